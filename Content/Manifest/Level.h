@@ -38,6 +38,14 @@ inline constexpr float kCaptureSize[] = {3.0f, 6.0f, 4.0f};
 // A pickup on the way to the goal, at the height of the machine's middle row.
 inline constexpr const char* kPickup = "Pickup";
 inline constexpr const char* kCollectSound = "CollectSound";
+// The game mode's command sounds: the run starting from the build, the objective view opening
+// and closing.
+inline constexpr const char* kPlaySound = "PlaySound";
+inline constexpr const char* kObjectiveOpenSound = "ObjectiveOpenSound";
+inline constexpr const char* kObjectiveCloseSound = "ObjectiveCloseSound";
+inline constexpr float kPlaySoundPitch = 880.0f;
+inline constexpr float kObjectiveOpenPitch = 1175.0f;
+inline constexpr float kObjectiveClosePitch = 988.0f;
 inline constexpr float kPickupPosition[] = {8.0f, 1.5f, 0.0f};
 inline constexpr float kPickupSize = 0.6f;
 // Hidden items: the progress key's suffix after the scene name, the separators of its stored

@@ -19,6 +19,8 @@ inline constexpr const char* kScreenNames[8] = {"BuildingScreen", "RunningScreen
 inline constexpr const char* kPauseButton = "PauseButton";
 // The running screen's button back to building, in the view's lower left corner.
 inline constexpr const char* kBuildButton = "BuildButton";
+// The objective screen's button back to where the view was opened from, in the upper left corner.
+inline constexpr const char* kCloseObjectiveButton = "CloseObjectiveButton";
 // The pause button: its plate's size in world units and texture pixels, its margin from the
 // view's upper left corner, and its colours.
 inline constexpr float kButtonSize = 1.3f;

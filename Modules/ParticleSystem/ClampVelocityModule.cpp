@@ -146,14 +146,14 @@ bool IsMinimum(int index)
 
 void ClampVelocityModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    Register(table, "ClampVelocityModule.enabled", true, 0);
+    AddPropertyBinding(table, "ClampVelocityModule.enabled", true, 0);
     int index = 1;
     for (const char* curve : {"x", "y", "z", "magnitude"})
         for (const char* leaf : {".scalar", ".minScalar"})
-            Register(table, (std::string("ClampVelocityModule.") + curve + leaf).c_str(), false, index++);
-    Register(table, "ClampVelocityModule.dampen", false, 9);
-    Register(table, "ClampVelocityModule.drag.scalar", false, 10);
-    Register(table, "ClampVelocityModule.drag.minScalar", false, 11);
+            AddPropertyBinding(table, (std::string("ClampVelocityModule.") + curve + leaf).c_str(), false, index++);
+    AddPropertyBinding(table, "ClampVelocityModule.dampen", false, 9);
+    AddPropertyBinding(table, "ClampVelocityModule.drag.scalar", false, 10);
+    AddPropertyBinding(table, "ClampVelocityModule.drag.minScalar", false, 11);
 }
 
 float ClampVelocityModulePropertyBindings::ReadModuleValue(ClampVelocityModule& m, int index) const

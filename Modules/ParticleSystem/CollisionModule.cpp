@@ -43,8 +43,8 @@ Vector3f ParticleVector(const ParticleArrays::FloatArray (&channel)[3], size_t i
 Vector3f CollisionVelocity(const ParticleArrays& p, size_t i)
 {
     Vector3f v = ParticleVector(p.velocity, i) + ParticleVector(p.animatedVelocity, i);
-    if (p.usesSpeedMultiplier)
-        v *= p.speedMultiplier[i];
+    if (p.usesSpeedModifier)
+        v *= p.speedModifier[i];
     return v;
 }
 
@@ -475,8 +475,8 @@ void CollisionModule::Respond(const ParticleCollisionStep& step, const std::vect
         const Vector3f position = H + R - N * (a[k] * Dot(N, R));
         const Vector3f reflected = (V - N * (2.0f * Dot(V, N))) * c[k];
         Vector3f velocity = reflected - N * (a[k] * Dot(N, reflected));
-        if (p.usesSpeedMultiplier)
-            velocity /= p.speedMultiplier[i];
+        if (p.usesSpeedModifier)
+            velocity /= p.speedModifier[i];
         for (int axis = 0; axis < 3; ++axis)
         {
             p.position[axis][i] = position[axis];
@@ -538,7 +538,7 @@ void CollisionModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) c
         "CollisionModule.m_EnergyLossOnCollision.minScalar", "CollisionModule.minKillSpeed", "CollisionModule.maxKillSpeed",
         "CollisionModule.collidesWithDynamic", "CollisionModule.radiusScale", "CollisionModule.colliderForce"};
     for (int i = 0; i < 12; ++i)
-        Register(table, paths[i], i == 0 || i == 9, i);
+        AddPropertyBinding(table, paths[i], i == 0 || i == 9, i);
 }
 
 float CollisionModulePropertyBindings::ReadModuleValue(CollisionModule& m, int index) const

@@ -92,7 +92,7 @@ public:
     void PrepareFrame();
     void PlanesToLocal(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback);
     void ReleasePlanes() { m_Planes.clear(); }
-    void ReseedRandom(uint32_t seed) { random.SeedLanes4(seed); }
+    void ReseedRandom(uint32_t seed) { random.Seed(seed); }
     // Detects and answers the collisions of particles [first, count) over a step of dt.
     void Collide(const ParticleCollisionStep& step, size_t first, float dt);
     // Whether a frame's update needs the physics query.
@@ -121,7 +121,7 @@ public:
     float voxelSize;
     bool collisionMessages;
     PPtr<Transform> planes[kPlaneCount];
-    XorShift128x4 random;
+    Random4 random;
 
 private:
     void DetectPlanes(const ParticleCollisionStep& step, size_t first, std::vector<ParticleCollisionRecord>& records) const;

@@ -116,7 +116,7 @@ void ColorBySpeedModule::Apply(const ParticleArrays& p, uint32_t* colors) const
 
 void ColorModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    RegisterColorPaths(table, "ColorModule", [this](std::vector<Entry>& t, const char* path, bool isBool, int index) { Register(t, path, isBool, index); });
+    RegisterColorPaths(table, "ColorModule", [this](std::vector<Entry>& t, const char* path, bool isBool, int index) { AddPropertyBinding(t, path, isBool, index); });
 }
 
 float ColorModulePropertyBindings::ReadModuleValue(ColorModule& m, int index) const
@@ -139,9 +139,9 @@ void ColorModulePropertyBindings::WriteModuleValue(ColorModule& m, int index, fl
 
 void ColorBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    RegisterColorPaths(table, "ColorBySpeedModule", [this](std::vector<Entry>& t, const char* path, bool isBool, int index) { Register(t, path, isBool, index); });
-    Register(table, "ColorBySpeedModule.range.x", false, 9);
-    Register(table, "ColorBySpeedModule.range.y", false, 10);
+    RegisterColorPaths(table, "ColorBySpeedModule", [this](std::vector<Entry>& t, const char* path, bool isBool, int index) { AddPropertyBinding(t, path, isBool, index); });
+    AddPropertyBinding(table, "ColorBySpeedModule.range.x", false, 9);
+    AddPropertyBinding(table, "ColorBySpeedModule.range.y", false, 10);
 }
 
 float ColorBySpeedModulePropertyBindings::ReadModuleValue(ColorBySpeedModule& m, int index) const

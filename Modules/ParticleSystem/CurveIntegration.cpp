@@ -317,7 +317,7 @@ FloatRange CurveModeRange(const MinMaxCurve& curve)
 }
 }
 
-FloatRange IntegratedRange(const MinMaxCurve& curve)
+FloatRange FindMinMaxIntegral(const MinMaxCurve& curve)
 {
     if (curve.minMaxState == kMMCTwoConstants)
         return {std::min(curve.minScalar, curve.scalar), std::max(curve.minScalar, curve.scalar)};

@@ -45,7 +45,7 @@ FloatRange SegmentedIntegralRange(const SegmentedCubicCurve& integrated);
 FloatRange SegmentedDoubleIntegralRange(const SegmentedCubicCurve& integrated);
 
 // The range over [0, 1] of the curve's single (velocity) or double (displacement) integral.
-FloatRange IntegratedRange(const MinMaxCurve& curve);
+FloatRange FindMinMaxIntegral(const MinMaxCurve& curve);
 FloatRange DoubleIntegratedRange(const MinMaxCurve& curve);
 // Widens the range by the curve's extremes between its keys.
 void ExactRange(const AnimationCurve& curve, FloatRange& range);

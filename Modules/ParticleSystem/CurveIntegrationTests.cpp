@@ -88,11 +88,11 @@ TEST(CurveIntegrationTests, RangesOfConstantsAndTheRootsOfACubic)
 {
     MinMaxCurve negative;
     negative.ResetToMode(kMMCScalar, -3.0f);
-    EXPECT_EQ(FloatRange(-3.0f, 0.0f), IntegratedRange(negative));
+    EXPECT_EQ(FloatRange(-3.0f, 0.0f), FindMinMaxIntegral(negative));
     MinMaxCurve two;
     two.ResetToMode(kMMCTwoConstants, 4.0f);
     two.minScalar = 1.0f;
-    EXPECT_EQ(FloatRange(1.0f, 4.0f), IntegratedRange(two));
+    EXPECT_EQ(FloatRange(1.0f, 4.0f), FindMinMaxIntegral(two));
     EXPECT_EQ(FloatRange(0.5f, 2.0f), DoubleIntegratedRange(two));
 
     float roots[3];
@@ -125,7 +125,7 @@ TEST(CurveIntegrationTests, TheForceBoundsAndTheClosedFormOfAParticlesAge)
         {
             const Keyframe flat[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 1.0f)};
             curved.y.AcquireMaxCurve().curve.Assign(flat, flat + 2);
-            curved.y.UpdateSplitCubic();
+            curved.y.BuildPolynomialForm();
         }
         ParticleArrays particles;
         particles.Resize(1);

@@ -37,7 +37,7 @@ void CustomDataModule::Clamp()
         mode[s] = std::clamp(mode[s], 0, 2);
         vectorComponentCount[s] = std::clamp(vectorComponentCount[s], 1, 4);
         for (MinMaxCurve& c : vectors[s])
-            c.UpdateSplitCubic();
+            c.BuildPolynomialForm();
     }
 }
 
@@ -175,7 +175,7 @@ float* CustomDataValue(CustomDataModule& m, int index)
 void CustomDataModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
     for (int i = 0; i < 33; ++i)
-        Register(table, kCustomDataPaths[i], i == 0, i);
+        AddPropertyBinding(table, kCustomDataPaths[i], i == 0, i);
 }
 
 float CustomDataModulePropertyBindings::ReadModuleValue(CustomDataModule& m, int index) const
@@ -198,5 +198,5 @@ void CustomDataModulePropertyBindings::WriteModuleValue(CustomDataModule& m, int
         return;
     *target = value;
     if (index <= 16)
-        m.vectors[(index - 1) / 8][((index - 1) % 8) / 2].UpdateSplitCubic();
+        m.vectors[(index - 1) / 8][((index - 1) % 8) / 2].BuildPolynomialForm();
 }

@@ -42,7 +42,7 @@ TEST(CustomDataModule, VectorStreamsFillTheirComponentsFromCurvesByAgeAndSeed)
     Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
     keys[0].outSlope = keys[1].inSlope = 1.0f;
     module.vectors[0][1].AcquireMaxCurve().curve.Assign(keys, keys + 2);
-    module.vectors[0][1].UpdateSplitCubic();
+    module.vectors[0][1].BuildPolynomialForm();
     module.mode[1] = CustomDataModule::kModeVector;
     module.vectors[1][0].ResetToMode(kMMCTwoConstants, 10.0f);
     module.vectors[1][0].minScalar = 0.0f;

@@ -118,7 +118,7 @@ TEST_F(EmissionModuleTests, TwoConstantBurstCountsStayInTheirRangeAndCurvesNever
     dipping.ResetToMode(kMMCCurve, 10.0f);
     const Keyframe keys[2] = {Keyframe(0.0f, -1.0f), Keyframe(1.0f, -1.0f)};
     dipping.AcquireMaxCurve().curve.Assign(keys, keys + 2);
-    dipping.UpdateSplitCubic();
+    dipping.BuildPolynomialForm();
     EXPECT_EQ(0, EmissionModule::EvaluateBurstCount(state, dipping, 0.5f));
 }
 

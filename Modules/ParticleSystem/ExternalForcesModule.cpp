@@ -106,8 +106,8 @@ void ExternalForcesModule::Apply(const WindSnapshot& wind, const ParticleSystemS
 
 void ExternalForcesModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    Register(table, "ExternalForcesModule.enabled", true, 0);
-    Register(table, "ExternalForcesModule.multiplier", false, 1);
+    AddPropertyBinding(table, "ExternalForcesModule.enabled", true, 0);
+    AddPropertyBinding(table, "ExternalForcesModule.multiplier", false, 1);
 }
 
 float ExternalForcesModulePropertyBindings::ReadModuleValue(ExternalForcesModule& m, int index) const

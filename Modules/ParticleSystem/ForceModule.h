@@ -19,14 +19,11 @@ class ForceModule : public ParticleSystemModule
 public:
     explicit ForceModule(MemLabelId label);
     void Reset();
-    void ResetSeed(uint32_t seed) { random.SeedLanes4(seed); }
+    void ResetSeed(uint32_t seed) { random.Seed(seed); }
     static const char* GetTypeString() { return "ForceModule"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    // The 3x3 matrix (columns) that carries the force into the simulation frame.
-    static void GetForceFrame(bool simulationIsWorld, bool inWorldSpace, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& scale,
-        Vector3f columns[3]);
     void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& particles, size_t first, size_t end, float step);
     // The box of the force's displacement over a life of at most longestLifetime; with
     // inWorldSpace, of its corners turned by matrix.
@@ -39,7 +36,7 @@ public:
     MinMaxCurve z;
     bool inWorldSpace;
     bool randomizePerFrame;
-    XorShift128x4 random;
+    Random4 random;
 };
 
 template<class TransferFunction>

@@ -221,7 +221,7 @@ void LightsModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) cons
         "LightsModule.sizeAffectsRange", "LightsModule.alphaAffectsIntensity", "LightsModule.rangeCurve.scalar", "LightsModule.rangeCurve.minScalar",
         "LightsModule.intensityCurve.scalar", "LightsModule.intensityCurve.minScalar"};
     for (int i = 0; i < 10; ++i)
-        Register(table, paths[i], i == 0 || (i >= 2 && i <= 5), i);
+        AddPropertyBinding(table, paths[i], i == 0 || (i >= 2 && i <= 5), i);
 }
 
 namespace

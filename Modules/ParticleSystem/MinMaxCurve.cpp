@@ -169,7 +169,7 @@ void MinMaxCurve::ResetToMode(uint16_t mode, float value)
         if (mode == kMMCTwoCurves)
             AcquireMinCurve().curve.Assign(ramp, ramp + 2);
     }
-    UpdateSplitCubic();
+    BuildPolynomialForm();
 }
 
 uint8_t MinMaxCurve::RebuildSplitCubic()
@@ -187,7 +187,7 @@ uint8_t MinMaxCurve::RebuildSplitCubic()
 void MinMaxCurve::ClampToRange(float lo, float hi)
 {
     scalar = std::clamp(scalar, lo, hi);
-    UpdateSplitCubic();
+    BuildPolynomialForm();
     minScalar = std::clamp(minScalar, lo, hi);
 }
 
@@ -221,7 +221,7 @@ void MinMaxCurve::AssignFromScript(int32_t mode, float multiplier, const Animati
         scalar = maxConstant;
         break;
     }
-    UpdateSplitCubic();
+    BuildPolynomialForm();
 }
 
 float MinMaxCurve::EvaluateMax(float t) const

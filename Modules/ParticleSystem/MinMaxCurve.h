@@ -67,9 +67,9 @@ public:
     void FlattenMaxCurve();
     void FlattenMinCurve();
     void ResetToMode(uint16_t mode, float value);
-    // The new split-cubic bit; the caller stores it (UpdateSplitCubic does both).
+    // The new split-cubic bit; the caller stores it (BuildPolynomialForm does both).
     uint8_t RebuildSplitCubic();
-    void UpdateSplitCubic() { flags = static_cast<uint8_t>((flags & ~kIsSplitCubic) | RebuildSplitCubic()); }
+    void BuildPolynomialForm() { flags = static_cast<uint8_t>((flags & ~kIsSplitCubic) | RebuildSplitCubic()); }
     // Clamps both scalars into [lo, hi] and rebuilds.
     void ClampToRange(float lo, float hi);
     // The value a script assigns: the mode (its low 16 bits), then by the mode the constants
@@ -93,7 +93,7 @@ public:
     void SetScalar(float value)
     {
         scalar = value;
-        UpdateSplitCubic();
+        BuildPolynomialForm();
     }
 
     const Holder* GetMaxCurve() const { return maxCurve; }
@@ -230,7 +230,7 @@ void MinMaxCurve::Transfer(TransferFunction& transfer)
         transfer.Transfer(unused, "minCurve");
     }
     if constexpr (kReading)
-        UpdateSplitCubic();
+        BuildPolynomialForm();
 }
 
 template<class TransferFunction>

@@ -22,8 +22,8 @@ TEST(ParticleRandomTests, SeedingFollowsTheRecurrenceAndFloatsReachBothEnds)
     EXPECT_EQ(1.0f, XorShift128::ToUnitFloat(0x7FFFFFu));
 
     // Lane 0 of the four-lane form is the single generator of the same seed.
-    XorShift128x4 lanes;
-    lanes.SeedLanes4(1234);
+    Random4 lanes;
+    lanes.Seed(1234);
     uint32_t values[4];
     lanes.Next(values);
     EXPECT_EQ(XorShift128::FromSeed(1234).Next(), values[0]);
@@ -80,7 +80,7 @@ TEST(MinMaxCurveTests, TwoCurvesBlendFromTheMinimumToTheMaximumByTheRandom)
     curve.ResetToMode(kMMCTwoCurves, 2.0f);
     const Keyframe flat[2] = {Keyframe(0.0f, 0.5f), Keyframe(1.0f, 0.5f)};
     curve.AcquireMinCurve().curve.Assign(flat, flat + 2);
-    curve.UpdateSplitCubic();
+    curve.BuildPolynomialForm();
     ASSERT_TRUE(curve.IsSplitCubic());
     // min 0.5 * 2 = 1, max ramp(0.75) * 2 = 1.5.
     EXPECT_NEAR(1.0f, curve.Evaluate(0.75f, 0.0f), 1e-5f);
@@ -94,7 +94,7 @@ TEST(MinMaxCurveTests, TheSplitCubicHoldsUpToThreeKeysSpanningZeroToOne)
     curve.ResetToMode(kMMCCurve, 2.0f);
     const Keyframe one[1] = {Keyframe(0.5f, 3.0f)};
     curve.AcquireMaxCurve().curve.Assign(one, one + 1);
-    curve.UpdateSplitCubic();
+    curve.BuildPolynomialForm();
     ASSERT_TRUE(curve.IsSplitCubic());
     const SplitCubicCurve& split = curve.GetMaxCurve()->split;
     EXPECT_EQ(0.0f, split.segment0[0]);
@@ -103,7 +103,7 @@ TEST(MinMaxCurveTests, TheSplitCubicHoldsUpToThreeKeysSpanningZeroToOne)
 
     const Keyframe three[3] = {Keyframe(0.0f, 0.0f), Keyframe(0.25f, 1.0f), Keyframe(1.0f, 0.0f)};
     curve.AcquireMaxCurve().curve.Assign(three, three + 3);
-    curve.UpdateSplitCubic();
+    curve.BuildPolynomialForm();
     ASSERT_TRUE(curve.IsSplitCubic());
     EXPECT_EQ(0.25f, curve.GetMaxCurve()->split.splitTime);
     EXPECT_NEAR(2.0f, curve.Evaluate(0.25f, 0.0f), 1e-5f);
@@ -111,14 +111,14 @@ TEST(MinMaxCurveTests, TheSplitCubicHoldsUpToThreeKeysSpanningZeroToOne)
 
     const Keyframe four[4] = {Keyframe(0.0f, 0.0f), Keyframe(0.3f, 1.0f), Keyframe(0.6f, 0.0f), Keyframe(1.0f, 1.0f)};
     curve.AcquireMaxCurve().curve.Assign(four, four + 4);
-    curve.UpdateSplitCubic();
+    curve.BuildPolynomialForm();
     EXPECT_FALSE(curve.IsSplitCubic());
     // Evaluated through the curve itself, times the scalar.
     EXPECT_NEAR(curve.GetMaxCurve()->curve.Evaluate(0.45f) * 2.0f, curve.Evaluate(0.45f, 0.0f), 1e-5f);
 
     const Keyframe late[3] = {Keyframe(0.001f, 0.0f), Keyframe(0.5f, 1.0f), Keyframe(1.0f, 0.0f)};
     curve.AcquireMaxCurve().curve.Assign(late, late + 3);
-    curve.UpdateSplitCubic();
+    curve.BuildPolynomialForm();
     EXPECT_FALSE(curve.IsSplitCubic());
 }
 
@@ -381,7 +381,7 @@ TEST(MinMaxCurveTests, TheCurveRangeCoversEveryValueTheCurveCanTake)
             curve.AcquireMaxCurve().curve.Assign(c.maxKeys.data(), c.maxKeys.data() + c.maxKeys.size());
         if (!c.minKeys.empty())
             curve.AcquireMinCurve().curve.Assign(c.minKeys.data(), c.minKeys.data() + c.minKeys.size());
-        curve.UpdateSplitCubic();
+        curve.BuildPolynomialForm();
         const std::pair<float, float> range = curve.GetCurveRange();
         EXPECT_NEAR(c.lo, range.first, 1e-4f) << c.name;
         EXPECT_NEAR(c.hi, range.second, 1e-4f) << c.name;

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <type_traits>
 
+class Matrix4x4f;
+struct Vector3f;
+
 // How a module kernel reads a MinMaxCurve: the form is chosen once per call, in this order,
 // so the per-particle loop holds no mode test.
 enum class CurveForm
@@ -86,6 +89,12 @@ inline void InverseLerpScaleOffset(float from, float to, float& scale, float& of
     scale = std::fabs(d) > 1e-9f ? 1.0f / d : from;
     offset = -from * scale;
 }
+
+// The 3x3 matrix (columns) that carries a module's vectors into the simulation frame: local to
+// world (world simulation, local module), world to local by the emitter scale (local or custom
+// simulation, world module), the emitter scale (both world), else identity.
+void ModuleSpaceMatrix(bool simulationIsWorld, bool inWorldSpace, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& scale,
+    Vector3f columns[3]);
 
 // The length of a vector, 0 for the zero vector.
 inline float SpeedOf(float x, float y, float z)

@@ -131,7 +131,7 @@ TEST(VelocityModule, ParticlesCreatedWithAnAgeGetTheDisplacementAndVelocityOfThe
         {
             axis->ResetToMode(static_cast<uint16_t>(c.mode), c.value);
             axis->minScalar = c.minimum;
-            axis->UpdateSplitCubic();
+            axis->BuildPolynomialForm();
         }
         ParticleSystemSettings settings;
         settings.moveWithTransform = kSimulationSpaceLocal;
@@ -172,7 +172,7 @@ TEST(VelocityModule, MixedModesLogAndWriteNothingAndTheSpeedModifierFollowsItsCu
     ParticleSystemSettings settings;
     ParticleSystemPlayback playback;
     ParticleArrays p;
-    p.SetUsesSpeedMultiplier();
+    p.SetUsesSpeedModifier();
     FillModuleParticles(p, 30.0f);
     s_VelocityLog.clear();
     RegisterLogCallback(&CollectVelocityLog);
@@ -183,14 +183,14 @@ TEST(VelocityModule, MixedModesLogAndWriteNothingAndTheSpeedModifierFollowsItsCu
     for (size_t i = 0; i < kModuleCount; ++i)
     {
         EXPECT_EQ(0.0f, p.animatedVelocity[0][i]);
-        EXPECT_EQ(1.0f, p.speedMultiplier[i]);
+        EXPECT_EQ(1.0f, p.speedModifier[i]);
     }
     module.z.ResetToMode(kMMCCurve, 1.0f);
     module.Update(settings, playback, p, 0, kModuleCount);
     for (size_t i = 0; i < kModuleCount; ++i)
     {
         EXPECT_NEAR(0.3f, p.animatedVelocity[2][i], 1e-5f);
-        EXPECT_FLOAT_EQ(0.5f + ParticleRandom01(kModuleSeeds[i], 0xBA821F34u), p.speedMultiplier[i]);
+        EXPECT_FLOAT_EQ(0.5f + ParticleRandom01(kModuleSeeds[i], 0xBA821F34u), p.speedModifier[i]);
     }
     // The displacement bounds: the constant's and the two constants' integrals over a life.
     VelocityModule bounded(kMemParticles);
@@ -243,7 +243,7 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
         }
         ParticleArrays p;
         p.SetUses3DRotation(true);
-        p.SetUsesAngularVelocity();
+        p.SetUsesRotationalSpeed();
         // Age 25 %, speed 4: both curves at a quarter and a half of their ramp.
         FillModuleParticles(p, 25.0f, Vector3f(0, 4, 0));
         age.Update(p, c.threshold, 0, kModuleCount);
@@ -257,13 +257,13 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
                                                                                    : t * c.value;
             };
             const float expected = sign * (value(0x6AED452Eu, 0.25f) + value(0xDEC4AEA1u, 0.5f));
-            EXPECT_NEAR(expected, p.angularVelocity[2][i], 1e-5f) << c.name << " " << i;
-            EXPECT_NEAR(c.separateAxes ? expected : 0.0f, p.angularVelocity[0][i], 1e-5f) << c.name << " " << i;
+            EXPECT_NEAR(expected, p.rotationalSpeed[2][i], 1e-5f) << c.name << " " << i;
+            EXPECT_NEAR(c.separateAxes ? expected : 0.0f, p.rotationalSpeed[0][i], 1e-5f) << c.name << " " << i;
         }
         if (c.threshold >= 1.0f)
         {
             for (size_t i = 0; i < kModuleCount; ++i)
-                EXPECT_LT(p.angularVelocity[2][i], 0.0f);
+                EXPECT_LT(p.rotationalSpeed[2][i], 0.0f);
         }
     }
     // Created with an age: the rotation the spin gave them, without touching the spin. Lifetime
@@ -276,11 +276,11 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
         {
             curve->ResetToMode(static_cast<uint16_t>(c.mode), c.value);
             curve->minScalar = c.minimum;
-            curve->UpdateSplitCubic();
+            curve->BuildPolynomialForm();
         }
         ParticleArrays p;
         p.SetUses3DRotation(true);
-        p.SetUsesAngularVelocity();
+        p.SetUsesRotationalSpeed();
         FillModuleParticles(p, 50.0f);
         age.IntegrateFromBirth(p, c.threshold);
         for (size_t i = 0; i < kModuleCount; ++i)
@@ -291,7 +291,7 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
                                                                                              : c.value * 0.25f;
             EXPECT_NEAR(sign * turned, p.rotation[2][i], 1e-5f) << c.name << " " << i;
             EXPECT_NEAR(c.separateAxes ? sign * turned : 0.0f, p.rotation[0][i], 1e-5f) << c.name << " " << i;
-            EXPECT_EQ(0.0f, p.angularVelocity[2][i]);
+            EXPECT_EQ(0.0f, p.rotationalSpeed[2][i]);
         }
     }
     // Without the rotational-speed channel nothing is written.
@@ -299,7 +299,7 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
     ParticleArrays plain;
     FillModuleParticles(plain, 10.0f);
     module.Update(plain, 0.0f, 0, kModuleCount);
-    EXPECT_FALSE(plain.UsesAngularVelocity());
+    EXPECT_FALSE(plain.UsesRotationalSpeed());
 }
 
 TEST(RotationModules, SpeedMapsThroughTheRange)
@@ -324,10 +324,10 @@ TEST(RotationModules, SpeedMapsThroughTheRange)
         module.range = c.range;
         module.curve.ResetToMode(kMMCCurve, 1.0f);
         ParticleArrays p;
-        p.SetUsesAngularVelocity();
+        p.SetUsesRotationalSpeed();
         FillModuleParticles(p, 0.0f, Vector3f(0, 0, c.speed));
         module.Update(p, -1.0f, 0, kModuleCount);
-        EXPECT_NEAR(c.t, p.angularVelocity[2][0], 1e-4f) << c.range.x << " " << c.range.y << " " << c.speed;
+        EXPECT_NEAR(c.t, p.rotationalSpeed[2][0], 1e-4f) << c.range.x << " " << c.range.y << " " << c.speed;
     }
 }
 

@@ -35,7 +35,7 @@ void NoiseModule::ResetRemap(MinMaxCurve& curve)
     keys[0].outSlope = 2.0f;
     keys[1].inSlope = 2.0f;
     c.Assign(keys, keys + 2);
-    curve.UpdateSplitCubic();
+    curve.BuildPolynomialForm();
 }
 
 void NoiseModule::Reset()
@@ -68,7 +68,7 @@ void NoiseModule::Clamp()
     for (MinMaxCurve* c : {&strengthX, &strengthY, &strengthZ, &scrollSpeed, &remapX, &remapY, &remapZ})
         c->ClampToRange(-100000.0f, 100000.0f);
     for (MinMaxCurve* c : {&positionAmount, &rotationAmount, &sizeAmount})
-        c->UpdateSplitCubic();
+        c->BuildPolynomialForm();
 }
 
 void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleArrays& particles, size_t first, size_t end, float systemTime, const float steps[4], int passKind)
@@ -156,7 +156,7 @@ void NoiseModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
         "NoiseModule.remapZ.minScalar", "NoiseModule.positionAmount.scalar", "NoiseModule.positionAmount.minScalar", "NoiseModule.rotationAmount.scalar",
         "NoiseModule.rotationAmount.minScalar", "NoiseModule.sizeAmount.scalar", "NoiseModule.sizeAmount.minScalar"};
     for (int i = 0; i < 25; ++i)
-        Register(table, paths[i], i == 0 || i == 8, i);
+        AddPropertyBinding(table, paths[i], i == 0 || i == 8, i);
 }
 
 float NoiseModulePropertyBindings::ReadModuleValue(NoiseModule& m, int index) const
@@ -208,7 +208,7 @@ void NoiseModulePropertyBindings::WriteModuleValue(NoiseModule& m, int index, fl
         return;
     (IsNoiseMinimum(index) ? curve->minScalar : curve->scalar) = value;
     if (index >= 19)
-        curve->UpdateSplitCubic();
+        curve->BuildPolynomialForm();
     else
         curve->ClampToRange(-100000.0f, 100000.0f);
 }

@@ -7,13 +7,13 @@ ParticleArrays::ParticleArrays(MemLabelId label)
     , m_Label(label)
 {
     for (int a = 0; a < 3; ++a)
-        for (FloatArray* channel : {&position[a], &velocity[a], &animatedVelocity[a], &emitterVelocityAtBirth[a], &axisOfRotation[a], &rotation[a], &angularVelocity[a], &startSize[a], &size[a]})
+        for (FloatArray* channel : {&position[a], &velocity[a], &animatedVelocity[a], &emitterVelocityAtBirth[a], &axisOfRotation[a], &rotation[a], &rotationalSpeed[a], &startSize[a], &size[a]})
             *channel = FloatArray(label);
     color = WordArray(label);
     randomSeed = WordArray(label);
     agePercent = FloatArray(label);
     invStartLifetime = FloatArray(label);
-    speedMultiplier = FloatArray(label);
+    speedModifier = FloatArray(label);
     for (int a = 0; a < 3; ++a)
     {
         noiseSumA[a] = FloatArray(label);
@@ -42,14 +42,14 @@ void ParticleArrays::ForEachPresent(F&& f)
     if (m_UsesEmitterVelocityAtBirth)
         for (FloatArray& channel : emitterVelocityAtBirth)
             f(channel, 0.0f);
-    if (m_UsesAxisOfRotation)
+    if (usesAxisOfRotation)
         for (int a = 0; a < 3; ++a)
             f(axisOfRotation[a], a == 1 ? 1.0f : 0.0f);
     for (int a = uses3DRotation ? 0 : 2; a < 3; ++a)
         f(rotation[a], 0.0f);
-    if (m_UsesAngularVelocity)
+    if (usesRotationalSpeed)
         for (int a = uses3DRotation ? 0 : 2; a < 3; ++a)
-            f(angularVelocity[a], 0.0f);
+            f(rotationalSpeed[a], 0.0f);
     for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
         f(startSize[a], 0.0f);
     if (usesCurrentSize)
@@ -57,8 +57,8 @@ void ParticleArrays::ForEachPresent(F&& f)
             f(size[a], 0.0f);
     f(agePercent, 0.0f);
     f(invStartLifetime, 0.0f);
-    if (usesSpeedMultiplier)
-        f(speedMultiplier, 1.0f);
+    if (usesSpeedModifier)
+        f(speedModifier, 1.0f);
     if (m_UsesNoiseSumA)
         for (FloatArray& channel : noiseSumA)
             f(channel, 0.0f);
@@ -127,9 +127,9 @@ void CreateLike(ParticleArrays::FloatArray& channel, size_t count, size_t capaci
 
 void ParticleArrays::SetUsesAxisOfRotation()
 {
-    if (m_UsesAxisOfRotation)
+    if (usesAxisOfRotation)
         return;
-    m_UsesAxisOfRotation = true;
+    usesAxisOfRotation = true;
     for (int a = 0; a < 3; ++a)
         CreateLike(axisOfRotation[a], m_Count, m_Capacity, nullptr, a == 1 ? 1.0f : 0.0f);
 }
@@ -144,13 +144,13 @@ void ParticleArrays::SetUses3DRotation(bool on)
         if (on)
         {
             CreateLike(rotation[a], m_Count, m_Capacity, nullptr, 0.0f);
-            if (m_UsesAngularVelocity)
-                CreateLike(angularVelocity[a], m_Count, m_Capacity, nullptr, 0.0f);
+            if (usesRotationalSpeed)
+                CreateLike(rotationalSpeed[a], m_Count, m_Capacity, nullptr, 0.0f);
         }
         else
         {
             rotation[a].clear_dealloc();
-            angularVelocity[a].clear_dealloc();
+            rotationalSpeed[a].clear_dealloc();
         }
     }
 }
@@ -176,13 +176,13 @@ void ParticleArrays::SetUses3DSize(bool on)
     }
 }
 
-void ParticleArrays::SetUsesAngularVelocity()
+void ParticleArrays::SetUsesRotationalSpeed()
 {
-    if (m_UsesAngularVelocity)
+    if (usesRotationalSpeed)
         return;
-    m_UsesAngularVelocity = true;
+    usesRotationalSpeed = true;
     for (int a = uses3DRotation ? 0 : 2; a < 3; ++a)
-        CreateLike(angularVelocity[a], m_Count, m_Capacity, nullptr, 0.0f);
+        CreateLike(rotationalSpeed[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
 void ParticleArrays::SetUsesCurrentSize()
@@ -194,12 +194,12 @@ void ParticleArrays::SetUsesCurrentSize()
         CreateLike(size[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleArrays::SetUsesSpeedMultiplier()
+void ParticleArrays::SetUsesSpeedModifier()
 {
-    if (usesSpeedMultiplier)
+    if (usesSpeedModifier)
         return;
-    usesSpeedMultiplier = true;
-    CreateLike(speedMultiplier, m_Count, m_Capacity, nullptr, 1.0f);
+    usesSpeedModifier = true;
+    CreateLike(speedModifier, m_Count, m_Capacity, nullptr, 1.0f);
 }
 
 void ParticleArrays::SetUsesTrails(bool on)

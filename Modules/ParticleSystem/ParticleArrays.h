@@ -49,10 +49,10 @@ public:
     void SetUsesAxisOfRotation();
     void SetUses3DRotation(bool on);
     void SetUses3DSize(bool on);
-    void SetUsesAngularVelocity();
+    void SetUsesRotationalSpeed();
     void SetUsesCurrentSize();
     void SetUsesEmitterVelocityAtBirth();
-    void SetUsesSpeedMultiplier();
+    void SetUsesSpeedModifier();
     // The trail histories, which follow their particles as they move and die.
     void SetUsesTrails(bool on);
     // The noise field's running sum (A) and this step's vector (B).
@@ -67,8 +67,8 @@ public:
     void SetUsesTriggerInside(bool on);
     // On collects the collision events of each update; off also empties them.
     void SetUsesCollisionEvents(bool on);
-    bool UsesAxisOfRotation() const { return m_UsesAxisOfRotation; }
-    bool UsesAngularVelocity() const { return m_UsesAngularVelocity; }
+    bool UsesAxisOfRotation() const { return usesAxisOfRotation; }
+    bool UsesRotationalSpeed() const { return usesRotationalSpeed; }
     bool UsesEmitterVelocityAtBirth() const { return m_UsesEmitterVelocityAtBirth; }
     bool UsesTrails() const { return m_UsesTrails; }
     bool UsesNoiseSumA() const { return m_UsesNoiseSumA; }
@@ -111,7 +111,7 @@ public:
     bool uses3DRotation = false;
     bool uses3DSize = false;
     bool usesCurrentSize = false;
-    bool usesSpeedMultiplier = false;
+    bool usesSpeedModifier = false;
 
     FloatArray position[3];
     FloatArray velocity[3];
@@ -119,14 +119,14 @@ public:
     FloatArray emitterVelocityAtBirth[3];
     FloatArray axisOfRotation[3];
     FloatArray rotation[3]; // z always (index 2); x and y with 3D rotation
-    FloatArray angularVelocity[3];
+    FloatArray rotationalSpeed[3];
     FloatArray startSize[3]; // x always; y and z with 3D size
     FloatArray size[3];      // the current size, with usesCurrentSize
     WordArray color;
     WordArray randomSeed;
     FloatArray agePercent;
     FloatArray invStartLifetime;
-    FloatArray speedMultiplier; // with the velocity module's speed modifier; 1 when new
+    FloatArray speedModifier; // with the velocity module's speed modifier; 1 when new
     FloatArray noiseSumA[3];
     FloatArray noiseSumB[3];
     FloatArray customData[2][4];
@@ -146,8 +146,8 @@ private:
     MemLabelId m_Label;
     size_t m_Count = 0;
     size_t m_Capacity = 0;
-    bool m_UsesAxisOfRotation = false;
-    bool m_UsesAngularVelocity = false;
+    bool usesAxisOfRotation = false;
+    bool usesRotationalSpeed = false;
     bool m_UsesEmitterVelocityAtBirth = false;
     bool m_UsesTrails = false;
     bool m_UsesNoiseSumA = false;

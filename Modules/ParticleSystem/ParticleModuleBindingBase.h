@@ -24,7 +24,7 @@ public:
 
 protected:
     ~IParticleSystemModulePropertyBindings() = default;
-    void Register(std::vector<Entry>& table, const char* path, bool isBool, int index) const;
+    void AddPropertyBinding(std::vector<Entry>& table, const char* path, bool isBool, int index) const;
 };
 
 // The bindings of a module whose values live in that module alone, so its source needs the

@@ -1,8 +1,10 @@
 #include "Modules/ParticleSystem/ParticleModules.h"
 
 #include "Modules/ParticleSystem/CurveIntegration.h"
+#include "Modules/ParticleSystem/ModuleCurveForms.h"
 
 #include "Modules/ParticleSystem/ParticleArrays.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 
@@ -52,7 +54,7 @@ void InitialModule::Clamp()
     for (MinMaxCurve* size : {&startSize, &startSizeY, &startSizeZ})
         size->ClampToRange(0.0f, 100000.0f);
     for (MinMaxCurve* rotation : {&startRotationX, &startRotationY, &startRotation})
-        rotation->UpdateSplitCubic();
+        rotation->BuildPolynomialForm();
     gravityModifier.ClampToRange(-100000.0f, 100000.0f);
     randomizeRotationDirection = std::clamp(randomizeRotationDirection, 0.0f, 1.0f);
     maxNumParticles = std::max(maxNumParticles, 0);
@@ -161,10 +163,10 @@ void InitialModule::Start(ParticleArrays& p, const ParticleEmissionFrame& emissi
                 for (int lane = 0; lane < 4; ++lane)
                     p.rotation[0][block + lane] = p.rotation[1][block + lane] = 0.0f;
         }
-        if (p.UsesAngularVelocity())
+        if (p.UsesRotationalSpeed())
             for (int a = has3DRotation ? 0 : 2; a < 3; ++a)
                 for (int lane = 0; lane < 4; ++lane)
-                    p.angularVelocity[a][block + lane] = 0.0f;
+                    p.rotationalSpeed[a][block + lane] = 0.0f;
         if (p.UsesEmitterVelocityAtBirth())
             for (int a = 0; a < 3; ++a)
                 for (int lane = 0; lane < 4; ++lane)
@@ -235,10 +237,10 @@ void InitialModule::Update(const ParticleSystemSettings& settings, const Particl
         for (size_t i = first; i < end; ++i)
             animated[i] = 0.0f;
     }
-    if (p.UsesAngularVelocity() && clearAngularVelocity)
+    if (p.UsesRotationalSpeed() && clearAngularVelocity)
         for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
             for (size_t i = first; i < end; ++i)
-                p.angularVelocity[a][i] = 0.0f;
+                p.rotationalSpeed[a][i] = 0.0f;
 }
 
 ParticleSystemEmissionBurst::ParticleSystemEmissionBurst(MemLabelId label)
@@ -468,7 +470,7 @@ void ForceModule::Reset()
     randomizePerFrame = false;
 }
 
-void ForceModule::GetForceFrame(bool simulationIsWorld, bool inWorldSpace, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& s, Vector3f columns[3])
+void ModuleSpaceMatrix(bool simulationIsWorld, bool inWorldSpace, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& s, Vector3f columns[3])
 {
     for (int c = 0; c < 3; ++c)
     {
@@ -493,7 +495,7 @@ namespace
 {
 void ForceFrameOf(const ForceModule& force, const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, Vector3f columns[3])
 {
-    ForceModule::GetForceFrame(settings.moveWithTransform == kSimulationSpaceWorld, force.inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
+    ModuleSpaceMatrix(settings.moveWithTransform == kSimulationSpaceWorld, force.inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
         playback.simulationScale, columns);
 }
 }
@@ -583,19 +585,10 @@ void ForceModule::GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matr
     }
     if (!inWorldSpace)
         return;
-    Vector3f lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const Vector3f p((corner & 1) ? boundsMax.x : boundsMin.x, (corner & 2) ? boundsMax.y : boundsMin.y, (corner & 4) ? boundsMax.z : boundsMin.z);
-        const Vector3f q = matrix.MultiplyPoint3(p);
-        for (int a = 0; a < 3; ++a)
-        {
-            lo[a] = std::min(lo[a], q[a]);
-            hi[a] = std::max(hi[a], q[a]);
-        }
-    }
-    boundsMin = lo;
-    boundsMax = hi;
+    MinMaxAABB box(boundsMin, boundsMax);
+    TransformMinMaxBox(box, matrix, box);
+    boundsMin = box.m_Min;
+    boundsMax = box.m_Max;
 }
 
 void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p) const

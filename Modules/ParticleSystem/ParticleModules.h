@@ -40,7 +40,7 @@ class InitialModule : public ParticleSystemModule
 public:
     explicit InitialModule(MemLabelId label);
     void Reset();
-    void ResetSeed(uint32_t seed) { random.SeedLanes4(seed); }
+    void ResetSeed(uint32_t seed) { random.Seed(seed); }
     static const char* GetTypeString() { return "InitialModule"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -69,7 +69,7 @@ public:
     int32_t maxNumParticles;
     bool size3D;
     bool rotation3D;
-    XorShift128x4 random;
+    Random4 random;
     InheritedStartValues inherited;
     float legacyInheritVelocity;
 

@@ -52,18 +52,18 @@ inline float ParticleRandom01(uint32_t seed, uint32_t salt)
 
 // Four generators side by side, one per lane of a group of four particles; all x words, then
 // all y, z and w words.
-struct XorShift128x4
+struct Random4
 {
     uint32_t x[4], y[4], z[4], w[4];
 
     // Every lane in the state of seed 0.
-    XorShift128x4()
+    Random4()
     {
         for (int i = 0; i < 4; ++i)
             SeedLane(i, 0);
     }
     // Lane i from seed + 367 * i.
-    void SeedLanes4(uint32_t seed)
+    void Seed(uint32_t seed)
     {
         for (int i = 0; i < 4; ++i)
             SeedLane(i, seed + 367u * static_cast<uint32_t>(i));

@@ -103,7 +103,7 @@ struct WriterParticles
             p.SetUses3DSize(true);
             p.SetUsesCurrentSize();
             p.SetUses3DRotation(true);
-            p.SetUsesAngularVelocity();
+            p.SetUsesRotationalSpeed();
             p.SetUsesCustomData(0);
             p.SetUsesNoiseSumA();
         }
@@ -120,7 +120,7 @@ struct WriterParticles
                 p.rotation[a][i] = 0.25f * float(a + 1) + f;
             for (int a = 0; full && a < 3; ++a)
             {
-                p.angularVelocity[a][i] = float(a + 1) + f;
+                p.rotationalSpeed[a][i] = float(a + 1) + f;
                 p.noiseSumA[a][i] = -float(a + 1) - f;
             }
             for (int c = 0; full && c < 4; ++c)
@@ -812,9 +812,9 @@ TEST(ParticleBillboards, VelocityAlignedQuadsFollowTheSpeedMultiplier)
     for (const Case& c : cases)
     {
         OneParticle one;
-        one.particles.SetUsesSpeedMultiplier();
+        one.particles.SetUsesSpeedModifier();
         one.particles.velocity[0][0] = 4.0f;
-        one.particles.speedMultiplier[0] = c.multiplier;
+        one.particles.speedModifier[0] = c.multiplier;
         one.particles.PadToFour();
         one.settings.m_RenderAlignment = 4;
         const std::vector<uint8_t> v = one.Write();
@@ -837,9 +837,9 @@ TEST(ParticleBillboards, StretchedQuadsGrowWithTheSpeedMultiplier)
     for (const float multiplier : {1.0f, 0.5f, 2.0f})
     {
         OneParticle one;
-        one.particles.SetUsesSpeedMultiplier();
+        one.particles.SetUsesSpeedModifier();
         one.particles.velocity[0][0] = 4.0f;
-        one.particles.speedMultiplier[0] = multiplier;
+        one.particles.speedModifier[0] = multiplier;
         one.particles.PadToFour();
         one.settings.m_RenderMode = 1;
         one.settings.m_VelocityScale = 1.0f;

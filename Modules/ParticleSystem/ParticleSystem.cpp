@@ -927,11 +927,11 @@ void ParticleSystem::UpdateChannels()
     m_Particles->SetUses3DRotation(initial.rotation3D || playback.forced3DRotation || spins3D);
     m_Particles->SetUses3DSize(initial.size3D || playback.forced3DSize || scales3D);
     if (spins)
-        m_Particles->SetUsesAngularVelocity();
+        m_Particles->SetUsesRotationalSpeed();
     if (scales)
         m_Particles->SetUsesCurrentSize();
     if (modules.velocity.NeedsSpeedModifier())
-        m_Particles->SetUsesSpeedMultiplier();
+        m_Particles->SetUsesSpeedModifier();
     m_Particles->SetUsesTrails(modules.trail.RecordsPerParticle());
     if (modules.shape.enabled && modules.shape.alignToDirection)
         m_Particles->SetUses3DRotation(true);

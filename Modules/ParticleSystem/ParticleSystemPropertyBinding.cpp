@@ -52,7 +52,7 @@ MinMaxCurve* InitialCurve(InitialModule& m, int index)
 const char* const kInitialCurveNames[] = {"startLifetime", "startSpeed", "startSize", "startSizeY", "startSizeZ", "startRotationX", "startRotationY", "startRotation"};
 }
 
-void IParticleSystemModulePropertyBindings::Register(std::vector<Entry>& table, const char* path, bool isBool, int index) const
+void IParticleSystemModulePropertyBindings::AddPropertyBinding(std::vector<Entry>& table, const char* path, bool isBool, int index) const
 {
     table.push_back({ParticleSystemPropertyBinding::KeyOf(path), this, isBool ? &PlainTypes::Bool : &PlainTypes::Float, index});
 }
@@ -85,19 +85,19 @@ PARTICLE_MODULE_OF(VelocityModule, velocity)
 
 void InitialModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    Register(table, "looping", true, 0);
-    Register(table, "simulationSpeed", false, 1);
-    Register(table, "startDelay", false, 2);
+    AddPropertyBinding(table, "looping", true, 0);
+    AddPropertyBinding(table, "simulationSpeed", false, 1);
+    AddPropertyBinding(table, "startDelay", false, 2);
     int index = 3;
     for (const char* name : kInitialCurveNames)
         for (const char* leaf : {".scalar", ".minScalar"})
-            Register(table, (std::string("InitialModule.") + name + leaf).c_str(), false, index++);
+            AddPropertyBinding(table, (std::string("InitialModule.") + name + leaf).c_str(), false, index++);
     for (const char* color : {"minColor", "maxColor"})
         for (const char* channel : {"r", "g", "b", "a"})
-            Register(table, (std::string("InitialModule.startColor.") + color + "." + channel).c_str(), false, index++);
-    Register(table, "InitialModule.randomizeRotationDirection", false, 27);
-    Register(table, "InitialModule.gravityModifier.scalar", false, 28);
-    Register(table, "InitialModule.gravityModifier.minScalar", false, 29);
+            AddPropertyBinding(table, (std::string("InitialModule.startColor.") + color + "." + channel).c_str(), false, index++);
+    AddPropertyBinding(table, "InitialModule.randomizeRotationDirection", false, 27);
+    AddPropertyBinding(table, "InitialModule.gravityModifier.scalar", false, 28);
+    AddPropertyBinding(table, "InitialModule.gravityModifier.minScalar", false, 29);
 }
 
 float InitialModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
@@ -160,19 +160,19 @@ void InitialModulePropertyBindings::WriteValue(ParticleSystem& system, int index
 
 void EmissionModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    Register(table, "EmissionModule.enabled", true, 0);
-    Register(table, "EmissionModule.rateOverTime.scalar", false, 1);
-    Register(table, "EmissionModule.rateOverTime.minScalar", false, 2);
-    Register(table, "EmissionModule.rateOverDistance.scalar", false, 3);
-    Register(table, "EmissionModule.rateOverDistance.minScalar", false, 4);
+    AddPropertyBinding(table, "EmissionModule.enabled", true, 0);
+    AddPropertyBinding(table, "EmissionModule.rateOverTime.scalar", false, 1);
+    AddPropertyBinding(table, "EmissionModule.rateOverTime.minScalar", false, 2);
+    AddPropertyBinding(table, "EmissionModule.rateOverDistance.scalar", false, 3);
+    AddPropertyBinding(table, "EmissionModule.rateOverDistance.minScalar", false, 4);
     int index = 5;
     for (int burst = 0; burst < EmissionModule::kMaxBursts; ++burst)
         for (const char* leaf : {"countCurve.scalar", "countCurve.minScalar"})
-            Register(table, BurstPath(burst, leaf).c_str(), false, index++);
+            AddPropertyBinding(table, BurstPath(burst, leaf).c_str(), false, index++);
     for (const char* leaf : {"time", "cycleCount", "repeatInterval"})
         for (int burst = 0; burst < EmissionModule::kMaxBursts; ++burst)
-            Register(table, BurstPath(burst, leaf).c_str(), false, index++);
-    Register(table, "EmissionModule.m_BurstCount", false, 45);
+            AddPropertyBinding(table, BurstPath(burst, leaf).c_str(), false, index++);
+    AddPropertyBinding(table, "EmissionModule.m_BurstCount", false, 45);
 }
 
 float EmissionModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
@@ -220,9 +220,9 @@ void EmissionModulePropertyBindings::WriteValue(ParticleSystem& system, int inde
 
 void InheritVelocityModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    Register(table, "InheritVelocityModule.enabled", true, 0);
-    Register(table, "InheritVelocityModule.m_Curve.scalar", false, 1);
-    Register(table, "InheritVelocityModule.m_Curve.minScalar", false, 2);
+    AddPropertyBinding(table, "InheritVelocityModule.enabled", true, 0);
+    AddPropertyBinding(table, "InheritVelocityModule.m_Curve.scalar", false, 1);
+    AddPropertyBinding(table, "InheritVelocityModule.m_Curve.minScalar", false, 2);
 }
 
 float InheritVelocityModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
@@ -247,12 +247,12 @@ void InheritVelocityModulePropertyBindings::WriteValue(ParticleSystem& system, i
 
 void ForceModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    Register(table, "ForceModule.enabled", true, 0);
+    AddPropertyBinding(table, "ForceModule.enabled", true, 0);
     int index = 1;
     for (const char* axis : {"x", "y", "z"})
         for (const char* leaf : {".scalar", ".minScalar"})
-            Register(table, (std::string("ForceModule.") + axis + leaf).c_str(), false, index++);
-    Register(table, "ForceModule.randomizePerFrame", true, 7);
+            AddPropertyBinding(table, (std::string("ForceModule.") + axis + leaf).c_str(), false, index++);
+    AddPropertyBinding(table, "ForceModule.randomizePerFrame", true, 7);
 }
 
 float ForceModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const

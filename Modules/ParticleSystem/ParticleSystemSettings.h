@@ -183,7 +183,7 @@ void ParticleSystemSettings::Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(startDelay, "startDelay");
         startDelay.scalar = std::max(startDelay.scalar, 0.0f);
-        startDelay.UpdateSplitCubic();
+        startDelay.BuildPolynomialForm();
         startDelay.minScalar = std::max(startDelay.minScalar, 0.0f);
     }
     transfer.Align();

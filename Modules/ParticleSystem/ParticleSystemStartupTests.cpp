@@ -110,7 +110,7 @@ void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Eff
     ParticleArrays& p = system.GetParticles();
     ASSERT_GT(p.Count(), 0u) << name;
     ASSERT_TRUE(p.usesCurrentSize) << name;
-    ASSERT_TRUE(p.UsesAngularVelocity()) << name;
+    ASSERT_TRUE(p.UsesRotationalSpeed()) << name;
     // The colours the renderer is handed: the start colour tinted towards its end over the life.
     std::vector<uint32_t> colors(RoundUp4(p.Count()));
     ComputeParticleColors(system.GetModules(), p, colors.data());
@@ -156,7 +156,7 @@ void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Eff
         const float age = p.agePercent[i] * 0.01f;
         EXPECT_NEAR(effect.size, p.startSize[0][i], 1e-6f) << name;
         EXPECT_NEAR(effect.size * (shape->sizeStart + (shape->sizeEnd - shape->sizeStart) * age), p.size[0][i], 1e-4f) << name << " " << i;
-        EXPECT_LE(std::fabs(p.angularVelocity[2][i]), shape->spin + 1e-5f) << name;
+        EXPECT_LE(std::fabs(p.rotationalSpeed[2][i]), shape->spin + 1e-5f) << name;
     }
 }
 

@@ -556,7 +556,7 @@ TEST_F(ParticleSystemTests, OnlySystemsWhosePathsIntegrateExactlyAreFastForwarde
              {
                  c->ResetToMode(kMMCCurve, 1.0f);
                  c->AcquireMaxCurve().curve = ramp;
-                 c->UpdateSplitCubic();
+                 c->BuildPolynomialForm();
              }
          },
             true},

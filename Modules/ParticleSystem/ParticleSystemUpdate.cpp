@@ -183,9 +183,9 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
         float* position = p.position[a].data();
         const float* velocity = p.velocity[a].data();
         const float* animated = p.animatedVelocity[a].data();
-        if (p.usesSpeedMultiplier)
+        if (p.usesSpeedModifier)
         {
-            const float* modifier = p.speedMultiplier.data();
+            const float* modifier = p.speedModifier.data();
             for (size_t i = first; i < end; ++i)
                 position[i] += (velocity[i] + animated[i]) * modifier[i] * dt;
         }
@@ -197,10 +197,10 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
         m_SubEmitters->EmitDeaths();
     modules.trail.HoldDyingParticles(p);
     p.RemoveDead();
-    if (p.UsesAngularVelocity())
+    if (p.UsesRotationalSpeed())
         for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
             for (size_t i = 0; i < p.Count(); ++i)
-                p.rotation[a][i] += p.angularVelocity[a][i] * dt;
+                p.rotation[a][i] += p.rotationalSpeed[a][i] * dt;
     // Stage C.
     if (modules.collision.enabled)
     {
@@ -422,16 +422,16 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
         {
             const float life = lived[i - block];
             p.agePercent[i] = std::min(p.agePercent[i] + 100.0f * life * p.invStartLifetime[i], 100.00001f);
-            const float modifier = p.usesSpeedMultiplier ? p.speedMultiplier[i] : 1.0f;
+            const float modifier = p.usesSpeedModifier ? p.speedModifier[i] : 1.0f;
             for (int a = 0; a < 3; ++a)
             {
                 if (settings.moveWithTransform == kSimulationSpaceWorld)
                     p.position[a][i] -= (e + fraction[i - block]) * d * playback.emitterVelocity[a];
                 p.position[a][i] += (p.velocity[a][i] + p.animatedVelocity[a][i]) * modifier * life;
             }
-            if (p.UsesAngularVelocity())
+            if (p.UsesRotationalSpeed())
                 for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
-                    p.rotation[a][i] += p.angularVelocity[a][i] * life;
+                    p.rotation[a][i] += p.rotationalSpeed[a][i] * life;
         }
     }
     // New particles already dead leave at once.

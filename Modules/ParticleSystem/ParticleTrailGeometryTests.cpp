@@ -267,7 +267,7 @@ TEST(ParticleTrailGeometry, ARibbonsSizeFactorIsTheUpperEndOfTheStartSizeRange)
     initial.startSize.ResetToMode(kMMCCurve, 2.0f);
     const Keyframe ramp[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.5f)};
     initial.startSize.AcquireMaxCurve().curve.Assign(ramp, ramp + 2);
-    initial.startSize.UpdateSplitCubic();
+    initial.startSize.BuildPolynomialForm();
     initial.startSizeY.ResetToMode(kMMCTwoConstants, 12.0f);
     initial.startSizeY.minScalar = 1.0f;
     initial.startSizeZ.ResetToMode(kMMCScalar, 48.0f);

@@ -253,13 +253,13 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
                     put(i, c, c == 2 || (rotation3D && p.uses3DRotation) ? p.rotation[c][i] : 0.0f);
                 break;
             case RotationSpeed:
-                put(i, 0, p.UsesAngularVelocity() ? p.angularVelocity[2][i] : 0.0f);
+                put(i, 0, p.UsesRotationalSpeed() ? p.rotationalSpeed[2][i] : 0.0f);
                 break;
             case RotationSpeed3D:
                 for (int c = 0; c < 3; ++c)
                 {
-                    const bool present = p.UsesAngularVelocity() && (c == 2 || (rotation3D && p.uses3DRotation));
-                    put(i, c, present ? p.angularVelocity[c][i] : 0.0f);
+                    const bool present = p.UsesRotationalSpeed() && (c == 2 || (rotation3D && p.uses3DRotation));
+                    put(i, c, present ? p.rotationalSpeed[c][i] : 0.0f);
                 }
                 break;
             case NormalizedAge:

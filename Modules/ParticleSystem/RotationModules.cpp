@@ -21,13 +21,13 @@ float Sign(uint32_t seed, float threshold)
     return ParticleRandom01(seed, kSaltSpin) > threshold ? 1.0f : -1.0f;
 }
 
-// Adds sign * value(t) to one axis of angularVelocity; time(i) gives the curve time.
+// Adds sign * value(t) to one axis of rotationalSpeed; time(i) gives the curve time.
 template<class Time>
 void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleArrays& p, int axis, float threshold, size_t first, size_t end, Time&& time)
 {
     WithCurveForm(c, [&](auto form) {
         constexpr CurveForm kForm = decltype(form)::value;
-        float* out = p.angularVelocity[axis].data();
+        float* out = p.rotationalSpeed[axis].data();
         for (size_t i = first; i < end; ++i)
         {
             const float r = ParticleRandom01(p.randomSeed[i], salt);
@@ -40,7 +40,7 @@ void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleArrays& p, int axis,
 template<class Module, class Time>
 void ApplyRotation(const Module& m, uint32_t salt, ParticleArrays& p, float threshold, size_t first, size_t end, Time&& time)
 {
-    if (!p.UsesAngularVelocity() || first >= end)
+    if (!p.UsesRotationalSpeed() || first >= end)
         return;
     if (m.separateAxes && p.uses3DRotation)
     {
@@ -77,7 +77,7 @@ void WriteRotation(Module& m, int index, float value)
     else if (MinMaxCurve* curve = RotationCurve(m, index))
     {
         ((index - 1) % 2 == 1 ? curve->minScalar : curve->scalar) = value;
-        curve->UpdateSplitCubic();
+        curve->BuildPolynomialForm();
     }
 }
 }
@@ -151,11 +151,11 @@ void RotationBySpeedModule::Update(ParticleArrays& p, float threshold, size_t fi
 
 void RotationModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    Register(table, "RotationModule.enabled", true, 0);
+    AddPropertyBinding(table, "RotationModule.enabled", true, 0);
     int index = 1;
     for (const char* axis : kAxisNames)
         for (const char* leaf : {".scalar", ".minScalar"})
-            Register(table, (std::string("RotationModule.") + axis + leaf).c_str(), false, index++);
+            AddPropertyBinding(table, (std::string("RotationModule.") + axis + leaf).c_str(), false, index++);
 }
 
 float RotationModulePropertyBindings::ReadModuleValue(RotationModule& m, int index) const
@@ -170,13 +170,13 @@ void RotationModulePropertyBindings::WriteModuleValue(RotationModule& m, int ind
 
 void RotationBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    Register(table, "RotationBySpeedModule.enabled", true, 0);
+    AddPropertyBinding(table, "RotationBySpeedModule.enabled", true, 0);
     int index = 1;
     for (const char* axis : kAxisNames)
         for (const char* leaf : {".scalar", ".minScalar"})
-            Register(table, (std::string("RotationBySpeedModule.") + axis + leaf).c_str(), false, index++);
-    Register(table, "RotationBySpeedModule.range.x", false, 7);
-    Register(table, "RotationBySpeedModule.range.y", false, 8);
+            AddPropertyBinding(table, (std::string("RotationBySpeedModule.") + axis + leaf).c_str(), false, index++);
+    AddPropertyBinding(table, "RotationBySpeedModule.range.x", false, 7);
+    AddPropertyBinding(table, "RotationBySpeedModule.range.y", false, 8);
 }
 
 float RotationBySpeedModulePropertyBindings::ReadModuleValue(RotationBySpeedModule& m, int index) const

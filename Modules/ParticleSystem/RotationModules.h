@@ -19,7 +19,7 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    // Adds to angularVelocity of [first, end); threshold is the initial module's
+    // Adds to rotationalSpeed of [first, end); threshold is the initial module's
     // randomizeRotationDirection.
     void Update(ParticleArrays& particles, float threshold, size_t first, size_t end) const;
     // For particles created with an age: adds the rotation the module turned them by since
@@ -64,11 +64,11 @@ void RotationModule::Transfer(TransferFunction& transfer)
 {
     TransferEnabled(transfer);
     transfer.Transfer(x, "x");
-    x.UpdateSplitCubic();
+    x.BuildPolynomialForm();
     transfer.Transfer(y, "y");
-    y.UpdateSplitCubic();
+    y.BuildPolynomialForm();
     transfer.Transfer(curve, "curve");
-    curve.UpdateSplitCubic();
+    curve.BuildPolynomialForm();
     transfer.Transfer(separateAxes, "separateAxes");
     transfer.Align();
 }
@@ -78,11 +78,11 @@ void RotationBySpeedModule::Transfer(TransferFunction& transfer)
 {
     TransferEnabled(transfer);
     transfer.Transfer(x, "x");
-    x.UpdateSplitCubic();
+    x.BuildPolynomialForm();
     transfer.Transfer(y, "y");
-    y.UpdateSplitCubic();
+    y.BuildPolynomialForm();
     transfer.Transfer(curve, "curve");
-    curve.UpdateSplitCubic();
+    curve.BuildPolynomialForm();
     transfer.Transfer(separateAxes, "separateAxes");
     transfer.Align();
     transfer.Transfer(range, "range");

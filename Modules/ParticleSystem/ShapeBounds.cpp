@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ShapeMesh.h"
 #include "Modules/ParticleSystem/ShapeModule.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Quaternionf.h"
 
 #include <cmath>
@@ -11,19 +12,10 @@ void TransformBox(const Matrix4x4f& m, Vector3f& lo, Vector3f& hi)
 {
     if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z)
         return;
-    Vector3f outLo(INFINITY, INFINITY, INFINITY), outHi(-INFINITY, -INFINITY, -INFINITY);
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const Vector3f c((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
-        const Vector3f q = m.MultiplyPoint3(c);
-        for (int a = 0; a < 3; ++a)
-        {
-            outLo[a] = std::min(outLo[a], q[a]);
-            outHi[a] = std::max(outHi[a], q[a]);
-        }
-    }
-    lo = outLo;
-    hi = outHi;
+    MinMaxAABB box(lo, hi);
+    TransformMinMaxBox(box, m, box);
+    lo = box.m_Min;
+    hi = box.m_Max;
 }
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -52,7 +53,7 @@ void NormalizeOr(float& x, float& y, float& z, float dx, float dy, float dz)
 }
 
 // A uniform direction from two draws.
-void RandomUnitVector(XorShift128x4& random, float out[3][4])
+void RandomUnitVector(Random4& random, float out[3][4])
 {
     float u1[4], u2[4];
     random.NextFloat(u1);
@@ -66,6 +67,51 @@ void RandomUnitVector(XorShift128x4& random, float out[3][4])
         out[0][lane] = w * c;
         out[1][lane] = w * s;
         out[2][lane] = z;
+    }
+}
+
+// The Random mode's value of the four lanes (one draw), quantised by spread.
+void RandomModeValue(Random4& random, float range, float spread, float out[4])
+{
+    const float s = range * spread;
+    float u[4];
+    random.NextFloat(u);
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        if (s > 0.0f)
+        {
+            const float n = Ceil(range / s);
+            out[lane] = s * TruncFloor(((s * n) * u[lane]) / s);
+        }
+        else
+            out[lane] = range * u[lane];
+    }
+}
+
+// The point of a cone's unit base for the arc angle and the radius draw: rho squared is uniform
+// between m and 1.
+void ConeBase(float m, const float theta[4], const float ur[4], float b[2][4])
+{
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const float rho = SquareRoot(m * ur[lane] + (1.0f - ur[lane]));
+        float sine, cosine;
+        FastSinCos(theta[lane], sine, cosine);
+        b[0][lane] = rho * cosine;
+        b[1][lane] = rho * sine;
+    }
+}
+
+// Calls f with the mode as a constant; any value past PingPong is BurstSpread.
+template<class F>
+void ForMultiMode(int mode, F&& f)
+{
+    switch (mode)
+    {
+    case kMultiModeRandom: f(std::integral_constant<int, kMultiModeRandom> {}); break;
+    case kMultiModeLoop: f(std::integral_constant<int, kMultiModeLoop> {}); break;
+    case kMultiModePingPong: f(std::integral_constant<int, kMultiModePingPong> {}); break;
+    default: f(std::integral_constant<int, kMultiModeBurstSpread> {}); break;
     }
 }
 }
@@ -159,7 +205,7 @@ void ShapeModule::Reset()
 
 void ShapeModule::ResetSeed(uint32_t seed)
 {
-    random.SeedLanes4(seed);
+    random.Seed(seed);
     radiusProgress = previousRadiusProgress = arcProgress = previousArcProgress = 0.0f;
 }
 
@@ -207,67 +253,50 @@ void ShapeModule::AdvanceProgress(const ParticleSystemSettings& settings, const 
     arcProgress += arc.speed.Evaluate(t, 1.0f) * dt;
 }
 
+template<int kMode>
 void ShapeModule::MultiModeValues(const MultiModeParameter& parameter, bool isArc, const ShapeEmission& e, size_t k, float out[4])
 {
     const float range = isArc ? DegreesToRadians(parameter.value) : parameter.value;
+    if constexpr (kMode == kMultiModeRandom)
+    {
+        RandomModeValue(random, range, parameter.spread, out);
+        return;
+    }
     const float s = range * parameter.spread;
-    const float current = isArc ? kTwoPi * arcProgress : radiusProgress;
-    const float previous = isArc ? kTwoPi * previousArcProgress : previousRadiusProgress;
     const auto quantise = [s](float v) { return s > 0.0f ? s * TruncFloor(v / s) : v; };
-    const auto blended = [&](int lane) {
-        const float f = std::clamp(e.t0 * (e.t1 + static_cast<float>(k + lane)), 0.0f, 1.0f);
-        return quantise(current + (previous - current) * f);
-    };
-    switch (parameter.mode)
+    if constexpr (kMode == kMultiModeLoop || kMode == kMultiModePingPong)
     {
-    case kMultiModeRandom:
-    {
-        float u[4];
-        random.NextFloat(u);
+        const float current = isArc ? kTwoPi * arcProgress : radiusProgress;
+        const float previous = isArc ? kTwoPi * previousArcProgress : previousRadiusProgress;
         for (int lane = 0; lane < 4; ++lane)
         {
-            if (s > 0.0f)
+            // A range of 0 has no wrap; its value is 0.
+            if (range == 0.0f)
             {
-                const float n = Ceil(range / s);
-                out[lane] = s * TruncFloor(((s * n) * u[lane]) / s);
+                out[lane] = 0.0f;
+                continue;
+            }
+            const float f = std::clamp(e.t0 * (e.t1 + static_cast<float>(k + lane)), 0.0f, 1.0f);
+            const float v = quantise(current + (previous - current) * f);
+            if constexpr (kMode == kMultiModeLoop)
+            {
+                float value = v - range * std::trunc(v / range);
+                if (value < 0.0f)
+                    value += range;
+                out[lane] = value;
             }
             else
-                out[lane] = range * u[lane];
+            {
+                const float x = v * (1.0f / range);
+                float m = std::fabs(x - 2.0f * std::trunc(x / 2.0f));
+                if (m >= 1.0f)
+                    m = (2.0f - m) - 0.000001f;
+                m = m - TruncFloor(m);
+                out[lane] = range * m;
+            }
         }
-        break;
     }
-    case kMultiModeLoop:
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            if (range == 0.0f)
-            {
-                out[lane] = 0.0f;
-                continue;
-            }
-            const float v = blended(lane);
-            float value = v - range * std::trunc(v / range);
-            if (value < 0.0f)
-                value += range;
-            out[lane] = value;
-        }
-        break;
-    case kMultiModePingPong:
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            if (range == 0.0f)
-            {
-                out[lane] = 0.0f;
-                continue;
-            }
-            const float x = blended(lane) * (1.0f / range);
-            float m = std::fabs(x - 2.0f * std::trunc(x / 2.0f));
-            if (m >= 1.0f)
-                m = (2.0f - m) - 0.000001f;
-            m = m - TruncFloor(m);
-            out[lane] = range * m;
-        }
-        break;
-    default:
+    if constexpr (kMode == kMultiModeBurstSpread)
     {
         uint32_t divisor = e.burstCount;
         if (!(isArc && parameter.value == 360.0f))
@@ -279,8 +308,6 @@ void ShapeModule::MultiModeValues(const MultiModeParameter& parameter, bool isAr
         const float d = static_cast<float>(divisor);
         for (int lane = 0; lane < 4; ++lane)
             out[lane] = quantise(range * (static_cast<float>(k + lane) * (1.0f / d)));
-        break;
-    }
     }
 }
 
@@ -359,46 +386,21 @@ void ShapeModule::EmitBox(const ShapeEmission& e, ParticleArrays& p)
     });
 }
 
-// A cone's base, or its volume up to its length.
-void ShapeModule::EmitCone(const ShapeEmission& e, ParticleArrays& p)
+// A cone's base; the random direction moves within the base disc, so the common step gets none.
+template<int kMode>
+void ShapeModule::GenerateCone(const ShapeEmission& e, ParticleArrays& p)
 {
     const float R = radius.value;
     const float rd = randomDirectionAmount;
     float sinAlpha, cosAlpha;
     FastSinCos(DegreesToRadians(angle), sinAlpha, cosAlpha);
     const float m = std::max(1.0f - radiusThickness, 0.01f);
-    const bool volume = type == kShapeConeVolume;
-    BlockLoop(e, p, volume ? rd : 0.0f, [&](size_t k, float pos[3][4], float dir[3][4]) {
+    BlockLoop(e, p, 0.0f, [&](size_t k, float pos[3][4], float dir[3][4]) {
         float theta[4], ur[4];
-        MultiModeValues(arc, true, e, k, theta);
+        MultiModeValues<kMode>(arc, true, e, k, theta);
         random.NextFloat(ur);
         float b[2][4];
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const float rho = SquareRoot(m * ur[lane] + (1.0f - ur[lane]));
-            float sine, cosine;
-            FastSinCos(theta[lane], sine, cosine);
-            b[0][lane] = rho * cosine;
-            b[1][lane] = rho * sine;
-        }
-        if (volume)
-        {
-            float uh[4];
-            random.NextFloat(uh);
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                float dx = b[0][lane] * sinAlpha, dy = b[1][lane] * sinAlpha, dz = cosAlpha;
-                dir[0][lane] = dx;
-                dir[1][lane] = dy;
-                dir[2][lane] = dz;
-                NormalizeOr(dx, dy, dz, 0.0f, 0.0f, 1.0f);
-                const float along = length * uh[lane];
-                pos[0][lane] = R * b[0][lane] + dx * along;
-                pos[1][lane] = R * b[1][lane] + dy * along;
-                pos[2][lane] = dz * along;
-            }
-            return;
-        }
+        ConeBase(m, theta, ur, b);
         float c[2][4] = {{b[0][0], b[0][1], b[0][2], b[0][3]}, {b[1][0], b[1][1], b[1][2], b[1][3]}};
         if (rd > 0.0f)
         {
@@ -426,15 +428,46 @@ void ShapeModule::EmitCone(const ShapeEmission& e, ParticleArrays& p)
     });
 }
 
-// A circle's disc between the radius and its thickness, along its arc.
-void ShapeModule::EmitCircle(const ShapeEmission& e, ParticleArrays& p)
+// A cone's volume up to its length.
+template<int kMode>
+void ShapeModule::GenerateConeVolume(const ShapeEmission& e, ParticleArrays& p)
 {
     const float R = radius.value;
-    const float rd = randomDirectionAmount;
+    float sinAlpha, cosAlpha;
+    FastSinCos(DegreesToRadians(angle), sinAlpha, cosAlpha);
+    const float m = std::max(1.0f - radiusThickness, 0.01f);
+    BlockLoop(e, p, randomDirectionAmount, [&](size_t k, float pos[3][4], float dir[3][4]) {
+        float theta[4], ur[4], uh[4];
+        MultiModeValues<kMode>(arc, true, e, k, theta);
+        random.NextFloat(ur);
+        random.NextFloat(uh);
+        float b[2][4];
+        ConeBase(m, theta, ur, b);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float bx = b[0][lane], by = b[1][lane];
+            float dx = bx * sinAlpha, dy = by * sinAlpha, dz = cosAlpha;
+            dir[0][lane] = dx;
+            dir[1][lane] = dy;
+            dir[2][lane] = dz;
+            NormalizeOr(dx, dy, dz, 0.0f, 0.0f, 1.0f);
+            const float along = length * uh[lane];
+            pos[0][lane] = R * bx + dx * along;
+            pos[1][lane] = R * by + dy * along;
+            pos[2][lane] = dz * along;
+        }
+    });
+}
+
+// A circle's disc between the radius and its thickness, along its arc.
+template<int kMode>
+void ShapeModule::GenerateCircle(const ShapeEmission& e, ParticleArrays& p)
+{
+    const float R = radius.value;
     const float inner = std::max(0.01f, R - R * radiusThickness);
-    BlockLoop(e, p, rd, [&](size_t k, float pos[3][4], float dir[3][4]) {
+    BlockLoop(e, p, randomDirectionAmount, [&](size_t k, float pos[3][4], float dir[3][4]) {
         float theta[4], ur[4];
-        MultiModeValues(arc, true, e, k, theta);
+        MultiModeValues<kMode>(arc, true, e, k, theta);
         random.NextFloat(ur);
         for (int lane = 0; lane < 4; ++lane)
         {
@@ -449,13 +482,13 @@ void ShapeModule::EmitCircle(const ShapeEmission& e, ParticleArrays& p)
 }
 
 // A single-sided edge along the radius.
-void ShapeModule::EmitEdge(const ShapeEmission& e, ParticleArrays& p)
+template<int kMode>
+void ShapeModule::GenerateSingleSidedEdge(const ShapeEmission& e, ParticleArrays& p)
 {
     const float R = radius.value;
-    const float rd = randomDirectionAmount;
-    BlockLoop(e, p, rd, [&](size_t k, float pos[3][4], float dir[3][4]) {
+    BlockLoop(e, p, randomDirectionAmount, [&](size_t k, float pos[3][4], float dir[3][4]) {
         float v[4];
-        MultiModeValues(radius, false, e, k, v);
+        MultiModeValues<kMode>(radius, false, e, k, v);
         for (int lane = 0; lane < 4; ++lane)
         {
             pos[0][lane] = 2.0f * v[lane] - R;
@@ -467,15 +500,15 @@ void ShapeModule::EmitEdge(const ShapeEmission& e, ParticleArrays& p)
 }
 
 // A donut's tube around its ring, along its arc.
-void ShapeModule::EmitDonut(const ShapeEmission& e, ParticleArrays& p)
+template<int kMode>
+void ShapeModule::GenerateDonut(const ShapeEmission& e, ParticleArrays& p)
 {
     const float R = radius.value;
-    const float rd = randomDirectionAmount;
     const float dr = donutRadius;
     const float inner = std::max(0.01f, dr - dr * radiusThickness);
-    BlockLoop(e, p, rd, [&](size_t k, float pos[3][4], float dir[3][4]) {
+    BlockLoop(e, p, randomDirectionAmount, [&](size_t k, float pos[3][4], float dir[3][4]) {
         float theta[4], uphi[4], ur[4];
-        MultiModeValues(arc, true, e, k, theta);
+        MultiModeValues<kMode>(arc, true, e, k, theta);
         random.NextFloat(uphi);
         random.NextFloat(ur);
         for (int lane = 0; lane < 4; ++lane)
@@ -516,11 +549,11 @@ void ShapeModule::Emit(ParticleArrays& p, const Vector3f& emitterScale, size_t s
     case kShapeBox:
     case kShapeBoxShell:
     case kShapeBoxEdge: EmitBox(e, p); break;
-    case kShapeCone:
-    case kShapeConeVolume: EmitCone(e, p); break;
-    case kShapeCircle: EmitCircle(e, p); break;
-    case kShapeSingleSidedEdge: EmitEdge(e, p); break;
-    case kShapeDonut: EmitDonut(e, p); break;
+    case kShapeCone: ForMultiMode(arc.mode, [&](auto mode) { GenerateCone<decltype(mode)::value>(e, p); }); break;
+    case kShapeConeVolume: ForMultiMode(arc.mode, [&](auto mode) { GenerateConeVolume<decltype(mode)::value>(e, p); }); break;
+    case kShapeCircle: ForMultiMode(arc.mode, [&](auto mode) { GenerateCircle<decltype(mode)::value>(e, p); }); break;
+    case kShapeSingleSidedEdge: ForMultiMode(radius.mode, [&](auto mode) { GenerateSingleSidedEdge<decltype(mode)::value>(e, p); }); break;
+    case kShapeDonut: ForMultiMode(arc.mode, [&](auto mode) { GenerateDonut<decltype(mode)::value>(e, p); }); break;
     case kShapeMesh:
     case kShapeMeshRenderer:
     case kShapeSkinnedMeshRenderer:
@@ -642,7 +675,7 @@ constexpr int kShapePathCount = static_cast<int>(sizeof(kShapePaths) / sizeof(kS
 void ShapeModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
     for (int index = 0; index < kShapePathCount; ++index)
-        Register(table, kShapePaths[index], index == 0 || index == 17 || index == 21 || index == 22, index);
+        AddPropertyBinding(table, kShapePaths[index], index == 0 || index == 17 || index == 21 || index == 22, index);
 }
 
 float ShapeModulePropertyBindings::ReadModuleValue(ShapeModule& m, int index) const
@@ -709,7 +742,7 @@ void ShapeModulePropertyBindings::WriteModuleValue(ShapeModule& m, int index, fl
 {
     const auto speed = [value](MinMaxCurve& curve, bool minimum) {
         (minimum ? curve.minScalar : curve.scalar) = value;
-        curve.UpdateSplitCubic();
+        curve.BuildPolynomialForm();
     };
     switch (index)
     {

@@ -123,7 +123,8 @@ public:
     void FinishEmissionBlock(const ShapeEmission& e, ParticleArrays& particles, size_t first, float position[3][4], float direction[3][4], float randomDirection);
 
     // The multi-mode value of the four lanes of a block, with k the index of lane 0 within
-    // the call.
+    // the call; one instance per mode, so a generator's block holds no mode test.
+    template<int kMode>
     void MultiModeValues(const MultiModeParameter& parameter, bool arc, const ShapeEmission& e, size_t k, float out[4]);
     bool IsMeshShape() const { return type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer; }
 
@@ -143,10 +144,18 @@ public:
     // Emission from each kind of shape (Emit chooses by the type).
     void EmitSphere(const ShapeEmission& e, ParticleArrays& particles);
     void EmitBox(const ShapeEmission& e, ParticleArrays& particles);
-    void EmitCone(const ShapeEmission& e, ParticleArrays& particles);
-    void EmitCircle(const ShapeEmission& e, ParticleArrays& particles);
-    void EmitEdge(const ShapeEmission& e, ParticleArrays& particles);
-    void EmitDonut(const ShapeEmission& e, ParticleArrays& particles);
+    // The shapes with a multi-mode parameter: one generator per shape and per mode of the
+    // parameter (arc, or radius for the edge).
+    template<int kMode>
+    void GenerateCone(const ShapeEmission& e, ParticleArrays& particles);
+    template<int kMode>
+    void GenerateConeVolume(const ShapeEmission& e, ParticleArrays& particles);
+    template<int kMode>
+    void GenerateCircle(const ShapeEmission& e, ParticleArrays& particles);
+    template<int kMode>
+    void GenerateSingleSidedEdge(const ShapeEmission& e, ParticleArrays& particles);
+    template<int kMode>
+    void GenerateDonut(const ShapeEmission& e, ParticleArrays& particles);
     const ShapeMeshSurface* GetSurface() const { return surface; }
 
     int32_t type;
@@ -173,7 +182,7 @@ public:
     MultiModeParameter radius;
     MultiModeParameter arc;
 
-    XorShift128x4 random;
+    Random4 random;
     ShapeMeshSurface* surface = nullptr;
     float radiusProgress = 0.0f;
     float previousRadiusProgress = 0.0f;
@@ -206,7 +215,7 @@ void MultiModeParameter::Transfer(TransferFunction& transfer)
     transfer.Transfer(spread, "spread");
     spread = std::clamp(spread, 0.0f, 1.0f);
     transfer.Transfer(speed, "speed");
-    speed.UpdateSplitCubic();
+    speed.BuildPolynomialForm();
 }
 
 template<class TransferFunction>

@@ -296,6 +296,26 @@ TEST(ShapeModule, ArcModesPlaceParticlesByTheirRule)
     EXPECT_NEAR(2.0f, p.position[0][2], 1e-5f);
 }
 
+TEST(ShapeModule, EveryArcShapeTakesItsArcMode)
+{
+    // Burst spread over four particles puts each arc shape's particles at the quarter turns,
+    // whatever the shape does across its radius.
+    for (const int type : {kShapeCone, kShapeConeVolume, kShapeCircle, kShapeDonut})
+    {
+        ShapeModule shape(kMemParticles);
+        shape.type = type;
+        shape.radiusThickness = 0.0f;
+        shape.arc.mode = kMultiModeBurstSpread;
+        shape.arc.value = 360.0f;
+        ParticleArrays p;
+        p.Resize(4);
+        shape.Emit(p, Vector3f(1, 1, 1), 0, 4, Matrix4x4f::identity, 0.0f, 0.0f, false, 4);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(90.0f * float(i), ArcAngle(Vector3f(p.position[0][i], p.position[1][i], 0.0f)) * 180.0f / kShapePi, 0.01f)
+                << "type " << type << " particle " << i;
+    }
+}
+
 TEST(ShapeModule, ProgressAdvancesBySpeedAndTheTimingBlendsWithinAnUpdate)
 {
     ShapeModule shape(kMemParticles);
@@ -371,7 +391,7 @@ TEST(ShapeModule, AlignmentAndAxisOfRotationFollowTheStartDirection)
     EXPECT_NEAR(-1.0f, q.axisOfRotation[0][0], 1e-5f);
     ParticleArrays none;
     none.Resize(0);
-    const XorShift128x4 before = shape.random;
+    const Random4 before = shape.random;
     shape.Emit(none, Vector3f(1, 1, 1), 0, 0, Matrix4x4f::identity, 0.0f, 0.0f, true, 0);
     EXPECT_EQ(0, std::memcmp(&before, &shape.random, sizeof(before)));
 }

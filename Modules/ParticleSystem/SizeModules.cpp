@@ -74,7 +74,7 @@ void WriteSize(Module& m, int index, float value)
     else if (MinMaxCurve* curve = SizeCurve(m, index))
     {
         ((index - 1) % 2 == 1 ? curve->minScalar : curve->scalar) = value;
-        curve->UpdateSplitCubic();
+        curve->BuildPolynomialForm();
     }
 }
 }
@@ -130,11 +130,11 @@ void SizeBySpeedModule::Update(ParticleArrays& p, size_t first, size_t end, bool
 
 void SizeModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    Register(table, "SizeModule.enabled", true, 0);
+    AddPropertyBinding(table, "SizeModule.enabled", true, 0);
     int index = 1;
     for (const char* axis : kSizeAxisNames)
         for (const char* leaf : {".scalar", ".minScalar"})
-            Register(table, (std::string("SizeModule.") + axis + leaf).c_str(), false, index++);
+            AddPropertyBinding(table, (std::string("SizeModule.") + axis + leaf).c_str(), false, index++);
 }
 
 float SizeModulePropertyBindings::ReadModuleValue(SizeModule& m, int index) const
@@ -149,13 +149,13 @@ void SizeModulePropertyBindings::WriteModuleValue(SizeModule& m, int index, floa
 
 void SizeBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    Register(table, "SizeBySpeedModule.enabled", true, 0);
+    AddPropertyBinding(table, "SizeBySpeedModule.enabled", true, 0);
     int index = 1;
     for (const char* axis : kSizeAxisNames)
         for (const char* leaf : {".scalar", ".minScalar"})
-            Register(table, (std::string("SizeBySpeedModule.") + axis + leaf).c_str(), false, index++);
-    Register(table, "SizeBySpeedModule.range.x", false, 7);
-    Register(table, "SizeBySpeedModule.range.y", false, 8);
+            AddPropertyBinding(table, (std::string("SizeBySpeedModule.") + axis + leaf).c_str(), false, index++);
+    AddPropertyBinding(table, "SizeBySpeedModule.range.x", false, 7);
+    AddPropertyBinding(table, "SizeBySpeedModule.range.y", false, 8);
 }
 
 float SizeBySpeedModulePropertyBindings::ReadModuleValue(SizeBySpeedModule& m, int index) const

@@ -58,11 +58,11 @@ void SizeModule::Transfer(TransferFunction& transfer)
 {
     TransferEnabled(transfer);
     transfer.Transfer(curve, "curve");
-    curve.UpdateSplitCubic();
+    curve.BuildPolynomialForm();
     transfer.Transfer(y, "y");
-    y.UpdateSplitCubic();
+    y.BuildPolynomialForm();
     transfer.Transfer(z, "z");
-    z.UpdateSplitCubic();
+    z.BuildPolynomialForm();
     transfer.Transfer(separateAxes, "separateAxes");
     transfer.Align();
 }
@@ -72,11 +72,11 @@ void SizeBySpeedModule::Transfer(TransferFunction& transfer)
 {
     TransferEnabled(transfer);
     transfer.Transfer(curve, "curve");
-    curve.UpdateSplitCubic();
+    curve.BuildPolynomialForm();
     transfer.Transfer(y, "y");
-    y.UpdateSplitCubic();
+    y.BuildPolynomialForm();
     transfer.Transfer(z, "z");
-    z.UpdateSplitCubic();
+    z.BuildPolynomialForm();
     transfer.Transfer(range, "range");
     range.x = std::max(range.x, 0.0f);
     range.y = std::max(range.y, 0.0f);

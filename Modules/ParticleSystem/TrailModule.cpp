@@ -137,27 +137,27 @@ bool& TrailBool(TrailModule& m, int index)
 
 void TrailModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    Register(table, "TrailModule.enabled", true, 0);
-    Register(table, "TrailModule.ratio", false, 1);
-    Register(table, "TrailModule.lifetime.scalar", false, 2);
-    Register(table, "TrailModule.lifetime.minScalar", false, 3);
-    Register(table, "TrailModule.minVertexDistance", false, 4);
-    Register(table, "TrailModule.dieWithParticles", true, 5);
-    Register(table, "TrailModule.sizeAffectsWidth", true, 6);
-    Register(table, "TrailModule.sizeAffectsLifetime", true, 7);
-    Register(table, "TrailModule.inheritParticleColor", true, 8);
+    AddPropertyBinding(table, "TrailModule.enabled", true, 0);
+    AddPropertyBinding(table, "TrailModule.ratio", false, 1);
+    AddPropertyBinding(table, "TrailModule.lifetime.scalar", false, 2);
+    AddPropertyBinding(table, "TrailModule.lifetime.minScalar", false, 3);
+    AddPropertyBinding(table, "TrailModule.minVertexDistance", false, 4);
+    AddPropertyBinding(table, "TrailModule.dieWithParticles", true, 5);
+    AddPropertyBinding(table, "TrailModule.sizeAffectsWidth", true, 6);
+    AddPropertyBinding(table, "TrailModule.sizeAffectsLifetime", true, 7);
+    AddPropertyBinding(table, "TrailModule.inheritParticleColor", true, 8);
     int index = 9;
     for (const char* gradient : {"colorOverLifetime", "widthOverTrail", "colorOverTrail"})
     {
         if (std::string(gradient) == "widthOverTrail")
         {
-            Register(table, "TrailModule.widthOverTrail.scalar", false, index++);
-            Register(table, "TrailModule.widthOverTrail.minScalar", false, index++);
+            AddPropertyBinding(table, "TrailModule.widthOverTrail.scalar", false, index++);
+            AddPropertyBinding(table, "TrailModule.widthOverTrail.minScalar", false, index++);
             continue;
         }
         for (const char* color : {"minColor", "maxColor"})
             for (const char* channel : {"r", "g", "b", "a"})
-                Register(table, (std::string("TrailModule.") + gradient + "." + color + "." + channel).c_str(), false, index++);
+                AddPropertyBinding(table, (std::string("TrailModule.") + gradient + "." + color + "." + channel).c_str(), false, index++);
     }
 }
 

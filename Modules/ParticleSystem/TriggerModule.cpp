@@ -227,8 +227,8 @@ void TriggerModule::ApplyTriggerActions(ParticleArrays& p, const std::vector<uin
 
 void TriggerModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    Register(table, "TriggerModule.enabled", true, 0);
-    Register(table, "TriggerModule.radiusScale", false, 1);
+    AddPropertyBinding(table, "TriggerModule.enabled", true, 0);
+    AddPropertyBinding(table, "TriggerModule.radiusScale", false, 1);
 }
 
 float TriggerModulePropertyBindings::ReadModuleValue(TriggerModule& m, int index) const

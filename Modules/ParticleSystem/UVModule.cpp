@@ -180,11 +180,11 @@ void UVModule::PrepareSprites(Renderer& renderer)
 
 void UVModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    Register(table, "UVModule.enabled", true, 0);
-    Register(table, "UVModule.frameOverTime.scalar", false, 1);
-    Register(table, "UVModule.frameOverTime.minScalar", false, 2);
-    Register(table, "UVModule.startFrame.scalar", false, 3);
-    Register(table, "UVModule.startFrame.minScalar", false, 4);
+    AddPropertyBinding(table, "UVModule.enabled", true, 0);
+    AddPropertyBinding(table, "UVModule.frameOverTime.scalar", false, 1);
+    AddPropertyBinding(table, "UVModule.frameOverTime.minScalar", false, 2);
+    AddPropertyBinding(table, "UVModule.startFrame.scalar", false, 3);
+    AddPropertyBinding(table, "UVModule.startFrame.minScalar", false, 4);
 }
 
 float UVModulePropertyBindings::ReadModuleValue(UVModule& m, int index) const

@@ -1,11 +1,11 @@
 #include "Modules/ParticleSystem/VelocityModule.h"
 
 #include "Modules/ParticleSystem/CurveIntegration.h"
-#include "Modules/ParticleSystem/ForceModule.h"
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cmath>
@@ -56,7 +56,7 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Partic
         return;
     }
     Vector3f m[3];
-    ForceModule::GetForceFrame(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
+    ModuleSpaceMatrix(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
         playback.simulationScale, m);
     const MinMaxCurve* const axes[3] = {&x, &y, &z};
     // The polynomial forms only when all three axes have theirs.
@@ -82,13 +82,13 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Partic
             ApplyVelocity<CurveForm::kGeneric>(axes, m, p, first, end);
         break;
     }
-    if (!p.usesSpeedMultiplier)
+    if (!p.usesSpeedModifier)
         return;
     WithCurveForm(speedModifier, [&](auto form) {
         for (size_t i = first; i < end; ++i)
         {
             const float r = ParticleRandom01(p.randomSeed[i], kSaltSpeedModifier);
-            p.speedMultiplier[i] = CurveValue<decltype(form)::value>(speedModifier, p.agePercent[i] * 0.01f, r);
+            p.speedModifier[i] = CurveValue<decltype(form)::value>(speedModifier, p.agePercent[i] * 0.01f, r);
         }
     });
 }
@@ -99,7 +99,7 @@ void VelocityModule::IntegrateFromBirth(const ParticleSystemSettings& settings, 
     if (x.minMaxState != y.minMaxState || x.minMaxState != z.minMaxState)
         return;
     Vector3f m[3];
-    ForceModule::GetForceFrame(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
+    ModuleSpaceMatrix(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
         playback.simulationScale, m);
     const MinMaxCurve* const axes[3] = {&x, &y, &z};
     const bool curves = x.minMaxState == kMMCCurve || x.minMaxState == kMMCTwoCurves;
@@ -156,7 +156,7 @@ void VelocityModule::CalculateDisplacementBounds(Vector3f& boundsMin, Vector3f& 
     const MinMaxCurve* const axes[3] = {&x, &y, &z};
     for (int a = 0; a < 3; ++a)
     {
-        const FloatRange range = IntegratedRange(*axes[a]);
+        const FloatRange range = FindMinMaxIntegral(*axes[a]);
         boundsMin[a] = range.first * span;
         boundsMax[a] = range.second * span;
     }
@@ -164,19 +164,10 @@ void VelocityModule::CalculateDisplacementBounds(Vector3f& boundsMin, Vector3f& 
         return;
     Matrix4x4f turn = matrix;
     turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
-    Vector3f lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const Vector3f c((corner & 1) ? boundsMax.x : boundsMin.x, (corner & 2) ? boundsMax.y : boundsMin.y, (corner & 4) ? boundsMax.z : boundsMin.z);
-        const Vector3f q = turn.MultiplyPoint3(c);
-        for (int a = 0; a < 3; ++a)
-        {
-            lo[a] = std::min(lo[a], q[a]);
-            hi[a] = std::max(hi[a], q[a]);
-        }
-    }
-    boundsMin = lo;
-    boundsMax = hi;
+    MinMaxAABB box(boundsMin, boundsMax);
+    TransformMinMaxBox(box, turn, box);
+    boundsMin = box.m_Min;
+    boundsMax = box.m_Max;
 }
 
 namespace
@@ -190,11 +181,11 @@ MinMaxCurve* VelocityCurve(VelocityModule& m, int index)
 
 void VelocityModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
 {
-    Register(table, "VelocityModule.enabled", true, 0);
+    AddPropertyBinding(table, "VelocityModule.enabled", true, 0);
     int index = 1;
     for (const char* curve : {"x", "y", "z", "speedModifier"})
         for (const char* leaf : {".scalar", ".minScalar"})
-            Register(table, (std::string("VelocityModule.") + curve + leaf).c_str(), false, index++);
+            AddPropertyBinding(table, (std::string("VelocityModule.") + curve + leaf).c_str(), false, index++);
 }
 
 float VelocityModulePropertyBindings::ReadModuleValue(VelocityModule& m, int index) const
@@ -216,6 +207,6 @@ void VelocityModulePropertyBindings::WriteModuleValue(VelocityModule& m, int ind
     if (MinMaxCurve* curve = VelocityCurve(m, index))
     {
         ((index - 1) % 2 == 1 ? curve->minScalar : curve->scalar) = value;
-        curve->UpdateSplitCubic();
+        curve->BuildPolynomialForm();
     }
 }

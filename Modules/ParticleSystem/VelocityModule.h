@@ -52,7 +52,7 @@ void VelocityModule::Transfer(TransferFunction& transfer)
     for (auto [curve, name] : {std::pair<MinMaxCurve*, const char*> {&x, "x"}, {&y, "y"}, {&z, "z"}, {&speedModifier, "speedModifier"}})
     {
         transfer.Transfer(*curve, name);
-        curve->UpdateSplitCubic();
+        curve->BuildPolynomialForm();
     }
     transfer.Transfer(inWorldSpace, "inWorldSpace");
     transfer.Align();

@@ -510,7 +510,7 @@ AnimationState* Animation::CloneAnimationState(AnimationState& source)
     clone->Init(name, source.GetClip(), AnimationCurrentTime(), source.GetWrapMode(), true);
     clone->SetParentName(source.GetName());
     clone->SetLayer(source.GetLayer());
-    clone->GetCurveTable() = source.GetCurveTable();
+    clone->ShareCurveTable(source);
     clone->TakeDirtyMask();
     m_States.push_back(clone);
     m_Dirty |= 2;
@@ -1081,8 +1081,23 @@ void Animation::RebindCurves()
         }
         AddTopmostTransforms(marked, m_AffectedTransforms);
     }
+    // Owners fill the tables their clones share; a clone whose source is gone fills its own.
     for (AnimationState* state : m_States)
-        FillStateCurveTable(*state, keys, m_BoundCurves);
+        if (state->OwnsCurveTable())
+            FillStateCurveTable(*state, keys, m_BoundCurves);
+    for (size_t i = 0; i < m_States.size(); ++i)
+    {
+        AnimationState& state = *m_States[i];
+        if (state.OwnsCurveTable())
+            continue;
+        bool filled = false;
+        for (size_t j = 0; j < m_States.size() && !filled; ++j)
+            filled = j != i && m_States[j]->OwnsCurveTable() && m_States[j]->SharesCurveTableWith(state);
+        if (filled)
+            continue;
+        state.TakeCurveTable();
+        FillStateCurveTable(state, keys, m_BoundCurves);
+    }
     m_ActiveStateCount = 0;
     m_ActiveStatesChanged = true;
     m_ValidatedErasures = Object::GetInstanceIDTableErasures();

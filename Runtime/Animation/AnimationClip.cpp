@@ -165,8 +165,8 @@ AnimationClip::~AnimationClip()
 void AnimationClip::PreDestroyCleanup()
 {
     if (s_ClipChangedHook != nullptr)
-        s_ClipChangedHook(nullptr, m_LegacyUsers);
-    m_LegacyUsers.clear();
+        s_ClipChangedHook(nullptr, legacyUsers);
+    legacyUsers.clear();
     NotifyObjectUsers(kOnDidDeleteMotion);
     Super::PreDestroyCleanup();
 }
@@ -176,7 +176,7 @@ void AnimationClip::OnLoaded(int)
     NotifyObjectUsers(kOnDidModifyMotion);
     MarkRangeStale();
     if (s_ClipChangedHook != nullptr)
-        s_ClipChangedHook(this, m_LegacyUsers);
+        s_ClipChangedHook(this, legacyUsers);
 }
 
 void AnimationClip::SetName(const char* name)
@@ -298,7 +298,7 @@ void AnimationClip::NotifyChanged()
     NotifyObjectUsers(kOnDidModifyMotion);
     MarkRangeStale();
     if (s_ClipChangedHook != nullptr)
-        s_ClipChangedHook(this, m_LegacyUsers);
+        s_ClipChangedHook(this, legacyUsers);
 }
 
 std::pair<float, float> AnimationClip::ComputeRange()

@@ -7,6 +7,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/PropertyBinding/IAnimationBinding.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 #include <utility>
 #include <vector>
@@ -154,7 +155,8 @@ class AnimationClip : public Motion
     DECLARE_OBJECT_CLASS(AnimationClip, Motion)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    using LegacyUsers = std::vector<AnimationState*>;
+    // The legacy states playing the clip, linked through their clip user nodes.
+    using LegacyUsers = List<AnimationState>;
     // Called with (clip or null, its legacy users) when a clip loads, changes or goes away.
     using ClipChangedHook = void (*)(AnimationClip* clip, LegacyUsers& users);
     static void SetClipChangedHook(ClipChangedHook hook);
@@ -207,7 +209,7 @@ public:
     dynamic_array<PPtrCurve>& GetPPtrCurves() { return m_PPtrCurves; }
     const dynamic_array<AnimationEvent>& GetEvents() const { return m_Events; }
     AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
-    LegacyUsers& GetLegacyUsers() { return m_LegacyUsers; }
+    LegacyUsers& GetLegacyUsers() { return legacyUsers; }
     // A marker for the range's recomputation, after curves were edited in place.
     void MarkRangeStale();
 
@@ -222,7 +224,7 @@ private:
     template<class TransferFunction>
     void TransferMuscleClip(TransferFunction& transfer);
 
-    LegacyUsers m_LegacyUsers;
+    LegacyUsers legacyUsers;
     float m_SampleRate;
     bool m_Compressed;
     bool m_UseHighQualityCurve;

@@ -52,8 +52,12 @@ void ClassifyScriptClass(NuboScriptCache* cache)
 
 void OnClipChanged(AnimationClip* clip, AnimationClip::LegacyUsers& users)
 {
-    for (AnimationState* state : users)
+    for (ListNode<AnimationState>* node = users.begin(); node != users.end();)
+    {
+        AnimationState* state = node->GetData();
+        node = node->GetNext();
         state->OnClipChanged(clip);
+    }
 }
 }
 

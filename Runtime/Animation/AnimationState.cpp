@@ -29,68 +29,73 @@ double StateCurrentTime()
 }
 
 AnimationState::AnimationState()
-    : m_Weight(0.0f)
-    , m_WrappedTime(0.0f)
+    : curveTable(std::make_shared<std::vector<const void*>>())
+    , m_Weight(0.0f)
+    , wrappedTime(0.0f)
     , m_Time(0.0)
-    , m_LastGlobalTime(0.0)
+    , lastGlobalTime(0.0)
     , m_Layer(0)
     , m_Speed(1.0f)
-    , m_SyncedSpeed(1.0f)
+    , syncedSpeed(1.0f)
     , m_StopTime(kStateInfinity)
-    , m_FadeOutLength(0.0f)
-    , m_FadeTarget(0.0f)
-    , m_Flags(kCursorSearch)
-    , m_EventCursor(-1)
+    , fadeOutLength(0.0f)
+    , fadeTarget(0.0f)
+    , m_Flags(kCursorSearch | kOwnsCurveTable)
+    , eventCursor(-1)
     , m_DirtyMask(3)
     , m_WrapMode(0)
-    , m_BlendMode(0)
+    , blendMode(0)
     , m_FadeSpeed(0.0f)
     , m_SavedTime(0.0f)
-    , m_SavedWeight(0.0f)
-    , m_RangeStart(0.0f)
-    , m_RangeStop(0.0f)
+    , savedWeight(0.0f)
+    , rangeStart(0.0f)
+    , rangeStop(0.0f)
     , m_Clip(nullptr)
 {
 }
 
 AnimationState::~AnimationState()
 {
-    if (m_Clip != nullptr)
-    {
-        auto& users = m_Clip->GetLegacyUsers();
-        users.erase(std::remove(users.begin(), users.end(), this), users.end());
-    }
+    clipUserNode.RemoveFromList();
     ReleaseAnimationStateWrapper(*this);
 }
 
 void AnimationState::Init(const EngineString& name, AnimationClip* clip, double now, int wrapMode, bool isClone)
 {
+    clipUserNode.RemoveFromList();
     m_Clip = clip;
-    m_Flags = isClone ? kIsClone : 0;
+    // Table ownership is the state's, not the play head's.
+    m_Flags = uint16_t((m_Flags & kOwnsCurveTable) | (isClone ? kIsClone : 0));
     m_Name = name;
     if (clip != nullptr)
     {
         const std::pair<float, float> range = clip->ComputeRange();
-        m_RangeStart = range.first;
-        m_RangeStop = range.second;
-        clip->GetLegacyUsers().push_back(this);
+        rangeStart = range.first;
+        rangeStop = range.second;
+        clip->GetLegacyUsers().push_back(clipUserNode);
         if (!clip->GetEvents().empty())
             m_Flags |= kHasEvents;
     }
-    m_BlendMode = 0;
+    blendMode = 0;
     m_Weight = 0.0f;
-    m_FadeOutLength = 0.0f;
-    m_WrappedTime = 0.0f;
-    m_EventCursor = -1;
+    fadeOutLength = 0.0f;
+    wrappedTime = 0.0f;
+    eventCursor = -1;
     m_Time = 0.0;
-    m_LastGlobalTime = now;
+    lastGlobalTime = now;
     m_Layer = 0;
-    m_Speed = m_SyncedSpeed = 1.0f;
+    m_Speed = syncedSpeed = 1.0f;
     m_Flags = uint16_t((m_Flags & ~kCursorMask) | kCursorSearch);
     SetWrapMode(wrapMode);
     m_Time = 0.0;
-    m_WrappedTime = WrapTime(0.0f);
+    wrappedTime = WrapTime(0.0f);
     m_DirtyMask = 3;
+}
+
+void AnimationState::ShareCurveTable(const AnimationState& source)
+{
+    curveTable = source.curveTable;
+    m_Flags &= uint16_t(~kOwnsCurveTable);
 }
 
 void AnimationState::OnClipChanged(AnimationClip* clip)
@@ -103,8 +108,8 @@ void AnimationState::OnClipChanged(AnimationClip* clip)
         return;
     }
     const std::pair<float, float> range = clip->ComputeRange();
-    m_RangeStart = range.first;
-    m_RangeStop = range.second;
+    rangeStart = range.first;
+    rangeStop = range.second;
     if (clip->GetEvents().empty())
         m_Flags &= uint16_t(~kHasEvents);
     else
@@ -117,7 +122,7 @@ void AnimationState::OnClipChanged(AnimationClip* clip)
 void AnimationState::SetEnabled(bool enabled)
 {
     if (enabled && !GetEnabled())
-        m_LastGlobalTime = StateCurrentTime();
+        lastGlobalTime = StateCurrentTime();
     if (enabled)
         m_Flags |= kEnabled;
     else
@@ -135,14 +140,14 @@ void AnimationState::SetWeight(float weight, bool stopWhenFaded)
 void AnimationState::SetTime(float time)
 {
     m_Time = time;
-    m_WrappedTime = WrapTime(time);
+    wrappedTime = WrapTime(time);
     m_Flags = uint16_t((m_Flags & ~kCursorMask) | kCursorSearch);
 }
 
 void AnimationState::RecomputeStopTime()
 {
     if (m_WrapMode == kWrapDefault || m_WrapMode == kWrapOnce)
-        m_StopTime = m_Speed < 0.0f ? m_RangeStart : m_RangeStop;
+        m_StopTime = m_Speed < 0.0f ? rangeStart : rangeStop;
     else
         m_StopTime = m_Speed < 0.0f ? -kStateInfinity : kStateInfinity;
 }
@@ -152,28 +157,28 @@ void AnimationState::SetSpeed(float speed)
     if ((m_Flags & kCursorMask) == kCursorParked && speed != 0.0f)
     {
         int direction = speed > 0.0f ? 1 : -1;
-        const float length = m_RangeStop - m_RangeStart;
-        if (m_WrapMode == kWrapPingPong && length > 0.0f && (int64_t(std::floor((m_Time - m_RangeStart) / length)) & 1) != 0)
+        const float length = rangeStop - rangeStart;
+        if (m_WrapMode == kWrapPingPong && length > 0.0f && (int64_t(std::floor((m_Time - rangeStart) / length)) & 1) != 0)
             direction = -direction;
         m_Flags &= uint16_t(~kCursorMask);
-        m_EventCursor += direction;
+        eventCursor += direction;
     }
     else if (SignClass(speed) != SignClass(m_Speed))
         m_Flags = uint16_t((m_Flags & ~kCursorMask) | kCursorSearch);
-    m_Speed = m_SyncedSpeed = speed;
+    m_Speed = syncedSpeed = speed;
     RecomputeStopTime();
 }
 
 void AnimationState::SetWrapMode(int mode)
 {
     m_WrapMode = mode;
-    m_WrappedTime = WrapTime(float(m_Time));
+    wrappedTime = WrapTime(float(m_Time));
     RecomputeStopTime();
 }
 
 float AnimationState::WrapTime(float t) const
 {
-    const float start = m_RangeStart, stop = m_RangeStop;
+    const float start = rangeStart, stop = rangeStop;
     const int mode = m_WrapMode;
     if (t >= stop)
     {
@@ -203,12 +208,12 @@ void AnimationState::BeginFade(float target, float length, bool stopWhenFaded)
     float speed = (target - m_Weight) * 100000.0f;
     if (length > 0.001f)
         speed = (target - m_Weight) / length;
-    const bool sameTarget = (m_Flags & kFadeRunning) != 0 && std::fabs(m_FadeTarget - target) <= 0.0001f;
+    const bool sameTarget = (m_Flags & kFadeRunning) != 0 && std::fabs(fadeTarget - target) <= 0.0001f;
     if (!(sameTarget && std::fabs(speed) < std::fabs(m_FadeSpeed)))
         m_FadeSpeed = speed;
     if (std::fabs(m_FadeSpeed) <= 0.0001f)
         m_FadeSpeed = 100000.0f;
-    m_FadeTarget = target;
+    fadeTarget = target;
     m_Flags &= uint16_t(~(kFadeRunning | kStopWhenFaded | kAutoFadeOutBegun));
     m_Flags |= kFadeRunning;
     if (stopWhenFaded)
@@ -218,14 +223,14 @@ void AnimationState::BeginFade(float target, float length, bool stopWhenFaded)
 bool AnimationState::UpdateFade(float dt, bool forceEnd)
 {
     m_Weight += m_FadeSpeed * dt;
-    const bool ended = forceEnd || (m_FadeSpeed > 0.0f && m_Weight > m_FadeTarget) || (m_FadeSpeed <= 0.0f && m_Weight < m_FadeTarget);
+    const bool ended = forceEnd || (m_FadeSpeed > 0.0f && m_Weight > fadeTarget) || (m_FadeSpeed <= 0.0f && m_Weight < fadeTarget);
     if (!ended)
         return false;
-    m_Weight = m_FadeTarget;
+    m_Weight = fadeTarget;
     m_Flags &= uint16_t(~(kFadeRunning | kAutoFadeOutBegun));
     if ((m_Flags & kStopWhenFaded) == 0)
         return false;
-    m_SavedTime = m_WrappedTime;
+    m_SavedTime = wrappedTime;
     Stop();
     return true;
 }
@@ -236,7 +241,7 @@ void AnimationState::Stop()
         m_Flags |= kDestroyPending;
     m_Flags &= uint16_t(~(kEnabled | kFadeRunning | kStopWhenFaded));
     m_Time = 0.0;
-    m_WrappedTime = WrapTime(0.0f);
+    wrappedTime = WrapTime(0.0f);
     m_Flags = uint16_t((m_Flags & ~kCursorMask) | kCursorSearch);
 }
 
@@ -252,34 +257,34 @@ bool AnimationState::FireEvents(float target, bool forward, Animation& owner, do
         if (forward)
         {
             for (int i = 0; i < n && found < 0; ++i)
-                if (m_WrappedTime <= events[i].time)
+                if (wrappedTime <= events[i].time)
                     found = i;
         }
         else
             for (int i = n - 1; i >= 0 && found < 0; --i)
-                if (m_WrappedTime >= events[i].time)
+                if (wrappedTime >= events[i].time)
                     found = i;
         if (found >= 0)
         {
-            m_EventCursor = found;
+            eventCursor = found;
             m_Flags &= uint16_t(~kCursorMask);
         }
         else
         {
             // Nothing lies ahead in this direction until the next wrap.
-            m_EventCursor = forward ? n : -1;
+            eventCursor = forward ? n : -1;
             m_Flags = uint16_t((m_Flags & ~kCursorMask) | kCursorNotFound);
         }
     }
-    if (m_EventCursor < 0)
+    if (eventCursor < 0)
         return true;
-    const int entrySign = SignClass(m_SyncedSpeed);
-    const float entryWrapped = m_WrappedTime;
+    const int entrySign = SignClass(syncedSpeed);
+    const float entryWrapped = wrappedTime;
     for (;;)
     {
-        if (m_EventCursor >= n)
+        if (eventCursor >= n)
             return true;
-        const AnimationEvent& event = events[m_EventCursor];
+        const AnimationEvent& event = events[eventCursor];
         if ((forward && event.time > target) || (!forward && event.time < target))
             return true;
         const float eventTime = event.time;
@@ -288,22 +293,22 @@ bool AnimationState::FireEvents(float target, bool forward, Animation& owner, do
             return false;
         if ((m_Flags & kCursorMask) == kCursorSearch)
         {
-            if (SignClass(m_SyncedSpeed) != entrySign && m_WrappedTime == entryWrapped)
+            if (SignClass(syncedSpeed) != entrySign && wrappedTime == entryWrapped)
             {
-                m_Time = falling ? cycleBase - (eventTime - m_RangeStart) : cycleBase + (eventTime - m_RangeStart);
-                m_WrappedTime = eventTime;
-                if (m_SyncedSpeed == 0.0f)
+                m_Time = falling ? cycleBase - (eventTime - rangeStart) : cycleBase + (eventTime - rangeStart);
+                wrappedTime = eventTime;
+                if (syncedSpeed == 0.0f)
                     m_Flags = uint16_t((m_Flags & ~kCursorMask) | kCursorParked);
                 else
                 {
-                    m_EventCursor += forward ? -1 : 1;
+                    eventCursor += forward ? -1 : 1;
                     m_Flags &= uint16_t(~kCursorMask);
                 }
             }
             return false;
         }
-        m_EventCursor += forward ? 1 : -1;
-        if (m_EventCursor == -1)
+        eventCursor += forward ? 1 : -1;
+        if (eventCursor == -1)
             return true;
     }
 }
@@ -311,19 +316,19 @@ bool AnimationState::FireEvents(float target, bool forward, Animation& owner, do
 bool AnimationState::UpdateTime(double now, Animation& owner)
 {
     bool stopped = false;
-    const float dt = float(now - m_LastGlobalTime);
-    m_LastGlobalTime = now;
-    const float d = dt * m_SyncedSpeed;
-    const float w0 = m_WrappedTime;
+    const float dt = float(now - lastGlobalTime);
+    lastGlobalTime = now;
+    const float d = dt * syncedSpeed;
+    const float w0 = wrappedTime;
     if (d != 0.0f)
     {
         const double before = m_Time;
         m_Time += d;
         const double t = m_Time;
         const float n = w0 + d;
-        const float start = m_RangeStart, stop = m_RangeStop;
+        const float start = rangeStart, stop = rangeStop;
         const float length = stop - start;
-        const bool forward = m_SyncedSpeed >= 0.0f;
+        const bool forward = syncedSpeed >= 0.0f;
         const bool events = (m_Flags & kHasEvents) != 0 && m_Clip != nullptr;
         const int count = events ? int(m_Clip->GetEvents().size()) : 0;
         float wrapped = n;
@@ -355,14 +360,14 @@ bool AnimationState::UpdateTime(double now, Animation& owner)
             {
                 if (FireEvents(stop, true, owner, base - length, false))
                 {
-                    m_EventCursor = 0;
+                    eventCursor = 0;
                     m_Flags &= uint16_t(~kCursorMask);
                     FireEvents(wrapped, true, owner, base, false);
                 }
             }
             else if (FireEvents(start, false, owner, base + length, false))
             {
-                m_EventCursor = count - 1;
+                eventCursor = count - 1;
                 m_Flags &= uint16_t(~kCursorMask);
                 FireEvents(wrapped, false, owner, base, false);
             }
@@ -385,7 +390,7 @@ bool AnimationState::UpdateTime(double now, Animation& owner)
                 if (FireEvents(start, false, owner, baseOf(left), (left & 1) != 0))
                 {
                     const auto& list = m_Clip->GetEvents();
-                    m_EventCursor = list[0].time == start ? 1 : 0;
+                    eventCursor = list[0].time == start ? 1 : 0;
                     m_Flags &= uint16_t(~kCursorMask);
                     FireEvents(wrapped, true, owner, baseOf(k1), (k1 & 1) != 0);
                 }
@@ -393,7 +398,7 @@ bool AnimationState::UpdateTime(double now, Animation& owner)
             else if (FireEvents(stop, true, owner, baseOf(left), (left & 1) != 0))
             {
                 const auto& list = m_Clip->GetEvents();
-                m_EventCursor = list[count - 1].time == stop ? count - 2 : count - 1;
+                eventCursor = list[count - 1].time == stop ? count - 2 : count - 1;
                 m_Flags &= uint16_t(~kCursorMask);
                 FireEvents(wrapped, false, owner, baseOf(k1), (k1 & 1) != 0);
             }
@@ -404,17 +409,17 @@ bool AnimationState::UpdateTime(double now, Animation& owner)
             wrapped = n;
             break;
         }
-        if (m_WrappedTime == w0)
-            m_WrappedTime = wrapped;
+        if (wrappedTime == w0)
+            wrappedTime = wrapped;
     }
     if ((m_Flags & kAutoFadeOutBegun) == 0 && (m_WrapMode == kWrapDefault || m_WrapMode == kWrapOnce) && GetEnabled())
     {
-        const double over = m_Speed >= 0.0f ? m_Time - (m_StopTime - m_FadeOutLength) : (m_StopTime + m_FadeOutLength) - m_Time;
+        const double over = m_Speed >= 0.0f ? m_Time - (m_StopTime - fadeOutLength) : (m_StopTime + fadeOutLength) - m_Time;
         if (over > 0.0)
         {
-            BeginFade(0.0f, m_FadeOutLength, true);
+            BeginFade(0.0f, fadeOutLength, true);
             m_Flags |= kAutoFadeOutBegun;
-            stopped = UpdateFade(float(over), m_FadeOutLength == 0.0f);
+            stopped = UpdateFade(float(over), fadeOutLength == 0.0f);
         }
     }
     if (m_Flags & kFadeRunning)
@@ -424,9 +429,9 @@ bool AnimationState::UpdateTime(double now, Animation& owner)
 
 bool AnimationState::ShouldMixTransform(Transform& transform) const
 {
-    if (m_MixingTransforms.empty())
+    if (mixingTransforms.empty())
         return true;
-    for (const auto& [instanceID, recursive] : m_MixingTransforms)
+    for (const auto& [instanceID, recursive] : mixingTransforms)
     {
         if (!recursive)
         {
@@ -443,27 +448,27 @@ bool AnimationState::ShouldMixTransform(Transform& transform) const
 
 void AnimationState::AddMixingTransform(Transform& transform, bool recursive)
 {
-    m_MixingTransforms[transform.GetInstanceID()] = recursive;
+    mixingTransforms[transform.GetInstanceID()] = recursive;
     m_DirtyMask |= 1;
 }
 
 void AnimationState::RemoveMixingTransform(Transform& transform)
 {
-    m_MixingTransforms.erase(transform.GetInstanceID());
+    mixingTransforms.erase(transform.GetInstanceID());
     m_DirtyMask |= 1;
 }
 
 void AnimationState::SetupUnstoppedState()
 {
-    std::swap(m_WrappedTime, m_SavedTime);
-    m_SavedWeight = m_Weight;
+    std::swap(wrappedTime, m_SavedTime);
+    savedWeight = m_Weight;
     m_Weight = 0.0001001f;
     m_Flags |= kEnabled;
 }
 
 void AnimationState::CleanupUnstoppedState()
 {
-    std::swap(m_WrappedTime, m_SavedTime);
-    m_Weight = m_SavedWeight;
+    std::swap(wrappedTime, m_SavedTime);
+    m_Weight = savedWeight;
     m_Flags &= uint16_t(~kEnabled);
 }

@@ -2,9 +2,11 @@
 
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class Animation;
@@ -73,11 +75,11 @@ public:
     AnimationClip* GetClip() const { return m_Clip; }
     float GetWeight() const { return m_Weight; }
     void SetWeightDirect(float weight) { m_Weight = weight; }
-    float GetWrappedTime() const { return m_WrappedTime; }
+    float GetWrappedTime() const { return wrappedTime; }
     double GetTime() const { return m_Time; }
     float GetSpeed() const { return m_Speed; }
-    float GetSyncedSpeed() const { return m_SyncedSpeed; }
-    void SetSyncedSpeed(float speed) { m_SyncedSpeed = speed; }
+    float GetSyncedSpeed() const { return syncedSpeed; }
+    void SetSyncedSpeed(float speed) { syncedSpeed = speed; }
     int GetLayer() const { return m_Layer; }
     void SetLayer(int layer)
     {
@@ -85,12 +87,12 @@ public:
         m_DirtyMask |= 2;
     }
     int GetWrapMode() const { return m_WrapMode; }
-    int GetBlendMode() const { return m_BlendMode; }
-    void SetBlendMode(int mode) { m_BlendMode = mode; }
-    float GetRangeStart() const { return m_RangeStart; }
-    float GetRangeStop() const { return m_RangeStop; }
-    float GetLength() const { return m_RangeStop; }
-    void SetFadeOutLength(float length) { m_FadeOutLength = length; }
+    int GetBlendMode() const { return blendMode; }
+    void SetBlendMode(int mode) { blendMode = mode; }
+    float GetRangeStart() const { return rangeStart; }
+    float GetRangeStop() const { return rangeStop; }
+    float GetLength() const { return rangeStop; }
+    void SetFadeOutLength(float length) { fadeOutLength = length; }
     uint16_t GetFlags() const { return m_Flags; }
     void SetFlags(uint16_t set) { m_Flags |= set; }
     int32_t TakeDirtyMask()
@@ -103,10 +105,17 @@ public:
     void SetParentName(const EngineString& name) { m_ParentName = name; }
 
     // The bound curves' clip curves: entry i animates bound curve i, or is null.
-    std::vector<const void*>& GetCurveTable() { return m_CurveTable; }
-    const std::vector<const void*>& GetCurveTable() const { return m_CurveTable; }
+    std::vector<const void*>& GetCurveTable() { return *curveTable; }
+    const std::vector<const void*>& GetCurveTable() const { return *curveTable; }
+    bool OwnsCurveTable() const { return (m_Flags & kOwnsCurveTable) != 0; }
+    bool SharesCurveTableWith(const AnimationState& other) const { return curveTable == other.curveTable; }
+    // A queued clone samples through the table of the state it was cloned from, so it mixes
+    // what that state mixes; the table outlives that state (which the component may remove).
+    void ShareCurveTable(const AnimationState& source);
+    // The clone's source went away: the table is this state's own from now on.
+    void TakeCurveTable() { m_Flags |= kOwnsCurveTable; }
 
-    ScriptingGCHandle& GetScriptingHandle() { return m_ScriptingHandle; }
+    ScriptingGCHandle& GetScriptingHandle() { return scriptingHandle; }
 
 private:
     void RecomputeStopTime();
@@ -114,30 +123,32 @@ private:
     // the play head (the rest of the update's events are dropped).
     bool FireEvents(float target, bool forward, Animation& owner, double cycleBase, bool falling);
 
-    ScriptingGCHandle m_ScriptingHandle;
-    std::vector<const void*> m_CurveTable;
+    ScriptingGCHandle scriptingHandle;
+    std::shared_ptr<std::vector<const void*>> curveTable;
     float m_Weight;
-    float m_WrappedTime;
+    float wrappedTime;
     double m_Time;
-    double m_LastGlobalTime;
+    double lastGlobalTime;
     int m_Layer;
     float m_Speed;
-    float m_SyncedSpeed;
+    float syncedSpeed;
     float m_StopTime;
-    float m_FadeOutLength;
-    float m_FadeTarget;
+    float fadeOutLength;
+    float fadeTarget;
     uint16_t m_Flags;
-    int32_t m_EventCursor;
+    int32_t eventCursor;
     int32_t m_DirtyMask;
     int32_t m_WrapMode;
-    int32_t m_BlendMode;
+    int32_t blendMode;
     float m_FadeSpeed;
     float m_SavedTime;
-    float m_SavedWeight;
-    float m_RangeStart;
-    float m_RangeStop;
+    float savedWeight;
+    float rangeStart;
+    float rangeStop;
     AnimationClip* m_Clip;
+    // In the clip's legacyUsers while the clip lives; unlinked when the clip goes away.
+    ListNode<AnimationState> clipUserNode {this};
     EngineString m_Name;
     EngineString m_ParentName;
-    std::map<int32_t, bool> m_MixingTransforms;
+    std::map<int32_t, bool> mixingTransforms;
 };

@@ -322,6 +322,52 @@ TEST_F(AnimationTests, LayersAndWeightsShareAProperty)
     EXPECT_EQ(Vector3f(9, 9, 9), root.GetTransform().GetLocalPosition());
 }
 
+TEST_F(AnimationTests, AQueuedCloneMixesWhatItsSourceMixesAfterARebind)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& arm = MakeObject("Arm", &root.GetTransform());
+    GameObject& leg = MakeObject("Leg", &root.GetTransform());
+    AnimationClip& wave = MakeClip("Wave");
+    wave.GetPositionCurves().push_back(Constant("Arm", Vector3f(1, 0, 0)));
+    wave.GetPositionCurves().push_back(Constant("Leg", Vector3f(2, 0, 0)));
+    Animation& animation = MakeAnimated(root, {&wave});
+    AnimationState* source = animation.GetState("Wave");
+    ASSERT_NE(nullptr, source);
+    source->AddMixingTransform(arm.GetTransform(), false);
+    AnimationState* clone = animation.CloneAnimationState(*source);
+    ASSERT_NE(nullptr, clone);
+    EXPECT_TRUE(clone->SharesCurveTableWith(*source));
+    EXPECT_FALSE(clone->OwnsCurveTable());
+    animation.RebindCurves();
+    source->SetEnabled(false);
+    clone->SetEnabled(true);
+    clone->SetWeightDirect(1.0f);
+    animation.Sample();
+    EXPECT_EQ(Vector3f(1, 0, 0), arm.GetTransform().GetLocalPosition());
+    EXPECT_EQ(Vector3f(0, 0, 0), leg.GetTransform().GetLocalPosition());
+}
+
+TEST_F(AnimationTests, AClipReachesTheStatesStillPlayingItAndLeavesThemWhenItGoes)
+{
+    AnimationClip& swing = MakeClip("Swing");
+    swing.GetPositionCurves().push_back(Constant("", Vector3f(1, 0, 0)));
+    Animation& gone = MakeAnimated(MakeObject("Gone"), {&swing});
+    Animation& kept = MakeAnimated(MakeObject("Kept"), {&swing});
+    ASSERT_NE(nullptr, gone.GetState("Swing"));
+    AnimationState* state = kept.GetState("Swing");
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(1.0f, state->GetRangeStop());
+    // A destroyed component's states leave the clip's users: the change below reaches only
+    // the state still playing it.
+    DestroyObjectImmediate(&gone);
+    swing.GetPositionCurves()[0] = Constant("", Vector3f(1, 0, 0), 3.0f);
+    swing.OnLoaded(4);
+    EXPECT_EQ(3.0f, state->GetRangeStop());
+    DestroyObjectImmediate(&swing);
+    EXPECT_EQ(nullptr, state->GetClip());
+    EXPECT_EQ(3.0f, state->GetRangeStop());
+}
+
 TEST_F(AnimationTests, AdditiveStatesAddTheirChangeFromTheFirstKey)
 {
     GameObject& root = MakeObject("Root");

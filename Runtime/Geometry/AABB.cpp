@@ -84,6 +84,20 @@ void TransformAABBSlowMinMax(const AABB& box, const Matrix4x4f& m, MinMaxAABB& o
     TransformedCorners(box, m, out.m_Min, out.m_Max);
 }
 
+void TransformMinMaxBox(const MinMaxAABB& box, const Matrix4x4f& m, MinMaxAABB& out)
+{
+    const Vector3f lo = box.m_Min, hi = box.m_Max;
+    const float inf = std::numeric_limits<float>::infinity();
+    out.m_Min = Vector3f(inf, inf, inf);
+    out.m_Max = Vector3f(-inf, -inf, -inf);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const Vector3f p = m.MultiplyPoint3(Vector3f((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z));
+        out.m_Min = Min(out.m_Min, p);
+        out.m_Max = Max(out.m_Max, p);
+    }
+}
+
 void InverseTransformAABB(const AABB& box, const Vector3f& position, const Quaternionf& rotation, AABB& out)
 {
     Matrix3x3f r;

@@ -48,6 +48,8 @@ void TransformAABB(const AABB& box, const Matrix4x4f& m, AABB& out);
 // Encloses the eight transformed corners (no perspective division).
 void TransformAABBSlow(const AABB& box, const Matrix4x4f& m, AABB& out);
 void TransformAABBSlowMinMax(const AABB& box, const Matrix4x4f& m, MinMaxAABB& out);
+// The same from a min/max box, corners taken exactly; out may be box.
+void TransformMinMaxBox(const MinMaxAABB& box, const Matrix4x4f& m, MinMaxAABB& out);
 // Box taken into the local space of a rigid transform.
 void InverseTransformAABB(const AABB& box, const Vector3f& position, const Quaternionf& rotation, AABB& out);
 

@@ -74,6 +74,12 @@ TEST(AABB, TransformsByMatrixAndSlowAgrees)
     TransformAABBSlowMinMax(box, m, minMax);
     ExpectNearVector(minMax.m_Min, slow.GetMin(), 1e-4f);
     ExpectNearVector(minMax.m_Max, slow.GetMax(), 1e-4f);
+
+    // The same box from its corners, written over itself.
+    MinMaxAABB corners(box.GetMin(), box.GetMax());
+    TransformMinMaxBox(corners, m, corners);
+    ExpectNearVector(corners.m_Min, slow.GetMin(), 1e-4f);
+    ExpectNearVector(corners.m_Max, slow.GetMax(), 1e-4f);
 }
 
 TEST(AABB, SlowTransformIgnoresTheProjectiveRow)

@@ -279,6 +279,15 @@ public:
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat) override;
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     void DestroyRenderSurface(RenderSurfaceBase* surface) override;
+    // Both identifiers name the same GL texture; the storage goes with the last surface.
+    void AliasRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID other) override;
+    // The GL storage of a surface of the graphics format: a texture where the surface has an
+    // identifier (and is not multisampled), else a renderbuffer. False when GL has no such format.
+    bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, int format);
+    bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, int format);
+    // This surface lets go of its storage; the last one holding it deletes it.
+    void DestroySurfaceStorage(RenderSurfaceBase* surface);
+    void AliasSurfaceTexture(RenderSurfaceBase* surface, TextureID other);
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     // The current context's pending target (the base's record without a context).
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) const override;
@@ -449,6 +458,10 @@ private:
     StereoImpl m_StereoImpl {*this};
 
     TextureGLES& FindOrCreateTexture(TextureID texture, uint32_t target);
+    // `to` names the GL texture `from` names (a copy of its record); the texture is not touched.
+    void CopyTextureRecord(TextureID from, TextureID to);
+    // The identifier names nothing any more; its GL texture stays for the others that name it.
+    void ForgetTextureRecord(TextureID texture);
     void BindTextureForUpload(TextureGLES& record);
     void UploadImage(TextureGLES& record, uint32_t target, int level, int width, int height, int depth, int format,
         const uint8_t* data, int byteSize, int slice);
@@ -480,6 +493,9 @@ private:
     // The level a target's surfaces are attached at: 0 where the context renders only there,
     // and never past the first colour texture's last level.
     int RenderableMipLevel(const RenderTargetSetup& setup) const;
+    // The device's records of the target just made pending: the base's, the viewport and
+    // scissor, whether sRGB writes apply.
+    void FollowPendingTarget(const RenderTargetSetup& setup);
     // The two records of a texture copy; null (with the copy's error logged) when either has no
     // GL texture or their formats' blocks differ.
     bool FindCopyRecords(TextureID source, TextureID destination, const TextureGLES*& from, const TextureGLES*& to) const;

@@ -317,4 +317,53 @@ TEST_F(GfxDeviceGLESComputeTests, ABrokenProgramIsRefused)
     ScopedLogCapture logs;
     EXPECT_EQ(nullptr, Program("#version 310 es\nlayout(local_size_x = 1) in;\nvoid main() { nonsense; }\n"));
 }
+
+// A drawing program's storage blocks are its buffer parameters at their bindings (a binding no
+// block takes stays unnamed), each with the counter named after it; its images are random-write
+// parameters at the units they name.
+TEST_F(GfxDeviceGLESComputeTests, StorageBlocksCountersAndImagesOfADrawingProgramAreParameters)
+{
+    MakeProgram("#version 310 es\n" GLES_TEST_FLAT_VERTEX_STAGE
+                "#ifdef FRAGMENT\n"
+                "precision highp float;\n"
+                "layout(binding = 1, offset = 4) uniform atomic_uint _Hits_counter;\n"
+                "layout(std430, binding = 0) buffer _Hits { uint hits[]; };\n"
+                "layout(std430, binding = 2) buffer _Other { uint other[]; };\n"
+                "layout(rgba8, binding = 3) writeonly uniform highp image2D _Target;\n"
+                "out vec4 fragColor;\n"
+                "void main() {\n"
+                "  uint n = atomicCounterIncrement(_Hits_counter);\n"
+                "  hits[n] = other[n];\n"
+                "  imageStore(_Target, ivec2(0), vec4(1.0));\n"
+                "  fragColor = vec4(1.0);\n"
+                "}\n"
+                "#endif\n");
+    const auto& buffers = m_Output.parameters.GetBufferParams();
+    ASSERT_EQ(3u, buffers.size());
+    const struct
+    {
+        int nameID;
+        int binding;
+        int counterBinding;
+        int counterOffset;
+    } expected[] = {
+        {ShaderLab::FastPropertyName("_Hits").index, 0, 1, 4},
+        {-1, -1, -1, 0},
+        {ShaderLab::FastPropertyName("_Other").index, 2, -1, 0},
+    };
+    for (size_t i = 0; i < buffers.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i].nameID, buffers[i].nameID);
+        EXPECT_EQ(expected[i].binding, buffers[i].index);
+        EXPECT_EQ(expected[i].counterBinding, buffers[i].words[0]);
+        EXPECT_EQ(expected[i].counterOffset, buffers[i].words[1]);
+    }
+    const auto& images = m_Output.parameters.GetUAVParams();
+    ASSERT_EQ(1u, images.size());
+    EXPECT_EQ(ShaderLab::FastPropertyName("_Target").index, images[0].nameID);
+    EXPECT_EQ(3, images[0].index);
+    EXPECT_EQ(0, images[0].secondIndex);
+    EXPECT_TRUE(m_Output.parameters.GetValueParams().empty());
+}
 }

@@ -471,7 +471,7 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     EXPECT_EQ(1u, first->framebufferSetup.GetFramebuffers().size());
 
     // A second context: its own record, framebuffer and vertex-array object.
-    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3, m_Context->Sharegroup());
     ASSERT_TRUE(other);
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     m_Device->SetActiveContext(nullptr);
@@ -488,6 +488,7 @@ TEST_F(GfxDeviceGLESTests, EachContextKeepsItsOwnFramebuffersAndVertexArrayAndTh
     RenderSurfaceBase* target = MakeColorSurface(kSize, kSize, 1);
     BindTarget(target);
     ClearTarget(0, 1, 0, 1);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     EXPECT_EQ(0x00FF00FFu, Pixel(3, 3));
     EXPECT_EQ(1u, second->framebufferSetup.GetFramebuffers().size());
     EXPECT_EQ(1u, first->framebufferSetup.GetFramebuffers().size());
@@ -526,7 +527,7 @@ TEST_F(GfxDeviceGLESTests, TheActiveContextIsTheOneNamed)
 {
     ContextManagerGLES& manager = *m_Device->GetContextManager();
     ContextRecordGLES* first = manager.GetCurrent();
-    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3, m_Context->Sharegroup());
     ASSERT_TRUE(other);
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     m_Device->SetActiveContext(other->NativeHandle());
@@ -555,7 +556,7 @@ TEST_F(GfxDeviceGLESTests, EachContextHasItsOwnBackBufferRecords)
     EXPECT_EQ(manager.GetCurrent()->framebufferSetup.BackBufferColor(), first);
     EXPECT_EQ(manager.GetCurrent()->framebufferSetup.BackBufferDepth(), m_Device->GetBackBufferDepthSurface());
 
-    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3, m_Context->Sharegroup());
     ASSERT_TRUE(other);
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     m_Device->SetActiveContext(other->NativeHandle());
@@ -585,7 +586,7 @@ TEST_F(GfxDeviceGLESTests, EachContextGoesOnWithItsOwnPendingTarget)
     const uint32_t targetFramebuffer = manager.GetCurrent()->framebufferSetup.GetCurrentFramebuffer();
     EXPECT_EQ(m_Target, manager.GetCurrent()->framebufferSetup.GetCurrentSet().color[0]);
 
-    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3, m_Context->Sharegroup());
     ASSERT_TRUE(other);
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     m_Device->SetActiveContext(other->NativeHandle());
@@ -594,9 +595,11 @@ TEST_F(GfxDeviceGLESTests, EachContextGoesOnWithItsOwnPendingTarget)
     EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetActiveRenderColorSurface(0));
     EXPECT_EQ(m_Device->GetBackBufferDepthSurface(), m_Device->GetActiveRenderDepthSurface());
     m_Device->Clear(kClearColor, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     EXPECT_EQ(m_Device->GetBackBufferColorSurface(), manager.GetCurrent()->framebufferSetup.GetCurrentSet().color[0]);
     RenderSurfaceBase* second = MakeColorSurface(kSize, kSize, 1);
     BindTarget(second);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 
     ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
     m_Device->SetActiveContext(m_Context->NativeHandle());
@@ -627,7 +630,7 @@ TEST_F(GfxDeviceGLES31Tests, EachContextGetsItsVertexArrayBackAfterALoss)
     ContextManagerGLES& manager = *m_Device->GetContextManager();
     ContextRecordGLES* first = manager.GetCurrent();
     EXPECT_TRUE(glIsVertexArray(GLuint(first->vertexArray.name)));
-    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(3);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(3, m_Context->Sharegroup());
     ASSERT_TRUE(other);
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     m_Device->SetActiveContext(other->NativeHandle());
@@ -1096,6 +1099,84 @@ TEST_F(GfxDeviceGLESTests, VectorizedMatricesBecomeMatricesOfTheirShapeAndCompar
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
+// Plain matrices of every shape are matrix parameters with their rows and columns (GL names a
+// matrix type by its columns first).
+TEST_F(GfxDeviceGLESTests, PlainMatricesOfEveryShapeAreMatrixParameters)
+{
+    if (m_ES2)
+        GTEST_SKIP() << "OpenGL ES 2.0 has square matrices only";
+    MakeProgram("#version 300 es\n" GLES_TEST_FLAT_VERTEX_STAGE
+                "#ifdef FRAGMENT\n"
+                "precision highp float;\n"
+                "uniform mat2 _M2;\n"
+                "uniform mat2x3 _M23;\n"
+                "uniform mat2x4 _M24;\n"
+                "uniform mat3x2 _M32;\n"
+                "uniform mat3x4 _M34;\n"
+                "uniform mat4x2 _M42;\n"
+                "uniform mat4x3 _M43;\n"
+                "out vec4 fragColor;\n"
+                "void main() { fragColor = vec4(_M2[0], 0.0, 0.0) + vec4(_M23[0], 0.0) + _M24[0] + vec4(_M32[0], 0.0, 0.0) +\n"
+                "    _M34[0] + vec4(_M42[0], 0.0, 0.0) + vec4(_M43[0], 0.0); }\n"
+                "#endif\n");
+    const struct
+    {
+        const char* name;
+        int rows;
+        int columns;
+    } cases[] = {{"_M2", 2, 2}, {"_M23", 3, 2}, {"_M24", 4, 2}, {"_M32", 2, 3}, {"_M34", 4, 3}, {"_M42", 2, 4}, {"_M43", 3, 4}};
+    const auto& values = m_Output.parameters.GetValueParams();
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const auto found = std::find_if(values.begin(), values.end(),
+            [&](const GpuProgramParameters::ValueParameter& value) { return value.nameID == ShaderLab::FastPropertyName(test.name).index; });
+        ASSERT_NE(values.end(), found);
+        EXPECT_EQ(test.rows, found->rows);
+        EXPECT_EQ(test.columns, found->columns);
+        EXPECT_EQ(1, found->flags & 1);
+        EXPECT_EQ(kShaderParamFloat, found->type);
+    }
+}
+
+// A struct array of a uniform block is a struct parameter of its block: where its first element
+// starts, its stride and element count, its members at their offsets in an element. A struct
+// outside a block is refused with an error.
+TEST_F(GfxDeviceGLESTests, AStructArrayOfABlockIsAStructParameterWithItsMembers)
+{
+    if (m_ES2)
+        GTEST_SKIP() << "OpenGL ES 2.0 has no uniform blocks";
+    DiscoveryErrors errors;
+    MakeProgram("#version 300 es\n" GLES_TEST_FLAT_VERTEX_STAGE "#ifdef FRAGMENT\n"
+                "precision highp float;\n"
+                "struct Item { vec4 tint; float scale; };\n"
+                "layout(std140) uniform Items { vec4 _Before; Item _Items[3]; };\n"
+                "uniform Item _Loose[2];\n"
+                "out vec4 fragColor;\n"
+                "void main() { fragColor = _Before + _Items[0].tint * _Items[2].scale + _Loose[0].tint; }\n"
+                "#endif\n");
+    std::sort(errors.messages.begin(), errors.messages.end());
+    EXPECT_EQ((std::vector<std::string> {"GLSL: struct parameter '_Loose[0].scale' resides outside of a uniform block.",
+                  "GLSL: struct parameter '_Loose[0].tint' resides outside of a uniform block."}),
+        errors.messages);
+    const auto& blocks = m_Output.parameters.GetConstantBuffers();
+    ASSERT_EQ(1u, blocks.size());
+    ASSERT_EQ(1u, blocks[0].values.size());
+    EXPECT_EQ(ShaderLab::FastPropertyName("_Before").index, blocks[0].values[0].nameID);
+    ASSERT_EQ(1u, blocks[0].structs.size());
+    const GpuProgramParameters::StructParameter& items = blocks[0].structs[0];
+    EXPECT_EQ(ShaderLab::FastPropertyName("_Items").index, items.nameID);
+    EXPECT_EQ(16, items.location);
+    EXPECT_EQ(3, items.arraySize);
+    EXPECT_EQ(32, items.stride);
+    ASSERT_EQ(2u, items.members.size());
+    std::vector<std::pair<int, int>> members;
+    for (const GpuProgramParameters::StructMember& member : items.members)
+        members.emplace_back(member.location, member.columns);
+    std::sort(members.begin(), members.end());
+    EXPECT_EQ((std::vector<std::pair<int, int>> {{0, 4}, {16, 1}}), members);
+}
+
 TEST_F(GfxDeviceGLESTests, DestroyingTheActiveTargetSwitchesToTheBackBufferWithAnError)
 {
     RenderSurfaceBase* other = MakeColorSurface(kSize, kSize, 1);
@@ -1118,6 +1199,136 @@ TEST_F(GfxDeviceGLESTests, DestroyingTheActiveTargetSwitchesToTheBackBufferWithA
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
+// Surfaces that alias one texture share its storage: the first destroyed only lets go of its
+// identifier, the last one deletes the texture.
+TEST_F(GfxDeviceGLESTests, AnAliasOfASurfaceKeepsTheTextureUntilTheLastOfThemGoes)
+{
+    RenderSurfaceBase* source = MakeColorSurface(kSize, kSize, 1);
+    const TextureID sourceID = source->textureID;
+    const GLuint name = source->textureName;
+    ASSERT_TRUE(glIsTexture(name));
+    RenderSurfaceBase* alias = m_Device->CreateRenderSurfaceAlias(m_Device->CreateTextureID(), source);
+    ASSERT_NE(nullptr, m_Device->FindTexture(alias->textureID));
+    EXPECT_EQ(name, m_Device->FindTexture(alias->textureID)->name);
+
+    m_Surfaces.erase(std::find(m_Surfaces.begin(), m_Surfaces.end(), source));
+    RenderSurfaceHandle first(source);
+    m_Device->ReleaseRenderSurface(first);
+    EXPECT_EQ(nullptr, m_Device->FindTexture(sourceID));
+    EXPECT_TRUE(glIsTexture(name));
+    BindTarget(alias);
+    ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
+    BindTarget(m_Target);
+
+    const TextureID aliasID = alias->textureID;
+    RenderSurfaceHandle second(alias);
+    m_Device->ReleaseRenderSurface(second);
+    EXPECT_EQ(nullptr, m_Device->FindTexture(aliasID));
+    EXPECT_FALSE(glIsTexture(name));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+// Without packed depth and stencil a depth surface with stencil keeps its stencil in a
+// renderbuffer of its own, attached as the framebuffer's stencil and deleted with the surface.
+TEST_F(GfxDeviceGLESTests, WithoutPackedDepthStencilTheStencilIsARenderbufferOfItsOwn)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool packed = caps.gles.hasPackedDepthStencil;
+    caps.gles.hasPackedDepthStencil = false;
+    RenderSurfaceBase* depth = MakeDepthSurface(kSize, kSize, 1);
+    caps.gles.hasPackedDepthStencil = packed;
+    const GLuint stencil = depth->stencilRenderbufferName;
+    ASSERT_NE(0u, stencil);
+    EXPECT_NE(depth->renderbufferName, stencil);
+    EXPECT_TRUE(glIsRenderbuffer(stencil));
+    RenderTargetSetup setup;
+    setup.color[0] = m_Target;
+    setup.colorCount = 1;
+    setup.depth = depth;
+    setup.flags = 0x10;
+    {
+        // OpenGL ES 3 wants depth and stencil in one image: the framebuffer may be incomplete here.
+        LoggedWarnings warnings;
+        m_Device->SetRenderTargets(setup);
+    }
+    GLint attached = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    EXPECT_EQ(GLint(stencil), attached);
+    BindTarget(m_Target);
+    m_Surfaces.erase(std::find(m_Surfaces.begin(), m_Surfaces.end(), depth));
+    RenderSurfaceHandle handle(depth);
+    m_Device->ReleaseRenderSurface(handle);
+    EXPECT_FALSE(glIsRenderbuffer(stencil));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+// A target's framebuffer is made when the target is asked for, before anything is drawn.
+TEST_F(GfxDeviceGLESTests, TheFramebufferOfATargetIsMadeWhenItIsAskedFor)
+{
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    const FramebufferSetupGLES& setup = m_Device->GetContextManager()->GetCurrent()->framebufferSetup;
+    const size_t before = setup.GetFramebuffers().size();
+    BindTarget(MakeColorSurface(kSize, kSize, 1));
+    EXPECT_EQ(before + 1, setup.GetFramebuffers().size());
+    ASSERT_NE(0u, setup.GetPendingFramebuffer());
+    EXPECT_TRUE(glIsFramebuffer(setup.GetPendingFramebuffer()));
+    EXPECT_NE(setup.GetPendingFramebuffer(), setup.GetCurrentFramebuffer());
+}
+
+// A bound target destroyed while another one waits to be bound: the waiting one is bound at
+// once (GL keeps no framebuffer with a hole), quietly, and stays pending.
+TEST_F(GfxDeviceGLESTests, DestroyingTheBoundTargetWhileAnotherWaitsBindsTheWaitingOne)
+{
+    RenderSurfaceBase* bound = MakeColorSurface(kSize, kSize, 1);
+    BindTarget(bound);
+    ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+    BindTarget(m_Target);
+    const FramebufferSetupGLES& setup = m_Device->GetContextManager()->GetCurrent()->framebufferSetup;
+    {
+        DiscoveryErrors errors;
+        RenderSurfaceHandle handle(bound);
+        m_Device->ReleaseRenderSurface(handle);
+        m_Surfaces.erase(std::find(m_Surfaces.begin(), m_Surfaces.end(), bound));
+        EXPECT_TRUE(errors.messages.empty());
+    }
+    EXPECT_EQ(m_Target, setup.GetCurrentSet().color[0]);
+    GLint binding = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
+    EXPECT_EQ(GLint(setup.GetPendingFramebuffer()), binding);
+    EXPECT_TRUE(setup.IsPending());
+    ClearTarget(0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(0x0000FFFFu, Pixel(0, 0));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+// The active target destroyed while no context is current: the error, and the back buffer is
+// the target when drawing goes on.
+TEST_F(GfxDeviceGLESTests, AnActiveTargetDestroyedWithNoContextCurrentLeavesTheBackBufferPending)
+{
+    RenderSurfaceBase* shellColor = MakeColorSurface(kSize, kSize, 1);
+    RenderSurfaceBase* shellDepth = MakeDepthSurface(kSize, kSize, 1);
+    m_Device->SetBackBufferColorDepthSurface(shellColor, shellDepth);
+    RenderSurfaceBase* target = MakeColorSurface(kSize, kSize, 1);
+    BindTarget(target);
+    ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+    ASSERT_TRUE(plat::SetCurrentGLESContext(nullptr));
+    {
+        DiscoveryErrors errors;
+        RenderSurfaceHandle handle(target);
+        m_Device->ReleaseRenderSurface(handle);
+        m_Surfaces.erase(std::find(m_Surfaces.begin(), m_Surfaces.end(), target));
+        EXPECT_EQ(1u, errors.messages.size());
+    }
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetPendingTarget().color[0]);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetActiveRenderColorSurface(0));
+    ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+    ClearTarget(0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetContextManager()->GetCurrent()->framebufferSetup.GetCurrentSet().color[0]);
+    EXPECT_EQ(0x0000FFFFu, Pixel(0, 0));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 // A target destroyed while another context has it pending leaves that context nothing to read
 // of the freed record: made current again, it draws into its own back buffer, quietly.
 TEST_F(GfxDeviceGLESTests, ATargetPendingInAnotherContextIsDroppedThereWhenDestroyed)
@@ -1126,7 +1337,7 @@ TEST_F(GfxDeviceGLESTests, ATargetPendingInAnotherContextIsDroppedThereWhenDestr
     RenderSurfaceBase* shellDepth = MakeDepthSurface(kSize, kSize, 1);
     m_Device->SetBackBufferColorDepthSurface(shellColor, shellDepth);
     RenderSurfaceBase* target = MakeColorSurface(kSize, kSize, 1);
-    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+    std::shared_ptr<plat::GLESContext> other = plat::GLESContext::Create(m_ES2 ? 2 : 3, m_Context->Sharegroup());
     ASSERT_TRUE(other);
     ASSERT_TRUE(plat::SetCurrentGLESContext(other));
     m_Device->SetActiveContext(other->NativeHandle());
@@ -1149,6 +1360,7 @@ TEST_F(GfxDeviceGLESTests, ATargetPendingInAnotherContextIsDroppedThereWhenDestr
     m_Device->SetActiveContext(other->NativeHandle());
     EXPECT_EQ(m_Device->GetBackBufferColorSurface(), m_Device->GetPendingTarget().color[0]);
     m_Device->Clear(kClearColor, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     EXPECT_EQ(m_Device->GetBackBufferColorSurface(),
         m_Device->GetContextManager()->GetCurrent()->framebufferSetup.GetCurrentSet().color[0]);
 

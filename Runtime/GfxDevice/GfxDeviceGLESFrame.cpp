@@ -194,10 +194,7 @@ void GfxDeviceGLES::InvalidateState()
     m_SRGBWriteSent = false;
     UpdateSRGBWrite();
     if (FramebufferSetupGLES* setup = GetFramebufferSetup())
-    {
         setup->Invalidate();
-        setup->MarkPending();
-    }
     m_WorldChanged = true;
     m_MatrixChangeMask = 3;
     if (m_Program != nullptr)
@@ -230,17 +227,14 @@ void GfxDeviceGLES::SetActiveContext(void* context)
         depth.framebuffer = 0;
         setup.SetBackBuffer(&color, m_BackBufferDepth != nullptr ? &depth : nullptr, 0);
     }
+    // The context goes on with its own pending target; one that never had one, or lost it while
+    // another context was current, starts in its back buffer.
+    setup.Reset(0);
     if (setup.BackBufferColor() != nullptr)
     {
         m_BackBufferColor = setup.BackBufferColor();
         m_BackBufferDepth = setup.BackBufferDepth();
-        // The context goes on with its own pending target; one that never had one starts in
-        // its back buffer.
-        const RenderTargetSetup& pending = setup.GetPendingSet();
-        if (pending.colorCount == 0 && pending.depth == nullptr)
-            setup.SetPending(setup.GetBackBufferSet());
     }
-    setup.RunDeferredDeletions();
     InvalidateState();
 }
 

@@ -150,6 +150,21 @@ TextureGLES& GfxDeviceGLES::FindOrCreateTexture(TextureID texture, uint32_t targ
     return *record;
 }
 
+void GfxDeviceGLES::CopyTextureRecord(TextureID from, TextureID to)
+{
+    std::lock_guard<std::mutex> lock(m_TextureMutex);
+    auto found = m_Textures.find(from.m_ID);
+    if (found == m_Textures.end() || !found->second)
+        return;
+    m_Textures[to.m_ID] = std::make_unique<TextureGLES>(*found->second);
+}
+
+void GfxDeviceGLES::ForgetTextureRecord(TextureID texture)
+{
+    std::lock_guard<std::mutex> lock(m_TextureMutex);
+    m_Textures.erase(texture.m_ID);
+}
+
 void GfxDeviceGLES::BindTextureForUpload(TextureGLES& record)
 {
     // Drivers that stall on an upload into a texture the last frame still reads want the GPU

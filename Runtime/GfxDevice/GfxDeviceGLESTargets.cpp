@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 
 #define DEVICE_GL(name) m_CallLayer->Entry<decltype(&::name)>(kGL_##name)
@@ -53,8 +54,22 @@ bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface,
 {
     if (!m_CallLayer || !HasCurrentContext())
         return false;
-    const int format = GetRenderTextureGraphicsFormat(renderTextureFormat, (surface->flags & kSurfaceSRGB) != 0);
+    return CreateColorSurfaceStorage(surface, GetRenderTextureGraphicsFormat(renderTextureFormat, (surface->flags & kSurfaceSRGB) != 0));
+}
+
+namespace
+{
+void HoldStorage(RenderSurfaceBase* surface)
+{
+    if (!surface->storageHolders)
+        surface->storageHolders = std::make_shared<std::atomic<int>>(1);
+}
+}
+
+bool GfxDeviceGLES::CreateColorSurfaceStorage(RenderSurfaceBase* surface, int format)
+{
     surface->format = uint32_t(format);
+    HoldStorage(surface);
     surface->samples = std::clamp(surface->samples, 1, std::max(1, GetGraphicsCaps().gles.maxSamples));
     if ((surface->flags & kSurfaceNoStorage) != 0 && !surface->textureID.IsValid() && surface->samples <= 1)
     {
@@ -95,8 +110,13 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface,
 {
     if (!m_CallLayer || !HasCurrentContext())
         return false;
-    format = DepthGraphicsFormat(format);
+    return CreateDepthSurfaceStorage(surface, DepthGraphicsFormat(format));
+}
+
+bool GfxDeviceGLES::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, int format)
+{
     surface->format = uint32_t(format);
+    HoldStorage(surface);
     surface->samples = std::clamp(surface->samples, 1, std::max(1, GetGraphicsCaps().gles.maxSamples));
     if (format == 0)
     {
@@ -124,6 +144,13 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface,
     }
     surface->renderbufferName =
         m_CallLayer->CreateRenderbuffer(surface->samples, desc.internalFormat, surface->width, surface->height);
+    // Without packed depth and stencil the stencil bits live in a renderbuffer of their own.
+    const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    constexpr int kStencil8 = 92;
+    if (surface->renderbufferName != 0 && surface->stencilRenderbufferName == 0 && !caps.adrenoNoDepthCubeMap &&
+        !caps.hasPackedDepthStencil && GraphicsFormatHasStencilGLES(format))
+        surface->stencilRenderbufferName = m_CallLayer->CreateRenderbuffer(surface->samples,
+            m_CallLayer->GetEnumTables().Format(kStencil8).internalFormat, surface->width, surface->height);
     return surface->renderbufferName != 0;
 }
 
@@ -135,40 +162,68 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
     // get the surface's names to delete then. Without a current context, so does every one.
     const bool current = m_CallLayer && HasCurrentContext();
     FramebufferSetupGLES* setup = current ? GetFramebufferSetup() : nullptr;
-    const bool pendingUsed = SetUsesSurfaceGLES(GetPendingTarget(), surface);
+    // Without a current context even the device's record only queues the surface; its back
+    // buffer takes over at once all the same.
+    FramebufferSetupGLES* own = setup == nullptr ? GetFramebufferSetup() : nullptr;
+    const bool ownPendingLost = own != nullptr && SetUsesSurfaceGLES(own->GetPendingSet(), surface);
+    if (ownPendingLost)
+        FramebufferSetupGLES::LogActiveTargetDestroyed();
     if (m_ContextManager)
         for (auto& entry : m_ContextManager->GetRecords())
             if (&entry.second->framebufferSetup != setup)
                 entry.second->framebufferSetup.QueueSurfaceDeletion(*surface);
     m_PendingMips.erase(std::remove(m_PendingMips.begin(), m_PendingMips.end(), surface), m_PendingMips.end());
-    const bool currentUsed = setup != nullptr && setup->OnSurfaceDestroyed(*surface);
-    if (pendingUsed)
+    if (ownPendingLost && own->BackBufferColor() != nullptr)
+        own->SetPending(own->GetBackBufferSet());
+    // The back buffer taking over is a switch of target like any other to the device's records.
+    if ((setup != nullptr && setup->OnSurfaceDestroyed(*surface)) || (ownPendingLost && own->BackBufferColor() != nullptr))
+        FollowPendingTarget(GetPendingTarget());
+    if (current)
+        DestroySurfaceStorage(surface);
+}
+
+void GfxDeviceGLES::DestroySurfaceStorage(RenderSurfaceBase* surface)
+{
+    const std::shared_ptr<std::atomic<int>> holders = std::move(surface->storageHolders);
+    if (holders && holders->fetch_sub(1) > 1)
     {
-        // Rendering goes on into the back buffer rather than into a target with a hole.
-        LogString("RenderTexture warning: Destroying active render texture. Switching to main context.", 0, "",
-            __LINE__, kLogModeError);
-        // GL is not left with a framebuffer that lost an attachment bound.
-        if (currentUsed && m_BackBufferColor != nullptr)
-            setup->Bind(FramebufferSetupGLES::kBindBackBuffer);
-        RenderTargetSetup backBuffer;
-        backBuffer.color[0] = m_BackBufferColor;
-        backBuffer.colorCount = m_BackBufferColor != nullptr ? 1 : 0;
-        backBuffer.depth = m_BackBufferDepth;
-        SetRenderTargets(backBuffer);
+        // Another surface still draws into the storage: only this identifier goes.
+        if (surface->textureID.IsValid())
+            ForgetTextureRecord(surface->textureID);
     }
-    else if (currentUsed)
-        setup->MarkPending();
-    if (!current)
-        return;
-    if (surface->renderbufferName != 0)
+    else
     {
-        int32_t name = int32_t(surface->renderbufferName);
-        m_CallLayer->DeleteRenderbuffer(name);
-        surface->renderbufferName = 0;
+        for (uint32_t renderbuffer : {surface->renderbufferName, surface->stencilRenderbufferName})
+            if (renderbuffer != 0)
+            {
+                int32_t name = int32_t(renderbuffer);
+                m_CallLayer->DeleteRenderbuffer(name);
+            }
+        if (surface->textureID.IsValid())
+            DeleteTexture(surface->textureID);
     }
-    if (surface->textureID.IsValid())
-        DeleteTexture(surface->textureID);
+    surface->renderbufferName = 0;
+    surface->stencilRenderbufferName = 0;
     surface->textureName = 0;
+}
+
+void GfxDeviceGLES::AliasRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID other)
+{
+    AliasSurfaceTexture(surface, other);
+}
+
+void GfxDeviceGLES::AliasSurfaceTexture(RenderSurfaceBase* surface, TextureID other)
+{
+    if (surface == nullptr)
+        return;
+    HoldStorage(surface);
+    surface->storageHolders->fetch_add(1);
+    if (other.IsValid() && surface->textureID.IsValid() && other != surface->textureID)
+    {
+        // A texture the identifier named before is its own, not the shared one.
+        DeleteTexture(surface->textureID);
+        CopyTextureRecord(other, surface->textureID);
+    }
 }
 
 void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
@@ -180,36 +235,21 @@ void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
         FramebufferKeyGLES::Of(setup) == FramebufferKeyGLES::Of(pending) &&
         std::equal(setup.color, setup.color + 8, pending.color) && setup.depth == pending.depth)
         return;
-    GfxThreadableDevice::SetRenderTargets(setup);
     ++m_FrameStats.counters[FrameStats::kRenderTargetSwitches];
-    // Leaving the current target: what is not to be stored is dropped instead.
-    if (FramebufferSetupGLES* framebuffers = m_CallLayer && HasCurrentContext() ? GetFramebufferSetup() : nullptr)
-    {
-        const RenderTargetSetup& current = framebuffers->GetCurrentSet();
-        uint32_t marks = 0;
-        for (int i = 0; i < std::clamp(current.colorCount, 0, 8); ++i)
-            if (current.color[i] != nullptr && current.color[i]->storeAction == kStoreActionDontCare)
-            {
-                marks |= 1u << i;
-                current.color[i]->storeAction = kStoreActionStore;
-            }
-        const bool depth = current.depth != nullptr && current.depth->storeAction == kStoreActionDontCare;
-        if (depth)
-            current.depth->storeAction = kStoreActionStore;
-        if (marks != 0 || depth)
-            framebuffers->InvalidateAttachments(marks, depth, GetGraphicsCaps().gles.invalidateStencilSeparately);
-    }
     if (FramebufferSetupGLES* framebuffers = GetFramebufferSetup())
-        framebuffers->SetPending(setup);
-    const RenderSurfaceBase* first = setup.colorCount > 0 ? setup.color[0] : setup.depth;
-    if (first != nullptr)
-    {
-        const int width = first->backBuffer && first->extents.width != 0 ? int(first->extents.width) : first->width;
-        const int height = first->backBuffer && first->extents.height != 0 ? int(first->extents.height) : first->height;
-        m_Viewport = RectInt {0, 0, std::max(1, width >> setup.mipLevel), std::max(1, height >> setup.mipLevel)};
-    }
+        framebuffers->SetPending(setup, RenderableMipLevel(setup));
     if ((setup.flags & kApplyAtOnce) != 0)
         ApplyPending();
+    FollowPendingTarget(setup);
+}
+
+void GfxDeviceGLES::FollowPendingTarget(const RenderTargetSetup& setup)
+{
+    GfxThreadableDevice::SetRenderTargets(setup);
+    // The target's viewport and scissor are its whole first surface until they are set.
+    int rect[4];
+    if (FullTargetRectGLES(setup, rect))
+        m_Viewport = m_Scissor = RectInt {rect[0], rect[1], rect[2], rect[3]};
     if (GetGraphicsCaps().srgbWriteDependsOnTarget)
     {
         bool linear = true;
@@ -298,12 +338,16 @@ void GfxDeviceGLES::ApplyPending(uint32_t clearingFlags)
         // A part of the back buffer in another target: the whole of it takes its background first.
         const RenderTargetSetup wanted = pending;
         const RectInt viewport = m_Viewport;
+        const RectInt scissor = m_Scissor;
         ResolveBackBufferBackground();
         SetRenderTargets(wanted);
         m_Viewport = viewport;
+        m_Scissor = scissor;
+        ApplyViewport(viewport);
+        ApplyScissor(scissor);
     }
     framebuffers.ClearPending();
-    framebuffers.ResolvePendingFramebuffer(RenderableMipLevel(pending));
+    // The viewport and scissor go with the binding.
     framebuffers.Bind(FramebufferSetupGLES::kBindPending);
     const RenderTargetSetup& set = pending;
     // The targets just left are complete: their mips can be built now.
@@ -335,7 +379,6 @@ void GfxDeviceGLES::ApplyPending(uint32_t clearingFlags)
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
     if (caps.isAdrenoCopy)
         framebuffers.InvalidateAttachments(marks, depthDontCare, caps.invalidateStencilSeparately);
-    ApplyViewport(m_Viewport);
     if (m_BackBufferBackgroundPending && backBuffer)
         ClearBackBufferToDefault();
     else if (caps.isPowerVROrMali)

@@ -80,13 +80,16 @@ inline int ComponentsOf(GLenum format)
     }
 }
 
-inline const char* const kFlatColorES3 = "#version 300 es\n"
-                                         "#ifdef VERTEX\n"
-                                         "in vec4 _glesVertex;\n"
-                                         "uniform mat4 zizav_ObjectToWorld;\n"
-                                         "uniform mat4 zizav_MatrixVP;\n"
-                                         "void main() { gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
-                                         "#endif\n"
+// The vertex stage of the test programs of OpenGL ES 3 (after their version line).
+#define GLES_TEST_FLAT_VERTEX_STAGE                                                         \
+    "#ifdef VERTEX\n"                                                                       \
+    "in vec4 _glesVertex;\n"                                                                \
+    "uniform mat4 zizav_ObjectToWorld;\n"                                                   \
+    "uniform mat4 zizav_MatrixVP;\n"                                                        \
+    "void main() { gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n" \
+    "#endif\n"
+
+inline const char* const kFlatColorES3 = "#version 300 es\n" GLES_TEST_FLAT_VERTEX_STAGE
                                          "#ifdef FRAGMENT\n"
                                          "uniform vec4 _Color;\n"
                                          "uniform float _Scale;\n"

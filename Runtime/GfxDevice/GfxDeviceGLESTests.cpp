@@ -1013,13 +1013,42 @@ TEST_F(GfxDeviceGLESTests, TheViewportAndScissorAreSentOnlyWhenTheyChange)
     m_Device->SetScissorRect(RectInt {0, 0, 2, 2});
     EXPECT_EQ(1u, m_Layer->CallCount(kGL_glScissor));
     m_Device->DisableScissor();
+    // After an invalidation the target is bound again, and the viewport goes with it whatever GL
+    // had.
     m_Device->InvalidateState();
     m_Device->SetViewport(RectInt {1, 1, 4, 4});
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glViewport));
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
     EXPECT_EQ(2u, m_Layer->CallCount(kGL_glViewport));
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(1, viewport[0]);
     EXPECT_EQ(4, viewport[3]);
+}
+
+// A switch of target waits for the next draw, clear or read, and the viewport and scissor asked
+// for meanwhile go with it; a new target's scissor is its whole surface until one is set.
+TEST_F(GfxDeviceGLESTests, ATargetSwitchSendsTheViewportAndScissorAskedForItWithItsBinding)
+{
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    RenderSurfaceBase* small = MakeColorSurface(8, 8, 1);
+    m_Device->SetScissorRect(RectInt {0, 0, 2, 2});
+    m_Layer->ResetCallCounts();
+    BindTarget(small);
+    m_Device->SetViewport(RectInt {1, 1, 4, 4});
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glViewport));
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glScissor));
+    EXPECT_EQ((RectInt {0, 0, 8, 8}), m_Device->GetScissorRect());
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glViewport));
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glScissor));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ((std::array<GLint, 4> {1, 1, 4, 4}), (std::array<GLint, 4> {viewport[0], viewport[1], viewport[2], viewport[3]}));
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ((std::array<GLint, 4> {0, 0, 8, 8}), (std::array<GLint, 4> {box[0], box[1], box[2], box[3]}));
+    m_Device->DisableScissor();
 }
 
 // sRGB writes follow the request where the context can switch them; where the caps tie them

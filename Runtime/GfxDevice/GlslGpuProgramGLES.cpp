@@ -81,8 +81,16 @@ bool ValueShape(GLenum type, int& valueType, int& rows, int& columns)
     case GL_UNSIGNED_INT_VEC2: valueType = kShaderParamUInt, columns = 2; return true;
     case GL_UNSIGNED_INT_VEC3: valueType = kShaderParamUInt, columns = 3; return true;
     case GL_UNSIGNED_INT_VEC4: valueType = kShaderParamUInt, columns = 4; return true;
+    // GL names matrices by columns, then rows.
+    case GL_FLOAT_MAT2: valueType = kShaderParamFloat, rows = 2, columns = 2; return true;
     case GL_FLOAT_MAT3: valueType = kShaderParamFloat, rows = 3, columns = 3; return true;
     case GL_FLOAT_MAT4: valueType = kShaderParamFloat, rows = 4, columns = 4; return true;
+    case GL_FLOAT_MAT2x3: valueType = kShaderParamFloat, rows = 3, columns = 2; return true;
+    case GL_FLOAT_MAT2x4: valueType = kShaderParamFloat, rows = 4, columns = 2; return true;
+    case GL_FLOAT_MAT3x2: valueType = kShaderParamFloat, rows = 2, columns = 3; return true;
+    case GL_FLOAT_MAT3x4: valueType = kShaderParamFloat, rows = 4, columns = 3; return true;
+    case GL_FLOAT_MAT4x2: valueType = kShaderParamFloat, rows = 2, columns = 4; return true;
+    case GL_FLOAT_MAT4x3: valueType = kShaderParamFloat, rows = 3, columns = 4; return true;
     default: return false;
     }
 }
@@ -232,24 +240,164 @@ GLint BindUniformBlocks(GLESCallLayer& layer, uint32_t program, GpuProgramParame
 }
 
 // A uniform's place: its location, or inside a block (which gives no location) its byte offset
-// there with the block's index. False when it has neither.
-bool LocateUniform(GLESCallLayer& layer, uint32_t program, GLint index, const char* name, GLint blockCount, GLint& location, int& blockIndex)
+// there with the block's index, or for an atomic counter its offset in its counter buffer with
+// that buffer's index (`atomicIndex`, -1 for other uniforms). False when it has none of them.
+bool LocateUniform(GLESCallLayer& layer, uint32_t program, GLint index, const char* name, GLint blockCount, bool compute,
+    GLint& location, int& blockIndex, int& atomicIndex)
 {
     location = layer.Entry<decltype(&::glGetUniformLocation)>(kGL_glGetUniformLocation)(program, name);
     blockIndex = -1;
-    if (location < 0 && blockCount > 0)
-    {
-        const GLuint uniform = GLuint(index);
-        GLint inBlock = -1, offset = -1;
+    atomicIndex = -1;
+    if (location >= 0 || (blockCount <= 0 && !compute))
+        return location >= 0;
+    const GLuint uniform = GLuint(index);
+    GLint inBlock = -1, offset = -1;
+    layer.Entry<decltype(&::glGetActiveUniformsiv)>(kGL_glGetActiveUniformsiv)(program, 1, &uniform, GL_UNIFORM_OFFSET, &offset);
+    if (blockCount > 0)
         layer.Entry<decltype(&::glGetActiveUniformsiv)>(kGL_glGetActiveUniformsiv)(program, 1, &uniform, GL_UNIFORM_BLOCK_INDEX, &inBlock);
-        layer.Entry<decltype(&::glGetActiveUniformsiv)>(kGL_glGetActiveUniformsiv)(program, 1, &uniform, GL_UNIFORM_OFFSET, &offset);
-        if (inBlock >= 0 && inBlock < blockCount && offset >= 0)
-        {
-            blockIndex = inBlock;
-            location = offset;
-        }
+    if (inBlock >= 0 && inBlock < blockCount && offset >= 0)
+    {
+        blockIndex = inBlock;
+        location = offset;
+        return true;
     }
-    return location >= 0;
+    if (!compute)
+        return false;
+    const GLenum property = GL_ATOMIC_COUNTER_BUFFER_INDEX;
+    GLint buffer = -1;
+    layer.Entry<decltype(&::glGetProgramResourceiv)>(kGL_glGetProgramResourceiv)(program, GL_UNIFORM, uniform, 1, &property, 1, nullptr, &buffer);
+    if (buffer < 0 || offset < 0)
+        return false;
+    atomicIndex = buffer;
+    location = offset;
+    return true;
+}
+
+// The binding of each of the program's resources of an interface (atomic-counter buffers,
+// storage blocks), in resource order.
+std::vector<GLint> ResourceBindings(GLESCallLayer& layer, uint32_t program, GLenum interface)
+{
+    GLint count = 0;
+    layer.Entry<decltype(&::glGetProgramInterfaceiv)>(kGL_glGetProgramInterfaceiv)(program, interface, GL_ACTIVE_RESOURCES, &count);
+    std::vector<GLint> bindings(size_t(std::max(0, count)), -1);
+    const GLenum property = GL_BUFFER_BINDING;
+    for (GLint i = 0; i < count; ++i)
+        layer.Entry<decltype(&::glGetProgramResourceiv)>(kGL_glGetProgramResourceiv)(program, interface, GLuint(i), 1, &property, 1, nullptr,
+            &bindings[size_t(i)]);
+    return bindings;
+}
+
+// A struct array of a uniform block as its members are found: the struct's start, element
+// stride and element count; members keep their offsets in the block until recorded.
+struct DiscoveredStruct
+{
+    int block;
+    std::string name;
+    int nameID;
+    int offset;
+    int stride;
+    int count;
+};
+
+struct DiscoveredMember
+{
+    size_t structIndex;
+    std::string name;
+    int offset;
+    int arraySize;
+    int type;
+    int rows;
+    int columns;
+    uint8_t flags;
+};
+
+void LogDiscoveryError(const std::string& message)
+{
+    LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
+}
+
+// A struct member's uniform ("<struct>[i].<member>"): false when it is not recorded as a uniform
+// (refused, logged, or an element after the first, which only counts); true otherwise, with
+// `structIndex` the struct's place in `structs` and `name` the member's name for a member of
+// the first element (-1 and the name untouched for a uniform of no struct).
+bool TakeStructMember(GLESCallLayer& layer, uint32_t program, char* name, GLsizei& length, int blockIndex, GLint offset,
+    std::vector<DiscoveredStruct>& structs, int& structIndex)
+{
+    structIndex = -1;
+    std::string base, member, error;
+    int element = 0;
+    if (!ParseStructParameterName(name, base, member, element, error))
+        return true;
+    if (blockIndex < 0)
+    {
+        LogDiscoveryError(Format("GLSL: struct parameter '%s' resides outside of a uniform block.", name).c_str());
+        return false;
+    }
+    if (!error.empty())
+    {
+        LogDiscoveryError(Format("GLSL: %s. Ignoring.", error.c_str()).c_str());
+        return false;
+    }
+    const int nameID = ShaderLab::FastPropertyName(base.c_str()).index;
+    auto found = std::find_if(structs.begin(), structs.end(),
+        [&](const DiscoveredStruct& known) { return known.block == blockIndex && known.nameID == nameID; });
+    if (element > 0)
+    {
+        if (found == structs.end())
+            LogDiscoveryError(Format("GLSL: unexpected struct parameter '%s'.", name).c_str());
+        else
+            found->count = std::max(found->count, element + 1);
+        return false;
+    }
+    // The stride is where the same member of the second element lies.
+    const std::string next = base + "[1]." + member;
+    const GLchar* names[1] = {next.c_str()};
+    GLuint nextIndex = GL_INVALID_INDEX;
+    layer.Entry<decltype(&::glGetUniformIndices)>(kGL_glGetUniformIndices)(program, 1, names, &nextIndex);
+    if (nextIndex == GL_INVALID_INDEX)
+    {
+        LogDiscoveryError(Format("GLSL: Cannot determine the struct size for '%s'.", base.c_str()).c_str());
+        return false;
+    }
+    GLint nextOffset = 0;
+    layer.Entry<decltype(&::glGetActiveUniformsiv)>(kGL_glGetActiveUniformsiv)(program, 1, &nextIndex, GL_UNIFORM_OFFSET, &nextOffset);
+    if (found == structs.end())
+    {
+        structs.push_back(DiscoveredStruct {blockIndex, base, nameID, offset, nextOffset - offset, 1});
+        found = structs.end() - 1;
+    }
+    found->offset = std::min(found->offset, int(offset));
+    structIndex = int(found - structs.begin());
+    const size_t kept = std::min(member.size(), size_t(1023));
+    memcpy(name, member.data(), kept);
+    name[kept] = '\0';
+    length = GLsizei(kept);
+    return true;
+}
+
+// Image uniforms, and whether one reads a buffer.
+bool IsImageType(GLenum type, bool& buffer)
+{
+    buffer = type == GL_IMAGE_BUFFER || type == GL_INT_IMAGE_BUFFER || type == GL_UNSIGNED_INT_IMAGE_BUFFER;
+    switch (type)
+    {
+    case GL_IMAGE_2D:
+    case GL_IMAGE_3D:
+    case GL_IMAGE_CUBE:
+    case GL_IMAGE_BUFFER:
+    case GL_IMAGE_2D_ARRAY:
+    case GL_INT_IMAGE_2D:
+    case GL_INT_IMAGE_3D:
+    case GL_INT_IMAGE_CUBE:
+    case GL_INT_IMAGE_BUFFER:
+    case GL_INT_IMAGE_2D_ARRAY:
+    case GL_UNSIGNED_INT_IMAGE_2D:
+    case GL_UNSIGNED_INT_IMAGE_3D:
+    case GL_UNSIGNED_INT_IMAGE_CUBE:
+    case GL_UNSIGNED_INT_IMAGE_BUFFER:
+    case GL_UNSIGNED_INT_IMAGE_2D_ARRAY: return true;
+    default: return false;
+    }
 }
 
 // The cross-compiler's vectorized matrices: "hlslcc_mtx<N>x<M>" and the name, M vec4 a matrix.
@@ -303,6 +451,15 @@ bool TrimParameterName(char* name, GLsizei length, GLint size, bool& isArray)
 }
 }
 
+// An atomic counter waiting for the storage block of its name.
+struct GlslGpuProgramGLES::PendingCounter
+{
+    std::string name;
+    int nameID;
+    int binding;
+    int offset;
+};
+
 uint32_t CollectClipDistanceMask(const std::string& vertexText)
 {
     static const std::string kName = "HLSLcc_ClipDistances_";
@@ -340,8 +497,8 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GLESCallLayer& layer, const GpuProgramSou
         SetProgramGLES(*m_DeviceState, m_Layer, m_Variants[0].program, tessellation, m_PatchSize, 0);
     else
         m_Layer.UseProgram(m_Variants[0].program, tessellation);
-    DiscoverParameters(output);
-    BuildCache();
+    DiscoverGlslParameters(output);
+    BuildUniformCache();
     // Programs that size their instancing arrays at run time find later variants' locations
     // through variant 0's uniform indices.
     if (HasStageTemplates())
@@ -519,7 +676,7 @@ bool GlslGpuProgramGLES::BindAttributes(uint32_t program, const std::string& ver
     return true;
 }
 
-void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
+void GlslGpuProgramGLES::DiscoverGlslParameters(CreateGpuProgramOutput& output)
 {
     const uint32_t program = m_Variants[0].program;
     const GLESEnumTables& tables = m_Layer.GetEnumTables();
@@ -528,6 +685,11 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
     (program, GL_ACTIVE_UNIFORMS, &count);
     int textureUnit = 0;
     const GLint blockCount = BindUniformBlocks(m_Layer, program, m_Parameters);
+    const bool compute = (GetGraphicsCaps().shaderCaps & kShaderCapsCompute) != 0;
+    const std::vector<GLint> atomicBindings = compute ? ResourceBindings(m_Layer, program, GL_ATOMIC_COUNTER_BUFFER) : std::vector<GLint>();
+    std::vector<PendingCounter> counters;
+    std::vector<DiscoveredStruct> structs;
+    std::vector<DiscoveredMember> members;
     for (GLint index = 0; index < count; ++index)
     {
         ActiveUniform uniform = QueryActiveUniform(m_Layer, program, index);
@@ -539,7 +701,11 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
             continue;
         GLint location = -1;
         int blockIndex = -1;
-        if (!LocateUniform(m_Layer, program, index, name, blockCount, location, blockIndex))
+        int atomicIndex = -1;
+        if (!LocateUniform(m_Layer, program, index, name, blockCount, compute, location, blockIndex, atomicIndex))
+            continue;
+        int structIndex = -1;
+        if (!TakeStructMember(m_Layer, program, name, length, blockIndex, location, structs, structIndex))
             continue;
         int vectorRows = 0, vectorColumns = 0;
         if (!UnpackVectorizedMatrix(name, length, size, type, vectorRows, vectorColumns))
@@ -548,6 +714,27 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
         if (!TrimParameterName(name, length, size, isArray))
             continue;
 
+        if (type == GL_UNSIGNED_INT_ATOMIC_COUNTER)
+        {
+            // A counter belongs to the storage block it is named after ("<block>_counter").
+            const size_t nameLength = strlen(name);
+            if (atomicIndex >= 0 && nameLength >= 9 && strcmp(name + nameLength - 8, "_counter") == 0)
+            {
+                const std::string block(name, nameLength - 8);
+                const int binding = size_t(atomicIndex) < atomicBindings.size() ? atomicBindings[size_t(atomicIndex)] : -1;
+                counters.push_back(PendingCounter {block, ShaderLab::FastPropertyName(block.c_str()).index, binding, location});
+            }
+            continue;
+        }
+        bool bufferImage = false;
+        if (IsImageType(type, bufferImage))
+        {
+            GLint unit = 0;
+            GLSL_CALL(glGetUniformiv)
+            (program, location, &unit);
+            m_Parameters.AddUAVParam(name, unit, bufferImage ? 0x40000000 : 0, nullptr);
+            continue;
+        }
         const int dimension = tables.DimensionOfSamplerType(type);
         if (dimension >= 0)
         {
@@ -569,6 +756,13 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
             rows = vectorRows;
             columns = vectorColumns;
         }
+        const int arraySize = isArray ? size : 0;
+        if (structIndex >= 0)
+        {
+            members.push_back(DiscoveredMember {size_t(structIndex), baseName, location, arraySize, valueType, rows, columns,
+                uint8_t(rows > 1 ? (vectorized ? 5 : 1) : 0)});
+            continue;
+        }
         int builtin = -1;
         if (blockIndex < 0 && rows == 4 && columns == 4 && FindBuiltinMatrixInstanceParam(baseName, &builtin) && builtin >= 0 &&
             builtin < kGlslBuiltinMatrixCount)
@@ -577,18 +771,79 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
             m_BuiltinVectorized[builtin] = vectorized;
             continue;
         }
-        const int arraySize = isArray ? size : 0;
         if (rows > 1)
             m_Parameters.AddMatrixParam(baseName, location, arraySize, valueType, rows, columns, blockIndex, -1,
                 uint8_t(vectorized ? 5 : 1), nullptr);
         else
             m_Parameters.AddValueParam(baseName, location, arraySize, valueType, columns, blockIndex, -1, nullptr);
     }
+    // Each struct is the next of its block's list; its members lie at offsets from its start.
+    std::vector<int> structPlaces(structs.size(), 0);
+    std::vector<int> structsPerBlock(size_t(std::max(0, blockCount)), 0);
+    for (size_t i = 0; i < structs.size(); ++i)
+    {
+        const DiscoveredStruct& found = structs[i];
+        structPlaces[i] = structsPerBlock[size_t(found.block)]++;
+        m_Parameters.AddStructParam(found.block, structPlaces[i], found.name.c_str(), found.offset, found.count, found.stride);
+    }
+    for (const DiscoveredMember& member : members)
+    {
+        const DiscoveredStruct& owner = structs[member.structIndex];
+        m_Parameters.AddMatrixParam(member.name.c_str(), member.offset - owner.offset, member.arraySize, member.type, member.rows,
+            member.columns, owner.block, structPlaces[member.structIndex], member.flags, nullptr);
+    }
+    if (compute)
+        DiscoverStorageBlocks(counters);
     m_Parameters.MakeReady();
     output.parameters = m_Parameters;
 }
 
-void GlslGpuProgramGLES::BuildCache()
+void GlslGpuProgramGLES::DiscoverStorageBlocks(std::vector<PendingCounter>& counters)
+{
+    // Highest binding a program may name; a larger one from a driver is not laid out.
+    constexpr GLint kMaxBinding = 255;
+    const uint32_t program = m_Variants[0].program;
+    const std::vector<GLint> bindings = ResourceBindings(m_Layer, program, GL_SHADER_STORAGE_BLOCK);
+    struct Slot
+    {
+        std::string name;
+        int binding = -1;
+        int counterBinding = -1;
+        int counterOffset = 0;
+    };
+    // Placed by binding, so that a buffer's place in the list is its binding.
+    std::vector<Slot> slots;
+    for (size_t i = 0; i < bindings.size(); ++i)
+    {
+        char blockName[1024] = {};
+        GLsizei length = 0;
+        GLSL_CALL(glGetProgramResourceName)
+        (program, GL_SHADER_STORAGE_BLOCK, GLuint(i), sizeof(blockName), &length, blockName);
+        Slot slot;
+        slot.name = blockName;
+        slot.binding = bindings[i];
+        const int nameID = ShaderLab::FastPropertyName(blockName).index;
+        const auto counter = std::find_if(counters.begin(), counters.end(), [&](const PendingCounter& pending) { return pending.nameID == nameID; });
+        if (counter != counters.end())
+        {
+            slot.counterBinding = counter->binding;
+            slot.counterOffset = counter->offset;
+            counters.erase(counter);
+        }
+        if (slot.binding < 0 || slot.binding > kMaxBinding)
+            continue;
+        if (slots.size() <= size_t(slot.binding))
+            slots.resize(size_t(slot.binding) + 1);
+        slots[size_t(slot.binding)] = slot;
+    }
+    for (const Slot& slot : slots)
+        m_Parameters.AddBufferParam(slot.binding >= 0 ? slot.name.c_str() : nullptr, slot.binding, nullptr, slot.counterBinding,
+            slot.counterOffset);
+    for (const PendingCounter& counter : counters)
+        m_Parameters.AddBufferParam(counter.name.c_str(), -1, nullptr, counter.binding, counter.offset);
+}
+
+void GlslGpuProgramGLES::BuildUniformCache()
 {
     uint32_t offset = 0;
     m_Cache.clear();

@@ -130,9 +130,12 @@ private:
     // Compiles and links the stage texts into a program; 0 on failure.
     uint32_t CompileVariant(const std::string (&stages)[5], uint32_t& channelMask);
     bool BindAttributes(uint32_t program, const std::string& vertexText, uint32_t& channelMask);
-    void DiscoverParameters(CreateGpuProgramOutput& output);
+    void DiscoverGlslParameters(CreateGpuProgramOutput& output);
+    // The storage blocks, each in the list at its binding, with the counters named after them.
+    struct PendingCounter;
+    void DiscoverStorageBlocks(std::vector<PendingCounter>& counters);
     bool HasStageTemplates() const { return !m_StageTemplates[0].empty() || !m_StageTemplates[1].empty(); }
-    void BuildCache();
+    void BuildUniformCache();
     // Makes the variant of an array size from the templates; its index, or -1.
     int MakeVariant(uint32_t key);
     void BuildUniformIndexTable();

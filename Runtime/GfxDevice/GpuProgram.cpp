@@ -354,7 +354,8 @@ void GpuProgramParameters::AddUAVParam(const char* name, int index, int secondIn
 
 void GpuProgramParameters::AddBufferParam(const char* name, int index, std::vector<int>* nameList, int word0, int word1)
 {
-    m_Buffers.push_back(BufferParameter {ResolveParamName(name, nameList), index, {word0, word1}});
+    // A slot no buffer fills has no name.
+    m_Buffers.push_back(BufferParameter {name != nullptr ? ResolveParamName(name, nameList) : -1, index, {word0, word1}});
     m_Ready = false;
 }
 

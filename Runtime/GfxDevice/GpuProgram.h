@@ -230,6 +230,7 @@ public:
     void AddTextureParam(const char* name, int unit, int samplerUnit, int dimension, int type, std::vector<int>* nameList,
         bool multisampled = false);
     void AddUAVParam(const char* name, int index, int secondIndex, std::vector<int>* nameList);
+    // A null name leaves the slot unnamed.
     void AddBufferParam(const char* name, int index, std::vector<int>* nameList, int word0, int word1);
     int AddConstantBuffer(const char* name, int size, int bindKind, int bindIndex = -1);
     // A struct of a constant buffer: where its first element lies, how many there are and their
@@ -260,6 +261,7 @@ public:
     const std::vector<ConstantBuffer>& GetConstantBuffers() const { return m_ConstantBuffers; }
     const std::vector<TextureParameter>& GetTextureParams() const { return m_Textures; }
     const std::vector<BufferParameter>& GetBufferParams() const { return m_Buffers; }
+    const std::vector<UAVParameter>& GetUAVParams() const { return m_UAVs; }
     const BuiltinMatrixSlot& GetBuiltinMatrixSlot(int index) const { return m_BuiltinMatrices[index]; }
     const int* GetGroupCounts() const { return m_GroupCounts; }
     // Ready, the size MakeReady computed; before, what the lists would take now.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <memory>
 
 namespace plat
@@ -51,10 +52,15 @@ struct RenderSurfaceBase
     bool dummy = false;
     uint32_t textureName = 0;
     uint32_t renderbufferName = 0;
+    // OpenGL ES without packed depth and stencil: the depth surface's stencil renderbuffer.
+    uint32_t stencilRenderbufferName = 0;
     uint32_t format = 0;
     RenderSurfaceExtents extents;
     // The framebuffer the surface was registered with (EngineRegisterGLESSurface); 0 if none.
     uint32_t framebuffer = 0;
+    // OpenGL ES: how many surfaces hold the storage (surfaces that alias one texture share it);
+    // made with the storage.
+    std::shared_ptr<std::atomic<int>> storageHolders;
     std::shared_ptr<plat::MTLTexture> metalTexture;
     std::shared_ptr<plat::MTLTexture> metalResolve;
     std::shared_ptr<plat::MTLTexture> metalStencil;

@@ -614,6 +614,10 @@ Cobblecart::LevelCatalog& MakeEpisodeCatalog(Cobblecart::LevelManager& level, Ma
     AddCatalogPop(*catalog, spriteLook, content);
     catalog->sharedContent->unlockPanelSound = WrapSource(MakeSoundPrefab(Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch, content));
     catalog->sharedContent->placePanelSound = WrapSource(MakeSoundPrefab(Manifest::FollowUp::kPlacePanelSound, Manifest::FollowUp::kPlacePanelPitch, content));
+    // The game mode's command sounds.
+    catalog->sharedContent->playSound = WrapSource(MakeSoundPrefab(Level::kPlaySound, Level::kPlaySoundPitch, content));
+    catalog->sharedContent->objectiveOpenSound = WrapSource(MakeSoundPrefab(Level::kObjectiveOpenSound, Level::kObjectiveOpenPitch, content));
+    catalog->sharedContent->objectiveCloseSound = WrapSource(MakeSoundPrefab(Level::kObjectiveCloseSound, Level::kObjectiveClosePitch, content));
     // Its star chimes and its looping result tunes, one per star count.
     namespace FollowUp = Manifest::FollowUp;
     catalog->sharedContent->starSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(3);

@@ -39,9 +39,18 @@ SpriteArt::Colour OverlayColour(const unsigned char (&c)[3])
     return SpriteArt::Rgb(c[0], c[1], c[2]);
 }
 
+// What an overlay button's plate carries.
+enum class ButtonMark
+{
+    Pause,
+    Build,
+    Close
+};
+
 // A round plate lit from the top with a dark rim and a soft shadow: the pause button's with two
-// upright bars on it, the building button's with a crate's frame and its brace.
-SpriteArt::Canvas PauseButtonPicture(bool building)
+// upright bars on it, the building button's with a crate's frame and its brace, the closing
+// button's with a cross.
+SpriteArt::Canvas OverlayButtonPicture(ButtonMark mark)
 {
     using namespace SpriteArt;
     const float size = Overlay::kButtonSize;
@@ -62,7 +71,13 @@ SpriteArt::Canvas PauseButtonPicture(bool building)
     bar.fill = VerticalGradient(OverlayColour(Overlay::kMarkColour), size * 0.75f, Shade(OverlayColour(Overlay::kMarkColour), 0.85f), size * 0.25f);
     bar.outline = OverlayColour(Overlay::kOutlineColour);
     bar.outlineWidth = size * 0.025f;
-    if (building)
+    if (mark == ButtonMark::Close)
+    {
+        const float arm = size * 0.15f;
+        canvas.Draw(Union(Capsule(c - arm, c - arm, c + arm, c + arm, size * 0.045f), Capsule(c - arm, c + arm, c + arm, c - arm, size * 0.045f)), bar);
+        return canvas;
+    }
+    if (mark == ButtonMark::Build)
     {
         canvas.Draw(Union(Difference(RoundedRect(c, c, size * 0.19f, size * 0.19f, size * 0.03f), RoundedRect(c, c, size * 0.12f, size * 0.12f, size * 0.015f)),
                         Capsule(c - size * 0.13f, c - size * 0.13f, c + size * 0.13f, c + size * 0.13f, size * 0.035f)),
@@ -284,11 +299,14 @@ void MakeLevelOverlay(Material& spriteLook, GameLevelContent& content)
     GameObject* camera = FindContentRoot(content, Level::kCamera);
     if (camera == nullptr)
         return;
-    Texture2D& texture = SpriteArt::MakeTexture(Overlay::kPauseButton, PauseButtonPicture(false));
+    Texture2D& texture = SpriteArt::MakeTexture(Overlay::kPauseButton, OverlayButtonPicture(ButtonMark::Pause));
     Sprite& sprite = SpriteArt::MakeSprite(Overlay::kPauseButton, texture, float(Overlay::kButtonPixels) / Overlay::kButtonSize);
-    Texture2D& buildTexture = SpriteArt::MakeTexture(Overlay::kBuildButton, PauseButtonPicture(true));
+    Texture2D& buildTexture = SpriteArt::MakeTexture(Overlay::kBuildButton, OverlayButtonPicture(ButtonMark::Build));
     Sprite& buildSprite = SpriteArt::MakeSprite(Overlay::kBuildButton, buildTexture, float(Overlay::kButtonPixels) / Overlay::kButtonSize);
-    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite), static_cast<Object*>(&buildTexture), static_cast<Object*>(&buildSprite)})
+    Texture2D& closeTexture = SpriteArt::MakeTexture(Overlay::kCloseObjectiveButton, OverlayButtonPicture(ButtonMark::Close));
+    Sprite& closeSprite = SpriteArt::MakeSprite(Overlay::kCloseObjectiveButton, closeTexture, float(Overlay::kButtonPixels) / Overlay::kButtonSize);
+    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite), static_cast<Object*>(&buildTexture), static_cast<Object*>(&buildSprite),
+             static_cast<Object*>(&closeTexture), static_cast<Object*>(&closeSprite)})
     {
         content.objects.push_back(object);
         content.assets.push_back(object);
@@ -317,6 +335,10 @@ void MakeLevelOverlay(Material& spriteLook, GameLevelContent& content)
                 AddPauseButton(screen, spriteLook, sprite, buttonScript, content);
                 AddOverlayButton(screen, Overlay::kBuildButton, Cobblecart::kCommandBuild, -1.0f, spriteLook, buildSprite, buttonScript, content);
             }
+            // The objective view (a hint, or an objective picked on the results screen) is left
+            // from where the pause button stands: a phone has no escape key.
+            if (i == 5)
+                AddOverlayButton(screen, Overlay::kCloseObjectiveButton, Cobblecart::kCommandCloseObjective, 1.0f, spriteLook, closeSprite, buttonScript, content);
         }
         screen.SetActive(false);
         (*prefabs)[i] = ContentWrap(screen);

@@ -734,6 +734,11 @@ GameObject& MenuMakeFlow(MenuBuilder& b)
     catalog->sharedContent = plat::do2rur::New<Cobblecart::SharedContent>();
     catalog->sharedContent->unlockPanelSound = MenuChime(b, flow, Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch);
     catalog->sharedContent->placePanelSound = MenuChime(b, flow, Manifest::FollowUp::kPlacePanelSound, Manifest::FollowUp::kPlacePanelPitch);
+    // The game mode's command sounds, from the flow's catalogue as the levels reach it.
+    namespace Level = Manifest::Level;
+    catalog->sharedContent->playSound = MenuChime(b, flow, Level::kPlaySound, Level::kPlaySoundPitch);
+    catalog->sharedContent->objectiveOpenSound = MenuChime(b, flow, Level::kObjectiveOpenSound, Level::kObjectiveOpenPitch);
+    catalog->sharedContent->objectiveCloseSound = MenuChime(b, flow, Level::kObjectiveCloseSound, Level::kObjectiveClosePitch);
     catalog->sharedContent->starSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(3);
     catalog->sharedContent->resultClips = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(3);
     for (std::int32_t i = 0; i < 3; ++i)

@@ -92,7 +92,7 @@ void SetLine(MinMaxCurve& curve, float from, float to)
     Keyframe keys[2] = {Keyframe(0.0f, from), Keyframe(1.0f, to)};
     keys[0].outSlope = keys[1].inSlope = to - from;
     curve.AcquireMaxCurve().curve.Assign(keys, keys + 2);
-    curve.UpdateSplitCubic();
+    curve.BuildPolynomialForm();
 }
 
 // Where the particles start, and how they grow, spin and fade as they live.

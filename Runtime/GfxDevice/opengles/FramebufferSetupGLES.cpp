@@ -1,11 +1,13 @@
 #include "Runtime/GfxDevice/opengles/FramebufferSetupGLES.h"
 
+#include "Platform/GLES/GLESContext.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #define SETUP_GL(name) m_Layer->Entry<decltype(&::name)>(kGL_##name)
@@ -66,8 +68,7 @@ FramebufferKeyGLES FramebufferKeyGLES::Of(const RenderTargetSetup& set)
         key.words[kDepthWords] = 1;
         key.words[kDepthWords + 1] = set.depth->renderbufferName;
         key.words[kDepthWords + 2] = set.depth->textureID.m_ID;
-        // No surface here keeps its stencil in a renderbuffer of its own.
-        key.words[kDepthWords + 3] = 0;
+        key.words[kDepthWords + 3] = set.depth->stencilRenderbufferName;
     }
     key.words[kPlaceWords] = uint32_t(set.mipLevel);
     key.words[kPlaceWords + 1] = uint32_t(set.depthSlice);
@@ -97,7 +98,8 @@ bool FramebufferKeyGLES::UsesRenderbuffer(uint32_t name) const
 
 bool FramebufferKeyGLES::Uses(const RenderSurfaceBase& surface) const
 {
-    return UsesTexture(surface.textureID.m_ID) || UsesRenderbuffer(surface.renderbufferName);
+    return UsesTexture(surface.textureID.m_ID) || UsesRenderbuffer(surface.renderbufferName) ||
+           UsesRenderbuffer(surface.stencilRenderbufferName);
 }
 
 FramebufferSetupGLES::FramebufferSetupGLES()
@@ -114,6 +116,20 @@ bool SetUsesSurfaceGLES(const RenderTargetSetup& set, const RenderSurfaceBase* s
         if (set.color[i] == surface)
             return true;
     return set.depth == surface;
+}
+
+bool FullTargetRectGLES(const RenderTargetSetup& set, int rect[4])
+{
+    const RenderSurfaceBase* first = set.colorCount > 0 ? set.color[0] : set.depth;
+    if (first == nullptr)
+        return false;
+    const int width = first->backBuffer && first->extents.width != 0 ? int(first->extents.width) : first->width;
+    const int height = first->backBuffer && first->extents.height != 0 ? int(first->extents.height) : first->height;
+    const int mip = std::clamp(set.mipLevel, 0, 30);
+    rect[0] = rect[1] = 0;
+    rect[2] = std::max(1, width >> mip);
+    rect[3] = std::max(1, height >> mip);
+    return true;
 }
 
 void FramebufferSetupGLES::SetCallLayer(GLESCallLayer* layer, uint32_t contextKey)
@@ -167,14 +183,17 @@ uint32_t FramebufferSetupGLES::GetOrCreateFramebuffer(const RenderTargetSetup& s
             if (!stencil || caps.adrenoNoDepthCubeMap)
                 SETUP_GL(glFramebufferTexture2D)
             (target, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+            else if (depth.stencilRenderbufferName != 0)
+                SETUP_GL(glFramebufferRenderbuffer)(target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth.stencilRenderbufferName);
             else AttachTexture(depth, GL_STENCIL_ATTACHMENT, set, multiview);
         }
         else
         {
             SETUP_GL(glFramebufferRenderbuffer)
             (target, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.renderbufferName);
+            const uint32_t stencilName = depth.stencilRenderbufferName != 0 ? depth.stencilRenderbufferName : depth.renderbufferName;
             SETUP_GL(glFramebufferRenderbuffer)
-            (target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil ? depth.renderbufferName : 0);
+            (target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil ? stencilName : 0);
         }
     }
     if (anyColor && caps.hasDrawBuffers)
@@ -329,24 +348,50 @@ uint32_t FramebufferSetupGLES::GetBackBufferFramebuffer() const
     return found != m_Framebuffers.end() ? found->second : 0;
 }
 
-void FramebufferSetupGLES::SetPending(const RenderTargetSetup& set)
+void FramebufferSetupGLES::SetPending(const RenderTargetSetup& set, int framebufferMip)
 {
+    // Leaving the current target: what is not to be stored is dropped instead.
+    uint32_t marks = 0;
+    for (int i = 0; i < ColorCount(m_CurrentSet); ++i)
+        if (m_CurrentSet.color[i] != nullptr && m_CurrentSet.color[i]->storeAction == kStoreActionDontCare)
+        {
+            marks |= 1u << i;
+            m_CurrentSet.color[i]->storeAction = kStoreActionStore;
+        }
+    const bool depth = m_CurrentSet.depth != nullptr && m_CurrentSet.depth->storeAction == kStoreActionDontCare;
+    if (depth)
+        m_CurrentSet.depth->storeAction = kStoreActionStore;
+    const bool canCallGL = m_Layer != nullptr && plat::CurrentGLESContext() != nullptr;
+    if ((marks != 0 || depth) && canCallGL)
+        InvalidateAttachments(marks, depth, GetGraphicsCaps().gles.invalidateStencilSeparately);
+
     m_PendingSet = set;
     m_PendingSet.colorCount = ColorCount(set);
     m_Pending = true;
     m_PendingValid = true;
+    int rect[4];
+    if (FullTargetRectGLES(m_PendingSet, rect))
+    {
+        std::copy(rect, rect + 4, m_RequestedViewport.begin());
+        std::copy(rect, rect + 4, m_RequestedScissor.begin());
+        m_ViewportRequested = m_ScissorRequested = true;
+    }
+    m_PendingFramebufferMip = framebufferMip;
+    // Without a context the framebuffer is made when the switch is carried out.
+    m_PendingFramebuffer = canCallGL ? PendingFramebuffer() : 0;
 }
 
-uint32_t FramebufferSetupGLES::ResolvePendingFramebuffer(int mipLevel)
+uint32_t FramebufferSetupGLES::PendingFramebuffer()
 {
     RenderTargetSetup set = m_PendingSet;
-    set.mipLevel = mipLevel;
+    set.mipLevel = m_PendingFramebufferMip;
     const RenderSurfaceBase* first = set.colorCount > 0 ? set.color[0] : set.depth;
+    if (first == nullptr)
+        return 0;
     // The display's own framebuffer, where the shell registered one, holds the back buffer.
-    if (first != nullptr && first->backBuffer && first->framebuffer != 0)
+    if (first->backBuffer && first->framebuffer != 0)
         RegisterFramebuffer(set, first->framebuffer);
-    m_PendingFramebuffer = first != nullptr ? GetOrCreateFramebuffer(set) : 0;
-    return m_PendingFramebuffer;
+    return GetOrCreateFramebuffer(set);
 }
 
 void FramebufferSetupGLES::Bind(BindWhich which)
@@ -358,22 +403,63 @@ void FramebufferSetupGLES::Bind(BindWhich which)
     }
     else if (which == kBindPending)
     {
+        // Found again by its attachments: a framebuffer deleted since the request is made anew.
+        m_PendingFramebuffer = PendingFramebuffer();
         m_CurrentSet = m_PendingSet;
         m_CurrentFramebuffer = m_PendingFramebuffer;
     }
     if (which != kBindCurrent)
         m_CurrentValid = true;
-    if (m_Layer != nullptr)
-        m_Layer->BindFramebuffer(0, Object(m_CurrentFramebuffer, m_ContextKey));
+    if (m_Layer == nullptr)
+        return;
+    m_Layer->BindFramebuffer(0, Object(m_CurrentFramebuffer, m_ContextKey));
+    SendViewportAndScissor();
 }
 
 void FramebufferSetupGLES::Invalidate()
 {
+    m_Pending = true;
     // A binding the call layer no longer knows (negative) reads as the system framebuffer.
     if (m_Layer != nullptr)
         m_CurrentFramebuffer = uint32_t(std::max(0, m_Layer->CurrentFramebuffer(0).name));
-    m_CurrentValid = false;
     m_ViewportKnown = m_ScissorKnown = false;
+}
+
+void FramebufferSetupGLES::Reset(uint32_t backBufferFramebuffer)
+{
+    RebuildBackBufferSet();
+    if (backBufferFramebuffer != 0)
+    {
+        RegisterFramebuffer(m_BackBufferSet, backBufferFramebuffer);
+        m_BackBufferFramebuffer = backBufferFramebuffer;
+    }
+    Invalidate();
+    // A set that lost a surface while the context was not current is not bound again.
+    ReestablishTarget(!m_CurrentValid, !m_PendingValid);
+    RunDeferredDeletions();
+}
+
+bool FramebufferSetupGLES::ReestablishTarget(bool currentUsed, bool pendingUsed)
+{
+    if (currentUsed && !pendingUsed)
+    {
+        Bind(kBindPending);
+        return false;
+    }
+    if (currentUsed && m_HasBackBuffer)
+        Bind(kBindBackBuffer);
+    else if (!currentUsed && !pendingUsed)
+        return false;
+    if (!m_HasBackBuffer)
+    {
+        // Nothing to fall back on: nothing is pending until a target is asked for.
+        m_PendingSet = RenderTargetSetup();
+        m_PendingFramebuffer = 0;
+        m_Pending = true;
+        return false;
+    }
+    SetPending(m_BackBufferSet);
+    return true;
 }
 
 namespace
@@ -391,16 +477,32 @@ bool TakeRect(const int rect[4], std::array<int, 4>& sent, bool& known)
 
 void FramebufferSetupGLES::SetViewport(const int rect[4])
 {
-    if (m_Layer != nullptr && TakeRect(rect, m_Viewport, m_ViewportKnown))
+    std::copy(rect, rect + 4, m_RequestedViewport.begin());
+    m_ViewportRequested = true;
+    if (!m_Pending && m_Layer != nullptr && TakeRect(rect, m_Viewport, m_ViewportKnown))
         SETUP_GL(glViewport)
     (rect[0], rect[1], rect[2], rect[3]);
 }
 
 void FramebufferSetupGLES::SetScissor(const int rect[4])
 {
-    if (m_Layer != nullptr && TakeRect(rect, m_Scissor, m_ScissorKnown))
+    std::copy(rect, rect + 4, m_RequestedScissor.begin());
+    m_ScissorRequested = true;
+    if (!m_Pending && m_Layer != nullptr && TakeRect(rect, m_Scissor, m_ScissorKnown))
         SETUP_GL(glScissor)
     (rect[0], rect[1], rect[2], rect[3]);
+}
+
+void FramebufferSetupGLES::SendViewportAndScissor()
+{
+    const int* viewport = m_RequestedViewport.data();
+    const int* scissor = m_RequestedScissor.data();
+    if (m_ViewportRequested && TakeRect(viewport, m_Viewport, m_ViewportKnown))
+        SETUP_GL(glViewport)
+    (viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (m_ScissorRequested && TakeRect(scissor, m_Scissor, m_ScissorKnown))
+        SETUP_GL(glScissor)
+    (scissor[0], scissor[1], scissor[2], scissor[3]);
 }
 
 void FramebufferSetupGLES::InvalidateAttachments(uint32_t colorMarks, bool depth, bool separateStencil)
@@ -491,19 +593,32 @@ bool FramebufferSetupGLES::DeleteFramebuffersWhere(Uses uses)
     return currentGone;
 }
 
+void FramebufferSetupGLES::LogActiveTargetDestroyed()
+{
+    LogString("RenderTexture warning: Destroying active render texture. Switching to main context.", 0, "", __LINE__,
+        kLogModeError);
+}
+
 bool FramebufferSetupGLES::OnSurfaceDestroyed(const RenderSurfaceBase& surface)
 {
-    const uint32_t texture = surface.textureID.m_ID;
-    const uint32_t renderbuffer = surface.renderbufferName;
     const bool inCurrent = SetUsesSurfaceGLES(m_CurrentSet, &surface);
-    DeleteFramebuffersWhere([&](const FramebufferKeyGLES& key) { return key.UsesTexture(texture) || key.UsesRenderbuffer(renderbuffer); });
+    const bool inPending = SetUsesSurfaceGLES(m_PendingSet, &surface);
+    DeleteFramebuffersWhere([&](const FramebufferKeyGLES& key) { return key.Uses(surface); });
+    // The record is about to be freed: nothing here may point at it.
     if (inCurrent)
     {
-        // The record is about to be freed: nothing here may point at it.
         m_CurrentSet = RenderTargetSetup();
         m_CurrentValid = false;
     }
-    return inCurrent;
+    if (inPending)
+    {
+        m_PendingSet = RenderTargetSetup();
+        m_PendingFramebuffer = 0;
+        m_PendingValid = false;
+        // Rendering goes on into the back buffer rather than into a target with a hole.
+        LogActiveTargetDestroyed();
+    }
+    return ReestablishTarget(inCurrent, inPending);
 }
 
 void FramebufferSetupGLES::QueueSurfaceDeletion(const RenderSurfaceBase& surface)
@@ -524,8 +639,9 @@ void FramebufferSetupGLES::QueueSurfaceDeletion(const RenderSurfaceBase& surface
     }
     if (surface.textureID.m_ID != 0)
         m_DeferredTextures.push_back(surface.textureID.m_ID);
-    if (surface.renderbufferName != 0)
-        m_DeferredRenderbuffers.push_back(surface.renderbufferName);
+    for (uint32_t name : {surface.renderbufferName, surface.stencilRenderbufferName})
+        if (name != 0)
+            m_DeferredRenderbuffers.push_back(name);
 }
 
 void FramebufferSetupGLES::RunDeferredDeletions()

@@ -14,6 +14,9 @@ class GLESCallLayer;
 bool GraphicsFormatHasStencilGLES(int graphicsFormat);
 // Whether the surface is one of the set's colours or its depth.
 bool SetUsesSurfaceGLES(const RenderTargetSetup& set, const RenderSurfaceBase* surface);
+// The whole of the set's first surface at its mip level (the back buffer by its drawable's
+// extents): a target's viewport and scissor when it is requested. False for a set of nothing.
+bool FullTargetRectGLES(const RenderTargetSetup& set, int rect[4]);
 
 // What identifies a framebuffer object: the GL names of its attachments, never the surface
 // records (a record can be freed and its address reused while its framebuffer is cached).
@@ -70,17 +73,18 @@ public:
     uint32_t GetBackBufferFramebuffer() const;
 
     // The target this context switches to at its next draw, clear or read: each context keeps
-    // its own, so a context made current again goes on where it left off.
-    void SetPending(const RenderTargetSetup& set);
+    // its own, so a context made current again goes on where it left off. Leaving the current
+    // set drops what its surfaces need not store; the set's framebuffer is made now, attached
+    // at `framebufferMip`, and its viewport and scissor are the whole first surface.
+    void SetPending(const RenderTargetSetup& set, int framebufferMip = 0);
     RenderTargetSetup& GetPendingSet() { return m_PendingSet; }
     const RenderTargetSetup& GetPendingSet() const { return m_PendingSet; }
     bool IsPending() const { return m_Pending; }
     bool IsPendingValid() const { return m_PendingValid; }
     void MarkPending() { m_Pending = true; }
     void ClearPending() { m_Pending = false; }
-    // The pending set's framebuffer at the mip level that can be rendered, made on first use
-    // (the bound one is left as it was).
-    uint32_t ResolvePendingFramebuffer(int mipLevel);
+    // The pending set's framebuffer as made at the request (0 for a set of nothing).
+    uint32_t GetPendingFramebuffer() const { return m_PendingFramebuffer; }
 
     enum BindWhich
     {
@@ -88,16 +92,21 @@ public:
         kBindPending = 1,
         kBindCurrent = 2,
     };
-    // Makes the back-buffer set, the pending set (its framebuffer as resolved last) or the
-    // current set again the bound one.
+    // Makes the back-buffer set, the pending set or the current set again the bound one, then
+    // sends the requested viewport and scissor where GL has others.
     void Bind(BindWhich which);
     const RenderTargetSetup& GetCurrentSet() const { return m_CurrentSet; }
     uint32_t GetCurrentFramebuffer() const { return m_CurrentFramebuffer; }
     bool IsCurrentValid() const { return m_CurrentValid; }
-    // The GL side was changed behind the setup (a reset, a plug-in): nothing is known bound,
-    // and the viewport and scissor are sent again.
+    // The GL side was changed behind the setup (a reset, a plug-in): the pending set is bound
+    // again at the next apply, with the viewport and scissor sent again.
     void Invalidate();
-    // Sends the rectangle (x, y, width, height) unless GL has it already.
+    // The context has just become current: its back buffer (and `backBufferFramebuffer`, when
+    // given) entered again, a target it can still bind re-established, what other contexts left
+    // it to delete deleted.
+    void Reset(uint32_t backBufferFramebuffer);
+    // The rectangle (x, y, width, height) requested; sent at once unless a switch is waiting
+    // (the switch sends it), and only when GL has another one.
     void SetViewport(const int rect[4]);
     void SetScissor(const int rect[4]);
 
@@ -108,9 +117,12 @@ public:
     // buffer is current.
     void DiscardAtEnd(bool backBufferOnly, bool separateStencil);
 
-    // In this context: detaches and deletes every framebuffer using the surface; true when
-    // the current set used it.
+    // In this context: detaches and deletes every framebuffer using the surface and leaves a
+    // target that does not use it: the pending one when only the bound one used it, else the
+    // back buffer (with the error for an active target). True when the back buffer became the
+    // pending target.
     bool OnSurfaceDestroyed(const RenderSurfaceBase& surface);
+    static void LogActiveTargetDestroyed();
     // For a context that is not current: the surface leaves the current set and its names are
     // kept until the context is current again.
     void QueueSurfaceDeletion(const RenderSurfaceBase& surface);
@@ -132,6 +144,11 @@ private:
     bool DeleteFramebuffersWhere(Uses uses);
     void DeleteFramebuffer(uint32_t name, const FramebufferKeyGLES& key);
     void RebuildBackBufferSet();
+    // The pending set's framebuffer, found by its key or made (0 for a set of nothing).
+    uint32_t PendingFramebuffer();
+    // After a surface left the sets: true when the back buffer became the pending target.
+    bool ReestablishTarget(bool currentUsed, bool pendingUsed);
+    void SendViewportAndScissor();
 
     GLESCallLayer* m_Layer = nullptr;
     uint32_t m_ContextKey = 0;
@@ -152,6 +169,11 @@ private:
     std::array<int, 4> m_Scissor {};
     bool m_ViewportKnown = false;
     bool m_ScissorKnown = false;
+    // As requested for the pending target; none before the first request.
+    std::array<int, 4> m_RequestedViewport {};
+    std::array<int, 4> m_RequestedScissor {};
+    bool m_ViewportRequested = false;
+    bool m_ScissorRequested = false;
 
     RenderTargetSetup m_CurrentSet;
     uint32_t m_CurrentFramebuffer = 0;
@@ -159,6 +181,7 @@ private:
 
     RenderTargetSetup m_PendingSet;
     uint32_t m_PendingFramebuffer = 0;
+    int m_PendingFramebufferMip = 0;
     bool m_Pending = true;
     bool m_PendingValid = false;
 

@@ -137,7 +137,6 @@ TEST(FramebufferSetupGLESTests, BindTakesTheBackBufferThePendingOrTheCurrentSet)
     RenderSurfaceBase color = Surface(5, 8);
     setup.RegisterFramebuffer(Set(&color, nullptr), 41);
     setup.SetPending(Set(&color, nullptr));
-    EXPECT_EQ(41u, setup.ResolvePendingFramebuffer(0));
     struct Step
     {
         FramebufferSetupGLES::BindWhich which;
@@ -157,6 +156,43 @@ TEST(FramebufferSetupGLESTests, BindTakesTheBackBufferThePendingOrTheCurrentSet)
         EXPECT_EQ(step.color, setup.GetCurrentSet().color[0]) << int(step.which);
         EXPECT_EQ(step.framebuffer, setup.GetCurrentFramebuffer()) << int(step.which);
         EXPECT_TRUE(setup.IsCurrentValid());
+    }
+}
+
+// A context made current again binds no set that lost a surface meanwhile: the pending one
+// where only the bound one lost it, else its back buffer, which becomes pending.
+TEST(FramebufferSetupGLESTests, AContextMadeCurrentAgainLeavesASetThatLostASurface)
+{
+    RenderSurfaceBase shell = Surface(0, 11);
+    RenderSurfaceBase bound = Surface(5, 0);
+    RenderSurfaceBase waiting = Surface(6, 0);
+    struct Case
+    {
+        const char* name;
+        RenderSurfaceBase* destroyed;
+        const RenderSurfaceBase* current;
+        const RenderSurfaceBase* pending;
+    };
+    const Case cases[] = {
+        {"the bound one lost it", &bound, &waiting, &waiting},
+        {"the waiting one lost it", &waiting, &bound, nullptr},
+        {"neither", &shell, &bound, &waiting},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        FramebufferSetupGLES setup;
+        setup.SetBackBuffer(&shell, nullptr, 0);
+        setup.SetPending(Set(&bound, nullptr));
+        setup.Bind(FramebufferSetupGLES::kBindPending);
+        setup.SetPending(Set(&waiting, nullptr));
+        setup.QueueSurfaceDeletion(*test.destroyed);
+        setup.Reset(0);
+        EXPECT_TRUE(setup.IsPending());
+        EXPECT_EQ(0u, setup.GetDeferredDeletionCount());
+        EXPECT_EQ(test.current, setup.GetCurrentSet().color[0]);
+        EXPECT_EQ(test.pending != nullptr ? test.pending : setup.BackBufferColor(), setup.GetPendingSet().color[0]);
+        EXPECT_TRUE(setup.IsPendingValid());
     }
 }
 

@@ -81,6 +81,10 @@ Material* Image::s_ETC1DefaultMaterial = nullptr;
 System::Collections::Generic::List<System::Object*>* Image::s_TexturelessImages = nullptr;
 bool Image::s_AtlasHookInstalled = false;
 Events::ZizavAction<U2D::SpriteAtlas*>* Image::s_OnAtlasRegistered = nullptr;
+Vector2 Image::s_SliceVertices[4] = {};
+Vector2 Image::s_SliceUVs[4] = {};
+Vector3 Image::s_FillPositions[4] = {};
+Vector3 Image::s_FillUVs[4] = {};
 
 void Image::set_sprite(Sprite* value)
 {
@@ -181,7 +185,10 @@ void Image::OnAtlasRegistered(U2D::SpriteAtlas* spriteAtlas)
 
 Sprite* Image::get_activeSprite()
 {
-    return ZizavEngine::Object::op_Implicit(m_OverrideSprite) ? m_OverrideSprite : m_Sprite;
+    if (ZizavEngine::Object::op_Implicit(m_OverrideSprite))
+        return m_OverrideSprite;
+    // A destroyed sprite reads as none, so every test for no sprite is the engine's.
+    return ZizavEngine::Object::op_Implicit(m_Sprite) ? m_Sprite : nullptr;
 }
 
 void Image::set_drawMode(ImageDrawMode value)
@@ -496,11 +503,18 @@ void Image::GenerateSliced(VertexHelper* vh)
     const Vector4 border = GetAdjustedBorders(Vector4 {rawBorder.x / ppu, rawBorder.y / ppu, rawBorder.z / ppu, rawBorder.w / ppu}, rect);
     padding = Vector4 {padding.x / ppu, padding.y / ppu, padding.z / ppu, padding.w / ppu};
 
-    Vector2 vertices[4] = {{padding.x, padding.y}, {border.x, border.y}, {rect.m_Width - border.z, rect.m_Height - border.w},
-        {rect.m_Width - padding.z, rect.m_Height - padding.w}};
+    Vector2(&vertices)[4] = s_SliceVertices;
+    vertices[0] = Vector2 {padding.x, padding.y};
+    vertices[3] = Vector2 {rect.m_Width - padding.z, rect.m_Height - padding.w};
+    vertices[1] = Vector2 {border.x, border.y};
+    vertices[2] = Vector2 {rect.m_Width - border.z, rect.m_Height - border.w};
     for (Vector2& p : vertices)
         p = Add(p, Vector2 {rect.m_XMin, rect.m_YMin});
-    const Vector2 uvs[4] = {{outer.x, outer.y}, {inner.x, inner.y}, {inner.z, inner.w}, {outer.z, outer.w}};
+    Vector2(&uvs)[4] = s_SliceUVs;
+    uvs[0] = Vector2 {outer.x, outer.y};
+    uvs[1] = Vector2 {inner.x, inner.y};
+    uvs[2] = Vector2 {inner.z, inner.w};
+    uvs[3] = Vector2 {outer.z, outer.w};
     const Color32 color32 = ToColor32(get_color());
     vh->Clear();
     for (std::int32_t x = 0; x < 3; ++x)
@@ -717,8 +731,16 @@ void Image::GenerateFilled(VertexHelper* vh, bool preserveAspect)
         }
     }
 
-    Vector3 xy[4] = {{v.x, v.y, 0}, {v.x, v.w, 0}, {v.z, v.w, 0}, {v.z, v.y, 0}};
-    Vector3 uv[4] = {{tx0, ty0, 0}, {tx0, ty1, 0}, {tx1, ty1, 0}, {tx1, ty0, 0}};
+    Vector3(&xy)[4] = s_FillPositions;
+    xy[0] = Vector3 {v.x, v.y, 0};
+    xy[1] = Vector3 {v.x, v.w, 0};
+    xy[2] = Vector3 {v.z, v.w, 0};
+    xy[3] = Vector3 {v.z, v.y, 0};
+    Vector3(&uv)[4] = s_FillUVs;
+    uv[0] = Vector3 {tx0, ty0, 0};
+    uv[1] = Vector3 {tx0, ty1, 0};
+    uv[2] = Vector3 {tx1, ty1, 0};
+    uv[3] = Vector3 {tx1, ty0, 0};
     const Color32 color32 = ToColor32(get_color());
 
     if (m_FillAmount < 1.0f && m_FillMethod != ImageFillMethod::Horizontal && m_FillMethod != ImageFillMethod::Vertical)

@@ -164,6 +164,11 @@ public:
     static System::Collections::Generic::List<System::Object*>* s_TexturelessImages;
     static bool s_AtlasHookInstalled;
     static Events::ZizavAction<U2D::SpriteAtlas*>* s_OnAtlasRegistered;
+    // Scratch of the sliced and filled meshes, shared by every image (main thread only).
+    static Vector2 s_SliceVertices[4];
+    static Vector2 s_SliceUVs[4];
+    static Vector3 s_FillPositions[4];
+    static Vector3 s_FillUVs[4];
 
     // The cut of one quad toward the fill angle; false when nothing of it is drawn.
     // The alpha hit test: with a threshold in (0, 1], only points over sprite pixels at least

@@ -1731,7 +1731,7 @@ void InputField::BuildSelectionQuads(VertexHelper* builder, Vector2 offset)
 }
 
 DO2RUR_DEFINE(ZizavEngine::UI::CharacterValidator, "ZizavEngine.UI.dll", "ZizavEngine.UI", "CharacterValidator")
-DO2RUR_DEFINE(ZizavEngine::UI::TextSubmittedEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "TextSubmittedEvent")
-DO2RUR_DEFINE(ZizavEngine::UI::TextChangedEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "TextChangedEvent")
+DO2RUR_DEFINE(ZizavEngine::UI::TextSubmittedEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "TextSubmittedEvent", .serializable())
+DO2RUR_DEFINE(ZizavEngine::UI::TextChangedEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "TextChangedEvent", .serializable())
 DO2RUR_DEFINE(ZizavEngine::UI::InputField, "ZizavEngine.UI.dll", "ZizavEngine.UI", "InputField",
     .field_attribute<SerializeField>("m_TextView").field_attribute<SerializeField>("m_Placeholder").field_attribute<SerializeField>("m_ContentKind").field_attribute<SerializeField>("m_EntryType").field_attribute<SerializeField>("m_MaskChar").field_attribute<SerializeField>("m_ScreenKeyboardType").field_attribute<SerializeField>("m_LineMode").field_attribute<SerializeField>("m_HideNativeInputLine").field_attribute<SerializeField>("m_CharacterFilter").field_attribute<SerializeField>("m_MaxCharacters").field_attribute<SerializeField>("m_OnEditEnded").field_attribute<SerializeField>("m_OnValueChanged").field_attribute<SerializeField>("m_CaretColor").field_attribute<SerializeField>("m_UseCustomCaretColor").field_attribute<SerializeField>("m_SelectionColor").field_attribute<SerializeField>("m_Text").field_attribute<SerializeField>("m_CaretBlinkRate").field_attribute<SerializeField>("m_CaretWidth").field_attribute<SerializeField>("m_ReadOnly"))

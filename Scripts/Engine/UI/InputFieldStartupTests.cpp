@@ -16,11 +16,18 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Modules/GUIEventManager.h"
 #include "Runtime/Modules/InputEventRecord.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/GUI.h"
@@ -33,6 +40,7 @@
 #include "Scripts/Engine/UI/InputField.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/ZizavEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -614,5 +622,61 @@ TEST_F(InputFieldStartup, UnusualTextNeverBreaksTheField)
         }));
     ASSERT_TRUE(s_Harness->Frames(2));
 }
+}
+
+TEST_F(InputFieldStartup, ItsEventsAreStoredWithItsListenersAndLoadUnderTheirFormerNames)
+{
+    using ZizavEngine::Events::PersistentCall;
+    ASSERT_TRUE(Step([] {
+        // A field as a scene stores it: a behaviour of the field's script.
+        const plat::do2rur::Class& klass = *InputField::StaticClass();
+        NuboScript* script = CreateObjectOfType<NuboScript>();
+        script->SetName(klass.name);
+        script->SetNames(klass.image->fileName.c_str(), klass.nameSpace, klass.name);
+        script->Rebuild();
+        GameObject& holder = CreateGameObjectWithComponents("StoredField", "RectTransform", nullptr);
+        NuboBehaviour* stored = CreateObjectOfType<NuboBehaviour>();
+        holder.AttachComponentQuietly(stored);
+        stored->SetScript(PPtr<NuboScript>(script), nullptr);
+        auto* field = static_cast<InputField*>(stored->GetInstance());
+        ASSERT_NE(nullptr, field);
+        const auto listen = [](ZizavEngine::Events::ZizavEventBase* event, const char* method) {
+            PersistentCall* call = plat::do2rur::New<PersistentCall>();
+            call->m_Target = s_Field;
+            call->m_MethodName = System::String::New(method);
+            event->m_PersistentCalls->m_Calls->Add(call);
+        };
+        listen(field->get_onValueChanged(), "RefreshLabel");
+        listen(field->get_onEditEnded(), "ActivateEditing");
+        TypeTree tree(kMemTempAlloc);
+        BuildTypeTreeOfObject(*stored, tree, 0);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToBytes(*stored, bytes, 0);
+        // As older data named them.
+        for (const auto& [current, former] : {std::pair {"m_OnValueChanged", "onValueChange"}, std::pair {"m_OnEditEnded", "m_EndEdit"}})
+        {
+            const int node = tree.FindChild(0, current);
+            ASSERT_NE(TypeTree::kNoNode, node) << current;
+            const std::string type = tree.Type(node);
+            tree.SetNodeNames(node, type.c_str(), former);
+        }
+        NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
+        MemoryCacheReader reader(bytes);
+        CheckedReadTransfer transfer(tree, reader, 0, bytes.size(), 0);
+        copy->TransferSafeRead(transfer);
+        transfer.Finish();
+        auto* read = static_cast<InputField*>(copy->GetInstance());
+        ASSERT_NE(nullptr, read);
+        const auto method = [](ZizavEngine::Events::ZizavEventBase* event) {
+            if (event == nullptr || event->m_PersistentCalls == nullptr || event->m_PersistentCalls->m_Calls->Count() != 1)
+                return std::string("(none)");
+            return Utf8((*event->m_PersistentCalls->m_Calls)[0]->get_methodName());
+        };
+        EXPECT_EQ("RefreshLabel", method(read->get_onValueChanged()));
+        EXPECT_EQ("ActivateEditing", method(read->get_onEditEnded()));
+        DestroySingleObject(copy);
+        DestroyObjectImmediate(&holder);
+        DestroySingleObject(script);
+    }));
 }
 }

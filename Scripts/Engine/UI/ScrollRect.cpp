@@ -144,9 +144,10 @@ void ScrollRect::set_verticalScrollbarSpacing(float value)
 
 RectTransform* ScrollRect::get_viewRect()
 {
-    if (m_ViewRect == nullptr)
+    // Engine tests: a destroyed viewport leaves the own rect as the view.
+    if (!Alive(m_ViewRect))
         m_ViewRect = m_Viewport;
-    if (m_ViewRect == nullptr)
+    if (!Alive(m_ViewRect))
         m_ViewRect = plat::do2rur::As<RectTransform>(Component::get_transform());
     return m_ViewRect;
 }
@@ -160,7 +161,7 @@ RectTransform* ScrollRect::get_rectTransform()
 
 bool ScrollRect::IsActive()
 {
-    return UIComponentBase::IsActive() && m_Content != nullptr;
+    return UIComponentBase::IsActive() && Alive(m_Content);
 }
 
 float ScrollRect::RubberDelta(float overStretching, float viewSize)
@@ -184,7 +185,7 @@ bool ScrollRect::get_vScrollingNeeded()
 
 Bounds ScrollRect::GetContentBounds()
 {
-    if (m_Content == nullptr)
+    if (!Alive(m_Content))
         return Bounds {};
     m_Content->GetWorldCorners(m_Corners);
     const Matrix4x4 viewWorldToLocalMatrix = get_viewRect()->get_worldToLocalMatrix();
@@ -204,7 +205,7 @@ void ScrollRect::UpdateBounds()
     const Rect view = get_viewRect()->get_rect();
     m_ViewBounds = MakeBounds(Vector3 {view.m_XMin + view.m_Width * 0.5f, view.m_YMin + view.m_Height * 0.5f, 0}, Vector3 {view.m_Width, view.m_Height, 0});
     m_ContentBounds = GetContentBounds();
-    if (m_Content == nullptr)
+    if (!Alive(m_Content))
         return;
     Vector3 contentSize = SizeOf(m_ContentBounds);
     Vector3 contentPos = m_ContentBounds.m_Center;
@@ -273,6 +274,8 @@ float ScrollRect::NormalizedPositionOn(std::int32_t axis)
 
 void ScrollRect::SetNormalizedPosition(float value, std::int32_t axis)
 {
+    // Without content: a null-reference error, not a call through a null pointer.
+    plat::do2rur::Ref<RectTransform> content = m_Content;
     EnsureLayoutHasRebuilt();
     UpdateBounds();
     Vector3 contentSize = SizeOf(m_ContentBounds);
@@ -281,12 +284,12 @@ void ScrollRect::SetNormalizedPosition(float value, std::int32_t axis)
     Vector3 boundsMin = MinOf(m_ContentBounds);
     const float hiddenLength = On3(contentSize, axis) - On3(viewSize, axis);
     const float contentBoundsMinPosition = On3(viewMin, axis) - value * hiddenLength;
-    Vector3 localPosition = m_Content->get_localPosition();
+    Vector3 localPosition = content->get_localPosition();
     const float newLocalPosition = On3(localPosition, axis) + contentBoundsMinPosition - On3(boundsMin, axis);
     if (std::abs(On3(localPosition, axis) - newLocalPosition) > 0.01f)
     {
         On3(localPosition, axis) = newLocalPosition;
-        m_Content->set_localPosition(localPosition);
+        content->set_localPosition(localPosition);
         On(m_Velocity, axis) = 0;
         UpdateBounds();
     }
@@ -294,14 +297,15 @@ void ScrollRect::SetNormalizedPosition(float value, std::int32_t axis)
 
 void ScrollRect::SetContentAnchoredPosition(Vector2 position)
 {
-    const Vector2 current = m_Content->get_anchoredPosition();
+    plat::do2rur::Ref<RectTransform> content = m_Content;
+    const Vector2 current = content->get_anchoredPosition();
     if (!m_Horizontal)
         position.x = current.x;
     if (!m_Vertical)
         position.y = current.y;
     if (!SameVector(position, current))
     {
-        m_Content->set_anchoredPosition(position);
+        content->set_anchoredPosition(position);
         UpdateBounds();
     }
 }
@@ -394,7 +398,7 @@ void ScrollRect::OnScroll(EventSystems::PointerEventInfo* eventInfo)
 
 void ScrollRect::LateUpdate()
 {
-    if (m_Content == nullptr)
+    if (!Alive(m_Content))
         return;
     EnsureLayoutHasRebuilt();
     UpdateBounds();
@@ -450,7 +454,7 @@ void ScrollRect::LateUpdate()
 
 void ScrollRect::UpdatePrevData()
 {
-    m_PrevPosition = m_Content == nullptr ? Vector2 {0, 0} : m_Content->get_anchoredPosition();
+    m_PrevPosition = !Alive(m_Content) ? Vector2 {0, 0} : m_Content->get_anchoredPosition();
     m_PrevViewBounds = m_ViewBounds;
     m_PrevContentBounds = m_ContentBounds;
 }

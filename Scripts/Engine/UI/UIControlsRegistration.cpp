@@ -1,6 +1,9 @@
 // The registrations of the toolkit's controls and layout components, listed after the visual
 // elements they build on.
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AttributeHelperEngine.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -54,8 +57,17 @@ DO2RUR_DEFINE(ZizavEngine::UI::ScrollbarValueEvent, "ZizavEngine.UI.dll", "Zizav
 DO2RUR_DEFINE(ZizavEngine::UI::Scrollbar, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Scrollbar",
     .field_attribute<SerializeField>("m_Handle").field_attribute<SerializeField>("m_Direction").field_attribute<SerializeField>("m_Value").field_attribute<SerializeField>("m_HandleSize").field_attribute<SerializeField>("m_StepCount").field_attribute<SerializeField>("m_OnValueChanged"))
 DO2RUR_DEFINE(ZizavEngine::UI::ScrollRectEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ScrollRect/ScrollRectEvent", .serializable())
+namespace
+{
+// A scroll view moves rects: its own object needs a rect transform.
+System::Object* RequiresRectTransform()
+{
+    plat::do2rur::Class* rect = ZizavEngine::RectTransform::StaticClass();
+    return plat::do2rur::New<ZizavEngine::RequiredComponentsAttribute>(static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &rect->type)));
+}
+}
 DO2RUR_DEFINE(ZizavEngine::UI::ScrollRect, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ScrollRect",
-    .field_attribute<SerializeField>("m_Content").field_attribute<SerializeField>("m_Horizontal").field_attribute<SerializeField>("m_Vertical").field_attribute<SerializeField>("m_MovementType").field_attribute<SerializeField>("m_Elasticity").field_attribute<SerializeField>("m_Inertia").field_attribute<SerializeField>("m_DecelerationRate").field_attribute<SerializeField>("m_ScrollSensitivity").field_attribute<SerializeField>("m_Viewport").field_attribute<SerializeField>("m_HorizontalScrollbar").field_attribute<SerializeField>("m_VerticalScrollbar").field_attribute<SerializeField>("m_HorizontalScrollbarVisibility").field_attribute<SerializeField>("m_VerticalScrollbarVisibility").field_attribute<SerializeField>("m_HorizontalScrollbarSpacing").field_attribute<SerializeField>("m_VerticalScrollbarSpacing").field_attribute<SerializeField>("m_OnValueChanged"))
+    .attribute<ZizavEngine::RequiredComponentsAttribute>(&RequiresRectTransform).attribute<ZizavEngine::DisallowMultipleInclusionAttribute>().field_attribute<SerializeField>("m_Content").field_attribute<SerializeField>("m_Horizontal").field_attribute<SerializeField>("m_Vertical").field_attribute<SerializeField>("m_MovementType").field_attribute<SerializeField>("m_Elasticity").field_attribute<SerializeField>("m_Inertia").field_attribute<SerializeField>("m_DecelerationRate").field_attribute<SerializeField>("m_ScrollSensitivity").field_attribute<SerializeField>("m_Viewport").field_attribute<SerializeField>("m_HorizontalScrollbar").field_attribute<SerializeField>("m_VerticalScrollbar").field_attribute<SerializeField>("m_HorizontalScrollbarVisibility").field_attribute<SerializeField>("m_VerticalScrollbarVisibility").field_attribute<SerializeField>("m_HorizontalScrollbarSpacing").field_attribute<SerializeField>("m_VerticalScrollbarSpacing").field_attribute<SerializeField>("m_OnValueChanged"))
 DO2RUR_DEFINE(ZizavEngine::UI::DropdownOption, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Dropdown/OptionData", .serializable().field_attribute<SerializeField>("m_Text").field_attribute<SerializeField>("m_Image"))
 DO2RUR_DEFINE(ZizavEngine::UI::DropdownOptionList, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Dropdown/OptionDataList", .serializable().field_attribute<SerializeField>("m_Options"))
 DO2RUR_DEFINE(ZizavEngine::UI::DropdownValueEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Dropdown/DropdownEvent", .serializable())

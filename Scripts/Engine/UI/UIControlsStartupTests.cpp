@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -1069,6 +1070,77 @@ TEST_F(UIControlsStartup, AScrollRectDragsScrollsClampsSpringsBackAndCoasts)
         EXPECT_EQ(0.0f, scroll->get_velocity().y);
         scroll->set_enabled(true);
         content->set_anchoredPosition(Vector2 {0, 0});
+    }));
+}
+
+TEST_F(UIControlsStartup, AScrollRectWhoseContentWasDestroyedStandsStillAndReportsNothing)
+{
+    ScrollRect* scroll = nullptr;
+    RectTransform* content = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        scroll = ScriptComponent<ScrollRect>(Object(C::kScrollView));
+        ASSERT_NE(nullptr, scroll);
+        content = scroll->get_content();
+        auto* spare = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SpareContent"));
+        auto* rect = static_cast<RectTransform*>(spare->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass())));
+        rect->SetParent(scroll->get_transform(), false);
+        rect->set_sizeDelta(Vector2 {C::kScrollViewSize[0], C::kScrollContentHeight});
+        scroll->set_content(rect);
+        EXPECT_TRUE(scroll->IsActive());
+        scroll->set_velocity(Vector2 {0, 300});
+        ZizavEngine::Object::DestroyImmediate(spare);
+        // A destroyed content is no content: the scroll view is inactive and ignores the wheel.
+        EXPECT_FALSE(scroll->IsActive());
+        auto* wheel = plat::do2rur::New<ZizavEngine::EventSystems::PointerEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+        wheel->scrollDelta = Vector2 {0, -30};
+        EXPECT_NO_THROW(scroll->OnScroll(wheel));
+        // Moving it to a position is a null-reference error, not a call through a dead pointer.
+        EXPECT_THROW(scroll->set_verticalNormalizedPosition(0.5f), plat::do2rur::ManagedException);
+    }));
+    {
+        // Its frames update nothing and log nothing.
+        ScopedLogCapture capture;
+        ASSERT_TRUE(Harness().Frames(2));
+        EXPECT_TRUE(capture.Messages().empty()) << testing::PrintToString(capture.Messages());
+    }
+    ASSERT_TRUE(Harness().Step([&] {
+        scroll->set_content(content);
+        scroll->StopMovement();
+    }));
+}
+
+TEST_F(UIControlsStartup, AScrollRectBringsItsRectTransformAndIsRefusedASecondTimeOnAnObject)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ScrollHost"));
+        ASSERT_EQ(nullptr, plat::do2rur::As<RectTransform>(host->get_transform()));
+        ScopedLogCapture capture;
+        auto* first = host->AddComponent(ZizavEngine::SystemTypeOfClass(ScrollRect::StaticClass()));
+        ASSERT_NE(nullptr, first);
+        EXPECT_NE(nullptr, plat::do2rur::As<RectTransform>(host->get_transform()));
+        EXPECT_EQ(nullptr, host->AddComponent(ZizavEngine::SystemTypeOfClass(ScrollRect::StaticClass())));
+        bool refused = false;
+        for (const std::string& message : capture.Messages())
+            refused = refused || message.find("Can't add 'ScrollRect' to ScrollHost because a 'ScrollRect' is already added") != std::string::npos;
+        EXPECT_TRUE(refused) << testing::PrintToString(capture.Messages());
+        ZizavEngine::Object::DestroyImmediate(host);
+    }));
+}
+
+TEST_F(UIControlsStartup, AScrollRectWhoseViewportWasDestroyedViewsThroughItsOwnRect)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ViewHost"));
+        auto* scroll = static_cast<ScrollRect*>(host->AddComponent(ZizavEngine::SystemTypeOfClass(ScrollRect::StaticClass())));
+        ASSERT_NE(nullptr, scroll);
+        auto* spare = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SpareViewport"));
+        auto* viewport = static_cast<RectTransform*>(spare->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass())));
+        viewport->SetParent(scroll->get_transform(), false);
+        scroll->set_viewport(viewport);
+        EXPECT_EQ(viewport, scroll->get_viewRect());
+        ZizavEngine::Object::DestroyImmediate(spare);
+        EXPECT_EQ(scroll->get_rectTransform(), scroll->get_viewRect());
+        ZizavEngine::Object::DestroyImmediate(host);
     }));
 }
 

@@ -1161,6 +1161,42 @@ TEST_F(UIElementsStartup, AnImageOfASpriteWithoutTextureWaitsForAnAtlasThatCanBi
     }));
 }
 
+TEST_F(UIElementsStartup, AnImageWhoseSpriteWasDestroyedDrawsTheDefaultQuadAsWithoutASprite)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        Texture2D* sheet = CreateObjectOfType<Texture2D>();
+        sheet->Reset();
+        sheet->InitTexture(16, 16, 4, 0, 1, -1, nullptr, 2);
+        ::Sprite* framed = CreateObjectOfType<::Sprite>();
+        framed->SetName("DestroyedFrame");
+        framed->Initialize(Rectf(0, 0, 16, 16), Vector2f(0.5f, 0.5f), 100.0f, Vector4f(4, 4, 4, 4));
+        framed->SetTexture(sheet);
+        framed->GenerateRectMesh();
+        GameObject& holder = MakeElement("DestroyedSpriteImage", m_Board->GetTransform(), 300, -300, 40, 20);
+        Image* image = AddScriptComponent<Image>(holder);
+        image->set_sprite(static_cast<ZizavEngine::Sprite*>(Scripting::ScriptingWrapperFor(framed)));
+        image->set_drawMode(ImageDrawMode::Sliced);
+        EXPECT_TRUE(image->get_hasBorder());
+        EXPECT_EQ(36u, Positions(*image).size());
+        DestroyObjectImmediate(framed);
+        // Gone, the sprite reads as none: the white default quad over the rect, no border, no
+        // size of its own, the white texture; and no error.
+        EXPECT_EQ(nullptr, image->get_activeSprite());
+        EXPECT_FALSE(image->get_hasBorder());
+        EXPECT_EQ(0.0f, image->get_preferredWidth());
+        EXPECT_EQ(ZizavEngine::UI::Graphic::s_WhiteTexture, image->get_mainTexture());
+        for (ImageDrawMode mode : {ImageDrawMode::Simple, ImageDrawMode::Sliced, ImageDrawMode::Tiled, ImageDrawMode::Filled})
+        {
+            image->set_drawMode(mode);
+            std::vector<Corner> corners;
+            EXPECT_NO_THROW(corners = Positions(*image)) << int(mode);
+            EXPECT_PRED2(SameCorners, (std::vector<Corner> {{-20, -10}, {-20, 10}, {20, 10}, {20, -10}}), corners) << int(mode) << ": " << Describe(corners);
+        }
+        DestroyObjectImmediate(&holder);
+        DestroyObjectImmediate(sheet);
+    }));
+}
+
 TEST_F(UIElementsStartup, GraphicsMoveToTheCanvasAboveThemWhenACanvasComesOrGoes)
 {
     using ZizavEngine::UI::CanvasGraphicTable;

@@ -87,6 +87,24 @@ protected:
         return place != nullptr ? Cobblecart::GetComponentOf<Cobblecart::TwoStateView>(place->get_gameObject()) : nullptr;
     }
     static bool Shows(Cobblecart::TwoStateView* view) { return view != nullptr && view->defaultObject->get_activeSelf(); }
+    // The playing copies of one of the scene root's command sounds (each sound has a clip of its
+    // own); -1 without the sound.
+    static int PlayingCopies(ZizavEngine::AudioSource* Cobblecart::SharedContent::*sound)
+    {
+        int count = -1;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            Cobblecart::LevelCatalog* root = Cobblecart::GameMode::GetSceneRoot();
+            ZizavEngine::AudioSource* prefab = root != nullptr ? root->SharedSound(sound) : nullptr;
+            if (!Cobblecart::IsAlive(prefab))
+                return;
+            count = 0;
+            plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::AudioSource>());
+            for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+                if (auto* source = plat::do2rur::As<ZizavEngine::AudioSource>((*found)[i]); source != prefab && source->get_clip() == prefab->get_clip() && source->get_isPlaying())
+                    ++count;
+        }));
+        return count;
+    }
     // The level from its stored solution to the goal and the results screen's buttons, with a
     // look at the screen each frame from its first one: its follow-up panels open before the
     // buttons come in.
@@ -735,14 +753,20 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
     // The objective view is counted and reported with the level, and closes back to building.
     const int viewsBefore = Cobblecart::GameProgress::GetCounterI();
     const size_t reportsBefore = NativeEvents(Manifest::Analytics::kObjectiveViewEvent).size();
+    using Shared = Cobblecart::SharedContent;
+    ASSERT_EQ(0, PlayingCopies(&Shared::objectiveOpenSound)) << "the data set's objective sounds";
+    ASSERT_EQ(0, PlayingCopies(&Shared::objectiveCloseSound));
     ASSERT_TRUE(command(Cobblecart::kCommandShowObjective));
     EXPECT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
+    EXPECT_EQ(1, PlayingCopies(&Shared::objectiveOpenSound)) << "the view opens with its sound";
+    EXPECT_EQ(0, PlayingCopies(&Shared::objectiveCloseSound));
     EXPECT_EQ(viewsBefore + 1, Cobblecart::GameProgress::GetCounterI());
     const std::vector<plat::AnalyticsClient::Event> reported = NativeEvents(Manifest::Analytics::kObjectiveViewEvent);
     ASSERT_EQ(reportsBefore + 1, reported.size());
     EXPECT_EQ(Text(Flow()->GetCurrentLevelName()), reported.back().parameters.at(Manifest::Analytics::kLevelKey));
     ASSERT_TRUE(key(27));
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(1, PlayingCopies(&Shared::objectiveCloseSound)) << "and closes with its own";
 
     // The side view stops game time; the resume command leaves it for building.
     ASSERT_TRUE(command(Cobblecart::kCommandSideView));
@@ -1684,9 +1708,18 @@ TEST_F(GameFlowCommandsStartup, ThePlayCommandReportsTheMachinesAchievementsAsIt
     ASSERT_TRUE(PlaceSolution(level, solution));
     ASSERT_GE(level->get_Contraption()->GetPartCount(), parts.threshold);
     ASSERT_EQ(0.0, progress(id));
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandPlay}); }));
+    const auto play = [&] { return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandPlay}); }); };
+    ASSERT_EQ(0, PlayingCopies(&Cobblecart::SharedContent::playSound)) << "the data set's play sound";
+    ASSERT_TRUE(play());
     EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
     EXPECT_EQ(100.0, progress(id));
+    EXPECT_EQ(1, PlayingCopies(&Cobblecart::SharedContent::playSound)) << "a run from the build starts with its sound";
+    // Resumed from the pause, the run carries on without it.
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStatePausedWhileRunning); }));
+    ASSERT_TRUE(s_Harness->Frames(1, 2.0));
+    ASSERT_EQ(0, PlayingCopies(&Cobblecart::SharedContent::playSound));
+    ASSERT_TRUE(play());
+    EXPECT_EQ(0, PlayingCopies(&Cobblecart::SharedContent::playSound));
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
 }
 

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/ContraptionFiles.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -20,6 +21,7 @@
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/collectibles/CollectiblePlace.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
@@ -150,6 +152,8 @@ void GameMode::OnGameCommand(std::int32_t command)
     case kCommandPlay:
         // The run's start itself is reported as the mode enters the run from building.
         level->ReportContraptionAchievements();
+        if (s == kStateBuilding)
+            PlayCommandSound(&SharedContent::playSound);
         level->SetGameState(s == kStateBuilding ? kStateRunning : kStateResumeRunning);
         break;
     case kCommandBack:
@@ -183,11 +187,13 @@ void GameMode::OnGameCommand(std::int32_t command)
     case kCommandShowObjective:
         level->set_ReturnState(s);
         level->SetGameState(kStateObjectiveView);
+        PlayCommandSound(&SharedContent::objectiveOpenSound);
         GameProgress::IncrementCounterI();
         if (flow != nullptr)
             level->ReportEvent(System::String::New(Manifest::Analytics::kObjectiveViewEvent), flow->GetCurrentLevelName());
         break;
     case kCommandCloseObjective:
+        PlayCommandSound(&SharedContent::objectiveCloseSound);
         if (level->get_GoalReachedFlag())
         {
             // Back to a finished level: its results screen shows its buttons and stars again.
@@ -392,6 +398,20 @@ void GameMode::OnRunFailed()
 LevelFlowManager* GameMode::GetLevelFlow()
 {
     return GenericSingleton<LevelFlowManager>::GetInstance();
+}
+
+LevelCatalog* GameMode::GetSceneRoot()
+{
+    return CachedBehaviour::get_sceneRef4();
+}
+
+void GameMode::PlayCommandSound(ZizavEngine::AudioSource* SharedContent::*sound)
+{
+    LevelCatalog* root = GetSceneRoot();
+    ZizavEngine::AudioSource* source = root != nullptr ? root->SharedSound(sound) : nullptr;
+    GameSoundManager* manager = GenericSingleton<GameSoundManager>::GetInstance();
+    if (IsAlive(source) && IsAlive(manager))
+        manager->PlaySound(source);
 }
 
 void GameMode::DestroyObject(ZizavEngine::Object* object)

@@ -12,6 +12,7 @@
 // global part bonus for later.
 namespace ZizavEngine
 {
+class AudioSource;
 class Object;
 }
 
@@ -25,8 +26,10 @@ namespace Cobblecart
 {
 class ContraptionController;
 class ContraptionDataset;
+class LevelCatalog;
 class LevelFlowManager;
 class LevelManager;
+class SharedContent;
 class StartMarker;
 struct GameCommandEvent;
 
@@ -97,6 +100,8 @@ public:
     System::String* GetCurrentSlotSaveName() { return GetSlotSaveName(); }
     System::String* GetCurrentSlotProgressKey() { return GetSlotProgressKey(slot); }
     static LevelFlowManager* GetLevelFlow();
+    // The cached scene root: the catalogue holding the commands' sounds.
+    static LevelCatalog* GetSceneRoot();
     static void DestroyObject(ZizavEngine::Object* object);
     // Whether a machine was saved for the slot.
     bool HasSlotData(std::int32_t slotIndex);
@@ -125,6 +130,8 @@ private:
     void DropParts();
     // Each part collectible still standing in the scene shows its effect.
     static void SpawnRestartEffects();
+    // One of the scene root's shared sounds, when the root and the sound are there.
+    static void PlayCommandSound(ZizavEngine::AudioSource* SharedContent::*sound);
 };
 
 class PlayGameMode : public GameMode

@@ -194,6 +194,11 @@ public:
     // Played as the results screen's follow-up panel of a bonus level or a new place comes in.
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, unlockPanelSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, placePanelSound)
+    // The game mode's commands: a run starting from the build, the objective view opening and
+    // closing.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, playSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, objectiveOpenSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, objectiveCloseSound)
     // The references' tracks, loaded by ResolveReferences; null until then or for a reference
     // that names no track.
     DO2RUR_FIELD(Private, ZizavEngine::AudioSource*, defaultMusicA)

@@ -225,6 +225,36 @@ TEST_F(LevelPlayStartup, TheOverlayShowsOneScreenPerPhaseAndItsPauseButtonPauses
     EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
 }
 
+// The objective view (the standard mode's hint, or an objective picked on the results screen)
+// is left by a tap on its own button, where the pause button stands on the other screens: a
+// phone has no escape key.
+TEST_F(LevelPlayStartup, TheObjectiveViewIsLeftByATapOnItsOwnButton)
+{
+    Cobblecart::LevelManager* level = OpenLevelBuilding();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameStateScreens* screens = Screens();
+    ASSERT_NE(nullptr, screens);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandShowObjective}); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
+    EXPECT_EQ(screens->GetScreen(5), screens->get_Current());
+    ZizavEngine::Transform* close = screens->GetScreen(5)->get_transform()->Find(System::String::New(Overlay::kCloseObjectiveButton));
+    ASSERT_NE(nullptr, close) << "the objective screen's way out";
+    EXPECT_TRUE(close->get_gameObject()->get_activeInHierarchy());
+    auto* drawn = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(close->get_gameObject());
+    ASSERT_NE(nullptr, drawn);
+    EXPECT_NE(nullptr, drawn->get_sprite()) << "a drawn button";
+    const ZizavEngine::Vector3 corner = ScreenOfObject(close->get_gameObject());
+    EXPECT_LT(corner.x, kScreenWidth * 0.15f);
+    EXPECT_GT(corner.y, kScreenHeight * 0.85f);
+    // A tap beside it keeps the view; on it, back to building.
+    ASSERT_TRUE(Tap(ZizavEngine::Vector3 {kScreenWidth * 0.5f, kScreenHeight * 0.5f, 0.0f}));
+    EXPECT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
+    ASSERT_TRUE(Tap(corner));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
+}
+
 // A run that does not reach the goal is left through the pause dialog: back to building with
 // the attempt counted, the machine where it was built and the level's objects reset; the dialog
 // paused from building has no building button; restart loads the level again and the levels

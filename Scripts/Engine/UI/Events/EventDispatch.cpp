@@ -16,10 +16,26 @@ namespace
 {
 using ReceiverPool = UI::RecyclePool<EventDispatch::ReceiverList*>;
 
+std::string TypeName(System::Object* object);
+
+// A receiver the call cannot convert (a call of another interface than the one collected) is
+// refused with an exception naming both types, wrapping the conversion error; dispatch logs it.
+[[noreturn]] void RefuseReceiver(System::Object* receiver, plat::do2rur::Class* expected)
+{
+    const std::string interfaceName = std::string(do2rur_class_get_namespace(expected)) + "." + do2rur_class_get_name(expected);
+    const std::string cast = "Unable to cast object of type '" + TypeName(receiver) + "' to type '" + interfaceName + "'.";
+    System::Exception* conversion = plat::do2rur::NewCoreException("System", "InvalidCastException", cast.c_str());
+    const std::string message = "Type " + TypeName(receiver) + " expected " + interfaceName + " received.";
+    plat::do2rur::Throw(plat::do2rur::New<System::Exception>(System::String::New(message.c_str()), conversion));
+}
+
 template<class I, class R, void (I::*Operation)(R*)>
 void Call(System::Object* receiver, System::Object* eventInfo)
 {
-    (dynamic_cast<I*>(receiver)->*Operation)(EventDispatch::CastEventInfo<R>(static_cast<BaseEventInfo*>(eventInfo)));
+    I* typed = dynamic_cast<I*>(receiver);
+    if (typed == nullptr)
+        RefuseReceiver(receiver, I::StaticClass());
+    (typed->*Operation)(EventDispatch::CastEventInfo<R>(static_cast<BaseEventInfo*>(eventInfo)));
 }
 
 // Created once, on first use; static data, which the collector scans.

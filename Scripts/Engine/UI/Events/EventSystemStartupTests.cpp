@@ -466,6 +466,35 @@ TEST_F(EventSystemStartup, SubmitAndCancelReachTheSelectionAndAThrowingReceiverI
     EXPECT_TRUE(logged) << testing::PrintToString(capture.Messages());
 }
 
+TEST_F(EventSystemStartup, AReceiverOrRecordTheCallCannotConvertIsLoggedByNameAndSkipped)
+{
+    // Whether one logged message names both types.
+    const auto named = [](const ScopedLogCapture& capture, const char* first, const char* second) {
+        for (const std::string& message : capture.Messages())
+            if (message.find(first) != std::string::npos && message.find(second) != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(Harness().Step([&] {
+        ZizavEngine::GameObject* simple = m_Recorders[0]->get_gameObject();
+        auto* pointer = plat::do2rur::New<PointerEventInfo>(m_System);
+        Log().clear();
+        {
+            // The recorder takes clicks but not selection updates: the call cannot convert it.
+            ScopedLogCapture capture;
+            EXPECT_TRUE(EventDispatch::Execute<IPointerClickReceiver>(simple, pointer, EventDispatch::get_updateSelectedCall()));
+            EXPECT_TRUE(named(capture, "EventRecorder", "IUpdateSelectedReceiver")) << testing::PrintToString(capture.Messages());
+        }
+        {
+            // A move call given a pointer record: refused by the record's type, never called.
+            ScopedLogCapture capture;
+            EXPECT_TRUE(EventDispatch::Execute<IMoveReceiver>(simple, pointer, EventDispatch::get_moveCall()));
+            EXPECT_TRUE(named(capture, "PointerEventInfo", "AxisEventInfo")) << testing::PrintToString(capture.Messages());
+        }
+        EXPECT_TRUE(Log().empty()) << testing::PrintToString(Log());
+    }));
+}
+
 TEST_F(EventSystemStartup, ReversedGraphicsAreSkippedOnlyWhenAsked)
 {
     // Graphics are hit once their canvas has numbered them, in its first update.
