@@ -309,49 +309,61 @@ endfunction()
 # each of them links the whole engine, and one link of it costs what some thirty did (time and,
 # with the sanitizers, some 200 MB of disk apiece). Each source's tests still run in a process
 # of their own: the program's --source=PATH keeps its filter to the tests of that file
-# (Platform/Testing/TestSourceFilter.h).
+# (Platform/Testing/TestSourceFilter.h). Its sources build in jumbo units like a library's, so
+# each test source keeps its file-local names in a namespace named after the file.
 #
-# cobble_startup_sources(<target> <source> [DEPS <targets...>]): <source> as the object library
-# <target>, linked into StartupTests with DEPS, the engine's entry points, the shell and the test
-# harness. cobble_startup_command(<target> <variable>) sets <variable> to the command that runs
-# its tests, for an add_test of its own (filters, environments, several runs).
-function(cobble_startup_sources target source)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  if(NOT TARGET StartupTests)
-    add_executable(StartupTests)
-    set_target_properties(StartupTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} LINKER_LANGUAGE CXX)
-    target_link_libraries(StartupTests PRIVATE EngineTestMain)
-    add_dependencies(StartupTests default-data)
-  endif()
-  add_library(${target} OBJECT ${source})
-  cobble_test_code(${target})
-  target_link_libraries(${target} PUBLIC ${A_DEPS} PlatformDependentiPhonePlayerEntry Classes PlatformTesting GTest::gtest)
+# cobble_startup_program(): the program, made in the top folder before the others are read, so
+# that its jumbo units are written once every folder has added its sources.
+function(cobble_startup_program)
+  add_executable(StartupTests)
+  set_target_properties(StartupTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} LINKER_LANGUAGE CXX)
+  target_link_libraries(StartupTests PRIVATE EngineTestMain PlatformDependentiPhonePlayerEntry Classes PlatformTesting GTest::gtest)
+  add_dependencies(StartupTests default-data)
+  cobble_jumbo(StartupTests)
+  cobble_test_code(StartupTests)
   # Paths of the build folder are resolved against the program's folder (cobble_build_path).
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  cobble_build_path(${target} COBBLE_DEFAULT_DATA Data)
-  target_link_libraries(StartupTests PRIVATE ${target})
-  cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE abs)
-  cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE rel)
-  set_target_properties(${target} PROPERTIES COBBLE_STARTUP_SOURCE ${rel})
+  cobble_build_path(StartupTests COBBLE_DEFAULT_DATA Data)
 endfunction()
 
-function(cobble_startup_command target variable)
-  get_target_property(rel ${target} COBBLE_STARTUP_SOURCE)
+# cobble_startup_sources(<name> <sources...> [OPTIONS <options...>] [DEPS <targets...>]): the
+# sources, compiled into StartupTests, which links DEPS. OPTIONS are compile options of these
+# sources alone (they keep objects of their own). cobble_startup_command(<name> <variable>) sets
+# <variable> to the command that runs the first source's tests, for an add_test of its own
+# (filters, environments, several runs).
+function(cobble_startup_sources name)
+  cmake_parse_arguments(A "" "" "DEPS;OPTIONS" ${ARGN})
+  set(sources)
+  foreach(source ${A_UNPARSED_ARGUMENTS})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE abs)
+    list(APPEND sources ${abs})
+  endforeach()
+  target_sources(StartupTests PRIVATE ${sources})
+  if(A_OPTIONS)
+    set_source_files_properties(${sources} TARGET_DIRECTORY StartupTests PROPERTIES COMPILE_OPTIONS "${A_OPTIONS}")
+  endif()
+  target_link_libraries(StartupTests PRIVATE ${A_DEPS})
+  list(GET sources 0 first)
+  cmake_path(RELATIVE_PATH first BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE rel)
+  set_property(GLOBAL PROPERTY COBBLE_STARTUP_SOURCE_${name} ${rel})
+endfunction()
+
+function(cobble_startup_command name variable)
+  get_property(rel GLOBAL PROPERTY COBBLE_STARTUP_SOURCE_${name})
   set(${variable} $<TARGET_FILE:StartupTests> --source=${rel} PARENT_SCOPE)
 endfunction()
 
-# cobble_startup_test(<target> <source> [NAME <test>] [ES2] [DEPS <targets...>]): start-up tests
-# that boot the whole player on the default data set (COBBLE_DEFAULT_DATA) in the lifecycle
-# harness, in a process of their own since the engine starts once per process (see
-# cobble_startup_sources). The CTest entry is NAME (the target without "Tests" by default), on
+# cobble_startup_test(<name> <source> [NAME <test>] [ES2] [OPTIONS <options...>] [DEPS <targets...>]):
+# start-up tests that boot the whole player on the default data set (COBBLE_DEFAULT_DATA) in the
+# lifecycle harness, in a process of their own since the engine starts once per process (see
+# cobble_startup_sources). The CTest entry is NAME (<name> without "Tests" by default), on
 # Mesa's software rasterizer; ES2 adds NAME_ES2, the same on OpenGL ES 2, which the player
 # starts where ES 3 is missing.
 function(cobble_startup_test target source)
-  cmake_parse_arguments(A "ES2" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "ES2" "NAME" "DEPS;OPTIONS" ${ARGN})
   if(NOT A_NAME)
     string(REGEX REPLACE "Tests$" "" A_NAME ${target})
   endif()
-  cobble_startup_sources(${target} ${source} DEPS ${A_DEPS})
+  cobble_startup_sources(${target} ${source} OPTIONS ${A_OPTIONS} DEPS ${A_DEPS})
   cobble_startup_command(${target} command)
   # A booted suite takes seconds to minutes: with no timings from an earlier run (a fresh clone),
   # CTest starts the costlier tests first, so the long ones do not begin last.

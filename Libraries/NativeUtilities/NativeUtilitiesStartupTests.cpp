@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+namespace native_utilities_startup_tests
+{
 namespace
 {
 TEST(NativeUtilitiesStartup, TheSnapshotOfThePlayersScreenLandsInThePhotoAlbum)
@@ -67,5 +69,6 @@ TEST(NativeUtilitiesStartup, TheSnapshotOfThePlayersScreenLandsInThePhotoAlbum)
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     plat::SetPresentCapture(false);
+}
 }
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace game_center_startup_tests
+{
 namespace
 {
 namespace GC = ZizavEngine::SocialPlatforms::GameCenter;
@@ -74,5 +76,6 @@ TEST(GameCenterStartup, ScriptsSignInAndReportProgressAndHearBackFromThePlayerLo
     }
     GameCenterFake::Reset();
     LocalPlayerFake::Reset();
+}
 }
 }

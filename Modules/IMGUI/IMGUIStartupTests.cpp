@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace imgui_startup_tests
+{
 namespace
 {
 using frameprobe::NearPixel;
@@ -306,5 +308,6 @@ TEST(IMGUIStartup, AStyleDrawsItsNineSlicedBackgroundItsStatesAndItsPaddedAligne
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

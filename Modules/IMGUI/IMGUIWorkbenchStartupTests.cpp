@@ -32,6 +32,8 @@
 #include <cstring>
 #include <string>
 
+namespace imgui_workbench_startup_tests
+{
 namespace
 {
 namespace W = Manifest::GUIWorkbench;
@@ -677,5 +679,6 @@ TEST_F(IMGUIWorkbenchStartup, AWordWrappedEditorMovesAlongTheLaidOutLines)
     EXPECT_EQ(y(0), y(editor->get_caretIndex()));
     EXPECT_GE(editor->get_caretIndex(), k - 1);
     EXPECT_EQ(1, editor->get_anchorIndex());
+}
 }
 }

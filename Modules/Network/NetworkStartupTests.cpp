@@ -31,6 +31,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace network_startup_tests
+{
 namespace networkstartup
 {
 struct Heard
@@ -209,5 +211,6 @@ TEST(NetworkStartup, TheManagerFromTheGlobalSettingsServesAPeerUntilQuit)
         }
         EXPECT_TRUE(master.FindTable("cobble-race")->rows.empty());
     }
+}
 }
 }

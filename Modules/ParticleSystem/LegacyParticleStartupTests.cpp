@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace legacy_particle_startup_tests
+{
 namespace
 {
 namespace R = Manifest::ParticleRendering;
@@ -108,5 +110,6 @@ TEST(LegacyParticleStartup, TheFirstScenesEmbersRiseGlowAndDieOut)
         ASSERT_TRUE(harness.Frames(10));
         EXPECT_GT(particles.size(), 0u);
     }
+}
 }
 }

@@ -34,6 +34,8 @@
 #include <cmath>
 #include <vector>
 
+namespace particle_modules_startup_tests
+{
 namespace particlecollision
 {
 // Instance IDs of the game objects each counter heard about, by the counter's own object.
@@ -608,5 +610,6 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
     ASSERT_NO_FATAL_FAILURE(ProbeLights(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeInternalCalls(harness));
     harness.Terminate();
+}
 }
 }

@@ -50,6 +50,8 @@
 #include <string>
 #include <vector>
 
+namespace particle_render_startup_tests
+{
 namespace
 {
 namespace Level = Manifest::Level;
@@ -835,5 +837,6 @@ TEST(ParticleRenderStartup, ParticlesReachTheScreenInTheMainRoadLevel)
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     std::filesystem::remove_all(bundle);
+}
 }
 }

@@ -44,6 +44,8 @@
 #include <cstring>
 #include <vector>
 
+namespace particle_system_startup_tests
+{
 namespace
 {
 GameObject* FindRoot(const char* name)
@@ -708,5 +710,6 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
     ASSERT_NO_FATAL_FAILURE(ProbeLevelEffects(harness));
     ASSERT_NO_FATAL_FAILURE(ProbePickupSparkle(harness));
     harness.Terminate();
+}
 }
 }

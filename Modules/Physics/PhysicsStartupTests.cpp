@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+namespace physics_startup_tests
+{
 namespace
 {
 // Stands in for a script that handles "OnCollisionEnter": counts the messages and names the
@@ -287,5 +289,6 @@ TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleReportTheirCollisionsToScript
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

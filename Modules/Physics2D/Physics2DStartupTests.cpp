@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+namespace physics2d_startup_tests
+{
 namespace contact2d
 {
 // What the ball's script heard, in order: "<message> <other game object>".
@@ -126,7 +128,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-physics2d-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(LoadSceneAlone(*s_Harness, Manifest::Level::kSceneName));
     }
     static void TearDownTestSuite()
@@ -362,5 +364,6 @@ TEST_F(Physics2DStartup, ALampOnAHingeTooWeakForItBreaksLooseAndItsScriptHearsWh
     // Free: fallen well below where the hinge held it.
     EXPECT_LT(lamp->GetTransform().GetPosition().y, 8.0f);
     ASSERT_TRUE(s_Harness->Step([&] { DestroyGameObjectHierarchy(*lamp); }));
+}
 }
 }

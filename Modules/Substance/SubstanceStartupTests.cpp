@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace substance_startup_tests
+{
 namespace
 {
 namespace P = Manifest::Procedural;
@@ -282,5 +284,6 @@ TEST(SubstanceStartup, TheCrateMaterialLoadsWithoutASystemAndGeneratesOnceATestC
     }));
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
+}
 }
 }

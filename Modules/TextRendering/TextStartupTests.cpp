@@ -46,6 +46,8 @@
 #include <map>
 #include <string>
 
+namespace text_startup_tests
+{
 namespace
 {
 struct ScreenBox
@@ -796,4 +798,5 @@ TEST_F(TextStartup, TextureRebuiltListenersAddedFromTwoThreadsAreAllKept)
     ZizavEngine::Font::InvokeTextureRebuilt_Internal(nullptr);
     EXPECT_EQ(2 * kEach, s_ConcurrentHeard.load());
     ZizavEngine::Font::textureRebuilt = before;
+}
 }

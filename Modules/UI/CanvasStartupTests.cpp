@@ -36,6 +36,8 @@
 
 #include <vector>
 
+namespace canvas_startup_tests
+{
 namespace
 {
 Shader* UIShader()
@@ -839,4 +841,5 @@ TEST_F(CanvasStartup, ACameraRenderedOnRequestDrawsItsCanvasesOfItsOwn)
         // The canvas stands its plane distance in front of the camera.
         EXPECT_NEAR(5.0f, screen.GetTransform().GetPosition().z - eye.GetTransform().GetPosition().z, 0.001f);
     }));
+}
 }

@@ -28,6 +28,8 @@
 #include <memory>
 #include <unistd.h>
 
+namespace video_startup_tests
+{
 namespace
 {
 std::vector<float> MixOnMainThread(plat::testing::LifecycleHarness& harness, unsigned frames)
@@ -163,5 +165,6 @@ TEST(VideoStartup, TheDataSetsClipPlaysFramesAndSoundInThePlayer)
         harness.Terminate();
     }
     plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputAutodetect, nullptr);
+}
 }
 }

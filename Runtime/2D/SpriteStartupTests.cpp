@@ -40,6 +40,8 @@
 #include <filesystem>
 #include <string>
 
+namespace sprite_startup_tests
+{
 namespace
 {
 constexpr uint32_t kBadgeBackground = (49u << 24) | (77u << 16) | (121u << 8) | 255u;
@@ -284,5 +286,6 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
     // The device went with the player, and its mask states with it.
     EXPECT_EQ(nullptr, GetSpriteMaskStencilStatesDevice());
     SetPresentReadbackGLES(false);
+}
 }
 }

@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+namespace animation_playable_startup_tests
+{
 namespace
 {
 namespace A = Manifest::Animation;
@@ -284,5 +286,6 @@ TEST(AnimationPlayableStartup, AClipPlayedThroughAGraphMovesTheMarkerAtItsWeight
     }));
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
+}
 }
 }

@@ -46,6 +46,8 @@
 #include <string>
 #include <vector>
 
+namespace animation_startup_tests
+{
 namespace
 {
 namespace A = Manifest::Animation;
@@ -688,5 +690,6 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
     ASSERT_NO_FATAL_FAILURE(ProbeScriptSpriteField(probe, signalProbe));
     ASSERT_NO_FATAL_FAILURE(ProbeHeldLayer(probe, signalProbe));
     ASSERT_NO_FATAL_FAILURE(ProbeScriptApi(probe));
+}
 }
 }

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace animator_jobs_startup_tests
+{
 namespace
 {
 class AnimatorJobsStartup : public AnimatorStartupBase
@@ -145,4 +147,5 @@ TEST_F(AnimatorJobsStartup, TheSignalmansScriptStatesAndEventsGoOnWithTheJobWork
     EXPECT_FALSE(note.steps.empty()) << "Walk's step events";
     // Walking, the root motion carried the signalman off.
     EXPECT_GT(Magnitude(signalman->GetTransform().GetPosition() - start), 0.01f);
+}
 }

@@ -69,6 +69,8 @@
 #include <cstring>
 #include <string>
 
+namespace animator_outputs_startup_tests
+{
 namespace
 {
 class AnimatorOutputsStartup : public AnimatorStartupBase
@@ -464,5 +466,6 @@ TEST_F(AnimatorOutputsStartup, ASecondControllerNodesBehavioursHearOfItsStates)
     ASSERT_TRUE(harness.Step([&] { graph->Destroy(); }));
     ASSERT_TRUE(harness.Frames(2));
     DestroyGameObjectHierarchy(*figure.root);
+}
 }
 }

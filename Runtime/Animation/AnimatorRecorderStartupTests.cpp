@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace animator_recorder_startup_tests
+{
 namespace
 {
 class AnimatorRecorderStartup : public AnimatorStartupBase
@@ -223,5 +225,6 @@ TEST_F(AnimatorRecorderStartup, RecordingWithoutAFrameCountWarnsAndAnimatesOn)
     EXPECT_GT(Layer(*figure.animator, 0).time, start);
     EXPECT_NEAR(TorsoHeight(Layer(*figure.animator, 0).time), figure.torso->GetLocalPosition().y, kWriteTolerance);
     DestroyGameObjectHierarchy(*figure.root);
+}
 }
 }

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace animator_skinning_startup_tests
+{
 namespace
 {
 namespace W = Manifest::Worker;
@@ -131,5 +133,6 @@ TEST(AnimatorSkinningStartup, AWorkerWithoutBonesOfItsOwnIsSkinnedAndBoundedFrom
 
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
+}
 }
 }

@@ -71,6 +71,8 @@
 #include <string>
 #include <tuple>
 
+namespace animator_startup_tests
+{
 // Behaviours whose messages take the parameters the animator passes, or others.
 namespace behaviourchecks
 {
@@ -1458,5 +1460,6 @@ TEST_F(AnimatorStartup, TheAnimatorsScriptCallsAnswerWhatTheAnimatorHas)
     DestroyGameObjectHierarchy(*figure.root);
     DestroyGameObjectHierarchy(*bare.root);
     ASSERT_TRUE(harness.Frames(1));
+}
 }
 }

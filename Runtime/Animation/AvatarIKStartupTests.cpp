@@ -22,6 +22,8 @@
 #include <cmath>
 #include <vector>
 
+namespace avatar_ik_startup_tests
+{
 namespace
 {
 namespace W = Manifest::Worker;
@@ -152,4 +154,5 @@ TEST(AvatarIKStartup, AFootGoalSetInTheWorkersIKCallbackIsReachedThatFrameAndLet
 
     ASSERT_TRUE(harness.Frames(1));
     EXPECT_NEAR(0, Magnitude(foot->GetPosition() - standing), 1e-4f);
+}
 }

@@ -34,6 +34,8 @@
 #include <utility>
 #include <vector>
 
+namespace avatar_startup_tests
+{
 namespace
 {
 namespace W = Manifest::Worker;
@@ -327,4 +329,5 @@ TEST(AvatarStartup, TheWorkersLayersPoseItsBonesThroughItsAvatarAndItsSkinFollow
 
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
+}
 }

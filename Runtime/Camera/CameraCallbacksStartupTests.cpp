@@ -25,6 +25,8 @@
 
 #include <string>
 
+namespace camera_callbacks_startup_tests
+{
 namespace
 {
 using frameprobe::FindSceneRoot;
@@ -139,5 +141,6 @@ TEST(CameraCallbacksStartup, ScriptsHearTheCameraBeforeCullingAroundItsSceneAndM
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace camera_cubemap_startup_tests
+{
 namespace
 {
 using frameprobe::FindSceneRoot;
@@ -180,5 +182,6 @@ TEST(CameraCubemapStartup, ACameraRendersTheSceneAroundItIntoTheSixFacesOfACubem
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+namespace camera_startup_tests
+{
 namespace
 {
 using frameprobe::FindSceneRoot;
@@ -256,5 +258,6 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

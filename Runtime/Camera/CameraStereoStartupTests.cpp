@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+namespace camera_stereo_startup_tests
+{
 namespace
 {
 using frameprobe::FindSceneRoot;
@@ -405,5 +407,6 @@ TEST(CameraStereoStartup, ACameraRendersEachEyeWithItsViewIntoItsHalfOfTheScreen
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

@@ -38,6 +38,8 @@
 
 #include <vector>
 
+namespace camera_targets_startup_tests
+{
 namespace
 {
 using frameprobe::FindMaterial;
@@ -198,5 +200,6 @@ TEST(CameraTargetsStartup, CamerasShareATargetAndEffectsDrawThroughMaterials)
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace camera_viewport_startup_tests
+{
 namespace
 {
 using frameprobe::FindSceneRoot;
@@ -113,5 +115,6 @@ TEST(CameraViewportStartup, ACameraOverPartOfTheScreenDrawsThroughItsIntermediat
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

@@ -32,6 +32,8 @@
 
 #include <cmath>
 
+namespace cookies_startup_tests
+{
 namespace
 {
 using frameprobe::FindMaterial;
@@ -207,5 +209,6 @@ TEST(CookiesStartup, ALightsCookieShapesTheLightItGivesTheGround)
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

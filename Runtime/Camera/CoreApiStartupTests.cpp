@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace core_api_startup_tests
+{
 namespace
 {
 std::vector<std::string> ScriptClassesOnProbe(GameObject& gameObject)
@@ -237,5 +239,6 @@ TEST(CoreApiStartup, TheProbeIsReachedByNameAndHearsTheCullingGroupOfTheSceneCam
         banded->Dispose();
         do2rur_gchandle_free(groupHandle);
     }));
+}
 }
 }

@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 
+namespace cube_filters_startup_tests
+{
 namespace
 {
 constexpr int kSize = 32;
@@ -125,5 +127,6 @@ TEST(CubeFiltersStartup, CubesBlendByTheirClampedValueAndAConvolutionFillsThePro
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

@@ -37,6 +37,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace deferred_shading_startup_tests
+{
 namespace
 {
 using frameprobe::FindMaterial;
@@ -336,5 +338,6 @@ TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinI
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

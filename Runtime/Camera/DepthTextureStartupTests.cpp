@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+namespace depth_texture_startup_tests
+{
 namespace
 {
 using frameprobe::FindSceneRoot;
@@ -272,5 +274,6 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

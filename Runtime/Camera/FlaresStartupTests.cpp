@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+namespace flares_startup_tests
+{
 namespace
 {
 using frameprobe::FindSceneRoot;
@@ -180,5 +182,6 @@ TEST(FlaresStartup, AHaloGlowsAtItsLightAndAFlareFadesInWhileSeenAndOutBehindACo
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace forward_lights_startup_tests
+{
 namespace
 {
 using frameprobe::FindMaterial;
@@ -239,5 +241,6 @@ TEST(ForwardLightsStartup, PointAndSpotLightsLightTheFacesTurnedToThemPerPixelUp
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+namespace gui_texture_startup_tests
+{
 namespace
 {
 using frameprobe::FindSceneRoot;
@@ -283,5 +285,6 @@ TEST(GUITextureStartup, AGUITextureShowsItsImageWhereItsTransformAndInsetPutIt)
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

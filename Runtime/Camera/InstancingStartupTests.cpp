@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace instancing_startup_tests
+{
 namespace
 {
 using frameprobe::FindMaterial;
@@ -150,3 +152,4 @@ TEST(InstancingStartup, RenderersOfOneMeshDrawAsInstancesWithThePlainMaterialsPi
     SetPresentReadbackGLES(false);
 }
 } // namespace
+}

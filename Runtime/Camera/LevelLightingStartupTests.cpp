@@ -23,6 +23,8 @@
 
 #include <cstring>
 
+namespace level_lighting_startup_tests
+{
 namespace
 {
 namespace L = Manifest::LevelLighting;
@@ -117,5 +119,6 @@ TEST(LevelLightingStartup, TheLevelSceneLoadsItsRenderSettingsAndLightProbes)
 
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
+}
 }
 }

@@ -29,6 +29,8 @@
 #include <cstring>
 #include <string>
 
+namespace lighting_startup_tests
+{
 namespace
 {
 using frameprobe::FindMaterial;
@@ -130,5 +132,6 @@ TEST(LightingStartup, ADirectionalLightLightsTheFacesTurnedToItAndLeavesTheOther
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+namespace projector_startup_tests
+{
 namespace
 {
 using frameprobe::FindSceneRoot;
@@ -127,5 +129,6 @@ TEST(ProjectorStartup, AProjectorMultipliesItsColourOverWhatItCovers)
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

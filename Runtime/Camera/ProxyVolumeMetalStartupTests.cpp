@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace proxy_volume_metal_startup_tests
+{
 namespace
 {
 namespace L = Manifest::LevelLighting;
@@ -304,5 +306,6 @@ TEST_F(ProxyVolumeMetalStartup, ALargeObjectUnderAVolumeIsLitPerTexelAndWithoutI
         DestroyGameObjectHierarchy(*camera->GetGameObjectPtr());
         DestroyGameObjectHierarchy(*slab);
     }));
+}
 }
 }

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace reflection_probe_time_slicing_startup_tests
+{
 namespace
 {
 using frameprobe::FindSceneRoot;
@@ -188,5 +190,6 @@ TEST(ReflectionProbeTimeSlicingStartup, AProbeRefreshedAFaceAFrameFillsItsCubeAn
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

@@ -35,6 +35,8 @@
 #include <cmath>
 #include <vector>
 
+namespace reflection_probes_startup_tests
+{
 namespace
 {
 using frameprobe::FindSceneRoot;
@@ -302,5 +304,6 @@ TEST(ReflectionProbesStartup, AShinySphereShowsTheDefaultThenABakedThenARealtime
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

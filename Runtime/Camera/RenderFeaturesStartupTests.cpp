@@ -41,6 +41,8 @@
 #include <cstring>
 #include <vector>
 
+namespace render_features_startup_tests
+{
 namespace
 {
 using frameprobe::FindMaterial;
@@ -317,5 +319,6 @@ TEST(RenderFeaturesStartup, StaticBatchesDrawOnceAndGrabPassesShowWhatIsBehind)
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

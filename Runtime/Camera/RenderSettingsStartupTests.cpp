@@ -29,6 +29,8 @@
 
 #include <algorithm>
 
+namespace render_settings_startup_tests
+{
 namespace
 {
 using frameprobe::FindMaterial;
@@ -150,5 +152,6 @@ TEST(RenderSettingsStartup, AmbientLightFogAndTheSkyboxChangeTheFrameAtRunTime)
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace replacement_shader_startup_tests
+{
 namespace
 {
 using frameprobe::FindSceneRoot;
@@ -71,5 +73,6 @@ TEST(ReplacementShaderStartup, ACameraWithAReplacementShaderDrawsOnlyTheObjectsI
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+namespace scriptable_pipeline_startup_tests
+{
 namespace pipelinestartup
 {
 using ZizavEngine::Experimental::Rendering::IRenderPipeline;
@@ -339,5 +341,6 @@ TEST(ScriptablePipelineStartup, ThePipelineAssetRendersEveryCameraAndSuppliesDef
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

@@ -59,6 +59,8 @@
 #include <string>
 #include <vector>
 
+namespace shadows_startup_tests
+{
 namespace
 {
 using frameprobe::FindMaterial;
@@ -726,5 +728,6 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace skybox_startup_tests
+{
 namespace
 {
 using frameprobe::FindSceneRoot;
@@ -79,5 +81,6 @@ TEST(SkyboxStartup, ACameraClearingWithTheSkyShowsTheScenesSkyBehindItsObjects)
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

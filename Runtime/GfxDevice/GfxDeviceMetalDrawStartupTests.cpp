@@ -27,6 +27,8 @@
 #include <set>
 #include <vector>
 
+namespace gfx_device_metal_draw_startup_tests
+{
 namespace
 {
 class GfxDeviceMetalDrawStartup : public MetalPlayerTest
@@ -386,4 +388,5 @@ TEST_F(GfxDeviceMetalDrawStartup, TheGamesShadersDrawThroughTheirMetalProgramsWi
     EXPECT_GE(shaders.size(), 2u) << "the level draws with the data set's shaders: " << names;
     EXPECT_GT(checkedMatrices, 0u) << names;
     EXPECT_GT(checkedTextures, 0u) << names;
+}
 }

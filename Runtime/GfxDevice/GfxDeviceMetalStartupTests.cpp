@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+namespace gfx_device_metal_startup_tests
+{
 namespace
 {
 class GfxDeviceMetalStartup : public MetalPlayerTest
@@ -399,5 +401,6 @@ TEST_F(GfxDeviceMetalStartup, RenderTexturesGetThePixelFormatOfTheirFormat)
         EXPECT_EQ(c.pixelFormat, pixelFormat) << c.name;
         EXPECT_TRUE(hasTexture) << c.name;
     }
+}
 }
 }

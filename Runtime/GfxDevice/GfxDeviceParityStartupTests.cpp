@@ -28,6 +28,8 @@
 
 extern char** environ;
 
+namespace gfx_device_parity_startup_tests
+{
 namespace
 {
 const char* const kDeviceVariable = "COBBLE_PARITY_DEVICE";
@@ -204,4 +206,5 @@ TEST(GfxDeviceParityStartup, TheMainMenuAndALevelAskEveryDeviceForTheSameDraws)
             ASSERT_EQ(lines[0][k], lines[i][k]) << "line " << k << " (OpenGL ES first, " << devices[i] << " second)";
         EXPECT_EQ(lines[0].size(), lines[i].size()) << devices[i];
     }
+}
 }

@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+namespace immediate_mode_startup_tests
+{
 namespace
 {
 constexpr int kSize = 16;
@@ -285,5 +287,6 @@ TEST(ImmediateModeStartup, ScriptsDrawQuadsTrianglesLinesAndMeshesWithTheLastPas
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace lightmap_startup_tests
+{
 namespace
 {
 LightmapSettings* CurrentLightmapSettings()
@@ -86,5 +88,6 @@ TEST(LightmapStartup, AnAdditiveLoadAppendsTheScenesLightmapsAndUnloadingCutsThe
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

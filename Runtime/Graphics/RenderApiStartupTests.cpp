@@ -56,6 +56,8 @@
 #include <string>
 #include <vector>
 
+namespace render_api_startup_tests
+{
 namespace
 {
 constexpr int kProbeSize = 16;
@@ -605,5 +607,6 @@ TEST(RenderApiStartup, AScriptBuildsMeshesAndTexturesLoadsAPictureAndMeetsTheRef
         ASSERT_NO_FATAL_FAILURE(ProbeTextAsset(harness));
         ASSERT_NO_FATAL_FAILURE(ProbeSubMeshDraws(harness, journal));
     }
+}
 }
 }

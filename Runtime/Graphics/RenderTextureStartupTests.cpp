@@ -31,6 +31,8 @@
 #include <filesystem>
 #include <string>
 
+namespace render_texture_startup_tests
+{
 namespace
 {
 using frameprobe::FindSceneRoot;
@@ -110,5 +112,6 @@ TEST(RenderTextureStartup, TheMonitorShowsWhatTheMonitorCameraDrewIntoItsTexture
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
+}
 }
 }

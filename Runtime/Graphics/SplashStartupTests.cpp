@@ -23,6 +23,8 @@
 #include <filesystem>
 #include <string>
 
+namespace splash_startup_tests
+{
 namespace
 {
 bool (*s_LoadManagers)(const EngineString&, const EngineString&) = nullptr;
@@ -102,5 +104,6 @@ TEST(SplashStartup, TheSplashShowsItsBackgroundAndTheEngineLogoBeforeTheFirstSce
     }
     GetEngineEntrySteps().playerInitEngineNoGraphics = s_LoadManagers;
     SetPresentReadbackGLES(false);
+}
 }
 }

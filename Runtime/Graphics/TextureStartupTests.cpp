@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+namespace texture_startup_tests
+{
 namespace
 {
 std::map<std::string, Texture2D*> LoadedTextures()
@@ -439,5 +441,6 @@ TEST(TextureStartup, GeneratedTexturesLoadUploadAndHoldTheirPixels)
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

@@ -23,6 +23,8 @@
 #include <optional>
 #include <thread>
 
+namespace leaderboard_startup_tests
+{
 namespace
 {
 using Cobblecart::GameServices;
@@ -188,5 +190,6 @@ TEST_F(LeaderboardStartup, AScriptSubmitsScoresReadsThemBackByRankAndIsMatchedWi
     EXPECT_EQ((std::vector<std::string> {rivalId}), *matched);
     EXPECT_TRUE(nobody->empty());
     ASSERT_TRUE(harness->Step([&] { EXPECT_EQ(0u, matchmaker->PendingCallbackCount()); }));
+}
 }
 }

@@ -5,6 +5,8 @@
 
 namespace mailbox_testing
 {
+namespace mailbox_actor_startup_tests
+{
 namespace
 {
 TEST_F(MailboxStartup, AnActorThePlayerCreatesIsAskedOnceOpenedToTheRivalAndDeletedByItsOwnerOnly)
@@ -144,6 +146,7 @@ TEST_F(MailboxStartup, AnActorThePlayerCreatesIsAskedOnceOpenedToTheRivalAndDele
         EXPECT_EQ(0u, messaging->PendingCallbackCount());
         EXPECT_EQ(0u, rivalMessaging->PendingCallbackCount());
     }));
+}
 }
 }
 }

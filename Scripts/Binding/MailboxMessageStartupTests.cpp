@@ -7,6 +7,8 @@
 
 namespace mailbox_testing
 {
+namespace mailbox_message_startup_tests
+{
 namespace
 {
 TEST_F(MailboxStartup, AMessageSentToARivalReachesItsWatchedMailboxOnceAndIsErasedThereAsOneToldToItsActor)
@@ -125,6 +127,7 @@ TEST_F(MailboxStartup, AMessageSentToARivalReachesItsWatchedMailboxOnceAndIsEras
         EXPECT_EQ(0u, messaging->PendingCallbackCount());
         EXPECT_EQ(0u, rivalMessaging->PendingCallbackCount());
     }));
+}
 }
 }
 }

@@ -4,6 +4,8 @@
 
 namespace mailbox_testing
 {
+namespace mailbox_sessions_startup_tests
+{
 namespace
 {
 TEST_F(MailboxStartup, TheMailboxesOfTwoSessionsOfTheRivalConvergeOnEveryMessageKeptOnce)
@@ -73,6 +75,7 @@ TEST_F(MailboxStartup, TheMailboxesOfTwoSessionsOfTheRivalConvergeOnEveryMessage
         delete second;
         delete elsewhere;
     }));
+}
 }
 }
 }

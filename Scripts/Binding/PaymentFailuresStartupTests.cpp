@@ -4,6 +4,8 @@
 
 namespace payment_testing
 {
+namespace payment_failures_startup_tests
+{
 namespace
 {
 TEST_F(PaymentStartup, FailedPurchasesGrantNothingAndALostAnswerGrantsOnce)
@@ -73,6 +75,7 @@ TEST_F(PaymentStartup, FailedPurchasesGrantNothingAndALostAnswerGrantsOnce)
     EXPECT_TRUE(Consume(*voucher).success);
     ASSERT_EQ(1u, StoredVouchers().size());
     EXPECT_EQ(1, StoredVouchers()[0].value("consumeCount", 0));
+}
 }
 }
 }

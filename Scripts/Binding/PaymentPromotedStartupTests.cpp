@@ -4,6 +4,8 @@
 
 namespace payment_testing
 {
+namespace payment_promoted_startup_tests
+{
 namespace
 {
 TEST_F(PaymentStartup, APurchasePromotedInTheStoreWaitsForTheScriptsAnswerAndIsGrantedOnce)
@@ -57,6 +59,7 @@ TEST_F(PaymentStartup, APurchasePromotedInTheStoreWaitsForTheScriptsAnswerAndIsG
     for (int frame = 0; frame < 30; ++frame)
         ASSERT_TRUE(harness->Frames(1, 1.0f / 60.0f));
     EXPECT_EQ(1u, StoredVouchers().size());
+}
 }
 }
 }

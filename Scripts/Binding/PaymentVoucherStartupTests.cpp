@@ -4,6 +4,8 @@
 
 namespace payment_testing
 {
+namespace payment_voucher_startup_tests
+{
 namespace
 {
 TEST_F(PaymentStartup, AScriptBuysAVoucherConsumesItOnceAndRestoreGivesBackWhatItOwns)
@@ -74,6 +76,7 @@ TEST_F(PaymentStartup, AScriptBuysAVoucherConsumesItOnceAndRestoreGivesBackWhatI
     EXPECT_FALSE(VoucherOf("gems"));
     EXPECT_EQ(2u, StoredVouchers().size());
     ASSERT_TRUE(harness->Step([&] { EXPECT_EQ(0u, payment->PendingCallbackCount()); }));
+}
 }
 }
 }

@@ -34,7 +34,7 @@ protected:
         Cobblecart::GameServices::SetSessionParameters(&parameters);
         bundle = CopyDataSetBundle(bundleTemplate);
         harness = NewGameHarness(*bundle);
-        ASSERT_TRUE(BootPlayer(*harness)) << harness->AbortReason().value_or("");
+        ASSERT_TRUE(BootGamePlayer(*harness)) << harness->AbortReason().value_or("");
         ASSERT_TRUE(FramesUntil([] { return Cobblecart::GameServices::get_IsSignInOver(); }));
         ASSERT_TRUE(Cobblecart::GameServices::get_IsReady());
         ASSERT_NE(nullptr, Cobblecart::GameServices::get_Session());

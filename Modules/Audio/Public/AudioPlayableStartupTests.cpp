@@ -23,6 +23,8 @@
 #include <cmath>
 #include <vector>
 
+namespace audio_playable_startup_tests
+{
 namespace
 {
 AudioSource* SceneSource(const char* name)
@@ -118,5 +120,6 @@ TEST(AudioPlayableStartup, AClipPlayedThroughAGraphIsHeardAtItsWeightUntilTheGra
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputAutodetect, nullptr);
+}
 }
 }

@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+namespace audio_startup_tests
+{
 namespace
 {
 GameObject* FindSceneRoot(const char* name)
@@ -288,5 +290,6 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputAutodetect, nullptr);
+}
 }
 }

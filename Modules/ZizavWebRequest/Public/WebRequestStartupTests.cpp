@@ -31,6 +31,8 @@
 #include <string>
 #include <thread>
 
+namespace web_request_startup_tests
+{
 namespace
 {
 using ScriptBundleHandler = ZizavEngine::Networking::DownloadHandlerAssetBundle;
@@ -142,5 +144,6 @@ TEST(WebRequestStartup, AScriptOfTheFirstSceneFetchesFromALocalServerAndSeesTheA
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

@@ -40,6 +40,8 @@
 #include <cstring>
 #include <vector>
 
+namespace realtime_gi_startup_tests
+{
 namespace
 {
 namespace GI = Manifest::RealtimeGI;
@@ -290,3 +292,4 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     EXPECT_EQ(0, CountThreadsNamed("EnlightenWorker"));
 }
 } // namespace
+}

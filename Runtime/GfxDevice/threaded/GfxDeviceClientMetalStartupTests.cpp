@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace gfx_device_client_metal_startup_tests
+{
 namespace
 {
 // The errors logged on any thread while it exists.
@@ -193,5 +195,6 @@ TEST_F(GfxDeviceClientMetalStartup, FailingCallsOnTheRenderThreadAreReportedAndT
     EXPECT_FALSE(s_Harness->AbortReason().has_value());
     EXPECT_FALSE(s_Harness->FailedCheck().has_value());
     EXPECT_FALSE(IsGfxDevice()) << "the device and its client are gone";
+}
 }
 }

@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+namespace line_renderer_startup_tests
+{
 namespace
 {
 namespace Level = Manifest::Level;
@@ -501,5 +503,6 @@ TEST(LineRendererStartup, LinesReachTheScreenInTheMainRoadLevel)
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     std::filesystem::remove_all(bundle);
+}
 }
 }

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace gpu_skinning_startup_tests
+{
 namespace
 {
 // The OpenGL ES 3 level this process asks for (0: the shell's).
@@ -252,5 +254,6 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());
     SetRequestedES3LevelForTesting(0);
+}
 }
 }

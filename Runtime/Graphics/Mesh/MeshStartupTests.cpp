@@ -45,6 +45,8 @@
 #include <string>
 #include <vector>
 
+namespace mesh_startup_tests
+{
 namespace
 {
 // Records the bindings modules register with the animation module.
@@ -670,5 +672,6 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         EXPECT_FALSE(harness.AbortReason().has_value());
         SetIAnimation(nullptr);
     }
+}
 }
 }

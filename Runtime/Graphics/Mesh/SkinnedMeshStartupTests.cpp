@@ -22,6 +22,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace skinned_mesh_startup_tests
+{
 namespace
 {
 Vector3f SkinnedPosition(const SkinnedMeshRenderer& renderer, uint32_t vertex)
@@ -108,5 +110,6 @@ TEST(SkinnedMeshStartup, TheSkinnedFlagDeformsWithItsBonesEveryFrame)
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

@@ -36,6 +36,8 @@
 #include <filesystem>
 #include <string>
 
+namespace shader_startup_tests
+{
 namespace
 {
 using namespace ShaderLab;
@@ -315,5 +317,6 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
 }
 }

@@ -47,6 +47,8 @@
 #include <string>
 #include <vector>
 
+namespace input_field_startup_tests
+{
 namespace
 {
 namespace U = Manifest::UIElements;
@@ -676,4 +678,5 @@ TEST_F(InputFieldStartup, ItsEventsAreStoredWithItsListenersAndLoadUnderTheirFor
         DestroyObjectImmediate(&holder);
         DestroySingleObject(script);
     }));
+}
 }

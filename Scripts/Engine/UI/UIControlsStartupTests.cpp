@@ -50,6 +50,8 @@
 #include <string>
 #include <vector>
 
+namespace ui_controls_startup_tests
+{
 namespace
 {
 namespace C = Manifest::UIControls;
@@ -1302,4 +1304,5 @@ TEST_F(UIControlsStartup, MovesFindTheNearestAlignedControlOrTheExplicitOneAsThe
         EXPECT_EQ(12.5f, point.y);
         ZizavEngine::Object::DestroyImmediate(edge);
     }));
+}
 }

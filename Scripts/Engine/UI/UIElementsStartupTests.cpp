@@ -50,6 +50,8 @@
 #include <string>
 #include <vector>
 
+namespace ui_elements_startup_tests
+{
 namespace
 {
 namespace U = Manifest::UIElements;
@@ -1222,4 +1224,5 @@ TEST_F(UIElementsStartup, GraphicsMoveToTheCanvasAboveThemWhenACanvasComesOrGoes
         EXPECT_TRUE(listed(board, image));
         DestroyObjectImmediate(panel);
     }));
+}
 }

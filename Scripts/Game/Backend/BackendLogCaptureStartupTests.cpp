@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace backend_log_capture_startup_tests
+{
 namespace
 {
 using namespace Cobblecart;
@@ -114,7 +116,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-log-capture-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness, &RegisterLogCaptureTestScripts));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness, &RegisterLogCaptureTestScripts));
         BackendLogCapture::timing = {&ManualTicks, &ManualPause};
     }
     static void TearDownTestSuite()
@@ -252,4 +254,5 @@ TEST_F(BackendLogCaptureStartup, LinesGoToTheSenderInBatchesAfterTheDeviceReport
     ASSERT_NO_FATAL_FAILURE(BackendLogCaptureStartupPhases::AfterItsDestroyAPassThatTakesLinesNoLongerKeepsTheSenderAlive());
 }
 
+}
 }

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace game_backend_client_startup_tests
+{
 namespace
 {
 using namespace Cobblecart;
@@ -101,7 +103,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-backend-client-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(BackendProcess::Shared().Running());
     }
     static void TearDownTestSuite()
@@ -438,4 +440,5 @@ INSTANTIATE_TEST_SUITE_P(EachConnection, GameBackendClientStartup, ::testing::Va
     return info.param == 1 ? std::string("WorkerThread") : info.param == 2 ? std::string("WebRequest")
                                                                            : std::string("Www");
 });
+}
 }

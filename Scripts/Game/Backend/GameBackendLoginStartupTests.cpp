@@ -24,6 +24,8 @@
 #include <chrono>
 #include <thread>
 
+namespace game_backend_login_startup_tests
+{
 namespace
 {
 using namespace Cobblecart;
@@ -106,5 +108,6 @@ TEST_F(GameBackendLoginStartup, TheBootMakesTheLoginManagerWhichSignsTheDeviceIn
     EXPECT_FALSE(playerId.empty());
     EXPECT_EQ(playerId, DevicePlayer(deviceId));
     EXPECT_EQ(1u, DeviceAccounts());
+}
 }
 }

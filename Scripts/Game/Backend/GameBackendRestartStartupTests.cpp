@@ -41,6 +41,8 @@
 #include <thread>
 #include <vector>
 
+namespace game_backend_restart_startup_tests
+{
 namespace
 {
 using namespace Cobblecart;
@@ -197,5 +199,6 @@ TEST_F(GameBackendRestart, SecondStartUploadsTheChangeItFoundAfterTheKill)
     }));
     ASSERT_TRUE(FramesUntil([&] { return (WordOf(StoredValue(player), 3) & 1) != 0 && !BootStore()->get_NeedsApply(); }));
     EXPECT_TRUE(GameProgress::GetPrefixedInt(LevelName(3)));
+}
 }
 }

@@ -42,6 +42,8 @@
 #include <utility>
 #include <vector>
 
+namespace game_backend_sync_startup_tests
+{
 namespace
 {
 using namespace Cobblecart;
@@ -76,7 +78,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-backend-sync-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(BackendProcess::Shared().Running());
         ASSERT_TRUE(s_Harness->Step([] {
             // The suite drives stores of its own; the boot's rides on its login object.
@@ -648,4 +650,5 @@ TEST_F(GameBackendSyncStartup, ExperienceCoinsAndUnlockedVariantsGoUpComeBackAnd
         std::filesystem::remove(SyncedProgressStore::UserFilePath(s_Account.get_NetworkUserId()));
         s_Account.set_NetworkUserId("");
     }));
+}
 }

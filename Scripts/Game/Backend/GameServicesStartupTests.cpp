@@ -16,6 +16,8 @@
 #include "Platform/Core/Json.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
+namespace game_services_startup_tests
+{
 namespace
 {
 using namespace rewards_testing;
@@ -1008,4 +1010,5 @@ TEST_F(GameServicesStartup, ServerFunctionsAndStoredValuesReachTheBackendAndRead
         BackendHttpTransport::connectionObject = nullptr;
     }));
     BackendStatus::SetFailed(false);
+}
 }

@@ -5,6 +5,8 @@
 
 namespace ad_networks_testing
 {
+namespace game_ad_framed_banner_actions_startup_tests
+{
 namespace
 {
 // The ad server's rich-media banner for the framed placement: shown, it tells the game the pixels
@@ -55,6 +57,7 @@ TEST_F(GameAdFramedBannerStartup, TheFramedBannerTellsTheGameItsSizeAndTheAction
     EXPECT_EQ((std::vector<std::int32_t> {1, 0}), StatesOf(framed));
     EXPECT_EQ((std::vector<std::string> {size, std::string(framed) + " 0x0"}), s_Sizes);
     EXPECT_EQ(0, ads->getState(framed));
+}
 }
 }
 }

@@ -4,6 +4,8 @@
 
 namespace ad_networks_testing
 {
+namespace game_ad_framed_banner_cycle_startup_tests
+{
 namespace
 {
 // A cycling banner of the framed placement: once the game shows it, the display timer takes it
@@ -45,6 +47,7 @@ TEST_F(GameAdFramedBannerStartup, TheFramedBannerCyclesOnItsDisplayTimersUntilTh
     // Each show and close reported once.
     EXPECT_EQ((std::vector<std::string> {"c1", "c1"}), AdCalls("track/start", framed, "adId"));
     EXPECT_EQ((std::vector<std::string> {"c1", "c1"}), AdCalls("track/close", framed, "adId"));
+}
 }
 }
 }

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace game_ad_install_restart_startup_tests
+{
 namespace
 {
 using Cobblecart::GameServices;
@@ -58,7 +60,7 @@ protected:
         GameServices::SetBackendAddress(server->Url());
         bundle = CopyDataSetBundle((home + "/bundle-XXXXXX").c_str());
         harness = NewGameHarness(*bundle, kAdsHomeVariable);
-        ASSERT_TRUE(BootPlayer(*harness)) << harness->AbortReason().value_or("");
+        ASSERT_TRUE(BootGamePlayer(*harness)) << harness->AbortReason().value_or("");
         ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
         ASSERT_TRUE(GameServices::get_IsReady());
         ASSERT_TRUE(FramesUntil([&] { return CallsTo("ad") >= before + 8; }, 6000));
@@ -81,5 +83,6 @@ TEST_F(GameAdInstallRestart, SecondStartReportsNoInstallAndKeepsTheInstalledGame
     FramesUntil([] { return false; }, 120);
     EXPECT_EQ(1u, CallsTo("track/download"));
     EXPECT_EQ(1u, CallsTo("gameList"));
+}
 }
 }

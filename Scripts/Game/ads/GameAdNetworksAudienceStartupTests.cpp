@@ -5,6 +5,8 @@
 
 namespace ad_networks_testing
 {
+namespace game_ad_networks_audience_startup_tests
+{
 namespace
 {
 TEST_F(GameAdNetworksStartup, AudienceNetworkAndAdColonyAdsOfTheGamesPlacementsReachTheGameThroughTheirAdapters)
@@ -84,6 +86,7 @@ TEST_F(GameAdNetworksStartup, AudienceNetworkAndAdColonyAdsOfTheGamesPlacementsR
         EXPECT_EQ(std::vector<std::string> {adId}, AdCalls("track/start", placement, "adId")) << placement;
         EXPECT_EQ(std::vector<std::string> {adId}, AdCalls("track/close", placement, "adId")) << placement;
     }
+}
 }
 }
 }

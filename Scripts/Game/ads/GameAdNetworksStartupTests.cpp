@@ -6,6 +6,8 @@
 
 namespace ad_networks_testing
 {
+namespace game_ad_networks_startup_tests
+{
 namespace
 {
 // Each outside network's ad for one of the game's placements, as the ad server names it: the
@@ -88,6 +90,7 @@ TEST_F(GameAdNetworksStartup, IronSourceZizavAdsAndVungleAdsOfTheGamesPlacements
         EXPECT_EQ(std::vector<std::string> {adId}, AdCalls("track/start", placement, "adId")) << placement;
         EXPECT_EQ(std::vector<std::string> {adId}, AdCalls("track/close", placement, "adId")) << placement;
     }
+}
 }
 }
 }

@@ -118,7 +118,7 @@ protected:
         GameServices::SetBackendAddress(server->Url());
         bundle = CopyDataSetBundle("/tmp/cobble-adnet-XXXXXX");
         harness = NewGameHarness(*bundle);
-        ASSERT_TRUE(BootPlayer(*harness)) << harness->AbortReason().value_or("");
+        ASSERT_TRUE(BootGamePlayer(*harness)) << harness->AbortReason().value_or("");
         ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
         ASSERT_TRUE(GameServices::get_IsReady());
         ASSERT_NE(nullptr, GameServices::get_Ads());

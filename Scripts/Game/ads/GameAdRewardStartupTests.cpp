@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace game_ad_reward_startup_tests
+{
 namespace
 {
 using Cobblecart::AdPlacements;
@@ -304,5 +306,6 @@ TEST_F(GameAdRewardStartup, TheTitleIsSmallerInItsOneLanguage)
         }));
         ASSERT_TRUE(s_Harness->Frames(1));
     }
+}
 }
 }

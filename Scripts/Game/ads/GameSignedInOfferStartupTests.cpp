@@ -22,6 +22,8 @@
 #include <chrono>
 #include <thread>
 
+namespace game_signed_in_offer_startup_tests
+{
 namespace
 {
 using Cobblecart::GameServices;
@@ -64,7 +66,7 @@ protected:
         GameServices::SetBackendAddress(server->Url());
         bundle = CopyDataSetBundle("/tmp/cobble-offer-XXXXXX");
         harness = NewGameHarness(*bundle);
-        ASSERT_TRUE(BootPlayer(*harness)) << harness->AbortReason().value_or("");
+        ASSERT_TRUE(BootGamePlayer(*harness)) << harness->AbortReason().value_or("");
     }
     bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
     {
@@ -106,5 +108,6 @@ TEST_F(GameSignedInOfferStartup, GivenABackendTheGameLinksItsBackendPlayerComesO
     ASSERT_TRUE(FramesUntil([] { return !GameServices::get_DeferredDeepLink().empty(); }));
     EXPECT_EQ(kLink, GameServices::get_DeferredDeepLink());
     EXPECT_EQ(1u, RequestsTo("/attribution/1/apps/" + backend::Settings().clientId + "/attribution/launch"));
+}
 }
 }

@@ -27,6 +27,8 @@
 
 #include <string>
 
+namespace game_air_startup_tests
+{
 namespace
 {
 namespace Air = Manifest::Air;
@@ -58,7 +60,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-air-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -407,5 +409,6 @@ TEST_F(GameAirStartup, AWindAreaPushesOnlyInTheRunKeepsDuplicatesSkipsTheDestroy
         ZizavEngine::Object::Destroy(area->get_gameObject());
         ZizavEngine::Object::Destroy(withBody->get_gameObject());
     }));
+}
 }
 }

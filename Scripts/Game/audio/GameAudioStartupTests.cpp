@@ -67,6 +67,8 @@
 #include <tuple>
 #include <vector>
 
+namespace game_audio_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -785,4 +787,5 @@ TEST_F(GameAudioStartup, TheBundleCacheRunsItsWaitingHandlersOnceWhenItBecomesRe
     EXPECT_EQ((std::vector<int> {2, 1}), s_ReadyCalls);
     Cache::MarkReady();
     EXPECT_EQ((std::vector<int> {2, 1}), s_ReadyCalls);
+}
 }

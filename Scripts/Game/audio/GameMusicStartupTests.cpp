@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+namespace game_music_startup_tests
+{
 namespace
 {
 namespace Menus = Manifest::Menus;
@@ -61,7 +63,7 @@ protected:
         plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputManual, nullptr);
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle, "COBBLE_MUSIC_HOME");
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -189,5 +191,6 @@ TEST_F(GameMusicRestart, SecondStartKeepsTheMusicSilentUntilSwitchedOnAndCrossFa
     EXPECT_EQ(Manifest::Audio::kLevelTrack, MusicClipOf(Music()->GetCurrentSource()));
     EXPECT_EQ(1, sounds->GetPersistentCount());
     EXPECT_GT(Mix().rms, 0.01);
+}
 }
 }

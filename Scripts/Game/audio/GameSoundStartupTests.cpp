@@ -48,6 +48,8 @@
 #include <filesystem>
 #include <string>
 
+namespace game_sound_startup_tests
+{
 namespace
 {
 namespace Level = Manifest::Level;
@@ -75,7 +77,7 @@ protected:
         plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputManual, nullptr);
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         LoadSceneOperation* load = nullptr;
         ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
         ASSERT_NE(nullptr, load);
@@ -478,5 +480,6 @@ TEST_F(GameSoundStartup, TheMuteButtonShowsTheManagersStateAndTogglesIt)
         ZizavEngine::Object::Destroy(holder);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
 }
 }

@@ -4,6 +4,8 @@
 
 namespace boot_testing
 {
+namespace game_boot_damaged_configuration_startup_tests
+{
 namespace
 {
 TEST_F(GameBootStartup, ADamagedConfigurationIsReportedAndIgnoredAndTheBootGoesOn)
@@ -14,6 +16,7 @@ TEST_F(GameBootStartup, ADamagedConfigurationIsReportedAndIgnoredAndTheBootGoesO
     EXPECT_EQ(-1, UpdateGate::get_State());
     EXPECT_EQ(Menus::kUpdateConfigError, UpdateGate::get_LastError());
     EXPECT_EQ(nullptr, FirstOf<Cobblecart::UpdateGateLoader>());
+}
 }
 }
 }

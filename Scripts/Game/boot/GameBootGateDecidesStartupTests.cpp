@@ -4,6 +4,8 @@
 
 namespace boot_testing
 {
+namespace game_boot_gate_decides_startup_tests
+{
 namespace
 {
 TEST_F(GameBootStartup, TheGateDecidesFromTheVersionsAndKeepsItsGraceDeadline)
@@ -87,6 +89,7 @@ TEST_F(GameBootStartup, TheGateDecidesFromTheVersionsAndKeepsItsGraceDeadline)
     }));
     EXPECT_EQ(std::string(Menus::kUpdateValueErrorPrefix) + "x" + Menus::kUpdateValueErrorSuffix, UpdateGate::get_LastError());
     UpdateGate::s_Now = nullptr;
+}
 }
 }
 }

@@ -4,6 +4,8 @@
 
 namespace boot_testing
 {
+namespace game_boot_offline_startup_tests
+{
 namespace
 {
 TEST_F(GameBootStartup, OfflineTheGateDecidesNothingAndTheBootGoesOnToTheMainMenu)
@@ -50,6 +52,7 @@ TEST_F(GameBootStartup, OfflineTheGateDecidesNothingAndTheBootGoesOnToTheMainMen
     // The service object went with the boot (no update is pending), and so did its handler.
     EXPECT_EQ(nullptr, FirstOf<Cobblecart::UpdateGateLoader>());
     EXPECT_EQ(0, Cobblecart::ContentDownloader::get_ProgressHandlerCount());
+}
 }
 }
 }

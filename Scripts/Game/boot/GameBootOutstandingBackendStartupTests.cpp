@@ -4,6 +4,8 @@
 
 namespace boot_testing
 {
+namespace game_boot_outstanding_backend_startup_tests
+{
 namespace
 {
 // Two backend calls are out when the boot begins, through the backend client to a local server:
@@ -75,6 +77,7 @@ TEST_F(GameBootStartup, OutstandingBackendRequestsHoldTheBootAtMostFiveSecondsAn
     EXPECT_EQ(0, BackendHttpTransport::get_OutstandingCount());
     ASSERT_TRUE(m_Harness->Step([] { BackendHttpTransport::connectionObject = nullptr; }));
     s_Calls = nullptr;
+}
 }
 }
 }

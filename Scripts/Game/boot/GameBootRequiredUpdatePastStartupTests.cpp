@@ -4,6 +4,8 @@
 
 namespace boot_testing
 {
+namespace game_boot_required_update_past_startup_tests
+{
 namespace
 {
 TEST_F(GameBootStartup, ARequiredUpdatePastItsGraceHoldsTheBootOnTheNoticeWithoutAWayOn)
@@ -30,6 +32,7 @@ TEST_F(GameBootStartup, ARequiredUpdatePastItsGraceHoldsTheBootOnTheNoticeWithou
     EXPECT_TRUE(boot->hold);
     EXPECT_TRUE(notice->get_gameObject()->get_activeSelf());
     EXPECT_EQ(nullptr, FirstOf<Cobblecart::MainMenu>());
+}
 }
 }
 }

@@ -4,6 +4,8 @@
 
 namespace boot_testing
 {
+namespace game_boot_required_update_within_startup_tests
+{
 namespace
 {
 TEST_F(GameBootStartup, ARequiredUpdateWithinItsGraceIsPutOffByLaterAndItsLoaderStays)
@@ -43,6 +45,7 @@ TEST_F(GameBootStartup, ARequiredUpdateWithinItsGraceIsPutOffByLaterAndItsLoader
     ASSERT_TRUE(Frames(3));
     EXPECT_EQ(nullptr, FirstOf<Cobblecart::UpdateGateLoader>());
     UpdateGate::s_Now = nullptr;
+}
 }
 }
 }

@@ -4,6 +4,8 @@
 
 namespace boot_testing
 {
+namespace game_boot_resource_prefab_startup_tests
+{
 namespace
 {
 // The creatures' prefabs are drawn with the level's sprite material, which is among the
@@ -44,6 +46,7 @@ TEST_F(GameBootStartup, AResourcePrefabMadeOnTheMainMenuBeforeAnyLevelDrawsWithI
             ZizavEngine::Object::Destroy(made);
         }));
     }
+}
 }
 }
 }

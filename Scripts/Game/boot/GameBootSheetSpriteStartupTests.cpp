@@ -5,6 +5,8 @@
 
 namespace boot_testing
 {
+namespace game_boot_sheet_sprite_startup_tests
+{
 namespace
 {
 // The boot scene has no sheet table of its own: a sheet sprite there takes the sheet from its
@@ -51,6 +53,7 @@ TEST_F(GameBootStartup, ASheetSpriteOutsideTheLevelTakesTheSheetFromTheResources
         ASSERT_NE(nullptr, drawn);
         EXPECT_GT(drawn->GetPixelBilinear(expected.x + expected.z * 0.5f, expected.y + expected.w * 0.5f).a, 0.5f);
     }));
+}
 }
 }
 }

@@ -4,6 +4,8 @@
 
 namespace boot_testing
 {
+namespace game_boot_waits_startup_tests
+{
 namespace
 {
 TEST_F(GameBootStartup, TheBootWaitsForTheServicesAndShowsTheProgressScreenWhileContentDownloads)
@@ -56,6 +58,7 @@ TEST_F(GameBootStartup, TheBootWaitsForTheServicesAndShowsTheProgressScreenWhile
     ASSERT_TRUE(Frames(2));
     EXPECT_EQ(0, boot->get_ShownSplashIndex());
     ASSERT_NE(nullptr, WaitForMenu(*m_Harness));
+}
 }
 }
 }

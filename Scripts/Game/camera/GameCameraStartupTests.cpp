@@ -67,6 +67,8 @@
 #include <tuple>
 #include <vector>
 
+namespace game_camera_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -545,5 +547,6 @@ TEST_F(GameCameraStartup, TheLevelCameraIsLetterboxedOnScreensNarrowerThanFourTo
     SetCurrentResolution(width, height);
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(s_Harness->Step([&] { lens->set_rect(ZizavEngine::Rect {0.0f, 0.0f, 1.0f, 1.0f}); }));
+}
 }
 }

@@ -21,6 +21,8 @@
 #include "Scripts/Game/camera/ViewModeController.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 
+namespace game_view_mode_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -262,5 +264,6 @@ TEST_F(GameViewModeStartup, ALevelWithoutTheExtensionHasNoView)
     ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kCore}}));
     EXPECT_EQ(nullptr, m_Level->get_LevelExtension());
     EXPECT_EQ(nullptr, ViewModeController::get_Instance());
+}
 }
 }

@@ -20,6 +20,8 @@
 
 #include <string>
 
+namespace game_cone_items_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -184,5 +186,6 @@ TEST_F(GameConeItemsStartup, AConeCollectsNearItsTipOrWithinItsOpeningAngle)
             ZizavEngine::Object::DestroyImmediate(cone->get_gameObject());
         }));
     }
+}
 }
 }

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace game_dessert_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -443,4 +445,5 @@ TEST_F(GameDessertStartup, TheCounterDisplayShowsTheLevelsCounterFromTheFirstFra
         ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::DessertCollectedEvent>::Send(Cobblecart::DessertCollectedEvent {nullptr}); }));
     }
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Names::kCounterVisibleKey); }));
+}
 }

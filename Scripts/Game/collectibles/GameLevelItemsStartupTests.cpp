@@ -16,6 +16,8 @@
 #include "Scripts/Game/collectibles/LevelCollectible.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 
+namespace game_level_items_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -201,5 +203,6 @@ TEST_F(GameLevelItemsStartup, ALevelObjectReturnsToItsStartAndHidingSwitchesItsC
         GameProgress::DeleteKey(key);
         ZizavEngine::Object::Destroy(item->get_gameObject());
     }));
+}
 }
 }

@@ -51,6 +51,8 @@
 #include <string>
 #include <vector>
 
+namespace game_part_collectible_startup_tests
+{
 namespace
 {
 namespace Parts = Manifest::PartCollectibles;
@@ -81,7 +83,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-partcollect-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -622,5 +624,6 @@ TEST_F(PartCollectibleStartup, ARestartBurstsTheBubblesStillStandingAndReloadsTh
     Cobblecart::LevelManager* again = episodesuite::WaitForBuilding(*s_Harness, level);
     ASSERT_NE(nullptr, again);
     EXPECT_EQ(active, ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()->ToUtf8());
+}
 }
 }

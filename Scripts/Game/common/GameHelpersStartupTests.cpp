@@ -93,6 +93,8 @@
 #include <tuple>
 #include <vector>
 
+namespace game_helpers_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -149,12 +151,19 @@ public:
 DO2RUR_DEFINE(FirstUseProbe, "CobblecartTests.dll", "", "FirstUseProbe")
 DO2RUR_DEFINE(LookedUpProbe, "CobblecartTests.dll", "", "LookedUpProbe")
 
+}
+
+// A specialization belongs to the namespace of its template.
 template<>
-void Cobblecart::AutoCreateSingleton<AutoMadeProbe>::DefineClass(::plat::do2rur::ClassBuilder& builder)
+void Cobblecart::AutoCreateSingleton<game_helpers_startup_tests::AutoMadeProbe>::DefineClass(::plat::do2rur::ClassBuilder& builder)
 {
+    using game_helpers_startup_tests::AutoMadeProbe;
     ::plat::do2rur::ClassBuilderT<Cobblecart::AutoCreateSingleton<AutoMadeProbe>> b(builder, "CobblecartTests.dll", "Cobblecart", "AutoCreateSingleton`1[AutoMadeProbe]");
     b.Finish();
 }
+
+namespace game_helpers_startup_tests
+{
 DO2RUR_DEFINE(AutoMadeProbe, "CobblecartTests.dll", "", "AutoMadeProbe")
 
 namespace
@@ -1285,4 +1294,5 @@ TEST_F(GameHelpersStartup, APointerFollowingPairOfEyesIgnoresLookTargets)
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(rig.eyes->get_HasTarget());
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(rig.character); }));
+}
 }

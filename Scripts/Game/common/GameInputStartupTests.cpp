@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace game_input_startup_tests
+{
 namespace
 {
 namespace Menus = Manifest::Menus;
@@ -52,7 +54,7 @@ protected:
         // The engine's own input: fingers come through the shell.
         Cobblecart::SetPointerProvider(nullptr);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -285,5 +287,6 @@ TEST_F(GameInputStartup, TheTunedTablesFillFromTheirSectionOnceTheServicesDelive
     EXPECT_EQ(7, Cobblecart::GameDataTable::GetValueAs<std::int32_t>("testTable", "a"));
     EXPECT_TRUE(Cobblecart::GameDataTable::GetValueAs<bool>("testTable", "b"));
     EXPECT_FALSE(Cobblecart::GameDataTable::HasValue("testTable", "c"));
+}
 }
 }

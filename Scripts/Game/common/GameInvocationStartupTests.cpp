@@ -19,6 +19,8 @@
 
 #include <string>
 
+namespace game_invocation_startup_tests
+{
 namespace
 {
 // The component the stored calls reach.
@@ -320,5 +322,6 @@ TEST_F(GameInvocationStartup, ACharactersHierarchyEventUpdatesItsOwnButtonOrTheT
         ZizavEngine::Object::DestroyImmediate(outer);
         ZizavEngine::Object::DestroyImmediate(probe->get_gameObject());
     }));
+}
 }
 }

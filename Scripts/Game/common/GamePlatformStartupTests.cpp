@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace game_platform_startup_tests
+{
 namespace
 {
 using Cobblecart::DebugLog;
@@ -134,5 +136,6 @@ TEST_F(GamePlatformStartup, TheSeededPoolRepeatsItsPickAndReseedsTheSharedGenera
         EXPECT_EQ(0, pool->PickOptions(5)->Count());
         Cobblecart::SeedSource::SetStoredSeed(stored);
     }));
+}
 }
 }

@@ -46,6 +46,8 @@
 #include <string>
 #include <vector>
 
+namespace game_utility_types_startup_tests
+{
 namespace
 {
 // A record the tests' typed calls make: a kind, an amount, a flag and a label.
@@ -860,4 +862,5 @@ TEST_F(GameUtilityTypesStartup, TheVoucherListIsWalkedInOrderThroughTheEnumerabl
         EXPECT_EQ(VoucherListEnumerator::kNotStartedMessage, InvalidOperationOf([&] { walk->get_Current(); }));
         list->Dispose();
     }));
+}
 }

@@ -31,6 +31,8 @@
 #include <filesystem>
 #include <string>
 
+namespace game_backdrop_startup_tests
+{
 namespace
 {
 namespace Menus = Manifest::Menus;
@@ -50,7 +52,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-backdrop-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -358,4 +360,5 @@ TEST_F(GameBackdropStartup, ObjectsFlashInTintedCopiesOfTheirSheetsAndGetTheirOw
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 
+}
 }

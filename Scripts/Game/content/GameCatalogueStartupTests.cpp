@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace game_catalogue_startup_tests
+{
 namespace
 {
 using Cobblecart::KeyedEntries;
@@ -52,7 +54,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-catalogue-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         KeyedEntries::SetIdForType(&IdForType);
     }
     static void TearDownTestSuite()
@@ -180,5 +182,6 @@ TEST_F(GameCatalogueStartup, ADocumentWithoutItsListOrWithADamagedEntryLeavesThe
             EXPECT_EQ(c.firstNumber, catalogue->GetNumber(Text("a"))) << c.name;
         })) << c.name;
     }
+}
 }
 }

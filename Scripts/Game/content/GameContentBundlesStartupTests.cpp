@@ -50,6 +50,8 @@
 #include <utility>
 #include <vector>
 
+namespace game_content_bundles_startup_tests
+{
 namespace
 {
 namespace Names = Manifest::ContentBundles;
@@ -174,7 +176,7 @@ protected:
         plat::testing::HarnessOptions options = GameHarnessOptions(*s_Bundle);
         options.profile.reachabilityFlags = plat::kReachabilityReachable;
         s_Harness = new plat::testing::LifecycleHarness(options);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_NE(nullptr, WaitForMenu(*s_Harness, {.framesAfter = 0, .also = &StartupDone}));
     }
     static void TearDownTestSuite()
@@ -838,5 +840,6 @@ TEST_F(GameContentBundlesStartup, TheLoadingScreenWaitsForTheLevelsContentBundle
         std::error_code error;
         std::filesystem::remove(junk, error);
     }
+}
 }
 }

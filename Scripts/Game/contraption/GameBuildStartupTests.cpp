@@ -74,6 +74,8 @@
 #include <utility>
 #include <vector>
 
+namespace game_build_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -1528,4 +1530,5 @@ TEST_F(GameBuildStartup, WithFlag10ATrayTooLongForOneRowTakesTwoRowsOfHalfTheEnt
             EXPECT_NEAR(at.x - panel->scrollOffset - cell * static_cast<float>(panel->columns - 1) * 0.5f + cell * static_cast<float>(column), slot.x, 1e-4f) << i;
         }
     }
+}
 }

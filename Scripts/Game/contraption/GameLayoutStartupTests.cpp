@@ -59,6 +59,8 @@
 #include <utility>
 #include <vector>
 
+namespace game_layout_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -564,5 +566,6 @@ TEST_F(GameLayoutStartup, SortingThePartsOrdersThemLeftToRightWithABalloonEqualT
         EXPECT_NE(nullptr, machine->FindPartAt(x, y)) << x << "," << y;
     ASSERT_TRUE(Run());
     EXPECT_EQ(5, machine->GetPartCount());
+}
 }
 }

@@ -81,6 +81,8 @@
 #include <tuple>
 #include <vector>
 
+namespace game_machine_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -1185,5 +1187,6 @@ TEST_F(GameMachineStartup, ARunningMotorWheelSpinsItsHubAndRocksItsSpokesAndLook
         const ZizavEngine::Quaternion spokes = wheel->get_Wobble()->get_localRotation();
         EXPECT_NEAR(std::fabs(std::sin(rock)), std::fabs(spokes.z), 1e-3f);
     }));
+}
 }
 }

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace game_counters_startup_tests
+{
 namespace
 {
 namespace Counters = Manifest::Counters;
@@ -56,7 +58,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-counters-XXXXXX");
         plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputManual, nullptr);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -203,5 +205,6 @@ TEST_F(CountersStartup, CancellingAFlightEndsTheBatchOnTheBalanceAndDestroyingIt
     // The destroyed coin's balance goes too, so that the counter shows the saved balance again for
     // the tests after.
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(balance + 2); }));
+}
 }
 }

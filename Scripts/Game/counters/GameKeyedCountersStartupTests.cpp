@@ -37,6 +37,8 @@
 #include <filesystem>
 #include <string>
 
+namespace game_keyed_counters_startup_tests
+{
 namespace
 {
 namespace Names = Manifest::KeyedCounters;
@@ -78,7 +80,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-keyed-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(LoadLevel());
     }
     static void TearDownTestSuite()
@@ -474,4 +476,5 @@ TEST_F(GameKeyedCountersStartup, TheLevelsRewardDisplayShowsItsGroupsBuildsTheRe
         holder->revealSound = savedRevealSound;
         sounds->materials = savedMaterials;
     }));
+}
 }

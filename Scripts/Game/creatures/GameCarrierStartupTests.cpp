@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace game_carrier_startup_tests
+{
 namespace
 {
 namespace Carrier = Manifest::CarrierCreature;
@@ -57,7 +59,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-carrier-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -422,5 +424,6 @@ TEST_F(GameCarrierStartup, AnActiveEffectKnocksItOutAndItsCrateFalls)
     EXPECT_LT(crate->get_transform()->get_position().y, heldAt - 0.5f);
     // Knocked out, it stays hidden frame after frame.
     EXPECT_FALSE(creature->body->get_activeSelf());
+}
 }
 }

@@ -30,6 +30,8 @@
 #include <cmath>
 #include <vector>
 
+namespace game_wren_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -332,5 +334,6 @@ TEST_F(GameWrenStartup, TheRingFillsWithWakefulnessOnePointPerFiveDegrees)
         }
         ZizavEngine::Object::Destroy(made);
     }));
+}
 }
 }

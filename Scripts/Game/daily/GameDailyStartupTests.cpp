@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+namespace game_daily_startup_tests
+{
 namespace
 {
 using namespace daily_testing;
@@ -1325,5 +1327,6 @@ TEST_F(DailyStartup, EscapeWithThePromotionOverlayUpClosesTheOverlayAndLeavesThe
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
     EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
     EXPECT_FALSE(menu->quitConfirm->get_activeSelf());
+}
 }
 }

@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+namespace game_debug_menu_startup_tests
+{
 namespace
 {
 namespace Debug = Manifest::DebugMenu;
@@ -68,7 +70,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-debugmenu-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -509,5 +511,6 @@ TEST(DebugMenuCycles, EachNumberGoesToItsNextValueAndOutsidersToTheirStart)
         {&DebugMenu::NextN4, 99999, -1}, {&DebugMenu::NextN4, 7, 7}};
     for (const Case& c : cases)
         EXPECT_EQ(c.to, c.next(c.from)) << "from " << c.from;
+}
 }
 }

@@ -53,6 +53,8 @@
 #include <string>
 #include <vector>
 
+namespace game_effects_startup_tests
+{
 namespace
 {
 namespace Effects = Manifest::Effects;
@@ -104,7 +106,7 @@ protected:
         // The bubble's touches come from the test.
         Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_NE(nullptr, WaitForMenu(*s_Harness, {.framesAfter = 3}));
     }
     static void TearDownTestSuite()
@@ -563,4 +565,5 @@ TEST_F(GameEffectsStartup, TheSnapshotFlashSavesOnePhotoThenFadesAWhiteFlashAndS
     EXPECT_EQ(photosBefore + 2, plat::ui::SavedPhotos().size());
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(flash); }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
 }

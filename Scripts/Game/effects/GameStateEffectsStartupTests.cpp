@@ -16,6 +16,8 @@
 #include "Content/Manifest/GameAnimation.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 
+namespace game_state_effects_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -213,5 +215,6 @@ TEST_F(GameStateEffectsStartup, TheCurveEffectRoutineHidesTheObjectShowsItsEffec
         EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(bare)->get_enabled());
         ZizavEngine::Object::Destroy(bare);
     }));
+}
 }
 }

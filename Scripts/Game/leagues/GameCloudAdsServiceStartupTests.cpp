@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_ads_service_startup_tests
+{
 namespace
 {
 TEST_F(GameCloudStartup, TheAdPlacementsAndThePromotionPanelsContentComeFromTheCloudsAdsServiceOfTheSession)
@@ -50,6 +52,7 @@ TEST_F(GameCloudStartup, TheAdPlacementsAndThePromotionPanelsContentComeFromTheC
     GameServices::DisposeServices();
     EXPECT_EQ(nullptr, GameServices::get_Ads());
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
 }
 }
 }

@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_analytics_events_startup_tests
+{
 namespace
 {
 TEST_F(GameCloudStartup, TheGamesAnalyticsEventsReachTheCloudsGathererFromTheServicesOfTheSession)
@@ -59,6 +61,7 @@ TEST_F(GameCloudStartup, TheGamesAnalyticsEventsReachTheCloudsGathererFromTheSer
         continued = continued || (event.name == "session_started" && event.parameters.at("session_id") == "1");
     EXPECT_TRUE(continued);
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
 }
 }
 }

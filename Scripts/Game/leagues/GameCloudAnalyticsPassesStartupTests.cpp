@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_analytics_passes_startup_tests
+{
 namespace
 {
 // The analytics dispatcher's timing in the player, on the harness's stepped clock: in the first
@@ -118,6 +120,7 @@ TEST_F(GameCloudStartup, TheGamesAnalyticsPassesComeEveryTenSecondsInTheFirstMin
             arrived.push_back(event.name);
     EXPECT_EQ(mine, arrived);
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
 }
 }
 }

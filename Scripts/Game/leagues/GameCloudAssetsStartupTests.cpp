@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_assets_startup_tests
+{
 namespace
 {
 TEST_F(GameCloudStartup, TheGamesContentComesFromTheCloudsAssetsServiceOfTheSession)
@@ -47,6 +49,7 @@ TEST_F(GameCloudStartup, TheGamesContentComesFromTheCloudsAssetsServiceOfTheSess
     GameServices::DisposeServices();
     EXPECT_EQ(nullptr, GameServices::get_Assets());
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
 }
 }
 }

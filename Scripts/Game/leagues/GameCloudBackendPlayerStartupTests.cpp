@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_backend_player_startup_tests
+{
 namespace
 {
 // The sign-in of a new player registers it, stores its refresh token once and links it to the
@@ -76,6 +78,7 @@ TEST_F(GameCloudStartup, TheSignInRegistersRestoresMigratesOrGoesOnOfflineWithTh
     EXPECT_NE(first, migrated);
     EXPECT_EQ("backend-" + migrated, BackendClient::get_Instance().get_PlayerId());
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
 }
 }
 }

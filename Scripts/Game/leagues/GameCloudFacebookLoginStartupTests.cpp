@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_facebook_login_startup_tests
+{
 namespace
 {
 // A logged-in Facebook account is linked to the new player and the stored token cleared; a
@@ -53,6 +55,7 @@ TEST_F(GameCloudStartup, AFacebookLoginLinksTheAccountOrSignsInAsThePlayerItBelo
     EXPECT_EQ(GameServices::get_Session()->RefreshToken(), StoredToken());
     Cobblecart::SocialSdk::set_Current(nullptr);
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
 }
 }
 }

@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_failed_sign_in_startup_tests
+{
 namespace
 {
 TEST_F(GameCloudStartup, AFailedSignInLetsTheBootGoOnOffline)
@@ -20,6 +22,7 @@ TEST_F(GameCloudStartup, AFailedSignInLetsTheBootGoOnOffline)
     ASSERT_TRUE(harness->Frames(5));
     EXPECT_TRUE(s_Read.empty());
     EXPECT_EQ(0, s_Failures);
+}
 }
 }
 }

@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_mraid_banner_startup_tests
+{
 namespace
 {
 // The ad server's MRAID banner for the game's framed placement: its creative expands (the game
@@ -71,6 +73,7 @@ TEST_F(GameCloudStartup, AnMraidBannerOfTheGamesFramedPlacementExpandsClosesResi
     plat::SetURLOpener(openerBefore);
     Cobblecart::TypedEvent<Cobblecart::AdStateChangedEvent>::RemoveListener(nullptr, &HearAdState);
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
 }
 }
 }

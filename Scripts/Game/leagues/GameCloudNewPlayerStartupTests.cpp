@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_new_player_startup_tests
+{
 namespace
 {
 TEST_F(GameCloudStartup, TheBootSignsANewPlayerInWhoseStorageKeepsAValue)
@@ -41,6 +43,7 @@ TEST_F(GameCloudStartup, TheBootSignsANewPlayerInWhoseStorageKeepsAValue)
     EXPECT_EQ("rover,crane", s_Read);
     EXPECT_EQ(0, s_Failures);
     EXPECT_TRUE(backend.Problems().empty());
+}
 }
 }
 }

@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_privacy_page_startup_tests
+{
 namespace
 {
 TEST_F(GameCloudStartup, TheCreditsPrivacyPageOpensTheCloudsPageForTheSignedInPlayer)
@@ -38,6 +40,7 @@ TEST_F(GameCloudStartup, TheCreditsPrivacyPageOpensTheCloudsPageForTheSignedInPl
     // Offline there is no page.
     GameServices::DisposeServices();
     EXPECT_EQ(nullptr, GameServices::get_PrivacyPage());
+}
 }
 }
 }

@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_progress_store_startup_tests
+{
 namespace
 {
 TEST_F(GameCloudStartup, TheProgressStoreWritesAndReadsTheCloudByItsLocationBits)
@@ -52,6 +54,7 @@ TEST_F(GameCloudStartup, TheProgressStoreWritesAndReadsTheCloudByItsLocationBits
         [] { return s_CloudText == Manifest::Progress::kCloudDeletedMarker; }));
     EXPECT_EQ(3, GameProgress::GetInt("cloud.count", 0, Cobblecart::kStorageLocal));
     EXPECT_TRUE(backend.Problems().empty());
+}
 }
 }
 }

@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_push_startup_tests
+{
 namespace
 {
 // Push registration keeps asking for a token every 20 s of real time while none was requested;
@@ -80,6 +82,7 @@ TEST_F(GameCloudStartup, PushRegistersTheDeviceAndOpenedNotificationsAreReported
     ASSERT_TRUE(FramesUntil([&] { return backend.CampaignFeedback().size() == 2; }, 300));
     EXPECT_EQ("c2", backend.CampaignFeedback()[1]);
     EXPECT_TRUE(backend.Problems().empty());
+}
 }
 }
 }

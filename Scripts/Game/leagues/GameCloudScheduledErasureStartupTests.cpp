@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_scheduled_erasure_startup_tests
+{
 namespace
 {
 // A player whose account erasure is scheduled is shown its date after the sign-in; the button
@@ -34,6 +36,7 @@ TEST_F(GameCloudStartup, AScheduledErasureIsShownAfterTheSignInAndItsButtonCance
     EXPECT_EQ("", backend.ErasureState(player));
     EXPECT_FALSE(GameServices::get_ErasureDialog()->GetErasureCompleted());
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
 }
 }
 }

@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_services_restart_startup_tests
+{
 namespace
 {
 TEST_F(GameCloudStartup, AfterAServicesRestartTheNewAdsServiceKnowsThePromotionPanelsPlacementAndDeliversItsContent)
@@ -39,6 +41,7 @@ TEST_F(GameCloudStartup, AfterAServicesRestartTheNewAdsServiceKnowsThePromotionP
     ASSERT_TRUE(FramesUntil([&] { return backend.AdCallsTo("track/ready").size() >= 2; }));
     EXPECT_EQ("promo-1", backend.AdCallsTo("track/ready").at(1).Field("adId"));
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
 }
 }
 }

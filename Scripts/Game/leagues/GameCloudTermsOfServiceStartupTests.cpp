@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_terms_of_service_startup_tests
+{
 namespace
 {
 // After the sign-in the terms of service are asked for; reading them (the terms button) brings
@@ -43,6 +45,7 @@ TEST_F(GameCloudStartup, TheTermsOfServiceComeBackAfterTheSignInUntilThePlayerAc
     EXPECT_EQ(nullptr, shown()) << "accepted terms are not asked again";
     EXPECT_EQ(2, GameServices::get_TermsDialog()->GetTosState());
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
 }
 }
 }

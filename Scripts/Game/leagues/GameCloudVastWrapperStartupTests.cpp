@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_vast_wrapper_startup_tests
+{
 namespace
 {
 // The ad server's VAST wrapper for the game's rewarded placement: the chain is followed to its
@@ -96,6 +98,7 @@ TEST_F(GameCloudStartup, AVastWrapperOfTheGamesRewardedPlacementPlaysItsVideoThe
         EXPECT_EQ(1u, backend.RequestsTo(std::string("/t-") + event).size()) << event;
     EXPECT_TRUE(backend.RequestsTo("/t-skip").empty());
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
+}
 }
 }
 }

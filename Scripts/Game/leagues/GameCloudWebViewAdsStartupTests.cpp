@@ -4,6 +4,8 @@
 
 namespace cloud_testing
 {
+namespace game_cloud_web_view_ads_startup_tests
+{
 namespace
 {
 // A new session (the services restart) brings a new ads service: the promotion panel made for the
@@ -74,6 +76,7 @@ TEST_F(GameCloudStartup, AnImageAdAndARichMediaAdOfTheGamesPlacementsShowOverThe
     EXPECT_EQ(1u, impressions());
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
     plat::SetPresentCapture(false);
+}
 }
 }
 }

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace episode_playthrough_startup_tests
+{
 namespace
 {
 using namespace flow_testing;
@@ -239,5 +241,6 @@ TEST_F(EpisodePlaythroughStartup, EveryLevelFromTheMainMenuToTheLastResultsWithO
     ASSERT_NE(nullptr, Cobblecart::CoinCounterLabel::get_Instance());
     EXPECT_GT(Cobblecart::GameProgress::GetCurrencyB(), 0);
     EXPECT_EQ(Cobblecart::GameProgress::GetCurrencyB(), Cobblecart::CoinCounterLabel::get_Instance()->get_Shown());
+}
 }
 }

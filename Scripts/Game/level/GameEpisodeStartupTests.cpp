@@ -82,6 +82,8 @@
 #include <filesystem>
 #include <functional>
 
+namespace game_episode_startup_tests
+{
 namespace
 {
 namespace Level = Manifest::Level;
@@ -128,7 +130,7 @@ protected:
         // The hills are read back from the frame.
         SetPresentReadbackGLES(true);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -1085,4 +1087,5 @@ TEST_F(GameEpisodeStartup, TheSummitsTrayHoldsMorePartsThanItShowsAndScrollsByIt
     EXPECT_FALSE(tray->IsDragging());
     EXPECT_EQ(parts, machine->GetPartCount());
     Cobblecart::SetPointerProvider(nullptr);
+}
 }

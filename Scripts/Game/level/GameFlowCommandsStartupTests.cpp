@@ -59,6 +59,8 @@
 
 #include <functional>
 
+namespace game_flow_commands_startup_tests
+{
 namespace
 {
 using namespace flow_testing;
@@ -1746,4 +1748,5 @@ TEST_F(GameFlowCommandsStartup, TheSelectedPrefabIsSpawnedTenUnitsAheadAndNothin
         }
         Cobblecart::GameProgress::DeleteKey(Flow::kSelectedPrefabKey);
     }));
+}
 }

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+namespace game_flow_restart_startup_tests
+{
 namespace
 {
 using namespace flow_testing;
@@ -115,5 +117,6 @@ TEST_F(GameFlowRestart, ADamagedSafetyCopyTooStartsFreshProgress)
     Cobblecart::KeyValueStore reread(StoreFile(), true, Cobblecart::GameProgress::PassText("", Manifest::Progress::kDefaultSecret));
     EXPECT_EQ(Cobblecart::KeyValueStore::Source::kMain, reread.Load());
     EXPECT_TRUE(reread.GetBool(Manifest::Progress::kInitializedKey, false));
+}
 }
 }

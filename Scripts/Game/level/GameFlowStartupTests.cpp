@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace game_flow_startup_tests
+{
 namespace
 {
 using namespace flow_testing;
@@ -1220,5 +1222,6 @@ TEST_F(GameFlowStartup, HiddenItemsComeBackWhereTheyLayUntilFoundAndABadStoredLa
             ZizavEngine::Object::Destroy(item->get_gameObject());
         ZizavEngine::Object::Destroy(root);
     }));
+}
 }
 }

@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+namespace game_level_conditions_startup_tests
+{
 namespace
 {
 namespace PartTypes = Manifest::PartTypes;
@@ -54,7 +56,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-conditions-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -498,4 +500,5 @@ TEST_F(GameLevelConditionsStartup, ThePerchedWrenOpensItsEyesAMomentAtRandomInte
     EXPECT_LE(picks, 4);
     EXPECT_TRUE(awake);
     EXPECT_TRUE(asleepAgain);
+}
 }

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace game_level_data_startup_tests
+{
 namespace
 {
 using ObjectList = System::Collections::Generic::List<ZizavEngine::Object*>;
@@ -583,5 +585,6 @@ TEST_F(GameLevelDataStartup, AnEngineComponentTheObjectLacksIsAddedByItsTypeName
         for (const char* name : {"Collider", "NoSuchComponent", "GameObject", ""})
             EXPECT_EQ(nullptr, Cobblecart::ComponentTypeRegistry::AddComponentByTypeName(lid, System::String::New(name))) << name;
     }));
+}
 }
 }

@@ -79,6 +79,8 @@
 #include <string>
 #include <vector>
 
+namespace game_level_extras_startup_tests
+{
 namespace
 {
 using namespace PointerTesting;
@@ -146,7 +148,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-extras-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -1018,5 +1020,6 @@ TEST_F(GameLevelExtrasStartup, ATiledPanelStretchesAnAtlasSpriteOverItsCellsWith
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(IsAlive(flat)) << "the mesh goes with the panel";
+}
 }
 }

@@ -57,6 +57,8 @@
 #include <utility>
 #include <vector>
 
+namespace game_level_manager_startup_tests
+{
 namespace
 {
 // A mode of ordinary levels that keeps what the level manager forwards to it.
@@ -1154,4 +1156,5 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPicksTheObjectiveAScreenInputAsk
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7; }));
     ASSERT_NE(nullptr, next);
     EXPECT_EQ(1, next->get_LevelIndex());
+}
 }

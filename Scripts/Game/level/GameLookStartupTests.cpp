@@ -34,6 +34,8 @@
 #include <memory>
 #include <string>
 
+namespace game_look_startup_tests
+{
 namespace
 {
 namespace Level = Manifest::Level;
@@ -331,5 +333,6 @@ TEST_F(GameLookStartup, EveryLevelOfTheEpisodeShowsItsSkyGrassAndStoneBlocks)
     }
     // The episode's levels hold blocks in view of their build screens: some were seen.
     EXPECT_GE(blocks, 3);
+}
 }
 }

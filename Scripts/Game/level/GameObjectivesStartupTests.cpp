@@ -52,6 +52,8 @@
 #include <utility>
 #include <vector>
 
+namespace game_objectives_startup_tests
+{
 namespace
 {
 using namespace PointerTesting;
@@ -103,7 +105,7 @@ protected:
         // The panel is read back from the frame.
         SetPresentReadbackGLES(true);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         s_Level = OpenLevelPastIntro(*s_Harness);
         ASSERT_NE(nullptr, s_Level);
     }
@@ -488,5 +490,6 @@ TEST_F(GameObjectivesStartup, APopupIsMadeOnceInFrontOfTheCameraAndAConfirmPopup
         ZizavEngine::Object::Destroy(popup);
         ZizavEngine::Object::Destroy(confirm);
     }));
+}
 }
 }

@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+namespace game_scene_change_startup_tests
+{
 namespace
 {
 using Cobblecart::IsAlive;
@@ -118,7 +120,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-scenechange-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness, &RegisterSceneChangeTestScripts));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness, &RegisterSceneChangeTestScripts));
         ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -228,4 +230,5 @@ TEST_F(GameSceneChangeStartup, AtTheEndOfThePlayerAScriptDataObjectHearsOnDisabl
     s_Harness->Terminate();
     EXPECT_FALSE(s_Harness->AbortReason().has_value());
     EXPECT_EQ((std::vector<std::string> {"OnDisable", "OnDestroy"}), QuitCalls());
+}
 }

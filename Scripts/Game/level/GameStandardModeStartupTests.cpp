@@ -20,6 +20,8 @@
 #include <iterator>
 #include <set>
 
+namespace game_standard_mode_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -308,5 +310,6 @@ TEST_F(GameStandardModeStartup, TheRandomCollectiblesGoToShuffledPlacesUpToTheLe
             EXPECT_EQ(expected, saved);
         }));
     }
+}
 }
 }

@@ -52,6 +52,8 @@
 #include <filesystem>
 #include <string>
 
+namespace game_startup_tests
+{
 namespace
 {
 namespace Level = Manifest::Level;
@@ -448,7 +450,7 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
     harnessOptions.bundlePath = bundle.string();
     {
         plat::testing::LifecycleHarness harness(harnessOptions);
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootGamePlayer(harness));
         Cobblecart::TypedEvent<Cobblecart::IntPairEvent>::AddListener(nullptr, &HeardCount);
         Cobblecart::TypedEvent<Cobblecart::PartCellEvent>::AddListener(nullptr, &HeardPlaced);
         Cobblecart::TypedEvent<Cobblecart::PartPositionEvent>::AddListener(nullptr, &HeardRemoved);
@@ -519,5 +521,6 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
     Cobblecart::SetPointerProvider(nullptr);
     DisplayManager::Destroy();
     std::filesystem::remove_all(bundle);
+}
 }
 }

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+namespace game_visibility_startup_tests
+{
 namespace
 {
 using Cobblecart::ConditionalVisibility;
@@ -77,7 +79,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-visibility-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -312,5 +314,6 @@ TEST_F(GameVisibilityStartup, AnAtlasQuadShowsItsCellOnAQuadSizedInReferencePixe
         ZizavEngine::Object::Destroy(object);
         ZizavEngine::Object::Destroy(kept);
     }));
+}
 }
 }

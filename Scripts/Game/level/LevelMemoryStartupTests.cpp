@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace level_memory_startup_tests
+{
 namespace
 {
 using namespace flow_testing;
@@ -178,5 +180,6 @@ TEST_F(LevelMemoryStartup, AnotherLevelLeavesNoneOfTheLastLevelsGoalLooks)
         EXPECT_EQ(2u, looks.size());
         EXPECT_EQ(1, std::count(looks.begin(), looks.end(), std::string("ObjectivesLook") + Manifest::Objectives::kVariantSuffix + "3"));
     }
+}
 }
 }

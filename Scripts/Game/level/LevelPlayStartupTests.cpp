@@ -59,6 +59,8 @@
 #include <iterator>
 #include <filesystem>
 
+namespace level_play_startup_tests
+{
 namespace
 {
 namespace Level = Manifest::Level;
@@ -73,7 +75,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-levelplay-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -706,5 +708,6 @@ TEST_F(LevelPlayStartup, TheTimerShowsTheRunsTimeAndTheTargetInItsTierColourUnti
     ASSERT_TRUE(s_Harness->Step([&] { level->set_RunTime(0.25f); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(shown, Utf8(display->get_ElapsedLabel()->get_text()));
+}
 }
 }

@@ -63,6 +63,8 @@
 #include <string>
 #include <vector>
 
+namespace main_road_playthrough_tests
+{
 namespace
 {
 namespace Level = Manifest::Level;
@@ -606,5 +608,6 @@ TEST_F(MainRoad, SecondStartShowsTheSecondLevelOpenAndTheFirstKeepingItsStars)
     ASSERT_NE(nullptr, level);
     EXPECT_EQ(1, level->get_LevelIndex());
     EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
+}
 }
 }

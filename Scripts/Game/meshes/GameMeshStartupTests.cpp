@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace game_mesh_startup_tests
+{
 namespace
 {
 using Cobblecart::IsAlive;
@@ -89,7 +91,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-meshes-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -302,5 +304,6 @@ TEST_F(SceneMeshCombinerStartup, AnArcCapFillsItsMeshAndItsBorderAndRebuildsOnly
         ZizavEngine::Object::Destroy(cap->get_gameObject());
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
 }
 }

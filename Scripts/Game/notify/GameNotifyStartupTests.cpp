@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace game_notify_startup_tests
+{
 namespace
 {
 namespace iOS = ZizavEngine::iOS;
@@ -144,7 +146,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-notify-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         NotificationTime::SetWallClock(&TestWall);
         Cobblecart::NotificationPlugin plugin;
         plugin.registerFor = &PluginRegister;
@@ -727,5 +729,6 @@ TEST_F(GameNotifyStartup, TheSettingsPanelsBellShowsTheSettingTurnsItOffAndAsksT
         Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
         Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
     }));
+}
 }
 }

@@ -24,6 +24,8 @@
 #include <cmath>
 #include <string>
 
+namespace game_character_startup_tests
+{
 namespace
 {
 using namespace MachineTesting;
@@ -371,5 +373,6 @@ TEST_F(GameCharacterStartup, WhenTheJointToItsCarrierBreaksTheCharacterIsLetGoAn
     EXPECT_EQ(nullptr, character->get_LinkedPart());
     EXPECT_EQ(nullptr, box->Grid().pairedPart);
     EXPECT_EQ(1, detection());
+}
 }
 }

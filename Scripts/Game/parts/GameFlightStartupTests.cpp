@@ -44,6 +44,8 @@
 #include <filesystem>
 #include <functional>
 
+namespace game_flight_startup_tests
+{
 namespace
 {
 namespace Level = Manifest::Level;
@@ -77,7 +79,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-flight-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -475,5 +477,6 @@ TEST_F(GameFlightStartup, TheRunsStopCommandRemovesALiveBombAndHaltsTheBlower)
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(IsAlive(bomb));
     EXPECT_FALSE(bomb->exploded);
+}
 }
 }

@@ -71,6 +71,8 @@
 #include <tuple>
 #include <vector>
 
+namespace game_part_actions_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -749,5 +751,6 @@ TEST_F(GamePartActionsStartup, AWeightHangsOnASpringUnderItsSupportAndDropsWhenT
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_EQ(nullptr, weight->GetSpring());
     EXPECT_LT(weight->Position().y, support->Position().y - 3.0f);
+}
 }
 }

@@ -65,6 +65,8 @@
 #include <tuple>
 #include <vector>
 
+namespace game_parts_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -695,5 +697,6 @@ TEST_F(GamePartsStartup, ABreakingPartSoundsItsBreakSpawnsItsEffectAndIsCounted)
     // The effects go after their lifetime.
     ASSERT_TRUE(s_Harness->Frames(200));
     EXPECT_EQ(splinters, ActivePooledEffects(Level::kBreakEffect));
+}
 }
 }

@@ -10,6 +10,8 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 
+namespace game_variant_startup_tests
+{
 namespace
 {
 using namespace VariantTesting;
@@ -1364,4 +1366,5 @@ TEST_F(GameVariantStartup, EverySlotAndWhatItHoldsIsDrawnOnThePanelsSortingLayer
         tags.SetSortingLayers(kept);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
 }

@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+namespace game_growth_meter_startup_tests
+{
 namespace
 {
 namespace Names = Manifest::GrowthMeter;
@@ -83,7 +85,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-meter-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -525,5 +527,6 @@ TEST_F(GameGrowthMeterStartup, TheDataSetsMeterIsDrawnHatchesGrowsOnItsNeedleAnd
         ZizavEngine::Object::Destroy(meter->get_gameObject());
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
 }
 }

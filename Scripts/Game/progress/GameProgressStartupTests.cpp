@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+namespace game_progress_startup_tests
+{
 namespace
 {
 namespace Counters = Manifest::Counters;
@@ -70,7 +72,7 @@ protected:
         Cobblecart::GameDataTable::SetValue(ExperienceMeter::kThresholdTable, "x", "7");
         Cobblecart::GameDataTable::SetValue(Cobblecart::RemoteTunedValue::kTunedValueTable, Counters::kDailyGateKey, "3");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -426,4 +428,5 @@ TEST_F(ProgressStartup, ASceneChangeKeepsTheProgressComponentAndItsOpenStore)
     EXPECT_EQ(kept, Cobblecart::GameProgress::get_Instance());
     EXPECT_EQ(store, Cobblecart::GameProgress::get_Store());
     EXPECT_EQ(42, Cobblecart::GameProgress::GetInt(key, 0, Cobblecart::kStorageLocal));
+}
 }

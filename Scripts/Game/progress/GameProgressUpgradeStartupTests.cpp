@@ -32,6 +32,8 @@
 #include <string>
 #include <sys/resource.h>
 
+namespace game_progress_upgrade_startup_tests
+{
 namespace
 {
 namespace Upgrade = Manifest::ProgressUpgrade;
@@ -60,7 +62,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-upgrade-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -339,5 +341,6 @@ TEST_F(ProgressUpgradeStartup, AProgressSaveAFullHomeRefusesIsSaidOnceAndKeepsWh
     GameProgress::Save();
     EXPECT_TRUE(GameProgress::get_LastSaveSucceeded());
     GameProgress::SetProfile(std::string());
+}
 }
 }

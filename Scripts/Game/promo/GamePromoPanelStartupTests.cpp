@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace game_promo_panel_startup_tests
+{
 namespace
 {
 namespace Promo = Manifest::Promo;
@@ -139,5 +141,6 @@ TEST(PromoPanelNative, TheAppAndStoreCallsGoToThePlatformsProbeAndOpener)
     EXPECT_EQ(4u, s_Asked.size());
     plat::SetURLProbe(probeBefore);
     plat::SetURLOpener(openerBefore);
+}
 }
 }

@@ -33,6 +33,8 @@
 
 #include <set>
 
+namespace game_cake_race_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -689,5 +691,6 @@ TEST_F(GameCakeRaceStartup, ACountDialogShowsItsMessageWithTheNumberAndTheNumber
     }));
     EXPECT_EQ("Races won: 12", TextOf(message));
     EXPECT_EQ("12", TextOf(count));
+}
 }
 }

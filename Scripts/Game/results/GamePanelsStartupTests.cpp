@@ -82,6 +82,8 @@
 #include <string>
 #include <vector>
 
+namespace game_panels_startup_tests
+{
 namespace
 {
 namespace Panels = Manifest::LevelPanels;
@@ -1517,5 +1519,6 @@ TEST_F(GamePanelsStartup, AnOfferBadgeWithNothingToShowStaysHiddenUntilAnOfferPu
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
         Cobblecart::OfferBadge::set_Seen(false);
     }));
+}
 }
 }

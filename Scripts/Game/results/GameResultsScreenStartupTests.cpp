@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+namespace game_results_screen_startup_tests
+{
 namespace
 {
 // Counts the coins that reach the counter.
@@ -746,4 +748,5 @@ TEST_F(GameResultsScreenStartup, ABonusLevelsObjectivesGiveTheBonusExperienceOnc
         EXPECT_EQ(expected, screen->get_ExperienceEarned());
         EXPECT_EQ(pointsBefore + expected, meter->get_Points());
     }
+}
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace game_daily_gift_startup_tests
+{
 namespace
 {
 using namespace daily_testing;
@@ -444,5 +446,6 @@ TEST_F(DailyGiftStartup, TheMenusGiftCalendarOpensItsDialogWhenAGiftIsDueAndTheG
     Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
     Cobblecart::NetworkTimeService::set_Current(&s_Time);
     EXPECT_EQ(nullptr, Cobblecart::GenericSingleton<DailyGiftCalendar>::GetStoredInstance());
+}
 }
 }

@@ -58,6 +58,8 @@
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
+namespace game_prize_wheel_startup_tests
+{
 namespace
 {
 using namespace rewards_testing;
@@ -1069,5 +1071,6 @@ TEST_F(GamePrizeWheelStartup, AfterASpinThePrizeAnimationPlaysThenTheRewardIsRev
         ZizavEngine::Object::Destroy(dialog->get_gameObject());
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
 }
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace game_rewards_restart_startup_tests
+{
 namespace
 {
 using namespace rewards_testing;
@@ -130,5 +132,6 @@ TEST_F(GameRewardsRestart, SecondStartKeepsTheGrantedBoxOnceAndTheRunningUnlock)
     EXPECT_EQ(-1, fire);
     EXPECT_EQ(930 + 50, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(gems + 100 + 25, Cobblecart::GameProgress::GetCurrencyA());
+}
 }
 }

@@ -51,6 +51,8 @@
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
+namespace game_rewards_startup_tests
+{
 namespace
 {
 using namespace rewards_testing;
@@ -1069,4 +1071,5 @@ TEST_F(GameRewardsStartup, ASlotIndicatorShowsTheReadyBoxIconsOrWaitsForTheSoone
         ZizavEngine::Object::DestroyImmediate(holder);
         clear();
     }));
+}
 }

@@ -19,6 +19,8 @@
 
 #include <string>
 
+namespace game_sibling_reward_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -215,4 +217,5 @@ TEST_F(GameSiblingRewardStartup, AnAmountOfNothingShowsButPaysNothingKindZeroPay
     for (int frame = 0; frame < 200 && IsAlive(emptyObject); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(IsAlive(emptyObject));
+}
 }

@@ -31,6 +31,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace game_animation_startup_tests
+{
 namespace
 {
 namespace G = Manifest::GameAnimation;
@@ -76,7 +78,7 @@ TEST(GameAnimationStartup, TheTitleGlowsAndBeatsAndTheGoalMarkerBobs)
     harnessOptions.bundlePath = bundle.string();
     {
         plat::testing::LifecycleHarness harness(harnessOptions);
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootGamePlayer(harness));
 
         // The main menu's title: its colour dims and comes back each loop.
         ASSERT_TRUE(LoadScene(harness, Manifest::Menus::kMainMenuScene, Manifest::Menus::kMainPanel));
@@ -150,5 +152,6 @@ TEST(GameAnimationStartup, TheTitleGlowsAndBeatsAndTheGoalMarkerBobs)
     }
     DisplayManager::Destroy();
     std::filesystem::remove_all(bundle);
+}
 }
 }

@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+namespace game_breakables_startup_tests
+{
 namespace
 {
 using Cobblecart::BreakableObject;
@@ -79,7 +81,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-breakables-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -552,5 +554,6 @@ TEST_F(GameBreakablesStartup, AStateSoundPlaysOnEachEntryOfItsStateAndOnlyOnceWh
         EXPECT_EQ(c.expectedPlays, plays);
         ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(sound->get_gameObject()); }));
     }
+}
 }
 }

@@ -14,6 +14,8 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Runtime/Threads/Thread.h"
 
+namespace game_bridge_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -205,5 +207,6 @@ TEST_F(GameBridgeStartup, TheBridgeAchievementIsReportedOncePerRunOfTheGame)
         ZizavEngine::Object::Destroy(first->get_gameObject());
         ZizavEngine::Object::Destroy(second->get_gameObject());
     }));
+}
 }
 }

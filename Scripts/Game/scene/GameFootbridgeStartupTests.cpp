@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace game_footbridge_startup_tests
+{
 namespace
 {
 namespace Bridge = Manifest::PlankBridge;
@@ -52,7 +54,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-footbridge-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -196,5 +198,6 @@ TEST_F(GameFootbridgeStartup, APlankBrokenAwayInARunHangsInItsPlaceAgainBackInBu
         EXPECT_NE(nullptr, HingeOf(bridge->GetPlank(3)));
         EXPECT_FALSE(BodyOf(plank)->get_isKinematic());
     }));
+}
 }
 }

@@ -49,6 +49,8 @@
 #include <cmath>
 #include <limits>
 
+namespace game_scene_behaviours_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -1268,4 +1270,5 @@ TEST_F(GameSceneBehavioursStartup, ATakenOfferShowsItsPriceStoresItPerSceneAndIt
         ZizavEngine::Object::Destroy(prefab);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
 }

@@ -54,6 +54,8 @@
 #include <string>
 #include <vector>
 
+namespace game_scene_tools_startup_tests
+{
 namespace
 {
 using Cobblecart::AddComponentTo;
@@ -75,7 +77,7 @@ protected:
         SetPresentReadbackGLES(true);
         s_Bundle = CopyDataSetBundle("/tmp/cobble-scenetools-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(WaitForMenu(*s_Harness));
         s_Level = EnterLevel();
         ASSERT_NE(nullptr, s_Level);
@@ -667,4 +669,5 @@ TEST_F(GameSceneToolsStartup, ADebugButtonShowsWithADebugFlagAndATapOnItOpensThe
     EXPECT_EQ(Manifest::Flow::kScreen8Scene, Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()));
     s_Made.clear();
     s_Level = EnterLevel();
+}
 }

@@ -75,6 +75,8 @@
 #include <string>
 #include <vector>
 
+namespace game_small_behaviours_startup_tests
+{
 namespace
 {
 using namespace PointerTesting;
@@ -98,7 +100,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-smallbehaviours-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         s_Level = OpenLevelPastIntro(*s_Harness);
         ASSERT_NE(nullptr, s_Level);
     }
@@ -1219,4 +1221,5 @@ TEST_F(GameSmallBehavioursStartup, TheLevelsFarCloudsAreScatteredAtItsStartAndDr
     }));
     ASSERT_TRUE(RunFor(0.1f));
     EXPECT_LT(cloud->get_position().x, -Scenery::kFarCloudHalfWidth + 1.0f);
+}
 }

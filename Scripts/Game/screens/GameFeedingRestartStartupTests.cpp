@@ -10,6 +10,8 @@
 
 namespace feeding_testing
 {
+namespace game_feeding_restart_startup_tests
+{
 namespace
 {
 // Across a restart of the game, two processes on one home folder (COBBLE_FEEDING_HOME): the time
@@ -135,6 +137,7 @@ TEST_F(GameFeedingRestart, SecondStartRunsTheBoostOnFromTheSavedRewardTimeAndKee
     ASSERT_EQ(3, std::sscanf(shownText.c_str(), "%d:%d:%d", &hours, &minutes, &seconds)) << shownText;
     EXPECT_NEAR(remaining, static_cast<float>(hours * 3600 + minutes * 60 + seconds), 1.5f) << shownText;
     ASSERT_TRUE(BackToMenu());
+}
 }
 }
 }

@@ -7,6 +7,8 @@
 
 namespace feeding_testing
 {
+namespace game_feeding_startup_tests
+{
 namespace
 {
 TEST_F(GameFeedingStartup, TheCreatureIsFedByTouchesUntilNothingIsLeftAndTheHintShows)
@@ -538,6 +540,7 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     Cobblecart::NetworkTimeService::set_Current(nullptr);
     Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
     ASSERT_TRUE(BackToMenu());
+}
 }
 }
 }

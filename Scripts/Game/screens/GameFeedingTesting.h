@@ -106,7 +106,7 @@ protected:
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         // The restart's phases share one home folder, so the second boots on the first's progress.
         s_Harness = NewGameHarness(*s_Bundle, "COBBLE_FEEDING_HOME");
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {

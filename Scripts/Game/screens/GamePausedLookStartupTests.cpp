@@ -16,6 +16,8 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/PresentationBehaviours.h"
 
+namespace game_paused_look_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -222,4 +224,5 @@ TEST_F(GamePausedLookStartup, APlaceholderLeavesAPrefabsCopyInItsOwnPlaceAndGoes
         ZizavEngine::Object::Destroy(prefab);
         ZizavEngine::Object::Destroy(empty);
     }));
+}
 }

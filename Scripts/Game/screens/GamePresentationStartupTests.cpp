@@ -81,6 +81,8 @@
 #include <string>
 #include <vector>
 
+namespace game_presentation_startup_tests
+{
 namespace
 {
 using namespace PointerTesting;
@@ -156,7 +158,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-presentation-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -1706,4 +1708,5 @@ TEST_F(GamePresentationStartup, TheEpisodeSelectsSunTurnsAtItsDrawnSpeedAlsoWhil
         }
     }));
     ASSERT_NE(nullptr, BackToMenu(*s_Harness));
+}
 }

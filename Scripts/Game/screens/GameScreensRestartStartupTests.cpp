@@ -8,6 +8,8 @@
 
 namespace screens_testing
 {
+namespace game_screens_restart_startup_tests
+{
 namespace
 {
 // Both phases on one home folder, each in a process of its own.
@@ -49,6 +51,7 @@ TEST_F(GameScreensRestart, SecondStartLoadsTheTimerWithTheDeviceClockSetBack)
     ASSERT_TRUE(clock->HasTimer(chest));
     EXPECT_EQ(kServerStart + kZoneSeconds + 3600, clock->FindTimer(chest)->endTime);
     EXPECT_NEAR(3500.0f, clock->GetTimerSecondsLeft(chest), 1.0f);
+}
 }
 }
 }

@@ -8,6 +8,8 @@
 
 namespace screens_testing
 {
+namespace game_screens_startup_tests
+{
 namespace
 {
 
@@ -909,6 +911,7 @@ TEST_F(GameScreensStartup, ThePauseDialogsSoundButtonShowsTheSoundStateAndSwitch
         dialog->get_gameObject()->SetActive(false);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
 }
 }
 }

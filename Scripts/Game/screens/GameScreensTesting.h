@@ -165,7 +165,7 @@ protected:
         Cobblecart::NetworkTimeService::set_Current(&s_NetworkTime);
         Cobblecart::ServerClock::set_DeviceClock(&DeviceNow);
         s_Harness = NewGameHarness(*s_Bundle, "COBBLE_SCREENS_HOME");
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {

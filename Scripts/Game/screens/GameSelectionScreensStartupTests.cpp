@@ -56,6 +56,8 @@
 #include <string>
 #include <vector>
 
+namespace game_selection_screens_startup_tests
+{
 namespace
 {
 namespace Menus = Manifest::Menus;
@@ -121,7 +123,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-selection-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -981,5 +983,6 @@ TEST_F(GameSelectionScreensStartup, LayoutAtlasQuadsAreBuiltAtStartWhereTheirRec
         for (AtlasQuad* quad : {first, second, kept})
             ZizavEngine::Object::Destroy(quad->get_gameObject());
     }));
+}
 }
 }

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace screen_layout_startup_tests
+{
 namespace
 {
 using namespace flow_testing;
@@ -224,5 +226,6 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
             const bool apart = std::fabs(a.m_Center.x - b.m_Center.x) >= a.m_Extents.x + b.m_Extents.x || std::fabs(a.m_Center.y - b.m_Center.y) >= a.m_Extents.y + b.m_Extents.y;
             EXPECT_TRUE(apart) << Text(corner->get_name()) << " over " << Text(button->get_name());
         }
+}
 }
 }

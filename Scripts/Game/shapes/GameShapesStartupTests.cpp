@@ -27,6 +27,8 @@
 #include <cmath>
 #include <memory>
 
+namespace game_shapes_startup_tests
+{
 namespace
 {
 namespace Level = Manifest::Level;
@@ -241,5 +243,6 @@ TEST_F(GameShapesStartup, AFollowerWalksTheClosedPathInStepsOfItsReachAndComesRo
     }));
     ASSERT_TRUE(s_Harness->Frames(2, 0.02));
     EXPECT_LT(distance(origin, follower->get_transform()->get_position()), 0.25f);
+}
 }
 }

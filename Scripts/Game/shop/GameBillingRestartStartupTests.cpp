@@ -6,6 +6,8 @@
 
 namespace shop_testing
 {
+namespace game_billing_restart_startup_tests
+{
 namespace
 {
 class GameBillingRestart : public GameBillingStartup
@@ -60,6 +62,7 @@ TEST_F(GameBillingRestart, SecondStartFinishesTheTransactionAndGrantsItOnce)
     EXPECT_EQ(1, StoredUsed());
     ASSERT_TRUE(harness->Frames(30));
     EXPECT_EQ(600, Cobblecart::GameProgress::GetCurrencyB());
+}
 }
 }
 }

@@ -5,6 +5,8 @@
 
 namespace shop_testing
 {
+namespace game_billing_startup_tests
+{
 namespace
 {
 TEST_F(GameBillingStartup, TheShopBuysOnTheStoresSheetAndTheWalletGrantsOnce)
@@ -48,6 +50,7 @@ TEST_F(GameBillingStartup, TheShopBuysOnTheStoresSheetAndTheWalletGrantsOnce)
     ASSERT_TRUE(AnswerSheet("Buy"));
     ASSERT_TRUE(FramesUntil([] { return Cobblecart::PanelHost::IsOwned(23); }));
     EXPECT_EQ(2, StoredPurchases());
+}
 }
 }
 }

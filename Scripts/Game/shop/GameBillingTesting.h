@@ -93,7 +93,7 @@ protected:
         // A restart's phase may end killed, without its tear-down: its copy goes with the home.
         bundle = CopyDataSetBundle(home.empty() ? "/tmp/cobble-billing-XXXXXX" : (home + "/bundle-XXXXXX").c_str());
         harness = NewGameHarness(*bundle, kHomeVariable);
-        ASSERT_TRUE(BootPlayer(*harness));
+        ASSERT_TRUE(BootGamePlayer(*harness));
     }
     // The person's answer on the store's purchase sheet.
     bool AnswerSheet(const char* button)

@@ -60,6 +60,8 @@
 #include <string>
 #include <vector>
 
+namespace game_item_buttons_startup_tests
+{
 namespace
 {
 // What an item list's press callback is handed.
@@ -137,7 +139,7 @@ protected:
         SetPresentReadbackGLES(true);
         s_Bundle = CopyDataSetBundle("/tmp/cobble-itembuttons-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness, &RegisterItemButtonTestScripts));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness, &RegisterItemButtonTestScripts));
         ASSERT_TRUE(WaitForMenu(*s_Harness, {.also = [] { return Camera() != nullptr; }}));
         ASSERT_NE(nullptr, EnterLevel());
         Cobblecart::TypedEvent<Cobblecart::ItemSelectedEvent>::AddListener(nullptr, &OnSelected);
@@ -720,5 +722,6 @@ TEST_F(GameItemButtonsStartup, OneTextGoesToEveryTextMeshUnderTheRootInactiveOne
         EXPECT_EQ("Same everywhere", Text(plat::do2rur::As<ZizavEngine::TextMesh>((*meshes)[i])->get_text())) << i;
     // No root, nothing to do.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::ItemInfoDialog::SetTexts(nullptr, S("x"), true, true); }));
+}
 }
 }

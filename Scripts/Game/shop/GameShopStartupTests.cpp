@@ -22,6 +22,8 @@
 
 #include <sys/stat.h>
 
+namespace game_shop_startup_tests
+{
 namespace
 {
 using namespace shop_testing;
@@ -1704,5 +1706,6 @@ TEST_F(GameShopStartup, APanelThatUnloadedFailedContentDimsTheScreenAgainWithIts
     EXPECT_GT(panel->dimMaterial->GetColor(System::String::New(Manifest::Promo::kDimProperty)).a, 0.0f);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(panel->get_gameObject()); }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
 }
 }

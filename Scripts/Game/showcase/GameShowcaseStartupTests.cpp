@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+namespace game_showcase_startup_tests
+{
 namespace
 {
 using Cobblecart::DemoContraption;
@@ -55,7 +57,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-showcase-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
         ASSERT_NE(nullptr, episodesuite::LoadLevel(*s_Harness, 0));
         // The stress run's collections start with the showcase's own steps.
@@ -247,5 +249,6 @@ TEST_F(ShowcaseStartup, ThePingPongMoverSlidesItsObjectBetweenZeroAndFourteen)
     // Thirty seconds, more than a way there and back, take it to both ends.
     EXPECT_LT(lowest, 1.0f);
     EXPECT_GT(highest, 13.0f);
+}
 }
 }

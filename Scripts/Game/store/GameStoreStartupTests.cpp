@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace game_store_startup_tests
+{
 namespace
 {
 using namespace shop_testing;
@@ -1003,4 +1005,5 @@ TEST_F(GameStoreStartup, TheShippedStoreManagerWaitsUnderTheFlowAndItsCopyShowsT
         // The flow's prefab stays for the next boot's bootstrap.
         EXPECT_TRUE(IsAlive(prefab));
     }));
+}
 }

@@ -63,6 +63,8 @@
 #include <cmath>
 #include <filesystem>
 
+namespace game_terrain_startup_tests
+{
 namespace
 {
 namespace Level = Manifest::Level;
@@ -90,7 +92,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-terrain-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         LoadSceneOperation* load = nullptr;
         ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
         ASSERT_NE(nullptr, load);
@@ -1198,4 +1200,5 @@ TEST_F(GameTerrainStartup, ADragToggleSwitchAnswersThePointerThroughTheGui)
     ASSERT_TRUE(s_Harness->Frames(1));
     Cobblecart::SetPointerProvider(before);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(toggle->get_gameObject()); }));
+}
 }

@@ -56,7 +56,7 @@ bool LaunchPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)
            harness.BecomeActive() && harness.Frames(1);
 }
 
-bool BootPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)())
+bool BootGamePlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)())
 {
     return LaunchPlayer(harness, registerMore) && WaitForMenu(harness) != nullptr;
 }

@@ -27,7 +27,7 @@ bool LaunchPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)
 
 // The launch, then the boot run to its end on the main menu: a suite that loads scenes of its
 // own would otherwise race the boot, whose end shows the main menu over whatever is loaded.
-bool BootPlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)() = nullptr);
+bool BootGamePlayer(plat::testing::LifecycleHarness& harness, void (*registerMore)() = nullptr);
 
 // Ends the player, which must not have aborted, and the displays it made.
 void EndPlayer(plat::testing::LifecycleHarness*& harness);

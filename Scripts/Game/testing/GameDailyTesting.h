@@ -133,7 +133,7 @@ protected:
         Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "DailyChallenge", "10");
         Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "DailyChallengeSecond", "20");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {

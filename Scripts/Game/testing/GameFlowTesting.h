@@ -260,7 +260,7 @@ protected:
             plat::gamekit::GameCenterFake::Reset();
         }
         s_Harness = new plat::testing::LifecycleHarness(options);
-        ASSERT_TRUE(BootPlayer(*s_Harness, s_RegisterMore));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness, s_RegisterMore));
         if (s_Undrawn)
             s_UndrawnFrames.emplace();
         Cobblecart::TypedEvent<Cobblecart::SceneLoadingEvent>::AddListener(nullptr, &HeardLoading);

@@ -126,7 +126,7 @@ protected:
         plat::gamekit::GameCenterFake::Reset();
         plat::gamekit::LocalPlayerFake::Reset();
         s_Harness = new plat::testing::LifecycleHarness(options);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
         ASSERT_TRUE(s_Harness->Step([] {
             Cobblecart::RewardBoxTable::Reset();

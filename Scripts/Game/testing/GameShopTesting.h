@@ -173,7 +173,7 @@ protected:
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         Cobblecart::NetworkTimeService::set_Current(&s_ShopTime);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {

@@ -73,7 +73,7 @@ void MachineStartup::BootSuite(void (*registerMore)())
     s_Bundle = CopyDataSetBundle("/tmp/cobble-parts-XXXXXX");
     // The suite outlives each test: their failures must reach the output at once.
     s_Harness = NewGameHarness(*s_Bundle);
-    ASSERT_TRUE(BootPlayer(*s_Harness, registerMore));
+    ASSERT_TRUE(BootGamePlayer(*s_Harness, registerMore));
 }
 
 void MachineStartup::TearDownTestSuite()

@@ -115,7 +115,7 @@ protected:
             options.profile.mainScreen->height = height;
         }
         s_Harness = new plat::testing::LifecycleHarness(options);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {

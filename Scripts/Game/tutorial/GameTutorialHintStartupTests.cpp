@@ -22,6 +22,8 @@
 #include <cmath>
 #include <string>
 
+namespace game_tutorial_hint_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -198,4 +200,5 @@ TEST_F(GameTutorialHintStartup, EachListedTypePresentCountsTheDelayDownOnceAFram
     EXPECT_EQ(TutorialHint::kModeIdle, m_Hint->mode);
     EXPECT_FALSE(m_Hint->handObject->get_activeSelf());
     EXPECT_FALSE(m_Hint->indicatorObject->get_activeSelf());
+}
 }

@@ -54,6 +54,8 @@
 #include <string>
 #include <vector>
 
+namespace game_tutorial_startup_tests
+{
 namespace
 {
 namespace Level = Manifest::Level;
@@ -100,7 +102,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-tutorial-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle, "COBBLE_TUTORIAL_HOME");
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -741,5 +743,6 @@ TEST_F(GameTutorialStartup, TheVariantPanelPausesTheHintsAndItsClosingEntersNoNe
     ASSERT_TRUE(s_Harness->Frames(static_cast<int>(Cobblecart::GestureHints::kIdleSeconds / kEighth) + 2, kEighth));
     EXPECT_TRUE(hints->hintShowing);
     EXPECT_EQ(Cobblecart::kHintPart, hints->hintState);
+}
 }
 }

@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+namespace game_button_startup_tests
+{
 namespace
 {
 // What the buttons call and hear.
@@ -97,7 +99,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-buttons-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness, &RegisterButtonTestScripts));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness, &RegisterButtonTestScripts));
     }
     static void TearDownTestSuite()
     {
@@ -570,4 +572,5 @@ TEST_F(GameButtonStartup, AnUnlockMarkerLocksItsButtonRevealsItOnceWithItsSoundA
     ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(1, probe->pings);
+}
 }

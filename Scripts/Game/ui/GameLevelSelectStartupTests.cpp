@@ -35,6 +35,8 @@
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
+namespace game_level_select_startup_tests
+{
 namespace
 {
 // What a cutscene button calls: the scene named by its first argument plays.
@@ -1909,4 +1911,5 @@ TEST_F(GameLevelSelectStartup, ALevelLoadAskedForWhileTheShopIsOpenEndsInTheLeve
     ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
     ASSERT_NE(nullptr, ShowLevelSelect(*s_Harness, flow));
     ASSERT_TRUE(start.End(*s_Harness));
+}
 }

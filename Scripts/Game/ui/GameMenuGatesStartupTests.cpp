@@ -68,6 +68,8 @@
 #include <string>
 #include <vector>
 
+namespace game_menu_gates_startup_tests
+{
 namespace
 {
 // The binding's kinds of object: callbacks of two delegate types (one derived), an owner, a
@@ -225,7 +227,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-gates-XXXXXX");
         Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness, &RegisterBindingTestScripts));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness, &RegisterBindingTestScripts));
     }
     static void TearDownTestSuite()
     {
@@ -1291,3 +1293,4 @@ TEST_F(GameMenuGatesStartup, TheLevelsHintSnailShowsItselfOnceEverythingIsFoundT
     Cobblecart::HintCreature::SetSeen(false);
 }
 } // namespace
+}

@@ -42,6 +42,8 @@
 #include <utility>
 #include <vector>
 
+namespace game_page_grid_startup_tests
+{
 namespace
 {
 using namespace PointerTesting;
@@ -68,7 +70,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-pagegrid-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         LoadSceneOperation* load = nullptr;
         ASSERT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Menus::kEpisodeSelectScene), -1, RuntimeSceneManager::kLoadSingle, false); }));
         ASSERT_NE(nullptr, load);
@@ -612,4 +614,5 @@ TEST_F(GamePageGridStartup, TheSceneTableLocksTheButtonsOfScenesItListsWithoutAV
             ZizavEngine::Object::DestroyImmediate(ownSounds->get_gameObject());
         catalog->customLevels = savedCustom;
     }));
+}
 }

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace game_shelf_startup_tests
+{
 namespace
 {
 // Hears the shelf's forwarded notices.
@@ -97,7 +99,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-shelf-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness, &RegisterShelfTestScripts));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness, &RegisterShelfTestScripts));
     }
     static void TearDownTestSuite()
     {
@@ -464,5 +466,6 @@ TEST_F(GameShelfStartup, TheShelfKeepsOneButtonChosenAndPassesEveryNoticeOn)
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(0, m_Shelf->items->Count());
     EXPECT_FALSE(IsAlive(last));
+}
 }
 }

@@ -47,6 +47,8 @@
 #include <string>
 #include <vector>
 
+namespace game_slot_panel_startup_tests
+{
 namespace
 {
 namespace Menus = Manifest::Menus;
@@ -73,7 +75,7 @@ protected:
         SetPresentReadbackGLES(true);
         s_Bundle = CopyDataSetBundle("/tmp/cobble-slots-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
     static void TearDownTestSuite()
     {
@@ -701,5 +703,6 @@ TEST_F(GameSlotPanelStartup, TheLeagueResultShowsTheWeekAndTierAndPaysItsCoinsOn
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(settled, flying());
     EXPECT_EQ(coins + 500, Cobblecart::GameProgress::GetCurrencyB());
+}
 }
 }

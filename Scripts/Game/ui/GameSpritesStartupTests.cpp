@@ -39,6 +39,8 @@
 #include <cstring>
 #include <functional>
 
+namespace game_sprites_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -871,5 +873,6 @@ TEST_F(GameSpritesStartup, TheFrameTablesReadersTakeTheirLinesAsTheFilesWriteThe
         const std::uint8_t utf16be[] = {0xFE, 0xFF, 0, 'k', 0, '\t', 0, 0xE9};
         EXPECT_EQ("k\t\xC3\xA9", SpriteFrameTable::DecodeText(utf16be, sizeof utf16be));
     }));
+}
 }
 }

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace game_text_routing_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -293,5 +295,6 @@ TEST_F(GameTextRoutingStartup, TheBannerShowsTheIconOfTheAchievementsNameAndShow
     ASSERT_TRUE(s_Harness->Frames(180, 1.0f / 60.0f));
     EXPECT_EQ(before + 3, banner->get_ShownCount());
     ASSERT_TRUE(s_Harness->Step([&] { banner->StopAllCoroutines(); }));
+}
 }
 }

@@ -23,6 +23,8 @@
 
 #include <string>
 
+namespace game_book_startup_tests
+{
 using namespace MachineTesting;
 
 namespace
@@ -352,4 +354,5 @@ TEST_F(GameBookStartup, APanelsDepthIsItsStartLessTheDeepestLocalDepthDownItsChi
         EXPECT_FLOAT_EQ(1.0f, Cobblecart::PanelShortcuts::PanelDepth(lone->get_transform(), 0.0f));
         ZizavEngine::Object::Destroy(lone);
     }));
+}
 }

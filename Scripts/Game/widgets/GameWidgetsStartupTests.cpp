@@ -65,6 +65,8 @@
 #include <filesystem>
 #include <string>
 
+namespace game_widgets_startup_tests
+{
 namespace
 {
 // Counts the taps a list item receives.
@@ -108,7 +110,7 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-widgets-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness, &RegisterWidgetTests));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness, &RegisterWidgetTests));
     }
     static void TearDownTestSuite()
     {
@@ -1376,5 +1378,6 @@ TEST_F(GameWidgetsStartup, HidingTheQuitPanelTellsItsListenersInOrderAfterItHasG
         ZizavEngine::Object::Destroy(object);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
 }
 }

@@ -48,6 +48,8 @@
 #include <string>
 #include <vector>
 
+namespace game_area_effects_startup_tests
+{
 namespace
 {
 namespace Level = Manifest::Level;
@@ -75,7 +77,7 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-areas-XXXXXX");
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootPlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
         ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
     }
     static void TearDownTestSuite()
@@ -641,4 +643,5 @@ TEST_F(GameAreaEffectsStartup, AnExclusivePartCanBeAddedUntilTheMachineHoldsOneO
         EXPECT_FALSE(exclusive->CanBeAdded());
         ZizavEngine::Object::DestroyImmediate(holder);
     }));
+}
 }

@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+namespace event_system_startup_tests
+{
 namespace eventsystemtest
 {
 namespace U = Manifest::UIElements;
@@ -755,4 +757,5 @@ TEST_F(EventSystemStartup, DisablingTheSystemDeactivatesItsModuleWhichLeavesWhat
     }));
     ASSERT_TRUE(Mouse(At(U::kSimplePlace, 1, 0)));
     ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(m_Module, m_System->get_currentInputModule()); }));
+}
 }
