@@ -575,6 +575,21 @@ void MakeMachinePrefab(Cobblecart::LevelCatalog& catalog, GameObject& flowObject
     catalog.contraptionPrefab = Wrap(machine);
 }
 
+// The variant panel's unlock effects, waiting inactive under the flow object, which outlives the
+// level as the catalogue does.
+void MakeVariantUnlockEffects(Cobblecart::LevelCatalog& catalog, GameObject& flowObject, GameLevelContent& content)
+{
+    namespace V = Manifest::Variants;
+    catalog.unlockEffectPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(V::kUnlockEffects)));
+    for (size_t i = 0; i < std::size(V::kUnlockEffects); ++i)
+    {
+        GameObject& effect = MakeContentObject(V::kUnlockEffects[i], &flowObject, Vector3f(0, -30, -0.3f), content);
+        AddEffectParticles(effect, content.objects);
+        effect.SetActive(false);
+        (*catalog.unlockEffectPrefabs)[static_cast<std::int32_t>(i)] = Wrap(effect);
+    }
+}
+
 void AddCatalogPop(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
 ZizavEngine::AudioSource* WrapSource(AudioSource& source);
 
@@ -717,6 +732,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeLevelOverlay(spriteLook, content);
     MakeTutorialContent(*catalog, spriteLook, content);
     MakeEffectMarkers(*catalog, flowObject, spriteLook, content);
+    MakeVariantUnlockEffects(*catalog, flowObject, content);
     MakeHiddenItems(*catalog, flowObject, spriteLook, content);
     MakeMachinePrefab(*catalog, flowObject, content);
     MakeFlowPromptContent(*catalog, flowObject, spriteLook, content);
@@ -972,7 +988,7 @@ void MakeFrameBoxVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& sets, c
         // The gold frame is offered while locked: the panel shows it under its lock.
         part->flagA = part->flagB = k == 1;
         part->tags = plat::do2rur::NewArray<System::String*>(1);
-        (*part->tags)[0] = System::String::New(k == 0 ? V::kSoundTagC : V::kSoundTagA);
+        (*part->tags)[0] = System::String::New(k == 0 ? V::SoundTagC : V::SoundTagA);
         (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
     }
     sets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);

@@ -310,6 +310,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::TextAsset*, displayOrderText)
     // What a chosen variant sounds like, by its tags: the first, a random one or the third.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, variantSounds)
+    // The particles the first choice of a variant shows on its panel slot, by category: 1, 2, and
+    // 3 or 4.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, unlockEffectPrefabs)
     // The part-value table: a header line, then per line a part type's name and two numbers.
     DO2RUR_FIELD(Public, ZizavEngine::TextAsset*, partValueText)
     // The table as read, by part type; built when the catalogue is enabled.

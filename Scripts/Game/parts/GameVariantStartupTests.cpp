@@ -9,6 +9,7 @@
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/common/SharedResources.h"
 
 namespace
 {
@@ -62,9 +63,9 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     ASSERT_TRUE(IsAlive(steelView));
     ASSERT_TRUE(IsAlive(goldView));
     EXPECT_EQ(std::string(Variants::kFrameBoxVariants[0]), Text(steelView->get_name()));
-    EXPECT_NE(nullptr, Cobblecart::PartVariantPanel::FindMarker(steelView, Variants::kNewBadgePrefab));
-    EXPECT_FALSE(IsAlive(steelView->get_transform()->Find(System::String::New(Variants::kLockPrefab))));
-    EXPECT_TRUE(IsAlive(goldView->get_transform()->Find(System::String::New(Variants::kLockPrefab))));
+    EXPECT_NE(nullptr, Cobblecart::PartVariantPanel::FindMarker(steelView, Variants::NewBadgeName));
+    EXPECT_FALSE(IsAlive(steelView->get_transform()->Find(System::String::New(Variants::LockedChildName))));
+    EXPECT_TRUE(IsAlive(goldView->get_transform()->Find(System::String::New(Variants::LockedChildName))));
     // While it is open the build screen hears no pointer.
     EXPECT_GT(Cobblecart::GuiManager::get_OpenDialogCount(), 0);
     // Every slot, the filter button and the close button stand inside the board's inner area,
@@ -154,9 +155,9 @@ TEST_F(GameVariantStartup, OnlyTheSlotsInTheViewAreDrawnAndTheyStayClearOfTheRim
                     if (v == 0)
                         lastHidden = view;
                     // Its badge and lock go with it.
-                    ZizavEngine::Transform* lock = view->get_transform()->Find(System::String::New(Variants::kLockPrefab));
+                    ZizavEngine::Transform* lock = view->get_transform()->Find(System::String::New(Variants::LockedChildName));
                     EXPECT_TRUE(!IsAlive(lock) || !Cobblecart::PartVariantPanel::IsSlotDrawn(lock->get_gameObject())) << where;
-                    ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(view, Variants::kNewBadgePrefab);
+                    ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(view, Variants::NewBadgeName);
                     EXPECT_TRUE(badge == nullptr || !Cobblecart::PartVariantPanel::IsSlotDrawn(badge)) << where;
                     continue;
                 }
@@ -847,9 +848,9 @@ TEST_F(GameVariantStartup, TheFilterBarSwitchesBetweenTheTraysGroupsAndEveryGrou
     ASSERT_NE(nullptr, host);
     ZizavEngine::GameObject* bar = panel->filterBar;
     ASSERT_TRUE(IsAlive(bar));
-    ZizavEngine::Transform* filtered = bar->get_transform()->Find(System::String::New(Variants::kFilterOnName));
-    ZizavEngine::Transform* all = bar->get_transform()->Find(System::String::New(Variants::kFilterOffName));
-    ZizavEngine::Transform* holder = bar->get_transform()->Find(System::String::New(Variants::kMarkerHolderName));
+    ZizavEngine::Transform* filtered = bar->get_transform()->Find(System::String::New(Variants::FilterToggleOnName));
+    ZizavEngine::Transform* all = bar->get_transform()->Find(System::String::New(Variants::FilterToggleOffName));
+    ZizavEngine::Transform* holder = bar->get_transform()->Find(System::String::New(Variants::MarkerHolderName));
     ASSERT_NE(nullptr, filtered);
     ASSERT_NE(nullptr, all);
     ASSERT_NE(nullptr, holder);
@@ -955,7 +956,7 @@ TEST_F(GameVariantStartup, TheChosenSlotIsUntintedTheOthersTintedAndALockedOneGr
             auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*all)[i]);
             const std::string name = Text(renderer->get_gameObject()->get_name());
             const std::string parent = Text(renderer->get_transform()->get_parent()->get_gameObject()->get_name());
-            if (name != Variants::kLockPrefab && name != Variants::kNewBadgePrefab && parent != Variants::kLockPrefab && parent != Variants::kNewBadgePrefab)
+            if (name != Variants::LockedChildName && name != Variants::NewBadgeName && parent != Variants::LockedChildName && parent != Variants::NewBadgeName)
                 found.push_back(renderer);
         }
         return found;
@@ -994,7 +995,7 @@ TEST_F(GameVariantStartup, TheChosenSlotIsUntintedTheOthersTintedAndALockedOneGr
             }
         }
         // The lock keeps its own look.
-        ZizavEngine::Transform* lock = panel->GetView(PartTypes::kFrameBox, 2)->get_transform()->Find(System::String::New(Variants::kLockPrefab));
+        ZizavEngine::Transform* lock = panel->GetView(PartTypes::kFrameBox, 2)->get_transform()->Find(System::String::New(Variants::LockedChildName));
         ASSERT_NE(nullptr, lock);
         auto* lockLook = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(lock->get_gameObject());
         ASSERT_NE(nullptr, lockLook);
@@ -1183,7 +1184,7 @@ TEST_F(GameVariantStartup, TheHintedVariantsSlotWearsTheHintMarkerAndAHolderTake
     for (const auto& c : cases)
     {
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::GameProgress::SetBool(Variants::kHintSeenKey, c.seen);
+            Cobblecart::GameProgress::SetBool(Variants::HintSeenKey, c.seen);
             hint->target = c.pointed ? hinted->get_gameObject() : nullptr;
         }));
         EXPECT_EQ(c.marked, Cobblecart::PartVariantPanel::ShouldShowHint(hinted)) << c.seen << c.pointed;
@@ -1194,7 +1195,7 @@ TEST_F(GameVariantStartup, TheHintedVariantsSlotWearsTheHintMarkerAndAHolderTake
             for (int v = 0; v < panel->GetEntry(i)->count; ++v)
                 if (ZizavEngine::GameObject* view = (*panel->GetEntry(i)->views)[v]; IsAlive(view))
                 {
-                    const bool hinted = Cobblecart::PartVariantPanel::FindMarker(view, Variants::kHintMarkerName) != nullptr;
+                    const bool hinted = Cobblecart::PartVariantPanel::FindMarker(view, Variants::HintMarkerName) != nullptr;
                     EXPECT_EQ(c.marked && Text(view->get_name()) == hintedName, hinted) << Text(view->get_name());
                     marked += hinted ? 1 : 0;
                 }
@@ -1203,7 +1204,7 @@ TEST_F(GameVariantStartup, TheHintedVariantsSlotWearsTheHintMarkerAndAHolderTake
         {
             ZizavEngine::GameObject* view = panel->GetView(PartTypes::kBalloon, hinted->customPartIndex);
             ASSERT_TRUE(IsAlive(view));
-            ZizavEngine::Transform* holder = view->get_transform()->Find(System::String::New(Variants::kMarkerHolderName));
+            ZizavEngine::Transform* holder = view->get_transform()->Find(System::String::New(Variants::MarkerHolderName));
             ASSERT_TRUE(IsAlive(holder));
             EXPECT_EQ(1, holder->get_childCount());
             ASSERT_TRUE(s_Harness->Step([&] {
@@ -1227,7 +1228,7 @@ TEST_F(GameVariantStartup, TheHintedVariantsSlotWearsTheHintMarkerAndAHolderTake
         ASSERT_TRUE(s_Harness->Frames(1));
     }
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::DeleteKey(Variants::kHintSeenKey);
+        Cobblecart::GameProgress::DeleteKey(Variants::HintSeenKey);
         ZizavEngine::Object::Destroy(hintObject);
     }));
 }
@@ -1259,7 +1260,7 @@ TEST_F(GameVariantStartup, AfterTheFiltersToggleATapOnANewBadgeClearsTheMarkAndC
     ZizavEngine::GameObject* slot = panel->GetView(PartTypes::kBalloon, green->customPartIndex);
     ASSERT_TRUE(IsAlive(slot));
     ASSERT_TRUE(Cobblecart::PartVariantPanel::IsSlotDrawn(slot));
-    ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(slot, Variants::kNewBadgePrefab);
+    ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(slot, Variants::NewBadgeName);
     ASSERT_NE(nullptr, badge);
     const int badges = panel->get_BadgeCount();
     ASSERT_GE(badges, 1);
@@ -1268,7 +1269,7 @@ TEST_F(GameVariantStartup, AfterTheFiltersToggleATapOnANewBadgeClearsTheMarkAndC
     ASSERT_TRUE(Tap(ScreenOfObject(badge)));
     Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
     EXPECT_FALSE(ObjectNameFlags::IsMarkedNew(green));
-    EXPECT_EQ(nullptr, Cobblecart::PartVariantPanel::FindMarker(slot, Variants::kNewBadgePrefab));
+    EXPECT_EQ(nullptr, Cobblecart::PartVariantPanel::FindMarker(slot, Variants::NewBadgeName));
     EXPECT_EQ(badges - 1, panel->get_BadgeCount());
     EXPECT_EQ(nullptr, panel->GetIndicator(slot));
     EXPECT_EQ(0, s_Chosen);
@@ -1302,7 +1303,7 @@ TEST_F(GameVariantStartup, EachSlotStandsOnThePlateOfItsCategory)
             ++seen[category];
             const std::string plate = category == 0 ? Variants::kSlotPrefab : Variants::kCategorySlotPrefabs[category - 1];
             EXPECT_EQ(plate, SpriteOf(view)) << Text(view->get_name());
-            EXPECT_NE(nullptr, view->get_transform()->Find(System::String::New(Variants::kMarkerHolderName))) << Text(view->get_name());
+            EXPECT_NE(nullptr, view->get_transform()->Find(System::String::New(Variants::MarkerHolderName))) << Text(view->get_name());
         }
     }
     // The data set has slots of the plain plate and of categories 3 and 4.
@@ -1364,4 +1365,132 @@ TEST_F(GameVariantStartup, EverySlotAndWhatItHoldsIsDrawnOnThePanelsSortingLayer
         tags.SetSortingLayers(kept);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+namespace
+{
+// The shown copies of the unlock effect of the name.
+std::vector<ZizavEngine::GameObject*> ShownEffects(const char* name)
+{
+    const std::string copy = std::string(name) + "(Clone)";
+    std::vector<ZizavEngine::GameObject*> shown;
+    plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::GameObject>());
+    for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+        if (auto* object = plat::do2rur::As<ZizavEngine::GameObject>((*all)[i]); IsAlive(object) && object->get_activeInHierarchy() && Text(object->get_name()) == copy)
+            shown.push_back(object);
+    return shown;
+}
+}
+
+// The catalogue of the data set holds an unlock effect per category; a variant chosen through
+// the host's binder for the first time shows its category's effect just in front of its slot, on
+// the slot's layer and sorting layer, until its particles are done; a second choice shows none.
+TEST_F(GameVariantStartup, AFirstChoiceShowsTheCataloguesUnlockEffectOfItsCategoryOnItsSlot)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_NE(nullptr, catalogue->unlockEffectPrefabs);
+    ASSERT_EQ(3, catalogue->unlockEffectPrefabs->Length());
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(IsAlive((*catalogue->unlockEffectPrefabs)[i])) << i;
+        EXPECT_EQ(std::string(Variants::kUnlockEffects[i]), Text((*catalogue->unlockEffectPrefabs)[i]->get_name()));
+    }
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    Cobblecart::BasePart* steel = Variant(0);
+    Cobblecart::BasePart* gold = Variant(1);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::Set(steel, "test");
+        ObjectNameFlags::Set(gold, "test");
+    }));
+    ASSERT_FALSE(ObjectNameFlags::IsRewardMarked(steel));
+    ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
+    ASSERT_TRUE(panel->get_IsOpen());
+    const struct
+    {
+        Cobblecart::BasePart* variant;
+        int viewIndex;
+        const char* effect;
+        const char* other;
+    } cases[] = {{steel, 1, Variants::kUnlockEffects[0], Variants::kUnlockEffects[1]}, {gold, 2, Variants::kUnlockEffects[1], Variants::kUnlockEffects[0]}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.effect);
+        ZizavEngine::GameObject* view = panel->GetView(PartTypes::kFrameBox, c.viewIndex);
+        ASSERT_TRUE(IsAlive(view));
+        ASSERT_TRUE(Tap(ScreenOfObject(view)));
+        ASSERT_TRUE(ObjectNameFlags::IsRewardMarked(c.variant));
+        std::vector<ZizavEngine::GameObject*> shown;
+        ASSERT_TRUE(s_Harness->Step([&] { shown = ShownEffects(c.effect); }));
+        ASSERT_EQ(1u, shown.size());
+        EXPECT_TRUE(ShownEffects(c.other).empty());
+        ZizavEngine::GameObject* effect = shown[0];
+        const ZizavEngine::Vector3 at = effect->get_transform()->get_position();
+        const ZizavEngine::Vector3 slotAt = view->get_transform()->get_position();
+        EXPECT_NEAR(slotAt.x, at.x, 1e-4f);
+        EXPECT_NEAR(slotAt.y, at.y, 1e-4f);
+        EXPECT_NEAR(slotAt.z - 1.0f, at.z, 1e-4f);
+        auto* look = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(view);
+        ASSERT_TRUE(IsAlive(look));
+        auto* drawn = plat::do2rur::As<ZizavEngine::Renderer>(effect->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true));
+        ASSERT_TRUE(IsAlive(drawn));
+        EXPECT_EQ(Text(look->get_sortingLayerName()), Text(drawn->get_sortingLayerName()));
+        EXPECT_EQ(look->get_sortingLayerID(), drawn->get_sortingLayerID());
+        EXPECT_EQ(1, drawn->get_sortingOrder());
+        EXPECT_EQ(view->get_layer(), drawn->get_gameObject()->get_layer());
+        // Chosen again, it shows no second effect.
+        ASSERT_TRUE(Tap(ScreenOfObject(view)));
+        ASSERT_TRUE(s_Harness->Step([&] { shown = ShownEffects(c.effect); }));
+        EXPECT_EQ(1u, shown.size());
+        for (int quarter = 0; quarter < 12 && !shown.empty(); ++quarter)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+            ASSERT_TRUE(s_Harness->Step([&] { shown = ShownEffects(c.effect); }));
+        }
+        EXPECT_TRUE(shown.empty()) << "the effect goes once its particles are done";
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(panel->SelectVariant(PartTypes::kFrameBox, 0)); }));
+}
+
+// The tinted copies of the slots' materials are kept by the shared resources manager, and the
+// panel hands them back to it, which destroys them.
+TEST_F(GameVariantStartup, TheTintedCopiesAreKeptByTheSharedManagerAndReleasedThroughIt)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(Variant(0), "test"); }));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(Cobblecart::SharedResources::get_Exists());
+    Cobblecart::SharedResources* shared = Cobblecart::SharedResources::get_Instance();
+    // The frame box's own look is chosen: its variants' slots are tinted.
+    ZizavEngine::GameObject* tinted = panel->GetView(PartTypes::kFrameBox, 1);
+    ASSERT_TRUE(IsAlive(tinted));
+    auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(tinted);
+    ASSERT_TRUE(IsAlive(renderer));
+    ZizavEngine::Material* copy = renderer->get_sharedMaterial();
+    ASSERT_TRUE(IsAlive(copy));
+    EXPECT_TRUE(shared->IsTracked(copy));
+    ZizavEngine::Material* original = panel->GetOriginalMaterial(copy);
+    EXPECT_NE(copy, original);
+    EXPECT_FALSE(shared->IsTracked(original));
+    const int tracked = shared->get_TrackedCount();
+    ASSERT_GE(tracked, 1);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->ReleaseMaterialCopies(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(copy));
+    EXPECT_TRUE(IsAlive(original));
+    EXPECT_FALSE(shared->IsTracked(copy));
+    EXPECT_LT(shared->get_TrackedCount(), tracked);
+    // The next tint makes a new copy, kept again.
+    ZizavEngine::Material* again = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { again = panel->GetTintedMaterial(original); }));
+    ASSERT_TRUE(IsAlive(again));
+    EXPECT_NE(copy, again);
+    EXPECT_TRUE(shared->IsTracked(again));
 }
