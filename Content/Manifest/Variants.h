@@ -11,13 +11,16 @@ namespace Manifest
 // of the build area).
 namespace Variants
 {
-inline constexpr const char* kNewMarkFormat = "cobblecart.variantNew.{0}";
-inline constexpr const char* kRewardMarkFormat = "cobblecart.variantReward.{0}";
-inline constexpr const char* kNewCountKey = "cobblecart.variantNewCount";
+inline constexpr const char* NewMarkKeyFormat = "cobblecart.variantNew.{0}";
+inline constexpr const char* RewardMarkKeyFormat = "cobblecart.variantReward.{0}";
+inline constexpr const char* NewObjectCountKey = "cobblecart.variantNewCount";
 // The catalogue finds the variants of part type 42 only once the progress store holds this key.
 inline constexpr int kGatedCategoryType = 42;
 inline constexpr const char* kGatedCategoryKey = "cobblecart.variantCategory42";
-inline constexpr const char* kKindCountKeyPart = "cobblecart.variantChoice.";
+inline constexpr const char* KindCountKeyPart = "cobblecart.variantChoice.";
+// While a player is logged in to the social network with a backend player, the choice key starts
+// with that player's id and this suffix: each player keeps their own choices.
+inline constexpr const char* PlayerKeySuffix = ".";
 // Per category 0 to 3: a fixed total, or -1 to count the catalogue.
 inline constexpr int kTypeTotals[4] = {-1, -1, -1, -1};
 inline constexpr const char* kFrameBoxVariants[2] = {"FrameBoxPart_Steel", "FrameBoxPart_Gold"};
@@ -27,7 +30,7 @@ inline constexpr float kFrameBoxVariantColors[2][4] = {{0.62f, 0.66f, 0.72f, 1.0
 // listed only once its saved key exists.
 inline constexpr int kUnlistedPartTypes[3] = {37, 48, 49};
 inline constexpr int kSpecialPartType = 42;
-inline constexpr const char* kSpecialPartKey = "cobblecart.specialPartOpened";
+inline constexpr const char* SpecialPartKey = "cobblecart.specialPartOpened";
 inline constexpr const char* kPanelObject = "VariantPanel";
 inline constexpr const char* kOpenButton = "VariantButton";
 inline constexpr const char* kBoard = "VariantBoard";
@@ -114,6 +117,8 @@ inline constexpr const char* SoundTagB = "SoundAnyPop";
 inline constexpr const char* SoundTagC = "SoundFanfare";
 // The catalogue's unlock effects of the slots of categories 1, 2, and 3 or 4.
 inline constexpr const char* kUnlockEffects[3] = {"VariantUnlockTwinkle", "VariantUnlockBurst", "VariantUnlockShower"};
+// The tag of a variant whose unlock completes the collector's achievement.
+inline constexpr const char* AchievementTag = "CollectorsPiece";
 inline constexpr const char* kVariantSounds[3] = {"VariantChime", "VariantPop", "VariantFanfare"};
 inline constexpr double kVariantSoundPitches[3] = {1320.0, 980.0, 560.0};
 // The open button's host: its badge while a part type of the level has a new variant, the

@@ -10,6 +10,13 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/common/SharedResources.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/achievements/AchievementThresholdTable.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
+#include "Scripts/Game/progress/SaveSettings.h"
+#include "Content/Manifest/Achievements.h"
 
 namespace
 {
@@ -28,7 +35,7 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     ASSERT_NE(nullptr, gold);
     EXPECT_EQ(1, steel->customPartIndex);
     EXPECT_EQ(2, gold->customPartIndex);
-    EXPECT_FALSE(steel->IsMarked());
+    EXPECT_FALSE(steel->IsOffered());
 
     // A reward unlocks the steel frame once: it is new, and a second unlock changes nothing.
     const int newBefore = ObjectNameFlags::GetNewObjectCount();
@@ -399,7 +406,7 @@ TEST_F(GameVariantStartup, ANewVariantsMarkerOnTheBarScrollsToItsSlot)
     ASSERT_NE(nullptr, blue);
     EXPECT_EQ(std::string(Variants::kMoreVariants[5]), Text(blue->get_gameObject()->get_name()));
     // An earlier test may have marked and cleared it: the mark is given the first time only.
-    std::string newKey = Variants::kNewMarkFormat;
+    std::string newKey = Variants::NewMarkKeyFormat;
     newKey.replace(newKey.find("{0}"), 3, Text(blue->get_gameObject()->get_name()));
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::DeleteKey(newKey);
@@ -596,6 +603,18 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     EXPECT_FALSE(other->get_IsReady());
     EXPECT_EQ(1, other->get_CandidateCount());
     ZizavEngine::Object::DestroyImmediate(other->get_gameObject());
+
+    // The registry's flagged picks ask the rotation first: its first offer comes even where the
+    // registry's own walk finds none (the gold without flag C).
+    CollectibleGroupRotation::SetFirstOfferDone(false);
+    CollectibleGroupRotation::SetUsedGroupCount(0);
+    const bool goldFlagC = gold->flagB;
+    gold->flagA = true;
+    gold->flagB = false;
+    ASSERT_FALSE(rotation->AllGroupsUsed());
+    EXPECT_EQ(gold, ObjectNameFlags::PickRandomFlagC(gold->variantCategory, 0));
+    EXPECT_TRUE(CollectibleGroupRotation::IsFirstOfferDone());
+    gold->flagB = goldFlagC;
 
     steel->flagA = steelFlag;
     gold->flagA = goldFlag;
@@ -858,7 +877,7 @@ TEST_F(GameVariantStartup, TheFilterBarSwitchesBetweenTheTraysGroupsAndEveryGrou
     ASSERT_NE(nullptr, blue);
     // An earlier test may have unlocked it and cleared its mark: the mark is given the first
     // time only.
-    std::string newKey = Variants::kNewMarkFormat;
+    std::string newKey = Variants::NewMarkKeyFormat;
     newKey.replace(newKey.find("{0}"), 3, Text(blue->get_gameObject()->get_name()));
     ASSERT_TRUE(s_Harness->Step([&] {
         ObjectNameFlags::Set(blue, "test");
@@ -1138,7 +1157,7 @@ TEST_F(GameVariantStartup, ThePanelListsEveryPartButThoseWithoutLooksAndTheSpeci
 {
     if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
         GTEST_SKIP() << "not a restart phase";
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::kSpecialPartKey); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::SpecialPartKey); }));
     const struct
     {
         int partType;
@@ -1149,9 +1168,9 @@ TEST_F(GameVariantStartup, ThePanelListsEveryPartButThoseWithoutLooksAndTheSpeci
         EXPECT_EQ(c.listed, Cobblecart::PartVariantPanel::IsPartTypeListed(c.partType)) << c.partType;
     for (int type : Level::kPrefabTypes)
         EXPECT_TRUE(Cobblecart::PartVariantPanel::IsPartTypeListed(type)) << type;
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(Variants::kSpecialPartKey, true); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(Variants::SpecialPartKey, true); }));
     EXPECT_TRUE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::kSpecialPartKey); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::SpecialPartKey); }));
     EXPECT_FALSE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
 }
 
@@ -1242,7 +1261,7 @@ TEST_F(GameVariantStartup, AfterTheFiltersToggleATapOnANewBadgeClearsTheMarkAndC
     ASSERT_NE(nullptr, Open());
     Cobblecart::BasePart* green = Cobblecart::LevelPartPrefabs(*m_Level).GetVariantSet(PartTypes::kBalloon)->GetVariant(0);
     ASSERT_NE(nullptr, green);
-    std::string newKey = Variants::kNewMarkFormat;
+    std::string newKey = Variants::NewMarkKeyFormat;
     newKey.replace(newKey.find("{0}"), 3, Text(green->get_gameObject()->get_name()));
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::DeleteKey(newKey);
@@ -1493,4 +1512,107 @@ TEST_F(GameVariantStartup, TheTintedCopiesAreKeptByTheSharedManagerAndReleasedTh
     ASSERT_TRUE(IsAlive(again));
     EXPECT_NE(copy, again);
     EXPECT_TRUE(shared->IsTracked(again));
+}
+
+// Each unlock reports the unlock achievements: a category's once as many of its variants as its
+// threshold are unlocked (three for category 3), and the collector's once an unlocked variant
+// (the gold frame) carries its tag.
+TEST_F(GameVariantStartup, UnlocksReportEachCategorysAchievementAtItsCountAndTheCollectorsByItsTag)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    namespace Achievements = Manifest::Achievements;
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetStoredInstance();
+    ASSERT_NE(nullptr, reporter);
+    const auto progress = [&](const char* id) { return reporter->GetProgress(System::String::New(id)); };
+    const char* third = Achievements::kVariantCategoryAchievements[2].id;
+    ASSERT_EQ(0.0, progress(third)) << "no test before unlocks three of category 3 at once";
+    std::vector<Cobblecart::BasePart*> more;
+    for (int type : {PartTypes::kBalloon, PartTypes::kWing})
+    {
+        Cobblecart::VariantSet* set = Cobblecart::LevelPartPrefabs(*m_Level).GetVariantSet(type);
+        ASSERT_NE(nullptr, set);
+        for (int i = 0; i < set->get_Count(); ++i)
+            if (Cobblecart::BasePart* variant = set->GetVariant(i); variant != nullptr && variant->variantCategory == 3)
+                more.push_back(variant);
+    }
+    // The table's threshold of the build (a debug build's is lower).
+    Cobblecart::AchievementThresholdTable* table = Cobblecart::GenericSingleton<Cobblecart::AchievementThresholdTable>::GetInstance();
+    ASSERT_NE(nullptr, table);
+    const int needed = table->GetThreshold(System::String::New(third));
+    ASSERT_GE(needed, 1);
+    ASSERT_GE(static_cast<int>(more.size()), needed);
+    for (int i = 0; i < needed; ++i)
+    {
+        EXPECT_EQ(0.0, progress(third)) << i << " of " << needed;
+        ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(more[static_cast<std::size_t>(i)], "test"); }));
+    }
+    EXPECT_EQ(100.0, progress(third));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::Set(Variant(0), "test");
+        ObjectNameFlags::Set(Variant(1), "test");
+    }));
+    EXPECT_EQ(100.0, progress(Achievements::kVariantCategoryAchievements[0].id));
+    EXPECT_EQ(100.0, progress(Achievements::kVariantCategoryAchievements[1].id));
+    EXPECT_EQ(100.0, progress(Achievements::kVariantTagAchievement));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (Cobblecart::BasePart* variant : more)
+        {
+            Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardFormat(Manifest::Rewards::kPartFlagFormat, Text(variant->get_gameObject()->get_name())));
+            Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardFormat(Variants::NewMarkKeyFormat, Text(variant->get_gameObject()->get_name())));
+            Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardFormat(Variants::RewardMarkKeyFormat, Text(variant->get_gameObject()->get_name())));
+        }
+    }));
+}
+
+namespace
+{
+// A social network's SDK that is logged in.
+class LoggedInSocialSdk : public Cobblecart::SocialSdk
+{
+public:
+    void Init(System::Object* target, Done done) override { done(target); }
+    bool IsInitialized() override { return true; }
+    bool IsLoggedIn() override { return true; }
+    void LogIn(const std::vector<std::string>&, System::Object* target, LoginDone done) override { done(target, true); }
+    void LogOut() override {}
+    void GraphGet(const std::string&, System::Object*, GraphDone) override {}
+};
+}
+
+// The chosen variant of a part type is kept per player: while the player is logged in to the
+// social network with a backend player, the choice's key starts with that player's id, so the
+// choice made then is not the one found logged out, and back.
+TEST_F(GameVariantStartup, AChoiceMadeLoggedInIsThatPlayersOwn)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    const std::string anonymous = std::string(Variants::KindCountKeyPart) + Variants::PartTypeName(PartTypes::kFrameBox);
+    Cobblecart::SocialSdk* sdkBefore = Cobblecart::SocialSdk::get_Current();
+    Cobblecart::BackendClient* clientBefore = Cobblecart::GameServices::get_BackendClient();
+    LoggedInSocialSdk sdk;
+    Cobblecart::BackendClient player;
+    player.SetPlayer("player42");
+    int anonymousChoice = -1;
+    int playerChoice = -1;
+    std::string playerKey;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_FALSE(Cobblecart::FacebookLogin::IsLoggedIn() && clientBefore != nullptr) << "the suite runs logged out";
+        EXPECT_EQ(anonymous, ObjectNameFlags::KindCountKey(PartTypes::kFrameBox));
+        ObjectNameFlags::SetKindCount(PartTypes::kFrameBox, 0);
+        Cobblecart::SocialSdk::set_Current(&sdk);
+        Cobblecart::GameServices::set_BackendClient(&player);
+        playerKey = ObjectNameFlags::KindCountKey(PartTypes::kFrameBox);
+        ObjectNameFlags::SetKindCount(PartTypes::kFrameBox, 2);
+        playerChoice = ObjectNameFlags::GetKindCount(PartTypes::kFrameBox);
+        Cobblecart::SocialSdk::set_Current(sdkBefore);
+        Cobblecart::GameServices::set_BackendClient(clientBefore);
+        anonymousChoice = ObjectNameFlags::GetKindCount(PartTypes::kFrameBox);
+    }));
+    EXPECT_EQ(std::string("player42") + Variants::PlayerKeySuffix + anonymous, playerKey);
+    EXPECT_EQ(2, playerChoice);
+    EXPECT_EQ(0, anonymousChoice);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::DeleteKey(playerKey); }));
 }

@@ -91,10 +91,11 @@ void ObjectNameFlags::Set(ZizavEngine::Object* object, const std::string& label)
 {
     if (object == nullptr || object->get_name() == nullptr || IsSet(object))
         return;
-    s_CachedCollectedTotal = -1;
+    cachedCollectedTotal = -1;
     GameProgress::SetString(RewardFormat(Texts::kPartFlagFormat, object->get_name()->ToUtf8()), label);
     SetNewMark(object, true);
     SetRewardMark(object, false);
+    CheckAchievements();
     TypedEvent<ObjectCollectedEvent>::Send(ObjectCollectedEvent {object});
     AnalyticsEvents::LogCollectionProgress();
 }

@@ -218,7 +218,7 @@ void PartVariantPanelEntry::Ctor(BasePart* part, PartVariantPanel* panel)
     (*categoryIndices)[0] = 0;
     count = 1;
     for (std::int32_t i = 0; set != nullptr && i < set->get_Count(); ++i)
-        if (BasePart* variant = set->GetVariant(i); variant != nullptr && variant->IsMarked())
+        if (BasePart* variant = set->GetVariant(i); variant != nullptr && variant->IsOffered())
         {
             (*variants)[count] = variant;
             (*variantIndices)[count] = variant->customPartIndex;
@@ -672,7 +672,7 @@ bool PartVariantPanel::IsPartTypeListed(std::int32_t partType)
         if (partType == unlisted)
             return false;
     if (partType == Manifest::Variants::kSpecialPartType)
-        return GameProgress::HasKey(Manifest::Variants::kSpecialPartKey);
+        return GameProgress::HasKey(Manifest::Variants::SpecialPartKey);
     return true;
 }
 
