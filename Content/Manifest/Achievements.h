@@ -32,6 +32,10 @@ inline constexpr PopAchievement kBalloonPops[] = {{"cobblecart.balloons_50", 50}
 // kind for the number of part types carrying it.
 inline constexpr PopAchievement kMachineAchievements[] = {{"cobblecart.parts_8", 8}, {"cobblecart.marker_0", 2}, {"cobblecart.marker_1", 2}, {"cobblecart.marker_2", 2},
     {"cobblecart.marker_3", 2}};
+// Part variants unlocked: one per category 1, 2 and 3, complete once that many of the category
+// are unlocked, and one for unlocking a variant that carries the collector's tag.
+inline constexpr PopAchievement kVariantCategoryAchievements[3] = {{"cobblecart.variants_1", 1}, {"cobblecart.variants_2", 1}, {"cobblecart.variants_3", 3}};
+inline constexpr const char* kVariantTagAchievement = "cobblecart.variant_collectors_piece";
 inline constexpr PopAchievement kPartBreaks[] = {{"cobblecart.breaks_100", 100}, {"cobblecart.breaks_25", 25}, {"cobblecart.breaks_1", 1}};
 }
 } // namespace Manifest

@@ -32,5 +32,14 @@ inline constexpr const char* kCooldownOff = "off";
 inline constexpr const char* kNoPlace = "none";
 inline constexpr const char* kCategoryPrefixes[3] = {"category1_of_", "category2_of_", "category3_of_"};
 inline constexpr const char* kNumberFormat = "{0}";
+// A variant's unlock: the collect event names the variant and the context it was unlocked in;
+// the unlock event carries the variant's category by name, the context and four fixed entries.
+inline constexpr const char* kCollectEvent = "variant_collected";
+inline constexpr const char* kUnlockEvent = "variant_unlocked";
+inline constexpr const char* kNameKey = "name";
+inline constexpr const char* kContextKey = "context";
+inline constexpr const char* kCategoryKey = "category";
+inline constexpr const char* kCategoryNames[5] = {"Base", "First", "Second", "Third", "Fourth"};
+inline constexpr const char* kUnlockFixed[4][2] = {{"item_kind", "variant"}, {"currency", "none"}, {"cost", "0"}, {"placement", "collection"}};
 }
 } // namespace Manifest

@@ -163,7 +163,7 @@ inline constexpr const char* kTrayLabel = "Label";
 // short player is sent to, and the purchase's analytics parameters with their fixed values.
 inline constexpr const char* kToolboxLockedSlot = "LockedSlot";
 // The toolbox's scrolling tray, a child of the tray's view, with its page arrows.
-inline constexpr const char* kToolboxPanel = "ButtonPanel";
+inline constexpr const char* PanelChildName = "ButtonPanel";
 inline constexpr const char* kTrayArrowNames[2] = {"TrayArrowLeft", "TrayArrowRight"};
 inline constexpr const char* kTrayBackground = "TrayBackground";
 // The catalogue's display order of the part types: the prefabs' names, one a line.
@@ -176,13 +176,20 @@ inline constexpr float kPartValues[][2] = {{1.0f, 0.5f}, {0.8f, 0.25f}, {2.0f, 1
     {0.4f, 0.5f}, {0.7f, 1.0f}, {0.9f, 1.25f}, {1.3f, 0.75f}, {1.5f, 2.25f}, {1.0f, 2.5f}, {0.2f, 0.5f}, {1.8f, 0.75f}, {0.9f, 1.5f}, {0.9f, 1.75f}, {1.4f, 2.0f},
     {0.6f, 1.0f}, {1.2f, 1.0f}, {0.5f, 0.75f}, {1.0f, 2.0f}, {0.7f, 1.5f}, {0.8f, 1.25f}, {0.4f, 1.0f}};
 static_assert(std::size(kPartValues) == std::size(kPrefabTypes), "one part value line per prefab type");
-inline constexpr const char* kToolboxLockedCountLabel = "LockedCount";
+inline constexpr const char* LockedCountLabelName = "LockedCount";
 inline constexpr const char* kToolboxNewMarker = "NewMarker";
 inline constexpr const char* kToolboxNewFlagPrefix = "toolboxNew.";
-inline constexpr const char* kToolboxUnlockPriceKey = "PartUnlockPrice";
-inline constexpr const char* kToolboxUnlockPriceFormat = "Unlock for {0}";
-inline constexpr const char* kToolboxShopPanelKey = "Coins";
-inline constexpr const char* kToolboxPurchaseParams[7] = {"item_kind", "item_name", "cost", "currency", "placement", "level", "amount"};
+inline constexpr const char* UnlockPriceKey = "PartUnlockPrice";
+inline constexpr const char* UnlockPriceFormat = "Unlock for {0}";
+inline constexpr const char* ShopPanelKey = "Coins";
+inline constexpr const char* PurchaseParam1 = "item_kind";
+inline constexpr const char* PurchaseParam2 = "item_name";
+inline constexpr const char* PurchaseParam3 = "cost";
+inline constexpr const char* PurchaseParam4 = "currency";
+inline constexpr const char* PurchaseParam5 = "placement";
+inline constexpr const char* PurchaseParam6 = "level";
+inline constexpr const char* PurchaseParam7 = "amount";
+inline constexpr const char* kToolboxPurchaseParams[7] = {PurchaseParam1, PurchaseParam2, PurchaseParam3, PurchaseParam4, PurchaseParam5, PurchaseParam6, PurchaseParam7};
 inline constexpr const char* kToolboxPurchaseFixed[4] = {"progress", "part_unlock", "coins", "toolbox"};
 inline constexpr float kToolboxNewMarkerAt[3] = {0.0f, 0.6f, -1.0f};
 // How many times the build screen's idle hint was shown.

@@ -23,21 +23,21 @@ inline constexpr const char* kSettingsPath = "NotificationSettings";
 namespace NotificationService
 {
 inline constexpr const char* kObject = "NotificationService";
-inline constexpr const char* kEnabledKey = "cobblecart.notificationsOn";
-inline constexpr const char* kPromptCountKey = "cobblecart.notificationPromptCount";
-inline constexpr const char* kScheduleTag = "reminder";
-inline constexpr const char* kReminderTitleKeyPrefix = "NOTIFICATION_TITLE_";
-inline constexpr const char* kReminderBodyKeyPrefix = "NOTIFICATION_BODY_";
-inline constexpr const char* kPromptShownEvent = "notification_prompt_shown";
-inline constexpr const char* kNotificationOpenedEvent = "notification_opened";
-inline constexpr const char* kPromptAcceptedEvent = "notification_prompt_accepted";
-inline constexpr const char* kPromptDeclinedEvent = "notification_prompt_declined";
-inline constexpr const char* kPromptDismissedEvent = "notification_prompt_dismissed";
-inline constexpr const char* kSourceParam = "source";
-inline constexpr const char* kCountParam = "count";
-inline constexpr const char* kOffIndicatorName = "Off";
-inline constexpr const char* kOnIndicatorName = "On";
-inline constexpr const char* kToggleSourceName = "settings";
+inline constexpr const char* EnabledKey = "cobblecart.notificationsOn";
+inline constexpr const char* PromptCountKey = "cobblecart.notificationPromptCount";
+inline constexpr const char* ScheduleTag = "reminder";
+inline constexpr const char* ReminderTitleKeyPrefix = "NOTIFICATION_TITLE_";
+inline constexpr const char* ReminderBodyKeyPrefix = "NOTIFICATION_BODY_";
+inline constexpr const char* PromptShownEvent = "notification_prompt_shown";
+inline constexpr const char* NotificationOpenedEvent = "notification_opened";
+inline constexpr const char* PromptAcceptedEvent = "notification_prompt_accepted";
+inline constexpr const char* PromptDeclinedEvent = "notification_prompt_declined";
+inline constexpr const char* PromptDismissedEvent = "notification_prompt_dismissed";
+inline constexpr const char* SourceParam = "source";
+inline constexpr const char* CountParam = "count";
+inline constexpr const char* OffIndicatorName = "Off";
+inline constexpr const char* OnIndicatorName = "On";
+inline constexpr const char* ToggleSourceName = "settings";
 // The reminders: their kinds and how many days from today at noon each fires.
 inline constexpr int kReminderKinds[4] = {2, 3, 4, 5};
 inline constexpr int kReminderDays[4] = {3, 7, 14, 28};

@@ -46,6 +46,11 @@ inline constexpr Effect kEffects[] = {
     {"TapBurstEffect", 0.4f, 28, 0.0f, 0.4f, 0.8f, 2.5f, 4.5f, 0.12f, 0.5f, {1.0f, 0.6f, 0.8f, 1.0f}, 0.0f, false},
     // The golden burst of a level group just unlocked, on the level select.
     {"UnlockEffect", 0.8f, 40, 10.0f, 0.6f, 1.2f, 2.0f, 4.0f, 0.15f, 0.2f, {1.0f, 0.85f, 0.3f, 1.0f}, 0.0f, false},
+    // The sparks on a variant panel slot whose variant is chosen for the first time, by the
+    // variant's category: a pale twinkle, a green burst, a golden shower.
+    {"VariantUnlockTwinkle", 0.4f, 16, 0.0f, 0.3f, 0.6f, 0.8f, 1.6f, 0.08f, 0.1f, {0.9f, 0.95f, 1.0f, 1.0f}, 0.0f, false},
+    {"VariantUnlockBurst", 0.5f, 24, 0.0f, 0.4f, 0.7f, 1.2f, 2.4f, 0.1f, 0.2f, {0.5f, 0.95f, 0.45f, 1.0f}, 0.0f, false},
+    {"VariantUnlockShower", 0.6f, 32, 0.0f, 0.5f, 0.9f, 1.5f, 3.0f, 0.12f, 0.4f, {1.0f, 0.82f, 0.25f, 1.0f}, 0.0f, false},
     // The gold flakes over a shop card whose purchase was delivered.
     {"PurchaseBurst", 0.6f, 36, 0.0f, 0.5f, 0.9f, 2.5f, 5.0f, 0.14f, 0.6f, {1.0f, 0.88f, 0.35f, 1.0f}, 0.0f, false},
     // The pale blue glass of a part collectible's bubble as it is taken.

@@ -11,13 +11,16 @@ namespace Manifest
 // of the build area).
 namespace Variants
 {
-inline constexpr const char* kNewMarkFormat = "cobblecart.variantNew.{0}";
-inline constexpr const char* kRewardMarkFormat = "cobblecart.variantReward.{0}";
-inline constexpr const char* kNewCountKey = "cobblecart.variantNewCount";
+inline constexpr const char* NewMarkKeyFormat = "cobblecart.variantNew.{0}";
+inline constexpr const char* RewardMarkKeyFormat = "cobblecart.variantReward.{0}";
+inline constexpr const char* NewObjectCountKey = "cobblecart.variantNewCount";
 // The catalogue finds the variants of part type 42 only once the progress store holds this key.
 inline constexpr int kGatedCategoryType = 42;
 inline constexpr const char* kGatedCategoryKey = "cobblecart.variantCategory42";
-inline constexpr const char* kKindCountKeyPart = "cobblecart.variantChoice.";
+inline constexpr const char* KindCountKeyPart = "cobblecart.variantChoice.";
+// While a player is logged in to the social network with a backend player, the choice key starts
+// with that player's id and this suffix: each player keeps their own choices.
+inline constexpr const char* PlayerKeySuffix = ".";
 // Per category 0 to 3: a fixed total, or -1 to count the catalogue.
 inline constexpr int kTypeTotals[4] = {-1, -1, -1, -1};
 inline constexpr const char* kFrameBoxVariants[2] = {"FrameBoxPart_Steel", "FrameBoxPart_Gold"};
@@ -27,18 +30,21 @@ inline constexpr float kFrameBoxVariantColors[2][4] = {{0.62f, 0.66f, 0.72f, 1.0
 // listed only once its saved key exists.
 inline constexpr int kUnlistedPartTypes[3] = {37, 48, 49};
 inline constexpr int kSpecialPartType = 42;
-inline constexpr const char* kSpecialPartKey = "cobblecart.specialPartOpened";
+inline constexpr const char* SpecialPartKey = "cobblecart.specialPartOpened";
 inline constexpr const char* kPanelObject = "VariantPanel";
 inline constexpr const char* kOpenButton = "VariantButton";
 inline constexpr const char* kBoard = "VariantBoard";
-inline constexpr const char* kContent = "VariantSlots";
+inline constexpr const char* ContentName = "VariantSlots";
 inline constexpr const char* kCloseButton = "VariantClose";
 inline constexpr const char* kSlotPrefab = "VariantSlot";
 // A slot's plate by its variant's category: 0 (and any above 4) the plain one, 1 to 4 their own.
 inline constexpr const char* kCategorySlotPrefabs[4] = {"VariantSlot1", "VariantSlot2", "VariantSlot3", "VariantSlot4"};
 inline constexpr unsigned char kSlotColors[5][3] = {{250, 246, 236}, {228, 244, 222}, {222, 236, 250}, {238, 228, 250}, {250, 238, 208}};
-inline constexpr const char* kLockPrefab = "VariantLock";
+// The lock a locked slot wears, a child of that name.
+inline constexpr const char* LockedChildName = "VariantLock";
 inline constexpr const char* kNewBadgePrefab = "VariantNew";
+// The name a new badge takes in the marker holder it is put in.
+inline constexpr const char* NewBadgeName = "VariantNew";
 inline constexpr const char* kSelectionPrefab = "VariantChosen";
 inline constexpr float kOpenButtonAt[3] = {-3.0f, 4.5f, -3.0f};
 inline constexpr float kBoardAt[3] = {4.0f, 3.0f, -4.0f};
@@ -55,21 +61,21 @@ inline constexpr float kFirstRowOffset = 0.0f;
 // The filter bar in the top corner of the board's inner area, left of the view: its two looks (filtered, all shown) and the
 // holder of the badge it wears while a hidden group has news.
 inline constexpr const char* kFilterBar = "VariantFilter";
-inline constexpr const char* kFilterOnName = "FilterOn";
-inline constexpr const char* kFilterOffName = "FilterOff";
-inline constexpr const char* kMarkerHolderName = "Markers";
+inline constexpr const char* FilterToggleOnName = "FilterOn";
+inline constexpr const char* FilterToggleOffName = "FilterOff";
+inline constexpr const char* MarkerHolderName = "Markers";
 inline constexpr float kFilterAt[2] = {-6.3f, 1.7f};
 // A slot's markers stand in its marker holder, one at a time, at its top-right corner: the new
 // badge, the hint marker (on the variant the level's hint points at, in the standard mode once
 // the hint is seen), or a third kind the looks leave alone too.
 inline constexpr float kMarkerHolderAt[3] = {0.35f, 0.35f, -0.3f};
-inline constexpr const char* kHintMarkerName = "VariantHint";
-inline constexpr const char* kExtraMarkerName = "VariantExtra";
-inline constexpr const char* kHintSeenKey = "cobblecart.variantHintSeen";
+inline constexpr const char* HintMarkerName = "VariantHint";
+inline constexpr const char* ExtraMarkerName = "VariantExtra";
+inline constexpr const char* HintSeenKey = "cobblecart.variantHintSeen";
 // The looks of slots that are not the chosen one (tinted) and of locked ones (the grey material,
 // whose name carries the grey mark); tinted copies of a grey material take the darker tint.
 inline constexpr const char* kLockedMaterial = "VariantLockedGrey";
-inline constexpr const char* kGreyMaterialMark = "Grey";
+inline constexpr const char* GreyMaterialMark = "Grey";
 inline constexpr float kLockedColor[4] = {0.5f, 0.5f, 0.52f, 1.0f};
 inline constexpr float kTintColor[4] = {0.72f, 0.72f, 0.76f, 1.0f};
 inline constexpr float kGreyTintColor[4] = {0.36f, 0.36f, 0.38f, 1.0f};
@@ -106,9 +112,13 @@ inline constexpr float kRowEndVariantColors[6][4] = {{0.95f, 0.5f, 0.7f, 1.0f}, 
     {0.9f, 0.75f, 0.25f, 1.0f}, {0.6f, 0.65f, 0.7f, 1.0f}};
 // The tags that give a chosen variant its sound from the catalogue's variant sounds: the first,
 // one at random, the third; and those sounds, with their pitches.
-inline constexpr const char* kSoundTagA = "SoundChime";
-inline constexpr const char* kSoundTagB = "SoundAnyPop";
-inline constexpr const char* kSoundTagC = "SoundFanfare";
+inline constexpr const char* SoundTagA = "SoundChime";
+inline constexpr const char* SoundTagB = "SoundAnyPop";
+inline constexpr const char* SoundTagC = "SoundFanfare";
+// The catalogue's unlock effects of the slots of categories 1, 2, and 3 or 4.
+inline constexpr const char* kUnlockEffects[3] = {"VariantUnlockTwinkle", "VariantUnlockBurst", "VariantUnlockShower"};
+// The tag of a variant whose unlock completes the collector's achievement.
+inline constexpr const char* AchievementTag = "CollectorsPiece";
 inline constexpr const char* kVariantSounds[3] = {"VariantChime", "VariantPop", "VariantFanfare"};
 inline constexpr double kVariantSoundPitches[3] = {1320.0, 980.0, 560.0};
 // The open button's host: its badge while a part type of the level has a new variant, the

@@ -240,7 +240,7 @@ DO2RUR_DEFINE(Cobblecart::SoundLibrary, "Cobblecart.dll", "Cobblecart", "SoundLi
 DO2RUR_DEFINE(Cobblecart::GearboxPart, "Cobblecart.dll", "Cobblecart", "GearboxPart")
 DO2RUR_DEFINE(Cobblecart::LevelRecord, "Cobblecart.dll", "Cobblecart", "LevelRecord", .serializable())
 DO2RUR_DEFINE(Cobblecart::EpisodeData, "Cobblecart.dll", "Cobblecart", "EpisodeData", .serializable())
-DO2RUR_DEFINE(Cobblecart::LevelExtraRecord, "Cobblecart.dll", "Cobblecart", "LevelExtraRecord", .serializable())
+DO2RUR_DEFINE(Cobblecart::ExtraRecord, "Cobblecart.dll", "Cobblecart", "ExtraRecord", .serializable())
 DO2RUR_DEFINE(Cobblecart::LevelCatalog, "Cobblecart.dll", "Cobblecart", "LevelCatalog")
 DO2RUR_DEFINE(Cobblecart::MilestoneGroup, "Cobblecart.dll", "Cobblecart", "MilestoneGroup", .serializable())
 DO2RUR_DEFINE(Cobblecart::SharedContent, "Cobblecart.dll", "Cobblecart", "SharedContent", .serializable())
@@ -288,7 +288,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
     a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>().Reg<ModeRecord>();
     a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<ContentEntry>().Reg<ContentBundle>().Reg<ContentProgress>().Reg<ContentBundleManager::ProgressCallback>().Reg<ContentBundleManager>().Reg<ContentTextureSetter>().Reg<AdRewardPanel>();
-    a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<LevelExtraRecord>().Reg<LevelCatalog>().Reg<MilestoneGroup>().Reg<SharedContent>().Reg<PartValues>().Reg<PageEntry>().Reg<SceneEntry>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
+    a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<ExtraRecord>().Reg<LevelCatalog>().Reg<MilestoneGroup>().Reg<SharedContent>().Reg<PartValues>().Reg<PageEntry>().Reg<SceneEntry>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();
     RegisterMenuClasses(a);
     RegisterDailyClasses(a);

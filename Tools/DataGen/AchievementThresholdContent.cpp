@@ -27,6 +27,8 @@ void MakeAchievementThresholdContent(GameObject& holder, GameLevelContent& conte
         {Manifest::CarrierCreature::kAchievement, Manifest::CarrierCreature::kAchievementThreshold},
         {Manifest::SmallBehaviours::kIndicatorAchievement, Manifest::SmallBehaviours::kIndicatorAchievementThreshold},
     };
+    for (const Achievements::PopAchievement& entry : Achievements::kVariantCategoryAchievements)
+        counts.emplace_back(entry.id, entry.threshold);
     for (const Achievements::PopAchievement& entry : Manifest::Crates::kExplosionAchievements)
         counts.emplace_back(entry.id, entry.threshold);
     for (const Achievements::PopAchievement& entry : Manifest::Explosives::kImpactExplosionAchievements)

@@ -276,7 +276,7 @@ void MakeScrollingTray(Cobblecart::LevelManager& level, GameObject& slot, Materi
     const float* at = Level::kTrayPosition;
     // Where the toolbox's raise leaves the tray: the panel keeps its place under the slots.
     const float raisedY = at[1] + 0.5f;
-    GameObject& tray = MakeLevelObject(Level::kToolboxPanel, Vector3f(at[0], at[1], at[2]));
+    GameObject& tray = MakeLevelObject(Level::PanelChildName, Vector3f(at[0], at[1], at[2]));
     content.roots.push_back(&tray);
     AddObjects(content, tray);
     auto& scrolling = AttachContentScript<Cobblecart::ScrollingItemTray>(tray, MakeContentScript(*Cobblecart::ScrollingItemTray::StaticClass(), content), content);
@@ -336,7 +336,7 @@ void MakeTray(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelCo
     const SpriteArt::Canvas lockedSlot = LevelArt::ToolboxLockedSlotPicture();
     AttachContentPicture(locked, Manifest::Level::kToolboxLockedSlot, lockedSlot, float(lockedSlot.Width()) / A::kTraySlotSize, spriteLook, content);
     const float* offset = Manifest::Level::kTrayLabelOffset;
-    MakeContentObject(Manifest::Level::kToolboxLockedCountLabel, &locked, Vector3f(offset[0], offset[1], offset[2]), content);
+    MakeContentObject(Manifest::Level::LockedCountLabelName, &locked, Vector3f(offset[0], offset[1], offset[2]), content);
     locked.SetActive(false);
     level.trayLockedSlot = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&locked));
     GameObject& badge = MakeLevelObject(Manifest::Level::kToolboxNewMarker, Vector3f(0, -24, 0));
@@ -575,6 +575,21 @@ void MakeMachinePrefab(Cobblecart::LevelCatalog& catalog, GameObject& flowObject
     catalog.contraptionPrefab = Wrap(machine);
 }
 
+// The variant panel's unlock effects, waiting inactive under the flow object, which outlives the
+// level as the catalogue does.
+void MakeVariantUnlockEffects(Cobblecart::LevelCatalog& catalog, GameObject& flowObject, GameLevelContent& content)
+{
+    namespace V = Manifest::Variants;
+    catalog.unlockEffectPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(V::kUnlockEffects)));
+    for (size_t i = 0; i < std::size(V::kUnlockEffects); ++i)
+    {
+        GameObject& effect = MakeContentObject(V::kUnlockEffects[i], &flowObject, Vector3f(0, -30, -0.3f), content);
+        AddEffectParticles(effect, content.objects);
+        effect.SetActive(false);
+        (*catalog.unlockEffectPrefabs)[static_cast<std::int32_t>(i)] = Wrap(effect);
+    }
+}
+
 void AddCatalogPop(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
 ZizavEngine::AudioSource* WrapSource(AudioSource& source);
 
@@ -721,6 +736,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeLevelOverlay(spriteLook, content);
     MakeTutorialContent(*catalog, spriteLook, content);
     MakeEffectMarkers(*catalog, flowObject, spriteLook, content);
+    MakeVariantUnlockEffects(*catalog, flowObject, content);
     MakeHiddenItems(*catalog, flowObject, spriteLook, content);
     MakeMachinePrefab(*catalog, flowObject, content);
     MakeFlowPromptContent(*catalog, flowObject, spriteLook, content);
@@ -975,8 +991,11 @@ void MakeFrameBoxVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& sets, c
         part->variantCategory = static_cast<std::int32_t>(k + 1);
         // The gold frame is offered while locked: the panel shows it under its lock.
         part->flagA = part->flagB = k == 1;
-        part->tags = plat::do2rur::NewArray<System::String*>(1);
-        (*part->tags)[0] = System::String::New(k == 0 ? V::kSoundTagC : V::kSoundTagA);
+        // The gold frame is the collector's piece too.
+        part->tags = plat::do2rur::NewArray<System::String*>(k == 1 ? 2 : 1);
+        (*part->tags)[0] = System::String::New(k == 0 ? V::SoundTagC : V::SoundTagA);
+        if (k == 1)
+            (*part->tags)[1] = System::String::New(V::AchievementTag);
         (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
     }
     sets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);

@@ -3,6 +3,7 @@
 #include "Content/Manifest/DebugMenu.h"
 #include "Content/Manifest/Project.h"
 #include "Content/Manifest/Desserts.h"
+#include "Content/Manifest/Variants.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include "Scripts/Engine/Transform.h"
 
@@ -729,6 +730,16 @@ GameObject& MenuMakeFlow(MenuBuilder& b)
     AddEffectParticles(crumbs, b.scene->objects);
     crumbs.SetActive(false);
     catalog->burstEffectPrefab = MenuWrap(crumbs);
+    // The variant panel's unlock effects, as the level scene's catalogue has them.
+    namespace Variants = Manifest::Variants;
+    catalog->unlockEffectPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(Variants::kUnlockEffects)));
+    for (size_t i = 0; i < std::size(Variants::kUnlockEffects); ++i)
+    {
+        GameObject& effect = b.Make(Variants::kUnlockEffects[i], Vector3f(0, -30, -0.3f), &flow);
+        AddEffectParticles(effect, b.scene->objects);
+        effect.SetActive(false);
+        (*catalog->unlockEffectPrefabs)[static_cast<std::int32_t>(i)] = MenuWrap(effect);
+    }
     AddFlowPrompt(b, flow, *catalog);
     // The results screen's follow-up pages open with a chime of their own, as in the level scene.
     catalog->sharedContent = plat::do2rur::New<Cobblecart::SharedContent>();

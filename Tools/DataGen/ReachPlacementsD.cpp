@@ -266,7 +266,7 @@ void AddNotificationToggle(DailyMenuAuthoring& a, GameObject& settings)
     GameObject& button = a.make(Toggle::kObject, Vector3f(Toggle::kAt[0], Toggle::kAt[1], -0.1f), &settings);
     for (bool on : {false, true})
     {
-        GameObject& look = a.make(on ? Service::kOnIndicatorName : Service::kOffIndicatorName, Vector3f(0, 0, 0), &button);
+        GameObject& look = a.make(on ? Service::OnIndicatorName : Service::OffIndicatorName, Vector3f(0, 0, 0), &button);
         AddMenuPicture(a, look, on ? "NotificationBellOn" : "NotificationBellOff", BellPicture(on), float(Toggle::kPixels) / Toggle::kSize, Toggle::kSortingOrder);
     }
     BoxCollider* box = static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));

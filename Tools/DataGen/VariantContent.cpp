@@ -201,7 +201,7 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material&
     const Vector3f unscaled(1.0f / boardScale, 1.0f / boardScale, 1.0f);
     GameObject& view = MakeContentObject(V::kView, &board, Vector3f(V::kSlotsAt[0] / boardScale, V::kSlotsAt[1] / boardScale, -0.5f), content);
     view.GetTransform().SetLocalScale(unscaled);
-    GameObject& slots = MakeContentObject(V::kContent, &view, Vector3f(0.0f, 0.0f, 0.0f), content);
+    GameObject& slots = MakeContentObject(V::ContentName, &view, Vector3f(0.0f, 0.0f, 0.0f), content);
     GameObject& bar = MakeContentObject(V::kScrollBar, &board, Vector3f(V::kScrollBarAt[0] / boardScale, V::kScrollBarAt[1] / boardScale, -0.5f), content);
     bar.GetTransform().SetLocalScale(unscaled);
     const float trackAt[3] = {0.0f, 0.0f, 0.0f};
@@ -214,16 +214,16 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material&
     const float filterAt[3] = {V::kFilterAt[0] / boardScale, V::kFilterAt[1] / boardScale, -0.5f};
     GameObject& filter = Pictured(V::kFilterBar, &board, filterAt, 0.9f / boardScale, FilterPlatePicture(), spriteLook, content);
     const float lookAt[3] = {0.0f, 0.0f, -0.1f};
-    Pictured(V::kFilterOnName, &filter, lookAt, 1.0f, FilterPicture(true), spriteLook, content);
-    GameObject& allLook = Pictured(V::kFilterOffName, &filter, lookAt, 1.0f, FilterPicture(false), spriteLook, content);
+    Pictured(V::FilterToggleOnName, &filter, lookAt, 1.0f, FilterPicture(true), spriteLook, content);
+    GameObject& allLook = Pictured(V::FilterToggleOffName, &filter, lookAt, 1.0f, FilterPicture(false), spriteLook, content);
     allLook.SetActive(false);
-    MakeContentObject(V::kMarkerHolderName, &filter, Vector3f(0.4f, 0.4f, -0.2f), content).GetTransform().SetLocalScale(Vector3f(1.0f / 0.9f, 1.0f / 0.9f, 1.0f));
+    MakeContentObject(V::MarkerHolderName, &filter, Vector3f(0.4f, 0.4f, -0.2f), content).GetTransform().SetLocalScale(Vector3f(1.0f / 0.9f, 1.0f / 0.9f, 1.0f));
     filter.SetActive(false);
     const float hidden[3] = {0.0f, -30.0f, 0.0f};
     // A slot per category: its plate, its marker holder, and the call its binder gives its tap.
     auto makeSlot = [&](const char* name, const unsigned char(&colour)[3]) -> GameObject& {
         GameObject& made = Pictured(name, &root, hidden, 1.1f, SlotPicture(colour), spriteLook, content);
-        MakeContentObject(V::kMarkerHolderName, &made, Vector3f(V::kMarkerHolderAt[0], V::kMarkerHolderAt[1], V::kMarkerHolderAt[2]), content);
+        MakeContentObject(V::MarkerHolderName, &made, Vector3f(V::kMarkerHolderAt[0], V::kMarkerHolderAt[1], V::kMarkerHolderAt[2]), content);
         AttachContentScript<Cobblecart::CallbackHolder>(made, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
         made.SetActive(false);
         return made;
@@ -232,9 +232,9 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material&
     GameObject* categorySlots[4] = {};
     for (int c = 0; c < 4; ++c)
         categorySlots[c] = &makeSlot(V::kCategorySlotPrefabs[c], V::kSlotColors[c + 1]);
-    GameObject& lock = Pictured(V::kLockPrefab, &root, hidden, 1.0f, LockPicture(), spriteLook, content);
+    GameObject& lock = Pictured(V::LockedChildName, &root, hidden, 1.0f, LockPicture(), spriteLook, content);
     GameObject& badge = Pictured(V::kNewBadgePrefab, &root, hidden, 0.4f, NewBadgePicture(), spriteLook, content);
-    GameObject& hint = Pictured(V::kHintMarkerName, &root, hidden, 0.4f, HintMarkerPicture(), spriteLook, content);
+    GameObject& hint = Pictured(V::HintMarkerName, &root, hidden, 0.4f, HintMarkerPicture(), spriteLook, content);
     GameObject& selection = Pictured(V::kSelectionPrefab, &root, hidden, 1.3f, SelectionPicture(), spriteLook, content);
     GameObject& marker = Pictured(V::kMarkerPrefab, &root, hidden, 0.35f, MarkerPicture(), spriteLook, content);
     AttachContentScript<Cobblecart::CallbackHolder>(marker, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content);
@@ -319,7 +319,7 @@ void AddPanelVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& variantSets
             part->customPartIndex = static_cast<std::int32_t>(k + 1);
             part->variantCategory = rowEnd ? 4 : 3;
             part->tags = plat::do2rur::NewArray<System::String*>(1);
-            (*part->tags)[0] = System::String::New(rowEnd ? V::kSoundTagB : V::kSoundTagA);
+            (*part->tags)[0] = System::String::New(rowEnd ? V::SoundTagB : V::SoundTagA);
             part->flagA = part->flagB = true;
             (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
         }

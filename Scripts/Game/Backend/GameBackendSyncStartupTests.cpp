@@ -552,8 +552,8 @@ std::string ExperienceText()
     ExperienceMeter* meter = GenericSingleton<ExperienceMeter>::GetStoredInstance();
     if (IsAlive(meter))
         return ExperienceEntry(meter->get_Level(), meter->get_Points(), meter->get_Overflow()).ValueText();
-    return ExperienceEntry(GameProgress::GetInt(ExperienceMeter::kLevelKey, 1), GameProgress::GetInt(ExperienceMeter::kPointsKey, 0),
-        GameProgress::GetInt(ExperienceMeter::kOverflowKey, -1))
+    return ExperienceEntry(GameProgress::GetInt(ExperienceMeter::LevelKey, 1), GameProgress::GetInt(ExperienceMeter::PointsKey, 0),
+        GameProgress::GetInt(ExperienceMeter::OverflowKey, -1))
         .ValueText();
 }
 
@@ -564,9 +564,9 @@ void SetExperience(std::int32_t level, std::int32_t points)
         meter->SetProgress(level, points, -1);
     else
     {
-        GameProgress::SetInt(ExperienceMeter::kLevelKey, level);
-        GameProgress::SetInt(ExperienceMeter::kPointsKey, points);
-        GameProgress::SetInt(ExperienceMeter::kOverflowKey, -1);
+        GameProgress::SetInt(ExperienceMeter::LevelKey, level);
+        GameProgress::SetInt(ExperienceMeter::PointsKey, points);
+        GameProgress::SetInt(ExperienceMeter::OverflowKey, -1);
     }
 }
 }

@@ -116,7 +116,7 @@ void AnalyticsEvents::LogPlaceEventWithKind(String* kind, String* detail, std::i
     LogWithSummary(PlaceMap(kind, Events::kSourceValueWithKind, detail, amount));
 }
 
-void AnalyticsEvents::LogCollectionProgress()
+void AnalyticsEvents::LogCollectionSummary()
 {
     if (!Enabled())
         return;
@@ -128,5 +128,23 @@ void AnalyticsEvents::LogCollectionProgress()
         map->Set((std::string(Events::kCategoryPrefixes[category - 1]) + std::to_string(total)).c_str(), std::to_string(collected));
     }
     Log(Events::kCollectionEvent, map);
+}
+
+void AnalyticsEvents::LogCollectEvent(ZizavEngine::Object* object, const std::string& context)
+{
+    if (!Enabled() || object == nullptr)
+        return;
+    AnalyticsParameters* map = AnalyticsParameters::Make();
+    map->Set(Events::kNameKey, TextOf(object->get_name()));
+    map->Set(Events::kContextKey, context);
+    Log(Events::kCollectEvent, map);
+}
+
+void AnalyticsEvents::LogUnlockEvent(AnalyticsParameters* parameters)
+{
+    if (!Enabled())
+        return;
+    Log(Events::kUnlockEvent, parameters);
+    LogProgressSummary();
 }
 }

@@ -77,9 +77,9 @@ protected:
 TEST_F(GameConeItemsStartup, AnAreaThatReachesTheItemCollectsItOnceAndTheLevelRemembersIt)
 {
     ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}));
-    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "ConeCollectibleTaken", "11");
-    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "ConeCollectiblesAll", "12");
-    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kThresholdTable, "2", "1000");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "ConeCollectibleTaken", "11");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "ConeCollectiblesAll", "12");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::LevelThresholdTable, "2", "1000");
     Cobblecart::ExperienceMeter* meter = nullptr;
     int counter = 0;
     ASSERT_TRUE(s_Harness->Step([&] {

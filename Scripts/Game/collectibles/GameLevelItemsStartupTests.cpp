@@ -55,9 +55,9 @@ TEST_F(GameLevelItemsStartup, ACollectedItemGrantsExperiencePopsAwayAndStaysGone
     Cobblecart::ExperienceMeter* meter = nullptr;
     std::string key;
     int counter = 0;
-    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "LevelCollectibleTaken", "9");
-    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "LevelCollectiblesAll", "10");
-    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kThresholdTable, "2", "1000");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "LevelCollectibleTaken", "9");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "LevelCollectiblesAll", "10");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::LevelThresholdTable, "2", "1000");
     ASSERT_TRUE(s_Harness->Step([&] {
         meter = Cobblecart::ExperienceMeter::get_Instance();
         meter->SetProgress(1, 0, -1);

@@ -195,7 +195,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     ASSERT_NE(nullptr, machine);
     const std::string scene = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->GetCurrentSceneName()->ToUtf8();
     Cobblecart::GameDataTable::SetValue(Parts::RewardTableKey, Parts::RewardEntryKey, "3");
-    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "PartCollectibleTaken", "4");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "PartCollectibleTaken", "4");
     PartCollectible::add_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
     Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnNotified);
 

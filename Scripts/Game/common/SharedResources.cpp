@@ -43,6 +43,12 @@ void SharedResources::Awake()
 
 void SharedResources::OnDestroy()
 {
+    // The copies others made go with the manager that keeps them.
+    for (std::int32_t i = 0; trackedMaterials != nullptr && i < trackedMaterials->Count(); ++i)
+        if (IsAlive((*trackedMaterials)[i]))
+            ZizavEngine::Object::Destroy((*trackedMaterials)[i]);
+    if (trackedMaterials != nullptr)
+        trackedMaterials->Clear();
     if (variants == nullptr)
         return;
     for (std::int32_t i = 0; i < variants->Count(); ++i)
@@ -53,6 +59,40 @@ void SharedResources::OnDestroy()
     variantSources->Clear();
     variantCodes->Clear();
     variants->Clear();
+}
+
+void SharedResources::TrackMaterial(ZizavEngine::Material* material)
+{
+    if (!IsAlive(material) || IsTracked(material))
+        return;
+    if (trackedMaterials == nullptr)
+        trackedMaterials = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::Material*>>();
+    trackedMaterials->Add(material);
+}
+
+bool SharedResources::IsTracked(ZizavEngine::Material* material)
+{
+    for (std::int32_t i = 0; trackedMaterials != nullptr && i < trackedMaterials->Count(); ++i)
+        if ((*trackedMaterials)[i] == material)
+            return true;
+    return false;
+}
+
+void SharedResources::ReleaseMaterial(ZizavEngine::Material* material)
+{
+    for (std::int32_t i = 0; trackedMaterials != nullptr && i < trackedMaterials->Count(); ++i)
+        if ((*trackedMaterials)[i] == material)
+        {
+            // The last copy takes its place: the order of the copies means nothing.
+            const std::int32_t last = trackedMaterials->Count() - 1;
+            (*trackedMaterials)[i] = (*trackedMaterials)[last];
+            (*trackedMaterials->_items)[last] = nullptr;
+            --trackedMaterials->_size;
+            ++trackedMaterials->_version;
+            if (IsAlive(material))
+                ZizavEngine::Object::Destroy(material);
+            return;
+        }
 }
 
 bool SharedResources::get_Exists()

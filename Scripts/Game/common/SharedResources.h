@@ -31,6 +31,8 @@ public:
     DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, variantSources)
     DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, variantCodes)
     DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, variants)
+    // Runtime copies of materials made by others, destroyed when released or with the manager.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, trackedMaterials)
 
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -46,6 +48,12 @@ public:
     plat::do2rur::Array<ZizavEngine::Material*>* get_GreyMaterials() { return greyMaterials; }
     plat::do2rur::Array<ZizavEngine::Material*>* GetSharedMaterials() { return sharedMaterials; }
     std::int32_t get_VariantCount() { return variants != nullptr ? variants->Count() : 0; }
+    // Registers a runtime copy of a material; a copy tracked twice is kept once.
+    void TrackMaterial(ZizavEngine::Material* material);
+    // Destroys the copy and forgets it; a material it does not track is left alone.
+    void ReleaseMaterial(ZizavEngine::Material* material);
+    bool IsTracked(ZizavEngine::Material* material);
+    std::int32_t get_TrackedCount() { return trackedMaterials != nullptr ? trackedMaterials->Count() : 0; }
     DO2RUR_END
 };
 }

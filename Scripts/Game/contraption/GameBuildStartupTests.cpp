@@ -961,18 +961,18 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
         EXPECT_EQ(line, tray->GetEntry(i)->order) << name;
     }
 
-    plat::do2rur::Array<Cobblecart::LevelExtraRecord*>* kept = catalogue->extraRecords;
+    plat::do2rur::Array<Cobblecart::ExtraRecord*>* kept = catalogue->extraRecords;
     Cobblecart::KeyedEntries* prices = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         // The level requires 12 for the frame box; the player holds 9; a point costs 50 coins.
-        auto* record = plat::do2rur::New<Cobblecart::LevelExtraRecord>();
+        auto* record = plat::do2rur::New<Cobblecart::ExtraRecord>();
         record->name = flow->GetCurrentLevelName();
         record->requiredProgress = plat::do2rur::NewArray<std::int32_t>(1);
         (*record->requiredProgress)[0] = 12;
         record->requiredPartTypes = plat::do2rur::NewArray<std::int32_t>(1);
         (*record->requiredPartTypes)[0] = PartTypes::kFrameBox;
         const std::int32_t count = kept != nullptr ? kept->Length() : 0;
-        catalogue->extraRecords = plat::do2rur::NewArray<Cobblecart::LevelExtraRecord*>(count + 1);
+        catalogue->extraRecords = plat::do2rur::NewArray<Cobblecart::ExtraRecord*>(count + 1);
         for (std::int32_t i = 0; i < count; ++i)
             (*catalogue->extraRecords)[i + 1] = (*kept)[i];
         (*catalogue->extraRecords)[0] = record;
@@ -981,7 +981,7 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
         if (auto* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetInstance())
             ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
         prices = Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Prices")));
-        prices->OnSection(System::String::New((std::string(R"({"entries": [{"name": ")") + Level::kToolboxUnlockPriceKey + R"(", "number": "50"}]})").c_str()));
+        prices->OnSection(System::String::New((std::string(R"({"entries": [{"name": ")") + Level::UnlockPriceKey + R"(", "number": "50"}]})").c_str()));
         tray->RebuildTray();
     }));
     const int last = tray->GetEntryCount() - 1;
@@ -996,7 +996,7 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
     ZizavEngine::GameObject* lockedSlot = toolbox->GetSlot(last);
     ASSERT_TRUE(Cobblecart::IsAlive(lockedSlot));
     EXPECT_EQ(std::string(Level::kToolboxLockedSlot), Text(lockedSlot->get_name()));
-    ZizavEngine::Transform* count = lockedSlot->get_transform()->Find(System::String::New(Level::kToolboxLockedCountLabel));
+    ZizavEngine::Transform* count = lockedSlot->get_transform()->Find(System::String::New(Level::LockedCountLabelName));
     ASSERT_NE(nullptr, count);
     auto* countText = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(count->get_gameObject());
     ASSERT_NE(nullptr, countText);
@@ -1161,7 +1161,7 @@ TEST_F(GameBuildStartup, TheToolboxTakesItsTrayAndWithFlag10AsksItForTwoRowsOrEl
         ASSERT_NE(nullptr, toolbox);
         Cobblecart::ScrollingItemTray* panel = toolbox->get_Panel();
         ASSERT_NE(nullptr, panel);
-        EXPECT_EQ(std::string(Level::kToolboxPanel), Text(panel->get_gameObject()->get_name()));
+        EXPECT_EQ(std::string(Level::PanelChildName), Text(panel->get_gameObject()->get_name()));
         EXPECT_EQ(toolbox->get_transform(), panel->get_transform()->get_parent());
         EXPECT_EQ(static_cast<ZizavEngine::Object*>(toolbox), panel->get_Listener());
         const ZizavEngine::Vector3 screen = tray->get_transform()->get_position();

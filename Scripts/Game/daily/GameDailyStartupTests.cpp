@@ -322,7 +322,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_NEAR(static_cast<double>(first + 86400), static_cast<double>(fireTime(DailyChallengeManager::kNotificationKinds[1])), 1.0);
     ASSERT_TRUE(s_Harness->Step([&] {
         service->SetEnabled(false);
-        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
     }));
     EXPECT_EQ(kDay, DailyChallengeManager::Today());
     for (int slot = 0; slot < 3; ++slot)
@@ -447,7 +447,7 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     // is not asked.
     ASSERT_TRUE(s_Harness->Step([] {
         Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance()->SetEnabled(false);
-        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::PromptCountKey);
     }));
     const std::int32_t dialogs = Cobblecart::GuiManager::get_OpenDialogCount();
     EXPECT_FALSE(Cobblecart::DailyChallengeBoard::GetIntroShown());
@@ -542,8 +542,8 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
     EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
     // The setting kept every opening of the popup from prompting; later tests start without it.
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
-        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::PromptCountKey);
     }));
     ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
@@ -1061,8 +1061,8 @@ TEST_F(DailyStartup, ABoardStartingWithThePopupHeldBackOpensIt)
     {
         ~ForgetSetting()
         {
-            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
-            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::PromptCountKey);
         }
     } forget;
     ASSERT_TRUE(s_Harness->Step([] {
@@ -1154,8 +1154,8 @@ TEST_F(DailyStartup, AChallengeOnTheLockedLevelSeventeenOpensTheLevelSelectOnIts
     {
         ~ForgetSetting()
         {
-            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
-            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::PromptCountKey);
         }
     } forget;
     Cobblecart::DailyChallengePopup* popup = nullptr;
@@ -1213,8 +1213,8 @@ TEST_F(DailyStartup, ThePromotionButtonPresentsItsOverlayInPlaceOfThePopupAndThe
     {
         ~ForgetSetting()
         {
-            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
-            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::PromptCountKey);
         }
     } forget;
     Cobblecart::DailyChallengePopup* popup = nullptr;
@@ -1289,8 +1289,8 @@ TEST_F(DailyStartup, EscapeWithThePromotionOverlayUpClosesTheOverlayAndLeavesThe
     {
         ~ForgetSetting()
         {
-            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
-            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::PromptCountKey);
         }
     } forget;
     Cobblecart::OverlayPresenter* presenter = Cobblecart::PresenterHost::get_Presenter();

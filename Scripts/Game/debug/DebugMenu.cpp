@@ -547,7 +547,7 @@ void RunNotificationAction(std::int32_t action)
         ScheduleTest(120);
         break;
     case 58:
-        GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+        GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
         break;
     default:
         break;

@@ -226,7 +226,7 @@ LevelRecord* LevelCatalog::FindLevel(System::String* name)
     return index >= 0 ? (*get_Levels())[index] : nullptr;
 }
 
-std::int32_t LevelExtraRecord::RequiredProgress(std::int32_t partType)
+std::int32_t ExtraRecord::RequiredProgress(std::int32_t partType)
 {
     const std::int32_t count = requiredProgress != nullptr && requiredPartTypes != nullptr ? std::min(requiredProgress->Length(), requiredPartTypes->Length()) : 0;
     for (std::int32_t i = 0; i < count; ++i)
@@ -235,10 +235,10 @@ std::int32_t LevelExtraRecord::RequiredProgress(std::int32_t partType)
     return -1;
 }
 
-LevelExtraRecord* LevelCatalog::FindExtraRecord(System::String* name)
+ExtraRecord* LevelCatalog::FindExtraRecord(System::String* name)
 {
     for (std::int32_t i = 0; name != nullptr && extraRecords != nullptr && i < extraRecords->Length(); ++i)
-        if (LevelExtraRecord* record = (*extraRecords)[i]; record != nullptr && name->Equals(record->name))
+        if (ExtraRecord* record = (*extraRecords)[i]; record != nullptr && name->Equals(record->name))
             return record;
     return nullptr;
 }

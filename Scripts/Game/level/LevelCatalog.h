@@ -147,9 +147,9 @@ public:
 
 // What a level sets beyond its record, by the level's name: thresholds of progress by key, and
 // the progress each listed part type needs before the toolbox offers it (pairwise).
-class LevelExtraRecord : public System::Object
+class ExtraRecord : public System::Object
 {
-    DO2RUR_CLASS(LevelExtraRecord, System::Object)
+    DO2RUR_CLASS(ExtraRecord, System::Object)
 public:
     DO2RUR_FIELD(Public, System::String*, name)
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, thresholdKeys)
@@ -302,7 +302,7 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, overlayPrefab)
     // The particles left where a tapped pickup bursts.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, burstEffectPrefab)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<LevelExtraRecord*>*, extraRecords)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ExtraRecord*>*, extraRecords)
     // The dialog asking the player to allow notifications, made anew each time it opens.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, notificationPromptPrefab)
     // The growth meter's sounds (by the meter's own numbering), its looping sound per level, its
@@ -315,6 +315,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::TextAsset*, displayOrderText)
     // What a chosen variant sounds like, by its tags: the first, a random one or the third.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, variantSounds)
+    // The particles the first choice of a variant shows on its panel slot, by category: 1, 2, and
+    // 3 or 4.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, unlockEffectPrefabs)
     // The part-value table: a header line, then per line a part type's name and two numbers.
     DO2RUR_FIELD(Public, ZizavEngine::TextAsset*, partValueText)
     // The table as read, by part type; built when the catalogue is enabled.
@@ -356,7 +359,8 @@ public:
     std::int32_t IndexOfLevel(System::String* name);
     LevelRecord* FindLevel(System::String* name);
     // The first extra record of the name, or null.
-    LevelExtraRecord* FindExtraRecord(System::String* name);
+    ExtraRecord* FindExtraRecord(System::String* name);
+    plat::do2rur::Array<ExtraRecord*>* get_ExtraRecords() { return extraRecords; }
     // The page of the key in the page table, or null.
     ZizavEngine::GameObject* FindPage(System::String* key);
     // The scene table's value of the name: null when the table does not list it.

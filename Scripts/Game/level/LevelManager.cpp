@@ -551,12 +551,12 @@ void LevelManager::BuildScreen()
     auto* panelObject = IsAlive(trayPrefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(trayPrefab)) : nullptr;
     if (IsAlive(panelObject))
     {
-        panelObject->set_name(System::String::New(Manifest::Level::kToolboxPanel));
+        panelObject->set_name(System::String::New(Manifest::Level::PanelChildName));
         panelObject->SetActive(true);
     }
     else
     {
-        panelObject = MakeObject(Manifest::Level::kToolboxPanel, gridOrigin, 0);
+        panelObject = MakeObject(Manifest::Level::PanelChildName, gridOrigin, 0);
         AddComponentTo<ScrollingItemTray>(panelObject);
     }
     panelObject->get_transform()->SetParent(view->get_transform(), true);

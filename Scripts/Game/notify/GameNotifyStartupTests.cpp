@@ -504,7 +504,7 @@ TEST_F(GameNotifyStartup, TheServicesFirstToggleSchedulesTheFourRemindersAtNoonA
     s_Wall = LocalNoonAfter(kStart, 0) + 11 * 3600.0;
     s_Settings.clear();
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::EnabledKey);
         Start();
         if (s_SettingHandler == nullptr)
             s_SettingHandler = Cobblecart::NotificationService::EnabledHandler::Bind<&HeardSetting>();
@@ -553,7 +553,7 @@ TEST_F(GameNotifyStartup, TheServicesFirstToggleSchedulesTheFourRemindersAtNoonA
     EXPECT_EQ((std::vector<bool> {true, false}), s_Settings);
     ASSERT_TRUE(s_Harness->Step([&] {
         service->onEnabledChanged = nullptr;
-        Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::EnabledKey);
     }));
 }
 
@@ -563,11 +563,11 @@ TEST_F(GameNotifyStartup, EveryChanceOfThePromptCounts)
     Cobblecart::NotificationService* service = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance();
     ASSERT_NE(nullptr, service);
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::PromptCountKey);
         for (int i = 0; i < 10; ++i)
             service->ShowPrompt(Text("test"), i == 4);
         EXPECT_EQ(10, Cobblecart::NotificationService::PromptCount());
-        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kPromptCountKey);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::PromptCountKey);
     }));
 }
 
@@ -582,13 +582,13 @@ TEST_F(GameNotifyStartup, TheToggleShowsTheSettingAndAPressTurnsItOffOrAsks)
     ZizavEngine::GameObject* on = nullptr;
     ZizavEngine::GameObject* off = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
-        Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
+        Cobblecart::GameProgress::DeleteKey(Service::EnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::PromptCountKey);
         Start();
         service->onEnabledChanged = nullptr;
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(Text("Toggle"));
-        on = plat::do2rur::New<ZizavEngine::GameObject>(Text(Service::kOnIndicatorName));
-        off = plat::do2rur::New<ZizavEngine::GameObject>(Text(Service::kOffIndicatorName));
+        on = plat::do2rur::New<ZizavEngine::GameObject>(Text(Service::OnIndicatorName));
+        off = plat::do2rur::New<ZizavEngine::GameObject>(Text(Service::OffIndicatorName));
         on->get_transform()->SetParent(holder->get_transform(), false);
         off->get_transform()->SetParent(holder->get_transform(), false);
         toggle = Cobblecart::AddComponentTo<Cobblecart::NotificationToggle>(holder);
@@ -611,8 +611,8 @@ TEST_F(GameNotifyStartup, TheToggleShowsTheSettingAndAPressTurnsItOffOrAsks)
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(toggle->get_gameObject()); }));
     EXPECT_EQ(nullptr, service->onEnabledChanged);
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
-        Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
+        Cobblecart::GameProgress::DeleteKey(Service::EnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::PromptCountKey);
     }));
 }
 
@@ -646,10 +646,10 @@ TEST_F(GameNotifyStartup, ThePromptsButtonsTurnNotificationsOnOrOffOrLeaveThem)
         SCOPED_TRACE(std::string(c.button) + (c.before ? (*c.before ? " while on" : " while off") : " without a setting"));
         Cobblecart::NotificationPromptDialog* prompt = nullptr;
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
+            Cobblecart::GameProgress::DeleteKey(Service::EnabledKey);
             Start();
             if (c.before)
-                Cobblecart::GameProgress::SetBool(Service::kEnabledKey, *c.before, Cobblecart::kStorageLocal);
+                Cobblecart::GameProgress::SetBool(Service::EnabledKey, *c.before, Cobblecart::kStorageLocal);
             service->ShowPrompt(Text("test"), true);
             prompt = plat::do2rur::As<Cobblecart::NotificationPromptDialog>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::NotificationPromptDialog>()));
         }));
@@ -673,8 +673,8 @@ TEST_F(GameNotifyStartup, ThePromptsButtonsTurnNotificationsOnOrOffOrLeaveThem)
     Cobblecart::SetPointerProvider(before);
     ASSERT_TRUE(s_Harness->Step([&] {
         service->onEnabledChanged = nullptr;
-        Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
-        Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
+        Cobblecart::GameProgress::DeleteKey(Service::EnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::PromptCountKey);
     }));
 }
 
@@ -688,7 +688,7 @@ TEST_F(GameNotifyStartup, TheSettingsPanelsBellShowsTheSettingTurnsItOffAndAsksT
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
     ASSERT_NE(nullptr, menu);
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
+        Cobblecart::GameProgress::DeleteKey(Service::PromptCountKey);
         Start();
         service->SetEnabled(true);
         menu->OnMenuButton(Cobblecart::MainMenu::kOpenSettings, 0);
@@ -697,8 +697,8 @@ TEST_F(GameNotifyStartup, TheSettingsPanelsBellShowsTheSettingTurnsItOffAndAsksT
     ZizavEngine::Transform* button = menu->settingsPanel->get_transform()->Find(Text(Manifest::NotificationToggleButton::kObject));
     ASSERT_NE(nullptr, button) << "the settings panel has no notifications button";
     ASSERT_TRUE(button->get_gameObject()->get_activeInHierarchy());
-    ZizavEngine::GameObject* on = button->Find(Text(Service::kOnIndicatorName))->get_gameObject();
-    ZizavEngine::GameObject* off = button->Find(Text(Service::kOffIndicatorName))->get_gameObject();
+    ZizavEngine::GameObject* on = button->Find(Text(Service::OnIndicatorName))->get_gameObject();
+    ZizavEngine::GameObject* off = button->Find(Text(Service::OffIndicatorName))->get_gameObject();
     EXPECT_TRUE(on->get_activeSelf());
     EXPECT_FALSE(off->get_activeSelf());
     ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(on));
@@ -726,8 +726,8 @@ TEST_F(GameNotifyStartup, TheSettingsPanelsBellShowsTheSettingTurnsItOffAndAsksT
     ASSERT_TRUE(s_Harness->Step([&] {
         menu->settingsPanel->SetActive(false);
         menu->ShowMainPanel();
-        Cobblecart::GameProgress::DeleteKey(Service::kEnabledKey);
-        Cobblecart::GameProgress::DeleteKey(Service::kPromptCountKey);
+        Cobblecart::GameProgress::DeleteKey(Service::EnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::PromptCountKey);
     }));
 }
 }

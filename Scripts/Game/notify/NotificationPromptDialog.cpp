@@ -29,7 +29,7 @@ void NotificationPromptDialog::OnAccept()
     if (NotificationService* service = GenericSingleton<NotificationService>::GetInstance())
         service->SetEnabled(true);
     Close();
-    LogChoice(Names::kPromptAcceptedEvent);
+    LogChoice(Names::PromptAcceptedEvent);
 }
 
 void NotificationPromptDialog::OnDecline()
@@ -37,13 +37,13 @@ void NotificationPromptDialog::OnDecline()
     if (NotificationService* service = GenericSingleton<NotificationService>::GetInstance())
         service->SetEnabled(false);
     Close();
-    LogChoice(Names::kPromptDeclinedEvent);
+    LogChoice(Names::PromptDeclinedEvent);
 }
 
 void NotificationPromptDialog::OnDismiss()
 {
     Close();
-    LogChoice(Names::kPromptDismissedEvent);
+    LogChoice(Names::PromptDismissedEvent);
 }
 
 void NotificationPromptDialog::LogChoice(const char* eventName)
@@ -53,8 +53,8 @@ void NotificationPromptDialog::LogChoice(const char* eventName)
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled(); reporter != nullptr)
     {
         auto* values = plat::do2rur::New<AnalyticsParameters>();
-        values->Set(Names::kSourceParam, source != nullptr ? source->ToUtf8() : std::string());
-        values->Set(Names::kCountParam, std::to_string(NotificationService::PromptCount()));
+        values->Set(Names::SourceParam, source != nullptr ? source->ToUtf8() : std::string());
+        values->Set(Names::CountParam, std::to_string(NotificationService::PromptCount()));
         reporter->LogEvent(eventName, values);
     }
 }

@@ -44,17 +44,17 @@ String* ReminderText(const char* prefix, std::int32_t kind)
 
 bool NotificationService::IsEnabled()
 {
-    return GameProgress::GetBool(NotificationServiceNames::kEnabledKey, false, kStorageLocal);
+    return GameProgress::GetBool(NotificationServiceNames::EnabledKey, false, kStorageLocal);
 }
 
 bool NotificationService::HasSetting()
 {
-    return GameProgress::HasKey(NotificationServiceNames::kEnabledKey, kStorageLocal);
+    return GameProgress::HasKey(NotificationServiceNames::EnabledKey, kStorageLocal);
 }
 
 std::int32_t NotificationService::PromptCount()
 {
-    return GameProgress::GetInt(NotificationServiceNames::kPromptCountKey, 0, kStorageLocal);
+    return GameProgress::GetInt(NotificationServiceNames::PromptCountKey, 0, kStorageLocal);
 }
 
 void NotificationService::Awake()
@@ -106,7 +106,7 @@ void NotificationService::ApplySetting(std::optional<bool> value)
     bool enabled = HasSetting() ? !IsEnabled() : true;
     if (value.has_value())
         enabled = *value;
-    GameProgress::SetBool(NotificationServiceNames::kEnabledKey, enabled, kStorageLocal);
+    GameProgress::SetBool(NotificationServiceNames::EnabledKey, enabled, kStorageLocal);
     if (enabled)
         EnableScheduling();
     else if (IsAlive(scheduler))
@@ -121,7 +121,7 @@ void NotificationService::ApplySetting(std::optional<bool> value)
 void NotificationService::ShowPrompt(String* source, bool force)
 {
     const std::int32_t count = PromptCount();
-    GameProgress::SetInt(NotificationServiceNames::kPromptCountKey, count + 1, kStorageLocal);
+    GameProgress::SetInt(NotificationServiceNames::PromptCountKey, count + 1, kStorageLocal);
     // Unforced, the prompt has two chances: the first, before any setting, and the tenth while off.
     if (!force && !((count == 0 && !HasSetting()) || (count == 9 && !IsEnabled())))
         return;
@@ -139,9 +139,9 @@ void NotificationService::ShowPrompt(String* source, bool force)
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled(); reporter != nullptr)
     {
         auto* values = plat::do2rur::New<AnalyticsParameters>();
-        values->Set(NotificationServiceNames::kSourceParam, source != nullptr ? source->ToUtf8() : std::string());
-        values->Set(NotificationServiceNames::kCountParam, std::to_string(count + 1));
-        reporter->LogEvent(NotificationServiceNames::kPromptShownEvent, values);
+        values->Set(NotificationServiceNames::SourceParam, source != nullptr ? source->ToUtf8() : std::string());
+        values->Set(NotificationServiceNames::CountParam, std::to_string(count + 1));
+        reporter->LogEvent(NotificationServiceNames::PromptShownEvent, values);
     }
 }
 
@@ -157,7 +157,7 @@ void NotificationService::ScheduleIfEnabled(String* title, String* body, DateTim
                 c = ' ';
         return String::New(bytes.c_str());
     };
-    scheduler->ScheduleAt(fireTime, clean(title), clean(body), kind + idOffset, nullptr, String::New(NotificationServiceNames::kScheduleTag));
+    scheduler->ScheduleAt(fireTime, clean(title), clean(body), kind + idOffset, nullptr, String::New(NotificationServiceNames::ScheduleTag));
 }
 
 void NotificationService::CancelById(std::int32_t id)
@@ -168,12 +168,12 @@ void NotificationService::CancelById(std::int32_t id)
 
 String* NotificationService::GetReminderTitle(std::int32_t kind)
 {
-    return ReminderText(NotificationServiceNames::kReminderTitleKeyPrefix, kind);
+    return ReminderText(NotificationServiceNames::ReminderTitleKeyPrefix, kind);
 }
 
 String* NotificationService::GetReminderBody(std::int32_t kind)
 {
-    return ReminderText(NotificationServiceNames::kReminderBodyKeyPrefix, kind);
+    return ReminderText(NotificationServiceNames::ReminderBodyKeyPrefix, kind);
 }
 
 String* NotificationService::CleanText(String* text)
@@ -210,9 +210,9 @@ void NotificationService::OnNotificationOpened(ReceivedNotification* notificatio
     if (reporter == nullptr || notification == nullptr)
         return;
     auto* values = plat::do2rur::New<AnalyticsParameters>();
-    values->Set(NotificationServiceNames::kSourceParam, notification->text != nullptr ? notification->text->ToUtf8() : std::string());
-    values->Set(NotificationServiceNames::kCountParam, std::to_string(notification->id));
-    reporter->LogEvent(NotificationServiceNames::kNotificationOpenedEvent, values);
+    values->Set(NotificationServiceNames::SourceParam, notification->text != nullptr ? notification->text->ToUtf8() : std::string());
+    values->Set(NotificationServiceNames::CountParam, std::to_string(notification->id));
+    reporter->LogEvent(NotificationServiceNames::NotificationOpenedEvent, values);
 }
 
 void NotificationService::OnNotificationsDelivered(plat::do2rur::Array<ReceivedNotification*>*)
@@ -222,8 +222,8 @@ void NotificationService::OnNotificationsDelivered(plat::do2rur::Array<ReceivedN
 void NotificationToggle::Start()
 {
     ZizavEngine::Transform* own = get_transform();
-    ZizavEngine::Transform* off = own->Find(String::New(NotificationServiceNames::kOffIndicatorName));
-    ZizavEngine::Transform* on = own->Find(String::New(NotificationServiceNames::kOnIndicatorName));
+    ZizavEngine::Transform* off = own->Find(String::New(NotificationServiceNames::OffIndicatorName));
+    ZizavEngine::Transform* on = own->Find(String::New(NotificationServiceNames::OnIndicatorName));
     offIndicator = IsAlive(off) ? off->get_gameObject() : nullptr;
     onIndicator = IsAlive(on) ? on->get_gameObject() : nullptr;
     for (ZizavEngine::GameObject* indicator : {offIndicator, onIndicator})
@@ -258,6 +258,6 @@ void NotificationToggle::OnPressed()
     if (NotificationService::IsEnabled())
         service->ApplySetting(std::nullopt);
     else
-        service->ShowPrompt(String::New(NotificationServiceNames::kToggleSourceName), true);
+        service->ShowPrompt(String::New(NotificationServiceNames::ToggleSourceName), true);
 }
 }

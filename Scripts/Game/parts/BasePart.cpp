@@ -201,7 +201,7 @@ void BasePart::ActivateAt(ZizavEngine::Vector3 point)
     OnActivatedAt(true, point);
 }
 
-bool BasePart::IsMarked()
+bool BasePart::IsOffered()
 {
     return ObjectNameFlags::IsSet(this) || (flagA && flagB);
 }

@@ -132,8 +132,8 @@ public:
     BasePart* get_LinkedPart();
     // Called on a part's carrier when effect code, or a broken joint, dissolves the pairing.
     void OnUnlinked() {}
-    // The saved flag named after the part's object, else both marks.
-    bool IsMarked();
+    // Offered to the player: unlocked (the saved flag named after its object), or both marks set.
+    bool IsOffered();
     ZizavEngine::Vector3 get_Wind() { return wind; }
     void set_Wind(ZizavEngine::Vector3 value) { wind = value; }
     void SetBody(ZizavEngine::Rigidbody* value) { body = value; }

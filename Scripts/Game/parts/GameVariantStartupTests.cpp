@@ -9,6 +9,14 @@
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/common/SharedResources.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/achievements/AchievementThresholdTable.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
+#include "Scripts/Game/progress/SaveSettings.h"
+#include "Content/Manifest/Achievements.h"
 
 namespace game_variant_startup_tests
 {
@@ -29,7 +37,7 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     ASSERT_NE(nullptr, gold);
     EXPECT_EQ(1, steel->customPartIndex);
     EXPECT_EQ(2, gold->customPartIndex);
-    EXPECT_FALSE(steel->IsMarked());
+    EXPECT_FALSE(steel->IsOffered());
 
     // A reward unlocks the steel frame once: it is new, and a second unlock changes nothing.
     const int newBefore = ObjectNameFlags::GetNewObjectCount();
@@ -64,9 +72,9 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     ASSERT_TRUE(IsAlive(steelView));
     ASSERT_TRUE(IsAlive(goldView));
     EXPECT_EQ(std::string(Variants::kFrameBoxVariants[0]), Text(steelView->get_name()));
-    EXPECT_NE(nullptr, Cobblecart::PartVariantPanel::FindMarker(steelView, Variants::kNewBadgePrefab));
-    EXPECT_FALSE(IsAlive(steelView->get_transform()->Find(System::String::New(Variants::kLockPrefab))));
-    EXPECT_TRUE(IsAlive(goldView->get_transform()->Find(System::String::New(Variants::kLockPrefab))));
+    EXPECT_NE(nullptr, Cobblecart::PartVariantPanel::FindMarker(steelView, Variants::NewBadgeName));
+    EXPECT_FALSE(IsAlive(steelView->get_transform()->Find(System::String::New(Variants::LockedChildName))));
+    EXPECT_TRUE(IsAlive(goldView->get_transform()->Find(System::String::New(Variants::LockedChildName))));
     // While it is open the build screen hears no pointer.
     EXPECT_GT(Cobblecart::GuiManager::get_OpenDialogCount(), 0);
     // Every slot, the filter button and the close button stand inside the board's inner area,
@@ -156,9 +164,9 @@ TEST_F(GameVariantStartup, OnlyTheSlotsInTheViewAreDrawnAndTheyStayClearOfTheRim
                     if (v == 0)
                         lastHidden = view;
                     // Its badge and lock go with it.
-                    ZizavEngine::Transform* lock = view->get_transform()->Find(System::String::New(Variants::kLockPrefab));
+                    ZizavEngine::Transform* lock = view->get_transform()->Find(System::String::New(Variants::LockedChildName));
                     EXPECT_TRUE(!IsAlive(lock) || !Cobblecart::PartVariantPanel::IsSlotDrawn(lock->get_gameObject())) << where;
-                    ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(view, Variants::kNewBadgePrefab);
+                    ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(view, Variants::NewBadgeName);
                     EXPECT_TRUE(badge == nullptr || !Cobblecart::PartVariantPanel::IsSlotDrawn(badge)) << where;
                     continue;
                 }
@@ -400,7 +408,7 @@ TEST_F(GameVariantStartup, ANewVariantsMarkerOnTheBarScrollsToItsSlot)
     ASSERT_NE(nullptr, blue);
     EXPECT_EQ(std::string(Variants::kMoreVariants[5]), Text(blue->get_gameObject()->get_name()));
     // An earlier test may have marked and cleared it: the mark is given the first time only.
-    std::string newKey = Variants::kNewMarkFormat;
+    std::string newKey = Variants::NewMarkKeyFormat;
     newKey.replace(newKey.find("{0}"), 3, Text(blue->get_gameObject()->get_name()));
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::DeleteKey(newKey);
@@ -597,6 +605,18 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     EXPECT_FALSE(other->get_IsReady());
     EXPECT_EQ(1, other->get_CandidateCount());
     ZizavEngine::Object::DestroyImmediate(other->get_gameObject());
+
+    // The registry's flagged picks ask the rotation first: its first offer comes even where the
+    // registry's own walk finds none (the gold without flag C).
+    CollectibleGroupRotation::SetFirstOfferDone(false);
+    CollectibleGroupRotation::SetUsedGroupCount(0);
+    const bool goldFlagC = gold->flagB;
+    gold->flagA = true;
+    gold->flagB = false;
+    ASSERT_FALSE(rotation->AllGroupsUsed());
+    EXPECT_EQ(gold, ObjectNameFlags::PickRandomFlagC(gold->variantCategory, 0));
+    EXPECT_TRUE(CollectibleGroupRotation::IsFirstOfferDone());
+    gold->flagB = goldFlagC;
 
     steel->flagA = steelFlag;
     gold->flagA = goldFlag;
@@ -849,9 +869,9 @@ TEST_F(GameVariantStartup, TheFilterBarSwitchesBetweenTheTraysGroupsAndEveryGrou
     ASSERT_NE(nullptr, host);
     ZizavEngine::GameObject* bar = panel->filterBar;
     ASSERT_TRUE(IsAlive(bar));
-    ZizavEngine::Transform* filtered = bar->get_transform()->Find(System::String::New(Variants::kFilterOnName));
-    ZizavEngine::Transform* all = bar->get_transform()->Find(System::String::New(Variants::kFilterOffName));
-    ZizavEngine::Transform* holder = bar->get_transform()->Find(System::String::New(Variants::kMarkerHolderName));
+    ZizavEngine::Transform* filtered = bar->get_transform()->Find(System::String::New(Variants::FilterToggleOnName));
+    ZizavEngine::Transform* all = bar->get_transform()->Find(System::String::New(Variants::FilterToggleOffName));
+    ZizavEngine::Transform* holder = bar->get_transform()->Find(System::String::New(Variants::MarkerHolderName));
     ASSERT_NE(nullptr, filtered);
     ASSERT_NE(nullptr, all);
     ASSERT_NE(nullptr, holder);
@@ -859,7 +879,7 @@ TEST_F(GameVariantStartup, TheFilterBarSwitchesBetweenTheTraysGroupsAndEveryGrou
     ASSERT_NE(nullptr, blue);
     // An earlier test may have unlocked it and cleared its mark: the mark is given the first
     // time only.
-    std::string newKey = Variants::kNewMarkFormat;
+    std::string newKey = Variants::NewMarkKeyFormat;
     newKey.replace(newKey.find("{0}"), 3, Text(blue->get_gameObject()->get_name()));
     ASSERT_TRUE(s_Harness->Step([&] {
         ObjectNameFlags::Set(blue, "test");
@@ -957,7 +977,7 @@ TEST_F(GameVariantStartup, TheChosenSlotIsUntintedTheOthersTintedAndALockedOneGr
             auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*all)[i]);
             const std::string name = Text(renderer->get_gameObject()->get_name());
             const std::string parent = Text(renderer->get_transform()->get_parent()->get_gameObject()->get_name());
-            if (name != Variants::kLockPrefab && name != Variants::kNewBadgePrefab && parent != Variants::kLockPrefab && parent != Variants::kNewBadgePrefab)
+            if (name != Variants::LockedChildName && name != Variants::NewBadgeName && parent != Variants::LockedChildName && parent != Variants::NewBadgeName)
                 found.push_back(renderer);
         }
         return found;
@@ -996,7 +1016,7 @@ TEST_F(GameVariantStartup, TheChosenSlotIsUntintedTheOthersTintedAndALockedOneGr
             }
         }
         // The lock keeps its own look.
-        ZizavEngine::Transform* lock = panel->GetView(PartTypes::kFrameBox, 2)->get_transform()->Find(System::String::New(Variants::kLockPrefab));
+        ZizavEngine::Transform* lock = panel->GetView(PartTypes::kFrameBox, 2)->get_transform()->Find(System::String::New(Variants::LockedChildName));
         ASSERT_NE(nullptr, lock);
         auto* lockLook = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(lock->get_gameObject());
         ASSERT_NE(nullptr, lockLook);
@@ -1139,7 +1159,7 @@ TEST_F(GameVariantStartup, ThePanelListsEveryPartButThoseWithoutLooksAndTheSpeci
 {
     if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
         GTEST_SKIP() << "not a restart phase";
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::kSpecialPartKey); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::SpecialPartKey); }));
     const struct
     {
         int partType;
@@ -1150,9 +1170,9 @@ TEST_F(GameVariantStartup, ThePanelListsEveryPartButThoseWithoutLooksAndTheSpeci
         EXPECT_EQ(c.listed, Cobblecart::PartVariantPanel::IsPartTypeListed(c.partType)) << c.partType;
     for (int type : Level::kPrefabTypes)
         EXPECT_TRUE(Cobblecart::PartVariantPanel::IsPartTypeListed(type)) << type;
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(Variants::kSpecialPartKey, true); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(Variants::SpecialPartKey, true); }));
     EXPECT_TRUE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::kSpecialPartKey); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::SpecialPartKey); }));
     EXPECT_FALSE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
 }
 
@@ -1185,7 +1205,7 @@ TEST_F(GameVariantStartup, TheHintedVariantsSlotWearsTheHintMarkerAndAHolderTake
     for (const auto& c : cases)
     {
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::GameProgress::SetBool(Variants::kHintSeenKey, c.seen);
+            Cobblecart::GameProgress::SetBool(Variants::HintSeenKey, c.seen);
             hint->target = c.pointed ? hinted->get_gameObject() : nullptr;
         }));
         EXPECT_EQ(c.marked, Cobblecart::PartVariantPanel::ShouldShowHint(hinted)) << c.seen << c.pointed;
@@ -1196,7 +1216,7 @@ TEST_F(GameVariantStartup, TheHintedVariantsSlotWearsTheHintMarkerAndAHolderTake
             for (int v = 0; v < panel->GetEntry(i)->count; ++v)
                 if (ZizavEngine::GameObject* view = (*panel->GetEntry(i)->views)[v]; IsAlive(view))
                 {
-                    const bool hinted = Cobblecart::PartVariantPanel::FindMarker(view, Variants::kHintMarkerName) != nullptr;
+                    const bool hinted = Cobblecart::PartVariantPanel::FindMarker(view, Variants::HintMarkerName) != nullptr;
                     EXPECT_EQ(c.marked && Text(view->get_name()) == hintedName, hinted) << Text(view->get_name());
                     marked += hinted ? 1 : 0;
                 }
@@ -1205,7 +1225,7 @@ TEST_F(GameVariantStartup, TheHintedVariantsSlotWearsTheHintMarkerAndAHolderTake
         {
             ZizavEngine::GameObject* view = panel->GetView(PartTypes::kBalloon, hinted->customPartIndex);
             ASSERT_TRUE(IsAlive(view));
-            ZizavEngine::Transform* holder = view->get_transform()->Find(System::String::New(Variants::kMarkerHolderName));
+            ZizavEngine::Transform* holder = view->get_transform()->Find(System::String::New(Variants::MarkerHolderName));
             ASSERT_TRUE(IsAlive(holder));
             EXPECT_EQ(1, holder->get_childCount());
             ASSERT_TRUE(s_Harness->Step([&] {
@@ -1229,7 +1249,7 @@ TEST_F(GameVariantStartup, TheHintedVariantsSlotWearsTheHintMarkerAndAHolderTake
         ASSERT_TRUE(s_Harness->Frames(1));
     }
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::DeleteKey(Variants::kHintSeenKey);
+        Cobblecart::GameProgress::DeleteKey(Variants::HintSeenKey);
         ZizavEngine::Object::Destroy(hintObject);
     }));
 }
@@ -1243,7 +1263,7 @@ TEST_F(GameVariantStartup, AfterTheFiltersToggleATapOnANewBadgeClearsTheMarkAndC
     ASSERT_NE(nullptr, Open());
     Cobblecart::BasePart* green = Cobblecart::LevelPartPrefabs(*m_Level).GetVariantSet(PartTypes::kBalloon)->GetVariant(0);
     ASSERT_NE(nullptr, green);
-    std::string newKey = Variants::kNewMarkFormat;
+    std::string newKey = Variants::NewMarkKeyFormat;
     newKey.replace(newKey.find("{0}"), 3, Text(green->get_gameObject()->get_name()));
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::DeleteKey(newKey);
@@ -1261,7 +1281,7 @@ TEST_F(GameVariantStartup, AfterTheFiltersToggleATapOnANewBadgeClearsTheMarkAndC
     ZizavEngine::GameObject* slot = panel->GetView(PartTypes::kBalloon, green->customPartIndex);
     ASSERT_TRUE(IsAlive(slot));
     ASSERT_TRUE(Cobblecart::PartVariantPanel::IsSlotDrawn(slot));
-    ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(slot, Variants::kNewBadgePrefab);
+    ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(slot, Variants::NewBadgeName);
     ASSERT_NE(nullptr, badge);
     const int badges = panel->get_BadgeCount();
     ASSERT_GE(badges, 1);
@@ -1270,7 +1290,7 @@ TEST_F(GameVariantStartup, AfterTheFiltersToggleATapOnANewBadgeClearsTheMarkAndC
     ASSERT_TRUE(Tap(ScreenOfObject(badge)));
     Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
     EXPECT_FALSE(ObjectNameFlags::IsMarkedNew(green));
-    EXPECT_EQ(nullptr, Cobblecart::PartVariantPanel::FindMarker(slot, Variants::kNewBadgePrefab));
+    EXPECT_EQ(nullptr, Cobblecart::PartVariantPanel::FindMarker(slot, Variants::NewBadgeName));
     EXPECT_EQ(badges - 1, panel->get_BadgeCount());
     EXPECT_EQ(nullptr, panel->GetIndicator(slot));
     EXPECT_EQ(0, s_Chosen);
@@ -1304,7 +1324,7 @@ TEST_F(GameVariantStartup, EachSlotStandsOnThePlateOfItsCategory)
             ++seen[category];
             const std::string plate = category == 0 ? Variants::kSlotPrefab : Variants::kCategorySlotPrefabs[category - 1];
             EXPECT_EQ(plate, SpriteOf(view)) << Text(view->get_name());
-            EXPECT_NE(nullptr, view->get_transform()->Find(System::String::New(Variants::kMarkerHolderName))) << Text(view->get_name());
+            EXPECT_NE(nullptr, view->get_transform()->Find(System::String::New(Variants::MarkerHolderName))) << Text(view->get_name());
         }
     }
     // The data set has slots of the plain plate and of categories 3 and 4.
@@ -1366,5 +1386,236 @@ TEST_F(GameVariantStartup, EverySlotAndWhatItHoldsIsDrawnOnThePanelsSortingLayer
         tags.SetSortingLayers(kept);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+namespace
+{
+// The shown copies of the unlock effect of the name.
+std::vector<ZizavEngine::GameObject*> ShownEffects(const char* name)
+{
+    const std::string copy = std::string(name) + "(Clone)";
+    std::vector<ZizavEngine::GameObject*> shown;
+    plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::GameObject>());
+    for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+        if (auto* object = plat::do2rur::As<ZizavEngine::GameObject>((*all)[i]); IsAlive(object) && object->get_activeInHierarchy() && Text(object->get_name()) == copy)
+            shown.push_back(object);
+    return shown;
+}
+}
+
+// The catalogue of the data set holds an unlock effect per category; a variant chosen through
+// the host's binder for the first time shows its category's effect just in front of its slot, on
+// the slot's layer and sorting layer, until its particles are done; a second choice shows none.
+TEST_F(GameVariantStartup, AFirstChoiceShowsTheCataloguesUnlockEffectOfItsCategoryOnItsSlot)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_NE(nullptr, catalogue->unlockEffectPrefabs);
+    ASSERT_EQ(3, catalogue->unlockEffectPrefabs->Length());
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(IsAlive((*catalogue->unlockEffectPrefabs)[i])) << i;
+        EXPECT_EQ(std::string(Variants::kUnlockEffects[i]), Text((*catalogue->unlockEffectPrefabs)[i]->get_name()));
+    }
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    Cobblecart::BasePart* steel = Variant(0);
+    Cobblecart::BasePart* gold = Variant(1);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::Set(steel, "test");
+        ObjectNameFlags::Set(gold, "test");
+    }));
+    ASSERT_FALSE(ObjectNameFlags::IsRewardMarked(steel));
+    ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
+    ASSERT_TRUE(panel->get_IsOpen());
+    const struct
+    {
+        Cobblecart::BasePart* variant;
+        int viewIndex;
+        const char* effect;
+        const char* other;
+    } cases[] = {{steel, 1, Variants::kUnlockEffects[0], Variants::kUnlockEffects[1]}, {gold, 2, Variants::kUnlockEffects[1], Variants::kUnlockEffects[0]}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.effect);
+        ZizavEngine::GameObject* view = panel->GetView(PartTypes::kFrameBox, c.viewIndex);
+        ASSERT_TRUE(IsAlive(view));
+        ASSERT_TRUE(Tap(ScreenOfObject(view)));
+        ASSERT_TRUE(ObjectNameFlags::IsRewardMarked(c.variant));
+        std::vector<ZizavEngine::GameObject*> shown;
+        ASSERT_TRUE(s_Harness->Step([&] { shown = ShownEffects(c.effect); }));
+        ASSERT_EQ(1u, shown.size());
+        EXPECT_TRUE(ShownEffects(c.other).empty());
+        ZizavEngine::GameObject* effect = shown[0];
+        const ZizavEngine::Vector3 at = effect->get_transform()->get_position();
+        const ZizavEngine::Vector3 slotAt = view->get_transform()->get_position();
+        EXPECT_NEAR(slotAt.x, at.x, 1e-4f);
+        EXPECT_NEAR(slotAt.y, at.y, 1e-4f);
+        EXPECT_NEAR(slotAt.z - 1.0f, at.z, 1e-4f);
+        auto* look = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(view);
+        ASSERT_TRUE(IsAlive(look));
+        auto* drawn = plat::do2rur::As<ZizavEngine::Renderer>(effect->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true));
+        ASSERT_TRUE(IsAlive(drawn));
+        EXPECT_EQ(Text(look->get_sortingLayerName()), Text(drawn->get_sortingLayerName()));
+        EXPECT_EQ(look->get_sortingLayerID(), drawn->get_sortingLayerID());
+        EXPECT_EQ(1, drawn->get_sortingOrder());
+        EXPECT_EQ(view->get_layer(), drawn->get_gameObject()->get_layer());
+        // Chosen again, it shows no second effect.
+        ASSERT_TRUE(Tap(ScreenOfObject(view)));
+        ASSERT_TRUE(s_Harness->Step([&] { shown = ShownEffects(c.effect); }));
+        EXPECT_EQ(1u, shown.size());
+        for (int quarter = 0; quarter < 12 && !shown.empty(); ++quarter)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+            ASSERT_TRUE(s_Harness->Step([&] { shown = ShownEffects(c.effect); }));
+        }
+        EXPECT_TRUE(shown.empty()) << "the effect goes once its particles are done";
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(panel->SelectVariant(PartTypes::kFrameBox, 0)); }));
+}
+
+// The tinted copies of the slots' materials are kept by the shared resources manager, and the
+// panel hands them back to it, which destroys them.
+TEST_F(GameVariantStartup, TheTintedCopiesAreKeptByTheSharedManagerAndReleasedThroughIt)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(Variant(0), "test"); }));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_TRUE(Cobblecart::SharedResources::get_Exists());
+    Cobblecart::SharedResources* shared = Cobblecart::SharedResources::get_Instance();
+    // The frame box's own look is chosen: its variants' slots are tinted.
+    ZizavEngine::GameObject* tinted = panel->GetView(PartTypes::kFrameBox, 1);
+    ASSERT_TRUE(IsAlive(tinted));
+    auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(tinted);
+    ASSERT_TRUE(IsAlive(renderer));
+    ZizavEngine::Material* copy = renderer->get_sharedMaterial();
+    ASSERT_TRUE(IsAlive(copy));
+    EXPECT_TRUE(shared->IsTracked(copy));
+    ZizavEngine::Material* original = panel->GetOriginalMaterial(copy);
+    EXPECT_NE(copy, original);
+    EXPECT_FALSE(shared->IsTracked(original));
+    const int tracked = shared->get_TrackedCount();
+    ASSERT_GE(tracked, 1);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->ReleaseMaterialCopies(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(IsAlive(copy));
+    EXPECT_TRUE(IsAlive(original));
+    EXPECT_FALSE(shared->IsTracked(copy));
+    EXPECT_LT(shared->get_TrackedCount(), tracked);
+    // The next tint makes a new copy, kept again.
+    ZizavEngine::Material* again = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { again = panel->GetTintedMaterial(original); }));
+    ASSERT_TRUE(IsAlive(again));
+    EXPECT_NE(copy, again);
+    EXPECT_TRUE(shared->IsTracked(again));
+}
+
+// Each unlock reports the unlock achievements: a category's once as many of its variants as its
+// threshold are unlocked (three for category 3), and the collector's once an unlocked variant
+// (the gold frame) carries its tag.
+TEST_F(GameVariantStartup, UnlocksReportEachCategorysAchievementAtItsCountAndTheCollectorsByItsTag)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    namespace Achievements = Manifest::Achievements;
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetStoredInstance();
+    ASSERT_NE(nullptr, reporter);
+    const auto progress = [&](const char* id) { return reporter->GetProgress(System::String::New(id)); };
+    const char* third = Achievements::kVariantCategoryAchievements[2].id;
+    ASSERT_EQ(0.0, progress(third)) << "no test before unlocks three of category 3 at once";
+    std::vector<Cobblecart::BasePart*> more;
+    for (int type : {PartTypes::kBalloon, PartTypes::kWing})
+    {
+        Cobblecart::VariantSet* set = Cobblecart::LevelPartPrefabs(*m_Level).GetVariantSet(type);
+        ASSERT_NE(nullptr, set);
+        for (int i = 0; i < set->get_Count(); ++i)
+            if (Cobblecart::BasePart* variant = set->GetVariant(i); variant != nullptr && variant->variantCategory == 3)
+                more.push_back(variant);
+    }
+    // The table's threshold of the build (a debug build's is lower).
+    Cobblecart::AchievementThresholdTable* table = Cobblecart::GenericSingleton<Cobblecart::AchievementThresholdTable>::GetInstance();
+    ASSERT_NE(nullptr, table);
+    const int needed = table->GetThreshold(System::String::New(third));
+    ASSERT_GE(needed, 1);
+    ASSERT_GE(static_cast<int>(more.size()), needed);
+    for (int i = 0; i < needed; ++i)
+    {
+        EXPECT_EQ(0.0, progress(third)) << i << " of " << needed;
+        ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(more[static_cast<std::size_t>(i)], "test"); }));
+    }
+    EXPECT_EQ(100.0, progress(third));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::Set(Variant(0), "test");
+        ObjectNameFlags::Set(Variant(1), "test");
+    }));
+    EXPECT_EQ(100.0, progress(Achievements::kVariantCategoryAchievements[0].id));
+    EXPECT_EQ(100.0, progress(Achievements::kVariantCategoryAchievements[1].id));
+    EXPECT_EQ(100.0, progress(Achievements::kVariantTagAchievement));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (Cobblecart::BasePart* variant : more)
+        {
+            Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardFormat(Manifest::Rewards::kPartFlagFormat, Text(variant->get_gameObject()->get_name())));
+            Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardFormat(Variants::NewMarkKeyFormat, Text(variant->get_gameObject()->get_name())));
+            Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardFormat(Variants::RewardMarkKeyFormat, Text(variant->get_gameObject()->get_name())));
+        }
+    }));
+}
+
+namespace
+{
+// A social network's SDK that is logged in.
+class LoggedInSocialSdk : public Cobblecart::SocialSdk
+{
+public:
+    void Init(System::Object* target, Done done) override { done(target); }
+    bool IsInitialized() override { return true; }
+    bool IsLoggedIn() override { return true; }
+    void LogIn(const std::vector<std::string>&, System::Object* target, LoginDone done) override { done(target, true); }
+    void LogOut() override {}
+    void GraphGet(const std::string&, System::Object*, GraphDone) override {}
+};
+}
+
+// The chosen variant of a part type is kept per player: while the player is logged in to the
+// social network with a backend player, the choice's key starts with that player's id, so the
+// choice made then is not the one found logged out, and back.
+TEST_F(GameVariantStartup, AChoiceMadeLoggedInIsThatPlayersOwn)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    const std::string anonymous = std::string(Variants::KindCountKeyPart) + Variants::PartTypeName(PartTypes::kFrameBox);
+    Cobblecart::SocialSdk* sdkBefore = Cobblecart::SocialSdk::get_Current();
+    Cobblecart::BackendClient* clientBefore = Cobblecart::GameServices::get_BackendClient();
+    LoggedInSocialSdk sdk;
+    Cobblecart::BackendClient player;
+    player.SetPlayer("player42");
+    int anonymousChoice = -1;
+    int playerChoice = -1;
+    std::string playerKey;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_FALSE(Cobblecart::FacebookLogin::IsLoggedIn() && clientBefore != nullptr) << "the suite runs logged out";
+        EXPECT_EQ(anonymous, ObjectNameFlags::KindCountKey(PartTypes::kFrameBox));
+        ObjectNameFlags::SetKindCount(PartTypes::kFrameBox, 0);
+        Cobblecart::SocialSdk::set_Current(&sdk);
+        Cobblecart::GameServices::set_BackendClient(&player);
+        playerKey = ObjectNameFlags::KindCountKey(PartTypes::kFrameBox);
+        ObjectNameFlags::SetKindCount(PartTypes::kFrameBox, 2);
+        playerChoice = ObjectNameFlags::GetKindCount(PartTypes::kFrameBox);
+        Cobblecart::SocialSdk::set_Current(sdkBefore);
+        Cobblecart::GameServices::set_BackendClient(clientBefore);
+        anonymousChoice = ObjectNameFlags::GetKindCount(PartTypes::kFrameBox);
+    }));
+    EXPECT_EQ(std::string("player42") + Variants::PlayerKeySuffix + anonymous, playerKey);
+    EXPECT_EQ(2, playerChoice);
+    EXPECT_EQ(0, anonymousChoice);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::DeleteKey(playerKey); }));
 }
 }

@@ -1,4 +1,11 @@
+#include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Variants.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/rewards/CollectibleGroupRotation.h"
+#include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -74,6 +81,10 @@ ExperienceSource RewardSourceOf(std::int32_t category)
 
 BasePart* PickWithFlag(std::int32_t category, std::int32_t mask, bool flagC)
 {
+    // The collectible groups offer theirs first while any is left.
+    if (CollectibleGroupRotation* rotation = GenericSingleton<CollectibleGroupRotation>::GetStoredInstance(); IsAlive(rotation) && !rotation->AllGroupsUsed())
+        if (BasePart* picked = nullptr; rotation->TryPickObject(category, picked) && picked != nullptr)
+            return picked;
     plat::do2rur::Array<BasePart*>* list = ObjectNameFlags::GetObjects(category, mask);
     const std::int32_t count = list->Length();
     if (count == 0)
@@ -91,34 +102,34 @@ BasePart* PickWithFlag(std::int32_t category, std::int32_t mask, bool flagC)
 
 void ObjectNameFlags::SetNewMark(ZizavEngine::Object* variant, bool isNew)
 {
-    const std::string key = RewardFormat(Keys::kNewMarkFormat, VariantName(variant));
+    const std::string key = RewardFormat(Keys::NewMarkKeyFormat, VariantName(variant));
     if (isNew)
     {
         if (GameProgress::HasKey(key))
             return;
         GameProgress::SetBool(key, true);
-        GameProgress::SetInt(Keys::kNewCountKey, GetNewObjectCount() + 1);
+        GameProgress::SetInt(Keys::NewObjectCountKey, GetNewObjectCount() + 1);
         return;
     }
     if (!GameProgress::GetBool(key, false))
         return;
     GameProgress::SetBool(key, false);
-    GameProgress::SetInt(Keys::kNewCountKey, GetNewObjectCount() - 1);
+    GameProgress::SetInt(Keys::NewObjectCountKey, GetNewObjectCount() - 1);
 }
 
 bool ObjectNameFlags::IsMarkedNew(ZizavEngine::Object* variant)
 {
-    return GameProgress::GetBool(RewardFormat(Keys::kNewMarkFormat, VariantName(variant)), false);
+    return GameProgress::GetBool(RewardFormat(Keys::NewMarkKeyFormat, VariantName(variant)), false);
 }
 
 std::int32_t ObjectNameFlags::GetNewObjectCount()
 {
-    return GameProgress::GetInt(Keys::kNewCountKey, 0);
+    return GameProgress::GetInt(Keys::NewObjectCountKey, 0);
 }
 
 void ObjectNameFlags::SetRewardMark(ZizavEngine::Object* variant, bool granted)
 {
-    const std::string key = RewardFormat(Keys::kRewardMarkFormat, VariantName(variant));
+    const std::string key = RewardFormat(Keys::RewardMarkKeyFormat, VariantName(variant));
     if (!granted)
     {
         if (!GameProgress::HasKey(key))
@@ -135,7 +146,7 @@ void ObjectNameFlags::SetRewardMark(ZizavEngine::Object* variant, bool granted)
 
 bool ObjectNameFlags::IsRewardMarked(ZizavEngine::Object* variant)
 {
-    return GameProgress::GetBool(RewardFormat(Keys::kRewardMarkFormat, VariantName(variant)), false);
+    return GameProgress::GetBool(RewardFormat(Keys::RewardMarkKeyFormat, VariantName(variant)), false);
 }
 
 bool ObjectNameFlags::MatchesState(BasePart* variant, std::int32_t mask)
@@ -148,15 +159,15 @@ bool ObjectNameFlags::MatchesState(BasePart* variant, std::int32_t mask)
 
 std::int32_t ObjectNameFlags::CountCollected(bool byCategory, std::int32_t category)
 {
-    if (!byCategory && s_CachedCollectedTotal >= 0)
-        return s_CachedCollectedTotal;
+    if (!byCategory && cachedCollectedTotal >= 0)
+        return cachedCollectedTotal;
     std::int32_t count = 0;
     ForEachSetVariant([&](BasePart* variant) {
         if (IsSet(variant) && (!byCategory || variant->variantCategory == category))
             ++count;
     });
     if (!byCategory)
-        s_CachedCollectedTotal = count;
+        cachedCollectedTotal = count;
     return count;
 }
 
@@ -228,9 +239,40 @@ BasePart* ObjectNameFlags::PickRandomFlagC(std::int32_t category, std::int32_t m
     return PickWithFlag(category, mask, true);
 }
 
+void ObjectNameFlags::CheckAchievements()
+{
+    if (!GenericSingleton<AchievementReporter>::IsInstantiated())
+        return;
+    namespace Achievements = Manifest::Achievements;
+    std::int32_t counts[3] = {};
+    bool tagged = false;
+    for (std::int32_t c = 1; c <= 3; ++c)
+    {
+        plat::do2rur::Array<BasePart*>* objects = GetObjects(c, 0);
+        for (std::int32_t i = 0; i < objects->Length(); ++i)
+        {
+            BasePart* variant = (*objects)[i];
+            if (!IsSet(variant))
+                continue;
+            ++counts[c - 1];
+            for (std::int32_t t = 0; variant->tags != nullptr && t < variant->tags->Length(); ++t)
+                tagged = tagged || ((*variant->tags)[t] != nullptr && (*variant->tags)[t]->ToUtf8() == Keys::AchievementTag);
+        }
+    }
+    AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance();
+    for (std::int32_t c = 0; c < 3; ++c)
+        if (counts[c] >= 1)
+            reporter->TryReportProgress(System::String::New(Achievements::kVariantCategoryAchievements[c].id), 100.0, AchievementCountCondition(counts[c]));
+    if (tagged)
+        reporter->ReportProgress(System::String::New(Achievements::kVariantTagAchievement), 100.0);
+}
+
 std::string ObjectNameFlags::KindCountKey(std::int32_t partType)
 {
-    return std::string(Keys::kKindCountKeyPart) + Keys::PartTypeName(partType);
+    std::string player;
+    if (BackendClient* client = GameServices::get_BackendClient(); client != nullptr && FacebookLogin::IsLoggedIn())
+        player = client->get_PlayerId() + Keys::PlayerKeySuffix;
+    return player + Keys::KindCountKeyPart + Keys::PartTypeName(partType);
 }
 
 void ObjectNameFlags::SetKindCount(std::int32_t partType, std::int32_t variantIndex)

@@ -117,7 +117,7 @@ std::int32_t ExperienceMeter::GetAmount(ExperienceSource source)
     if (source == ExperienceSource::None)
         return 0;
     std::int32_t amount = 0;
-    if (!GameDataTable::HasValue(kAmountTable, NameOf(source)) || !MeterParse(GameDataTable::GetString(kAmountTable, NameOf(source), ""), amount))
+    if (!GameDataTable::HasValue(ExperienceAmountTable, NameOf(source)) || !MeterParse(GameDataTable::GetString(ExperienceAmountTable, NameOf(source), ""), amount))
         return 0;
     if (Cooldown::get_IsActive())
         amount <<= 1;
@@ -196,7 +196,7 @@ void ExperienceMeter::QueueExperience(const std::map<ExperienceSource, std::int3
 {
     for (const auto& [source, count] : gains)
         if (count >= 1)
-            s_Queued[source] += count;
+            queuedExperience[source] += count;
 }
 
 void ExperienceMeter::SetProgress(std::int32_t newLevel, std::int32_t newPoints, std::int32_t newOverflow)
@@ -211,22 +211,22 @@ void ExperienceMeter::SetProgress(std::int32_t newLevel, std::int32_t newPoints,
 
 void ExperienceMeter::Save()
 {
-    GameProgress::SetInt(kLevelKey, level, kStorageLocal);
-    GameProgress::SetInt(kPointsKey, points, kStorageLocal);
-    GameProgress::SetInt(kOverflowKey, overflow, kStorageLocal);
+    GameProgress::SetInt(LevelKey, level, kStorageLocal);
+    GameProgress::SetInt(PointsKey, points, kStorageLocal);
+    GameProgress::SetInt(OverflowKey, overflow, kStorageLocal);
 }
 
 void ExperienceMeter::Load()
 {
-    overflow = GameProgress::GetInt(kOverflowKey, -1, kStorageLocal);
-    points = GameProgress::GetInt(kPointsKey, 0, kStorageLocal);
-    level = GameProgress::GetInt(kLevelKey, 1, kStorageLocal);
+    overflow = GameProgress::GetInt(OverflowKey, -1, kStorageLocal);
+    points = GameProgress::GetInt(PointsKey, 0, kStorageLocal);
+    level = GameProgress::GetInt(LevelKey, 1, kStorageLocal);
     AddExperience(ExperienceSource::None);
 }
 
 void ExperienceMeter::OnDataLoaded()
 {
-    const std::map<std::string, std::string> table = GameDataTable::GetTable(kThresholdTable);
+    const std::map<std::string, std::string> table = GameDataTable::GetTable(LevelThresholdTable);
     if (table.empty())
         return;
     maxLevel = 0;
@@ -243,7 +243,7 @@ void ExperienceMeter::OnDataLoaded()
             maxLevel = at;
     }
     // Gains granted before the meter could count them; they stay queued for a later restore.
-    for (const auto& [source, count] : s_Queued)
+    for (const auto& [source, count] : queuedExperience)
         for (std::int32_t i = 0; i < count; ++i)
             AddExperience(source);
     AddExperience(ExperienceSource::None);
@@ -257,11 +257,11 @@ void ExperienceMeter::ReportExperience(std::int32_t amount, ExperienceSource sou
     if (reporter == nullptr)
         return;
     auto* values = plat::do2rur::New<AnalyticsParameters>();
-    values->Set(kLevelParam, std::to_string(level));
-    values->Set(kSourceParam, NameOf(source));
-    values->Set(kAmountParam, std::to_string(amount));
-    values->Set(kCounterParam, std::to_string(GameProgress::GetInt(kCounterKey, 0, kStorageLocal)));
-    reporter->LogEvent(kGainEvent, values);
+    values->Set(LevelParam, std::to_string(level));
+    values->Set(SourceParam, NameOf(source));
+    values->Set(AmountParam, std::to_string(amount));
+    values->Set(CounterParam, std::to_string(GameProgress::GetInt(CounterKey, 0, kStorageLocal)));
+    reporter->LogEvent(ExperienceGainEvent, values);
 }
 
 void ExperienceMeter::ReportLevelUp()
@@ -272,8 +272,8 @@ void ExperienceMeter::ReportLevelUp()
     if (reporter == nullptr)
         return;
     auto* values = plat::do2rur::New<AnalyticsParameters>();
-    values->Set(kLevelParam, std::to_string(level));
-    reporter->LogEvent(kLevelUpEvent, values);
+    values->Set(LevelParam, std::to_string(level));
+    reporter->LogEvent(LevelUpAnalyticsEvent, values);
 }
 }
 

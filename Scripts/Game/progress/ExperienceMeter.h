@@ -80,18 +80,18 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, flights)
     DO2RUR_FIELD(Private, std::int32_t, flownAmount)
 
-    static constexpr const char* kAmountTable = "experience_amounts";
-    static constexpr const char* kThresholdTable = "experience_thresholds";
-    static constexpr const char* kLevelKey = "experience_level";
-    static constexpr const char* kPointsKey = "experience_points";
-    static constexpr const char* kOverflowKey = "experience_overflow";
-    static constexpr const char* kCounterKey = "experience_counter";
-    static constexpr const char* kGainEvent = "experience_gain";
-    static constexpr const char* kLevelUpEvent = "experience_level_up";
-    static constexpr const char* kLevelParam = "level";
-    static constexpr const char* kSourceParam = "source";
-    static constexpr const char* kAmountParam = "amount";
-    static constexpr const char* kCounterParam = "counter";
+    static constexpr const char* ExperienceAmountTable = "experience_amounts";
+    static constexpr const char* LevelThresholdTable = "experience_thresholds";
+    static constexpr const char* LevelKey = "experience_level";
+    static constexpr const char* PointsKey = "experience_points";
+    static constexpr const char* OverflowKey = "experience_overflow";
+    static constexpr const char* CounterKey = "experience_counter";
+    static constexpr const char* ExperienceGainEvent = "experience_gain";
+    static constexpr const char* LevelUpAnalyticsEvent = "experience_level_up";
+    static constexpr const char* LevelParam = "level";
+    static constexpr const char* SourceParam = "source";
+    static constexpr const char* AmountParam = "amount";
+    static constexpr const char* CounterParam = "counter";
     static constexpr const char* kObjectName = "ExperienceMeter";
     // Icons a second of a flight to the bar.
     static constexpr float kFlightRate = 20.0f;
@@ -138,7 +138,7 @@ public:
     void AddPoints(std::int32_t amount);
     void CollectLevelUp();
     static void QueueExperience(const std::map<ExperienceSource, std::int32_t>& gains);
-    static std::int32_t GetQueued(ExperienceSource source) { return s_Queued.count(source) != 0 ? s_Queued.at(source) : 0; }
+    static std::int32_t GetQueued(ExperienceSource source) { return queuedExperience.count(source) != 0 ? queuedExperience.at(source) : 0; }
     void SetProgress(std::int32_t newLevel, std::int32_t newPoints, std::int32_t newOverflow);
     void Save();
     void Load();
@@ -160,6 +160,6 @@ private:
     // static storage for the one meter.
     static inline std::map<std::int32_t, std::int32_t> s_Thresholds;
     static inline bool s_HasThresholds = false;
-    static inline std::map<ExperienceSource, std::int32_t> s_Queued;
+    static inline std::map<ExperienceSource, std::int32_t> queuedExperience;
 };
 }

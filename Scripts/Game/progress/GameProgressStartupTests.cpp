@@ -67,9 +67,9 @@ protected:
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-progress-XXXXXX");
         // The remote tuning: levels 2 and 3 take 100 and 250 points; the daily button opens at 3.
-        Cobblecart::GameDataTable::SetValue(ExperienceMeter::kThresholdTable, "2", "100");
-        Cobblecart::GameDataTable::SetValue(ExperienceMeter::kThresholdTable, "3", "250");
-        Cobblecart::GameDataTable::SetValue(ExperienceMeter::kThresholdTable, "x", "7");
+        Cobblecart::GameDataTable::SetValue(ExperienceMeter::LevelThresholdTable, "2", "100");
+        Cobblecart::GameDataTable::SetValue(ExperienceMeter::LevelThresholdTable, "3", "250");
+        Cobblecart::GameDataTable::SetValue(ExperienceMeter::LevelThresholdTable, "x", "7");
         Cobblecart::GameDataTable::SetValue(Cobblecart::RemoteTunedValue::kTunedValueTable, Counters::kDailyGateKey, "3");
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootGamePlayer(*s_Harness));
@@ -169,9 +169,9 @@ TEST_F(ProgressStartup, TheDailyButtonOpensOnceTheTunedLevelIsCollected)
     EXPECT_EQ(20, meter->get_Points());
 
     // Every step was saved in the local store.
-    EXPECT_EQ(3, Cobblecart::GameProgress::GetInt(ExperienceMeter::kLevelKey, 0));
-    EXPECT_EQ(20, Cobblecart::GameProgress::GetInt(ExperienceMeter::kPointsKey, 0));
-    EXPECT_EQ(-1, Cobblecart::GameProgress::GetInt(ExperienceMeter::kOverflowKey, 0));
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetInt(ExperienceMeter::LevelKey, 0));
+    EXPECT_EQ(20, Cobblecart::GameProgress::GetInt(ExperienceMeter::PointsKey, 0));
+    EXPECT_EQ(-1, Cobblecart::GameProgress::GetInt(ExperienceMeter::OverflowKey, 0));
     Cobblecart::TypedEvent<ExperienceChangedEvent>::RemoveListener(nullptr, &OnMeterChanged);
     Cobblecart::TypedEvent<Cobblecart::LevelUpEvent>::RemoveListener(nullptr, &OnMeterLevelUp);
 }

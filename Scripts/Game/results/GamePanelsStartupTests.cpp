@@ -1394,7 +1394,7 @@ TEST_F(GamePanelsStartup, TheAnalyticsHelpersLogTheirEventsWithTheProgressSummar
         // keys end in each category's total.
         Cobblecart::AnalyticsEvents::LogProgressSummary();
         Cobblecart::AnalyticsEvents::LogWithSummaryB(Cobblecart::AnalyticsParameters::Make());
-        Cobblecart::AnalyticsEvents::LogCollectionProgress();
+        Cobblecart::AnalyticsEvents::LogCollectionSummary();
         const std::vector<std::string> all = names();
         ASSERT_EQ(10u, all.size());
         EXPECT_EQ(std::vector<std::string>({Events::kSummaryEvent, Events::kEventB, Events::kSummaryEvent, Events::kCollectionEvent}),
@@ -1407,13 +1407,25 @@ TEST_F(GamePanelsStartup, TheAnalyticsHelpersLogTheirEventsWithTheProgressSummar
             EXPECT_EQ(key, collection->KeyAt(category - 1)->ToUtf8());
         }
 
-        // An object's flag set the first time reports the collection once.
+        // An object's flag set the first time reports once: the collection, the object collected
+        // with its context, and the unlock with its category, context and fixed entries, followed
+        // by the progress summary.
         auto* piece = plat::do2rur::New<GameObject>(System::String::New("AnalyticsTestPiece"));
         m_Made.push_back(piece);
         Cobblecart::ObjectNameFlags::Set(piece, "test");
         Cobblecart::ObjectNameFlags::Set(piece, "test");
-        EXPECT_EQ(11, proxy->get_QueuedCount());
-        EXPECT_EQ(Events::kCollectionEvent, names().back());
+        ASSERT_EQ(14, proxy->get_QueuedCount());
+        const std::vector<std::string> unlocked = names();
+        EXPECT_EQ(std::vector<std::string>({Events::kCollectionEvent, Events::kCollectEvent, Events::kUnlockEvent, Events::kSummaryEvent}),
+            std::vector<std::string>(unlocked.begin() + 10, unlocked.end()));
+        EXPECT_EQ("AnalyticsTestPiece", proxy->QueuedParameters(11)->GetText(Events::kNameKey));
+        EXPECT_EQ("test", proxy->QueuedParameters(11)->GetText(Events::kContextKey));
+        Cobblecart::AnalyticsParameters* unlock = proxy->QueuedParameters(12);
+        EXPECT_EQ(6, unlock->get_Count());
+        EXPECT_EQ(Events::kCategoryNames[0], unlock->GetText(Events::kCategoryKey));
+        EXPECT_EQ("test", unlock->GetText(Events::kContextKey));
+        for (const auto& fixed : Events::kUnlockFixed)
+            EXPECT_EQ(fixed[1], unlock->GetText(fixed[0]));
 
         // Off: nothing at all.
         Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = false;
@@ -1423,9 +1435,9 @@ TEST_F(GamePanelsStartup, TheAnalyticsHelpersLogTheirEventsWithTheProgressSummar
         Cobblecart::AnalyticsEvents::LogWithSummary(Cobblecart::AnalyticsParameters::Make());
         Cobblecart::AnalyticsEvents::LogWithSummaryB(Cobblecart::AnalyticsParameters::Make());
         Cobblecart::AnalyticsEvents::LogProgressSummary();
-        Cobblecart::AnalyticsEvents::LogCollectionProgress();
+        Cobblecart::AnalyticsEvents::LogCollectionSummary();
         Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
-        EXPECT_EQ(11, proxy->get_QueuedCount());
+        EXPECT_EQ(14, proxy->get_QueuedCount());
         Cobblecart::GameProgress::SetCounterC(0);
     }));
     ASSERT_TRUE(s_Harness->Step([&] { run.reset(); }));

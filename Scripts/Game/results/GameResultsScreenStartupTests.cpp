@@ -304,7 +304,7 @@ struct SequenceCase
         if (c.hideTimer)
             level->keepTimerDisplay = false;
         for (int k = 0; k < 3; ++k)
-            Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, kExperienceKeys[k], std::to_string(kExperienceAmounts[k]));
+            Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, kExperienceKeys[k], std::to_string(kExperienceAmounts[k]));
     });
     return stepped ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the step failed";
 }
@@ -725,7 +725,7 @@ TEST_F(GameResultsScreenStartup, ABonusLevelsObjectivesGiveTheBonusExperienceOnc
             for (int kind = 0; kind < 6 && run == 0; ++kind)
                 Cobblecart::GameProgress::DeleteKey(countKey(kind));
             for (int k = 0; k < 3; ++k)
-                Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, kBonusKeys[k], std::to_string(kBonusAmounts[k]));
+                Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, kBonusKeys[k], std::to_string(kBonusAmounts[k]));
         }));
         Cobblecart::ExperienceMeter* meter = Cobblecart::ExperienceMeter::get_Instance();
         const std::int32_t pointsBefore = meter->get_Points();

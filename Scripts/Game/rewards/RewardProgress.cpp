@@ -4,10 +4,14 @@
 #include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/common/TypedEvent.h"
+#include "Content/Manifest/AnalyticsEvents.h"
 #include "Scripts/Game/analytics/AnalyticsEvents.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/GameProgress.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Cobblecart
 {
@@ -91,12 +95,23 @@ void ObjectNameFlags::Set(ZizavEngine::Object* object, const std::string& label)
 {
     if (object == nullptr || object->get_name() == nullptr || IsSet(object))
         return;
-    s_CachedCollectedTotal = -1;
+    cachedCollectedTotal = -1;
     GameProgress::SetString(RewardFormat(Texts::kPartFlagFormat, object->get_name()->ToUtf8()), label);
     SetNewMark(object, true);
     SetRewardMark(object, false);
+    CheckAchievements();
     TypedEvent<ObjectCollectedEvent>::Send(ObjectCollectedEvent {object});
-    AnalyticsEvents::LogCollectionProgress();
+    AnalyticsEvents::LogCollectionSummary();
+    AnalyticsEvents::LogCollectEvent(object, label);
+    namespace Events = Manifest::AnalyticsEvents;
+    AnalyticsParameters* map = AnalyticsParameters::Make();
+    BasePart* part = plat::do2rur::As<BasePart>(object);
+    const std::int32_t category = part != nullptr ? part->variantCategory : 0;
+    map->Set(Events::kCategoryKey, category >= 0 && category < static_cast<std::int32_t>(std::size(Events::kCategoryNames)) ? Events::kCategoryNames[category] : std::to_string(category));
+    map->Set(Events::kContextKey, label);
+    for (const auto& fixed : Events::kUnlockFixed)
+        map->Set(fixed[0], fixed[1]);
+    AnalyticsEvents::LogUnlockEvent(map);
 }
 
 bool ObjectNameFlags::IsSet(ZizavEngine::Object* object)

@@ -66,9 +66,12 @@ public:
     static void SetKindCount(std::int32_t partType, std::int32_t variantIndex);
     static std::int32_t GetKindCount(std::int32_t partType);
     static std::string KindCountKey(std::int32_t partType);
+    // Reports the unlock achievements: each of categories 1 to 3 by its count of unlocked
+    // variants, and the collector's one once an unlocked variant carries its tag.
+    static void CheckAchievements();
 
 private:
-    static inline std::int32_t s_CachedCollectedTotal = -1;
+    static inline std::int32_t cachedCollectedTotal = -1;
 };
 
 // The format with {0} and {1} replaced.

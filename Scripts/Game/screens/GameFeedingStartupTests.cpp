@@ -340,9 +340,9 @@ TEST_F(GameFeedingStartup, TheBoostRunsOnFromTheSavedRewardTimeAndAWatchedVideoR
 
 TEST_F(GameFeedingStartup, AFeedingRewardsExperienceThatTheBarCountsAsItsIconsArriveUpToItsLevelUp)
 {
-    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "CreatureFed", "5");
-    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kThresholdTable, "2", "104");
-    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kThresholdTable, "3", "300");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "CreatureFed", "5");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::LevelThresholdTable, "2", "104");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::LevelThresholdTable, "3", "300");
     Cobblecart::ExperienceMeter* meter = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         meter = Cobblecart::ExperienceMeter::get_Instance();

@@ -384,7 +384,7 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     // The remote configuration pays 3 coins and 5 experience points a collectible; the level
     // places two coins.
     Cobblecart::GameDataTable::SetValue(Screens::kCollectibleRewardTable, Screens::kCollectibleRewardKey, "3");
-    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "CollectibleTaken", "5");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "CollectibleTaken", "5");
     Cobblecart::TypedEvent<Cobblecart::CollectibleCollectedEvent>::AddListener(nullptr, &OnAnyCollected);
     s_CollectEvents = s_OwnCollects = 0;
     Cobblecart::Collectible* coins[2] = {};

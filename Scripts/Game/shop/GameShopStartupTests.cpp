@@ -696,7 +696,7 @@ TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNo
     EXPECT_LT(held[1].id, 200);
     ASSERT_TRUE(s_Harness->Step([&] {
         service->SetEnabled(false);
-        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::kEnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
     }));
     Cobblecart::GameDataTable::Clear();
 }

@@ -130,8 +130,8 @@ protected:
         // The remote configuration: the fixed day's kinds and the experience of a challenge.
         Cobblecart::GameDataTable::SetValue(Cobblecart::DailyLayoutTable::kConfigTable, Cobblecart::DailyLayoutTable::kDateTableConfigKey,
             "{\"" + std::to_string(Cobblecart::TicksOfUnixSeconds(kDay)) + "\":[3,4,6]}");
-        Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "DailyChallenge", "10");
-        Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::kAmountTable, "DailyChallengeSecond", "20");
+        Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "DailyChallenge", "10");
+        Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "DailyChallengeSecond", "20");
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }

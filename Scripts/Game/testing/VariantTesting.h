@@ -242,14 +242,14 @@ protected:
             return;
         ASSERT_TRUE(s_Harness->Step([] {
             const auto forget = [](const char* name) {
-                for (const char* format : {Manifest::Rewards::kPartFlagFormat, Variants::kNewMarkFormat, Variants::kRewardMarkFormat})
+                for (const char* format : {Manifest::Rewards::kPartFlagFormat, Variants::NewMarkKeyFormat, Variants::RewardMarkKeyFormat})
                     Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardFormat(format, name));
             };
             for (const char* name : Variants::kFrameBoxVariants)
                 forget(name);
             for (const char* name : Variants::kMoreVariants)
                 forget(name);
-            Cobblecart::GameProgress::DeleteKey(Variants::kNewCountKey);
+            Cobblecart::GameProgress::DeleteKey(Variants::NewObjectCountKey);
         }));
     }
     void TearDown() override

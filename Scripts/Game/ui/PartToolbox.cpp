@@ -80,7 +80,7 @@ GameObject* ChildObject(GameObject* parent, const char* name)
 
 void PartToolbox::Start()
 {
-    GameObject* holder = ChildObject(get_gameObject(), Level::kToolboxPanel);
+    GameObject* holder = ChildObject(get_gameObject(), Level::PanelChildName);
     panel = holder != nullptr ? GetComponentOf<ScrollingItemTray>(holder) : nullptr;
     GameConfigData* config = GameConfig::TryGetSettings();
     const bool flag10 = config != nullptr && config->Flag10;
@@ -328,7 +328,7 @@ std::int32_t PartToolbox::RequiredProgress(std::int32_t partType)
 {
     LevelFlowManager* flow = Flow();
     LevelCatalog* catalogue = flow != nullptr ? flow->get_LevelData() : nullptr;
-    LevelExtraRecord* record = IsAlive(catalogue) ? catalogue->FindExtraRecord(flow->GetCurrentLevelName()) : nullptr;
+    ExtraRecord* record = IsAlive(catalogue) ? catalogue->FindExtraRecord(flow->GetCurrentLevelName()) : nullptr;
     return record != nullptr ? record->RequiredProgress(partType) : -1;
 }
 
@@ -447,7 +447,7 @@ GameObject* PartToolbox::MakeLockedSlot(PartCounter* entry)
     slot->get_transform()->SetParent(get_transform(), false);
     slot->get_transform()->set_position(SlotPosition(entry->column, entry->row));
     slot->SetActive(true);
-    if (GameObject* count = ChildObject(slot, Level::kToolboxLockedCountLabel))
+    if (GameObject* count = ChildObject(slot, Level::LockedCountLabelName))
     {
         // The count's place comes with the button; its text is in the built-in font.
         auto* mesh = GetComponentOf<ZizavEngine::TextMesh>(count);
@@ -536,12 +536,12 @@ bool PartToolbox::ShowUnlockDialog(std::int32_t index)
         return false;
     EnsureUnlockDialog();
     KeyedEntries* prices = GenericSingleton<KeyedEntries>::GetInstance();
-    const std::int32_t price = IsAlive(prices) ? prices->GetNumber(System::String::New(Level::kToolboxUnlockPriceKey)) : 0;
+    const std::int32_t price = IsAlive(prices) ? prices->GetNumber(System::String::New(Level::UnlockPriceKey)) : 0;
     if (!IsAlive(unlockDialog) || price <= 0 || GameConfig::get_Text2IsFixedValue())
         return false;
     unlockMissing = (*entries)[index]->missing;
     unlockCost = price * unlockMissing;
-    std::string text = Level::kToolboxUnlockPriceFormat;
+    std::string text = Level::UnlockPriceFormat;
     text.replace(text.find("{0}"), 3, std::to_string(unlockCost));
     unlockDialog->SetText(System::String::New(text.c_str()));
     GameObject* shown = unlockDialog->contentA;
@@ -580,7 +580,7 @@ void PartToolbox::Purchase()
     unlockDialog->Close();
     // A player short of coins is sent to the shop; the dialog comes back when it closes.
     if (IsAlive(shop))
-        shop->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&PartToolbox::ReopenUnlockDialog>(this), System::String::New(Level::kToolboxShopPanelKey));
+        shop->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&PartToolbox::ReopenUnlockDialog>(this), System::String::New(Level::ShopPanelKey));
 }
 
 void PartToolbox::ReopenUnlockDialog()

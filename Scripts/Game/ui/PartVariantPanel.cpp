@@ -99,7 +99,8 @@ void RemoveAt(System::Collections::Generic::List<T>* list, std::int32_t index)
     ++list->_version;
 }
 
-bool Contains(System::Collections::Generic::List<std::int32_t>* list, std::int32_t value)
+template<class T>
+bool Contains(System::Collections::Generic::List<T>* list, T value)
 {
     for (std::int32_t i = 0; list != nullptr && i < list->Count(); ++i)
         if ((*list)[i] == value)
@@ -115,7 +116,7 @@ void ForLookRenderers(GameObject* target, const Apply& apply)
     if (!IsAlive(target))
         return;
     const std::string name = target->get_name()->ToUtf8();
-    if (name == Manifest::Variants::kNewBadgePrefab || name == Manifest::Variants::kLockPrefab || name == Manifest::Variants::kHintMarkerName || name == Manifest::Variants::kExtraMarkerName)
+    if (name == Manifest::Variants::NewBadgeName || name == Manifest::Variants::LockedChildName || name == Manifest::Variants::HintMarkerName || name == Manifest::Variants::ExtraMarkerName)
         return;
     plat::do2rur::Array<ZizavEngine::Component*>* renderers = target->GetComponents(TypeOfClass<ZizavEngine::Renderer>());
     for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
@@ -154,6 +155,25 @@ std::int32_t IndexOfName(plat::do2rur::Array<ZizavEngine::Material*>* materials,
     return -1;
 }
 
+// Every cell of the group's grid starting at x0, row by row: each column's x is recorded once,
+// and the cells that hold a variant after folding are visited with their place and slot.
+template<class Visit>
+void WalkGrid(PartVariantPanel& panel, PartVariantPanelEntry* entry, float x0, System::Collections::Generic::List<float>* columnPositions, const Visit& visit)
+{
+    const std::int32_t columns = entry->GetColumnCount();
+    for (std::int32_t r = 0; r < PartVariantPanel::get_CategoryCount() - 1; ++r)
+        for (std::int32_t j = 0; j < columns; ++j)
+        {
+            PartVariantPanel::Cell cell {r, j};
+            const Vector3 at {x0 + panel.columnSpacing * static_cast<float>(j), panel.RowY(r), 0.0f};
+            if (!Contains(columnPositions, at.x))
+                columnPositions->Add(at.x);
+            cell.Fold(entry);
+            if (cell.index < entry->CountOf(cell.category))
+                visit(cell, at, entry->SlotAt(cell.category, cell.index));
+        }
+}
+
 // Half the height of the world the panel is drawn in.
 float ViewHalfHeight()
 {
@@ -180,9 +200,11 @@ float WorldHalfWidth(GameObject* object, ZizavEngine::Transform* parent)
 }
 }
 
-void PartVariantPanelEntry::Ctor(BasePart* part, LevelManager* level)
+void PartVariantPanelEntry::Ctor(BasePart* part, PartVariantPanel* panel)
 {
+    s_Panel = panel;
     partType = part->partType;
+    LevelManager* level = LevelManager::Current();
     VariantSet* set = IsAlive(level) ? LevelPartPrefabs(*level).GetVariantSet(partType) : nullptr;
     const std::int32_t most = 1 + (set != nullptr ? set->get_Count() : 0);
     variants = plat::do2rur::NewArray<BasePart*>(most);
@@ -196,7 +218,7 @@ void PartVariantPanelEntry::Ctor(BasePart* part, LevelManager* level)
     (*categoryIndices)[0] = 0;
     count = 1;
     for (std::int32_t i = 0; set != nullptr && i < set->get_Count(); ++i)
-        if (BasePart* variant = set->GetVariant(i); variant != nullptr && variant->IsMarked())
+        if (BasePart* variant = set->GetVariant(i); variant != nullptr && variant->IsOffered())
         {
             (*variants)[count] = variant;
             (*variantIndices)[count] = variant->customPartIndex;
@@ -217,21 +239,151 @@ std::int32_t PartVariantPanelEntry::CountOf(std::int32_t category)
 std::int32_t PartVariantPanelEntry::GetColumnCount()
 {
     std::int32_t columns = 0;
-    for (std::int32_t c = 0; c < PartVariantPanel::kCategoryCount; ++c)
+    for (std::int32_t c = 0; c < PartVariantPanel::get_CategoryCount(); ++c)
         columns = std::max(columns, CountOf(c));
     if (CountOf(3) > 0 && CountOf(4) > 0)
         columns = std::max(columns, CountOf(3) + CountOf(4));
     return columns;
 }
 
-bool PartVariantPanelEntry::CellOf(std::int32_t slot, std::int32_t& row, std::int32_t& column)
+std::int32_t PartVariantPanelEntry::SlotAt(std::int32_t category, std::int32_t index)
 {
-    const std::int32_t category = (*categories)[slot];
-    if (category < 0 || category >= PartVariantPanel::kCategoryCount)
-        return false;
-    row = category == 4 ? 3 : category;
-    column = (*categoryIndices)[slot] + (category == 4 ? CountOf(3) : 0);
-    return true;
+    for (std::int32_t i = 0; i < count; ++i)
+        if ((*categories)[i] == category && (*categoryIndices)[i] == index)
+            return i;
+    return -1;
+}
+
+GameObject* PartVariantPanelEntry::GetIcon(std::int32_t category, std::int32_t index)
+{
+    const std::int32_t slot = index < CountOf(category) ? SlotAt(category, index) : -1;
+    return slot >= 0 ? (*variants)[slot]->get_gameObject() : nullptr;
+}
+
+void PartVariantPanelEntry::RegisterView(std::int32_t category, GameObject* view)
+{
+    std::int32_t registered = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        registered += (*categories)[i] == category && (*views)[i] != nullptr ? 1 : 0;
+    const std::int32_t slot = SlotAt(category, registered);
+    if (slot < 0)
+        return;
+    view->set_name((*variants)[slot]->get_gameObject()->get_name());
+    (*views)[slot] = view;
+}
+
+void PartVariantPanelEntry::ClearViews()
+{
+    for (std::int32_t slot = 0; slot < count; ++slot)
+        (*views)[slot] = nullptr;
+}
+
+void PartVariantPanelEntry::SetHeader(GameObject* value)
+{
+    header = value;
+    SelectCurrent();
+}
+
+void PartVariantPanelEntry::SelectCurrent()
+{
+    LevelManager* level = LevelManager::Current();
+    BasePart* chosen = IsAlive(level) ? LevelPartPrefabs(*level).GetSelectedVariant(partType, ObjectNameFlags::GetKindCount(partType)) : nullptr;
+    if (chosen != nullptr)
+        SelectByName(chosen->get_gameObject()->get_name());
+}
+
+void PartVariantPanelEntry::SelectByName(System::String* name)
+{
+    PartVariantPanel* panel = s_Panel;
+    for (std::int32_t slot = 0; IsAlive(panel) && name != nullptr && slot < count; ++slot)
+    {
+        GameObject* view = (*views)[slot];
+        if (!IsAlive(view))
+            continue;
+        const bool named = view->get_name()->Equals(name);
+        panel->SetTintedLook(view, !named);
+        // Its badge and the bar's marker for it go together.
+        if (named)
+            panel->DropNewBadge(view);
+    }
+}
+
+void PartVariantPanelEntry::PlayUnlockEffect(System::String* name)
+{
+    GameObject* view = nullptr;
+    std::int32_t category = 0;
+    // The categories in order, each one's views in slot order.
+    for (std::int32_t c = 0; view == nullptr && c < PartVariantPanel::get_CategoryCount(); ++c)
+        for (std::int32_t slot = 0; view == nullptr && name != nullptr && slot < count; ++slot)
+            if ((*categories)[slot] == c && IsAlive((*views)[slot]) && (*views)[slot]->get_name()->Equals(name))
+            {
+                view = (*views)[slot];
+                category = c;
+            }
+    LevelCatalog* catalogue = view != nullptr ? CachedBehaviour::get_sceneRef4() : nullptr;
+    plat::do2rur::Array<GameObject*>* effects = IsAlive(catalogue) ? catalogue->unlockEffectPrefabs : nullptr;
+    const std::int32_t index = category == 4 ? 2 : category - 1;
+    GameObject* prefab = effects != nullptr && index >= 0 && index < effects->Length() ? (*effects)[index] : nullptr;
+    if (!IsAlive(prefab))
+        return;
+    const Vector3 at = view->get_transform()->get_position();
+    auto* effect = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab, Vector3 {at.x, at.y, at.z - 1.0f}, ZizavEngine::QuaternionMath::Identity()));
+    if (!IsAlive(effect))
+        return;
+    // Drawn with the slot: its layer, in front of it on its renderer's sorting layer.
+    auto* look = GetComponentOf<ZizavEngine::Renderer>(view);
+    HierarchyUtil::SetLayerRecursive(effect, view->get_layer(), true);
+    HierarchyUtil::SetSortingOrderRecursive(effect, 1, true);
+    // The effect's particles and their renderer may stand on a child of it.
+    if (IsAlive(look))
+    {
+        HierarchyUtil::SetSortingLayerRecursive(effect, look->get_sortingLayerName(), true);
+        if (auto* drawn = plat::do2rur::As<ZizavEngine::Renderer>(effect->GetComponentInChildren(TypeOfClass<ZizavEngine::Renderer>(), true)); IsAlive(drawn))
+            drawn->set_sortingLayerID(look->get_sortingLayerID());
+    }
+    effect->SetActive(true);
+    auto* particles = plat::do2rur::As<ZizavEngine::ParticleSystem>(effect->GetComponentInChildren(TypeOfClass<ZizavEngine::ParticleSystem>(), true));
+    ZizavEngine::Object::Destroy(effect, particles != nullptr ? particles->get_time() + particles->get_startLifetime() : 0.0f);
+}
+
+void PartVariantPanelEntry::PlaySoundFor(System::String* name)
+{
+    LevelCatalog* catalogue = CachedBehaviour::get_sceneRef4();
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds = IsAlive(catalogue) ? catalogue->variantSounds : nullptr;
+    if (sounds == nullptr || sounds->Length() == 0 || name == nullptr || !GenericSingleton<GameSoundManager>::IsInstantiated())
+        return;
+    ZizavEngine::Camera* eye = CachedBehaviour::get_mainCamera();
+    const Vector3 at = IsAlive(eye) ? eye->get_transform()->get_position() : Vector3 {0, 0, 0};
+    GameSoundManager* manager = GenericSingleton<GameSoundManager>::GetInstance();
+    for (std::int32_t slot = 0; slot < count; ++slot)
+    {
+        BasePart* variant = (*variants)[slot];
+        if (!variant->get_gameObject()->get_name()->Equals(name) || variant->tags == nullptr)
+            continue;
+        for (std::int32_t t = 0; t < variant->tags->Length(); ++t)
+        {
+            const std::string tag = (*variant->tags)[t] != nullptr ? (*variant->tags)[t]->ToUtf8() : std::string();
+            std::int32_t pick = -1;
+            if (tag == Manifest::Variants::SoundTagA)
+                pick = 0;
+            else if (tag == Manifest::Variants::SoundTagB)
+                pick = ZizavEngine::Random::Range(0, sounds->Length());
+            else if (tag == Manifest::Variants::SoundTagC)
+                pick = 2;
+            // A clip the catalogue lacks is skipped.
+            if (pick >= 0 && pick < sounds->Length() && IsAlive((*sounds)[pick]))
+                manager->PlaySoundAt((*sounds)[pick], at);
+        }
+    }
+}
+
+void PartVariantPanel::Cell::Fold(PartVariantPanelEntry* entry)
+{
+    if (category == 3 && index >= entry->CountOf(3))
+    {
+        index -= entry->CountOf(3);
+        category = 4;
+    }
 }
 
 std::int32_t PartVariantPanelEntry::SlotOf(std::int32_t variantIndex)
@@ -244,7 +396,7 @@ std::int32_t PartVariantPanelEntry::SlotOf(std::int32_t variantIndex)
 
 bool PartVariantPanelEntry::HasNewVariant()
 {
-    for (std::int32_t i = 1; i < count; ++i)
+    for (std::int32_t i = 0; i < count; ++i)
         if (ObjectNameFlags::IsMarkedNew((*variants)[i]))
             return true;
     return false;
@@ -288,7 +440,7 @@ void PartVariantPanel::UpdateFilterBar()
 {
     if (!IsAlive(filterBar))
         return;
-    for (auto [name, shown] : {std::pair {Manifest::Variants::kFilterOnName, !showAll}, std::pair {Manifest::Variants::kFilterOffName, showAll}})
+    for (auto [name, shown] : {std::pair {Manifest::Variants::FilterToggleOnName, !showAll}, std::pair {Manifest::Variants::FilterToggleOffName, showAll}})
         if (ZizavEngine::Transform* child = filterBar->get_transform()->Find(System::String::New(name)); IsAlive(child))
             child->get_gameObject()->SetActive(shown);
     // The bar's badge tells of news in the groups it hides.
@@ -303,7 +455,7 @@ void PartVariantPanel::UpdateFilterBar()
 bool PartVariantPanel::AddMarker(GameObject* prefab, GameObject* target, const char* name, GameObject*& marker)
 {
     marker = nullptr;
-    ZizavEngine::Transform* holder = IsAlive(target) ? target->get_transform()->Find(System::String::New(Manifest::Variants::kMarkerHolderName)) : nullptr;
+    ZizavEngine::Transform* holder = IsAlive(target) ? target->get_transform()->Find(System::String::New(Manifest::Variants::MarkerHolderName)) : nullptr;
     if (!IsAlive(holder) || holder->get_childCount() > 0)
         return false;
     marker = PanelChild(prefab, holder, Vector3 {0.0f, 0.0f, 0.0f});
@@ -316,23 +468,23 @@ bool PartVariantPanel::AddMarker(GameObject* prefab, GameObject* target, const c
 
 bool PartVariantPanel::AddNewBadge(GameObject* slot, GameObject*& badge)
 {
-    return AddMarker(newBadgePrefab, slot, Manifest::Variants::kNewBadgePrefab, badge);
+    return AddMarker(newBadgePrefab, slot, Manifest::Variants::NewBadgeName, badge);
 }
 
 bool PartVariantPanel::AddNewMarker(GameObject* target)
 {
     GameObject* badge = nullptr;
-    return AddMarker(newBadgePrefab, target, Manifest::Variants::kNewBadgePrefab, badge);
+    return AddMarker(newBadgePrefab, target, Manifest::Variants::NewBadgeName, badge);
 }
 
 bool PartVariantPanel::AddHintMarker(GameObject* slot, GameObject*& marker)
 {
-    return AddMarker(hintPrefab, slot, Manifest::Variants::kHintMarkerName, marker);
+    return AddMarker(hintPrefab, slot, Manifest::Variants::HintMarkerName, marker);
 }
 
 void PartVariantPanel::RemoveMarkers(GameObject* target, const char* name)
 {
-    ZizavEngine::Transform* holder = IsAlive(target) ? target->get_transform()->Find(System::String::New(Manifest::Variants::kMarkerHolderName)) : nullptr;
+    ZizavEngine::Transform* holder = IsAlive(target) ? target->get_transform()->Find(System::String::New(Manifest::Variants::MarkerHolderName)) : nullptr;
     for (std::int32_t i = 0; IsAlive(holder) && i < holder->get_childCount(); ++i)
     {
         ZizavEngine::Transform* marker = holder->GetChild(i);
@@ -346,17 +498,17 @@ void PartVariantPanel::RemoveMarkers(GameObject* target, const char* name)
 
 void PartVariantPanel::RemoveNewMarkers(GameObject* target)
 {
-    RemoveMarkers(target, Manifest::Variants::kNewBadgePrefab);
+    RemoveMarkers(target, Manifest::Variants::NewBadgeName);
 }
 
 void PartVariantPanel::RemoveHintMarkers(GameObject* target)
 {
-    RemoveMarkers(target, Manifest::Variants::kHintMarkerName);
+    RemoveMarkers(target, Manifest::Variants::HintMarkerName);
 }
 
 GameObject* PartVariantPanel::FindMarker(GameObject* target, const char* name)
 {
-    ZizavEngine::Transform* holder = IsAlive(target) ? target->get_transform()->Find(System::String::New(Manifest::Variants::kMarkerHolderName)) : nullptr;
+    ZizavEngine::Transform* holder = IsAlive(target) ? target->get_transform()->Find(System::String::New(Manifest::Variants::MarkerHolderName)) : nullptr;
     ZizavEngine::Transform* marker = IsAlive(holder) ? holder->Find(System::String::New(name)) : nullptr;
     return IsAlive(marker) ? marker->get_gameObject() : nullptr;
 }
@@ -365,7 +517,7 @@ bool PartVariantPanel::ShouldShowHint(BasePart* variant)
 {
     if (LevelManager* level = get_sceneRef3(); IsAlive(level) && plat::do2rur::As<StandardGameMode>(level->get_GameMode()) == nullptr)
         return false;
-    if (!GameProgress::GetBool(Manifest::Variants::kHintSeenKey, false))
+    if (!GameProgress::GetBool(Manifest::Variants::HintSeenKey, false))
         return false;
     HintTarget* hint = GenericSingleton<HintTarget>::GetInstance();
     GameObject* target = IsAlive(hint) ? hint->target : nullptr;
@@ -410,6 +562,8 @@ ZizavEngine::Material* PartVariantPanel::GetTintedMaterial(ZizavEngine::Material
         return (*tintedCopies)[cached];
     auto* copy = plat::do2rur::New<ZizavEngine::Material>(material);
     copy->set_name(name);
+    // The shared manager keeps the copy: it goes with the manager if the panel never releases it.
+    SharedResources::get_Instance()->TrackMaterial(copy);
     copy->set_color(IsGreyMaterial(material) ? greyTintColor : tintColor);
     tintedNames->Add(name);
     tintedCopies->Add(copy);
@@ -436,7 +590,7 @@ bool PartVariantPanel::IsGreyMaterial(ZizavEngine::Material* material)
 {
     if (SharedResources::get_Exists() && IndexOfName(SharedResources::get_Instance()->get_GreyMaterials(), material->get_name()) >= 0)
         return true;
-    return material->get_name()->ToUtf8().find(Manifest::Variants::kGreyMaterialMark) != std::string::npos;
+    return material->get_name()->ToUtf8().find(Manifest::Variants::GreyMaterialMark) != std::string::npos;
 }
 
 ZizavEngine::Material* PartVariantPanel::GetGreyMaterial(ZizavEngine::Material* material)
@@ -469,9 +623,9 @@ ZizavEngine::Material* PartVariantPanel::GetGreyMaterial(ZizavEngine::Material* 
 
 void PartVariantPanel::ReleaseMaterialCopies()
 {
-    for (std::int32_t i = 0; tintedCopies != nullptr && i < tintedCopies->Count(); ++i)
-        if (IsAlive((*tintedCopies)[i]))
-            ZizavEngine::Object::Destroy((*tintedCopies)[i]);
+    // Without the manager (gone before the panel) the copies went with it.
+    for (std::int32_t i = 0; SharedResources::get_Exists() && tintedCopies != nullptr && i < tintedCopies->Count(); ++i)
+        SharedResources::get_Instance()->ReleaseMaterial((*tintedCopies)[i]);
     if (tintedCopies != nullptr)
     {
         tintedNames->Clear();
@@ -518,7 +672,7 @@ bool PartVariantPanel::IsPartTypeListed(std::int32_t partType)
         if (partType == unlisted)
             return false;
     if (partType == Manifest::Variants::kSpecialPartType)
-        return GameProgress::HasKey(Manifest::Variants::kSpecialPartKey);
+        return GameProgress::HasKey(Manifest::Variants::SpecialPartKey);
     return true;
 }
 
@@ -533,7 +687,7 @@ void PartVariantPanel::Initialize()
     // The groups follow the level's part prefabs; a part type without variants has no group.
     for (std::int32_t i = 0; prefabs != nullptr && i < prefabs->Length(); ++i)
         if (BasePart* part = PartOf((*prefabs)[i]); part != nullptr && IsPartTypeListed(part->partType) && LevelPartPrefabs(*level).GetVariantSet(part->partType) != nullptr)
-            (*entries)[entryCount++] = plat::do2rur::New<PartVariantPanelEntry>(part, level);
+            (*entries)[entryCount++] = plat::do2rur::New<PartVariantPanelEntry>(part, this);
     selections = plat::do2rur::NewArray<GameObject*>(entryCount);
     LoadPartOrder();
     initialized = true;
@@ -632,7 +786,7 @@ void PartVariantPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose)
     ModalBackdrop::SetShown(true, this, sortingLayerName, IsAlive(board) ? board->get_transform() : get_transform(), Vector3 {0.0f, 0.0f, 0.1f});
     InputBlocker::Register(this);
     InputBlocker::add_OnBlockChanged(this, &PartVariantPanel::HeardKey);
-    BuildViews();
+    BuildList();
     if (PartVariantPanelEntry* focus = FindEntry(focusPartType); focus != nullptr && focus->count > 0)
         ScrollToColumn(IsAlive((*focus->views)[0]) ? (*focus->views)[0]->get_transform() : nullptr);
     if (indicatorSlots != nullptr)
@@ -674,7 +828,7 @@ void PartVariantPanel::Close()
     }
 }
 
-void PartVariantPanel::BuildViews()
+void PartVariantPanel::BuildList()
 {
     if (clearingBadges == nullptr)
     {
@@ -685,10 +839,16 @@ void PartVariantPanel::BuildViews()
     clearingVariants->Clear();
     if (badges == nullptr)
         badges = NewList<GameObject*>();
-    badges->Clear();
+    ClearBadges();
+    if (columnPositions == nullptr)
+        columnPositions = NewList<float>();
+    columnPositions->Clear();
     ++viewGeneration;
-    // Every listed group gets its grid, a row per category; the filter only hides groups.
+    // Every listed group gets its grid, a row per category; the layout then hides the groups
+    // the filter leaves out.
     System::Collections::Generic::List<std::int32_t>* built = NewList<std::int32_t>();
+    std::int32_t groups = 0;
+    std::int32_t columnsBefore = 0;
     for (std::int32_t o = 0; partOrder != nullptr && o < partOrder->Count(); ++o)
     {
         // A type named twice in the order has its one group where it is first named.
@@ -696,45 +856,46 @@ void PartVariantPanel::BuildViews()
         if (entry == nullptr)
             continue;
         built->Add(entry->partType);
-        for (std::int32_t slot = 0; slot < entry->count; ++slot)
-        {
-            std::int32_t row = 0;
-            std::int32_t column = 0;
-            if (!entry->CellOf(slot, row, column))
-                continue;
-            BasePart* variant = (*entry->variants)[slot];
-            GameObject* view = PanelChild(GetSlotPrefab((*entry->categories)[slot]), content, Vector3 {0.0f, RowY(row), 0.0f});
-            if (view == nullptr)
-                continue;
-            view->set_name(variant->get_gameObject()->get_name());
-            if (GameObject* look = PartToolbox::CopyLook(variant); look != nullptr)
-            {
-                look->get_transform()->SetParent(view->get_transform(), false);
-                look->get_transform()->set_localPosition(Vector3 {0.0f, 0.0f, -0.1f});
-                look->get_transform()->set_localScale(Vector3 {slotScale, slotScale, 1.0f});
-            }
-            const bool unlocked = slot == 0 || ObjectNameFlags::IsSet(variant);
-            if (slot > 0)
-                SetLockedLook(view, !unlocked);
-            if (!unlocked)
-                PanelChild(lockPrefab, view->get_transform(), Vector3 {0.0f, 0.0f, -0.2f});
-            // The hint's marker comes first: a hinted slot wears no new badge.
-            GameObject* marker = nullptr;
-            if (ShouldShowHint(variant))
-                AddHintMarker(view, marker);
-            if (unlocked && slot > 0 && ObjectNameFlags::IsMarkedNew(variant) && AddNewBadge(view, marker))
-                badges->Add(marker);
-            (*entry->views)[slot] = view;
-            HierarchyUtil::SetSortingLayerRecursive(view, sortingLayerName, true);
-        }
+        const float x0 = groupSpacing * static_cast<float>(groups) + columnSpacing * static_cast<float>(columnsBefore);
+        contentWidth = x0 + columnSpacing * static_cast<float>(entry->GetColumnCount() - 1);
+        BuildEntryViews(entry, x0, content, badges);
+        ++groups;
+        columnsBefore += entry->GetColumnCount();
     }
     LayoutViews(false);
 }
 
+void PartVariantPanel::BuildEntryViews(PartVariantPanelEntry* entry, float x0, ZizavEngine::Transform* parent, System::Collections::Generic::List<GameObject*>* badgeList)
+{
+    WalkGrid(*this, entry, x0, columnPositions, [&](const Cell& cell, const Vector3& at, std::int32_t slot) {
+        GameObject* view = PanelChild(GetSlotPrefab(cell.category), parent, at);
+        if (view == nullptr)
+            return;
+        if (GameObject* look = PartToolbox::CopyLook(PartOf(entry->GetIcon(cell.category, cell.index))); look != nullptr)
+        {
+            look->get_transform()->SetParent(view->get_transform(), false);
+            look->get_transform()->set_localPosition(Vector3 {0.0f, 0.0f, -0.1f});
+            look->get_transform()->set_localScale(Vector3 {slotScale, slotScale, 1.0f});
+        }
+        BasePart* variant = (*entry->variants)[slot];
+        const bool unlocked = cell.category == 0 || ObjectNameFlags::IsSet(variant);
+        if (cell.category != 0)
+            SetLockedLook(view, !unlocked);
+        if (!unlocked)
+            PanelChild(lockPrefab, view->get_transform(), Vector3 {0.0f, 0.0f, -0.2f});
+        // The hint's marker comes first: a hinted slot wears no new badge.
+        GameObject* marker = nullptr;
+        if (ShouldShowHint(variant))
+            AddHintMarker(view, marker);
+        if (ObjectNameFlags::IsMarkedNew(variant) && AddNewBadge(view, marker))
+            badgeList->Add(marker);
+        entry->RegisterView(cell.category, view);
+        HierarchyUtil::SetSortingLayerRecursive(view, sortingLayerName, true);
+    });
+}
+
 void PartVariantPanel::LayoutViews(bool relaid)
 {
-    if (columnPositions == nullptr)
-        columnPositions = NewList<float>();
     columnPositions->Clear();
     if (relaid)
     {
@@ -754,37 +915,12 @@ void PartVariantPanel::LayoutViews(bool relaid)
             continue;
         placed->Add(entry->partType);
         const bool visible = IsShown(entry->partType);
-        for (std::int32_t slot = 0; slot < entry->count; ++slot)
-            if (IsAlive((*entry->views)[slot]))
-                (*entry->views)[slot]->SetActive(visible);
+        SetEntryVisible(entry, visible);
         if (!visible)
             continue;
         const float x0 = groupSpacing * static_cast<float>(shown++) + columnSpacing * static_cast<float>(columnsBefore);
         const std::int32_t columns = entry->GetColumnCount();
-        for (std::int32_t j = 0; j < columns; ++j)
-            columnPositions->Add(x0 + columnSpacing * static_cast<float>(j));
-        for (std::int32_t slot = 0; slot < entry->count; ++slot)
-        {
-            std::int32_t row = 0;
-            std::int32_t column = 0;
-            GameObject* view = (*entry->views)[slot];
-            if (!IsAlive(view) || !entry->CellOf(slot, row, column))
-                continue;
-            view->get_transform()->set_localPosition(Vector3 {x0 + columnSpacing * static_cast<float>(column), RowY(row), 0.0f});
-            BasePart* variant = (*entry->variants)[slot];
-            // Laid out again by the filter's toggle, a new variant's badge takes a tap of its own.
-            GameObject* marker = nullptr;
-            if (relaid && slot > 0 && ObjectNameFlags::IsSet(variant) && ObjectNameFlags::IsMarkedNew(variant))
-            {
-                RemoveNewMarkers(view);
-                if (AddNewBadge(view, marker))
-                {
-                    badges->Add(marker);
-                    clearingBadges->Add(marker);
-                    clearingVariants->Add(variant);
-                }
-            }
-        }
+        LayoutEntry(entry, x0, relaid);
         contentWidth = x0 + columnSpacing * static_cast<float>(columns - 1);
         columnsBefore += columns;
     }
@@ -795,6 +931,38 @@ void PartVariantPanel::LayoutViews(bool relaid)
     snapTargetX = GetScrollMaxX();
     ScrollBy(snapTargetX - get_ContentX(), false);
     RefreshSelections();
+}
+
+void PartVariantPanel::LayoutEntry(PartVariantPanelEntry* entry, float x0, bool relaid)
+{
+    WalkGrid(*this, entry, x0, columnPositions, [&](const Cell&, const Vector3& at, std::int32_t slot) {
+        GameObject* view = (*entry->views)[slot];
+        if (!IsAlive(view))
+            return;
+        view->get_transform()->set_localPosition(at);
+        BasePart* variant = (*entry->variants)[slot];
+        // Laid out again by the filter's toggle, a new variant's badge takes a tap of its own.
+        GameObject* marker = nullptr;
+        if (relaid && slot > 0 && ObjectNameFlags::IsSet(variant) && ObjectNameFlags::IsMarkedNew(variant))
+        {
+            RemoveNewMarkers(view);
+            if (AddNewBadge(view, marker))
+            {
+                badges->Add(marker);
+                clearingBadges->Add(marker);
+                clearingVariants->Add(variant);
+            }
+        }
+    });
+}
+
+void PartVariantPanel::SetEntryVisible(PartVariantPanelEntry* entry, bool shown)
+{
+    if (IsAlive(entry->header))
+        entry->header->SetActive(shown);
+    for (std::int32_t slot = 0; slot < entry->count; ++slot)
+        if (IsAlive((*entry->views)[slot]))
+            (*entry->views)[slot]->SetActive(shown);
 }
 
 void PartVariantPanel::Clear()
@@ -813,18 +981,16 @@ void PartVariantPanel::ClearViews()
     {
         PartVariantPanelEntry* entry = (*entries)[e];
         for (std::int32_t slot = 0; slot < entry->count; ++slot)
-        {
             if (IsAlive((*entry->views)[slot]))
                 ZizavEngine::Object::Destroy((*entry->views)[slot]);
-            (*entry->views)[slot] = nullptr;
-        }
+        entry->ClearViews();
         if (IsAlive((*selections)[e]))
             ZizavEngine::Object::Destroy((*selections)[e]);
         (*selections)[e] = nullptr;
     }
 }
 
-// A frame behind the slot of each part type's chosen variant.
+// Each part type's chosen variant is shown as chosen, with a frame behind its slot.
 void PartVariantPanel::RefreshSelections()
 {
     for (std::int32_t e = 0; e < entryCount; ++e)
@@ -833,25 +999,33 @@ void PartVariantPanel::RefreshSelections()
         std::int32_t slot = entry->SlotOf(ObjectNameFlags::GetKindCount(entry->partType));
         if (slot < 0)
             slot = 0;
-        // The chosen look stands out: every other slot of the type is tinted.
-        for (std::int32_t other = 0; other < entry->count; ++other)
-            if (IsAlive((*entry->views)[other]))
-                SetTintedLook((*entry->views)[other], other != slot);
         GameObject* view = (*entry->views)[slot];
-        // A hidden group's frame waits with it.
-        if (IsAlive((*selections)[e]))
-            (*selections)[e]->SetActive(IsAlive(view) && view->get_activeSelf());
-        if (!IsAlive(view) || !view->get_activeSelf())
-            continue;
-        if (!IsAlive((*selections)[e]))
-            (*selections)[e] = PanelChild(selectionPrefab, content, Vector3 {0, 0, 0});
-        if (IsAlive((*selections)[e]))
-        {
-            const Vector3 at = view->get_transform()->get_position();
-            (*selections)[e]->get_transform()->set_position(Vector3 {at.x, at.y, at.z + 0.05f});
-        }
+        if (IsAlive(view))
+            entry->SelectByName(view->get_name());
+        PlaceSelection(entry, view);
     }
     ShowSlotsInView();
+}
+
+void PartVariantPanel::PlaceSelection(PartVariantPanelEntry* entry, GameObject* view)
+{
+    std::int32_t e = 0;
+    while (e < entryCount && (*entries)[e] != entry)
+        ++e;
+    if (e == entryCount)
+        return;
+    // A hidden group's frame waits with it.
+    if (IsAlive((*selections)[e]))
+        (*selections)[e]->SetActive(IsAlive(view) && view->get_activeSelf());
+    if (!IsAlive(view) || !view->get_activeSelf())
+        return;
+    if (!IsAlive((*selections)[e]))
+        (*selections)[e] = PanelChild(selectionPrefab, content, Vector3 {0, 0, 0});
+    if (IsAlive((*selections)[e]))
+    {
+        const Vector3 at = view->get_transform()->get_position();
+        (*selections)[e]->get_transform()->set_position(Vector3 {at.x, at.y, at.z + 0.05f});
+    }
 }
 
 bool PartVariantPanel::IsSlotInView(GameObject* view)
@@ -930,20 +1104,23 @@ bool PartVariantPanel::SelectVariant(std::int32_t partType, std::int32_t variant
 void PartVariantPanel::SelectVariant(std::int32_t partType, System::String* variantName)
 {
     PartVariantPanelEntry* entry = FindEntry(partType);
-    for (std::int32_t slot = 0; entry != nullptr && variantName != nullptr && slot < entry->count; ++slot)
+    if (entry == nullptr)
+        return;
+    entry->SelectByName(variantName);
+    GameObject* chosen = nullptr;
+    for (std::int32_t slot = 0; variantName != nullptr && slot < entry->count && chosen == nullptr; ++slot)
+        if (IsAlive((*entry->views)[slot]) && (*entry->views)[slot]->get_name()->Equals(variantName))
+            chosen = (*entry->views)[slot];
+    if (opened && chosen != nullptr)
     {
-        GameObject* view = (*entry->views)[slot];
-        if (!IsAlive(view) || !view->get_name()->Equals(variantName))
-            continue;
-        DropNewBadge(view);
+        PlaceSelection(entry, chosen);
+        ShowSlotsInView();
     }
-    if (opened)
-        RefreshSelections();
 }
 
 void PartVariantPanel::DropNewBadge(GameObject* view)
 {
-    GameObject* badge = FindMarker(view, Manifest::Variants::kNewBadgePrefab);
+    GameObject* badge = FindMarker(view, Manifest::Variants::NewBadgeName);
     if (badge == nullptr)
         return;
     for (std::int32_t i = 0; badges != nullptr && i < badges->Count(); ++i)
@@ -1073,61 +1250,14 @@ void PartVariantPanel::CreateHeaders()
 
 void PartVariantPanel::PlayUnlockEffect(std::int32_t partType, System::String* variantName)
 {
-    PartVariantPanelEntry* entry = FindEntry(partType);
-    for (std::int32_t slot = 0; entry != nullptr && variantName != nullptr && slot < entry->count; ++slot)
-    {
-        GameObject* view = (*entry->views)[slot];
-        if (!IsAlive(view) || !view->get_name()->Equals(variantName))
-            continue;
-        const std::int32_t category = slot == 0 ? 0 : (*entry->variants)[slot]->variantCategory;
-        const std::int32_t index = category == 4 ? 2 : category - 1;
-        GameObject* prefab = unlockEffectPrefabs != nullptr && index >= 0 && index < unlockEffectPrefabs->Length() ? (*unlockEffectPrefabs)[index] : nullptr;
-        if (!IsAlive(prefab))
-            return;
-        const Vector3 at = view->get_transform()->get_position();
-        auto* effect = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab, Vector3 {at.x, at.y, at.z - 1.0f}, ZizavEngine::QuaternionMath::Identity()));
-        if (!IsAlive(effect))
-            return;
-        HierarchyUtil::SetLayerRecursive(effect, view->get_layer(), true);
-        HierarchyUtil::SetSortingOrderRecursive(effect, 1, true);
-        HierarchyUtil::SetSortingLayerRecursive(effect, sortingLayerName, true);
-        effect->SetActive(true);
-        auto* particles = GetComponentOf<ZizavEngine::ParticleSystem>(effect);
-        ZizavEngine::Object::Destroy(effect, particles != nullptr ? particles->get_time() + particles->get_startLifetime() : 0.0f);
-        return;
-    }
+    if (PartVariantPanelEntry* entry = FindEntry(partType); entry != nullptr)
+        entry->PlayUnlockEffect(variantName);
 }
 
 void PartVariantPanel::PlayVariantSound(std::int32_t partType, System::String* variantName)
 {
-    PartVariantPanelEntry* entry = FindEntry(partType);
-    LevelCatalog* catalogue = entry != nullptr ? get_sceneRef4() : nullptr;
-    plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds = IsAlive(catalogue) ? catalogue->variantSounds : nullptr;
-    if (sounds == nullptr || sounds->Length() == 0 || variantName == nullptr || !GenericSingleton<GameSoundManager>::IsInstantiated())
-        return;
-    ZizavEngine::Camera* eye = get_mainCamera();
-    const Vector3 at = IsAlive(eye) ? eye->get_transform()->get_position() : Vector3 {0, 0, 0};
-    GameSoundManager* manager = GenericSingleton<GameSoundManager>::GetInstance();
-    for (std::int32_t slot = 0; slot < entry->count; ++slot)
-    {
-        BasePart* variant = (*entry->variants)[slot];
-        if (!variant->get_gameObject()->get_name()->Equals(variantName) || variant->tags == nullptr)
-            continue;
-        for (std::int32_t t = 0; t < variant->tags->Length(); ++t)
-        {
-            const std::string tag = (*variant->tags)[t] != nullptr ? (*variant->tags)[t]->ToUtf8() : std::string();
-            std::int32_t pick = -1;
-            if (tag == Manifest::Variants::kSoundTagA)
-                pick = 0;
-            else if (tag == Manifest::Variants::kSoundTagB)
-                pick = ZizavEngine::Random::Range(0, sounds->Length());
-            else if (tag == Manifest::Variants::kSoundTagC)
-                pick = 2;
-            // A clip the catalogue lacks is skipped.
-            if (pick >= 0 && pick < sounds->Length() && IsAlive((*sounds)[pick]))
-                manager->PlaySoundAt((*sounds)[pick], at);
-        }
-    }
+    if (PartVariantPanelEntry* entry = FindEntry(partType); entry != nullptr)
+        entry->PlaySoundFor(variantName);
 }
 
 void PartVariantPanel::Update()

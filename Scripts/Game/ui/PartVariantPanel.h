@@ -27,12 +27,13 @@ namespace Cobblecart
 {
 class BasePart;
 class LevelManager;
+class PartVariantPanel;
 class ScrollThumb;
 struct KeyPressedEvent;
 struct PointerRecord;
 
 // One part type's group of the panel: its variants in slot order with their variant indices,
-// and the slot shown for each while the panel is open.
+// and the slot shown for each while the panel is open; the header over the group, once made.
 class PartVariantPanelEntry : public System::Object
 {
     DO2RUR_CLASS(PartVariantPanelEntry, System::Object)
@@ -45,20 +46,40 @@ public:
     // Per slot: the variant's category and its place among the variants of that category.
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, categories)
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, categoryIndices)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, header)
 
-    void Ctor(BasePart* part, LevelManager* level);
+    void Ctor(BasePart* part, PartVariantPanel* panel);
     std::int32_t get_PartType() { return partType; }
+    ZizavEngine::GameObject* get_Header() { return header; }
+    // Keeps the header and shows the part type's chosen variant as chosen.
+    void SetHeader(ZizavEngine::GameObject* value);
     std::int32_t CountOf() { return count; }
     // The variants of the category.
     std::int32_t CountOf(std::int32_t category);
     // The widest row: the most variants of one category, and categories 3 and 4 share a row.
     std::int32_t GetColumnCount();
-    // The slot's row and column in the group: row r shows category r, and row 3 shows category
-    // 3 and then 4; false for a category without a row.
-    bool CellOf(std::int32_t slot, std::int32_t& row, std::int32_t& column);
+    // The slot of the category's variant at the index, or -1.
+    std::int32_t SlotAt(std::int32_t category, std::int32_t index);
+    // The object whose look a slot shows for the category's variant at the index, or null.
+    ZizavEngine::GameObject* GetIcon(std::int32_t category, std::int32_t index);
+    // Takes the view as the next of the category's views, named after its variant; nothing for a
+    // category without variants or with a view for each.
+    void RegisterView(std::int32_t category, ZizavEngine::GameObject* view);
+    // Forgets every view (the slot objects are the panel's to destroy).
+    void ClearViews();
     // The slot of the variant index, or -1.
     std::int32_t SlotOf(std::int32_t variantIndex);
     bool HasNewVariant();
+    // The view of the name untinted, its badge and its bar marker gone; every other view tinted.
+    void SelectByName(System::String* name);
+    // The chosen variant shown as chosen, as a new header shows it.
+    void SelectCurrent();
+    // The unlock effect of its category on the first view of the name, removed once done.
+    void PlayUnlockEffect(System::String* name);
+    // The sounds of the variants of the name by their tags.
+    void PlaySoundFor(System::String* name);
+    // The panel that made the last entry.
+    static inline PartVariantPanel* s_Panel = nullptr;
     DO2RUR_END
 };
 
@@ -132,8 +153,6 @@ public:
     // A group's header, made under the slots once per entry; none without the prefab.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, headerPrefab)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, headers)
-    // The particles a first choice of a variant shows on its slot, by category: 1, 2, and 3 or 4.
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, unlockEffectPrefabs)
     // Counts the builds of the slots: who wires them wires each new set once.
     DO2RUR_FIELD(Private, std::int32_t, viewGeneration)
     // The close callback kept while the linked panel is open.
@@ -271,6 +290,17 @@ public:
     // The variant the level's hint points at, in the standard mode once the hint is seen.
     static bool ShouldShowHint(BasePart* variant);
     static constexpr std::int32_t kCategoryCount = 5;
+    // The number of variant categories: the grid has a row for each but the last, whose variants
+    // continue the row of the one before it.
+    static std::int32_t get_CategoryCount() { return kCategoryCount; }
+    // A place in a group's grid: its row's category and its column, folded onto category 4 past
+    // the end of category 3.
+    struct Cell
+    {
+        std::int32_t category;
+        std::int32_t index;
+        void Fold(PartVariantPanelEntry* entry);
+    };
     // The slot's plate for the category: categories 1 to 4 have their own, any other the plain one.
     ZizavEngine::GameObject* GetSlotPrefab(std::int32_t category);
     // The content's local y of a row.
@@ -294,10 +324,19 @@ public:
 
 private:
     // The slots of every listed group, then laid out.
-    void BuildViews();
+    void BuildList();
+    // A slot per variant of the group starting at x0, under the parent; its new badges join the
+    // list.
+    void BuildEntryViews(PartVariantPanelEntry* entry, float x0, ZizavEngine::Transform* parent, System::Collections::Generic::List<ZizavEngine::GameObject*>* badgeList);
     // Places the shown groups' slots in a row and hides the others; relaid by the filter's
     // toggle, the new badges take the tap that clears their variant's mark.
     void LayoutViews(bool relaid);
+    // Moves the group's slots to the group starting at x0.
+    void LayoutEntry(PartVariantPanelEntry* entry, float x0, bool relaid);
+    // Shows or hides the group's slots and header.
+    void SetEntryVisible(PartVariantPanelEntry* entry, bool shown);
+    // Puts the part type's frame behind the view.
+    void PlaceSelection(PartVariantPanelEntry* entry, ZizavEngine::GameObject* view);
     bool TapBadge(const ZizavEngine::Vector3& world);
     // The slot's new badge goes, and the bar's marker with it.
     void DropNewBadge(ZizavEngine::GameObject* view);
@@ -308,6 +347,7 @@ private:
     void RebindSlots();
     void RefreshSelections();
     void ShowSlotsInView();
+    friend class PartVariantPanelEntry;
     bool AddMarker(ZizavEngine::GameObject* prefab, ZizavEngine::GameObject* target, const char* name, ZizavEngine::GameObject*& marker);
     static void RemoveMarkers(ZizavEngine::GameObject* target, const char* name);
     void HandlePointer();

@@ -185,7 +185,7 @@ bool VariantPanelHost::IsProgressEnough(std::int32_t value)
     const std::int32_t total = GameProgress::GetProgressTotal() + GameProgress::GetBonusCounter();
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::IsInstantiated() ? GenericSingleton<LevelFlowManager>::GetInstance() : nullptr;
     LevelCatalog* catalogue = flow != nullptr ? flow->get_LevelData() : nullptr;
-    LevelExtraRecord* record = catalogue != nullptr ? catalogue->FindExtraRecord(flow->GetCurrentLevelName()) : nullptr;
+    ExtraRecord* record = catalogue != nullptr ? catalogue->FindExtraRecord(flow->GetCurrentLevelName()) : nullptr;
     for (std::int32_t i = 0; record != nullptr && record->thresholdKeys != nullptr && i < record->thresholdKeys->Length(); ++i)
         if ((*record->thresholdKeys)[i] == value)
             return total >= (*record->thresholds)[i];

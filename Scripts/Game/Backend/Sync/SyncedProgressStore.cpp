@@ -116,9 +116,9 @@ void ReadExperience(std::int32_t& level, std::int32_t& points, std::int32_t& ove
         overflow = meter->get_Overflow();
         return;
     }
-    level = GameProgress::GetInt(ExperienceMeter::kLevelKey, 1);
-    points = GameProgress::GetInt(ExperienceMeter::kPointsKey, 0);
-    overflow = GameProgress::GetInt(ExperienceMeter::kOverflowKey, -1);
+    level = GameProgress::GetInt(ExperienceMeter::LevelKey, 1);
+    points = GameProgress::GetInt(ExperienceMeter::PointsKey, 0);
+    overflow = GameProgress::GetInt(ExperienceMeter::OverflowKey, -1);
 }
 
 void WriteExperience(const ExperienceEntry& entry)
@@ -128,9 +128,9 @@ void WriteExperience(const ExperienceEntry& entry)
         meter->SetProgress(entry.level, entry.points, entry.overflow);
         return;
     }
-    GameProgress::SetInt(ExperienceMeter::kLevelKey, entry.level);
-    GameProgress::SetInt(ExperienceMeter::kPointsKey, entry.points);
-    GameProgress::SetInt(ExperienceMeter::kOverflowKey, entry.overflow);
+    GameProgress::SetInt(ExperienceMeter::LevelKey, entry.level);
+    GameProgress::SetInt(ExperienceMeter::PointsKey, entry.points);
+    GameProgress::SetInt(ExperienceMeter::OverflowKey, entry.overflow);
 }
 
 namespace ProgressKeys = Manifest::Progress;
