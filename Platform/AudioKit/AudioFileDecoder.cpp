@@ -77,36 +77,36 @@ public:
         const unsigned count = std::min(frames, lengthFrames - std::min(m_Position, lengthFrames));
         const uint8_t* p = m_Data + static_cast<size_t>(m_Position) * m_FrameBytes;
         const size_t samples = static_cast<size_t>(count) * channels;
-        for (size_t i = 0; i < samples; ++i)
+        // One loop per sample format: the format is the same for every sample of the file.
+        switch (bitsPerSample)
         {
-            switch (bitsPerSample)
+        case 8:
+            for (size_t i = 0; i < samples; ++i)
+                out[i] = (static_cast<int>(p[i]) - 128) / 128.0f;
+            break;
+        case 16:
+            for (size_t i = 0; i < samples; ++i)
+                out[i] = static_cast<int16_t>(ReadLE16(p + 2 * i)) / 32768.0f;
+            break;
+        case 24:
+            for (size_t i = 0; i < samples; ++i)
             {
-            case 8:
-                out[i] = (static_cast<int>(p[0]) - 128) / 128.0f;
-                p += 1;
-                break;
-            case 16:
-                out[i] = static_cast<int16_t>(ReadLE16(p)) / 32768.0f;
-                p += 2;
-                break;
-            case 24:
-            {
-                const int32_t v = static_cast<int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<uint32_t>(p[2]) << 24)) >> 8;
+                const uint8_t* s = p + 3 * i;
+                const int32_t v = static_cast<int32_t>((s[0] << 8) | (s[1] << 16) | (static_cast<uint32_t>(s[2]) << 24)) >> 8;
                 out[i] = v / 8388608.0f;
-                p += 3;
-                break;
             }
-            default:
-                if (m_Encoding == 3)
+            break;
+        default:
+            if (m_Encoding == 3)
+                for (size_t i = 0; i < samples; ++i)
                 {
                     float v;
-                    memcpy(&v, p, 4);
+                    memcpy(&v, p + 4 * i, 4);
                     out[i] = v == v ? std::clamp(v, -8.0f, 8.0f) : 0.0f;
                 }
-                else
-                    out[i] = static_cast<int32_t>(ReadLE32(p)) / 2147483648.0f;
-                p += 4;
-            }
+            else
+                for (size_t i = 0; i < samples; ++i)
+                    out[i] = static_cast<int32_t>(ReadLE32(p + 4 * i)) / 2147483648.0f;
         }
         m_Position += count;
         return count;
@@ -261,7 +261,10 @@ Result DecodeAudio(const uint8_t* data, size_t size, int typeHint, DecodedAudio&
     out.bitsPerSample = decoder->bitsPerSample;
     out.soundType = decoder->soundType;
     out.samples.clear();
-    // The length in the header is only a hint; reading stops where the data does.
+    // The length in the header is only a hint; reading stops where the data does. The samples
+    // it announces get their room at once, but never more than one per byte of input: a
+    // header's claim alone makes no large allocation.
+    out.samples.reserve(std::min(static_cast<size_t>(decoder->lengthFrames) * static_cast<size_t>(out.channels), size));
     std::vector<float> block(4096 * static_cast<size_t>(out.channels));
     for (;;)
     {

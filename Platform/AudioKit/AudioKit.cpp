@@ -560,8 +560,11 @@ Result System::getChannelsPlaying(int* count)
     return kOk;
 }
 
-Result System::Impl::ReadFileBytes(const FileCallbacks& files, const char* name, CreateSoundInfo* info, std::vector<uint8_t>& bytes)
+Result System::Impl::ReadFileBytes(const FileCallbacks& files, const char* name, CreateSoundInfo* info, std::vector<uint8_t>& bytes, bool bankOnly)
 {
+    // Bytes that are to be a bank and do not start as one are refused after their first bytes:
+    // the caller's next try without the type reads them whole.
+    constexpr unsigned kBankHead = 4;
     const unsigned offset = info != nullptr ? info->fileOffset : 0;
     const unsigned wanted = info != nullptr ? info->length : 0;
     FileOpenCallback open = files.open;
@@ -587,17 +590,31 @@ Result System::Impl::ReadFileBytes(const FileCallbacks& files, const char* name,
             result = kErrFileCouldNotSeek;
         else
         {
-            const unsigned count = wanted != 0 ? std::min(wanted, size - offset) : size - offset;
+            unsigned count = wanted != 0 ? std::min(wanted, size - offset) : size - offset;
             if (seek != nullptr)
                 result = seek(handle, offset, userData);
+            unsigned head = 0;
+            if (result == kOk && bankOnly)
+            {
+                bytes.resize(std::min(count, kBankHead));
+                result = bytes.empty() ? kOk : read(handle, bytes.data(), static_cast<unsigned>(bytes.size()), &head, userData);
+                if (result == kErrFileEof || (result == kOk && head < bytes.size()))
+                {
+                    bytes.resize(head);
+                    result = kOk;
+                    count = head;
+                }
+                if (result == kOk && !LooksLikeSoundBank(bytes.data(), bytes.size()))
+                    result = kErrFormat;
+            }
             if (result == kOk)
             {
                 bytes.resize(count);
                 unsigned got = 0;
-                result = count == 0 ? kOk : read(handle, bytes.data(), count, &got, userData);
-                if (result == kErrFileEof || (result == kOk && got < count))
+                result = count == head ? kOk : read(handle, bytes.data() + head, count - head, &got, userData);
+                if (result == kErrFileEof || (result == kOk && got < count - head))
                 {
-                    bytes.resize(got);
+                    bytes.resize(head + got);
                     result = kOk;
                 }
             }
@@ -619,9 +636,18 @@ Result System::Impl::ReadFileBytes(const FileCallbacks& files, const char* name,
     {
         const unsigned long available = static_cast<unsigned long>(size) - offset;
         const unsigned long count = wanted != 0 ? std::min<unsigned long>(wanted, available) : available;
-        bytes.resize(count);
-        if (fseek(file, static_cast<long>(offset), SEEK_SET) != 0 || fread(bytes.data(), 1, count, file) != count)
+        const unsigned long head = bankOnly ? std::min<unsigned long>(count, kBankHead) : 0;
+        bytes.resize(head);
+        if (fseek(file, static_cast<long>(offset), SEEK_SET) != 0 || fread(bytes.data(), 1, head, file) != head)
             result = kErrFileBad;
+        else if (bankOnly && !LooksLikeSoundBank(bytes.data(), bytes.size()))
+            result = kErrFormat;
+        else
+        {
+            bytes.resize(count);
+            if (fread(bytes.data() + head, 1, count - head, file) != count - head)
+                result = kErrFileBad;
+        }
     }
     fclose(file);
     return result;
@@ -710,7 +736,8 @@ Result System::Impl::DecodeSound(const FileCallbacks& files, const char* nameOrD
         }
         else
         {
-            Result result = ReadFileBytes(files, nameOrData, info, bytes);
+            const bool bankOnly = info != nullptr && info->suggestedSoundType == kSoundTypeBank;
+            Result result = ReadFileBytes(files, nameOrData, info, bytes, bankOnly);
             if (result != kOk)
                 return result;
         }

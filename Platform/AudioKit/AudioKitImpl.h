@@ -283,7 +283,7 @@ struct System::Impl
         std::unique_ptr<Sound::Impl> sound;
         std::vector<std::unique_ptr<Sound::Impl>> subSounds;
     };
-    static Result ReadFileBytes(const FileCallbacks& files, const char* name, CreateSoundInfo* info, std::vector<uint8_t>& bytes);
+    static Result ReadFileBytes(const FileCallbacks& files, const char* name, CreateSoundInfo* info, std::vector<uint8_t>& bytes, bool bankOnly);
     // Never takes the kit's lock: reading and decoding run unlocked, so mixing goes on, no
     // caller's file or read callback runs while the kit is held, and a creating thread never
     // waits for the mixer. The sound starts in `openState`.

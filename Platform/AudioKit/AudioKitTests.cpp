@@ -1076,6 +1076,79 @@ TEST_F(AudioKitTests, BanksThatDoNotHoldWholeSoundsAreRefused)
     EXPECT_EQ(kOk, system->createSound(reinterpret_cast<const char*>(bank.data()), kModeOpenMemory, &info, &sound));
 }
 
+namespace
+{
+// A file served from memory that counts the bytes its reader asks for.
+struct CountedFile
+{
+    const std::vector<uint8_t>* bytes = nullptr;
+    size_t position = 0;
+    size_t read = 0;
+};
+CountedFile s_Counted;
+Result CountedOpen(const char*, unsigned* size, void** handle, void**)
+{
+    s_Counted.position = 0;
+    *size = static_cast<unsigned>(s_Counted.bytes->size());
+    *handle = &s_Counted;
+    return kOk;
+}
+Result CountedClose(void*, void*)
+{
+    return kOk;
+}
+Result CountedSeek(void*, unsigned position, void*)
+{
+    s_Counted.position = position;
+    return kOk;
+}
+Result CountedRead(void*, void* buffer, unsigned size, unsigned* got, void*)
+{
+    const size_t left = s_Counted.bytes->size() - std::min(s_Counted.position, s_Counted.bytes->size());
+    *got = static_cast<unsigned>(std::min<size_t>(size, left));
+    memcpy(buffer, s_Counted.bytes->data() + s_Counted.position, *got);
+    s_Counted.position += *got;
+    s_Counted.read += *got;
+    return *got < size ? kErrFileEof : kOk;
+}
+}
+
+TEST_F(AudioKitTests, AFileAskedForAsABankIsRefusedAfterItsFirstBytesWhenItIsNone)
+{
+    // The sound manager asks for a bank first and, refused, for any type: a sound that is no
+    // bank must not be read whole twice. A bank read this way is read whole, once.
+    const std::vector<uint8_t> tone = MakeToneWav(440.0f, 0.5f, kRate, kRate / 10);
+    const std::vector<uint8_t> bank = WriteSoundBank({tone, tone});
+    CreateSoundInfo info;
+    info.userOpen = &CountedOpen;
+    info.userClose = &CountedClose;
+    info.userRead = &CountedRead;
+    info.userSeek = &CountedSeek;
+    struct Case
+    {
+        const std::vector<uint8_t>* file;
+        int hint;
+        Result result;
+        size_t read;
+    };
+    for (const Case& c : {Case {&tone, kSoundTypeBank, kErrFormat, 4}, Case {&tone, kSoundTypeUnknown, kOk, tone.size()},
+             Case {&bank, kSoundTypeBank, kOk, bank.size()}})
+    {
+        s_Counted = CountedFile {c.file};
+        info.suggestedSoundType = c.hint;
+        Sound* sound = nullptr;
+        EXPECT_EQ(c.result, system->createSound("counted", kModeCreateSample | kModeLoopOff, &info, &sound)) << c.hint;
+        EXPECT_EQ(c.read, s_Counted.read) << c.hint;
+        if (sound != nullptr)
+        {
+            int subSounds = 0;
+            EXPECT_EQ(kOk, sound->getNumSubSounds(&subSounds));
+            EXPECT_EQ(c.file == &bank ? 2 : 0, subSounds);
+            sound->release();
+        }
+    }
+}
+
 // Looping sounds read at other rates than the output's: every frame, across blocks and loop
 // ends alike, is the linear interpolation of the decoded samples the per-frame rules give.
 TEST_F(AudioKitTests, ResampledLoopMatchesTheInterpolatedSamplesFrameByFrame)

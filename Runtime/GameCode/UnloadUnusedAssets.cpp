@@ -22,11 +22,17 @@
 
 namespace
 {
+// The instance ID is kept beside the pointer (in the entry's padding): the passes after the
+// classification read it here instead of fetching every object again.
 struct Candidate
 {
     Object* object;
+    int32_t instanceID;
     bool marked;
 };
+
+// How far ahead the walks over every object fetch the object they will read.
+constexpr size_t kObjectPrefetchAhead = 8;
 
 struct PointerHash
 {
@@ -104,9 +110,13 @@ public:
     {
         m_Wrappers.Rebuild(BucketsFor(m_Candidates.size()));
         for (size_t i = 0; i < m_Candidates.size(); ++i)
+        {
+            if (i + kObjectPrefetchAhead < m_Candidates.size())
+                __builtin_prefetch(m_Candidates[i + kObjectPrefetchAhead].object);
             if (!m_Candidates[i].marked)
                 if (ScriptingObjectPtr wrapper = m_Candidates[i].object->GetCachedScriptingObject())
                     m_Wrappers.Insert(wrapper, i);
+        }
         m_Liveness = do2rur_zizav_liveness_calculation_begin(wrapperClass, static_cast<int>(m_Candidates.size()), &ReportLive, this, &IsOwnHandle, nullptr, nullptr);
         if (m_Liveness != nullptr)
             return true;
@@ -165,11 +175,6 @@ private:
     Do2rurLivenessState* m_Liveness = nullptr;
 };
 
-bool IsExactly(const Object& object, const RuntimeTypeInfo* type)
-{
-    return type != nullptr && object.GetRuntimeType() == type;
-}
-
 double MillisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -207,31 +212,36 @@ void CollectUnusedAssets(bool includeScriptReferences)
     candidates.reserve(all.size());
     std::vector<Object*> rootsOutsideTable;
     std::vector<size_t> roots;
-    for (Object* object : all)
+    for (size_t at = 0; at < all.size(); ++at)
     {
+        if (at + kObjectPrefetchAhead < all.size())
+            __builtin_prefetch(all[at + kObjectPrefetchAhead]);
+        Object* object = all[at];
         const bool persistent = object->IsPersistent();
-        if (IsExactly(*object, assetBundleType))
+        // One look at the class serves every rule below.
+        const RuntimeTypeInfo* type = object->GetRuntimeType();
+        if (assetBundleType != nullptr && type == assetBundleType)
         {
             // Bundles go only when unloaded explicitly; what they hold stays with them.
             rootsOutsideTable.push_back(object);
             continue;
         }
-        if (!persistent && (IsExactly(*object, TypeOf<GameObject>()) || IsExactly(*object, TypeOf<Transform>())))
+        if (!persistent && (type == TypeOf<GameObject>() || type == TypeOf<Transform>()))
             continue;
         bool root = false;
-        if (!persistent && object->GetRuntimeType()->IsDerivedFrom(TypeOf<Zizav::Component>()))
-            root = !IsExactly(*object, nuboBehaviourType) || static_cast<Zizav::Component*>(object)->GetGameObjectPtr() != nullptr;
+        if (!persistent && type->IsDerivedFrom(TypeOf<Zizav::Component>()))
+            root = type != nuboBehaviourType || static_cast<Zizav::Component*>(object)->GetGameObjectPtr() != nullptr;
         // A scene's own managers (its render and lightmap settings) go with their scene, never
         // as assets, whether or not their scene is the active one.
         if (!root)
-            root = object->GetRuntimeType()->IsDerivedFrom(TypeOf<GameManager>());
+            root = type->IsDerivedFrom(TypeOf<GameManager>());
         if (!root)
             root = (object->GetHideFlags() & kHideFlagDontUnloadUnusedAsset) != 0;
         if (!root && wrappedAreRoots)
             root = object->GetCachedScriptingObject() != nullptr;
         if (root)
             roots.push_back(candidates.size());
-        candidates.push_back(Candidate {object, root});
+        candidates.push_back(Candidate {object, object->GetInstanceID(), root});
     }
     const double findMs = MillisecondsSince(start);
 
@@ -239,7 +249,7 @@ void CollectUnusedAssets(bool includeScriptReferences)
     CandidateMapping mapping(kMemTempAlloc, BucketsFor(candidates.size()));
     for (size_t i = 0; i < candidates.size(); ++i)
         if (!candidates[i].marked)
-            mapping.Insert(candidates[i].object->GetInstanceID(), i);
+            mapping.Insert(candidates[i].instanceID, i);
     const double mappingMs = MillisecondsSince(mappingStart);
 
     const auto markStart = std::chrono::steady_clock::now();
@@ -271,7 +281,7 @@ void CollectUnusedAssets(bool includeScriptReferences)
     dynamic_array<int32_t> unused(kMemTempAlloc);
     for (const Candidate& candidate : candidates)
         if (!candidate.marked)
-            unused.push_back(candidate.object->GetInstanceID());
+            unused.push_back(candidate.instanceID);
     BatchDeleteObjects(unused.data(), static_cast<uint32_t>(unused.size()));
     const double deleteMs = MillisecondsSince(deleteStart);
 

@@ -2,7 +2,10 @@
 #include "Runtime/Serialize/AwakeQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -29,6 +32,31 @@ const AwakeRule kRules[] = {
     {"Shader", 4, false},
     {"Texture", 3, true},
 };
+
+// The rules' classes. A queue is made for every activation and every clone: the names are
+// looked up until every class is found, then the records are kept (a class's record lives as
+// long as the process).
+const RuntimeTypeInfo* const* RuleTypes()
+{
+    static std::atomic<bool> s_Complete {false};
+    static const RuntimeTypeInfo* s_Types[sizeof(kRules) / sizeof(kRules[0])];
+    static std::mutex s_Mutex;
+    thread_local const RuntimeTypeInfo* t_Found[sizeof(kRules) / sizeof(kRules[0])];
+    if (s_Complete.load(std::memory_order_acquire))
+        return s_Types;
+    bool complete = true;
+    for (size_t i = 0; i < sizeof(kRules) / sizeof(kRules[0]); ++i)
+        complete = (t_Found[i] = FindRuntimeTypeByName(kRules[i].className)) != nullptr && complete;
+    if (!complete)
+        return t_Found;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    if (!s_Complete.load(std::memory_order_relaxed))
+    {
+        std::copy(std::begin(t_Found), std::end(t_Found), s_Types);
+        s_Complete.store(true, std::memory_order_release);
+    }
+    return s_Types;
+}
 
 // How far ahead the loops over a group fetch the object and its bucket of the instance-ID
 // table: both are scattered in memory for a large group.
@@ -92,8 +120,8 @@ AwakeQueue::AwakeQueue(MemLabelId label)
     static_assert(sizeof(kRules) / sizeof(kRules[0]) == kRuleCount);
     for (dynamic_array<Item>& group : m_Groups)
         group = dynamic_array<Item>(label);
-    for (int i = 0; i < kRuleCount; ++i)
-        m_RuleTypes[i] = FindRuntimeTypeByName(kRules[i].className);
+    const RuntimeTypeInfo* const* types = RuleTypes();
+    std::copy(types, types + kRuleCount, m_RuleTypes);
 }
 
 void AwakeQueue::Free()

@@ -36,11 +36,14 @@ void RemapPPtrTransfer::PopMetaFlag()
 
 int32_t IDCollectorFunctor::GenerateInstanceID(int32_t instanceID, uint32_t metaFlags)
 {
-    if ((metaFlags & kStrongReferenceMetaFlag) == 0)
+    // An ID in the set was resolved when it was added: the many references back to objects
+    // already collected are answered without another lookup.
+    if ((metaFlags & kStrongReferenceMetaFlag) == 0 || m_IDs.Contains(instanceID))
         return instanceID;
     Object* object = FindObjectOrLoad(instanceID);
-    if (object == nullptr || !m_IDs.Insert(instanceID, true).second)
+    if (object == nullptr)
         return instanceID;
+    m_IDs.Insert(instanceID, true);
     RemapPPtrTransfer transfer(0, false, this);
     object->TransferRemapPPtr(transfer);
     return instanceID;

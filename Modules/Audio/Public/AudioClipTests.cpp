@@ -3,11 +3,13 @@
 #include "Modules/Audio/Public/AudioTesting.h"
 #include "Platform/AudioKit/AudioKitTesting.h"
 #include "Platform/AudioKit/SoundBank.h"
+#include "Runtime/Misc/WorkClock.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -58,6 +60,28 @@ TEST_F(AudioClipLoadingTests, ASoundMadeOnTheLoadingThreadIsAdoptedWhenTheClipWa
     const plat::audiokit::BlockMeasure heard = MeasureBlock(Mix(kRate / 4), 0, kRate);
     EXPECT_NEAR(440.0, heard.frequency, 4.0);
     EXPECT_NEAR(0.5 / std::sqrt(2.0), heard.rms, 0.01);
+}
+
+TEST_F(AudioClipLoadingTests, PreparingAClipForALoadCountsItsSoundAsADataReadOfItsResourceFile)
+{
+    // The start-up and level-load floors read what the loading recorded: a sound left out
+    // would give them less to read than the load did.
+    AudioClip& clip = UnwokenToneClip();
+    workclock::Reset();
+    workclock::ClearRecord();
+    workclock::SetRecording(true);
+    PrepareOnLoadingThread(clip);
+    workclock::SetRecording(false);
+    ASSERT_NE(nullptr, clip.GetPreparedSound());
+    const std::string file = std::filesystem::path(clip.m_Resource.m_Source.c_str()).filename().string();
+    uint64_t bytes = 0;
+    for (const workclock::Read& read : workclock::RecordedReads())
+        if (std::filesystem::path(read.path).filename() == file)
+            bytes += read.bytes;
+    EXPECT_GE(bytes, clip.m_Resource.m_Size);
+    EXPECT_GT(workclock::Seconds(workclock::kDataRead), 0.0);
+    workclock::ClearRecord();
+    clip.OnLoaded(3);
 }
 
 TEST_F(AudioClipLoadingTests, PreparingAClipAgainAndAgainBeforeItWakesNeverWaitsForTheMixer)

@@ -15,6 +15,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/WorkClock.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Settings/PlayerSettings.h"
 
@@ -48,6 +49,7 @@ struct KitFile
 
 plat::audiokit::Result KitFileOpen(const char* name, unsigned* fileSize, void** handle, void**)
 {
+    workclock::Scope timed(workclock::kDataRead);
     auto opened = std::make_unique<KitFile>();
     if (!opened->file.Open(EngineString(name)))
         return plat::audiokit::kErrFileNotFound;
@@ -87,7 +89,10 @@ plat::audiokit::Result KitFileRead(void* handle, void* buffer, unsigned sizeByte
     KitFile* file = static_cast<KitFile*>(handle);
     if (file == nullptr)
         return plat::audiokit::kErrFileNoHandle;
+    // A sound's bytes are the loading's data reads as much as the scene's are.
+    workclock::Scope timed(workclock::kDataRead);
     const size_t got = file->file.Read(file->position, buffer, sizeBytes);
+    workclock::RecordRead(file->file.GetPath().c_str(), got);
     file->position += got;
     *bytesRead = static_cast<unsigned>(got);
     return got < sizeBytes ? plat::audiokit::kErrFileEof : plat::audiokit::kOk;
