@@ -206,7 +206,8 @@ void ReadObjects_PlainFieldCopy(benchmark::State& state)
 
 // Between loads the objects are destroyed in the order the instance-ID table lists them (scattered,
 // as when unused assets are unloaded), or, as the malloc floor frees its blocks, in the order
-// they were loaded; the heap's free lists then hand the next load its blocks in that order.
+// they were loaded; either way the heap hands the next load its blocks lowest address first,
+// but for the few the thread's own list keeps.
 void LoadWholeFile(benchmark::State& state, bool destroyInLoadOrder)
 {
     Fixture& fixture = GetFixture();

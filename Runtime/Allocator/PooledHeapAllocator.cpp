@@ -20,23 +20,112 @@ namespace
 {
 using PooledHeap = PooledHeapAllocator;
 
-// Each chunk starts with its marks, one byte per 16-byte unit of the chunk.
-constexpr size_t kPoolChunkDataOffset = PooledHeap::kChunkSize / 16;
+// Each chunk starts with its marks, one byte per 16-byte unit of the chunk, then the map of its
+// blocks held by the shared pool, one bit per unit; its blocks follow.
+constexpr size_t kChunkUnits = PooledHeap::kChunkSize / 16;
+constexpr size_t kMapWordBits = 64;
+
+// The first word would cover units of the marks, which hold no block: it keeps the map's count
+// and where its lowest set bit may be instead.
+struct ChunkPoolMap
+{
+    uint32_t count;
+    uint32_t lowWord;
+    // words[i] covers units 64 (i + 1) to 64 (i + 1) + 63.
+    uint64_t words[kChunkUnits / kMapWordBits - 1];
+};
+static_assert(sizeof(ChunkPoolMap) == kChunkUnits / 8);
+constexpr size_t kChunkMapOffset = kChunkUnits;
+constexpr size_t kPoolChunkDataOffset = kChunkMapOffset + sizeof(ChunkPoolMap);
+static_assert(kPoolChunkDataOffset / 16 >= kMapWordBits, "the map's own figures cover no block");
 
 // Blocks move between a thread's list and the shared pool in batches of this many.
 constexpr uint32_t PoolBatchSize(int cls) { return uint32_t(std::clamp<size_t>(16384 / PooledHeap::ClassSize(cls), 8, 64)); }
+constexpr uint32_t kMaxPoolBatch = 64;
 
-// One class of one heap, shared by all threads: whole batches handed back by threads, loose
-// blocks left by exited threads, and the rest of the chunk being carved.
+// One class of one heap, shared by all threads: the chunks whose maps hold blocks, and the rest
+// of the chunk being carved.
 struct PoolShared
 {
     AllocatorLock lock;
-    PooledHeap::FreeBlock* batches;
-    PooledHeap::FreeBlock* loose;
+    // Chunks with blocks in their maps, and no word of the chunk bits below this one has a bit.
+    uint32_t chunksHolding;
+    uint32_t lowChunkWord;
     char* carve;
     char* carveEnd;
 };
 constinit PoolShared g_PoolShared[PooledHeap::kMaxHeaps][PooledHeap::kClassCount] = {};
+
+// For each pool, a bit per chunk of the region whose map holds blocks, word by word for all
+// pools together, so that the words of the chunks taken so far lie in a few pages. Mapped with
+// the region rather than static, so that no collector scans its megabytes as roots; set before
+// the region is published.
+constexpr size_t kChunkWords = PooledHeap::kMaxChunks / kMapWordBits;
+using PoolChunkWord = uint64_t[PooledHeap::kMaxHeaps][PooledHeap::kClassCount];
+constexpr size_t kPoolChunkBitsSize = kChunkWords * sizeof(PoolChunkWord);
+constinit PoolChunkWord* g_PoolChunkBits = nullptr;
+
+ChunkPoolMap& PoolMapOf(uintptr_t chunk) { return *reinterpret_cast<ChunkPoolMap*>(chunk + kChunkMapOffset); }
+
+// Under the pool's lock: the block joins its chunk's map.
+void PutInPool(int heap, int cls, PooledHeap::FreeBlock* block, uintptr_t regionBase)
+{
+    const uintptr_t address = uintptr_t(block);
+    const uintptr_t chunk = address & ~(PooledHeap::kChunkSize - 1);
+    const size_t unit = (address - chunk) >> 4;
+    const uint32_t word = uint32_t(unit / kMapWordBits - 1);
+    ChunkPoolMap& map = PoolMapOf(chunk);
+    map.words[word] |= uint64_t(1) << (unit % kMapWordBits);
+    if (map.count++ == 0)
+    {
+        map.lowWord = word;
+        const size_t index = (chunk - regionBase) >> PooledHeap::kChunkShift;
+        g_PoolChunkBits[index / kMapWordBits][heap][cls] |= uint64_t(1) << (index % kMapWordBits);
+        PoolShared& pool = g_PoolShared[heap][cls];
+        if (pool.chunksHolding++ == 0 || index / kMapWordBits < pool.lowChunkWord)
+            pool.lowChunkWord = uint32_t(index / kMapWordBits);
+    }
+    else if (word < map.lowWord)
+        map.lowWord = word;
+}
+
+// Under the pool's lock: up to count blocks from the maps, lowest address first.
+uint32_t TakeFromPool(int heap, int cls, PooledHeap::FreeBlock** blocks, uint32_t count, uintptr_t regionBase)
+{
+    PoolShared& pool = g_PoolShared[heap][cls];
+    uint32_t taken = 0;
+    while (taken < count && pool.chunksHolding != 0)
+    {
+        uint64_t chunkBits = g_PoolChunkBits[pool.lowChunkWord][heap][cls];
+        while (chunkBits == 0)
+            chunkBits = g_PoolChunkBits[++pool.lowChunkWord][heap][cls];
+        const size_t index = size_t(pool.lowChunkWord) * kMapWordBits + size_t(__builtin_ctzll(chunkBits));
+        const uintptr_t chunk = regionBase + (index << PooledHeap::kChunkShift);
+        ChunkPoolMap& map = PoolMapOf(chunk);
+        uint32_t word = map.lowWord;
+        while (taken < count && map.count != 0)
+        {
+            uint64_t bits = map.words[word];
+            while (bits != 0 && taken < count)
+            {
+                const size_t unit = (size_t(word) + 1) * kMapWordBits + size_t(__builtin_ctzll(bits));
+                blocks[taken++] = reinterpret_cast<PooledHeap::FreeBlock*>(chunk + unit * 16);
+                bits &= bits - 1;
+                --map.count;
+            }
+            map.words[word] = bits;
+            if (bits == 0 && map.count != 0)
+                ++word;
+        }
+        map.lowWord = word;
+        if (map.count == 0)
+        {
+            g_PoolChunkBits[pool.lowChunkWord][heap][cls] &= ~(uint64_t(1) << (index % kMapWordBits));
+            --pool.chunksHolding;
+        }
+    }
+    return taken;
+}
 
 // Statistics of the threads that have exited, and of blocks handled after their thread's lists
 // were flushed.
@@ -62,40 +151,6 @@ constexpr size_t kChunkGroupSize = size_t(2) << 20;
 static_assert(kChunkGroupSize % PooledHeap::kChunkSize == 0);
 pthread_key_t g_PoolThreadKey;
 pthread_once_t g_PoolThreadKeyOnce = PTHREAD_ONCE_INIT;
-
-// A batch's first block gives its own hint up to the batch link, so the blocks after it would be
-// handed out unfetched. Where the class has room, the first block keeps the addresses of the
-// next kFetchAhead blocks past its two links, and they are fetched when the batch is taken.
-constexpr size_t kBatchHintWords = 2 + PooledHeap::kFetchAhead;
-
-void StoreBatchHints(PooledHeap::FreeBlock* first, int cls)
-{
-    if (PooledHeap::ClassSize(cls) < kBatchHintWords * sizeof(void*))
-        return;
-    void** words = reinterpret_cast<void**>(first);
-    const PooledHeap::FreeBlock* block = first->next;
-    for (size_t i = 2; i < kBatchHintWords; ++i)
-    {
-        words[i] = const_cast<PooledHeap::FreeBlock*>(block);
-        block = block ? block->next : nullptr;
-    }
-}
-
-// Hints only: the blocks are fetched, never followed.
-void FetchBatchStart(const PooledHeap::FreeBlock* first, int cls)
-{
-    const size_t size = PooledHeap::ClassSize(cls);
-    if (size < kBatchHintWords * sizeof(void*))
-        return;
-    const size_t last = std::min<size_t>(size, 128) - 1;
-    void* const* words = reinterpret_cast<void* const*>(first);
-    for (size_t i = 2; i < kBatchHintWords; ++i)
-    {
-        const uintptr_t block = uintptr_t(words[i]);
-        __builtin_prefetch(reinterpret_cast<const void*>(block), 1);
-        __builtin_prefetch(reinterpret_cast<const void*>(block + last), 1);
-    }
-}
 
 void RaisePoolPeak(std::atomic<int64_t>& peak, int64_t value)
 {
@@ -146,12 +201,18 @@ void RegisterPoolThread(PooledHeap::ThreadCaches& caches)
     pthread_setspecific(g_PoolThreadKey, &caches);
 }
 
-void PushPoolLoose(int heap, int cls, PooledHeap::FreeBlock* first, PooledHeap::FreeBlock* last)
+// Every block of a list, ended by null, back into the shared pool.
+void PutListInPool(int heap, int cls, PooledHeap::FreeBlock* first)
 {
     PoolShared& pool = g_PoolShared[heap][cls];
+    const uintptr_t regionBase = PooledHeap::RegionBase();
     AllocatorLock::AutoLock lock(pool.lock);
-    last->next = pool.loose;
-    pool.loose = first;
+    while (first)
+    {
+        PooledHeap::FreeBlock* next = first->next;
+        PutInPool(heap, cls, first, regionBase);
+        first = next;
+    }
 }
 
 // At thread exit: every list goes back to the shared pools and the thread's statistics join
@@ -175,13 +236,7 @@ void FlushPoolThread(void* data)
         for (int cls = 0; cls < PooledHeap::kClassCount; ++cls)
         {
             PooledHeap::Bin& bin = heap.bins[cls];
-            if (bin.head)
-            {
-                PooledHeap::FreeBlock* last = bin.head;
-                while (last->next)
-                    last = last->next;
-                PushPoolLoose(id, cls, bin.head, last);
-            }
+            PutListInPool(id, cls, bin.head);
             bin.head = nullptr;
             bin.limit = 0;
             bin.count = 0;
@@ -205,6 +260,10 @@ char* PooledHeapAllocator::TakeChunk(int heap, int cls)
     if (!g_PoolReservationTried)
     {
         g_PoolReservationTried = true;
+        void* bits = mmap(nullptr, kPoolChunkBitsSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (bits == MAP_FAILED)
+            return nullptr;
+        g_PoolChunkBits = static_cast<PoolChunkWord*>(bits);
         for (size_t gib : {32, 4, 1})
         {
             const size_t size = gib << 30;
@@ -288,58 +347,36 @@ void* PooledHeapAllocator::AllocateSmall(size_t size)
 
     const int cls = ClassOf(size);
     const uint32_t batch = caches.exited ? 1 : PoolBatchSize(cls);
-    PooledHeap::FreeBlock* first = nullptr;
+    PooledHeap::FreeBlock* blocks[kMaxPoolBatch];
     uint32_t taken = 0;
     {
         PoolShared& pool = g_PoolShared[m_Id][cls];
         AllocatorLock::AutoLock lock(pool.lock);
-        if (pool.batches && batch > 1)
+        taken = TakeFromPool(m_Id, cls, blocks, batch, s_RegionBase.load(std::memory_order_relaxed));
+        const size_t blockSize = ClassSize(cls);
+        while (taken < batch)
         {
-            first = pool.batches;
-            pool.batches = first->nextBatch;
-            first->ahead = first->next;
-            FetchBatchStart(first, cls);
-            taken = batch;
-        }
-        else
-        {
-            PooledHeap::FreeBlock** link = &first;
-            while (taken < batch && (pool.loose || pool.batches))
+            if (size_t(pool.carveEnd - pool.carve) < blockSize)
             {
-                if (!pool.loose)
-                {
-                    pool.loose = pool.batches;
-                    pool.batches = pool.batches->nextBatch;
-                }
-                *link = pool.loose;
-                pool.loose = pool.loose->next;
-                (*link)->ahead = nullptr;
-                link = &(*link)->next;
-                ++taken;
+                char* chunk = TakeChunk(m_Id, cls);
+                if (!chunk)
+                    break;
+                pool.carve = chunk + kPoolChunkDataOffset;
+                pool.carveEnd = chunk + kChunkSize;
             }
-            const size_t blockSize = ClassSize(cls);
-            while (taken < batch)
-            {
-                if (size_t(pool.carveEnd - pool.carve) < blockSize)
-                {
-                    char* chunk = TakeChunk(m_Id, cls);
-                    if (!chunk)
-                        break;
-                    pool.carve = chunk + kPoolChunkDataOffset;
-                    pool.carveEnd = chunk + kChunkSize;
-                }
-                PooledHeap::FreeBlock* block = reinterpret_cast<PooledHeap::FreeBlock*>(pool.carve);
-                pool.carve += blockSize;
-                block->ahead = nullptr;
-                *link = block;
-                link = &block->next;
-                ++taken;
-            }
-            *link = nullptr;
+            blocks[taken++] = reinterpret_cast<PooledHeap::FreeBlock*>(pool.carve);
+            pool.carve += blockSize;
         }
     }
-    if (!first)
+    if (taken == 0)
         return nullptr;
+    // Linked outside the lock; each block learns the one kFetchAhead places on.
+    for (uint32_t i = 0; i < taken; ++i)
+    {
+        blocks[i]->next = i + 1 < taken ? blocks[i + 1] : nullptr;
+        blocks[i]->ahead = i + kFetchAhead < taken ? blocks[i + kFetchAhead] : nullptr;
+    }
+    PooledHeap::FreeBlock* first = blocks[0];
 
     if (caches.exited)
     {
@@ -367,7 +404,8 @@ bool PooledHeapAllocator::FreeSmallSlow(void* ptr, int id, int cls, size_t size)
     {
         g_PoolFlushed[id].bytes.fetch_sub(int64_t(size), std::memory_order_relaxed);
         g_PoolFlushed[id].count.fetch_sub(1, std::memory_order_relaxed);
-        PushPoolLoose(id, cls, block, block);
+        block->next = nullptr;
+        PutListInPool(id, cls, block);
         return true;
     }
 
@@ -381,30 +419,17 @@ bool PooledHeapAllocator::FreeSmallSlow(void* ptr, int id, int cls, size_t size)
     if (bin.count <= bin.limit)
         return true;
 
-    // Too many: the first batch goes back to the shared pool. Its blocks were just freed and
-    // are at hand, so each learns the block a few places on, for whoever takes the batch.
+    // Too many: the first batch goes back to the shared pool.
     const uint32_t batch = PoolBatchSize(cls);
     PooledHeap::FreeBlock* first = bin.head;
     PooledHeap::FreeBlock* last = first;
-    PooledHeap::FreeBlock* behind = first;
     for (uint32_t i = 1; i < batch; ++i)
-    {
         last = last->next;
-        if (i >= kFetchAhead)
-        {
-            behind->ahead = last;
-            behind = behind->next;
-        }
-    }
     bin.head = last->next;
     bin.count -= batch;
     bin.taken -= batch;
     last->next = nullptr;
-    StoreBatchHints(first, cls);
-    PoolShared& pool = g_PoolShared[id][cls];
-    AllocatorLock::AutoLock lock(pool.lock);
-    first->nextBatch = pool.batches;
-    pool.batches = first;
+    PutListInPool(id, cls, first);
     return true;
 }
 

@@ -14,7 +14,10 @@
 // bytes come from size-class pools: chunks of kChunkSize bytes carved from one reserved address
 // range, each chunk holding blocks of one class for one heap. Each thread keeps its own free
 // list per class (blocks freed by any thread join the freeing thread's list; a list that grows
-// too long hands a batch back to the class's shared pool). Whether a pointer is one of ours is
+// too long hands a batch back to the class's shared pool). The shared pool keeps its blocks as
+// a bit per block in a map at the head of each chunk and hands them out lowest address first,
+// so that memory freed in a scattered order (objects destroyed in table order) is walked
+// forward by whoever takes it next. Whether a pointer is one of ours is
 // answered by a table with one entry per chunk, written only when a chunk is taken, and by a
 // byte per 16-byte unit at the start of the chunk that holds, for a live block, how far its
 // requested size falls short of its class (plus one), and 0 otherwise. Larger or more strictly
@@ -117,6 +120,8 @@ public:
         return uintptr_t(ptr) - s_RegionBase.load(std::memory_order_relaxed) < s_RegionSize.load(std::memory_order_acquire);
     }
 
+    static uintptr_t RegionBase() { return s_RegionBase.load(std::memory_order_relaxed); }
+
     // The slot of the pooled heap that serves a label on the fast path plus one, or 0 for none.
     // Set by the memory manager.
     static int GetLabelHeapSlot(int label) { return s_LabelHeapSlots[label].load(std::memory_order_relaxed); }
@@ -125,6 +130,7 @@ public:
         s_LabelHeapSlots[label].store(heap && !heap->m_SystemBlocks ? uint8_t(heap->m_Id + 1) : uint8_t(0), std::memory_order_relaxed);
     }
     static constexpr int kLabelSlots = 144;
+    static constexpr size_t kMaxChunks = size_t(32) << (30 - kChunkShift);
 
     static constexpr size_t ClassSize(int cls) { return kClassSizes[cls]; }
     static int ClassOf(size_t size) { return kClassOfUnits[(size + 15) >> 4]; }
@@ -134,14 +140,9 @@ public:
     struct FreeBlock
     {
         FreeBlock* next;
-        union
-        {
-            // In a list: the block kFetchAhead places further on (or nearer, or none, at the
-            // list's end). A hint for fetching only, never followed.
-            FreeBlock* ahead;
-            // While the block heads a batch in the shared pool: the next batch.
-            FreeBlock* nextBatch;
-        };
+        // The block kFetchAhead places further on (or nearer, or none, at the list's end). A
+        // hint for fetching only, never followed.
+        FreeBlock* ahead;
     };
     struct Bin
     {
@@ -226,7 +227,6 @@ private:
     static inline constinit std::atomic<size_t> s_RegionSize {0};
     static inline constinit std::atomic<PooledHeapAllocator*> s_Heaps[kMaxHeaps] = {};
     static inline constinit std::atomic<uint8_t> s_LabelHeapSlots[kLabelSlots] = {};
-    static constexpr size_t kMaxChunks = size_t(32) << (30 - kChunkShift);
     static std::atomic<uint16_t> s_ChunkTable[kMaxChunks];
 };
 

@@ -568,6 +568,31 @@ TEST(PooledHeap, BlocksFreedInAScatteredOrderComeBackOnceEach)
     EXPECT_EQ(0u, heap.GetAllocationCount());
 }
 
+TEST(PooledHeap, BlocksFreedInAScatteredOrderAreHandedOutAgainLowestAddressFirst)
+{
+    // Several chunks' worth, freed as objects destroyed in table order are: the next user walks
+    // them forward, whatever the order they came back in.
+    constexpr size_t kBlocks = 20000;
+    constexpr size_t kSize = 96;
+    // A thread's list keeps at most two batches (of 64 blocks of this class) of what it frees.
+    constexpr size_t kKeptByTheThread = 128;
+    PooledHeapAllocator heap("ALLOC_POOL", false);
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < kBlocks; ++i)
+        blocks.push_back(heap.Allocate(kSize, 16));
+    for (size_t round = 0; round < 2; ++round)
+    {
+        for (size_t i = 0; i < kBlocks; ++i)
+            heap.Deallocate(blocks[(i * 7919 + 13 * round) % kBlocks]);
+        for (void*& block : blocks)
+            block = heap.Allocate(kSize, 16);
+        EXPECT_TRUE(std::is_sorted(blocks.begin() + kKeptByTheThread, blocks.end())) << "round " << round;
+    }
+    for (void* block : blocks)
+        heap.Deallocate(block);
+    EXPECT_EQ(0u, heap.GetAllocationCount());
+}
+
 TEST(PooledHeap, PoolBlocksReallocateAcrossClassesAndToAndFromLarge)
 {
     PooledHeapAllocator heap("ALLOC_POOL", false);
