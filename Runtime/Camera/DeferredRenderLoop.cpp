@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/DepthPass.h"
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -225,19 +227,27 @@ private:
     ShaderPropertySheet m_Sheet;
 };
 
+// What the objects' light-probe modes read of the scene: whether it has probes.
+LightProbeContext ObjectProbeContext()
+{
+    LightProbeContext context;
+    if (const LightProbes* probes = GetLightProbes(); probes != nullptr && probes->GetData().GetNumProbes() > 0)
+        context.probeFlags |= LightProbeContext::kLightProbesAvailable;
+    return context;
+}
+
 // The objects' light-probe proxy volumes: the default volume from the start, so that no value of
 // an earlier loop is sampled, then each object's when its volume or probe mode changes.
 class ObjectProxyVolumes
 {
 public:
-    ObjectProxyVolumes(GfxDevice& device, const SharedRenderData* shared)
+    ObjectProxyVolumes(GfxDevice& device, const SharedRenderData* shared, const LightProbeContext& probeContext)
         : m_Target(device)
         , m_Shared(shared)
+        , m_ProbeContext(probeContext)
     {
         SetDefaultProxyVolume(m_Target);
         DefaultProxyVolume(m_Record);
-        if (const LightProbes* probes = GetLightProbes(); probes != nullptr && probes->GetData().GetNumProbes() > 0)
-            m_ProbeContext.probeFlags |= LightProbeContext::kLightProbesAvailable;
     }
     ObjectProxyVolumes(const ObjectProxyVolumes&) = delete;
     ObjectProxyVolumes& operator=(const ObjectProxyVolumes&) = delete;
@@ -246,7 +256,7 @@ public:
     {
         if (m_Shared == nullptr || !m_Shared->lightProbesHaveData)
             return;
-        const int mode = GetNodeLightmapMode(m_ProbeContext, node, 1);
+        const int mode = GetLightProbeMode(m_ProbeContext, node, 1);
         GetProxyVolume(m_Shared->proxyVolumes.data(), int(m_Shared->proxyVolumes.size()), node.proxyVolumeIndex, m_Record);
         if (node.proxyVolumeIndex == m_Index && mode == m_Mode)
             return;
@@ -723,6 +733,75 @@ uint32_t DeferredObjectStencil(uint16_t lightmapIndex, int lightProbeMode, int l
     return value;
 }
 
+namespace
+{
+// -1, 0 or 1.
+template<class T>
+int CompareValues(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+}
+
+bool CompareDeferredObjects(const RenderObjectEntry& a, const RenderObjectEntry& b, const RenderNodeQueue& nodes, bool distanceBuckets)
+{
+    const RenderNode& x = nodes.nodes[size_t(a.node)];
+    const RenderNode& y = nodes.nodes[size_t(b.node)];
+    int c = CompareValues(uint32_t(a.sortingValue), uint32_t(b.sortingValue));
+    if (c == 0)
+        c = CompareValues(a.renderQueue, b.renderQueue);
+    const bool xStatic = x.staticBatchSubMeshCount != 0;
+    const bool yStatic = y.staticBatchSubMeshCount != 0;
+    if (c == 0 && xStatic != yStatic)
+        c = xStatic ? -1 : 1;
+    if (c == 0 && xStatic)
+    {
+        // Static batches end the comparison here.
+        c = CompareValues(a.materialWord, b.materialWord);
+        if (c == 0)
+            c = CompareValues(x.meshSortValue, y.meshSortValue);
+        if (c == 0)
+            c = CompareValues(x.staticBatchFirstSubMesh, y.staticBatchFirstSubMesh);
+        return c < 0;
+    }
+    if (c == 0 && distanceBuckets)
+    {
+        uint32_t xBits, yBits;
+        std::memcpy(&xBits, &a.sortDistance, 4);
+        std::memcpy(&yBits, &b.sortDistance, 4);
+        c = CompareValues(xBits >> 24, yBits >> 24);
+    }
+    if (c == 0)
+        c = x.GetLightmapIndices() != y.GetLightmapIndices() ? CompareValues(x.GetLightmapIndices(), y.GetLightmapIndices()) : CompareValues(a.materialWord, b.materialWord);
+    if (c == 0)
+        c = -CompareValues(a.meshAndSubMesh, b.meshAndSubMesh);
+    if (c == 0)
+        c = -CompareValues(a.sortDistance, b.sortDistance);
+    if (c == 0)
+        c = -CompareValues(x.orderValue, y.orderValue);
+    return c < 0;
+}
+
+void SortDeferredObjects(RenderObjectEntry* begin, RenderObjectEntry* end, const RenderNodeQueue& nodes, bool distanceBuckets)
+{
+    std::sort(begin, end, [&](const RenderObjectEntry& a, const RenderObjectEntry& b) { return CompareDeferredObjects(a, b, nodes, distanceBuckets); });
+}
+
+bool DeferredObjectFallsBack(uint16_t lightmapIndex, int lightProbeMode, bool mainLightBakeClassOne)
+{
+    return mainLightBakeClassOne && (lightmapIndex < 0xFFFE || lightProbeMode >= 2);
+}
+
+bool MainLightHasBakeClassOne(const ActiveLightList& lights)
+{
+    return lights.hasMainLight && !lights.records.empty() && lights.records[0].bakeClass == 1;
+}
+
+uint32_t DeferredObjectStencil(const RenderNode& node, const LightProbeContext& probeContext, const LayerChannelMap& map)
+{
+    return DeferredObjectStencil(node.lightmapIndex, GetLightProbeMode(probeContext, node, 1), int(node.layer), map);
+}
+
 LightVolumeMesh ChooseLightVolume(const ActiveLightRecord& light, bool forceQuad)
 {
     if (!forceQuad && light.type == kLightPoint)
@@ -818,15 +897,21 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     }
     const RenderNodeQueue& nodes = *context.renderNodes;
 
-    // Classification: objects without a DEFERRED pass fall back to the forward loop.
+    // The loop's own order, then classification: objects without a DEFERRED pass, and baked
+    // objects the main light of bake class 1 lights forward, fall back to the forward loop.
+    dynamic_array<RenderObjectEntry> sorted(kMemTempJobAlloc);
+    sorted.insert(sorted.end(), context.opaqueList.begin(), context.opaqueList.end());
+    SortDeferredObjects(sorted.data(), sorted.data() + sorted.size(), nodes, UsesOpaqueDistanceBuckets(camera));
+    const LightProbeContext probeContext = ObjectProbeContext();
+    const bool mainLightBakeClassOne = MainLightHasBakeClassOne(visible.activeLights);
     dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
     dynamic_array<ShaderLab::Pass*> passes(kMemTempJobAlloc);
     uint32_t deferredLayers = 0;
-    for (const RenderObjectEntry& entry : context.opaqueList)
+    for (const RenderObjectEntry& entry : sorted)
     {
         const RenderNode& node = nodes.nodes[size_t(entry.node)];
         ShaderLab::Pass* pass = node.draw.single != nullptr ? DeferredPass(entry.shader) : nullptr;
-        if (pass == nullptr)
+        if (pass == nullptr || DeferredObjectFallsBack(node.lightmapIndex, GetLightProbeMode(probeContext, node, 1), mainLightBakeClassOne))
         {
             fallback.push_back(entry);
             continue;
@@ -902,7 +987,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         device.CreateStencilState(StencilOnBothFaces(255, kDeferredStencilGBufferWriteMask, kCompareAlways, kStencilReplace, kStencilKeep, kStencilKeep));
     {
         ObjectLightmaps lightmaps;
-        ObjectProxyVolumes proxyVolumes(device, context.shared);
+        ObjectProxyVolumes proxyVolumes(device, context.shared, probeContext);
         for (size_t i = 0; i < objects.size(); ++i)
         {
             const RenderObjectEntry& entry = objects[i];
@@ -915,7 +1000,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
             const int channels = material->SetPassOf(*passes[i], entry.shader);
             if (channels < 0)
                 continue;
-            device.SetStencilState(gbufferStencil, int(DeferredObjectStencil(node.lightmapIndex, 0, int(node.layer), layers)));
+            device.SetStencilState(gbufferStencil, int(DeferredObjectStencil(node, probeContext, layers)));
             device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
             draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
         }
@@ -1018,8 +1103,11 @@ namespace
 uint32_t TakePrePassObjects(const RenderLoopContext& context, dynamic_array<RenderObjectEntry>& objects, dynamic_array<RenderObjectEntry>& fallback)
 {
     const RenderNodeQueue& nodes = *context.renderNodes;
+    dynamic_array<RenderObjectEntry> sorted(kMemTempJobAlloc);
+    sorted.insert(sorted.end(), context.opaqueList.begin(), context.opaqueList.end());
+    SortDeferredObjects(sorted.data(), sorted.data() + sorted.size(), nodes, UsesOpaqueDistanceBuckets(*context.camera));
     uint32_t drawnLayers = 0;
-    for (const RenderObjectEntry& entry : context.opaqueList)
+    for (const RenderObjectEntry& entry : sorted)
     {
         const RenderNode& node = nodes.nodes[size_t(entry.node)];
         if (node.draw.single == nullptr || PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase) == nullptr ||
@@ -1035,9 +1123,10 @@ uint32_t TakePrePassObjects(const RenderLoopContext& context, dynamic_array<Rend
 }
 
 // The objects' normals, marking the stencil where objects are drawn.
-int DrawPrePassNormals(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects, const LayerChannelMap& layers,
+int RenderPrePassNormals(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects, const LayerChannelMap& layers,
     RenderTexture* normals, RenderSurfaceBase* depth)
 {
+    const LightProbeContext probeContext = ObjectProbeContext();
     Camera& camera = *context.camera;
     const RenderNodeQueue& nodes = *context.renderNodes;
     RenderSurfaceBase* normalsSurface = normals->GetColorSurface();
@@ -1055,7 +1144,7 @@ int DrawPrePassNormals(GfxDevice& device, const RenderLoopContext& context, cons
         const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase), entry.shader) : -1;
         if (channels < 0)
             continue;
-        device.SetStencilState(markStencil, int(DeferredObjectStencil(node.lightmapIndex, 0, int(node.layer), layers)));
+        device.SetStencilState(markStencil, int(DeferredObjectStencil(node, probeContext, layers)));
         device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
         draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
     }
@@ -1096,12 +1185,12 @@ void PublishPrePassInputs(GfxDevice& device, const RenderLoopContext& context, C
 }
 
 // The objects' colour from the light buffer, through their final pass, into the camera's target.
-int DrawPrePassFinal(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects)
+int RenderPrePassFinal(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects)
 {
     const RenderNodeQueue& nodes = *context.renderNodes;
     int draws = 0;
     ObjectLightmaps lightmaps;
-    ObjectProxyVolumes proxyVolumes(device, context.shared);
+    ObjectProxyVolumes proxyVolumes(device, context.shared, ObjectProbeContext());
     for (const RenderObjectEntry& entry : objects)
     {
         const RenderNode& node = nodes.nodes[size_t(entry.node)];
@@ -1167,7 +1256,7 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     s_GBuffer[1] = lightBuffer;
     s_GBufferCount = 2;
     s_Stats.gbufferTargets = 1;
-    int draws = DrawPrePassNormals(device, context, objects, layers, normals, depth);
+    int draws = RenderPrePassNormals(device, context, objects, layers, normals, depth);
     PublishPrePassInputs(device, context, *stack, normals, depth, width, height, depthTextures);
 
     // The light buffer: no light, encoded for low dynamic range, then each light added.
@@ -1188,7 +1277,7 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     SetGlobalTexture("_LightBuffer", lightBuffer);
     device.SetViewMatrix(context.worldToCamera);
     ExecuteCameraEvent(camera, 8);
-    draws += DrawPrePassFinal(device, context, objects);
+    draws += RenderPrePassFinal(device, context, objects);
     ExecuteCameraEvent(camera, 9);
     device.SetUserBackfaceMode(false);
     return draws;

@@ -136,7 +136,7 @@ void BuildObjectLights(const ActiveLightList& activeLights, const AABB& bounds, 
 // probe takes that probe wherever it stands.
 void AddLightProbes(const LightProbeContext& context, const RenderNode& node, ForwardObjectLights& lights)
 {
-    const int mode = GetNodeLightmapMode(context, node, 1);
+    const int mode = GetLightProbeMode(context, node, 1);
     if (mode != 4 && mode != 6)
         return;
     const LightProbes* probes = GetLightProbes();
@@ -865,7 +865,7 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
                 int(object.lights.pixelLights.size()), *object.subShader);
             if (object.forward && entry.renderer != nullptr)
             {
-                object.lights.probeMode = GetNodeLightmapMode(probeContext, node, 1);
+                object.lights.probeMode = GetLightProbeMode(probeContext, node, 1);
                 AddLightProbes(probeContext, node, object.lights);
             }
         }
