@@ -921,7 +921,6 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         deferredLayers |= 1u << (node.layer & 31);
     }
     s_Stats.fallbackObjects = int(fallback.size());
-    s_Stats.gbufferObjects = int(objects.size());
     LayerChannelMap layers;
     BuildLayerChannelMap(layers, deferredLayers & ExcludedLightLayers(visible.activeLights));
 
@@ -993,13 +992,15 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
             const RenderObjectEntry& entry = objects[i];
             const RenderNode& node = nodes.nodes[size_t(entry.node)];
             Material* material = node.materials[entry.materialSlot].material;
-            if (material == nullptr)
+            // A material that switches its DEFERRED passes off draws nothing here.
+            if (material == nullptr || MaterialDisablesLightMode(node.materials[entry.materialSlot].data, ShaderLab::kLightModeDeferred))
                 continue;
             lightmaps.Set(device, node);
             proxyVolumes.Set(node);
             const int channels = material->SetPassOf(*passes[i], entry.shader);
             if (channels < 0)
                 continue;
+            ++s_Stats.gbufferObjects;
             device.SetStencilState(gbufferStencil, int(DeferredObjectStencil(node, probeContext, layers)));
             device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
             draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
@@ -1047,6 +1048,9 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     RenderSurfaceBase* lighting = colors[3];
     RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
     device.SetViewMatrix(context.worldToCamera);
+    // The lights, and the passes after them, read the G-buffer's normals as the camera's.
+    SetGlobalTexture("_CameraNormalsTexture", s_GBuffer[2]);
+    SetGlobalTexture("_LastCameraNormalsTexture", s_GBuffer[2]);
     draws += DrawLights(device, camera, visible, layers, *deferred, 0, hdr);
     if (reflections != nullptr && s_Reflections != nullptr)
     {
@@ -1141,9 +1145,13 @@ int RenderPrePassNormals(GfxDevice& device, const RenderLoopContext& context, co
     {
         const RenderNode& node = nodes.nodes[size_t(entry.node)];
         Material* material = node.materials[entry.materialSlot].material;
+        // A material that switches its PREPASSBASE passes off is left out here, not in the final pass.
+        if (MaterialDisablesLightMode(node.materials[entry.materialSlot].data, ShaderLab::kLightModePrepassBase))
+            continue;
         const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase), entry.shader) : -1;
         if (channels < 0)
             continue;
+        ++s_Stats.gbufferObjects;
         device.SetStencilState(markStencil, int(DeferredObjectStencil(node, probeContext, layers)));
         device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
         draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
@@ -1200,7 +1208,9 @@ int RenderPrePassFinal(GfxDevice& device, const RenderLoopContext& context, cons
             lightmaps.Set(device, node);
             proxyVolumes.Set(node);
         }
-        const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal), entry.shader) : -1;
+        const int channels = material != nullptr && !MaterialDisablesLightMode(node.materials[entry.materialSlot].data, ShaderLab::kLightModePrepassFinal)
+                                 ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal), entry.shader)
+                                 : -1;
         if (channels < 0)
             continue;
         device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
@@ -1229,7 +1239,6 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
     const uint32_t drawnLayers = TakePrePassObjects(context, objects, fallback);
     s_Stats.fallbackObjects = int(fallback.size());
-    s_Stats.gbufferObjects = int(objects.size());
     LayerChannelMap layers;
     BuildLayerChannelMap(layers, drawnLayers & ExcludedLightLayers(visible.activeLights));
     const bool hdr = stack->IsHDR();

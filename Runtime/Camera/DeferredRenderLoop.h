@@ -99,6 +99,7 @@ DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint3
 // What the last deferred render did, for the frame's statistics.
 struct DeferredShadingStats
 {
+    // Objects drawn into the G-buffer (the pre-pass: into its normals).
     int gbufferObjects = 0;
     int fallbackObjects = 0;
     int gbufferTargets = 0;
