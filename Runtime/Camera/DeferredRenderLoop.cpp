@@ -19,6 +19,7 @@
 #include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -273,6 +274,19 @@ private:
     int m_Index = -1;
     int m_Mode = 0;
 };
+
+// "zizav_Ambient", which both deferred paths give their shaders: the scene's ambient sky colour.
+void SetDeferredAmbient(GfxDevice& device)
+{
+    int index = -1;
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    if (!FindBuiltinVectorParam("zizav_Ambient", &index) || index < 0 || settings == nullptr)
+        return;
+    const ColorRGBAf ambient = settings->GetShaderAmbientSkyColor();
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    builtins.vectors[index] = {ambient.r, ambient.g, ambient.b, ambient.a};
+    builtins.dirty = 1;
+}
 
 void SetGlobalTexture(const char* name, RenderTexture* texture)
 {
@@ -896,6 +910,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         return 0;
     }
     const RenderNodeQueue& nodes = *context.renderNodes;
+    SetDeferredAmbient(device);
 
     // The loop's own order, then classification: objects without a DEFERRED pass, and baked
     // objects the main light of bake class 1 lights forward, fall back to the forward loop.
@@ -1236,6 +1251,7 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
         s_Stats.fallbackObjects = int(fallback.size());
         return 0;
     }
+    SetDeferredAmbient(device);
     dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
     const uint32_t drawnLayers = TakePrePassObjects(context, objects, fallback);
     s_Stats.fallbackObjects = int(fallback.size());

@@ -18,6 +18,8 @@
 #include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
@@ -359,6 +361,22 @@ TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinI
         GetDynamicScaleManager().SetScaleFactors(1.0f, 1.0f);
         camera->SetAllowDynamicResolution(false);
         GetGraphicsCaps().renderTextures.hasDynamicResolution = false;
+
+        // Both deferred paths give their shaders the scene's ambient sky colour as "zizav_Ambient".
+        int ambientIndex = -1;
+        ASSERT_TRUE(FindBuiltinVectorParam("zizav_Ambient", &ambientIndex));
+        settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f);
+        const ColorRGBAf shaderAmbient = settings->GetShaderAmbientSkyColor();
+        for (int path : {3, 2})
+        {
+            GetGfxDevice().GetBuiltinParamValues().vectors[ambientIndex] = {0, 0, 0, 0};
+            frameWith(path);
+            const BuiltinShaderParamValues::Vector ambient = GetGfxDevice().GetBuiltinParamValues().vectors[ambientIndex];
+            EXPECT_FLOAT_EQ(shaderAmbient.r, ambient.x) << path;
+            EXPECT_FLOAT_EQ(shaderAmbient.g, ambient.y) << path;
+            EXPECT_FLOAT_EQ(shaderAmbient.b, ambient.z) << path;
+            EXPECT_FLOAT_EQ(0.75f, ambient.w) << path;
+        }
 
         camera->SetRenderingPath(scenePath);
         lamp.SetEnabled(false);
