@@ -133,20 +133,26 @@ Material* DeferredReflectionsMaterial()
     return CachedMaterial(cache, BuiltinSettingShader(GraphicsSettings::kDeferredReflections, 2));
 }
 
-Mesh* FindLightVolumeMesh(LightVolumeMesh kind)
+// The built-in light meshes (icosahedron, icosphere, pyramid), looked up again whenever the
+// stored one is gone; 0 when missing.
+PPtr<Mesh> s_LightMeshes[3];
+
+void LoadLightMeshes()
 {
-    static PPtr<Mesh> meshes[3];
     const char* names[3] = {Manifest::LightVolumes::kIcosahedron, Manifest::LightVolumes::kIcosphere, Manifest::LightVolumes::kPyramid};
-    const int index = int(kind) - 1;
-    if (index < 0 || index > 2)
-        return nullptr;
-    Mesh* mesh = meshes[index];
-    if (mesh == nullptr)
+    for (int i = 0; i < 3; ++i)
     {
-        mesh = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(TypeOf<Mesh>(), names[index]));
-        meshes[index].SetInstanceID(mesh != nullptr ? mesh->GetInstanceID() : 0);
+        if (static_cast<Mesh*>(s_LightMeshes[i]) != nullptr)
+            continue;
+        Mesh* mesh = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(TypeOf<Mesh>(), names[i]));
+        s_LightMeshes[i].SetInstanceID(mesh != nullptr ? mesh->GetInstanceID() : 0);
     }
-    return mesh;
+}
+
+Mesh* LightMeshOf(LightVolumeMesh kind)
+{
+    const int index = int(kind) - 1;
+    return index >= 0 && index <= 2 ? static_cast<Mesh*>(s_LightMeshes[index]) : nullptr;
 }
 
 // The active sub-shader's first pass of a light mode, or null.
@@ -347,7 +353,7 @@ void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightR
         DrawLightQuad(device, channels, light.type == kLightDirectional ? Rectf(0, 0, 1, 1) : record.screenRects[0]);
         return;
     }
-    Mesh* mesh = FindLightVolumeMesh(kind);
+    Mesh* mesh = LightMeshOf(kind);
     if (mesh == nullptr)
         return;
     Matrix4x4f matrix;
@@ -373,6 +379,7 @@ void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightR
 int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, const LayerChannelMap& layers, Material& lightMaterial, int pass, bool hdr)
 {
     int draws = 0;
+    LoadLightMeshes();
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
