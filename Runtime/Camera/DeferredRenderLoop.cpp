@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/DeviceMatrixScopes.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/DepthPass.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -48,6 +50,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -130,20 +133,26 @@ Material* DeferredReflectionsMaterial()
     return CachedMaterial(cache, BuiltinSettingShader(GraphicsSettings::kDeferredReflections, 2));
 }
 
-Mesh* FindLightVolumeMesh(LightVolumeMesh kind)
+// The built-in light meshes (icosahedron, icosphere, pyramid), looked up again whenever the
+// stored one is gone; 0 when missing.
+PPtr<Mesh> s_LightMeshes[3];
+
+void LoadLightMeshes()
 {
-    static PPtr<Mesh> meshes[3];
     const char* names[3] = {Manifest::LightVolumes::kIcosahedron, Manifest::LightVolumes::kIcosphere, Manifest::LightVolumes::kPyramid};
-    const int index = int(kind) - 1;
-    if (index < 0 || index > 2)
-        return nullptr;
-    Mesh* mesh = meshes[index];
-    if (mesh == nullptr)
+    for (int i = 0; i < 3; ++i)
     {
-        mesh = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(TypeOf<Mesh>(), names[index]));
-        meshes[index].SetInstanceID(mesh != nullptr ? mesh->GetInstanceID() : 0);
+        if (static_cast<Mesh*>(s_LightMeshes[i]) != nullptr)
+            continue;
+        Mesh* mesh = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(TypeOf<Mesh>(), names[i]));
+        s_LightMeshes[i].SetInstanceID(mesh != nullptr ? mesh->GetInstanceID() : 0);
     }
-    return mesh;
+}
+
+Mesh* LightMeshOf(LightVolumeMesh kind)
+{
+    const int index = int(kind) - 1;
+    return index >= 0 && index <= 2 ? static_cast<Mesh*>(s_LightMeshes[index]) : nullptr;
 }
 
 // The active sub-shader's first pass of a light mode, or null.
@@ -225,19 +234,27 @@ private:
     ShaderPropertySheet m_Sheet;
 };
 
+// What the objects' light-probe modes read of the scene: whether it has probes.
+LightProbeContext ObjectProbeContext()
+{
+    LightProbeContext context;
+    if (const LightProbes* probes = GetLightProbes(); probes != nullptr && probes->GetData().GetNumProbes() > 0)
+        context.probeFlags |= LightProbeContext::kLightProbesAvailable;
+    return context;
+}
+
 // The objects' light-probe proxy volumes: the default volume from the start, so that no value of
 // an earlier loop is sampled, then each object's when its volume or probe mode changes.
 class ObjectProxyVolumes
 {
 public:
-    ObjectProxyVolumes(GfxDevice& device, const SharedRenderData* shared)
+    ObjectProxyVolumes(GfxDevice& device, const SharedRenderData* shared, const LightProbeContext& probeContext)
         : m_Target(device)
         , m_Shared(shared)
+        , m_ProbeContext(probeContext)
     {
         SetDefaultProxyVolume(m_Target);
         DefaultProxyVolume(m_Record);
-        if (const LightProbes* probes = GetLightProbes(); probes != nullptr && probes->GetData().GetNumProbes() > 0)
-            m_ProbeContext.probeFlags |= LightProbeContext::kLightProbesAvailable;
     }
     ObjectProxyVolumes(const ObjectProxyVolumes&) = delete;
     ObjectProxyVolumes& operator=(const ObjectProxyVolumes&) = delete;
@@ -246,7 +263,7 @@ public:
     {
         if (m_Shared == nullptr || !m_Shared->lightProbesHaveData)
             return;
-        const int mode = GetNodeLightmapMode(m_ProbeContext, node, 1);
+        const int mode = GetLightProbeMode(m_ProbeContext, node, 1);
         GetProxyVolume(m_Shared->proxyVolumes.data(), int(m_Shared->proxyVolumes.size()), node.proxyVolumeIndex, m_Record);
         if (node.proxyVolumeIndex == m_Index && mode == m_Mode)
             return;
@@ -263,6 +280,19 @@ private:
     int m_Index = -1;
     int m_Mode = 0;
 };
+
+// "zizav_Ambient", which both deferred paths give their shaders: the scene's ambient sky colour.
+void SetDeferredAmbient(GfxDevice& device)
+{
+    int index = -1;
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    if (!FindBuiltinVectorParam("zizav_Ambient", &index) || index < 0 || settings == nullptr)
+        return;
+    const ColorRGBAf ambient = settings->GetShaderAmbientSkyColor();
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    builtins.vectors[index] = {ambient.r, ambient.g, ambient.b, ambient.a};
+    builtins.dirty = 1;
+}
 
 void SetGlobalTexture(const char* name, RenderTexture* texture)
 {
@@ -323,7 +353,7 @@ void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightR
         DrawLightQuad(device, channels, light.type == kLightDirectional ? Rectf(0, 0, 1, 1) : record.screenRects[0]);
         return;
     }
-    Mesh* mesh = FindLightVolumeMesh(kind);
+    Mesh* mesh = LightMeshOf(kind);
     if (mesh == nullptr)
         return;
     Matrix4x4f matrix;
@@ -349,6 +379,7 @@ void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightR
 int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, const LayerChannelMap& layers, Material& lightMaterial, int pass, bool hdr)
 {
     int draws = 0;
+    LoadLightMeshes();
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
@@ -723,6 +754,75 @@ uint32_t DeferredObjectStencil(uint16_t lightmapIndex, int lightProbeMode, int l
     return value;
 }
 
+namespace
+{
+// -1, 0 or 1.
+template<class T>
+int CompareValues(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+}
+
+bool CompareDeferredObjects(const RenderObjectEntry& a, const RenderObjectEntry& b, const RenderNodeQueue& nodes, bool distanceBuckets)
+{
+    const RenderNode& x = nodes.nodes[size_t(a.node)];
+    const RenderNode& y = nodes.nodes[size_t(b.node)];
+    int c = CompareValues(uint32_t(a.sortingValue), uint32_t(b.sortingValue));
+    if (c == 0)
+        c = CompareValues(a.renderQueue, b.renderQueue);
+    const bool xStatic = x.staticBatchSubMeshCount != 0;
+    const bool yStatic = y.staticBatchSubMeshCount != 0;
+    if (c == 0 && xStatic != yStatic)
+        c = xStatic ? -1 : 1;
+    if (c == 0 && xStatic)
+    {
+        // Static batches end the comparison here.
+        c = CompareValues(a.materialWord, b.materialWord);
+        if (c == 0)
+            c = CompareValues(x.meshSortValue, y.meshSortValue);
+        if (c == 0)
+            c = CompareValues(x.staticBatchFirstSubMesh, y.staticBatchFirstSubMesh);
+        return c < 0;
+    }
+    if (c == 0 && distanceBuckets)
+    {
+        uint32_t xBits, yBits;
+        std::memcpy(&xBits, &a.sortDistance, 4);
+        std::memcpy(&yBits, &b.sortDistance, 4);
+        c = CompareValues(xBits >> 24, yBits >> 24);
+    }
+    if (c == 0)
+        c = x.GetLightmapIndices() != y.GetLightmapIndices() ? CompareValues(x.GetLightmapIndices(), y.GetLightmapIndices()) : CompareValues(a.materialWord, b.materialWord);
+    if (c == 0)
+        c = -CompareValues(a.meshAndSubMesh, b.meshAndSubMesh);
+    if (c == 0)
+        c = -CompareValues(a.sortDistance, b.sortDistance);
+    if (c == 0)
+        c = -CompareValues(x.orderValue, y.orderValue);
+    return c < 0;
+}
+
+void SortDeferredObjects(RenderObjectEntry* begin, RenderObjectEntry* end, const RenderNodeQueue& nodes, bool distanceBuckets)
+{
+    std::sort(begin, end, [&](const RenderObjectEntry& a, const RenderObjectEntry& b) { return CompareDeferredObjects(a, b, nodes, distanceBuckets); });
+}
+
+bool DeferredObjectFallsBack(uint16_t lightmapIndex, int lightProbeMode, bool mainLightBakeClassOne)
+{
+    return mainLightBakeClassOne && (lightmapIndex < 0xFFFE || lightProbeMode >= 2);
+}
+
+bool MainLightHasBakeClassOne(const ActiveLightList& lights)
+{
+    return lights.hasMainLight && !lights.records.empty() && lights.records[0].bakeClass == 1;
+}
+
+uint32_t DeferredObjectStencil(const RenderNode& node, const LightProbeContext& probeContext, const LayerChannelMap& map)
+{
+    return DeferredObjectStencil(node.lightmapIndex, GetLightProbeMode(probeContext, node, 1), int(node.layer), map);
+}
+
 LightVolumeMesh ChooseLightVolume(const ActiveLightRecord& light, bool forceQuad)
 {
     if (!forceQuad && light.type == kLightPoint)
@@ -817,16 +917,23 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         return 0;
     }
     const RenderNodeQueue& nodes = *context.renderNodes;
+    SetDeferredAmbient(device);
 
-    // Classification: objects without a DEFERRED pass fall back to the forward loop.
+    // The loop's own order, then classification: objects without a DEFERRED pass, and baked
+    // objects the main light of bake class 1 lights forward, fall back to the forward loop.
+    dynamic_array<RenderObjectEntry> sorted(kMemTempJobAlloc);
+    sorted.insert(sorted.end(), context.opaqueList.begin(), context.opaqueList.end());
+    SortDeferredObjects(sorted.data(), sorted.data() + sorted.size(), nodes, UsesOpaqueDistanceBuckets(camera));
+    const LightProbeContext probeContext = ObjectProbeContext();
+    const bool mainLightBakeClassOne = MainLightHasBakeClassOne(visible.activeLights);
     dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
     dynamic_array<ShaderLab::Pass*> passes(kMemTempJobAlloc);
     uint32_t deferredLayers = 0;
-    for (const RenderObjectEntry& entry : context.opaqueList)
+    for (const RenderObjectEntry& entry : sorted)
     {
         const RenderNode& node = nodes.nodes[size_t(entry.node)];
         ShaderLab::Pass* pass = node.draw.single != nullptr ? DeferredPass(entry.shader) : nullptr;
-        if (pass == nullptr)
+        if (pass == nullptr || DeferredObjectFallsBack(node.lightmapIndex, GetLightProbeMode(probeContext, node, 1), mainLightBakeClassOne))
         {
             fallback.push_back(entry);
             continue;
@@ -836,7 +943,6 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         deferredLayers |= 1u << (node.layer & 31);
     }
     s_Stats.fallbackObjects = int(fallback.size());
-    s_Stats.gbufferObjects = int(objects.size());
     LayerChannelMap layers;
     BuildLayerChannelMap(layers, deferredLayers & ExcludedLightLayers(visible.activeLights));
 
@@ -902,20 +1008,22 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         device.CreateStencilState(StencilOnBothFaces(255, kDeferredStencilGBufferWriteMask, kCompareAlways, kStencilReplace, kStencilKeep, kStencilKeep));
     {
         ObjectLightmaps lightmaps;
-        ObjectProxyVolumes proxyVolumes(device, context.shared);
+        ObjectProxyVolumes proxyVolumes(device, context.shared, probeContext);
         for (size_t i = 0; i < objects.size(); ++i)
         {
             const RenderObjectEntry& entry = objects[i];
             const RenderNode& node = nodes.nodes[size_t(entry.node)];
             Material* material = node.materials[entry.materialSlot].material;
-            if (material == nullptr)
+            // A material that switches its DEFERRED passes off draws nothing here.
+            if (material == nullptr || MaterialDisablesLightMode(node.materials[entry.materialSlot].data, ShaderLab::kLightModeDeferred))
                 continue;
             lightmaps.Set(device, node);
             proxyVolumes.Set(node);
             const int channels = material->SetPassOf(*passes[i], entry.shader);
             if (channels < 0)
                 continue;
-            device.SetStencilState(gbufferStencil, int(DeferredObjectStencil(node.lightmapIndex, 0, int(node.layer), layers)));
+            ++s_Stats.gbufferObjects;
+            device.SetStencilState(gbufferStencil, int(DeferredObjectStencil(node, probeContext, layers)));
             device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
             draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
         }
@@ -962,6 +1070,9 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     RenderSurfaceBase* lighting = colors[3];
     RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
     device.SetViewMatrix(context.worldToCamera);
+    // The lights, and the passes after them, read the G-buffer's normals as the camera's.
+    SetGlobalTexture("_CameraNormalsTexture", s_GBuffer[2]);
+    SetGlobalTexture("_LastCameraNormalsTexture", s_GBuffer[2]);
     draws += DrawLights(device, camera, visible, layers, *deferred, 0, hdr);
     if (reflections != nullptr && s_Reflections != nullptr)
     {
@@ -1018,8 +1129,11 @@ namespace
 uint32_t TakePrePassObjects(const RenderLoopContext& context, dynamic_array<RenderObjectEntry>& objects, dynamic_array<RenderObjectEntry>& fallback)
 {
     const RenderNodeQueue& nodes = *context.renderNodes;
+    dynamic_array<RenderObjectEntry> sorted(kMemTempJobAlloc);
+    sorted.insert(sorted.end(), context.opaqueList.begin(), context.opaqueList.end());
+    SortDeferredObjects(sorted.data(), sorted.data() + sorted.size(), nodes, UsesOpaqueDistanceBuckets(*context.camera));
     uint32_t drawnLayers = 0;
-    for (const RenderObjectEntry& entry : context.opaqueList)
+    for (const RenderObjectEntry& entry : sorted)
     {
         const RenderNode& node = nodes.nodes[size_t(entry.node)];
         if (node.draw.single == nullptr || PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase) == nullptr ||
@@ -1035,9 +1149,10 @@ uint32_t TakePrePassObjects(const RenderLoopContext& context, dynamic_array<Rend
 }
 
 // The objects' normals, marking the stencil where objects are drawn.
-int DrawPrePassNormals(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects, const LayerChannelMap& layers,
+int RenderPrePassNormals(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects, const LayerChannelMap& layers,
     RenderTexture* normals, RenderSurfaceBase* depth)
 {
+    const LightProbeContext probeContext = ObjectProbeContext();
     Camera& camera = *context.camera;
     const RenderNodeQueue& nodes = *context.renderNodes;
     RenderSurfaceBase* normalsSurface = normals->GetColorSurface();
@@ -1052,10 +1167,14 @@ int DrawPrePassNormals(GfxDevice& device, const RenderLoopContext& context, cons
     {
         const RenderNode& node = nodes.nodes[size_t(entry.node)];
         Material* material = node.materials[entry.materialSlot].material;
+        // A material that switches its PREPASSBASE passes off is left out here, not in the final pass.
+        if (MaterialDisablesLightMode(node.materials[entry.materialSlot].data, ShaderLab::kLightModePrepassBase))
+            continue;
         const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase), entry.shader) : -1;
         if (channels < 0)
             continue;
-        device.SetStencilState(markStencil, int(DeferredObjectStencil(node.lightmapIndex, 0, int(node.layer), layers)));
+        ++s_Stats.gbufferObjects;
+        device.SetStencilState(markStencil, int(DeferredObjectStencil(node, probeContext, layers)));
         device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
         draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
     }
@@ -1096,12 +1215,12 @@ void PublishPrePassInputs(GfxDevice& device, const RenderLoopContext& context, C
 }
 
 // The objects' colour from the light buffer, through their final pass, into the camera's target.
-int DrawPrePassFinal(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects)
+int RenderPrePassFinal(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects)
 {
     const RenderNodeQueue& nodes = *context.renderNodes;
     int draws = 0;
     ObjectLightmaps lightmaps;
-    ObjectProxyVolumes proxyVolumes(device, context.shared);
+    ObjectProxyVolumes proxyVolumes(device, context.shared, ObjectProbeContext());
     for (const RenderObjectEntry& entry : objects)
     {
         const RenderNode& node = nodes.nodes[size_t(entry.node)];
@@ -1111,7 +1230,9 @@ int DrawPrePassFinal(GfxDevice& device, const RenderLoopContext& context, const 
             lightmaps.Set(device, node);
             proxyVolumes.Set(node);
         }
-        const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal), entry.shader) : -1;
+        const int channels = material != nullptr && !MaterialDisablesLightMode(node.materials[entry.materialSlot].data, ShaderLab::kLightModePrepassFinal)
+                                 ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal), entry.shader)
+                                 : -1;
         if (channels < 0)
             continue;
         device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
@@ -1137,10 +1258,10 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
         s_Stats.fallbackObjects = int(fallback.size());
         return 0;
     }
+    SetDeferredAmbient(device);
     dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
     const uint32_t drawnLayers = TakePrePassObjects(context, objects, fallback);
     s_Stats.fallbackObjects = int(fallback.size());
-    s_Stats.gbufferObjects = int(objects.size());
     LayerChannelMap layers;
     BuildLayerChannelMap(layers, drawnLayers & ExcludedLightLayers(visible.activeLights));
     const bool hdr = stack->IsHDR();
@@ -1167,7 +1288,7 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     s_GBuffer[1] = lightBuffer;
     s_GBufferCount = 2;
     s_Stats.gbufferTargets = 1;
-    int draws = DrawPrePassNormals(device, context, objects, layers, normals, depth);
+    int draws = RenderPrePassNormals(device, context, objects, layers, normals, depth);
     PublishPrePassInputs(device, context, *stack, normals, depth, width, height, depthTextures);
 
     // The light buffer: no light, encoded for low dynamic range, then each light added.
@@ -1188,7 +1309,7 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     SetGlobalTexture("_LightBuffer", lightBuffer);
     device.SetViewMatrix(context.worldToCamera);
     ExecuteCameraEvent(camera, 8);
-    draws += DrawPrePassFinal(device, context, objects);
+    draws += RenderPrePassFinal(device, context, objects);
     ExecuteCameraEvent(camera, 9);
     device.SetUserBackfaceMode(false);
     return draws;

@@ -16,6 +16,7 @@ class RenderTexture;
 struct VisibleReflectionProbeData;
 struct ActiveLightRecord;
 struct CullResults;
+struct RenderNodeQueue;
 
 // The layers drawn deferred that some light leaves out, with the stencil bit each got: at most
 // four, in ascending layer order, bits 3, 2, 1 and 0.
@@ -47,6 +48,24 @@ enum DeferredStencilBits : uint32_t
 // (static lightmap index 0xFFFE or above) nor lit by probes in mode 2 or above, else 0x80, plus
 // its layer's bit.
 uint32_t DeferredObjectStencil(uint16_t lightmapIndex, int lightProbeMode, int layer, const LayerChannelMap& map);
+struct LightProbeContext;
+struct RenderNode;
+// The same for a node, by its light-probe mode in the scene's probe context.
+uint32_t DeferredObjectStencil(const RenderNode& node, const LightProbeContext& probeContext, const LayerChannelMap& map);
+
+// The draw order of both deferred paths: sorting value, queue, static batches first and together
+// (by material, mesh and first submesh), then the distance bucket when asked, lightmaps, material,
+// the larger mesh-and-submesh word, the nearer object and the larger order value first. Answers
+// whether a goes before b.
+bool CompareDeferredObjects(const RenderObjectEntry& a, const RenderObjectEntry& b, const RenderNodeQueue& nodes, bool distanceBuckets);
+// Sorts the objects in place in that order.
+void SortDeferredObjects(RenderObjectEntry* begin, RenderObjectEntry* end, const RenderNodeQueue& nodes, bool distanceBuckets);
+// Whether an object with a deferred pass is drawn forward all the same: baked lighting (a static
+// lightmap or probes in mode 2 or above) is lit by the main light's forward passes when that light's
+// bake class is 1.
+bool DeferredObjectFallsBack(uint16_t lightmapIndex, int lightProbeMode, bool mainLightBakeClassOne);
+// Whether the culling results' main light has bake class 1.
+bool MainLightHasBakeClassOne(const ActiveLightList& lights);
 
 // How one light is drawn over the G-buffer.
 enum LightVolumeMesh
@@ -80,6 +99,7 @@ DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint3
 // What the last deferred render did, for the frame's statistics.
 struct DeferredShadingStats
 {
+    // Objects drawn into the G-buffer (the pre-pass: into its normals).
     int gbufferObjects = 0;
     int fallbackObjects = 0;
     int gbufferTargets = 0;

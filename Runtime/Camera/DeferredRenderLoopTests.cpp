@@ -3,6 +3,8 @@
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/RenderLoopContext.h"
+#include "Runtime/Camera/RenderNode.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,23 @@ TEST(DeferredRenderLoop, ObjectStencilMarksDrawnPixelsUnbakedObjectsAndLayerBits
         {0xFFFF, 0, 0, 0xC0}, {0xFFFE, 1, 0, 0xC0}, {0x0003, 0, 0, 0x80}, {0xFFFF, 2, 0, 0x80}, {0xFFFF, 0, 8, 0xC8}, {0x0001, 0, 8, 0x88}};
     for (const Case& c : cases)
         EXPECT_EQ(c.stencil, DeferredObjectStencil(c.lightmap, c.probeMode, c.layer, map)) << c.lightmap << " " << c.layer;
+}
+
+TEST(DeferredRenderLoop, AProbeLitNodeMarksItsPixelsAsBakedLighting)
+{
+    LayerChannelMap map;
+    BuildLayerChannelMap(map, 1u << 8);
+    RenderNode node;
+    node.lightmapIndex = node.dynamicLightmapIndex = 0xFFFF;
+    node.probeFlags = 4 | 1;
+    node.layer = 8;
+    LightProbeContext scene;
+    // Without probes in the scene it has no baked lighting; with them it is lit by probes.
+    EXPECT_EQ(0xC8u, DeferredObjectStencil(node, scene, map));
+    scene.probeFlags = LightProbeContext::kLightProbesAvailable;
+    EXPECT_EQ(0x88u, DeferredObjectStencil(node, scene, map));
+    node.probeFlags = 4;
+    EXPECT_EQ(0xC8u, DeferredObjectStencil(node, scene, map));
 }
 
 ActiveLightRecord Record(int type, bool nearPlane, bool farPlane, float rectHeight = 0.5f)
@@ -172,5 +191,74 @@ TEST(DeferredRenderLoop, ProbesDrawLessImportantFirstAndLargerBoxesFirstAtEqualI
     data.bounds.clear();
     SortDeferredReflectionProbes(data, order);
     EXPECT_TRUE(order.empty());
+}
+// Two objects, each on a node of its own, differing in one field.
+struct OrderCase
+{
+    const char* what;
+    void (*change)(RenderObjectEntry& a, RenderNode& x, RenderObjectEntry& b, RenderNode& y);
+    bool distanceBuckets;
+    bool aFirst;
+};
+
+TEST(DeferredRenderLoop, ObjectsSortBySortingValueQueueBatchesAndStateThenNearestFirst)
+{
+    const OrderCase cases[] = {
+        {"smaller sorting value first, unsigned", [](RenderObjectEntry& a, RenderNode&, RenderObjectEntry& b, RenderNode&) { a.sortingValue = 1; b.sortingValue = -1; }, false, true},
+        {"smaller queue first, signed", [](RenderObjectEntry& a, RenderNode&, RenderObjectEntry& b, RenderNode&) { a.renderQueue = -5; b.renderQueue = 10; }, false, true},
+        {"a static batch first", [](RenderObjectEntry& a, RenderNode&, RenderObjectEntry& b, RenderNode& y) { y.staticBatchSubMeshCount = 2; a.materialWord = 0; b.materialWord = 99; }, false, false},
+        {"static batches by material, not by distance",
+            [](RenderObjectEntry& a, RenderNode& x, RenderObjectEntry& b, RenderNode& y) {
+                x.staticBatchSubMeshCount = y.staticBatchSubMeshCount = 1;
+                a.materialWord = 2; b.materialWord = 1; a.sortDistance = 9; b.sortDistance = 0; }, false, false},
+        {"static batches by mesh then first submesh",
+            [](RenderObjectEntry&, RenderNode& x, RenderObjectEntry&, RenderNode& y) {
+                x.staticBatchSubMeshCount = y.staticBatchSubMeshCount = 1;
+                x.meshSortValue = y.meshSortValue = 4; x.staticBatchFirstSubMesh = 1; y.staticBatchFirstSubMesh = 3; }, false, true},
+        {"the distance bucket before lightmaps when asked",
+            [](RenderObjectEntry& a, RenderNode& x, RenderObjectEntry& b, RenderNode&) { a.sortDistance = -1000.0f; b.sortDistance = -0.01f; x.lightmapIndex = 7; }, true, false},
+        {"lightmaps before material without buckets",
+            [](RenderObjectEntry& a, RenderNode& x, RenderObjectEntry& b, RenderNode&) { a.sortDistance = -1000.0f; b.sortDistance = -0.01f; x.lightmapIndex = 7; a.materialWord = 2; b.materialWord = 1; }, false, true},
+        {"the smaller material word at equal lightmaps", [](RenderObjectEntry& a, RenderNode&, RenderObjectEntry& b, RenderNode&) { a.materialWord = 8; b.materialWord = 3; }, false, false},
+        {"the larger mesh-and-submesh word first", [](RenderObjectEntry& a, RenderNode&, RenderObjectEntry& b, RenderNode&) { a.meshAndSubMesh = 1; b.meshAndSubMesh = 2; }, false, false},
+        {"the nearer first", [](RenderObjectEntry& a, RenderNode&, RenderObjectEntry& b, RenderNode&) { a.sortDistance = -4.0f; b.sortDistance = -1.0f; }, false, false},
+        {"the larger order value last of all", [](RenderObjectEntry&, RenderNode& x, RenderObjectEntry&, RenderNode& y) { x.orderValue = 1; y.orderValue = 2; }, false, false},
+    };
+    for (const OrderCase& c : cases)
+    {
+        RenderNodeQueue nodes;
+        nodes.nodes.resize(2);
+        nodes.nodes[0].lightmapIndex = nodes.nodes[1].lightmapIndex = 0xFFFF;
+        RenderObjectEntry entries[2];
+        entries[1].node = 1;
+        c.change(entries[0], nodes.nodes[0], entries[1], nodes.nodes[1]);
+        EXPECT_EQ(c.aFirst, CompareDeferredObjects(entries[0], entries[1], nodes, c.distanceBuckets)) << c.what;
+        EXPECT_EQ(!c.aFirst, CompareDeferredObjects(entries[1], entries[0], nodes, c.distanceBuckets)) << c.what;
+        SortDeferredObjects(entries, entries + 2, nodes, c.distanceBuckets);
+        EXPECT_EQ(c.aFirst ? 0 : 1, entries[0].node) << c.what;
+    }
+}
+
+TEST(DeferredRenderLoop, BakedObjectsFallBackOnlyUnderAMainLightOfBakeClassOne)
+{
+    struct Case
+    {
+        uint16_t lightmap;
+        int probeMode;
+        bool bakeClassOne, fallsBack;
+    };
+    const Case cases[] = {{0x0002, 0, true, true}, {0xFFFF, 6, true, true}, {0x0002, 4, true, true}, {0xFFFF, 1, true, false}, {0xFFFE, 1, true, false},
+        {0x0002, 0, false, false}, {0xFFFF, 6, false, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.fallsBack, DeferredObjectFallsBack(c.lightmap, c.probeMode, c.bakeClassOne)) << c.lightmap << " " << c.probeMode << " " << c.bakeClassOne;
+
+    ActiveLightList lights;
+    EXPECT_FALSE(MainLightHasBakeClassOne(lights));
+    lights.Append().bakeClass = 1;
+    EXPECT_FALSE(MainLightHasBakeClassOne(lights));
+    lights.hasMainLight = true;
+    EXPECT_TRUE(MainLightHasBakeClassOne(lights));
+    lights.records[0].bakeClass = 0;
+    EXPECT_FALSE(MainLightHasBakeClassOne(lights));
 }
 }

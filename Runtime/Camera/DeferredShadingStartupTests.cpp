@@ -18,6 +18,8 @@
 #include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
@@ -26,10 +28,14 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Image/ImageReference.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +180,13 @@ TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinI
         EXPECT_NEAR(128, normal.r, 2);
         EXPECT_NEAR(128, normal.g, 2);
         EXPECT_NEAR(0, normal.b, 2);
+        // The lights read that normals target as the camera's normals.
+        for (const char* name : {"_CameraNormalsTexture", "_LastCameraNormalsTexture"})
+        {
+            const ShaderPropertySheet::TextureValue* normals = GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID(name));
+            ASSERT_NE(nullptr, normals) << name;
+            EXPECT_EQ(GetDeferredGBufferTexture(2)->GetTextureID(), normals->texture) << name;
+        }
 
         // The light pre-pass camera lights the same: normals first, the lamp into its light buffer
         // as a marked volume, then the crate's colour from it.
@@ -186,6 +199,28 @@ TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinI
         const ColorRGBA32 prePassNormal = TexelOf(*GetDeferredGBufferTexture(0), x, y);
         EXPECT_NEAR(128, prePassNormal.r, 2);
         EXPECT_NEAR(0, prePassNormal.b, 2);
+
+        // A material that switches a path's pass off leaves its objects out of that pass, and
+        // they are not drawn forward instead: DEFERRED off keeps the crate out of the G-buffer,
+        // PREPASSBASE off out of the pre-pass's normals.
+        struct SwitchedOff
+        {
+            int path, lightMode, drawn, fallback;
+        };
+        const SwitchedOff switchedOff[] = {{3, ShaderLab::kLightModeDeferred, stats.gbufferObjects, stats.fallbackObjects},
+            {2, ShaderLab::kLightModePrepassBase, GetLastDeferredShadingStats().gbufferObjects, GetLastDeferredShadingStats().fallbackObjects}};
+        for (const SwitchedOff& off : switchedOff)
+        {
+            SharedMaterialData* data = lit->AcquireSharedMaterialData();
+            data->disabledPasses.push_back(ShaderLab::LightModeTagIDs[off.lightMode]);
+            data->Release();
+            frameWith(off.path);
+            EXPECT_LT(GetLastDeferredShadingStats().gbufferObjects, off.drawn) << off.path;
+            EXPECT_EQ(off.fallback, GetLastDeferredShadingStats().fallbackObjects) << off.path;
+            data = lit->AcquireSharedMaterialData();
+            data->disabledPasses.clear();
+            data->Release();
+        }
 
         // A dimmer spot light ahead of the crate, its cone on the face's centre: the forward
         // loop's one pixel light goes to the lamp and the spot becomes a vertex light, which has no
@@ -328,6 +363,22 @@ TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinI
         GetDynamicScaleManager().SetScaleFactors(1.0f, 1.0f);
         camera->SetAllowDynamicResolution(false);
         GetGraphicsCaps().renderTextures.hasDynamicResolution = false;
+
+        // Both deferred paths give their shaders the scene's ambient sky colour as "zizav_Ambient".
+        int ambientIndex = -1;
+        ASSERT_TRUE(FindBuiltinVectorParam("zizav_Ambient", &ambientIndex));
+        settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f);
+        const ColorRGBAf shaderAmbient = settings->GetShaderAmbientSkyColor();
+        for (int path : {3, 2})
+        {
+            GetGfxDevice().GetBuiltinParamValues().vectors[ambientIndex] = {0, 0, 0, 0};
+            frameWith(path);
+            const BuiltinShaderParamValues::Vector ambient = GetGfxDevice().GetBuiltinParamValues().vectors[ambientIndex];
+            EXPECT_FLOAT_EQ(shaderAmbient.r, ambient.x) << path;
+            EXPECT_FLOAT_EQ(shaderAmbient.g, ambient.y) << path;
+            EXPECT_FLOAT_EQ(shaderAmbient.b, ambient.z) << path;
+            EXPECT_FLOAT_EQ(0.75f, ambient.w) << path;
+        }
 
         camera->SetRenderingPath(scenePath);
         lamp.SetEnabled(false);

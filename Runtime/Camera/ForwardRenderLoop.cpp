@@ -77,6 +77,12 @@ void SortRenderObjects(const RenderNodeQueue& nodes, dynamic_array<RenderObjectE
     });
 }
 
+bool MaterialDisablesLightMode(const SharedMaterialData* material, int lightMode)
+{
+    return material != nullptr && lightMode >= 0 && lightMode < ShaderLab::kLightModeCount &&
+           std::find(material->disabledPasses.begin(), material->disabledPasses.end(), ShaderLab::LightModeTagIDs[lightMode]) != material->disabledPasses.end();
+}
+
 bool IsForwardPassAccepted(int lightMode, bool vertexLit, bool hasAdditionalPixelLights, bool lightmapped)
 {
     if (vertexLit)
@@ -136,7 +142,7 @@ void BuildObjectLights(const ActiveLightList& activeLights, const AABB& bounds, 
 // probe takes that probe wherever it stands.
 void AddLightProbes(const LightProbeContext& context, const RenderNode& node, ForwardObjectLights& lights)
 {
-    const int mode = GetNodeLightmapMode(context, node, 1);
+    const int mode = GetLightProbeMode(context, node, 1);
     if (mode != 4 && mode != 6)
         return;
     const LightProbes* probes = GetLightProbes();
@@ -452,10 +458,7 @@ void AddObjectPasses(ForwardShaderRenderLoop& loop, int objectIndex, const Shade
             return false;
         if (!softVegetation && PassRequiresSoftVegetation(pass))
             return false;
-        // The material may switch passes of a light mode off.
-        return material == nullptr || mode >= ShaderLab::kLightModeCount ||
-               std::find(material->disabledPasses.begin(), material->disabledPasses.end(), ShaderLab::LightModeTagIDs[mode]) ==
-                   material->disabledPasses.end();
+        return !MaterialDisablesLightMode(material, mode);
     };
     int accepted = 0;
     for (int pass = 0; pass < object.subShader->GetPassCount() && accepted < 2; ++pass)
@@ -865,7 +868,7 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
                 int(object.lights.pixelLights.size()), *object.subShader);
             if (object.forward && entry.renderer != nullptr)
             {
-                object.lights.probeMode = GetNodeLightmapMode(probeContext, node, 1);
+                object.lights.probeMode = GetLightProbeMode(probeContext, node, 1);
                 AddLightProbes(probeContext, node, object.lights);
             }
         }

@@ -16,6 +16,7 @@ class Material;
 class Renderer;
 struct CullResults;
 struct RenderNodeQueue;
+struct SharedMaterialData;
 
 // Queues up to this one are opaque and drawn front to back; later ones back to front.
 inline constexpr int kForwardOpaqueQueueLast = 2500;
@@ -33,6 +34,8 @@ void SortRenderObjects(const RenderNodeQueue& nodes, dynamic_array<RenderObjectE
 // "Always" passes and "Vertex" ones (lightmapped objects "VertexLM" instead), forward ones
 // "Always", "ForwardBase", and "ForwardAdd" for objects with additional pixel lights.
 bool IsForwardPassAccepted(int lightMode, bool vertexLit, bool hasAdditionalPixelLights, bool lightmapped = false);
+// Whether the material switches the passes of that light mode off (its disabled pass tags).
+bool MaterialDisablesLightMode(const SharedMaterialData* material, int lightMode);
 
 enum ForwardObjectSet
 {

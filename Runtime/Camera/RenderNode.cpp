@@ -292,7 +292,7 @@ int FillRenderNode(RenderNodeQueue& queue, IntermediateRenderer& renderer, float
     return index;
 }
 
-int GetNodeLightmapMode(const LightProbeContext& context, const RenderNode& node, int pass)
+int GetLightProbeMode(const LightProbeContext& context, const RenderNode& node, int pass)
 {
     const bool usesProbes = ((node.probeFlags & kNodeLightProbeMask) != 0 && (context.probeFlags & LightProbeContext::kLightProbesAvailable) != 0) ||
                             ((node.rendererFlags & kRenderNodeUsesProxyVolume) != 0 && (context.probeFlags & LightProbeContext::kProxyVolumesAvailable) != 0);

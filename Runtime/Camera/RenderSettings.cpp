@@ -85,6 +85,12 @@ void RenderSettings::ApplyFog(BuiltinShaderParamValues& builtins, ShaderKeywordS
         keywords.Enable(kKeywordFogLinear + mode - 1);
 }
 
+ColorRGBAf RenderSettings::GetShaderAmbientSkyColor() const
+{
+    const BuiltinShaderParamValues::Vector sky = Linearized(m_AmbientSkyColor, LinearColorSpace());
+    return ColorRGBAf(sky.x, sky.y, sky.z, sky.w);
+}
+
 void RenderSettings::SetupAmbient(BuiltinShaderParamValues& builtins) const
 {
     const bool linear = LinearColorSpace();

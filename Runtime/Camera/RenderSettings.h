@@ -83,6 +83,8 @@ public:
     void ApplyFog(BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords) const;
     // The ambient, indirect specular and shadow colours as built-in values.
     void SetupAmbient(BuiltinShaderParamValues& builtins) const;
+    // The ambient sky colour as the shaders read it: linear in linear colour space, alpha as authored.
+    ColorRGBAf GetShaderAmbientSkyColor() const;
 
     ColorRGBAf m_AmbientSkyColor;
     ColorRGBAf m_AmbientEquatorColor;
