@@ -530,6 +530,86 @@ TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
     EXPECT_NE(nullptr, plat::do2rur::As<CakeRaceMode>(level->get_GameMode()));
 }
 
+// A track brings its own construction grid, and a level started again after the track was
+// forgotten with the last one loads the track of the stored number among its level's tracks.
+TEST_F(GameCakeRaceStartup, ATrackBuildsOnItsOwnGridAndARestartedLevelLoadsTheTrackOfTheStoredNumber)
+{
+    ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    const std::vector<std::string> levels = Cobblecart::LevelManager::GetLevelNames(0);
+    ASSERT_FALSE(levels.empty());
+    Cobblecart::CakeRaceInfo* first = nullptr;
+    Cobblecart::CakeRaceInfo* second = nullptr;
+    Vector3 origin {};
+    Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Rows 0b0110 and 0b1111 and an empty third: four columns, two rows.
+        first = plat::do2rur::New<Cobblecart::CakeRaceInfo>(RaceLevelKey(levels[0]), 0);
+        first->TrackId = System::String::New("t0");
+        first->m_cakeLocations = plat::do2rur::NewArray<Cobblecart::ObjectLocation*>(1);
+        (*first->m_cakeLocations)[0] = At(CakePrefab(), Vector3 {6.0f, 1.0f, 0.0f});
+        origin = before->get_GridOrigin() + Vector3 {1.5f, 0.5f, 0.0f};
+        auto* grid = plat::do2rur::New<Cobblecart::GridLayout>();
+        grid->origin = origin;
+        grid->rows = plat::do2rur::NewArray<std::int32_t>(3);
+        (*grid->rows)[0] = 0b0110;
+        (*grid->rows)[1] = 0b1111;
+        first->Grid = grid;
+        second = plat::do2rur::New<Cobblecart::CakeRaceInfo>(RaceLevelKey(levels[0]), 1);
+        second->TrackId = System::String::New("t1");
+        second->m_cakeLocations = plat::do2rur::NewArray<Cobblecart::ObjectLocation*>(2);
+        (*second->m_cakeLocations)[0] = At(CakePrefab(), Vector3 {6.0f, 1.0f, 0.0f});
+        (*second->m_cakeLocations)[1] = At(CakePrefab(), Vector3 {8.0f, 1.0f, 0.0f});
+        UseTrack(first);
+        Cobblecart::CakeRaceTrackSet* set = Catalog()->cakeRaceTracks;
+        set->Tracks = plat::do2rur::NewArray<Cobblecart::CakeRaceInfo*>(2);
+        (*set->Tracks)[0] = first;
+        (*set->Tracks)[1] = second;
+        CakeRaceMode::SetCurrentInfo(first);
+        Cobblecart::LevelManager::set_GameModeSelector(1);
+        ASSERT_TRUE(episodesuite::Flow()->LoadCustomLevel(RaceLevelKey(levels[0])));
+    }));
+    Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(*s_Harness, before);
+    ASSERT_NE(nullptr, level);
+    auto* mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
+    ASSERT_NE(nullptr, mode);
+    EXPECT_EQ(4, level->get_GridParameter());
+    EXPECT_EQ(2, level->get_GridRows());
+    EXPECT_EQ(-1, level->get_GridMinColumn());
+    EXPECT_EQ(2, level->get_GridMaxColumn());
+    EXPECT_FLOAT_EQ(origin.x, level->get_GridOrigin().x);
+    EXPECT_FLOAT_EQ(origin.y, level->get_GridOrigin().y);
+    ASSERT_NE(nullptr, mode->referenceA);
+    ASSERT_EQ(3, mode->referenceA->Length());
+    EXPECT_EQ(0b1111, (*mode->referenceA)[1]);
+    ASSERT_NE(nullptr, level->get_Contraption());
+    EXPECT_FLOAT_EQ(origin.x, level->get_Contraption()->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(origin.y, level->get_Contraption()->get_transform()->get_position().y);
+    EXPECT_FLOAT_EQ(1.0f, mode->get_TuningA());
+    EXPECT_FLOAT_EQ(0.1f, mode->get_TuningB());
+
+    // The level is started again with the second number stored: the ended level forgot its
+    // track, so the new one loads the second track of its name.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        CakeRaceMode::SetTrackIndex(1);
+        ASSERT_TRUE(episodesuite::Flow()->LoadCustomLevel(RaceLevelKey(levels[0])));
+    }));
+    Cobblecart::LevelManager* again = episodesuite::WaitForBuilding(*s_Harness, level);
+    ASSERT_NE(nullptr, again);
+    mode = plat::do2rur::As<CakeRaceMode>(again->get_GameMode());
+    ASSERT_NE(nullptr, mode);
+    EXPECT_EQ(second, CakeRaceMode::GetCurrentInfo());
+    EXPECT_EQ(1, CakeRaceMode::GetTrackIndex());
+    EXPECT_EQ(2, mode->get_CakeCount());
+    // A number past the level's tracks wraps to its first.
+    EXPECT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(CakeRaceMode::SelectTrack(2));
+        EXPECT_EQ(first, CakeRaceMode::GetCurrentInfo());
+        EXPECT_EQ(0, CakeRaceMode::GetTrackIndex());
+        EXPECT_TRUE(CakeRaceMode::SelectTrack(-1));
+        EXPECT_EQ(second, CakeRaceMode::GetCurrentInfo());
+    }));
+}
+
 // The level scene carries the race's display: it stays off in a plain level and shows in a race,
 // with the race's clock, the player's and the opponent's badges with their five
 // stars popping in, and the character starting its moods a second in.
