@@ -139,13 +139,15 @@ bool CakeRaceHub::HasFullRotation()
 
 void CakeRaceHub::ClearStoredBests()
 {
-    CakeRaceBackend* backend = CakeRaceBackend::get_Current();
     for (std::int32_t slot = 0; slot < Race::kRotationSlots; ++slot)
-    {
         GameProgress::DeleteKey(CakeRaceMode::BestRecordKey(slot));
-        if (backend != nullptr)
+}
+
+void CakeRaceHub::ClearBackendBests()
+{
+    if (CakeRaceBackend* backend = CakeRaceBackend::get_Current())
+        for (std::int32_t slot = 0; slot < Race::kRotationSlots; ++slot)
             backend->SaveUserData(CakeRaceMode::BestRecordKey(slot), std::string());
-    }
 }
 
 std::int32_t CakeRaceHub::FindLeague(std::int32_t playerLevel)
@@ -210,18 +212,55 @@ void CakeRaceHub::Start()
     SetTexts(raceNumberTexts, std::string());
     BuildTrackLists();
     RefreshLeagueMarkers();
-    if (CakeRaceBackend* backend = CakeRaceBackend::get_Current(); backend != nullptr && BackendClient::get_Instance().get_IsPlayerKnown())
+    if (CakeRaceBackend::get_Current() != nullptr && BackendClient::get_Instance().get_IsPlayerKnown())
+        OnOnline();
+}
+
+void CakeRaceHub::OnOnline()
+{
+    if (s_RestartRequested)
     {
-        if (s_RestartRequested)
-            Refresh();
-        else
-        {
-            ShowRaceNumber(std::max(s_RaceNumber, 0));
-            ShowDaysLeft();
-            started = true;
-            backend->RequestSeason(this, &CakeRaceHub::OnSeasonAnswer);
-        }
+        Refresh();
+        return;
     }
+    ShowRaceNumber(std::max(s_RaceNumber, 0));
+    ShowDaysLeft();
+    RequestSeasonInfo();
+}
+
+void CakeRaceHub::RequestSeasonInfo()
+{
+    CakeRaceBackend* backend = CakeRaceBackend::get_Current();
+    if (started || backend == nullptr)
+        return;
+    started = true;
+    backend->RequestSeason(this, &CakeRaceHub::OnSeasonAnswer);
+}
+
+void CakeRaceHub::RequestSeasonRewards(std::int32_t league)
+{
+    rewardsPending = true;
+    rewardLeague = league;
+    if (CakeRaceBackend* backend = CakeRaceBackend::get_Current())
+        backend->RequestSeasonRewards(league, this, &CakeRaceHub::OnRewardsAnswer);
+}
+
+void CakeRaceHub::OnRewardsAnswer(System::Object* target, bool failed, std::int32_t rank, std::int32_t rewardCount)
+{
+    if (auto* hub = plat::do2rur::As<CakeRaceHub>(target); IsAlive(hub))
+    {
+        if (failed)
+            hub->OnRewardsFailed();
+        else
+            hub->OnSeasonRewards(rank, rewardCount);
+    }
+}
+
+void CakeRaceHub::OnRewardsFailed()
+{
+    // Nothing is paid; the lobby goes on as after a season without rewards.
+    if (s_LobbyActive)
+        rewardsPending = false;
 }
 
 void CakeRaceHub::RefreshLeagueMarkers()
@@ -248,6 +287,7 @@ void CakeRaceHub::OnSeasonInfo(const std::string& text)
     if (!s_LobbyActive)
         return;
     started = false;
+    const std::int32_t league = GetStoredLeague();
     std::int32_t id = 0;
     if (!ParseWhole(text, id))
         return;
@@ -255,21 +295,26 @@ void CakeRaceHub::OnSeasonInfo(const std::string& text)
     GameProgress::SetInt(Race::kSeasonIdKey, id);
     if (newSeason)
     {
-        const std::int32_t oldLeague = GetStoredLeague();
+        const std::int32_t oldLeague = league;
         if (FeaturedPartSelector* selector = GenericSingleton<FeaturedPartSelector>::GetStoredInstance())
             selector->Reset();
         ClearStoredBests();
-        const std::int32_t league = FindLeague(PlayerLevel());
-        if (league != oldLeague)
+        ClearBackendBests();
+        const std::int32_t newLeague = FindLeague(PlayerLevel());
+        if (newLeague != oldLeague)
         {
-            GameProgress::SetInt(Race::kLeagueKey, league);
+            GameProgress::SetInt(Race::kLeagueKey, newLeague);
             GameProgress::SetBool(Race::kLeagueChangedKey, true);
         }
-        // The rewards of the season that ended are those of the league it was raced in.
-        rewardsPending = true;
-        rewardLeague = oldLeague;
+        // The rewards of the season that ended are those of the league it was raced in; a
+        // player who never had a league stored has none to be paid.
+        if (GameProgress::HasKey(Race::kLeagueKey))
+            RequestSeasonRewards(oldLeague);
+        else
+            GameProgress::SetInt(Race::kLeagueKey, newLeague);
     }
     BuildTrackLists();
+    ZizavEngine::Debug::LogWarning(System::String::New(("cake race league " + std::to_string(league)).c_str()));
     const std::int32_t offset = GameDataTable::GetInt(Race::kScoreTable, Race::kRotationOffsetKey, 0);
     const std::int64_t rotation = std::clamp<std::int64_t>(static_cast<std::int64_t>(offset) + id, 0, INT_MAX);
     const std::int32_t lists = static_cast<std::int32_t>(s_TrackLists.size());
@@ -306,14 +351,9 @@ void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
 
 void CakeRaceHub::Refresh()
 {
-    CakeRaceBackend* backend = CakeRaceBackend::get_Current();
     if (s_RaceNumber < 0 || !HasFullRotation())
     {
-        if (!started && backend != nullptr)
-        {
-            started = true;
-            backend->RequestSeason(this, &CakeRaceHub::OnSeasonAnswer);
-        }
+        RequestSeasonInfo();
         return;
     }
     s_RestartRequested = false;
@@ -321,12 +361,25 @@ void CakeRaceHub::Refresh()
     if (!GameProgress::HasKey(Race::kFirstVisitKey))
         GameProgress::SetString(Race::kFirstVisitKey, std::to_string(ClockSeconds()));
     offeredTrack = ChooseOfferedTrack(s_RaceNumber);
-    if (IsNewcomer() || backend == nullptr)
+    if (IsNewcomer() || CakeRaceBackend::get_Current() == nullptr)
     {
         s_OpponentPending = IsNewcomer();
         UseBuiltInOpponent();
         return;
     }
+    RequestOpponent();
+}
+
+void CakeRaceHub::RequestOpponent()
+{
+    CakeRaceBackend* backend = CakeRaceBackend::get_Current();
+    if (!HasFullRotation())
+    {
+        RequestSeasonInfo();
+        return;
+    }
+    if (backend == nullptr)
+        return;
     const std::string season = GetSeasonText();
     const std::int32_t balance = GameProgress::GetInt(Filled(Race::kSeasonWinsFormat, season), 0) - GameProgress::GetInt(Filled(Race::kSeasonLossesFormat, season), 0);
     backend->RequestOpponent(offeredTrack, PlayerLevel(), balance, this, &CakeRaceHub::OnOpponentAnswer);

@@ -39,6 +39,10 @@ public:
     virtual void RequestUserData(const std::string& key, System::Object* target, TextHandler handler) = 0;
     virtual void SubmitScore(std::int32_t league, std::int32_t score) = 0;
     virtual void RequestSeason(System::Object* target, TextHandler handler) = 0;
+    // The season rewards of the league that ended: the first entry's rank value and reward
+    // count; failed is true when the backend could not answer.
+    using RewardsHandler = void (*)(System::Object* target, bool failed, std::int32_t rank, std::int32_t rewardCount);
+    virtual void RequestSeasonRewards(std::int32_t league, System::Object* target, RewardsHandler handler) = 0;
     // An opponent's record text for the track slot, the player's level and win balance.
     virtual void RequestOpponent(std::int32_t track, std::int32_t level, std::int32_t balance, System::Object* target, TextHandler handler) = 0;
 

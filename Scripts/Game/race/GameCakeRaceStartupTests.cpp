@@ -80,6 +80,11 @@ public:
         ++seasonRequests;
         seasonHandler = handler;
     }
+    void RequestSeasonRewards(std::int32_t league, System::Object*, RewardsHandler handler) override
+    {
+        rewardLeagues.push_back(league);
+        rewardsHandler = handler;
+    }
     void RequestOpponent(std::int32_t track, std::int32_t level, std::int32_t balance, System::Object*, TextHandler handler) override
     {
         opponentAsked = {track, level, balance};
@@ -90,6 +95,8 @@ public:
     std::vector<std::pair<int, int>> submitted;
     int seasonRequests = 0;
     TextHandler seasonHandler = nullptr;
+    std::vector<int> rewardLeagues;
+    RewardsHandler rewardsHandler = nullptr;
     TextHandler opponentHandler = nullptr;
     std::vector<int> opponentAsked;
 };
@@ -469,7 +476,11 @@ TEST_F(GameCakeRaceStartup, TheLobbyBeginsTheSeasonPaysTheLastOneFetchesAnOppone
     EXPECT_EQ(2, Cobblecart::CakeRaceHub::GetStoredLeague());
     EXPECT_TRUE(lobby->get_RewardsPending());
     EXPECT_TRUE((*lobby->leagueMarkers)[1]->get_activeSelf());
-    ASSERT_TRUE(s_Harness->Step([&] { lobby->OnSeasonRewards(1, 1); }));
+    // The rewards are asked of the backend for the league the season was raced in.
+    ASSERT_EQ(std::vector<int>({1}), backend.rewardLeagues);
+    EXPECT_EQ(1, lobby->get_RewardLeague());
+    ASSERT_NE(nullptr, backend.rewardsHandler);
+    ASSERT_TRUE(s_Harness->Step([&] { backend.rewardsHandler(lobby, false, 1, 1); }));
     EXPECT_FALSE(lobby->get_RewardsPending());
     EXPECT_EQ(300, lobby->get_LastCoinReward());
     EXPECT_EQ(2, lobby->get_LastCrateReward());
