@@ -381,7 +381,11 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool)
     opponentScore = s_OpponentRecord != nullptr ? s_OpponentRecord->GetTotalScore() : 0;
     const bool won = score >= opponentScore;
     if (ExperienceMeter* meter = ExperienceMeter::get_Instance(); IsAlive(meter))
+    {
+        // The race's experience is on its way to the meter, shown with the results.
+        meter->MarkPending();
         experienceResult = meter->AddExperience(static_cast<ExperienceSource>(won ? kWonExperience : kLostExperience));
+    }
     CakeRaceBackend* backend = CakeRaceBackend::get_Current();
     if (!won)
         s_LastReward = -1;

@@ -16,6 +16,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/parts/MotorWheel.h"
@@ -395,6 +396,9 @@ TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonR
         ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_FALSE(mode->get_RaceActive()) << "the machine took " << mode->get_CollectedCount() << " of the cakes, at x " << back->Position().x << " y " << back->Position().y << " from " << startX;
     EXPECT_EQ(1, g_Finishes);
+    Cobblecart::ExperienceMeter* meter = Cobblecart::ExperienceMeter::get_Instance();
+    ASSERT_NE(nullptr, meter);
+    EXPECT_TRUE(meter->get_Flag()) << "the race's experience is not marked on its way";
 
     // Both cakes were driven into; the last one finished the race with its own entry.
     CakeRaceRecord* record = CakeRaceMode::GetCurrentRecord();
