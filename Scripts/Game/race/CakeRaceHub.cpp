@@ -22,6 +22,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
@@ -358,8 +359,7 @@ void CakeRaceHub::Refresh()
     }
     s_RestartRequested = false;
     s_OpponentPending = false;
-    if (!GameProgress::HasKey(Race::kFirstVisitKey))
-        GameProgress::SetString(Race::kFirstVisitKey, std::to_string(ClockSeconds()));
+    CountVisit();
     offeredTrack = ChooseOfferedTrack(s_RaceNumber);
     if (IsNewcomer() || CakeRaceBackend::get_Current() == nullptr)
     {
@@ -368,6 +368,37 @@ void CakeRaceHub::Refresh()
         return;
     }
     RequestOpponent();
+}
+
+void CakeRaceHub::CountVisit()
+{
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter != nullptr && !GameProgress::GetBool(Race::kFirstLobbyEventKey, false))
+    {
+        AnalyticsParameters* values = AnalyticsParameters::Make();
+        values->Set("level", std::to_string(PlayerLevel()));
+        reporter->LogEvent(Race::kFirstLobbyEvent, values);
+        GameProgress::SetBool(Race::kFirstLobbyEventKey, true);
+    }
+    const std::int64_t now = ClockSeconds();
+    if (!GameProgress::HasKey(Race::kFirstVisitKey))
+        GameProgress::SetString(Race::kFirstVisitKey, std::to_string(now));
+    std::int64_t last = 0;
+    const bool visited = ParseWhole(GameProgress::GetString(Race::kLastVisitKey, std::string()), last);
+    GameProgress::SetString(Race::kLastVisitKey, std::to_string(now));
+    if (!visited || (now - last) / 3600 <= Race::kVisitGapHours)
+        return;
+    const std::int32_t visits = GameProgress::GetInt(Race::kVisitCountKey, 1) + 1;
+    GameProgress::SetInt(Race::kVisitCountKey, visits);
+    std::int64_t first = now;
+    ParseWhole(GameProgress::GetString(Race::kFirstVisitKey, std::string()), first);
+    if (reporter != nullptr)
+    {
+        AnalyticsParameters* values = AnalyticsParameters::Make();
+        values->Set("days", std::to_string((now - first) / 86400));
+        values->Set("visits", std::to_string(visits));
+        reporter->LogEvent(Race::kLobbyVisitEvent, values);
+    }
 }
 
 void CakeRaceHub::RequestOpponent()

@@ -120,6 +120,8 @@ public:
 
 private:
     CakeRaceInfo* FindOfferedTrack();
+    // Counts a visit more than 12 hours after the last one, and reports it.
+    void CountVisit();
     static void OnSeasonAnswer(System::Object* target, const std::string* text);
     static void OnOpponentAnswer(System::Object* target, const std::string* text);
     static void OnRewardsAnswer(System::Object* target, bool failed, std::int32_t rank, std::int32_t rewardCount);

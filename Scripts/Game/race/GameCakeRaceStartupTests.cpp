@@ -15,6 +15,7 @@
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -32,6 +33,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/RaceHud.h"
 
+#include <ctime>
 #include <set>
 
 using namespace MachineTesting;
@@ -523,8 +525,15 @@ TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
     const std::vector<std::string> levels = Cobblecart::LevelManager::GetLevelNames(0);
     ASSERT_FALSE(levels.empty());
     Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    std::string lastVisit;
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, 0);
+        // The last visit to the lobby was 13 hours ago on the shared clock: this one counts as a
+        // second visit.
+        Cobblecart::ServerClock* shared = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance();
+        lastVisit = std::to_string((Cobblecart::IsAlive(shared) ? shared->GetGameTime() : static_cast<std::int64_t>(std::time(nullptr))) - 13 * 3600);
+        Cobblecart::GameProgress::SetString(Race::kLastVisitKey, lastVisit);
+        Cobblecart::GameProgress::DeleteKey(Race::kVisitCountKey);
         Cobblecart::GameDataTable::SetValue(Race::kRotationTable, "0", "t0,t1,t2,t3,t4,t5,t6");
         auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(RaceLevelKey(levels[0]), 0);
         track->TrackId = System::String::New("t1");
@@ -536,6 +545,8 @@ TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
         lobby->Refresh();
     }));
     EXPECT_TRUE(Cobblecart::CakeRaceHub::get_OpponentPending());
+    EXPECT_EQ(2, Cobblecart::GameProgress::GetInt(Race::kVisitCountKey, 0));
+    EXPECT_NE(lastVisit, Cobblecart::GameProgress::GetString(Race::kLastVisitKey, ""));
     CakeRaceRecord* opponent = CakeRaceMode::GetOpponentRecord();
     ASSERT_NE(nullptr, opponent);
     EXPECT_EQ(1500, opponent->GetEntry(0));
