@@ -49,6 +49,14 @@ inline constexpr const char* kBestRankKey = "cobblecart.race.bestRank";
 inline constexpr const char* kRankCountFormat = "cobblecart.race.rank{0}";
 inline constexpr const char* kCoinsWonKey = "cobblecart.race.coinsWon";
 inline constexpr const char* kFirstVisitKey = "cobblecart.race.firstVisit";
+// The lobby's visits: the last one's time, the count of visits more than 12 hours apart, the
+// once-per-install flag of the first visit's event, and the events' names.
+inline constexpr const char* kLastVisitKey = "cobblecart.race.lastVisit";
+inline constexpr const char* kVisitCountKey = "cobblecart.race.visits";
+inline constexpr const char* kFirstLobbyEventKey = "cobblecart.race.firstLobbyEvent";
+inline constexpr const char* kFirstLobbyEvent = "cake_race_first_lobby";
+inline constexpr const char* kLobbyVisitEvent = "cake_race_lobby_visit";
+inline constexpr int kVisitGapHours = 12;
 // The data table's lobby entries: the rotation's offset in the race table, the league level
 // thresholds, the league bonus percents and crate kinds (keyed by league), and the coins of the
 // ranks (keyed by the last rank each pays).

@@ -240,7 +240,7 @@ plat::do2rur::Iterator AnalyticsReporter::Start()
 {
     while (CloudAnalytics::GetProxy() == nullptr)
         co_yield nullptr;
-    LogEvent(System::String::New(AnalyticsReporterNames::kStartUpEvent));
+    LogSimpleEvent(System::String::New(AnalyticsReporterNames::kStartUpEvent));
     LogPlayStart();
 }
 
@@ -268,7 +268,7 @@ void AnalyticsReporter::EndTracking()
         WriteLogLine(AnalyticsReporterNames::kEndTracking);
 }
 
-void AnalyticsReporter::LogEvent(System::String* name)
+void AnalyticsReporter::LogSimpleEvent(System::String* name)
 {
     if (ZizavEngine::Application::get_isEditor())
         return;
@@ -357,7 +357,7 @@ void AnalyticsReporter::LogRetentionDay(std::int32_t days)
     const std::string name = AnalyticsReporterNames::kRetentionPrefix + std::to_string(days) + AnalyticsReporterNames::kRetentionSuffix;
     if (GameProgress::GetMarkedFlag(name))
         return;
-    LogEvent(System::String::New(name.c_str()));
+    LogSimpleEvent(System::String::New(name.c_str()));
     GameProgress::SetMarkedFlag(name);
 }
 

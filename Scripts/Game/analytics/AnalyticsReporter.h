@@ -124,7 +124,8 @@ public:
 
     void StartTracking();
     void EndTracking();
-    void LogEvent(System::String* name);
+    // An event that has only a name.
+    void LogSimpleEvent(System::String* name);
     void LogEvent(System::String* name, AnalyticsParameters* values);
     void LogEvent(const char* name, AnalyticsParameters* values) { LogEvent(System::String::New(name), values); }
     void LogPlayStart();

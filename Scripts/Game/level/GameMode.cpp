@@ -520,10 +520,17 @@ void PlayGameMode::SetUpGrid()
 {
     if (levelManager == nullptr)
         return;
-    referenceA = levelManager->gridRowMasks;
+    SetUpGrid(levelManager->gridRowMasks, levelManager->get_GridOrigin());
+}
+
+void PlayGameMode::SetUpGrid(plat::do2rur::Array<std::int32_t>* masks, ZizavEngine::Vector3 origin)
+{
+    if (levelManager == nullptr)
+        return;
+    referenceA = masks;
     const std::int32_t width = GridWidthOf(referenceA);
     // Both halves truncate toward zero: width 4 spans columns -1 to 2, width 5 -2 to 2.
-    levelManager->SetUpGrid(width, GridRowsOf(referenceA), (1 - width) / 2, width / 2, levelManager->get_GridOrigin());
+    levelManager->SetUpGrid(width, GridRowsOf(referenceA), (1 - width) / 2, width / 2, origin);
 }
 
 void PlayGameMode::Update()

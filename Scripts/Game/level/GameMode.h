@@ -63,7 +63,8 @@ public:
     void Ctor(LevelManager* owner) { levelManager = owner; }
     // The set-up at level start: commands reach the mode from here on.
     virtual ContraptionController* Init(LevelManager* owner);
-    void Shutdown();
+    // The clean-up when the level ends or the mode is replaced.
+    virtual void Shutdown();
     void AccumulateTime();
     std::int32_t get_CommandCount() { return commandCount; }
 
@@ -147,6 +148,8 @@ public:
     ContraptionController* Init(LevelManager* owner) override;
     // Takes the level's row masks and sets its grid up from them.
     void SetUpGrid();
+    // Keeps the row masks and sets the level's grid up from them at the origin.
+    void SetUpGrid(plat::do2rur::Array<std::int32_t>* masks, ZizavEngine::Vector3 origin);
     // Announces each tray entry's part type and remaining count; the level's tray is made after
     // the mode's set-up, so it is announced here too.
     void OnLevelUiReady() override;

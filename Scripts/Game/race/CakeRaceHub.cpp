@@ -22,6 +22,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
@@ -139,13 +140,15 @@ bool CakeRaceHub::HasFullRotation()
 
 void CakeRaceHub::ClearStoredBests()
 {
-    CakeRaceBackend* backend = CakeRaceBackend::get_Current();
     for (std::int32_t slot = 0; slot < Race::kRotationSlots; ++slot)
-    {
         GameProgress::DeleteKey(CakeRaceMode::BestRecordKey(slot));
-        if (backend != nullptr)
+}
+
+void CakeRaceHub::ClearBackendBests()
+{
+    if (CakeRaceBackend* backend = CakeRaceBackend::get_Current())
+        for (std::int32_t slot = 0; slot < Race::kRotationSlots; ++slot)
             backend->SaveUserData(CakeRaceMode::BestRecordKey(slot), std::string());
-    }
 }
 
 std::int32_t CakeRaceHub::FindLeague(std::int32_t playerLevel)
@@ -210,18 +213,55 @@ void CakeRaceHub::Start()
     SetTexts(raceNumberTexts, std::string());
     BuildTrackLists();
     RefreshLeagueMarkers();
-    if (CakeRaceBackend* backend = CakeRaceBackend::get_Current(); backend != nullptr && BackendClient::get_Instance().get_IsPlayerKnown())
+    if (CakeRaceBackend::get_Current() != nullptr && BackendClient::get_Instance().get_IsPlayerKnown())
+        OnOnline();
+}
+
+void CakeRaceHub::OnOnline()
+{
+    if (s_RestartRequested)
     {
-        if (s_RestartRequested)
-            Refresh();
-        else
-        {
-            ShowRaceNumber(std::max(s_RaceNumber, 0));
-            ShowDaysLeft();
-            started = true;
-            backend->RequestSeason(this, &CakeRaceHub::OnSeasonAnswer);
-        }
+        Refresh();
+        return;
     }
+    ShowRaceNumber(std::max(s_RaceNumber, 0));
+    ShowDaysLeft();
+    RequestSeasonInfo();
+}
+
+void CakeRaceHub::RequestSeasonInfo()
+{
+    CakeRaceBackend* backend = CakeRaceBackend::get_Current();
+    if (started || backend == nullptr)
+        return;
+    started = true;
+    backend->RequestSeason(this, &CakeRaceHub::OnSeasonAnswer);
+}
+
+void CakeRaceHub::RequestSeasonRewards(std::int32_t league)
+{
+    rewardsPending = true;
+    rewardLeague = league;
+    if (CakeRaceBackend* backend = CakeRaceBackend::get_Current())
+        backend->RequestSeasonRewards(league, this, &CakeRaceHub::OnRewardsAnswer);
+}
+
+void CakeRaceHub::OnRewardsAnswer(System::Object* target, bool failed, std::int32_t rank, std::int32_t rewardCount)
+{
+    if (auto* hub = plat::do2rur::As<CakeRaceHub>(target); IsAlive(hub))
+    {
+        if (failed)
+            hub->OnRewardsFailed();
+        else
+            hub->OnSeasonRewards(rank, rewardCount);
+    }
+}
+
+void CakeRaceHub::OnRewardsFailed()
+{
+    // Nothing is paid; the lobby goes on as after a season without rewards.
+    if (s_LobbyActive)
+        rewardsPending = false;
 }
 
 void CakeRaceHub::RefreshLeagueMarkers()
@@ -248,6 +288,7 @@ void CakeRaceHub::OnSeasonInfo(const std::string& text)
     if (!s_LobbyActive)
         return;
     started = false;
+    const std::int32_t league = GetStoredLeague();
     std::int32_t id = 0;
     if (!ParseWhole(text, id))
         return;
@@ -255,21 +296,26 @@ void CakeRaceHub::OnSeasonInfo(const std::string& text)
     GameProgress::SetInt(Race::kSeasonIdKey, id);
     if (newSeason)
     {
-        const std::int32_t oldLeague = GetStoredLeague();
+        const std::int32_t oldLeague = league;
         if (FeaturedPartSelector* selector = GenericSingleton<FeaturedPartSelector>::GetStoredInstance())
             selector->Reset();
         ClearStoredBests();
-        const std::int32_t league = FindLeague(PlayerLevel());
-        if (league != oldLeague)
+        ClearBackendBests();
+        const std::int32_t newLeague = FindLeague(PlayerLevel());
+        if (newLeague != oldLeague)
         {
-            GameProgress::SetInt(Race::kLeagueKey, league);
+            GameProgress::SetInt(Race::kLeagueKey, newLeague);
             GameProgress::SetBool(Race::kLeagueChangedKey, true);
         }
-        // The rewards of the season that ended are those of the league it was raced in.
-        rewardsPending = true;
-        rewardLeague = oldLeague;
+        // The rewards of the season that ended are those of the league it was raced in; a
+        // player who never had a league stored has none to be paid.
+        if (GameProgress::HasKey(Race::kLeagueKey))
+            RequestSeasonRewards(oldLeague);
+        else
+            GameProgress::SetInt(Race::kLeagueKey, newLeague);
     }
     BuildTrackLists();
+    ZizavEngine::Debug::LogWarning(System::String::New(("cake race league " + std::to_string(league)).c_str()));
     const std::int32_t offset = GameDataTable::GetInt(Race::kScoreTable, Race::kRotationOffsetKey, 0);
     const std::int64_t rotation = std::clamp<std::int64_t>(static_cast<std::int64_t>(offset) + id, 0, INT_MAX);
     const std::int32_t lists = static_cast<std::int32_t>(s_TrackLists.size());
@@ -306,27 +352,65 @@ void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
 
 void CakeRaceHub::Refresh()
 {
-    CakeRaceBackend* backend = CakeRaceBackend::get_Current();
     if (s_RaceNumber < 0 || !HasFullRotation())
     {
-        if (!started && backend != nullptr)
-        {
-            started = true;
-            backend->RequestSeason(this, &CakeRaceHub::OnSeasonAnswer);
-        }
+        RequestSeasonInfo();
         return;
     }
     s_RestartRequested = false;
     s_OpponentPending = false;
-    if (!GameProgress::HasKey(Race::kFirstVisitKey))
-        GameProgress::SetString(Race::kFirstVisitKey, std::to_string(ClockSeconds()));
+    CountVisit();
     offeredTrack = ChooseOfferedTrack(s_RaceNumber);
-    if (IsNewcomer() || backend == nullptr)
+    if (IsNewcomer() || CakeRaceBackend::get_Current() == nullptr)
     {
         s_OpponentPending = IsNewcomer();
         UseBuiltInOpponent();
         return;
     }
+    RequestOpponent();
+}
+
+void CakeRaceHub::CountVisit()
+{
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter != nullptr && !GameProgress::GetBool(Race::kFirstLobbyEventKey, false))
+    {
+        AnalyticsParameters* values = AnalyticsParameters::Make();
+        values->Set("level", std::to_string(PlayerLevel()));
+        reporter->LogEvent(Race::kFirstLobbyEvent, values);
+        GameProgress::SetBool(Race::kFirstLobbyEventKey, true);
+    }
+    const std::int64_t now = ClockSeconds();
+    if (!GameProgress::HasKey(Race::kFirstVisitKey))
+        GameProgress::SetString(Race::kFirstVisitKey, std::to_string(now));
+    std::int64_t last = 0;
+    const bool visited = ParseWhole(GameProgress::GetString(Race::kLastVisitKey, std::string()), last);
+    GameProgress::SetString(Race::kLastVisitKey, std::to_string(now));
+    if (!visited || (now - last) / 3600 <= Race::kVisitGapHours)
+        return;
+    const std::int32_t visits = GameProgress::GetInt(Race::kVisitCountKey, 1) + 1;
+    GameProgress::SetInt(Race::kVisitCountKey, visits);
+    std::int64_t first = now;
+    ParseWhole(GameProgress::GetString(Race::kFirstVisitKey, std::string()), first);
+    if (reporter != nullptr)
+    {
+        AnalyticsParameters* values = AnalyticsParameters::Make();
+        values->Set("days", std::to_string((now - first) / 86400));
+        values->Set("visits", std::to_string(visits));
+        reporter->LogEvent(Race::kLobbyVisitEvent, values);
+    }
+}
+
+void CakeRaceHub::RequestOpponent()
+{
+    CakeRaceBackend* backend = CakeRaceBackend::get_Current();
+    if (!HasFullRotation())
+    {
+        RequestSeasonInfo();
+        return;
+    }
+    if (backend == nullptr)
+        return;
     const std::string season = GetSeasonText();
     const std::int32_t balance = GameProgress::GetInt(Filled(Race::kSeasonWinsFormat, season), 0) - GameProgress::GetInt(Filled(Race::kSeasonLossesFormat, season), 0);
     backend->RequestOpponent(offeredTrack, PlayerLevel(), balance, this, &CakeRaceHub::OnOpponentAnswer);

@@ -82,6 +82,8 @@ public:
     static bool IsOfferedTrack(std::int32_t index, const std::string& trackId);
     static bool HasFullRotation();
     static void ClearStoredBests();
+    // The seven bests emptied on the backend too.
+    static void ClearBackendBests();
     // The highest league whose level threshold the player's level reaches; 1 without any.
     static std::int32_t FindLeague(std::int32_t playerLevel);
     static std::int32_t ChooseLeagueReward(std::int32_t league, std::int32_t rank);
@@ -92,12 +94,20 @@ public:
     void RefreshLeagueMarkers();
     void ShowDaysLeft();
     void ShowRaceNumber(std::int32_t value);
+    // Online and signed in: straight to the next race after a restart, else the season first.
+    void OnOnline();
+    // Asks the backend for the season once at a time.
+    void RequestSeasonInfo();
+    // Asks the backend for the rewards of the league of the season that ended.
+    void RequestSeasonRewards(std::int32_t league);
     // The backend's answers, each ignored while the lobby is not active.
     void OnSeasonInfo(const std::string& text);
     void OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount);
+    void OnRewardsFailed();
     void OnOpponentText(const std::string& text);
     // The next race: the offered track, against the backend's opponent (or the track's own).
     void Refresh();
+    void RequestOpponent();
     void UseBuiltInOpponent();
     bool LaunchRace(CakeRaceInfo* info);
     std::int32_t get_OfferedTrack() { return offeredTrack; }
@@ -105,12 +115,16 @@ public:
     std::int32_t get_LastCoinReward() { return lastCoinReward; }
     std::int32_t get_LastCrateReward() { return lastCrateReward; }
     bool get_RewardsPending() { return rewardsPending; }
+    std::int32_t get_RewardLeague() { return rewardLeague; }
     DO2RUR_END
 
 private:
     CakeRaceInfo* FindOfferedTrack();
+    // Counts a visit more than 12 hours after the last one, and reports it.
+    void CountVisit();
     static void OnSeasonAnswer(System::Object* target, const std::string* text);
     static void OnOpponentAnswer(System::Object* target, const std::string* text);
+    static void OnRewardsAnswer(System::Object* target, bool failed, std::int32_t rank, std::int32_t rewardCount);
 
     static inline std::int32_t s_RaceNumber = -1;
     static inline std::int32_t s_RotationIndex = 0;

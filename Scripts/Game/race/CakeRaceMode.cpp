@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Content/Manifest/CakeRace.h"
+#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -19,6 +20,8 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
@@ -50,11 +53,22 @@ void Increment(const std::string& key)
 }
 }
 
-bool CakeRaceMode::SelectTrack(CakeRaceTrackSet* tracks, std::int32_t episode, std::int32_t level, std::int32_t index)
+bool CakeRaceMode::SelectTrack(std::int32_t index)
 {
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    CakeRaceTrackSet* tracks = catalog != nullptr ? catalog->cakeRaceTracks : nullptr;
     if (!IsAlive(tracks))
         return false;
-    const std::int32_t count = tracks->CountNumbered(episode, level);
+    const std::int32_t source = flow->get_Mode();
+    const bool named = source == kSourceCustom || source == kSourceSequence;
+    if (source != kSourceEpisode && !named)
+        return false;
+    System::String* name = named ? flow->GetCurrentLevelName() : nullptr;
+    const std::int32_t episode = flow->get_CurrentEpisodeIndex(), level = flow->get_CurrentLevelIndex();
+    const std::int32_t count = named ? tracks->CountNamed(name) : tracks->CountNumbered(episode, level);
+    if (named)
+        ZizavEngine::Debug::LogWarning(System::String::New(("cake race track " + std::to_string(index) + " of " + std::to_string(count)).c_str()));
     if (count <= 0)
         return false;
     if (index >= count)
@@ -62,7 +76,7 @@ bool CakeRaceMode::SelectTrack(CakeRaceTrackSet* tracks, std::int32_t episode, s
     else if (index < 0)
         index = count - 1;
     CakeRaceInfo* info = nullptr;
-    if (!tracks->TryGetNumbered(episode, level, index, info))
+    if (!(named ? tracks->TryGetNamed(name, index, info) : tracks->TryGetNumbered(episode, level, index, info)))
         return false;
     s_CurrentInfo = info;
     s_TrackIndex = index;
@@ -115,6 +129,14 @@ CakeRaceRecord* CakeRaceMode::LoadBestForCurrentTrack()
     return CakeRaceRecord::FromText(GameProgress::GetString(BestRecordKey(slot), std::string()));
 }
 
+void CakeRaceMode::SubmitTotal(std::int32_t league)
+{
+    const std::int32_t total = SumOfBests();
+    ZizavEngine::Debug::LogWarning(System::String::New(("cake race league " + std::to_string(league) + " total " + std::to_string(total)).c_str()));
+    if (CakeRaceBackend* backend = CakeRaceBackend::get_Current())
+        backend->SubmitScore(league, total);
+}
+
 std::int32_t CakeRaceMode::SumOfBests()
 {
     std::int32_t sum = 0;
@@ -134,11 +156,39 @@ void CakeRaceMode::OnInitialized()
     PlayGameMode::OnInitialized();
     if (s_CurrentInfo != nullptr)
         s_TrackIndex = s_CurrentInfo->Index;
+    else
+        SelectTrack(s_TrackIndex);
     experienceResult = 0;
+    modeFlag = false;
+    ResetTuning();
     SpawnCakes();
     SpawnProps();
+    UseTrackGrid();
     BuildPartAllowance();
     clockStarted = false;
+}
+
+void CakeRaceMode::Shutdown()
+{
+    PlayGameMode::Shutdown();
+    s_CurrentInfo = nullptr;
+}
+
+void CakeRaceMode::ResetTuning()
+{
+    tuningA = 1.0f;
+    tuningB = 0.1f;
+}
+
+void CakeRaceMode::UseTrackGrid()
+{
+    GridLayout* grid = s_CurrentInfo != nullptr ? s_CurrentInfo->Grid : nullptr;
+    // A track without rows of its own is built on the level's grid.
+    if (!IsAlive(levelManager) || grid == nullptr || grid->rows == nullptr || grid->rows->Length() == 0)
+        return;
+    SetUpGrid(grid->GetRows(), grid->get_Origin());
+    if (ContraptionController* machine = levelManager->get_Contraption(); IsAlive(machine))
+        machine->get_transform()->set_position(grid->get_Origin());
 }
 
 void CakeRaceMode::SpawnCakes()
@@ -157,6 +207,7 @@ void CakeRaceMode::SpawnCakes()
         CollectableCake* cake = IsAlive(made) ? GetComponentOf<CollectableCake>(made) : nullptr;
         if (cake == nullptr)
             continue;
+        ZizavEngine::Debug::LogWarning(System::String::New(("cake race cake " + std::to_string(i)).c_str()));
         cake->add_CollectedEvent(CollectedHandler::Bind<&CakeRaceMode::OnCakeTaken>(this));
         cakes->Add(cake);
     }
@@ -330,7 +381,11 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool)
     opponentScore = s_OpponentRecord != nullptr ? s_OpponentRecord->GetTotalScore() : 0;
     const bool won = score >= opponentScore;
     if (ExperienceMeter* meter = ExperienceMeter::get_Instance(); IsAlive(meter))
+    {
+        // The race's experience is on its way to the meter, shown with the results.
+        meter->MarkPending();
         experienceResult = meter->AddExperience(static_cast<ExperienceSource>(won ? kWonExperience : kLostExperience));
+    }
     CakeRaceBackend* backend = CakeRaceBackend::get_Current();
     if (!won)
         s_LastReward = -1;
@@ -348,8 +403,7 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool)
         if (backend != nullptr)
             backend->SaveUserData(BestRecordKey(slot), text);
         StoreBest(slot, text);
-        if (backend != nullptr)
-            backend->SubmitScore(GameProgress::GetInt(Race::kLeagueKey, 1), SumOfBests());
+        SubmitTotal(CakeRaceHub::GetStoredLeague());
     }
     const std::string season = CakeRaceHub::GetSeasonText();
     Increment(won ? Race::kTotalWinsKey : Race::kTotalLossesKey);

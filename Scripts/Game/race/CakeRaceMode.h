@@ -39,6 +39,10 @@ public:
     virtual void RequestUserData(const std::string& key, System::Object* target, TextHandler handler) = 0;
     virtual void SubmitScore(std::int32_t league, std::int32_t score) = 0;
     virtual void RequestSeason(System::Object* target, TextHandler handler) = 0;
+    // The season rewards of the league that ended: the first entry's rank value and reward
+    // count; failed is true when the backend could not answer.
+    using RewardsHandler = void (*)(System::Object* target, bool failed, std::int32_t rank, std::int32_t rewardCount);
+    virtual void RequestSeasonRewards(std::int32_t league, System::Object* target, RewardsHandler handler) = 0;
     // An opponent's record text for the track slot, the player's level and win balance.
     virtual void RequestOpponent(std::int32_t track, std::int32_t level, std::int32_t balance, System::Object* target, TextHandler handler) = 0;
 
@@ -66,6 +70,10 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, opponentScore)
     DO2RUR_FIELD(Private, std::int32_t, collectedCount)
     DO2RUR_FIELD(Private, plat::do2rur::Array<AllowedPart*>*, partAllowance)
+    DO2RUR_FIELD(Private, float, tuningA)
+    DO2RUR_FIELD(Private, float, tuningB)
+    DO2RUR_FIELD(Private, bool, modeFlag)
+    DO2RUR_FIELD(Private, bool, pendingFlag)
 
     // The distance the key part moves before the clock starts, and the raised code of the start.
     static constexpr float kClockStartDistance = 1.0f;
@@ -86,9 +94,10 @@ public:
     // Null while no track is loaded.
     static CakeRaceInfo* GetCurrentInfo() { return s_CurrentInfo; }
     static void SetCurrentInfo(CakeRaceInfo* info) { s_CurrentInfo = info; }
-    // The track of the set's given number within the episode and level (wrapping both ways);
-    // false without such tracks.
-    static bool SelectTrack(CakeRaceTrackSet* tracks, std::int32_t episode, std::int32_t level, std::int32_t index);
+    // Loads the track of the given number (wrapping both ways) among the tracks of the level the
+    // flow is on: by episode and level for an episode level, by name for a custom or sequence
+    // one; false without such tracks or on another kind of level.
+    static bool SelectTrack(std::int32_t index);
 
     // The reward kind for the number of wins, from the data table's list; 3 without a usable one.
     static std::int32_t ChooseReward(std::int32_t wins);
@@ -98,8 +107,12 @@ public:
     static CakeRaceRecord* LoadBestForCurrentTrack();
     // The sum of the valid best records of the seven slots.
     static std::int32_t SumOfBests();
+    // Submits the sum of the bests to the league's leaderboard.
+    static void SubmitTotal(std::int32_t league);
 
     void OnInitialized() override;
+    // The base clean-up; the loaded track is forgotten with the level.
+    void Shutdown() override;
     void Update() override;
     std::int32_t ResolveState(std::int32_t current, std::int32_t requested) override;
 
@@ -114,6 +127,12 @@ public:
     // The part allowance of the track: its list with one part of type 48, and the featured part.
     plat::do2rur::Array<AllowedPart*>* BuildPartAllowance();
 
+    void ResetTuning();
+    void SetPendingFlag(bool value) { pendingFlag = value; }
+    float get_TuningA() { return tuningA; }
+    float get_TuningB() { return tuningB; }
+    bool get_ModeFlag() { return modeFlag; }
+    bool get_PendingFlag() { return pendingFlag; }
     bool get_RaceActive() { return raceActive; }
     bool get_ClockStarted() { return clockStarted; }
     std::int32_t get_CollectedCount() { return collectedCount; }
@@ -128,6 +147,8 @@ public:
 private:
     void SpawnCakes();
     void SpawnProps();
+    // The track's construction grid in place of the level's, the machine at its origin.
+    void UseTrackGrid();
     void OnCakeTaken(System::Object* cake);
 
     static inline std::int32_t s_TrackIndex = 0;

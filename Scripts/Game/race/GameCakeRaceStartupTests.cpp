@@ -15,7 +15,9 @@
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/parts/MotorWheel.h"
@@ -31,6 +33,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/RaceHud.h"
 
+#include <ctime>
 #include <set>
 
 namespace game_cake_race_startup_tests
@@ -82,6 +85,11 @@ public:
         ++seasonRequests;
         seasonHandler = handler;
     }
+    void RequestSeasonRewards(std::int32_t league, System::Object*, RewardsHandler handler) override
+    {
+        rewardLeagues.push_back(league);
+        rewardsHandler = handler;
+    }
     void RequestOpponent(std::int32_t track, std::int32_t level, std::int32_t balance, System::Object*, TextHandler handler) override
     {
         opponentAsked = {track, level, balance};
@@ -92,6 +100,8 @@ public:
     std::vector<std::pair<int, int>> submitted;
     int seasonRequests = 0;
     TextHandler seasonHandler = nullptr;
+    std::vector<int> rewardLeagues;
+    RewardsHandler rewardsHandler = nullptr;
     TextHandler opponentHandler = nullptr;
     std::vector<int> opponentAsked;
 };
@@ -390,6 +400,9 @@ TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonR
         ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_FALSE(mode->get_RaceActive()) << "the machine took " << mode->get_CollectedCount() << " of the cakes, at x " << back->Position().x << " y " << back->Position().y << " from " << startX;
     EXPECT_EQ(1, g_Finishes);
+    Cobblecart::ExperienceMeter* meter = Cobblecart::ExperienceMeter::get_Instance();
+    ASSERT_NE(nullptr, meter);
+    EXPECT_TRUE(meter->get_Flag()) << "the race's experience is not marked on its way";
 
     // Both cakes were driven into; the last one finished the race with its own entry.
     CakeRaceRecord* record = CakeRaceMode::GetCurrentRecord();
@@ -471,7 +484,11 @@ TEST_F(GameCakeRaceStartup, TheLobbyBeginsTheSeasonPaysTheLastOneFetchesAnOppone
     EXPECT_EQ(2, Cobblecart::CakeRaceHub::GetStoredLeague());
     EXPECT_TRUE(lobby->get_RewardsPending());
     EXPECT_TRUE((*lobby->leagueMarkers)[1]->get_activeSelf());
-    ASSERT_TRUE(s_Harness->Step([&] { lobby->OnSeasonRewards(1, 1); }));
+    // The rewards are asked of the backend for the league the season was raced in.
+    ASSERT_EQ(std::vector<int>({1}), backend.rewardLeagues);
+    EXPECT_EQ(1, lobby->get_RewardLeague());
+    ASSERT_NE(nullptr, backend.rewardsHandler);
+    ASSERT_TRUE(s_Harness->Step([&] { backend.rewardsHandler(lobby, false, 1, 1); }));
     EXPECT_FALSE(lobby->get_RewardsPending());
     EXPECT_EQ(300, lobby->get_LastCoinReward());
     EXPECT_EQ(2, lobby->get_LastCrateReward());
@@ -510,8 +527,15 @@ TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
     const std::vector<std::string> levels = Cobblecart::LevelManager::GetLevelNames(0);
     ASSERT_FALSE(levels.empty());
     Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    std::string lastVisit;
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, 0);
+        // The last visit to the lobby was 13 hours ago on the shared clock: this one counts as a
+        // second visit.
+        Cobblecart::ServerClock* shared = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance();
+        lastVisit = std::to_string((Cobblecart::IsAlive(shared) ? shared->GetGameTime() : static_cast<std::int64_t>(std::time(nullptr))) - 13 * 3600);
+        Cobblecart::GameProgress::SetString(Race::kLastVisitKey, lastVisit);
+        Cobblecart::GameProgress::DeleteKey(Race::kVisitCountKey);
         Cobblecart::GameDataTable::SetValue(Race::kRotationTable, "0", "t0,t1,t2,t3,t4,t5,t6");
         auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(RaceLevelKey(levels[0]), 0);
         track->TrackId = System::String::New("t1");
@@ -523,6 +547,8 @@ TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
         lobby->Refresh();
     }));
     EXPECT_TRUE(Cobblecart::CakeRaceHub::get_OpponentPending());
+    EXPECT_EQ(2, Cobblecart::GameProgress::GetInt(Race::kVisitCountKey, 0));
+    EXPECT_NE(lastVisit, Cobblecart::GameProgress::GetString(Race::kLastVisitKey, ""));
     CakeRaceRecord* opponent = CakeRaceMode::GetOpponentRecord();
     ASSERT_NE(nullptr, opponent);
     EXPECT_EQ(1500, opponent->GetEntry(0));
@@ -530,6 +556,86 @@ TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
     Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(*s_Harness, before);
     ASSERT_NE(nullptr, level);
     EXPECT_NE(nullptr, plat::do2rur::As<CakeRaceMode>(level->get_GameMode()));
+}
+
+// A track brings its own construction grid, and a level started again after the track was
+// forgotten with the last one loads the track of the stored number among its level's tracks.
+TEST_F(GameCakeRaceStartup, ATrackBuildsOnItsOwnGridAndARestartedLevelLoadsTheTrackOfTheStoredNumber)
+{
+    ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    const std::vector<std::string> levels = Cobblecart::LevelManager::GetLevelNames(0);
+    ASSERT_FALSE(levels.empty());
+    Cobblecart::CakeRaceInfo* first = nullptr;
+    Cobblecart::CakeRaceInfo* second = nullptr;
+    Vector3 origin {};
+    Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Rows 0b0110 and 0b1111 and an empty third: four columns, two rows.
+        first = plat::do2rur::New<Cobblecart::CakeRaceInfo>(RaceLevelKey(levels[0]), 0);
+        first->TrackId = System::String::New("t0");
+        first->m_cakeLocations = plat::do2rur::NewArray<Cobblecart::ObjectLocation*>(1);
+        (*first->m_cakeLocations)[0] = At(CakePrefab(), Vector3 {6.0f, 1.0f, 0.0f});
+        origin = before->get_GridOrigin() + Vector3 {1.5f, 0.5f, 0.0f};
+        auto* grid = plat::do2rur::New<Cobblecart::GridLayout>();
+        grid->origin = origin;
+        grid->rows = plat::do2rur::NewArray<std::int32_t>(3);
+        (*grid->rows)[0] = 0b0110;
+        (*grid->rows)[1] = 0b1111;
+        first->Grid = grid;
+        second = plat::do2rur::New<Cobblecart::CakeRaceInfo>(RaceLevelKey(levels[0]), 1);
+        second->TrackId = System::String::New("t1");
+        second->m_cakeLocations = plat::do2rur::NewArray<Cobblecart::ObjectLocation*>(2);
+        (*second->m_cakeLocations)[0] = At(CakePrefab(), Vector3 {6.0f, 1.0f, 0.0f});
+        (*second->m_cakeLocations)[1] = At(CakePrefab(), Vector3 {8.0f, 1.0f, 0.0f});
+        UseTrack(first);
+        Cobblecart::CakeRaceTrackSet* set = Catalog()->cakeRaceTracks;
+        set->Tracks = plat::do2rur::NewArray<Cobblecart::CakeRaceInfo*>(2);
+        (*set->Tracks)[0] = first;
+        (*set->Tracks)[1] = second;
+        CakeRaceMode::SetCurrentInfo(first);
+        Cobblecart::LevelManager::set_GameModeSelector(1);
+        ASSERT_TRUE(episodesuite::Flow()->LoadCustomLevel(RaceLevelKey(levels[0])));
+    }));
+    Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(*s_Harness, before);
+    ASSERT_NE(nullptr, level);
+    auto* mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
+    ASSERT_NE(nullptr, mode);
+    EXPECT_EQ(4, level->get_GridParameter());
+    EXPECT_EQ(2, level->get_GridRows());
+    EXPECT_EQ(-1, level->get_GridMinColumn());
+    EXPECT_EQ(2, level->get_GridMaxColumn());
+    EXPECT_FLOAT_EQ(origin.x, level->get_GridOrigin().x);
+    EXPECT_FLOAT_EQ(origin.y, level->get_GridOrigin().y);
+    ASSERT_NE(nullptr, mode->referenceA);
+    ASSERT_EQ(3, mode->referenceA->Length());
+    EXPECT_EQ(0b1111, (*mode->referenceA)[1]);
+    ASSERT_NE(nullptr, level->get_Contraption());
+    EXPECT_FLOAT_EQ(origin.x, level->get_Contraption()->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(origin.y, level->get_Contraption()->get_transform()->get_position().y);
+    EXPECT_FLOAT_EQ(1.0f, mode->get_TuningA());
+    EXPECT_FLOAT_EQ(0.1f, mode->get_TuningB());
+
+    // The level is started again with the second number stored: the ended level forgot its
+    // track, so the new one loads the second track of its name.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        CakeRaceMode::SetTrackIndex(1);
+        ASSERT_TRUE(episodesuite::Flow()->LoadCustomLevel(RaceLevelKey(levels[0])));
+    }));
+    Cobblecart::LevelManager* again = episodesuite::WaitForBuilding(*s_Harness, level);
+    ASSERT_NE(nullptr, again);
+    mode = plat::do2rur::As<CakeRaceMode>(again->get_GameMode());
+    ASSERT_NE(nullptr, mode);
+    EXPECT_EQ(second, CakeRaceMode::GetCurrentInfo());
+    EXPECT_EQ(1, CakeRaceMode::GetTrackIndex());
+    EXPECT_EQ(2, mode->get_CakeCount());
+    // A number past the level's tracks wraps to its first.
+    EXPECT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(CakeRaceMode::SelectTrack(2));
+        EXPECT_EQ(first, CakeRaceMode::GetCurrentInfo());
+        EXPECT_EQ(0, CakeRaceMode::GetTrackIndex());
+        EXPECT_TRUE(CakeRaceMode::SelectTrack(-1));
+        EXPECT_EQ(second, CakeRaceMode::GetCurrentInfo());
+    }));
 }
 
 // The level scene carries the race's display: it stays off in a plain level and shows in a race,

@@ -20,14 +20,23 @@ std::string Filled(const char* format, const std::string& first, const std::stri
     return text;
 }
 
-bool ParseWhole(const std::string& text, std::int32_t& value)
+bool ParseWhole(const std::string& text, std::int64_t& value)
 {
     if (text.empty())
         return false;
     char* end = nullptr;
     errno = 0;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + text.size() || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX)
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (end != text.c_str() + text.size() || errno != 0)
+        return false;
+    value = static_cast<std::int64_t>(parsed);
+    return true;
+}
+
+bool ParseWhole(const std::string& text, std::int32_t& value)
+{
+    std::int64_t parsed = 0;
+    if (!ParseWhole(text, parsed) || parsed < INT32_MIN || parsed > INT32_MAX)
         return false;
     value = static_cast<std::int32_t>(parsed);
     return true;

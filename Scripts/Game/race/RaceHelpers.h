@@ -18,6 +18,7 @@ namespace Cobblecart::RaceHelpers
 std::string Filled(const char* format, const std::string& first, const std::string& second = std::string());
 // A whole 32-bit decimal number and nothing else.
 bool ParseWhole(const std::string& text, std::int32_t& value);
+bool ParseWhole(const std::string& text, std::int64_t& value);
 // The experience meter's level; 1 without a meter.
 std::int32_t PlayerLevel();
 void SetTexts(plat::do2rur::Array<ZizavEngine::TextMesh*>* texts, const std::string& text);

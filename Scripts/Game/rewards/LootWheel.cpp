@@ -44,9 +44,9 @@ bool LootWheelSegment::GetReward(LootWheelReward** reward)
     if (reward == nullptr || rewardKind < 1 || rewardKind > 4)
         return false;
     auto* made = plat::do2rur::New<LootWheelReward>();
-    made->kind = rewardKind;
-    made->amount = rewardAmount;
-    made->powerUpType = rewardPowerUpType;
+    made->m_type = rewardKind;
+    made->m_amount = rewardAmount;
+    made->m_extra = rewardPowerUpType;
     made->m_part = rewardPart;
     *reward = made;
     return true;
@@ -176,13 +176,13 @@ void LootWheel::PlacePrize(std::int32_t anchor, LootWheelReward* reward)
     System::String* sortingLayer = System::String::New(Texts::kWheelPrizeSortingLayer);
     const std::int32_t layer = get_gameObject()->get_layer();
     ZizavEngine::GameObject* icon = nullptr;
-    if (reward->kind == 4)
+    if (reward->m_type == 4)
     {
         icon = reward->m_part;
         if (IsAlive(textChild))
             textChild->get_gameObject()->SetActive(false);
     }
-    else if (reward->kind == 2)
+    else if (reward->m_type == 2)
     {
         icon = currencyIconPrefab;
         if (IsAlive(textChild))
@@ -196,7 +196,7 @@ void LootWheel::PlacePrize(std::int32_t anchor, LootWheelReward* reward)
                 placed->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
                 placed->Translate(ZizavEngine::Vector3 {0.0f, -0.05f, -0.1f});
                 placed->set_localScale(ZizavEngine::Vector3 {0.1f, 0.1f, 1.0f});
-                System::String* amount = System::String::New(std::to_string(reward->amount).c_str());
+                System::String* amount = System::String::New(std::to_string(reward->m_amount).c_str());
                 plat::do2rur::Array<ZizavEngine::Component*>* meshes = text->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true);
                 for (std::int32_t i = 0; meshes != nullptr && i < meshes->Length(); ++i)
                     if (auto* mesh = plat::do2rur::As<ZizavEngine::TextMesh>((*meshes)[i]); IsAlive(mesh))
@@ -378,8 +378,8 @@ void LootWheel::Spin()
             values->Set(Texts::kWheelTargetKey, std::to_string(RemoteTunedValue::get_Target()));
             values->Set("spin", std::to_string(spinCount + 1));
             values->Set("cost", std::to_string(spinCost));
-            values->Set("kind", Texts::kWheelKindNames[reward->kind - 1]);
-            values->Set("amount", std::to_string(reward->amount));
+            values->Set("kind", Texts::kWheelKindNames[reward->m_type - 1]);
+            values->Set("amount", std::to_string(reward->m_amount));
             reporter->LogEvent(Texts::kWheelSpinEvent, values);
         }
 }
@@ -405,10 +405,10 @@ void LootWheel::OnSpinDone(System::Object* target)
     // The prize animation first; the reveal comes as the next step, and the button waits for it.
     auto* reveal = plat::do2rur::New<RevealCallback>();
     reveal->wheel = wheel;
-    reveal->count = reward->amount;
-    reveal->rewardPrefab = reward->kind == 4 && IsAlive(reward->m_part) ? reward->m_part : wheel->currencyIconPrefab;
+    reveal->count = reward->m_amount;
+    reveal->rewardPrefab = reward->m_type == 4 && IsAlive(reward->m_part) ? reward->m_part : wheel->currencyIconPrefab;
     // The popup's frames are kinds 0 to 3: collectibles, gems, power-ups, parts.
-    reveal->kind = std::clamp(reward->kind - 1, 0, 3);
+    reveal->kind = std::clamp(reward->m_type - 1, 0, 3);
     reveal->display = reached->displayIndex;
     wheel->pendingReveal = reveal;
     auto* animation = plat::do2rur::New<SpinAnimationCallback>();
@@ -497,28 +497,28 @@ void LootWheel::OnSegmentReached(LootWheelSegment* segment)
     LootWheelReward* reward = nullptr;
     if (!IsAlive(segment) || !segment->GetReward(&reward))
         return;
-    switch (reward->kind)
+    switch (reward->m_type)
     {
     case 1:
     {
         LevelCatalog* holder = GenericSingleton<LevelFlowManager>::GetStoredInstance() != nullptr ? get_sceneRef4() : nullptr;
         plat::do2rur::Array<ZizavEngine::GameObject*>* items = holder != nullptr ? holder->rewardCollectibles : nullptr;
         const std::int32_t ordinary = items != nullptr ? items->Length() - 1 : 0;
-        for (std::int32_t i = 0; i < reward->amount && ordinary > 0; ++i)
+        for (std::int32_t i = 0; i < reward->m_amount && ordinary > 0; ++i)
             if (ZizavEngine::GameObject* item = (*items)[ZizavEngine::Random::Range(0, ordinary)]; IsAlive(item))
                 GameProgress::AddItems(item->get_name()->ToUtf8(), 1);
         break;
     }
     case 2:
-        GameProgress::AddToCounterAndNotify(reward->amount);
+        GameProgress::AddToCounterAndNotify(reward->m_amount);
         if (SavedValueLabelB* gemLabel = SavedValueLabelB::get_Instance(); IsAlive(gemLabel))
             gemLabel->Refresh(true);
         break;
     case 3:
     {
         static const std::int32_t letters[] = {1, 0, 2, 4, 3};
-        if (reward->powerUpType >= 1 && reward->powerUpType <= 5)
-            GameProgress::AddToCounter(letters[reward->powerUpType - 1], 1);
+        if (reward->m_extra >= 1 && reward->m_extra <= 5)
+            GameProgress::AddToCounter(letters[reward->m_extra - 1], 1);
         break;
     }
     case 4:
@@ -531,15 +531,15 @@ void LootWheel::OnSegmentReached(LootWheelSegment* segment)
     lastDisplay = segment->special ? 0 : segment->displayIndex;
     if (segment->special)
     {
-        PresentPrize(segment, reward->amount, reward->kind, nullptr);
+        PresentPrize(segment, reward->m_amount, reward->m_type, nullptr);
         return;
     }
     // The display's prize animation first; its end presents the prize.
     auto* shown = plat::do2rur::New<WheelStepCallback>();
     shown->wheel = this;
     shown->target = segment;
-    shown->amount = reward->amount;
-    shown->kind = reward->kind;
+    shown->amount = reward->m_amount;
+    shown->kind = reward->m_type;
     ShowPrizeDisplay(segment->displayIndex, true, shown);
 }
 

@@ -29,9 +29,10 @@ class LootWheelReward : public System::Object
 {
     DO2RUR_CLASS(LootWheelReward, System::Object)
 public:
-    DO2RUR_FIELD(Public, std::int32_t, kind)
-    DO2RUR_FIELD(Public, std::int32_t, amount)
-    DO2RUR_FIELD(Public, std::int32_t, powerUpType)
+    DO2RUR_FIELD(Public, std::int32_t, m_amount)
+    DO2RUR_FIELD(Public, std::int32_t, m_type)
+    // The power-up variant (1 to 5) of a power-up prize; 0 otherwise.
+    DO2RUR_FIELD(Public, std::int32_t, m_extra)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, m_part)
     DO2RUR_END
 };

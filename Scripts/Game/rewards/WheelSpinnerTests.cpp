@@ -104,26 +104,26 @@ TEST(LootWheelSector, HandsOutItsRewardsInOrderAndIsWorthNothingOnceEmpty)
     for (int i = 0; i < 2; ++i)
     {
         (*sector->rewards)[i] = plat::do2rur::New<LootWheelReward>();
-        (*sector->rewards)[i]->amount = 10 * (i + 1);
+        (*sector->rewards)[i]->m_amount = 10 * (i + 1);
         (*sector->chances)[i] = 0.25f * static_cast<float>(i + 1);
     }
     EXPECT_EQ(2, sector->get_Count());
     EXPECT_FLOAT_EQ(0.75f, sector->get_Chance());
     LootWheelReward* reward = nullptr;
     ASSERT_TRUE(sector->PeekNext(&reward));
-    EXPECT_EQ(10, reward->amount);
+    EXPECT_EQ(10, reward->m_amount);
     ASSERT_TRUE(sector->TakeNext(&reward));
-    EXPECT_EQ(10, reward->amount);
+    EXPECT_EQ(10, reward->m_amount);
     EXPECT_EQ(1, sector->get_Remaining());
     // The chance still counts every reward, also the one handed out.
     EXPECT_FLOAT_EQ(0.75f, sector->get_Chance());
     ASSERT_TRUE(sector->TakeNext(&reward));
-    EXPECT_EQ(20, reward->amount);
+    EXPECT_EQ(20, reward->m_amount);
     EXPECT_TRUE(sector->get_IsEmpty());
     EXPECT_FALSE(sector->TakeNext(&reward));
     ASSERT_NE(nullptr, reward);
-    EXPECT_EQ(0, reward->amount);
-    EXPECT_EQ(0, reward->kind);
+    EXPECT_EQ(0, reward->m_amount);
+    EXPECT_EQ(0, reward->m_type);
     EXPECT_EQ(nullptr, reward->m_part);
     EXPECT_EQ(0.0f, sector->get_Chance());
     EXPECT_EQ(2, sector->next);

@@ -175,6 +175,6 @@ void AnalyticsBootstrap::Start()
     if (reporter == nullptr)
         return;
     reporter->StartTracking();
-    reporter->LogEvent(System::String::New(Manifest::SceneTools::kStartupEventName));
+    reporter->LogSimpleEvent(System::String::New(Manifest::SceneTools::kStartupEventName));
 }
 }

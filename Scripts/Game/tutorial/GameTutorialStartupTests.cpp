@@ -32,6 +32,7 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -250,8 +251,14 @@ TEST_F(GameTutorialStartup, TheMenuHandTapsPlayUntilItIsPressedAndTheLinkButtons
     ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, "NewsLink")));
     Cobblecart::MainMenu::set_IsBusy(false);
     EXPECT_TRUE(s_OpenedUrls.empty());
+    // Back from the settings the promotion panel shows again with the main panel.
+    Cobblecart::StateToggleHost* promotion = Cobblecart::StateToggleHost::get_Instance();
+    ASSERT_NE(nullptr, promotion);
+    ASSERT_TRUE(promotion->get_HasPanel());
+    ASSERT_TRUE(s_Harness->Step([&] { promotion->SetState(false); }));
     ASSERT_TRUE(Key(27));
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    EXPECT_TRUE(promotion->get_IsShowing());
 
     // Kinds 14 and 24 both open the root alone; kind 23 never gives the platform-flag pages.
     ASSERT_TRUE(s_Harness->Step([&] {

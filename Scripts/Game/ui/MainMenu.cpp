@@ -14,6 +14,7 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -180,7 +181,14 @@ void MainMenu::CloseSettings()
         mainPanel->SetActive(true);
     if (IsAlive(settingsPanel))
         settingsPanel->SetActive(false);
+    ShowPromotion(true);
     RefreshSoundToggle(false);
+}
+
+void MainMenu::ShowPromotion(bool shown)
+{
+    if (StateToggleHost* host = StateToggleHost::get_Instance(); IsAlive(host))
+        host->SetState(shown);
 }
 
 void MainMenu::ShowMainPanel()
@@ -190,6 +198,7 @@ void MainMenu::ShowMainPanel()
             panel->SetActive(false);
     if (IsAlive(mainPanel))
         mainPanel->SetActive(true);
+    ShowPromotion(true);
 }
 
 void MainMenu::OpenPlaceholder(ZizavEngine::GameObject* panel)
@@ -209,6 +218,8 @@ void MainMenu::OpenCredits()
     if (IsAlive(settingsPanel))
         settingsPanel->SetActive(false);
     OpenPlaceholder(creditsPanel);
+    // The promotion panel gives way to the credits.
+    ShowPromotion(false);
     CreditsActions::ReportCreditsAchievement();
     CreditsActions::SetVersionLabels();
 }

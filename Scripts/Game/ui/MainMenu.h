@@ -62,6 +62,8 @@ public:
     DO2RUR_METHOD(OpenSettings)
     void CloseSettings();
     void ShowMainPanel();
+    // The promotion panel shown with the main panel, hidden for the credits.
+    void ShowPromotion(bool shown);
     void OpenPlaceholder(ZizavEngine::GameObject* panel);
     void OpenCredits();
     DO2RUR_METHOD(OpenCredits)

@@ -351,7 +351,7 @@ void PageCarousel::OnKeyEvent(std::int32_t keyCode)
     if (keyCode != kEscapeKey)
         return;
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled(); reporter != nullptr)
-        reporter->LogEvent(System::String::New(CarouselNames::kBackEvent));
+        reporter->LogSimpleEvent(System::String::New(CarouselNames::kBackEvent));
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance(); flow != nullptr)
         flow->ShowScreen1(true);
 }
