@@ -912,10 +912,19 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
         level->OnAppPause(false);
     }));
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    // Nor while the panel host's panel is up.
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    ASSERT_NE(nullptr, host);
     ASSERT_TRUE(s_Harness->Step([&] {
         ads.ReportState(Cobblecart::AdPlacements::kP2, 0);
+        ZizavEngine::GameObject* hostPanel = host->panelObject;
+        host->panelObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("OpenPanel"));
         level->OnAppPause(false);
+        ZizavEngine::Object::Destroy(host->panelObject);
+        host->panelObject = hostPanel;
     }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] { level->OnAppPause(false); }));
     EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }));
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
