@@ -167,7 +167,7 @@ TEST_F(GameLevelManagerStartup, AClosedRewardPanelHidesTheLevelUiWhileTheShopPan
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
-    Cobblecart::GameStateScreens* ui = level->get_Hud();
+    Cobblecart::GameStateScreens* ui = level->get_LevelUi();
     ASSERT_NE(nullptr, ui);
     Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_NE(nullptr, host);
@@ -222,7 +222,7 @@ TEST_F(GameLevelManagerStartup, AChoicesOfferHidesTheLevelUiUntilItsPanelClosesA
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
-    Cobblecart::GameStateScreens* ui = level->get_Hud();
+    Cobblecart::GameStateScreens* ui = level->get_LevelUi();
     ASSERT_NE(nullptr, ui);
     Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_NE(nullptr, host);

@@ -226,7 +226,7 @@ void LevelManager::OnRewardPanelClosed(System::Object* value)
 {
     if (!GameConfig::get_Flag7())
         return;
-    GameStateScreens* ui = get_Hud();
+    GameStateScreens* ui = get_LevelUi();
     GameObject* rewardPanel = ui != nullptr ? ui->GetScreen(kRewardPanelScreen) : nullptr;
     rewardPanelFlag = IsAlive(rewardPanel) && rewardPanel->get_activeSelf();
     auto* page = plat::do2rur::As<System::String>(value);
@@ -633,11 +633,11 @@ void LevelManager::OpenPanelForChoice(std::int32_t choice)
         System::String::New(named ? Manifest::Level::kOfferPanelNames[page] : ""));
 }
 
-GameStateScreens* LevelManager::get_Hud()
+GameStateScreens* LevelManager::get_LevelUi()
 {
-    if (!IsAlive(hud))
-        hud = plat::do2rur::As<GameStateScreens>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<GameStateScreens>()));
-    return hud;
+    if (!IsAlive(levelUi))
+        levelUi = plat::do2rur::As<GameStateScreens>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<GameStateScreens>()));
+    return levelUi;
 }
 
 bool LevelManager::IsCellBuildable(std::int32_t column, std::int32_t row)

@@ -436,7 +436,7 @@ public:
     DO2RUR_FIELD(Public, bool, hasLevelExtension)
     DO2RUR_FIELD(Private, ViewModeController*, levelExtension)
     // The level's screens over its camera, found on first use (they may be hidden then).
-    DO2RUR_FIELD(Private, GameStateScreens*, hud)
+    DO2RUR_FIELD(Private, GameStateScreens*, levelUi)
     // How a page book opens in this level: a special book, or at the page object the level
     // code set (cleared by the book once read), else at the episode's page object.
     DO2RUR_FIELD(Public, bool, specialBook)
@@ -581,7 +581,7 @@ public:
     static bool AreAvailableLevelsCompleted();
     ContraptionController* get_Contraption() { return contraption; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
-    GameStateScreens* get_Hud();
+    GameStateScreens* get_LevelUi();
     // The game mode's contraption being built, and its running machine.
     ContraptionController* GetGameModeValueA();
     ContraptionController* GetGameModeValueB();
