@@ -106,6 +106,14 @@ int LockedPartCount(Cobblecart::ContraptionController* machine)
 class GameLevelManagerStartup : public GameFlowStartup
 {
 protected:
+    // A shop panel of the test's own, waiting inactive, that the panel host opens from now on.
+    static Cobblecart::ShopPanel* UseTestShopPanel(Cobblecart::PanelHost* host, const char* name)
+    {
+        auto* shop = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        shop->SetActive(false);
+        host->panelObject = shop;
+        return Cobblecart::AddComponentTo<Cobblecart::ShopPanel>(shop);
+    }
     // The first level once more without the machine its last run kept, so that its tray holds
     // all its parts.
     static Cobblecart::LevelManager* LoadFirstLevelWithoutKeptMachine(Cobblecart::LevelManager* level)
@@ -175,12 +183,7 @@ TEST_F(GameLevelManagerStartup, AClosedRewardPanelHidesTheLevelUiWhileTheShopPan
     const ZizavEngine::Vector3 hostAt = host->get_transform()->get_position();
     const bool flag7 = Cobblecart::GameConfig::get_Flag7();
     Cobblecart::ShopPanel* panel = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        auto* shop = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RewardTestShop"));
-        shop->SetActive(false);
-        panel = Cobblecart::AddComponentTo<Cobblecart::ShopPanel>(shop);
-        host->panelObject = shop;
-    }));
+    ASSERT_TRUE(s_Harness->Step([&] { panel = UseTestShopPanel(host, "RewardTestShop"); }));
     ZizavEngine::GameObject* rewardScreen = ui->GetScreen(6);
     ASSERT_NE(nullptr, rewardScreen);
     const struct
@@ -231,10 +234,7 @@ TEST_F(GameLevelManagerStartup, AChoicesOfferHidesTheLevelUiUntilItsPanelClosesA
     Cobblecart::ShopPanel* panel = nullptr;
     System::String* text2 = Cobblecart::GameConfig::get_Settings()->Text2;
     ASSERT_TRUE(s_Harness->Step([&] {
-        auto* shop = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ChoiceTestShop"));
-        shop->SetActive(false);
-        panel = Cobblecart::AddComponentTo<Cobblecart::ShopPanel>(shop);
-        host->panelObject = shop;
+        panel = UseTestShopPanel(host, "ChoiceTestShop");
         slots = Cobblecart::SlotPanel::get_Instance();
     }));
     ASSERT_NE(nullptr, slots);
