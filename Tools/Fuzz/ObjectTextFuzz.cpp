@@ -25,6 +25,7 @@
 #include "Tools/Fuzz/FuzzTarget.h"
 
 #include <cstdlib>
+#include <new>
 #include <string>
 
 namespace objecttextfuzz
@@ -149,6 +150,8 @@ public:
     ZizavEngine::GameObject* other = nullptr;
 };
 
+// In static data, which the collector scans: the world holds script objects.
+alignas(ObjectTextFuzzWorld) unsigned char s_WorldStorage[sizeof(ObjectTextFuzzWorld)];
 ObjectTextFuzzWorld* s_World = nullptr;
 } // namespace
 
@@ -159,7 +162,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     do2rur_init("DO2RUR Root Domain");
     RegisterGameScripts();
     objecttextfuzz::RegisterObjectTextFuzz();
-    s_World = new ObjectTextFuzzWorld;
+    s_World = new (s_WorldStorage) ObjectTextFuzzWorld;
     s_World->Start();
     s_World->MakeCrate();
     if (s_World->probes[0] == nullptr || s_World->probes[1] == nullptr || s_World->target == nullptr || s_World->other == nullptr)
