@@ -17,6 +17,7 @@ inline constexpr float kVoiceFrequencies[8] = {330.0f, 520.0f, 392.0f, 440.0f, 2
 inline constexpr const char* kImpactEffect = "CharacterImpact";
 inline constexpr const char* kDrivenEffect = "CharacterDriven";
 inline constexpr const char* kShockEffect = "CharacterShock";
+inline constexpr const char* kScaredImpactEffect = "CharacterScaredImpact";
 inline constexpr float kFallSpeed = 6.0f;
 inline constexpr float kSpeedLow = 2.0f;
 inline constexpr float kSpeedHigh = 9.0f;

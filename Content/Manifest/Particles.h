@@ -34,11 +34,13 @@ inline constexpr Effect kEffects[] = {
     {"CaptureEffect", 0.8f, 30, 15.0f, 0.5f, 1.0f, 1.5f, 3.0f, 0.1f, 0.0f, {1.0f, 0.9f, 0.3f, 1.0f}, 0.0f, false},
     {"BoostVisual", 1.0f, 0, 40.0f, 0.2f, 0.4f, 2.0f, 3.0f, 0.12f, 0.0f, {1.0f, 0.5f, 0.1f, 1.0f}, 0.0f, true},
     {"PickupSparkle", 0.6f, 24, 0.0f, 0.4f, 0.8f, 1.0f, 2.5f, 0.06f, 0.1f, {1.0f, 0.95f, 0.6f, 1.0f}, 0.0f, false},
-    // The machine's character: dust of a hard knock, sweat while it drives the machine alone, and
-    // sparks of a shock, whose rate the character sets as the shock fades.
+    // The machine's character: dust of a hard knock, sweat while it drives the machine alone,
+    // sparks of a shock, whose rate the character sets as the shock fades, and drops of a fright.
     {"CharacterImpact", 0.3f, 10, 0.0f, 0.3f, 0.5f, 1.0f, 2.0f, 0.1f, 0.6f, {0.8f, 0.74f, 0.62f, 0.8f}, 0.0f, false},
     {"CharacterDriven", 1.0f, 0, 6.0f, 0.3f, 0.6f, 0.5f, 1.2f, 0.06f, 0.8f, {0.6f, 0.85f, 1.0f, 0.9f}, 0.0f, true},
     {"CharacterShock", 1.0f, 0, 4.0f, 0.2f, 0.5f, 1.0f, 2.0f, 0.07f, 0.2f, {1.0f, 1.0f, 0.5f, 1.0f}, 0.0f, true},
+    // Pale drops the frightened character throws off at a knock.
+    {"CharacterScaredImpact", 0.3f, 12, 0.0f, 0.3f, 0.6f, 1.5f, 3.0f, 0.06f, 0.8f, {0.7f, 0.85f, 1.0f, 0.9f}, 0.0f, false},
     // The sparkler's sparks and smoke while it is on.
     {"SparklerSparks", 1.0f, 0, 30.0f, 0.2f, 0.4f, 1.5f, 3.0f, 0.06f, 0.4f, {1.0f, 0.85f, 0.3f, 1.0f}, 0.0f, true},
     {"SparklerSmoke", 1.0f, 0, 6.0f, 0.6f, 1.0f, 0.4f, 0.8f, 0.2f, -0.05f, {0.7f, 0.7f, 0.72f, 0.5f}, 0.0f, true},

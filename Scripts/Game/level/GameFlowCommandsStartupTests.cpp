@@ -806,11 +806,11 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
     Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
     ASSERT_NE(nullptr, reporter);
     System::String* continued = System::String::New(Manifest::Achievements::kContinueRun);
-    ASSERT_NE(nullptr, level->get_Hud());
+    ASSERT_NE(nullptr, level->get_LevelUi());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::LevelOverlay::Hide(level); }));
-    ASSERT_FALSE(level->get_Hud()->get_gameObject()->get_activeSelf());
+    ASSERT_FALSE(level->get_LevelUi()->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { level->ContinueRun(); }));
-    EXPECT_TRUE(level->get_Hud()->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(level->get_LevelUi()->get_gameObject()->get_activeSelf());
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     EXPECT_EQ(100.0, reporter->GetProgress(continued));
 
@@ -938,10 +938,19 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
         level->OnAppPause(false);
     }));
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    // Nor while the panel host's panel is up.
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    ASSERT_NE(nullptr, host);
     ASSERT_TRUE(s_Harness->Step([&] {
         ads.ReportState(Cobblecart::AdPlacements::kP2, 0);
+        ZizavEngine::GameObject* hostPanel = host->panelObject;
+        host->panelObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("OpenPanel"));
         level->OnAppPause(false);
+        ZizavEngine::Object::Destroy(host->panelObject);
+        host->panelObject = hostPanel;
     }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] { level->OnAppPause(false); }));
     EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }));
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());

@@ -4,6 +4,7 @@
 // screen leads to the second level; every level of the episode reaches its goal with its
 // stored solution. Runs in a process of its own (the engine starts once); the progress over new
 // starts of the player is GameFlowRestartStartupTests.cpp's, one process per phase.
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/common/TimeFormatter.h"
 #include "Content/Manifest/Level.h"
@@ -1133,6 +1134,17 @@ TEST_F(GameFlowStartup, HiddenItemsComeBackWhereTheyLayUntilFoundAndABadStoredLa
     Cobblecart::LevelManager* level = LoadLevel(1);
     ASSERT_NE(nullptr, level);
     EXPECT_TRUE(level->ShowsExtras());
+    // A cake race on the same level offers no extras and has every switch on.
+    {
+        Cobblecart::GameMode* mode = level->gameMode;
+        level->allowFeature2 = false;
+        EXPECT_FALSE(level->IsFeature2Allowed());
+        level->gameMode = plat::do2rur::New<Cobblecart::CakeRaceMode>(level);
+        EXPECT_FALSE(level->ShowsExtras());
+        EXPECT_TRUE(level->IsFeature1Allowed() && level->IsFeature2Allowed() && level->IsFeature3Allowed());
+        level->gameMode = mode;
+        level->allowFeature2 = true;
+    }
     EXPECT_EQ(-1, level->hiddenItemCount);
     EXPECT_EQ(3, level->GetHiddenItemCount());
     level->hiddenItemCount = 0;

@@ -464,6 +464,8 @@ TEST_F(GameLevelDataStartup, ATextStopsAtItsFirstFaultAndNamesIt)
             // An element index below zero is outside the list, for values and for objects filled.
             {"\t\tList numbers\n\t\t\tint size = 0\n\t\t\tElement -1\n\t\t\t\tint data = 5\n", "ArgumentOutOfRangeException: List element -1 is outside the list (0 elements).", 1},
             {"\t\tList items\n\t\t\tint size = 0\n\t\t\tElement -1\n\t\t\t\tStruct data\n\t\t\t\tint weight = 3\n", "ArgumentOutOfRangeException: List element -1 is outside the list (0 elements).", 1},
+            // A size below zero empties the list and stops the text.
+            {"\t\tList numbers\n\t\t\tint size = -1\n", "ArgumentOutOfRangeException: A list cannot be trimmed below zero elements.", 1},
             // A list element's value of a kind its element type cannot hold.
             {"\t\tList numbers\n\t\t\tint size = 0\n\t\t\tElement 0\n\t\t\t\tPPtr data = 0\n", "ArgumentException: A value of type 'ZizavEngine.GameObject' cannot be stored in 'numbers' of type 'System.Int32'.", 1},
             {"\t\tList labels\n\t\t\tint size = 0\n\t\t\tElement 0\n\t\t\t\tStruct data\n\t\t\t\t\tint x = 1\n", "ArgumentException: A structure cannot be read as a value of type 'System.String'.", 1},

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/Config.h"
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Scripts/Engine/Resources.h"
@@ -107,6 +108,14 @@ int LockedPartCount(Cobblecart::ContraptionController* machine)
 class GameLevelManagerStartup : public GameFlowStartup
 {
 protected:
+    // A shop panel of the test's own, waiting inactive, that the panel host opens from now on.
+    static Cobblecart::ShopPanel* UseTestShopPanel(Cobblecart::PanelHost* host, const char* name)
+    {
+        auto* shop = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+        shop->SetActive(false);
+        host->panelObject = shop;
+        return Cobblecart::AddComponentTo<Cobblecart::ShopPanel>(shop);
+    }
     // The first level once more without the machine its last run kept, so that its tray holds
     // all its parts.
     static Cobblecart::LevelManager* LoadFirstLevelWithoutKeptMachine(Cobblecart::LevelManager* level)
@@ -168,7 +177,7 @@ TEST_F(GameLevelManagerStartup, AClosedRewardPanelHidesTheLevelUiWhileTheShopPan
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
-    Cobblecart::GameStateScreens* ui = level->get_Hud();
+    Cobblecart::GameStateScreens* ui = level->get_LevelUi();
     ASSERT_NE(nullptr, ui);
     Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_NE(nullptr, host);
@@ -176,12 +185,7 @@ TEST_F(GameLevelManagerStartup, AClosedRewardPanelHidesTheLevelUiWhileTheShopPan
     const ZizavEngine::Vector3 hostAt = host->get_transform()->get_position();
     const bool flag7 = Cobblecart::GameConfig::get_Flag7();
     Cobblecart::ShopPanel* panel = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        auto* shop = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RewardTestShop"));
-        shop->SetActive(false);
-        panel = Cobblecart::AddComponentTo<Cobblecart::ShopPanel>(shop);
-        host->panelObject = shop;
-    }));
+    ASSERT_TRUE(s_Harness->Step([&] { panel = UseTestShopPanel(host, "RewardTestShop"); }));
     ZizavEngine::GameObject* rewardScreen = ui->GetScreen(6);
     ASSERT_NE(nullptr, rewardScreen);
     const struct
@@ -212,6 +216,58 @@ TEST_F(GameLevelManagerStartup, AClosedRewardPanelHidesTheLevelUiWhileTheShopPan
         ZizavEngine::Object::Destroy(panel->get_gameObject());
         host->panelObject = hostPanel;
         host->get_transform()->set_position(hostAt);
+    }));
+}
+
+// A power-up's offer opens the shop panel at the choice's page with the level UI hidden; its close
+// brings the level UI back and sets the slot panel's first slot hidden and active. The kiosk text
+// opens nothing.
+TEST_F(GameLevelManagerStartup, AChoicesOfferHidesTheLevelUiUntilItsPanelClosesAndResetsTheFirstSlot)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameStateScreens* ui = level->get_LevelUi();
+    ASSERT_NE(nullptr, ui);
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    ASSERT_NE(nullptr, host);
+    ZizavEngine::GameObject* hostPanel = host->panelObject;
+    Cobblecart::SlotPanel* slots = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    System::String* text2 = Cobblecart::GameConfig::get_Settings()->Text2;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel = UseTestShopPanel(host, "ChoiceTestShop");
+        slots = Cobblecart::SlotPanel::get_Instance();
+    }));
+    ASSERT_NE(nullptr, slots);
+    const struct
+    {
+        const char* text2;
+        bool opens;
+    } cases[] = {{Manifest::Config::kText2FixedValue, false}, {"", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text2);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New(c.text2);
+            slots->SetSlotState(0, true, false);
+            level->OpenPanelForChoice(Manifest::Level::kFirstOfferChoice + 1);
+        }));
+        EXPECT_EQ(c.opens, panel->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(!c.opens, ui->get_gameObject()->get_activeSelf());
+        EXPECT_TRUE(slots->GetSlotShown(0));
+        if (!c.opens)
+            continue;
+        ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_TRUE(ui->get_gameObject()->get_activeSelf());
+        EXPECT_FALSE(slots->GetSlotShown(0));
+        EXPECT_TRUE(slots->GetSlotActive(0));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameConfig::get_Settings()->Text2 = text2;
+        ZizavEngine::Object::Destroy(panel->get_gameObject());
+        host->panelObject = hostPanel;
     }));
 }
 

@@ -43,6 +43,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/results/UnlockHintPopup.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/VariantSet.h"
@@ -125,6 +126,11 @@ void LevelManager::Start()
         introDuration = kDefaultIntroDuration;
     if (introSpeed <= 0.0f)
         introSpeed = 1.0f;
+    InitializeLevel();
+}
+
+void LevelManager::InitializeLevel()
+{
     if (gameMode == nullptr)
         gameMode = CreateGameMode();
     deliveryIndex = -1;
@@ -137,6 +143,7 @@ void LevelManager::Start()
     // screen's cell markers follow the grid, so it comes after.
     gameMode->Init(this);
     gameMode->OnInitialized();
+    LevelOverlay::Create();
     BuildScreen();
     gameMode->OnLevelUiReady();
     LoadDefaultLayout();
@@ -219,25 +226,36 @@ void LevelManager::OnRewardPanelClosed(System::Object* value)
 {
     if (!GameConfig::get_Flag7())
         return;
-    GameStateScreens* ui = get_Hud();
+    GameStateScreens* ui = get_LevelUi();
     GameObject* rewardPanel = ui != nullptr ? ui->GetScreen(kRewardPanelScreen) : nullptr;
     rewardPanelFlag = IsAlive(rewardPanel) && rewardPanel->get_activeSelf();
+    auto* page = plat::do2rur::As<System::String>(value);
+    OpenPanelOverLevelUi(ZizavEngine::Events::ZizavAction<>::Bind<&LevelManager::ShowLevelUi>(this), page != nullptr ? page : System::String::New(""));
+}
+
+void LevelManager::OpenPanelOverLevelUi(ZizavEngine::Events::ZizavAction<>* onClose, System::String* page)
+{
     LevelOverlay::Hide(this);
     PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
-    auto* restore = ZizavEngine::Events::ZizavAction<>::Bind<&LevelManager::ShowLevelUi>(this);
     // Without a panel to open nothing would run the callback: the level UI comes back at once.
     if (host == nullptr || !host->HasPanel())
     {
-        restore->Invoke();
+        onClose->Invoke();
         return;
     }
-    auto* page = plat::do2rur::As<System::String>(value);
-    host->ForwardToPanel(restore, page != nullptr ? page : System::String::New(""));
+    host->ForwardToPanel(onClose, page);
 }
 
 void LevelManager::ShowLevelUi()
 {
     LevelOverlay::Show(this);
+}
+
+void LevelManager::OnChoicePanelClosed()
+{
+    ShowLevelUi();
+    if (SlotPanel* slots = SlotPanel::get_Instance(); IsAlive(slots))
+        slots->SetSlotState(0, false, true);
 }
 
 void LevelManager::PlaceOnGround()
@@ -247,7 +265,12 @@ void LevelManager::PlaceOnGround()
 
 void LevelManager::OnAppPause(bool paused)
 {
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
+    GameObject* panel = host != nullptr ? host->panelObject : nullptr;
     if (paused)
+        return;
+    // A player coming back to an open panel finds it as he left it.
+    if (IsAlive(panel) && panel->get_activeInHierarchy())
         return;
     // Back from an advertisement the level is left as the advertisement's end leaves it.
     if ((gameState == kStateRunning || gameState == kStateBuilding) && !AdPlacements::IsAnyShowing())
@@ -606,15 +629,15 @@ void LevelManager::OpenPanelForChoice(std::int32_t choice)
         return;
     const std::int32_t page = choice - Manifest::Level::kFirstOfferChoice;
     const bool named = page >= 0 && page < static_cast<std::int32_t>(std::size(Manifest::Level::kOfferPanelNames));
-    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance())
-        host->ForwardToPanel(nullptr, System::String::New(named ? Manifest::Level::kOfferPanelNames[page] : ""));
+    OpenPanelOverLevelUi(ZizavEngine::Events::ZizavAction<>::Bind<&LevelManager::OnChoicePanelClosed>(this),
+        System::String::New(named ? Manifest::Level::kOfferPanelNames[page] : ""));
 }
 
-GameStateScreens* LevelManager::get_Hud()
+GameStateScreens* LevelManager::get_LevelUi()
 {
-    if (!IsAlive(hud))
-        hud = plat::do2rur::As<GameStateScreens>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<GameStateScreens>()));
-    return hud;
+    if (!IsAlive(levelUi))
+        levelUi = plat::do2rur::As<GameStateScreens>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<GameStateScreens>()));
+    return levelUi;
 }
 
 bool LevelManager::IsCellBuildable(std::int32_t column, std::int32_t row)

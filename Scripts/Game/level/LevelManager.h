@@ -20,6 +20,11 @@ class AudioSource;
 class Collider;
 class ParticleSystem;
 class Texture;
+namespace Events
+{
+template<class... A>
+class ZizavAction;
+}
 }
 
 // The level object: it carries the level's data (its own, or the level flow's current level
@@ -431,7 +436,7 @@ public:
     DO2RUR_FIELD(Public, bool, hasLevelExtension)
     DO2RUR_FIELD(Private, ViewModeController*, levelExtension)
     // The level's screens over its camera, found on first use (they may be hidden then).
-    DO2RUR_FIELD(Private, GameStateScreens*, hud)
+    DO2RUR_FIELD(Private, GameStateScreens*, levelUi)
     // How a page book opens in this level: a special book, or at the page object the level
     // code set (cleared by the book once read), else at the episode's page object.
     DO2RUR_FIELD(Public, bool, specialBook)
@@ -465,6 +470,9 @@ public:
     DO2RUR_METHOD(Ctor)
     void Start();
     DO2RUR_METHOD(Start)
+    // The level start proper, once per level scene: the game mode, the level's build, its
+    // screens and objects, the intro, the interstitial, the music and the started event.
+    void InitializeLevel();
     void Update();
     DO2RUR_METHOD(Update)
     void OnDestroy();
@@ -573,7 +581,7 @@ public:
     static bool AreAvailableLevelsCompleted();
     ContraptionController* get_Contraption() { return contraption; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
-    GameStateScreens* get_Hud();
+    GameStateScreens* get_LevelUi();
     // The game mode's contraption being built, and its running machine.
     ContraptionController* GetGameModeValueA();
     ContraptionController* GetGameModeValueB();
@@ -679,12 +687,15 @@ public:
     // A goal item's pick-up has ended.
     void NotifyGoalCollected() { ++goalItemsCollected; }
     std::int32_t get_GoalItemsCollected() { return goalItemsCollected; }
-    bool IsFeature1Allowed() { return allowFeature1; }
-    bool IsFeature2Allowed() { return allowFeature2; }
-    bool IsFeature3Allowed() { return allowFeature3; }
+    // The level's switches; a cake race has every one on.
+    bool IsFeature1Allowed() { return allowFeature1 || IsCakeRace(); }
+    bool IsFeature2Allowed() { return allowFeature2 || IsCakeRace(); }
+    bool IsFeature3Allowed() { return allowFeature3 || IsCakeRace(); }
     // Whether the level UI and the modes offer their extras: not on the episode's first level,
-    // outside an episode, nor on a custom level.
+    // outside an episode, on a custom level, nor in a cake race.
     bool ShowsExtras();
+    // The level's game mode is the cake-race mode.
+    bool IsCakeRace();
     // An episode level that allows parts of the type.
     bool RequiresPartType36() { return !get_IsCustomLevel() && GetPartAllowance(36) > 0; }
     bool RequiresPartType42() { return !get_IsCustomLevel() && GetPartAllowance(42) > 0; }
@@ -747,6 +758,10 @@ private:
     // The ad reward screen of the level UI, whose state the reward panel flag keeps.
     static constexpr std::int32_t kRewardPanelScreen = 6;
     void ShowLevelUi();
+    // Hides the level UI while the panel host's panel is up at the page; the callback runs when
+    // it closes (at once without a panel).
+    void OpenPanelOverLevelUi(ZizavEngine::Events::ZizavAction<>* onClose, System::String* page);
+    void OnChoicePanelClosed();
     void ReportWithStoredParameters(std::int32_t which);
     void ReportCounter(std::int32_t letter);
     void ApplyLevelRecord(LevelRecord* record);

@@ -9,6 +9,7 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/collectibles/HiddenItem.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -27,6 +28,10 @@ using ZizavEngine::GameObject;
 
 void LevelManager::Ctor()
 {
+    introDuration = 5.0f;
+    customFlightTime = 0.03f;
+    customRigTime = 0.2f;
+    deliveryIndex = -1;
     hiddenItemCount = -1;
     allowFeature1 = true;
     allowFeature2 = true;
@@ -40,7 +45,12 @@ bool LevelManager::ShowsExtras()
     if (flow == nullptr || get_IsCustomLevel())
         return false;
     const std::int32_t episode = flow->get_CurrentEpisodeIndex();
-    return episode != -1 && !(episode == 0 && flow->get_CurrentLevelIndex() == 0);
+    return episode != -1 && !(episode == 0 && flow->get_CurrentLevelIndex() == 0) && !IsCakeRace();
+}
+
+bool LevelManager::IsCakeRace()
+{
+    return plat::do2rur::As<CakeRaceMode>(gameMode) != nullptr;
 }
 
 void LevelCatalog::Ctor()

@@ -254,8 +254,11 @@ struct ApplierRawList
     std::int32_t Count() const { return Size(); }
     std::int32_t Capacity() const { return Items() != nullptr ? static_cast<std::int32_t>(do2rur_array_length(Items())) : 0; }
     char* Slot(std::int32_t index) const { return reinterpret_cast<char*>(Items()) + plat::do2rur::layout::kArrayDataOffset + elementSize * static_cast<std::size_t>(index); }
+    // A size below zero trims the list empty, then asks for one removal too many.
     void RemoveLast()
     {
+        if (Count() == 0)
+            ApplierRaise("ArgumentOutOfRangeException", "A list cannot be trimmed below zero elements.");
         --Size();
         std::memset(Slot(Size()), 0, elementSize);
         ++Version();

@@ -227,8 +227,18 @@ void CharacterPart::OnCollisionEnter(ZizavEngine::Collision* collision)
     if (collision == nullptr)
         return;
     const Vector3 v = collision->get_relativeVelocity();
-    if (std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) > 2.0f && IsAlive(impactParticles))
+    const float s = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (s >= kHardHitSpeed)
+    {
+        StartCoroutine(ShowExpressionFor(kShock, 1.0f));
+        if (IsAlive(shockParticles))
+            shockParticles->Play(true);
+        shockTimer = 4.0f;
+    }
+    if (s > 2.0f && IsAlive(impactParticles))
         impactParticles->Play(true);
+    if (currentExpression == kFast && IsAlive(scaredImpactParticles))
+        scaredImpactParticles->Play(true);
 }
 
 bool CharacterPart::MachineRunning()
@@ -275,8 +285,8 @@ void CharacterPart::Update()
         faceEffect->SetEyeTarget(Vector2 {gaze.x + ZizavEngine::Mathf::PerlinNoise(t * 0.75f, 0.0f) * 0.2f - 0.1f, gaze.y + ZizavEngine::Mathf::PerlinNoise(0.0f, t * 0.75f) * 0.2f - 0.1f});
     // A blink shows its face for one frame; then the expression's face is back (the speed face
     // alone would keep the eyes shut while the expression stays the same).
-    if (blinkedThisFrame && IsAlive(faceSelector) && currentExpression >= 0 && currentExpression < kExpressionCount)
-        faceSelector->SelectByName(CharacterNames::kFaceNames[currentExpression]);
+    if (const char* name = ExpressionSpriteName(currentExpression); blinkedThisFrame && name != nullptr && IsAlive(faceSelector))
+        faceSelector->SelectByName(name);
     blinkedThisFrame = false;
     blinkTimer -= delta;
     if (blinkTimer <= 0.0f)
@@ -397,8 +407,8 @@ void CharacterPart::SetExpression(std::int32_t kind)
 {
     if (kind == currentExpression)
         return;
-    if (kind >= 0 && kind < kExpressionCount && IsAlive(faceSelector))
-        faceSelector->SelectByName(CharacterNames::kFaceNames[kind]);
+    if (const char* name = ExpressionSpriteName(kind); name != nullptr && IsAlive(faceSelector))
+        faceSelector->SelectByName(name);
     if (InLevelRun())
         PlayVoice(kind);
     expressionTime = ZizavEngine::Time::get_time();
@@ -492,18 +502,34 @@ void CharacterPart::CopyFilters(ZizavEngine::GameObject* voice)
         }
 }
 
-void CharacterPart::PlayExpression(std::int32_t kind, float seconds)
+const char* CharacterPart::ExpressionSpriteName(std::int32_t code)
 {
-    StartCoroutine(ExpressionRoutine(kind, seconds));
+    return code >= 0 && code < kExpressionCount ? CharacterNames::kFaceNames[code] : nullptr;
 }
 
-plat::do2rur::Iterator CharacterPart::ExpressionRoutine(std::int32_t kind, float seconds)
+void CharacterPart::PlayExpression(std::int32_t kind, float seconds)
+{
+    StartCoroutine(ShowExpressionThenRestore(kind, seconds, kNeutral));
+}
+
+void CharacterPart::ShowExpressionBriefly(std::int32_t code, std::int32_t restoreCode)
+{
+    StartCoroutine(ShowExpressionThenRestore(code, 1.0f, restoreCode));
+}
+
+plat::do2rur::Iterator CharacterPart::ShowExpressionFor(std::int32_t code, float seconds)
+{
+    return ShowExpressionThenRestore(code, seconds, kKeepExpression);
+}
+
+plat::do2rur::Iterator CharacterPart::ShowExpressionThenRestore(std::int32_t code, float seconds, std::int32_t restoreCode)
 {
     expressionBusy = true;
-    SetExpression(kind);
+    SetExpression(code);
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(seconds);
-    SetExpression(kNeutral);
     expressionBusy = false;
+    if (restoreCode != kKeepExpression)
+        SetExpression(restoreCode);
 }
 
 void CharacterPart::UpdateMood()
