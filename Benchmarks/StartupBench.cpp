@@ -161,10 +161,20 @@ void MeasureBareContext()
 // The most of each file read so far, at most its size.
 std::map<std::string, uint64_t> s_DataLoaded;
 
+// This program's own records go through the engine's allocator too (its global operator new):
+// kept aside from the counts, or every level's span records show as the engine's growth.
+template<class T>
+T KeptAside(const T& recorded)
+{
+    const labelcounts::Uncounted aside;
+    return T(recorded);
+}
+
 void NoteMemory(const std::string& where, const std::vector<workclock::Read>& reads)
 {
     if (!s_Memory)
         return;
+    const labelcounts::Uncounted aside;
     for (const workclock::Read& read : reads)
     {
         std::error_code error;
@@ -216,8 +226,9 @@ std::vector<replay::Draw> s_DrawHistory;
 void BeginSpan()
 {
     replay::Hook();
-    for (replay::Draw& draw : replay::TakeDraws())
-        s_DrawHistory.push_back(std::move(draw));
+    const std::vector<replay::Draw> taken = KeptAside(replay::TakeDraws());
+    const labelcounts::Uncounted aside;
+    s_DrawHistory.insert(s_DrawHistory.end(), taken.begin(), taken.end());
     workclock::Reset();
     workclock::ClearRecord();
     workclock::SetRecording(true);
@@ -226,12 +237,14 @@ void BeginSpan()
 void EndSpan(Span& span, double seconds)
 {
     span.seconds = seconds;
+    // The recorders' originals are the engine's and free their counts; the copies kept are not.
+    span.draws = KeptAside(replay::TakeDraws());
+    const labelcounts::Uncounted aside;
     for (int kind = 0; kind < workclock::kKindCount; ++kind)
         span.work[kind] = workclock::Seconds(workclock::Kind(kind));
     span.reads = workclock::RecordedReads();
     span.programs = workclock::RecordedPrograms();
     span.uploads = workclock::RecordedTextureUploads();
-    span.draws = replay::TakeDraws();
     const std::vector<double> times = workclock::FirstDrawTimes();
     for (size_t i = 0; i < span.draws.size() && i < times.size(); ++i)
         span.draws[i].seconds = times[i];
@@ -377,8 +390,12 @@ struct Player
             EndSpan(span, Now() - start);
             span.frames = frames;
             System::String* name = level->GetLevelName();
-            levelNames.push_back(name != nullptr ? name->ToUtf8() : std::string("?"));
+            {
+                const labelcounts::Uncounted aside;
+                levelNames.push_back(name != nullptr ? name->ToUtf8() : std::string("?"));
+            }
             NoteMemory("in level " + std::to_string(index) + " " + levelNames.back(), span.reads);
+            const labelcounts::Uncounted aside;
             levels.push_back(std::move(span));
             previous = level;
         }

@@ -93,7 +93,7 @@ void Disable()
 
 void Added(const void* block, size_t size, MemLabelId label)
 {
-    if (block == nullptr || label < 0 || label >= kMemLabelCount)
+    if (block == nullptr || label < 0 || label >= kMemLabelCount || t_UncountedDepth > 0)
         return;
     const uintptr_t key = reinterpret_cast<uintptr_t>(block);
     const uint64_t value = uint64_t(size) << 16 | uint64_t(label);

@@ -22,6 +22,16 @@ inline bool Enabled()
 {
     return g_Enabled.load(std::memory_order_relaxed);
 }
+// While one lives on a thread, the blocks that thread makes are not counted (nor their frees):
+// for what a measuring program keeps of its own, which the engine's figures must not include.
+inline thread_local int t_UncountedDepth = 0;
+struct Uncounted
+{
+    Uncounted() { ++t_UncountedDepth; }
+    ~Uncounted() { --t_UncountedDepth; }
+    Uncounted(const Uncounted&) = delete;
+    Uncounted& operator=(const Uncounted&) = delete;
+};
 void Added(const void* block, size_t size, MemLabelId label);
 // False when the block was not counted; else its size and label.
 bool Removed(const void* block, size_t* size = nullptr, MemLabelId* label = nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace
@@ -89,5 +90,43 @@ TEST(LabelCounts, TheManagerCountsABlockUnderItsOwnLabelWhateverLabelFreesIt)
     void* scratch = GetMemoryManager().Allocate(64, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
     EXPECT_EQ(temp, labelcounts::Bytes(kMemTempAlloc));
     GetMemoryManager().Deallocate(scratch, kMemTempAlloc);
+}
+
+// A measuring program's own records are made inside the scope: neither they nor their frees move
+// the counts, while blocks made outside it and freed inside still leave them; another thread
+// counts as before.
+TEST(LabelCounts, BlocksMadeInAnUncountedScopeAreNotCountedNorTheirFrees)
+{
+    const CountsOn on;
+    const int64_t before = labelcounts::Bytes(kMemNewDelete);
+    const int64_t blocks = labelcounts::Blocks(kMemNewDelete);
+    auto* counted = new std::vector<char>(3000);
+    EXPECT_EQ(before + 3000 + int64_t(sizeof(std::vector<char>)), labelcounts::Bytes(kMemNewDelete));
+    std::vector<std::vector<char>*> aside;
+    {
+        const labelcounts::Uncounted scope;
+        for (int i = 0; i < 20; ++i)
+            aside.push_back(new std::vector<char>(5000));
+        void* raw = GetMemoryManager().Allocate(700, 16, kMemSerialization, 0, __FILE__, __LINE__);
+        EXPECT_FALSE(labelcounts::Removed(raw));
+        GetMemoryManager().Deallocate(raw, kMemSerialization);
+        std::thread([] {
+            const int64_t other = labelcounts::Bytes(kMemSerialization);
+            void* block = GetMemoryManager().Allocate(900, 16, kMemSerialization, 0, __FILE__, __LINE__);
+            EXPECT_EQ(other + 900, labelcounts::Bytes(kMemSerialization));
+            GetMemoryManager().Deallocate(block, kMemSerialization);
+        }).join();
+        EXPECT_EQ(before + 3000 + int64_t(sizeof(std::vector<char>)), labelcounts::Bytes(kMemNewDelete));
+        delete counted;
+        EXPECT_EQ(before, labelcounts::Bytes(kMemNewDelete));
+    }
+    for (std::vector<char>* block : aside)
+        delete block;
+    EXPECT_EQ(before, labelcounts::Bytes(kMemNewDelete));
+    EXPECT_EQ(blocks, labelcounts::Blocks(kMemNewDelete));
+    // Counted again once the scope has ended.
+    auto* later = new std::vector<char>(64);
+    EXPECT_EQ(before + 64 + int64_t(sizeof(std::vector<char>)), labelcounts::Bytes(kMemNewDelete));
+    delete later;
 }
 }

@@ -181,5 +181,45 @@ TEST_F(LevelMemoryStartup, AnotherLevelLeavesNoneOfTheLastLevelsGoalLooks)
         EXPECT_EQ(1, std::count(looks.begin(), looks.end(), std::string("ObjectivesLook") + Manifest::Objectives::kVariantSuffix + "3"));
     }
 }
+
+// Every level of the episode in turn, as the start-up benchmark's memory run plays them, keeping
+// each level's object names the way a measuring program keeps its records (aside from the
+// counts): after each load's sweep the engine's NewDelete bytes stay near the first level's, so
+// neither the engine nor the measuring keeps a share of every level played.
+TEST_F(LevelMemoryStartup, EveryLevelInTurnLeavesTheNewDeleteBytesNearTheFirstLevels)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    int count = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { count = Flow()->get_LevelCount(); }));
+    ASSERT_GT(count, 3);
+    std::vector<std::vector<std::string>> kept;
+    int64_t first = 0;
+    int64_t most = 0;
+    labelcounts::Enable();
+    for (int index = 0; index < count; ++index)
+    {
+        SCOPED_TRACE(index);
+        ASSERT_NE(nullptr, LoadLevel(index));
+        CountAfterSweep();
+        EXPECT_TRUE(s_Harness->Step([&] {
+            dynamic_array<Object*> all(kMemTempAlloc);
+            Object::FindObjectsOfType(TypeOf<Object>(), all);
+            const labelcounts::Uncounted aside;
+            std::vector<std::string>& names = kept.emplace_back();
+            for (Object* object : all)
+                names.emplace_back(std::string(object->GetRuntimeType()->className) + " " + object->GetName());
+        }));
+        const int64_t bytes = labelcounts::Bytes(kMemNewDelete);
+        std::printf("level %d: NewDelete %lld bytes in %lld blocks\n", index, static_cast<long long>(bytes),
+            static_cast<long long>(labelcounts::Blocks(kMemNewDelete)));
+        if (index == 0)
+            first = bytes;
+        most = std::max(most, bytes - first);
+    }
+    labelcounts::Disable();
+    // The levels differ in what they load (the last ones some 60 KB more than the first); the
+    // names kept are some 450 KB a level.
+    EXPECT_LT(most, 160 * 1024);
+}
 }
 }
