@@ -123,7 +123,7 @@ void CharacterPart::LoadDistances()
     distanceAlone = GameProgress::GetFloat(CharacterNames::kDistanceAloneKey, 0.0f);
 }
 
-void CharacterPart::EnsureRigidbody()
+void CharacterPart::SetUpBody()
 {
     BasePart::EnsureRigidbody();
     if (ZizavEngine::Rigidbody* rigidbody = GetBody(); IsAlive(rigidbody))
@@ -213,10 +213,13 @@ void CharacterPart::ConfigurePhysics()
     BasePart::ConfigurePhysics();
 }
 
-void CharacterPart::ApplyBlast(Vector3 point, std::int32_t)
+void CharacterPart::ApplyBlast(Vector3 point, std::int32_t strength)
 {
     if (CharacterDistance(point, get_transform()->get_position()) > 1.5f)
         return;
+    // The joints that hold it to the machine go; only a part that was held is let go.
+    if (ContraptionController* owner = get_Contraption(); IsAlive(owner) && owner->DestroyJointsOf(this) > 0)
+        Break(static_cast<float>(strength), true);
     if (ZizavEngine::Rigidbody* rigidbody = GetBody(); IsAlive(rigidbody))
         rigidbody->set_collisionDetectionMode(kContinuousDetection);
 }
@@ -278,6 +281,11 @@ void CharacterPart::TuneDrag()
 
 void CharacterPart::Update()
 {
+    UpdateCharacter();
+}
+
+void CharacterPart::UpdateCharacter()
+{
     UpdateMood();
     const float t = ZizavEngine::Time::get_time();
     const float delta = ZizavEngine::Time::get_deltaTime();
@@ -331,7 +339,7 @@ void CharacterPart::Update()
 
     ContraptionController* machine = get_Contraption();
     const std::int32_t component = get_ConnectedComponentIndex();
-    if (!machine->GetComponentFlag(component) && machine->ComponentHasActiveConsumer(component))
+    if (!machine->GetComponentFlag(component) && machine->IsComponentDriven(component))
     {
         Breathe();
         if (IsAlive(drivenParticles) && !drivenParticles->get_isPlaying())
