@@ -80,7 +80,7 @@ void SetEmissionRate(ZizavEngine::ParticleSystem* system, float rate)
 
 void CharacterPart::Ctor()
 {
-    BasePart::Ctor();
+    TypeTenPart::Ctor();
     breathTime = 0.5f;
     voicePitch = 1.0f;
 }
