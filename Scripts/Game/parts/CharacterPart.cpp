@@ -425,14 +425,14 @@ void CharacterPart::SetExpression(std::int32_t kind)
 
 void CharacterPart::PlayVoice(std::int32_t kind)
 {
-    if (kind < 0 || voiceSetSizes == nullptr || kind >= voiceSetSizes->Length() || voiceSources == nullptr)
-        return;
     std::int32_t first = 0;
-    for (std::int32_t i = 0; i < kind; ++i)
-        first += (*voiceSetSizes)[i];
-    const std::int32_t count = std::min((*voiceSetSizes)[kind], voiceSources->Length() - first);
-    if (count <= 0)
-        return;
+    std::int32_t count = 0;
+    if (kind >= 0 && voiceSetSizes != nullptr && kind < voiceSetSizes->Length() && voiceSources != nullptr)
+    {
+        for (std::int32_t i = 0; i < kind; ++i)
+            first += (*voiceSetSizes)[i];
+        count = std::max(0, std::min((*voiceSetSizes)[kind], voiceSources->Length() - first));
+    }
     plat::do2rur::Array<ZizavEngine::AudioSource*>* set = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(count);
     for (std::int32_t i = 0; i < count; ++i)
     {
@@ -440,10 +440,11 @@ void CharacterPart::PlayVoice(std::int32_t kind)
         if (IsAlive((*set)[i]))
             (*set)[i]->set_pitch(voicePitch);
     }
+    // The last expression's voice ends with it, also when the new one has none.
     if (IsAlive(currentVoice))
         currentVoice->Stop();
     currentVoice = nullptr;
-    if (voiceMuted || !GenericSingleton<GameSoundManager>::IsInstantiated())
+    if (count == 0 || voiceMuted || !GenericSingleton<GameSoundManager>::IsInstantiated())
         return;
     currentVoice = GenericSingleton<GameSoundManager>::GetInstance()->PlayRandomSoundUnder(set, get_transform());
     if (IsAlive(currentVoice))

@@ -347,6 +347,16 @@ TEST_F(GameCharacterStartup, ItsVoicesCarryCopiesOfItsFiltersAndAPresetReverbCop
     EXPECT_EQ(3, reverb->get_reverbPreset());
     EXPECT_NE(-500.0f, reverb->get_room());
     EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<ZizavEngine::AudioEchoFilter>(voiceObject));
+    // An expression without a voice of its own still ends the last one.
+    ASSERT_NE(nullptr, fresh->voiceSetSizes);
+    ASSERT_TRUE(voice->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int i = 0; i < fresh->voiceSetSizes->Length(); ++i)
+            (*fresh->voiceSetSizes)[i] = 0;
+        fresh->SetExpression(fresh->get_CurrentExpression() == CharacterPart::kFalling ? CharacterPart::kNeutral : CharacterPart::kFalling);
+    }));
+    EXPECT_FALSE(IsAlive(voice) && voice->get_isPlaying());
+    EXPECT_EQ(nullptr, fresh->get_CurrentVoice());
 }
 
 TEST_F(GameCharacterStartup, AMachineStandingStillForFiveSecondsIsReportedOnce)
