@@ -67,7 +67,7 @@ std::int32_t ContraptionController::ToggleComponentConsumers(std::int32_t compon
     return count;
 }
 
-bool ContraptionController::ComponentHasActiveConsumer(std::int32_t componentIndex)
+bool ContraptionController::IsComponentDriven(std::int32_t componentIndex)
 {
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i); part != nullptr && part->Grid().connectedComponentIndex == componentIndex && part->IsPowerEnabled() && part->IsPowerConsumer())

@@ -186,7 +186,7 @@ public:
     // The switchable consumers of a component: all on go off, else the ones off go on; answers
     // how many there are.
     std::int32_t ToggleComponentConsumers(std::int32_t componentIndex);
-    bool ComponentHasActiveConsumer(std::int32_t componentIndex);
+    bool IsComponentDriven(std::int32_t componentIndex);
     // Whether the component holds a power source other than the core part (false for an index
     // out of range), and the game time it last touched the level.
     bool GetComponentFlag(std::int32_t componentIndex);

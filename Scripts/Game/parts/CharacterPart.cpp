@@ -80,7 +80,7 @@ void SetEmissionRate(ZizavEngine::ParticleSystem* system, float rate)
 
 void CharacterPart::Ctor()
 {
-    BasePart::Ctor();
+    TypeTenPart::Ctor();
     breathTime = 0.5f;
     voicePitch = 1.0f;
 }
@@ -123,7 +123,7 @@ void CharacterPart::LoadDistances()
     distanceAlone = GameProgress::GetFloat(CharacterNames::kDistanceAloneKey, 0.0f);
 }
 
-void CharacterPart::EnsureRigidbody()
+void CharacterPart::SetUpBody()
 {
     BasePart::EnsureRigidbody();
     if (ZizavEngine::Rigidbody* rigidbody = GetBody(); IsAlive(rigidbody))
@@ -213,10 +213,13 @@ void CharacterPart::ConfigurePhysics()
     BasePart::ConfigurePhysics();
 }
 
-void CharacterPart::ApplyBlast(Vector3 point, std::int32_t)
+void CharacterPart::ApplyBlast(Vector3 point, std::int32_t strength)
 {
     if (CharacterDistance(point, get_transform()->get_position()) > 1.5f)
         return;
+    // The joints that hold it to the machine go; only a part that was held is let go.
+    if (ContraptionController* owner = get_Contraption(); IsAlive(owner) && owner->DestroyJointsOf(this) > 0)
+        Break(static_cast<float>(strength), true);
     if (ZizavEngine::Rigidbody* rigidbody = GetBody(); IsAlive(rigidbody))
         rigidbody->set_collisionDetectionMode(kContinuousDetection);
 }
@@ -278,6 +281,11 @@ void CharacterPart::TuneDrag()
 
 void CharacterPart::Update()
 {
+    UpdateCharacter();
+}
+
+void CharacterPart::UpdateCharacter()
+{
     UpdateMood();
     const float t = ZizavEngine::Time::get_time();
     const float delta = ZizavEngine::Time::get_deltaTime();
@@ -331,7 +339,7 @@ void CharacterPart::Update()
 
     ContraptionController* machine = get_Contraption();
     const std::int32_t component = get_ConnectedComponentIndex();
-    if (!machine->GetComponentFlag(component) && machine->ComponentHasActiveConsumer(component))
+    if (!machine->GetComponentFlag(component) && machine->IsComponentDriven(component))
     {
         Breathe();
         if (IsAlive(drivenParticles) && !drivenParticles->get_isPlaying())
@@ -417,14 +425,14 @@ void CharacterPart::SetExpression(std::int32_t kind)
 
 void CharacterPart::PlayVoice(std::int32_t kind)
 {
-    if (kind < 0 || voiceSetSizes == nullptr || kind >= voiceSetSizes->Length() || voiceSources == nullptr)
-        return;
     std::int32_t first = 0;
-    for (std::int32_t i = 0; i < kind; ++i)
-        first += (*voiceSetSizes)[i];
-    const std::int32_t count = std::min((*voiceSetSizes)[kind], voiceSources->Length() - first);
-    if (count <= 0)
-        return;
+    std::int32_t count = 0;
+    if (kind >= 0 && voiceSetSizes != nullptr && kind < voiceSetSizes->Length() && voiceSources != nullptr)
+    {
+        for (std::int32_t i = 0; i < kind; ++i)
+            first += (*voiceSetSizes)[i];
+        count = std::max(0, std::min((*voiceSetSizes)[kind], voiceSources->Length() - first));
+    }
     plat::do2rur::Array<ZizavEngine::AudioSource*>* set = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(count);
     for (std::int32_t i = 0; i < count; ++i)
     {
@@ -432,10 +440,11 @@ void CharacterPart::PlayVoice(std::int32_t kind)
         if (IsAlive((*set)[i]))
             (*set)[i]->set_pitch(voicePitch);
     }
+    // The last expression's voice ends with it, also when the new one has none.
     if (IsAlive(currentVoice))
         currentVoice->Stop();
     currentVoice = nullptr;
-    if (voiceMuted || !GenericSingleton<GameSoundManager>::IsInstantiated())
+    if (count == 0 || voiceMuted || !GenericSingleton<GameSoundManager>::IsInstantiated())
         return;
     currentVoice = GenericSingleton<GameSoundManager>::GetInstance()->PlayRandomSoundUnder(set, get_transform());
     if (IsAlive(currentVoice))

@@ -151,10 +151,13 @@ public:
     // A part now carries the character (or none does): discrete contacts while carried,
     // continuous ones alone.
     void ConfigurePhysics() override;
-    // A blast at the point, within 1.5 units, makes the body sweep for contacts.
+    // A blast at the point, within 1.5 units, tears the character from its joints (let go with
+    // the strength) and makes the body sweep for contacts.
     void ApplyBlast(ZizavEngine::Vector3 point, std::int32_t strength);
-    // The body for the run: the base part's, with discrete contacts.
-    void EnsureRigidbody() override;
+    // The body for the run is the character's own (SetUpBody).
+    void EnsureRigidbody() override { SetUpBody(); }
+    // The base part's body (constraints, mass, drags, interpolation), with discrete contacts.
+    void SetUpBody();
 
     static void OnLookAt(System::Object* target, const CharacterLookEvent& event);
     static void OnReaction(System::Object* target, const CharacterReactionEvent& event);
@@ -198,6 +201,7 @@ private:
     void InitializeCharacter();
     void LoadDistances();
     void TuneDrag();
+    void UpdateCharacter();
     void UpdateMood();
     void UpdateGaze();
     void Breathe();

@@ -17,6 +17,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
+#include "Scripts/Game/parts/CharacterPart.h"
 #include "Scripts/Game/parts/PartVariants.h"
 
 #include <algorithm>
@@ -63,6 +64,13 @@ float ExplosivePart::ImpulseAt(float force, float share, float distance, float m
 
 void PartExplosionHook(BasePart* part, Vector3 position, float impulse)
 {
+    if (auto* character = plat::do2rur::As<CharacterPart>(part))
+    {
+        // Saturated: a float beyond the integer range has no defined conversion.
+        const float strength = std::isnan(impulse) ? 0.0f : std::clamp(impulse, -2147483648.0f, 2147483520.0f);
+        character->ApplyBlast(position, static_cast<std::int32_t>(strength));
+        return;
+    }
     const Vector3 at = part->Position();
     const float dx = at.x - position.x, dy = at.y - position.y, dz = at.z - position.z;
     if (std::sqrt(dx * dx + dy * dy + dz * dz) > kBreakDistance)
@@ -70,6 +78,9 @@ void PartExplosionHook(BasePart* part, Vector3 position, float impulse)
     if (ContraptionController* owner = part->get_Contraption(); IsAlive(owner))
         owner->DestroyJointsOf(part);
     part->Break(impulse, true);
+    // Loose and fast, it must not pass through what it meets.
+    if (ZizavEngine::Rigidbody* body = part->GetBody(); IsAlive(body))
+        body->set_collisionDetectionMode(1);
 }
 
 void ExplosivePart::Awake()

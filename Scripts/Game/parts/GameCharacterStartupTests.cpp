@@ -347,6 +347,16 @@ TEST_F(GameCharacterStartup, ItsVoicesCarryCopiesOfItsFiltersAndAPresetReverbCop
     EXPECT_EQ(3, reverb->get_reverbPreset());
     EXPECT_NE(-500.0f, reverb->get_room());
     EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<ZizavEngine::AudioEchoFilter>(voiceObject));
+    // An expression without a voice of its own still ends the last one.
+    ASSERT_NE(nullptr, fresh->voiceSetSizes);
+    ASSERT_TRUE(voice->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int i = 0; i < fresh->voiceSetSizes->Length(); ++i)
+            (*fresh->voiceSetSizes)[i] = 0;
+        fresh->SetExpression(fresh->get_CurrentExpression() == CharacterPart::kFalling ? CharacterPart::kNeutral : CharacterPart::kFalling);
+    }));
+    EXPECT_FALSE(IsAlive(voice) && voice->get_isPlaying());
+    EXPECT_EQ(nullptr, fresh->get_CurrentVoice());
 }
 
 TEST_F(GameCharacterStartup, AMachineStandingStillForFiveSecondsIsReportedOnce)
@@ -436,6 +446,40 @@ TEST_F(GameCharacterStartup, WhenTheJointToItsCarrierBreaksTheCharacterIsLetGoAn
     EXPECT_EQ(nullptr, character->get_LinkedPart());
     EXPECT_EQ(nullptr, box->Grid().pairedPart);
     EXPECT_EQ(1, detection());
+}
+}
+
+namespace
+{
+int Detection(Cobblecart::BasePart* part)
+{
+    const auto* body = static_cast<const Rigidbody*>(Scripting::GetCachedPtrFromScriptingWrapper(part->GetBody()));
+    return body != nullptr ? body->GetCollisionDetectionMode() : -1;
+}
+
+TEST_F(GameCharacterStartup, ABlastBesideTheCharacterTearsItFromItsCarrierAndItsNeighboursSweepForContacts)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}, {1, 1, PartTypes::kExplosive}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    CharacterPart* character = Character(machine);
+    ASSERT_NE(nullptr, box);
+    ASSERT_NE(nullptr, character);
+    ASSERT_TRUE(s_Harness->Step([&] { box->Grid().SetPairedPart(&character->Grid()); }));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(5));
+    ASSERT_EQ(box, character->get_LinkedPart());
+    ASSERT_EQ(0, Detection(character));
+    ASSERT_EQ(0, Detection(box));
+    ASSERT_GT(machine->GetJointCount(), 0);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Cobblecart::kDetonateCommand}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // Both lay within the blast: their joints are gone and, loose, their bodies sweep.
+    EXPECT_EQ(0, machine->GetJointCount());
+    EXPECT_TRUE(machine->get_PartLostFlag());
+    EXPECT_EQ(nullptr, character->get_LinkedPart());
+    EXPECT_EQ(1, Detection(character));
+    EXPECT_EQ(1, Detection(box));
 }
 }
 }

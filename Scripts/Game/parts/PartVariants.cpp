@@ -7,6 +7,12 @@
 
 namespace Cobblecart
 {
+void TypeTenPart::Ctor()
+{
+    BasePart::Ctor();
+    checkBounds = true;
+}
+
 void LevelImpactExplosive::Explode()
 {
     if (HasExploded())

@@ -77,10 +77,12 @@ class TypeTenPart : public BasePart
 {
     DO2RUR_CLASS(TypeTenPart, BasePart)
 public:
-    // Stored inverted, so a new part checks.
-    DO2RUR_FIELD(Private, bool, boundsCheckOff)
-    bool get_BoundsCheck() { return !boundsCheckOff; }
-    void set_BoundsCheck(bool value) { boundsCheckOff = !value; }
+    // On from construction.
+    DO2RUR_FIELD(Private, bool, checkBounds)
+    void Ctor();
+    DO2RUR_METHOD(Ctor)
+    bool get_BoundsCheck() { return checkBounds; }
+    void set_BoundsCheck(bool value) { checkBounds = value; }
     // The face the pilot shows; 3 when its level is done.
     DO2RUR_FIELD(Private, std::int32_t, expression)
     std::int32_t get_Expression() { return expression; }

@@ -53,13 +53,24 @@ void ExperienceMeter::RegisterInstance()
 
 void ExperienceMeter::ConnectDataTable()
 {
-    // The remote tables are read at once: the data table answers from what it holds.
-    OnDataLoaded();
+    // Tables not filled yet are read once the remote configuration has filled them.
+    if (GameDataTable::get_IsLoaded())
+        OnDataLoaded();
+    else
+        GameDataTable::add_OnLoaded(this, &ExperienceMeter::OnTablesLoaded);
 }
 
 void ExperienceMeter::DisconnectEvents()
 {
     TypedEvent<ProfileLoadedEvent>::RemoveListener(this, &ExperienceMeter::OnProgressReloaded);
+    // A meter gone before the tables came must not be called when they do.
+    GameDataTable::remove_OnLoaded(this, &ExperienceMeter::OnTablesLoaded);
+}
+
+void ExperienceMeter::OnTablesLoaded(System::Object* target)
+{
+    if (auto* meter = plat::do2rur::As<ExperienceMeter>(target); IsAlive(meter))
+        meter->OnDataLoaded();
 }
 
 void ExperienceMeter::OnProgressReloaded(System::Object* target, const ProfileLoadedEvent&)
@@ -226,6 +237,7 @@ void ExperienceMeter::Load()
 
 void ExperienceMeter::OnDataLoaded()
 {
+    GameDataTable::remove_OnLoaded(this, &ExperienceMeter::OnTablesLoaded);
     const std::map<std::string, std::string> table = GameDataTable::GetTable(LevelThresholdTable);
     if (table.empty())
         return;

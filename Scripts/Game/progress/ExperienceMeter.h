@@ -156,6 +156,7 @@ public:
 
 private:
     static void OnProgressReloaded(System::Object* target, const ProfileLoadedEvent& event);
+    static void OnTablesLoaded(System::Object* target);
     // Level number to the points that complete the level before it; plain numbers, kept in
     // static storage for the one meter.
     static inline std::map<std::int32_t, std::int32_t> s_Thresholds;

@@ -71,6 +71,8 @@ protected:
         Cobblecart::GameDataTable::SetValue(ExperienceMeter::LevelThresholdTable, "3", "250");
         Cobblecart::GameDataTable::SetValue(ExperienceMeter::LevelThresholdTable, "x", "7");
         Cobblecart::GameDataTable::SetValue(Cobblecart::RemoteTunedValue::kTunedValueTable, Counters::kDailyGateKey, "3");
+        // As the remote configuration does once it has filled them.
+        Cobblecart::GameDataTable::MarkLoaded();
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
@@ -174,6 +176,33 @@ TEST_F(ProgressStartup, TheDailyButtonOpensOnceTheTunedLevelIsCollected)
     EXPECT_EQ(-1, Cobblecart::GameProgress::GetInt(ExperienceMeter::OverflowKey, 0));
     Cobblecart::TypedEvent<ExperienceChangedEvent>::RemoveListener(nullptr, &OnMeterChanged);
     Cobblecart::TypedEvent<Cobblecart::LevelUpEvent>::RemoveListener(nullptr, &OnMeterLevelUp);
+}
+
+TEST_F(ProgressStartup, TheMeterReadsTablesNotYetFilledOnceTheyAreAndOnlyThen)
+{
+    ExperienceMeter* meter = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { meter = ExperienceMeter::get_Instance(); }));
+    ASSERT_NE(nullptr, meter);
+    ASSERT_EQ(3, meter->get_MaxLevel());
+    const std::int32_t listeners = Cobblecart::GameDataTable::get_LoadedListenerCount();
+    // A level 4 arrives with tables the configuration has not marked filled: the meter waits.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::MarkUnloaded();
+        Cobblecart::GameDataTable::SetValue(ExperienceMeter::LevelThresholdTable, "4", "400");
+        meter->ConnectDataTable();
+    }));
+    EXPECT_EQ(3, meter->get_MaxLevel());
+    EXPECT_EQ(listeners + 1, Cobblecart::GameDataTable::get_LoadedListenerCount());
+    // Filled, they are read once, and the meter stops listening.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::MarkLoaded(); }));
+    EXPECT_EQ(4, meter->get_MaxLevel());
+    EXPECT_EQ(listeners, Cobblecart::GameDataTable::get_LoadedListenerCount());
+    // The unreadable row leaves level 4 out again.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(ExperienceMeter::LevelThresholdTable, "4", "");
+        meter->ConnectDataTable();
+    }));
+    EXPECT_EQ(3, meter->get_MaxLevel());
 }
 }
 

@@ -921,9 +921,18 @@ TEST_F(GameSceneBehavioursStartup, AMessageDialogShowsItsTextHoldsInputWhileOpen
             line->get_transform()->set_parent(root->get_transform());
             (name[0] == 'T' ? dialog->titleText : dialog->bodyText) = AddComponentTo<ZizavEngine::TextMesh>(line);
         }
+        // The text meshes under its text root show the text as well, however deep.
+        auto* texts = plat::do2rur::New<ZizavEngine::GameObject>(S("Texts"));
+        texts->get_transform()->set_parent(root->get_transform());
+        auto* nested = plat::do2rur::New<ZizavEngine::GameObject>(S("Nested"));
+        nested->get_transform()->set_parent(texts->get_transform());
+        dialog->textRoot = texts;
+        ZizavEngine::TextMesh* rooted[] = {AddComponentTo<ZizavEngine::TextMesh>(texts), AddComponentTo<ZizavEngine::TextMesh>(nested)};
         dialog->SetText(S("Saved"));
         EXPECT_EQ("Saved", dialog->titleText->get_text()->ToUtf8());
         EXPECT_EQ("Saved", dialog->bodyText->get_text()->ToUtf8());
+        for (ZizavEngine::TextMesh* mesh : rooted)
+            EXPECT_EQ("Saved", mesh->get_text() != nullptr ? mesh->get_text()->ToUtf8() : std::string());
         s_Commands.clear();
         Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(dialog, &RecordCommand);
         const std::int32_t blockers = Cobblecart::InputBlocker::get_BlockerCount();
@@ -939,6 +948,12 @@ TEST_F(GameSceneBehavioursStartup, AMessageDialogShowsItsTextHoldsInputWhileOpen
         EXPECT_FALSE(Cobblecart::Dialog::get_IsDialogShown());
         EXPECT_EQ(blockers, Cobblecart::InputBlocker::get_BlockerCount());
         EXPECT_EQ(std::vector<int>({Cobblecart::MessageDialog::kOpenedCode, Cobblecart::MessageDialog::kClosedCode}), s_Commands);
+        // Its close target closes it as the dialog's own close does.
+        dialog->Open();
+        ASSERT_TRUE(dialog->get_IsOpen());
+        dialog->CloseDialog();
+        EXPECT_FALSE(dialog->get_IsOpen());
+        EXPECT_EQ(blockers, Cobblecart::InputBlocker::get_BlockerCount());
         Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(dialog, &RecordCommand);
         ZizavEngine::Object::Destroy(root);
     }));

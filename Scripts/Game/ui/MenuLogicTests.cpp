@@ -2,6 +2,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <gtest/gtest.h>
@@ -115,5 +116,24 @@ TEST(InputBlocker, TheLastRegisteredOverlayIsOnTopAndUnregisteringRemovesTheFirs
     EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(b));
     Cobblecart::InputBlocker::Unregister(b);
     EXPECT_EQ(before, Cobblecart::InputBlocker::get_BlockerCount());
+}
+
+TEST(PartToolbox, TheUnlockCostIsThePointsPriceTimesTheMissingPointsHeldInsideTheIntegerRange)
+{
+    const struct
+    {
+        std::int32_t price;
+        std::int32_t missing;
+        std::int32_t cost;
+    } cases[] = {
+        {50, 3, 150},
+        {50, 0, 0},
+        // Prices come from the servers: a product past the range is held at its end.
+        {2000000000, 3, INT32_MAX},
+        {INT32_MAX, INT32_MAX, INT32_MAX},
+        {-2000000000, 3, INT32_MIN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.cost, Cobblecart::PartToolbox::UnlockCost(c.price, c.missing)) << c.price << " x " << c.missing;
 }
 }

@@ -4,6 +4,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 
 namespace Cobblecart
 {
@@ -13,6 +14,16 @@ void MessageDialog::SetText(System::String* text)
         titleText->set_text(text);
     if (IsAlive(bodyText))
         bodyText->set_text(text);
+    if (!IsAlive(textRoot))
+        return;
+    plat::do2rur::Array<ZizavEngine::Component*>* meshes = textRoot->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true);
+    for (std::int32_t i = 0; meshes != nullptr && i < meshes->Length(); ++i)
+        if (auto* mesh = plat::do2rur::As<ZizavEngine::TextMesh>((*meshes)[i]); IsAlive(mesh))
+            mesh->set_text(text);
+    plat::do2rur::Array<ZizavEngine::Component*>* labels = textRoot->GetComponentsInChildren(TypeOfClass<LocalizedText>(), true);
+    for (std::int32_t i = 0; labels != nullptr && i < labels->Length(); ++i)
+        if (auto* label = plat::do2rur::As<LocalizedText>((*labels)[i]); IsAlive(label))
+            TextMeshHelper::RefreshText(label, nullptr);
 }
 
 void MessageDialog::OnEnable()

@@ -15,6 +15,8 @@ public:
 
     DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, titleText)
     DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, bodyText)
+    // Every text mesh under it shows the text too, its localized labels refreshed.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, textRoot)
 
     void SetText(System::String* text);
     DO2RUR_METHOD(SetText)
@@ -28,6 +30,8 @@ public:
     DO2RUR_METHOD(Close)
     void Confirm() { RaiseConfirm(); }
     DO2RUR_METHOD(Confirm)
+    void CloseDialog() { Dialog::Close(); }
+    DO2RUR_METHOD(CloseDialog)
     DO2RUR_END
 };
 }

@@ -540,7 +540,7 @@ bool PartToolbox::ShowUnlockDialog(std::int32_t index)
     if (!IsAlive(unlockDialog) || price <= 0 || GameConfig::get_Text2IsFixedValue())
         return false;
     unlockMissing = (*entries)[index]->missing;
-    unlockCost = price * unlockMissing;
+    unlockCost = UnlockCost(price, unlockMissing);
     std::string text = Level::UnlockPriceFormat;
     text.replace(text.find("{0}"), 3, std::to_string(unlockCost));
     unlockDialog->SetText(System::String::New(text.c_str()));
@@ -549,6 +549,12 @@ bool PartToolbox::ShowUnlockDialog(std::int32_t index)
     unlockDialog->SetConfirmAction(this, &PartToolbox::OnPurchase);
     unlockDialog->Open();
     return true;
+}
+
+std::int32_t PartToolbox::UnlockCost(std::int32_t pricePerPoint, std::int32_t missing)
+{
+    const std::int64_t cost = static_cast<std::int64_t>(pricePerPoint) * missing;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(cost, INT32_MIN, INT32_MAX));
 }
 
 void PartToolbox::OnPurchase(System::Object* target, Dialog*)

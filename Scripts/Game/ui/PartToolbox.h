@@ -82,6 +82,9 @@ public:
     // The player's progress with the bonus bought on top.
     static std::int32_t ProgressTotal();
 
+    // The price of the missing progress at the price a point; the price table comes from the
+    // servers, so a product past the integer range is held at its largest value.
+    static std::int32_t UnlockCost(std::int32_t pricePerPoint, std::int32_t missing);
     // A tap on a locked entry: the unlock dialog asks for its price, when it has one.
     bool ShowUnlockDialog(std::int32_t index);
     Dialog* get_UnlockDialog() { return unlockDialog; }
