@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/Episode.h"
+#include "Content/Manifest/Level.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/race/CakeRaceRecord.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/race/CollectableCake.h"
 #include "Tools/DataGen/EpisodeLevels.h"
@@ -92,6 +94,7 @@ void AddCakeRaceTracks(Cobblecart::LevelCatalog& catalog, NuboScript& setScript,
     std::vector<std::pair<std::string, std::string>>* solutionFiles)
 {
     namespace Episode = Manifest::Episode;
+    namespace Level = Manifest::Level;
     Cobblecart::LevelRecord* first = (*(*catalog.episodes)[0]->levels)[0];
     const std::string levelName = std::string(Race::kCustomTrackPrefix) + Race::kShippedTrackLevel;
     auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
@@ -115,6 +118,13 @@ void AddCakeRaceTracks(Cobblecart::LevelCatalog& catalog, NuboScript& setScript,
     catalog.customLevels = custom;
 
     auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(record->name, 0);
+    // The track builds on the level's own construction grid.
+    auto* grid = plat::do2rur::New<Cobblecart::GridLayout>();
+    grid->origin = ZizavEngine::Vector3 {Level::kContraptionOrigin[0], Level::kContraptionOrigin[1], Level::kContraptionOrigin[2]};
+    grid->rows = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(std::size(Level::kGridRowMasks)));
+    for (std::int32_t i = 0; i < grid->rows->Length(); ++i)
+        (*grid->rows)[i] = Level::kGridRowMasks[i];
+    track->Grid = grid;
     track->TrackId = System::String::New(Race::kShippedTrackId);
     track->TimeLimit = Race::kShippedTrackTimeLimit;
     track->RecordText = System::String::New(Race::kShippedTrackRecord);

@@ -588,6 +588,11 @@ TEST_F(GameCakeRaceStartup, TheShippedTrackStartsFromTheLobbyAndItsStoredSolutio
     auto* mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
     ASSERT_NE(nullptr, mode) << "the track's level starts no race";
     EXPECT_EQ(track, CakeRaceMode::GetCurrentInfo());
+    // The track's grid is the level's own: the machine starts at its origin.
+    ASSERT_NE(nullptr, track->Grid);
+    ASSERT_NE(nullptr, track->Grid->rows);
+    EXPECT_FLOAT_EQ(track->Grid->origin.x, level->get_GridOrigin().x);
+    EXPECT_FLOAT_EQ(track->Grid->origin.y, level->get_GridOrigin().y);
     ASSERT_EQ(track->m_cakeLocations->Length(), mode->get_CakeCount());
     for (std::int32_t i = 0; i < mode->get_CakeCount(); ++i)
     {
