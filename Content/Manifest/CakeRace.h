@@ -75,6 +75,16 @@ inline constexpr const char* kCountPlaceholder = "{0}";
 inline constexpr const char* kCakePrefab = "RaceCake";
 inline constexpr const char* kCakeResource = "Race/Cake";
 inline constexpr float kCakeRadius = 0.45f;
+// The shipped track: the first level's ground raced as a custom level, two cakes on the solved
+// machine's way, and the record raced without an opponent from the backend.
+inline constexpr const char* kTrackSetName = "CakeRaceTracks";
+inline constexpr const char* kShippedTrackLevel = "Meadow";
+inline constexpr const char* kShippedTrackTitle = "Meadow Dash";
+inline constexpr const char* kShippedTrackId = "meadow-dash";
+inline constexpr int kShippedTrackTimeLimit = 30;
+inline constexpr float kShippedTrackCakes[][2] = {{4.0f, 1.0f}, {9.0f, 1.0f}};
+inline constexpr const char* kShippedTrackRecord =
+    "{\"track\":\"meadow-dash\",\"player\":\"Cobble|track\",\"level\":\"1\",\"featured\":\"0\",\"entries\":{\"0\":\"1500\"}}";
 // A named track is raced on the level its name keys: a name with the first prefix is the key of
 // a custom level, one with the second the key of a sequence level (both kinds of key start with
 // two characters of their own).

@@ -1,6 +1,8 @@
 #include "Tools/DataGen/CakeRaceContent.h"
 
 #include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/Episode.h"
+#include "Content/Manifest/Level.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -8,7 +10,11 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/race/CakeRaceRecord.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/race/CollectableCake.h"
+#include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -16,6 +22,8 @@ namespace
 {
 namespace Race = Manifest::CakeRace;
 constexpr float kCakePixelsPerUnit = 96.0f;
+// The resource cake, which every scene's catalogue places on its tracks.
+GameObject* s_CakePrefab = nullptr;
 
 // A rounded box by its edges.
 SpriteArt::Shape Box(float left, float bottom, float right, float top, float radius)
@@ -79,4 +87,66 @@ void MakeCakeRaceContent(Material& spriteLook, GameLevelContent& content)
     content.assets.insert(content.assets.end(), cake.assets.begin(), cake.assets.end());
     content.roots.insert(content.roots.end(), cake.roots.begin(), cake.roots.end());
     content.resources.insert(content.resources.end(), cake.resources.begin(), cake.resources.end());
+    s_CakePrefab = &holder;
+}
+
+void AddCakeRaceTracks(Cobblecart::LevelCatalog& catalog, NuboScript& setScript, std::vector<Object*>& objects, std::vector<Object*>& assets,
+    std::vector<std::pair<std::string, std::string>>* solutionFiles)
+{
+    namespace Episode = Manifest::Episode;
+    namespace Level = Manifest::Level;
+    Cobblecart::LevelRecord* first = (*(*catalog.episodes)[0]->levels)[0];
+    const std::string levelName = std::string(Race::kCustomTrackPrefix) + Race::kShippedTrackLevel;
+    auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
+    record->name = System::String::New(levelName.c_str());
+    record->title = System::String::New(Race::kShippedTrackTitle);
+    record->assetPath = first->assetPath;
+    record->levelData = first->levelData;
+    record->groundCenter = first->groundCenter;
+    record->groundSize = first->groundSize;
+    record->goalCenter = first->goalCenter;
+    record->goalSize = first->goalSize;
+    record->pickupPosition = first->pickupPosition;
+    record->trayPartTypes = first->trayPartTypes;
+    record->trayCounts = first->trayCounts;
+    record->defaultLayout = first->defaultLayout;
+    record->targetTime = first->targetTime;
+    auto* custom = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(catalog.customLevels->Length() + 1);
+    for (std::int32_t i = 0; i < catalog.customLevels->Length(); ++i)
+        (*custom)[i] = (*catalog.customLevels)[i];
+    (*custom)[catalog.customLevels->Length()] = record;
+    catalog.customLevels = custom;
+
+    auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(record->name, 0);
+    // The track builds on the level's own construction grid.
+    auto* grid = plat::do2rur::New<Cobblecart::GridLayout>();
+    grid->origin = ZizavEngine::Vector3 {Level::kContraptionOrigin[0], Level::kContraptionOrigin[1], Level::kContraptionOrigin[2]};
+    grid->rows = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(std::size(Level::kGridRowMasks)));
+    for (std::int32_t i = 0; i < grid->rows->Length(); ++i)
+        (*grid->rows)[i] = Level::kGridRowMasks[i];
+    track->Grid = grid;
+    track->TrackId = System::String::New(Race::kShippedTrackId);
+    track->TimeLimit = Race::kShippedTrackTimeLimit;
+    track->RecordText = System::String::New(Race::kShippedTrackRecord);
+    const std::int32_t cakes = static_cast<std::int32_t>(std::size(Race::kShippedTrackCakes));
+    track->m_cakeLocations = plat::do2rur::NewArray<Cobblecart::ObjectLocation*>(cakes);
+    for (std::int32_t i = 0; i < cakes; ++i)
+    {
+        auto* location = plat::do2rur::New<Cobblecart::ObjectLocation>();
+        location->position = ZizavEngine::Vector3 {Race::kShippedTrackCakes[i][0], Race::kShippedTrackCakes[i][1], 0.0f};
+        location->rotation = ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f};
+        location->m_prefab = s_CakePrefab != nullptr ? static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(s_CakePrefab)) : nullptr;
+        (*track->m_cakeLocations)[i] = location;
+    }
+    NuboBehaviour* holder = CreateObjectOfType<NuboBehaviour>();
+    holder->SetScript(PPtr<NuboScript>(&setScript), nullptr);
+    holder->SetName(Race::kTrackSetName);
+    objects.push_back(holder);
+    assets.push_back(holder);
+    auto* set = static_cast<Cobblecart::CakeRaceTrackSet*>(holder->GetInstance());
+    set->Tracks = plat::do2rur::NewArray<Cobblecart::CakeRaceInfo*>(1);
+    (*set->Tracks)[0] = track;
+    catalog.cakeRaceTracks = set;
+    if (solutionFiles != nullptr)
+        solutionFiles->emplace_back(std::string(Episode::kSolutionFolder) + "/" + levelName + Episode::kSolutionSuffix, EpisodeLevels::SolutionText(EpisodeLevels::Levels()[0]));
 }

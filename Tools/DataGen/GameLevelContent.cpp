@@ -1348,6 +1348,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.groundView = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&groundView));
     level.goalView = level.finishObject;
     MakeEpisodeContent(levelObject, level, flow, flowManager, spriteLook, content);
+    AddCakeRaceTracks(*flowManager.levelData, MakeContentScript(*Cobblecart::CakeRaceTrackSet::StaticClass(), content), content.objects, content.assets, &content.dataFiles);
 }
 
 SpriteRenderer& AttachContentPicture(

@@ -97,6 +97,7 @@
 #include "Tools/DataGen/FlowPromptContent.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/GameAnimationContent.h"
+#include "Tools/DataGen/CakeRaceContent.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/RegionBarContent.h"
@@ -720,6 +721,7 @@ GameObject& MenuMakeFlow(MenuBuilder& b)
     catalog->partValueText = static_cast<ZizavEngine::TextAsset*>(Scripting::ScriptingWrapperFor(&values));
     // The same episode as the level scene's catalogue; its solution files are the level's.
     FillEpisodeCatalog(*catalog, nullptr);
+    AddCakeRaceTracks(*catalog, b.Script(*Cobblecart::CakeRaceTrackSet::StaticClass()), b.scene->objects, b.content.assets, nullptr);
     flowManager.levelData = catalog;
     AddTutorialIntro(b, flow, *catalog);
     AddEffectMarkers(b, flow, *catalog);

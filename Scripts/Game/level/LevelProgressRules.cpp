@@ -157,6 +157,16 @@ bool LevelManager::IsLevelOpen(std::int32_t e, std::int32_t i)
     return IsLevelCompleted(e, GetPreviousLevelIndex(i));
 }
 
+namespace
+{
+// A race track's level is raced, never completed.
+bool IsRaceTrackLevel(LevelCatalog* catalog, LevelRecord* record)
+{
+    CakeRaceTrackSet* races = catalog->cakeRaceTracks;
+    return IsAlive(races) && record != nullptr && races->CountNamed(record->name) > 0;
+}
+}
+
 bool LevelManager::AreRegularLevelsCompleted()
 {
     LevelCatalog* catalog = CatalogOfFlow();
@@ -198,7 +208,7 @@ bool LevelManager::AreAllLevelsCompleted()
             if (!IsLevelCompleted(e, i))
                 return false;
     for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)
-        if (GameProgress::GetStars(Utf8((*catalog->customLevels)[c]->name)) <= 0)
+        if (LevelRecord* record = (*catalog->customLevels)[c]; !IsRaceTrackLevel(catalog, record) && GameProgress::GetStars(Utf8(record->name)) <= 0)
             return false;
     return true;
 }
@@ -212,8 +222,9 @@ bool LevelManager::AreAvailableLevelsCompleted()
                 return false;
     for (std::int32_t c = 0; catalog != nullptr && catalog->customLevels != nullptr && c < catalog->customLevels->Length(); ++c)
     {
-        const std::string name = Utf8((*catalog->customLevels)[c]->name);
-        if (name != Manifest::Level::kExcusedCustomLevel && GameProgress::GetStars(name) <= 0)
+        LevelRecord* record = (*catalog->customLevels)[c];
+        const std::string name = Utf8(record->name);
+        if (name != Manifest::Level::kExcusedCustomLevel && !IsRaceTrackLevel(catalog, record) && GameProgress::GetStars(name) <= 0)
             return false;
     }
     return true;

@@ -311,11 +311,11 @@ std::int32_t CakeRaceMode::ResolveState(std::int32_t current, std::int32_t reque
 void CakeRaceMode::StartRace()
 {
     raceActive = true;
-    if (!BackendClient::get_Instance().get_IsPlayerKnown())
-        return;
+    // Offline the race is driven and scored all the same, on a record without a player.
+    const bool known = BackendClient::get_Instance().get_IsPlayerKnown();
     System::String* track = s_CurrentInfo != nullptr ? s_CurrentInfo->TrackId : nullptr;
     s_CurrentRecord = plat::do2rur::New<CakeRaceRecord>(track != nullptr ? track : System::String::New(""),
-        System::String::New(BackendClient::get_Instance().get_PlayerId().c_str()), PlayerLevel(), ContainsFeaturedPart());
+        System::String::New(known ? BackendClient::get_Instance().get_PlayerId().c_str() : ""), PlayerLevel(), ContainsFeaturedPart());
     score = 0;
     if (scoreChanged != nullptr)
         scoreChanged->Invoke(0);

@@ -6,6 +6,7 @@
 #include "Scripts/Game/testing/MachineTesting.h"
 
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
+#include "Scripts/Game/testing/SolutionTesting.h"
 
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -556,6 +557,72 @@ TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
     Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(*s_Harness, before);
     ASSERT_NE(nullptr, level);
     EXPECT_NE(nullptr, plat::do2rur::As<CakeRaceMode>(level->get_GameMode()));
+}
+
+// The data set ships a track: the lobby starts it on the level its name keys, with its drawn
+// cakes on the way, and the level's stored solution takes every cake and wins the race against
+// the track's own record.
+TEST_F(GameCakeRaceStartup, TheShippedTrackStartsFromTheLobbyAndItsStoredSolutionTakesEveryCakeAndWins)
+{
+    ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    Cobblecart::CakeRaceInfo* track = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelCatalog* catalog = Catalog();
+        ASSERT_NE(nullptr, catalog);
+        ASSERT_NE(nullptr, catalog->cakeRaceTracks) << "the data set ships no race tracks";
+        ASSERT_NE(nullptr, catalog->cakeRaceTracks->Tracks);
+        for (std::int32_t i = 0; i < catalog->cakeRaceTracks->Tracks->Length(); ++i)
+            if (Cobblecart::CakeRaceInfo* info = (*catalog->cakeRaceTracks->Tracks)[i]; info != nullptr && info->TrackId != nullptr && info->TrackId->ToUtf8() == Race::kShippedTrackId)
+                track = info;
+        ASSERT_NE(nullptr, track);
+        EXPECT_EQ(Race::kShippedTrackTimeLimit, track->TimeLimit);
+        ASSERT_NE(nullptr, track->m_cakeLocations);
+        ASSERT_EQ(static_cast<std::int32_t>(std::size(Race::kShippedTrackCakes)), track->m_cakeLocations->Length());
+        CakeRaceMode::SetOpponentRecord(CakeRaceRecord::FromText(track->RecordText->ToUtf8()));
+        auto* lobby = Cobblecart::AddComponentTo<Cobblecart::CakeRaceHub>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceLobby")));
+        ASSERT_TRUE(lobby->LaunchRace(track));
+    }));
+    Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(*s_Harness, before);
+    ASSERT_NE(nullptr, level);
+    auto* mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
+    ASSERT_NE(nullptr, mode) << "the track's level starts no race";
+    EXPECT_EQ(track, CakeRaceMode::GetCurrentInfo());
+    // The track's grid is the level's own: the machine starts at its origin.
+    ASSERT_NE(nullptr, track->Grid);
+    ASSERT_NE(nullptr, track->Grid->rows);
+    EXPECT_FLOAT_EQ(track->Grid->origin.x, level->get_GridOrigin().x);
+    EXPECT_FLOAT_EQ(track->Grid->origin.y, level->get_GridOrigin().y);
+    ASSERT_EQ(track->m_cakeLocations->Length(), mode->get_CakeCount());
+    for (std::int32_t i = 0; i < mode->get_CakeCount(); ++i)
+    {
+        auto* picture = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(mode->GetCake(i)->get_gameObject());
+        ASSERT_NE(nullptr, picture) << i;
+        EXPECT_NE(nullptr, picture->get_sprite()) << i;
+    }
+
+    solutiontesting::Solution solution;
+    ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_TRUE(mode->get_RaceActive());
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int i = 0; i < machine->GetPartCount(); ++i)
+            for (int type : solution.activate)
+                if (machine->GetPart(i) != nullptr && machine->GetPart(i)->partType == type)
+                    machine->GetPart(i)->Activate();
+    }));
+    for (int frame = 0; frame < 2400 && mode->get_RaceActive(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::BasePart* core = machine->FindPartOfType10();
+    ASSERT_FALSE(mode->get_RaceActive()) << "the machine took " << mode->get_CollectedCount() << " cakes and stopped at x " << (core != nullptr ? core->Position().x : -1.0f) << " y "
+                                         << (core != nullptr ? core->Position().y : -1.0f);
+    EXPECT_EQ(mode->get_CakeCount(), mode->get_CollectedCount());
+    EXPECT_GT(mode->get_TimeLeft(), 0.0f);
+    EXPECT_TRUE(mode->IsWinning()) << mode->get_Score() << " against " << mode->get_OpponentScore();
 }
 
 // A track brings its own construction grid, and a level started again after the track was
