@@ -1114,4 +1114,44 @@ TEST_F(GamePrizeWheelStartup, AfterASpinThePrizeAnimationPlaysThenTheRewardIsRev
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 }
+int s_LaterListenerCalls = 0;
+void CountLaterListener(System::Object*)
+{
+    ++s_LaterListenerCalls;
+}
+
+// Tables that arrive and do not read leave a waiting wheel not ready, with the error logged, and
+// the listeners after it still hear that the data loaded; the shipped tables then make it ready.
+TEST_F(GamePrizeWheelStartup, BadTablesOnLoadingLeaveTheWheelWaitingAndTheOtherListenersTold)
+{
+    Cobblecart::LootWheelConfig* config = nullptr;
+    auto* other = plat::do2rur::New<System::Object>();
+    bool raised = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::MarkUnloaded();
+        config = plat::do2rur::New<Cobblecart::LootWheelConfig>();
+        Cobblecart::GameDataTable::add_OnLoaded(other, &CountLaterListener);
+        s_LaterListenerCalls = 0;
+        try
+        {
+            Cobblecart::GameDataTable::LoadTables(R"({"lootWheelAmounts": {"gems1": "many"}, "lootWheelMultipliers": {"gems1": "1"}})");
+        }
+        catch (const plat::do2rur::ManagedException&)
+        {
+            raised = true;
+        }
+    }));
+    EXPECT_FALSE(raised);
+    EXPECT_FALSE(config->get_IsReady());
+    EXPECT_EQ(1, s_LaterListenerCalls);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::remove_OnLoaded(other, &CountLaterListener);
+        const std::string text = Cobblecart::SealedFileReader(Manifest::Sections::kPassword)
+                                     .ReadVerified(Cobblecart::PlatformServiceListener::LocalCopyPath(Manifest::Config::kTablesPath));
+        Cobblecart::GameDataTable::LoadTables(text);
+        Cobblecart::GameDataTable::SetValue(Texts::kDuplicateTable, std::string(Texts::kDuplicateKeyPrefix) + "RewardPartA", "25");
+    }));
+    EXPECT_FALSE(config->get_IsReady());
+    EXPECT_TRUE(plat::do2rur::New<Cobblecart::LootWheelConfig>()->get_IsReady());
+}
 }

@@ -6,6 +6,8 @@
 
 #include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/Shop.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"
@@ -96,8 +98,22 @@ void LootWheelConfig::Ctor()
 
 void LootWheelConfig::OnLoaded(System::Object* target)
 {
-    if (auto* config = plat::do2rur::As<LootWheelConfig>(target))
+    auto* config = plat::do2rur::As<LootWheelConfig>(target);
+    if (config == nullptr)
+        return;
+    // Bad tables leave the wheel not ready; the error must not keep the loaded event from the
+    // listeners after this one.
+    try
+    {
         config->ReadTables();
+    }
+    catch (const plat::do2rur::ManagedException& e)
+    {
+        GameDataTable::remove_OnLoaded(config, &OnLoaded);
+        System::String* message = e.Get() != nullptr ? e.Get()->get_Message() : nullptr;
+        const std::string text = std::string("The prize wheel's tables do not read: ") + (message != nullptr ? message->ToUtf8() : std::string());
+        ZizavEngine::Debug::LogError(System::String::New(text.c_str()));
+    }
 }
 
 namespace
