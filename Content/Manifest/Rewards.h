@@ -109,6 +109,26 @@ inline constexpr const char* kWheelTable = "lootWheel";
 inline constexpr const char* kWheelValueA = "priceBase";
 inline constexpr const char* kWheelValueB = "priceRise";
 inline constexpr const char* kWheelValueC = "priceFactor";
+// The wheel's prize tables: an amount and a multiplier per prize key, in the same key order; the
+// nine prize keys of the wheel's slots; the tuning table; a part already owned pays gems, as
+// many as the owned table gives under the part's name.
+inline constexpr const char* kWheelAmountTable = "lootWheelAmounts";
+inline constexpr const char* kWheelMultiplierTable = "lootWheelMultipliers";
+inline constexpr const char* kWheelSlotKeys[9] = {"collectibles1", "collectibles2", "collectibles3", "gems1", "gems2", "powerUp", "part1", "part2", "part3"};
+inline constexpr const char* kWheelTuningTable = "lootWheelTuning";
+inline constexpr const char* kWheelTuningA = "tuningA";
+inline constexpr const char* kWheelTuningB = "tuningB";
+inline constexpr const char* kWheelOwnedPartTable = "lootWheelOwnedParts";
+struct WheelTableRow
+{
+    const char* key;
+    const char* amount;
+    const char* multiplier;
+};
+// What the game ships: worths 20, 60, 120, 40, 200, 100, 200, 400, 800.
+inline constexpr WheelTableRow kWheelTableRows[9] = {{"collectibles1", "2", "10"}, {"collectibles2", "5", "12"}, {"collectibles3", "8", "15"}, {"gems1", "40", "1"},
+    {"gems2", "100", "2"}, {"powerUp", "1", "100"}, {"part1", "1", "200"}, {"part2", "1", "400"}, {"part3", "1", "800"}};
+inline constexpr const char* kWheelTuningValues[2] = {"0", "0"};
 inline constexpr const char* kWheelShownChild = "Shown";
 inline constexpr const char* kWheelHighlightChild = "Highlight";
 // The prize anchor's child holding a gem prize's amount, and the sorting layer of prizes.

@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "Content/Manifest/Config.h"
 #include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/Sections.h"
+#include "Scripts/Game/common/DataCipher.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -33,15 +38,9 @@ namespace WheelNames = Manifest::Rewards;
 constexpr float kWheelPixelsPerUnit = 96.0f;
 constexpr float kWheelDegrees = 3.14159265f / 180.0f;
 
-// The six segments: prize kind, amount, power-up, weight.
-struct WheelSegmentPrize
-{
-    int kind;
-    int amount;
-    int powerUp;
-    float weight;
-};
-constexpr WheelSegmentPrize kWheelPrizes[WheelNames::kPrizeWheelSectors] = {{2, 40, 0, 3.0f}, {1, 2, 0, 2.0f}, {3, 1, 2, 1.0f}, {2, 100, 0, 1.0f}, {1, 5, 0, 2.0f}, {3, 1, 4, 1.0f}};
+// The six segments' prize sets (the sector types: 1 and 2 gems, 3 and 4 and 5 collectibles, 6 a
+// power-up); their prizes and chances come from the game data's wheel tables.
+constexpr int kWheelSectorTypes[WheelNames::kPrizeWheelSectors] = {1, 3, 6, 2, 4, 5};
 
 SpriteArt::Colour WheelSectorColour(int index)
 {
@@ -63,7 +62,14 @@ SpriteArt::Shape WheelWedge(float cx, float cy, float radius, float from, float 
 }
 
 // A prize's sign at the point: a coin for collectibles, a gem for gems, a star for a power-up.
-void DrawWheelPrize(SpriteArt::Canvas& canvas, const WheelSegmentPrize& prize, float x, float y, float size)
+// The prize kind a sector type pays: 4 parts, 2 gems, 1 collectibles, 3 a power-up.
+int WheelPrizeKind(int sectorType)
+{
+    static constexpr int kinds[7] = {4, 2, 2, 1, 1, 1, 3};
+    return kinds[sectorType];
+}
+
+void DrawWheelPrize(SpriteArt::Canvas& canvas, int kind, float x, float y, float size)
 {
     using namespace SpriteArt;
     Style sign;
@@ -72,13 +78,13 @@ void DrawWheelPrize(SpriteArt::Canvas& canvas, const WheelSegmentPrize& prize, f
     sign.shadowOffsetY = -size * 0.06f;
     sign.shadowSoftness = size * 0.08f;
     sign.shadowAlpha = 0.35f;
-    if (prize.kind == 1)
+    if (kind == 1)
     {
         sign.fill = RadialGradient(x - size * 0.2f, y + size * 0.2f, size, Rgb(255, 245, 170), Rgb(220, 160, 20));
         canvas.Draw(Disc(x, y, size * 0.5f), sign);
         canvas.Draw(Disc(x, y, size * 0.3f), Flat(Rgb(240, 190, 40, 0.8f)));
     }
-    else if (prize.kind == 2)
+    else if (kind == 2)
     {
         sign.fill = VerticalGradient(Rgb(200, 250, 255), y + size * 0.5f, Rgb(40, 150, 220), y - size * 0.5f);
         sign.outline = Rgb(20, 60, 110);
@@ -121,7 +127,7 @@ SpriteArt::Canvas WheelDiscPicture(float radius)
         wedge.bevelStrength = 0.25f;
         canvas.Draw(WheelWedge(c, c, inner, centre - half, centre + half), wedge);
         const float a = centre * kWheelDegrees;
-        DrawWheelPrize(canvas, kWheelPrizes[i], c + std::cos(a) * inner * 0.62f, c + std::sin(a) * inner * 0.62f, radius * 0.28f);
+        DrawWheelPrize(canvas, WheelPrizeKind(kWheelSectorTypes[i]), c + std::cos(a) * inner * 0.62f, c + std::sin(a) * inner * 0.62f, radius * 0.28f);
     }
     for (int i = 0; i < WheelNames::kPrizeWheelSectors; ++i)
     {
@@ -199,7 +205,7 @@ SpriteArt::Canvas WheelDisplayRing()
 SpriteArt::Canvas WheelGemIcon()
 {
     SpriteArt::Canvas canvas(64, 1.0f);
-    DrawWheelPrize(canvas, WheelSegmentPrize {2, 1, 0, 1.0f}, 0.5f, 0.5f, 0.8f);
+    DrawWheelPrize(canvas, 2, 0.5f, 0.5f, 0.8f);
     return canvas;
 }
 
@@ -229,13 +235,10 @@ BuiltWheel BuildPrizeWheel(GameObject* parent, const std::string& stem, Material
     {
         GameObject& holder = MakeContentObject(("Segment" + std::to_string(i)).c_str(), &disc, Vector3f(0, 0, 0), wheel);
         auto& segment = AttachContentScript<Cobblecart::LootWheelSegment>(holder, MakeContentScript(*Cobblecart::LootWheelSegment::StaticClass(), wheel), wheel);
-        segment.weight = kWheelPrizes[i].weight;
+        segment.sectorType = kWheelSectorTypes[i];
         segment.firstValue = 5;
         segment.secondValue = 1;
         segment.displayIndex = i % 3 + 1;
-        segment.rewardKind = kWheelPrizes[i].kind;
-        segment.rewardAmount = kWheelPrizes[i].amount;
-        segment.rewardPowerUpType = kWheelPrizes[i].powerUp;
         segment.angle = 60.0f * static_cast<float>(i);
         (*segments)[i] = &segment;
     }
@@ -278,8 +281,26 @@ BuiltWheel BuildPrizeWheel(GameObject* parent, const std::string& stem, Material
 }
 }
 
+// The game data's tables section as the game ships it, sealed in the streaming-assets folder:
+// the wheel's prize amounts and multipliers and its tuning.
+std::string WheelTablesText()
+{
+    nlohmann::ordered_json amounts = nlohmann::ordered_json::object();
+    nlohmann::ordered_json multipliers = nlohmann::ordered_json::object();
+    for (const WheelNames::WheelTableRow& row : WheelNames::kWheelTableRows)
+    {
+        amounts[row.key] = row.amount;
+        multipliers[row.key] = row.multiplier;
+    }
+    return nlohmann::ordered_json {{WheelNames::kWheelAmountTable, amounts}, {WheelNames::kWheelMultiplierTable, multipliers},
+        {WheelNames::kWheelTuningTable, {{WheelNames::kWheelTuningA, WheelNames::kWheelTuningValues[0]}, {WheelNames::kWheelTuningB, WheelNames::kWheelTuningValues[1]}}}}
+        .dump();
+}
+
 void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
 {
+    const Cobblecart::SaveDataCipher cipher(Manifest::Sections::kPassword);
+    content.dataFiles.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Manifest::Config::kTablesPath, Cobblecart::SealedData::Seal(cipher, WheelTablesText()));
     GameLevelContent wheel;
     const BuiltWheel built = BuildPrizeWheel(nullptr, "PrizeWheel", spriteLook, wheel);
     Texture2D& face = SpriteArt::MakeTexture("PrizeWheelPointerFace", WheelPointerPicture(0.7f));

@@ -1,4 +1,5 @@
-// The prize wheel on the player and the default data set: it picks segments by weight, charges
+// The prize wheel on the player and the default data set: it draws its prizes from the shipped
+// game data's tables and picks segments by their prizes' chances (inverse to worth), charges
 // its rising cost and grants its prizes; the data set's wheel spins to rest inside the paid sector
 // while its pointer flaps, shows the paid display and presents the prize; the reward reveal shows
 // the reward in its frame; the wheel dialog opens in front of the camera, cheers a prize and goes
@@ -13,6 +14,10 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Content/Manifest/Config.h"
+#include "Content/Manifest/Sections.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 
 #include <algorithm>
@@ -107,6 +112,18 @@ std::vector<plat::AnalyticsClient::Event> SpinEvents()
 class GamePrizeWheelStartup : public GameRewardsStartup
 {
 protected:
+    // The game's tables as it reads them without the services: the shipped sealed section.
+    static void SetUpTestSuite()
+    {
+        GameRewardsStartup::SetUpTestSuite();
+        ASSERT_TRUE(s_Harness->Step([] {
+            const std::string path = Cobblecart::PlatformServiceListener::LocalCopyPath(Manifest::Config::kTablesPath);
+            const std::string text = Cobblecart::SealedFileReader(Manifest::Sections::kPassword).ReadVerified(path);
+            ASSERT_FALSE(text.empty()) << path;
+            Cobblecart::GameDataTable::LoadTables(text);
+            Cobblecart::GameDataTable::SetValue(Texts::kDuplicateTable, std::string(Texts::kDuplicateKeyPrefix) + "RewardPartA", "25");
+        }));
+    }
     // The probes of the test wheel, in the order the test runs them.
     static Cobblecart::LootWheel* BuildTestWheel(std::vector<Cobblecart::LootWheelSegment*>& segments);
     static void ProbeFreeFirstSpinAndPrizes(Cobblecart::LootWheel* wheel);
@@ -119,7 +136,8 @@ protected:
     static void ProbeTooFewCoins(Cobblecart::LootWheel* wheel, const std::vector<Cobblecart::LootWheelSegment*>& segments, SpinRig& rig);
 };
 
-// Gems on one segment of weight 1, a power-up on one of weight 3, a part on one never drawn.
+// Gems (worth 40 in the shipped tables) on one segment, a power-up (worth 100) on another, and
+// on the third a part of no worth, set by hand and never drawn.
 Cobblecart::LootWheel* GamePrizeWheelStartup::BuildTestWheel(std::vector<Cobblecart::LootWheelSegment*>& segments)
 {
     ZizavEngine::GameObject* root = NewObject("PrizeWheel");
@@ -127,25 +145,19 @@ Cobblecart::LootWheel* GamePrizeWheelStartup::BuildTestWheel(std::vector<Cobblec
     ZizavEngine::GameObject* disc = NewObject("Disc", root);
     struct Segment
     {
-        float weight;
+        int sectorType;
         int display;
-        int kind;
-        int amount;
-        int powerUp;
     };
-    const Segment made[] = {{1.0f, 1, 2, 40, 0}, {3.0f, 2, 3, 1, 2}, {0.0f, 3, 4, 1, 0}};
+    // The third type is none of the table's: it keeps the prizes it was given.
+    const Segment made[] = {{1, 1}, {6, 2}, {7, 3}};
     std::vector<ZizavEngine::GameObject*> displays;
     std::vector<ZizavEngine::Transform*> anchors;
     for (int i = 0; i < 3; ++i)
     {
         auto* segment = Cobblecart::AddComponentTo<Cobblecart::LootWheelSegment>(NewObject(("Segment" + std::to_string(i)).c_str(), disc));
-        segment->weight = made[i].weight;
+        segment->sectorType = made[i].sectorType;
         segment->firstValue = i == 2 ? 0 : 5;
         segment->displayIndex = made[i].display;
-        segment->rewardKind = made[i].kind;
-        segment->rewardAmount = made[i].amount;
-        segment->rewardPowerUpType = made[i].powerUp;
-        segment->rewardPart = i == 2 ? NewPrefab("WheelPart") : nullptr;
         segment->angle = 120.0f * static_cast<float>(i);
         segments.push_back(segment);
         ZizavEngine::GameObject* holder = NewObject(("Display" + std::to_string(i)).c_str(), root);
@@ -170,11 +182,18 @@ Cobblecart::LootWheel* GamePrizeWheelStartup::BuildTestWheel(std::vector<Cobblec
     wheel->costLabel = NewObject("CostLabel", root);
     wheel->currencyIconPrefab = NewPrefab("WheelGem");
     Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(NewObject("Face", wheel->currencyIconPrefab))->set_sortingOrder(7);
-    Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(segments[2]->rewardPart)->set_sortingOrder(7);
+    ZizavEngine::GameObject* part = NewPrefab("WheelPart");
+    Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(part)->set_sortingOrder(7);
     wheel->amountTextPrefab = NewPrefab("WheelAmount");
     Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Digits", wheel->amountTextPrefab));
     root->set_layer(5);
     root->SetActive(true);
+    // Awake made the sectors; the set-up at Start keeps this one's prize.
+    Cobblecart::LootWheelReward* partPrize = Cobblecart::LootWheelReward::Make(1, 0, 4);
+    partPrize->m_part = part;
+    Cobblecart::LootWheelSector* partSector = segments[2]->get_Sector();
+    partSector->rewards = plat::do2rur::NewArray<Cobblecart::LootWheelReward*>(1);
+    (*partSector->rewards)[0] = partPrize;
     return wheel;
 }
 
@@ -231,7 +250,8 @@ void GamePrizeWheelStartup::ProbeFreeFirstSpinAndPrizes(Cobblecart::LootWheel* w
     EXPECT_EQ(70, wheel->GetSpinCost(2));
 }
 
-// Picks follow the weights: a quarter, three quarters, never the weightless segment.
+// Picks follow the prizes' chances from the shipped tables: gems worth 40 five in seven, the
+// power-up worth 100 two in seven, never the worthless part.
 void GamePrizeWheelStartup::ProbePicksByWeight(Cobblecart::LootWheel* wheel, const std::vector<Cobblecart::LootWheelSegment*>& segments)
 {
     std::map<Cobblecart::LootWheelSegment*, int> picks;
@@ -240,8 +260,14 @@ void GamePrizeWheelStartup::ProbePicksByWeight(Cobblecart::LootWheel* wheel, con
         for (int i = 0; i < 8000; ++i)
             ++picks[wheel->PickSegment(0)];
     }));
-    EXPECT_NEAR(0.25, picks[segments[0]] / 8000.0, 0.015);
-    EXPECT_NEAR(0.75, picks[segments[1]] / 8000.0, 0.015);
+    Cobblecart::LootWheelConfig* config = wheel->get_Config();
+    ASSERT_TRUE(config->get_IsReady());
+    EXPECT_EQ(Texts::kWheelTableRows[3].amount, Cobblecart::GameDataTable::GetString(Texts::kWheelAmountTable, Texts::kWheelSlotKeys[3], ""));
+    EXPECT_FLOAT_EQ(config->ChanceOf(Cobblecart::LootWheelReward::Make(40, 1, 2)), segments[0]->get_weight());
+    EXPECT_FLOAT_EQ(2.5f, segments[0]->get_weight() / segments[1]->get_weight());
+    EXPECT_EQ(0.0f, segments[2]->get_weight());
+    EXPECT_NEAR(5.0 / 7.0, picks[segments[0]] / 8000.0, 0.015);
+    EXPECT_NEAR(2.0 / 7.0, picks[segments[1]] / 8000.0, 0.015);
     EXPECT_EQ(0, picks[segments[2]]);
     EXPECT_EQ(0, picks[nullptr]);
 }
@@ -389,9 +415,18 @@ void GamePrizeWheelStartup::ProbeFreeSpin(Cobblecart::LootWheel* wheel, const st
     EXPECT_TRUE(rest < 0.01f || rest > 359.99f) << rest;
     EXPECT_EQ(1, wheel->get_SpinCount());
     EXPECT_EQ(100, Cobblecart::GameProgress::GetCurrencyB());
+    // The won prize is the table's: 40 gems, or one of the power-ups 1, 5, 2 and 3.
+    Cobblecart::LootWheelReward* won = wheel->get_WonReward();
+    ASSERT_NE(nullptr, won);
     const bool gotGems = Cobblecart::GameProgress::GetCurrencyA() == gems + 40;
-    const bool gotPowerUp = Cobblecart::GameProgress::GetCounterA() == powerUps + 1;
-    EXPECT_NE(gotGems, gotPowerUp);
+    EXPECT_EQ(gotGems ? 2 : 3, won->m_type);
+    if (!gotGems)
+    {
+        EXPECT_TRUE(won->m_extra == 1 || won->m_extra == 5 || won->m_extra == 2 || won->m_extra == 3) << won->m_extra;
+        EXPECT_EQ(powerUps + (won->m_extra == 2 ? 1 : 0), Cobblecart::GameProgress::GetCounterA());
+    }
+    // Its sector has handed out its only prize: it is drawn no more.
+    EXPECT_EQ(0.0f, segments[gotGems ? 0 : 1]->get_weight());
     // Gems refresh the gem label; a power-up leaves it.
     EXPECT_EQ(gotGems ? std::to_string(gemLabel->GetValue()) : std::string("stale"), Text(gemText->get_text()));
     if (!logged.empty())
@@ -465,10 +500,10 @@ void GamePrizeWheelStartup::ProbeTooFewCoins(Cobblecart::LootWheel* wheel, const
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(panelWasOpen, panel->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(wheel->spinButton->get_activeSelf());
-    // No weight on any segment: the same.
+    // No prize left on any segment: the same.
     ASSERT_TRUE(s_Harness->Step([&] {
         for (Cobblecart::LootWheelSegment* segment : segments)
-            segment->weight = 0.0f;
+            segment->get_Sector()->next = segment->get_Sector()->get_Count();
         Cobblecart::GameProgress::AddToCounterF(1000);
         wheel->Spin();
     }));
@@ -581,7 +616,13 @@ TEST_F(GamePrizeWheelStartup, TheDataSetsPrizeWheelSpinsToRestInsideThePaidSecto
         EXPECT_NEAR(0.0f, std::remainder(angle - spinner->get_TargetAngle(), 360.0f), 0.05f);
         Cobblecart::LootWheelSegment* paid = (*wheel->segments)[under];
         EXPECT_EQ(paid->displayIndex, wheel->get_LastDisplay());
-        EXPECT_EQ(gems + (paid->rewardKind == 2 ? paid->rewardAmount : 0), Cobblecart::GameProgress::GetCurrencyA()) << under;
+        // The paid prize is the shipped table's for the segment's type, and its sector is spent.
+        Cobblecart::LootWheelReward* won = wheel->get_WonReward();
+        ASSERT_NE(nullptr, won);
+        static constexpr int kSlotOfType[7] = {7, 4, 5, 1, 2, 3, 6};
+        EXPECT_EQ(std::stoi(R::kWheelTableRows[kSlotOfType[paid->sectorType] - 1].amount), won->m_amount) << under;
+        EXPECT_EQ(0.0f, paid->get_weight());
+        EXPECT_EQ(gems + (won->m_type == 2 ? won->m_amount : 0), Cobblecart::GameProgress::GetCurrencyA()) << under;
         EXPECT_EQ(spin + 1, wheel->get_SpinCount());
         // The paid display shows and plays its prize animation; its end presents the prize once.
         Cobblecart::SkeletonAnimation* skeleton = wheel->GetDisplaySkeleton(3 - paid->displayIndex);
@@ -595,9 +636,9 @@ TEST_F(GamePrizeWheelStartup, TheDataSetsPrizeWheelSpinsToRestInsideThePaidSecto
         Cobblecart::PrizePresentation* presented = wheel->get_Presentation();
         ASSERT_NE(nullptr, presented);
         EXPECT_NE(before, presented);
-        EXPECT_EQ(paid->rewardAmount, presented->amount);
+        EXPECT_EQ(won->m_amount, presented->amount);
         EXPECT_EQ(3, presented->displayIndex);
-        EXPECT_EQ(paid->rewardKind == 2 ? gemAnchor->get_gameObject() : nullptr, presented->target) << under;
+        EXPECT_EQ(won->m_type == 2 ? gemAnchor->get_gameObject() : nullptr, presented->target) << under;
         EXPECT_FALSE(presented->stepped);
         EXPECT_EQ(steps, wheel->get_PresentationSteps());
         // Half a second on, the presentation steps.
@@ -1072,5 +1113,45 @@ TEST_F(GamePrizeWheelStartup, AfterASpinThePrizeAnimationPlaysThenTheRewardIsRev
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
 }
+}
+int s_LaterListenerCalls = 0;
+void CountLaterListener(System::Object*)
+{
+    ++s_LaterListenerCalls;
+}
+
+// Tables that arrive and do not read leave a waiting wheel not ready, with the error logged, and
+// the listeners after it still hear that the data loaded; the shipped tables then make it ready.
+TEST_F(GamePrizeWheelStartup, BadTablesOnLoadingLeaveTheWheelWaitingAndTheOtherListenersTold)
+{
+    Cobblecart::LootWheelConfig* config = nullptr;
+    auto* other = plat::do2rur::New<System::Object>();
+    bool raised = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::MarkUnloaded();
+        config = plat::do2rur::New<Cobblecart::LootWheelConfig>();
+        Cobblecart::GameDataTable::add_OnLoaded(other, &CountLaterListener);
+        s_LaterListenerCalls = 0;
+        try
+        {
+            Cobblecart::GameDataTable::LoadTables(R"({"lootWheelAmounts": {"gems1": "many"}, "lootWheelMultipliers": {"gems1": "1"}})");
+        }
+        catch (const plat::do2rur::ManagedException&)
+        {
+            raised = true;
+        }
+    }));
+    EXPECT_FALSE(raised);
+    EXPECT_FALSE(config->get_IsReady());
+    EXPECT_EQ(1, s_LaterListenerCalls);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::remove_OnLoaded(other, &CountLaterListener);
+        const std::string text = Cobblecart::SealedFileReader(Manifest::Sections::kPassword)
+                                     .ReadVerified(Cobblecart::PlatformServiceListener::LocalCopyPath(Manifest::Config::kTablesPath));
+        Cobblecart::GameDataTable::LoadTables(text);
+        Cobblecart::GameDataTable::SetValue(Texts::kDuplicateTable, std::string(Texts::kDuplicateKeyPrefix) + "RewardPartA", "25");
+    }));
+    EXPECT_FALSE(config->get_IsReady());
+    EXPECT_TRUE(plat::do2rur::New<Cobblecart::LootWheelConfig>()->get_IsReady());
 }
 }

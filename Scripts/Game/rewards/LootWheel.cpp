@@ -1,10 +1,13 @@
 #include "Scripts/Game/rewards/LootWheel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/Shop.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"
@@ -39,17 +42,47 @@ namespace Cobblecart
 {
 namespace Texts = Manifest::Rewards;
 
+void LootWheelReward::Ctor(std::int32_t amount, std::int32_t multiplier, std::int32_t type)
+{
+    m_amount = amount;
+    m_multiplier = multiplier;
+    m_type = type;
+    m_extra = 0;
+    m_part = nullptr;
+}
+
+void LootWheelReward::Ctor(const std::string& key, LootWheelConfig* tables, std::int32_t type)
+{
+    Ctor(LootWheelConfig::ParseNumber(tables->amountTable, key), LootWheelConfig::ParseNumber(tables->multiplierTable, key), type);
+}
+
+void LootWheelReward::Ctor(const std::string& key, LootWheelConfig* tables, std::int32_t type, std::int32_t extra)
+{
+    Ctor(key, tables, type);
+    m_extra = extra;
+}
+
+void LootWheelReward::Ctor(const std::string& key, LootWheelConfig* tables, std::int32_t type, ZizavEngine::GameObject* part)
+{
+    Ctor(key, tables, type);
+    m_part = part;
+}
+
+LootWheelReward* LootWheelReward::Make(std::int32_t amount, std::int32_t multiplier, std::int32_t type)
+{
+    auto* made = plat::do2rur::New<LootWheelReward>();
+    made->Ctor(amount, multiplier, type);
+    return made;
+}
+
+float LootWheelSegment::get_weight()
+{
+    return sector != nullptr ? sector->get_Chance() : 0.0f;
+}
+
 bool LootWheelSegment::GetReward(LootWheelReward** reward)
 {
-    if (reward == nullptr || rewardKind < 1 || rewardKind > 4)
-        return false;
-    auto* made = plat::do2rur::New<LootWheelReward>();
-    made->m_type = rewardKind;
-    made->m_amount = rewardAmount;
-    made->m_extra = rewardPowerUpType;
-    made->m_part = rewardPart;
-    *reward = made;
-    return true;
+    return reward != nullptr && sector != nullptr && sector->PeekNext(reward);
 }
 
 void LootWheelConfig::Ctor()
@@ -57,7 +90,158 @@ void LootWheelConfig::Ctor()
     valueA = GameDataTable::GetFloat(Texts::kWheelTable, Texts::kWheelValueA, 100.0f);
     valueB = GameDataTable::GetFloat(Texts::kWheelTable, Texts::kWheelValueB, 0.5f);
     valueC = GameDataTable::GetFloat(Texts::kWheelTable, Texts::kWheelValueC, 1.0f);
-    ready = true;
+    if (GameDataTable::get_IsLoaded())
+        ReadTables();
+    else
+        GameDataTable::add_OnLoaded(this, &OnLoaded);
+}
+
+void LootWheelConfig::OnLoaded(System::Object* target)
+{
+    auto* config = plat::do2rur::As<LootWheelConfig>(target);
+    if (config == nullptr)
+        return;
+    // Bad tables leave the wheel not ready; the error must not keep the loaded event from the
+    // listeners after this one.
+    try
+    {
+        config->ReadTables();
+    }
+    catch (const plat::do2rur::ManagedException& e)
+    {
+        GameDataTable::remove_OnLoaded(config, &OnLoaded);
+        System::String* message = e.Get() != nullptr ? e.Get()->get_Message() : nullptr;
+        const std::string text = std::string("The prize wheel's tables do not read: ") + (message != nullptr ? message->ToUtf8() : std::string());
+        ZizavEngine::Debug::LogError(System::String::New(text.c_str()));
+    }
+}
+
+namespace
+{
+KeyedList* ReadKeyedTable(const char* name)
+{
+    if (!GameDataTable::HasTable(name))
+        return nullptr;
+    auto* list = plat::do2rur::New<KeyedList>();
+    list->Ctor(0);
+    for (const auto& [key, value] : GameDataTable::GetTable(name))
+        list->Add(System::String::New(key.c_str()), System::String::New(value.c_str()));
+    return list;
+}
+
+float ParseFloat(const std::string& text)
+{
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "FormatException", ("Not a number: " + text).c_str()));
+    return value;
+}
+
+KeyedList* OrNullReference(KeyedList* table)
+{
+    if (table == nullptr)
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "NullReferenceException", "The wheel's prize table is missing."));
+    return table;
+}
+}
+
+std::int32_t LootWheelConfig::ParseNumber(KeyedList* table, const std::string& key)
+{
+    const std::string text = OrNullReference(table)->get_Item(System::String::New(key.c_str()))->ToUtf8();
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "FormatException", ("Not a whole number: " + text).c_str()));
+    return value;
+}
+
+void LootWheelConfig::ReadTables()
+{
+    GameDataTable::remove_OnLoaded(this, &OnLoaded);
+    amountTable = ReadKeyedTable(Texts::kWheelAmountTable);
+    multiplierTable = ReadKeyedTable(Texts::kWheelMultiplierTable);
+    plat::do2rur::Array<System::String*>* keys = OrNullReference(multiplierTable)->GetKeys();
+    OrNullReference(amountTable);
+    // Both tables list the same keys: row i of the amounts is the multipliers' key i.
+    std::int32_t total = 0;
+    for (std::int32_t i = 0; i < keys->Length(); ++i)
+    {
+        const std::string key = (*keys)[i]->ToUtf8();
+        total += ParseNumber(amountTable, key) * ParseNumber(multiplierTable, key);
+    }
+    float inverse = 0.0f;
+    for (std::int32_t i = 0; i < keys->Length(); ++i)
+    {
+        const std::string key = (*keys)[i]->ToUtf8();
+        inverse += static_cast<float>(total) / (static_cast<float>(ParseNumber(amountTable, key)) * static_cast<float>(ParseNumber(multiplierTable, key)));
+    }
+    totalWorth = total;
+    inverseWorthSum = inverse;
+    averageWorth = static_cast<float>(total) / static_cast<float>(keys->Length());
+    if (GameConfig::get_Text2IsFixedValue())
+        tuningA = tuningB = 0.0f;
+    else
+    {
+        tuningA = ParseFloat(GameDataTable::GetString(Texts::kWheelTuningTable, Texts::kWheelTuningA, std::string()));
+        tuningB = ParseFloat(GameDataTable::GetString(Texts::kWheelTuningTable, Texts::kWheelTuningB, std::string()));
+    }
+    isReady = true;
+    if (ready != nullptr)
+        ready(readyTarget);
+}
+
+LootWheelReward* LootWheelConfig::CreateReward(std::int32_t slot)
+{
+    if (slot < 1 || slot > 9)
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentException", ("No wheel slot " + std::to_string(slot)).c_str()));
+    const std::string key = Texts::kWheelSlotKeys[slot - 1];
+    auto* made = plat::do2rur::New<LootWheelReward>();
+    if (slot <= 3)
+        made->Ctor(key, this, 1);
+    else if (slot <= 5)
+        made->Ctor(key, this, 2);
+    else if (slot == 6)
+        made->Ctor(key, this, 3, RandomPowerUp());
+    else
+        made->Ctor(key, this, 4, PickPart(slot - 6));
+    return made;
+}
+
+std::int32_t LootWheelConfig::RandomPowerUp()
+{
+    static constexpr std::int32_t kVariants[4] = {1, 5, 2, 3};
+    return kVariants[ZizavEngine::Random::RandomRangeInt(0, 4)];
+}
+
+ZizavEngine::GameObject* LootWheelConfig::PickPart(std::int32_t tier)
+{
+    LevelCatalog* holder = GenericSingleton<LevelFlowManager>::GetStoredInstance() != nullptr ? CachedBehaviour::get_sceneRef4() : nullptr;
+    if (holder == nullptr || holder->rewardParts == nullptr)
+        return nullptr;
+    // First the tier's parts the player has not got, then any of the tier.
+    for (const bool unowned : {true, false})
+    {
+        const std::int32_t count = holder->rewardParts->Length();
+        const std::int32_t start = count > 0 ? ZizavEngine::Random::RandomRangeInt(0, count) : 0;
+        for (std::int32_t n = 0; n < count; ++n)
+        {
+            const std::int32_t p = (start + n) % count;
+            const std::int32_t category = holder->rewardPartCategories != nullptr && p < holder->rewardPartCategories->Length() ? (*holder->rewardPartCategories)[p] : 1;
+            ZizavEngine::GameObject* part = (*holder->rewardParts)[p];
+            if (category == tier && IsAlive(part) && (!unowned || !ObjectNameFlags::IsSet(part)))
+                return part;
+        }
+    }
+    return nullptr;
+}
+
+float LootWheelConfig::ChanceOf(LootWheelReward* reward)
+{
+    const std::int32_t worth = reward != nullptr ? reward->get_Worth() : 0;
+    if (worth == 0 || inverseWorthSum == 0.0f)
+        return 0.0f;
+    return static_cast<float>(totalWorth) / static_cast<float>(worth) / inverseWorthSum;
 }
 
 void LootWheel::Ctor()
@@ -85,7 +269,6 @@ void LootWheel::Awake()
     spinner = plat::do2rur::New<WheelSpinner>();
     spinner->Ctor(body, pointerTransform, sectors);
     config = plat::do2rur::New<LootWheelConfig>();
-    config->Ctor();
     ready = false;
     shownPrizes = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
     shownAmounts = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
@@ -101,6 +284,11 @@ void LootWheel::OnDestroy()
         if (IsAlive((*displaySkeletons)[i]))
             (*displaySkeletons)[i]->remove_End(this, &OnDisplayComplete);
     completeSubscribed = false;
+    if (config != nullptr && config->readyTarget == this)
+    {
+        config->ready = nullptr;
+        config->readyTarget = nullptr;
+    }
 }
 
 SkeletonAnimation* LootWheel::GetDisplaySkeleton(std::int32_t index)
@@ -122,11 +310,11 @@ void LootWheel::MakeSectors()
         const float centre = IsAlive(segment) ? segment->angle : 0.0f;
         sector->lowerAngle = std::fmod(centre - half + 720.0f, 360.0f);
         sector->upperAngle = std::fmod(centre + half + 720.0f, 360.0f);
-        sector->sectorType = i;
-        LootWheelReward* reward = nullptr;
-        sector->rewards = plat::do2rur::NewArray<LootWheelReward*>(IsAlive(segment) && segment->GetReward(&reward) ? 1 : 0);
-        if (reward != nullptr)
-            (*sector->rewards)[0] = reward;
+        sector->sectorType = IsAlive(segment) ? segment->sectorType : -1;
+        sector->rewards = plat::do2rur::NewArray<LootWheelReward*>(0);
+        sector->chances = plat::do2rur::NewArray<float>(0);
+        if (IsAlive(segment))
+            segment->set_Sector(sector);
         (*sectors)[i] = sector;
     }
 }
@@ -147,8 +335,21 @@ bool LootWheel::get_Spinning()
 void LootWheel::OnConfigReady()
 {
     ready = false;
-    if (config != nullptr && config->ready)
+    if (config == nullptr)
+        return;
+    if (config->get_IsReady())
         Setup();
+    else
+    {
+        config->readyTarget = this;
+        config->ready = &OnConfigLoaded;
+    }
+}
+
+void LootWheel::OnConfigLoaded(System::Object* target)
+{
+    if (auto* wheel = plat::do2rur::As<LootWheel>(target); IsAlive(wheel))
+        wheel->OnConfigReady();
 }
 
 ZizavEngine::GameObject* LootWheel::DisplayObject(std::int32_t display)
@@ -230,11 +431,13 @@ void LootWheel::Setup()
     for (std::int32_t i = 0; segments != nullptr && i < segments->Length(); ++i)
     {
         LootWheelSegment* segment = (*segments)[i];
-        LootWheelReward* reward = nullptr;
-        if (!IsAlive(segment) || segment->special || !segment->GetReward(&reward))
+        if (!IsAlive(segment) || segment->get_Sector() == nullptr)
             continue;
-        // The segment's prize beside the wheel, at the anchor of its display.
-        PlacePrize(std::clamp(3 - segment->displayIndex, 0, 2), reward);
+        // The prizes come from the tables; an ordinary segment's stand beside the wheel, the first
+        // at its display's anchor and each further one at the anchor above.
+        plat::do2rur::Array<LootWheelReward*>* prizes = segment->get_Sector()->Setup(config);
+        for (std::int32_t r = 0; !segment->special && r < prizes->Length(); ++r)
+            PlacePrize(std::clamp(3 - segment->displayIndex - r, 0, 2), (*prizes)[r]);
     }
     if (!completeSubscribed)
     {
@@ -310,7 +513,7 @@ LootWheelSegment* LootWheel::PickSegment(std::int32_t attempt)
         float sum = 0.0f;
         for (std::int32_t i = 0; segments != nullptr && i < segments->Length(); ++i)
             if (IsAlive((*segments)[i]))
-                sum += (*segments)[i]->weight;
+                sum += (*segments)[i]->get_weight();
         if (sum <= 0.0f)
             return nullptr;
         const float r = ZizavEngine::Random::Range(0.0f, 1.0f) * sum;
@@ -320,8 +523,9 @@ LootWheelSegment* LootWheel::PickSegment(std::int32_t attempt)
             LootWheelSegment* segment = (*segments)[i];
             if (!IsAlive(segment))
                 continue;
-            walked += segment->weight;
-            if (walked >= r && segment->weight > 0.0f)
+            const float weight = segment->get_weight();
+            walked += weight;
+            if (walked >= r && weight > 0.0f)
                 return segment;
         }
     }
@@ -396,8 +600,8 @@ void LootWheel::OnSpinDone(System::Object* target)
     wheel->spinCost = wheel->GetSpinCost(wheel->spinCount);
     wheel->SetCostText(wheel->spinCost);
     wheel->SetCostLabels(wheel->spinCount);
-    LootWheelReward* reward = nullptr;
-    if (!IsAlive(wheel->revealPopup) || !IsAlive(reached) || !reached->GetReward(&reward))
+    LootWheelReward* reward = wheel->wonReward;
+    if (!IsAlive(wheel->revealPopup) || !IsAlive(reached) || reward == nullptr)
     {
         wheel->buttonBusy = false;
         return;
@@ -409,7 +613,7 @@ void LootWheel::OnSpinDone(System::Object* target)
     reveal->rewardPrefab = reward->m_type == 4 && IsAlive(reward->m_part) ? reward->m_part : wheel->currencyIconPrefab;
     // The popup's frames are kinds 0 to 3: collectibles, gems, power-ups, parts.
     reveal->kind = std::clamp(reward->m_type - 1, 0, 3);
-    reveal->display = reached->displayIndex;
+    reveal->display = wheel->lastDisplay;
     wheel->pendingReveal = reveal;
     auto* animation = plat::do2rur::New<SpinAnimationCallback>();
     animation->wheel = wheel;
@@ -446,7 +650,7 @@ void LootWheel::PresentPrize(System::Object* target, std::int32_t amount, std::i
     else
     {
         // Display 1 shows the third anchor's prize, 2 the second, any other the first.
-        const std::int32_t display = segment->displayIndex;
+        const std::int32_t display = lastDisplay;
         ZizavEngine::GameObject* prize = (*shownPrizes)[display == 1 ? 2 : display == 2 ? 1
                                                                                         : 0];
         ZizavEngine::Transform* parent = IsAlive(prize) ? prize->get_transform()->get_parent() : nullptr;
@@ -494,9 +698,13 @@ void LootWheel::OnDisplayComplete(System::Object* target, SkeletonAnimation* ske
 void LootWheel::OnSegmentReached(LootWheelSegment* segment)
 {
     ++spinCount;
+    wonReward = nullptr;
+    LootWheelSector* sector = IsAlive(segment) ? segment->get_Sector() : nullptr;
+    const std::int32_t taken = sector != nullptr ? sector->next : 0;
     LootWheelReward* reward = nullptr;
-    if (!IsAlive(segment) || !segment->GetReward(&reward))
+    if (sector == nullptr || !sector->TakeNext(&reward))
         return;
+    wonReward = reward;
     switch (reward->m_type)
     {
     case 1:
@@ -528,7 +736,8 @@ void LootWheel::OnSegmentReached(LootWheelSegment* segment)
     default:
         break;
     }
-    lastDisplay = segment->special ? 0 : segment->displayIndex;
+    // A segment's further prizes stand at the displays after its own.
+    lastDisplay = segment->special ? 0 : std::clamp(segment->displayIndex + taken, 1, 3);
     if (segment->special)
     {
         PresentPrize(segment, reward->m_amount, reward->m_type, nullptr);
@@ -540,7 +749,7 @@ void LootWheel::OnSegmentReached(LootWheelSegment* segment)
     shown->target = segment;
     shown->amount = reward->m_amount;
     shown->kind = reward->m_type;
-    ShowPrizeDisplay(segment->displayIndex, true, shown);
+    ShowPrizeDisplay(lastDisplay, true, shown);
 }
 
 void LootWheel::ShowPrizeDisplay(std::int32_t display, bool active, WheelStepCallback* shown)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/KeyedList.h"
 
-// The prize wheel: segments with weights and prizes; a spin costs coins (the first is free and
+// The prize wheel: segments with prizes drawn from the game data's tables; a spin costs coins (the first is free and
 // each further one costs more), turns the wheel (WheelSpinner) to rest on a segment drawn by
-// weight, grants the segment's prize and shows it beside the wheel.
+// the chance of its prizes, grants the segment's prize and shows it beside the wheel.
 namespace ZizavEngine
 {
 class TextMesh;
@@ -15,6 +17,7 @@ class TextMesh;
 namespace Cobblecart
 {
 class LootWheelSector;
+class LootWheelConfig;
 class LootWheelSegment;
 class WheelSpinner;
 class RewardReveal;
@@ -24,16 +27,31 @@ class RevealCallback;
 class WheelStepCallback;
 class PrizePresentation;
 
-// A segment's prize: 1 collectibles, 2 gems, 3 a power-up, 4 a part.
+// A prize: 1 collectibles, 2 gems, 3 a power-up, 4 a part. Its worth (amount times multiplier)
+// sets how rarely it is drawn; all zero is no prize.
 class LootWheelReward : public System::Object
 {
     DO2RUR_CLASS(LootWheelReward, System::Object)
 public:
     DO2RUR_FIELD(Public, std::int32_t, m_amount)
+    DO2RUR_FIELD(Public, std::int32_t, m_multiplier)
     DO2RUR_FIELD(Public, std::int32_t, m_type)
     // The power-up variant (1 to 5) of a power-up prize; 0 otherwise.
     DO2RUR_FIELD(Public, std::int32_t, m_extra)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, m_part)
+
+    void Ctor(std::int32_t amount, std::int32_t multiplier, std::int32_t type);
+    // Amount and multiplier are the key's numbers in the amount and multiplier tables.
+    void Ctor(const std::string& key, LootWheelConfig* tables, std::int32_t type);
+    void Ctor(const std::string& key, LootWheelConfig* tables, std::int32_t type, std::int32_t extra);
+    void Ctor(const std::string& key, LootWheelConfig* tables, std::int32_t type, ZizavEngine::GameObject* part);
+    static LootWheelReward* Make(std::int32_t amount, std::int32_t multiplier, std::int32_t type);
+    std::int32_t get_Amount() { return m_amount; }
+    std::int32_t get_Multiplier() { return m_multiplier; }
+    std::int32_t get_Type() { return m_type; }
+    std::int32_t get_Extra() { return m_extra; }
+    ZizavEngine::GameObject* get_Part() { return m_part; }
+    std::int32_t get_Worth() { return m_amount * m_multiplier; }
     DO2RUR_END
 };
 
@@ -41,36 +59,74 @@ class LootWheelSegment : public CachedBehaviour
 {
     DO2RUR_CLASS(LootWheelSegment, CachedBehaviour)
 public:
-    DO2RUR_FIELD(Public, float, weight)
+    // Which of the wheel's prize sets (the sector types) the segment carries.
+    DO2RUR_FIELD(Public, std::int32_t, sectorType)
     // The segment's two values the wheel sums (the first one prices the spins).
     DO2RUR_FIELD(Public, std::int32_t, firstValue)
     DO2RUR_FIELD(Public, std::int32_t, secondValue)
     // Which prize display shows its prize (1 to 3).
     DO2RUR_FIELD(Public, std::int32_t, displayIndex)
     DO2RUR_FIELD(Public, bool, special)
-    DO2RUR_FIELD(Public, std::int32_t, rewardKind)
-    DO2RUR_FIELD(Public, std::int32_t, rewardAmount)
-    DO2RUR_FIELD(Public, std::int32_t, rewardPowerUpType)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardPart)
     // Where the wheel stops for it, in degrees.
     DO2RUR_FIELD(Public, float, angle)
 
-    // False when the segment has no prize.
+    // Its prize set, made by the wheel.
+    DO2RUR_FIELD(Private, LootWheelSector*, sector)
+
+    void set_Sector(LootWheelSector* made) { sector = made; }
+    LootWheelSector* get_Sector() { return sector; }
+    // The chance of its prizes left: what the draw weighs it by.
+    float get_weight();
+    // The next prize; false when the segment has none left.
     bool GetReward(LootWheelReward** reward);
     DO2RUR_END
 };
 
-// The wheel's prices from the game data: values A, B and C.
+// The wheel's prizes and prices from the game data: the amount and multiplier tables give each
+// prize key its worth, and a prize's chance is inversely proportional to it; values A, B and C
+// price the spins.
 class LootWheelConfig : public System::Object
 {
     DO2RUR_CLASS(LootWheelConfig, System::Object)
 public:
+    DO2RUR_FIELD(Public, bool, isReady)
+    DO2RUR_FIELD(Public, std::int32_t, totalWorth)
+    DO2RUR_FIELD(Public, float, inverseWorthSum)
+    DO2RUR_FIELD(Public, float, averageWorth)
+    DO2RUR_FIELD(Public, float, tuningA)
+    DO2RUR_FIELD(Public, float, tuningB)
     DO2RUR_FIELD(Public, float, valueA)
     DO2RUR_FIELD(Public, float, valueB)
     DO2RUR_FIELD(Public, float, valueC)
-    DO2RUR_FIELD(Public, bool, ready)
+    DO2RUR_FIELD(Public, KeyedList*, amountTable)
+    DO2RUR_FIELD(Public, KeyedList*, multiplierTable)
+    // Told once, when the tables have been read.
+    DO2RUR_FIELD(Public, System::Object*, readyTarget)
+    using ReadyHandler = void (*)(System::Object* target);
+    ReadyHandler ready = nullptr;
+
+    // Reads the tables now when the game data has loaded, else once it loads.
     void Ctor();
+    bool get_IsReady() { return isReady; }
+    std::int32_t get_TotalWorth() { return totalWorth; }
+    float get_InverseWorthSum() { return inverseWorthSum; }
+    float get_AverageWorth() { return averageWorth; }
+    float get_TuningA() { return tuningA; }
+    float get_TuningB() { return tuningB; }
+    void ReadTables();
+    // The prize of wheel slot 1 to 9.
+    LootWheelReward* CreateReward(std::int32_t slot);
+    static std::int32_t RandomPowerUp();
+    // A random part of the tier (1 to 3) the player lacks, else any of the tier; null when none.
+    static ZizavEngine::GameObject* PickPart(std::int32_t tier);
+    // The chance of a prize of that worth.
+    float ChanceOf(LootWheelReward* reward);
+    // The table's number for the key; a text that is not a whole number is a format error.
+    static std::int32_t ParseNumber(KeyedList* table, const std::string& key);
     DO2RUR_END
+
+private:
+    static void OnLoaded(System::Object* target);
 };
 
 class LootWheel : public CachedBehaviour
@@ -98,6 +154,8 @@ public:
     // One sector per segment, its arc centred on the segment's angle.
     DO2RUR_FIELD(Private, plat::do2rur::Array<LootWheelSector*>*, sectors)
     DO2RUR_FIELD(Private, LootWheelSegment*, pendingSegment)
+    // The prize the last spin paid.
+    DO2RUR_FIELD(Private, LootWheelReward*, wonReward)
     DO2RUR_FIELD(Private, LootWheelConfig*, config)
     DO2RUR_FIELD(Private, bool, ready)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, shownPrizes)
@@ -149,6 +207,7 @@ public:
     bool HasSpun() { return spinCount > 0; }
     void SumSegmentValues(std::int32_t* first, std::int32_t* second);
     LootWheelConfig* get_Config() { return config; }
+    LootWheelReward* get_WonReward() { return wonReward; }
     bool get_Spinning();
     WheelSpinner* get_Spinner() { return spinner; }
     // The sector of the segment, or null.
@@ -190,5 +249,6 @@ private:
     void PlayWheelSound(std::int32_t single);
     void MakeSectors();
     static void OnSpinDone(System::Object* target);
+    static void OnConfigLoaded(System::Object* target);
 };
 }

@@ -16,6 +16,10 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/rewards/LootWheel.h"
+#include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Content/Manifest/Rewards.h"
 
 namespace Cobblecart
 {
@@ -34,6 +38,46 @@ float Wrap360(float angle)
     angle = std::fmod(angle, 360.0f);
     return angle < 0.0f ? angle + 360.0f : angle;
 }
+}
+
+plat::do2rur::Array<LootWheelReward*>* LootWheelSector::Setup(LootWheelConfig* config)
+{
+    next = 0;
+    static constexpr std::int32_t kSlots[7] = {0, 4, 5, 1, 2, 3, 6};
+    if (sectorType == 0)
+    {
+        rewards = plat::do2rur::NewArray<LootWheelReward*>(3);
+        for (std::int32_t i = 0; i < 3; ++i)
+            (*rewards)[i] = config->CreateReward(7 + i);
+    }
+    else if (sectorType >= 1 && sectorType <= 6)
+    {
+        rewards = plat::do2rur::NewArray<LootWheelReward*>(1);
+        (*rewards)[0] = config->CreateReward(kSlots[sectorType]);
+    }
+    const std::int32_t count = get_Count();
+    chances = plat::do2rur::NewArray<float>(count);
+    for (std::int32_t i = 0; i < count; ++i)
+        (*chances)[i] = config->ChanceOf((*rewards)[i]);
+    if (IsAlive(amountLabels) && count > 0)
+    {
+        System::String* amount = System::String::New(std::to_string((*rewards)[0]->m_amount).c_str());
+        plat::do2rur::Array<ZizavEngine::Component*>* meshes = amountLabels->get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true);
+        for (std::int32_t i = 0; meshes != nullptr && i < meshes->Length(); ++i)
+            if (auto* mesh = plat::do2rur::As<ZizavEngine::TextMesh>((*meshes)[i]); IsAlive(mesh))
+                mesh->set_text(amount);
+    }
+    // A part the player already has pays gems instead, at the same multiplier.
+    for (std::int32_t i = 0; sectorType == 0 && i < count; ++i)
+    {
+        LootWheelReward* reward = (*rewards)[i];
+        if (!IsAlive(reward->m_part) || !ObjectNameFlags::IsSet(reward->m_part))
+            continue;
+        const std::int32_t gems = GameDataTable::GetValueAs<std::int32_t>(Manifest::Rewards::kWheelOwnedPartTable, reward->m_part->get_name()->ToUtf8());
+        (*rewards)[i] = LootWheelReward::Make(gems, reward->m_multiplier, 2);
+    }
+    set_MarkerShown(false);
+    return rewards;
 }
 
 void LootWheelSector::set_MarkerShown(bool shown)

@@ -19,6 +19,7 @@ class Transform;
 namespace Cobblecart
 {
 class LootWheelReward;
+class LootWheelConfig;
 
 // One sector of the wheel: its arc runs upward from lowerAngle to upperAngle (wrapping through 360
 // when upper is below lower), and its rewards are handed out in order.
@@ -36,6 +37,9 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, chances)
     DO2RUR_FIELD(Public, std::int32_t, next)
 
+    // Draws the sector type's prizes from the configuration with their chances, shows the first
+    // one's amount, pays gems for a part the player owns and hides the marker.
+    plat::do2rur::Array<LootWheelReward*>* Setup(LootWheelConfig* config);
     float get_UpperAngle() { return upperAngle; }
     float get_LowerAngle() { return lowerAngle; }
     std::int32_t get_SectorType() { return sectorType; }
