@@ -83,19 +83,19 @@ void Sprite_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* out)
 {
     CopyOut(out, SelfOf<Sprite>(self).GetBounds());
 }
-void DataUtility_INTERNAL_CALL_GetOuterUV(ScriptingObjectPtr sprite, Vector4f* out)
+void DataUtility_INTERNAL_CALL_GetOuterUV(ScriptingObjectPtr sprite, void* out)
 {
     CopyOut(out, SelfOf<Sprite>(sprite).GetOuterUV());
 }
-void DataUtility_INTERNAL_CALL_GetInnerUV(ScriptingObjectPtr sprite, Vector4f* out)
+void DataUtility_INTERNAL_CALL_GetInnerUV(ScriptingObjectPtr sprite, void* out)
 {
     CopyOut(out, SelfOf<Sprite>(sprite).GetInnerUV());
 }
-void DataUtility_INTERNAL_CALL_GetPadding(ScriptingObjectPtr sprite, Vector4f* out)
+void DataUtility_INTERNAL_CALL_GetPadding(ScriptingObjectPtr sprite, void* out)
 {
     CopyOut(out, SelfOf<Sprite>(sprite).GetPadding());
 }
-void DataUtility_Internal_GetMinSize(ScriptingObjectPtr sprite, Vector2f* out)
+void DataUtility_Internal_GetMinSize(ScriptingObjectPtr sprite, void* out)
 {
     const Vector4f& border = SelfOf<Sprite>(sprite).GetBorder();
     CopyOut(out, Vector2f(border.x + border.z, border.y + border.w));

@@ -108,7 +108,7 @@ void Renderer_GetPropertyBlock(ScriptingObjectPtr self, ScriptingObjectPtr block
         destination->Clear();
 }
 
-void Renderer_get_bounds_Injected(ScriptingObjectPtr self, AABB* out)
+void Renderer_get_bounds_Injected(ScriptingObjectPtr self, void* out)
 {
     AABB bounds;
     RendererGetBounds(SelfOf<Renderer>(self), bounds);
@@ -213,7 +213,7 @@ void SkinnedMeshRenderer_set_updateWhenOffscreen(ScriptingObjectPtr self, bool v
     SelfOf<SkinnedMeshRenderer>(self).SetUpdateWhenOffscreen(value);
 }
 
-void RenderSettings_set_ambientLight_Injected(const ColorRGBAf* value)
+void RenderSettings_set_ambientLight_Injected(const void* value)
 {
     ColorRGBAf colour;
     std::memcpy(&colour, Scripting::Required(value), sizeof(colour));

@@ -5,6 +5,9 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+#include <cstring>
+#include <type_traits>
+
 // The checks every internal call makes before engine work: a null or destroyed engine object
 // (this or a required argument) raises NullReferenceException with an empty message; any other
 // required argument that is null raises it with "(null)".
@@ -33,5 +36,23 @@ P* Required(P* argument)
     if (argument == nullptr)
         RaiseNullException("(null)");
     return argument;
+}
+
+// A script value that arrives by pointer in the engine type's own layout, copied, never aliased:
+// the internal call declares the pointer as the script side passes it (an untyped one).
+template<class T>
+T ValueFrom(const void* value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    T result;
+    std::memcpy(&result, Required(value), sizeof(result));
+    return result;
+}
+
+template<class T>
+void ValueTo(void* out, const T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    std::memcpy(Required(out), &value, sizeof(value));
 }
 }

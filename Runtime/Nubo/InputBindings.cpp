@@ -1,6 +1,8 @@
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -107,19 +109,17 @@ int32_t Input_GetButtonDown(ScriptingStringPtr buttonName)
     return input != nullptr && input->GetButtonDown(ScriptingStringToCoreString(buttonName).c_str()) ? 1 : 0;
 }
 
-void Input_INTERNAL_get_mousePosition(float* value)
+void Input_INTERNAL_get_mousePosition(void* value)
 {
     const InputManager* input = GetInputManagerPtr();
     const Vector2f position = input != nullptr ? input->GetMousePosition() : Vector2f(0, 0);
-    value[0] = position.x;
-    value[1] = position.y;
-    value[2] = 0.0f;
+    Scripting::ValueTo(value, Vector3f(position.x, position.y, 0.0f));
 }
 
-void Input_INTERNAL_get_mouseScrollDelta(Vector2f* value)
+void Input_INTERNAL_get_mouseScrollDelta(void* value)
 {
     const InputManager* input = GetInputManagerPtr();
-    *value = input != nullptr ? input->GetMouseScrollDelta() : Vector2f(0, 0);
+    Scripting::ValueTo(value, input != nullptr ? input->GetMouseScrollDelta() : Vector2f(0, 0));
 }
 
 int32_t Input_get_mousePresent()
@@ -167,16 +167,16 @@ ScriptingStringPtr Input_get_compositionString()
     return scripting_string_new_len(text.c_str(), static_cast<int32_t>(text.size()));
 }
 
-void Input_INTERNAL_get_compositionCursorPos(Vector2f* value)
+void Input_INTERNAL_get_compositionCursorPos(void* value)
 {
     const InputManager* input = GetInputManagerPtr();
-    *value = input != nullptr ? input->GetCompositionCursorPos() : Vector2f(0, 0);
+    Scripting::ValueTo(value, input != nullptr ? input->GetCompositionCursorPos() : Vector2f(0, 0));
 }
 
-void Input_INTERNAL_set_compositionCursorPos(const Vector2f* value)
+void Input_INTERNAL_set_compositionCursorPos(const void* value)
 {
     if (InputManager* input = GetInputManagerPtr())
-        input->SetCompositionCursorPos(*value);
+        input->SetCompositionCursorPos(Scripting::ValueFrom<Vector2f>(value));
 }
 
 struct InputCall

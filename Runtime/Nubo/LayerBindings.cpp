@@ -23,15 +23,11 @@ int32_t SortingLayer_GetLayerValueFromID(int32_t id)
     return tags != nullptr ? tags->SortingLayerValueFromID(uint32_t(id)) : 0;
 }
 
-void PropertyNameUtils_PropertyNameFromString_Injected(ScriptingStringPtr name, int32_t* out)
+void PropertyNameUtils_PropertyNameFromString_Injected(ScriptingStringPtr name, void* out)
 {
-    int32_t* result = Scripting::Required(out);
-    if (name == nullptr)
-    {
-        *result = 0;
-        return;
-    }
-    *result = PropertyNameFromString(reinterpret_cast<const uint16_t*>(scripting_string_chars(name)), size_t(scripting_string_length(name)));
+    Scripting::Required(out);
+    const int32_t id = name != nullptr ? PropertyNameFromString(reinterpret_cast<const uint16_t*>(scripting_string_chars(name)), size_t(scripting_string_length(name))) : 0;
+    Scripting::ValueTo(out, id);
 }
 }
 

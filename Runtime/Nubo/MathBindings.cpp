@@ -17,19 +17,8 @@
 // types' own layouts and are copied, never aliased.
 namespace
 {
-template<class T>
-T ValueFrom(const void* value)
-{
-    T result;
-    std::memcpy(&result, Scripting::Required(value), sizeof(result));
-    return result;
-}
-
-template<class T>
-void ValueTo(void* out, const T& value)
-{
-    std::memcpy(Scripting::Required(out), &value, sizeof(value));
-}
+using Scripting::ValueFrom;
+using Scripting::ValueTo;
 
 void Vector3_INTERNAL_CALL_Slerp(const void* a, const void* b, float t, void* out)
 {

@@ -56,10 +56,10 @@ ScriptingObjectPtr Object_Internal_CloneSingle(ScriptingObjectPtr object)
     return Scripting::ScriptingWrapperFor(CloneObject(*NativeOfArgument(object)));
 }
 
-ScriptingObjectPtr Object_INTERNAL_CALL_Internal_InstantiateSingle(ScriptingObjectPtr object, const Vector3f* position, const Quaternionf* rotation)
+ScriptingObjectPtr Object_INTERNAL_CALL_Internal_InstantiateSingle(ScriptingObjectPtr object, const void* position, const void* rotation)
 {
     Object* native = NativeOfArgument(object);
-    return Scripting::ScriptingWrapperFor(CloneObjectAt(*native, *Scripting::Required(position), *Scripting::Required(rotation)));
+    return Scripting::ScriptingWrapperFor(CloneObjectAt(*native, Scripting::ValueFrom<Vector3f>(position), Scripting::ValueFrom<Quaternionf>(rotation)));
 }
 
 ScriptingStringPtr Object_get_name(ScriptingObjectPtr self)
@@ -110,14 +110,14 @@ ScriptingStringPtr Object_ToString(ScriptingObjectPtr object)
     return scripting_string_new_len(text.c_str(), static_cast<int32_t>(text.size()));
 }
 
-void Transform_INTERNAL_get_localScale(ScriptingObjectPtr self, Vector3f* out)
+void Transform_INTERNAL_get_localScale(ScriptingObjectPtr self, void* out)
 {
-    *Scripting::Required(out) = Scripting::SelfOf<Transform>(self).GetLocalScale();
+    Scripting::ValueTo(out, Scripting::SelfOf<Transform>(self).GetLocalScale());
 }
 
-void Transform_INTERNAL_set_localScale(ScriptingObjectPtr self, const Vector3f* value)
+void Transform_INTERNAL_set_localScale(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<Transform>(self).SetLocalScale(*Scripting::Required(value));
+    Scripting::SelfOf<Transform>(self).SetLocalScale(Scripting::ValueFrom<Vector3f>(value));
 }
 }
 

@@ -139,14 +139,15 @@ int32_t RectOffset_get_vertical(ScriptingObjectPtr self)
     return block[2] + block[3];
 }
 
-void RectOffset_INTERNAL_CALL_Remove(ScriptingObjectPtr self, const Rectf* rect, Rectf* value)
+void RectOffset_INTERNAL_CALL_Remove(ScriptingObjectPtr self, const void* rectValue, void* value)
 {
+    const Rectf rect = Scripting::ValueFrom<Rectf>(rectValue);
     const int32_t* block = OffsetBlock(self);
     const float left = static_cast<float>(block[0]);
     const float right = static_cast<float>(block[1]);
     const float top = static_cast<float>(block[2]);
     const float bottom = static_cast<float>(block[3]);
-    *value = Rectf(rect->x + left, rect->y + top, (rect->width - left) - right, (rect->height - top) - bottom);
+    Scripting::ValueTo(value, Rectf(rect.x + left, rect.y + top, (rect.width - left) - right, (rect.height - top) - bottom));
 }
 
 struct RectTransformCall

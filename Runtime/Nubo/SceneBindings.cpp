@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/GameCode/AsyncOperation.h"
+#include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/NuboCoreClasses.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -35,10 +36,10 @@ ScriptingStringPtr Scene_GetNameInternal(int32_t sceneHandle)
     return scripting_string_new_len(name.c_str(), static_cast<int32_t>(name.size()));
 }
 
-void SceneManager_INTERNAL_CALL_GetActiveScene(int32_t* handle)
+void SceneManager_INTERNAL_CALL_GetActiveScene(void* handle)
 {
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    *handle = scene != nullptr ? scene->GetHandle() : 0;
+    Scripting::ValueTo(handle, int32_t(scene != nullptr ? scene->GetHandle() : 0));
 }
 
 // Whether a load of the scene by name would start: it is in the build settings.

@@ -66,10 +66,10 @@ void Texture_set_wrapMode(ScriptingObjectPtr self, int32_t mode)
     SelfOf<Texture>(self).SetWrapMode(mode);
 }
 
-void Texture_INTERNAL_get_texelSize(ScriptingObjectPtr self, Vector2f* out)
+void Texture_INTERNAL_get_texelSize(ScriptingObjectPtr self, void* out)
 {
     Texture& texture = SelfOf<Texture>(self);
-    *Scripting::Required(out) = texture.GetTexelSize();
+    Scripting::ValueTo(out, texture.GetTexelSize());
 }
 
 void Texture2D_Internal_Create(ScriptingObjectPtr self, int32_t width, int32_t height, int32_t format, bool mipChain, bool linear,
@@ -92,18 +92,18 @@ ScriptingObjectPtr Texture2D_get_whiteTexture()
     return Scripting::ScriptingWrapperFor(builtintex::GetWhiteTexture());
 }
 
-void Texture2D_INTERNAL_CALL_SetPixel(ScriptingObjectPtr self, int32_t x, int32_t y, const ColorRGBAf* color)
+void Texture2D_INTERNAL_CALL_SetPixel(ScriptingObjectPtr self, int32_t x, int32_t y, const void* color)
 {
     Texture2D& texture = SelfOf<Texture2D>(self);
     RequireReadable(texture);
-    texture.SetPixel(0, x, y, *Scripting::Required(color));
+    texture.SetPixel(0, x, y, Scripting::ValueFrom<ColorRGBAf>(color));
 }
 
-void Texture2D_INTERNAL_CALL_GetPixelBilinear(ScriptingObjectPtr self, float u, float v, ColorRGBAf* out)
+void Texture2D_INTERNAL_CALL_GetPixelBilinear(ScriptingObjectPtr self, float u, float v, void* out)
 {
     Texture2D& texture = SelfOf<Texture2D>(self);
     RequireReadable(texture);
-    *Scripting::Required(out) = texture.GetPixelBilinear(0, u, v);
+    Scripting::ValueTo(out, texture.GetPixelBilinear(0, u, v));
 }
 
 void Texture2D_SetPixels(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t width, int32_t height, ScriptingArrayPtr colors, int32_t mip)

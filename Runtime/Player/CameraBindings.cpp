@@ -202,9 +202,9 @@ void Camera_INTERNAL_set_rect(ScriptingObjectPtr self, const Rectf* value)
     SelfOf<Camera>(self).SetNormalizedViewportRect(*Scripting::Required(value));
 }
 
-void Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, const Vector3f* position, Ray* out)
+void Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, const void* position, void* out)
 {
-    *Scripting::Required(out) = SelfOf<Camera>(self).ScreenPointToRay(*Scripting::Required(position));
+    Scripting::ValueTo(out, SelfOf<Camera>(self).ScreenPointToRay(Scripting::ValueFrom<Vector3f>(position)));
 }
 
 ScriptingObjectPtr Camera_get_main()
@@ -265,10 +265,10 @@ ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, co
 }
 
 // The front-most GUI element under the point, as its script object, or null.
-ScriptingObjectPtr GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, const Vector3f* screenPosition)
+ScriptingObjectPtr GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, const void* screenPosition)
 {
     GUILayer& layer = SelfOf<GUILayer>(self);
-    return Scripting::ScriptingWrapperFor(layer.HitTest(*Scripting::Required(screenPosition)));
+    return Scripting::ScriptingWrapperFor(layer.HitTest(Scripting::ValueFrom<Vector3f>(screenPosition)));
 }
 
 ScriptingObjectPtr GUITexture_get_texture(ScriptingObjectPtr self)

@@ -86,9 +86,9 @@ void GL_LoadOrtho()
 }
 
 // Whole pixels: the edges are rounded, the size is what lies between them.
-void GL_Viewport_Injected(const Rectf* rect)
+void GL_Viewport_Injected(const void* rect)
 {
-    const Rectf& r = *Scripting::Required(rect);
+    const Rectf r = Scripting::ValueFrom<Rectf>(rect);
     const int left = int(std::floor(r.x + 0.5f));
     const int bottom = int(std::floor(r.y + 0.5f));
     const int right = int(r.x + r.width + 0.5f);
@@ -104,10 +104,10 @@ int32_t Graphics_Internal_GetMaxDrawMeshInstanceCount()
 // Gizmos are an editor feature: the player takes the calls and draws nothing.
 void Gizmos_Ignored() {}
 
-void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, int32_t subMeshIndex, const Matrix4x4f* matrix)
+void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, int32_t subMeshIndex, const void* matrix)
 {
     Mesh& drawn = Scripting::SelfOf<Mesh>(mesh);
-    DrawMeshNowDefault(drawn, subMeshIndex, *Scripting::Required(matrix));
+    DrawMeshNowDefault(drawn, subMeshIndex, Scripting::ValueFrom<Matrix4x4f>(matrix));
 }
 
 void RunScriptImageEffect(Object* owner, RenderTexture* source, RenderTexture* destination)

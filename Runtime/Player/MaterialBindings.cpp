@@ -30,6 +30,12 @@ struct ScriptVector2Value
     float x, y;
 };
 
+// A script Color or Vector4: four floats in the order the material keeps them.
+struct ScriptVector4Value
+{
+    float values[4];
+};
+
 // The managed MaterialPropertyBlock's field that holds the engine sheet.
 ShaderPropertySheet*& BlockSheet(ScriptingObjectPtr block)
 {
@@ -95,18 +101,16 @@ void Material_SetIntImpl(ScriptingObjectPtr self, int32_t nameID, int32_t value)
     SelfOf<Material>(self).SetFloat(nameID, float(value));
 }
 
-void Material_INTERNAL_CALL_SetColorImpl(ScriptingObjectPtr self, int32_t nameID, const float* color)
+void Material_INTERNAL_CALL_SetColorImpl(ScriptingObjectPtr self, int32_t nameID, const void* color)
 {
     Material& material = SelfOf<Material>(self);
-    material.SetColor(nameID, Scripting::Required(color));
+    material.SetColor(nameID, Scripting::ValueFrom<ScriptVector4Value>(color).values);
 }
 
-void Material_INTERNAL_CALL_SetVectorImpl(ScriptingObjectPtr self, int32_t nameID, const float* vector)
+void Material_INTERNAL_CALL_SetVectorImpl(ScriptingObjectPtr self, int32_t nameID, const void* vector)
 {
     Material& material = SelfOf<Material>(self);
-    float value[4];
-    std::memcpy(value, Scripting::Required(vector), sizeof(value));
-    material.SetColor(nameID, value);
+    material.SetColor(nameID, Scripting::ValueFrom<ScriptVector4Value>(vector).values);
 }
 
 void Material_SetTextureImpl(ScriptingObjectPtr self, int32_t nameID, ScriptingObjectPtr texture)
@@ -116,10 +120,13 @@ void Material_SetTextureImpl(ScriptingObjectPtr self, int32_t nameID, ScriptingO
     material.SetTexture(nameID, native != nullptr ? native->GetInstanceID() : 0);
 }
 
-void Material_INTERNAL_CALL_GetColorImpl(ScriptingObjectPtr self, int32_t nameID, float* out)
+void Material_INTERNAL_CALL_GetColorImpl(ScriptingObjectPtr self, int32_t nameID, void* out)
 {
     Material& material = SelfOf<Material>(self);
-    material.GetColor(nameID, Scripting::Required(out));
+    // Starts from the script's value, as a material without the property leaves it.
+    ScriptVector4Value value = Scripting::ValueFrom<ScriptVector4Value>(out);
+    material.GetColor(nameID, value.values);
+    Scripting::ValueTo(out, value);
 }
 
 ScriptingObjectPtr Material_GetTextureImpl(ScriptingObjectPtr self, int32_t nameID)
@@ -128,26 +135,28 @@ ScriptingObjectPtr Material_GetTextureImpl(ScriptingObjectPtr self, int32_t name
     return texture != 0 ? Scripting::ScriptingWrapperFor(PPtr<Texture>::FromInstanceID(texture)) : nullptr;
 }
 
-void Material_INTERNAL_CALL_GetTextureScaleAndOffsetImpl(ScriptingObjectPtr self, int32_t nameID, float* out)
+void Material_INTERNAL_CALL_GetTextureScaleAndOffsetImpl(ScriptingObjectPtr self, int32_t nameID, void* out)
 {
     Material& material = SelfOf<Material>(self);
-    material.GetTextureScaleAndOffset(nameID, Scripting::Required(out));
+    ScriptVector4Value value = Scripting::ValueFrom<ScriptVector4Value>(out);
+    material.GetTextureScaleAndOffset(nameID, value.values);
+    Scripting::ValueTo(out, value);
 }
 
-void Material_INTERNAL_CALL_SetTextureOffsetImpl(ScriptingObjectPtr self, int32_t nameID, const ScriptVector2Value* offset)
+void Material_INTERNAL_CALL_SetTextureOffsetImpl(ScriptingObjectPtr self, int32_t nameID, const void* offset)
 {
     Material& material = SelfOf<Material>(self);
-    const ScriptVector2Value value = *Scripting::Required(offset);
+    const ScriptVector2Value value = Scripting::ValueFrom<ScriptVector2Value>(offset);
     float current[4];
     material.GetTextureScaleAndOffset(nameID, current);
     const float newOffset[2] = {value.x, value.y};
     material.SetTextureScaleAndOffset(nameID, current, newOffset);
 }
 
-void Material_INTERNAL_CALL_SetTextureScaleImpl(ScriptingObjectPtr self, int32_t nameID, const ScriptVector2Value* scale)
+void Material_INTERNAL_CALL_SetTextureScaleImpl(ScriptingObjectPtr self, int32_t nameID, const void* scale)
 {
     Material& material = SelfOf<Material>(self);
-    const ScriptVector2Value value = *Scripting::Required(scale);
+    const ScriptVector2Value value = Scripting::ValueFrom<ScriptVector2Value>(scale);
     float current[4];
     material.GetTextureScaleAndOffset(nameID, current);
     const float newScale[2] = {value.x, value.y};

@@ -59,7 +59,7 @@ ZIZAV_STRUCT_PROPERTY_SETTER(Camera, Rect, rect)
 
 Ray Camera::ScreenPointToRay(Vector3 position)
 {
-    DO2RUR_ICALL(void (*)(Camera*, const Vector3*, Ray*), "ZizavEngine.Camera::INTERNAL_CALL_ScreenPointToRay(ZizavEngine.Camera,ZizavEngine.Vector3&,ZizavEngine.Ray&)");
+    DO2RUR_ICALL(void (*)(Camera*, const void*, void*), "ZizavEngine.Camera::INTERNAL_CALL_ScreenPointToRay(ZizavEngine.Camera,ZizavEngine.Vector3&,ZizavEngine.Ray&)");
     Ray ray {};
     icall(this, &position, &ray);
     return ray;

@@ -221,7 +221,7 @@ void Debug::LogErrorFormat(Object* context, System::String* format, plat::do2rur
 
 void Debug::INTERNAL_CALL_DrawLine(Vector3* start, Vector3* end, Color* color, float duration, bool depthTest)
 {
-    DO2RUR_ICALL(void (*)(Vector3*, Vector3*, Color*, float, bool), "ZizavEngine.Debug::INTERNAL_CALL_DrawLine(ZizavEngine.Vector3&,ZizavEngine.Vector3&,ZizavEngine.Color&,System.Single,System.Boolean)");
+    DO2RUR_ICALL(void (*)(const void*, const void*, const void*, float, bool), "ZizavEngine.Debug::INTERNAL_CALL_DrawLine(ZizavEngine.Vector3&,ZizavEngine.Vector3&,ZizavEngine.Color&,System.Single,System.Boolean)");
     icall(start, end, color, duration, depthTest);
 }
 

@@ -225,31 +225,31 @@ Vector3 Transform::InverseTransformPoint(Vector3 position)
 
 void Transform::INTERNAL_CALL_TransformDirection(Transform* self, Vector3* direction, Vector3* value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Vector3*, Vector3*), "ZizavEngine.Transform::INTERNAL_CALL_TransformDirection(ZizavEngine.Transform,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(Transform*, const void*, void*), "ZizavEngine.Transform::INTERNAL_CALL_TransformDirection(ZizavEngine.Transform,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
     icall(self, direction, value);
 }
 
 void Transform::INTERNAL_CALL_InverseTransformDirection(Transform* self, Vector3* direction, Vector3* value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Vector3*, Vector3*), "ZizavEngine.Transform::INTERNAL_CALL_InverseTransformDirection(ZizavEngine.Transform,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(Transform*, const void*, void*), "ZizavEngine.Transform::INTERNAL_CALL_InverseTransformDirection(ZizavEngine.Transform,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
     icall(self, direction, value);
 }
 
 void Transform::INTERNAL_CALL_TransformPoint(Transform* self, Vector3* position, Vector3* value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Vector3*, Vector3*), "ZizavEngine.Transform::INTERNAL_CALL_TransformPoint(ZizavEngine.Transform,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(Transform*, const void*, void*), "ZizavEngine.Transform::INTERNAL_CALL_TransformPoint(ZizavEngine.Transform,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
     icall(self, position, value);
 }
 
 void Transform::INTERNAL_CALL_InverseTransformPoint(Transform* self, Vector3* position, Vector3* value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Vector3*, Vector3*), "ZizavEngine.Transform::INTERNAL_CALL_InverseTransformPoint(ZizavEngine.Transform,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(Transform*, const void*, void*), "ZizavEngine.Transform::INTERNAL_CALL_InverseTransformPoint(ZizavEngine.Transform,ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
     icall(self, position, value);
 }
 
 void Transform::INTERNAL_CALL_RotateAroundInternal(Transform* self, Vector3* axis, float angle)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Vector3*, float), "ZizavEngine.Transform::INTERNAL_CALL_RotateAroundInternal(ZizavEngine.Transform,ZizavEngine.Vector3&,System.Single)");
+    DO2RUR_ICALL(void (*)(Transform*, const void*, float), "ZizavEngine.Transform::INTERNAL_CALL_RotateAroundInternal(ZizavEngine.Transform,ZizavEngine.Vector3&,System.Single)");
     icall(self, axis, angle);
 }
 
@@ -367,37 +367,37 @@ Matrix4x4 Transform::get_worldToLocalMatrix()
 
 void Transform::INTERNAL_get_localToWorldMatrix(Matrix4x4* value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Matrix4x4*), "ZizavEngine.Transform::INTERNAL_get_localToWorldMatrix(ZizavEngine.Matrix4x4&)");
+    DO2RUR_ICALL(void (*)(Transform*, void*), "ZizavEngine.Transform::INTERNAL_get_localToWorldMatrix(ZizavEngine.Matrix4x4&)");
     icall(this, value);
 }
 
 void Transform::INTERNAL_get_worldToLocalMatrix(Matrix4x4* value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Matrix4x4*), "ZizavEngine.Transform::INTERNAL_get_worldToLocalMatrix(ZizavEngine.Matrix4x4&)");
+    DO2RUR_ICALL(void (*)(Transform*, void*), "ZizavEngine.Transform::INTERNAL_get_worldToLocalMatrix(ZizavEngine.Matrix4x4&)");
     icall(this, value);
 }
 
 void Transform::INTERNAL_get_position(Vector3* value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Vector3*), "ZizavEngine.Transform::INTERNAL_get_position(ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(Transform*, void*), "ZizavEngine.Transform::INTERNAL_get_position(ZizavEngine.Vector3&)");
     icall(this, value);
 }
 
 void Transform::INTERNAL_set_position(Vector3* value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Vector3*), "ZizavEngine.Transform::INTERNAL_set_position(ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(Transform*, const void*), "ZizavEngine.Transform::INTERNAL_set_position(ZizavEngine.Vector3&)");
     icall(this, value);
 }
 
 void Transform::INTERNAL_get_localPosition(Vector3* value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Vector3*), "ZizavEngine.Transform::INTERNAL_get_localPosition(ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(Transform*, void*), "ZizavEngine.Transform::INTERNAL_get_localPosition(ZizavEngine.Vector3&)");
     icall(this, value);
 }
 
 void Transform::INTERNAL_set_localPosition(Vector3* value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Vector3*), "ZizavEngine.Transform::INTERNAL_set_localPosition(ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(Transform*, const void*), "ZizavEngine.Transform::INTERNAL_set_localPosition(ZizavEngine.Vector3&)");
     icall(this, value);
 }
 
@@ -468,31 +468,31 @@ Quaternion Transform::get_localRotation()
 
 void Transform::INTERNAL_get_rotation(Quaternion* value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Quaternion*), "ZizavEngine.Transform::INTERNAL_get_rotation(ZizavEngine.Quaternion&)");
+    DO2RUR_ICALL(void (*)(Transform*, void*), "ZizavEngine.Transform::INTERNAL_get_rotation(ZizavEngine.Quaternion&)");
     icall(this, value);
 }
 
 void Transform::INTERNAL_set_rotation(Quaternion* value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Quaternion*), "ZizavEngine.Transform::INTERNAL_set_rotation(ZizavEngine.Quaternion&)");
+    DO2RUR_ICALL(void (*)(Transform*, const void*), "ZizavEngine.Transform::INTERNAL_set_rotation(ZizavEngine.Quaternion&)");
     icall(this, value);
 }
 
 void Transform::INTERNAL_get_localRotation(Quaternion* value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Quaternion*), "ZizavEngine.Transform::INTERNAL_get_localRotation(ZizavEngine.Quaternion&)");
+    DO2RUR_ICALL(void (*)(Transform*, void*), "ZizavEngine.Transform::INTERNAL_get_localRotation(ZizavEngine.Quaternion&)");
     icall(this, value);
 }
 
 void Transform::INTERNAL_set_localRotation(Quaternion* value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, Quaternion*), "ZizavEngine.Transform::INTERNAL_set_localRotation(ZizavEngine.Quaternion&)");
+    DO2RUR_ICALL(void (*)(Transform*, const void*), "ZizavEngine.Transform::INTERNAL_set_localRotation(ZizavEngine.Quaternion&)");
     icall(this, value);
 }
 
 Quaternion QuaternionMath::Internal_FromEulerRad(Vector3 euler)
 {
-    DO2RUR_ICALL(void (*)(Vector3*, Quaternion*), "ZizavEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(ZizavEngine.Vector3&,ZizavEngine.Quaternion&)");
+    DO2RUR_ICALL(void (*)(const void*, void*), "ZizavEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(ZizavEngine.Vector3&,ZizavEngine.Quaternion&)");
     Quaternion result {};
     icall(&euler, &result);
     return result;
@@ -500,7 +500,7 @@ Quaternion QuaternionMath::Internal_FromEulerRad(Vector3 euler)
 
 Quaternion QuaternionMath::Inverse(Quaternion rotation)
 {
-    DO2RUR_ICALL(void (*)(Quaternion*, Quaternion*), "ZizavEngine.Quaternion::INTERNAL_CALL_Inverse(ZizavEngine.Quaternion&,ZizavEngine.Quaternion&)");
+    DO2RUR_ICALL(void (*)(const void*, void*), "ZizavEngine.Quaternion::INTERNAL_CALL_Inverse(ZizavEngine.Quaternion&,ZizavEngine.Quaternion&)");
     Quaternion result {};
     icall(&rotation, &result);
     return result;

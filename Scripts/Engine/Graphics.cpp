@@ -36,7 +36,7 @@ void Graphics::DrawMeshNow(Mesh* mesh, Matrix4x4 matrix, std::int32_t subMeshInd
 
 void Graphics::Internal_DrawMeshNow2(Mesh* mesh, std::int32_t subMeshIndex, Matrix4x4 matrix)
 {
-    DO2RUR_ICALL(void (*)(Mesh*, std::int32_t, const Matrix4x4*),
+    DO2RUR_ICALL(void (*)(Mesh*, std::int32_t, const void*),
         "ZizavEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2(ZizavEngine.Mesh,System.Int32,ZizavEngine.Matrix4x4&)");
     icall(mesh, subMeshIndex, &matrix);
 }
@@ -58,7 +58,7 @@ std::int32_t Graphics::Internal_GetMaxDrawMeshInstanceCount()
 
 void GL::Viewport(Rect pixelRect)
 {
-    DO2RUR_ICALL(void (*)(const Rect*), "ZizavEngine.GL::Viewport_Injected(ZizavEngine.Rect&)");
+    DO2RUR_ICALL(void (*)(const void*), "ZizavEngine.GL::Viewport_Injected(ZizavEngine.Rect&)");
     icall(&pixelRect);
 }
 

@@ -61,13 +61,13 @@ bool Input::GetMouseButtonUp(std::int32_t button)
 
 void Input::INTERNAL_get_mousePosition(Vector3* value)
 {
-    DO2RUR_ICALL(void (*)(Vector3*), "ZizavEngine.Input::INTERNAL_get_mousePosition(ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(void*), "ZizavEngine.Input::INTERNAL_get_mousePosition(ZizavEngine.Vector3&)");
     icall(value);
 }
 
 void Input::INTERNAL_get_mouseScrollDelta(Vector2* value)
 {
-    DO2RUR_ICALL(void (*)(Vector2*), "ZizavEngine.Input::INTERNAL_get_mouseScrollDelta(ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(void*), "ZizavEngine.Input::INTERNAL_get_mouseScrollDelta(ZizavEngine.Vector2&)");
     icall(value);
 }
 
@@ -115,13 +115,13 @@ System::String* Input::get_compositionString()
 
 void Input::INTERNAL_get_compositionCursorPos(Vector2* value)
 {
-    DO2RUR_ICALL(void (*)(Vector2*), "ZizavEngine.Input::INTERNAL_get_compositionCursorPos(ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(void*), "ZizavEngine.Input::INTERNAL_get_compositionCursorPos(ZizavEngine.Vector2&)");
     icall(value);
 }
 
 void Input::INTERNAL_set_compositionCursorPos(Vector2* value)
 {
-    DO2RUR_ICALL(void (*)(Vector2*), "ZizavEngine.Input::INTERNAL_set_compositionCursorPos(ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(const void*), "ZizavEngine.Input::INTERNAL_set_compositionCursorPos(ZizavEngine.Vector2&)");
     icall(value);
 }
 

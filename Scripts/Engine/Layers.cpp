@@ -23,7 +23,7 @@ std::int32_t SortingLayer::GetLayerValueFromID(std::int32_t id)
 
 PropertyName PropertyNameUtils::PropertyNameFromString(System::String* name)
 {
-    DO2RUR_ICALL(void (*)(System::String*, PropertyName*),
+    DO2RUR_ICALL(void (*)(System::String*, void*),
         "ZizavEngine.PropertyNameUtils::PropertyNameFromString_Injected(System.String,ZizavEngine.PropertyName&)");
     PropertyName result {};
     icall(name, &result);

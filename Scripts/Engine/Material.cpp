@@ -117,14 +117,14 @@ void Material::SetIntImpl(std::int32_t nameID, std::int32_t value)
 
 void Material::SetColorImpl(std::int32_t nameID, Color value)
 {
-    DO2RUR_ICALL(void (*)(Material*, std::int32_t, const Color*),
+    DO2RUR_ICALL(void (*)(Material*, std::int32_t, const void*),
         "ZizavEngine.Material::INTERNAL_CALL_SetColorImpl(ZizavEngine.Material,System.Int32,ZizavEngine.Color&)");
     icall(this, nameID, &value);
 }
 
 void Material::SetVectorImpl(std::int32_t nameID, Vector4 value)
 {
-    DO2RUR_ICALL(void (*)(Material*, std::int32_t, const Vector4*),
+    DO2RUR_ICALL(void (*)(Material*, std::int32_t, const void*),
         "ZizavEngine.Material::INTERNAL_CALL_SetVectorImpl(ZizavEngine.Material,System.Int32,ZizavEngine.Vector4&)");
     icall(this, nameID, &value);
 }
@@ -137,7 +137,7 @@ void Material::SetTextureImpl(std::int32_t nameID, Texture* value)
 
 Color Material::GetColorImpl(std::int32_t nameID)
 {
-    DO2RUR_ICALL(void (*)(Material*, std::int32_t, Color*),
+    DO2RUR_ICALL(void (*)(Material*, std::int32_t, void*),
         "ZizavEngine.Material::INTERNAL_CALL_GetColorImpl(ZizavEngine.Material,System.Int32,ZizavEngine.Color&)");
     Color value {};
     icall(this, nameID, &value);
@@ -152,7 +152,7 @@ Texture* Material::GetTextureImpl(std::int32_t nameID)
 
 Vector4 Material::GetTextureScaleAndOffsetImpl(std::int32_t nameID)
 {
-    DO2RUR_ICALL(void (*)(Material*, std::int32_t, Vector4*),
+    DO2RUR_ICALL(void (*)(Material*, std::int32_t, void*),
         "ZizavEngine.Material::INTERNAL_CALL_GetTextureScaleAndOffsetImpl(ZizavEngine.Material,System.Int32,ZizavEngine.Vector4&)");
     Vector4 value {};
     icall(this, nameID, &value);
@@ -161,14 +161,14 @@ Vector4 Material::GetTextureScaleAndOffsetImpl(std::int32_t nameID)
 
 void Material::SetTextureOffsetImpl(std::int32_t nameID, Vector2 offset)
 {
-    DO2RUR_ICALL(void (*)(Material*, std::int32_t, const Vector2*),
+    DO2RUR_ICALL(void (*)(Material*, std::int32_t, const void*),
         "ZizavEngine.Material::INTERNAL_CALL_SetTextureOffsetImpl(ZizavEngine.Material,System.Int32,ZizavEngine.Vector2&)");
     icall(this, nameID, &offset);
 }
 
 void Material::SetTextureScaleImpl(std::int32_t nameID, Vector2 scale)
 {
-    DO2RUR_ICALL(void (*)(Material*, std::int32_t, const Vector2*),
+    DO2RUR_ICALL(void (*)(Material*, std::int32_t, const void*),
         "ZizavEngine.Material::INTERNAL_CALL_SetTextureScaleImpl(ZizavEngine.Material,System.Int32,ZizavEngine.Vector2&)");
     icall(this, nameID, &scale);
 }

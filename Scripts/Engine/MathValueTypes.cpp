@@ -258,7 +258,7 @@ void Vector3Math::RaiseIndex(const char* message)
 
 Vector3 Vector3Math::Slerp(Vector3 a, Vector3 b, float t)
 {
-    DO2RUR_ICALL(void (*)(const Vector3*, const Vector3*, float, Vector3*), "ZizavEngine.Vector3::INTERNAL_CALL_Slerp(ZizavEngine.Vector3&,ZizavEngine.Vector3&,System.Single,ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(const void*, const void*, float, void*), "ZizavEngine.Vector3::INTERNAL_CALL_Slerp(ZizavEngine.Vector3&,ZizavEngine.Vector3&,System.Single,ZizavEngine.Vector3&)");
     Vector3 result {};
     icall(&a, &b, t, &result);
     return result;
@@ -294,7 +294,7 @@ float Mathf::PerlinNoise(float x, float y)
 
 Quaternion QuaternionMath::AngleAxis(float angle, Vector3 axis)
 {
-    DO2RUR_ICALL(void (*)(float, const Vector3*, Quaternion*), "ZizavEngine.Quaternion::INTERNAL_CALL_AngleAxis(System.Single,ZizavEngine.Vector3&,ZizavEngine.Quaternion&)");
+    DO2RUR_ICALL(void (*)(float, const void*, void*), "ZizavEngine.Quaternion::INTERNAL_CALL_AngleAxis(System.Single,ZizavEngine.Vector3&,ZizavEngine.Quaternion&)");
     Quaternion result {};
     icall(angle, &axis, &result);
     return result;
@@ -302,7 +302,7 @@ Quaternion QuaternionMath::AngleAxis(float angle, Vector3 axis)
 
 Quaternion QuaternionMath::FromToRotation(Vector3 fromDirection, Vector3 toDirection)
 {
-    DO2RUR_ICALL(void (*)(const Vector3*, const Vector3*, Quaternion*),
+    DO2RUR_ICALL(void (*)(const void*, const void*, void*),
         "ZizavEngine.Quaternion::INTERNAL_CALL_FromToRotation(ZizavEngine.Vector3&,ZizavEngine.Vector3&,ZizavEngine.Quaternion&)");
     Quaternion result {};
     icall(&fromDirection, &toDirection, &result);
@@ -311,7 +311,7 @@ Quaternion QuaternionMath::FromToRotation(Vector3 fromDirection, Vector3 toDirec
 
 Quaternion QuaternionMath::LookRotation(Vector3 forward, Vector3 upwards)
 {
-    DO2RUR_ICALL(void (*)(const Vector3*, const Vector3*, Quaternion*),
+    DO2RUR_ICALL(void (*)(const void*, const void*, void*),
         "ZizavEngine.Quaternion::INTERNAL_CALL_LookRotation(ZizavEngine.Vector3&,ZizavEngine.Vector3&,ZizavEngine.Quaternion&)");
     Quaternion result {};
     icall(&forward, &upwards, &result);
@@ -320,7 +320,7 @@ Quaternion QuaternionMath::LookRotation(Vector3 forward, Vector3 upwards)
 
 Quaternion QuaternionMath::SlerpUnclamped(Quaternion a, Quaternion b, float t)
 {
-    DO2RUR_ICALL(void (*)(const Quaternion*, const Quaternion*, float, Quaternion*),
+    DO2RUR_ICALL(void (*)(const void*, const void*, float, void*),
         "ZizavEngine.Quaternion::INTERNAL_CALL_SlerpUnclamped(ZizavEngine.Quaternion&,ZizavEngine.Quaternion&,System.Single,ZizavEngine.Quaternion&)");
     Quaternion result {};
     icall(&a, &b, t, &result);
@@ -329,7 +329,7 @@ Quaternion QuaternionMath::SlerpUnclamped(Quaternion a, Quaternion b, float t)
 
 Vector3 QuaternionMath::Internal_ToEulerRad(Quaternion rotation)
 {
-    DO2RUR_ICALL(void (*)(const Quaternion*, Vector3*), "ZizavEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(ZizavEngine.Quaternion&,ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(const void*, void*), "ZizavEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(ZizavEngine.Quaternion&,ZizavEngine.Vector3&)");
     Vector3 result {};
     icall(&rotation, &result);
     return result;
@@ -337,7 +337,7 @@ Vector3 QuaternionMath::Internal_ToEulerRad(Quaternion rotation)
 
 Matrix4x4 Matrix4x4Math::Inverse(const Matrix4x4& m)
 {
-    DO2RUR_ICALL(void (*)(const Matrix4x4*, Matrix4x4*), "ZizavEngine.Matrix4x4::INTERNAL_CALL_Inverse(ZizavEngine.Matrix4x4&,ZizavEngine.Matrix4x4&)");
+    DO2RUR_ICALL(void (*)(const void*, void*), "ZizavEngine.Matrix4x4::INTERNAL_CALL_Inverse(ZizavEngine.Matrix4x4&,ZizavEngine.Matrix4x4&)");
     const Matrix4x4 copy = m;
     Matrix4x4 result {};
     icall(&copy, &result);
@@ -346,7 +346,7 @@ Matrix4x4 Matrix4x4Math::Inverse(const Matrix4x4& m)
 
 Matrix4x4 Matrix4x4Math::TRS(Vector3 position, Quaternion rotation, Vector3 scale)
 {
-    DO2RUR_ICALL(void (*)(const Vector3*, const Quaternion*, const Vector3*, Matrix4x4*),
+    DO2RUR_ICALL(void (*)(const void*, const void*, const void*, void*),
         "ZizavEngine.Matrix4x4::INTERNAL_CALL_TRS(ZizavEngine.Vector3&,ZizavEngine.Quaternion&,ZizavEngine.Vector3&,ZizavEngine.Matrix4x4&)");
     Matrix4x4 result {};
     icall(&position, &rotation, &scale, &result);
@@ -355,7 +355,7 @@ Matrix4x4 Matrix4x4Math::TRS(Vector3 position, Quaternion rotation, Vector3 scal
 
 Matrix4x4 Matrix4x4Math::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
 {
-    DO2RUR_ICALL(void (*)(float, float, float, float, float, float, Matrix4x4*),
+    DO2RUR_ICALL(void (*)(float, float, float, float, float, float, void*),
         "ZizavEngine.Matrix4x4::INTERNAL_CALL_Ortho(System.Single,System.Single,System.Single,System.Single,System.Single,System.Single,ZizavEngine.Matrix4x4&)");
     Matrix4x4 result {};
     icall(left, right, bottom, top, zNear, zFar, &result);
@@ -376,13 +376,13 @@ void Random::InitState(std::int32_t seed)
 
 void Random::INTERNAL_get_state(State* value)
 {
-    DO2RUR_ICALL(void (*)(State*), "ZizavEngine.Random::INTERNAL_get_state(ZizavEngine.Random/State&)");
+    DO2RUR_ICALL(void (*)(void*), "ZizavEngine.Random::INTERNAL_get_state(ZizavEngine.Random/State&)");
     icall(value);
 }
 
 void Random::INTERNAL_set_state(const State* value)
 {
-    DO2RUR_ICALL(void (*)(const State*), "ZizavEngine.Random::INTERNAL_set_state(ZizavEngine.Random/State&)");
+    DO2RUR_ICALL(void (*)(const void*), "ZizavEngine.Random::INTERNAL_set_state(ZizavEngine.Random/State&)");
     icall(value);
 }
 
@@ -418,7 +418,7 @@ std::int32_t Random::RandomRangeInt(std::int32_t min, std::int32_t max)
 
 void Random::GetRandomUnitCircle(Vector2* output)
 {
-    DO2RUR_ICALL(void (*)(Vector2*), "ZizavEngine.Random::GetRandomUnitCircle(ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(void*), "ZizavEngine.Random::GetRandomUnitCircle(ZizavEngine.Vector2&)");
     icall(output);
 }
 

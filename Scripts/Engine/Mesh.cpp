@@ -52,7 +52,7 @@ void Mesh::set_subMeshCount(std::int32_t value)
 
 Bounds Mesh::get_bounds()
 {
-    DO2RUR_ICALL(void (*)(Mesh*, Bounds*), "ZizavEngine.Mesh::get_bounds_Injected");
+    DO2RUR_ICALL(void (*)(Mesh*, void*), "ZizavEngine.Mesh::get_bounds_Injected");
     Bounds value {};
     icall(this, &value);
     return value;
@@ -60,7 +60,7 @@ Bounds Mesh::get_bounds()
 
 void Mesh::set_bounds(Bounds value)
 {
-    DO2RUR_ICALL(void (*)(Mesh*, const Bounds*), "ZizavEngine.Mesh::set_bounds_Injected");
+    DO2RUR_ICALL(void (*)(Mesh*, const void*), "ZizavEngine.Mesh::set_bounds_Injected");
     icall(this, &value);
 }
 

@@ -77,13 +77,13 @@ Object* Object::Internal_CloneSingle(Object* original)
 
 Object* Object::INTERNAL_CALL_Internal_InstantiateSingle(Object* original, const Vector3* position, const Quaternion* rotation)
 {
-    DO2RUR_ICALL(Object * (*)(Object*, const Vector3*, const Quaternion*), "ZizavEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(ZizavEngine.Object,ZizavEngine.Vector3&,ZizavEngine.Quaternion&)");
+    DO2RUR_ICALL(Object * (*)(Object*, const void*, const void*), "ZizavEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(ZizavEngine.Object,ZizavEngine.Vector3&,ZizavEngine.Quaternion&)");
     return icall(original, position, rotation);
 }
 
 Vector3 Transform::get_localScale()
 {
-    DO2RUR_ICALL(void (*)(Transform*, Vector3*), "ZizavEngine.Transform::INTERNAL_get_localScale(ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(Transform*, void*), "ZizavEngine.Transform::INTERNAL_get_localScale(ZizavEngine.Vector3&)");
     Vector3 value {};
     icall(this, &value);
     return value;
@@ -91,7 +91,7 @@ Vector3 Transform::get_localScale()
 
 void Transform::set_localScale(Vector3 value)
 {
-    DO2RUR_ICALL(void (*)(Transform*, const Vector3*), "ZizavEngine.Transform::INTERNAL_set_localScale(ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(Transform*, const void*), "ZizavEngine.Transform::INTERNAL_set_localScale(ZizavEngine.Vector3&)");
     icall(this, &value);
 }
 }

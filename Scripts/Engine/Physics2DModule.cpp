@@ -47,7 +47,7 @@ void AnchoredJoint2D::set_connectedAnchor(Vector2 value)
 
 void HingeJoint2D::set_limits(JointAngleLimits2D value)
 {
-    DO2RUR_ICALL(void (*)(HingeJoint2D*, JointAngleLimits2D*), "ZizavEngine.HingeJoint2D::set_limits_Injected");
+    DO2RUR_ICALL(void (*)(HingeJoint2D*, const JointAngleLimits2D*), "ZizavEngine.HingeJoint2D::set_limits_Injected");
     icall(this, &value);
 }
 
@@ -113,21 +113,21 @@ RaycastHit2D Physics2D::CircleCast(Vector2 origin, float radius, Vector2 directi
 
 void Physics2D::Internal_Raycast(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter, RaycastHit2D* raycastHit)
 {
-    DO2RUR_ICALL(std::int32_t(*)(Vector2*, Vector2*, float, ContactFilter2D*, RaycastHit2D*),
+    DO2RUR_ICALL(std::int32_t(*)(Vector2*, Vector2*, float, const ContactFilter2D*, RaycastHit2D*),
         "ZizavEngine.Physics2D::INTERNAL_CALL_Internal_Raycast(ZizavEngine.Vector2&,ZizavEngine.Vector2&,System.Single,ZizavEngine.ContactFilter2D&,ZizavEngine.RaycastHit2D&)");
     icall(&origin, &direction, distance, &contactFilter, raycastHit);
 }
 
 std::int32_t Physics2D::Internal_RaycastNonAlloc(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter, plat::do2rur::Array<RaycastHit2D>* results)
 {
-    DO2RUR_ICALL(std::int32_t(*)(Vector2*, Vector2*, float, ContactFilter2D*, plat::do2rur::Array<RaycastHit2D>*),
+    DO2RUR_ICALL(std::int32_t(*)(Vector2*, Vector2*, float, const ContactFilter2D*, plat::do2rur::Array<RaycastHit2D>*),
         "ZizavEngine.Physics2D::INTERNAL_CALL_Internal_RaycastNonAlloc(ZizavEngine.Vector2&,ZizavEngine.Vector2&,System.Single,ZizavEngine.ContactFilter2D&,ZizavEngine.RaycastHit2D[])");
     return icall(&origin, &direction, distance, &contactFilter, results);
 }
 
 void Physics2D::Internal_CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, ContactFilter2D contactFilter, RaycastHit2D* raycastHit)
 {
-    DO2RUR_ICALL(std::int32_t(*)(Vector2*, float, Vector2*, float, ContactFilter2D*, RaycastHit2D*),
+    DO2RUR_ICALL(std::int32_t(*)(Vector2*, float, Vector2*, float, const ContactFilter2D*, RaycastHit2D*),
         "ZizavEngine.Physics2D::INTERNAL_CALL_Internal_CircleCast(ZizavEngine.Vector2&,System.Single,ZizavEngine.Vector2&,System.Single,ZizavEngine.ContactFilter2D&,ZizavEngine.RaycastHit2D&)");
     icall(&origin, radius, &direction, distance, &contactFilter, raycastHit);
 }

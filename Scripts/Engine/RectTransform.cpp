@@ -183,7 +183,7 @@ void RectOffset::Finalize()
 
 void RectOffset::INTERNAL_CALL_Remove(RectOffset* self, Rect* rect, Rect* value)
 {
-    DO2RUR_ICALL(void (*)(RectOffset*, Rect*, Rect*), "ZizavEngine.RectOffset::INTERNAL_CALL_Remove(ZizavEngine.RectOffset,ZizavEngine.Rect&,ZizavEngine.Rect&)");
+    DO2RUR_ICALL(void (*)(RectOffset*, const void*, void*), "ZizavEngine.RectOffset::INTERNAL_CALL_Remove(ZizavEngine.RectOffset,ZizavEngine.Rect&,ZizavEngine.Rect&)");
     icall(self, rect, value);
 }
 

@@ -110,7 +110,7 @@ Scene SceneManager::GetActiveScene()
 
 void SceneManager::INTERNAL_CALL_GetActiveScene(Scene* value)
 {
-    DO2RUR_ICALL(void (*)(Scene*), "ZizavEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene(ZizavEngine.SceneManagement.Scene&)");
+    DO2RUR_ICALL(void (*)(void*), "ZizavEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene(ZizavEngine.SceneManagement.Scene&)");
     icall(value);
 }
 

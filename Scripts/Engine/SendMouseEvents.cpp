@@ -47,7 +47,7 @@ void SendMouseEvents::HitInfo::SendMessage(const char* name) const
 
 GUIElement* GUILayer::INTERNAL_CALL_HitTest(GUILayer* self, Vector3* screenPosition)
 {
-    DO2RUR_ICALL(GUIElement * (*)(GUILayer*, Vector3*), "ZizavEngine.GUILayer::INTERNAL_CALL_HitTest(ZizavEngine.GUILayer,ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(GUIElement * (*)(GUILayer*, const void*), "ZizavEngine.GUILayer::INTERNAL_CALL_HitTest(ZizavEngine.GUILayer,ZizavEngine.Vector3&)");
     return icall(self, screenPosition);
 }
 

@@ -27,7 +27,7 @@ ZIZAV_PROPERTY_SETTER(Renderer, std::int32_t, sortingOrder)
 
 Bounds Renderer::get_bounds()
 {
-    DO2RUR_ICALL(void (*)(Renderer*, Bounds*), "ZizavEngine.Renderer::get_bounds_Injected(ZizavEngine.Bounds&)");
+    DO2RUR_ICALL(void (*)(Renderer*, void*), "ZizavEngine.Renderer::get_bounds_Injected(ZizavEngine.Bounds&)");
     Bounds value {};
     icall(this, &value);
     return value;
@@ -88,7 +88,7 @@ ZIZAV_PROPERTY_SETTER(SkinnedMeshRenderer, bool, updateWhenOffscreen)
 
 void RenderSettings::set_ambientLight(Color value)
 {
-    DO2RUR_ICALL(void (*)(const Color*), "ZizavEngine.RenderSettings::set_ambientLight_Injected(ZizavEngine.Color&)");
+    DO2RUR_ICALL(void (*)(const void*), "ZizavEngine.RenderSettings::set_ambientLight_Injected(ZizavEngine.Color&)");
     icall(&value);
 }
 
@@ -132,17 +132,17 @@ ZIZAV_PROPERTY_SETTER(LineRenderer, float, startWidth)
 ZIZAV_PROPERTY_SETTER(LineRenderer, float, endWidth)
 void LineRenderer::SetPosition(std::int32_t index, Vector3 position)
 {
-    DO2RUR_ICALL(void (*)(LineRenderer*, std::int32_t, Vector3*), "ZizavEngine.LineRenderer::SetPosition_Injected");
+    DO2RUR_ICALL(void (*)(LineRenderer*, std::int32_t, const void*), "ZizavEngine.LineRenderer::SetPosition_Injected");
     icall(this, index, &position);
 }
 void LineRenderer::set_startColor(Color value)
 {
-    DO2RUR_ICALL(void (*)(LineRenderer*, Color*), "ZizavEngine.LineRenderer::set_startColor_Injected");
+    DO2RUR_ICALL(void (*)(LineRenderer*, const void*), "ZizavEngine.LineRenderer::set_startColor_Injected");
     icall(this, &value);
 }
 void LineRenderer::set_endColor(Color value)
 {
-    DO2RUR_ICALL(void (*)(LineRenderer*, Color*), "ZizavEngine.LineRenderer::set_endColor_Injected");
+    DO2RUR_ICALL(void (*)(LineRenderer*, const void*), "ZizavEngine.LineRenderer::set_endColor_Injected");
     icall(this, &value);
 }
 void LineRenderer::SetWidth(float start, float end)
@@ -160,7 +160,7 @@ namespace Sprites
 {
 Vector4 DataUtility::GetInnerUV(Sprite* sprite)
 {
-    DO2RUR_ICALL(void (*)(Sprite*, Vector4*), "ZizavEngine.Sprites.DataUtility::INTERNAL_CALL_GetInnerUV(ZizavEngine.Sprite,ZizavEngine.Vector4&)");
+    DO2RUR_ICALL(void (*)(Sprite*, void*), "ZizavEngine.Sprites.DataUtility::INTERNAL_CALL_GetInnerUV(ZizavEngine.Sprite,ZizavEngine.Vector4&)");
     Vector4 value {};
     icall(sprite, &value);
     return value;
@@ -168,7 +168,7 @@ Vector4 DataUtility::GetInnerUV(Sprite* sprite)
 
 Vector4 DataUtility::GetOuterUV(Sprite* sprite)
 {
-    DO2RUR_ICALL(void (*)(Sprite*, Vector4*), "ZizavEngine.Sprites.DataUtility::INTERNAL_CALL_GetOuterUV(ZizavEngine.Sprite,ZizavEngine.Vector4&)");
+    DO2RUR_ICALL(void (*)(Sprite*, void*), "ZizavEngine.Sprites.DataUtility::INTERNAL_CALL_GetOuterUV(ZizavEngine.Sprite,ZizavEngine.Vector4&)");
     Vector4 value {};
     icall(sprite, &value);
     return value;
@@ -176,7 +176,7 @@ Vector4 DataUtility::GetOuterUV(Sprite* sprite)
 
 Vector4 DataUtility::GetPadding(Sprite* sprite)
 {
-    DO2RUR_ICALL(void (*)(Sprite*, Vector4*), "ZizavEngine.Sprites.DataUtility::INTERNAL_CALL_GetPadding(ZizavEngine.Sprite,ZizavEngine.Vector4&)");
+    DO2RUR_ICALL(void (*)(Sprite*, void*), "ZizavEngine.Sprites.DataUtility::INTERNAL_CALL_GetPadding(ZizavEngine.Sprite,ZizavEngine.Vector4&)");
     Vector4 value {};
     icall(sprite, &value);
     return value;
@@ -184,7 +184,7 @@ Vector4 DataUtility::GetPadding(Sprite* sprite)
 
 Vector2 DataUtility::GetMinSize(Sprite* sprite)
 {
-    DO2RUR_ICALL(void (*)(Sprite*, Vector2*), "ZizavEngine.Sprites.DataUtility::Internal_GetMinSize(ZizavEngine.Sprite,ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(Sprite*, void*), "ZizavEngine.Sprites.DataUtility::Internal_GetMinSize(ZizavEngine.Sprite,ZizavEngine.Vector2&)");
     Vector2 value {};
     icall(sprite, &value);
     return value;

@@ -62,7 +62,7 @@ void Texture::set_wrapMode(std::int32_t value)
 
 Vector2 Texture::get_texelSize()
 {
-    DO2RUR_ICALL(void (*)(Texture*, Vector2*), "ZizavEngine.Texture::INTERNAL_get_texelSize(ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(Texture*, void*), "ZizavEngine.Texture::INTERNAL_get_texelSize(ZizavEngine.Vector2&)");
     Vector2 value {};
     icall(this, &value);
     return value;
@@ -85,14 +85,14 @@ Texture2D* Texture2D::get_whiteTexture()
 
 void Texture2D::SetPixel(std::int32_t x, std::int32_t y, Color color)
 {
-    DO2RUR_ICALL(void (*)(Texture2D*, std::int32_t, std::int32_t, const Color*),
+    DO2RUR_ICALL(void (*)(Texture2D*, std::int32_t, std::int32_t, const void*),
         "ZizavEngine.Texture2D::INTERNAL_CALL_SetPixel(ZizavEngine.Texture2D,System.Int32,System.Int32,ZizavEngine.Color&)");
     icall(this, x, y, &color);
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v)
 {
-    DO2RUR_ICALL(void (*)(Texture2D*, float, float, Color*),
+    DO2RUR_ICALL(void (*)(Texture2D*, float, float, void*),
         "ZizavEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear(ZizavEngine.Texture2D,System.Single,System.Single,ZizavEngine.Color&)");
     Color value {};
     icall(this, u, v, &value);

@@ -113,7 +113,7 @@ ZIZAV_PROPERTY_GETTER(CanvasGroup, bool, ignoreParentGroups)
 
 void CanvasRenderer::SetColor(Color color)
 {
-    DO2RUR_ICALL(void (*)(CanvasRenderer*, Color*), "ZizavEngine.CanvasRenderer::INTERNAL_CALL_SetColor");
+    DO2RUR_ICALL(void (*)(CanvasRenderer*, const Color*), "ZizavEngine.CanvasRenderer::INTERNAL_CALL_SetColor");
     icall(this, &color);
 }
 Color CanvasRenderer::GetColor()
@@ -125,7 +125,7 @@ Color CanvasRenderer::GetColor()
 }
 void CanvasRenderer::EnableRectClipping(Rect rect)
 {
-    DO2RUR_ICALL(void (*)(CanvasRenderer*, Rect*), "ZizavEngine.CanvasRenderer::INTERNAL_CALL_EnableRectClipping");
+    DO2RUR_ICALL(void (*)(CanvasRenderer*, const Rect*), "ZizavEngine.CanvasRenderer::INTERNAL_CALL_EnableRectClipping");
     icall(this, &rect);
 }
 void CanvasRenderer::DisableRectClipping()
@@ -174,12 +174,12 @@ void CanvasRenderer::SetMaterial(Material* material, Texture* texture)
 
 bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* camera)
 {
-    DO2RUR_ICALL(bool (*)(RectTransform*, Vector2*, Camera*), "ZizavEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint");
+    DO2RUR_ICALL(bool (*)(RectTransform*, const Vector2*, Camera*), "ZizavEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint");
     return icall(rect, &screenPoint, camera);
 }
 Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas)
 {
-    DO2RUR_ICALL(void (*)(Vector2*, Transform*, Canvas*, Vector2*), "ZizavEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint");
+    DO2RUR_ICALL(void (*)(const Vector2*, Transform*, Canvas*, Vector2*), "ZizavEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint");
     Vector2 out {};
     icall(&point, elementTransform, canvas, &out);
     return out;

@@ -19,7 +19,7 @@ void LineRenderer_set_positionCount(ScriptingObjectPtr self, int32_t count)
     SelfOf<LineRenderer>(self).SetPositionsCount(count);
 }
 
-void LineRenderer_SetPosition_Injected(ScriptingObjectPtr self, int32_t index, const Vector3f* position)
+void LineRenderer_SetPosition_Injected(ScriptingObjectPtr self, int32_t index, const void* position)
 {
     Vector3f point;
     std::memcpy(&point, Scripting::Required(position), sizeof(point));
@@ -67,7 +67,7 @@ ColorRGBAf Quantized(const ColorRGBAf& colour)
     return ColorRGBAf(channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a));
 }
 
-void LineRenderer_set_startColor_Injected(ScriptingObjectPtr self, const ColorRGBAf* value)
+void LineRenderer_set_startColor_Injected(ScriptingObjectPtr self, const void* value)
 {
     ColorRGBAf colour;
     std::memcpy(&colour, Scripting::Required(value), sizeof(colour));
@@ -79,7 +79,7 @@ void LineRenderer_set_startColor_Injected(ScriptingObjectPtr self, const ColorRG
     gradient.m_Keys[0].a = stored.a;
 }
 
-void LineRenderer_set_endColor_Injected(ScriptingObjectPtr self, const ColorRGBAf* value)
+void LineRenderer_set_endColor_Injected(ScriptingObjectPtr self, const void* value)
 {
     ColorRGBAf colour;
     std::memcpy(&colour, Scripting::Required(value), sizeof(colour));

@@ -136,15 +136,15 @@ void Mesh_set_subMeshCount(ScriptingObjectPtr self, int32_t count)
     SelfOf<Mesh>(self).SetSubMeshCountChecked(count);
 }
 
-void Mesh_get_bounds_Injected(ScriptingObjectPtr self, AABB* out)
+void Mesh_get_bounds_Injected(ScriptingObjectPtr self, void* out)
 {
-    *Scripting::Required(out) = SelfOf<Mesh>(self).GetBounds();
+    Scripting::ValueTo(out, SelfOf<Mesh>(self).GetBounds());
 }
 
-void Mesh_set_bounds_Injected(ScriptingObjectPtr self, const AABB* value)
+void Mesh_set_bounds_Injected(ScriptingObjectPtr self, const void* value)
 {
     Mesh& mesh = SelfOf<Mesh>(self);
-    mesh.SetBounds(*Scripting::Required(value));
+    mesh.SetBounds(Scripting::ValueFrom<AABB>(value));
 }
 
 void Mesh_set_boneWeights(ScriptingObjectPtr self, ScriptingArrayPtr weights)
