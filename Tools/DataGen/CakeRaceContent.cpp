@@ -100,17 +100,7 @@ void AddCakeRaceTracks(Cobblecart::LevelCatalog& catalog, NuboScript& setScript,
     auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
     record->name = System::String::New(levelName.c_str());
     record->title = System::String::New(Race::kShippedTrackTitle);
-    record->assetPath = first->assetPath;
-    record->levelData = first->levelData;
-    record->groundCenter = first->groundCenter;
-    record->groundSize = first->groundSize;
-    record->goalCenter = first->goalCenter;
-    record->goalSize = first->goalSize;
-    record->pickupPosition = first->pickupPosition;
-    record->trayPartTypes = first->trayPartTypes;
-    record->trayCounts = first->trayCounts;
-    record->defaultLayout = first->defaultLayout;
-    record->targetTime = first->targetTime;
+    record->TakePlayFrom(*first);
     auto* custom = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(catalog.customLevels->Length() + 1);
     for (std::int32_t i = 0; i < catalog.customLevels->Length(); ++i)
         (*custom)[i] = (*catalog.customLevels)[i];

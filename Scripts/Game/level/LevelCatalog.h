@@ -58,6 +58,22 @@ public:
 
     // The text after the path's last "/" (the name when there is no path), cut at its last "_".
     System::String* get_BaseName();
+    // What the level plays on, taken from another record: its scene and data, ground, goal and
+    // pickup, tray, stored layout and target time; its name, title and the rest stay its own.
+    void TakePlayFrom(const LevelRecord& level)
+    {
+        assetPath = level.assetPath;
+        levelData = level.levelData;
+        groundCenter = level.groundCenter;
+        groundSize = level.groundSize;
+        goalCenter = level.goalCenter;
+        goalSize = level.goalSize;
+        pickupPosition = level.pickupPosition;
+        trayPartTypes = level.trayPartTypes;
+        trayCounts = level.trayCounts;
+        defaultLayout = level.defaultLayout;
+        targetTime = level.targetTime;
+    }
     DO2RUR_END
 };
 

@@ -146,17 +146,7 @@ protected:
         auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
         record->name = track->Name;
         record->title = first->title;
-        record->assetPath = first->assetPath;
-        record->levelData = first->levelData;
-        record->groundCenter = first->groundCenter;
-        record->groundSize = first->groundSize;
-        record->goalCenter = first->goalCenter;
-        record->goalSize = first->goalSize;
-        record->pickupPosition = first->pickupPosition;
-        record->trayPartTypes = first->trayPartTypes;
-        record->trayCounts = first->trayCounts;
-        record->defaultLayout = first->defaultLayout;
-        record->targetTime = first->targetTime;
+        record->TakePlayFrom(*first);
         record->timeLimit = first->timeLimit;
         s_SavedCustomLevels = catalog->customLevels;
         s_SavedTracks = catalog->cakeRaceTracks;
