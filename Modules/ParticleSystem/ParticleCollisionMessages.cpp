@@ -21,6 +21,16 @@ ParticleCollisionMessages::ParticleCollisionMessages(ParticleSystem& owner)
 
 ParticleCollisionMessages::~ParticleCollisionMessages() = default;
 
+void ParticleCollisionMessages::DeliverUpdateResults()
+{
+    if (!m_ResultsDue)
+        return;
+    m_ResultsDue = false;
+    ApplyColliderForces();
+    DeliverCollisionMessages();
+    DeliverTriggerMessage();
+}
+
 void ParticleCollisionMessages::DeliverTriggerMessage()
 {
     ParticleArrays& p = *m_Owner.m_Particles;

@@ -14,6 +14,11 @@ public:
     explicit ParticleCollisionMessages(ParticleSystem& owner);
     ~ParticleCollisionMessages();
 
+    // An update of the system ran (or is running) whose results are not handed on yet.
+    void ExpectUpdateResults() { m_ResultsDue = true; }
+    // Once per update, on the main thread after it: the collider forces, the collision messages
+    // and the trigger message; nothing when they were handed on already.
+    void DeliverUpdateResults();
     // The forces the collision module gathered in the update, to the physics that owns the
     // bodies; nothing when none was gathered.
     void ApplyColliderForces();
@@ -29,4 +34,5 @@ private:
     ParticleSystem& m_Owner;
     std::vector<ParticleColliderForce> m_ColliderForces;
     bool m_ColliderForcesDirty = false;
+    bool m_ResultsDue = false;
 };

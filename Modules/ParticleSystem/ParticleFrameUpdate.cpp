@@ -56,7 +56,7 @@ void ParticleFrameUpdate::Update()
     const std::vector<ParticleSystem*> listed = active.systems;
     for (ParticleSystem* system : listed)
     {
-        system->CompleteJob();
+        system->CompletePendingUpdate();
         system->m_UpdateScheduled = false;
     }
     const std::vector<ParticleSystem*> roots = ParticleSubEmitters::CollectRoots(listed);
@@ -104,7 +104,7 @@ void ParticleFrameUpdate::ScheduleList(const std::vector<ParticleScheduleEntry>&
             if (link.system->m_JobPending)
             {
                 LogString("Sub-emitters must be children of the system that spawns them", 0, __FILE__, __LINE__, kLogModeError, system->GetInstanceID());
-                link.system->CompleteJob();
+                link.system->CompletePendingUpdate();
             }
     }
     JobFence previous;
@@ -122,6 +122,7 @@ void ParticleFrameUpdate::ScheduleList(const std::vector<ParticleScheduleEntry>&
         else if (entry.parent >= 0)
             dependency = list[static_cast<size_t>(entry.parent)].system->m_JobFence;
         system.m_UpdateScheduled = true;
+        system.m_CollisionMessages->ExpectUpdateResults();
         const ParticleSystemSettings& settings = *system.m_Settings;
         auto* job = new ParticleUpdateJob {&system, FrameDelta(settings), maximumStep, FixedStep(settings)};
         // World collisions query the physics scene, which belongs to the main thread.
@@ -187,11 +188,9 @@ void ParticleFrameUpdate::Finish()
     for (size_t i = 0; i < active.systems.size();)
     {
         ParticleSystem* system = active.systems[i];
-        system->CompleteJob();
-        system->m_CollisionMessages->ApplyColliderForces();
+        system->CompletePendingUpdate();
+        system->m_CollisionMessages->DeliverUpdateResults();
         system->ReleaseModuleData();
-        system->m_CollisionMessages->DeliverCollisionMessages();
-        system->m_CollisionMessages->DeliverTriggerMessage();
         // The renderer's bounds follow the particles.
         ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system);
         if (renderer != nullptr)

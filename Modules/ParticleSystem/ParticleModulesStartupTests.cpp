@@ -591,6 +591,48 @@ void ProbeInternalCalls(plat::testing::LifecycleHarness& harness)
     }));
 }
 
+// A script call between the frame's update and its finish: the plane contacts of the update
+// job are heard before the call goes on (a clear would otherwise drop them), and only once.
+void ProbeScriptCallAfterTheUpdateJob(plat::testing::LifecycleHarness& harness)
+{
+    GameObject* plane = nullptr;
+    ParticleSystem* dropper = nullptr;
+    ZizavEngine::ParticleSystem* script = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        plane = &CreateGameObjectWithComponents("Low plane", "Transform", nullptr);
+        plane->GetTransform().SetPosition(Vector3f(0, -20, 0));
+        dropper = &MakeDropper("Hitting", Vector3f(0, -19.6f, 0), 4, 5.0f);
+        AddScript(dropper->GetGameObject(), "HitCounter");
+        CollisionModule& collision = dropper->GetModules().collision;
+        collision.enabled = true;
+        collision.type = CollisionModule::kPlanes;
+        collision.planes[0] = PPtr<Transform>(&plane->GetTransform());
+        collision.collisionMessages = true;
+        script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(dropper));
+        particlecollision::HeardHits().clear();
+        dropper->Play(false);
+    }));
+    ASSERT_NE(nullptr, script);
+    size_t atCall = 0, atFinish = 0;
+    for (int i = 0; i < 16 && atFinish == 0; ++i)
+        ASSERT_TRUE(harness.Step([&] {
+            ParticleSystem::UpdateAll();
+            EXPECT_EQ(4, script->get_particleCount());
+            atCall = particlecollision::HeardHits().size();
+            if (atCall > 0)
+                script->Clear(false);
+            ParticleSystem::FinishFrame();
+            atFinish = particlecollision::HeardHits().size();
+        }));
+    EXPECT_EQ(1u, atCall);
+    EXPECT_EQ(atCall, atFinish);
+    EXPECT_EQ(0, script->get_particleCount());
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(dropper->GetGameObject());
+        DestroyGameObjectHierarchy(*plane);
+    }));
+}
+
 TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -609,6 +651,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
     ASSERT_NO_FATAL_FAILURE(ProbeBodyVelocity(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeLights(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeInternalCalls(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeScriptCallAfterTheUpdateJob(harness));
     harness.Terminate();
 }
 }

@@ -189,7 +189,7 @@ void ParticleSystem::AddParticleLights(const LightCullingContext& context, Activ
         return;
     for (ParticleSystem* system : s_Module.active->systems)
     {
-        system->CompleteJob();
+        system->CompletePendingUpdate();
         GameObject* object = system->GetGameObjectPtr();
         if (system->m_Modules->lights.enabled && object != nullptr && object->IsActiveInHierarchy())
             system->m_Modules->lights.AddLights(context, kind, out, *count);
@@ -236,7 +236,12 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
 
 ParticleSystem::~ParticleSystem()
 {
-    CompleteJob();
+    // Only waits: nothing is told of the update of a system being destroyed.
+    if (m_JobPending)
+    {
+        m_JobPending = false;
+        CompleteFence(m_JobFence);
+    }
     // A parent's update job may be spawning into this system, and its list still names it.
     if (m_Playback->updatedAsSubEmitter && s_Module.active != nullptr)
     {
@@ -305,18 +310,25 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     }
 }
 
-void ParticleSystem::CompleteJob()
+void ParticleSystem::CompletePendingUpdate(bool completeRenderJobs)
 {
-    if (!m_JobPending)
-        return;
-    m_JobPending = false;
-    CompleteFence(m_JobFence);
+    if (m_JobPending)
+    {
+        m_JobPending = false;
+        CompleteFence(m_JobFence);
+        // The caller may clear or change the particles: what the update found is heard first.
+        if (FrameDelta(*m_Settings) != 0.0f)
+            m_CollisionMessages->DeliverUpdateResults();
+    }
+    // Also at a zero delta: the caller may change the particles those jobs read.
+    if (completeRenderJobs)
+        CompleteRenderPreparations();
 }
 
 void ParticleSystem::CompleteAllJobs()
 {
     for (ParticleSystem* system : Active().systems)
-        system->CompleteJob();
+        system->CompletePendingUpdate();
 }
 
 void ParticleSystem::AddToActiveList()
@@ -371,7 +383,7 @@ void ParticleSystem::Play(bool withChildren)
 {
     if (GameObject* object = GetGameObjectPtr())
         ForEachInHierarchy(object->GetTransform(), withChildren, [](ParticleSystem& system) {
-            system.CompleteJob();
+            system.CompletePendingUpdate();
             system.PlaySelf(true);
         });
 }
@@ -434,19 +446,19 @@ void ParticleSystem::PlaySelf(bool fromEngine)
 
 void ParticleSystem::RefreshCulledTransform()
 {
-    CompleteJob();
+    CompletePendingUpdate();
     ParticleCulling(*this).RefreshTransform();
 }
 
 void ParticleSystem::RendererBecameInvisible()
 {
-    CompleteJob();
+    CompletePendingUpdate();
     ParticleCulling(*this).TryCull();
 }
 
 void ParticleSystem::RendererBecameVisible()
 {
-    CompleteJob();
+    CompletePendingUpdate();
     ParticleCulling(*this).CatchUp();
 }
 
@@ -454,7 +466,7 @@ void ParticleSystem::Stop(bool withChildren, int behavior)
 {
     if (GameObject* object = GetGameObjectPtr())
         ForEachInHierarchy(object->GetTransform(), withChildren, [behavior](ParticleSystem& system) {
-            system.CompleteJob();
+            system.CompletePendingUpdate();
             system.StopSelf(behavior);
         });
 }
@@ -473,7 +485,7 @@ void ParticleSystem::Clear(bool withChildren)
 {
     if (GameObject* object = GetGameObjectPtr())
         ForEachInHierarchy(object->GetTransform(), withChildren, [](ParticleSystem& system) {
-            system.CompleteJob();
+            system.CompletePendingUpdate();
             system.ClearSelf();
         });
 }
@@ -498,7 +510,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
 {
     if (GameObject* object = GetGameObjectPtr())
         ForEachInHierarchy(object->GetTransform(), withChildren, [=](ParticleSystem& system) {
-            system.CompleteJob();
+            system.CompletePendingUpdate();
             system.SimulateSelf(t, restart, fixedTimeStep);
         });
 }
@@ -594,7 +606,7 @@ bool ParticleSystem::PrewarmTime(float r, float& start, float& span)
 
 void ParticleSystem::Emit(int count)
 {
-    CompleteJob();
+    CompletePendingUpdate();
     if (count < 1)
         return;
     ParticleSystemPlayback& playback = *m_Playback;
@@ -680,7 +692,7 @@ void ParticleSystem::SetStartDelay(float seconds)
 
 void ParticleSystem::SetPlayOnAwake(bool value)
 {
-    CompleteJob();
+    CompletePendingUpdate();
     // From the topmost system of the chain of parents that carry one, down the children
     // that carry one.
     Transform* top = GetGameObjectPtr() != nullptr ? &GetGameObject().GetTransform() : nullptr;
@@ -705,7 +717,7 @@ void ParticleSystem::ApplyPlayOnAwakeDown(Transform& transform, bool value)
     ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
     if (system == nullptr)
         return;
-    system->CompleteJob();
+    system->CompletePendingUpdate();
     system->m_Settings->playOnAwake = value;
     for (int i = 0; i < transform.GetChildCount(); ++i)
         ApplyPlayOnAwakeDown(transform.GetChild(i), value);
@@ -746,9 +758,8 @@ void ParticleSystem::OnLoaded(int mode)
 
 void ParticleSystem::DeactivateComponent(int mode)
 {
-    CompleteJob();
     // The renderer's geometry jobs may still read the particles the stop clears.
-    CompleteRenderPreparations();
+    CompletePendingUpdate(true);
     StopSelf(kStopEmittingAndClear);
     RemoveFromActiveList();
     m_TransformTracking->SetInterests(false);
@@ -782,7 +793,7 @@ void ParticleSystem::ResetOnAdd()
 void ParticleSystem::Reset()
 {
     Super::Reset();
-    CompleteJob();
+    CompletePendingUpdate();
     m_Settings->Reset();
     m_Settings->randomSeed = static_cast<int32_t>(Active().random.Next());
     m_Modules->initial.Reset();
@@ -1051,6 +1062,7 @@ void ParticleSystem::AdvanceOnMainThread(float t, int flags)
     for (const ParticleScheduleEntry& entry : list)
         if (entry.system != nullptr)
         {
+            entry.system->m_CollisionMessages->ExpectUpdateResults();
             entry.system->RunUpdate(t, flags, maximumStep, fixedStep);
             entry.system->m_SubEmitters->EmitQueuedSpawns();
         }

@@ -64,8 +64,11 @@ public:
     void SetStartSpeed(float value);
     void SetSimulationSpeed(float value);
 
-    // Waits for the pending update job.
-    void CompleteJob();
+    // Waits for the pending update job and, unless the frame's delta time is 0, hands on what it
+    // found (collider forces, collision and trigger messages) before the caller reads or writes
+    // the system. Script calls and bound writes also complete the renderer's preparations,
+    // whose jobs read the particles.
+    void CompletePendingUpdate(bool completeRenderJobs = false);
     static void CompleteAllJobs();
     // Player-loop entries.
     static void UpdateAll();
@@ -90,22 +93,22 @@ public:
     // Completes the job first.
     ParticleSystemSettings& GetSettings()
     {
-        CompleteJob();
+        CompletePendingUpdate();
         return *m_Settings;
     }
     ParticleSystemModuleBlock& GetModules()
     {
-        CompleteJob();
+        CompletePendingUpdate();
         return *m_Modules;
     }
     ParticleArrays& GetParticles()
     {
-        CompleteJob();
+        CompletePendingUpdate();
         return *m_Particles;
     }
     ParticleSystemPlayback& GetPlayback()
     {
-        CompleteJob();
+        CompletePendingUpdate();
         return *m_Playback;
     }
 

@@ -1,5 +1,5 @@
 // The native side of the particle system script API: each internal call resolves its script
-// object to the component, whose operations complete the pending update first.
+// object to the component and completes its pending update first.
 #include "Modules/ParticleSystem/ParticleSystemBindings.h"
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
@@ -13,78 +13,86 @@ using Scripting::SelfOf;
 
 namespace
 {
+// Every call goes on only after the pending update and what it found were handed on, and after
+// the renderer's jobs that read the particles.
+ParticleSystem& ScriptSystem(ScriptingObjectPtr self)
+{
+    ParticleSystem& system = SelfOf<ParticleSystem>(self);
+    system.CompletePendingUpdate(true);
+    return system;
+}
 void ParticleSystem_Play(ScriptingObjectPtr self, bool withChildren)
 {
-    SelfOf<ParticleSystem>(self).Play(withChildren);
+    ScriptSystem(self).Play(withChildren);
 }
 void ParticleSystem_Stop(ScriptingObjectPtr self, bool withChildren, int32_t behavior)
 {
-    SelfOf<ParticleSystem>(self).Stop(withChildren, behavior);
+    ScriptSystem(self).Stop(withChildren, behavior);
 }
 void ParticleSystem_Simulate(ScriptingObjectPtr self, float t, bool withChildren, bool restart, bool fixedTimeStep)
 {
-    SelfOf<ParticleSystem>(self).Simulate(t, withChildren, restart, fixedTimeStep);
+    ScriptSystem(self).Simulate(t, withChildren, restart, fixedTimeStep);
 }
 void ParticleSystem_Pause(ScriptingObjectPtr self, bool withChildren)
 {
-    SelfOf<ParticleSystem>(self).Pause(withChildren);
+    ScriptSystem(self).Pause(withChildren);
 }
 void ParticleSystem_Clear(ScriptingObjectPtr self, bool withChildren)
 {
-    SelfOf<ParticleSystem>(self).Clear(withChildren);
+    ScriptSystem(self).Clear(withChildren);
 }
 void ParticleSystem_INTERNAL_CALL_Emit(ScriptingObjectPtr self, int32_t count)
 {
-    SelfOf<ParticleSystem>(self).Emit(count);
+    ScriptSystem(self).Emit(count);
 }
 bool ParticleSystem_get_isPlaying(ScriptingObjectPtr self)
 {
-    return SelfOf<ParticleSystem>(self).IsPlaying();
+    return ScriptSystem(self).IsPlaying();
 }
 bool ParticleSystem_get_isPaused(ScriptingObjectPtr self)
 {
-    return SelfOf<ParticleSystem>(self).IsPaused();
+    return ScriptSystem(self).IsPaused();
 }
 bool ParticleSystem_get_isStopped(ScriptingObjectPtr self)
 {
-    return SelfOf<ParticleSystem>(self).IsStopped();
+    return ScriptSystem(self).IsStopped();
 }
 float ParticleSystem_get_time(ScriptingObjectPtr self)
 {
-    return SelfOf<ParticleSystem>(self).GetTime();
+    return ScriptSystem(self).GetTime();
 }
 void ParticleSystem_set_time(ScriptingObjectPtr self, float value)
 {
-    SelfOf<ParticleSystem>(self).SetTime(value);
+    ScriptSystem(self).SetTime(value);
 }
 float ParticleSystem_get_duration(ScriptingObjectPtr self)
 {
-    ParticleSystem& system = SelfOf<ParticleSystem>(self);
+    ParticleSystem& system = ScriptSystem(self);
     return system.GetSettings().lengthInSec;
 }
 int32_t ParticleSystem_get_particleCount(ScriptingObjectPtr self)
 {
-    return SelfOf<ParticleSystem>(self).GetParticleCount();
+    return ScriptSystem(self).GetParticleCount();
 }
 void ParticleSystem_set_startDelay(ScriptingObjectPtr self, float value)
 {
-    SelfOf<ParticleSystem>(self).SetStartDelay(value);
+    ScriptSystem(self).SetStartDelay(value);
 }
 void ParticleSystem_set_playOnAwake(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<ParticleSystem>(self).SetPlayOnAwake(value);
+    ScriptSystem(self).SetPlayOnAwake(value);
 }
 void ParticleSystem_set_startSpeed(ScriptingObjectPtr self, float value)
 {
-    SelfOf<ParticleSystem>(self).SetStartSpeed(value);
+    ScriptSystem(self).SetStartSpeed(value);
 }
 float ParticleSystem_get_startLifetime(ScriptingObjectPtr self)
 {
-    return SelfOf<ParticleSystem>(self).GetStartLifetime();
+    return ScriptSystem(self).GetStartLifetime();
 }
 void ParticleSystem_set_startLifetime(ScriptingObjectPtr self, float value)
 {
-    SelfOf<ParticleSystem>(self).SetStartLifetime(value);
+    ScriptSystem(self).SetStartLifetime(value);
 }
 // A module record must come from a live system.
 ParticleSystem& ModuleSystem(ScriptingObjectPtr system)
@@ -92,6 +100,7 @@ ParticleSystem& ModuleSystem(ScriptingObjectPtr system)
     ParticleSystem* native = system != nullptr ? Scripting::OptionalOf<ParticleSystem>(system) : nullptr;
     if (native == nullptr)
         scripting_raise_exception(Scripting::CreateNullReferenceException("Do not create your own module instances, get them from a ParticleSystem instance"));
+    native->CompletePendingUpdate(true);
     return *native;
 }
 void EmissionModule_SetEnabled(ScriptingObjectPtr system, bool value)
@@ -122,7 +131,7 @@ void EmissionModule_SetRateOverTime(ScriptingObjectPtr system, const ScriptMinMa
     MinMaxCurve& rate = native.GetModules().emission.rateOverTime;
     rate.AssignFromScript(v.mode, v.curveMultiplier, NativeCurveOf(v.curveMin), NativeCurveOf(v.curveMax), v.constantMin, v.constantMax);
     // Rates are never negative.
-    native.CompleteJob();
+    native.CompletePendingUpdate();
     rate.ClampToRange(0.0f, INFINITY);
     native.GetPlayback().proceduralBroken = true;
 }

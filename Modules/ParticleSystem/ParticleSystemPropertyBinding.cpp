@@ -352,7 +352,9 @@ void ParticleSystemPropertyBinding::SetFloatValue(const BoundCurve& bound, float
     if (bound.customBindingIndex >= m_Table.size() || bound.targetObject == nullptr)
         return;
     const auto& entry = m_Table[bound.customBindingIndex];
-    entry.module->WriteValue(*static_cast<ParticleSystem*>(bound.targetObject), entry.index, value);
+    auto& system = *static_cast<ParticleSystem*>(bound.targetObject);
+    system.CompletePendingUpdate(true);
+    entry.module->WriteValue(system, entry.index, value);
 }
 
 void InitializeParticleSystemPropertyBinding()

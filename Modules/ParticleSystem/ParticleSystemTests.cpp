@@ -838,4 +838,35 @@ TEST_F(ParticleSystemTests, TheUpdateAndADeactivationWaitForTheRenderersPreparat
     EXPECT_EQ(2, geometryRuns);
     SetGfxDevice(nullptr);
 }
+
+// The renderer's geometry job reads the particles a bound write may change: the write waits for
+// it, also in a frame of no time; a read leaves it running.
+TEST_F(ParticleSystemTests, ABoundWriteWaitsForTheRenderersPreparationsAndAReadDoesNot)
+{
+    using namespace particlesystem_internal;
+    FenceCountingDevice device;
+    SetGfxDevice(&device);
+    ParticleSystem& system = System(10.0f);
+    const ParticleSystemPropertyBinding binding;
+    GenericBinding generic {0, false};
+    ASSERT_TRUE(binding.GenerateBinding(EngineString("InitialModule.startSpeed.scalar"), false, generic));
+    BoundCurve speed {};
+    speed.targetObject = &system;
+    ASSERT_NE(nullptr, binding.BindValue(system, generic, speed));
+    int geometryRuns = 0;
+    JobFence geometry;
+    ScheduleJob(geometry, &MarkJob::Run, &geometryRuns);
+    RecordRenderPreparation(ActiveParticleSystems::kGeometrySlot, device.InsertCPUFence(), geometry);
+    Active().deltaTime = Active().unscaledDeltaTime = 0.0f;
+    const RenderPreparationSlot& slot = Active().renderPreparation[ActiveParticleSystems::kGeometrySlot];
+    binding.GetFloatValue(speed);
+    EXPECT_TRUE(slot.hasDeviceFence);
+    EXPECT_TRUE(device.waited.empty());
+    binding.SetFloatValue(speed, 3.0f);
+    EXPECT_EQ((std::vector<uint32_t> {1}), device.waited);
+    EXPECT_FALSE(slot.hasDeviceFence);
+    EXPECT_EQ(1, geometryRuns);
+    EXPECT_EQ(3.0f, system.GetModules().initial.startSpeed.scalar);
+    SetGfxDevice(nullptr);
+}
 }
