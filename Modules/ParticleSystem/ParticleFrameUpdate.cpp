@@ -56,7 +56,7 @@ void ParticleFrameUpdate::Update()
     const std::vector<ParticleSystem*> listed = active.systems;
     for (ParticleSystem* system : listed)
     {
-        system->CompletePendingUpdate();
+        system->WaitForUpdateJob();
         system->m_UpdateScheduled = false;
     }
     const std::vector<ParticleSystem*> roots = ParticleSubEmitters::CollectRoots(listed);
@@ -104,7 +104,7 @@ void ParticleFrameUpdate::ScheduleList(const std::vector<ParticleScheduleEntry>&
             if (link.system->m_JobPending)
             {
                 LogString("Sub-emitters must be children of the system that spawns them", 0, __FILE__, __LINE__, kLogModeError, system->GetInstanceID());
-                link.system->CompletePendingUpdate();
+                link.system->WaitForUpdateJob();
             }
     }
     JobFence previous;
@@ -188,7 +188,7 @@ void ParticleFrameUpdate::Finish()
     for (size_t i = 0; i < active.systems.size();)
     {
         ParticleSystem* system = active.systems[i];
-        system->CompletePendingUpdate();
+        system->WaitForUpdateJob();
         system->m_CollisionMessages->DeliverUpdateResults();
         system->ReleaseModuleData();
         // The renderer's bounds follow the particles.

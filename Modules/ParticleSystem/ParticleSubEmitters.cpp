@@ -25,7 +25,7 @@ size_t FirstBurstCount(const EmissionModule& emission, uint32_t seed)
 void ParticleSubEmitters::Gather()
 {
     // A system of this frame's update may still be running: its list is its job's.
-    m_Owner.CompletePendingUpdate();
+    m_Owner.WaitForUpdateJob();
     m_Links.clear();
     const SubModule& sub = m_Owner.m_Modules->sub;
     if (!sub.enabled)

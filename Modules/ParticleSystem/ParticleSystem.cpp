@@ -189,7 +189,7 @@ void ParticleSystem::AddParticleLights(const LightCullingContext& context, Activ
         return;
     for (ParticleSystem* system : s_Module.active->systems)
     {
-        system->CompletePendingUpdate();
+        system->WaitForUpdateJob();
         GameObject* object = system->GetGameObjectPtr();
         if (system->m_Modules->lights.enabled && object != nullptr && object->IsActiveInHierarchy())
             system->m_Modules->lights.AddLights(context, kind, out, *count);
@@ -236,12 +236,8 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
 
 ParticleSystem::~ParticleSystem()
 {
-    // Only waits: nothing is told of the update of a system being destroyed.
-    if (m_JobPending)
-    {
-        m_JobPending = false;
-        CompleteFence(m_JobFence);
-    }
+    // Nothing is told of the update of a system being destroyed.
+    WaitForUpdateJob();
     // A parent's update job may be spawning into this system, and its list still names it.
     if (m_Playback->updatedAsSubEmitter && s_Module.active != nullptr)
     {
@@ -310,12 +306,19 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     }
 }
 
+void ParticleSystem::WaitForUpdateJob()
+{
+    if (!m_JobPending)
+        return;
+    m_JobPending = false;
+    CompleteFence(m_JobFence);
+}
+
 void ParticleSystem::CompletePendingUpdate(bool completeRenderJobs)
 {
     if (m_JobPending)
     {
-        m_JobPending = false;
-        CompleteFence(m_JobFence);
+        WaitForUpdateJob();
         // The caller may clear or change the particles: what the update found is heard first.
         if (FrameDelta(*m_Settings) != 0.0f)
             m_CollisionMessages->DeliverUpdateResults();
@@ -328,7 +331,7 @@ void ParticleSystem::CompletePendingUpdate(bool completeRenderJobs)
 void ParticleSystem::CompleteAllJobs()
 {
     for (ParticleSystem* system : Active().systems)
-        system->CompletePendingUpdate();
+        system->WaitForUpdateJob();
 }
 
 void ParticleSystem::AddToActiveList()
@@ -383,7 +386,7 @@ void ParticleSystem::Play(bool withChildren)
 {
     if (GameObject* object = GetGameObjectPtr())
         ForEachInHierarchy(object->GetTransform(), withChildren, [](ParticleSystem& system) {
-            system.CompletePendingUpdate();
+            system.WaitForUpdateJob();
             system.PlaySelf(true);
         });
 }
@@ -446,19 +449,19 @@ void ParticleSystem::PlaySelf(bool fromEngine)
 
 void ParticleSystem::RefreshCulledTransform()
 {
-    CompletePendingUpdate();
+    WaitForUpdateJob();
     ParticleCulling(*this).RefreshTransform();
 }
 
 void ParticleSystem::RendererBecameInvisible()
 {
-    CompletePendingUpdate();
+    WaitForUpdateJob();
     ParticleCulling(*this).TryCull();
 }
 
 void ParticleSystem::RendererBecameVisible()
 {
-    CompletePendingUpdate();
+    WaitForUpdateJob();
     ParticleCulling(*this).CatchUp();
 }
 
@@ -466,7 +469,7 @@ void ParticleSystem::Stop(bool withChildren, int behavior)
 {
     if (GameObject* object = GetGameObjectPtr())
         ForEachInHierarchy(object->GetTransform(), withChildren, [behavior](ParticleSystem& system) {
-            system.CompletePendingUpdate();
+            system.WaitForUpdateJob();
             system.StopSelf(behavior);
         });
 }
@@ -485,7 +488,7 @@ void ParticleSystem::Clear(bool withChildren)
 {
     if (GameObject* object = GetGameObjectPtr())
         ForEachInHierarchy(object->GetTransform(), withChildren, [](ParticleSystem& system) {
-            system.CompletePendingUpdate();
+            system.WaitForUpdateJob();
             system.ClearSelf();
         });
 }
@@ -510,7 +513,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
 {
     if (GameObject* object = GetGameObjectPtr())
         ForEachInHierarchy(object->GetTransform(), withChildren, [=](ParticleSystem& system) {
-            system.CompletePendingUpdate();
+            system.WaitForUpdateJob();
             system.SimulateSelf(t, restart, fixedTimeStep);
         });
 }
@@ -606,7 +609,7 @@ bool ParticleSystem::PrewarmTime(float r, float& start, float& span)
 
 void ParticleSystem::Emit(int count)
 {
-    CompletePendingUpdate();
+    WaitForUpdateJob();
     if (count < 1)
         return;
     ParticleSystemPlayback& playback = *m_Playback;
@@ -692,7 +695,7 @@ void ParticleSystem::SetStartDelay(float seconds)
 
 void ParticleSystem::SetPlayOnAwake(bool value)
 {
-    CompletePendingUpdate();
+    WaitForUpdateJob();
     // From the topmost system of the chain of parents that carry one, down the children
     // that carry one.
     Transform* top = GetGameObjectPtr() != nullptr ? &GetGameObject().GetTransform() : nullptr;
@@ -717,7 +720,7 @@ void ParticleSystem::ApplyPlayOnAwakeDown(Transform& transform, bool value)
     ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
     if (system == nullptr)
         return;
-    system->CompletePendingUpdate();
+    system->WaitForUpdateJob();
     system->m_Settings->playOnAwake = value;
     for (int i = 0; i < transform.GetChildCount(); ++i)
         ApplyPlayOnAwakeDown(transform.GetChild(i), value);
@@ -758,8 +761,10 @@ void ParticleSystem::OnLoaded(int mode)
 
 void ParticleSystem::DeactivateComponent(int mode)
 {
-    // The renderer's geometry jobs may still read the particles the stop clears.
-    CompletePendingUpdate(true);
+    // What the update found reaches no deactivated object; the renderer's geometry jobs may
+    // still read the particles the stop clears.
+    WaitForUpdateJob();
+    CompleteRenderPreparations();
     StopSelf(kStopEmittingAndClear);
     RemoveFromActiveList();
     m_TransformTracking->SetInterests(false);
@@ -793,7 +798,7 @@ void ParticleSystem::ResetOnAdd()
 void ParticleSystem::Reset()
 {
     Super::Reset();
-    CompletePendingUpdate();
+    WaitForUpdateJob();
     m_Settings->Reset();
     m_Settings->randomSeed = static_cast<int32_t>(Active().random.Next());
     m_Modules->initial.Reset();

@@ -69,6 +69,9 @@ public:
     // the system. Script calls and bound writes also complete the renderer's preparations,
     // whose jobs read the particles.
     void CompletePendingUpdate(bool completeRenderJobs = false);
+    // Only waits for the job; what it found is handed on by the frame's finish or the next
+    // script call. For the engine's own passes over the systems, which scripts must not run in.
+    void WaitForUpdateJob();
     static void CompleteAllJobs();
     // Player-loop entries.
     static void UpdateAll();
@@ -90,25 +93,25 @@ public:
     // Whether the frame's update hears of this system's moved transform (ParticleTransformTracking).
     bool HasTransformInterests() const;
 
-    // Completes the job first.
+    // Wait for the job first.
     ParticleSystemSettings& GetSettings()
     {
-        CompletePendingUpdate();
+        WaitForUpdateJob();
         return *m_Settings;
     }
     ParticleSystemModuleBlock& GetModules()
     {
-        CompletePendingUpdate();
+        WaitForUpdateJob();
         return *m_Modules;
     }
     ParticleArrays& GetParticles()
     {
-        CompletePendingUpdate();
+        WaitForUpdateJob();
         return *m_Particles;
     }
     ParticleSystemPlayback& GetPlayback()
     {
-        CompletePendingUpdate();
+        WaitForUpdateJob();
         return *m_Playback;
     }
 

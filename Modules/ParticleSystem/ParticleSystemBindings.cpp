@@ -131,7 +131,7 @@ void EmissionModule_SetRateOverTime(ScriptingObjectPtr system, const ScriptMinMa
     MinMaxCurve& rate = native.GetModules().emission.rateOverTime;
     rate.AssignFromScript(v.mode, v.curveMultiplier, NativeCurveOf(v.curveMin), NativeCurveOf(v.curveMax), v.constantMin, v.constantMax);
     // Rates are never negative.
-    native.CompletePendingUpdate();
+    native.WaitForUpdateJob();
     rate.ClampToRange(0.0f, INFINITY);
     native.GetPlayback().proceduralBroken = true;
 }

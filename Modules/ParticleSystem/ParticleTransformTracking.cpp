@@ -79,7 +79,7 @@ void ParticleTransformTracking::RefreshChangedTransforms()
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     for (ParticleSystem* system : changed)
     {
-        system->CompletePendingUpdate();
+        system->WaitForUpdateJob();
         system->m_Playback->previousEmitterPosition = system->m_Playback->emitterPosition;
         system->RefreshMatrices();
     }
@@ -98,7 +98,7 @@ void ParticleTransformTracking::ApplyLateTransformChanges()
         ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
         if (system == nullptr)
             continue;
-        system->CompletePendingUpdate();
+        system->WaitForUpdateJob();
         system->m_Playback->previousEmitterPosition = system->m_Playback->emitterPosition;
         system->RefreshMatrices(true);
     }
