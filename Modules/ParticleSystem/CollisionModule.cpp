@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>

@@ -5,7 +5,6 @@
 #include "Modules/ParticleSystem/ParticleRandom.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Serialize/ValueTypeTransfers.h"
 
 #include <cstdint>
@@ -13,6 +12,8 @@
 #include <vector>
 
 class ParticleArrays;
+struct ParticleColliderForce;
+struct ParticleCollisionRecord;
 class Transform;
 struct ParticleSystemSettings;
 struct ParticleSystemPlayback;

@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 
 #include <gtest/gtest.h>
 

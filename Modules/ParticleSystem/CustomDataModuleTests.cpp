@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/EmissionModule.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 
 #include <gtest/gtest.h>
 

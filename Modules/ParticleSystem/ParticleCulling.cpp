@@ -2,7 +2,6 @@
 #include "Modules/ParticleSystem/ParticleCulling.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
@@ -29,7 +28,7 @@ bool ParticleCulling::TryCull() const
 bool ParticleCulling::AliveWhileCulled(double now) const
 {
     const ParticleSystemPlayback& playback = *m_System.m_Playback;
-    const double lifetime = m_System.m_Modules->initial.startLifetime.scalar;
+    const double lifetime = m_System.GetStartLifetime();
     if (!m_System.m_Settings->looping && double(m_System.m_Settings->lengthInSec) + lifetime < now - playback.cullTime + double(playback.time))
         return false;
     if (playback.stopEmitting && lifetime < now - playback.stopTime)

@@ -19,6 +19,7 @@
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/ModuleMessages.h"
 
 #include <algorithm>

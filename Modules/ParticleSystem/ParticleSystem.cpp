@@ -27,6 +27,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
@@ -656,6 +657,12 @@ bool ParticleSystem::IsStopped()
 bool ParticleSystem::HasTransformInterests() const
 {
     return m_TransformTracking->HasInterests();
+}
+
+ShapeModule& ParticleSystem::GetShapeModule()
+{
+    WaitForUpdateJob();
+    return m_Modules->shape;
 }
 
 bool ParticleSystem::IsCulled() const

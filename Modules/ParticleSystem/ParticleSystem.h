@@ -17,6 +17,7 @@ struct ParticleSystemPlayback;
 struct ParticleSystemSettings;
 struct ParticleScheduleEntry;
 class ParticleSubEmitters;
+class ShapeModule;
 class ParticleCollisionMessages;
 class ParticleTransformTracking;
 
@@ -114,6 +115,9 @@ public:
         WaitForUpdateJob();
         return *m_Playback;
     }
+    // The shape module alone, for the mesh hooks and the transform tracking, which need no
+    // other module.
+    ShapeModule& GetShapeModule();
 
     // The largest number of particles alive at once, from the rates, lifetimes and bursts.
     int EstimateParticleCount() const;

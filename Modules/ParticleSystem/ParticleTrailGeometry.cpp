@@ -2,7 +2,7 @@
 
 #include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/InitialModule.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Modules/ParticleSystem/TrailModule.h"
 #include "Runtime/Graphics/LineGeometry.h"

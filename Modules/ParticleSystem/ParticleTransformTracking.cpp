@@ -2,7 +2,7 @@
 #include "Modules/ParticleSystem/ParticleTransformTracking.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/ShapeModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
@@ -59,7 +59,7 @@ void ParticleTransformTracking::RefreshChangedTransforms()
         // that changed the scaling mode asks for new matrices once.
         const bool forced = playback.transformDirty;
         playback.transformDirty = false;
-        if (!tracked || forced || system->m_Settings->moveWithTransform == kSimulationSpaceCustom || ShapeRendererTransform(system->m_Modules->shape) != nullptr)
+        if (!tracked || forced || system->m_Settings->moveWithTransform == kSimulationSpaceCustom || ShapeRendererTransform(system->GetShapeModule()) != nullptr)
             changed.push_back(system);
     }
     if (tracked)

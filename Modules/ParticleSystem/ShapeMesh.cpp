@@ -2,7 +2,6 @@
 
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Runtime/Transform/Transform.h"
 #include "Modules/ParticleSystem/ShapeModule.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -106,13 +105,13 @@ float LineLength(const Vector3f& a, const Vector3f& b)
 void OnMeshChanged(Object* receiver, int, MessageData&)
 {
     auto* system = static_cast<ParticleSystem*>(receiver);
-    system->GetModules().shape.BuildSurface();
+    system->GetShapeModule().BuildSurface();
 }
 
 void OnMeshDeleted(Object* receiver, int, MessageData&)
 {
     auto* system = static_cast<ParticleSystem*>(receiver);
-    system->GetModules().shape.ForgetMesh();
+    system->GetShapeModule().ForgetMesh();
 }
 
 uint8_t MultiplyByte(uint8_t a, uint8_t b)

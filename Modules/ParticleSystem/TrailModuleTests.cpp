@@ -1,6 +1,6 @@
 #include "Modules/ParticleSystem/ParticleArrays.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
+#include "Modules/ParticleSystem/TrailModule.h"
 
 #include <gtest/gtest.h>
 

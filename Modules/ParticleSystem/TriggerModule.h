@@ -1,12 +1,16 @@
 #pragma once
 
 #include "Modules/ParticleSystem/ParticleModuleBase.h"
-#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
+
+namespace Zizav
+{
+class Component;
+}
 
 class ParticleArrays;
 struct ParticleSystemSettings;
