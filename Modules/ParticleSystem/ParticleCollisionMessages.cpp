@@ -27,6 +27,12 @@ void ParticleCollisionMessages::DeliverUpdateResults()
         return;
     m_ResultsDue = false;
     ApplyColliderForces();
+    // The scripts that hear them may destroy nothing at once: the lists are read on.
+    struct Restriction
+    {
+        uint32_t previous = SetExecutionRestrictions(GetExecutionRestrictions() | kDisableImmediateDestruction);
+        ~Restriction() { SetExecutionRestrictions(previous); }
+    } restriction;
     DeliverCollisionMessages();
     DeliverTriggerMessage();
 }
@@ -96,7 +102,9 @@ void ParticleCollisionMessages::DeliverCollisionMessages()
             // The first message may have destroyed either object.
             GameObject* receiver = otherReference;
             GameObject* sender = selfReference;
-            if (receiver == nullptr || sender == nullptr)
+            if (sender == nullptr)
+                return;
+            if (receiver == nullptr)
                 break;
             MessageData toOther;
             toOther.SetData(static_cast<Object*>(sender), TypeOf<GameObject>());

@@ -43,6 +43,7 @@ struct HeardHit
 {
     int32_t receiver;
     int32_t other;
+    uint32_t restrictions;
 };
 std::vector<HeardHit>& HeardHits()
 {
@@ -57,7 +58,7 @@ class HitCounter : public ZizavEngine::NuboBehaviour
 public:
     void OnParticleCollision(ZizavEngine::GameObject* other)
     {
-        HeardHits().push_back({get_gameObject()->GetInstanceID(), other != nullptr ? other->GetInstanceID() : 0});
+        HeardHits().push_back({get_gameObject()->GetInstanceID(), other != nullptr ? other->GetInstanceID() : 0, GetExecutionRestrictions()});
     }
     DO2RUR_END
 };
@@ -626,6 +627,9 @@ void ProbeScriptCallAfterTheUpdateJob(plat::testing::LifecycleHarness& harness)
         }));
     EXPECT_EQ(1u, atCall);
     EXPECT_EQ(atCall, atFinish);
+    // The hearers may not destroy anything at once.
+    for (const particlecollision::HeardHit& hit : particlecollision::HeardHits())
+        EXPECT_NE(0u, hit.restrictions & kDisableImmediateDestruction);
     EXPECT_EQ(0, script->get_particleCount());
     ASSERT_TRUE(harness.Step([&] {
         DestroyGameObjectHierarchy(dropper->GetGameObject());

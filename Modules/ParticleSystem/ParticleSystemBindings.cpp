@@ -14,12 +14,12 @@ using Scripting::SelfOf;
 namespace
 {
 // Every call goes on only after the pending update and what it found were handed on, and after
-// the renderer's jobs that read the particles.
+// the renderer's jobs that read the particles. A script that heard the update may have destroyed
+// the system: it is looked up again.
 ParticleSystem& ScriptSystem(ScriptingObjectPtr self)
 {
-    ParticleSystem& system = SelfOf<ParticleSystem>(self);
-    system.CompletePendingUpdate(true);
-    return system;
+    SelfOf<ParticleSystem>(self).CompletePendingUpdate(true);
+    return SelfOf<ParticleSystem>(self);
 }
 void ParticleSystem_Play(ScriptingObjectPtr self, bool withChildren)
 {
@@ -101,7 +101,7 @@ ParticleSystem& ModuleSystem(ScriptingObjectPtr system)
     if (native == nullptr)
         scripting_raise_exception(Scripting::CreateNullReferenceException("Do not create your own module instances, get them from a ParticleSystem instance"));
     native->CompletePendingUpdate(true);
-    return *native;
+    return SelfOf<ParticleSystem>(system);
 }
 void EmissionModule_SetEnabled(ScriptingObjectPtr system, bool value)
 {
