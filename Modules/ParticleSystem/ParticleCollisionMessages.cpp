@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -41,7 +42,7 @@ void ParticleCollisionMessages::DeliverTriggerMessage()
 {
     ParticleArrays& p = *m_Owner.m_Particles;
     GameObject* self = m_Owner.GetGameObjectPtr();
-    if (m_Owner.m_Modules->trigger.enabled && self != nullptr && self->IsActiveInHierarchy() && Active().deltaTime != 0.0f)
+    if (m_Owner.m_Modules->trigger.enabled && self != nullptr && self->IsActiveInHierarchy() && FrameDelta(*m_Owner.m_Settings) != 0.0f)
     {
         const PPtr<GameObject> selfReference(self);
         self->SendMessage(kParticleTriggerEvent);

@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -381,6 +382,42 @@ void ProbeTriggers(plat::testing::LifecycleHarness& harness)
     }));
 }
 
+// A system on real time goes on while the game is paused, and so does its trigger message.
+void ProbeTriggerOnRealTimeWhilePaused(plat::testing::LifecycleHarness& harness)
+{
+    GameObject* gate = nullptr;
+    ParticleSystem* watched = nullptr;
+    float timeScale = 1.0f;
+    ASSERT_TRUE(harness.Step([&] {
+        gate = &CreateGameObjectWithComponents("Paused gate", "Transform", nullptr);
+        gate->GetTransform().SetPosition(Vector3f(0, 40, 0));
+        auto* box = static_cast<BoxCollider*>(AddComponent(*gate, TypeOf<BoxCollider>()));
+        box->SetSize(Vector3f(4, 4, 4));
+        box->SetIsTrigger(true);
+        watched = &MakeDropper("Watched on real time", Vector3f(0, 40, 0), 3, 0.0f);
+        watched->GetSettings().useUnscaledTime = true;
+        TriggerModule& trigger = watched->GetModules().trigger;
+        trigger.enabled = true;
+        trigger.inside = TriggerModule::kCallback;
+        trigger.collisionShapes[0] = PPtr<Zizav::Component>(box);
+        AddScript(watched->GetGameObject(), "TriggerCounter");
+        watched->Play(false);
+        timeScale = GetTimeManager().GetTimeScale();
+        GetTimeManager().SetTimeScale(0.0f);
+    }));
+    ASSERT_TRUE(harness.Frames(2, kFrame));
+    const size_t before = particlecollision::HeardTriggers().size();
+    ASSERT_TRUE(harness.Frames(3, kFrame));
+    const std::vector<particlecollision::HeardTrigger>& heard = particlecollision::HeardTriggers();
+    ASSERT_EQ(before + 3, heard.size());
+    EXPECT_EQ(3u, heard.back().inside);
+    ASSERT_TRUE(harness.Step([&] {
+        GetTimeManager().SetTimeScale(timeScale);
+        DestroyGameObjectHierarchy(watched->GetGameObject());
+        DestroyGameObjectHierarchy(*gate);
+    }));
+}
+
 // 2D: a 2D floor whose top is at y = 0.5, built elsewhere and moved into place a frame later, bounces particles colliding in 2D, and both scripts hear of it.
 void Probe2DCollision(plat::testing::LifecycleHarness& harness)
 {
@@ -650,6 +687,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
     ASSERT_NO_FATAL_FAILURE(ProbeKillSpeedAndSlide(harness, plane, slide));
     ASSERT_NO_FATAL_FAILURE(ProbeWind(harness, plane, slide));
     ASSERT_NO_FATAL_FAILURE(ProbeTriggers(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeTriggerOnRealTimeWhilePaused(harness));
     ASSERT_NO_FATAL_FAILURE(Probe2DCollision(harness));
     ASSERT_NO_FATAL_FAILURE(Probe2DTriggers(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeBodyVelocity(harness));
