@@ -43,7 +43,8 @@ public:
     void ResetOnAdd() override;
     void DeactivateComponent(int mode) override;
 
-    // The script-facing operations; each first completes the pending update.
+    // The script-facing operations; each first waits for the pending update, whose results the
+    // script calls hand on before they reach these.
     void Play(bool withChildren);
     void Stop(bool withChildren, int behavior);
     void Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep);
