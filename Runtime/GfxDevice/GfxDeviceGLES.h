@@ -273,6 +273,18 @@ public:
     // Render surfaces and targets.
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void ResolveDepthSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    // A pixel read or copy of the source (into the target when given) needs a single-sampled
+    // resolve first: multisampled framebuffers without render-to-texture resolves, or a blit
+    // between a float and a fixed-point format.
+    bool NeedsResolveForRead(const RenderSurfaceBase* source, const RenderSurfaceBase* target) const;
+    // The resolve bodies: the source's colour (read where it is attached) or depth into the target.
+    void ResolveColorInto(RenderSurfaceBase* target, RenderSurfaceBase* source);
+    void ResolveDepthInto(RenderSurfaceBase* target, RenderSurfaceBase* source);
+    // A single-sampled surface of the source's size in the format surface's format, holding the
+    // source resolved and bound for reading; null when no resolve is needed.
+    RenderSurfaceBase* ResolveToTemporary(RenderSurfaceBase* source, const RenderSurfaceBase* formatSurface);
+    // Re-binds the draw framebuffer and frees the temporary (nothing for null).
+    void ReleaseTemporary(const GLESContextObject& drawBinding, RenderSurfaceBase* temporary);
     // Copies a rectangle of the current target to the surface's origin.
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
@@ -323,6 +335,11 @@ public:
     void BarrierIfWritten(uint64_t writeSerial, int kind);
     // A framebuffer read or write of the surface's texture waits for image stores into it.
     void FramebufferBarrierIfWritten(const RenderSurfaceBase* surface);
+    // The barrier of the kind when the surface's texture was written by a shader since.
+    void BarrierIfWritten(const RenderSurfaceBase* surface, int kind);
+    static constexpr int kBarrierKindPixelBuffer = 6;
+    static constexpr int kBarrierKindTextureUpdate = 7;
+    static constexpr int kBarrierKindFramebuffer = 9;
     void BindImageTexture(TextureID texture, int unit);
     void BindComputeBuffer(ComputeBufferID handle, int binding, int counterBinding, int counterOffset, bool markUsed,
         bool written);
@@ -402,6 +419,10 @@ public:
     ScreenBlitterGLES& GetScreenBlitter() { return m_ScreenBlitter; }
     // The framebuffer object that holds the attachments of the current render target.
     uint32_t CurrentFramebufferName() const;
+    // The current target's first colour surface, the back buffer's when it has none.
+    RenderSurfaceBase* CurrentColorSurfaceForRead();
+    // The framebuffer bound to the target (0 draw, 1 read), the current one when unknown.
+    GLESContextObject KnownFramebufferBinding(int target);
     // The framebuffer setup of the current context; null before Init.
     FramebufferSetupGLES* GetFramebufferSetup() const;
     // The target the current context switches to at its next draw, clear or read (each

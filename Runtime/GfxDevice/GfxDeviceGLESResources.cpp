@@ -638,56 +638,101 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, const GfxSamplerSettings
 
 bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32)
 {
-    if (!m_CallLayer || rgba32 == nullptr || width <= 0 || height <= 0)
+    if (rgba32 == nullptr || width <= 0 || height <= 0)
         return false;
     // Outside a frame the shell may have bound framebuffers of its own (its present does): the
-    // layer's idea of the bindings is not trusted, so the read binds the device's target.
-    if (!IsInsideFrame())
-        m_CallLayer->ForgetOutsideBindings();
-    ApplyPending();
-    m_CallLayer->BindFramebuffer(1, GLESContextObject {int32_t(CurrentFramebufferName()), m_CallLayer->GetContextKey()});
-    DEVICE_GL(glReadPixels)
-    (x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-    return true;
+    // read binds the device's target, not what the layer thinks is bound.
+    ImageReference image(width, height, width * 4, 4, rgba32);
+    return ReadbackImage(image, x, y, width, height, 0, 0);
+}
+
+namespace
+{
+// Texture formats the read-back writes.
+constexpr int kImageRGBA32 = 4;
+constexpr int kImageARGB32 = 5;
+constexpr int kImageRGBAFloat = 20;
+
+uint8_t UnitToByte(float value)
+{
+    return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// One pixel read as RGBA (bytes, or floats when `floats`) into the image's format.
+void StorePixel(const uint8_t* in, bool floats, int format, uint8_t* out)
+{
+    float rgba[4];
+    if (floats)
+        memcpy(rgba, in, sizeof(rgba));
+    else
+        for (int c = 0; c < 4; ++c)
+            rgba[c] = float(in[c]) / 255.0f;
+    if (format == kImageRGBAFloat)
+    {
+        memcpy(out, rgba, sizeof(rgba));
+        return;
+    }
+    uint8_t bytes[4];
+    for (int c = 0; c < 4; ++c)
+        bytes[c] = floats ? UnitToByte(rgba[c]) : in[c];
+    if (format == kImageARGB32)
+    {
+        out[0] = bytes[3];
+        out[1] = bytes[0];
+        out[2] = bytes[1];
+        out[3] = bytes[2];
+    }
+    else
+        memcpy(out, bytes, 4);
+}
 }
 
 bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
 {
-    // Texture formats the read-back writes: 4 RGBA32, 5 ARGB32, 20 RGBAFloat.
     if (!m_CallLayer || image.IsEmpty() || width <= 0 || height <= 0 || destX < 0 || destY < 0 ||
-        destX + width > image.m_Width || destY + height > image.m_Height)
+        destX + width > image.m_Width || destY + height > image.m_Height || !HasCurrentContext())
         return false;
     const int format = image.m_Format;
-    if (format != 4 && format != 5 && format != 20)
-        return false;
-    // OpenGL ES 2 reads colour back as bytes only: a float read would leave the image untouched.
-    if (format == 20 && GetGraphicsCaps().gles.majorVersion < 3)
+    if (format != kImageRGBA32 && format != kImageARGB32 && format != kImageRGBAFloat)
         return false;
     if (!IsInsideFrame())
         m_CallLayer->ForgetOutsideBindings();
     ApplyPending();
-    m_CallLayer->BindFramebuffer(1, GLESContextObject {int32_t(CurrentFramebufferName()), m_CallLayer->GetContextKey()});
-    const int pixelBytes = format == 20 ? 16 : 4;
+    const uint32_t key = m_CallLayer->GetContextKey();
+    const GLESContextObject drawBinding = KnownFramebufferBinding(0);
+    const GLESContextObject readBinding = KnownFramebufferBinding(1);
+    m_CallLayer->BindFramebuffer(1, GLESContextObject {int32_t(CurrentFramebufferName()), key});
+    // A multisampled target is read through a single-sampled copy of it.
+    RenderSurfaceBase* source = CurrentColorSurfaceForRead();
+    RenderSurfaceBase* temporary = source != nullptr ? ResolveToTemporary(source, source) : nullptr;
+    if (temporary != nullptr)
+        source = temporary;
+    const GLESEnumTables& tables = m_CallLayer->GetEnumTables();
+    const GLESEnumTables::FormatDesc& sourceDesc = tables.Format(source != nullptr && source->format != 0 ? int(source->format) : 8);
+    const bool sourceFloat = sourceDesc.type == GL_FLOAT || sourceDesc.type == GL_HALF_FLOAT || sourceDesc.type == GL_HALF_FLOAT_OES ||
+                             sourceDesc.type == GL_UNSIGNED_INT_10F_11F_11F_REV;
+    // RGBA bytes from a fixed-point target, RGBA floats from a float one: the pairs every
+    // context reads; the image's format is made from them.
+    const bool floats = sourceFloat && m_Level >= kGLLevelES30;
+    const int pixelBytes = floats ? 16 : 4;
+    const int imageBytes = format == kImageRGBAFloat ? 16 : 4;
     std::vector<uint8_t> rows(size_t(width) * size_t(height) * size_t(pixelBytes));
     DEVICE_GL(glReadPixels)
-    (x, y, width, height, GL_RGBA, format == 20 ? GL_FLOAT : GL_UNSIGNED_BYTE, rows.data());
+    (x, y, width, height, GL_RGBA, floats ? GL_FLOAT : GL_UNSIGNED_BYTE, rows.data());
     for (int row = 0; row < height; ++row)
     {
-        uint8_t* out = image.GetRow(destY + row) + size_t(destX) * size_t(pixelBytes);
+        uint8_t* out = image.GetRow(destY + row) + size_t(destX) * size_t(imageBytes);
         const uint8_t* in = rows.data() + size_t(row) * size_t(width) * size_t(pixelBytes);
-        if (format != 5)
+        if ((format == kImageRGBA32 && !floats) || (format == kImageRGBAFloat && floats))
         {
             memcpy(out, in, size_t(width) * size_t(pixelBytes));
             continue;
         }
         for (int i = 0; i < width; ++i)
-        {
-            out[i * 4 + 0] = in[i * 4 + 3];
-            out[i * 4 + 1] = in[i * 4 + 0];
-            out[i * 4 + 2] = in[i * 4 + 1];
-            out[i * 4 + 3] = in[i * 4 + 2];
-        }
+            StorePixel(in + size_t(i) * size_t(pixelBytes), floats, format, out + size_t(i) * size_t(imageBytes));
     }
+    ReleaseTemporary(drawBinding, temporary);
+    m_CallLayer->BindFramebuffer(1, readBinding);
     return true;
 }
 

@@ -1,0 +1,134 @@
+// The OpenGL ES device reading multisampled targets: read-backs and grabs resolve into a
+// single-sampled temporary first, which GL requires of a pixel read or a copy of a rectangle.
+#include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
+#include "Runtime/Image/ImageReference.h"
+
+using namespace gles_testing;
+
+namespace
+{
+class GfxDeviceGLESMultisampledReadTests : public GfxDeviceGLESTests
+{
+protected:
+    // A 4x multisampled target with the lower left triangle white on black.
+    RenderSurfaceBase* DrawnMultisampledTarget()
+    {
+        if (m_Program == nullptr)
+            MakeProgram();
+        RenderSurfaceBase* msaa = MakeColorSurface(kSize, kSize, 4);
+        BindTarget(msaa);
+        ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+        SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+        DrawTriangle(-1.0f, 1.0f, 0.0f);
+        return msaa;
+    }
+
+    bool Multisampling() const { return !m_ES2 && GetGraphicsCaps().gles.maxSamples >= 4; }
+};
+
+TEST_F(GfxDeviceGLESMultisampledReadTests, AReadBackOfAMultisampledTargetGivesItsResolvedPixels)
+{
+    if (!Multisampling())
+        GTEST_SKIP() << "no multisampled render targets";
+    RenderSurfaceBase* msaa = DrawnMultisampledTarget();
+    EXPECT_TRUE(m_Device->NeedsResolveForRead(msaa, nullptr));
+    EXPECT_FALSE(m_Device->NeedsResolveForRead(m_Target, nullptr));
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0xCD);
+    ImageReference image(kSize, kSize, kSize * 4, 4, pixels.data());
+    ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    const auto at = [&](int x, int y) {
+        const uint8_t* p = &pixels[size_t(y * kSize + x) * 4];
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    };
+    EXPECT_EQ(0xFFFFFFFFu, at(1, 1));
+    EXPECT_EQ(0x000000FFu, at(kSize - 1, kSize - 1));
+    // Pixels on the diagonal are covered by some of their samples only: a resolve, not a copy.
+    bool partial = false;
+    for (int x = 0; x < kSize; ++x)
+    {
+        const uint32_t red = at(x, kSize - 1 - x) >> 24;
+        partial = partial || (red > 0 && red < 0xFF);
+    }
+    EXPECT_TRUE(partial);
+    // The target stays bound and multisampled; its temporary is gone.
+    EXPECT_EQ(msaa, m_Device->GetActiveRenderColorSurface(0));
+    EXPECT_EQ(0xFFFFFFFFu, Pixel(1, 1));
+    EXPECT_EQ(0x000000FFu, Pixel(kSize - 1, kSize - 1));
+}
+
+TEST_F(GfxDeviceGLESMultisampledReadTests, AGrabFromAMultisampledTargetCopiesItsResolvedRectangle)
+{
+    if (!Multisampling())
+        GTEST_SKIP() << "no multisampled render targets";
+    struct Case
+    {
+        int x, y, width, height;
+    };
+    for (const Case& c : {Case {0, 0, kSize, kSize}, Case {2, 4, 8, 6}, Case {10, 1, 6, 5}})
+    {
+        RenderSurfaceBase* msaa = DrawnMultisampledTarget();
+        RenderSurfaceBase* grabbed = MakeColorSurface(c.width, c.height, 1);
+        m_Layer->ResetCallCounts();
+        m_Device->GrabIntoRenderTexture(RenderSurfaceHandle(grabbed), RenderSurfaceHandle(), c.x, c.y, c.width, c.height);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << c.x << "," << c.y;
+        // The whole target in the same format resolves straight into the destination; a part of
+        // it is resolved into a temporary and copied from there.
+        const bool whole = c.x == 0 && c.y == 0 && c.width == kSize && c.height == kSize;
+        EXPECT_EQ(1u, m_Layer->CallCount(kGL_glBlitFramebuffer)) << c.x << "," << c.y;
+        EXPECT_EQ(whole ? 0u : 1u, m_Layer->CallCount(kGL_glCopyTexSubImage2D)) << c.x << "," << c.y;
+        // Off the diagonal each pixel is wholly covered or wholly not.
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+            {
+                const int sx = c.x + x, sy = c.y + y;
+                if (sx + sy == kSize - 1)
+                    continue;
+                BindTarget(grabbed);
+                const uint32_t pixel = Pixel(x, y);
+                wrong += pixel != (sx + sy < kSize - 1 ? 0xFFFFFFFFu : 0x000000FFu) ? 1 : 0;
+            }
+        EXPECT_EQ(0, wrong) << c.x << "," << c.y << " " << c.width << "x" << c.height;
+        EXPECT_EQ(msaa->samples, 4);
+    }
+}
+
+TEST_F(GfxDeviceGLESMultisampledReadTests, ASingleSampledTargetIsReadWithoutATemporary)
+{
+    ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_FALSE(m_Device->NeedsResolveForRead(m_Target, nullptr));
+    m_Layer->ResetCallCounts();
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0);
+    ImageReference image(4, 4, 16, 4, pixels.data());
+    ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, 4, 4, 0, 0));
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glBlitFramebuffer));
+    EXPECT_EQ(0x00, pixels[0]);
+    EXPECT_EQ(0xFF, pixels[1]);
+}
+}
+
+namespace
+{
+// A float target grabbed into a fixed-point texture: no copy or blit joins the two classes, so
+// the source's texture is drawn across.
+TEST_F(GfxDeviceGLESMultisampledReadTests, AGrabFromAFloatTargetIntoAFixedPointTextureDrawsItAcross)
+{
+    if (m_ES2)
+        GTEST_SKIP() << "no float render targets";
+    constexpr int kARGBHalf = 2;
+    RenderSurfaceBase* hdr = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kSize, kSize, 1, 1, kTexDim2D, kARGBHalf, 0);
+    if (hdr == nullptr)
+        GTEST_SKIP() << "no half-float render targets";
+    m_Surfaces.push_back(hdr);
+    BindTarget(hdr);
+    ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    RenderSurfaceBase* grabbed = MakeColorSurface(8, 8, 1);
+    m_Device->GrabIntoRenderTexture(RenderSurfaceHandle(grabbed), RenderSurfaceHandle(), 2, 2, 8, 8);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(hdr, m_Device->GetActiveRenderColorSurface(0));
+    BindTarget(grabbed);
+    EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
+    EXPECT_EQ(0x00FF00FFu, Pixel(7, 7));
+}
+}
