@@ -297,6 +297,9 @@ public:
     // identifier (and is not multisampled), else a renderbuffer. False when GL has no such format.
     bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, int format);
     bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, int format);
+    // A multisampled 2D surface whose samples shaders read (flag 0x4000) gets a multisampled
+    // texture as its storage; false for any other surface, or where the context has none.
+    bool AllocateMultisampledTexture(RenderSurfaceBase* surface, int format);
     // This surface lets go of its storage; the last one holding it deletes it.
     void DestroySurfaceStorage(RenderSurfaceBase* surface);
     void AliasSurfaceTexture(RenderSurfaceBase* surface, TextureID other);

@@ -94,6 +94,41 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, AGrabFromAMultisampledTargetCopiesIts
     }
 }
 
+class GfxDeviceGLESMultisampledTextureTests : public GfxDeviceGLESMultisampledReadTests
+{
+protected:
+    int Level() const override { return kGLLevelES31; }
+};
+
+TEST_F(GfxDeviceGLESMultisampledTextureTests, ASurfaceWhoseSamplesShadersReadIsAMultisampledTextureThatReadsBackResolved)
+{
+    if (!Multisampling() || m_Layer->GetEntryPoint(kGL_glTexStorage2DMultisample) == nullptr)
+        GTEST_SKIP() << "no multisampled textures";
+    constexpr uint32_t kMultisampledTexture = 0x4000;
+    MakeProgram();
+    RenderSurfaceBase* msaa = MakeColorSurface(kSize, kSize, 4, true, kMultisampledTexture);
+    const TextureGLES* record = m_Device->FindTexture(msaa->textureID);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(GLenum(GL_TEXTURE_2D_MULTISAMPLE), record->target);
+    EXPECT_EQ(0u, msaa->renderbufferName);
+    EXPECT_EQ(record->name, msaa->textureName);
+    GLint samples = 0;
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, record->name);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &samples);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    m_Device->InvalidateState();
+    EXPECT_EQ(4, samples);
+
+    BindTarget(msaa);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(0xFFFFFFFFu, Pixel(1, 1));
+    EXPECT_EQ(0x000000FFu, Pixel(kSize - 1, kSize - 1));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 TEST_F(GfxDeviceGLESMultisampledReadTests, ASingleSampledTargetIsReadWithoutATemporary)
 {
     ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);

@@ -21,6 +21,7 @@ constexpr uint32_t kSurfaceMipmaps = 0x2;
 constexpr uint32_t kSurfaceSRGB = 0x4;
 constexpr uint32_t kSurfaceShadowCompare = 0x8;
 constexpr uint32_t kSurfaceAutoMipmaps = 0x80;
+constexpr uint32_t kSurfaceMultisampledTexture = 0x4000;
 
 // The depth formats a caller may name by the short codes (1 16-bit, 2 24-bit with stencil).
 int DepthGraphicsFormat(int format)
@@ -81,6 +82,8 @@ bool GfxDeviceGLES::CreateColorSurfaceStorage(RenderSurfaceBase* surface, int fo
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
     if (desc.internalFormat == 0)
         return false;
+    if (AllocateMultisampledTexture(surface, format))
+        return true;
     if (surface->textureID.IsValid())
     {
         // The texture holds the single-sampled colour; a multisampled surface renders into a
@@ -107,6 +110,28 @@ bool GfxDeviceGLES::CreateColorSurfaceStorage(RenderSurfaceBase* surface, int fo
     return true;
 }
 
+bool GfxDeviceGLES::AllocateMultisampledTexture(RenderSurfaceBase* surface, int format)
+{
+    // A multisampled texture: shaders read its samples; there is no renderbuffer beside it.
+    if ((surface->flags & kSurfaceMultisampledTexture) == 0 || surface->dim != kTexDim2D || surface->samples <= 1 ||
+        !surface->textureID.IsValid() || m_Level < kGLLevelES31 || m_CallLayer->GetEntryPoint(kGL_glTexStorage2DMultisample) == nullptr)
+        return false;
+    const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
+    TextureGLES& record = FindOrCreateTexture(surface->textureID, GL_TEXTURE_2D_MULTISAMPLE);
+    if (record.target != GL_TEXTURE_2D_MULTISAMPLE)
+        return false;
+    BindTextureForUpload(record);
+    record.format = format;
+    record.width = surface->width;
+    record.height = surface->height;
+    record.depth = 1;
+    record.mipCount = 1;
+    DEVICE_GL(glTexStorage2DMultisample)
+    (GL_TEXTURE_2D_MULTISAMPLE, surface->samples, desc.internalFormat, surface->width, surface->height, GL_TRUE);
+    surface->textureName = record.name;
+    return true;
+}
+
 bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
 {
     if (!m_CallLayer || !HasCurrentContext())
@@ -128,6 +153,8 @@ bool GfxDeviceGLES::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, int fo
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
     if (desc.internalFormat == 0)
         return false;
+    if (AllocateMultisampledTexture(surface, format))
+        return true;
     // OpenGL ES 2 samples depth textures only through its depth-texture extension.
     if (surface->textureID.IsValid() && surface->samples <= 1 && (m_Level >= kGLLevelES30 || GetGraphicsCaps().hasDepthTextures))
     {
