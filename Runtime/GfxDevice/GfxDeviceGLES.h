@@ -303,6 +303,12 @@ public:
     // This surface lets go of its storage; the last one holding it deletes it.
     void DestroySurfaceStorage(RenderSurfaceBase* surface);
     void AliasSurfaceTexture(RenderSurfaceBase* surface, TextureID other);
+    // A GL texture the shell owns, recorded under the identifier as a 2D texture of one level
+    // (the target of a record made before is kept); forgetting it leaves the GL texture alone.
+    void RegisterExternalTexture(TextureID texture, uint32_t name, int format, int width, int height);
+    void ForgetExternalTexture(TextureID texture);
+    // Drops the record and the device's bindings of its name, not the GL texture.
+    void ForgetNativeTextureRecord(TextureID texture);
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     // The current context's pending target (the base's record without a context).
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) const override;

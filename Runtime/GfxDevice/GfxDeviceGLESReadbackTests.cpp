@@ -145,6 +145,67 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, ASingleSampledTargetIsReadWithoutATem
 
 namespace
 {
+// The shell's own GL objects wrapped as engine surfaces.
+using GfxDeviceGLESExternalSurfaceTests = GfxDeviceGLESMultisampledReadTests;
+
+TEST_F(GfxDeviceGLESExternalSurfaceTests, AShellTextureWrappedAsASurfaceIsNamedInTheDevicesRecordsUntilTheSurfaceGoes)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, m_ES2 ? GL_RGBA : GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_Device->InvalidateState();
+    RenderSurfaceExtents extents;
+    extents.width = extents.height = kSize;
+
+    EXPECT_FALSE(WrapTextureAsColorSurface(nullptr, 0).IsValid());
+    const TextureID id = WrapTextureAsColorSurface(nullptr, texture);
+    ASSERT_TRUE(id.IsValid());
+    RenderSurfaceBase* surface = InitExternalSurface(nullptr, true, kTexDim2D, id, texture, 0, 8, 0, extents);
+    ASSERT_NE(nullptr, surface);
+    EXPECT_EQ(id, surface->textureID);
+    const TextureGLES* record = m_Device->FindTexture(id);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(texture, record->name);
+    EXPECT_EQ(GLenum(GL_TEXTURE_2D), record->target);
+    EXPECT_EQ(kSize, record->width);
+    EXPECT_EQ(1, record->mipCount);
+    // Wrapping again keeps the surface's identifier.
+    EXPECT_EQ(id, WrapTextureAsColorSurface(surface, texture));
+
+    // The device renders into it and resolves into it like into a texture of its own.
+    BindTarget(surface);
+    ClearTarget(0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(0x0000FFFFu, Pixel(0, 0));
+    if (Multisampling())
+    {
+        RenderSurfaceBase* msaa = MakeColorSurface(kSize, kSize, 4, false);
+        BindTarget(msaa);
+        ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+        m_Device->ResolveColorSurface(msaa, surface);
+        BindTarget(surface);
+        EXPECT_EQ(0xFF0000FFu, Pixel(kSize - 1, 0));
+    }
+    BindTarget(m_Target);
+
+    // A stand-in has no storage and no identifier.
+    RenderSurfaceBase* placeholder = InitExternalSurface(nullptr, true, kTexDim2D, TextureID(), 0, 0, 8, 0x40, extents);
+    EXPECT_EQ(0x40u, placeholder->flags);
+    EXPECT_FALSE(placeholder->textureID.IsValid());
+    EXPECT_EQ(kSize, placeholder->width);
+    DestroyWrappedSurface(placeholder);
+
+    // The surface going takes the record with it, not the shell's texture.
+    DestroyWrappedSurface(surface);
+    EXPECT_EQ(nullptr, m_Device->FindTexture(id));
+    EXPECT_EQ(GL_TRUE, glIsTexture(texture));
+    glDeleteTextures(1, &texture);
+}
+}
+
+namespace
+{
 // A float target grabbed into a fixed-point texture: no copy or blit joins the two classes, so
 // the source's texture is drawn across.
 TEST_F(GfxDeviceGLESMultisampledReadTests, AGrabFromAFloatTargetIntoAFixedPointTextureDrawsItAcross)

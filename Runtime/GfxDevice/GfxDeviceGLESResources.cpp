@@ -535,9 +535,36 @@ void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, void* nativeTexture
     record->target = TargetOfDimension(dimension);
 }
 
+void GfxDeviceGLES::RegisterExternalTexture(TextureID texture, uint32_t name, int format, int width, int height)
+{
+    std::lock_guard<std::mutex> lock(m_TextureMutex);
+    std::unique_ptr<TextureGLES>& record = m_Textures[texture.m_ID];
+    if (!record)
+    {
+        record = std::make_unique<TextureGLES>();
+        record->target = GL_TEXTURE_2D;
+    }
+    record->name = name;
+    record->format = format;
+    record->width = std::max(1, width);
+    record->height = std::max(1, height);
+    record->depth = 1;
+    record->mipCount = 1;
+}
+
+void GfxDeviceGLES::ForgetExternalTexture(TextureID texture)
+{
+    ForgetNativeTextureRecord(texture);
+}
+
 void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
 {
     GfxThreadableDevice::UnregisterNativeTexture(texture);
+    ForgetNativeTextureRecord(texture);
+}
+
+void GfxDeviceGLES::ForgetNativeTextureRecord(TextureID texture)
+{
     std::unique_ptr<TextureGLES> record;
     {
         std::lock_guard<std::mutex> lock(m_TextureMutex);
