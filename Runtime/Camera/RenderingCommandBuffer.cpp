@@ -629,8 +629,8 @@ void RenderingCommandBuffer::DrawMeshInstancedIndirect(CommandBufferPassContext&
     if (found == nullptr)
         return;
     Material& material = *found;
-    Mesh* mesh = DrawEntryMesh(command.drawEntry);
-    if (mesh == nullptr)
+    const CustomMeshGeometry* geometry = DrawEntryGeometry(command.drawEntry);
+    if (geometry == nullptr)
         return;
     const ShaderKeywordScope keywords(context.keywords, material, kProceduralInstancingKeyword);
     GfxDevice& device = GetGfxDevice();
@@ -641,12 +641,9 @@ void RenderingCommandBuffer::DrawMeshInstancedIndirect(CommandBufferPassContext&
         const int channels = material.SetPass(pass, 0, nullptr, nullptr, properties);
         if (channels < 0)
             continue;
-        CustomMeshGeometry geometry;
-        geometry.sharedData = mesh->AcquireSharedMeshData();
-        geometry.buffers = mesh->AcquireMeshBuffers();
         MeshDrawBinding binding;
         MeshDrawRange range;
-        if (MeshBuffers::GetSubMeshDrawRange(geometry, static_cast<uint32_t>(channels), command.subMesh, binding, range, false) != 0)
+        if (MeshBuffers::GetSubMeshDrawRange(*geometry, static_cast<uint32_t>(channels), command.subMesh, binding, range, false) != 0)
         {
             VertexStreamSource streams[kMaxVertexStreams];
             for (int i = 0; i < binding.streamCount; ++i)
@@ -655,7 +652,6 @@ void RenderingCommandBuffer::DrawMeshInstancedIndirect(CommandBufferPassContext&
             device.DrawBuffersIndirect(binding.indexBuffer, indexSize, streams, binding.streamCount, binding.declaration, static_cast<uint32_t>(channels),
                 arguments, command.argumentsOffset);
         }
-        geometry.Release();
     }
 }
 
@@ -669,8 +665,8 @@ void RenderingCommandBuffer::DrawMeshInstanced(CommandBufferPassContext& context
     Material& material = *found;
     if (command.propertyBlock < 0 || static_cast<size_t>(command.propertyBlock) >= m_PropertyBlocks.size())
         return;
-    Mesh* mesh = DrawEntryMesh(command.drawEntry);
-    if (mesh == nullptr)
+    const CustomMeshGeometry* geometry = DrawEntryGeometry(command.drawEntry);
+    if (geometry == nullptr)
         return;
     ShaderPropertySheet& properties = *m_PropertyBlocks[command.propertyBlock];
     const ShaderKeywordScope keywords(context.keywords, material, kInstancingKeyword);
@@ -685,12 +681,9 @@ void RenderingCommandBuffer::DrawMeshInstanced(CommandBufferPassContext& context
         props.Build(stages);
         if (!props.CanInstance())
             continue;
-        CustomMeshGeometry geometry;
-        geometry.sharedData = mesh->AcquireSharedMeshData();
-        geometry.buffers = mesh->AcquireMeshBuffers();
         MeshDrawBinding binding;
         MeshDrawRange range;
-        if (MeshBuffers::GetSubMeshDrawRange(geometry, static_cast<uint32_t>(channels), command.subMesh, binding, range, false) != 0 && range.indexCount != 0)
+        if (MeshBuffers::GetSubMeshDrawRange(*geometry, static_cast<uint32_t>(channels), command.subMesh, binding, range, false) != 0 && range.indexCount != 0)
         {
             InstancedDrawDescription description;
             description.indexBuffer = binding.indexBuffer;
@@ -707,7 +700,6 @@ void RenderingCommandBuffer::DrawMeshInstanced(CommandBufferPassContext& context
             description.channels = static_cast<uint32_t>(channels);
             DrawMeshInstancedFromCommandBuffer(props, device, properties, description, &material.GetProperties());
         }
-        geometry.Release();
     }
 }
 
@@ -800,6 +792,13 @@ void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
 
 namespace
 {
+// The geometry of one mesh (no second mesh), holding references to its data and buffers.
+void InitMeshRenderGeometry(const Mesh& mesh, CustomMeshGeometry& geometry)
+{
+    geometry.sharedData = mesh.AcquireSharedMeshData();
+    geometry.buffers = mesh.AcquireMeshBuffers();
+}
+
 // Drops the references of a mesh entry's geometry record when the nodes are cleared.
 void ReleaseMeshRenderGeometry(RenderNodeQueue& queue, int nodeIndex)
 {
@@ -846,8 +845,7 @@ void RenderingCommandBuffer::BuildEntryNodes()
             mesh->UploadIfDirty();
         // The mesh's geometry record comes from the node pages; the node holds its references.
         CustomMeshGeometry* geometry = new (queue.AllocateNodeData(sizeof(CustomMeshGeometry))) CustomMeshGeometry();
-        geometry->sharedData = mesh->AcquireSharedMeshData();
-        geometry->buffers = mesh->AcquireMeshBuffers();
+        InitMeshRenderGeometry(*mesh, *geometry);
         RenderNode node;
         node.drawData = geometry;
         node.draw.cleanup = &ReleaseMeshRenderGeometry;
@@ -875,14 +873,14 @@ Material* RenderingCommandBuffer::MaterialForPasses(int materialIndex, int passI
     return material;
 }
 
-Mesh* RenderingCommandBuffer::DrawEntryMesh(int drawEntry) const
+const CustomMeshGeometry* RenderingCommandBuffer::DrawEntryGeometry(int drawEntry) const
 {
-    if (drawEntry < 0 || static_cast<size_t>(drawEntry) >= m_NodeIndices.size() || m_NodeIndices[drawEntry] == -1)
+    const int nodeIndex = GetEntryNodeIndex(drawEntry);
+    if (nodeIndex < 0 || !m_EntryNodes)
         return nullptr;
-    Mesh* mesh = PPtr<Mesh>::FromInstanceID(m_DrawEntries[drawEntry].meshInstanceID);
-    if (mesh != nullptr && mesh->IsDirty())
-        mesh->UploadIfDirty();
-    return mesh;
+    // A renderer's node holds draw data of its own kind.
+    const RenderNode& node = m_EntryNodes->nodes[size_t(nodeIndex)];
+    return node.renderer == nullptr ? static_cast<const CustomMeshGeometry*>(node.drawData) : nullptr;
 }
 
 void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& context, int materialIndex, int passIndex, const char* kindName, int subMesh,
@@ -926,7 +924,7 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
             }
             continue;
         }
-        const CustomMeshGeometry* geometry = static_cast<const CustomMeshGeometry*>(node.drawData);
+        const CustomMeshGeometry* geometry = DrawEntryGeometry(entryIndex);
         if (geometry == nullptr)
             continue;
         MeshDrawBinding binding;

@@ -17,6 +17,7 @@ class Object;
 struct SharedMaterialData;
 class Renderer;
 struct RenderNodeQueue;
+struct CustomMeshGeometry;
 class RenderTexture;
 class Shader;
 class Texture;
@@ -330,8 +331,8 @@ private:
     // The command's material, when it has one and the pass is -1 (every pass) or one of its
     // passes (else the error is logged); [first, end) receives the passes to draw.
     Material* MaterialForPasses(int materialIndex, int passIndex, const char* kindName, int& first, int& end) const;
-    // The mesh of a draw entry that survived the material checks, uploaded when dirty; else null.
-    Mesh* DrawEntryMesh(int drawEntry) const;
+    // The geometry record of a mesh draw entry's node; null for an entry that cannot be drawn.
+    const CustomMeshGeometry* DrawEntryGeometry(int drawEntry) const;
     // The draw entries become render nodes: a renderer's own node, or a mesh's geometry record
     // from the node pages; a slot left clear for an entry that cannot be drawn.
     void BuildEntryNodes();
