@@ -1,6 +1,7 @@
 // The OpenGL ES device reading multisampled targets: read-backs and grabs resolve into a
 // single-sampled temporary first, which GL requires of a pixel read or a copy of a rectangle.
 #include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/Image/ImageReference.h"
 
 using namespace gles_testing;
@@ -226,5 +227,42 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, AGrabFromAFloatTargetIntoAFixedPointT
     BindTarget(grabbed);
     EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
     EXPECT_EQ(0x00FF00FFu, Pixel(7, 7));
+}
+}
+
+namespace
+{
+// A render pass whose multisampled attachment stores with a resolve ends with its samples
+// resolved into the attachment's resolve surface.
+TEST_F(GfxDeviceGLESMultisampledReadTests, ARenderPassStoringWithAResolveResolvesItsMultisampledAttachment)
+{
+    if (!Multisampling())
+        GTEST_SKIP() << "no multisampled render targets";
+    MakeProgram();
+    RenderSurfaceBase* msaa = MakeColorSurface(kSize, kSize, 4, false);
+    RenderSurfaceBase* resolved = MakeColorSurface(kSize, kSize, 1);
+    msaa->resolveSurface = resolved;
+    RenderPassSetup pass;
+    RenderPassAttachment attachment;
+    attachment.surface = msaa;
+    attachment.loadAction = kLoadActionClear;
+    attachment.storeAction = kStoreActionResolve;
+    attachment.clearValue.color[0] = 0.0f;
+    attachment.clearValue.color[1] = 0.0f;
+    attachment.clearValue.color[2] = 1.0f;
+    attachment.clearValue.color[3] = 1.0f;
+    pass.attachments.push_back(attachment);
+    pass.subPasses.push_back(RenderPassSubPass {{}, {0}, false});
+    m_Device->BeginRenderPass(pass);
+    SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    m_Layer->ResetCallCounts();
+    m_Device->EndRenderPass();
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glBlitFramebuffer));
+    msaa->resolveSurface = nullptr;
+    BindTarget(resolved);
+    EXPECT_EQ(0xFFFFFFFFu, Pixel(1, 1));
+    EXPECT_EQ(0x0000FFFFu, Pixel(kSize - 1, kSize - 1));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 }
