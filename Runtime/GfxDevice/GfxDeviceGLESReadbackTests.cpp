@@ -266,3 +266,33 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, ARenderPassStoringWithAResolveResolve
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 }
+
+namespace
+{
+// A surface with mipmaps gets the whole chain: a volume's depth counts as a third side.
+TEST_F(GfxDeviceGLESMultisampledReadTests, ASurfaceWithMipmapsGetsTheWholeChainOfItsLongestSide)
+{
+    if (m_ES2)
+        GTEST_SKIP() << "no volume textures";
+    constexpr uint32_t kMipmaps = 0x2;
+    const struct
+    {
+        int dimension, width, height, depth, mips;
+    } cases[] = {
+        {kTexDim2D, 16, 4, 1, 5},
+        {kTexDim3D, 4, 4, 32, 6},
+        {kTexDim3D, 8, 2, 2, 4},
+    };
+    for (const auto& c : cases)
+    {
+        RenderSurfaceBase* surface =
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), c.width, c.height, 1, c.depth, c.dimension, 0, kMipmaps);
+        ASSERT_NE(nullptr, surface) << c.dimension << " " << c.depth;
+        m_Surfaces.push_back(surface);
+        const TextureGLES* record = m_Device->FindTexture(surface->textureID);
+        ASSERT_NE(nullptr, record);
+        EXPECT_EQ(c.mips, record->mipCount) << c.dimension << " " << c.width << "x" << c.height << "x" << c.depth;
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+}

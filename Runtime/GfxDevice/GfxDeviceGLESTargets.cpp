@@ -38,10 +38,11 @@ bool HasStorage(const RenderSurfaceBase* surface)
     return surface != nullptr && !surface->dummy;
 }
 
-int FullMipCount(int width, int height)
+// The whole chain down to 1 x 1 (x 1 for a volume).
+int FullMipCount(int width, int height, int depth = 1)
 {
     int levels = 1;
-    for (int size = std::max(width, height); size > 1; size >>= 1)
+    for (int size = std::max({width, height, depth}); size > 1; size >>= 1)
         ++levels;
     return levels;
 }
@@ -92,7 +93,8 @@ bool GfxDeviceGLES::CreateColorSurfaceStorage(RenderSurfaceBase* surface, int fo
                                     ? gles::kTextureTarget[surface->dim - kTexDim2D]
                                     : GL_TEXTURE_2D;
         TextureGLES& record = FindOrCreateTexture(surface->textureID, target);
-        const int mips = (surface->flags & kSurfaceMipmaps) != 0 ? FullMipCount(surface->width, surface->height) : 1;
+        const int volumeDepth = surface->dim == kTexDim3D ? surface->depth : 1;
+        const int mips = (surface->flags & kSurfaceMipmaps) != 0 ? FullMipCount(surface->width, surface->height, volumeDepth) : 1;
         AllocateTexture(record, format, mips, surface->width, surface->height, std::max(1, surface->depth));
         DEVICE_GL(glTexParameteri)
         (record.target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
