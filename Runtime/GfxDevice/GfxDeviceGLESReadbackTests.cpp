@@ -296,3 +296,40 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, ASurfaceWithMipmapsGetsTheWholeChainO
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 }
+
+namespace
+{
+// A float image takes a half-float target's values as they are and a fixed-point target's bytes
+// as fractions: the read asks each target for the form it gives.
+TEST_F(GfxDeviceGLESMultisampledReadTests, AFloatImageReadsFloatTargetsAsFloatsAndFixedPointTargetsAsFractions)
+{
+    if (m_ES2)
+        GTEST_SKIP() << "no float render targets";
+    constexpr int kARGB32 = 0, kARGBHalf = 2;
+    const struct
+    {
+        int format;
+        float clear[4];
+        float expected[4];
+    } cases[] = {
+        {kARGBHalf, {0.25f, 2.0f, 0.5f, 1.0f}, {0.25f, 2.0f, 0.5f, 1.0f}},
+        {kARGB32, {1.0f, 0.0f, 0.2f, 1.0f}, {1.0f, 0.0f, 51.0f / 255.0f, 1.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        RenderSurfaceBase* target = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 1, 1, kTexDim2D, c.format, 0);
+        if (target == nullptr)
+            continue;
+        m_Surfaces.push_back(target);
+        BindTarget(target);
+        ClearTarget(c.clear[0], c.clear[1], c.clear[2], c.clear[3]);
+        std::vector<float> pixels(4 * 4 * 4, -1.0f);
+        constexpr int kRGBAFloat = 20;
+        ImageReference image(4, 4, 4 * 16, kRGBAFloat, reinterpret_cast<uint8_t*>(pixels.data()));
+        ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, 4, 4, 0, 0));
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << c.format;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(c.expected[i], pixels[size_t(60 + i)], 0.002f) << c.format << " component " << i;
+    }
+}
+}
