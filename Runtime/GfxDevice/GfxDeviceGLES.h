@@ -493,6 +493,10 @@ private:
     // The identifier names nothing any more; its GL texture stays for the others that name it.
     void ForgetTextureRecord(TextureID texture);
     void BindTextureForUpload(TextureGLES& record);
+    // Every level of the allocated texture from the data: each face of a cube map `faceStride`
+    // bytes after the last, a volume's slices as one image per level; stops where the data
+    // (`size` bytes) ends. The bytes uploaded.
+    int UploadTextureImage(TextureGLES& record, int format, const uint8_t* data, int size, int faceStride, int width, int height, int depth);
     void UploadImage(TextureGLES& record, uint32_t target, int level, int width, int height, int depth, int format,
         const uint8_t* data, int byteSize, int slice);
     void AllocateTexture(TextureGLES& record, int format, int mipCount, int width, int height, int depth);

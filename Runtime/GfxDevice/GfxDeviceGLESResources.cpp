@@ -347,20 +347,36 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint
     const uint32_t target = dimension == kTexDim2D || dimension == kTexDim3D ? TargetOfDimension(dimension) : GL_TEXTURE_2D;
     TextureGLES& record = FindOrCreateTexture(texture, target);
     AllocateTexture(record, format, mipCount, width, height, 1);
+    UploadTextureImage(record, format, data, size, 0, width, height, 1);
+}
+
+int GfxDeviceGLES::UploadTextureImage(TextureGLES& record, int format, const uint8_t* data, int size, int faceStride, int width, int height,
+    int depth)
+{
     if (data == nullptr)
-        return;
+        return 0;
+    const bool cube = IsCubeTarget(record.target);
+    const bool volume = record.target == GL_TEXTURE_3D;
     const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
-    const uint8_t* cursor = data;
-    const uint8_t* end = data + std::max(size, 0);
-    for (int level = 0; level < record.mipCount; ++level)
+    int uploaded = 0;
+    for (int face = 0; face < (cube ? 6 : 1); ++face)
     {
-        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
-        const int bytes = ImageBytes(pixelBytes, w, h, 1, uint32_t(format));
-        if (cursor + bytes > end)
-            break;
-        UploadImage(record, record.target, level, w, h, 1, format, cursor, bytes, 0);
-        cursor += bytes;
+        const uint8_t* cursor = data + size_t(face) * size_t(std::max(faceStride, 0));
+        // A cube map's faces are a stride apart; other images stop at the end of the data.
+        const uint8_t* end = cube ? nullptr : data + std::max(size, 0);
+        for (int level = 0; level < record.mipCount; ++level)
+        {
+            const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+            const int d = volume ? std::max(1, depth >> level) : 1;
+            const int bytes = ImageBytes(pixelBytes, w, h, d, uint32_t(format));
+            if (end != nullptr && cursor + bytes > end)
+                break;
+            UploadImage(record, cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + uint32_t(face) : record.target, level, w, h, d, format, cursor, bytes, 0);
+            cursor += bytes;
+            uploaded += bytes;
+        }
     }
+    return uploaded;
 }
 
 void GfxDeviceGLES::RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
@@ -417,20 +433,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, in
         return;
     TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_CUBE_MAP);
     AllocateTexture(record, format, mipCount, size, size, 1);
-    if (data == nullptr)
-        return;
-    const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
-    for (int face = 0; face < 6; ++face)
-    {
-        const uint8_t* cursor = data + size_t(face) * size_t(faceSize);
-        for (int level = 0; level < record.mipCount; ++level)
-        {
-            const int s = std::max(1, size >> level);
-            const int bytes = ImageBytes(pixelBytes, s, s, 1, uint32_t(format));
-            UploadImage(record, GL_TEXTURE_CUBE_MAP_POSITIVE_X + uint32_t(face), level, s, s, 1, format, cursor, bytes, 0);
-            cursor += bytes;
-        }
-    }
+    UploadTextureImage(record, format, data, 0, faceSize, size, size, 1);
 }
 
 void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height, int depth,
@@ -440,20 +443,7 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
         return;
     TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_3D);
     AllocateTexture(record, format, mipCount, width, height, depth);
-    if (data == nullptr)
-        return;
-    const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
-    const uint8_t* cursor = data;
-    const uint8_t* end = data + std::max(size, 0);
-    for (int level = 0; level < record.mipCount; ++level)
-    {
-        const int w = std::max(1, width >> level), h = std::max(1, height >> level), d = std::max(1, depth >> level);
-        const int bytes = ImageBytes(pixelBytes, w, h, d, uint32_t(format));
-        if (cursor + bytes > end)
-            break;
-        UploadImage(record, GL_TEXTURE_3D, level, w, h, d, format, cursor, bytes, 0);
-        cursor += bytes;
-    }
+    UploadTextureImage(record, format, data, size, 0, width, height, depth);
 }
 
 void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data, int elementSize, int width, int height,
