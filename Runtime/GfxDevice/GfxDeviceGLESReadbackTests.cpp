@@ -333,3 +333,30 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, AFloatImageReadsFloatTargetsAsFloatsA
     }
 }
 }
+
+namespace
+{
+// Depth the target does not keep is dropped before the resolve blit, once.
+TEST_F(GfxDeviceGLESMultisampledReadTests, AResolveDropsTheCurrentDepthThatIsNotToBeStoredFirst)
+{
+    if (!Multisampling() || !GetGraphicsCaps().gles.hasInvalidateFramebuffer)
+        GTEST_SKIP() << "no multisampled render targets or invalidation";
+    RenderSurfaceBase* msaa = MakeColorSurface(kSize, kSize, 4, false);
+    RenderSurfaceBase* depth = MakeDepthSurface(kSize, kSize, 4);
+    RenderSurfaceBase* resolved = MakeColorSurface(kSize, kSize, 1);
+    BindTarget(msaa, depth);
+    ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    RenderSurfaceHandle handle(depth);
+    m_Device->DiscardContents(handle);
+    ASSERT_EQ(kStoreActionDontCare, depth->storeAction);
+    m_Layer->ResetCallCounts();
+    m_Device->ResolveColorSurface(msaa, resolved);
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    EXPECT_EQ(kStoreActionStore, depth->storeAction);
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glBlitFramebuffer));
+    m_Device->ResolveColorSurface(msaa, resolved);
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    BindTarget(resolved);
+    EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
+}
+}
