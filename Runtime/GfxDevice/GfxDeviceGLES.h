@@ -493,6 +493,8 @@ private:
     // The identifier names nothing any more; its GL texture stays for the others that name it.
     void ForgetTextureRecord(TextureID texture);
     void BindTextureForUpload(TextureGLES& record);
+    // A rectangle of one level of a 2D texture.
+    void UploadTextureSubImage2D(TextureGLES& record, int format, int mip, int x, int y, const uint8_t* data, int width, int height, int size);
     // Every level of the allocated texture from the data: each face of a cube map `faceStride`
     // bytes after the last, a volume's slices as one image per level; stops where the data
     // (`size` bytes) ends. The bytes uploaded.

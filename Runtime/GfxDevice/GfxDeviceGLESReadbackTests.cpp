@@ -360,3 +360,27 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, AResolveDropsTheCurrentDepthThatIsNot
     EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
 }
 }
+
+namespace
+{
+// A rectangle in a format the context cannot sample is not sent, as whole images are not.
+TEST_F(GfxDeviceGLESMultisampledReadTests, ASubImageInAFormatTheContextCannotSampleIsNotSent)
+{
+    int refused = 0;
+    for (int format = 1; format < kGraphicsFormatCount && refused == 0; ++format)
+        if (m_Layer->GetEnumTables().Format(format).internalFormat != 0 && (GetGraphicsCaps().formatUsage[format] & kUsageSample) == 0)
+            refused = format;
+    if (refused == 0)
+        GTEST_SKIP() << "every format with a GL form samples here";
+    const TextureID texture = m_Device->CreateTextureID();
+    const uint8_t texels[64] = {};
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels, 64, 4, 4, 8, 1, 0, 0);
+    m_Layer->ResetCallCounts();
+    m_Device->UploadTextureSubData2D(texture, texels, 64, 0, 0, 0, 4, 4, refused);
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glTexSubImage2D) + m_Layer->CallCount(kGL_glCompressedTexSubImage2D)) << refused;
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << refused;
+    m_Device->UploadTextureSubData2D(texture, texels, 64, 0, 0, 0, 4, 4, 8);
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glTexSubImage2D));
+    m_Device->DeleteTexture(texture);
+}
+}

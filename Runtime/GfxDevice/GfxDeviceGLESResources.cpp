@@ -415,8 +415,16 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
 {
     if (!m_CallLayer || data == nullptr || !texture.IsValid())
         return;
-    TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_2D);
+    UploadTextureSubImage2D(FindOrCreateTexture(texture, GL_TEXTURE_2D), format, mip, x, y, data, width, height, size);
+}
+
+void GfxDeviceGLES::UploadTextureSubImage2D(TextureGLES& record, int format, int mip, int x, int y, const uint8_t* data, int width, int height,
+    int size)
+{
+    // As for whole images, a format the context cannot sample is not sent: GL would only raise an error.
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
+    if (desc.internalFormat == GL_NONE || !CanSampleFormat(format))
+        return;
     BindTextureForUpload(record);
     NoteUpload(desc.externalFormat == 0 ? workclock::TextureUpload::kCompressedSubImage : workclock::TextureUpload::kSubImage, record, record.target, mip,
         width, height, 1, desc.internalFormat, desc.externalFormat, desc.type, size);
