@@ -802,7 +802,10 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
     m_CallLayer->BindFramebuffer(1, current);
     RenderSurfaceBase* source = CurrentColorSurfaceForRead();
     if (source == nullptr)
+    {
+        m_CallLayer->BindFramebuffer(1, readBinding);
         return;
+    }
     RenderSurfaceBase* temporary = nullptr;
     if (NeedsResolveForRead(source, destination))
     {
