@@ -343,6 +343,18 @@ void DestroyDepthBufferGLES(ZizavDisplaySurfaceGLES* surface)
     }
 }
 
+namespace
+{
+// The engine's record of a GL object of the shell: a texture is named in the engine's texture
+// records first, then the record is made or refilled over it (else over the renderbuffer).
+RenderSurfaceBase* EngineSurfaceOfGLObject(RenderSurfaceBase* existing, bool color, uint32_t texture, uint32_t renderbuffer,
+    uint32_t format, const RenderSurfaceExtents& extents)
+{
+    const TextureID id = texture != 0 ? WrapTextureAsColorSurface(existing, texture) : TextureID();
+    return InitExternalSurface(existing, color, kTexDim2D, id, texture, renderbuffer, format, 0, extents);
+}
+}
+
 void CreateEngineSurfacesGLES(ZizavDisplaySurfaceGLES* surface)
 {
     ContextScopeGLES scope(surface->context);
@@ -366,9 +378,9 @@ void CreateEngineSurfacesGLES(ZizavDisplaySurfaceGLES* surface)
         framebuffer = surface->screenFramebuffer;
     }
     surface->engineColorBuffer =
-        WrapGLRenderSurface(surface->engineColorBuffer, true, texture, renderbuffer, surface->colorFormat, target);
+        EngineSurfaceOfGLObject(surface->engineColorBuffer, true, texture, renderbuffer, surface->colorFormat, target);
     if (surface->depthRenderbuffer != 0)
-        surface->engineDepthBuffer = WrapGLRenderSurface(surface->engineDepthBuffer, false, 0,
+        surface->engineDepthBuffer = EngineSurfaceOfGLObject(surface->engineDepthBuffer, false, 0,
             surface->depthRenderbuffer, surface->depthFormat, target);
     else
         surface->engineDepthBuffer = MakeDummyDepthSurface(surface->engineDepthBuffer, 0, target);
@@ -382,12 +394,12 @@ void CreateEngineSurfacesGLES(ZizavDisplaySurfaceGLES* surface)
     if (surface->msaaFramebuffer != 0 || surface->targetFramebuffer != 0)
     {
         surface->systemColorBuffer =
-            WrapGLRenderSurface(nullptr, true, 0, surface->screenColorRenderbuffer, surface->colorFormat, system);
+            EngineSurfaceOfGLObject(nullptr, true, 0, surface->screenColorRenderbuffer, surface->colorFormat, system);
         surface->systemDepthBuffer = MakeDummyDepthSurface(nullptr, 0, system);
         EngineRegisterGLESSurface(surface->systemColorBuffer, surface->systemDepthBuffer, surface->screenFramebuffer);
         if (surface->msaaFramebuffer != 0 && surface->targetFramebuffer != 0)
             surface->resolveColorBuffer =
-                WrapGLRenderSurface(nullptr, true, surface->targetColorRT, 0, surface->colorFormat, target);
+                EngineSurfaceOfGLObject(nullptr, true, surface->targetColorRT, 0, surface->colorFormat, target);
     }
 }
 

@@ -28,6 +28,8 @@
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderLab/ComputeShader.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
@@ -174,6 +176,7 @@ RenderingCommandBuffer::RenderingCommandBuffer(const char* name)
     , m_MaterialIDs(kMemRenderer)
     , m_Materials(kMemRenderer)
     , m_MaterialData(kMemRenderer)
+    , m_MaterialShaders(kMemRenderer)
     , m_NodeIndices(kMemRenderer)
     , m_SourceTextureIDs(kMemRenderer)
     , m_SourceTextures(kMemRenderer)
@@ -199,6 +202,7 @@ RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& sou
     , m_MaterialIDs(source.m_MaterialIDs)
     , m_Materials(kMemRenderer)
     , m_MaterialData(kMemRenderer)
+    , m_MaterialShaders(kMemRenderer)
     , m_NodeIndices(kMemRenderer)
     , m_SourceTextureIDs(source.m_SourceTextureIDs)
     , m_SourceTextures(kMemRenderer)
@@ -319,7 +323,11 @@ void RenderingCommandBuffer::CleanupAfterExecute()
     for (SharedMaterialData* data : m_MaterialData)
         data->Release();
     m_MaterialData.clear();
+    m_MaterialShaders.clear();
     m_NodeIndices.clear();
+    // The entries' nodes drop their geometry records and material references with the pages.
+    if (m_EntryNodes)
+        m_EntryNodes->Clear();
 }
 
 void RenderingCommandBuffer::ReleaseTempRTPairs(dynamic_array<TempRTPair>& pairs)
@@ -621,8 +629,8 @@ void RenderingCommandBuffer::DrawMeshInstancedIndirect(CommandBufferPassContext&
     if (found == nullptr)
         return;
     Material& material = *found;
-    Mesh* mesh = DrawEntryMesh(command.drawEntry);
-    if (mesh == nullptr)
+    const CustomMeshGeometry* geometry = DrawEntryGeometry(command.drawEntry);
+    if (geometry == nullptr)
         return;
     const ShaderKeywordScope keywords(context.keywords, material, kProceduralInstancingKeyword);
     GfxDevice& device = GetGfxDevice();
@@ -633,12 +641,9 @@ void RenderingCommandBuffer::DrawMeshInstancedIndirect(CommandBufferPassContext&
         const int channels = material.SetPass(pass, 0, nullptr, nullptr, properties);
         if (channels < 0)
             continue;
-        CustomMeshGeometry geometry;
-        geometry.sharedData = mesh->AcquireSharedMeshData();
-        geometry.buffers = mesh->AcquireMeshBuffers();
         MeshDrawBinding binding;
         MeshDrawRange range;
-        if (MeshBuffers::GetSubMeshDrawRange(geometry, static_cast<uint32_t>(channels), command.subMesh, binding, range, false) != 0)
+        if (MeshBuffers::GetSubMeshDrawRange(*geometry, static_cast<uint32_t>(channels), command.subMesh, binding, range, false) != 0)
         {
             VertexStreamSource streams[kMaxVertexStreams];
             for (int i = 0; i < binding.streamCount; ++i)
@@ -647,7 +652,6 @@ void RenderingCommandBuffer::DrawMeshInstancedIndirect(CommandBufferPassContext&
             device.DrawBuffersIndirect(binding.indexBuffer, indexSize, streams, binding.streamCount, binding.declaration, static_cast<uint32_t>(channels),
                 arguments, command.argumentsOffset);
         }
-        geometry.Release();
     }
 }
 
@@ -661,8 +665,8 @@ void RenderingCommandBuffer::DrawMeshInstanced(CommandBufferPassContext& context
     Material& material = *found;
     if (command.propertyBlock < 0 || static_cast<size_t>(command.propertyBlock) >= m_PropertyBlocks.size())
         return;
-    Mesh* mesh = DrawEntryMesh(command.drawEntry);
-    if (mesh == nullptr)
+    const CustomMeshGeometry* geometry = DrawEntryGeometry(command.drawEntry);
+    if (geometry == nullptr)
         return;
     ShaderPropertySheet& properties = *m_PropertyBlocks[command.propertyBlock];
     const ShaderKeywordScope keywords(context.keywords, material, kInstancingKeyword);
@@ -677,12 +681,9 @@ void RenderingCommandBuffer::DrawMeshInstanced(CommandBufferPassContext& context
         props.Build(stages);
         if (!props.CanInstance())
             continue;
-        CustomMeshGeometry geometry;
-        geometry.sharedData = mesh->AcquireSharedMeshData();
-        geometry.buffers = mesh->AcquireMeshBuffers();
         MeshDrawBinding binding;
         MeshDrawRange range;
-        if (MeshBuffers::GetSubMeshDrawRange(geometry, static_cast<uint32_t>(channels), command.subMesh, binding, range, false) != 0 && range.indexCount != 0)
+        if (MeshBuffers::GetSubMeshDrawRange(*geometry, static_cast<uint32_t>(channels), command.subMesh, binding, range, false) != 0 && range.indexCount != 0)
         {
             InstancedDrawDescription description;
             description.indexBuffer = binding.indexBuffer;
@@ -699,7 +700,6 @@ void RenderingCommandBuffer::DrawMeshInstanced(CommandBufferPassContext& context
             description.channels = static_cast<uint32_t>(channels);
             DrawMeshInstancedFromCommandBuffer(props, device, properties, description, &material.GetProperties());
         }
-        geometry.Release();
     }
 }
 
@@ -775,9 +775,11 @@ void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
     for (size_t i = 0; i < m_SourceTextureIDs.size(); ++i)
         m_SourceTextures[i] = PPtr<Texture>::FromInstanceID(m_SourceTextureIDs[i]);
     m_Materials.resize(m_MaterialIDs.size());
+    m_MaterialShaders.resize(m_MaterialIDs.size());
     for (size_t i = 0; i < m_MaterialIDs.size(); ++i)
     {
         m_Materials[i] = PPtr<Material>::FromInstanceID(m_MaterialIDs[i]);
+        m_MaterialShaders[i] = m_Materials[i] != nullptr ? m_Materials[i]->GetShader() : nullptr;
         // Held until the clean-up, so the data the commands draw with stays alive.
         if (m_Materials[i] != nullptr)
             m_MaterialData.push_back(m_Materials[i]->AcquireSharedMaterialData());
@@ -785,26 +787,70 @@ void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
     m_RenderTargets.resize(m_RenderTargetIDs.size());
     for (size_t i = 0; i < m_RenderTargetIDs.size(); ++i)
         m_RenderTargets[i] = m_RenderTargetIDs[i] != 0 ? PPtr<Texture>::FromInstanceID(m_RenderTargetIDs[i]) : nullptr;
-    // An entry is drawable with its material and a renderer or a mesh.
+    BuildEntryNodes();
+}
+
+namespace
+{
+// The geometry of one mesh (no second mesh), holding references to its data and buffers.
+void InitMeshRenderGeometry(const Mesh& mesh, CustomMeshGeometry& geometry)
+{
+    geometry.sharedData = mesh.AcquireSharedMeshData();
+    geometry.buffers = mesh.AcquireMeshBuffers();
+}
+
+// Drops the references of a mesh entry's geometry record when the nodes are cleared.
+void ReleaseMeshRenderGeometry(RenderNodeQueue& queue, int nodeIndex)
+{
+    if (CustomMeshGeometry* geometry = static_cast<CustomMeshGeometry*>(queue.nodes[size_t(nodeIndex)].drawData))
+        geometry->Release();
+}
+}
+
+void RenderingCommandBuffer::BuildEntryNodes()
+{
+    if (!m_EntryNodes)
+        m_EntryNodes = std::make_unique<RenderNodeQueue>(kMemRenderer);
+    RenderNodeQueue& queue = *m_EntryNodes;
     m_NodeIndices.resize(m_DrawEntries.size());
     for (size_t i = 0; i < m_DrawEntries.size(); ++i)
     {
         const CommandBufferDrawEntry& entry = m_DrawEntries[i];
-        const bool material = entry.materialIndex >= 0 && static_cast<size_t>(entry.materialIndex) < m_Materials.size() &&
-                              m_Materials[entry.materialIndex] != nullptr;
-        const Renderer* renderer = PPtr<Renderer>::FromInstanceID(entry.rendererInstanceID);
-        const Mesh* mesh = PPtr<Mesh>::FromInstanceID(entry.meshInstanceID);
-        const bool drawable = renderer != nullptr || mesh != nullptr;
-        m_NodeIndices[i] = material && drawable ? static_cast<int32_t>(i) : -1;
-        if (m_NodeIndices[i] != -1 && renderer == nullptr && (entry.flags & kDrawEntryInstanced) != 0 &&
-            !m_Materials[entry.materialIndex]->GetEnableInstancingVariants())
+        Material* material = entry.materialIndex >= 0 && static_cast<size_t>(entry.materialIndex) < m_Materials.size()
+                                 ? m_Materials[entry.materialIndex]
+                                 : nullptr;
+        Renderer* renderer = PPtr<Renderer>::FromInstanceID(entry.rendererInstanceID);
+        Mesh* mesh = PPtr<Mesh>::FromInstanceID(entry.meshInstanceID);
+        m_NodeIndices[i] = -1;
+        if (material != nullptr && renderer != nullptr)
         {
-            LogOnce(Format("CommandBuffer: material '%s' cannot be used with DrawMeshInstanced because it doesn't enable instancing.",
-                        m_Materials[entry.materialIndex]->GetName())
-                        .c_str(),
-                kLogModeError, m_Materials[entry.materialIndex]->GetInstanceID());
-            m_NodeIndices[i] = -1;
+            m_NodeIndices[i] = FillRenderNode(queue, *renderer, 0.0f);
+            continue;
         }
+        if (material == nullptr || mesh == nullptr)
+        {
+            // The entry keeps a clear slot.
+            queue.nodes.push_back(RenderNode());
+            continue;
+        }
+        if ((entry.flags & kDrawEntryInstanced) != 0 && !material->GetEnableInstancingVariants())
+        {
+            LogOnce(Format("CommandBuffer: material '%s' cannot be used with DrawMeshInstanced because it doesn't enable instancing.", material->GetName())
+                        .c_str(),
+                kLogModeError, material->GetInstanceID());
+            queue.nodes.push_back(RenderNode());
+            continue;
+        }
+        if (mesh->IsDirty())
+            mesh->UploadIfDirty();
+        // The mesh's geometry record comes from the node pages; the node holds its references.
+        CustomMeshGeometry* geometry = new (queue.AllocateNodeData(sizeof(CustomMeshGeometry))) CustomMeshGeometry();
+        InitMeshRenderGeometry(*mesh, *geometry);
+        RenderNode node;
+        node.drawData = geometry;
+        node.draw.cleanup = &ReleaseMeshRenderGeometry;
+        m_NodeIndices[i] = static_cast<int32_t>(queue.nodes.size());
+        queue.nodes.push_back(node);
     }
 }
 
@@ -813,7 +859,10 @@ Material* RenderingCommandBuffer::MaterialForPasses(int materialIndex, int passI
     if (materialIndex < 0 || static_cast<size_t>(materialIndex) >= m_Materials.size() || m_Materials[materialIndex] == nullptr)
         return nullptr;
     Material* material = m_Materials[materialIndex];
-    const int passes = material->GetPassCount();
+    // The pass count of the shader the material had when the execution started.
+    const Shader* shader = static_cast<size_t>(materialIndex) < m_MaterialShaders.size() ? m_MaterialShaders[materialIndex] : nullptr;
+    const ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    const int passes = runtime != nullptr && runtime->GetSubShaderCount() != 0 ? runtime->GetActiveSubShader().GetPassCount() : 0;
     if (passIndex != -1 && (passIndex < 0 || passIndex >= passes))
     {
         LogOnce(Format("RenderingCommandBuffer: invalid pass index %i in %s", passIndex, kindName).c_str(), kLogModeError, 0);
@@ -824,14 +873,14 @@ Material* RenderingCommandBuffer::MaterialForPasses(int materialIndex, int passI
     return material;
 }
 
-Mesh* RenderingCommandBuffer::DrawEntryMesh(int drawEntry) const
+const CustomMeshGeometry* RenderingCommandBuffer::DrawEntryGeometry(int drawEntry) const
 {
-    if (drawEntry < 0 || static_cast<size_t>(drawEntry) >= m_NodeIndices.size() || m_NodeIndices[drawEntry] == -1)
+    const int nodeIndex = GetEntryNodeIndex(drawEntry);
+    if (nodeIndex < 0 || !m_EntryNodes)
         return nullptr;
-    Mesh* mesh = PPtr<Mesh>::FromInstanceID(m_DrawEntries[drawEntry].meshInstanceID);
-    if (mesh != nullptr && mesh->IsDirty())
-        mesh->UploadIfDirty();
-    return mesh;
+    // A renderer's node holds draw data of its own kind.
+    const RenderNode& node = m_EntryNodes->nodes[size_t(nodeIndex)];
+    return node.renderer == nullptr ? static_cast<const CustomMeshGeometry*>(node.drawData) : nullptr;
 }
 
 void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& context, int materialIndex, int passIndex, const char* kindName, int subMesh,
@@ -845,17 +894,18 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
     if (entry == nullptr || !IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
-    Renderer* renderer = PPtr<Renderer>::FromInstanceID(entry->rendererInstanceID);
-    Mesh* mesh = PPtr<Mesh>::FromInstanceID(entry->meshInstanceID);
+    const int entryIndex = static_cast<int>(entry - m_DrawEntries.data());
+    const int nodeIndex = GetEntryNodeIndex(entryIndex);
+    if (nodeIndex < 0 || !m_EntryNodes)
+        return;
+    const RenderNodeQueue& nodes = *m_EntryNodes;
+    const RenderNode& node = nodes.nodes[size_t(nodeIndex)];
+    Renderer* renderer = node.renderer;
     const ShaderKeywordScope keywords(context.keywords, material);
-    // Renderers of the other kinds draw through their render node, filled once for the command.
-    std::optional<RenderNodeQueue> nodes;
-    int nodeIndex = -1;
-    if (matrix == nullptr && renderer != nullptr && dynamic_cast<MeshRenderer*>(renderer) == nullptr)
-    {
-        nodes.emplace();
-        nodeIndex = FillRenderNode(*nodes, *renderer, 0.0f);
-    }
+    // A renderer's request past its sub-meshes draws its last one; the node's draw finds a
+    // static batch's own sub-mesh from the slot.
+    if (matrix == nullptr && node.staticBatchSubMeshCount != 0 && subMesh >= node.staticBatchSubMeshCount)
+        subMesh = node.staticBatchSubMeshCount - 1;
     for (int pass = first; pass < end; ++pass)
     {
         // A renderer's own draw carries its property block, a mesh draw the command's.
@@ -866,34 +916,26 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
             continue;
         if (matrix == nullptr)
         {
-            // A renderer's own draw, with its world matrix.
-            if (MeshRenderer* meshRenderer = dynamic_cast<MeshRenderer*>(renderer))
-                meshRenderer->DrawSubset(device, subMesh, static_cast<uint32_t>(channels));
-            else if (nodeIndex >= 0 && nodes->nodes[size_t(nodeIndex)].draw.single != nullptr)
+            // A renderer's own draw through its node, with its world matrix.
+            if (renderer != nullptr && node.draw.single != nullptr)
             {
-                const RenderNode& node = nodes->nodes[size_t(nodeIndex)];
                 device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
-                node.draw.single(device, *nodes, nodeIndex, static_cast<uint32_t>(channels), subMesh);
+                node.draw.single(device, nodes, nodeIndex, static_cast<uint32_t>(channels), subMesh);
             }
             continue;
         }
-        if (mesh == nullptr)
+        const CustomMeshGeometry* geometry = DrawEntryGeometry(entryIndex);
+        if (geometry == nullptr)
             continue;
-        if (mesh->IsDirty())
-            mesh->UploadIfDirty();
-        CustomMeshGeometry geometry;
-        geometry.sharedData = mesh->AcquireSharedMeshData();
-        geometry.buffers = mesh->AcquireMeshBuffers();
         MeshDrawBinding binding;
         MeshDrawRange range;
-        if (MeshBuffers::GetSubMeshDrawRange(geometry, static_cast<uint32_t>(channels), subMesh, binding, range, false) != 0 && range.indexCount != 0)
+        if (MeshBuffers::GetSubMeshDrawRange(*geometry, static_cast<uint32_t>(channels), subMesh, binding, range, false) != 0 && range.indexCount != 0)
         {
             Matrix4x4f world;
             memcpy(world.m_Data, matrix, sizeof(world.m_Data));
             device.SetWorldMatrixAndType(world, ClassifyTransformScale(world, kDrawMeshScaleTolerance));
             DrawMeshRange(device, binding, range, static_cast<uint32_t>(channels));
         }
-        geometry.Release();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ComputeBuffer;
@@ -15,7 +16,10 @@ class Mesh;
 class Object;
 struct SharedMaterialData;
 class Renderer;
+struct RenderNodeQueue;
+struct CustomMeshGeometry;
 class RenderTexture;
+class Shader;
 class Texture;
 struct ShaderKeywordSet;
 
@@ -272,6 +276,13 @@ public:
     const char* GetName() const { return m_Name.c_str(); }
     // The material data references an execution holds until CleanupAfterExecute.
     int GetHeldMaterialDataCount() const { return static_cast<int>(m_MaterialData.size()); }
+    // Per execution: the render nodes of the draw entries (null before the first execution) and
+    // each entry's node index in them, -1 for an entry that cannot be drawn.
+    const RenderNodeQueue* GetEntryNodes() const { return m_EntryNodes.get(); }
+    int GetEntryNodeIndex(int entry) const
+    {
+        return entry >= 0 && static_cast<size_t>(entry) < m_NodeIndices.size() ? m_NodeIndices[entry] : -1;
+    }
 
     // Plays the stream against the device; the device state that commands change is put back
     // unless kKeepDeviceState is set. Queue kinds other than 3 are asynchronous compute. The
@@ -320,8 +331,11 @@ private:
     // The command's material, when it has one and the pass is -1 (every pass) or one of its
     // passes (else the error is logged); [first, end) receives the passes to draw.
     Material* MaterialForPasses(int materialIndex, int passIndex, const char* kindName, int& first, int& end) const;
-    // The mesh of a draw entry that survived the material checks, uploaded when dirty; else null.
-    Mesh* DrawEntryMesh(int drawEntry) const;
+    // The geometry record of a mesh draw entry's node; null for an entry that cannot be drawn.
+    const CustomMeshGeometry* DrawEntryGeometry(int drawEntry) const;
+    // The draw entries become render nodes: a renderer's own node, or a mesh's geometry record
+    // from the node pages; a slot left clear for an entry that cannot be drawn.
+    void BuildEntryNodes();
 
     std::atomic<int32_t> m_RefCount;
     CommandStream m_Stream;
@@ -330,7 +344,10 @@ private:
     dynamic_array<Material*> m_Materials;
     // Per execution: one reference to each present material's shared data.
     dynamic_array<SharedMaterialData*> m_MaterialData;
+    // Per execution, per material index: its shader (null without a material).
+    dynamic_array<Shader*> m_MaterialShaders;
     dynamic_array<int32_t> m_NodeIndices;
+    std::unique_ptr<RenderNodeQueue> m_EntryNodes;
     dynamic_array<int32_t> m_SourceTextureIDs;
     dynamic_array<Texture*> m_SourceTextures;
     dynamic_array<int32_t> m_RenderTargetIDs;

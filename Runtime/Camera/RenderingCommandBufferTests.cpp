@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GfxSyncObject.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -863,6 +864,44 @@ TEST_F(RenderingCommandBufferTargetTests, AnInstanceIdentifierGivesItsObjectWhat
     EXPECT_EQ(nullptr, buffer.ResolveTextureIdentifier(5, -1, 0, "Plugin Custom Blit Destination"));
     EXPECT_EQ(std::vector<std::string> {"CommandBuffer: built-in render texture type 5 not found while executing Identifiers (Plugin Custom Blit Destination)"},
         log.Messages());
+}
+
+// The draw entries become render nodes when the execution starts: a mesh entry's node holds its
+// geometry (from the node pages) until the clean-up, an entry without a mesh keeps a clear slot.
+TEST_F(RenderingCommandBufferTests, DrawEntriesBecomeNodesThatHoldTheirMeshesGeometryUntilTheCleanUp)
+{
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    RenderingCommandBuffer& buffer = NewBuffer("Nodes");
+    AppendDrawMesh(buffer, mesh, material, -1, Vector3f::zero);
+    CommandBufferDrawEntry gone;
+    gone.meshInstanceID = 987654;
+    gone.materialIndex = 0;
+    buffer.AddDrawEntry(gone);
+    AppendDrawMesh(buffer, mesh, material, 0, Vector3f(1, 0, 0));
+    MeshSharedData* data = mesh.AcquireSharedMeshData();
+    const int before = data->refCount.load();
+
+    buffer.Execute(context, 0);
+    ASSERT_NE(nullptr, buffer.GetEntryNodes());
+    const RenderNodeQueue& nodes = *buffer.GetEntryNodes();
+    ASSERT_EQ(3u, nodes.nodes.size());
+    EXPECT_EQ(0, buffer.GetEntryNodeIndex(0));
+    EXPECT_EQ(-1, buffer.GetEntryNodeIndex(1));
+    EXPECT_EQ(2, buffer.GetEntryNodeIndex(2));
+    EXPECT_EQ(nullptr, nodes.nodes[1].drawData);
+    const CustomMeshGeometry* geometry = static_cast<const CustomMeshGeometry*>(nodes.nodes[0].drawData);
+    ASSERT_NE(nullptr, geometry);
+    EXPECT_EQ(data, geometry->sharedData);
+    EXPECT_EQ(before + 2, data->refCount.load());
+    EXPECT_EQ(3u, programDevice.draws.size());
+    EXPECT_EQ(1, nodes.pages.GetPageCount());
+
+    buffer.CleanupAfterExecute();
+    EXPECT_EQ(before, data->refCount.load());
+    EXPECT_TRUE(buffer.GetEntryNodes()->nodes.empty());
+    EXPECT_EQ(-1, buffer.GetEntryNodeIndex(0));
+    data->Release();
 }
 
 TEST_F(RenderingCommandBufferTests, AnExecutionHoldsThePresentMaterialsDataUntilTheCleanUp)

@@ -273,6 +273,18 @@ public:
     // Render surfaces and targets.
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void ResolveDepthSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    // A pixel read or copy of the source (into the target when given) needs a single-sampled
+    // resolve first: multisampled framebuffers without render-to-texture resolves, or a blit
+    // between a float and a fixed-point format.
+    bool NeedsResolveForRead(const RenderSurfaceBase* source, const RenderSurfaceBase* target) const;
+    // The resolve bodies: the source's colour (read where it is attached) or depth into the target.
+    void ResolveColorInto(RenderSurfaceBase* target, RenderSurfaceBase* source);
+    void ResolveDepthInto(RenderSurfaceBase* target, RenderSurfaceBase* source);
+    // A single-sampled surface of the source's size in the format surface's format, holding the
+    // source resolved and bound for reading; null when no resolve is needed.
+    RenderSurfaceBase* ResolveToTemporary(RenderSurfaceBase* source, const RenderSurfaceBase* formatSurface);
+    // Re-binds the draw framebuffer and frees the temporary (nothing for null).
+    void ReleaseTemporary(const GLESContextObject& drawBinding, RenderSurfaceBase* temporary);
     // Copies a rectangle of the current target to the surface's origin.
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
@@ -285,9 +297,18 @@ public:
     // identifier (and is not multisampled), else a renderbuffer. False when GL has no such format.
     bool CreateColorSurfaceStorage(RenderSurfaceBase* surface, int format);
     bool CreateDepthSurfaceStorage(RenderSurfaceBase* surface, int format);
+    // A multisampled 2D surface whose samples shaders read (flag 0x4000) gets a multisampled
+    // texture as its storage; false for any other surface, or where the context has none.
+    bool AllocateMultisampledTexture(RenderSurfaceBase* surface, int format);
     // This surface lets go of its storage; the last one holding it deletes it.
     void DestroySurfaceStorage(RenderSurfaceBase* surface);
     void AliasSurfaceTexture(RenderSurfaceBase* surface, TextureID other);
+    // A GL texture the shell owns, recorded under the identifier as a 2D texture of one level
+    // (the target of a record made before is kept); forgetting it leaves the GL texture alone.
+    void RegisterExternalTexture(TextureID texture, uint32_t name, int format, int width, int height);
+    void ForgetExternalTexture(TextureID texture);
+    // Drops the record and the device's bindings of its name, not the GL texture.
+    void ForgetNativeTextureRecord(TextureID texture);
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     // The current context's pending target (the base's record without a context).
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) const override;
@@ -323,6 +344,11 @@ public:
     void BarrierIfWritten(uint64_t writeSerial, int kind);
     // A framebuffer read or write of the surface's texture waits for image stores into it.
     void FramebufferBarrierIfWritten(const RenderSurfaceBase* surface);
+    // The barrier of the kind when the surface's texture was written by a shader since.
+    void BarrierIfWritten(const RenderSurfaceBase* surface, int kind);
+    static constexpr int kBarrierKindPixelBuffer = 6;
+    static constexpr int kBarrierKindTextureUpdate = 7;
+    static constexpr int kBarrierKindFramebuffer = 9;
     void BindImageTexture(TextureID texture, int unit);
     void BindComputeBuffer(ComputeBufferID handle, int binding, int counterBinding, int counterOffset, bool markUsed,
         bool written);
@@ -402,6 +428,10 @@ public:
     ScreenBlitterGLES& GetScreenBlitter() { return m_ScreenBlitter; }
     // The framebuffer object that holds the attachments of the current render target.
     uint32_t CurrentFramebufferName() const;
+    // The current target's first colour surface, the back buffer's when it has none.
+    RenderSurfaceBase* CurrentColorSurfaceForRead();
+    // The framebuffer bound to the target (0 draw, 1 read), the current one when unknown.
+    GLESContextObject KnownFramebufferBinding(int target);
     // The framebuffer setup of the current context; null before Init.
     FramebufferSetupGLES* GetFramebufferSetup() const;
     // The target the current context switches to at its next draw, clear or read (each
@@ -463,6 +493,12 @@ private:
     // The identifier names nothing any more; its GL texture stays for the others that name it.
     void ForgetTextureRecord(TextureID texture);
     void BindTextureForUpload(TextureGLES& record);
+    // A rectangle of one level of a 2D texture.
+    void UploadTextureSubImage2D(TextureGLES& record, int format, int mip, int x, int y, const uint8_t* data, int width, int height, int size);
+    // Every level of the allocated texture from the data: each face of a cube map `faceStride`
+    // bytes after the last, a volume's slices as one image per level; stops where the data
+    // (`size` bytes) ends. The bytes uploaded.
+    int UploadTextureImage(TextureGLES& record, int format, const uint8_t* data, int size, int faceStride, int width, int height, int depth);
     void UploadImage(TextureGLES& record, uint32_t target, int level, int width, int height, int depth, int format,
         const uint8_t* data, int byteSize, int slice);
     void AllocateTexture(TextureGLES& record, int format, int mipCount, int width, int height, int depth);

@@ -112,10 +112,15 @@ void GfxDeviceGLES::BarrierIfWritten(uint64_t writeSerial, int kind)
 
 void GfxDeviceGLES::FramebufferBarrierIfWritten(const RenderSurfaceBase* surface)
 {
+    BarrierIfWritten(surface, kBarrierFramebuffer);
+}
+
+void GfxDeviceGLES::BarrierIfWritten(const RenderSurfaceBase* surface, int kind)
+{
     if (surface == nullptr || m_Level < kGLLevelES31)
         return;
     if (const TextureGLES* record = FindTexture(surface->textureID))
-        BarrierIfWritten(record->writeSerial, kBarrierFramebuffer);
+        BarrierIfWritten(record->writeSerial, kind);
 }
 
 BufferGLES* GfxDeviceGLES::FindComputeBuffer(ComputeBufferID handle) const

@@ -347,20 +347,36 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint
     const uint32_t target = dimension == kTexDim2D || dimension == kTexDim3D ? TargetOfDimension(dimension) : GL_TEXTURE_2D;
     TextureGLES& record = FindOrCreateTexture(texture, target);
     AllocateTexture(record, format, mipCount, width, height, 1);
+    UploadTextureImage(record, format, data, size, 0, width, height, 1);
+}
+
+int GfxDeviceGLES::UploadTextureImage(TextureGLES& record, int format, const uint8_t* data, int size, int faceStride, int width, int height,
+    int depth)
+{
     if (data == nullptr)
-        return;
+        return 0;
+    const bool cube = IsCubeTarget(record.target);
+    const bool volume = record.target == GL_TEXTURE_3D;
     const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
-    const uint8_t* cursor = data;
-    const uint8_t* end = data + std::max(size, 0);
-    for (int level = 0; level < record.mipCount; ++level)
+    int uploaded = 0;
+    for (int face = 0; face < (cube ? 6 : 1); ++face)
     {
-        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
-        const int bytes = ImageBytes(pixelBytes, w, h, 1, uint32_t(format));
-        if (cursor + bytes > end)
-            break;
-        UploadImage(record, record.target, level, w, h, 1, format, cursor, bytes, 0);
-        cursor += bytes;
+        const uint8_t* cursor = data + size_t(face) * size_t(std::max(faceStride, 0));
+        // A cube map's faces are a stride apart; other images stop at the end of the data.
+        const uint8_t* end = cube ? nullptr : data + std::max(size, 0);
+        for (int level = 0; level < record.mipCount; ++level)
+        {
+            const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+            const int d = volume ? std::max(1, depth >> level) : 1;
+            const int bytes = ImageBytes(pixelBytes, w, h, d, uint32_t(format));
+            if (end != nullptr && cursor + bytes > end)
+                break;
+            UploadImage(record, cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + uint32_t(face) : record.target, level, w, h, d, format, cursor, bytes, 0);
+            cursor += bytes;
+            uploaded += bytes;
+        }
     }
+    return uploaded;
 }
 
 void GfxDeviceGLES::RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
@@ -399,8 +415,16 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
 {
     if (!m_CallLayer || data == nullptr || !texture.IsValid())
         return;
-    TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_2D);
+    UploadTextureSubImage2D(FindOrCreateTexture(texture, GL_TEXTURE_2D), format, mip, x, y, data, width, height, size);
+}
+
+void GfxDeviceGLES::UploadTextureSubImage2D(TextureGLES& record, int format, int mip, int x, int y, const uint8_t* data, int width, int height,
+    int size)
+{
+    // As for whole images, a format the context cannot sample is not sent: GL would only raise an error.
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
+    if (desc.internalFormat == GL_NONE || !CanSampleFormat(format))
+        return;
     BindTextureForUpload(record);
     NoteUpload(desc.externalFormat == 0 ? workclock::TextureUpload::kCompressedSubImage : workclock::TextureUpload::kSubImage, record, record.target, mip,
         width, height, 1, desc.internalFormat, desc.externalFormat, desc.type, size);
@@ -417,20 +441,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, in
         return;
     TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_CUBE_MAP);
     AllocateTexture(record, format, mipCount, size, size, 1);
-    if (data == nullptr)
-        return;
-    const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
-    for (int face = 0; face < 6; ++face)
-    {
-        const uint8_t* cursor = data + size_t(face) * size_t(faceSize);
-        for (int level = 0; level < record.mipCount; ++level)
-        {
-            const int s = std::max(1, size >> level);
-            const int bytes = ImageBytes(pixelBytes, s, s, 1, uint32_t(format));
-            UploadImage(record, GL_TEXTURE_CUBE_MAP_POSITIVE_X + uint32_t(face), level, s, s, 1, format, cursor, bytes, 0);
-            cursor += bytes;
-        }
-    }
+    UploadTextureImage(record, format, data, 0, faceSize, size, size, 1);
 }
 
 void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height, int depth,
@@ -440,20 +451,7 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
         return;
     TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_3D);
     AllocateTexture(record, format, mipCount, width, height, depth);
-    if (data == nullptr)
-        return;
-    const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
-    const uint8_t* cursor = data;
-    const uint8_t* end = data + std::max(size, 0);
-    for (int level = 0; level < record.mipCount; ++level)
-    {
-        const int w = std::max(1, width >> level), h = std::max(1, height >> level), d = std::max(1, depth >> level);
-        const int bytes = ImageBytes(pixelBytes, w, h, d, uint32_t(format));
-        if (cursor + bytes > end)
-            break;
-        UploadImage(record, GL_TEXTURE_3D, level, w, h, d, format, cursor, bytes, 0);
-        cursor += bytes;
-    }
+    UploadTextureImage(record, format, data, size, 0, width, height, depth);
 }
 
 void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data, int elementSize, int width, int height,
@@ -535,9 +533,36 @@ void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, void* nativeTexture
     record->target = TargetOfDimension(dimension);
 }
 
+void GfxDeviceGLES::RegisterExternalTexture(TextureID texture, uint32_t name, int format, int width, int height)
+{
+    std::lock_guard<std::mutex> lock(m_TextureMutex);
+    std::unique_ptr<TextureGLES>& record = m_Textures[texture.m_ID];
+    if (!record)
+    {
+        record = std::make_unique<TextureGLES>();
+        record->target = GL_TEXTURE_2D;
+    }
+    record->name = name;
+    record->format = format;
+    record->width = std::max(1, width);
+    record->height = std::max(1, height);
+    record->depth = 1;
+    record->mipCount = 1;
+}
+
+void GfxDeviceGLES::ForgetExternalTexture(TextureID texture)
+{
+    ForgetNativeTextureRecord(texture);
+}
+
 void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
 {
     GfxThreadableDevice::UnregisterNativeTexture(texture);
+    ForgetNativeTextureRecord(texture);
+}
+
+void GfxDeviceGLES::ForgetNativeTextureRecord(TextureID texture)
+{
     std::unique_ptr<TextureGLES> record;
     {
         std::lock_guard<std::mutex> lock(m_TextureMutex);
@@ -638,56 +663,101 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, const GfxSamplerSettings
 
 bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32)
 {
-    if (!m_CallLayer || rgba32 == nullptr || width <= 0 || height <= 0)
+    if (rgba32 == nullptr || width <= 0 || height <= 0)
         return false;
     // Outside a frame the shell may have bound framebuffers of its own (its present does): the
-    // layer's idea of the bindings is not trusted, so the read binds the device's target.
-    if (!IsInsideFrame())
-        m_CallLayer->ForgetOutsideBindings();
-    ApplyPending();
-    m_CallLayer->BindFramebuffer(1, GLESContextObject {int32_t(CurrentFramebufferName()), m_CallLayer->GetContextKey()});
-    DEVICE_GL(glReadPixels)
-    (x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-    return true;
+    // read binds the device's target, not what the layer thinks is bound.
+    ImageReference image(width, height, width * 4, 4, rgba32);
+    return ReadbackImage(image, x, y, width, height, 0, 0);
+}
+
+namespace
+{
+// Texture formats the read-back writes.
+constexpr int kImageRGBA32 = 4;
+constexpr int kImageARGB32 = 5;
+constexpr int kImageRGBAFloat = 20;
+
+uint8_t UnitToByte(float value)
+{
+    return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// One pixel read as RGBA (bytes, or floats when `floats`) into the image's format.
+void StorePixel(const uint8_t* in, bool floats, int format, uint8_t* out)
+{
+    float rgba[4];
+    if (floats)
+        memcpy(rgba, in, sizeof(rgba));
+    else
+        for (int c = 0; c < 4; ++c)
+            rgba[c] = float(in[c]) / 255.0f;
+    if (format == kImageRGBAFloat)
+    {
+        memcpy(out, rgba, sizeof(rgba));
+        return;
+    }
+    uint8_t bytes[4];
+    for (int c = 0; c < 4; ++c)
+        bytes[c] = floats ? UnitToByte(rgba[c]) : in[c];
+    if (format == kImageARGB32)
+    {
+        out[0] = bytes[3];
+        out[1] = bytes[0];
+        out[2] = bytes[1];
+        out[3] = bytes[2];
+    }
+    else
+        memcpy(out, bytes, 4);
+}
 }
 
 bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
 {
-    // Texture formats the read-back writes: 4 RGBA32, 5 ARGB32, 20 RGBAFloat.
     if (!m_CallLayer || image.IsEmpty() || width <= 0 || height <= 0 || destX < 0 || destY < 0 ||
-        destX + width > image.m_Width || destY + height > image.m_Height)
+        destX + width > image.m_Width || destY + height > image.m_Height || !HasCurrentContext())
         return false;
     const int format = image.m_Format;
-    if (format != 4 && format != 5 && format != 20)
-        return false;
-    // OpenGL ES 2 reads colour back as bytes only: a float read would leave the image untouched.
-    if (format == 20 && GetGraphicsCaps().gles.majorVersion < 3)
+    if (format != kImageRGBA32 && format != kImageARGB32 && format != kImageRGBAFloat)
         return false;
     if (!IsInsideFrame())
         m_CallLayer->ForgetOutsideBindings();
     ApplyPending();
-    m_CallLayer->BindFramebuffer(1, GLESContextObject {int32_t(CurrentFramebufferName()), m_CallLayer->GetContextKey()});
-    const int pixelBytes = format == 20 ? 16 : 4;
+    const uint32_t key = m_CallLayer->GetContextKey();
+    const GLESContextObject drawBinding = KnownFramebufferBinding(0);
+    const GLESContextObject readBinding = KnownFramebufferBinding(1);
+    m_CallLayer->BindFramebuffer(1, GLESContextObject {int32_t(CurrentFramebufferName()), key});
+    // A multisampled target is read through a single-sampled copy of it.
+    RenderSurfaceBase* source = CurrentColorSurfaceForRead();
+    RenderSurfaceBase* temporary = source != nullptr ? ResolveToTemporary(source, source) : nullptr;
+    if (temporary != nullptr)
+        source = temporary;
+    const GLESEnumTables& tables = m_CallLayer->GetEnumTables();
+    const GLESEnumTables::FormatDesc& sourceDesc = tables.Format(source != nullptr && source->format != 0 ? int(source->format) : 8);
+    const bool sourceFloat = sourceDesc.type == GL_FLOAT || sourceDesc.type == GL_HALF_FLOAT || sourceDesc.type == GL_HALF_FLOAT_OES ||
+                             sourceDesc.type == GL_UNSIGNED_INT_10F_11F_11F_REV;
+    // RGBA bytes from a fixed-point target, RGBA floats from a float one: the pairs every
+    // context reads; the image's format is made from them.
+    const bool floats = sourceFloat && m_Level >= kGLLevelES30;
+    const int pixelBytes = floats ? 16 : 4;
+    const int imageBytes = format == kImageRGBAFloat ? 16 : 4;
     std::vector<uint8_t> rows(size_t(width) * size_t(height) * size_t(pixelBytes));
     DEVICE_GL(glReadPixels)
-    (x, y, width, height, GL_RGBA, format == 20 ? GL_FLOAT : GL_UNSIGNED_BYTE, rows.data());
+    (x, y, width, height, GL_RGBA, floats ? GL_FLOAT : GL_UNSIGNED_BYTE, rows.data());
     for (int row = 0; row < height; ++row)
     {
-        uint8_t* out = image.GetRow(destY + row) + size_t(destX) * size_t(pixelBytes);
+        uint8_t* out = image.GetRow(destY + row) + size_t(destX) * size_t(imageBytes);
         const uint8_t* in = rows.data() + size_t(row) * size_t(width) * size_t(pixelBytes);
-        if (format != 5)
+        if ((format == kImageRGBA32 && !floats) || (format == kImageRGBAFloat && floats))
         {
             memcpy(out, in, size_t(width) * size_t(pixelBytes));
             continue;
         }
         for (int i = 0; i < width; ++i)
-        {
-            out[i * 4 + 0] = in[i * 4 + 3];
-            out[i * 4 + 1] = in[i * 4 + 0];
-            out[i * 4 + 2] = in[i * 4 + 1];
-            out[i * 4 + 3] = in[i * 4 + 2];
-        }
+            StorePixel(in + size_t(i) * size_t(pixelBytes), floats, format, out + size_t(i) * size_t(imageBytes));
     }
+    ReleaseTemporary(drawBinding, temporary);
+    m_CallLayer->BindFramebuffer(1, readBinding);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/RenderTextureFormatTable.h"
+#include "Runtime/GfxDevice/ScreenBlitterGLES.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -20,6 +21,7 @@ constexpr uint32_t kSurfaceMipmaps = 0x2;
 constexpr uint32_t kSurfaceSRGB = 0x4;
 constexpr uint32_t kSurfaceShadowCompare = 0x8;
 constexpr uint32_t kSurfaceAutoMipmaps = 0x80;
+constexpr uint32_t kSurfaceMultisampledTexture = 0x4000;
 
 // The depth formats a caller may name by the short codes (1 16-bit, 2 24-bit with stencil).
 int DepthGraphicsFormat(int format)
@@ -36,10 +38,11 @@ bool HasStorage(const RenderSurfaceBase* surface)
     return surface != nullptr && !surface->dummy;
 }
 
-int FullMipCount(int width, int height)
+// The whole chain down to 1 x 1 (x 1 for a volume).
+int FullMipCount(int width, int height, int depth = 1)
 {
     int levels = 1;
-    for (int size = std::max(width, height); size > 1; size >>= 1)
+    for (int size = std::max({width, height, depth}); size > 1; size >>= 1)
         ++levels;
     return levels;
 }
@@ -80,6 +83,8 @@ bool GfxDeviceGLES::CreateColorSurfaceStorage(RenderSurfaceBase* surface, int fo
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
     if (desc.internalFormat == 0)
         return false;
+    if (AllocateMultisampledTexture(surface, format))
+        return true;
     if (surface->textureID.IsValid())
     {
         // The texture holds the single-sampled colour; a multisampled surface renders into a
@@ -88,7 +93,8 @@ bool GfxDeviceGLES::CreateColorSurfaceStorage(RenderSurfaceBase* surface, int fo
                                     ? gles::kTextureTarget[surface->dim - kTexDim2D]
                                     : GL_TEXTURE_2D;
         TextureGLES& record = FindOrCreateTexture(surface->textureID, target);
-        const int mips = (surface->flags & kSurfaceMipmaps) != 0 ? FullMipCount(surface->width, surface->height) : 1;
+        const int volumeDepth = surface->dim == kTexDim3D ? surface->depth : 1;
+        const int mips = (surface->flags & kSurfaceMipmaps) != 0 ? FullMipCount(surface->width, surface->height, volumeDepth) : 1;
         AllocateTexture(record, format, mips, surface->width, surface->height, std::max(1, surface->depth));
         DEVICE_GL(glTexParameteri)
         (record.target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -103,6 +109,28 @@ bool GfxDeviceGLES::CreateColorSurfaceStorage(RenderSurfaceBase* surface, int fo
     if (!surface->textureID.IsValid() || surface->samples > 1)
         surface->renderbufferName =
             m_CallLayer->CreateRenderbuffer(surface->samples, desc.internalFormat, surface->width, surface->height);
+    return true;
+}
+
+bool GfxDeviceGLES::AllocateMultisampledTexture(RenderSurfaceBase* surface, int format)
+{
+    // A multisampled texture: shaders read its samples; there is no renderbuffer beside it.
+    if ((surface->flags & kSurfaceMultisampledTexture) == 0 || surface->dim != kTexDim2D || surface->samples <= 1 ||
+        !surface->textureID.IsValid() || m_Level < kGLLevelES31 || m_CallLayer->GetEntryPoint(kGL_glTexStorage2DMultisample) == nullptr)
+        return false;
+    const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
+    TextureGLES& record = FindOrCreateTexture(surface->textureID, GL_TEXTURE_2D_MULTISAMPLE);
+    if (record.target != GL_TEXTURE_2D_MULTISAMPLE)
+        return false;
+    BindTextureForUpload(record);
+    record.format = format;
+    record.width = surface->width;
+    record.height = surface->height;
+    record.depth = 1;
+    record.mipCount = 1;
+    DEVICE_GL(glTexStorage2DMultisample)
+    (GL_TEXTURE_2D_MULTISAMPLE, surface->samples, desc.internalFormat, surface->width, surface->height, GL_TRUE);
+    surface->textureName = record.name;
     return true;
 }
 
@@ -127,6 +155,8 @@ bool GfxDeviceGLES::CreateDepthSurfaceStorage(RenderSurfaceBase* surface, int fo
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
     if (desc.internalFormat == 0)
         return false;
+    if (AllocateMultisampledTexture(surface, format))
+        return true;
     // OpenGL ES 2 samples depth textures only through its depth-texture extension.
     if (surface->textureID.IsValid() && surface->samples <= 1 && (m_Level >= kGLLevelES30 || GetGraphicsCaps().hasDepthTextures))
     {
@@ -536,6 +566,104 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
     m_CallLayer->Clear(bits, color.GetPtr(), false, depth, stencil);
 }
 
+namespace
+{
+// The format classes a copy keeps apart: normalized (the copyable class), floating point,
+// integer, depth and stencil.
+enum FormatClassKindGLES
+{
+    kFormatClassNormalized = 0,
+    kFormatClassFloat = 1,
+    kFormatClassInteger = 2,
+    kFormatClassDepth = 3,
+};
+
+int FormatClassGLES(const GLESEnumTables& tables, int format)
+{
+    const GLESEnumTables::FormatDesc& desc = tables.Format(format);
+    switch (desc.externalFormat)
+    {
+    case GL_DEPTH_COMPONENT:
+    case GL_DEPTH_STENCIL:
+    case GL_STENCIL_INDEX: return kFormatClassDepth;
+    case GL_RED_INTEGER:
+    case GL_RG_INTEGER:
+    case GL_RGB_INTEGER:
+    case GL_RGBA_INTEGER: return kFormatClassInteger;
+    default: break;
+    }
+    switch (desc.type)
+    {
+    case GL_FLOAT:
+    case GL_HALF_FLOAT:
+    case GL_HALF_FLOAT_OES:
+    case GL_UNSIGNED_INT_10F_11F_11F_REV: return kFormatClassFloat;
+    default: return kFormatClassNormalized;
+    }
+}
+
+bool IsFloatFormatGLES(const GLESEnumTables& tables, int format)
+{
+    return FormatClassGLES(tables, format) == kFormatClassFloat;
+}
+
+// Colour and alpha components of a format; depth and stencil formats have none.
+void FormatComponentsGLES(const GLESEnumTables& tables, int format, int& color, int& alpha)
+{
+    color = alpha = 0;
+    if (FormatClassGLES(tables, format) == kFormatClassDepth)
+        return;
+    switch (tables.Format(format).externalFormat)
+    {
+    case GL_ALPHA: alpha = 1; break;
+    case GL_RED:
+    case GL_RED_INTEGER:
+    case GL_LUMINANCE: color = 1; break;
+    case GL_LUMINANCE_ALPHA: color = alpha = 1; break;
+    case GL_RG:
+    case GL_RG_INTEGER: color = 2; break;
+    case GL_RGB:
+    case GL_RGB_INTEGER: color = 3; break;
+    case GL_RGBA:
+    case GL_RGBA_INTEGER:
+    case GL_BGRA_EXT:
+        color = 3;
+        alpha = 1;
+        break;
+    default: break;
+    }
+}
+
+// The destination's components are all found in the source.
+bool FormatComponentsFitGLES(const GLESEnumTables& tables, int source, int destination)
+{
+    int sourceColor = 0, sourceAlpha = 0, destinationColor = 0, destinationAlpha = 0;
+    FormatComponentsGLES(tables, source, sourceColor, sourceAlpha);
+    FormatComponentsGLES(tables, destination, destinationColor, destinationAlpha);
+    return sourceColor >= destinationColor && sourceAlpha >= destinationAlpha;
+}
+}
+
+bool GfxDeviceGLES::NeedsResolveForRead(const RenderSurfaceBase* source, const RenderSurfaceBase* target) const
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasMultisampleFramebuffer || caps.hasMultisampledRenderToTexture || source == nullptr || !m_CallLayer)
+        return false;
+    const GLESEnumTables& tables = m_CallLayer->GetEnumTables();
+    // A blit between a float and a fixed-point format is not allowed: it goes through a temporary.
+    if (target != nullptr && caps.gles.hasBlitFramebuffer &&
+        IsFloatFormatGLES(tables, int(source->format)) != IsFloatFormatGLES(tables, int(target->format)))
+        return true;
+    if (source->backBuffer)
+    {
+        GLint samples = 0;
+        DEVICE_GL(glGetIntegerv)
+        (GL_SAMPLES, &samples);
+        return samples > 0;
+    }
+    return source->samples > 1;
+}
+
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
     if (!m_CallLayer)
@@ -552,19 +680,110 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
         LogString("RenderTexture: Resolving NULL buffers.", 0, "", __LINE__, kLogModeWarning);
         return;
     }
-    if (source == destination || m_Level < kGLLevelES30)
+    if (source == destination || !HasCurrentContext())
         return;
-    FramebufferBarrierIfWritten(destination);
+    BarrierIfWritten(destination, kBarrierKindFramebuffer);
     ApplyPending();
+    ResolveColorInto(destination, source);
+}
+
+void GfxDeviceGLES::ResolveColorInto(RenderSurfaceBase* target, RenderSurfaceBase* source)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!((caps.hasMultisampleFramebuffer && !caps.hasMultisampledRenderToTexture) || caps.gles.highSierraNoMSAA))
+        return;
     FramebufferSetupGLES& framebuffers = *GetFramebufferSetup();
-    const uint32_t read = framebuffers.GetOrCreateFramebuffer(source);
-    const uint32_t draw = framebuffers.GetOrCreateFramebuffer(destination);
+    // Depth not to be stored is dropped before the blit, which would otherwise keep it alive.
+    RenderSurfaceBase* depth = framebuffers.GetCurrentSet().depth;
+    if (depth != nullptr && depth->storeAction == kStoreActionDontCare)
+    {
+        framebuffers.InvalidateAttachments(0, true, caps.gles.invalidateStencilSeparately);
+        depth->storeAction = kStoreActionStore;
+    }
     const uint32_t key = m_CallLayer->GetContextKey();
-    const int sourceRect[4] = {0, 0, source->width, source->height};
-    const int destinationRect[4] = {0, 0, destination->width, destination->height};
-    m_CallLayer->BlitFramebuffer(Framebuffer(read, key), 1, Framebuffer(draw, key), Framebuffer(0, key), sourceRect,
-        destinationRect, 0);
+    const GLESContextObject remembered = m_CallLayer->CurrentFramebuffer(0);
+    // The source is read where it is attached: in the current target, else its own framebuffer.
+    const RenderTargetSetup& current = framebuffers.GetCurrentSet();
+    int attachment = -1;
+    for (int i = 0; i < std::clamp(current.colorCount, 0, 8) && attachment < 0; ++i)
+        if (current.color[i] == source)
+            attachment = i;
+    const GLESContextObject read = attachment >= 0 ? Framebuffer(CurrentFramebufferName(), key) : Framebuffer(framebuffers.GetOrCreateFramebuffer(source), key);
+    const GLESContextObject draw = Framebuffer(framebuffers.GetOrCreateFramebuffer(target), key);
+    if (m_Level < kGLLevelES30 && source->samples > 1)
+    {
+        // OpenGL ES 2 resolves through Apple's extension, between the bound framebuffers.
+        if (m_CallLayer->GetEntryPoint(kGL_glResolveMultisampleFramebufferAPPLE) == nullptr)
+            return;
+        const GLESContextObject previousRead = m_CallLayer->CurrentFramebuffer(1);
+        m_CallLayer->BindFramebuffer(1, read);
+        m_CallLayer->BindFramebuffer(0, draw);
+        m_CallLayer->Entry<void (*)()>(kGL_glResolveMultisampleFramebufferAPPLE)();
+        m_CallLayer->BindFramebuffer(1, previousRead);
+        m_CallLayer->BindFramebuffer(0, remembered);
+    }
+    else if (caps.gles.hasBlitFramebuffer)
+    {
+        // A multisampled read takes the same rectangle on both sides: the target's.
+        const int rect[4] = {0, 0, target->width, target->height};
+        constexpr int kColorAttachment0 = 3;
+        m_CallLayer->BlitFramebuffer(read, kColorAttachment0 + std::max(attachment, 0), draw, Framebuffer(0, key), rect, rect, 0);
+    }
     framebuffers.Bind(FramebufferSetupGLES::kBindCurrent);
+}
+
+RenderSurfaceBase* GfxDeviceGLES::ResolveToTemporary(RenderSurfaceBase* source, const RenderSurfaceBase* formatSurface)
+{
+    if (!NeedsResolveForRead(source, formatSurface))
+        return nullptr;
+    int format = int(formatSurface->format);
+    if (formatSurface->backBuffer)
+        format = GetRenderTextureGraphicsFormat(GetGraphicsCaps().gles.backBufferFormatCode, (formatSurface->flags & kSurfaceSRGB) != 0);
+    RenderSurfaceBase* temporary = AllocRenderSurface(true);
+    temporary->textureID = CreateTextureID();
+    temporary->width = source->width;
+    temporary->height = source->height;
+    temporary->depth = 1;
+    temporary->samples = 1;
+    temporary->flags = 0;
+    temporary->dim = kTexDim2D;
+    temporary->backBuffer = false;
+    if (!CreateColorSurfaceStorage(temporary, format))
+    {
+        DestroySurfaceStorage(temporary);
+        DeallocRenderSurface(temporary);
+        return nullptr;
+    }
+    ResolveColorInto(temporary, source);
+    m_CallLayer->BindFramebuffer(1, Framebuffer(GetFramebufferSetup()->GetOrCreateFramebuffer(temporary), m_CallLayer->GetContextKey()));
+    return temporary;
+}
+
+void GfxDeviceGLES::ReleaseTemporary(const GLESContextObject& drawBinding, RenderSurfaceBase* temporary)
+{
+    if (temporary == nullptr)
+        return;
+    m_CallLayer->BindFramebuffer(0, drawBinding);
+    GetFramebufferSetup()->OnSurfaceDestroyed(*temporary);
+    DestroySurfaceStorage(temporary);
+    DeallocRenderSurface(temporary);
+}
+
+GLESContextObject GfxDeviceGLES::KnownFramebufferBinding(int target)
+{
+    // A binding made behind the layer's back is unknown (a negative name): the current target's
+    // framebuffer is bound in its place, so that it can be restored.
+    if (m_CallLayer->CurrentFramebuffer(target).name < 0)
+        m_CallLayer->BindFramebuffer(target, Framebuffer(CurrentFramebufferName(), m_CallLayer->GetContextKey()));
+    return m_CallLayer->CurrentFramebuffer(target);
+}
+
+RenderSurfaceBase* GfxDeviceGLES::CurrentColorSurfaceForRead()
+{
+    FramebufferSetupGLES* framebuffers = GetFramebufferSetup();
+    const RenderTargetSetup& current = framebuffers->GetCurrentSet();
+    RenderSurfaceBase* source = current.colorCount > 0 ? current.color[0] : nullptr;
+    return source != nullptr ? source : framebuffers->BackBufferColor();
 }
 
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
@@ -573,40 +792,129 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
     if (!m_CallLayer || destination == nullptr || width <= 0 || height <= 0 || !HasCurrentContext())
         return;
     ApplyPending();
+    FramebufferSetupGLES& framebuffers = *GetFramebufferSetup();
+    const GLESEnumTables& tables = m_CallLayer->GetEnumTables();
+    const GraphicsCaps& caps = GetGraphicsCaps();
     const uint32_t key = m_CallLayer->GetContextKey();
-    if (m_Level >= kGLLevelES30)
+    const GLESContextObject drawBinding = KnownFramebufferBinding(0);
+    const GLESContextObject readBinding = KnownFramebufferBinding(1);
+    const GLESContextObject current = Framebuffer(CurrentFramebufferName(), key);
+    m_CallLayer->BindFramebuffer(1, current);
+    RenderSurfaceBase* source = CurrentColorSurfaceForRead();
+    if (source == nullptr)
     {
-        // A blit also reads a multisampled target, which a texture copy cannot.
-        const uint32_t draw = GetFramebufferSetup()->GetOrCreateFramebuffer(destination);
-        // The call layer's rectangles are corner and size.
-        const int sourceRect[4] = {x, y, width, height};
-        const int destinationRect[4] = {0, 0, width, height};
-        m_CallLayer->BlitFramebuffer(Framebuffer(CurrentFramebufferName(), key), 1, Framebuffer(draw, key), Framebuffer(0, key), sourceRect,
-            destinationRect, 0);
-        GetFramebufferSetup()->Bind(FramebufferSetupGLES::kBindCurrent);
+        m_CallLayer->BindFramebuffer(1, readBinding);
         return;
     }
-    if (destination->textureName == 0)
-        return;
-    m_CallLayer->BindTexture(destination->textureName, GL_TEXTURE_2D);
-    DEVICE_GL(glCopyTexSubImage2D)
-    (GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    RenderSurfaceBase* temporary = nullptr;
+    if (NeedsResolveForRead(source, destination))
+    {
+        BarrierIfWritten(destination, kBarrierKindFramebuffer);
+        const bool compatible = source->format == destination->format ||
+                                (FormatComponentsFitGLES(tables, int(source->format), int(destination->format)) &&
+                                    FormatClassGLES(tables, int(source->format)) == FormatClassGLES(tables, int(destination->format)));
+        if (x == 0 && y == 0 && source->width == width && source->height == height && compatible)
+        {
+            ResolveColorInto(destination, source);
+            m_CallLayer->BindFramebuffer(0, drawBinding);
+            m_CallLayer->BindFramebuffer(1, readBinding);
+            return;
+        }
+        temporary = ResolveToTemporary(source, destination);
+        if (temporary != nullptr)
+            source = temporary;
+    }
+    const GLESContextObject sourceFramebuffer =
+        temporary != nullptr ? Framebuffer(framebuffers.GetOrCreateFramebuffer(temporary), key) : current;
+    GfxTextureParam unit0;
+    unit0.texture = destination->textureID;
+    unit0.textureUnit = 0;
+    SetTextures(0, 1, &unit0);
+    BarrierIfWritten(destination, kBarrierKindTextureUpdate);
+
+    const int sourceFormat = int(source->format);
+    const int destinationFormat = int(destination->format);
+    const int sourceClass = FormatClassGLES(tables, sourceFormat);
+    const bool sameClass = sourceClass == FormatClassGLES(tables, destinationFormat);
+    const TextureGLES* record = FindTexture(destination->textureID);
+    if (!source->textureID.IsValid() || sourceClass == kFormatClassNormalized)
+    {
+        m_CallLayer->BindFramebuffer(1, sourceFramebuffer);
+        if (sourceFormat == destinationFormat || (sameClass && gles::IsDesktopLevel(m_Level)) ||
+            (!gles::IsDesktopLevel(m_Level) && sourceClass != kFormatClassFloat && FormatComponentsFitGLES(tables, sourceFormat, destinationFormat)))
+        {
+            if (record != nullptr)
+                DEVICE_GL(glCopyTexSubImage2D)
+            (GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+        }
+        else if (caps.gles.hasBlitFramebuffer && sameClass)
+        {
+            const int sourceRect[4] = {x, y, width, height};
+            const int destinationRect[4] = {0, 0, width, height};
+            m_CallLayer->BlitFramebuffer(sourceFramebuffer, 1, Framebuffer(framebuffers.GetOrCreateFramebuffer(destination), key),
+                Framebuffer(0, key), sourceRect, destinationRect, 0);
+        }
+        else if (record != nullptr)
+        {
+            // No direct path: through 8-bit RGBA.
+            BarrierIfWritten(destination, kBarrierKindPixelBuffer);
+            std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+            DEVICE_GL(glReadPixels)
+            (x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            TextureGLES& texture = FindOrCreateTexture(destination->textureID, GL_TEXTURE_2D);
+            BindTextureForUpload(texture);
+            constexpr int kRGBA8 = 8;
+            UploadImage(texture, texture.target, 0, width, height, 1, kRGBA8, pixels.data(), int(pixels.size()), 0);
+        }
+    }
+    else if (caps.gles.hasBlitFramebuffer && sameClass)
+    {
+        // A float texture of the destination's class: a blit copies it as it is.
+        const int sourceRect[4] = {x, y, width, height};
+        const int destinationRect[4] = {0, 0, width, height};
+        m_CallLayer->BlitFramebuffer(sourceFramebuffer, 1, Framebuffer(framebuffers.GetOrCreateFramebuffer(destination), key),
+            Framebuffer(0, key), sourceRect, destinationRect, 0);
+    }
+    else
+    {
+        // A texture of another class: drawn across with the screen blitter.
+        const RenderTargetSetup previous = GetPendingTarget();
+        RenderTargetSetup into;
+        into.color[0] = destination;
+        into.colorCount = 1;
+        SetRenderTargets(into);
+        ApplyPending();
+        if (MakeScreenBlitterGLES(m_ScreenBlitter, *this, 1, 0))
+            BlitScreenRectGLES(m_ScreenBlitter, *this, source->width, source->height, source->textureID,
+                RectInt {x, y, width, height}, RectInt {0, 0, width, height});
+        SetRenderTargets(previous);
+        ApplyPending();
+    }
+    m_CallLayer->BindFramebuffer(1, readBinding);
+    ReleaseTemporary(drawBinding, temporary);
 }
 
 void GfxDeviceGLES::ResolveDepthSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
-    if (!m_CallLayer || source == nullptr || destination == nullptr || source == destination ||
-        m_Level < kGLLevelES30)
+    if (!m_CallLayer || source == nullptr || destination == nullptr || source == destination || !HasCurrentContext())
         return;
-    FramebufferBarrierIfWritten(destination);
+    BarrierIfWritten(destination, kBarrierKindFramebuffer);
+    ResolveDepthInto(destination, source);
+}
+
+void GfxDeviceGLES::ResolveDepthInto(RenderSurfaceBase* destination, RenderSurfaceBase* source)
+{
+    if (!GetGraphicsCaps().gles.hasBlitFramebuffer)
+        return;
     ApplyPending();
     FramebufferSetupGLES& framebuffers = *GetFramebufferSetup();
     const uint32_t key = m_CallLayer->GetContextKey();
-    const int sourceRect[4] = {0, 0, source->width, source->height};
-    const int destinationRect[4] = {0, 0, destination->width, destination->height};
-    m_CallLayer->BlitFramebuffer(Framebuffer(framebuffers.GetOrCreateFramebuffer(source), key), 1,
-        Framebuffer(framebuffers.GetOrCreateFramebuffer(destination), key),
-        Framebuffer(0, key), sourceRect, destinationRect, 1);
+    // The depth of the current target, or of the source's own framebuffer when it is not bound.
+    const GLESContextObject read = framebuffers.GetCurrentSet().depth == source
+                                       ? Framebuffer(CurrentFramebufferName(), key)
+                                       : Framebuffer(framebuffers.GetOrCreateFramebuffer(source), key);
+    const int rect[4] = {0, 0, destination->width, destination->height};
+    m_CallLayer->BlitFramebuffer(read, 1, Framebuffer(framebuffers.GetOrCreateFramebuffer(destination), key), Framebuffer(0, key), rect, rect, 1);
     framebuffers.Bind(FramebufferSetupGLES::kBindCurrent);
 }
 

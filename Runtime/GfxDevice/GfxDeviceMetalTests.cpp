@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/RenderSurfaceMetal.h"
 #include "Runtime/GfxDevice/TexturesMetal.h"
 #include "Runtime/Image/PixelFormat.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 

@@ -1,13 +1,16 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/MetalPluginInterface.h"
 
 #include "Platform/Core/UnscannedStatic.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Platform/GLES/GLESContext.h"
 #include "Platform/Metal/MetalDevice.h"
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -149,15 +152,67 @@ void CopyTexels(const plat::MTLTexture& source, plat::MTLTexture& destination)
 }
 }
 
-RenderSurfaceBase* WrapGLRenderSurface(RenderSurfaceBase* existing, bool color, uint32_t textureName,
-    uint32_t renderbufferName, uint32_t format, const RenderSurfaceExtents& extents)
+namespace
 {
+// The OpenGL ES device when one runs; null before graphics start and on other back ends.
+GfxDeviceGLES* RunningDeviceGLES()
+{
+    return IsGfxDevice() ? dynamic_cast<GfxDeviceGLES*>(&GetRealGfxDevice()) : nullptr;
+}
+
+constexpr uint32_t kExternalPlaceholder = 0x40;
+constexpr int kDefaultColorFormat = 8;
+}
+
+TextureID WrapTextureAsColorSurface(RenderSurfaceBase* surface, uint32_t textureName)
+{
+    GfxDeviceGLES* device = RunningDeviceGLES();
+    TextureID texture = surface != nullptr ? surface->textureID : TextureID();
+    if (!texture.IsValid() && textureName != 0 && device != nullptr)
+        texture = device->CreateTextureID();
+    if (!texture.IsValid() || device == nullptr)
+        return texture;
+    const int format = surface != nullptr && surface->format != 0 ? int(surface->format) : kDefaultColorFormat;
+    device->RegisterExternalTexture(texture, textureName, format, surface != nullptr ? surface->width : 1,
+        surface != nullptr ? surface->height : 1);
+    return texture;
+}
+
+RenderSurfaceBase* InitExternalSurface(RenderSurfaceBase* existing, bool color, int dimension, TextureID texture,
+    uint32_t textureName, uint32_t renderbufferName, uint32_t format, uint32_t flags, const RenderSurfaceExtents& extents)
+{
+    // An identifier the surface held before and does not keep names nothing any more.
+    if (existing != nullptr && existing->textureID.IsValid() && existing->textureID != texture)
+        if (GfxDeviceGLES* device = RunningDeviceGLES())
+            device->ForgetExternalTexture(existing->textureID);
     RenderSurfaceBase* surface = Reuse(existing);
     surface->color = color;
+    surface->storageHolders = std::make_shared<std::atomic<int>>(1);
+    if ((flags & kExternalPlaceholder) != 0)
+    {
+        // A stand-in without storage of its own.
+        surface->flags = kExternalPlaceholder;
+        surface->dim = kTexDim2D;
+        SetSurfaceExtents(surface, extents);
+        surface->samples = 1;
+        return surface;
+    }
+    surface->textureID = texture;
+    surface->flags = flags;
+    surface->dim = dimension;
+    SetSurfaceExtents(surface, extents);
+    surface->depth = int(std::max(extents.depth, 1u));
+    const int maxSamples = GetGraphicsCaps().gles.maxSamples;
+    if (maxSamples > 0)
+        surface->samples = std::min(surface->samples, maxSamples);
     surface->textureName = textureName;
     surface->renderbufferName = textureName != 0 ? 0 : renderbufferName;
+    surface->stencilRenderbufferName = 0;
     surface->format = format;
-    SetSurfaceExtents(surface, extents);
+    if (texture.IsValid())
+        if (GfxDeviceGLES* device = RunningDeviceGLES())
+            device->RegisterExternalTexture(texture, textureName, format != 0 ? int(format) : kDefaultColorFormat,
+                surface->width, surface->height);
     return surface;
 }
 
@@ -206,6 +261,10 @@ void DestroyWrappedSurface(RenderSurfaceBase* surface)
         if (s_TargetDepth == surface)
             s_TargetDepth = nullptr;
     }
+    // The GL texture is the shell's: only the device's record of it goes.
+    if (surface->textureID.IsValid())
+        if (GfxDeviceGLES* device = RunningDeviceGLES())
+            device->ForgetExternalTexture(surface->textureID);
     --s_Live;
     delete surface;
 }

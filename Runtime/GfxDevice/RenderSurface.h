@@ -75,10 +75,14 @@ struct RenderSurfaceBase
     std::shared_ptr<plat::MTLTexture> metalStencilResolve;
 };
 
-// A new handle, or `existing` re-initialised: over the texture when `textureName` is nonzero,
-// else over the renderbuffer.
-RenderSurfaceBase* WrapGLRenderSurface(RenderSurfaceBase* existing, bool color, uint32_t textureName,
-    uint32_t renderbufferName, uint32_t format, const RenderSurfaceExtents& extents);
+// OpenGL ES: the surface's texture identifier (a new one when it has none and a name is given)
+// names the shell's GL texture in the running device's texture records; an invalid identifier
+// when there is nothing to name. Without a running device no record is made.
+TextureID WrapTextureAsColorSurface(RenderSurfaceBase* surface, uint32_t textureName);
+// A new handle, or `existing` re-initialised, over the shell's GL texture when `textureName` is
+// nonzero, else over its renderbuffer; flag 0x40 makes a stand-in without storage.
+RenderSurfaceBase* InitExternalSurface(RenderSurfaceBase* existing, bool color, int dimension, TextureID texture,
+    uint32_t textureName, uint32_t renderbufferName, uint32_t format, uint32_t flags, const RenderSurfaceExtents& extents);
 RenderSurfaceBase* WrapMetalColorSurface(RenderSurfaceBase* existing, std::shared_ptr<plat::MTLTexture> texture,
     std::shared_ptr<plat::MTLTexture> resolve, const RenderSurfaceExtents& extents,
     void* displaySurface);

@@ -13,10 +13,13 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -49,6 +52,51 @@ bool NearColour(uint32_t a, uint32_t b)
 }
 
 using frameprobe::PixelAt;
+// The active target's pixels read back as 8-bit RGBA, all equal to the first; 0 when not.
+uint32_t UniformTargetPixel(int size)
+{
+    std::vector<uint8_t> pixels(size_t(size) * size_t(size) * 4, 0xCD);
+    ImageReference image(size, size, size * 4, 4, pixels.data());
+    if (!GetGfxDevice().ReadbackImage(image, 0, 0, size, size, 0, 0))
+        return 0;
+    for (size_t i = 4; i < pixels.size(); ++i)
+        if (pixels[i] != pixels[i % 4])
+            return 0;
+    return uint32_t(pixels[0]) << 24 | uint32_t(pixels[1]) << 16 | uint32_t(pixels[2]) << 8 | pixels[3];
+}
+
+// A multisampled render texture reads back while active and resolves into its texture when left.
+void CheckMultisampledRenderTexture()
+{
+    constexpr int kSize = 16;
+    RenderTextureDesc desc;
+    desc.width = desc.height = kSize;
+    desc.antiAliasing = 4;
+    RenderTexture* msaa = GetRenderBufferManager().GetTempBuffer(desc);
+    desc.antiAliasing = 1;
+    RenderTexture* plain = GetRenderBufferManager().GetTempBuffer(desc);
+    ASSERT_NE(nullptr, msaa);
+    ASSERT_NE(nullptr, plain);
+    // OpenGL ES 2 here has no multisampled framebuffers: the texture is single-sampled there.
+    const bool multisampled = GetGraphicsCaps().gles.maxSamples >= 4 && GetGraphicsCaps().hasMultisampleFramebuffer;
+    RenderTexture* previous = RenderTexture::GetActive();
+    ASSERT_TRUE(RenderTexture::SetActive(msaa));
+    if (multisampled)
+    {
+        EXPECT_EQ(4, GetGfxDevice().GetActiveRenderColorSurface(0)->samples);
+    }
+    GetGfxDevice().Clear(kClearAll, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f), 1.0f, 0);
+    EXPECT_EQ(0xFF8000FFu, UniformTargetPixel(kSize));
+    // Leaving it resolves its samples into its texture, which a blit then samples.
+    ShaderKeywordSet keywords;
+    BlitTexture(keywords, msaa, plain, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), false);
+    ASSERT_TRUE(RenderTexture::SetActive(plain));
+    EXPECT_EQ(0xFF8000FFu, UniformTargetPixel(kSize));
+    RenderTexture::SetActive(previous);
+    GetRenderBufferManager().ReleaseTempBuffer(msaa);
+    GetRenderBufferManager().ReleaseTempBuffer(plain);
+}
+
 TEST(RenderTextureStartup, TheMonitorShowsWhatTheMonitorCameraDrewIntoItsTexture)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -108,10 +156,14 @@ TEST(RenderTextureStartup, TheMonitorShowsWhatTheMonitorCameraDrewIntoItsTexture
         ASSERT_TRUE(harness.Frames(20));
         EXPECT_EQ(nullptr, Object::IDToPointer(id));
 
+        CheckMultisampledRenderTexture();
+        ASSERT_TRUE(harness.Frames(1));
+
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
 }
+
 }
 }
