@@ -28,21 +28,28 @@ uniform highp sampler2D _LightTexture0;
 layout(location = 0) out mediump vec4 SV_Target0;
 #if defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
 uniform highp vec4 _LightShadowData;
+uniform highp mat4 zizav_WorldToCamera;
+uniform highp vec4 zizav_ShadowFadeCenterAndType;
+// The shadow faded out towards the shadow distance (by view depth, or by the distance from the
+// fade sphere's centre), as every light's shadow data gives it.
+mediump float FadedShadow(highp vec3 world, mediump float shadow)
+{
+    highp float depth = (zizav_WorldToCamera * vec4(world, 1.0)).z;
+    highp float away = mix(depth, length(world - zizav_ShadowFadeCenterAndType.xyz), zizav_ShadowFadeCenterAndType.w);
+    return mix(shadow, 1.0, clamp(away * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+}
 #endif
 #if defined(DIRECTIONAL) && defined(SHADOWS_DEPTH)
 uniform highp sampler2D _ShadowMapTexture;
-uniform highp mat4 zizav_WorldToCamera;
 uniform highp mat4 zizav_WorldToShadow[4];
 uniform highp vec4 _LightSplitsNear;
 uniform highp vec4 _LightSplitsFar;
-uniform highp vec4 zizav_ShadowFadeCenterAndType;
 uniform highp vec4 zizav_ShadowSplitSpheres0;
 uniform highp vec4 zizav_ShadowSplitSpheres1;
 uniform highp vec4 zizav_ShadowSplitSpheres2;
 uniform highp vec4 zizav_ShadowSplitSpheres3;
 uniform highp vec4 zizav_ShadowSplitSqRadii;
-// The main light's cascaded map as the forward receivers read it, faded towards the shadow
-// distance.
+// The directional light's cascaded map as the forward receivers read it.
 mediump float LightShadow(highp vec3 world)
 {
     highp float depth = (zizav_WorldToCamera * vec4(world, 1.0)).z;
@@ -61,9 +68,7 @@ mediump float LightShadow(highp vec3 world)
         zizav_WorldToShadow[3] * p * inside.w;
     if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0)
         return 1.0;
-    mediump float shadow = coord.z - 0.002 > texture(_ShadowMapTexture, coord.xy).r ? _LightShadowData.x : 1.0;
-    highp float away = mix(depth, length(world - zizav_ShadowFadeCenterAndType.xyz), zizav_ShadowFadeCenterAndType.w);
-    return mix(shadow, 1.0, clamp(away * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+    return coord.z - 0.002 > texture(_ShadowMapTexture, coord.xy).r ? _LightShadowData.x : 1.0;
 }
 #endif
 #if defined(SPOT) && defined(SHADOWS_DEPTH)
@@ -116,7 +121,7 @@ void main()
     atten *= (lightCoord.z > 0.0 && length(conePoint) < 0.5) ? texture(_LightTexture0, conePoint + 0.5).w : 0.0;
 #endif
 #if defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
-    atten *= LightShadow(world);
+    atten *= FadedShadow(world, LightShadow(world));
 #endif
     mediump vec3 light = albedo * _LightColor.rgb * (max(0.0, dot(n, normalize(toLight))) * atten);
 #ifdef ZIZAV_HDR_ON

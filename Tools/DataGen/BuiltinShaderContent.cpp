@@ -558,11 +558,12 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             {"Internal-MotionVectors", nullptr, plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false}};
         shaders.push_back(AuthoredShader {MakeShader(motion), motion.localID});
         // The light pre-pass's lights into its light buffer: pass 0 for low dynamic range, pass 1
-        // for HDR cameras.
+        // for HDR cameras; shadowed as the deferred lights are.
         ShaderDef prePass {S::kPrePassLighting, "Internal-PrePassLighting", extraID++,
             {floatProperty("_SrcBlend", 1.0f), floatProperty("_DstBlend", 1.0f)}, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0,
-            lequal, 2, nullptr, lightVariants};
-        prePass.extraPasses = {{"Internal-PrePassLighting", nullptr, lightVariants, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", 0, lequal, 2, false}};
+            lequal, 2, nullptr, shadowedLightVariants};
+        prePass.extraPasses = {
+            {"Internal-PrePassLighting", nullptr, shadowedLightVariants, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", 0, lequal, 2, false}};
         shaders.push_back(AuthoredShader {MakeShader(prePass), prePass.localID});
     }
     // The GI debug views, last for the same reason: a GI texture at its UVs, and a renderer's
