@@ -294,6 +294,16 @@ void SetDeferredAmbient(GfxDevice& device)
     builtins.dirty = 1;
 }
 
+void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
+{
+    int index = -1;
+    if (!FindBuiltinVectorParam(name, &index) || index < 0)
+        return;
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    builtins.vectors[index] = {value.x, value.y, value.z, value.w};
+    builtins.dirty = 1;
+}
+
 void SetGlobalTexture(const char* name, RenderTexture* texture)
 {
     GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID(name), texture->GetTextureID(), kTexDim2D);
@@ -374,9 +384,19 @@ void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightR
     DrawMeshWithMatrix(channels, *mesh, 0, matrix, 0);
 }
 
+// The target the lights add into, bound again after a light drew its own shadow map.
+struct LightingTarget
+{
+    RenderSurfaceBase* colour = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+    RenderTexture* texture = nullptr;
+};
+
 // Every visible light of the results into the bound lighting target, the main light last, each
-// limited by the stencil marks of the geometry pass; answers the draws made.
-int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, const LayerChannelMap& layers, Material& lightMaterial, int pass, bool hdr)
+// limited by the stencil marks of the geometry pass and shadowed by its map: the render's, or one
+// drawn for the light here for the receivers' box; answers the draws made.
+int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, const LayerChannelMap& layers, Material& lightMaterial, int pass, bool hdr,
+    const LightingTarget& target, const ShadowReceiverBox& receivers)
 {
     int draws = 0;
     LoadLightMeshes();
@@ -385,6 +405,9 @@ int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, co
     device.SetWireframe(false);
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     ShaderKeywordSet savedKeywords = keywords;
+    // The camera's shadow fade (the shadow data of strength 1), which every light's values take.
+    const Vector4f fade = LightShadowData(PublishCameraShadowFade(device, camera), 1.0f);
+    SetBuiltinVector(device, "zizav_LightmapFade", fade);
     {
         DeviceMVPMatricesState savedMatrices(device);
         device.SetWorldMatrix(Matrix4x4f::identity);
@@ -415,8 +438,28 @@ int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, co
                 continue;
             const DeferredLightDraw draw = ComputeDeferredLightDraw(*record, LightExcludedStencilBits(record->cullingMask, layers));
             SetLightValues(*record->state, lightMaterial);
-            // The light's shadow map when the render drew one for it.
-            BindRenderShadow(keywords, record->state);
+            // The light's shadow map when the render drew one for it, else its own drawn now and
+            // released after the light (the camera's shadow-map cache keeps its texture).
+            ForwardShadowLoop ownShadow;
+            if (!BindRenderShadow(keywords, record->state))
+            {
+                const Matrix4x4f projection = device.GetProjectionMatrix(), view = device.GetViewMatrix();
+                const int maps = GetRenderedShadowMapCount();
+                const int visibleIndex = int(record - visible.activeLights.records.data());
+                RenderDeferredLightShadow(device, camera, visible, visibleIndex, receivers.Bounds(), ownShadow, keywords);
+                if (GetRenderedShadowMapCount() != maps)
+                {
+                    camera.SetupRender(device, false);
+                    device.SetProjectionMatrix(projection);
+                    device.SetViewMatrix(view);
+                    device.SetWorldMatrix(Matrix4x4f::identity);
+                    RenderSurfaceBase* colour = target.colour;
+                    RenderTexture::SetRenderTargets(1, &colour, target.depth, target.texture, 0, -1, 0, 0);
+                }
+            }
+            const DeferredLightFade lightFade = ComputeDeferredLightFade(fade, record->state->shadowStrength, record->bakeClass);
+            SetBuiltinVector(device, "zizav_LightmapFade", lightFade.lightmapFade);
+            SetBuiltinVector(device, "_LightShadowData", lightFade.shadowData);
             const float asQuad[1] = {draw.mesh == kLightVolumeQuad ? 1.0f : 0.0f};
             globals.SetFloat(ShaderLab::GetPropertyID("_LightAsQuad"), asQuad[0]);
             if (draw.markVolume && marker != nullptr)
@@ -452,6 +495,7 @@ int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, co
                 ++s_Stats.volumes;
         }
         device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
+        SetBuiltinVector(device, "zizav_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
         ExecuteCameraEvent(camera, 7);
     }
     keywords = savedKeywords;
@@ -864,6 +908,14 @@ DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint3
     return draw;
 }
 
+DeferredLightFade ComputeDeferredLightFade(const Vector4f& fade, float shadowStrength, int bakeClass)
+{
+    DeferredLightFade out;
+    out.lightmapFade = bakeClass != 0 ? fade : Vector4f(fade.x, fade.y, 0.0f, 0.0f);
+    out.shadowData = bakeClass == 0 ? Vector4f(1.0f - shadowStrength, fade.y, fade.z, fade.w) : Vector4f(1.0f - shadowStrength, fade.y, 0.0f, 0.0f);
+    return out;
+}
+
 const DeferredShadingStats& GetLastDeferredShadingStats()
 {
     return s_Stats;
@@ -929,9 +981,11 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
     dynamic_array<ShaderLab::Pass*> passes(kMemTempJobAlloc);
     uint32_t deferredLayers = 0;
+    ShadowReceiverBox receivers(camera);
     for (const RenderObjectEntry& entry : sorted)
     {
         const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        receivers.Add(node.worldAABB, node.ReceivesShadows());
         ShaderLab::Pass* pass = node.draw.single != nullptr ? DeferredPass(entry.shader) : nullptr;
         if (pass == nullptr || DeferredObjectFallsBack(node.lightmapIndex, GetLightProbeMode(probeContext, node, 1), mainLightBakeClassOne))
         {
@@ -1073,7 +1127,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     // The lights, and the passes after them, read the G-buffer's normals as the camera's.
     SetGlobalTexture("_CameraNormalsTexture", s_GBuffer[2]);
     SetGlobalTexture("_LastCameraNormalsTexture", s_GBuffer[2]);
-    draws += DrawLights(device, camera, visible, layers, *deferred, 0, hdr);
+    draws += DrawLights(device, camera, visible, layers, *deferred, 0, hdr, LightingTarget {lighting, depth, s_GBuffer[3]}, receivers);
     if (reflections != nullptr && s_Reflections != nullptr)
     {
         RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
@@ -1126,7 +1180,8 @@ namespace
 {
 // The opaque objects whose shader has both pre-pass passes, and the layers they are on; the others
 // go to the fallback.
-uint32_t TakePrePassObjects(const RenderLoopContext& context, dynamic_array<RenderObjectEntry>& objects, dynamic_array<RenderObjectEntry>& fallback)
+uint32_t TakePrePassObjects(const RenderLoopContext& context, dynamic_array<RenderObjectEntry>& objects, dynamic_array<RenderObjectEntry>& fallback,
+    ShadowReceiverBox& receivers)
 {
     const RenderNodeQueue& nodes = *context.renderNodes;
     dynamic_array<RenderObjectEntry> sorted(kMemTempJobAlloc);
@@ -1136,6 +1191,7 @@ uint32_t TakePrePassObjects(const RenderLoopContext& context, dynamic_array<Rend
     for (const RenderObjectEntry& entry : sorted)
     {
         const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        receivers.Add(node.worldAABB, node.ReceivesShadows());
         if (node.draw.single == nullptr || PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase) == nullptr ||
             PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal) == nullptr)
         {
@@ -1260,7 +1316,8 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     }
     SetDeferredAmbient(device);
     dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
-    const uint32_t drawnLayers = TakePrePassObjects(context, objects, fallback);
+    ShadowReceiverBox receivers(camera);
+    const uint32_t drawnLayers = TakePrePassObjects(context, objects, fallback, receivers);
     s_Stats.fallbackObjects = int(fallback.size());
     LayerChannelMap layers;
     BuildLayerChannelMap(layers, drawnLayers & ExcludedLightLayers(visible.activeLights));
@@ -1295,7 +1352,7 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     RenderSurfaceBase* lightSurface = lightBuffer->GetColorSurface();
     RenderTexture::SetRenderTargets(1, &lightSurface, depth, lightBuffer, 0, -1, 0, 0);
     device.Clear(kClearColor, hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    draws += DrawLights(device, camera, visible, layers, *lightMaterial, hdr ? 1 : 0, hdr);
+    draws += DrawLights(device, camera, visible, layers, *lightMaterial, hdr ? 1 : 0, hdr, LightingTarget {lightSurface, depth, lightBuffer}, receivers);
 
     // The depth and normals combined for the camera, when it asks for them.
     if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)

@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
 
 #include <cstdint>
 #include <vector>
@@ -66,6 +67,17 @@ void SortDeferredObjects(RenderObjectEntry* begin, RenderObjectEntry* end, const
 bool DeferredObjectFallsBack(uint16_t lightmapIndex, int lightProbeMode, bool mainLightBakeClassOne);
 // Whether the culling results' main light has bake class 1.
 bool MainLightHasBakeClassOne(const ActiveLightList& lights);
+
+// The fade values a light's pass over the G-buffer reads, from the camera's shadow fade f (the
+// shadow data of strength 1: (0, far / distance, fade scale, fade bias)): "zizav_LightmapFade" is
+// f with its scale and bias for a light of a non-zero bake class (0, 0 otherwise), and
+// "_LightShadowData" (1 - strength, f.y, f.z, f.w) with the scale and bias only for bake class 0.
+struct DeferredLightFade
+{
+    Vector4f lightmapFade;
+    Vector4f shadowData;
+};
+DeferredLightFade ComputeDeferredLightFade(const Vector4f& fade, float shadowStrength, int bakeClass);
 
 // How one light is drawn over the G-buffer.
 enum LightVolumeMesh

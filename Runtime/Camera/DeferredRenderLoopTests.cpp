@@ -82,6 +82,33 @@ ActiveLightRecord Record(int type, bool nearPlane, bool farPlane, float rectHeig
     return record;
 }
 
+TEST(DeferredRenderLoop, ALightsFadeValuesKeepTheFadeForItsShadowOrForItsBakedLightingByItsBakeClass)
+{
+    // The camera's fade: (0, far / distance, scale, bias).
+    const Vector4f fade(0.0f, 4.0f, 0.25f, -3.0f);
+    struct Case
+    {
+        float strength;
+        int bakeClass;
+        Vector4f lightmapFade, shadowData;
+    };
+    const Case cases[] = {
+        {1.0f, 0, Vector4f(0.0f, 4.0f, 0.0f, 0.0f), Vector4f(0.0f, 4.0f, 0.25f, -3.0f)},
+        {0.25f, 0, Vector4f(0.0f, 4.0f, 0.0f, 0.0f), Vector4f(0.75f, 4.0f, 0.25f, -3.0f)},
+        {1.0f, 1, Vector4f(0.0f, 4.0f, 0.25f, -3.0f), Vector4f(0.0f, 4.0f, 0.0f, 0.0f)},
+        {0.5f, 2, Vector4f(0.0f, 4.0f, 0.25f, -3.0f), Vector4f(0.5f, 4.0f, 0.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        const DeferredLightFade values = ComputeDeferredLightFade(fade, c.strength, c.bakeClass);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_FLOAT_EQ(c.lightmapFade[i], values.lightmapFade[i]) << c.bakeClass << " " << c.strength << " " << i;
+            EXPECT_FLOAT_EQ(c.shadowData[i], values.shadowData[i]) << c.bakeClass << " " << c.strength << " " << i;
+        }
+    }
+}
+
 TEST(DeferredRenderLoop, LightVolumesByTypeAndScreenSize)
 {
     EXPECT_EQ(kLightVolumeIcosahedron, ChooseLightVolume(Record(kLightPoint, false, false, 0.25f), false));

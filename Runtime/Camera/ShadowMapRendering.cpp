@@ -1354,9 +1354,16 @@ int GetCollectedShadowMaskCount()
     return s_CollectedShadowMasks;
 }
 
-ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible, ShadowMapCache& cache, bool stereo)
-    : m_Previous(s_CurrentShadowMap)
+namespace
 {
+// The cache of the render whose maps a ForwardShadowScope drew, for the lights drawn after them.
+ShadowMapCache* s_ScopeCache = nullptr;
+}
+
+ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible, ShadowMapCache& cache, bool stereo)
+    : m_Previous(s_CurrentShadowMap), m_PreviousCache(s_ScopeCache)
+{
+    s_ScopeCache = &cache;
     s_BoundShadowTexture = nullptr;
     const ActiveLightList& lights = visible.activeLights;
     const SharedLightData* mainLight = lights.hasMainLight && !lights.records.empty() ? lights.records[0].state : nullptr;
@@ -1380,6 +1387,7 @@ ForwardShadowScope::~ForwardShadowScope()
     ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
     ReleaseForwardShadowMap(m_Map);
     s_CurrentShadowMap = m_Previous;
+    s_ScopeCache = m_PreviousCache;
 }
 
 namespace
@@ -1869,6 +1877,8 @@ bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
     {
         if (!SetShadowParams(*light, kLightDirectional, map->texture, map->cascades[0].worldToShadow, map->fade))
             return false;
+        // Another directional light's map drawn since may have put its cascades in their place.
+        SetCascadedShadowShaderParams(GetGfxDevice(), *map);
         SetLightShadowKeywords(keywords, kLightDirectional, light->shadowType, projection, map->screenSpace, soft);
         if (singleCascade || map->splits.cascadeCount <= 1)
             keywords.Enable(kKeywordShadowsSingleCascade);
@@ -1885,4 +1895,65 @@ bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
         return true;
     }
     return false;
+}
+
+ShadowFade PublishCameraShadowFade(GfxDevice& device, const Camera& camera)
+{
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    ShadowCullData data;
+    if (!CameraShadowCullData(camera, qualitySettings != nullptr ? &qualitySettings->GetCurrent() : nullptr, data))
+        return ShadowFade();
+    return PublishShadowFade(device, data, camera.GetFar());
+}
+
+ShadowReceiverBox::ShadowReceiverBox(const Camera& camera)
+{
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    m_HasRange = CameraShadowCullData(camera, qualitySettings != nullptr ? &qualitySettings->GetCurrent() : nullptr, m_Data);
+}
+
+void ShadowReceiverBox::Add(const AABB& bounds, bool receivesShadows)
+{
+    if (receivesShadows && m_HasRange && IsWithinShadowRange(m_Data, bounds))
+        AddReceiverBounds(m_Bounds, bounds);
+}
+
+bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResults& visible, int visibleIndex, const MinMaxAABB& receivers,
+    ForwardShadowLoop& loop, ShaderKeywordSet& keywords)
+{
+    ClearLightShadowKeywords(keywords);
+    if (s_ScopeCache == nullptr || visibleIndex < 0 || size_t(visibleIndex) >= visible.activeLights.records.size() || IsEmptyShadowReceiverBounds(receivers))
+        return false;
+    const ActiveLightRecord& record = visible.activeLights.records[size_t(visibleIndex)];
+    SharedLightData* light = record.state;
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    if (light == nullptr || !record.castsShadows || !light->HasShadows() || qualitySettings == nullptr || qualitySettings->GetCurrent().shadows == 0 ||
+        !camera.ShadowsEnabled() || !IsShadowRenderingEnabled(true))
+        return false;
+    if (record.type != kLightDirectional && record.type != kLightSpot && record.type != kLightPoint)
+        return false;
+    ShadowCullData data;
+    if (!CameraShadowCullData(camera, &qualitySettings->GetCurrent(), data))
+        return false;
+    loop.camera = &camera;
+    loop.visible = &visible;
+    loop.cache = s_ScopeCache;
+    // A directional light's map is drawn as the main light's entry: the cascades are its own.
+    ForwardShadowLight& entry = record.type == kLightDirectional ? loop.mainLight : loop.additional.emplace_back();
+    entry.receiverBounds = receivers;
+    PrepareShadowEntry(loop, entry, visibleIndex);
+    if (entry.job != nullptr)
+        CompleteShadowMapJob(*entry.job);
+    const bool soft = SoftShadowsAllowed();
+    if (!RenderForwardShadowMap(device, loop, entry, soft))
+        return false;
+    const ShadowFade fade = PublishShadowFade(device, data, camera.GetFar());
+    if (!SetShadowParams(*light, record.type, entry.shadowMap, entry.shadowMatrix, fade))
+        return false;
+    if (record.type == kLightDirectional)
+        SetCascadedShadowShaderParams(device, loop.map);
+    SetLightShadowKeywords(keywords, record.type, light->shadowType, qualitySettings->GetCurrent().shadowProjection, false, soft);
+    if (record.type == kLightDirectional && loop.map.splits.cascadeCount <= 1)
+        keywords.Enable(kKeywordShadowsSingleCascade);
+    return true;
 }
