@@ -115,9 +115,10 @@ void main()
 #endif
 #ifdef SPOT
     highp vec4 lightCoord = zizav_WorldToLight * vec4(world, 1.0);
-    // Inside the cone, through the light's cookie (its own, else the soft default spot).
-    highp vec2 conePoint = lightCoord.xy / lightCoord.w;
-    atten *= (lightCoord.z > 0.0 && length(conePoint) < 0.5) ? texture(_LightTexture0, conePoint + 0.5).w : 0.0;
+    // In front of the light (w is minus the depth along it), inside the cone, through the light's
+    // cookie (its own, else the soft default spot) at x / w and y / w.
+    highp vec2 cookieCoord = lightCoord.xy / lightCoord.w;
+    atten *= (lightCoord.w < 0.0 && length(cookieCoord - 0.5) < 0.5) ? texture(_LightTexture0, cookieCoord).w : 0.0;
 #endif
 #if defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     atten *= FadedShadow(world, LightShadow(world));

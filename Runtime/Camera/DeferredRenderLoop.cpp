@@ -304,13 +304,20 @@ void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value
     builtins.dirty = 1;
 }
 
+// The camera's fade centre and type published, and its shadow fade as the shadow data of strength
+// 1: (0, far / distance, fade scale, fade bias).
+Vector4f PublishDeferredShadowFade(GfxDevice& device, const Camera& camera)
+{
+    return LightShadowData(PublishCameraShadowFade(device, camera), 1.0f);
+}
+
 void SetGlobalTexture(const char* name, RenderTexture* texture)
 {
     GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID(name), texture->GetTextureID(), kTexDim2D);
 }
 
 // The light's values as the deferred shading shader reads them.
-void SetLightValues(const SharedLightData& light, Material& material)
+void SetLightValues(GfxDevice& device, const SharedLightData& light, Material& material)
 {
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
     const float range = std::max(light.GetRange(), 0.00001f);
@@ -320,11 +327,15 @@ void SetLightValues(const SharedLightData& light, Material& material)
     globals.SetVector(ShaderLab::GetPropertyID("_LightPos"), position);
     globals.SetVector(ShaderLab::GetPropertyID("_LightDir"), direction);
     globals.SetVector(ShaderLab::GetPropertyID("_LightColor"), color);
-    // The spot light's cone projection, as the forward passes read it.
-    Matrix4x4f worldToLight = light.worldToLight;
-    if (light.type == kLightSpot)
-        GetLightMatrix(light, worldToLight);
-    globals.SetMatrix(ShaderLab::GetPropertyID("zizav_WorldToLight"), worldToLight.GetPtr());
+    // A device built-in: what a forward light's pass left there must not reach this light.
+    Matrix4x4f worldToLight;
+    int matrixIndex = -1;
+    if (DeferredWorldToLight(light, worldToLight) && FindBuiltinMatrixParam("zizav_WorldToLight", &matrixIndex) && matrixIndex >= 0)
+    {
+        BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+        builtins.matrices[matrixIndex] = worldToLight;
+        builtins.dirty = 1;
+    }
     // A spot light's cone shows its cookie: its own, else the render settings' spot cookie.
     if (light.type == kLightSpot)
     {
@@ -406,7 +417,7 @@ int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, co
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     ShaderKeywordSet savedKeywords = keywords;
     // The camera's shadow fade (the shadow data of strength 1), which every light's values take.
-    const Vector4f fade = LightShadowData(PublishCameraShadowFade(device, camera), 1.0f);
+    const Vector4f fade = PublishDeferredShadowFade(device, camera);
     SetBuiltinVector(device, "zizav_LightmapFade", fade);
     {
         DeviceMVPMatricesState savedMatrices(device);
@@ -437,7 +448,7 @@ int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, co
             if (record->state == nullptr || !record->visible)
                 continue;
             const DeferredLightDraw draw = ComputeDeferredLightDraw(*record, LightExcludedStencilBits(record->cullingMask, layers));
-            SetLightValues(*record->state, lightMaterial);
+            SetLightValues(device, *record->state, lightMaterial);
             // The light's shadow map when the render drew one for it, else its own drawn now and
             // released after the light (the camera's shadow-map cache keeps its texture).
             ForwardShadowLoop ownShadow;
@@ -908,6 +919,43 @@ DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint3
     return draw;
 }
 
+bool DeferredWorldToLight(const SharedLightData& light, Matrix4x4f& out)
+{
+    Matrix4x4f half;
+    half.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+    switch (light.type)
+    {
+    case kLightPoint:
+        out = light.worldToLight;
+        return true;
+    case kLightDirectional:
+    {
+        const float size = light.cookieSize != 0.0f ? light.cookieSize : 1.0f;
+        Matrix4x4f tile;
+        tile.SetScale(Vector3f(1.0f / size, 1.0f / size, 0.0f));
+        out = half;
+        out *= tile;
+        out *= light.worldToLight;
+        return true;
+    }
+    case kLightSpot:
+    {
+        const float tangent = std::tan(light.spotAngle * 0.5f * 0.01745329252f);
+        Matrix4x4f cone;
+        cone.SetPerspectiveCotan(tangent > 0.0f ? 1.0f / tangent : 0.0f, 0.0f, std::max(light.range, 0.00001f));
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(-0.5f, -0.5f, 1.0f));
+        out = half;
+        out *= cone;
+        out *= flip;
+        out *= light.worldToLight;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 DeferredLightFade ComputeDeferredLightFade(const Vector4f& fade, float shadowStrength, int bakeClass)
 {
     DeferredLightFade out;
@@ -970,6 +1018,9 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     }
     const RenderNodeQueue& nodes = *context.renderNodes;
     SetDeferredAmbient(device);
+    // The objects' passes read the fade without its scale and bias.
+    const Vector4f fade = PublishDeferredShadowFade(device, camera);
+    SetBuiltinVector(device, "zizav_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
 
     // The loop's own order, then classification: objects without a DEFERRED pass, and baked
     // objects the main light of bake class 1 lights forward, fall back to the forward loop.
@@ -1315,6 +1366,7 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
         return 0;
     }
     SetDeferredAmbient(device);
+    SetBuiltinVector(device, "zizav_LightmapFade", PublishDeferredShadowFade(device, camera));
     dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
     ShadowReceiverBox receivers(camera);
     const uint32_t drawnLayers = TakePrePassObjects(context, objects, fallback, receivers);

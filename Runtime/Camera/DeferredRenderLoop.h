@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 
@@ -78,6 +79,14 @@ struct DeferredLightFade
     Vector4f shadowData;
 };
 DeferredLightFade ComputeDeferredLightFade(const Vector4f& fade, float shadowStrength, int bakeClass);
+
+// "zizav_WorldToLight" of a light's pass over the G-buffer: a point light's world-to-light matrix;
+// a directional light's scaled by 1 / cookie size across x and y (z dropped) and moved by half;
+// a spot light's through the perspective of its cone (x and y scale its cotangent, near 0, far its
+// range; w is minus the depth along the light) after a scale of (-0.5, -0.5, 1), moved by half, so
+// that x / w and y / w are the cookie's coordinate. False for an area light (not written).
+struct SharedLightData;
+bool DeferredWorldToLight(const SharedLightData& light, Matrix4x4f& out);
 
 // How one light is drawn over the G-buffer.
 enum LightVolumeMesh
