@@ -752,6 +752,9 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
                 expect(shadowed, 0.0f, ("ground in the stack's shadow" + name).c_str());
                 expect(lit1, lambert, ("lit ground" + name).c_str());
                 EXPECT_LE(mismatches(forwardSun, darkRow(0.6f, 4.0f, lit1)), 2) << name;
+                // The sun's soft shadow is filtered at its edge, as the forward camera's.
+                ASSERT_EQ(2, sun.GetState().shadowType);
+                EXPECT_GT(blendedEdgePixels(), 0) << name;
                 cascaded(true);
                 ASSERT_TRUE(harness.Frames(1));
                 EXPECT_EQ(2, GetLastForwardShadowStats().cascadeCount) << name;

@@ -532,10 +532,10 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
     {
         const std::vector<std::vector<const char*>> lightVariants = {
             {"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"POINT", "ZIZAV_HDR_ON"}, {"SPOT", "ZIZAV_HDR_ON"}, {"DIRECTIONAL", "ZIZAV_HDR_ON"}};
-        // The deferred lights again with their shadow maps.
+        // The deferred lights again with their shadow maps, hard and soft.
         std::vector<std::vector<const char*>> shadowedLightVariants = lightVariants;
-        for (const std::vector<const char*>& shadowed : std::vector<std::vector<const char*>> {
-                 {"DIRECTIONAL", "SHADOWS_DEPTH"}, {"SPOT", "SHADOWS_DEPTH"}, {"POINT", "SHADOWS_CUBE"}})
+        for (const std::vector<const char*>& shadowed : std::vector<std::vector<const char*>> {{"DIRECTIONAL", "SHADOWS_DEPTH"},
+                 {"SPOT", "SHADOWS_DEPTH"}, {"POINT", "SHADOWS_CUBE"}, {"DIRECTIONAL", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"}})
         {
             shadowedLightVariants.push_back(shadowed);
             std::vector<const char*> hdr = shadowed;
