@@ -403,20 +403,111 @@ struct LightingTarget
     RenderTexture* texture = nullptr;
 };
 
+// What every light of one light loop draws with.
+struct LightLoop
+{
+    GfxDevice& device;
+    Camera& camera;
+    const CullResults& visible;
+    const LayerChannelMap& layers;
+    Material& lightMaterial;
+    int pass;
+    const LightingTarget& target;
+    const ShadowReceiverBox& receivers;
+    // The camera's shadow fade (the shadow data of strength 1).
+    Vector4f fade;
+    Material* marker;
+    const DeviceBlendState* noColour;
+};
+
+// The light's shadow map when the render drew one for it, else its own drawn now for the loop's
+// receivers (the camera's shadow-map cache keeps its texture), the lighting target bound again
+// after it.
+void BindDeferredLightShadow(const LightLoop& loop, const ActiveLightRecord& record, ForwardShadowLoop& ownShadow)
+{
+    GfxDevice& device = loop.device;
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    if (BindRenderShadow(keywords, record.state))
+        return;
+    const Matrix4x4f projection = device.GetProjectionMatrix(), view = device.GetViewMatrix();
+    const int maps = GetRenderedShadowMapCount();
+    const int visibleIndex = int(&record - loop.visible.activeLights.records.data());
+    RenderDeferredLightShadow(device, loop.camera, loop.visible, visibleIndex, loop.receivers.Bounds(), ownShadow, keywords);
+    if (GetRenderedShadowMapCount() == maps)
+        return;
+    loop.camera.SetupRender(device, false);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    RenderSurfaceBase* colour = loop.target.colour;
+    RenderTexture::SetRenderTargets(1, &colour, loop.target.depth, loop.target.texture, 0, -1, 0, 0);
+}
+
+// One light into the bound lighting target: its values, its shadow, its fade, the volume marked in
+// the stencil where it lies between the planes, then drawn where the stencil lets it; answers the
+// draws made.
+int RenderDeferredLight(const LightLoop& loop, const ActiveLightRecord& record)
+{
+    GfxDevice& device = loop.device;
+    const DeferredLightDraw draw = ComputeDeferredLightDraw(record, LightExcludedStencilBits(record.cullingMask, loop.layers));
+    SetLightValues(device, *record.state, loop.lightMaterial);
+    // Held until the light is drawn.
+    ForwardShadowLoop ownShadow;
+    BindDeferredLightShadow(loop, record, ownShadow);
+    const DeferredLightFade lightFade = ComputeDeferredLightFade(loop.fade, record.state->shadowStrength, record.bakeClass);
+    SetBuiltinVector(device, "zizav_LightmapFade", lightFade.lightmapFade);
+    SetBuiltinVector(device, "_LightShadowData", lightFade.shadowData);
+    GetGlobalShaderProperties().SetFloat(ShaderLab::GetPropertyID("_LightAsQuad"), draw.mesh == kLightVolumeQuad ? 1.0f : 0.0f);
+    if (draw.markVolume && loop.marker != nullptr)
+    {
+        const int channels = loop.marker->SetPass(0);
+        if (channels >= 0)
+        {
+            GfxRasterState noCull;
+            noCull.cullMode = 0;
+            GfxDepthState testOnly;
+            testOnly.depthWrite = 0;
+            testOnly.depthFunc = kCompareLessEqual;
+            device.SetBlendState(loop.noColour);
+            device.SetRasterState(device.CreateRasterState(noCull));
+            device.SetDepthState(device.CreateDepthState(testOnly));
+            device.SetStencilState(device.CreateStencilState(draw.markStencil), draw.markReference);
+            DrawLightVolume(device, loop.camera, record, draw.mesh, uint32_t(channels));
+            ++s_Stats.stencilMarks;
+        }
+    }
+    const int channels = loop.lightMaterial.SetPass(loop.pass);
+    if (channels < 0)
+        return 0;
+    GfxRasterState raster;
+    raster.cullMode = draw.mesh == kLightVolumeQuad ? 0 : draw.cullMode;
+    GfxDepthState depthState;
+    depthState.depthWrite = 0;
+    depthState.depthFunc = uint8_t(draw.mesh == kLightVolumeQuad ? kCompareAlways : draw.depthFunc);
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetDepthState(device.CreateDepthState(depthState));
+    device.SetStencilState(device.CreateStencilState(draw.stencil), draw.reference);
+    DrawLightVolume(device, loop.camera, record, draw.mesh, uint32_t(channels));
+    ++s_Stats.lights;
+    if (draw.mesh == kLightVolumeQuad)
+        ++s_Stats.quads;
+    else
+        ++s_Stats.volumes;
+    return 1;
+}
+
 // Every visible light of the results into the bound lighting target, the main light last, each
 // limited by the stencil marks of the geometry pass and shadowed by its map: the render's, or one
 // drawn for the light here for the receivers' box; answers the draws made.
-int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, const LayerChannelMap& layers, Material& lightMaterial, int pass, bool hdr,
+int RenderDeferredLights(GfxDevice& device, Camera& camera, const CullResults& visible, const LayerChannelMap& layers, Material& lightMaterial, int pass, bool hdr,
     const LightingTarget& target, const ShadowReceiverBox& receivers)
 {
     int draws = 0;
     LoadLightMeshes();
-    ShaderPropertySheet& globals = GetGlobalShaderProperties();
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     ShaderKeywordSet savedKeywords = keywords;
-    // The camera's shadow fade (the shadow data of strength 1), which every light's values take.
     const Vector4f fade = PublishDeferredShadowFade(device, camera);
     SetBuiltinVector(device, "zizav_LightmapFade", fade);
     {
@@ -425,17 +516,12 @@ int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, co
         ExecuteCameraEvent(camera, 6);
         lightMaterial.SetFloat(ShaderLab::GetPropertyID("_SrcBlend"), hdr ? 1.0f : 2.0f);
         lightMaterial.SetFloat(ShaderLab::GetPropertyID("_DstBlend"), hdr ? 1.0f : 0.0f);
-        Material* marker = Material::GetStencilWriteMaterial();
         GfxBlendState noColour;
         for (GfxBlendTargetState& each : noColour.renderTargets)
             each.writeMask = 0;
         noColour.renderTargets[1].writeMask = noColour.renderTargets[2].writeMask = 15;
-        const DeviceBlendState* noColourState = device.CreateBlendState(noColour);
-        GfxRasterState noCull;
-        noCull.cullMode = 0;
-        GfxDepthState testOnly;
-        testOnly.depthWrite = 0;
-        testOnly.depthFunc = kCompareLessEqual;
+        const LightLoop loop {device, camera, visible, layers, lightMaterial, pass, target, receivers, fade, Material::GetStencilWriteMaterial(),
+            device.CreateBlendState(noColour)};
         // The main light last.
         std::vector<const ActiveLightRecord*> order;
         for (size_t i = 0; i < visible.activeLights.records.size(); ++i)
@@ -444,67 +530,8 @@ int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, co
         if (visible.activeLights.hasMainLight && !visible.activeLights.records.empty())
             order.push_back(&visible.activeLights.records[0]);
         for (const ActiveLightRecord* record : order)
-        {
-            if (record->state == nullptr || !record->visible)
-                continue;
-            const DeferredLightDraw draw = ComputeDeferredLightDraw(*record, LightExcludedStencilBits(record->cullingMask, layers));
-            SetLightValues(device, *record->state, lightMaterial);
-            // The light's shadow map when the render drew one for it, else its own drawn now and
-            // released after the light (the camera's shadow-map cache keeps its texture).
-            ForwardShadowLoop ownShadow;
-            if (!BindRenderShadow(keywords, record->state))
-            {
-                const Matrix4x4f projection = device.GetProjectionMatrix(), view = device.GetViewMatrix();
-                const int maps = GetRenderedShadowMapCount();
-                const int visibleIndex = int(record - visible.activeLights.records.data());
-                RenderDeferredLightShadow(device, camera, visible, visibleIndex, receivers.Bounds(), ownShadow, keywords);
-                if (GetRenderedShadowMapCount() != maps)
-                {
-                    camera.SetupRender(device, false);
-                    device.SetProjectionMatrix(projection);
-                    device.SetViewMatrix(view);
-                    device.SetWorldMatrix(Matrix4x4f::identity);
-                    RenderSurfaceBase* colour = target.colour;
-                    RenderTexture::SetRenderTargets(1, &colour, target.depth, target.texture, 0, -1, 0, 0);
-                }
-            }
-            const DeferredLightFade lightFade = ComputeDeferredLightFade(fade, record->state->shadowStrength, record->bakeClass);
-            SetBuiltinVector(device, "zizav_LightmapFade", lightFade.lightmapFade);
-            SetBuiltinVector(device, "_LightShadowData", lightFade.shadowData);
-            const float asQuad[1] = {draw.mesh == kLightVolumeQuad ? 1.0f : 0.0f};
-            globals.SetFloat(ShaderLab::GetPropertyID("_LightAsQuad"), asQuad[0]);
-            if (draw.markVolume && marker != nullptr)
-            {
-                const int channels = marker->SetPass(0);
-                if (channels >= 0)
-                {
-                    device.SetBlendState(noColourState);
-                    device.SetRasterState(device.CreateRasterState(noCull));
-                    device.SetDepthState(device.CreateDepthState(testOnly));
-                    device.SetStencilState(device.CreateStencilState(draw.markStencil), draw.markReference);
-                    DrawLightVolume(device, camera, *record, draw.mesh, uint32_t(channels));
-                    ++s_Stats.stencilMarks;
-                }
-            }
-            const int channels = lightMaterial.SetPass(pass);
-            if (channels < 0)
-                continue;
-            GfxRasterState raster;
-            raster.cullMode = draw.mesh == kLightVolumeQuad ? 0 : draw.cullMode;
-            GfxDepthState depthState;
-            depthState.depthWrite = 0;
-            depthState.depthFunc = uint8_t(draw.mesh == kLightVolumeQuad ? kCompareAlways : draw.depthFunc);
-            device.SetRasterState(device.CreateRasterState(raster));
-            device.SetDepthState(device.CreateDepthState(depthState));
-            device.SetStencilState(device.CreateStencilState(draw.stencil), draw.reference);
-            DrawLightVolume(device, camera, *record, draw.mesh, uint32_t(channels));
-            ++s_Stats.lights;
-            ++draws;
-            if (draw.mesh == kLightVolumeQuad)
-                ++s_Stats.quads;
-            else
-                ++s_Stats.volumes;
-        }
+            if (record->state != nullptr && record->visible)
+                draws += RenderDeferredLight(loop, *record);
         device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
         SetBuiltinVector(device, "zizav_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
         ExecuteCameraEvent(camera, 7);
@@ -1178,7 +1205,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     // The lights, and the passes after them, read the G-buffer's normals as the camera's.
     SetGlobalTexture("_CameraNormalsTexture", s_GBuffer[2]);
     SetGlobalTexture("_LastCameraNormalsTexture", s_GBuffer[2]);
-    draws += DrawLights(device, camera, visible, layers, *deferred, 0, hdr, LightingTarget {lighting, depth, s_GBuffer[3]}, receivers);
+    draws += RenderDeferredLights(device, camera, visible, layers, *deferred, 0, hdr, LightingTarget {lighting, depth, s_GBuffer[3]}, receivers);
     if (reflections != nullptr && s_Reflections != nullptr)
     {
         RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
@@ -1404,7 +1431,7 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     RenderSurfaceBase* lightSurface = lightBuffer->GetColorSurface();
     RenderTexture::SetRenderTargets(1, &lightSurface, depth, lightBuffer, 0, -1, 0, 0);
     device.Clear(kClearColor, hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    draws += DrawLights(device, camera, visible, layers, *lightMaterial, hdr ? 1 : 0, hdr, LightingTarget {lightSurface, depth, lightBuffer}, receivers);
+    draws += RenderDeferredLights(device, camera, visible, layers, *lightMaterial, hdr ? 1 : 0, hdr, LightingTarget {lightSurface, depth, lightBuffer}, receivers);
 
     // The depth and normals combined for the camera, when it asks for them.
     if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)

@@ -243,7 +243,7 @@ public:
     ShadowPassScope(GfxDevice& device, int shadowKeyword)
         : m_Device(device), m_Keywords(ShaderLab::GetGlobalShaderKeywords()), m_SavedKeywords(m_Keywords)
     {
-        ClearLightShadowKeywords(m_Keywords);
+        ClearShadowKeywords(m_Keywords);
         m_Keywords.Enable(shadowKeyword);
         m_Device.GetGlobalDepthBias(m_SavedBias, m_SavedSlope);
         m_Device.SetGlobalDepthBias(1.0f, 1.0f);
@@ -340,7 +340,7 @@ void ReleaseShadowScratches(dynamic_array<ShadowMapJobHeaderScratch*>& scratches
 }
 
 // The cascade values the receivers read (matrix 0 with the others).
-void SetCascadedShadowShaderParams(GfxDevice& device, const ForwardShadowMap& map)
+void SetCascadeParameters(GfxDevice& device, const ForwardShadowMap& map)
 {
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     const char* const names[4] = {"zizav_WorldToShadow0", "zizav_WorldToShadow1", "zizav_WorldToShadow2", "zizav_WorldToShadow3"};
@@ -692,7 +692,7 @@ void PublishMainLightShadow(GfxDevice& device, Camera& camera, const ShadowCullD
 {
     RenderTexture* texture = out.texture;
     GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), texture->GetTextureID(), kTexDim2D);
-    SetCascadedShadowShaderParams(device, out);
+    SetCascadeParameters(device, out);
     out.fade = PublishShadowFade(device, data, camera.GetFar());
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     PutVector(values, "_LightShadowData", LightShadowData(out.fade, light.shadowStrength));
@@ -1384,7 +1384,7 @@ ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const 
 ForwardShadowScope::~ForwardShadowScope()
 {
     s_BoundShadowTexture = nullptr;
-    ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
+    ClearShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
     ReleaseForwardShadowMap(m_Map);
     s_CurrentShadowMap = m_Previous;
     s_ScopeCache = m_PreviousCache;
@@ -1639,7 +1639,7 @@ bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardS
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     const QualitySettings* quality = FindQualitySettings();
     const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
-    SetLightShadowKeywords(keywords, entry.lightType, entry.light->shadowType, projection, false, softAllowed);
+    SetShadowKeywords(keywords, entry.lightType, entry.light->shadowType, projection, false, softAllowed);
     entry.shadowMap = nullptr;
     entry.screenSpaceMask = false;
     if (&entry == &loop.mainLight)
@@ -1649,7 +1649,7 @@ bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardS
         s_LastStats.fromCache = drawn && cached != nullptr;
         if (drawn && cached == nullptr)
             StoreMainShadowMap(cache, loop.map);
-        ClearLightShadowKeywords(keywords);
+        ClearShadowKeywords(keywords);
         if (!drawn)
             return false;
         // In stereo the cache keeps the map and each loop's mask is its entry's own.
@@ -1665,7 +1665,7 @@ bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardS
         return true;
     }
     // A local light's map is never collected over the screen.
-    ClearLightShadowKeywords(keywords);
+    ClearShadowKeywords(keywords);
     if (loop.map.spotCount >= kMaxLocalShadowMaps)
         return false;
     ShadowMapJobHeader* job = entry.job;
@@ -1687,7 +1687,7 @@ void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop)
         return;
     Camera& camera = *loop.camera;
     ForwardShadowRenderScope* render = s_RenderScope;
-    ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
+    ClearShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
     loop.flags = 0;
     if (loop.mainShadowLight != nullptr || !loop.additional.empty())
     {
@@ -1746,7 +1746,7 @@ void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop)
             device.SetProjectionMatrix(projection);
             device.SetViewMatrix(view);
         }
-        ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
+        ClearShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
     }
     if (!first)
         s_LastStats = savedStats;
@@ -1757,7 +1757,7 @@ void ReleaseForwardShadowJobs(ForwardShadowLoop& loop)
     if (loop.running)
     {
         s_BoundShadowTexture = nullptr;
-        ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
+        ClearShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
         s_CurrentShadowMap = loop.previous;
         loop.running = false;
     }
@@ -1848,7 +1848,7 @@ void BindForwardShadow(ForwardShadowJobScope& scope, const SharedLightData* ligh
         return;
     }
     const int singleCascade = keywords.IsEnabled(kKeywordShadowsSingleCascade);
-    ClearLightShadowKeywords(keywords);
+    ClearShadowKeywords(keywords);
     scope.holdsShadowKeywords = false;
     if (light == nullptr || entry == nullptr || entry->light != light ||
         !SetShadowParams(*light, entry->lightType, entry->shadowMap, entry->shadowMatrix, loop->shadowFade))
@@ -1856,7 +1856,7 @@ void BindForwardShadow(ForwardShadowJobScope& scope, const SharedLightData* ligh
     const QualitySettings* quality = FindQualitySettings();
     const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
     // Screen-space only for a collected mask: a plain map read as a mask would shade wrongly.
-    SetLightShadowKeywords(keywords, entry->lightType, light->shadowType, projection, screenSpace && entry->screenSpaceMask,
+    SetShadowKeywords(keywords, entry->lightType, light->shadowType, projection, screenSpace && entry->screenSpaceMask,
         (loop->flags & kForwardSoftShadowsAllowed) != 0);
     if (entry == &loop->mainLight && (singleCascade || loop->map.splits.cascadeCount <= 1))
         keywords.Enable(kKeywordShadowsSingleCascade);
@@ -1867,7 +1867,7 @@ bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
 {
     const ForwardShadowMap* map = s_CurrentShadowMap;
     const int singleCascade = keywords.IsEnabled(kKeywordShadowsSingleCascade);
-    ClearLightShadowKeywords(keywords);
+    ClearShadowKeywords(keywords);
     if (map == nullptr || light == nullptr)
         return false;
     const QualitySettings* quality = FindQualitySettings();
@@ -1878,8 +1878,8 @@ bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
         if (!SetShadowParams(*light, kLightDirectional, map->texture, map->cascades[0].worldToShadow, map->fade))
             return false;
         // Another directional light's map drawn since may have put its cascades in their place.
-        SetCascadedShadowShaderParams(GetGfxDevice(), *map);
-        SetLightShadowKeywords(keywords, kLightDirectional, light->shadowType, projection, map->screenSpace, soft);
+        SetCascadeParameters(GetGfxDevice(), *map);
+        SetShadowKeywords(keywords, kLightDirectional, light->shadowType, projection, map->screenSpace, soft);
         if (singleCascade || map->splits.cascadeCount <= 1)
             keywords.Enable(kKeywordShadowsSingleCascade);
         return true;
@@ -1891,7 +1891,7 @@ bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
             continue;
         if (!SetShadowParams(*light, spot.type, spot.texture, spot.worldToShadow, map->fade))
             return false;
-        SetLightShadowKeywords(keywords, spot.type, light->shadowType, projection, false, soft);
+        SetShadowKeywords(keywords, spot.type, light->shadowType, projection, false, soft);
         return true;
     }
     return false;
@@ -1921,7 +1921,7 @@ void ShadowReceiverBox::Add(const AABB& bounds, bool receivesShadows)
 bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResults& visible, int visibleIndex, const MinMaxAABB& receivers,
     ForwardShadowLoop& loop, ShaderKeywordSet& keywords)
 {
-    ClearLightShadowKeywords(keywords);
+    ClearShadowKeywords(keywords);
     if (s_ScopeCache == nullptr || visibleIndex < 0 || size_t(visibleIndex) >= visible.activeLights.records.size() || IsEmptyShadowReceiverBounds(receivers))
         return false;
     const ActiveLightRecord& record = visible.activeLights.records[size_t(visibleIndex)];
@@ -1951,8 +1951,8 @@ bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResu
     if (!SetShadowParams(*light, record.type, entry.shadowMap, entry.shadowMatrix, fade))
         return false;
     if (record.type == kLightDirectional)
-        SetCascadedShadowShaderParams(device, loop.map);
-    SetLightShadowKeywords(keywords, record.type, light->shadowType, qualitySettings->GetCurrent().shadowProjection, false, soft);
+        SetCascadeParameters(device, loop.map);
+    SetShadowKeywords(keywords, record.type, light->shadowType, qualitySettings->GetCurrent().shadowProjection, false, soft);
     if (record.type == kLightDirectional && loop.map.splits.cascadeCount <= 1)
         keywords.Enable(kKeywordShadowsSingleCascade);
     return true;
