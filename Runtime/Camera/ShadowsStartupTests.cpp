@@ -795,6 +795,26 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
                     EXPECT_FALSE(frameprobe::NearPixel(black, probe(inShadow), 8)) << "unshadowed" << name << ": " << frameprobe::PixelHex(probe(inShadow));
                     local->SetEnabled(false);
                 }
+                // Five shadowed spot lights in the spot's place: the render draws the first four
+                // maps before the scene, the lights draw the fifth's themselves; the stack's
+                // shadow keeps none of their light.
+                {
+                    Light five[5];
+                    for (Light& each : five)
+                    {
+                        each.SetType(kLightSpot);
+                        each.SetRange(20.0f);
+                        each.SetSpotAngle(100.0f);
+                        each.SetShadowType(1);
+                        each.SetMatricesFromTransform(at);
+                        each.SetEnabled(true);
+                    }
+                    ASSERT_TRUE(harness.Frames(1));
+                    EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in five spots' shadow" << name << ": " << frameprobe::PixelHex(probe(inShadow));
+                    EXPECT_FALSE(frameprobe::NearPixel(black, probe(litBefore), 8)) << "ground five spots light" << name;
+                    for (Light& each : five)
+                        each.SetEnabled(false);
+                }
                 camera->SetRenderingPath(scenePath);
             }
             camera->SetRenderingPath(scenePath);
