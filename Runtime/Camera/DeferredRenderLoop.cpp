@@ -439,6 +439,7 @@ void BindDeferredLightShadow(const LightLoop& loop, const ActiveLightRecord& rec
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(view);
     device.SetWorldMatrix(Matrix4x4f::identity);
+    device.SetUserBackfaceMode(false);
     RenderSurfaceBase* colour = loop.target.colour;
     RenderTexture::SetRenderTargets(1, &colour, loop.target.depth, loop.target.texture, 0, -1, 0, 0);
 }

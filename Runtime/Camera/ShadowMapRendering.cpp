@@ -1945,8 +1945,12 @@ bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResu
     if (entry.job != nullptr)
         CompleteShadowMapJob(*entry.job);
     const bool soft = SoftShadowsAllowed();
-    if (!RenderForwardShadowMap(device, loop, entry, soft))
-        return false;
+    {
+        // Drawn in mono, as the render's maps before its scene.
+        MonoShadowPassScope mono(device);
+        if (!RenderForwardShadowMap(device, loop, entry, soft))
+            return false;
+    }
     const ShadowFade fade = PublishShadowFade(device, data, camera.GetFar());
     if (!SetShadowParams(*light, record.type, entry.shadowMap, entry.shadowMatrix, fade))
         return false;
