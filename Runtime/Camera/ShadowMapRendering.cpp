@@ -1946,9 +1946,13 @@ bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResu
         CompleteShadowMapJob(*entry.job);
     const bool soft = SoftShadowsAllowed();
     {
-        // Drawn in mono, as the render's maps before its scene.
+        // Drawn in mono, as the render's maps before its scene; the frame's statistics stay the
+        // render's own maps'.
         MonoShadowPassScope mono(device);
-        if (!RenderForwardShadowMap(device, loop, entry, soft))
+        const ForwardShadowStats savedStats = s_LastStats;
+        const bool drawn = RenderForwardShadowMap(device, loop, entry, soft);
+        s_LastStats = savedStats;
+        if (!drawn)
             return false;
     }
     const ShadowFade fade = PublishShadowFade(device, data, camera.GetFar());

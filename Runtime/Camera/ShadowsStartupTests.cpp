@@ -774,8 +774,13 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
                     Matrix4x4f from(Matrix4x4f::identity);
                     from.SetTR(Vector3f(0, 10, 0), back);
                     second.SetMatricesFromTransform(from);
+                    ASSERT_TRUE(harness.Frames(1));
+                    const ForwardShadowStats sunAlone = GetLastForwardShadowStats();
                     second.SetEnabled(true);
                     ASSERT_TRUE(harness.Frames(1));
+                    // The frame's shadow statistics stay the main light's.
+                    for (int e = 0; e < 16; ++e)
+                        EXPECT_FLOAT_EQ(sunAlone.worldToShadow.GetPtr()[e], GetLastForwardShadowStats().worldToShadow.GetPtr()[e]) << name << " " << e;
                     expect(Vector3f(centre.x - 1.1f, groundTop, centre.z), lambert, ("ground in one light's shadow, lit by the other" + name).c_str());
                     expect(shadowed, lambert, ("ground in the other light's shadow, lit by the one" + name).c_str());
                     second.SetEnabled(false);
