@@ -1,8 +1,9 @@
 #version 300 es
 // One light into the light pre-pass's light buffer: the surface's position from the depth
 // texture, its normal from the normals texture, lit like the forward passes (Lambert, the
-// engine's falloff, a spot light's cone) without its albedo, which the objects' final pass adds.
-// Low dynamic range writes exp2(-light) for the multiplying blend.
+// engine's falloff, a spot light's cone, shadowed by the light's shadow map in the shadow
+// variants) without its albedo, which the objects' final pass adds. Low dynamic range writes
+// exp2(-light) for the multiplying blend.
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
 uniform highp mat4 zizav_MatrixVP;
@@ -25,6 +26,7 @@ uniform highp mat4 zizav_WorldToLight;
 uniform highp sampler2D _LightTexture0;
 #endif
 layout(location = 0) out mediump vec4 SV_Target0;
+#include "DeferredLightShadows.es3.glslinc"
 highp float Falloff(highp float d)
 {
     return (1.0 / (1.0 + 25.0 * d)) * clamp(1.0 - (d - 0.64) / 0.36, 0.0, 1.0);
@@ -45,9 +47,13 @@ void main()
 #endif
 #ifdef SPOT
     highp vec4 lightCoord = zizav_WorldToLight * vec4(world, 1.0);
-    // Inside the cone, through the light's cookie (its own, else the soft default spot).
-    highp vec2 conePoint = lightCoord.xy / lightCoord.w;
-    atten *= (lightCoord.z > 0.0 && length(conePoint) < 0.5) ? texture(_LightTexture0, conePoint + 0.5).w : 0.0;
+    // In front of the light (w is minus the depth along it), inside the cone, through the light's
+    // cookie (its own, else the soft default spot) at x / w and y / w.
+    highp vec2 cookieCoord = lightCoord.xy / lightCoord.w;
+    atten *= (lightCoord.w < 0.0 && length(cookieCoord - 0.5) < 0.5) ? texture(_LightTexture0, cookieCoord).w : 0.0;
+#endif
+#if defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
+    atten *= FadedShadow(world, LightShadow(world));
 #endif
     mediump vec3 light = _LightColor.rgb * (max(0.0, dot(n, normalize(toLight))) * atten);
 #ifdef ZIZAV_HDR_ON

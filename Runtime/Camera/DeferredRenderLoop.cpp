@@ -294,13 +294,30 @@ void SetDeferredAmbient(GfxDevice& device)
     builtins.dirty = 1;
 }
 
+void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
+{
+    int index = -1;
+    if (!FindBuiltinVectorParam(name, &index) || index < 0)
+        return;
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    builtins.vectors[index] = {value.x, value.y, value.z, value.w};
+    builtins.dirty = 1;
+}
+
+// The camera's fade centre and type published, and its shadow fade as the shadow data of strength
+// 1: (0, far / distance, fade scale, fade bias).
+Vector4f PublishDeferredShadowFade(GfxDevice& device, const Camera& camera)
+{
+    return LightShadowData(PublishCameraShadowFade(device, camera), 1.0f);
+}
+
 void SetGlobalTexture(const char* name, RenderTexture* texture)
 {
     GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID(name), texture->GetTextureID(), kTexDim2D);
 }
 
 // The light's values as the deferred shading shader reads them.
-void SetLightValues(const SharedLightData& light, Material& material)
+void SetLightValues(GfxDevice& device, const SharedLightData& light, Material& material)
 {
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
     const float range = std::max(light.GetRange(), 0.00001f);
@@ -310,11 +327,15 @@ void SetLightValues(const SharedLightData& light, Material& material)
     globals.SetVector(ShaderLab::GetPropertyID("_LightPos"), position);
     globals.SetVector(ShaderLab::GetPropertyID("_LightDir"), direction);
     globals.SetVector(ShaderLab::GetPropertyID("_LightColor"), color);
-    // The spot light's cone projection, as the forward passes read it.
-    Matrix4x4f worldToLight = light.worldToLight;
-    if (light.type == kLightSpot)
-        GetLightMatrix(light, worldToLight);
-    globals.SetMatrix(ShaderLab::GetPropertyID("zizav_WorldToLight"), worldToLight.GetPtr());
+    // A device built-in: what a forward light's pass left there must not reach this light.
+    Matrix4x4f worldToLight;
+    int matrixIndex = -1;
+    if (DeferredWorldToLight(light, worldToLight) && FindBuiltinMatrixParam("zizav_WorldToLight", &matrixIndex) && matrixIndex >= 0)
+    {
+        BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+        builtins.matrices[matrixIndex] = worldToLight;
+        builtins.dirty = 1;
+    }
     // A spot light's cone shows its cookie: its own, else the render settings' spot cookie.
     if (light.type == kLightSpot)
     {
@@ -374,34 +395,134 @@ void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightR
     DrawMeshWithMatrix(channels, *mesh, 0, matrix, 0);
 }
 
+// The target the lights add into, bound again after a light drew its own shadow map.
+struct LightingTarget
+{
+    RenderSurfaceBase* colour = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+    RenderTexture* texture = nullptr;
+};
+
+// What every light of one light loop draws with.
+struct LightLoop
+{
+    GfxDevice& device;
+    Camera& camera;
+    const CullResults& visible;
+    const LayerChannelMap& layers;
+    Material& lightMaterial;
+    int pass;
+    const LightingTarget& target;
+    const ShadowReceiverBox& receivers;
+    // The camera's shadow fade (the shadow data of strength 1).
+    Vector4f fade;
+    Material* marker;
+    const DeviceBlendState* noColour;
+};
+
+// The light's shadow map when the render drew one for it, else its own drawn now for the loop's
+// receivers (the camera's shadow-map cache keeps its texture), the lighting target bound again
+// after it.
+void BindDeferredLightShadow(const LightLoop& loop, const ActiveLightRecord& record, ForwardShadowLoop& ownShadow)
+{
+    GfxDevice& device = loop.device;
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    if (BindRenderShadow(keywords, record.state))
+        return;
+    const Matrix4x4f projection = device.GetProjectionMatrix(), view = device.GetViewMatrix();
+    const int maps = GetRenderedShadowMapCount();
+    const int visibleIndex = int(&record - loop.visible.activeLights.records.data());
+    RenderDeferredLightShadow(device, loop.camera, loop.visible, visibleIndex, loop.receivers.Bounds(), ownShadow, keywords);
+    if (GetRenderedShadowMapCount() == maps)
+        return;
+    loop.camera.SetupRender(device, false);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    device.SetUserBackfaceMode(false);
+    RenderSurfaceBase* colour = loop.target.colour;
+    RenderTexture::SetRenderTargets(1, &colour, loop.target.depth, loop.target.texture, 0, -1, 0, 0);
+}
+
+// One light into the bound lighting target: its values, its shadow, its fade, the volume marked in
+// the stencil where it lies between the planes, then drawn where the stencil lets it; answers the
+// draws made.
+int RenderDeferredLight(const LightLoop& loop, const ActiveLightRecord& record)
+{
+    GfxDevice& device = loop.device;
+    const DeferredLightDraw draw = ComputeDeferredLightDraw(record, LightExcludedStencilBits(record.cullingMask, loop.layers));
+    SetLightValues(device, *record.state, loop.lightMaterial);
+    // Held until the light is drawn.
+    ForwardShadowLoop ownShadow;
+    BindDeferredLightShadow(loop, record, ownShadow);
+    const DeferredLightFade lightFade = ComputeDeferredLightFade(loop.fade, record.state->shadowStrength, record.bakeClass);
+    SetBuiltinVector(device, "zizav_LightmapFade", lightFade.lightmapFade);
+    SetBuiltinVector(device, "_LightShadowData", lightFade.shadowData);
+    GetGlobalShaderProperties().SetFloat(ShaderLab::GetPropertyID("_LightAsQuad"), draw.mesh == kLightVolumeQuad ? 1.0f : 0.0f);
+    if (draw.markVolume && loop.marker != nullptr)
+    {
+        const int channels = loop.marker->SetPass(0);
+        if (channels >= 0)
+        {
+            GfxRasterState noCull;
+            noCull.cullMode = 0;
+            GfxDepthState testOnly;
+            testOnly.depthWrite = 0;
+            testOnly.depthFunc = kCompareLessEqual;
+            device.SetBlendState(loop.noColour);
+            device.SetRasterState(device.CreateRasterState(noCull));
+            device.SetDepthState(device.CreateDepthState(testOnly));
+            device.SetStencilState(device.CreateStencilState(draw.markStencil), draw.markReference);
+            DrawLightVolume(device, loop.camera, record, draw.mesh, uint32_t(channels));
+            ++s_Stats.stencilMarks;
+        }
+    }
+    const int channels = loop.lightMaterial.SetPass(loop.pass);
+    if (channels < 0)
+        return 0;
+    GfxRasterState raster;
+    raster.cullMode = draw.mesh == kLightVolumeQuad ? 0 : draw.cullMode;
+    GfxDepthState depthState;
+    depthState.depthWrite = 0;
+    depthState.depthFunc = uint8_t(draw.mesh == kLightVolumeQuad ? kCompareAlways : draw.depthFunc);
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetDepthState(device.CreateDepthState(depthState));
+    device.SetStencilState(device.CreateStencilState(draw.stencil), draw.reference);
+    DrawLightVolume(device, loop.camera, record, draw.mesh, uint32_t(channels));
+    ++s_Stats.lights;
+    if (draw.mesh == kLightVolumeQuad)
+        ++s_Stats.quads;
+    else
+        ++s_Stats.volumes;
+    return 1;
+}
+
 // Every visible light of the results into the bound lighting target, the main light last, each
-// limited by the stencil marks of the geometry pass; answers the draws made.
-int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, const LayerChannelMap& layers, Material& lightMaterial, int pass, bool hdr)
+// limited by the stencil marks of the geometry pass and shadowed by its map: the render's, or one
+// drawn for the light here for the receivers' box; answers the draws made.
+int RenderDeferredLights(GfxDevice& device, Camera& camera, const CullResults& visible, const LayerChannelMap& layers, Material& lightMaterial, int pass, bool hdr,
+    const LightingTarget& target, const ShadowReceiverBox& receivers)
 {
     int draws = 0;
     LoadLightMeshes();
-    ShaderPropertySheet& globals = GetGlobalShaderProperties();
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     ShaderKeywordSet savedKeywords = keywords;
+    const Vector4f fade = PublishDeferredShadowFade(device, camera);
+    SetBuiltinVector(device, "zizav_LightmapFade", fade);
     {
         DeviceMVPMatricesState savedMatrices(device);
         device.SetWorldMatrix(Matrix4x4f::identity);
         ExecuteCameraEvent(camera, 6);
         lightMaterial.SetFloat(ShaderLab::GetPropertyID("_SrcBlend"), hdr ? 1.0f : 2.0f);
         lightMaterial.SetFloat(ShaderLab::GetPropertyID("_DstBlend"), hdr ? 1.0f : 0.0f);
-        Material* marker = Material::GetStencilWriteMaterial();
         GfxBlendState noColour;
         for (GfxBlendTargetState& each : noColour.renderTargets)
             each.writeMask = 0;
         noColour.renderTargets[1].writeMask = noColour.renderTargets[2].writeMask = 15;
-        const DeviceBlendState* noColourState = device.CreateBlendState(noColour);
-        GfxRasterState noCull;
-        noCull.cullMode = 0;
-        GfxDepthState testOnly;
-        testOnly.depthWrite = 0;
-        testOnly.depthFunc = kCompareLessEqual;
+        const LightLoop loop {device, camera, visible, layers, lightMaterial, pass, target, receivers, fade, Material::GetStencilWriteMaterial(),
+            device.CreateBlendState(noColour)};
         // The main light last.
         std::vector<const ActiveLightRecord*> order;
         for (size_t i = 0; i < visible.activeLights.records.size(); ++i)
@@ -410,48 +531,10 @@ int DrawLights(GfxDevice& device, Camera& camera, const CullResults& visible, co
         if (visible.activeLights.hasMainLight && !visible.activeLights.records.empty())
             order.push_back(&visible.activeLights.records[0]);
         for (const ActiveLightRecord* record : order)
-        {
-            if (record->state == nullptr || !record->visible)
-                continue;
-            const DeferredLightDraw draw = ComputeDeferredLightDraw(*record, LightExcludedStencilBits(record->cullingMask, layers));
-            SetLightValues(*record->state, lightMaterial);
-            // The light's shadow map when the render drew one for it.
-            BindRenderShadow(keywords, record->state);
-            const float asQuad[1] = {draw.mesh == kLightVolumeQuad ? 1.0f : 0.0f};
-            globals.SetFloat(ShaderLab::GetPropertyID("_LightAsQuad"), asQuad[0]);
-            if (draw.markVolume && marker != nullptr)
-            {
-                const int channels = marker->SetPass(0);
-                if (channels >= 0)
-                {
-                    device.SetBlendState(noColourState);
-                    device.SetRasterState(device.CreateRasterState(noCull));
-                    device.SetDepthState(device.CreateDepthState(testOnly));
-                    device.SetStencilState(device.CreateStencilState(draw.markStencil), draw.markReference);
-                    DrawLightVolume(device, camera, *record, draw.mesh, uint32_t(channels));
-                    ++s_Stats.stencilMarks;
-                }
-            }
-            const int channels = lightMaterial.SetPass(pass);
-            if (channels < 0)
-                continue;
-            GfxRasterState raster;
-            raster.cullMode = draw.mesh == kLightVolumeQuad ? 0 : draw.cullMode;
-            GfxDepthState depthState;
-            depthState.depthWrite = 0;
-            depthState.depthFunc = uint8_t(draw.mesh == kLightVolumeQuad ? kCompareAlways : draw.depthFunc);
-            device.SetRasterState(device.CreateRasterState(raster));
-            device.SetDepthState(device.CreateDepthState(depthState));
-            device.SetStencilState(device.CreateStencilState(draw.stencil), draw.reference);
-            DrawLightVolume(device, camera, *record, draw.mesh, uint32_t(channels));
-            ++s_Stats.lights;
-            ++draws;
-            if (draw.mesh == kLightVolumeQuad)
-                ++s_Stats.quads;
-            else
-                ++s_Stats.volumes;
-        }
+            if (record->state != nullptr && record->visible)
+                draws += RenderDeferredLight(loop, *record);
         device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
+        SetBuiltinVector(device, "zizav_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
         ExecuteCameraEvent(camera, 7);
     }
     keywords = savedKeywords;
@@ -864,6 +947,51 @@ DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint3
     return draw;
 }
 
+bool DeferredWorldToLight(const SharedLightData& light, Matrix4x4f& out)
+{
+    Matrix4x4f half;
+    half.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+    switch (light.type)
+    {
+    case kLightPoint:
+        out = light.worldToLight;
+        return true;
+    case kLightDirectional:
+    {
+        const float size = light.cookieSize != 0.0f ? light.cookieSize : 1.0f;
+        Matrix4x4f tile;
+        tile.SetScale(Vector3f(1.0f / size, 1.0f / size, 0.0f));
+        out = half;
+        out *= tile;
+        out *= light.worldToLight;
+        return true;
+    }
+    case kLightSpot:
+    {
+        const float tangent = std::tan(light.spotAngle * 0.5f * 0.01745329252f);
+        Matrix4x4f cone;
+        cone.SetPerspectiveCotan(tangent > 0.0f ? 1.0f / tangent : 0.0f, 0.0f, std::max(light.range, 0.00001f));
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(-0.5f, -0.5f, 1.0f));
+        out = half;
+        out *= cone;
+        out *= flip;
+        out *= light.worldToLight;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+DeferredLightFade ComputeDeferredLightFade(const Vector4f& fade, float shadowStrength, int bakeClass)
+{
+    DeferredLightFade out;
+    out.lightmapFade = bakeClass != 0 ? fade : Vector4f(fade.x, fade.y, 0.0f, 0.0f);
+    out.shadowData = bakeClass == 0 ? Vector4f(1.0f - shadowStrength, fade.y, fade.z, fade.w) : Vector4f(1.0f - shadowStrength, fade.y, 0.0f, 0.0f);
+    return out;
+}
+
 const DeferredShadingStats& GetLastDeferredShadingStats()
 {
     return s_Stats;
@@ -918,6 +1046,9 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     }
     const RenderNodeQueue& nodes = *context.renderNodes;
     SetDeferredAmbient(device);
+    // The objects' passes read the fade without its scale and bias.
+    const Vector4f fade = PublishDeferredShadowFade(device, camera);
+    SetBuiltinVector(device, "zizav_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
 
     // The loop's own order, then classification: objects without a DEFERRED pass, and baked
     // objects the main light of bake class 1 lights forward, fall back to the forward loop.
@@ -929,9 +1060,11 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
     dynamic_array<ShaderLab::Pass*> passes(kMemTempJobAlloc);
     uint32_t deferredLayers = 0;
+    ShadowReceiverBox receivers(camera);
     for (const RenderObjectEntry& entry : sorted)
     {
         const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        receivers.Add(node.worldAABB, node.ReceivesShadows());
         ShaderLab::Pass* pass = node.draw.single != nullptr ? DeferredPass(entry.shader) : nullptr;
         if (pass == nullptr || DeferredObjectFallsBack(node.lightmapIndex, GetLightProbeMode(probeContext, node, 1), mainLightBakeClassOne))
         {
@@ -1073,7 +1206,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     // The lights, and the passes after them, read the G-buffer's normals as the camera's.
     SetGlobalTexture("_CameraNormalsTexture", s_GBuffer[2]);
     SetGlobalTexture("_LastCameraNormalsTexture", s_GBuffer[2]);
-    draws += DrawLights(device, camera, visible, layers, *deferred, 0, hdr);
+    draws += RenderDeferredLights(device, camera, visible, layers, *deferred, 0, hdr, LightingTarget {lighting, depth, s_GBuffer[3]}, receivers);
     if (reflections != nullptr && s_Reflections != nullptr)
     {
         RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
@@ -1126,7 +1259,8 @@ namespace
 {
 // The opaque objects whose shader has both pre-pass passes, and the layers they are on; the others
 // go to the fallback.
-uint32_t TakePrePassObjects(const RenderLoopContext& context, dynamic_array<RenderObjectEntry>& objects, dynamic_array<RenderObjectEntry>& fallback)
+uint32_t TakePrePassObjects(const RenderLoopContext& context, dynamic_array<RenderObjectEntry>& objects, dynamic_array<RenderObjectEntry>& fallback,
+    ShadowReceiverBox& receivers)
 {
     const RenderNodeQueue& nodes = *context.renderNodes;
     dynamic_array<RenderObjectEntry> sorted(kMemTempJobAlloc);
@@ -1136,6 +1270,7 @@ uint32_t TakePrePassObjects(const RenderLoopContext& context, dynamic_array<Rend
     for (const RenderObjectEntry& entry : sorted)
     {
         const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        receivers.Add(node.worldAABB, node.ReceivesShadows());
         if (node.draw.single == nullptr || PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase) == nullptr ||
             PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal) == nullptr)
         {
@@ -1259,8 +1394,10 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
         return 0;
     }
     SetDeferredAmbient(device);
+    SetBuiltinVector(device, "zizav_LightmapFade", PublishDeferredShadowFade(device, camera));
     dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
-    const uint32_t drawnLayers = TakePrePassObjects(context, objects, fallback);
+    ShadowReceiverBox receivers(camera);
+    const uint32_t drawnLayers = TakePrePassObjects(context, objects, fallback, receivers);
     s_Stats.fallbackObjects = int(fallback.size());
     LayerChannelMap layers;
     BuildLayerChannelMap(layers, drawnLayers & ExcludedLightLayers(visible.activeLights));
@@ -1295,7 +1432,7 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     RenderSurfaceBase* lightSurface = lightBuffer->GetColorSurface();
     RenderTexture::SetRenderTargets(1, &lightSurface, depth, lightBuffer, 0, -1, 0, 0);
     device.Clear(kClearColor, hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    draws += DrawLights(device, camera, visible, layers, *lightMaterial, hdr ? 1 : 0, hdr);
+    draws += RenderDeferredLights(device, camera, visible, layers, *lightMaterial, hdr ? 1 : 0, hdr, LightingTarget {lightSurface, depth, lightBuffer}, receivers);
 
     // The depth and normals combined for the camera, when it asks for them.
     if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)

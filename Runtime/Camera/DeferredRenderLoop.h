@@ -4,7 +4,9 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
 
 #include <cstdint>
 #include <vector>
@@ -66,6 +68,25 @@ void SortDeferredObjects(RenderObjectEntry* begin, RenderObjectEntry* end, const
 bool DeferredObjectFallsBack(uint16_t lightmapIndex, int lightProbeMode, bool mainLightBakeClassOne);
 // Whether the culling results' main light has bake class 1.
 bool MainLightHasBakeClassOne(const ActiveLightList& lights);
+
+// The fade values a light's pass over the G-buffer reads, from the camera's shadow fade f (the
+// shadow data of strength 1: (0, far / distance, fade scale, fade bias)): "zizav_LightmapFade" is
+// f with its scale and bias for a light of a non-zero bake class (0, 0 otherwise), and
+// "_LightShadowData" (1 - strength, f.y, f.z, f.w) with the scale and bias only for bake class 0.
+struct DeferredLightFade
+{
+    Vector4f lightmapFade;
+    Vector4f shadowData;
+};
+DeferredLightFade ComputeDeferredLightFade(const Vector4f& fade, float shadowStrength, int bakeClass);
+
+// "zizav_WorldToLight" of a light's pass over the G-buffer: a point light's world-to-light matrix;
+// a directional light's scaled by 1 / cookie size across x and y (z dropped) and moved by half;
+// a spot light's through the perspective of its cone (x and y scale its cotangent, near 0, far its
+// range; w is minus the depth along the light) after a scale of (-0.5, -0.5, 1), moved by half, so
+// that x / w and y / w are the cookie's coordinate. False for an area light (not written).
+struct SharedLightData;
+bool DeferredWorldToLight(const SharedLightData& light, Matrix4x4f& out);
 
 // How one light is drawn over the G-buffer.
 enum LightVolumeMesh

@@ -82,6 +82,81 @@ ActiveLightRecord Record(int type, bool nearPlane, bool farPlane, float rectHeig
     return record;
 }
 
+TEST(DeferredRenderLoop, ALightsFadeValuesKeepTheFadeForItsShadowOrForItsBakedLightingByItsBakeClass)
+{
+    // The camera's fade: (0, far / distance, scale, bias).
+    const Vector4f fade(0.0f, 4.0f, 0.25f, -3.0f);
+    struct Case
+    {
+        float strength;
+        int bakeClass;
+        Vector4f lightmapFade, shadowData;
+    };
+    const Case cases[] = {
+        {1.0f, 0, Vector4f(0.0f, 4.0f, 0.0f, 0.0f), Vector4f(0.0f, 4.0f, 0.25f, -3.0f)},
+        {0.25f, 0, Vector4f(0.0f, 4.0f, 0.0f, 0.0f), Vector4f(0.75f, 4.0f, 0.25f, -3.0f)},
+        {1.0f, 1, Vector4f(0.0f, 4.0f, 0.25f, -3.0f), Vector4f(0.0f, 4.0f, 0.0f, 0.0f)},
+        {0.5f, 2, Vector4f(0.0f, 4.0f, 0.25f, -3.0f), Vector4f(0.5f, 4.0f, 0.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        const DeferredLightFade values = ComputeDeferredLightFade(fade, c.strength, c.bakeClass);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_FLOAT_EQ(c.lightmapFade[i], values.lightmapFade[i]) << c.bakeClass << " " << c.strength << " " << i;
+            EXPECT_FLOAT_EQ(c.shadowData[i], values.shadowData[i]) << c.bakeClass << " " << c.strength << " " << i;
+        }
+    }
+}
+
+TEST(DeferredRenderLoop, TheWorldToLightMatrixGivesASpotsCookieCoordinateAndADirectionalCookiesTile)
+{
+    SharedLightData light;
+    light.worldToLight = Matrix4x4f::identity;
+    Matrix4x4f m;
+    // A spot light at the origin looking down +z with a 90 degree cone: on its axis the cookie's
+    // centre, at the cone's edge the cookie's edge, in front w below 0 and behind above.
+    light.type = kLightSpot;
+    light.spotAngle = 90.0f;
+    light.range = 10.0f;
+    ASSERT_TRUE(DeferredWorldToLight(light, m));
+    struct SpotCase
+    {
+        Vector3f point;
+        float u, v;
+        bool inFront;
+    };
+    const SpotCase spots[] = {
+        {Vector3f(0, 0, 5), 0.5f, 0.5f, true},
+        {Vector3f(5, 0, 5), 1.0f, 0.5f, true},
+        {Vector3f(-2, 2, 4), 0.25f, 0.75f, true},
+        {Vector3f(0, 0, -5), 0.5f, 0.5f, false},
+    };
+    for (const SpotCase& c : spots)
+    {
+        const Vector4f p = m.MultiplyVector4(Vector4f(c.point.x, c.point.y, c.point.z, 1.0f));
+        EXPECT_EQ(c.inFront, p.w < 0.0f) << c.point.x << " " << c.point.y << " " << c.point.z;
+        EXPECT_NEAR(c.u, p.x / p.w, 1e-5f) << c.point.x << " " << c.point.y << " " << c.point.z;
+        EXPECT_NEAR(c.v, p.y / p.w, 1e-5f) << c.point.x << " " << c.point.y << " " << c.point.z;
+    }
+    // A directional light's cookie repeats every cookie size, centred on the light's axis.
+    light.type = kLightDirectional;
+    light.cookieSize = 2.0f;
+    ASSERT_TRUE(DeferredWorldToLight(light, m));
+    const Vector3f tile = m.MultiplyPoint3(Vector3f(1.0f, 0.5f, 7.0f));
+    EXPECT_NEAR(1.0f, tile.x, 1e-6f);
+    EXPECT_NEAR(0.75f, tile.y, 1e-6f);
+    EXPECT_NEAR(0.0f, tile.z, 1e-6f);
+    // A point light's is its world-to-light matrix; an area light's is not written.
+    light.type = kLightPoint;
+    light.worldToLight.SetTranslate(Vector3f(1, 2, 3));
+    ASSERT_TRUE(DeferredWorldToLight(light, m));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(light.worldToLight.GetPtr()[i], m.GetPtr()[i]) << i;
+    light.type = kLightArea;
+    EXPECT_FALSE(DeferredWorldToLight(light, m));
+}
+
 TEST(DeferredRenderLoop, LightVolumesByTypeAndScreenSize)
 {
     EXPECT_EQ(kLightVolumeIcosahedron, ChooseLightVolume(Record(kLightPoint, false, false, 0.25f), false));

@@ -380,6 +380,34 @@ TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinI
             EXPECT_FLOAT_EQ(0.75f, ambient.w) << path;
         }
 
+        // The spot alone, right after a forward frame of the lamp alone: each light's pass takes
+        // its own world-to-light matrix (a value the lamp's forward pass left would miss the cone).
+        {
+            settings->m_AmbientSkyColor = ColorRGBAf(0, 0, 0, 1);
+            // The crate settles where the tests above left it; the probe is on its front face.
+            ASSERT_TRUE(harness.Frames(30));
+            const Vector3f face = crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
+            auto faceWith = [&](int path) {
+                camera->SetRenderingPath(path);
+                EXPECT_TRUE(harness.Frames(1));
+                return probe(face);
+            };
+            spot.SetEnabled(false);
+            faceWith(1);
+            lamp.SetEnabled(false);
+            spot.SetEnabled(true);
+            const uint32_t spotDeferred = faceWith(3);
+            lamp.SetEnabled(true);
+            spot.SetEnabled(false);
+            faceWith(1);
+            lamp.SetEnabled(false);
+            spot.SetEnabled(true);
+            const uint32_t spotPrePass = faceWith(2);
+            const uint32_t spotForward = faceWith(1);
+            EXPECT_NE(0u, spotForward & 0xFFFFFF00u) << frameprobe::PixelHex(spotForward);
+            EXPECT_TRUE(Near(spotForward, spotDeferred)) << frameprobe::PixelHex(spotForward) << " forward, " << frameprobe::PixelHex(spotDeferred) << " deferred";
+            EXPECT_TRUE(Near(spotForward, spotPrePass)) << frameprobe::PixelHex(spotForward) << " forward, " << frameprobe::PixelHex(spotPrePass) << " pre-pass";
+        }
         camera->SetRenderingPath(scenePath);
         lamp.SetEnabled(false);
         spot.SetEnabled(false);

@@ -249,7 +249,7 @@ bool AreSoftShadowsEnabled(bool hasShadows, bool hasSoftShadows, int qualityShad
     return hasShadows && hasSoftShadows && qualityShadows > 1 && GetGraphicsCaps().isES2LevelCode == 0 && qualityShadowDistance > 0.0f;
 }
 
-void SetLightShadowKeywords(ShaderKeywordSet& keywords, int lightType, int lightShadows, int projection, bool screenSpace, bool softAllowed)
+void SetShadowKeywords(ShaderKeywordSet& keywords, int lightType, int lightShadows, int projection, bool screenSpace, bool softAllowed)
 {
     if (lightShadows == 2 && softAllowed)
         keywords.Enable(kKeywordShadowsSoft);
@@ -266,7 +266,7 @@ void SetLightShadowKeywords(ShaderKeywordSet& keywords, int lightType, int light
                                                                                    : kKeywordShadowsDepth);
 }
 
-void ClearLightShadowKeywords(ShaderKeywordSet& keywords)
+void ClearShadowKeywords(ShaderKeywordSet& keywords)
 {
     for (int bit = kKeywordShadowsDepth; bit <= kKeywordShadowsSingleCascade; ++bit)
         keywords.Disable(bit);

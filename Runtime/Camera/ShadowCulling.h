@@ -94,8 +94,8 @@ bool IsShadowRenderingEnabled(bool requireDistance);
 bool AreSoftShadowsEnabled(bool hasShadows, bool hasSoftShadows, int qualityShadows, float qualityShadowDistance);
 
 // The pass's shadow keywords for a light; Clear drops all six.
-void SetLightShadowKeywords(ShaderKeywordSet& keywords, int lightType, int lightShadows, int projection, bool screenSpace, bool softAllowed);
-void ClearLightShadowKeywords(ShaderKeywordSet& keywords);
+void SetShadowKeywords(ShaderKeywordSet& keywords, int lightType, int lightShadows, int projection, bool screenSpace, bool softAllowed);
+void ClearShadowKeywords(ShaderKeywordSet& keywords);
 
 // Whether a receiver's box lies within the camera's shadow range.
 bool IsWithinShadowRange(const ShadowCullData& data, const AABB& box);

@@ -221,14 +221,14 @@ TEST(ShadowCulling, APassGetsExactlyOneShadowKindAndTheSoftAndSplitBitsItsLightA
         ShaderKeywordSet keywords;
         keywords.Enable(kKeywordShadowsCube);
         keywords.Enable(kKeywordShadowsSingleCascade);
-        SetLightShadowKeywords(keywords, c.type, c.shadows, c.projection, c.screen, c.softAllowed);
+        SetShadowKeywords(keywords, c.type, c.shadows, c.projection, c.screen, c.softAllowed);
         for (int kind : {kKeywordShadowsDepth, kKeywordShadowsScreen, kKeywordShadowsCube})
             EXPECT_EQ(kind == c.kind, keywords.IsEnabled(kind)) << c.type << " kind " << kind;
         EXPECT_EQ(c.soft, keywords.IsEnabled(kKeywordShadowsSoft)) << c.type;
         EXPECT_EQ(c.split, keywords.IsEnabled(kKeywordShadowsSplitSpheres)) << c.type;
         // The single-cascade bit is the cascade set-up's.
         EXPECT_TRUE(keywords.IsEnabled(kKeywordShadowsSingleCascade));
-        ClearLightShadowKeywords(keywords);
+        ClearShadowKeywords(keywords);
         for (int bit = kKeywordShadowsDepth; bit <= kKeywordShadowsSingleCascade; ++bit)
             EXPECT_FALSE(keywords.IsEnabled(bit)) << bit;
     }

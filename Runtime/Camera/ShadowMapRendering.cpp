@@ -243,7 +243,7 @@ public:
     ShadowPassScope(GfxDevice& device, int shadowKeyword)
         : m_Device(device), m_Keywords(ShaderLab::GetGlobalShaderKeywords()), m_SavedKeywords(m_Keywords)
     {
-        ClearLightShadowKeywords(m_Keywords);
+        ClearShadowKeywords(m_Keywords);
         m_Keywords.Enable(shadowKeyword);
         m_Device.GetGlobalDepthBias(m_SavedBias, m_SavedSlope);
         m_Device.SetGlobalDepthBias(1.0f, 1.0f);
@@ -340,7 +340,7 @@ void ReleaseShadowScratches(dynamic_array<ShadowMapJobHeaderScratch*>& scratches
 }
 
 // The cascade values the receivers read (matrix 0 with the others).
-void SetCascadedShadowShaderParams(GfxDevice& device, const ForwardShadowMap& map)
+void SetCascadeParameters(GfxDevice& device, const ForwardShadowMap& map)
 {
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     const char* const names[4] = {"zizav_WorldToShadow0", "zizav_WorldToShadow1", "zizav_WorldToShadow2", "zizav_WorldToShadow3"};
@@ -692,7 +692,7 @@ void PublishMainLightShadow(GfxDevice& device, Camera& camera, const ShadowCullD
 {
     RenderTexture* texture = out.texture;
     GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), texture->GetTextureID(), kTexDim2D);
-    SetCascadedShadowShaderParams(device, out);
+    SetCascadeParameters(device, out);
     out.fade = PublishShadowFade(device, data, camera.GetFar());
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     PutVector(values, "_LightShadowData", LightShadowData(out.fade, light.shadowStrength));
@@ -1354,9 +1354,16 @@ int GetCollectedShadowMaskCount()
     return s_CollectedShadowMasks;
 }
 
-ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible, ShadowMapCache& cache, bool stereo)
-    : m_Previous(s_CurrentShadowMap)
+namespace
 {
+// The cache of the render whose maps a ForwardShadowScope drew, for the lights drawn after them.
+ShadowMapCache* s_ScopeCache = nullptr;
+}
+
+ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible, ShadowMapCache& cache, bool stereo)
+    : m_Previous(s_CurrentShadowMap), m_PreviousCache(s_ScopeCache)
+{
+    s_ScopeCache = &cache;
     s_BoundShadowTexture = nullptr;
     const ActiveLightList& lights = visible.activeLights;
     const SharedLightData* mainLight = lights.hasMainLight && !lights.records.empty() ? lights.records[0].state : nullptr;
@@ -1377,9 +1384,10 @@ ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const 
 ForwardShadowScope::~ForwardShadowScope()
 {
     s_BoundShadowTexture = nullptr;
-    ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
+    ClearShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
     ReleaseForwardShadowMap(m_Map);
     s_CurrentShadowMap = m_Previous;
+    s_ScopeCache = m_PreviousCache;
 }
 
 namespace
@@ -1631,7 +1639,7 @@ bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardS
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     const QualitySettings* quality = FindQualitySettings();
     const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
-    SetLightShadowKeywords(keywords, entry.lightType, entry.light->shadowType, projection, false, softAllowed);
+    SetShadowKeywords(keywords, entry.lightType, entry.light->shadowType, projection, false, softAllowed);
     entry.shadowMap = nullptr;
     entry.screenSpaceMask = false;
     if (&entry == &loop.mainLight)
@@ -1641,7 +1649,7 @@ bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardS
         s_LastStats.fromCache = drawn && cached != nullptr;
         if (drawn && cached == nullptr)
             StoreMainShadowMap(cache, loop.map);
-        ClearLightShadowKeywords(keywords);
+        ClearShadowKeywords(keywords);
         if (!drawn)
             return false;
         // In stereo the cache keeps the map and each loop's mask is its entry's own.
@@ -1657,7 +1665,7 @@ bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardS
         return true;
     }
     // A local light's map is never collected over the screen.
-    ClearLightShadowKeywords(keywords);
+    ClearShadowKeywords(keywords);
     if (loop.map.spotCount >= kMaxLocalShadowMaps)
         return false;
     ShadowMapJobHeader* job = entry.job;
@@ -1679,7 +1687,7 @@ void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop)
         return;
     Camera& camera = *loop.camera;
     ForwardShadowRenderScope* render = s_RenderScope;
-    ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
+    ClearShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
     loop.flags = 0;
     if (loop.mainShadowLight != nullptr || !loop.additional.empty())
     {
@@ -1738,7 +1746,7 @@ void RenderForwardShadows(GfxDevice& device, ForwardShadowLoop& loop)
             device.SetProjectionMatrix(projection);
             device.SetViewMatrix(view);
         }
-        ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
+        ClearShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
     }
     if (!first)
         s_LastStats = savedStats;
@@ -1749,7 +1757,7 @@ void ReleaseForwardShadowJobs(ForwardShadowLoop& loop)
     if (loop.running)
     {
         s_BoundShadowTexture = nullptr;
-        ClearLightShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
+        ClearShadowKeywords(ShaderLab::GetGlobalShaderKeywords());
         s_CurrentShadowMap = loop.previous;
         loop.running = false;
     }
@@ -1840,7 +1848,7 @@ void BindForwardShadow(ForwardShadowJobScope& scope, const SharedLightData* ligh
         return;
     }
     const int singleCascade = keywords.IsEnabled(kKeywordShadowsSingleCascade);
-    ClearLightShadowKeywords(keywords);
+    ClearShadowKeywords(keywords);
     scope.holdsShadowKeywords = false;
     if (light == nullptr || entry == nullptr || entry->light != light ||
         !SetShadowParams(*light, entry->lightType, entry->shadowMap, entry->shadowMatrix, loop->shadowFade))
@@ -1848,7 +1856,7 @@ void BindForwardShadow(ForwardShadowJobScope& scope, const SharedLightData* ligh
     const QualitySettings* quality = FindQualitySettings();
     const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
     // Screen-space only for a collected mask: a plain map read as a mask would shade wrongly.
-    SetLightShadowKeywords(keywords, entry->lightType, light->shadowType, projection, screenSpace && entry->screenSpaceMask,
+    SetShadowKeywords(keywords, entry->lightType, light->shadowType, projection, screenSpace && entry->screenSpaceMask,
         (loop->flags & kForwardSoftShadowsAllowed) != 0);
     if (entry == &loop->mainLight && (singleCascade || loop->map.splits.cascadeCount <= 1))
         keywords.Enable(kKeywordShadowsSingleCascade);
@@ -1859,7 +1867,7 @@ bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
 {
     const ForwardShadowMap* map = s_CurrentShadowMap;
     const int singleCascade = keywords.IsEnabled(kKeywordShadowsSingleCascade);
-    ClearLightShadowKeywords(keywords);
+    ClearShadowKeywords(keywords);
     if (map == nullptr || light == nullptr)
         return false;
     const QualitySettings* quality = FindQualitySettings();
@@ -1869,7 +1877,9 @@ bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
     {
         if (!SetShadowParams(*light, kLightDirectional, map->texture, map->cascades[0].worldToShadow, map->fade))
             return false;
-        SetLightShadowKeywords(keywords, kLightDirectional, light->shadowType, projection, map->screenSpace, soft);
+        // Another directional light's map drawn since may have put its cascades in their place.
+        SetCascadeParameters(GetGfxDevice(), *map);
+        SetShadowKeywords(keywords, kLightDirectional, light->shadowType, projection, map->screenSpace, soft);
         if (singleCascade || map->splits.cascadeCount <= 1)
             keywords.Enable(kKeywordShadowsSingleCascade);
         return true;
@@ -1881,8 +1891,77 @@ bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
             continue;
         if (!SetShadowParams(*light, spot.type, spot.texture, spot.worldToShadow, map->fade))
             return false;
-        SetLightShadowKeywords(keywords, spot.type, light->shadowType, projection, false, soft);
+        SetShadowKeywords(keywords, spot.type, light->shadowType, projection, false, soft);
         return true;
     }
     return false;
+}
+
+ShadowFade PublishCameraShadowFade(GfxDevice& device, const Camera& camera)
+{
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    ShadowCullData data;
+    if (!CameraShadowCullData(camera, qualitySettings != nullptr ? &qualitySettings->GetCurrent() : nullptr, data))
+        return ShadowFade();
+    return PublishShadowFade(device, data, camera.GetFar());
+}
+
+ShadowReceiverBox::ShadowReceiverBox(const Camera& camera)
+{
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    m_HasRange = CameraShadowCullData(camera, qualitySettings != nullptr ? &qualitySettings->GetCurrent() : nullptr, m_Data);
+}
+
+void ShadowReceiverBox::Add(const AABB& bounds, bool receivesShadows)
+{
+    if (receivesShadows && m_HasRange && IsWithinShadowRange(m_Data, bounds))
+        AddReceiverBounds(m_Bounds, bounds);
+}
+
+bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResults& visible, int visibleIndex, const MinMaxAABB& receivers,
+    ForwardShadowLoop& loop, ShaderKeywordSet& keywords)
+{
+    ClearShadowKeywords(keywords);
+    if (s_ScopeCache == nullptr || visibleIndex < 0 || size_t(visibleIndex) >= visible.activeLights.records.size() || IsEmptyShadowReceiverBounds(receivers))
+        return false;
+    const ActiveLightRecord& record = visible.activeLights.records[size_t(visibleIndex)];
+    SharedLightData* light = record.state;
+    const QualitySettings* qualitySettings = FindQualitySettings();
+    if (light == nullptr || !record.castsShadows || !light->HasShadows() || qualitySettings == nullptr || qualitySettings->GetCurrent().shadows == 0 ||
+        !camera.ShadowsEnabled() || !IsShadowRenderingEnabled(true))
+        return false;
+    if (record.type != kLightDirectional && record.type != kLightSpot && record.type != kLightPoint)
+        return false;
+    ShadowCullData data;
+    if (!CameraShadowCullData(camera, &qualitySettings->GetCurrent(), data))
+        return false;
+    loop.camera = &camera;
+    loop.visible = &visible;
+    loop.cache = s_ScopeCache;
+    // A directional light's map is drawn as the main light's entry: the cascades are its own.
+    ForwardShadowLight& entry = record.type == kLightDirectional ? loop.mainLight : loop.additional.emplace_back();
+    entry.receiverBounds = receivers;
+    PrepareShadowEntry(loop, entry, visibleIndex);
+    if (entry.job != nullptr)
+        CompleteShadowMapJob(*entry.job);
+    const bool soft = SoftShadowsAllowed();
+    {
+        // Drawn in mono, as the render's maps before its scene; the frame's statistics stay the
+        // render's own maps'.
+        MonoShadowPassScope mono(device);
+        const ForwardShadowStats savedStats = s_LastStats;
+        const bool drawn = RenderForwardShadowMap(device, loop, entry, soft);
+        s_LastStats = savedStats;
+        if (!drawn)
+            return false;
+    }
+    const ShadowFade fade = PublishShadowFade(device, data, camera.GetFar());
+    if (!SetShadowParams(*light, record.type, entry.shadowMap, entry.shadowMatrix, fade))
+        return false;
+    if (record.type == kLightDirectional)
+        SetCascadeParameters(device, loop.map);
+    SetShadowKeywords(keywords, record.type, light->shadowType, qualitySettings->GetCurrent().shadowProjection, false, soft);
+    if (record.type == kLightDirectional && loop.map.splits.cascadeCount <= 1)
+        keywords.Enable(kKeywordShadowsSingleCascade);
+    return true;
 }

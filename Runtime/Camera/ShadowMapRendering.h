@@ -64,6 +64,10 @@ struct ShadowFade
     float fadeDistance = 0.0f;
 };
 
+// The camera's shadow fade as the deferred and pre-pass lights take it: its fade centre and type
+// published for the receivers' shaders (none without a shadow range).
+ShadowFade PublishCameraShadowFade(GfxDevice& device, const Camera& camera);
+
 // A light's shadow data for its receivers: (1 - strength, far / distance, fade scale, fade bias),
 // no fade without a fade distance.
 Vector4f LightShadowData(const ShadowFade& fade, float strength);
@@ -377,6 +381,7 @@ public:
 private:
     ForwardShadowMap m_Map;
     const ForwardShadowMap* m_Previous;
+    ShadowMapCache* m_PreviousCache;
 };
 
 // What the last render with a shadowed main light made of it: the frame's shadow statistics.
@@ -452,3 +457,28 @@ void BindForwardShadow(ForwardShadowJobScope& scope, const SharedLightData* ligh
 // deferred lights, and the forward loops that draw no maps of their own): the light's map from
 // those (true), no shadow keywords without one.
 bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light);
+
+// The box around the shadow receivers of a deferred or pre-pass render: the objects that receive
+// shadows within the camera's shadow range (none while the camera has no shadow range).
+class ShadowReceiverBox
+{
+public:
+    explicit ShadowReceiverBox(const Camera& camera);
+    void Add(const AABB& bounds, bool receivesShadows);
+    const MinMaxAABB& Bounds() const { return m_Bounds; }
+
+private:
+    ShadowCullData m_Data;
+    bool m_HasRange = false;
+    MinMaxAABB m_Bounds = EmptyShadowReceiverBounds();
+};
+
+// A deferred or pre-pass light whose map the render did not draw before its scene (a directional
+// light other than the main one, a spot or point light past the first kMaxLocalShadowMaps): its
+// map drawn now from its casters for the receivers' box (or taken from the camera's shadow-map
+// cache, which keeps what is drawn here), and bound with the shadow keywords as BindRenderShadow
+// binds the render's. The loop holds the light's job and map until it is released. False (no
+// shadow keywords) when the light casts no shadow, shadows are off, nothing receives or nothing
+// casts; the device's target and matrices are the map's once one was drawn.
+bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResults& visible, int visibleIndex, const MinMaxAABB& receivers,
+    ForwardShadowLoop& loop, ShaderKeywordSet& keywords);

@@ -4,9 +4,9 @@
 // split distances of two and four cascades, the shadow in each of four cascades with the screen
 // multisampled on ES 3, the shadow collected over the screen on a tier with cascaded maps (and
 // the collector switched off), a spot light's shadow and a point light's cube of shadows, the
-// lights' command buffers at their shadow events, casters drawn as instances, forward
-// and deferred, the
-// quality level's shadow distance, and shadows
+// lights' command buffers at their shadow events, casters drawn as instances, forward,
+// deferred and light pre-pass (with one and two cascades), the quality level's shadow distance,
+// and shadows
 // switched off by the quality level or missing on the device. Runs in a process of its own (the
 // engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
@@ -686,30 +686,141 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             EXPECT_FALSE(frameprobe::NearPixel(black, probe(inShadow), 8)) << "ground an unshadowed point light lights: " << frameprobe::PixelHex(probe(inShadow));
             lamp.SetEnabled(false);
 
-            // A deferred camera lights the same ground through the lights' shadow maps: the
-            // sun's, the spot's and the point light's (OpenGL ES 2 has no multiple render
-            // targets: no deferred lighting there).
-            const int scenePath = camera->GetRenderingPath();
-            camera->SetRenderingPath(3);
-            if (GetGraphicsCaps().isES2LevelCode == 0)
+            // The ground along the stack's shadow, pixel by pixel: whether each is darker than
+            // half the reference point's light.
+            auto darkRow = [&](float from, float to, const Vector3f& reference) {
+                auto brightness = [](uint32_t pixel) { return int((pixel >> 24) & 255) + int((pixel >> 16) & 255) + int((pixel >> 8) & 255); };
+                const int lit = brightness(probe(reference));
+                std::vector<bool> row;
+                for (float x = from; x <= to; x += 0.05f)
+                    row.push_back(brightness(probe(Vector3f(centre.x + x, groundTop, centre.z))) * 2 < lit);
+                return row;
+            };
+            auto mismatches = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+                int count = 0;
+                for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+                    count += a[i] != b[i] ? 1 : 0;
+                return count + int(std::max(a.size(), b.size()) - std::min(a.size(), b.size()));
+            };
+            // The forward camera's shadows of the three lights, for the deferred paths to match.
+            sun.SetEnabled(true);
+            ASSERT_TRUE(harness.Frames(1));
+            const std::vector<bool> forwardSun = darkRow(0.6f, 4.0f, lit1);
+            // And with two cascades, on a tier with cascaded maps.
+            const int levelBefore = quality->GetCurrentIndex();
+            auto cascaded = [&](bool on) {
+                for (int i = 0; i < 3; ++i)
+                    tiers[i]->useCascadedShadowMaps = on ? true : savedCascades[i];
+                quality->SetCurrentIndex(on ? softLevel : levelBefore);
+            };
+            cascaded(true);
+            ASSERT_TRUE(harness.Frames(1));
+            ASSERT_EQ(2, GetLastForwardShadowStats().cascadeCount);
+            const std::vector<bool> forwardCascadedSun = darkRow(0.6f, 4.0f, lit1);
+            cascaded(false);
+            sun.SetEnabled(false);
+            std::vector<bool> forwardLocal[2];
             {
-                sun.SetEnabled(true);
-                ASSERT_TRUE(harness.Frames(1));
-                expect(shadowed, 0.0f, "ground in the stack's shadow, deferred");
-                expect(lit1, lambert, "lit ground, deferred");
-                sun.SetEnabled(false);
+                int i = 0;
                 for (Light* local : {&spot, &lamp})
                 {
                     local->SetShadowType(1);
                     local->SetEnabled(true);
                     ASSERT_TRUE(harness.Frames(1));
-                    EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in the shadow, deferred: " << frameprobe::PixelHex(probe(inShadow));
-                    EXPECT_FALSE(frameprobe::NearPixel(black, probe(litBefore), 8)) << "lit ground, deferred: " << frameprobe::PixelHex(probe(litBefore));
+                    forwardLocal[i++] = darkRow(0.6f, 5.0f, litBefore);
                     local->SetShadowType(0);
-                    ASSERT_TRUE(harness.Frames(1));
-                    EXPECT_FALSE(frameprobe::NearPixel(black, probe(inShadow), 8)) << "unshadowed, deferred: " << frameprobe::PixelHex(probe(inShadow));
                     local->SetEnabled(false);
                 }
+            }
+            ASSERT_GT(std::count(forwardSun.begin(), forwardSun.end(), true), 10);
+            ASSERT_GT(std::count(forwardLocal[0].begin(), forwardLocal[0].end(), true), 10);
+            // A deferred camera, and a light pre-pass camera, light the same ground through the
+            // lights' shadow maps: the sun's, the spot's and the point light's, each shadow where
+            // the forward camera has it (to a pixel or two at its edges). OpenGL ES 2 has no
+            // multiple render targets and no depth textures for the pre-pass: neither path lights
+            // anything there.
+            const int scenePath = camera->GetRenderingPath();
+            for (const int path : {3, 2})
+            {
+                if (GetGraphicsCaps().isES2LevelCode != 0)
+                    break;
+                camera->SetRenderingPath(path);
+                const std::string name = path == 3 ? ", deferred" : ", light pre-pass";
+                sun.SetEnabled(true);
+                ASSERT_TRUE(harness.Frames(1));
+                ASSERT_EQ(path, camera->CalculateRenderingPath());
+                expect(shadowed, 0.0f, ("ground in the stack's shadow" + name).c_str());
+                expect(lit1, lambert, ("lit ground" + name).c_str());
+                EXPECT_LE(mismatches(forwardSun, darkRow(0.6f, 4.0f, lit1)), 2) << name;
+                // The sun's soft shadow is filtered at its edge, as the forward camera's.
+                ASSERT_EQ(2, sun.GetState().shadowType);
+                EXPECT_GT(blendedEdgePixels(), 0) << name;
+                cascaded(true);
+                ASSERT_TRUE(harness.Frames(1));
+                EXPECT_EQ(2, GetLastForwardShadowStats().cascadeCount) << name;
+                expect(shadowed, 0.0f, ("ground in the stack's shadow, two cascades" + name).c_str());
+                expect(lit1, lambert, ("lit ground, two cascades" + name).c_str());
+                EXPECT_LE(mismatches(forwardCascadedSun, darkRow(0.6f, 4.0f, lit1)), 2) << "two cascades" << name;
+                cascaded(false);
+                // A second shadowed directional light from the other side: the render draws only
+                // its main light's map before the scene, the lights draw the other's themselves.
+                // Each shadow keeps the other light's share.
+                {
+                    Light second;
+                    second.SetType(kLightDirectional);
+                    second.SetShadowType(1);
+                    Quaternionf back;
+                    ASSERT_TRUE(LookRotation(Normalize(Vector3f(-0.5f, -1.0f, 0.0f)), Vector3f(0, 0, 1), back));
+                    Matrix4x4f from(Matrix4x4f::identity);
+                    from.SetTR(Vector3f(0, 10, 0), back);
+                    second.SetMatricesFromTransform(from);
+                    ASSERT_TRUE(harness.Frames(1));
+                    const ForwardShadowStats sunAlone = GetLastForwardShadowStats();
+                    second.SetEnabled(true);
+                    ASSERT_TRUE(harness.Frames(1));
+                    // The frame's shadow statistics stay the main light's.
+                    for (int e = 0; e < 16; ++e)
+                        EXPECT_FLOAT_EQ(sunAlone.worldToShadow.GetPtr()[e], GetLastForwardShadowStats().worldToShadow.GetPtr()[e]) << name << " " << e;
+                    expect(Vector3f(centre.x - 1.1f, groundTop, centre.z), lambert, ("ground in one light's shadow, lit by the other" + name).c_str());
+                    expect(shadowed, lambert, ("ground in the other light's shadow, lit by the one" + name).c_str());
+                    second.SetEnabled(false);
+                }
+                sun.SetEnabled(false);
+                int i = 0;
+                for (Light* local : {&spot, &lamp})
+                {
+                    local->SetShadowType(1);
+                    local->SetEnabled(true);
+                    ASSERT_TRUE(harness.Frames(1));
+                    EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in the shadow" << name << ": " << frameprobe::PixelHex(probe(inShadow));
+                    EXPECT_FALSE(frameprobe::NearPixel(black, probe(litBefore), 8)) << "lit ground" << name << ": " << frameprobe::PixelHex(probe(litBefore));
+                    EXPECT_LE(mismatches(forwardLocal[i++], darkRow(0.6f, 5.0f, litBefore)), 2) << name;
+                    local->SetShadowType(0);
+                    ASSERT_TRUE(harness.Frames(1));
+                    EXPECT_FALSE(frameprobe::NearPixel(black, probe(inShadow), 8)) << "unshadowed" << name << ": " << frameprobe::PixelHex(probe(inShadow));
+                    local->SetEnabled(false);
+                }
+                // Five shadowed spot lights in the spot's place: the render draws the first four
+                // maps before the scene, the lights draw the fifth's themselves; the stack's
+                // shadow keeps none of their light.
+                {
+                    Light five[5];
+                    for (Light& each : five)
+                    {
+                        each.SetType(kLightSpot);
+                        each.SetRange(20.0f);
+                        each.SetSpotAngle(100.0f);
+                        each.SetShadowType(1);
+                        each.SetMatricesFromTransform(at);
+                        each.SetEnabled(true);
+                    }
+                    ASSERT_TRUE(harness.Frames(1));
+                    EXPECT_TRUE(frameprobe::NearPixel(black, probe(inShadow), 3)) << "ground in five spots' shadow" << name << ": " << frameprobe::PixelHex(probe(inShadow));
+                    EXPECT_FALSE(frameprobe::NearPixel(black, probe(litBefore), 8)) << "ground five spots light" << name;
+                    for (Light& each : five)
+                        each.SetEnabled(false);
+                }
+                camera->SetRenderingPath(scenePath);
             }
             camera->SetRenderingPath(scenePath);
         }

@@ -532,10 +532,10 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
     {
         const std::vector<std::vector<const char*>> lightVariants = {
             {"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"POINT", "ZIZAV_HDR_ON"}, {"SPOT", "ZIZAV_HDR_ON"}, {"DIRECTIONAL", "ZIZAV_HDR_ON"}};
-        // The deferred lights again with their shadow maps.
+        // The deferred lights again with their shadow maps, hard and soft.
         std::vector<std::vector<const char*>> shadowedLightVariants = lightVariants;
-        for (const std::vector<const char*>& shadowed : std::vector<std::vector<const char*>> {
-                 {"DIRECTIONAL", "SHADOWS_DEPTH"}, {"SPOT", "SHADOWS_DEPTH"}, {"POINT", "SHADOWS_CUBE"}})
+        for (const std::vector<const char*>& shadowed : std::vector<std::vector<const char*>> {{"DIRECTIONAL", "SHADOWS_DEPTH"},
+                 {"SPOT", "SHADOWS_DEPTH"}, {"POINT", "SHADOWS_CUBE"}, {"DIRECTIONAL", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"}})
         {
             shadowedLightVariants.push_back(shadowed);
             std::vector<const char*> hdr = shadowed;
@@ -558,11 +558,12 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             {"Internal-MotionVectors", nullptr, plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false}};
         shaders.push_back(AuthoredShader {MakeShader(motion), motion.localID});
         // The light pre-pass's lights into its light buffer: pass 0 for low dynamic range, pass 1
-        // for HDR cameras.
+        // for HDR cameras; shadowed as the deferred lights are.
         ShaderDef prePass {S::kPrePassLighting, "Internal-PrePassLighting", extraID++,
             {floatProperty("_SrcBlend", 1.0f), floatProperty("_DstBlend", 1.0f)}, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0,
-            lequal, 2, nullptr, lightVariants};
-        prePass.extraPasses = {{"Internal-PrePassLighting", nullptr, lightVariants, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", 0, lequal, 2, false}};
+            lequal, 2, nullptr, shadowedLightVariants};
+        prePass.extraPasses = {
+            {"Internal-PrePassLighting", nullptr, shadowedLightVariants, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", 0, lequal, 2, false}};
         shaders.push_back(AuthoredShader {MakeShader(prePass), prePass.localID});
     }
     // The GI debug views, last for the same reason: a GI texture at its UVs, and a renderer's
