@@ -23,7 +23,6 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
-#include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
@@ -36,12 +35,6 @@ namespace
 {
 namespace Race = Manifest::CakeRace;
 using namespace RaceHelpers;
-
-std::int64_t ClockSeconds()
-{
-    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
-    return IsAlive(clock) ? clock->GetGameTime() : static_cast<std::int64_t>(std::time(nullptr));
-}
 
 }
 
@@ -146,9 +139,9 @@ void CakeRaceHub::ClearStoredBests()
 
 void CakeRaceHub::ClearBackendBests()
 {
-    if (CakeRaceBackend* backend = CakeRaceBackend::get_Current())
-        for (std::int32_t slot = 0; slot < Race::kRotationSlots; ++slot)
-            backend->SaveUserData(CakeRaceMode::BestRecordKey(slot), std::string());
+    CakeRaceBackend* backend = CakeRaceBackend::get_Answering();
+    for (std::int32_t slot = 0; slot < Race::kRotationSlots; ++slot)
+        backend->SaveUserData(CakeRaceMode::BestRecordKey(slot), std::string());
 }
 
 std::int32_t CakeRaceHub::FindLeague(std::int32_t playerLevel)
@@ -213,8 +206,33 @@ void CakeRaceHub::Start()
     SetTexts(raceNumberTexts, std::string());
     BuildTrackLists();
     RefreshLeagueMarkers();
-    if (CakeRaceBackend::get_Current() != nullptr && BackendClient::get_Instance().get_IsPlayerKnown())
+    const bool online = CakeRaceBackend::get_Current() != nullptr && BackendClient::get_Instance().get_IsPlayerKnown();
+    if (IsAlive(playButton))
+        playButton->SetActive(true);
+    SetTexts(playButtonTexts, online ? Race::kLobbyPlayText : Race::kLobbyOfflineText);
+    // Offline the season is the device's week (the device's answers), whose days still run out.
+    if (online)
         OnOnline();
+    else
+        ShowDaysLeft();
+}
+
+void CakeRaceHub::OnMenuButton(std::int32_t action, std::int32_t)
+{
+    if (action == kPlay)
+        Play();
+}
+
+void CakeRaceHub::Play()
+{
+    LoadRaceNumber();
+    Refresh();
+}
+
+void CakeRaceHub::LoadRaceNumber()
+{
+    // No backend names the race number: a season's races are counted from 0 while the game runs.
+    ShowRaceNumber(std::max(s_RaceNumber, 0));
 }
 
 void CakeRaceHub::OnOnline()
@@ -224,7 +242,7 @@ void CakeRaceHub::OnOnline()
         Refresh();
         return;
     }
-    ShowRaceNumber(std::max(s_RaceNumber, 0));
+    LoadRaceNumber();
     ShowDaysLeft();
     RequestSeasonInfo();
 }
@@ -484,6 +502,10 @@ void CakeRaceHub::UseBuiltInOpponent()
 bool CakeRaceHub::LaunchRace(CakeRaceInfo* info)
 {
     CakeRaceMode::SetCurrentInfo(info);
+    // A race level still running forgets the loaded track as it goes: the next one then
+    // selects the launched track by its index.
+    if (info != nullptr)
+        CakeRaceMode::SetTrackIndex(info->Index);
     const std::string name = info != nullptr && info->Name != nullptr ? info->Name->ToUtf8() : std::string();
     const auto startsWith = [&](const char* prefix) { return name.compare(0, std::char_traits<char>::length(prefix), prefix) == 0; };
     const bool custom = startsWith(Race::kCustomTrackPrefix);

@@ -21,5 +21,7 @@ bool ParseWhole(const std::string& text, std::int32_t& value);
 bool ParseWhole(const std::string& text, std::int64_t& value);
 // The experience meter's level; 1 without a meter.
 std::int32_t PlayerLevel();
+// The shared clock's time in seconds since 1970; the device's without one.
+std::int64_t ClockSeconds();
 void SetTexts(plat::do2rur::Array<ZizavEngine::TextMesh*>* texts, const std::string& text);
 }
