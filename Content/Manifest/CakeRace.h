@@ -125,6 +125,12 @@ inline constexpr const char* kLobbyDaysLeft = "DaysLeft";
 inline constexpr const char* kLobbyRaceNumber = "RaceNumber";
 inline constexpr const char* kLeagueMarkerFormat = "League{0}";
 inline constexpr const char* kLeagueMarkerText = "League {0}";
+// The lobby's weekly notification: its kind, and the localization keys of its title and body;
+// the flag of the lobby's first visit.
+inline constexpr int kWeeklyNotificationKind = 6;
+inline constexpr const char* kWeeklyNotificationTitle = "The cake race season ends today";
+inline constexpr const char* kWeeklyNotificationBody = "Race the week's tracks once more before the leagues are decided!";
+inline constexpr const char* kVisitedKey = "cobblecart.race.visited";
 // The offline answers' store: the backend's user data, and the scores sent to each league's
 // board (league 0 counts the wins, the others keep the last total of the bests).
 inline constexpr const char* kOfflineUserDataFormat = "cobblecart.race.offline.data.{0}";

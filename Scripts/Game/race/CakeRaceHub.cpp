@@ -22,6 +22,8 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
@@ -204,6 +206,9 @@ void CakeRaceHub::Start()
 {
     SetTexts(daysLeftTexts, std::string());
     SetTexts(raceNumberTexts, std::string());
+    if (!GameProgress::GetBool(Race::kVisitedKey, false))
+        GameProgress::SetBool(Race::kVisitedKey, true);
+    ScheduleWeeklyNotification();
     BuildTrackLists();
     RefreshLeagueMarkers();
     const bool online = CakeRaceBackend::get_Current() != nullptr && BackendClient::get_Instance().get_IsPlayerKnown();
@@ -215,6 +220,21 @@ void CakeRaceHub::Start()
         OnOnline();
     else
         ShowDaysLeft();
+}
+
+void CakeRaceHub::ScheduleWeeklyNotification()
+{
+    NotificationService* service = GenericSingleton<NotificationService>::GetInstance();
+    if (!IsAlive(service))
+        return;
+    const std::time_t now = static_cast<std::time_t>(NotificationTime::WallSeconds());
+    std::tm today {};
+    localtime_r(&now, &today);
+    today.tm_hour = today.tm_min = today.tm_sec = 0;
+    today.tm_isdst = -1;
+    const double at = static_cast<double>(std::mktime(&today)) + (static_cast<double>(DaysUntilReset()) + 0.5) * 86400.0;
+    service->ScheduleIfEnabled(LocalizedText(Race::kWeeklyNotificationTitle), LocalizedText(Race::kWeeklyNotificationBody), NotificationTime::FromWallSeconds(at),
+        Race::kWeeklyNotificationKind, 0);
 }
 
 void CakeRaceHub::OnMenuButton(std::int32_t action, std::int32_t)

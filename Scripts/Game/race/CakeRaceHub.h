@@ -98,6 +98,9 @@ public:
     // Tracks in order for the season's first races, then at random.
     static std::int32_t ChooseOfferedTrack(std::int32_t raceNumber);
 
+    // The weekly notification at noon of the coming reset day, from the start of today on the
+    // device's clock.
+    void ScheduleWeeklyNotification();
     void RefreshLeagueMarkers();
     void ShowDaysLeft();
     void ShowRaceNumber(std::int32_t value);

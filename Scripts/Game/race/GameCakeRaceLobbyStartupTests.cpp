@@ -9,7 +9,10 @@
 #include "Content/Manifest/Sections.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 namespace game_cake_race_lobby_startup_tests
@@ -92,6 +96,36 @@ protected:
         ASSERT_FALSE(mode->get_RaceActive()) << "the machine took " << mode->get_CollectedCount() << " cakes";
     }
 
+    static void ExpectTheWeeklyNotification()
+    {
+        const std::time_t now = static_cast<std::time_t>(Cobblecart::NotificationTime::WallSeconds());
+        std::tm noon {};
+        localtime_r(&now, &noon);
+        noon.tm_mday += Cobblecart::CakeRaceHub::DaysUntilReset();
+        noon.tm_hour = 12;
+        noon.tm_min = noon.tm_sec = 0;
+        noon.tm_isdst = -1;
+        const double expected = static_cast<double>(std::mktime(&noon));
+        int found = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            plat::do2rur::Array<ZizavEngine::iOS::LocalNotification*>* list = ZizavEngine::iOS::NotificationServices::get_scheduledLocalNotifications();
+            for (std::int32_t i = 0; i < list->Length(); ++i)
+            {
+                ZizavEngine::iOS::LocalNotification* shown = (*list)[i];
+                System::String* body = shown->get_alertBody();
+                // The system shows the title over the body.
+                if (body != nullptr && body->ToUtf8() == std::string(Race::kWeeklyNotificationTitle) + "\n" + Race::kWeeklyNotificationBody)
+                {
+                    ++found;
+                    // The system is handed whole seconds from now.
+                    EXPECT_NEAR(expected, Cobblecart::NotificationTime::ToWallSeconds(shown->get_fireDate()), 1.0);
+                }
+                shown->Finalize();
+            }
+        }));
+        EXPECT_EQ(1, found);
+    }
+
     static std::string TextOf(ZizavEngine::TextMesh* mesh)
     {
         System::String* text = Cobblecart::IsAlive(mesh) ? mesh->get_text() : nullptr;
@@ -113,6 +147,13 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     ASSERT_NE(nullptr, menu);
     ASSERT_NE(nullptr, menu->racePanel);
     EXPECT_FALSE(menu->racePanel->get_activeInHierarchy());
+    // The player lets the game notify.
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* service = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance();
+        ASSERT_TRUE(Cobblecart::IsAlive(service));
+        service->SetEnabled(true);
+    }));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Race::kVisitedKey, false));
     ZizavEngine::GameObject* entry = ChildOf(menu->mainPanel, Race::kLobbyButton);
     ASSERT_NE(nullptr, entry) << "the main panel has no race button";
     ASSERT_TRUE(TapShownObject(*s_Harness, entry, 1));
@@ -132,6 +173,9 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     EXPECT_EQ(Race::kLobbyOfflineText, TextOf((*hub->playButtonTexts)[0]));
     ASSERT_NE(nullptr, hub->daysLeftTexts);
     EXPECT_NE(std::string::npos, TextOf((*hub->daysLeftTexts)[0]).find("days left"));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Race::kVisitedKey, false));
+    // The week's notification waits for noon of the coming reset day on the device's clock.
+    ASSERT_NO_FATAL_FAILURE(ExpectTheWeeklyNotification());
     // A newcomer has no league yet.
     ASSERT_NE(nullptr, hub->leagueMarkers);
     for (std::int32_t i = 0; i < hub->leagueMarkers->Length(); ++i)

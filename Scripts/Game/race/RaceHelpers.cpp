@@ -10,6 +10,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/ui/Localization.h"
 
 namespace Cobblecart::RaceHelpers
 {
@@ -65,5 +66,13 @@ std::int64_t ClockSeconds()
 {
     ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     return IsAlive(clock) ? clock->GetGameTime() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+System::String* LocalizedText(const char* key)
+{
+    if (Localization* localization = GenericSingleton<Localization>::GetInstance(); IsAlive(localization))
+        if (TextEntry* entry = localization->GetEntry(System::String::New(key)); entry != nullptr && entry->text != nullptr)
+            return entry->text;
+    return System::String::New(key);
 }
 }
