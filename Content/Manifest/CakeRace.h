@@ -121,6 +121,12 @@ inline constexpr float kLobbyButtonAt[2] = {0.0f, -4.6f};
 inline constexpr const char* kLobbyPlayButton = "RacePlayButton";
 inline constexpr const char* kLobbyPlayText = "Race!";
 inline constexpr const char* kLobbyOfflineText = "Race offline";
+// The race table's switches of the lobby: the feature entry (a flag: the play button is shown
+// with its caption and nothing is asked of the backend), and the play button's entry, whose
+// closed word hides the button.
+inline constexpr const char* kFeatureKey = "lobbyFeature";
+inline constexpr const char* kPlayButtonKey = "lobbyPlayButton";
+inline constexpr const char* kPlayButtonClosedWord = "closed";
 inline constexpr const char* kLobbyDaysLeft = "DaysLeft";
 inline constexpr const char* kLobbyRaceNumber = "RaceNumber";
 inline constexpr const char* kLeagueMarkerFormat = "League{0}";

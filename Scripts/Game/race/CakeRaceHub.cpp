@@ -211,15 +211,30 @@ void CakeRaceHub::Start()
     ScheduleWeeklyNotification();
     BuildTrackLists();
     RefreshLeagueMarkers();
-    const bool online = CakeRaceBackend::get_Current() != nullptr && BackendClient::get_Instance().get_IsPlayerKnown();
     if (IsAlive(playButton))
         playButton->SetActive(true);
-    SetTexts(playButtonTexts, online ? Race::kLobbyPlayText : Race::kLobbyOfflineText);
+    const bool online = CakeRaceBackend::get_Current() != nullptr && BackendClient::get_Instance().get_IsPlayerKnown();
+    SetTexts(playButtonTexts, IsFeatureEnabled() || online ? Race::kLobbyPlayText : Race::kLobbyOfflineText);
+    if (IsFeatureEnabled())
+        return;
     // Offline the season is the device's week (the device's answers), whose days still run out.
     if (online)
         OnOnline();
     else
         ShowDaysLeft();
+}
+
+bool CakeRaceHub::IsFeatureEnabled()
+{
+    return GenericSingleton<GameDataTable>::IsInstantiated() && GameDataTable::GetValueAs<bool>(Race::kScoreTable, Race::kFeatureKey);
+}
+
+void CakeRaceHub::RefreshPlayButton()
+{
+    const std::string state = GameDataTable::GetValueAs<std::string>(Race::kScoreTable, Race::kPlayButtonKey);
+    if (IsAlive(playButton))
+        playButton->SetActive(state.empty() || state != Race::kPlayButtonClosedWord);
+    SetTexts(playButtonTexts, Race::kLobbyPlayText);
 }
 
 void CakeRaceHub::ScheduleWeeklyNotification()
@@ -362,6 +377,8 @@ void CakeRaceHub::OnSeasonInfo(const std::string& text)
         s_RotationIndex = 0;
     ShowDaysLeft();
     RefreshLeagueMarkers();
+    if (!rewardsPending)
+        RefreshPlayButton();
 }
 
 void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
@@ -370,7 +387,10 @@ void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
         return;
     rewardsPending = false;
     if (rewardCount < 1 || rank > kLastRewardedRank)
+    {
+        RefreshPlayButton();
         return;
+    }
     const std::int32_t shownRank = rank + 1;
     if (!GameProgress::HasKey(Race::kBestRankKey) || shownRank < GameProgress::GetInt(Race::kBestRankKey, INT_MAX))
         GameProgress::SetInt(Race::kBestRankKey, shownRank);

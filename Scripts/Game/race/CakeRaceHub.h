@@ -95,12 +95,16 @@ public:
     static std::int32_t FindLeague(std::int32_t playerLevel);
     static std::int32_t ChooseLeagueReward(std::int32_t league, std::int32_t rank);
     static std::int32_t ChooseRewardCrate(std::int32_t league, std::int32_t rank);
+    // The race table's feature flag; false without the data table.
+    static bool IsFeatureEnabled();
     // Tracks in order for the season's first races, then at random.
     static std::int32_t ChooseOfferedTrack(std::int32_t raceNumber);
 
     // The weekly notification at noon of the coming reset day, from the start of today on the
     // device's clock.
     void ScheduleWeeklyNotification();
+    // The play button with its caption, hidden while the race table closes it.
+    void RefreshPlayButton();
     void RefreshLeagueMarkers();
     void ShowDaysLeft();
     void ShowRaceNumber(std::int32_t value);

@@ -17,6 +17,7 @@
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/race/OfflineRaceBackend.h"
+#include "Scripts/Game/race/RaceHelpers.h"
 #include "Scripts/Game/ui/MainMenu.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,21 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     EXPECT_TRUE(menu->mainPanel->get_activeInHierarchy());
     ASSERT_TRUE(TapShownObject(*s_Harness, entry, 1));
     ASSERT_TRUE(menu->racePanel->get_activeInHierarchy());
+
+    // The race table can close the race: the season's answer then hides the play button, and
+    // shows it again once the table opens it.
+    const std::string season = std::to_string(Cobblecart::OfflineRaceBackend::SeasonOf(Cobblecart::RaceHelpers::ClockSeconds()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Race::kScoreTable, Race::kPlayButtonKey, Race::kPlayButtonClosedWord);
+        hub->OnSeasonInfo(season);
+    }));
+    EXPECT_FALSE(hub->playButton->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Race::kScoreTable, Race::kPlayButtonKey, "");
+        hub->OnSeasonInfo(season);
+    }));
+    EXPECT_TRUE(hub->playButton->get_activeSelf());
+    EXPECT_EQ(Race::kLobbyPlayText, TextOf((*hub->playButtonTexts)[0]));
 
     // The season's first race offers the rotation's first track, raced against its own record.
     const int winsBefore = Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0);
