@@ -1,5 +1,7 @@
 #include "Tools/DataGen/PrizeWheelContent.h"
 
+#include "Tools/DataGen/CakeRaceContent.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -300,7 +302,10 @@ std::string WheelTablesText()
 void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
 {
     const Cobblecart::SaveDataCipher cipher(Manifest::Sections::kPassword);
-    content.dataFiles.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Manifest::Config::kTablesPath, Cobblecart::SealedData::Seal(cipher, WheelTablesText()));
+    // The section holds the race's tables beside the wheel's.
+    nlohmann::ordered_json tables = nlohmann::ordered_json::parse(WheelTablesText());
+    tables.update(nlohmann::ordered_json::parse(CakeRaceTablesText()));
+    content.dataFiles.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Manifest::Config::kTablesPath, Cobblecart::SealedData::Seal(cipher, tables.dump()));
     GameLevelContent wheel;
     const BuiltWheel built = BuildPrizeWheel(nullptr, "PrizeWheel", spriteLook, wheel);
     Texture2D& face = SpriteArt::MakeTexture("PrizeWheelPointerFace", WheelPointerPicture(0.7f));
