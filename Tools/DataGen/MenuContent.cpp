@@ -73,6 +73,7 @@
 #include "Content/Manifest/ContentBundles.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
 #include "Scripts/Game/ui/LocalizedText.h"
+#include "Content/Manifest/Rewards.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
 #include "Scripts/Game/ui/PageDot.h"
@@ -746,6 +747,16 @@ GameObject& MenuMakeFlow(MenuBuilder& b)
         (*catalog->unlockEffectPrefabs)[static_cast<std::int32_t>(i)] = MenuWrap(effect);
     }
     AddFlowPrompt(b, flow, *catalog);
+    // The power-ups' labels the prize wheel names its power-up prize by, as in the level scene.
+    namespace Rewards = Manifest::Rewards;
+    catalog->powerUpLabels = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(Rewards::kPowerUpLabelKeys)));
+    for (size_t i = 0; i < std::size(Rewards::kPowerUpLabelKeys); ++i)
+    {
+        GameObject& label = b.Make(Rewards::kPowerUpLabelNames[i], Vector3f(0, -30, 0), &flow);
+        b.Attach<Cobblecart::LocalizedText>(label).key = System::String::New(Rewards::kPowerUpLabelKeys[i]);
+        label.SetActive(false);
+        (*catalog->powerUpLabels)[static_cast<std::int32_t>(i)] = MenuWrap(label);
+    }
     // The results screen's follow-up pages open with a chime of their own, as in the level scene.
     catalog->sharedContent = plat::do2rur::New<Cobblecart::SharedContent>();
     catalog->sharedContent->unlockPanelSound = MenuChime(b, flow, Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch);
