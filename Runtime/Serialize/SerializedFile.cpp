@@ -874,6 +874,8 @@ bool SerializedFile::ObjectTypeInfo(int64_t pathID, const RuntimeTypeInfo*& type
 
 void SerializedFile::CollectProducibleObjects(dynamic_array<int64_t>& pathIDs) const
 {
+    // Grown once: doubling copied the list about as many times over as it holds.
+    pathIDs.reserve(pathIDs.size() + m_Objects.size());
     for (const ObjectEntry& entry : m_Objects)
     {
         const RuntimeTypeInfo* type = m_Types[static_cast<size_t>(entry.typeIndex)].type;
