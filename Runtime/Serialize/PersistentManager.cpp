@@ -752,7 +752,7 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
     return FindOrProducePendingLocked(file, key, instanceID, IntegrationTable::StoredHash(instanceID), started);
 }
 
-PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, uint32_t hash, bool started)
+PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, uint32_t hash, bool started, const ObjectEntry* row)
 {
     IntegrationEntry* slot = RunSlot(instanceID);
     if (IntegrationEntry* entry = FindPendingAt(slot, instanceID, hash))
@@ -762,7 +762,8 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
         return entry;
     }
     const uint64_t changes = m_IntegrationChanges;
-    Object* object = ProduceObjectForFile(*this, file, key.serializedFileIndex, key.pathID, instanceID, kCreateObjectFromNonMainThread);
+    Object* object = row != nullptr ? ProduceObjectForFile(*this, file, key.serializedFileIndex, *row, instanceID, kCreateObjectFromNonMainThread)
+                                    : ProduceObjectForFile(*this, file, key.serializedFileIndex, key.pathID, instanceID, kCreateObjectFromNonMainThread);
     if (object == nullptr)
         return nullptr;
     if (!started)
@@ -793,12 +794,15 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
 }
 
 // Timed by its callers: the batch loops time a whole batch, not each object.
-void PersistentManager::ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read)
+void PersistentManager::ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read, const ObjectEntry* row)
 {
     const int previous = m_LoadingFileIndex;
     m_LoadingFileIndex = key.serializedFileIndex;
     // References met while reading resolve to pending objects, read afterwards in file order.
-    file.ReadObject(key.pathID, true, persistent, &read.tree, &read.checked, object);
+    if (row != nullptr)
+        file.ReadObject(*row, true, persistent, &read.tree, &read.checked, object);
+    else
+        file.ReadObject(key.pathID, true, persistent, &read.tree, &read.checked, object);
     m_LoadingFileIndex = previous;
     object.LoadingPreparation(LoadingPreparationMode());
 }
@@ -851,13 +855,13 @@ Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, const Serialize
     return LoadObjectInBatch(instanceID, IntegrationTable::StoredHash(instanceID), key, file, persistent);
 }
 
-Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, uint32_t hash, const SerializedObjectKey& key, SerializedFile* file, bool persistent)
+Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, uint32_t hash, const SerializedObjectKey& key, SerializedFile* file, bool persistent, const ObjectEntry* row)
 {
     if (file == nullptr)
         file = FileHoldingObject(key);
     if (file == nullptr)
         return nullptr;
-    IntegrationEntry* entry = FindOrProducePendingLocked(*file, key, instanceID, hash, true);
+    IntegrationEntry* entry = FindOrProducePendingLocked(*file, key, instanceID, hash, true, row);
     if (entry == nullptr)
         return nullptr;
     Object* object = entry->object;
@@ -865,7 +869,7 @@ Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, uint32_t hash, 
         return object;
     const uint64_t changes = m_IntegrationChanges;
     PendingRead read;
-    ReadPendingObject(*file, key, persistent, *object, read);
+    ReadPendingObject(*file, key, persistent, *object, read, row);
     CompletePendingRead(instanceID, entry, changes, read);
     return object;
 }
@@ -1208,10 +1212,12 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
     hashes.resize_uninitialized(inRun ? 0 : static_cast<size_t>(count));
     if (!inRun)
         StoredIntegerHashes(static_cast<size_t>(count), hashes.data(), [&](size_t i) { return instanceIDs[i]; });
+    // Each object's row of the file's table, found once per batch where the read-ahead finds it.
+    const ObjectEntry* rows[kLoadBatch];
     for (size_t first = 0; first < static_cast<size_t>(count); first += kLoadBatch)
     {
         const size_t last = std::min(static_cast<size_t>(count), first + kLoadBatch);
-        file->ReadAhead(pathIDs + first, last - first);
+        file->ReadAhead(pathIDs + first, last - first, rows);
         Mutex::AutoLock integration(m_IntegrationMutex);
         workclock::Scope timed(workclock::kObjectLoad);
         for (size_t i = first; i < last; ++i)
@@ -1221,7 +1227,7 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
             progress.Step();
             if (instanceIDs[i] == 0)
                 continue;
-            if (Object* object = LoadObjectInBatch(instanceIDs[i], inRun ? 0 : hashes[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate))
+            if (Object* object = LoadObjectInBatch(instanceIDs[i], inRun ? 0 : hashes[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate, rows[i - first]))
             {
                 // The path IDs are distinct, so each object stands for one entry.
                 if (loaded != nullptr)

@@ -292,20 +292,29 @@ int SerializedFile::OpenForRead(CacheReaderBase* reader, uint32_t options, uint3
     return ReadHeader();
 }
 
-void SerializedFile::ReadAhead(const int64_t* pathIDs, size_t count)
+void SerializedFile::ReadAhead(const int64_t* pathIDs, size_t count, const ObjectEntry** entries)
 {
     m_ReadAheadStart = m_ReadAheadEnd = 0;
     if (m_ResidentData != nullptr || m_Reader == nullptr)
+    {
+        for (size_t i = 0; entries != nullptr && i < count; ++i)
+            entries[i] = FindObject(pathIDs[i]);
         return;
+    }
     uint64_t start = UINT64_MAX;
     uint64_t end = 0;
     for (size_t i = 0; i < count; ++i)
-        if (const ObjectEntry* entry = FindObject(pathIDs[i]))
+    {
+        const ObjectEntry* entry = FindObject(pathIDs[i]);
+        if (entries != nullptr)
+            entries[i] = entry;
+        if (entry != nullptr)
         {
             const uint64_t objectStart = static_cast<uint64_t>(m_FileOffset) + entry->byteStart;
             start = std::min(start, objectStart);
             end = std::max(end, objectStart + entry->byteSize);
         }
+    }
     // Damaged sizes may reach past the reader's end: those bytes stay with the block reads,
     // which report them.
     end = std::min(end, m_Reader->GetFileLength());
@@ -863,13 +872,18 @@ bool SerializedFile::ObjectTypeInfo(int64_t pathID, const RuntimeTypeInfo*& type
     const ObjectEntry* entry = FindObject(pathID);
     if (entry == nullptr)
         return false;
-    const TypeRecord& record = m_Types[static_cast<size_t>(entry->typeIndex)];
+    ObjectTypeInfo(*entry, type, script, label);
+    return true;
+}
+
+void SerializedFile::ObjectTypeInfo(const ObjectEntry& entry, const RuntimeTypeInfo*& type, ScriptTypeRef& script, MemLabelId& label) const
+{
+    const TypeRecord& record = m_Types[static_cast<size_t>(entry.typeIndex)];
     type = record.type;
     script = ScriptTypeRef {-1, 0};
     if (record.scriptTypeIndex >= 0 && static_cast<size_t>(record.scriptTypeIndex) < m_ScriptTypes.size())
         script = m_ScriptTypes[static_cast<size_t>(record.scriptTypeIndex)];
     label = m_ObjectLabel;
-    return true;
 }
 
 void SerializedFile::CollectProducibleObjects(dynamic_array<int64_t>& pathIDs) const

@@ -146,6 +146,8 @@ public:
     // False when absent; else the class, the script reference of its type ((-1, 0) for none)
     // and the label objects of this file get.
     bool ObjectTypeInfo(int64_t pathID, const RuntimeTypeInfo*& type, ScriptTypeRef& script, MemLabelId& label) const;
+    // The same for a row of this file's table.
+    void ObjectTypeInfo(const ObjectEntry& entry, const RuntimeTypeInfo*& type, ScriptTypeRef& script, MemLabelId& label) const;
     // Every object whose class exists and has a factory, in table order.
     void CollectProducibleObjects(dynamic_array<int64_t>& pathIDs) const;
     int FindOrAddType(const RuntimeTypeInfo* type, uint8_t stripped, int16_t scriptTypeIndex, int sourceIndex);
@@ -183,8 +185,9 @@ public:
     CacheReaderBase* GetReader() const { return m_Reader; }
     // Reads the bytes of the objects of the path IDs into memory at once (unless the reader's
     // data is resident already or they span more than kMaxReadAhead bytes), so that reading
-    // them one by one locks no block each time. Replaces the previous read-ahead.
-    void ReadAhead(const int64_t* pathIDs, size_t count);
+    // them one by one locks no block each time. Replaces the previous read-ahead. With entries,
+    // entries[i] is set to the row of pathIDs[i] (null for none), found on the way.
+    void ReadAhead(const int64_t* pathIDs, size_t count, const ObjectEntry** entries = nullptr);
     void DropReadAhead();
     static constexpr uint64_t kMaxReadAhead = 1 << 20;
     const dynamic_array<uint8_t>* GetResourceImage(int index) const { return m_Images[index]; }
