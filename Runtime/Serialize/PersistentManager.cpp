@@ -357,14 +357,9 @@ void PersistentManager::SetKeyOfID(int32_t instanceID, const SerializedObjectKey
     if (instanceID > 0 && (instanceID & 1) == 0 && instanceID <= m_HighestID && key.serializedFileIndex != -1)
     {
         const uint32_t slot = static_cast<uint32_t>(instanceID) >> 1;
-        const size_t page = slot >> kIDKeyPageShift;
-        if (page >= m_IDKeyPages.size())
-            m_IDKeyPages.resize_initialized(page + 1, nullptr);
-        if (m_IDKeyPages[page] == nullptr)
-            m_IDKeyPages[page] = new SerializedObjectKey[size_t(1) << kIDKeyPageShift];
         // Field by field: a whole-key copy reloads the caller's just-stored key as one wide
         // word, which waits for every store before it (a bulk load's are cache misses).
-        SerializedObjectKey& kept = m_IDKeyPages[page][slot & ((1u << kIDKeyPageShift) - 1)];
+        SerializedObjectKey& kept = KeyPage(slot >> kIDKeyPageShift)[slot & ((1u << kIDKeyPageShift) - 1)];
         kept.serializedFileIndex = key.serializedFileIndex;
         kept.pathID = key.pathID;
         if (!m_IDToKey.Empty())
@@ -375,6 +370,15 @@ void PersistentManager::SetKeyOfID(int32_t instanceID, const SerializedObjectKey
     if (instanceID > 0 && (instanceID & 1) == 0)
         EraseKeyOfID(instanceID);
     m_IDToKey.InsertOrAssign(instanceID, key);
+}
+
+SerializedObjectKey* PersistentManager::KeyPage(size_t page)
+{
+    if (page >= m_IDKeyPages.size())
+        m_IDKeyPages.resize_initialized(page + 1, nullptr);
+    if (m_IDKeyPages[page] == nullptr)
+        m_IDKeyPages[page] = new SerializedObjectKey[size_t(1) << kIDKeyPageShift];
+    return m_IDKeyPages[page];
 }
 
 void PersistentManager::EraseKeyOfID(int32_t instanceID)
@@ -457,11 +461,15 @@ void PersistentManager::InstanceIDsForKeysLocked(int index, const int64_t* pathI
             instanceIDs[i] = InstanceIDForKeyLocked(SerializedObjectKey {index, pathIDs[i]});
         return;
     }
-    // The common case in place: a path ID inside the file's identity array while the map is
-    // empty, where the array alone answers and takes a new identity.
     FileIdentities& identities = IdentitiesOf(index);
     for (int i = 0; i < count; ++i)
     {
+        if (identities.sparse.empty() && m_IDToKey.Empty())
+        {
+            i += InstanceIDsInPlace(index, identities, pathIDs + i, count - i, instanceIDs + i);
+            if (i == count)
+                break;
+        }
         const int64_t pathID = pathIDs[i];
         if (pathID >= 0 && static_cast<uint64_t>(pathID) < identities.dense.size() && identities.sparse.empty() && m_HighestID < INT32_MAX - 1)
         {
@@ -477,6 +485,46 @@ void PersistentManager::InstanceIDsForKeysLocked(int index, const int64_t* pathI
         else
             instanceIDs[i] = InstanceIDForKeyLocked(SerializedObjectKey {index, pathID});
     }
+}
+
+// The common case in place: the array alone answers, and a new ID's key goes straight to its
+// page (no map holds it: both are empty). Nothing here resizes the array or adds to a map, so
+// their state is read once, not again after every store.
+int PersistentManager::InstanceIDsInPlace(int index, FileIdentities& identities, const int64_t* pathIDs, int count, int32_t* instanceIDs)
+{
+    int32_t highest = m_HighestID;
+    // IDs handed out here are positive and even: only then do the pages hold their keys.
+    if (highest < 0 || (highest & 1) != 0)
+        return 0;
+    int32_t* const dense = identities.dense.data();
+    const uint64_t denseSize = identities.dense.size();
+    SerializedObjectKey* page = nullptr;
+    size_t pageNumber = SIZE_MAX;
+    int i = 0;
+    for (; i < count; ++i)
+    {
+        const int64_t pathID = pathIDs[i];
+        if (pathID < 0 || static_cast<uint64_t>(pathID) >= denseSize || highest >= INT32_MAX - 1)
+            break;
+        int32_t& slot = dense[static_cast<size_t>(pathID)];
+        if (slot == 0)
+        {
+            highest += 2;
+            slot = highest;
+            const uint32_t keySlot = static_cast<uint32_t>(highest) >> 1;
+            if ((keySlot >> kIDKeyPageShift) != pageNumber)
+            {
+                pageNumber = keySlot >> kIDKeyPageShift;
+                page = KeyPage(pageNumber);
+            }
+            SerializedObjectKey& kept = page[keySlot & ((1u << kIDKeyPageShift) - 1)];
+            kept.serializedFileIndex = index;
+            kept.pathID = pathID;
+        }
+        instanceIDs[i] = slot;
+    }
+    m_HighestID = highest;
+    return i;
 }
 
 void PersistentManager::SetIdentity(const SerializedObjectKey& key, int32_t instanceID)

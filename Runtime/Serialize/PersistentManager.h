@@ -282,6 +282,12 @@ private:
     static constexpr int kIDKeyPageShift = 11;
     const SerializedObjectKey* FindKeyOfID(int32_t instanceID) const;
     [[gnu::always_inline]] inline void SetKeyOfID(int32_t instanceID, const SerializedObjectKey& key);
+    // The page of keys with the given number, made where missing.
+    SerializedObjectKey* KeyPage(size_t page);
+    // From the first of the path IDs on, while each lies inside the file's identity array: the
+    // IDs from the array, new ones given where it has none. For when both maps are empty.
+    // Answers how many path IDs it took.
+    int InstanceIDsInPlace(int index, FileIdentities& identities, const int64_t* pathIDs, int count, int32_t* instanceIDs);
     void EraseKeyOfID(int32_t instanceID);
     FileIdentities& IdentitiesOf(int index);
     int32_t* FindIdentity(const SerializedObjectKey& key);
