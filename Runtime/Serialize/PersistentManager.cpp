@@ -1211,12 +1211,13 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
         pathIDs = listed.data();
         count = static_cast<int>(listed.size());
         progress.total += static_cast<float>(count);
-        ownIDs.resize_initialized(listed.size(), 0);
+        // Every ID is written below, given or found.
+        ownIDs.resize_uninitialized(listed.size());
         instanceIDs = ownIDs.data();
     }
     else if (instanceIDs == nullptr)
     {
-        ownIDs.resize_initialized(static_cast<size_t>(count), 0);
+        ownIDs.resize_uninitialized(static_cast<size_t>(count));
         instanceIDs = ownIDs.data();
     }
     if (preallocate)
