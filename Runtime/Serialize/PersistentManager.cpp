@@ -842,7 +842,7 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
 }
 
 // Timed by its callers: the batch loops time a whole batch, not each object.
-void PersistentManager::ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read, const ObjectEntry* row)
+void PersistentManager::ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read, const ObjectEntry* row, int preparation)
 {
     const int previous = m_LoadingFileIndex;
     m_LoadingFileIndex = key.serializedFileIndex;
@@ -852,7 +852,7 @@ void PersistentManager::ReadPendingObject(SerializedFile& file, const Serialized
     else
         file.ReadObject(key.pathID, true, persistent, &read.tree, &read.checked, object);
     m_LoadingFileIndex = previous;
-    object.LoadingPreparation(LoadingPreparationMode());
+    object.LoadingPreparation(preparation != 0 ? preparation : LoadingPreparationMode());
 }
 
 void PersistentManager::CompletePendingRead(int32_t instanceID, IntegrationEntry* entry, uint64_t changes, const PendingRead& read)
@@ -903,7 +903,7 @@ Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, const Serialize
     return LoadObjectInBatch(instanceID, IntegrationTable::StoredHash(instanceID), key, file, persistent);
 }
 
-Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, uint32_t hash, const SerializedObjectKey& key, SerializedFile* file, bool persistent, const ObjectEntry* row)
+Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, uint32_t hash, const SerializedObjectKey& key, SerializedFile* file, bool persistent, const ObjectEntry* row, int preparation)
 {
     if (file == nullptr)
         file = FileHoldingObject(key);
@@ -917,7 +917,7 @@ Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, uint32_t hash, 
         return object;
     const uint64_t changes = m_IntegrationChanges;
     PendingRead read;
-    ReadPendingObject(*file, key, persistent, *object, read, row);
+    ReadPendingObject(*file, key, persistent, *object, read, row, preparation);
     CompletePendingRead(instanceID, entry, changes, read);
     return object;
 }
@@ -1263,6 +1263,8 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
         StoredIntegerHashes(static_cast<size_t>(count), hashes.data(), [&](size_t i) { return instanceIDs[i]; });
     // Each object's row of the file's table, found once per batch where the read-ahead finds it.
     const ObjectEntry* rows[kLoadBatch];
+    // The loading thread's, the same for every object.
+    const int preparation = LoadingPreparationMode();
     for (size_t first = 0; first < static_cast<size_t>(count); first += kLoadBatch)
     {
         const size_t last = std::min(static_cast<size_t>(count), first + kLoadBatch);
@@ -1276,7 +1278,7 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
             progress.Step();
             if (instanceIDs[i] == 0)
                 continue;
-            if (Object* object = LoadObjectInBatch(instanceIDs[i], inRun ? 0 : hashes[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate, rows[i - first]))
+            if (Object* object = LoadObjectInBatch(instanceIDs[i], inRun ? 0 : hashes[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate, rows[i - first], preparation))
             {
                 // The path IDs are distinct, so each object stands for one entry.
                 if (loaded != nullptr)

@@ -225,8 +225,10 @@ private:
     Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
     // The same inside a batch, whose caller holds both mutexes for the whole batch.
     [[gnu::always_inline]] inline Object* LoadObjectInBatch(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
-    [[gnu::always_inline]] inline Object* LoadObjectInBatch(int32_t instanceID, uint32_t hash, const SerializedObjectKey& key, SerializedFile* file, bool persistent, const ObjectEntry* row = nullptr);
-    [[gnu::always_inline]] inline void ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read, const ObjectEntry* row = nullptr);
+    // row as for FindOrProducePendingLocked; preparation the mode of the objects' loading
+    // preparation when the caller knows it (0: found for the calling thread).
+    [[gnu::always_inline]] inline Object* LoadObjectInBatch(int32_t instanceID, uint32_t hash, const SerializedObjectKey& key, SerializedFile* file, bool persistent, const ObjectEntry* row = nullptr, int preparation = 0);
+    [[gnu::always_inline]] inline void ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read, const ObjectEntry* row = nullptr, int preparation = 0);
     // Marks the object's entry read; entry is the one found when changes was the table's count
     // of changes. Under the integration mutex.
     [[gnu::always_inline]] inline void CompletePendingRead(int32_t instanceID, IntegrationEntry* entry, uint64_t changes, const PendingRead& read);

@@ -295,26 +295,32 @@ int SerializedFile::OpenForRead(CacheReaderBase* reader, uint32_t options, uint3
 void SerializedFile::ReadAhead(const int64_t* pathIDs, size_t count, const ObjectEntry** entries)
 {
     m_ReadAheadStart = m_ReadAheadEnd = 0;
+    const ObjectEntry* const rows = m_Objects.data();
+    const size_t rowCount = m_Objects.size();
+    const uint64_t fileOffset = static_cast<uint64_t>(m_FileOffset);
+    size_t hint = m_FindHint.load(std::memory_order_relaxed);
     if (m_ResidentData != nullptr || m_Reader == nullptr)
     {
         for (size_t i = 0; entries != nullptr && i < count; ++i)
-            entries[i] = FindObject(pathIDs[i]);
+            entries[i] = FindObjectNear(rows, rowCount, pathIDs[i], hint);
+        m_FindHint.store(hint, std::memory_order_relaxed);
         return;
     }
     uint64_t start = UINT64_MAX;
     uint64_t end = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        const ObjectEntry* entry = FindObject(pathIDs[i]);
+        const ObjectEntry* entry = FindObjectNear(rows, rowCount, pathIDs[i], hint);
         if (entries != nullptr)
             entries[i] = entry;
         if (entry != nullptr)
         {
-            const uint64_t objectStart = static_cast<uint64_t>(m_FileOffset) + entry->byteStart;
+            const uint64_t objectStart = fileOffset + entry->byteStart;
             start = std::min(start, objectStart);
             end = std::max(end, objectStart + entry->byteSize);
         }
     }
+    m_FindHint.store(hint, std::memory_order_relaxed);
     // Damaged sizes may reach past the reader's end: those bytes stay with the block reads,
     // which report them.
     end = std::min(end, m_Reader->GetFileLength());

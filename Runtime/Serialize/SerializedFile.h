@@ -131,16 +131,12 @@ public:
     // order; a walk in table order finds each row next to the one found before.
     const ObjectEntry* FindObject(int64_t pathID) const
     {
-        // A caller walking the table in order asks for the row found last or the one after.
-        const size_t hint = m_FindHint.load(std::memory_order_relaxed);
-        if (hint < m_Objects.size() && m_Objects[hint].pathID == pathID)
-            return &m_Objects[hint];
-        if (hint + 1 < m_Objects.size() && m_Objects[hint + 1].pathID == pathID)
-        {
-            m_FindHint.store(hint + 1, std::memory_order_relaxed);
-            return &m_Objects[hint + 1];
-        }
-        return SearchObject(pathID);
+        size_t hint = m_FindHint.load(std::memory_order_relaxed);
+        const size_t before = hint;
+        const ObjectEntry* found = FindObjectNear(m_Objects.data(), m_Objects.size(), pathID, hint);
+        if (hint != before)
+            m_FindHint.store(hint, std::memory_order_relaxed);
+        return found;
     }
     const RuntimeTypeInfo* StoredClassOf(int64_t pathID) const;
     // False when absent; else the class, the script reference of its type ((-1, 0) for none)
@@ -222,6 +218,20 @@ private:
     // Makes the type's plan (or none) for the class of object.
     void MakePlainPlan(TypeRecord& type, Object& object);
     [[gnu::always_inline]] inline void AimTransfer(BinaryReadTransfer& transfer, uint64_t start, uint64_t size, uint32_t options, MemLabelId label);
+    // FindObject in the count rows of the table at rows, from the row at hint: a caller walking
+    // the table in order asks for the row found last or the one after. hint is left at the row
+    // found. The table's fields come as arguments, so that a loop keeps them in registers.
+    const ObjectEntry* FindObjectNear(const ObjectEntry* rows, size_t count, int64_t pathID, size_t& hint) const
+    {
+        if (hint < count && rows[hint].pathID == pathID)
+            return &rows[hint];
+        if (hint + 1 < count && rows[hint + 1].pathID == pathID)
+            return &rows[++hint];
+        const ObjectEntry* found = SearchObject(pathID);
+        if (found != nullptr)
+            hint = static_cast<size_t>(found - rows);
+        return found;
+    }
     // FindObject's binary search.
     const ObjectEntry* SearchObject(int64_t pathID) const;
     // ReadObject for a type whose road is not yet known or is not the declaration-order one.
