@@ -894,14 +894,27 @@ void SerializedFile::ObjectTypeInfo(const ObjectEntry& entry, const RuntimeTypeI
 
 void SerializedFile::CollectProducibleObjects(dynamic_array<int64_t>& pathIDs) const
 {
-    // Grown once: doubling copied the list about as many times over as it holds.
-    pathIDs.reserve(pathIDs.size() + m_Objects.size());
+    // Sized once for every row and cut to those taken: doubling copied the list about as many
+    // times over as it holds. Rows come in runs of one type, whose test is made once per run.
+    const size_t first = pathIDs.size();
+    pathIDs.resize_uninitialized(first + m_Objects.size());
+    int64_t* const start = pathIDs.data();
+    int64_t* taken = start + first;
+    const TypeRecord* const types = m_Types.data();
+    int32_t runType = -1;
+    bool producible = false;
     for (const ObjectEntry& entry : m_Objects)
     {
-        const RuntimeTypeInfo* type = m_Types[static_cast<size_t>(entry.typeIndex)].type;
-        if (type != nullptr && type->factory != nullptr && type->typeIndex != RuntimeTypeInfo::kUndefinedTypeIndex)
-            pathIDs.push_back(entry.pathID);
+        if (entry.typeIndex != runType)
+        {
+            runType = entry.typeIndex;
+            const RuntimeTypeInfo* type = types[static_cast<size_t>(runType)].type;
+            producible = type != nullptr && type->factory != nullptr && type->typeIndex != RuntimeTypeInfo::kUndefinedTypeIndex;
+        }
+        if (producible)
+            *taken++ = entry.pathID;
     }
+    pathIDs.resize_uninitialized(static_cast<size_t>(taken - start));
 }
 
 int32_t SerializedFile::AddExternal(const ExternalFileRef& external)
