@@ -703,7 +703,8 @@ TEST_F(GameFlowStartup, ACustomLevelsWaitingPartsAreDeliveredAsItsIntroEndsAndWh
         // Delivered parts are no longer waiting; undelivered ones still are.
         EXPECT_EQ(c.waiting > 0 && !c.delivered, machine->HasPartsWaiting());
         EXPECT_EQ(c.byBuildCommand && c.delivered, !Cobblecart::IsAlive(leftover));
-        if (Cobblecart::IsAlive(leftover)) {
+        if (Cobblecart::IsAlive(leftover))
+        {
             ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(leftover); }));
         }
     }
