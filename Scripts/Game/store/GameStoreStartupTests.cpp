@@ -422,6 +422,20 @@ public:
     static inline std::vector<std::string> purchases;
     static inline int requests = 0;
 };
+
+// Spawns the flow's store manager prefab the way the boot's bootstrap does in a build with the
+// store, over the held store; the list is the bootstrap's, for a second spawn.
+ZizavEngine::GameObject* SpawnStoreCopy(ZizavEngine::GameObject* prefab, plat::do2rur::Array<ZizavEngine::GameObject*>*& list)
+{
+    Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+    HeldStore::purchases.clear();
+    Cobblecart::StoreManager::SetServiceFactory([] { return std::make_unique<HeldStore>(); });
+    list = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+    (*list)[0] = prefab;
+    EXPECT_EQ(1, Cobblecart::StartupBootstrap::SpawnMissing(list, nullptr));
+    Cobblecart::StoreManager::SetServiceFactory(nullptr);
+    return ZizavEngine::GameObject::Find(System::String::New(Manifest::StoreCatalogue::kManagerObject));
+}
 }
 
 TEST_F(GameStoreStartup, AProductButtonShowsLoadingThenThePriceOrUnavailableAndBlocksInputWhileItsPurchaseRuns)
@@ -948,14 +962,8 @@ TEST_F(GameStoreStartup, TheShippedStoreManagerWaitsUnderTheFlowAndItsCopyShowsT
         EXPECT_EQ(prefab->get_transform(), held->shopPanelPrefab->get_transform()->get_parent());
         EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ShopPanel>(held->shopPanelPrefab));
 
-        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
-        HeldStore::purchases.clear();
-        StoreManager::SetServiceFactory([] { return std::make_unique<HeldStore>(); });
-        auto* list = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
-        (*list)[0] = prefab;
-        EXPECT_EQ(1, Cobblecart::StartupBootstrap::SpawnMissing(list, nullptr));
-        StoreManager::SetServiceFactory(nullptr);
-        copy = ZizavEngine::GameObject::Find(System::String::New(Texts::kManagerObject));
+        plat::do2rur::Array<ZizavEngine::GameObject*>* list = nullptr;
+        copy = SpawnStoreCopy(prefab, list);
         ASSERT_TRUE(IsAlive(copy));
         ASSERT_NE(prefab, copy);
         store = Cobblecart::GetComponentOf<StoreManager>(copy);
@@ -1044,14 +1052,8 @@ TEST_F(GameStoreStartup, TheShippedStoreManagersShopScreenOpensForItsCallerHides
         EXPECT_EQ(prefab->get_transform(), held->shopScreenPrefab->get_transform()->get_parent());
         EXPECT_FALSE(held->shopScreenPrefab->get_activeSelf());
 
-        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
-        HeldStore::purchases.clear();
-        StoreManager::SetServiceFactory([] { return std::make_unique<HeldStore>(); });
-        auto* list = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
-        (*list)[0] = prefab;
-        EXPECT_EQ(1, Cobblecart::StartupBootstrap::SpawnMissing(list, nullptr));
-        StoreManager::SetServiceFactory(nullptr);
-        copy = ZizavEngine::GameObject::Find(System::String::New(Texts::kManagerObject));
+        plat::do2rur::Array<ZizavEngine::GameObject*>* list = nullptr;
+        copy = SpawnStoreCopy(prefab, list);
         ASSERT_TRUE(IsAlive(copy));
         store = Cobblecart::GetComponentOf<StoreManager>(copy);
         ASSERT_NE(nullptr, store);
