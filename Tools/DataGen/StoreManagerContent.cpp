@@ -8,8 +8,12 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/screens/SmallUtilities.h"
+#include "Scripts/Game/shop/ShopScreenView.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/store/ShopPanel.h"
+#include "Scripts/Game/ui/ActionRecord.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/ui/SimplePopup.h"
 #include "Tools/DataGen/ShopContent.h"
@@ -27,6 +31,30 @@ template<class T>
 T& StoreAttach(ShopAuthoring& a, GameObject& gameObject)
 {
     return *static_cast<T*>(a.Attach(gameObject, *T::StaticClass()));
+}
+
+// The shop screen the manager opens for its callers (the growth meter's buy button): its busy
+// overlay waits hidden, and its close button disables it, which tells the opener it closed.
+GameObject& MakeShopScreen(ShopAuthoring& a, GameObject& root)
+{
+    namespace Texts = Manifest::StoreCatalogue;
+    GameObject& screen = a.Make(Texts::kShopScreenObject, Vector3f(0, 0, 0), &root);
+    auto& view = StoreAttach<Cobblecart::ShopScreenView>(a, screen);
+    auto& closer = StoreAttach<Cobblecart::DeactivateSelf>(a, screen);
+    a.Label(Texts::kShopScreenTitle, Texts::kShopScreenTitleText, Vector3f(0, 3.0f, -0.1f), &screen, Manifest::Menus::kLabelCharacterSize, kStoreLight);
+    GameObject& close = a.Make(Texts::kShopScreenCloseButton, Vector3f(0, -3.0f, -0.1f), &screen);
+    a.Collider(close, 2.4f, 0.9f);
+    auto& press = StoreAttach<Cobblecart::CallbackHolder>(a, close);
+    if (press.Action == nullptr)
+        press.Ctor();
+    press.Action->Set(&closer, System::String::New("Deactivate"));
+    a.Label(Manifest::Menus::kButtonLabel, Texts::kShopScreenCloseText, Vector3f(0, 0, -0.1f), &close, Manifest::Menus::kLabelCharacterSize, kStoreLight);
+    GameObject& busy = a.Make(Texts::kShopScreenBusyChild, Vector3f(0, 0, -0.3f), &screen);
+    a.Label(Texts::kShopWaitingLabel, Texts::kShopWaitingText, Vector3f(0, 0, 0), &busy, Manifest::Menus::kLabelCharacterSize, kStoreLight);
+    busy.SetActive(false);
+    view.busyOverlay = StoreWrap(busy);
+    screen.SetActive(false);
+    return screen;
 }
 }
 
@@ -53,6 +81,7 @@ GameObject& MakeStoreManagerContent(ShopAuthoring& a, GameObject& parent)
     dialog.bodyText = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(body.QueryComponent<TextRenderingPrivate::TextMesh>()));
     message.SetActive(false);
     store.messageDialogPrefab = StoreWrap(message);
+    store.shopScreenPrefab = StoreWrap(MakeShopScreen(a, root));
     root.SetActive(false);
     return root;
 }

@@ -4,6 +4,7 @@
 // and marks, and its shop pop-up with its one-shot callback. Runs in a process of its own.
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/shop/ShopScreenView.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -421,6 +422,20 @@ public:
     static inline std::vector<std::string> purchases;
     static inline int requests = 0;
 };
+
+// Spawns the flow's store manager prefab the way the boot's bootstrap does in a build with the
+// store, over the held store; the list is the bootstrap's, for a second spawn.
+ZizavEngine::GameObject* SpawnStoreCopy(ZizavEngine::GameObject* prefab, plat::do2rur::Array<ZizavEngine::GameObject*>*& list)
+{
+    Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+    HeldStore::purchases.clear();
+    Cobblecart::StoreManager::SetServiceFactory([] { return std::make_unique<HeldStore>(); });
+    list = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+    (*list)[0] = prefab;
+    EXPECT_EQ(1, Cobblecart::StartupBootstrap::SpawnMissing(list, nullptr));
+    Cobblecart::StoreManager::SetServiceFactory(nullptr);
+    return ZizavEngine::GameObject::Find(System::String::New(Manifest::StoreCatalogue::kManagerObject));
+}
 }
 
 TEST_F(GameStoreStartup, AProductButtonShowsLoadingThenThePriceOrUnavailableAndBlocksInputWhileItsPurchaseRuns)
@@ -947,14 +962,8 @@ TEST_F(GameStoreStartup, TheShippedStoreManagerWaitsUnderTheFlowAndItsCopyShowsT
         EXPECT_EQ(prefab->get_transform(), held->shopPanelPrefab->get_transform()->get_parent());
         EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ShopPanel>(held->shopPanelPrefab));
 
-        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
-        HeldStore::purchases.clear();
-        StoreManager::SetServiceFactory([] { return std::make_unique<HeldStore>(); });
-        auto* list = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
-        (*list)[0] = prefab;
-        EXPECT_EQ(1, Cobblecart::StartupBootstrap::SpawnMissing(list, nullptr));
-        StoreManager::SetServiceFactory(nullptr);
-        copy = ZizavEngine::GameObject::Find(System::String::New(Texts::kManagerObject));
+        plat::do2rur::Array<ZizavEngine::GameObject*>* list = nullptr;
+        copy = SpawnStoreCopy(prefab, list);
         ASSERT_TRUE(IsAlive(copy));
         ASSERT_NE(prefab, copy);
         store = Cobblecart::GetComponentOf<StoreManager>(copy);
@@ -1004,6 +1013,104 @@ TEST_F(GameStoreStartup, TheShippedStoreManagerWaitsUnderTheFlowAndItsCopyShowsT
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
         // The flow's prefab stays for the next boot's bootstrap.
         EXPECT_TRUE(IsAlive(prefab));
+    }));
+}
+
+namespace
+{
+int s_ShopClosed = 0;
+System::Object* s_ShopClosedTarget = nullptr;
+void CountShopClosed(System::Object* target)
+{
+    ++s_ShopClosed;
+    s_ShopClosedTarget = target;
+}
+}
+
+// The shipped store manager carries its shop screen too: a build with the store makes the
+// screen from it, opens it before the GUI camera for a caller, holds its busy overlay while a
+// purchase runs and drops it when the purchase completes, and the screen's close button puts it
+// away, which tells the caller once.
+TEST_F(GameStoreStartup, TheShippedStoreManagersShopScreenOpensForItsCallerHidesItsOverlayOnCompletionAndClosesByItsButton)
+{
+    using Cobblecart::StoreManager;
+    namespace Texts = Manifest::StoreCatalogue;
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    ZizavEngine::GameObject* copy = nullptr;
+    StoreManager* store = nullptr;
+    bool savedFlag7 = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+        ZizavEngine::GameObject* flow = ZizavEngine::GameObject::Find(System::String::New(Menus::kFlowObject));
+        ASSERT_TRUE(IsAlive(flow));
+        ZizavEngine::GameObject* prefab = ChildOf(flow, Texts::kManagerObject);
+        ASSERT_TRUE(IsAlive(prefab));
+        StoreManager* held = Cobblecart::GetComponentOf<StoreManager>(prefab);
+        ASSERT_NE(nullptr, held);
+        ASSERT_TRUE(IsAlive(held->shopScreenPrefab));
+        EXPECT_EQ(prefab->get_transform(), held->shopScreenPrefab->get_transform()->get_parent());
+        EXPECT_FALSE(held->shopScreenPrefab->get_activeSelf());
+
+        plat::do2rur::Array<ZizavEngine::GameObject*>* list = nullptr;
+        copy = SpawnStoreCopy(prefab, list);
+        ASSERT_TRUE(IsAlive(copy));
+        store = Cobblecart::GetComponentOf<StoreManager>(copy);
+        ASSERT_NE(nullptr, store);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::ShopScreenView* view = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The copy's screen is made from the prefab it carries, hidden, at the manager's origin.
+        ASSERT_TRUE(IsAlive(store->shopScreen));
+        EXPECT_NE(store->shopScreenPrefab, store->shopScreen);
+        EXPECT_EQ(copy->get_transform(), store->shopScreen->get_transform()->get_parent());
+        EXPECT_FALSE(store->shopScreen->get_activeSelf());
+        EXPECT_FALSE(store->IsShopOpen());
+        view = store->get_ShopView();
+        ASSERT_NE(nullptr, view);
+        EXPECT_EQ(view, Cobblecart::GetComponentOf<Cobblecart::ShopScreenView>(store->shopScreen));
+        ASSERT_TRUE(IsAlive(view->busyOverlay));
+        EXPECT_EQ(store->shopScreen->get_transform(), view->busyOverlay->get_transform()->get_parent());
+        EXPECT_FALSE(view->busyOverlay->get_activeSelf());
+
+        s_ShopClosed = 0;
+        s_ShopClosedTarget = nullptr;
+        store->OpenShop(nullptr, System::String::New("test"), store, &CountShopClosed);
+        EXPECT_TRUE(store->IsShopOpen());
+        EXPECT_EQ(0, s_ShopClosed);
+        EXPECT_EQ("test", Text(view->openSource));
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        ASSERT_NE(nullptr, camera);
+        EXPECT_FLOAT_EQ(camera->get_transform()->get_position().z + StoreManager::kCameraDistance, store->shopScreen->get_transform()->get_position().z);
+
+        // A store purchase runs under the busy overlay; its completion takes the overlay away.
+        view->ShowBusyOverlay();
+        EXPECT_TRUE(view->busyOverlay->get_activeSelf());
+        store->Purchase(36);
+        ASSERT_EQ(1u, HeldStore::purchases.size());
+        StoreManager::get_Service()->PurchaseCompleted.Raise(HeldStore::purchases[0]);
+        EXPECT_EQ(Cobblecart::kStoreReady, store->get_State());
+        EXPECT_FALSE(view->busyOverlay->get_activeSelf());
+        EXPECT_TRUE(store->IsShopOpen());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    // The screen's close button puts it away; the caller hears of it once.
+    ZizavEngine::GameObject* close = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { close = ChildOf(store->shopScreen, Texts::kShopScreenCloseButton); }));
+    ASSERT_TRUE(IsAlive(close));
+    EXPECT_TRUE(TapObject(close));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(store->IsShopOpen());
+        EXPECT_EQ(1, s_ShopClosed);
+        EXPECT_EQ(store, s_ShopClosedTarget);
+        store->shopScreen->SetActive(true);
+        store->shopScreen->SetActive(false);
+        EXPECT_EQ(1, s_ShopClosed);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::DestroyImmediate(copy);
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
     }));
 }
 }
