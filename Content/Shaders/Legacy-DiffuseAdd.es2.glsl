@@ -75,56 +75,11 @@ mediump float PointShadowAttenuation(highp vec3 world)
 }
 #endif
 #if defined(DIRECTIONAL) && defined(SHADOWS_DEPTH)
-uniform highp mat4 zizav_WorldToShadow[4];
-uniform highp mat4 zizav_WorldToCamera;
-uniform highp vec4 _LightShadowData;
-uniform highp vec4 _LightSplitsNear;
-uniform highp vec4 _LightSplitsFar;
-uniform highp vec4 zizav_ShadowFadeCenterAndType;
-uniform highp vec4 zizav_ShadowSplitSpheres0;
-uniform highp vec4 zizav_ShadowSplitSpheres1;
-uniform highp vec4 zizav_ShadowSplitSpheres2;
-uniform highp vec4 zizav_ShadowSplitSpheres3;
-uniform highp vec4 zizav_ShadowSplitSqRadii;
-#ifdef SHADOWS_SOFT
-uniform highp vec4 _ShadowOffsets0;
-uniform highp vec4 _ShadowOffsets1;
-uniform highp vec4 _ShadowOffsets2;
-uniform highp vec4 _ShadowOffsets3;
-#endif
-uniform highp sampler2D _ShadowMapTexture;
-// The directional light's cascaded map: the cascade by view depth (or by split sphere for the
-// stable fit), faded out towards the shadow distance.
-mediump float DirectionalShadowAttenuation(highp vec3 world)
-{
-    highp float depth = (zizav_WorldToCamera * vec4(world, 1.0)).z;
-    highp vec4 p = vec4(world, 1.0);
-    highp vec4 inside = vec4(greaterThanEqual(vec4(depth), _LightSplitsNear)) * vec4(lessThan(vec4(depth), _LightSplitsFar));
-    highp vec3 c0 = world - zizav_ShadowSplitSpheres0.xyz;
-    highp vec3 c1 = world - zizav_ShadowSplitSpheres1.xyz;
-    highp vec3 c2 = world - zizav_ShadowSplitSpheres2.xyz;
-    highp vec3 c3 = world - zizav_ShadowSplitSpheres3.xyz;
-    highp vec4 inSphere = vec4(lessThan(vec4(dot(c0, c0), dot(c1, c1), dot(c2, c2), dot(c3, c3)), zizav_ShadowSplitSqRadii));
-    inSphere.yzw = clamp(inSphere.yzw - inSphere.xyz, 0.0, 1.0);
-    inSphere.zw = clamp(inSphere.zw - inSphere.xx, 0.0, 1.0);
-    inSphere.w = clamp(inSphere.w - inSphere.y, 0.0, 1.0);
-    inside = mix(inside, inSphere, zizav_ShadowFadeCenterAndType.w);
-    highp vec4 coord = zizav_WorldToShadow[0] * p * inside.x + zizav_WorldToShadow[1] * p * inside.y + zizav_WorldToShadow[2] * p * inside.z +
-        zizav_WorldToShadow[3] * p * inside.w;
-    if (coord.x <= 0.0 || coord.x >= 1.0 || coord.y <= 0.0 || coord.y >= 1.0 || coord.z >= 1.0)
-        return 1.0;
-    highp float z = coord.z - 0.002;
-#ifdef SHADOWS_SOFT
-    highp vec4 nearest = vec4(texture2D(_ShadowMapTexture, coord.xy + _ShadowOffsets0.xy).r, texture2D(_ShadowMapTexture, coord.xy + _ShadowOffsets1.xy).r,
-        texture2D(_ShadowMapTexture, coord.xy + _ShadowOffsets2.xy).r, texture2D(_ShadowMapTexture, coord.xy + _ShadowOffsets3.xy).r);
-    mediump vec4 lit = vec4(greaterThanEqual(nearest, vec4(z)));
-    mediump float shadow = mix(_LightShadowData.x, 1.0, dot(lit, vec4(0.25)));
-#else
-    mediump float shadow = z > texture2D(_ShadowMapTexture, coord.xy).r ? _LightShadowData.x : 1.0;
-#endif
-    highp float away = mix(depth, length(world - zizav_ShadowFadeCenterAndType.xyz), zizav_ShadowFadeCenterAndType.w);
-    return mix(shadow, 1.0, clamp(away * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
-}
+// The directional light's cascaded map, read as the deferred lights read it (their lookups use
+// only what this level has, once texture is texture2D).
+#define texture texture2D
+#include "DeferredLightShadows.es3.glslinc"
+#undef texture
 #endif
 #if defined(DIRECTIONAL) && defined(SHADOWS_SCREEN)
 varying highp vec4 vs_SCREEN;
@@ -170,7 +125,7 @@ void main()
     atten *= PointShadowAttenuation(vs_WORLD0);
 #endif
 #if defined(DIRECTIONAL) && defined(SHADOWS_DEPTH)
-    atten *= DirectionalShadowAttenuation(vs_WORLD0);
+    atten *= FadedShadow(vs_WORLD0, LightShadow(vs_WORLD0));
 #endif
 #if defined(DIRECTIONAL) && defined(SHADOWS_SCREEN)
     atten *= texture2D(_ShadowMapTexture, vs_SCREEN.xy / vs_SCREEN.w * 0.5 + 0.5).r;
