@@ -1,7 +1,8 @@
 #version 100
 // One more pixel light of Legacy-Diffuse, added on top: a directional, point or spot light
 // (Lambert) with the engine's falloff curve over the light's normalized distance; a shadowed spot
-// light through its shadow map, a shadowed point light through its cube; a directional light's
+// light through its shadow map, a shadowed point light through its cube, a shadowed directional
+// light through its cascaded map or its screen-space mask; a directional light's
 // cookie repeats across the light's view, a point light's cube cookie surrounds it.
 #ifdef VERTEX
 uniform highp mat4 zizav_ObjectToWorld;
@@ -11,11 +12,17 @@ attribute highp vec4 _glesVertex;
 attribute highp vec3 _glesNormal;
 varying mediump vec3 vs_NORMAL0;
 varying highp vec3 vs_WORLD0;
+#if defined(DIRECTIONAL) && defined(SHADOWS_SCREEN)
+varying highp vec4 vs_SCREEN;
+#endif
 void main()
 {
     highp vec4 world = zizav_ObjectToWorld * vec4(_glesVertex.xyz, 1.0);
     vs_WORLD0 = world.xyz;
     gl_Position = zizav_MatrixVP * world;
+#if defined(DIRECTIONAL) && defined(SHADOWS_SCREEN)
+    vs_SCREEN = gl_Position;
+#endif
     vs_NORMAL0 = (vec4(_glesNormal, 0.0) * zizav_WorldToObject).xyz;
 }
 #endif
@@ -67,6 +74,18 @@ mediump float PointShadowAttenuation(highp vec3 world)
     return length(v) * _LightPositionRange.w - 0.01 > stored ? _LightShadowData.x : 1.0;
 }
 #endif
+#if defined(DIRECTIONAL) && defined(SHADOWS_DEPTH)
+// The directional light's cascaded map, read as the deferred lights read it (their lookups use
+// only what this level has, once texture is texture2D).
+#define texture texture2D
+#include "DeferredLightShadows.es3.glslinc"
+#undef texture
+#endif
+#if defined(DIRECTIONAL) && defined(SHADOWS_SCREEN)
+varying highp vec4 vs_SCREEN;
+// The light's attenuation collected over the camera's view.
+uniform highp sampler2D _ShadowMapTexture;
+#endif
 #if defined(DIRECTIONAL_COOKIE) || defined(SPOT)
 uniform highp sampler2D _LightTexture0;
 #endif
@@ -104,6 +123,12 @@ void main()
 #endif
 #if (defined(POINT) || defined(POINT_COOKIE)) && defined(SHADOWS_CUBE)
     atten *= PointShadowAttenuation(vs_WORLD0);
+#endif
+#if defined(DIRECTIONAL) && defined(SHADOWS_DEPTH)
+    atten *= FadedShadow(vs_WORLD0, LightShadow(vs_WORLD0));
+#endif
+#if defined(DIRECTIONAL) && defined(SHADOWS_SCREEN)
+    atten *= texture2D(_ShadowMapTexture, vs_SCREEN.xy / vs_SCREEN.w * 0.5 + 0.5).r;
 #endif
     mediump float diffuse = max(0.0, dot(n, normalize(toLight)));
     gl_FragData[0] = vec4(_Color.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);

@@ -1,7 +1,8 @@
 #version 300 es
 // One more pixel light of Legacy-Diffuse, added on top: a directional, point or spot light
 // (Lambert) with the engine's falloff curve over the light's normalized distance; a shadowed spot
-// light through its shadow map, a shadowed point light through its cube; a directional light's
+// light through its shadow map, a shadowed point light through its cube, a shadowed directional
+// light through its cascaded map or its screen-space mask; a directional light's
 // cookie repeats across the light's view, a point light's cube cookie surrounds it.
 // Every value is high precision: the world and shadow-map math needs it, and values of mixed
 // precision cost a conversion each per pixel where half floats are emulated.
@@ -13,11 +14,17 @@ in highp vec4 in_POSITION0;
 in highp vec3 in_NORMAL0;
 out highp vec3 vs_NORMAL0;
 out highp vec3 vs_WORLD0;
+#if defined(DIRECTIONAL) && defined(SHADOWS_SCREEN)
+out highp vec4 vs_SCREEN;
+#endif
 void main()
 {
     highp vec4 world = zizav_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);
     vs_WORLD0 = world.xyz;
     gl_Position = zizav_MatrixVP * world;
+#if defined(DIRECTIONAL) && defined(SHADOWS_SCREEN)
+    vs_SCREEN = gl_Position;
+#endif
     vs_NORMAL0 = (vec4(in_NORMAL0, 0.0) * zizav_WorldToObject).xyz;
 }
 #endif
@@ -73,6 +80,15 @@ highp float PointShadowAttenuation(highp vec3 world)
 #if defined(DIRECTIONAL_COOKIE) || defined(SPOT)
 uniform highp sampler2D _LightTexture0;
 #endif
+#if defined(DIRECTIONAL) && defined(SHADOWS_DEPTH)
+// The directional light's cascaded map, read as the deferred lights read it.
+#include "DeferredLightShadows.es3.glslinc"
+#endif
+#if defined(DIRECTIONAL) && defined(SHADOWS_SCREEN)
+in highp vec4 vs_SCREEN;
+// The light's attenuation collected over the camera's view.
+uniform highp sampler2D _ShadowMapTexture;
+#endif
 #ifdef POINT_COOKIE
 uniform highp samplerCube _LightTexture0;
 #endif
@@ -107,6 +123,12 @@ void main()
 #endif
 #if (defined(POINT) || defined(POINT_COOKIE)) && defined(SHADOWS_CUBE)
     atten *= PointShadowAttenuation(vs_WORLD0);
+#endif
+#if defined(DIRECTIONAL) && defined(SHADOWS_DEPTH)
+    atten *= FadedShadow(vs_WORLD0, LightShadow(vs_WORLD0));
+#endif
+#if defined(DIRECTIONAL) && defined(SHADOWS_SCREEN)
+    atten *= texture(_ShadowMapTexture, vs_SCREEN.xy / vs_SCREEN.w * 0.5 + 0.5).r;
 #endif
     highp float diffuse = max(0.0, dot(n, normalize(toLight)));
     SV_Target0 = vec4(_Color.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);

@@ -343,7 +343,7 @@ void SetLightValues(GfxDevice& device, const SharedLightData& light, Material& m
         BindForwardLightCookie(light, globals, settings != nullptr ? static_cast<Texture2D*>(settings->m_SpotCookie) : nullptr, nullptr);
     }
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    SetupLightKeywords(light, keywords);
+    SetLightKeywords(light, keywords);
     static_cast<void>(material);
 }
 

@@ -573,8 +573,9 @@ TEST_F(ForwardRenderLoopTests, TheFirstShadowReceiversMainLightLeadsAndOtherLigh
         AddForwardShadowReceiver(loop, first, true, &r[0], secondSpot, 1, shadowedAdd);
         // The shadowed second light becomes the main shadow light.
         AddForwardShadowReceiver(loop, second, true, &r[1], allLocal, 3, shadowedAdd);
-        // Another shadowed directional main light gets no entry; with additive passes that take no
-        // shadows or without receiving, nothing joins.
+        // Another shadowed directional main light gets an entry of its own (directional lights are
+        // never skipped); with additive passes that take no shadows or without receiving, nothing
+        // else joins.
         AddForwardShadowReceiver(loop, AABB(Vector3f(9, 9, 9), Vector3f(1, 1, 1)), true, &r[2], firstSpot, 1, plainAdd);
         AddForwardShadowReceiver(loop, AABB(Vector3f(-9, 0, 0), Vector3f(1, 1, 1)), false, &r[1], firstSpot, 1, shadowedAdd);
         if (!opaque)
@@ -588,7 +589,7 @@ TEST_F(ForwardRenderLoopTests, TheFirstShadowReceiversMainLightLeadsAndOtherLigh
         EXPECT_EQ(1, loop.mainLight.visibleIndex);
         EXPECT_EQ(Vector3f(3, -1, -4), loop.mainLight.receiverBounds.m_Min);
         EXPECT_EQ(Vector3f(5, 1, -2), loop.mainLight.receiverBounds.m_Max);
-        ASSERT_EQ(2u, loop.additional.size());
+        ASSERT_EQ(3u, loop.additional.size());
         EXPECT_EQ(4, loop.additional[0].visibleIndex);
         EXPECT_EQ(Vector3f(-1, -1, -4), loop.additional[0].receiverBounds.m_Min);
         EXPECT_EQ(Vector3f(5, 1, -2), loop.additional[0].receiverBounds.m_Max);
@@ -596,6 +597,10 @@ TEST_F(ForwardRenderLoopTests, TheFirstShadowReceiversMainLightLeadsAndOtherLigh
         EXPECT_EQ(Vector3f(3, -1, -4), loop.additional[1].receiverBounds.m_Min);
         EXPECT_EQ(Vector3f(5, 1, -2), loop.additional[1].receiverBounds.m_Max);
         EXPECT_EQ(kLightSpot, loop.additional[1].lightType);
+        EXPECT_EQ(2, loop.additional[2].visibleIndex);
+        EXPECT_EQ(Vector3f(8, 8, 8), loop.additional[2].receiverBounds.m_Min);
+        EXPECT_EQ(Vector3f(10, 10, 10), loop.additional[2].receiverBounds.m_Max);
+        EXPECT_EQ(kLightDirectional, loop.additional[2].lightType);
     }
 }
 

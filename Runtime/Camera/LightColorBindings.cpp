@@ -111,7 +111,7 @@ LightBakeInfo GetLightBakeInfo(const SharedLightData& light)
     return info;
 }
 
-bool SetupShadowMaskForLight(const SharedLightData& light, ShaderKeywordSet& keywords, int pass, BuiltinShaderParamValues& builtins)
+bool SetMixedLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords, int pass, BuiltinShaderParamValues& builtins)
 {
     const int channel = light.occlusionMaskChannel;
     if (channel >= 0 && channel < 4)
@@ -137,7 +137,7 @@ bool SetupShadowMaskForLight(const SharedLightData& light, ShaderKeywordSet& key
     return false;
 }
 
-void SetupShadowMaskTexture(bool isShadowMask, const LightmapRenderData* lightmaps, const RenderNode& node, ShaderKeywordSet& keywords,
+void SetShadowmaskKeyword(bool isShadowMask, const LightmapRenderData* lightmaps, const RenderNode& node, ShaderKeywordSet& keywords,
     BuiltinShaderParamValues& builtins)
 {
     const Texture2D* whiteTexture = builtintex::GetWhiteTexture();

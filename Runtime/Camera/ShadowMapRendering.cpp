@@ -1405,6 +1405,8 @@ void ReleaseShadowEntry(ForwardShadowLight& entry)
         entry.light->Release();
     if (entry.ownsTemporaryTexture && entry.temporaryTexture != nullptr)
         GetRenderBufferManager().ReleaseTempBuffer(entry.temporaryTexture);
+    if (entry.directionalMap != nullptr)
+        ReleaseForwardShadowMap(*entry.directionalMap);
     entry = ForwardShadowLight();
 }
 
@@ -1508,18 +1510,18 @@ namespace
 {
 // The loop's entry that gathers the receivers of a shadowed light other than the main shadow
 // light, added on its first receiver (in the order receivers are first seen); null for a light
-// that gets none: a directional light (only the main shadow light's map is drawn per loop), an
-// area light, or a spot or point light whose range begins beyond the shadow distance.
+// that gets none: an area light (it draws no realtime shadow), or a spot or point light whose
+// range begins beyond the shadow distance. A directional light is never skipped.
 ForwardShadowLight* AdditionalReceiverEntry(ForwardShadowLoop& loop, int index)
 {
     for (ForwardShadowLight& entry : loop.additional)
         if (entry.visibleIndex == index)
             return &entry;
     const ActiveLightRecord& record = loop.visible->activeLights.records[size_t(index)];
-    if (record.type != kLightSpot && record.type != kLightPoint)
+    if (record.type != kLightSpot && record.type != kLightPoint && record.type != kLightDirectional)
         return nullptr;
     const float depth = -loop.receiverWorldToCamera.MultiplyPoint3(record.state->position).z;
-    if (depth - record.state->range > loop.qualityShadowDistance)
+    if (record.type != kLightDirectional && depth - record.state->range > loop.qualityShadowDistance)
         return nullptr;
     ForwardShadowLight& entry = loop.additional.emplace_back();
     entry.visibleIndex = index;
@@ -1624,7 +1626,7 @@ SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camer
     {
         ForwardShadowLight& entry = loop.additional[kept];
         PrepareShadowEntry(loop, entry, entry.visibleIndex);
-        if (entry.cachedMap || entry.job != nullptr)
+        if (entry.lightType != kLightDirectional && (entry.cachedMap || entry.job != nullptr))
             ++withMaps;
     }
     loop.additional.resize(kept);
@@ -1642,26 +1644,35 @@ bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardS
     SetShadowKeywords(keywords, entry.lightType, entry.light->shadowType, projection, false, softAllowed);
     entry.shadowMap = nullptr;
     entry.screenSpaceMask = false;
-    if (&entry == &loop.mainLight)
+    if (entry.lightType == kLightDirectional)
     {
+        const bool main = &entry == &loop.mainLight;
+        if (!main && entry.directionalMap == nullptr)
+            entry.directionalMap = std::make_unique<ForwardShadowMap>();
+        ForwardShadowMap& map = main ? loop.map : *entry.directionalMap;
+        // The frame's statistics are the main shadow light's.
+        const ForwardShadowStats savedStats = s_LastStats;
         const ForwardShadowMap* cached = cache.FindDirectional(entry.light);
-        const bool drawn = RenderMainLightShadowMapFrom(device, camera, visible, loop.map, cached, loop.stereo, &entry);
-        s_LastStats.fromCache = drawn && cached != nullptr;
+        const bool drawn = RenderMainLightShadowMapFrom(device, camera, visible, map, cached, loop.stereo, &entry);
+        if (main)
+            s_LastStats.fromCache = drawn && cached != nullptr;
+        else
+            s_LastStats = savedStats;
         if (drawn && cached == nullptr)
-            StoreMainShadowMap(cache, loop.map);
+            StoreMainShadowMap(cache, map);
         ClearShadowKeywords(keywords);
         if (!drawn)
             return false;
         // In stereo the cache keeps the map and each loop's mask is its entry's own.
-        if (loop.stereo && loop.map.screenSpace && !loop.map.cached)
+        if (loop.stereo && map.screenSpace && !map.cached)
         {
-            entry.temporaryTexture = loop.map.texture;
+            entry.temporaryTexture = map.texture;
             entry.ownsTemporaryTexture = true;
-            loop.map.cached = true;
+            map.cached = true;
         }
-        entry.shadowMap = loop.map.texture;
-        entry.shadowMatrix = loop.map.cascades[0].worldToShadow;
-        entry.screenSpaceMask = loop.map.screenSpace;
+        entry.shadowMap = map.texture;
+        entry.shadowMatrix = map.cascades[0].worldToShadow;
+        entry.screenSpaceMask = map.screenSpace;
         return true;
     }
     // A local light's map is never collected over the screen.
@@ -1850,8 +1861,14 @@ void BindForwardShadow(ForwardShadowJobScope& scope, const SharedLightData* ligh
     const int singleCascade = keywords.IsEnabled(kKeywordShadowsSingleCascade);
     ClearShadowKeywords(keywords);
     scope.holdsShadowKeywords = false;
-    if (light == nullptr || entry == nullptr || entry->light != light ||
-        !SetShadowParams(*light, entry->lightType, entry->shadowMap, entry->shadowMatrix, loop->shadowFade))
+    if (light == nullptr || entry == nullptr || entry->light != light)
+        return;
+    // Each directional light's map has its own cascades: a plain map read by the receivers takes
+    // them with it (the last map drawn left its own).
+    const ForwardShadowMap* directional = entry == &loop->mainLight ? &loop->map : entry->directionalMap.get();
+    if (directional != nullptr && entry->shadowMap != nullptr && entry->shadowMap != s_BoundShadowTexture && !entry->screenSpaceMask)
+        SetCascadeParameters(GetGfxDevice(), *directional);
+    if (!SetShadowParams(*light, entry->lightType, entry->shadowMap, entry->shadowMatrix, loop->shadowFade))
         return;
     const QualitySettings* quality = FindQualitySettings();
     const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;

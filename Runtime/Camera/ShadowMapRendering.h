@@ -167,6 +167,8 @@ struct ForwardShadowLight
     // the other eye), back to the pool when the loop is released.
     RenderTexture* temporaryTexture = nullptr;
     bool ownsTemporaryTexture = false;
+    // An additional directional light's own map (the loop's map is the main shadow light's).
+    std::unique_ptr<ForwardShadowMap> directionalMap;
 };
 
 // Loop flags of the shadows.
@@ -178,8 +180,8 @@ enum ForwardShadowLoopFlags : uint32_t
 };
 
 // The shadows of one forward loop: the main shadow light's entry and the additional lights'
-// (spot and point, the first kMaxLocalShadowMaps in the visible lights' order), the maps drawn
-// for them, which the loop's draws bind, and the loop flags.
+// (every other shadowed directional light, and the first kMaxLocalShadowMaps spot and point
+// lights), the maps drawn for them, which the loop's draws bind, and the loop flags.
 struct ForwardShadowLoop
 {
     ForwardShadowLoop() = default;
@@ -206,7 +208,7 @@ struct ForwardShadowLoop
     ShadowFade shadowFade;
     ForwardShadowLight mainLight;
     // In the order their receivers were first seen; lights without a caster too, up to the first
-    // kMaxLocalShadowMaps that get a job or a cached map.
+    // kMaxLocalShadowMaps local lights that get a job or a cached map.
     std::vector<ForwardShadowLight> additional;
     uint32_t flags = 0;
     ForwardShadowMap map;

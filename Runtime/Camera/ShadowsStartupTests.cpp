@@ -718,6 +718,32 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             ASSERT_EQ(2, GetLastForwardShadowStats().cascadeCount);
             const std::vector<bool> forwardCascadedSun = darkRow(0.6f, 4.0f, lit1);
             cascaded(false);
+            // A second shadowed directional light from the other side. Each shadow keeps the other
+            // light's share, and the frame's shadow statistics stay the main light's.
+            auto twoSuns = [&](const std::string& name) {
+                Light second;
+                second.SetType(kLightDirectional);
+                second.SetShadowType(1);
+                Quaternionf back;
+                ASSERT_TRUE(LookRotation(Normalize(Vector3f(-0.5f, -1.0f, 0.0f)), Vector3f(0, 0, 1), back));
+                Matrix4x4f from(Matrix4x4f::identity);
+                from.SetTR(Vector3f(0, 10, 0), back);
+                second.SetMatricesFromTransform(from);
+                ASSERT_TRUE(harness.Frames(1));
+                const ForwardShadowStats sunAlone = GetLastForwardShadowStats();
+                second.SetEnabled(true);
+                ASSERT_TRUE(harness.Frames(1));
+                for (int e = 0; e < 16; ++e)
+                    EXPECT_FLOAT_EQ(sunAlone.worldToShadow.GetPtr()[e], GetLastForwardShadowStats().worldToShadow.GetPtr()[e]) << name << " " << e;
+                expect(Vector3f(centre.x - 1.1f, groundTop, centre.z), lambert, ("ground in one light's shadow, lit by the other" + name).c_str());
+                expect(shadowed, lambert, ("ground in the other light's shadow, lit by the one" + name).c_str());
+                second.SetEnabled(false);
+            };
+            // The forward loops draw the second light's map and collect its mask themselves.
+            twoSuns(", forward");
+            cascaded(true);
+            twoSuns(", forward, two cascades");
+            cascaded(false);
             sun.SetEnabled(false);
             std::vector<bool> forwardLocal[2];
             {
@@ -762,29 +788,9 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
                 expect(lit1, lambert, ("lit ground, two cascades" + name).c_str());
                 EXPECT_LE(mismatches(forwardCascadedSun, darkRow(0.6f, 4.0f, lit1)), 2) << "two cascades" << name;
                 cascaded(false);
-                // A second shadowed directional light from the other side: the render draws only
-                // its main light's map before the scene, the lights draw the other's themselves.
-                // Each shadow keeps the other light's share.
-                {
-                    Light second;
-                    second.SetType(kLightDirectional);
-                    second.SetShadowType(1);
-                    Quaternionf back;
-                    ASSERT_TRUE(LookRotation(Normalize(Vector3f(-0.5f, -1.0f, 0.0f)), Vector3f(0, 0, 1), back));
-                    Matrix4x4f from(Matrix4x4f::identity);
-                    from.SetTR(Vector3f(0, 10, 0), back);
-                    second.SetMatricesFromTransform(from);
-                    ASSERT_TRUE(harness.Frames(1));
-                    const ForwardShadowStats sunAlone = GetLastForwardShadowStats();
-                    second.SetEnabled(true);
-                    ASSERT_TRUE(harness.Frames(1));
-                    // The frame's shadow statistics stay the main light's.
-                    for (int e = 0; e < 16; ++e)
-                        EXPECT_FLOAT_EQ(sunAlone.worldToShadow.GetPtr()[e], GetLastForwardShadowStats().worldToShadow.GetPtr()[e]) << name << " " << e;
-                    expect(Vector3f(centre.x - 1.1f, groundTop, centre.z), lambert, ("ground in one light's shadow, lit by the other" + name).c_str());
-                    expect(shadowed, lambert, ("ground in the other light's shadow, lit by the one" + name).c_str());
-                    second.SetEnabled(false);
-                }
+                // The render draws only its main light's map before the scene, the lights draw the
+                // other's themselves.
+                twoSuns(name);
                 sun.SetEnabled(false);
                 int i = 0;
                 for (Light* local : {&spot, &lamp})

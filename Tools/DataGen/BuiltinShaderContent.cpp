@@ -255,9 +255,11 @@ Shader* MakeShader(const ShaderDef& def)
         add.zTest = SerializedShaderFloatValue(kCompareLessEqual);
         add.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ForwardAdd");
         // A shadowed spot light samples its own shadow map, hard or soft; a point light its cube;
+        // a directional light other than the main one its cascaded map or its screen-space mask;
         // directional and point lights with cookies their cookies.
         addPrograms(laterPasses.back(), def.forwardAdd,
             {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"SPOT", "SHADOWS_DEPTH"}, {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"POINT", "SHADOWS_CUBE"},
+                {"DIRECTIONAL", "SHADOWS_DEPTH"}, {"DIRECTIONAL", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"DIRECTIONAL", "SHADOWS_SCREEN"},
                 {"DIRECTIONAL_COOKIE"}, {"POINT_COOKIE"}, {"POINT_COOKIE", "SHADOWS_CUBE"}},
             def.readsNormals);
     }
