@@ -629,6 +629,34 @@ void ProbeInternalCalls(plat::testing::LifecycleHarness& harness)
     }));
 }
 
+// The hierarchy calls from a script: a child that its parent names as a sub-emitter is left
+// to the parent by a play with children, and a stop that clears clears it as well.
+void ProbeHierarchyCalls(plat::testing::LifecycleHarness& harness)
+{
+    ASSERT_TRUE(harness.Step([&] {
+        ParticleSystem& parent = MakeDropper("Parent", Vector3f(0, 0, 0), 2, 1.0f);
+        ParticleSystem& child = MakeDropper("Child", Vector3f(0, 0, 0), 2, 1.0f);
+        child.GetGameObject().GetTransform().SetParent(&parent.GetGameObject().GetTransform());
+        parent.GetModules().sub.enabled = true;
+        SubEmitterData birth;
+        birth.emitter = &child;
+        birth.type = kSubEmitterBirth;
+        parent.GetModules().sub.subEmitters.push_back(birth);
+        auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(&parent));
+        auto* childScript = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(&child));
+        ASSERT_NE(nullptr, script);
+        ASSERT_NE(nullptr, childScript);
+        script->Play(true);
+        EXPECT_TRUE(script->get_isPlaying());
+        EXPECT_FALSE(childScript->get_isPlaying());
+        childScript->Emit(3);
+        EXPECT_EQ(3, childScript->get_particleCount());
+        script->Stop(false, kStopEmittingAndClear);
+        EXPECT_EQ(0, childScript->get_particleCount());
+        DestroyGameObjectHierarchy(parent.GetGameObject());
+    }));
+}
+
 // A script call between the frame's update and its finish: the plane contacts of the update
 // job are heard before the call goes on (a clear would otherwise drop them), and only once.
 void ProbeScriptCallAfterTheUpdateJob(plat::testing::LifecycleHarness& harness)
@@ -693,6 +721,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
     ASSERT_NO_FATAL_FAILURE(ProbeBodyVelocity(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeLights(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeInternalCalls(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeHierarchyCalls(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeScriptCallAfterTheUpdateJob(harness));
     harness.Terminate();
 }

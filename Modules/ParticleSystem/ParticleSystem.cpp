@@ -383,13 +383,82 @@ void ParticleSystem::DrawStartDelay()
     m_Playback->delayRemaining = std::max(m_Settings->startDelay.Evaluate(0.0f, random.NextFloat()), 0.0f);
 }
 
+template<class OnSubEmitter>
+bool ParticleSystem::ListSubEmitters(dynamic_array<ParticleSystem*>& handled, OnSubEmitter&& onSubEmitter)
+{
+    WaitForUpdateJob();
+    const bool listed = std::find(handled.begin(), handled.end(), this) != handled.end();
+    const SubModule& sub = m_Modules->sub;
+    const int capacity = sub.enabled ? sub.GetSubEmittersCount() : 0;
+    if (capacity == 0)
+        return listed;
+    std::vector<ParticleSystem*> systems(static_cast<size_t>(capacity));
+    std::vector<int32_t> properties(static_cast<size_t>(capacity));
+    int births = 0, collisions = 0, deaths = 0;
+    const int n = sub.GetSubEmitters(systems.data(), properties.data(), births, collisions, deaths);
+    for (int i = 0; i < n; ++i)
+    {
+        ParticleSystem& child = *systems[static_cast<size_t>(i)];
+        if (&child == this)
+            continue;
+        child.WaitForUpdateJob();
+        onSubEmitter(child);
+        if (std::find(handled.begin(), handled.end(), &child) == handled.end())
+            handled.push_back(&child);
+    }
+    return listed;
+}
+
+dynamic_array<ParticleSystem*> ParticleSystem::HierarchyList()
+{
+    dynamic_array<ParticleSystem*> list(kMemTempAlloc);
+    list.reserve(32);
+    return list;
+}
+
+void ParticleSystem::PlayHierarchy(Transform& transform, bool withChildren, dynamic_array<ParticleSystem*>& handled)
+{
+    ForEachInHierarchy(transform, withChildren, [&handled](ParticleSystem& system) {
+        if (system.ListSubEmitters(handled, [](ParticleSystem&) {}))
+            system.RefreshMatrices();
+        else
+            system.PlaySelf(true);
+    });
+}
+
+void ParticleSystem::StopHierarchy(Transform& transform, bool withChildren, int behavior, dynamic_array<ParticleSystem*>& handled)
+{
+    ForEachInHierarchy(transform, withChildren, [&handled, behavior](ParticleSystem& system) {
+        const bool listed = system.ListSubEmitters(handled, [behavior](ParticleSystem& sub) {
+            if (behavior == kStopEmittingAndClear)
+                sub.StopSelf(kStopEmittingAndClear);
+        });
+        if (!listed)
+            system.StopSelf(behavior);
+    });
+}
+
+void ParticleSystem::SimulateHierarchy(Transform& transform, float t, bool withChildren, int flags, dynamic_array<ParticleSystem*>& handled)
+{
+    const bool restart = (flags & kSimulateRestart) != 0;
+    const bool fixedTimeStep = (flags & kSimulateFixedTimeStep) != 0;
+    ForEachInHierarchy(transform, withChildren, [&handled, t, restart, fixedTimeStep](ParticleSystem& system) {
+        const bool listed = system.ListSubEmitters(handled, [restart, fixedTimeStep](ParticleSystem& sub) {
+            if (restart)
+                sub.SimulateSelf(0.0f, true, fixedTimeStep);
+        });
+        if (!listed)
+            system.SimulateSelf(t, restart, fixedTimeStep);
+    });
+}
+
 void ParticleSystem::Play(bool withChildren)
 {
     if (GameObject* object = GetGameObjectPtr())
-        ForEachInHierarchy(object->GetTransform(), withChildren, [](ParticleSystem& system) {
-            system.WaitForUpdateJob();
-            system.PlaySelf(true);
-        });
+    {
+        dynamic_array<ParticleSystem*> handled = HierarchyList();
+        PlayHierarchy(object->GetTransform(), withChildren, handled);
+    }
 }
 
 void ParticleSystem::PlaySelf(bool fromEngine)
@@ -469,10 +538,10 @@ void ParticleSystem::RendererBecameVisible()
 void ParticleSystem::Stop(bool withChildren, int behavior)
 {
     if (GameObject* object = GetGameObjectPtr())
-        ForEachInHierarchy(object->GetTransform(), withChildren, [behavior](ParticleSystem& system) {
-            system.WaitForUpdateJob();
-            system.StopSelf(behavior);
-        });
+    {
+        dynamic_array<ParticleSystem*> handled = HierarchyList();
+        StopHierarchy(object->GetTransform(), withChildren, behavior, handled);
+    }
 }
 
 void ParticleSystem::StopSelf(int behavior)
@@ -513,10 +582,10 @@ void ParticleSystem::ClearSelf()
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep)
 {
     if (GameObject* object = GetGameObjectPtr())
-        ForEachInHierarchy(object->GetTransform(), withChildren, [=](ParticleSystem& system) {
-            system.WaitForUpdateJob();
-            system.SimulateSelf(t, restart, fixedTimeStep);
-        });
+    {
+        dynamic_array<ParticleSystem*> handled = HierarchyList();
+        SimulateHierarchy(object->GetTransform(), t, withChildren, (restart ? kSimulateRestart : 0) + (fixedTimeStep ? kSimulateFixedTimeStep : 0), handled);
+    }
 }
 
 void ParticleSystem::SimulateSelf(float t, bool restart, bool fixedTimeStep)
@@ -735,14 +804,14 @@ void ParticleSystem::ApplyPlayOnAwakeDown(Transform& transform, bool value)
 
 void ParticleSystem::SetStartLifetime(float value)
 {
-    GetModules().initial.startLifetime.SetScalar(value);
-    m_Playback->proceduralBroken = true;
+    GetPlayback().proceduralBroken = true;
+    m_Modules->initial.startLifetime.SetScalar(value);
 }
 
 void ParticleSystem::SetStartSpeed(float value)
 {
-    GetModules().initial.startSpeed.SetScalar(value);
-    m_Playback->proceduralBroken = true;
+    GetPlayback().proceduralBroken = true;
+    m_Modules->initial.startSpeed.SetScalar(value);
 }
 
 void ParticleSystem::SetSimulationSpeed(float value)

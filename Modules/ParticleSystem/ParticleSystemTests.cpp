@@ -658,6 +658,41 @@ TEST_F(ParticleSystemTests, PlayStopSimulateAndClearReachTheChildrenOnlyWhenAske
     EXPECT_EQ(0, child.GetParticleCount());
 }
 
+TEST_F(ParticleSystemTests, PlayStopAndSimulateLeaveASubEmitterToItsParent)
+{
+    ParticleSystem& parent = System(32.0f);
+    ParticleSystem& child = System(32.0f);
+    child.GetGameObject().GetTransform().SetParent(&parent.GetGameObject().GetTransform());
+    m_Objects.pop_back();
+    parent.GetModules().sub.enabled = true;
+    SubEmitterData birth;
+    birth.emitter = &child;
+    birth.type = kSubEmitterBirth;
+    parent.GetModules().sub.subEmitters.push_back(birth);
+
+    // Played with its parent, the sub-emitter is not started by itself.
+    parent.Play(true);
+    EXPECT_TRUE(parent.IsPlaying());
+    EXPECT_TRUE(child.IsStopped());
+
+    // A stop that clears clears the sub-emitter too, also without children; one that lets
+    // the particles finish leaves it alone.
+    child.Emit(3);
+    parent.Stop(false, kStopEmitting);
+    EXPECT_EQ(3, child.GetParticleCount());
+    parent.Stop(false, kStopEmittingAndClear);
+    EXPECT_EQ(0, child.GetParticleCount());
+
+    // A simulate advances the sub-emitter through its parent's update only, not by itself as
+    // well; a restarting one restarts it with the parent.
+    child.Simulate(0.5f, false, false, false);
+    parent.Simulate(0.25f, true, true, false);
+    EXPECT_TRUE(parent.IsPaused());
+    EXPECT_FLOAT_EQ(0.25f, child.GetTime());
+    parent.Simulate(0.25f, true, false, false);
+    EXPECT_FLOAT_EQ(0.5f, child.GetTime());
+}
+
 TEST_F(ParticleSystemTests, AStoppedSystemEndsItsLifeInTheFrameEndOnceItsLastParticleIsGone)
 {
     ParticleSystem& system = System(32.0f);
