@@ -646,10 +646,13 @@ void ProbeHierarchyCalls(plat::testing::LifecycleHarness& harness)
         auto* childScript = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(&child));
         ASSERT_NE(nullptr, script);
         ASSERT_NE(nullptr, childScript);
-        script->Play(true);
+        script->Play();
         EXPECT_TRUE(script->get_isPlaying());
         EXPECT_FALSE(childScript->get_isPlaying());
         childScript->Emit(3);
+        EXPECT_EQ(3, childScript->get_particleCount());
+        // The plain stop lets the particles finish.
+        script->Stop();
         EXPECT_EQ(3, childScript->get_particleCount());
         script->Stop(false, kStopEmittingAndClear);
         EXPECT_EQ(0, childScript->get_particleCount());
