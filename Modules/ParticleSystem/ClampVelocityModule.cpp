@@ -144,7 +144,7 @@ bool IsMinimum(int index)
 }
 }
 
-void ClampVelocityModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void ClampVelocityModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "ClampVelocityModule.enabled", true, 0);
     int index = 1;

@@ -532,7 +532,7 @@ MinMaxCurve* CollisionCurveOf(CollisionModule& m, int index)
 }
 }
 
-void CollisionModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void CollisionModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     const char* const paths[12] = {"CollisionModule.enabled", "CollisionModule.m_Dampen.scalar", "CollisionModule.m_Dampen.minScalar",
         "CollisionModule.m_Bounce.scalar", "CollisionModule.m_Bounce.minScalar", "CollisionModule.m_EnergyLossOnCollision.scalar",

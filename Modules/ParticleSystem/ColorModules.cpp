@@ -62,8 +62,8 @@ float ReadColor(const MinMaxGradient& gradient, int index)
     return c[(index - 1) % 4];
 }
 
-void RegisterColorPaths(std::vector<IParticleSystemModulePropertyBindings::Entry>& table, const char* module,
-    const std::function<void(std::vector<IParticleSystemModulePropertyBindings::Entry>&, const char*, bool, int)>& add)
+void RegisterColorPaths(PropertyBindingTable& table, const char* module,
+    const std::function<void(PropertyBindingTable&, const char*, bool, int)>& add)
 {
     add(table, (std::string(module) + ".enabled").c_str(), true, 0);
     int index = 1;
@@ -114,9 +114,9 @@ void ColorBySpeedModule::Apply(const ParticleArrays& p, uint32_t* colors) const
     });
 }
 
-void ColorModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void ColorModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
-    RegisterColorPaths(table, "ColorModule", [this](std::vector<Entry>& t, const char* path, bool isBool, int index) { AddPropertyBinding(t, path, isBool, index); });
+    RegisterColorPaths(table, "ColorModule", [this](PropertyBindingTable& t, const char* path, bool isBool, int index) { AddPropertyBinding(t, path, isBool, index); });
 }
 
 float ColorModulePropertyBindings::ReadModuleValue(ColorModule& m, int index) const
@@ -137,9 +137,9 @@ void ColorModulePropertyBindings::WriteModuleValue(ColorModule& m, int index, fl
     }
 }
 
-void ColorBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void ColorBySpeedModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
-    RegisterColorPaths(table, "ColorBySpeedModule", [this](std::vector<Entry>& t, const char* path, bool isBool, int index) { AddPropertyBinding(t, path, isBool, index); });
+    RegisterColorPaths(table, "ColorBySpeedModule", [this](PropertyBindingTable& t, const char* path, bool isBool, int index) { AddPropertyBinding(t, path, isBool, index); });
     AddPropertyBinding(table, "ColorBySpeedModule.range.x", false, 9);
     AddPropertyBinding(table, "ColorBySpeedModule.range.y", false, 10);
 }

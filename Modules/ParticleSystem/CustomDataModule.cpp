@@ -172,7 +172,7 @@ float* CustomDataValue(CustomDataModule& m, int index)
 }
 }
 
-void CustomDataModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void CustomDataModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     for (int i = 0; i < 33; ++i)
         AddPropertyBinding(table, kCustomDataPaths[i], i == 0, i);

@@ -104,7 +104,7 @@ void ExternalForcesModule::Apply(const WindSnapshot& wind, const ParticleSystemS
     }
 }
 
-void ExternalForcesModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void ExternalForcesModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "ExternalForcesModule.enabled", true, 0);
     AddPropertyBinding(table, "ExternalForcesModule.multiplier", false, 1);

@@ -215,7 +215,7 @@ void LightsModule::AddLights(const LightCullingContext& context, int kind, Activ
     }
 }
 
-void LightsModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void LightsModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     const char* const paths[10] = {"LightsModule.enabled", "LightsModule.ratio", "LightsModule.randomDistribution", "LightsModule.useParticleColor",
         "LightsModule.sizeAffectsRange", "LightsModule.alphaAffectsIntensity", "LightsModule.rangeCurve.scalar", "LightsModule.rangeCurve.minScalar",

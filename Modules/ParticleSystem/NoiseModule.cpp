@@ -147,7 +147,7 @@ bool IsNoiseMinimum(int index)
 }
 }
 
-void NoiseModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void NoiseModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     const char* const paths[25] = {"NoiseModule.enabled", "NoiseModule.strength.scalar", "NoiseModule.strength.minScalar", "NoiseModule.strengthY.scalar",
         "NoiseModule.strengthY.minScalar", "NoiseModule.strengthZ.scalar", "NoiseModule.strengthZ.minScalar", "NoiseModule.frequency", "NoiseModule.damping",

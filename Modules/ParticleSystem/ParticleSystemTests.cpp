@@ -14,8 +14,10 @@
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace
 {
@@ -656,6 +658,41 @@ TEST_F(ParticleSystemTests, PlayStopSimulateAndClearReachTheChildrenOnlyWhenAske
     parent.Stop(true, kStopEmittingAndClear);
     EXPECT_TRUE(child.GetPlayback().stopEmitting);
     EXPECT_EQ(0, child.GetParticleCount());
+}
+
+TEST_F(ParticleSystemTests, TheBindingTableHoldsEveryPathOnceSortedBySignedHash)
+{
+    const ParticleSystemPropertyBinding binding;
+    const std::vector<PropertyBindingEntry>& entries = binding.GetTable().entries;
+    EXPECT_EQ(308u, entries.size());
+    for (size_t i = 1; i < entries.size(); ++i)
+        EXPECT_LT(static_cast<int32_t>(entries[i - 1].hash), static_cast<int32_t>(entries[i].hash)) << i;
+    ASSERT_FALSE(entries.empty());
+    EXPECT_NE(0u, entries.front().hash & 0x80000000u);
+    // 21 bindings objects, each with its module's number of paths.
+    std::map<const IParticleSystemModulePropertyBindings*, int> perObject;
+    for (const PropertyBindingEntry& entry : entries)
+    {
+        EXPECT_NE(nullptr, entry.valueType);
+        ++perObject[entry.object];
+    }
+    std::vector<int> counts;
+    for (const auto& [object, count] : perObject)
+        counts.push_back(count);
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ((std::vector<int> {2, 2, 3, 5, 7, 7, 8, 9, 9, 9, 9, 10, 11, 12, 12, 25, 27, 30, 32, 33, 46}), counts);
+    // Found byte for byte only.
+    GenericBinding generic {0, false};
+    EXPECT_TRUE(binding.GenerateBinding(EngineString("UVModule.enabled"), false, generic));
+    EXPECT_EQ(ParticleSystemPropertyBinding::KeyOf("UVModule.enabled"), generic.attribute);
+    EXPECT_FALSE(binding.GenerateBinding(EngineString("uvmodule.enabled"), false, generic));
+    EXPECT_FALSE(binding.GenerateBinding(EngineString("UVModule.enabled "), false, generic));
+    // An object-reference curve has no value type.
+    ParticleSystem& system = System(1.0f);
+    ASSERT_TRUE(binding.GenerateBinding(EngineString("UVModule.enabled"), false, generic));
+    generic.isPPtrCurve = true;
+    BoundCurve bound {};
+    EXPECT_EQ(nullptr, binding.BindValue(system, generic, bound));
 }
 
 TEST_F(ParticleSystemTests, PlayStopAndSimulateLeaveASubEmitterToItsParent)

@@ -149,7 +149,7 @@ void RotationBySpeedModule::Update(ParticleArrays& p, float threshold, size_t fi
     });
 }
 
-void RotationModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void RotationModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "RotationModule.enabled", true, 0);
     int index = 1;
@@ -168,7 +168,7 @@ void RotationModulePropertyBindings::WriteModuleValue(RotationModule& m, int ind
     WriteRotation(m, index, value);
 }
 
-void RotationBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void RotationBySpeedModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "RotationBySpeedModule.enabled", true, 0);
     int index = 1;

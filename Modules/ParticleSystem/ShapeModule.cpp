@@ -672,7 +672,7 @@ const char* const kShapePaths[] = {"ShapeModule.enabled", "ShapeModule.radius.va
 constexpr int kShapePathCount = static_cast<int>(sizeof(kShapePaths) / sizeof(kShapePaths[0]));
 }
 
-void ShapeModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void ShapeModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     for (int index = 0; index < kShapePathCount; ++index)
         AddPropertyBinding(table, kShapePaths[index], index == 0 || index == 17 || index == 21 || index == 22, index);

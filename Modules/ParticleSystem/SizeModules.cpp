@@ -128,7 +128,7 @@ void SizeBySpeedModule::Update(ParticleArrays& p, size_t first, size_t end, bool
         });
 }
 
-void SizeModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void SizeModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "SizeModule.enabled", true, 0);
     int index = 1;
@@ -147,7 +147,7 @@ void SizeModulePropertyBindings::WriteModuleValue(SizeModule& m, int index, floa
     WriteSize(m, index, value);
 }
 
-void SizeBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void SizeBySpeedModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "SizeBySpeedModule.enabled", true, 0);
     int index = 1;

@@ -135,7 +135,7 @@ bool& TrailBool(TrailModule& m, int index)
 }
 }
 
-void TrailModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void TrailModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "TrailModule.enabled", true, 0);
     AddPropertyBinding(table, "TrailModule.ratio", false, 1);

@@ -225,7 +225,7 @@ void TriggerModule::ApplyTriggerActions(ParticleArrays& p, const std::vector<uin
         });
 }
 
-void TriggerModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void TriggerModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "TriggerModule.enabled", true, 0);
     AddPropertyBinding(table, "TriggerModule.radiusScale", false, 1);

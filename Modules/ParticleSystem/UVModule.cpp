@@ -178,7 +178,7 @@ void UVModule::PrepareSprites(Renderer& renderer)
     }
 }
 
-void UVModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void UVModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "UVModule.enabled", true, 0);
     AddPropertyBinding(table, "UVModule.frameOverTime.scalar", false, 1);

@@ -179,7 +179,7 @@ MinMaxCurve* VelocityCurve(VelocityModule& m, int index)
 }
 }
 
-void VelocityModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void VelocityModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "VelocityModule.enabled", true, 0);
     int index = 1;
