@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -369,13 +370,15 @@ void InitializeParticleSystemPropertyBinding()
     IAnimation* animation = GetIAnimation();
     if (animation == nullptr || s_Binding != nullptr)
         return;
-    s_Binding = new ParticleSystemPropertyBinding();
+    s_Binding = ZIZAV_NEW(ParticleSystemPropertyBinding, kMemParticles)();
+    if (s_Binding == nullptr)
+        return;
     animation->RegisterCustomBinding(TypeOf<ParticleSystem>(), ParticleSystemPropertyBinding::kBindingKind, s_Binding);
 }
 
 void CleanupParticleSystemPropertyBinding()
 {
-    delete s_Binding;
+    ZIZAV_DELETE(s_Binding, kMemParticles);
     s_Binding = nullptr;
 }
 

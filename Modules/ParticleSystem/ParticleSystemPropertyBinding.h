@@ -42,8 +42,9 @@ public:
 };
 
 // The animation system's way to particle module values: paths such as
-// "InitialModule.startSpeed.scalar", found by the CRC-32 of their text.
-class ParticleSystemPropertyBinding final : public IAnimationBinding
+// "InitialModule.startSpeed.scalar", found by the CRC-32 of their text. One object, with the
+// particle label.
+class alignas(16) ParticleSystemPropertyBinding final : public IAnimationBinding
 {
 public:
     static constexpr int kBindingKind = 27;
