@@ -13,7 +13,10 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -33,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace particle_modules_startup_tests
@@ -657,6 +662,24 @@ void ProbeHierarchyCalls(plat::testing::LifecycleHarness& harness)
         script->Stop(false, kStopEmittingAndClear);
         EXPECT_EQ(0, childScript->get_particleCount());
         DestroyGameObjectHierarchy(parent.GetGameObject());
+        // A destroyed system is refused with no message, a module record that no system
+        // handed out with the module's.
+        const auto raised = [](const std::function<void()>& call) {
+            try
+            {
+                call();
+            }
+            catch (plat::do2rur::ManagedException& e)
+            {
+                System::String* message = e.Get()->get_Message();
+                return std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + (message != nullptr ? message->ToUtf8() : std::string());
+            }
+            return std::string();
+        };
+        EXPECT_EQ("NullReferenceException: ", raised([&] { script->get_time(); }));
+        EXPECT_EQ("NullReferenceException: ", raised([&] { childScript->Play(); }));
+        ZizavEngine::ParticleSystem::EmissionModule orphan {};
+        EXPECT_EQ("NullReferenceException: Do not create your own module instances, get them from a ParticleSystem instance", raised([&] { orphan.set_enabled(false); }));
     }));
 }
 
