@@ -11,11 +11,11 @@
 class Transform;
 class ActiveLightList;
 class Matrix4x4f;
-class ParticleArrays;
+class ParticleBuffer;
 struct LightCullingContext;
 struct ParticleSystemModuleBlock;
-struct ParticleSystemPlayback;
-struct ParticleSystemSettings;
+struct ParticleSystemRuntimeState;
+struct ParticleSystemMainSettings;
 struct ParticleScheduleEntry;
 class ParticleSubEmitters;
 class ShapeModule;
@@ -109,7 +109,7 @@ public:
     bool HasTransformInterests() const;
 
     // Wait for the job first.
-    ParticleSystemSettings& GetSettings()
+    ParticleSystemMainSettings& GetSettings()
     {
         WaitForUpdateJob();
         return *m_Settings;
@@ -119,12 +119,12 @@ public:
         WaitForUpdateJob();
         return *m_Modules;
     }
-    ParticleArrays& GetParticles()
+    ParticleBuffer& GetParticles()
     {
         WaitForUpdateJob();
         return *m_Particles;
     }
-    ParticleSystemPlayback& GetPlayback()
+    ParticleSystemRuntimeState& GetPlayback()
     {
         WaitForUpdateJob();
         return *m_Playback;
@@ -208,9 +208,9 @@ private:
     static dynamic_array<ParticleSystem*> HierarchyList();
 
     WindSnapshot m_Wind;
-    ParticleArrays* m_Particles;
-    ParticleSystemSettings* m_Settings;
-    ParticleSystemPlayback* m_Playback;
+    ParticleBuffer* m_Particles;
+    ParticleSystemMainSettings* m_Settings;
+    ParticleSystemRuntimeState* m_Playback;
     ParticleSystemModuleBlock* m_Modules;
     int m_ActiveIndex;
     bool m_JobPending;
