@@ -126,9 +126,11 @@ const AnimationCurve* NativeCurveOf(ScriptingObjectPtr curve)
 }
 void EmissionModule_SetRateOverTime(ScriptingObjectPtr system, const ScriptMinMaxCurve* value)
 {
+    ParticleSystem& guarded = ModuleSystem(system);
     const ScriptMinMaxCurve& v = *Scripting::Required(value);
-    ModuleSystem(system).GetModules().emission.rateOverTime.AssignFromScript(
+    guarded.GetModules().emission.rateOverTime.AssignFromScript(
         v.mode, v.curveMultiplier, NativeCurveOf(v.curveMin), NativeCurveOf(v.curveMax), v.constantMin, v.constantMax);
+    // Completed again after the curve was taken.
     ParticleSystem& native = ScriptSystem(system);
     // Rates are never negative.
     native.GetModules().emission.rateOverTime.ClampToRange(0.0f, INFINITY);
