@@ -82,9 +82,65 @@ inline constexpr const char* kShippedTrackLevel = "Meadow";
 inline constexpr const char* kShippedTrackTitle = "Meadow Dash";
 inline constexpr const char* kShippedTrackId = "meadow-dash";
 inline constexpr int kShippedTrackTimeLimit = 30;
-inline constexpr float kShippedTrackCakes[][2] = {{4.0f, 1.0f}, {9.0f, 1.0f}};
 inline constexpr const char* kShippedTrackRecord =
     "{\"track\":\"meadow-dash\",\"player\":\"Cobble|track\",\"level\":\"1\",\"featured\":\"0\",\"entries\":{\"0\":\"1500\"}}";
+// The shipped rotation: the seven tracks of the data table's first list, all raced on the
+// shipped track's level, each with its cakes on the solved machine's way (x, y; at most three)
+// and its own record, which a race without an opponent from the backend is raced against.
+struct ShippedTrack
+{
+    const char* id;
+    int timeLimit;
+    int cakeCount;
+    float cakes[3][2];
+    const char* record;
+};
+inline constexpr ShippedTrack kShippedTracks[kRotationSlots] = {
+    {kShippedTrackId, kShippedTrackTimeLimit, 2, {{4.0f, 1.0f}, {9.0f, 1.0f}}, kShippedTrackRecord},
+    {"meadow-hop", 30, 2, {{5.0f, 1.0f}, {8.0f, 1.0f}},
+        "{\"track\":\"meadow-hop\",\"player\":\"Cobble|track\",\"level\":\"1\",\"featured\":\"0\",\"entries\":{\"0\":\"1600\"}}"},
+    {"meadow-trail", 30, 3, {{4.0f, 1.0f}, {6.0f, 1.0f}, {8.0f, 1.0f}},
+        "{\"track\":\"meadow-trail\",\"player\":\"Cobble|track\",\"level\":\"1\",\"featured\":\"0\",\"entries\":{\"0\":\"1700\",\"1\":\"1200\"}}"},
+    {"meadow-step", 25, 1, {{6.0f, 1.0f}},
+        "{\"track\":\"meadow-step\",\"player\":\"Cobble|track\",\"level\":\"1\",\"featured\":\"0\",\"entries\":{\"0\":\"1000\"}}"},
+    {"meadow-ramble", 30, 2, {{3.5f, 1.0f}, {7.0f, 1.0f}},
+        "{\"track\":\"meadow-ramble\",\"player\":\"Cobble|track\",\"level\":\"1\",\"featured\":\"0\",\"entries\":{\"0\":\"1800\"}}"},
+    {"meadow-rush", 30, 3, {{5.0f, 1.0f}, {7.0f, 1.0f}, {9.0f, 1.0f}},
+        "{\"track\":\"meadow-rush\",\"player\":\"Cobble|track\",\"level\":\"1\",\"featured\":\"0\",\"entries\":{\"0\":\"1500\",\"1\":\"1000\"}}"},
+    {"meadow-finale", 30, 3, {{4.0f, 1.0f}, {6.5f, 1.0f}, {9.0f, 1.0f}},
+        "{\"track\":\"meadow-finale\",\"player\":\"Cobble|track\",\"level\":\"1\",\"featured\":\"0\",\"entries\":{\"0\":\"1700\",\"1\":\"1300\",\"2\":\"600\"}}"},
+};
+// The lobby in the main menu: its panel, the main panel's button that opens it, the lobby's
+// texts, its play button (the caption while the backend's season answers, and without one) and
+// the markers of the six leagues.
+inline constexpr const char* kLobbyPanel = "RacePanel";
+inline constexpr const char* kLobbyTitle = "Cake Race";
+inline constexpr const char* kLobbyButton = "RaceButton";
+inline constexpr const char* kLobbyButtonText = "Cake Race";
+inline constexpr float kLobbyButtonAt[2] = {0.0f, -4.6f};
+inline constexpr const char* kLobbyPlayButton = "RacePlayButton";
+inline constexpr const char* kLobbyPlayText = "Race!";
+inline constexpr const char* kLobbyOfflineText = "Race offline";
+// The race table's switches of the lobby: the feature entry (a flag: the play button is shown
+// with its caption and nothing is asked of the backend), and the play button's entry, whose
+// closed word hides the button.
+inline constexpr const char* kFeatureKey = "lobbyFeature";
+inline constexpr const char* kPlayButtonKey = "lobbyPlayButton";
+inline constexpr const char* kPlayButtonClosedWord = "closed";
+inline constexpr const char* kLobbyDaysLeft = "DaysLeft";
+inline constexpr const char* kLobbyRaceNumber = "RaceNumber";
+inline constexpr const char* kLeagueMarkerFormat = "League{0}";
+inline constexpr const char* kLeagueMarkerText = "League {0}";
+// The lobby's weekly notification: its kind, and the localization keys of its title and body;
+// the flag of the lobby's first visit.
+inline constexpr int kWeeklyNotificationKind = 6;
+inline constexpr const char* kWeeklyNotificationTitle = "The cake race season ends today";
+inline constexpr const char* kWeeklyNotificationBody = "Race the week's tracks once more before the leagues are decided!";
+inline constexpr const char* kVisitedKey = "cobblecart.race.visited";
+// The offline answers' store: the backend's user data, and the scores sent to each league's
+// board (league 0 counts the wins, the others keep the last total of the bests).
+inline constexpr const char* kOfflineUserDataFormat = "cobblecart.race.offline.data.{0}";
+inline constexpr const char* kOfflineScoreFormat = "cobblecart.race.offline.score.{0}";
 // A named track is raced on the level its name keys: a name with the first prefix is the key of
 // a custom level, one with the second the key of a sequence level (both kinds of key start with
 // two characters of their own).

@@ -24,6 +24,9 @@ inline constexpr const char* RewardEntryKey = "partReward";
 inline constexpr const char* RewardAnalyticsEvent = "part_collectible_reward";
 inline constexpr int kExperienceSource = 7;
 inline constexpr int kUnlockAnnouncementCode = 26;
+// What the objective view shows of a part's first unlock: the bubble's picture, larger.
+inline constexpr const char* kUnlockPresentation = "PartUnlockCard";
+inline constexpr float kUnlockPresentationSize = 2.4f;
 inline constexpr const char* kRewardEffect = "RewardSparkle";
 inline constexpr const char* kRewardEffectResource = "Effects/RewardSparkle";
 inline constexpr float kRewardEffectLifetime = 1.5f;

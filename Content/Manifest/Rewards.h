@@ -145,6 +145,13 @@ inline constexpr const char* kPrizeWheelPointer = "Pointer";
 inline constexpr const char* kPrizeWheelPointerTexture = "Rewards/PrizeWheelPointerFace";
 inline constexpr int kPrizeWheelSectors = 6;
 inline constexpr float kPrizeWheelRadius = 2.0f;
+// The power-up sector's label on the disc, and the catalogue's five power-up labels by the
+// wheel's power-up number 1 to 5 (the counters B, A, C, E and D its prize adds to), each with
+// the localization key of the power-up's name.
+inline constexpr const char* kWheelPowerUpLabel = "PowerUpLabel";
+inline constexpr const char* kWheelPowerUpKey = "WHEEL_POWERUP";
+inline constexpr const char* kPowerUpLabelNames[5] = {"PowerUpLabelSuperGlue", "PowerUpLabelMagnet", "PowerUpLabelTurboCharge", "PowerUpLabelNightVision", "PowerUpLabelBlueprint"};
+inline constexpr const char* kPowerUpLabelKeys[5] = {"POWERUP_SUPERGLUE", "POWERUP_MAGNET", "POWERUP_TURBOCHARGE", "POWERUP_NIGHTVISION", "POWERUP_BLUEPRINT"};
 // Beside the wheel: three prize displays, each in its holder with a highlight ring and its
 // prize's anchor; a display's shown burst carries the skeleton of its prize animation.
 inline constexpr const char* kPrizeWheelDisplayHolders[3] = {"PrizeDisplayTop", "PrizeDisplayMiddle", "PrizeDisplayBottom"};

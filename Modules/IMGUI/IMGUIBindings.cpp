@@ -13,6 +13,7 @@
 #include "Content/Manifest/GUI.h"
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Runtime/Modules/GUIEventManager.h"
+#include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/GUIStyleRecord.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptCall.h"
@@ -127,18 +128,18 @@ void GUIStyle_SetFlag(ScriptingObjectPtr self, int32_t value)
 }
 
 // The script's Vector2 is two floats, as Vector2f.
-void GUIStyle_INTERNAL_get_contentOffset(ScriptingObjectPtr self, Vector2f* value)
+void GUIStyle_INTERNAL_get_contentOffset(ScriptingObjectPtr self, void* value)
 {
     GUIStyleRecord& style = StyleOf(self);
     if (value != nullptr)
-        *value = style.m_ContentOffset;
+        Scripting::ValueTo<Vector2f>(value, style.m_ContentOffset);
 }
 
-void GUIStyle_INTERNAL_set_contentOffset(ScriptingObjectPtr self, const Vector2f* value)
+void GUIStyle_INTERNAL_set_contentOffset(ScriptingObjectPtr self, const void* value)
 {
     GUIStyleRecord& style = StyleOf(self);
     if (value != nullptr)
-        style.m_ContentOffset = *value;
+        style.m_ContentOffset = Scripting::ValueFrom<Vector2f>(value);
 }
 
 // A script style state points at its native state: inside a style's record, or its own.
@@ -186,18 +187,18 @@ void GUIStyleState_SetBackgroundInternal(ScriptingObjectPtr self, ScriptingObjec
     state.m_Background.instanceID = object != nullptr ? object->GetInstanceID() : 0;
 }
 
-void GUIStyleState_INTERNAL_get_textColor(ScriptingObjectPtr self, ColorRGBAf* value)
+void GUIStyleState_INTERNAL_get_textColor(ScriptingObjectPtr self, void* value)
 {
     ::GUIStyleState& state = StateOf(self);
     if (value != nullptr)
-        *value = state.m_TextColor;
+        Scripting::ValueTo<ColorRGBAf>(value, state.m_TextColor);
 }
 
-void GUIStyleState_INTERNAL_set_textColor(ScriptingObjectPtr self, const ColorRGBAf* value)
+void GUIStyleState_INTERNAL_set_textColor(ScriptingObjectPtr self, const void* value)
 {
     ::GUIStyleState& state = StateOf(self);
     if (value != nullptr)
-        state.m_TextColor = *value;
+        state.m_TextColor = Scripting::ValueFrom<ColorRGBAf>(value);
 }
 
 // States 0-7: normal, hover, active, focused, then the four "on" ones.
@@ -209,31 +210,31 @@ void* GUIStyle_INTERNAL_CALL_GetStyleStatePtr(ScriptingObjectPtr self, int32_t i
     return index >= 0 && index < 8 ? states[index] : nullptr;
 }
 
-int32_t GUI_INTERNAL_CALL_DoClippedButton(const Rectf* position, ScriptingStringPtr text, const Rectf* clip)
+int32_t GUI_INTERNAL_CALL_DoClippedButton(const void* position, ScriptingStringPtr text, const void* clip)
 {
     IMGUI::DisplayGUIState* state = CurrentState();
     if (state == nullptr || position == nullptr || clip == nullptr)
         return 0;
-    return IMGUI::DoClippedButton(*state, *position, TextOf(text), *clip) ? 1 : 0;
+    return IMGUI::DoClippedButton(*state, Scripting::ValueFrom<Rectf>(position), TextOf(text), Scripting::ValueFrom<Rectf>(clip)) ? 1 : 0;
 }
 
 // The script's Color is four floats, r, g, b and a, as ColorRGBAf; outside OnGUI it has no pass
 // to tint.
-void GUI_INTERNAL_set_color(const ColorRGBAf* value)
+void GUI_INTERNAL_set_color(const void* value)
 {
     IMGUI::DisplayGUIState* state = CurrentState();
     if (state != nullptr && value != nullptr)
-        state->passState.color = *value;
+        state->passState.color = Scripting::ValueFrom<ColorRGBAf>(value);
 }
 
 // The script's scroll offset is copied: a clip cut at its parent's edge does not write back.
-void GUIClip_INTERNAL_CALL_Internal_Push(const Rectf* screenRect, const Vector2f* scrollOffset, const Vector2f* renderOffset, int32_t resetOffset)
+void GUIClip_INTERNAL_CALL_Internal_Push(const void* screenRect, const void* scrollOffset, const void* renderOffset, int32_t resetOffset)
 {
     IMGUI::DisplayGUIState* state = CurrentState();
     if (state == nullptr || screenRect == nullptr || scrollOffset == nullptr || renderOffset == nullptr)
         return;
-    Vector2f scroll = *scrollOffset;
-    IMGUI::PushClip(state->clip, *state->currentEvent, *screenRect, scroll, *renderOffset, resetOffset != 0);
+    Vector2f scroll = Scripting::ValueFrom<Vector2f>(scrollOffset);
+    IMGUI::PushClip(state->clip, *state->currentEvent, Scripting::ValueFrom<Rectf>(screenRect), scroll, Scripting::ValueFrom<Vector2f>(renderOffset), resetOffset != 0);
 }
 
 void GUIClip_Internal_Pop()
@@ -296,12 +297,15 @@ float GUIUtility_Internal_GetPixelsPerPoint()
 }
 
 // The script's Vector2 is two floats: the scroll position's y follows the x.
-int32_t GUI_INTERNAL_CALL_DoScrollDrag(const Rectf* view, float* scroll, float maxScroll)
+int32_t GUI_INTERNAL_CALL_DoScrollDrag(const void* view, void* scroll, float maxScroll)
 {
     IMGUI::DisplayGUIState* state = CurrentState();
     if (state == nullptr || view == nullptr || scroll == nullptr)
         return 0;
-    return IMGUI::DoScrollDrag(*state, *view, scroll[1], maxScroll) ? 1 : 0;
+    Vector2f position = Scripting::ValueFrom<Vector2f>(scroll);
+    const bool dragged = IMGUI::DoScrollDrag(*state, Scripting::ValueFrom<Rectf>(view), position.y, maxScroll);
+    Scripting::ValueTo(scroll, position);
+    return dragged ? 1 : 0;
 }
 // A script GUIContent's text and image (a texture's instance id) in the native form.
 IMGUI::GUIContent ContentOf(ScriptingObjectPtr content)
@@ -328,27 +332,27 @@ IMGUI::GUIContent ContentOf(ScriptingObjectPtr content)
 }
 
 // Outside OnGUI there is no display to hold the window: the rectangle comes back unchanged.
-void GUI_INTERNAL_CALL_Internal_DoModalWindow(int32_t id, int32_t instanceID, const Rectf* clientRect, ScriptingObjectPtr func, ScriptingObjectPtr content,
-    ScriptingObjectPtr style, ScriptingObjectPtr skin, Rectf* value)
+void GUI_INTERNAL_CALL_Internal_DoModalWindow(int32_t id, int32_t instanceID, const void* clientRect, ScriptingObjectPtr func, ScriptingObjectPtr content, ScriptingObjectPtr style, ScriptingObjectPtr skin, void* value)
 {
     if (clientRect == nullptr || value == nullptr)
         return;
     IMGUI::DisplayGUIState* state = CurrentState();
-    *value = state != nullptr ? IMGUI::DeclareScriptModalWindow(*state, id, instanceID, *clientRect, func, ContentOf(content), style, skin) : *clientRect;
+    const Rectf client = Scripting::ValueFrom<Rectf>(clientRect);
+    Scripting::ValueTo<Rectf>(value, state != nullptr ? IMGUI::DeclareScriptModalWindow(*state, id, instanceID, client, func, ContentOf(content), style, skin) : client);
 }
 
-void GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect(int32_t id, Rectf* value)
+void GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect(int32_t id, void* value)
 {
     IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
     if (value != nullptr)
-        *value = module != nullptr ? IMGUI::GetWindowRect(module->GetCurrentDisplayState(), id) : Rectf(0, 0, 0, 0);
+        Scripting::ValueTo<Rectf>(value, module != nullptr ? IMGUI::GetWindowRect(module->GetCurrentDisplayState(), id) : Rectf(0, 0, 0, 0));
 }
 
-void GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(int32_t id, const Rectf* rect)
+void GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(int32_t id, const void* rect)
 {
     IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
     if (module != nullptr && rect != nullptr)
-        IMGUI::MoveWindow(module->GetCurrentDisplayState(), id, *rect);
+        IMGUI::MoveWindow(module->GetCurrentDisplayState(), id, Scripting::ValueFrom<Rectf>(rect));
 }
 
 // A script event keeps its native record behind its first field.
@@ -464,19 +468,19 @@ int32_t Event_GetTypeForControl(ScriptingObjectPtr self, int32_t controlID)
     return state != nullptr ? IMGUI::EventTypeForControl(*state, event, controlID) : event.type;
 }
 
-void Event_Internal_GetMousePosition(ScriptingObjectPtr self, Vector2f* position)
+void Event_Internal_GetMousePosition(ScriptingObjectPtr self, void* position)
 {
     InputEventRecord& event = EventOf(self);
     if (position != nullptr)
-        *position = event.mousePosition;
+        Scripting::ValueTo<Vector2f>(position, event.mousePosition);
 }
 
 // The script sees the GUI's y-down delta; the input's is y up.
-void Event_Internal_GetMouseDelta(ScriptingObjectPtr self, Vector2f* delta)
+void Event_Internal_GetMouseDelta(ScriptingObjectPtr self, void* delta)
 {
     InputEventRecord& event = EventOf(self);
     if (delta != nullptr)
-        *delta = event.type == InputEventRecord::kScrollWheel ? event.delta : Vector2f(event.delta.x, -event.delta.y);
+        Scripting::ValueTo<Vector2f>(delta, event.type == InputEventRecord::kScrollWheel ? event.delta : Vector2f(event.delta.x, -event.delta.y));
 }
 
 int32_t Event_get_clickCount(ScriptingObjectPtr self)
@@ -505,18 +509,18 @@ void Event_Internal_SetNativeEvent(ScriptingObjectPtr self, void* record)
 }
 
 // The rectangle is what keyboard focus cycling would order by; ids are the same either way.
-int32_t GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2(int32_t hint, int32_t focusType, const Rectf* rect)
+int32_t GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2(int32_t hint, int32_t focusType, const void* rect)
 {
     IMGUI::IMGUIModule* module = IMGUI::GetIMGUIModule();
     if (module == nullptr || rect == nullptr)
         return GUIUtility_GetControlID(hint, focusType);
-    return IMGUI::GetControlIDWithRect(module->GetCurrentDisplayState(), hint, focusType, *rect);
+    return IMGUI::GetControlIDWithRect(module->GetCurrentDisplayState(), hint, focusType, Scripting::ValueFrom<Rectf>(rect));
 }
 
-void GUIStyle_Internal_CalcTextSize(ScriptingStringPtr text, int32_t, float wrapWidth, Vector2f* size)
+void GUIStyle_Internal_CalcTextSize(ScriptingStringPtr text, int32_t, float wrapWidth, void* size)
 {
     if (size != nullptr)
-        *size = IMGUI::CalcTextSize(TextOf(text), wrapWidth);
+        Scripting::ValueTo<Vector2f>(size, IMGUI::CalcTextSize(TextOf(text), wrapWidth));
 }
 
 // The record of Internal_DrawArguments: the style, the rectangle, then four flags.
@@ -534,15 +538,16 @@ IMGUI::GUIStyle& NativeStyle(void* target)
     return *static_cast<IMGUI::GUIStyle*>(target);
 }
 
-void GUIStyle_Internal_Draw(ScriptingObjectPtr content, const DrawArguments* arguments)
+void GUIStyle_Internal_Draw(ScriptingObjectPtr content, const void* arguments)
 {
     IMGUI::DisplayGUIState* state = CurrentState();
     if (arguments == nullptr)
         return;
-    IMGUI::GUIStyle& style = NativeStyle(arguments->style);
+    const DrawArguments drawn = Scripting::ValueFrom<DrawArguments>(arguments);
+    IMGUI::GUIStyle& style = NativeStyle(drawn.style);
     if (state != nullptr)
-        IMGUI::Draw(*state, style, arguments->rect, ContentOf(content), arguments->isHover != 0, arguments->isActive != 0, arguments->on != 0,
-            arguments->hasKeyboardFocus != 0);
+        IMGUI::Draw(*state, style, drawn.rect, ContentOf(content), drawn.isHover != 0, drawn.isActive != 0, drawn.on != 0,
+            drawn.hasKeyboardFocus != 0);
 }
 
 // The record of Internal_DrawWithTextSelectionArguments: the style, the rectangle, the two
@@ -557,39 +562,40 @@ struct DrawWithTextSelectionArguments
 };
 
 // Drawn in the repaint only, like every text field look.
-void GUIStyle_Internal_DrawWithTextSelection(ScriptingObjectPtr content, const DrawWithTextSelectionArguments* arguments)
+void GUIStyle_Internal_DrawWithTextSelection(ScriptingObjectPtr content, const void* arguments)
 {
     IMGUI::DisplayGUIState* state = CurrentState();
     if (arguments == nullptr)
         return;
-    IMGUI::GUIStyle& style = NativeStyle(arguments->style);
+    const DrawWithTextSelectionArguments drawn = Scripting::ValueFrom<DrawWithTextSelectionArguments>(arguments);
+    IMGUI::GUIStyle& style = NativeStyle(drawn.style);
     if (state == nullptr || state->currentEvent == nullptr || state->currentEvent->type != InputEventRecord::kRepaint)
         return;
-    IMGUI::DrawWithTextSelection(*state, style, arguments->rect, ContentOf(content), arguments->isHover != 0, arguments->isActive != 0, arguments->on != 0,
-        arguments->hasKeyboardFocus != 0, arguments->drawSelectionAsComposition != 0, arguments->firstPos, arguments->lastPos, arguments->cursorColor,
-        arguments->selectionColor);
+    IMGUI::DrawWithTextSelection(*state, style, drawn.rect, ContentOf(content), drawn.isHover != 0, drawn.isActive != 0, drawn.on != 0,
+        drawn.hasKeyboardFocus != 0, drawn.drawSelectionAsComposition != 0, drawn.firstPos, drawn.lastPos, drawn.cursorColor,
+        drawn.selectionColor);
 }
 
-void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* target, const Rectf* position, ScriptingObjectPtr content, int32_t controlID, int32_t on)
+void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* target, const void* position, ScriptingObjectPtr content, int32_t controlID, int32_t on)
 {
     IMGUI::GUIStyle& style = NativeStyle(target);
     IMGUI::DisplayGUIState* state = CurrentState();
     if (state != nullptr && position != nullptr)
-        IMGUI::DrawWithControlID(*state, style, *position, ContentOf(content), controlID, on != 0);
+        IMGUI::DrawWithControlID(*state, style, Scripting::ValueFrom<Rectf>(position), ContentOf(content), controlID, on != 0);
 }
 
-void GUIStyle_Internal_CalcSize(void* target, ScriptingObjectPtr content, Vector2f* size)
+void GUIStyle_Internal_CalcSize(void* target, ScriptingObjectPtr content, void* size)
 {
     IMGUI::GUIStyle& style = NativeStyle(target);
     if (size != nullptr)
-        *size = IMGUI::CalcSize(style, ContentOf(content));
+        Scripting::ValueTo<Vector2f>(size, IMGUI::CalcSize(style, ContentOf(content)));
 }
 
-void GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints(void* target, ScriptingObjectPtr content, const Vector2f* constraints, Vector2f* size)
+void GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints(void* target, ScriptingObjectPtr content, const void* constraints, void* size)
 {
     IMGUI::GUIStyle& style = NativeStyle(target);
     if (size != nullptr)
-        *size = IMGUI::CalcSizeWithConstraints(style, ContentOf(content), constraints != nullptr ? *constraints : Vector2f(0, 0));
+        Scripting::ValueTo<Vector2f>(size, IMGUI::CalcSizeWithConstraints(style, ContentOf(content), constraints != nullptr ? Scripting::ValueFrom<Vector2f>(constraints) : Vector2f(0, 0)));
 }
 
 float GUIStyle_Internal_CalcHeight(void* target, ScriptingObjectPtr content, float width)
@@ -626,49 +632,49 @@ void GUIStyle_SetDefaultFont(ScriptingObjectPtr font)
 }
 
 // The script's Rect: x, y, width and height, as Rectf holds them.
-int32_t GUI_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingObjectPtr content, void* style)
+int32_t GUI_INTERNAL_CALL_DoButton(const void* position, ScriptingObjectPtr content, void* style)
 {
     IMGUI::GUIStyle& native = NativeStyle(style);
     IMGUI::DisplayGUIState* state = CurrentState();
     if (state == nullptr || position == nullptr)
         return 0;
-    return IMGUI::DoButton(*state, *position, ContentOf(content), native) ? 1 : 0;
+    return IMGUI::DoButton(*state, Scripting::ValueFrom<Rectf>(position), ContentOf(content), native) ? 1 : 0;
 }
 
-void GUI_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingObjectPtr content, void* style)
+void GUI_INTERNAL_CALL_DoLabel(const void* position, ScriptingObjectPtr content, void* style)
 {
     IMGUI::GUIStyle& native = NativeStyle(style);
     IMGUI::DisplayGUIState* state = CurrentState();
     if (state != nullptr && position != nullptr)
-        IMGUI::DoLabel(*state, *position, ContentOf(content), native);
+        IMGUI::DoLabel(*state, Scripting::ValueFrom<Rectf>(position), ContentOf(content), native);
 }
 
-void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, const Rectf* position, ScriptingObjectPtr content, int32_t index, Vector2f* at)
+void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, const void* position, ScriptingObjectPtr content, int32_t index, void* at)
 {
     IMGUI::GUIStyle& style = NativeStyle(target);
     if (position != nullptr && at != nullptr)
-        *at = IMGUI::GetCursorPixelPosition(style, *position, ContentOf(content), index);
+        Scripting::ValueTo<Vector2f>(at, IMGUI::GetCursorPixelPosition(style, Scripting::ValueFrom<Rectf>(position), ContentOf(content), index));
 }
 
-int32_t GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(void* target, const Rectf* position, ScriptingObjectPtr content, const Vector2f* point)
+int32_t GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(void* target, const void* position, ScriptingObjectPtr content, const void* point)
 {
     IMGUI::GUIStyle& style = NativeStyle(target);
-    return position != nullptr && point != nullptr ? IMGUI::GetCursorStringIndex(style, *position, ContentOf(content), *point) : 0;
+    return position != nullptr && point != nullptr ? IMGUI::GetCursorStringIndex(style, Scripting::ValueFrom<Rectf>(position), ContentOf(content), Scripting::ValueFrom<Vector2f>(point)) : 0;
 }
 
-void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(void* target, const Rectf* position, ScriptingObjectPtr content, int32_t index, const ColorRGBAf* color)
+void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(void* target, const void* position, ScriptingObjectPtr content, int32_t index, const void* color)
 {
     IMGUI::GUIStyle& style = NativeStyle(target);
     IMGUI::DisplayGUIState* state = CurrentState();
     if (state != nullptr && position != nullptr && color != nullptr)
-        IMGUI::DrawCursor(*state, style, *position, ContentOf(content), index, *color);
+        IMGUI::DrawCursor(*state, style, Scripting::ValueFrom<Rectf>(position), ContentOf(content), index, Scripting::ValueFrom<ColorRGBAf>(color));
 }
 
-void GUIStyle_INTERNAL_set_Internal_clipOffset(ScriptingObjectPtr self, const Vector2f* value)
+void GUIStyle_INTERNAL_set_Internal_clipOffset(ScriptingObjectPtr self, const void* value)
 {
     GUIStyleRecord& style = StyleOf(self);
     if (value != nullptr)
-        style.m_ClipOffset = *value;
+        style.m_ClipOffset = Scripting::ValueFrom<Vector2f>(value);
 }
 
 // The realtime of the current display's latest press, release or key-down.

@@ -124,10 +124,10 @@ const AnimationCurve* NativeCurveOf(ScriptingObjectPtr curve)
 {
     return curve != nullptr ? *reinterpret_cast<AnimationCurve**>(reinterpret_cast<char*>(curve) + plat::do2rur::layout::kFirstFieldOffset) : nullptr;
 }
-void EmissionModule_SetRateOverTime(ScriptingObjectPtr system, const ScriptMinMaxCurve* value)
+void EmissionModule_SetRateOverTime(ScriptingObjectPtr system, const void* value)
 {
     ParticleSystem& guarded = ModuleSystem(system);
-    const ScriptMinMaxCurve& v = *Scripting::Required(value);
+    const ScriptMinMaxCurve v = Scripting::ValueFrom<ScriptMinMaxCurve>(value);
     guarded.GetModules().emission.rateOverTime.AssignFromScript(
         v.mode, v.curveMultiplier, NativeCurveOf(v.curveMin), NativeCurveOf(v.curveMax), v.constantMin, v.constantMax);
     // Completed again after the curve was taken.

@@ -43,14 +43,14 @@ JOINT_MOTION_SETTER(angularYMotion, SetAngularYMotion)
 JOINT_MOTION_SETTER(angularZMotion, SetAngularZMotion)
 #undef JOINT_MOTION_SETTER
 
-#define JOINT_RECORD_PROPERTY(Name, Type, Getter, Setter)                                  \
-    void ConfigurableJoint_INTERNAL_get_##Name(ScriptingObjectPtr self, Type* out)         \
-    {                                                                                      \
-        *Scripting::Required(out) = Scripting::SelfOf<ConfigurableJoint>(self).Getter();   \
-    }                                                                                      \
-    void ConfigurableJoint_INTERNAL_set_##Name(ScriptingObjectPtr self, const Type* value) \
-    {                                                                                      \
-        Scripting::SelfOf<ConfigurableJoint>(self).Setter(*Scripting::Required(value));    \
+#define JOINT_RECORD_PROPERTY(Name, Type, Getter, Setter)                                     \
+    void ConfigurableJoint_INTERNAL_get_##Name(ScriptingObjectPtr self, void* out)            \
+    {                                                                                         \
+        Scripting::ValueTo<Type>(out, Scripting::SelfOf<ConfigurableJoint>(self).Getter());   \
+    }                                                                                         \
+    void ConfigurableJoint_INTERNAL_set_##Name(ScriptingObjectPtr self, const void* value)    \
+    {                                                                                         \
+        Scripting::SelfOf<ConfigurableJoint>(self).Setter(Scripting::ValueFrom<Type>(value)); \
     }
 JOINT_RECORD_PROPERTY(linearLimitSpring, SoftJointLimitSpring, GetLinearLimitSpring, SetLinearLimitSpring)
 JOINT_RECORD_PROPERTY(angularXLimitSpring, SoftJointLimitSpring, GetAngularXLimitSpring, SetAngularXLimitSpring)
@@ -61,9 +61,9 @@ JOINT_RECORD_PROPERTY(xDrive, JointDrive, GetXDrive, SetXDrive)
 JOINT_RECORD_PROPERTY(yDrive, JointDrive, GetYDrive, SetYDrive)
 #undef JOINT_RECORD_PROPERTY
 
-void ConfigurableJoint_INTERNAL_set_targetPosition(ScriptingObjectPtr self, const Vector3f* value)
+void ConfigurableJoint_INTERNAL_set_targetPosition(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<ConfigurableJoint>(self).SetTargetPosition(*Scripting::Required(value));
+    Scripting::SelfOf<ConfigurableJoint>(self).SetTargetPosition(Scripting::ValueFrom<Vector3f>(value));
 }
 void ConfigurableJoint_set_projectionMode(ScriptingObjectPtr self, int mode)
 {

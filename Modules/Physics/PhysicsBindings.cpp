@@ -9,6 +9,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -54,21 +55,21 @@ struct ScriptJointLimits
 };
 
 // Rigidbody
-void Rigidbody_INTERNAL_get_velocity(ScriptingObjectPtr self, Vector3f* out)
+void Rigidbody_INTERNAL_get_velocity(ScriptingObjectPtr self, void* out)
 {
-    *out = Native<Rigidbody>(self).GetVelocity();
+    Scripting::ValueTo<Vector3f>(out, Native<Rigidbody>(self).GetVelocity());
 }
-void Rigidbody_INTERNAL_set_velocity(ScriptingObjectPtr self, const Vector3f* value)
+void Rigidbody_INTERNAL_set_velocity(ScriptingObjectPtr self, const void* value)
 {
-    Native<Rigidbody>(self).SetVelocity(*value);
+    Native<Rigidbody>(self).SetVelocity(Scripting::ValueFrom<Vector3f>(value));
 }
-void Rigidbody_INTERNAL_get_angularVelocity(ScriptingObjectPtr self, Vector3f* out)
+void Rigidbody_INTERNAL_get_angularVelocity(ScriptingObjectPtr self, void* out)
 {
-    *out = Native<Rigidbody>(self).GetAngularVelocity();
+    Scripting::ValueTo<Vector3f>(out, Native<Rigidbody>(self).GetAngularVelocity());
 }
-void Rigidbody_INTERNAL_set_angularVelocity(ScriptingObjectPtr self, const Vector3f* value)
+void Rigidbody_INTERNAL_set_angularVelocity(ScriptingObjectPtr self, const void* value)
 {
-    Native<Rigidbody>(self).SetAngularVelocity(*value);
+    Native<Rigidbody>(self).SetAngularVelocity(Scripting::ValueFrom<Vector3f>(value));
 }
 float Rigidbody_get_mass(ScriptingObjectPtr self)
 {
@@ -114,17 +115,17 @@ void Rigidbody_set_constraints(ScriptingObjectPtr self, int constraints)
 {
     Native<Rigidbody>(self).SetConstraints(constraints);
 }
-void Rigidbody_INTERNAL_CALL_AddForce(ScriptingObjectPtr self, const Vector3f* force, int mode)
+void Rigidbody_INTERNAL_CALL_AddForce(ScriptingObjectPtr self, const void* force, int mode)
 {
-    Native<Rigidbody>(self).AddForce(*force, EngineForceMode(mode));
+    Native<Rigidbody>(self).AddForce(Scripting::ValueFrom<Vector3f>(force), EngineForceMode(mode));
 }
-void Rigidbody_INTERNAL_CALL_AddTorque(ScriptingObjectPtr self, const Vector3f* torque, int mode)
+void Rigidbody_INTERNAL_CALL_AddTorque(ScriptingObjectPtr self, const void* torque, int mode)
 {
-    Native<Rigidbody>(self).AddTorque(*torque, EngineForceMode(mode));
+    Native<Rigidbody>(self).AddTorque(Scripting::ValueFrom<Vector3f>(torque), EngineForceMode(mode));
 }
-void Rigidbody_INTERNAL_CALL_AddForceAtPosition(ScriptingObjectPtr self, const Vector3f* force, const Vector3f* position, int mode)
+void Rigidbody_INTERNAL_CALL_AddForceAtPosition(ScriptingObjectPtr self, const void* force, const void* position, int mode)
 {
-    Native<Rigidbody>(self).AddForceAtPosition(*force, *position, EngineForceMode(mode));
+    Native<Rigidbody>(self).AddForceAtPosition(Scripting::ValueFrom<Vector3f>(force), Scripting::ValueFrom<Vector3f>(position), EngineForceMode(mode));
 }
 void Rigidbody_INTERNAL_CALL_Sleep(ScriptingObjectPtr self)
 {
@@ -183,48 +184,49 @@ void Joint_set_enableCollision(ScriptingObjectPtr self, bool value)
 {
     Native<Zizav::Joint>(self).SetEnableCollision(value);
 }
-void Joint_INTERNAL_get_anchor(ScriptingObjectPtr self, Vector3f* out)
+void Joint_INTERNAL_get_anchor(ScriptingObjectPtr self, void* out)
 {
-    *out = Native<Zizav::Joint>(self).GetAnchor();
+    Scripting::ValueTo<Vector3f>(out, Native<Zizav::Joint>(self).GetAnchor());
 }
-void Joint_INTERNAL_set_anchor(ScriptingObjectPtr self, const Vector3f* value)
+void Joint_INTERNAL_set_anchor(ScriptingObjectPtr self, const void* value)
 {
-    Native<Zizav::Joint>(self).SetAnchor(*value);
+    Native<Zizav::Joint>(self).SetAnchor(Scripting::ValueFrom<Vector3f>(value));
 }
-void Joint_INTERNAL_get_axis(ScriptingObjectPtr self, Vector3f* out)
+void Joint_INTERNAL_get_axis(ScriptingObjectPtr self, void* out)
 {
-    *out = Native<Zizav::Joint>(self).GetAxis();
+    Scripting::ValueTo<Vector3f>(out, Native<Zizav::Joint>(self).GetAxis());
 }
-void Joint_INTERNAL_set_axis(ScriptingObjectPtr self, const Vector3f* value)
+void Joint_INTERNAL_set_axis(ScriptingObjectPtr self, const void* value)
 {
-    Native<Zizav::Joint>(self).SetAxis(*value);
+    Native<Zizav::Joint>(self).SetAxis(Scripting::ValueFrom<Vector3f>(value));
 }
 
 // HingeJoint
-void HingeJoint_INTERNAL_get_motor(ScriptingObjectPtr self, JointMotor* out)
+void HingeJoint_INTERNAL_get_motor(ScriptingObjectPtr self, void* out)
 {
-    *out = Native<Zizav::HingeJoint>(self).GetMotor();
+    Scripting::ValueTo<JointMotor>(out, Native<Zizav::HingeJoint>(self).GetMotor());
 }
-void HingeJoint_INTERNAL_set_motor(ScriptingObjectPtr self, const JointMotor* motor)
+void HingeJoint_INTERNAL_set_motor(ScriptingObjectPtr self, const void* motor)
 {
-    Native<Zizav::HingeJoint>(self).SetMotor(*motor);
+    Native<Zizav::HingeJoint>(self).SetMotor(Scripting::ValueFrom<JointMotor>(motor));
 }
-void HingeJoint_INTERNAL_get_limits(ScriptingObjectPtr self, ScriptJointLimits* out)
+void HingeJoint_INTERNAL_get_limits(ScriptingObjectPtr self, void* out)
 {
     const JointLimits& limits = Native<Zizav::HingeJoint>(self).GetLimits();
-    *out = ScriptJointLimits {limits.min, limits.max, limits.bounciness, limits.bounceMinVelocity, limits.contactDistance, 0.0f, 0.0f};
+    Scripting::ValueTo<ScriptJointLimits>(out, ScriptJointLimits {limits.min, limits.max, limits.bounciness, limits.bounceMinVelocity, limits.contactDistance, 0.0f, 0.0f});
 }
-void HingeJoint_INTERNAL_set_limits(ScriptingObjectPtr self, const ScriptJointLimits* limits)
+void HingeJoint_INTERNAL_set_limits(ScriptingObjectPtr self, const void* limits)
 {
-    Native<Zizav::HingeJoint>(self).SetLimits(JointLimits {limits->min, limits->max, limits->bounciness, limits->bounceMinVelocity, limits->contactDistance});
+    const ScriptJointLimits value = Scripting::ValueFrom<ScriptJointLimits>(limits);
+    Native<Zizav::HingeJoint>(self).SetLimits(JointLimits {value.min, value.max, value.bounciness, value.bounceMinVelocity, value.contactDistance});
 }
-void HingeJoint_INTERNAL_get_spring(ScriptingObjectPtr self, JointSpring* out)
+void HingeJoint_INTERNAL_get_spring(ScriptingObjectPtr self, void* out)
 {
-    *out = Native<Zizav::HingeJoint>(self).GetSpring();
+    Scripting::ValueTo<JointSpring>(out, Native<Zizav::HingeJoint>(self).GetSpring());
 }
-void HingeJoint_INTERNAL_set_spring(ScriptingObjectPtr self, const JointSpring* spring)
+void HingeJoint_INTERNAL_set_spring(ScriptingObjectPtr self, const void* spring)
 {
-    Native<Zizav::HingeJoint>(self).SetSpring(*spring);
+    Native<Zizav::HingeJoint>(self).SetSpring(Scripting::ValueFrom<JointSpring>(spring));
 }
 bool HingeJoint_get_useMotor(ScriptingObjectPtr self)
 {
@@ -256,13 +258,14 @@ float HingeJoint_get_angle(ScriptingObjectPtr self)
 }
 
 // Physics
-bool Physics_INTERNAL_CALL_Internal_RaycastTest(const Vector3f* origin, const Vector3f* direction, float maxDistance, int layerMask, int triggerInteraction)
+bool Physics_INTERNAL_CALL_Internal_RaycastTest(const void* origin, const void* direction, float maxDistance, int layerMask, int triggerInteraction)
 {
-    const float length = Magnitude(*direction);
+    const Vector3f along = Scripting::ValueFrom<Vector3f>(direction);
+    const float length = Magnitude(along);
     PhysXRaycast* raycast = GetPhysXRaycast();
     if (length <= 1e-5f || raycast == nullptr)
         return false;
-    return raycast->RaycastTest(Ray(*origin, *direction / length), maxDistance, layerMask, triggerInteraction);
+    return raycast->RaycastTest(Ray(Scripting::ValueFrom<Vector3f>(origin), along / length), maxDistance, layerMask, triggerInteraction);
 }
 }
 

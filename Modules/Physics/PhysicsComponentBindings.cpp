@@ -24,21 +24,21 @@ T* ObjectArgument(ScriptingObjectPtr wrapper)
     return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
 }
 
-void Rigidbody_INTERNAL_get_position(ScriptingObjectPtr self, Vector3f* out)
+void Rigidbody_INTERNAL_get_position(ScriptingObjectPtr self, void* out)
 {
-    *Scripting::Required(out) = Scripting::SelfOf<Rigidbody>(self).GetPosition();
+    Scripting::ValueTo<Vector3f>(out, Scripting::SelfOf<Rigidbody>(self).GetPosition());
 }
-void Rigidbody_INTERNAL_set_position(ScriptingObjectPtr self, const Vector3f* value)
+void Rigidbody_INTERNAL_set_position(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<Rigidbody>(self).SetPosition(*Scripting::Required(value));
+    Scripting::SelfOf<Rigidbody>(self).SetPosition(Scripting::ValueFrom<Vector3f>(value));
 }
-void Rigidbody_INTERNAL_get_rotation(ScriptingObjectPtr self, Quaternionf* out)
+void Rigidbody_INTERNAL_get_rotation(ScriptingObjectPtr self, void* out)
 {
-    *Scripting::Required(out) = Scripting::SelfOf<Rigidbody>(self).GetRotation();
+    Scripting::ValueTo<Quaternionf>(out, Scripting::SelfOf<Rigidbody>(self).GetRotation());
 }
-void Rigidbody_INTERNAL_set_rotation(ScriptingObjectPtr self, const Quaternionf* value)
+void Rigidbody_INTERNAL_set_rotation(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<Rigidbody>(self).SetRotation(*Scripting::Required(value));
+    Scripting::SelfOf<Rigidbody>(self).SetRotation(Scripting::ValueFrom<Quaternionf>(value));
 }
 void Rigidbody_set_collisionDetectionMode(ScriptingObjectPtr self, int mode)
 {
@@ -60,18 +60,18 @@ void Rigidbody_set_solverIterations(ScriptingObjectPtr self, int iterations)
 {
     Scripting::SelfOf<Rigidbody>(self).SetSolverIterations(iterations);
 }
-void Rigidbody_INTERNAL_CALL_GetPointVelocity(ScriptingObjectPtr self, const Vector3f* point, Vector3f* out)
+void Rigidbody_INTERNAL_CALL_GetPointVelocity(ScriptingObjectPtr self, const void* point, void* out)
 {
     Rigidbody& body = Scripting::SelfOf<Rigidbody>(self);
-    *Scripting::Required(out) = body.GetPointVelocity(*Scripting::Required(point));
+    Scripting::ValueTo<Vector3f>(out, body.GetPointVelocity(Scripting::ValueFrom<Vector3f>(point)));
 }
-void Rigidbody_INTERNAL_CALL_MovePosition(ScriptingObjectPtr self, const Vector3f* position)
+void Rigidbody_INTERNAL_CALL_MovePosition(ScriptingObjectPtr self, const void* position)
 {
-    Scripting::SelfOf<Rigidbody>(self).MovePosition(*Scripting::Required(position));
+    Scripting::SelfOf<Rigidbody>(self).MovePosition(Scripting::ValueFrom<Vector3f>(position));
 }
-void Rigidbody_INTERNAL_CALL_MoveRotation(ScriptingObjectPtr self, const Quaternionf* rotation)
+void Rigidbody_INTERNAL_CALL_MoveRotation(ScriptingObjectPtr self, const void* rotation)
 {
-    Scripting::SelfOf<Rigidbody>(self).MoveRotation(*Scripting::Required(rotation));
+    Scripting::SelfOf<Rigidbody>(self).MoveRotation(Scripting::ValueFrom<Quaternionf>(rotation));
 }
 
 bool Collider_get_enabled(ScriptingObjectPtr self)
@@ -87,26 +87,26 @@ void Collider_set_sharedMaterial(ScriptingObjectPtr self, ScriptingObjectPtr mat
     Collider& collider = Scripting::SelfOf<Collider>(self);
     collider.SetMaterial(ObjectArgument<PhysicMaterial>(material));
 }
-void Collider_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* out)
+void Collider_INTERNAL_get_bounds(ScriptingObjectPtr self, void* out)
 {
-    *Scripting::Required(out) = Scripting::SelfOf<Collider>(self).GetWorldBounds();
+    Scripting::ValueTo<AABB>(out, Scripting::SelfOf<Collider>(self).GetWorldBounds());
 }
 
-void SphereCollider_INTERNAL_get_center(ScriptingObjectPtr self, Vector3f* out)
+void SphereCollider_INTERNAL_get_center(ScriptingObjectPtr self, void* out)
 {
-    *Scripting::Required(out) = Scripting::SelfOf<SphereCollider>(self).GetCenter();
+    Scripting::ValueTo<Vector3f>(out, Scripting::SelfOf<SphereCollider>(self).GetCenter());
 }
-void SphereCollider_INTERNAL_set_center(ScriptingObjectPtr self, const Vector3f* value)
+void SphereCollider_INTERNAL_set_center(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<SphereCollider>(self).SetCenter(*Scripting::Required(value));
+    Scripting::SelfOf<SphereCollider>(self).SetCenter(Scripting::ValueFrom<Vector3f>(value));
 }
-void CapsuleCollider_INTERNAL_get_center(ScriptingObjectPtr self, Vector3f* out)
+void CapsuleCollider_INTERNAL_get_center(ScriptingObjectPtr self, void* out)
 {
-    *Scripting::Required(out) = Scripting::SelfOf<CapsuleCollider>(self).GetCenter();
+    Scripting::ValueTo<Vector3f>(out, Scripting::SelfOf<CapsuleCollider>(self).GetCenter());
 }
-void CapsuleCollider_INTERNAL_set_center(ScriptingObjectPtr self, const Vector3f* value)
+void CapsuleCollider_INTERNAL_set_center(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<CapsuleCollider>(self).SetCenter(*Scripting::Required(value));
+    Scripting::SelfOf<CapsuleCollider>(self).SetCenter(Scripting::ValueFrom<Vector3f>(value));
 }
 float CapsuleCollider_get_radius(ScriptingObjectPtr self)
 {

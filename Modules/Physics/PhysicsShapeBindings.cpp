@@ -34,21 +34,21 @@ struct ScriptRaycastHit
 };
 static_assert(offsetof(ScriptRaycastHit, collider) == 40);
 
-void BoxCollider_INTERNAL_get_size(ScriptingObjectPtr self, Vector3f* out)
+void BoxCollider_INTERNAL_get_size(ScriptingObjectPtr self, void* out)
 {
-    *Scripting::Required(out) = Scripting::SelfOf<BoxCollider>(self).GetSize();
+    Scripting::ValueTo<Vector3f>(out, Scripting::SelfOf<BoxCollider>(self).GetSize());
 }
-void BoxCollider_INTERNAL_set_size(ScriptingObjectPtr self, const Vector3f* value)
+void BoxCollider_INTERNAL_set_size(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<BoxCollider>(self).SetSize(*Scripting::Required(value));
+    Scripting::SelfOf<BoxCollider>(self).SetSize(Scripting::ValueFrom<Vector3f>(value));
 }
-void BoxCollider_INTERNAL_get_center(ScriptingObjectPtr self, Vector3f* out)
+void BoxCollider_INTERNAL_get_center(ScriptingObjectPtr self, void* out)
 {
-    *Scripting::Required(out) = Scripting::SelfOf<BoxCollider>(self).GetCenter();
+    Scripting::ValueTo<Vector3f>(out, Scripting::SelfOf<BoxCollider>(self).GetCenter());
 }
-void BoxCollider_INTERNAL_set_center(ScriptingObjectPtr self, const Vector3f* value)
+void BoxCollider_INTERNAL_set_center(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<BoxCollider>(self).SetCenter(*Scripting::Required(value));
+    Scripting::SelfOf<BoxCollider>(self).SetCenter(Scripting::ValueFrom<Vector3f>(value));
 }
 float SphereCollider_get_radius(ScriptingObjectPtr self)
 {
@@ -59,13 +59,13 @@ void SphereCollider_set_radius(ScriptingObjectPtr self, float radius)
     Scripting::SelfOf<SphereCollider>(self).SetRadius(radius);
 }
 
-void Joint_INTERNAL_get_connectedAnchor(ScriptingObjectPtr self, Vector3f* out)
+void Joint_INTERNAL_get_connectedAnchor(ScriptingObjectPtr self, void* out)
 {
-    *Scripting::Required(out) = Scripting::SelfOf<Zizav::Joint>(self).GetConnectedAnchor();
+    Scripting::ValueTo<Vector3f>(out, Scripting::SelfOf<Zizav::Joint>(self).GetConnectedAnchor());
 }
-void Joint_INTERNAL_set_connectedAnchor(ScriptingObjectPtr self, const Vector3f* value)
+void Joint_INTERNAL_set_connectedAnchor(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<Zizav::Joint>(self).SetConnectedAnchor(*Scripting::Required(value));
+    Scripting::SelfOf<Zizav::Joint>(self).SetConnectedAnchor(Scripting::ValueFrom<Vector3f>(value));
 }
 void Joint_set_autoConfigureConnectedAnchor(ScriptingObjectPtr self, bool value)
 {
@@ -97,13 +97,13 @@ void SpringJoint_set_maxDistance(ScriptingObjectPtr self, float value)
 }
 
 // The colliders as a script array of the collider class.
-ScriptingArrayPtr Physics_INTERNAL_CALL_OverlapSphere(const Vector3f* position, float radius, int layerMask, int triggerInteraction)
+ScriptingArrayPtr Physics_INTERNAL_CALL_OverlapSphere(const void* position, float radius, int layerMask, int triggerInteraction)
 {
     PhysXRaycast* raycast = GetPhysXRaycast();
     ScriptingClassPtr colliderClass = GetPhysicsScriptingClasses().collider;
     if (raycast == nullptr || colliderClass == nullptr)
         return scripting_array_new(colliderClass, sizeof(ScriptingObjectPtr), 0);
-    const dynamic_array<Collider*>& found = raycast->OverlapSphere(*Scripting::Required(position), radius, layerMask, triggerInteraction);
+    const dynamic_array<Collider*>& found = raycast->OverlapSphere(Scripting::ValueFrom<Vector3f>(position), radius, layerMask, triggerInteraction);
     ScriptingArrayPtr result = scripting_array_new(colliderClass, sizeof(ScriptingObjectPtr), found.size());
     for (size_t i = 0; i < found.size(); ++i)
         scripting_array_set_ref(result, i, Scripting::ScriptingWrapperFor(reinterpret_cast<Object*>(found[i])));
@@ -124,52 +124,54 @@ ScriptRaycastHit ToScriptHit(const RaycastHit& hit)
 }
 
 // The unit direction, or false for a direction too short to query along.
-bool UnitDirection(const Vector3f* direction, Vector3f& unit)
+bool UnitDirection(const void* direction, Vector3f& unit)
 {
-    const float length = Magnitude(*Scripting::Required(direction));
+    const Vector3f value = Scripting::ValueFrom<Vector3f>(direction);
+    const float length = Magnitude(value);
     if (length <= 1e-5f)
         return false;
-    unit = *direction / length;
+    unit = value / length;
     return true;
 }
 
-bool Physics_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction, ScriptRaycastHit* out, float maxDistance, int layerMask, int triggerInteraction)
+bool Physics_INTERNAL_CALL_Internal_Raycast(const void* origin, const void* direction, void* out, float maxDistance, int layerMask, int triggerInteraction)
 {
     PhysXRaycast* raycast = GetPhysXRaycast();
-    ScriptRaycastHit& result = *Scripting::Required(out);
-    result.collider = nullptr;
+    ScriptRaycastHit missed = Scripting::ValueFrom<ScriptRaycastHit>(out);
+    missed.collider = nullptr;
+    Scripting::ValueTo(out, missed);
     Vector3f unit;
     RaycastHit hit;
-    if (!UnitDirection(direction, unit) || raycast == nullptr || !raycast->Raycast(Ray(*Scripting::Required(origin), unit), maxDistance, layerMask, triggerInteraction, hit))
+    if (!UnitDirection(direction, unit) || raycast == nullptr || !raycast->Raycast(Ray(Scripting::ValueFrom<Vector3f>(origin), unit), maxDistance, layerMask, triggerInteraction, hit))
         return false;
-    result = ToScriptHit(hit);
+    Scripting::ValueTo(out, ToScriptHit(hit));
     return true;
 }
 
-bool Physics_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f* point1, const Vector3f* point2, float radius, const Vector3f* direction, ScriptRaycastHit* out,
-    float maxDistance, int layerMask, int triggerInteraction)
+bool Physics_INTERNAL_CALL_Internal_CapsuleCast(const void* point1, const void* point2, float radius, const void* direction, void* out, float maxDistance, int layerMask, int triggerInteraction)
 {
     PhysXRaycast* raycast = GetPhysXRaycast();
-    ScriptRaycastHit& result = *Scripting::Required(out);
-    result.collider = nullptr;
+    ScriptRaycastHit missed = Scripting::ValueFrom<ScriptRaycastHit>(out);
+    missed.collider = nullptr;
+    Scripting::ValueTo(out, missed);
     Vector3f unit;
     RaycastHit hit;
     if (!UnitDirection(direction, unit) || raycast == nullptr ||
-        !raycast->CapsuleCast(*Scripting::Required(point1), *Scripting::Required(point2), radius, unit, hit, maxDistance, layerMask, triggerInteraction))
+        !raycast->CapsuleCast(Scripting::ValueFrom<Vector3f>(point1), Scripting::ValueFrom<Vector3f>(point2), radius, unit, hit, maxDistance, layerMask, triggerInteraction))
         return false;
-    result = ToScriptHit(hit);
+    Scripting::ValueTo(out, ToScriptHit(hit));
     return true;
 }
 
 // Every hit as a new script array of hit records, in the order the query found them.
-ScriptingArrayPtr Physics_INTERNAL_CALL_RaycastAll(const Vector3f* origin, const Vector3f* direction, float maxDistance, int layerMask, int triggerInteraction)
+ScriptingArrayPtr Physics_INTERNAL_CALL_RaycastAll(const void* origin, const void* direction, float maxDistance, int layerMask, int triggerInteraction)
 {
     ScriptingClassPtr hitClass = GetPhysicsScriptingClasses().raycastHit;
     PhysXRaycast* raycast = GetPhysXRaycast();
     Vector3f unit;
     if (!UnitDirection(direction, unit) || raycast == nullptr)
         return scripting_array_new(hitClass, sizeof(ScriptRaycastHit), 0);
-    const dynamic_array<RaycastHit>& hits = raycast->RaycastAll(Ray(*Scripting::Required(origin), unit), maxDistance, layerMask, triggerInteraction);
+    const dynamic_array<RaycastHit>& hits = raycast->RaycastAll(Ray(Scripting::ValueFrom<Vector3f>(origin), unit), maxDistance, layerMask, triggerInteraction);
     // Wrapping a collider may run script code; the query's array is copied first.
     const std::vector<RaycastHit> found(hits.begin(), hits.end());
     ScriptingArrayPtr result = scripting_array_new(hitClass, sizeof(ScriptRaycastHit), found.size());
@@ -181,10 +183,10 @@ ScriptingArrayPtr Physics_INTERNAL_CALL_RaycastAll(const Vector3f* origin, const
     return result;
 }
 
-bool Physics_INTERNAL_CALL_CheckSphere(const Vector3f* position, float radius, int layerMask, int triggerInteraction)
+bool Physics_INTERNAL_CALL_CheckSphere(const void* position, float radius, int layerMask, int triggerInteraction)
 {
     PhysXRaycast* raycast = GetPhysXRaycast();
-    return raycast != nullptr && raycast->CheckSphere(*Scripting::Required(position), radius, layerMask, triggerInteraction);
+    return raycast != nullptr && raycast->CheckSphere(Scripting::ValueFrom<Vector3f>(position), radius, layerMask, triggerInteraction);
 }
 
 void Physics_IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr collider2, bool ignore)

@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Scripts/Engine/Physics2DModule.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -49,27 +50,26 @@ PhysicsQuery2D* Query()
     return manager != nullptr ? &manager->GetPhysicsQuery() : nullptr;
 }
 
-int Physics2D_INTERNAL_CALL_Internal_Raycast(const Vector2f* origin, const Vector2f* direction, float distance, const ContactFilter2D* filter, ScriptRaycastHit2D* out)
+int Physics2D_INTERNAL_CALL_Internal_Raycast(const void* origin, const void* direction, float distance, const void* filter, void* out)
 {
     PhysicsQuery2D* query = Query();
     if (query == nullptr)
         return 0;
     RaycastHit2D hit;
-    const int count = query->Raycast(*Scripting::Required(origin), *Scripting::Required(direction), distance, *Scripting::Required(filter), nullptr, false, &hit, 1);
+    const int count = query->Raycast(Scripting::ValueFrom<Vector2f>(origin), Scripting::ValueFrom<Vector2f>(direction), distance, Scripting::ValueFrom<ContactFilter2D>(filter), nullptr, false, &hit, 1);
     if (count == 1)
-        *Scripting::Required(out) = ToScript(hit);
+        Scripting::ValueTo<ScriptRaycastHit2D>(out, ToScript(hit));
     return count;
 }
 
-int Physics2D_INTERNAL_CALL_Internal_RaycastNonAlloc(const Vector2f* origin, const Vector2f* direction, float distance, const ContactFilter2D* filter,
-    ScriptingArrayPtr results)
+int Physics2D_INTERNAL_CALL_Internal_RaycastNonAlloc(const void* origin, const void* direction, float distance, const void* filter, ScriptingArrayPtr results)
 {
     PhysicsQuery2D* query = Query();
     const int capacity = results != nullptr ? static_cast<int>(scripting_array_length(results)) : 0;
     if (query == nullptr || capacity == 0)
         return 0;
     std::vector<RaycastHit2D> hits(static_cast<size_t>(capacity));
-    const int count = query->Raycast(*Scripting::Required(origin), *Scripting::Required(direction), distance, *Scripting::Required(filter), nullptr, false, hits.data(), capacity);
+    const int count = query->Raycast(Scripting::ValueFrom<Vector2f>(origin), Scripting::ValueFrom<Vector2f>(direction), distance, Scripting::ValueFrom<ContactFilter2D>(filter), nullptr, false, hits.data(), capacity);
     for (int i = 0; i < count; ++i)
     {
         const ScriptRaycastHit2D hit = ToScript(hits[static_cast<size_t>(i)]);
@@ -78,26 +78,26 @@ int Physics2D_INTERNAL_CALL_Internal_RaycastNonAlloc(const Vector2f* origin, con
     return count;
 }
 
-int Physics2D_INTERNAL_CALL_Internal_CircleCast(const Vector2f* origin, float radius, const Vector2f* direction, float distance, const ContactFilter2D* filter,
-    ScriptRaycastHit2D* out)
+int Physics2D_INTERNAL_CALL_Internal_CircleCast(const void* origin, float radius, const void* direction, float distance, const void* filter, void* out)
 {
     PhysicsQuery2D* query = Query();
     if (query == nullptr)
         return 0;
     RaycastHit2D hit;
-    const int count = query->CircleCast(*Scripting::Required(origin), radius, *Scripting::Required(direction), distance, *Scripting::Required(filter), nullptr, false, &hit, 1);
+    const int count = query->CircleCast(Scripting::ValueFrom<Vector2f>(origin), radius, Scripting::ValueFrom<Vector2f>(direction), distance, Scripting::ValueFrom<ContactFilter2D>(filter), nullptr, false, &hit, 1);
     if (count == 1)
-        *Scripting::Required(out) = ToScript(hit);
+        Scripting::ValueTo<ScriptRaycastHit2D>(out, ToScript(hit));
     return count;
 }
 
-ScriptingArrayPtr Physics2D_INTERNAL_CALL_GetRayIntersectionAll(const float* ray, float distance, int layerMask)
+ScriptingArrayPtr Physics2D_INTERNAL_CALL_GetRayIntersectionAll(const void* ray, float distance, int layerMask)
 {
     PhysicsQuery2D* query = Query();
     std::vector<RaycastHit2D> hits;
     if (query != nullptr)
     {
-        const float* r = Scripting::Required(ray);
+        // The script ray: origin, then direction, six floats.
+        const std::array<float, 6> r = Scripting::ValueFrom<std::array<float, 6>>(ray);
         query->GetRayIntersectionAll(Vector3f(r[0], r[1], r[2]), Vector3f(r[3], r[4], r[5]), distance, layerMask, nullptr, hits);
     }
     ScriptingArrayPtr result = scripting_array_new(HitClass(), sizeof(ScriptRaycastHit2D), hits.size());
@@ -137,10 +137,10 @@ void Physics2D_IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr 
         manager->SetIgnoreCollision(Scripting::OptionalOf<Collider2D>(collider1), Scripting::OptionalOf<Collider2D>(collider2), ignore);
 }
 
-void Rigidbody2D_get_position_Injected(ScriptingObjectPtr self, Vector2f* out)
+void Rigidbody2D_get_position_Injected(ScriptingObjectPtr self, void* out)
 {
     Rigidbody2D& body = Scripting::SelfOf<Rigidbody2D>(self);
-    *Scripting::Required(out) = body.GetPosition();
+    Scripting::ValueTo<Vector2f>(out, body.GetPosition());
 }
 float Rigidbody2D_get_mass(ScriptingObjectPtr self)
 {
@@ -162,19 +162,19 @@ void Collider2D_set_isTrigger(ScriptingObjectPtr self, bool value)
 {
     Scripting::SelfOf<Collider2D>(self).SetIsTrigger(value);
 }
-void Collider2D_set_offset_Injected(ScriptingObjectPtr self, const Vector2f* value)
+void Collider2D_set_offset_Injected(ScriptingObjectPtr self, const void* value)
 {
     Collider2D& collider = Scripting::SelfOf<Collider2D>(self);
-    collider.SetOffset(*Scripting::Required(value));
+    collider.SetOffset(Scripting::ValueFrom<Vector2f>(value));
 }
 void CircleCollider2D_set_radius(ScriptingObjectPtr self, float radius)
 {
     Scripting::SelfOf<CircleCollider2D>(self).SetRadius(radius);
 }
-void BoxCollider2D_set_size_Injected(ScriptingObjectPtr self, const Vector2f* value)
+void BoxCollider2D_set_size_Injected(ScriptingObjectPtr self, const void* value)
 {
     BoxCollider2D& box = Scripting::SelfOf<BoxCollider2D>(self);
-    box.SetSize(*Scripting::Required(value));
+    box.SetSize(Scripting::ValueFrom<Vector2f>(value));
 }
 ScriptingObjectPtr Joint2D_get_connectedBody(ScriptingObjectPtr self)
 {
@@ -186,19 +186,19 @@ void Joint2D_set_connectedBody(ScriptingObjectPtr self, ScriptingObjectPtr body)
     Rigidbody2D* connected = Scripting::OptionalOf<Rigidbody2D>(body);
     joint.SetConnectedBody(connected != nullptr ? connected->GetInstanceID() : 0);
 }
-void AnchoredJoint2D_set_connectedAnchor_Injected(ScriptingObjectPtr self, const Vector2f* value)
+void AnchoredJoint2D_set_connectedAnchor_Injected(ScriptingObjectPtr self, const void* value)
 {
     AnchoredJoint2D& joint = Scripting::SelfOf<AnchoredJoint2D>(self);
-    joint.SetConnectedAnchor(*Scripting::Required(value));
+    joint.SetConnectedAnchor(Scripting::ValueFrom<Vector2f>(value));
 }
 void HingeJoint2D_set_useLimits(ScriptingObjectPtr self, bool value)
 {
     Scripting::SelfOf<HingeJoint2D>(self).SetUseLimits(value);
 }
-void HingeJoint2D_set_limits_Injected(ScriptingObjectPtr self, const JointAngleLimits2D* value)
+void HingeJoint2D_set_limits_Injected(ScriptingObjectPtr self, const void* value)
 {
     HingeJoint2D& joint = Scripting::SelfOf<HingeJoint2D>(self);
-    joint.SetLimits(*Scripting::Required(value));
+    joint.SetLimits(Scripting::ValueFrom<JointAngleLimits2D>(value));
 }
 }
 

@@ -84,9 +84,9 @@ void GUIText_set_text(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
     SelfOf<GUIText>(self).SetText(value != nullptr ? scripting_string_to_engine_string(value) : EngineString());
 }
-void GUIText_INTERNAL_CALL_Internal_SetPixelOffset(ScriptingObjectPtr self, const Vector2f* value)
+void GUIText_INTERNAL_CALL_Internal_SetPixelOffset(ScriptingObjectPtr self, const void* value)
 {
-    SelfOf<GUIText>(self).SetPixelOffset(*Scripting::Required(value));
+    SelfOf<GUIText>(self).SetPixelOffset(Scripting::ValueFrom<Vector2f>(value));
 }
 void GUIText_set_alignment(ScriptingObjectPtr self, int value)
 {
@@ -143,14 +143,14 @@ void TextMesh_set_lineSpacing(ScriptingObjectPtr self, float value)
 {
     SelfOf<TextMesh>(self).SetLineSpacing(value);
 }
-void TextMesh_INTERNAL_get_color(ScriptingObjectPtr self, ZizavEngine::Color* out)
+void TextMesh_INTERNAL_get_color(ScriptingObjectPtr self, void* out)
 {
     const ColorRGBA32 c = SelfOf<TextMesh>(self).GetColor();
-    *Scripting::CheckNotNull(out) = ZizavEngine::Color {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+    Scripting::ValueTo(Scripting::CheckNotNull(out), ZizavEngine::Color {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f});
 }
-void TextMesh_INTERNAL_set_color(ScriptingObjectPtr self, const ZizavEngine::Color* value)
+void TextMesh_INTERNAL_set_color(ScriptingObjectPtr self, const void* value)
 {
-    SelfOf<TextMesh>(self).SetColor(ToColor32(*Scripting::CheckNotNull(value)));
+    SelfOf<TextMesh>(self).SetColor(ToColor32(Scripting::ValueFrom<ZizavEngine::Color>(Scripting::CheckNotNull(value))));
 }
 
 // Font
@@ -318,17 +318,17 @@ int TextGenerator_get_lineCount(ScriptingObjectPtr self)
     const GeneratorData& data = DataOf(self);
     return data.populated ? int(data.lines.size()) : 0;
 }
-void TextGenerator_GetVerticesInternal(ScriptingObjectPtr self, System::Collections::Generic::List<ZizavEngine::UIVertex>* list)
+void TextGenerator_GetVerticesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
-    CopyToList(list, DataOf(self).vertices);
+    CopyToList(static_cast<System::Collections::Generic::List<ZizavEngine::UIVertex>*>(list), DataOf(self).vertices);
 }
-void TextGenerator_GetCharactersInternal(ScriptingObjectPtr self, System::Collections::Generic::List<ZizavEngine::UICharInfo>* list)
+void TextGenerator_GetCharactersInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
-    CopyToList(list, DataOf(self).characters);
+    CopyToList(static_cast<System::Collections::Generic::List<ZizavEngine::UICharInfo>*>(list), DataOf(self).characters);
 }
-void TextGenerator_GetLinesInternal(ScriptingObjectPtr self, System::Collections::Generic::List<ZizavEngine::UILineInfo>* list)
+void TextGenerator_GetLinesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
-    CopyToList(list, DataOf(self).lines);
+    CopyToList(static_cast<System::Collections::Generic::List<ZizavEngine::UILineInfo>*>(list), DataOf(self).lines);
 }
 }
 

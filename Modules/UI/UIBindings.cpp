@@ -315,7 +315,7 @@ void UISystemProfilerApi_BeginSample(int)
 void UISystemProfilerApi_EndSample(int)
 {
 }
-void UISystemProfilerApi_AddMarker(ScriptingObjectPtr, ScriptingObjectPtr)
+void UISystemProfilerApi_AddMarker(ScriptingStringPtr, ScriptingObjectPtr)
 {
 }
 void CanvasRenderer_SetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)

@@ -45,11 +45,10 @@ bool HasKeyboard(ScriptingObjectPtr self)
     return self != nullptr && KeyboardField(self) != nullptr && shell::KeyboardExists();
 }
 
-void TouchScreenKeyboard_InternalConstructorHelper(ScriptingObjectPtr self, const KeyboardArguments* arguments, ScriptingStringPtr text,
-    ScriptingStringPtr placeholder)
+void TouchScreenKeyboard_InternalConstructorHelper(ScriptingObjectPtr self, const void* arguments, ScriptingStringPtr text, ScriptingStringPtr placeholder)
 {
     Scripting::Required(self);
-    const KeyboardArguments& a = *Scripting::Required(arguments);
+    const KeyboardArguments a = Scripting::ValueFrom<KeyboardArguments>(arguments);
     const std::string initial = scripting_string_to_engine_string(text).c_str();
     auto* keyboard = new OnScreenKeyboard();
     keyboard->keyboardType = int32_t(a.keyboardType);

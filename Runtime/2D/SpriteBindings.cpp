@@ -19,28 +19,14 @@ using Scripting::SelfOf;
 
 namespace
 {
-template<class T>
-void CopyOut(void* out, const T& value)
-{
-    std::memcpy(Scripting::Required(out), &value, sizeof(value));
-}
-
-template<class T>
-T CopyIn(const void* value)
-{
-    T result;
-    std::memcpy(&result, Scripting::Required(value), sizeof(result));
-    return result;
-}
-
 // Sprite
-void Sprite_INTERNAL_get_rect(ScriptingObjectPtr self, Rectf* out)
+void Sprite_INTERNAL_get_rect(ScriptingObjectPtr self, void* out)
 {
-    CopyOut(out, SelfOf<Sprite>(self).GetRect());
+    Scripting::ValueTo(out, SelfOf<Sprite>(self).GetRect());
 }
-void Sprite_INTERNAL_get_border(ScriptingObjectPtr self, Vector4f* out)
+void Sprite_INTERNAL_get_border(ScriptingObjectPtr self, void* out)
 {
-    CopyOut(out, SelfOf<Sprite>(self).GetBorder());
+    Scripting::ValueTo(out, SelfOf<Sprite>(self).GetBorder());
 }
 float Sprite_get_pixelsPerUnit(ScriptingObjectPtr self)
 {
@@ -72,33 +58,33 @@ int Sprite_get_packingRotation(ScriptingObjectPtr self)
         Scripting::RaiseZizavException("Sprite is not packed.");
     return rd.GetPackingRotation();
 }
-void Sprite_INTERNAL_get_textureRect(ScriptingObjectPtr self, Rectf* out)
+void Sprite_INTERNAL_get_textureRect(ScriptingObjectPtr self, void* out)
 {
     const SpriteRenderData& rd = SelfOf<Sprite>(self).GetRenderData();
     if ((rd.settingsRaw & 3u) == 1u)
         Scripting::RaiseZizavException("Sprite is not rectangle-packed. TextureRect is invalid.");
-    CopyOut(out, rd.textureRect);
+    Scripting::ValueTo(out, rd.textureRect);
 }
-void Sprite_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* out)
+void Sprite_INTERNAL_get_bounds(ScriptingObjectPtr self, void* out)
 {
-    CopyOut(out, SelfOf<Sprite>(self).GetBounds());
+    Scripting::ValueTo(out, SelfOf<Sprite>(self).GetBounds());
 }
 void DataUtility_INTERNAL_CALL_GetOuterUV(ScriptingObjectPtr sprite, void* out)
 {
-    CopyOut(out, SelfOf<Sprite>(sprite).GetOuterUV());
+    Scripting::ValueTo(out, SelfOf<Sprite>(sprite).GetOuterUV());
 }
 void DataUtility_INTERNAL_CALL_GetInnerUV(ScriptingObjectPtr sprite, void* out)
 {
-    CopyOut(out, SelfOf<Sprite>(sprite).GetInnerUV());
+    Scripting::ValueTo(out, SelfOf<Sprite>(sprite).GetInnerUV());
 }
 void DataUtility_INTERNAL_CALL_GetPadding(ScriptingObjectPtr sprite, void* out)
 {
-    CopyOut(out, SelfOf<Sprite>(sprite).GetPadding());
+    Scripting::ValueTo(out, SelfOf<Sprite>(sprite).GetPadding());
 }
 void DataUtility_Internal_GetMinSize(ScriptingObjectPtr sprite, void* out)
 {
     const Vector4f& border = SelfOf<Sprite>(sprite).GetBorder();
-    CopyOut(out, Vector2f(border.x + border.z, border.y + border.w));
+    Scripting::ValueTo(out, Vector2f(border.x + border.z, border.y + border.w));
 }
 
 // SpriteRenderer
@@ -112,13 +98,13 @@ void SpriteRenderer_SetSprite_INTERNAL(ScriptingObjectPtr self, ScriptingObjectP
 {
     SelfOf<SpriteRenderer>(self).SetSprite(Scripting::OptionalOf<Sprite>(sprite));
 }
-void SpriteRenderer_INTERNAL_get_color(ScriptingObjectPtr self, ColorRGBAf* out)
+void SpriteRenderer_INTERNAL_get_color(ScriptingObjectPtr self, void* out)
 {
-    CopyOut(out, SelfOf<SpriteRenderer>(self).GetColor());
+    Scripting::ValueTo(out, SelfOf<SpriteRenderer>(self).GetColor());
 }
-void SpriteRenderer_INTERNAL_set_color(ScriptingObjectPtr self, const ColorRGBAf* value)
+void SpriteRenderer_INTERNAL_set_color(ScriptingObjectPtr self, const void* value)
 {
-    SelfOf<SpriteRenderer>(self).SetColor(CopyIn<ColorRGBAf>(value));
+    SelfOf<SpriteRenderer>(self).SetColor(Scripting::ValueFrom<ColorRGBAf>(value));
 }
 bool SpriteRenderer_get_flipX(ScriptingObjectPtr self)
 {
@@ -144,13 +130,13 @@ void SpriteRenderer_set_drawMode(ScriptingObjectPtr self, int value)
 {
     SelfOf<SpriteRenderer>(self).SetDrawMode(value);
 }
-void SpriteRenderer_INTERNAL_get_size(ScriptingObjectPtr self, Vector2f* out)
+void SpriteRenderer_INTERNAL_get_size(ScriptingObjectPtr self, void* out)
 {
-    CopyOut(out, SelfOf<SpriteRenderer>(self).GetSize());
+    Scripting::ValueTo(out, SelfOf<SpriteRenderer>(self).GetSize());
 }
-void SpriteRenderer_INTERNAL_set_size(ScriptingObjectPtr self, const Vector2f* value)
+void SpriteRenderer_INTERNAL_set_size(ScriptingObjectPtr self, const void* value)
 {
-    SelfOf<SpriteRenderer>(self).SetSize(CopyIn<Vector2f>(value));
+    SelfOf<SpriteRenderer>(self).SetSize(Scripting::ValueFrom<Vector2f>(value));
 }
 int SpriteRenderer_get_maskInteraction(ScriptingObjectPtr self)
 {

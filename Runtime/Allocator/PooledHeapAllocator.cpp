@@ -102,23 +102,29 @@ uint32_t TakeFromPool(int heap, int cls, PooledHeap::FreeBlock** blocks, uint32_
         const size_t index = size_t(pool.lowChunkWord) * kMapWordBits + size_t(__builtin_ctzll(chunkBits));
         const uintptr_t chunk = regionBase + (index << PooledHeap::kChunkShift);
         ChunkPoolMap& map = PoolMapOf(chunk);
+        // The count in a register: the block stores could otherwise alias it, and each
+        // decrement would go through memory.
         uint32_t word = map.lowWord;
-        while (taken < count && map.count != 0)
+        uint32_t left = map.count;
+        while (taken < count && left != 0)
         {
             uint64_t bits = map.words[word];
-            while (bits != 0 && taken < count)
+            const uintptr_t wordStart = chunk + (size_t(word) + 1) * kMapWordBits * 16;
+            const uint32_t take = std::min<uint32_t>(uint32_t(__builtin_popcountll(bits)), count - taken);
+            for (uint32_t i = 0; i < take; ++i)
             {
-                const size_t unit = (size_t(word) + 1) * kMapWordBits + size_t(__builtin_ctzll(bits));
-                blocks[taken++] = reinterpret_cast<PooledHeap::FreeBlock*>(chunk + unit * 16);
+                blocks[taken + i] = reinterpret_cast<PooledHeap::FreeBlock*>(wordStart + size_t(__builtin_ctzll(bits)) * 16);
                 bits &= bits - 1;
-                --map.count;
             }
+            taken += take;
+            left -= take;
             map.words[word] = bits;
-            if (bits == 0 && map.count != 0)
+            if (bits == 0 && left != 0)
                 ++word;
         }
+        map.count = left;
         map.lowWord = word;
-        if (map.count == 0)
+        if (left == 0)
         {
             g_PoolChunkBits[pool.lowChunkWord][heap][cls] &= ~(uint64_t(1) << (index % kMapWordBits));
             --pool.chunksHolding;

@@ -20,7 +20,7 @@ namespace
 {
 // The handle's node must answer to the script class of the table entry scripts called through.
 template<class T>
-T& PlayableOfKind(const ScriptPlayableHandle* handle, ScriptingClassPtr AnimationScriptingClasses::*entry, const char* kind)
+T& PlayableOfKind(const void* handle, ScriptingClassPtr AnimationScriptingClasses::*entry, const char* kind)
 {
     AnimationPlayable* node = AnimationPlayable::FromPlayable(&PlayableFromScriptHandle(handle));
     T* typed = node != nullptr && node->IsOfScriptType(GetAnimationScriptingClasses().*entry) ? dynamic_cast<T*>(node) : nullptr;
@@ -29,12 +29,12 @@ T& PlayableOfKind(const ScriptPlayableHandle* handle, ScriptingClassPtr Animatio
     return *typed;
 }
 
-AnimationClipPlayable& ClipPlayableOf(const ScriptPlayableHandle* handle)
+AnimationClipPlayable& ClipPlayableOf(const void* handle)
 {
     return PlayableOfKind<AnimationClipPlayable>(handle, &AnimationScriptingClasses::animationClipPlayable, "AnimationClipPlayable");
 }
 
-AnimationPlayableOutput& AnimationOutputOf(const ScriptPlayableOutputHandle* handle)
+AnimationPlayableOutput& AnimationOutputOf(const void* handle)
 {
     AnimationPlayableOutput* output = dynamic_cast<AnimationPlayableOutput*>(&OutputFromScriptHandle(handle));
     if (output == nullptr || !output->IsOfScriptType(GetAnimationScriptingClasses().animationPlayableOutput))
@@ -43,53 +43,53 @@ AnimationPlayableOutput& AnimationOutputOf(const ScriptPlayableOutputHandle* han
 }
 
 // ZizavEngine.Animations.AnimationClipPlayable
-bool AnimationClipPlayable_CreateHandleInternal(const ScriptPlayableGraphHandle* graph, ScriptingObjectPtr clip, ScriptPlayableHandle* out)
+bool AnimationClipPlayable_CreateHandleInternal(const void* graph, ScriptingObjectPtr clip, void* out)
 {
     PlayableGraph& owner = GraphFromScriptHandle(graph);
     AnimationClip* animationClip = Scripting::OptionalOf<AnimationClip>(clip);
     AnimationClipPlayable* playable = owner.CreatePlayable<AnimationClipPlayable>(animationClip);
     playable->SetOutputCount(1);
-    *out = ScriptHandleOf(*playable);
+    Scripting::ValueTo<ScriptPlayableHandle>(out, ScriptHandleOf(*playable));
     return true;
 }
 
-ScriptingObjectPtr AnimationClipPlayable_GetAnimationClipInternal(const ScriptPlayableHandle* handle)
+ScriptingObjectPtr AnimationClipPlayable_GetAnimationClipInternal(const void* handle)
 {
     return Scripting::ScriptingWrapperFor(ClipPlayableOf(handle).GetClip());
 }
 
-void AnimationClipPlayable_SetSpeedInternal(const ScriptPlayableHandle* handle, float speed)
+void AnimationClipPlayable_SetSpeedInternal(const void* handle, float speed)
 {
     ClipPlayableOf(handle).SetSpeedFactor(speed);
 }
 
 // ZizavEngine.Animations.AnimationMixerPlayable
-bool AnimationMixerPlayable_CreateHandleInternal(const ScriptPlayableGraphHandle* graph, int32_t inputCount, ScriptPlayableHandle* out)
+bool AnimationMixerPlayable_CreateHandleInternal(const void* graph, int32_t inputCount, void* out)
 {
     PlayableGraph& owner = GraphFromScriptHandle(graph);
     if (inputCount < 0)
         Scripting::RaiseArgumentException("Playable Input Count cannot be a negative number.");
     AnimationMixerPlayable* playable = owner.CreatePlayable<AnimationMixerPlayable>(inputCount);
     playable->SetOutputCount(1);
-    *out = ScriptHandleOf(*playable);
+    Scripting::ValueTo<ScriptPlayableHandle>(out, ScriptHandleOf(*playable));
     return true;
 }
 
 // ZizavEngine.Animations.AnimationPlayableOutput
-bool AnimationPlayableOutput_Create(const ScriptPlayableGraphHandle* graph, ScriptingStringPtr name, ScriptPlayableOutputHandle* out)
+bool AnimationPlayableOutput_Create(const void* graph, ScriptingStringPtr name, void* out)
 {
     PlayableGraph& owner = GraphFromScriptHandle(graph);
     const EngineString text = name != nullptr ? scripting_string_to_engine_string(name) : EngineString();
-    *out = ScriptHandleOf(*owner.CreateOutput<AnimationPlayableOutput>(text.c_str()));
+    Scripting::ValueTo<ScriptPlayableOutputHandle>(out, ScriptHandleOf(*owner.CreateOutput<AnimationPlayableOutput>(text.c_str())));
     return true;
 }
 
-ScriptingObjectPtr AnimationPlayableOutput_GetTarget(const ScriptPlayableOutputHandle* handle)
+ScriptingObjectPtr AnimationPlayableOutput_GetTarget(const void* handle)
 {
     return Scripting::ScriptingWrapperFor(AnimationOutputOf(handle).GetTarget());
 }
 
-void AnimationPlayableOutput_SetTarget(const ScriptPlayableOutputHandle* handle, ScriptingObjectPtr target)
+void AnimationPlayableOutput_SetTarget(const void* handle, ScriptingObjectPtr target)
 {
     AnimationOutputOf(handle).SetTarget(Scripting::OptionalOf<GameObject>(target));
 }

@@ -91,18 +91,20 @@ float Animator_GetLayerWeight(ScriptingObjectPtr self, int32_t layer)
     return SelfOf<Animator>(self).GetLayerWeight(layer);
 }
 
-AnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer)
+// The record goes out through the script's pointer: its twin there is another type.
+void Animator_GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer, void* out)
 {
     AnimatorStateInfo info;
     SelfOf<Animator>(self).GetAnimatorStateInfo(layer, Animator::kCurrentStateInfo, info);
-    return info;
+    Scripting::ValueTo(out, info);
 }
 
-AnimatorStateInfo Animator_GetNextAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer)
+// The record goes out through the script's pointer: its twin there is another type.
+void Animator_GetNextAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer, void* out)
 {
     AnimatorStateInfo info;
     SelfOf<Animator>(self).GetAnimatorStateInfo(layer, Animator::kNextStateInfo, info);
-    return info;
+    Scripting::ValueTo(out, info);
 }
 
 ScriptingArrayPtr ClipInfoArray(const Animator& animator, int32_t layer, bool current)

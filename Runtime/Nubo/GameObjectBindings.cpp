@@ -300,7 +300,7 @@ ScriptingObjectPtr GameObject_FindGameObjectWithTag(ScriptingStringPtr tag)
     return Scripting::ScriptingWrapperFor(FindGameObjectWithTag(StringToTagForScripts(tag)));
 }
 
-ScriptingObjectPtr GameObject_FindGameObjectsWithTag(ScriptingStringPtr tag)
+ScriptingArrayPtr GameObject_FindGameObjectsWithTag(ScriptingStringPtr tag)
 {
     dynamic_array<GameObject*> found;
     FindGameObjectsWithTag(StringToTagForScripts(tag), found);

@@ -132,14 +132,14 @@ int32_t Input_get_touchCount()
     return GetTouchCount();
 }
 
-void Input_INTERNAL_CALL_GetTouch(int32_t index, Touch* value)
+void Input_INTERNAL_CALL_GetTouch(int32_t index, void* value)
 {
     if (index < 0 || index >= GetTouchCount())
         Scripting::RaiseArgumentException("Index out of bounds.");
     Touch touch;
     if (!GetTouch(index, touch))
         Scripting::RaiseZizavException("Internal error.");
-    *value = touch;
+    Scripting::ValueTo<Touch>(value, touch);
 }
 
 int32_t Input_get_touchSupported()

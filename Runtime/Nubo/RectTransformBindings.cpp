@@ -16,59 +16,59 @@ UI::RectTransform& RectSelf(ScriptingObjectPtr self)
     return Scripting::SelfOf<UI::RectTransform>(self);
 }
 
-void RectTransform_INTERNAL_get_rect(ScriptingObjectPtr self, Rectf* value)
+void RectTransform_INTERNAL_get_rect(ScriptingObjectPtr self, void* value)
 {
-    *value = RectSelf(self).GetRect();
+    Scripting::ValueTo<Rectf>(value, RectSelf(self).GetRect());
 }
 
-void RectTransform_INTERNAL_get_anchorMin(ScriptingObjectPtr self, Vector2f* value)
+void RectTransform_INTERNAL_get_anchorMin(ScriptingObjectPtr self, void* value)
 {
-    *value = RectSelf(self).GetAnchorMin();
+    Scripting::ValueTo<Vector2f>(value, RectSelf(self).GetAnchorMin());
 }
 
-void RectTransform_INTERNAL_set_anchorMin(ScriptingObjectPtr self, const Vector2f* value)
+void RectTransform_INTERNAL_set_anchorMin(ScriptingObjectPtr self, const void* value)
 {
-    RectSelf(self).SetAnchorMin(*value);
+    RectSelf(self).SetAnchorMin(Scripting::ValueFrom<Vector2f>(value));
 }
 
-void RectTransform_INTERNAL_get_anchorMax(ScriptingObjectPtr self, Vector2f* value)
+void RectTransform_INTERNAL_get_anchorMax(ScriptingObjectPtr self, void* value)
 {
-    *value = RectSelf(self).GetAnchorMax();
+    Scripting::ValueTo<Vector2f>(value, RectSelf(self).GetAnchorMax());
 }
 
-void RectTransform_INTERNAL_set_anchorMax(ScriptingObjectPtr self, const Vector2f* value)
+void RectTransform_INTERNAL_set_anchorMax(ScriptingObjectPtr self, const void* value)
 {
-    RectSelf(self).SetAnchorMax(*value);
+    RectSelf(self).SetAnchorMax(Scripting::ValueFrom<Vector2f>(value));
 }
 
-void RectTransform_INTERNAL_get_anchoredPosition(ScriptingObjectPtr self, Vector2f* value)
+void RectTransform_INTERNAL_get_anchoredPosition(ScriptingObjectPtr self, void* value)
 {
-    *value = RectSelf(self).GetAnchoredPosition();
+    Scripting::ValueTo<Vector2f>(value, RectSelf(self).GetAnchoredPosition());
 }
 
-void RectTransform_INTERNAL_set_anchoredPosition(ScriptingObjectPtr self, const Vector2f* value)
+void RectTransform_INTERNAL_set_anchoredPosition(ScriptingObjectPtr self, const void* value)
 {
-    RectSelf(self).SetAnchoredPosition(*value);
+    RectSelf(self).SetAnchoredPosition(Scripting::ValueFrom<Vector2f>(value));
 }
 
-void RectTransform_INTERNAL_get_sizeDelta(ScriptingObjectPtr self, Vector2f* value)
+void RectTransform_INTERNAL_get_sizeDelta(ScriptingObjectPtr self, void* value)
 {
-    *value = RectSelf(self).GetSizeDelta();
+    Scripting::ValueTo<Vector2f>(value, RectSelf(self).GetSizeDelta());
 }
 
-void RectTransform_INTERNAL_set_sizeDelta(ScriptingObjectPtr self, const Vector2f* value)
+void RectTransform_INTERNAL_set_sizeDelta(ScriptingObjectPtr self, const void* value)
 {
-    RectSelf(self).SetSizeDelta(*value);
+    RectSelf(self).SetSizeDelta(Scripting::ValueFrom<Vector2f>(value));
 }
 
-void RectTransform_INTERNAL_get_pivot(ScriptingObjectPtr self, Vector2f* value)
+void RectTransform_INTERNAL_get_pivot(ScriptingObjectPtr self, void* value)
 {
-    *value = RectSelf(self).GetPivot();
+    Scripting::ValueTo<Vector2f>(value, RectSelf(self).GetPivot());
 }
 
-void RectTransform_INTERNAL_set_pivot(ScriptingObjectPtr self, const Vector2f* value)
+void RectTransform_INTERNAL_set_pivot(ScriptingObjectPtr self, const void* value)
 {
-    RectSelf(self).SetPivot(*value);
+    RectSelf(self).SetPivot(Scripting::ValueFrom<Vector2f>(value));
 }
 
 // The engine's request to re-apply driven properties, handed to the script side by name.

@@ -32,7 +32,7 @@ float Screen_get_dpi()
     return screen != nullptr ? screen->GetDPI() : 0.0f;
 }
 
-void Screen_INTERNAL_get_currentResolution(Resolution* out)
+void Screen_INTERNAL_get_currentResolution(void* out)
 {
     ScreenManager* screen = GetScreenManagerPtr();
     const Resolution current = screen != nullptr ? screen->GetCurrentResolution() : Resolution {};
@@ -88,13 +88,13 @@ ScriptingStringPtr TextAsset_get_text(ScriptingObjectPtr self)
     return scripting_string_new_len(script.c_str(), int32_t(std::strlen(script.c_str())));
 }
 
-plat::do2rur::Array<uint8_t>* TextAsset_get_bytes(ScriptingObjectPtr self)
+ScriptingArrayPtr TextAsset_get_bytes(ScriptingObjectPtr self)
 {
     const EngineString& script = Scripting::SelfOf<TextAsset>(self).GetScript();
     auto* bytes = plat::do2rur::NewArray<uint8_t>(int32_t(script.size()));
     if (!script.empty())
         std::memcpy(bytes->Data(), script.data(), script.size());
-    return bytes;
+    return bytes->AsObject();
 }
 
 int32_t Cursor_get_lockState()

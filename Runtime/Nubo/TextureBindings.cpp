@@ -144,9 +144,9 @@ void Texture2D_Apply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLon
     texture.Apply(updateMipmaps, makeNoLongerReadable);
 }
 
-ScriptingObjectPtr RenderTexture_INTERNAL_CALL_GetTemporary_Internal(const RenderTextureDesc* desc)
+ScriptingObjectPtr RenderTexture_INTERNAL_CALL_GetTemporary_Internal(const void* desc)
 {
-    RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(*Scripting::Required(desc));
+    RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(Scripting::ValueFrom<RenderTextureDesc>(desc));
     return texture != nullptr ? Scripting::ScriptingWrapperFor(texture) : nullptr;
 }
 

@@ -92,34 +92,34 @@ int32_t Camera_get_pixelHeight(ScriptingObjectPtr self)
     return WholePixels(rect.y, rect.height);
 }
 
-void Camera_INTERNAL_CALL_WorldToScreenPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* out)
+void Camera_INTERNAL_CALL_WorldToScreenPoint(ScriptingObjectPtr self, const void* position, void* out)
 {
     const Camera& camera = SelfOf<Camera>(self);
-    *Scripting::Required(out) = camera.WorldToScreenPoint(*Scripting::Required(position));
+    Scripting::ValueTo<Vector3f>(out, camera.WorldToScreenPoint(Scripting::ValueFrom<Vector3f>(position)));
 }
 
-void Camera_INTERNAL_CALL_WorldToViewportPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* out)
+void Camera_INTERNAL_CALL_WorldToViewportPoint(ScriptingObjectPtr self, const void* position, void* out)
 {
     const Camera& camera = SelfOf<Camera>(self);
-    *Scripting::Required(out) = camera.WorldToViewportPoint(*Scripting::Required(position));
+    Scripting::ValueTo<Vector3f>(out, camera.WorldToViewportPoint(Scripting::ValueFrom<Vector3f>(position)));
 }
 
-void Camera_INTERNAL_CALL_ViewportToWorldPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* out)
+void Camera_INTERNAL_CALL_ViewportToWorldPoint(ScriptingObjectPtr self, const void* position, void* out)
 {
     const Camera& camera = SelfOf<Camera>(self);
-    *Scripting::Required(out) = camera.ViewportToWorldPoint(*Scripting::Required(position));
+    Scripting::ValueTo<Vector3f>(out, camera.ViewportToWorldPoint(Scripting::ValueFrom<Vector3f>(position)));
 }
 
-void Camera_INTERNAL_CALL_ScreenToWorldPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* out)
+void Camera_INTERNAL_CALL_ScreenToWorldPoint(ScriptingObjectPtr self, const void* position, void* out)
 {
     const Camera& camera = SelfOf<Camera>(self);
-    *Scripting::Required(out) = camera.ScreenToWorldPoint(*Scripting::Required(position));
+    Scripting::ValueTo<Vector3f>(out, camera.ScreenToWorldPoint(Scripting::ValueFrom<Vector3f>(position)));
 }
 
-void Camera_INTERNAL_CALL_ScreenToViewportPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* out)
+void Camera_INTERNAL_CALL_ScreenToViewportPoint(ScriptingObjectPtr self, const void* position, void* out)
 {
     const Camera& camera = SelfOf<Camera>(self);
-    *Scripting::Required(out) = camera.ScreenToViewportPoint(*Scripting::Required(position));
+    Scripting::ValueTo<Vector3f>(out, camera.ScreenToViewportPoint(Scripting::ValueFrom<Vector3f>(position)));
 }
 
 float Camera_get_fieldOfView(ScriptingObjectPtr self)
@@ -127,19 +127,19 @@ float Camera_get_fieldOfView(ScriptingObjectPtr self)
     return SelfOf<Camera>(self).GetFieldOfView();
 }
 
-void Camera_INTERNAL_set_backgroundColor(ScriptingObjectPtr self, const ColorRGBAf* value)
+void Camera_INTERNAL_set_backgroundColor(ScriptingObjectPtr self, const void* value)
 {
-    SelfOf<Camera>(self).SetBackgroundColor(*Scripting::Required(value));
+    SelfOf<Camera>(self).SetBackgroundColor(Scripting::ValueFrom<ColorRGBAf>(value));
 }
 
-void Camera_INTERNAL_get_projectionMatrix(ScriptingObjectPtr self, Matrix4x4f* out)
+void Camera_INTERNAL_get_projectionMatrix(ScriptingObjectPtr self, void* out)
 {
-    *Scripting::Required(out) = SelfOf<Camera>(self).GetProjectionMatrix();
+    Scripting::ValueTo<Matrix4x4f>(out, SelfOf<Camera>(self).GetProjectionMatrix());
 }
 
-void Camera_INTERNAL_set_projectionMatrix(ScriptingObjectPtr self, const Matrix4x4f* value)
+void Camera_INTERNAL_set_projectionMatrix(ScriptingObjectPtr self, const void* value)
 {
-    SelfOf<Camera>(self).SetProjectionMatrix(*Scripting::Required(value));
+    SelfOf<Camera>(self).SetProjectionMatrix(Scripting::ValueFrom<Matrix4x4f>(value));
 }
 
 void Camera_INTERNAL_CALL_ResetProjectionMatrix(ScriptingObjectPtr self)
@@ -187,19 +187,19 @@ ScriptingObjectPtr Camera_get_targetTexture(ScriptingObjectPtr self)
     return camera.HasTargetTexture() ? Scripting::ScriptingWrapperFor(Object::IDToPointer(camera.GetTargetTextureInstanceID())) : nullptr;
 }
 
-void Camera_INTERNAL_get_pixelRect(ScriptingObjectPtr self, Rectf* out)
+void Camera_INTERNAL_get_pixelRect(ScriptingObjectPtr self, void* out)
 {
-    *Scripting::Required(out) = SelfOf<Camera>(self).GetScreenViewportRect();
+    Scripting::ValueTo<Rectf>(out, SelfOf<Camera>(self).GetScreenViewportRect());
 }
 
-void Camera_INTERNAL_get_rect(ScriptingObjectPtr self, Rectf* out)
+void Camera_INTERNAL_get_rect(ScriptingObjectPtr self, void* out)
 {
-    *Scripting::Required(out) = SelfOf<Camera>(self).GetNormalizedViewportRect();
+    Scripting::ValueTo<Rectf>(out, SelfOf<Camera>(self).GetNormalizedViewportRect());
 }
 
-void Camera_INTERNAL_set_rect(ScriptingObjectPtr self, const Rectf* value)
+void Camera_INTERNAL_set_rect(ScriptingObjectPtr self, const void* value)
 {
-    SelfOf<Camera>(self).SetNormalizedViewportRect(*Scripting::Required(value));
+    SelfOf<Camera>(self).SetNormalizedViewportRect(Scripting::ValueFrom<Rectf>(value));
 }
 
 void Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, const void* position, void* out)
@@ -238,10 +238,10 @@ int32_t Camera_GetAllCameras(ScriptingArrayPtr cameras)
 
 // The cast uses the camera's culling and event masks without layer 2 ("Ignore Raycast"); the
 // mask argument takes no part.
-ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, const Ray* rayValue, float distance, int32_t)
+ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, const void* rayValue, float distance, int32_t)
 {
     const Camera& camera = SelfOf<Camera>(self);
-    Ray ray = *Scripting::Required(rayValue);
+    Ray ray = Scripting::ValueFrom<Ray>(rayValue);
     const PhysXRaycast* raycast = GetPhysXRaycast();
     if (distance < std::numeric_limits<float>::epsilon() || raycast == nullptr)
         return nullptr;
@@ -257,7 +257,7 @@ ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, cons
 }
 
 // No 2D physics module offers a raycast interface here.
-ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, const Ray* rayValue, float, int32_t)
+ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, const void* rayValue, float, int32_t)
 {
     SelfOf<Camera>(self);
     Scripting::Required(rayValue);

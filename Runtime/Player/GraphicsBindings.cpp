@@ -37,14 +37,13 @@ void Graphics_Blit(ScriptingObjectPtr source, ScriptingObjectPtr destination)
         Vector2f(0, 0), false);
 }
 
-void Graphics_INTERNAL_CALL_Internal_BlitMaterial(ScriptingObjectPtr source, ScriptingObjectPtr destination, ScriptingObjectPtr material,
-    int32_t pass, bool setRenderTarget, const ScriptVector2* scale, const ScriptVector2* offset)
+void Graphics_INTERNAL_CALL_Internal_BlitMaterial(ScriptingObjectPtr source, ScriptingObjectPtr destination, ScriptingObjectPtr material, int32_t pass, bool setRenderTarget, const void* scale, const void* offset)
 {
     Material* blitMaterial = OptionalOf<Material>(material);
     if (blitMaterial == nullptr)
         Scripting::RaiseArgumentException("material is null");
-    const ScriptVector2& s = *Scripting::Required(scale);
-    const ScriptVector2& o = *Scripting::Required(offset);
+    const ScriptVector2& s = Scripting::ValueFrom<ScriptVector2>(scale);
+    const ScriptVector2& o = Scripting::ValueFrom<ScriptVector2>(offset);
     BlitWithMaterial(ShaderLab::GetGlobalShaderKeywords(), OptionalOf<Texture>(source), OptionalOf<RenderTexture>(destination), 0, *blitMaterial,
         pass, setRenderTarget ? kBlitSetRenderTarget : 0u, -1, Vector2f(s.x, s.y), Vector2f(o.x, o.y));
 }
@@ -101,8 +100,12 @@ int32_t Graphics_Internal_GetMaxDrawMeshInstanceCount()
     return 1023;
 }
 
-// Gizmos are an editor feature: the player takes the calls and draws nothing.
-void Gizmos_Ignored() {}
+// Gizmos are an editor feature: the player takes the calls and draws nothing (each through the
+// type its script wrapper calls it with).
+template<class... Arguments>
+void Gizmos_Ignored(Arguments...)
+{
+}
 
 void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, int32_t subMeshIndex, const void* matrix)
 {
@@ -142,10 +145,18 @@ void RegisterGraphicsInternalCalls()
     scripting_add_internal_call("ZizavEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2(ZizavEngine.Mesh,System.Int32,ZizavEngine.Matrix4x4&)",
         reinterpret_cast<const void*>(&Graphics_INTERNAL_CALL_Internal_DrawMeshNow2));
     scripting_add_internal_call("ZizavEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount", reinterpret_cast<const void*>(&Graphics_Internal_GetMaxDrawMeshInstanceCount));
-    for (const char* gizmo : {"ZizavEngine.Gizmos::INTERNAL_CALL_DrawLine", "ZizavEngine.Gizmos::INTERNAL_CALL_DrawWireSphere", "ZizavEngine.Gizmos::INTERNAL_CALL_DrawSphere",
-             "ZizavEngine.Gizmos::INTERNAL_CALL_DrawWireCube", "ZizavEngine.Gizmos::INTERNAL_CALL_DrawCube", "ZizavEngine.Gizmos::INTERNAL_CALL_DrawIcon",
-             "ZizavEngine.Gizmos::INTERNAL_set_color", "ZizavEngine.Gizmos::INTERNAL_set_matrix"})
-        scripting_add_internal_call(gizmo, reinterpret_cast<const void*>(&Gizmos_Ignored));
+    const std::pair<const char*, const void*> gizmos[] = {
+        {"ZizavEngine.Gizmos::INTERNAL_CALL_DrawLine", reinterpret_cast<const void*>(&Gizmos_Ignored<const void*, const void*>)},
+        {"ZizavEngine.Gizmos::INTERNAL_CALL_DrawWireSphere", reinterpret_cast<const void*>(&Gizmos_Ignored<const void*, float>)},
+        {"ZizavEngine.Gizmos::INTERNAL_CALL_DrawSphere", reinterpret_cast<const void*>(&Gizmos_Ignored<const void*, float>)},
+        {"ZizavEngine.Gizmos::INTERNAL_CALL_DrawWireCube", reinterpret_cast<const void*>(&Gizmos_Ignored<const void*, const void*>)},
+        {"ZizavEngine.Gizmos::INTERNAL_CALL_DrawCube", reinterpret_cast<const void*>(&Gizmos_Ignored<const void*, const void*>)},
+        {"ZizavEngine.Gizmos::INTERNAL_CALL_DrawIcon", reinterpret_cast<const void*>(&Gizmos_Ignored<const void*, ScriptingStringPtr, bool>)},
+        {"ZizavEngine.Gizmos::INTERNAL_set_color", reinterpret_cast<const void*>(&Gizmos_Ignored<const void*>)},
+        {"ZizavEngine.Gizmos::INTERNAL_set_matrix", reinterpret_cast<const void*>(&Gizmos_Ignored<const void*>)},
+    };
+    for (const auto& [name, function] : gizmos)
+        scripting_add_internal_call(name, function);
     const std::pair<const char*, const void*> gl[] = {
         {"ZizavEngine.GL::Viewport_Injected(ZizavEngine.Rect&)", reinterpret_cast<const void*>(&GL_Viewport_Injected)},
         {"ZizavEngine.GL::Begin(System.Int32)", reinterpret_cast<const void*>(&GL_Begin)},

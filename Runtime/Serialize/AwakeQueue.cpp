@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace
@@ -114,12 +115,22 @@ void SortByInstanceID(dynamic_array<AwakeQueue::Item>& items, MemLabelId label)
 }
 }
 
+namespace
+{
+template<size_t... Group>
+std::array<dynamic_array<AwakeQueue::Item>, sizeof...(Group)> MakeGroups(MemLabelId label, std::index_sequence<Group...>)
+{
+    return {((void)Group, dynamic_array<AwakeQueue::Item>(label))...};
+}
+}
+
+// Each group made under the queue's label: an assignment keeps the label the group has, so
+// that groups made under the default one copied every array handed to them.
 AwakeQueue::AwakeQueue(MemLabelId label)
-    : m_GroupOfType(label)
+    : m_Groups(MakeGroups(label, std::make_index_sequence<kGroupCount>()))
+    , m_GroupOfType(label)
 {
     static_assert(sizeof(kRules) / sizeof(kRules[0]) == kRuleCount);
-    for (dynamic_array<Item>& group : m_Groups)
-        group = dynamic_array<Item>(label);
     const RuntimeTypeInfo* const* types = RuleTypes();
     std::copy(types, types + kRuleCount, m_RuleTypes);
 }

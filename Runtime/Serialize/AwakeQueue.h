@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <array>
+
 // Objects to be woken up (Object::OnLoaded) after loading or activation, in 18 groups that
 // are woken in ascending order. The group of a class follows fixed class rules; the classes
 // are found by name so that this layer needs none of them.
@@ -72,7 +74,7 @@ private:
     bool RegisteredObjectsStillLive() const;
     void CheckConsistencyOfGroup(int group);
 
-    dynamic_array<Item> m_Groups[kGroupCount];
+    std::array<dynamic_array<Item>, kGroupCount> m_Groups;
     const RuntimeTypeInfo* m_RuleTypes[kRuleCount];
     // The group of each class met so far, by runtime type index (-1 not yet known).
     mutable dynamic_array<int8_t> m_GroupOfType;

@@ -12,13 +12,18 @@ namespace
 constexpr uint32_t kBuiltinResourceHideFlags = 63;
 }
 
-Object* ProduceObjectForFile(PersistentManager&, SerializedFile& file, int, int64_t pathID, int32_t instanceID, ObjectCreationMode mode)
+Object* ProduceObjectForFile(PersistentManager& manager, SerializedFile& file, int fileIndex, int64_t pathID, int32_t instanceID, ObjectCreationMode mode)
+{
+    const ObjectEntry* entry = file.FindObject(pathID);
+    return entry != nullptr ? ProduceObjectForFile(manager, file, fileIndex, *entry, instanceID, mode) : nullptr;
+}
+
+Object* ProduceObjectForFile(PersistentManager&, SerializedFile& file, int, const ObjectEntry& entry, int32_t instanceID, ObjectCreationMode mode)
 {
     const RuntimeTypeInfo* type = nullptr;
     ScriptTypeRef script {};
     MemLabelId label = kMemSerialization;
-    if (!file.ObjectTypeInfo(pathID, type, script, label))
-        return nullptr;
+    file.ObjectTypeInfo(entry, type, script, label);
     Object* object = nullptr;
     if (type != nullptr && type->factory != nullptr)
         object = Object::CreateFromType(TypeOf<Object>(), type, instanceID, label, mode);

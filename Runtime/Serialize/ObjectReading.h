@@ -11,6 +11,8 @@ class PersistentManager;
 // An empty object of the stored class of (file, pathID), not yet in the instance-ID table when
 // mode is kCreateObjectFromNonMainThread; null (with a message) when the class cannot be made.
 Object* ProduceObjectForFile(PersistentManager& manager, SerializedFile& file, int fileIndex, int64_t pathID, int32_t instanceID, ObjectCreationMode mode);
+// The same for a row of the file's table.
+Object* ProduceObjectForFile(PersistentManager& manager, SerializedFile& file, int fileIndex, const ObjectEntry& entry, int32_t instanceID, ObjectCreationMode mode);
 // Resets the tree to a single root and describes the object's fields, with their byte offsets.
 void BuildTypeTreeOfObject(Object& object, TypeTree& tree, uint32_t options);
 void ReportSizeMismatch(const RuntimeTypeInfo* type, uint32_t expected, uint64_t read, Object* object);

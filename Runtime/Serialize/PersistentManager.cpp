@@ -357,14 +357,9 @@ void PersistentManager::SetKeyOfID(int32_t instanceID, const SerializedObjectKey
     if (instanceID > 0 && (instanceID & 1) == 0 && instanceID <= m_HighestID && key.serializedFileIndex != -1)
     {
         const uint32_t slot = static_cast<uint32_t>(instanceID) >> 1;
-        const size_t page = slot >> kIDKeyPageShift;
-        if (page >= m_IDKeyPages.size())
-            m_IDKeyPages.resize_initialized(page + 1, nullptr);
-        if (m_IDKeyPages[page] == nullptr)
-            m_IDKeyPages[page] = new SerializedObjectKey[size_t(1) << kIDKeyPageShift];
         // Field by field: a whole-key copy reloads the caller's just-stored key as one wide
         // word, which waits for every store before it (a bulk load's are cache misses).
-        SerializedObjectKey& kept = m_IDKeyPages[page][slot & ((1u << kIDKeyPageShift) - 1)];
+        SerializedObjectKey& kept = KeyPage(slot >> kIDKeyPageShift)[slot & ((1u << kIDKeyPageShift) - 1)];
         kept.serializedFileIndex = key.serializedFileIndex;
         kept.pathID = key.pathID;
         if (!m_IDToKey.Empty())
@@ -375,6 +370,15 @@ void PersistentManager::SetKeyOfID(int32_t instanceID, const SerializedObjectKey
     if (instanceID > 0 && (instanceID & 1) == 0)
         EraseKeyOfID(instanceID);
     m_IDToKey.InsertOrAssign(instanceID, key);
+}
+
+SerializedObjectKey* PersistentManager::KeyPage(size_t page)
+{
+    if (page >= m_IDKeyPages.size())
+        m_IDKeyPages.resize_initialized(page + 1, nullptr);
+    if (m_IDKeyPages[page] == nullptr)
+        m_IDKeyPages[page] = new SerializedObjectKey[size_t(1) << kIDKeyPageShift];
+    return m_IDKeyPages[page];
 }
 
 void PersistentManager::EraseKeyOfID(int32_t instanceID)
@@ -457,11 +461,15 @@ void PersistentManager::InstanceIDsForKeysLocked(int index, const int64_t* pathI
             instanceIDs[i] = InstanceIDForKeyLocked(SerializedObjectKey {index, pathIDs[i]});
         return;
     }
-    // The common case in place: a path ID inside the file's identity array while the map is
-    // empty, where the array alone answers and takes a new identity.
     FileIdentities& identities = IdentitiesOf(index);
     for (int i = 0; i < count; ++i)
     {
+        if (identities.sparse.empty() && m_IDToKey.Empty())
+        {
+            i += InstanceIDsInPlace(index, identities, pathIDs + i, count - i, instanceIDs + i);
+            if (i == count)
+                break;
+        }
         const int64_t pathID = pathIDs[i];
         if (pathID >= 0 && static_cast<uint64_t>(pathID) < identities.dense.size() && identities.sparse.empty() && m_HighestID < INT32_MAX - 1)
         {
@@ -477,6 +485,46 @@ void PersistentManager::InstanceIDsForKeysLocked(int index, const int64_t* pathI
         else
             instanceIDs[i] = InstanceIDForKeyLocked(SerializedObjectKey {index, pathID});
     }
+}
+
+// The common case in place: the array alone answers, and a new ID's key goes straight to its
+// page (no map holds it: both are empty). Nothing here resizes the array or adds to a map, so
+// their state is read once, not again after every store.
+int PersistentManager::InstanceIDsInPlace(int index, FileIdentities& identities, const int64_t* pathIDs, int count, int32_t* instanceIDs)
+{
+    int32_t highest = m_HighestID;
+    // IDs handed out here are positive and even: only then do the pages hold their keys.
+    if (highest < 0 || (highest & 1) != 0)
+        return 0;
+    int32_t* const dense = identities.dense.data();
+    const uint64_t denseSize = identities.dense.size();
+    SerializedObjectKey* page = nullptr;
+    size_t pageNumber = SIZE_MAX;
+    int i = 0;
+    for (; i < count; ++i)
+    {
+        const int64_t pathID = pathIDs[i];
+        if (pathID < 0 || static_cast<uint64_t>(pathID) >= denseSize || highest >= INT32_MAX - 1)
+            break;
+        int32_t& slot = dense[static_cast<size_t>(pathID)];
+        if (slot == 0)
+        {
+            highest += 2;
+            slot = highest;
+            const uint32_t keySlot = static_cast<uint32_t>(highest) >> 1;
+            if ((keySlot >> kIDKeyPageShift) != pageNumber)
+            {
+                pageNumber = keySlot >> kIDKeyPageShift;
+                page = KeyPage(pageNumber);
+            }
+            SerializedObjectKey& kept = page[keySlot & ((1u << kIDKeyPageShift) - 1)];
+            kept.serializedFileIndex = index;
+            kept.pathID = pathID;
+        }
+        instanceIDs[i] = slot;
+    }
+    m_HighestID = highest;
+    return i;
 }
 
 void PersistentManager::SetIdentity(const SerializedObjectKey& key, int32_t instanceID)
@@ -752,7 +800,7 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
     return FindOrProducePendingLocked(file, key, instanceID, IntegrationTable::StoredHash(instanceID), started);
 }
 
-PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, uint32_t hash, bool started)
+PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, uint32_t hash, bool started, const ObjectEntry* row)
 {
     IntegrationEntry* slot = RunSlot(instanceID);
     if (IntegrationEntry* entry = FindPendingAt(slot, instanceID, hash))
@@ -762,7 +810,8 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
         return entry;
     }
     const uint64_t changes = m_IntegrationChanges;
-    Object* object = ProduceObjectForFile(*this, file, key.serializedFileIndex, key.pathID, instanceID, kCreateObjectFromNonMainThread);
+    Object* object = row != nullptr ? ProduceObjectForFile(*this, file, key.serializedFileIndex, *row, instanceID, kCreateObjectFromNonMainThread)
+                                    : ProduceObjectForFile(*this, file, key.serializedFileIndex, key.pathID, instanceID, kCreateObjectFromNonMainThread);
     if (object == nullptr)
         return nullptr;
     if (!started)
@@ -793,14 +842,17 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
 }
 
 // Timed by its callers: the batch loops time a whole batch, not each object.
-void PersistentManager::ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read)
+void PersistentManager::ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read, const ObjectEntry* row, int preparation)
 {
     const int previous = m_LoadingFileIndex;
     m_LoadingFileIndex = key.serializedFileIndex;
     // References met while reading resolve to pending objects, read afterwards in file order.
-    file.ReadObject(key.pathID, true, persistent, &read.tree, &read.checked, object);
+    if (row != nullptr)
+        file.ReadObject(*row, true, persistent, &read.tree, &read.checked, object);
+    else
+        file.ReadObject(key.pathID, true, persistent, &read.tree, &read.checked, object);
     m_LoadingFileIndex = previous;
-    object.LoadingPreparation(LoadingPreparationMode());
+    object.LoadingPreparation(preparation != 0 ? preparation : LoadingPreparationMode());
 }
 
 void PersistentManager::CompletePendingRead(int32_t instanceID, IntegrationEntry* entry, uint64_t changes, const PendingRead& read)
@@ -851,13 +903,13 @@ Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, const Serialize
     return LoadObjectInBatch(instanceID, IntegrationTable::StoredHash(instanceID), key, file, persistent);
 }
 
-Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, uint32_t hash, const SerializedObjectKey& key, SerializedFile* file, bool persistent)
+Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, uint32_t hash, const SerializedObjectKey& key, SerializedFile* file, bool persistent, const ObjectEntry* row, int preparation)
 {
     if (file == nullptr)
         file = FileHoldingObject(key);
     if (file == nullptr)
         return nullptr;
-    IntegrationEntry* entry = FindOrProducePendingLocked(*file, key, instanceID, hash, true);
+    IntegrationEntry* entry = FindOrProducePendingLocked(*file, key, instanceID, hash, true, row);
     if (entry == nullptr)
         return nullptr;
     Object* object = entry->object;
@@ -865,7 +917,7 @@ Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, uint32_t hash, 
         return object;
     const uint64_t changes = m_IntegrationChanges;
     PendingRead read;
-    ReadPendingObject(*file, key, persistent, *object, read);
+    ReadPendingObject(*file, key, persistent, *object, read, row, preparation);
     CompletePendingRead(instanceID, entry, changes, read);
     return object;
 }
@@ -1159,12 +1211,13 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
         pathIDs = listed.data();
         count = static_cast<int>(listed.size());
         progress.total += static_cast<float>(count);
-        ownIDs.resize_initialized(listed.size(), 0);
+        // Every ID is written below, given or found.
+        ownIDs.resize_uninitialized(listed.size());
         instanceIDs = ownIDs.data();
     }
     else if (instanceIDs == nullptr)
     {
-        ownIDs.resize_initialized(static_cast<size_t>(count), 0);
+        ownIDs.resize_uninitialized(static_cast<size_t>(count));
         instanceIDs = ownIDs.data();
     }
     if (preallocate)
@@ -1208,10 +1261,14 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
     hashes.resize_uninitialized(inRun ? 0 : static_cast<size_t>(count));
     if (!inRun)
         StoredIntegerHashes(static_cast<size_t>(count), hashes.data(), [&](size_t i) { return instanceIDs[i]; });
+    // Each object's row of the file's table, found once per batch where the read-ahead finds it.
+    const ObjectEntry* rows[kLoadBatch];
+    // The loading thread's, the same for every object.
+    const int preparation = LoadingPreparationMode();
     for (size_t first = 0; first < static_cast<size_t>(count); first += kLoadBatch)
     {
         const size_t last = std::min(static_cast<size_t>(count), first + kLoadBatch);
-        file->ReadAhead(pathIDs + first, last - first);
+        file->ReadAhead(pathIDs + first, last - first, rows);
         Mutex::AutoLock integration(m_IntegrationMutex);
         workclock::Scope timed(workclock::kObjectLoad);
         for (size_t i = first; i < last; ++i)
@@ -1221,7 +1278,7 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
             progress.Step();
             if (instanceIDs[i] == 0)
                 continue;
-            if (Object* object = LoadObjectInBatch(instanceIDs[i], inRun ? 0 : hashes[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate))
+            if (Object* object = LoadObjectInBatch(instanceIDs[i], inRun ? 0 : hashes[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate, rows[i - first], preparation))
             {
                 // The path IDs are distinct, so each object stands for one entry.
                 if (loaded != nullptr)

@@ -217,15 +217,18 @@ private:
     IntegrationEntry* FindOrProducePending(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, bool started);
     // The same for a caller holding the integration mutex.
     [[gnu::always_inline]] inline IntegrationEntry* FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, bool started);
-    // The same with the ID's stored hash in the table.
-    [[gnu::always_inline]] inline IntegrationEntry* FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, uint32_t hash, bool started);
+    // The same with the ID's stored hash in the table, and the object's row of the file's table
+    // when the caller has found it (null: looked up).
+    [[gnu::always_inline]] inline IntegrationEntry* FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, uint32_t hash, bool started, const ObjectEntry* row = nullptr);
     // Takes the stream mutex, and the integration mutex around the table's uses (not around the
     // read, so the main thread's integration never waits for a read).
     Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
     // The same inside a batch, whose caller holds both mutexes for the whole batch.
     [[gnu::always_inline]] inline Object* LoadObjectInBatch(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
-    [[gnu::always_inline]] inline Object* LoadObjectInBatch(int32_t instanceID, uint32_t hash, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
-    [[gnu::always_inline]] inline void ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read);
+    // row as for FindOrProducePendingLocked; preparation the mode of the objects' loading
+    // preparation when the caller knows it (0: found for the calling thread).
+    [[gnu::always_inline]] inline Object* LoadObjectInBatch(int32_t instanceID, uint32_t hash, const SerializedObjectKey& key, SerializedFile* file, bool persistent, const ObjectEntry* row = nullptr, int preparation = 0);
+    [[gnu::always_inline]] inline void ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read, const ObjectEntry* row = nullptr, int preparation = 0);
     // Marks the object's entry read; entry is the one found when changes was the table's count
     // of changes. Under the integration mutex.
     [[gnu::always_inline]] inline void CompletePendingRead(int32_t instanceID, IntegrationEntry* entry, uint64_t changes, const PendingRead& read);
@@ -281,6 +284,12 @@ private:
     static constexpr int kIDKeyPageShift = 11;
     const SerializedObjectKey* FindKeyOfID(int32_t instanceID) const;
     [[gnu::always_inline]] inline void SetKeyOfID(int32_t instanceID, const SerializedObjectKey& key);
+    // The page of keys with the given number, made where missing.
+    SerializedObjectKey* KeyPage(size_t page);
+    // From the first of the path IDs on, while each lies inside the file's identity array: the
+    // IDs from the array, new ones given where it has none. For when both maps are empty.
+    // Answers how many path IDs it took.
+    int InstanceIDsInPlace(int index, FileIdentities& identities, const int64_t* pathIDs, int count, int32_t* instanceIDs);
     void EraseKeyOfID(int32_t instanceID);
     FileIdentities& IdentitiesOf(int index);
     int32_t* FindIdentity(const SerializedObjectKey& key);

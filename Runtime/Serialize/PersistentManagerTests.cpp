@@ -636,6 +636,17 @@ TEST(AwakeQueue, GroupsWakeInOrder)
     const dynamic_array<AwakeQueue::Item>& woken = whole.GetGroup(whole.AwakeGroupOf(TypeOf<Material>()));
     ASSERT_EQ(3u, woken.size());
     EXPECT_TRUE(std::is_sorted(woken.begin(), woken.end(), [](const AwakeQueue::Item& a, const AwakeQueue::Item& b) { return a.instanceID < b.instanceID; }));
+    // The group taking an array takes its block, and every group keeps the queue's label.
+    dynamic_array<AwakeQueue::Item> handed(kMemTempAlloc);
+    for (const AwakeQueue::Item& item : items)
+        if (item.type == TypeOf<Material>())
+            handed.push_back(item);
+    const AwakeQueue::Item* block = handed.data();
+    AwakeQueue owner(kMemTempAlloc);
+    owner.AddItems(std::move(handed));
+    EXPECT_EQ(block, owner.GetGroup(owner.AwakeGroupOf(TypeOf<Material>())).data());
+    for (int group = 0; group < AwakeQueue::kGroupCount; ++group)
+        EXPECT_EQ(kMemTempAlloc, owner.GetGroup(group).get_memory_label()) << group;
     objects.insert(objects.end(), more.begin(), more.end());
     for (Object* object : objects)
         DestroySingleObject(object);

@@ -292,20 +292,35 @@ int SerializedFile::OpenForRead(CacheReaderBase* reader, uint32_t options, uint3
     return ReadHeader();
 }
 
-void SerializedFile::ReadAhead(const int64_t* pathIDs, size_t count)
+void SerializedFile::ReadAhead(const int64_t* pathIDs, size_t count, const ObjectEntry** entries)
 {
     m_ReadAheadStart = m_ReadAheadEnd = 0;
+    const ObjectEntry* const rows = m_Objects.data();
+    const size_t rowCount = m_Objects.size();
+    const uint64_t fileOffset = static_cast<uint64_t>(m_FileOffset);
+    size_t hint = m_FindHint.load(std::memory_order_relaxed);
     if (m_ResidentData != nullptr || m_Reader == nullptr)
+    {
+        for (size_t i = 0; entries != nullptr && i < count; ++i)
+            entries[i] = FindObjectNear(rows, rowCount, pathIDs[i], hint);
+        m_FindHint.store(hint, std::memory_order_relaxed);
         return;
+    }
     uint64_t start = UINT64_MAX;
     uint64_t end = 0;
     for (size_t i = 0; i < count; ++i)
-        if (const ObjectEntry* entry = FindObject(pathIDs[i]))
+    {
+        const ObjectEntry* entry = FindObjectNear(rows, rowCount, pathIDs[i], hint);
+        if (entries != nullptr)
+            entries[i] = entry;
+        if (entry != nullptr)
         {
-            const uint64_t objectStart = static_cast<uint64_t>(m_FileOffset) + entry->byteStart;
+            const uint64_t objectStart = fileOffset + entry->byteStart;
             start = std::min(start, objectStart);
             end = std::max(end, objectStart + entry->byteSize);
         }
+    }
+    m_FindHint.store(hint, std::memory_order_relaxed);
     // Damaged sizes may reach past the reader's end: those bytes stay with the block reads,
     // which report them.
     end = std::min(end, m_Reader->GetFileLength());
@@ -863,23 +878,43 @@ bool SerializedFile::ObjectTypeInfo(int64_t pathID, const RuntimeTypeInfo*& type
     const ObjectEntry* entry = FindObject(pathID);
     if (entry == nullptr)
         return false;
-    const TypeRecord& record = m_Types[static_cast<size_t>(entry->typeIndex)];
+    ObjectTypeInfo(*entry, type, script, label);
+    return true;
+}
+
+void SerializedFile::ObjectTypeInfo(const ObjectEntry& entry, const RuntimeTypeInfo*& type, ScriptTypeRef& script, MemLabelId& label) const
+{
+    const TypeRecord& record = m_Types[static_cast<size_t>(entry.typeIndex)];
     type = record.type;
     script = ScriptTypeRef {-1, 0};
     if (record.scriptTypeIndex >= 0 && static_cast<size_t>(record.scriptTypeIndex) < m_ScriptTypes.size())
         script = m_ScriptTypes[static_cast<size_t>(record.scriptTypeIndex)];
     label = m_ObjectLabel;
-    return true;
 }
 
 void SerializedFile::CollectProducibleObjects(dynamic_array<int64_t>& pathIDs) const
 {
+    // Sized once for every row and cut to those taken: doubling copied the list about as many
+    // times over as it holds. Rows come in runs of one type, whose test is made once per run.
+    const size_t first = pathIDs.size();
+    pathIDs.resize_uninitialized(first + m_Objects.size());
+    int64_t* const start = pathIDs.data();
+    int64_t* taken = start + first;
+    const TypeRecord* const types = m_Types.data();
+    int32_t runType = -1;
+    bool producible = false;
     for (const ObjectEntry& entry : m_Objects)
     {
-        const RuntimeTypeInfo* type = m_Types[static_cast<size_t>(entry.typeIndex)].type;
-        if (type != nullptr && type->factory != nullptr && type->typeIndex != RuntimeTypeInfo::kUndefinedTypeIndex)
-            pathIDs.push_back(entry.pathID);
+        if (entry.typeIndex != runType)
+        {
+            runType = entry.typeIndex;
+            const RuntimeTypeInfo* type = types[static_cast<size_t>(runType)].type;
+            producible = type != nullptr && type->factory != nullptr && type->typeIndex != RuntimeTypeInfo::kUndefinedTypeIndex;
+        }
+        if (producible)
+            *taken++ = entry.pathID;
     }
+    pathIDs.resize_uninitialized(static_cast<size_t>(taken - start));
 }
 
 int32_t SerializedFile::AddExternal(const ExternalFileRef& external)

@@ -131,21 +131,19 @@ public:
     // order; a walk in table order finds each row next to the one found before.
     const ObjectEntry* FindObject(int64_t pathID) const
     {
-        // A caller walking the table in order asks for the row found last or the one after.
-        const size_t hint = m_FindHint.load(std::memory_order_relaxed);
-        if (hint < m_Objects.size() && m_Objects[hint].pathID == pathID)
-            return &m_Objects[hint];
-        if (hint + 1 < m_Objects.size() && m_Objects[hint + 1].pathID == pathID)
-        {
-            m_FindHint.store(hint + 1, std::memory_order_relaxed);
-            return &m_Objects[hint + 1];
-        }
-        return SearchObject(pathID);
+        size_t hint = m_FindHint.load(std::memory_order_relaxed);
+        const size_t before = hint;
+        const ObjectEntry* found = FindObjectNear(m_Objects.data(), m_Objects.size(), pathID, hint);
+        if (hint != before)
+            m_FindHint.store(hint, std::memory_order_relaxed);
+        return found;
     }
     const RuntimeTypeInfo* StoredClassOf(int64_t pathID) const;
     // False when absent; else the class, the script reference of its type ((-1, 0) for none)
     // and the label objects of this file get.
     bool ObjectTypeInfo(int64_t pathID, const RuntimeTypeInfo*& type, ScriptTypeRef& script, MemLabelId& label) const;
+    // The same for a row of this file's table.
+    void ObjectTypeInfo(const ObjectEntry& entry, const RuntimeTypeInfo*& type, ScriptTypeRef& script, MemLabelId& label) const;
     // Every object whose class exists and has a factory, in table order.
     void CollectProducibleObjects(dynamic_array<int64_t>& pathIDs) const;
     int FindOrAddType(const RuntimeTypeInfo* type, uint8_t stripped, int16_t scriptTypeIndex, int sourceIndex);
@@ -183,8 +181,9 @@ public:
     CacheReaderBase* GetReader() const { return m_Reader; }
     // Reads the bytes of the objects of the path IDs into memory at once (unless the reader's
     // data is resident already or they span more than kMaxReadAhead bytes), so that reading
-    // them one by one locks no block each time. Replaces the previous read-ahead.
-    void ReadAhead(const int64_t* pathIDs, size_t count);
+    // them one by one locks no block each time. Replaces the previous read-ahead. With entries,
+    // entries[i] is set to the row of pathIDs[i] (null for none), found on the way.
+    void ReadAhead(const int64_t* pathIDs, size_t count, const ObjectEntry** entries = nullptr);
     void DropReadAhead();
     static constexpr uint64_t kMaxReadAhead = 1 << 20;
     const dynamic_array<uint8_t>* GetResourceImage(int index) const { return m_Images[index]; }
@@ -219,6 +218,20 @@ private:
     // Makes the type's plan (or none) for the class of object.
     void MakePlainPlan(TypeRecord& type, Object& object);
     [[gnu::always_inline]] inline void AimTransfer(BinaryReadTransfer& transfer, uint64_t start, uint64_t size, uint32_t options, MemLabelId label);
+    // FindObject in the count rows of the table at rows, from the row at hint: a caller walking
+    // the table in order asks for the row found last or the one after. hint is left at the row
+    // found. The table's fields come as arguments, so that a loop keeps them in registers.
+    const ObjectEntry* FindObjectNear(const ObjectEntry* rows, size_t count, int64_t pathID, size_t& hint) const
+    {
+        if (hint < count && rows[hint].pathID == pathID)
+            return &rows[hint];
+        if (hint + 1 < count && rows[hint + 1].pathID == pathID)
+            return &rows[++hint];
+        const ObjectEntry* found = SearchObject(pathID);
+        if (found != nullptr)
+            hint = static_cast<size_t>(found - rows);
+        return found;
+    }
     // FindObject's binary search.
     const ObjectEntry* SearchObject(int64_t pathID) const;
     // ReadObject for a type whose road is not yet known or is not the declaration-order one.

@@ -174,13 +174,17 @@ float Animator::GetLayerWeight(std::int32_t layer)
 }
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(std::int32_t layer)
 {
-    DO2RUR_ICALL(AnimatorStateInfo(*)(Animator*, std::int32_t), "ZizavEngine.Animator::GetCurrentAnimatorStateInfo");
-    return icall(this, layer);
+    DO2RUR_ICALL(void (*)(Animator*, std::int32_t, void*), "ZizavEngine.Animator::GetCurrentAnimatorStateInfo");
+    AnimatorStateInfo info {};
+    icall(this, layer, &info);
+    return info;
 }
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(std::int32_t layer)
 {
-    DO2RUR_ICALL(AnimatorStateInfo(*)(Animator*, std::int32_t), "ZizavEngine.Animator::GetNextAnimatorStateInfo");
-    return icall(this, layer);
+    DO2RUR_ICALL(void (*)(Animator*, std::int32_t, void*), "ZizavEngine.Animator::GetNextAnimatorStateInfo");
+    AnimatorStateInfo info {};
+    icall(this, layer, &info);
+    return info;
 }
 plat::do2rur::Array<AnimatorClipInfo>* Animator::GetCurrentAnimatorClipInfo(std::int32_t layer)
 {

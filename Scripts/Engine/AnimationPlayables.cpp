@@ -8,7 +8,7 @@ namespace ZizavEngine::Animations
 {
 AnimationClipPlayable AnimationClipPlayable::Create(Playables::PlayableGraph graph, AnimationClip* clip)
 {
-    DO2RUR_ICALL(bool (*)(const Playables::PlayableGraph*, AnimationClip*, Playables::PlayableHandle*),
+    DO2RUR_ICALL(bool (*)(const void*, AnimationClip*, void*),
         "ZizavEngine.Animations.AnimationClipPlayable::CreateHandleInternal_Injected");
     AnimationClipPlayable playable {};
     playable.m_Handle = Playables::PlayableHandle::get_Null();
@@ -18,19 +18,19 @@ AnimationClipPlayable AnimationClipPlayable::Create(Playables::PlayableGraph gra
 
 AnimationClip* AnimationClipPlayable::GetAnimationClip() const
 {
-    DO2RUR_ICALL(AnimationClip * (*)(const Playables::PlayableHandle*), "ZizavEngine.Animations.AnimationClipPlayable::GetAnimationClipInternal_Injected");
+    DO2RUR_ICALL(AnimationClip * (*)(const void*), "ZizavEngine.Animations.AnimationClipPlayable::GetAnimationClipInternal_Injected");
     return icall(&m_Handle);
 }
 
 void AnimationClipPlayable::SetSpeed(float speed) const
 {
-    DO2RUR_ICALL(void (*)(const Playables::PlayableHandle*, float), "ZizavEngine.Animations.AnimationClipPlayable::SetSpeedInternal_Injected");
+    DO2RUR_ICALL(void (*)(const void*, float), "ZizavEngine.Animations.AnimationClipPlayable::SetSpeedInternal_Injected");
     icall(&m_Handle, speed);
 }
 
 AnimationMixerPlayable AnimationMixerPlayable::Create(Playables::PlayableGraph graph, std::int32_t inputCount)
 {
-    DO2RUR_ICALL(bool (*)(const Playables::PlayableGraph*, std::int32_t, Playables::PlayableHandle*),
+    DO2RUR_ICALL(bool (*)(const void*, std::int32_t, void*),
         "ZizavEngine.Animations.AnimationMixerPlayable::CreateHandleInternal_Injected");
     AnimationMixerPlayable playable {};
     playable.m_Handle = Playables::PlayableHandle::get_Null();
@@ -40,7 +40,7 @@ AnimationMixerPlayable AnimationMixerPlayable::Create(Playables::PlayableGraph g
 
 AnimationPlayableOutput AnimationPlayableOutput::Create(Playables::PlayableGraph graph, System::String* name, GameObject* target)
 {
-    DO2RUR_ICALL(bool (*)(const Playables::PlayableGraph*, System::String*, Playables::PlayableOutputHandle*),
+    DO2RUR_ICALL(bool (*)(const void*, System::String*, void*),
         "ZizavEngine.Animations.AnimationPlayableOutput::Create_Injected");
     AnimationPlayableOutput output {};
     output.m_Handle = Playables::PlayableOutputHandle::get_Null();
@@ -51,13 +51,13 @@ AnimationPlayableOutput AnimationPlayableOutput::Create(Playables::PlayableGraph
 
 GameObject* AnimationPlayableOutput::GetTarget() const
 {
-    DO2RUR_ICALL(GameObject * (*)(const Playables::PlayableOutputHandle*), "ZizavEngine.Animations.AnimationPlayableOutput::InternalGetTarget_Injected");
+    DO2RUR_ICALL(GameObject * (*)(const void*), "ZizavEngine.Animations.AnimationPlayableOutput::InternalGetTarget_Injected");
     return icall(&m_Handle);
 }
 
 void AnimationPlayableOutput::SetTarget(GameObject* target) const
 {
-    DO2RUR_ICALL(void (*)(const Playables::PlayableOutputHandle*, GameObject*), "ZizavEngine.Animations.AnimationPlayableOutput::InternalSetTarget_Injected");
+    DO2RUR_ICALL(void (*)(const void*, GameObject*), "ZizavEngine.Animations.AnimationPlayableOutput::InternalSetTarget_Injected");
     icall(&m_Handle, target);
 }
 }

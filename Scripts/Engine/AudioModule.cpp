@@ -238,47 +238,47 @@ void AudioSource::PlayClipAtPoint(AudioClip* clip, Vector3 position, float volum
     Object::Destroy(gameObject, plat::do2rur::Ref<AudioClip>(clip)->get_length() * (timeScale < 0.01f ? 0.01f : timeScale));
 }
 
-#define ZIZAV_AUDIO_EXTENSION_MEMBERS(Class)                                                                                            \
-    std::int32_t Class::GetNumExtensionProperties()                                                                                     \
-    {                                                                                                                                   \
-        DO2RUR_ICALL(std::int32_t (*)(Class*), "ZizavEngine." #Class "::GetNumExtensionProperties");                                    \
-        return icall(this);                                                                                                             \
-    }                                                                                                                                   \
-    PropertyName Class::ReadExtensionName(std::int32_t index)                                                                           \
-    {                                                                                                                                   \
-        PropertyName name {0};                                                                                                          \
-        INTERNAL_CALL_ReadExtensionName(this, index, &name);                                                                            \
-        return name;                                                                                                                    \
-    }                                                                                                                                   \
-    void Class::INTERNAL_CALL_ReadExtensionName(Class* self, std::int32_t index, PropertyName* value)                                   \
-    {                                                                                                                                   \
-        DO2RUR_ICALL(void (*)(Class*, std::int32_t, PropertyName*), "ZizavEngine." #Class "::INTERNAL_CALL_ReadExtensionName");         \
-        icall(self, index, value);                                                                                                      \
-    }                                                                                                                                   \
-    PropertyName Class::ReadExtensionPropertyName(std::int32_t index)                                                                   \
-    {                                                                                                                                   \
-        PropertyName name {0};                                                                                                          \
-        INTERNAL_CALL_ReadExtensionPropertyName(this, index, &name);                                                                    \
-        return name;                                                                                                                    \
-    }                                                                                                                                   \
-    void Class::INTERNAL_CALL_ReadExtensionPropertyName(Class* self, std::int32_t index, PropertyName* value)                           \
-    {                                                                                                                                   \
-        DO2RUR_ICALL(void (*)(Class*, std::int32_t, PropertyName*), "ZizavEngine." #Class "::INTERNAL_CALL_ReadExtensionPropertyName"); \
-        icall(self, index, value);                                                                                                      \
-    }                                                                                                                                   \
-    float Class::ReadExtensionPropertyValue(std::int32_t index)                                                                         \
-    {                                                                                                                                   \
-        DO2RUR_ICALL(float (*)(Class*, std::int32_t), "ZizavEngine." #Class "::ReadExtensionPropertyValue");                            \
-        return icall(this, index);                                                                                                      \
-    }                                                                                                                                   \
-    void Class::ClearExtensionProperties(PropertyName extensionName)                                                                    \
-    {                                                                                                                                   \
-        INTERNAL_CALL_ClearExtensionProperties(this, &extensionName);                                                                   \
-    }                                                                                                                                   \
-    void Class::INTERNAL_CALL_ClearExtensionProperties(Class* self, PropertyName* extensionName)                                        \
-    {                                                                                                                                   \
-        DO2RUR_ICALL(void (*)(Class*, PropertyName*), "ZizavEngine." #Class "::INTERNAL_CALL_ClearExtensionProperties");                \
-        icall(self, extensionName);                                                                                                     \
+#define ZIZAV_AUDIO_EXTENSION_MEMBERS(Class)                                                                                    \
+    std::int32_t Class::GetNumExtensionProperties()                                                                             \
+    {                                                                                                                           \
+        DO2RUR_ICALL(std::int32_t (*)(Class*), "ZizavEngine." #Class "::GetNumExtensionProperties");                            \
+        return icall(this);                                                                                                     \
+    }                                                                                                                           \
+    PropertyName Class::ReadExtensionName(std::int32_t index)                                                                   \
+    {                                                                                                                           \
+        PropertyName name {0};                                                                                                  \
+        INTERNAL_CALL_ReadExtensionName(this, index, &name);                                                                    \
+        return name;                                                                                                            \
+    }                                                                                                                           \
+    void Class::INTERNAL_CALL_ReadExtensionName(Class* self, std::int32_t index, PropertyName* value)                           \
+    {                                                                                                                           \
+        DO2RUR_ICALL(void (*)(Class*, std::int32_t, void*), "ZizavEngine." #Class "::INTERNAL_CALL_ReadExtensionName");         \
+        icall(self, index, value);                                                                                              \
+    }                                                                                                                           \
+    PropertyName Class::ReadExtensionPropertyName(std::int32_t index)                                                           \
+    {                                                                                                                           \
+        PropertyName name {0};                                                                                                  \
+        INTERNAL_CALL_ReadExtensionPropertyName(this, index, &name);                                                            \
+        return name;                                                                                                            \
+    }                                                                                                                           \
+    void Class::INTERNAL_CALL_ReadExtensionPropertyName(Class* self, std::int32_t index, PropertyName* value)                   \
+    {                                                                                                                           \
+        DO2RUR_ICALL(void (*)(Class*, std::int32_t, void*), "ZizavEngine." #Class "::INTERNAL_CALL_ReadExtensionPropertyName"); \
+        icall(self, index, value);                                                                                              \
+    }                                                                                                                           \
+    float Class::ReadExtensionPropertyValue(std::int32_t index)                                                                 \
+    {                                                                                                                           \
+        DO2RUR_ICALL(float (*)(Class*, std::int32_t), "ZizavEngine." #Class "::ReadExtensionPropertyValue");                    \
+        return icall(this, index);                                                                                              \
+    }                                                                                                                           \
+    void Class::ClearExtensionProperties(PropertyName extensionName)                                                            \
+    {                                                                                                                           \
+        INTERNAL_CALL_ClearExtensionProperties(this, &extensionName);                                                           \
+    }                                                                                                                           \
+    void Class::INTERNAL_CALL_ClearExtensionProperties(Class* self, PropertyName* extensionName)                                \
+    {                                                                                                                           \
+        DO2RUR_ICALL(void (*)(Class*, const void*), "ZizavEngine." #Class "::INTERNAL_CALL_ClearExtensionProperties");          \
+        icall(self, extensionName);                                                                                             \
     }
 
 ZIZAV_AUDIO_EXTENSION_MEMBERS(AudioSource)

@@ -97,7 +97,7 @@ std::int32_t Camera::get_pixelHeight()
 
 Vector3 Camera::ConvertPoint(std::int32_t conversion, Vector3 position)
 {
-    using Conversion = void (*)(Camera*, const Vector3*, Vector3*);
+    using Conversion = void (*)(Camera*, const void*, void*);
     Vector3 result {};
     switch (conversion)
     {
@@ -155,14 +155,14 @@ std::int32_t Camera::GetAllCameras(plat::do2rur::Array<Camera*>* cameras)
 
 GameObject* Camera::RaycastTry(Ray ray, float distance, std::int32_t layerMask)
 {
-    DO2RUR_ICALL(GameObject * (*)(Camera*, const Ray*, float, std::int32_t),
+    DO2RUR_ICALL(GameObject * (*)(Camera*, const void*, float, std::int32_t),
         "ZizavEngine.Camera::INTERNAL_CALL_RaycastTry(ZizavEngine.Camera,ZizavEngine.Ray&,System.Single,System.Int32)");
     return icall(this, &ray, distance, layerMask);
 }
 
 GameObject* Camera::RaycastTry2D(Ray ray, float distance, std::int32_t layerMask)
 {
-    DO2RUR_ICALL(GameObject * (*)(Camera*, const Ray*, float, std::int32_t),
+    DO2RUR_ICALL(GameObject * (*)(Camera*, const void*, float, std::int32_t),
         "ZizavEngine.Camera::INTERNAL_CALL_RaycastTry2D(ZizavEngine.Camera,ZizavEngine.Ray&,System.Single,System.Int32)");
     return icall(this, &ray, distance, layerMask);
 }
@@ -190,13 +190,13 @@ std::pair<std::int32_t, std::int32_t> DisplayExtent(bool rendering, System::IntP
     std::int32_t height = 0;
     if (rendering)
     {
-        DO2RUR_ICALL(void (*)(System::IntPtr, std::int32_t*, std::int32_t*), "ZizavEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
-        icall(handle, &width, &height);
+        DO2RUR_ICALL(void (*)(void*, std::int32_t*, std::int32_t*), "ZizavEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
+        icall(handle.m_value, &width, &height);
     }
     else
     {
-        DO2RUR_ICALL(void (*)(System::IntPtr, std::int32_t*, std::int32_t*), "ZizavEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
-        icall(handle, &width, &height);
+        DO2RUR_ICALL(void (*)(void*, std::int32_t*, std::int32_t*), "ZizavEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
+        icall(handle.m_value, &width, &height);
     }
     return {width, height};
 }

@@ -100,8 +100,9 @@ System::String* ZizavString::Format(System::String* fmt, plat::do2rur::Array<Sys
 
 System::Array* NoAllocHelpers::ExtractArrayFromList(System::Object* list)
 {
-    DO2RUR_ICALL(System::Array * (*)(System::Object*), "ZizavEngine.NoAllocHelpers::ExtractArrayFromList(System.Object)");
-    return icall(list);
+    // The native reads the list's items field as a plain object.
+    DO2RUR_ICALL(System::Object * (*)(System::Object*), "ZizavEngine.NoAllocHelpers::ExtractArrayFromList(System.Object)");
+    return static_cast<System::Array*>(icall(list));
 }
 
 void AndroidJNIHelper::set_debug(bool value)

@@ -279,7 +279,7 @@ void GUIStyleState::set_background(System::Object* value)
 
 Color GUIStyleState::get_textColor()
 {
-    DO2RUR_ICALL(void (*)(System::Object*, Color*), "ZizavEngine.GUIStyleState::INTERNAL_get_textColor(ZizavEngine.Color&)");
+    DO2RUR_ICALL(void (*)(System::Object*, void*), "ZizavEngine.GUIStyleState::INTERNAL_get_textColor(ZizavEngine.Color&)");
     Color value {};
     icall(this, &value);
     return value;
@@ -287,7 +287,7 @@ Color GUIStyleState::get_textColor()
 
 void GUIStyleState::set_textColor(Color value)
 {
-    DO2RUR_ICALL(void (*)(System::Object*, Color*), "ZizavEngine.GUIStyleState::INTERNAL_set_textColor(ZizavEngine.Color&)");
+    DO2RUR_ICALL(void (*)(System::Object*, const void*), "ZizavEngine.GUIStyleState::INTERNAL_set_textColor(ZizavEngine.Color&)");
     icall(this, &value);
 }
 
@@ -326,7 +326,7 @@ Rect GUI::Internal_DoModalWindow(std::int32_t id, std::int32_t instanceID, Rect 
 void GUI::INTERNAL_CALL_Internal_DoModalWindow(std::int32_t id, std::int32_t instanceID, Rect* clientRect, WindowFunction* func, GUIContent* content,
     GUIStyle* style, GUISkin* skin, Rect* value)
 {
-    DO2RUR_ICALL(void (*)(std::int32_t, std::int32_t, Rect*, System::Object*, System::Object*, System::Object*, System::Object*, Rect*),
+    DO2RUR_ICALL(void (*)(std::int32_t, std::int32_t, const void*, System::Object*, System::Object*, System::Object*, System::Object*, void*),
         "ZizavEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow(System.Int32,System.Int32,ZizavEngine.Rect&,ZizavEngine.GUI/WindowFunction,ZizavEngine.GUIContent,ZizavEngine.GUIStyle,ZizavEngine.GUISkin,ZizavEngine.Rect&)");
     icall(id, instanceID, clientRect, func, content, style, skin, value);
 }
@@ -358,20 +358,20 @@ void GUI::CallWindowDelegate(WindowFunction* func, std::int32_t id, std::int32_t
 
 void GUIStyle::Internal_CalcTextSize(System::String* text, std::int32_t fontSize, float wrapWidth, Vector2* size)
 {
-    DO2RUR_ICALL(void (*)(System::String*, std::int32_t, float, Vector2*),
+    DO2RUR_ICALL(void (*)(System::String*, std::int32_t, float, void*),
         "ZizavEngine.GUIStyle::Internal_CalcTextSize(System.String,System.Int32,System.Single,ZizavEngine.Vector2&)");
     icall(text, fontSize, wrapWidth, size);
 }
 
 void GUIStyle::Internal_CalcSize(System::IntPtr target, GUIContent* content, Vector2* size)
 {
-    DO2RUR_ICALL(void (*)(void*, System::Object*, Vector2*), "ZizavEngine.GUIStyle::Internal_CalcSize(System.IntPtr,ZizavEngine.GUIContent,ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(void*, System::Object*, void*), "ZizavEngine.GUIStyle::Internal_CalcSize(System.IntPtr,ZizavEngine.GUIContent,ZizavEngine.Vector2&)");
     icall(target.m_value, content, size);
 }
 
 void GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints(System::IntPtr target, GUIContent* content, Vector2* constraints, Vector2* size)
 {
-    DO2RUR_ICALL(void (*)(void*, System::Object*, Vector2*, Vector2*),
+    DO2RUR_ICALL(void (*)(void*, System::Object*, const void*, void*),
         "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints(System.IntPtr,ZizavEngine.GUIContent,ZizavEngine.Vector2&,ZizavEngine.Vector2&)");
     icall(target.m_value, content, constraints, size);
 }
@@ -457,7 +457,7 @@ Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, std
 
 void GUIStyle::Internal_GetCursorPixelPosition(System::IntPtr target, Rect position, GUIContent* content, std::int32_t cursorStringIndex, Vector2* at)
 {
-    DO2RUR_ICALL(void (*)(void*, Rect*, System::Object*, std::int32_t, Vector2*),
+    DO2RUR_ICALL(void (*)(void*, const void*, System::Object*, std::int32_t, void*),
         "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,System.Int32,ZizavEngine.Vector2&)");
     icall(target.m_value, &position, content, cursorStringIndex, at);
 }
@@ -469,14 +469,14 @@ std::int32_t GUIStyle::GetCursorStringIndex(Rect position, GUIContent* content, 
 
 std::int32_t GUIStyle::Internal_GetCursorStringIndex(System::IntPtr target, Rect position, GUIContent* content, Vector2 cursorPixelPosition)
 {
-    DO2RUR_ICALL(std::int32_t(*)(void*, Rect*, System::Object*, Vector2*),
+    DO2RUR_ICALL(std::int32_t(*)(void*, const void*, System::Object*, const void*),
         "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,ZizavEngine.Vector2&)");
     return icall(target.m_value, &position, content, &cursorPixelPosition);
 }
 
 Vector2 GUIStyle::get_contentOffset()
 {
-    DO2RUR_ICALL(void (*)(System::Object*, Vector2*), "ZizavEngine.GUIStyle::INTERNAL_get_contentOffset(ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(System::Object*, void*), "ZizavEngine.GUIStyle::INTERNAL_get_contentOffset(ZizavEngine.Vector2&)");
     Vector2 value {0.0f, 0.0f};
     icall(this, &value);
     return value;
@@ -484,13 +484,13 @@ Vector2 GUIStyle::get_contentOffset()
 
 void GUIStyle::set_contentOffset(Vector2 value)
 {
-    DO2RUR_ICALL(void (*)(System::Object*, Vector2*), "ZizavEngine.GUIStyle::INTERNAL_set_contentOffset(ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(System::Object*, const void*), "ZizavEngine.GUIStyle::INTERNAL_set_contentOffset(ZizavEngine.Vector2&)");
     icall(this, &value);
 }
 
 void GUIStyle::set_Internal_clipOffset(Vector2 value)
 {
-    DO2RUR_ICALL(void (*)(System::Object*, Vector2*), "ZizavEngine.GUIStyle::INTERNAL_set_Internal_clipOffset(ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(System::Object*, const void*), "ZizavEngine.GUIStyle::INTERNAL_set_Internal_clipOffset(ZizavEngine.Vector2&)");
     icall(this, &value);
 }
 
@@ -522,7 +522,7 @@ void GUIStyle::DrawCursor(Rect position, GUIContent* content, std::int32_t, std:
 
 void GUIStyle::Internal_DrawCursor(System::IntPtr target, Rect position, GUIContent* content, std::int32_t character, Color cursorColor)
 {
-    DO2RUR_ICALL(void (*)(void*, Rect*, System::Object*, std::int32_t, Color*),
+    DO2RUR_ICALL(void (*)(void*, const void*, System::Object*, std::int32_t, const void*),
         "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,System.Int32,ZizavEngine.Color&)");
     icall(target.m_value, &position, content, character, &cursorColor);
 }
@@ -550,7 +550,7 @@ void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, bool is
 
 void GUIStyle::Internal_DrawWithTextSelection(GUIContent* content, Internal_DrawWithTextSelectionArguments* arguments)
 {
-    DO2RUR_ICALL(void (*)(System::Object*, Internal_DrawWithTextSelectionArguments*),
+    DO2RUR_ICALL(void (*)(System::Object*, const void*),
         "ZizavEngine.GUIStyle::Internal_DrawWithTextSelection(ZizavEngine.GUIContent,ZizavEngine.Internal_DrawWithTextSelectionArguments&)");
     icall(content, arguments);
 }
@@ -583,14 +583,14 @@ void GUIStyle::Internal_Draw(System::IntPtr target, Rect position, GUIContent* c
 
 void GUIStyle::Internal_Draw(GUIContent* content, Internal_DrawArguments* arguments)
 {
-    DO2RUR_ICALL(void (*)(System::Object*, Internal_DrawArguments*),
+    DO2RUR_ICALL(void (*)(System::Object*, const void*),
         "ZizavEngine.GUIStyle::Internal_Draw(ZizavEngine.GUIContent,ZizavEngine.Internal_DrawArguments&)");
     icall(content, arguments);
 }
 
 void GUIStyle::INTERNAL_CALL_Internal_Draw2(System::IntPtr target, Rect* position, GUIContent* content, std::int32_t controlID, bool on)
 {
-    DO2RUR_ICALL(void (*)(void*, Rect*, System::Object*, std::int32_t, std::int32_t),
+    DO2RUR_ICALL(void (*)(void*, const void*, System::Object*, std::int32_t, std::int32_t),
         "ZizavEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(System.IntPtr,ZizavEngine.Rect&,ZizavEngine.GUIContent,System.Int32,System.Boolean)");
     icall(target.m_value, position, content, controlID, on ? 1 : 0);
 }
@@ -756,7 +756,7 @@ std::int32_t Event::GetTypeForControl(std::int32_t controlID)
 
 Vector2 Event::get_mousePosition()
 {
-    DO2RUR_ICALL(void (*)(System::Object*, Vector2*), "ZizavEngine.Event::Internal_GetMousePosition(ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(System::Object*, void*), "ZizavEngine.Event::Internal_GetMousePosition(ZizavEngine.Vector2&)");
     Vector2 position {0.0f, 0.0f};
     icall(this, &position);
     return position;
@@ -764,7 +764,7 @@ Vector2 Event::get_mousePosition()
 
 Vector2 Event::get_delta()
 {
-    DO2RUR_ICALL(void (*)(System::Object*, Vector2*), "ZizavEngine.Event::Internal_GetMouseDelta(ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(System::Object*, void*), "ZizavEngine.Event::Internal_GetMouseDelta(ZizavEngine.Vector2&)");
     Vector2 delta {0.0f, 0.0f};
     icall(this, &delta);
     return delta;
@@ -807,14 +807,14 @@ void Event::set_keyCode(std::int32_t value)
 
 char16_t Event::get_character()
 {
-    DO2RUR_ICALL(char16_t (*)(System::Object*), "ZizavEngine.Event::get_character()");
-    return icall(this);
+    DO2RUR_ICALL(std::uint16_t(*)(System::Object*), "ZizavEngine.Event::get_character()");
+    return static_cast<char16_t>(icall(this));
 }
 
 void Event::set_character(char16_t value)
 {
-    DO2RUR_ICALL(void (*)(System::Object*, char16_t), "ZizavEngine.Event::set_character(System.Char)");
-    icall(this, value);
+    DO2RUR_ICALL(void (*)(System::Object*, std::uint16_t), "ZizavEngine.Event::set_character(System.Char)");
+    icall(this, static_cast<std::uint16_t>(value));
 }
 
 std::int32_t Event::get_modifiers()
@@ -1088,8 +1088,8 @@ float GUIUtility::get_pixelsPerPoint()
 
 std::int32_t GUIUtility::GetControlID(std::int32_t hint, FocusType focus)
 {
-    DO2RUR_ICALL(std::int32_t(*)(std::int32_t, FocusType), "ZizavEngine.GUIUtility::GetControlID(System.Int32,ZizavEngine.FocusType)");
-    return icall(hint, focus);
+    DO2RUR_ICALL(std::int32_t(*)(std::int32_t, std::int32_t), "ZizavEngine.GUIUtility::GetControlID(System.Int32,ZizavEngine.FocusType)");
+    return icall(hint, static_cast<std::int32_t>(focus));
 }
 
 std::int32_t GUIUtility::GetControlID(std::int32_t hint, FocusType focus, Rect position)
@@ -1104,9 +1104,9 @@ std::int32_t GUIUtility::Internal_GetNextControlID2(std::int32_t hint, FocusType
 
 std::int32_t GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2(std::int32_t hint, FocusType focus, Rect* position)
 {
-    DO2RUR_ICALL(std::int32_t(*)(std::int32_t, FocusType, Rect*),
+    DO2RUR_ICALL(std::int32_t(*)(std::int32_t, std::int32_t, const void*),
         "ZizavEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2(System.Int32,ZizavEngine.FocusType,ZizavEngine.Rect&)");
-    return icall(hint, focus, position);
+    return icall(hint, static_cast<std::int32_t>(focus), position);
 }
 
 std::int32_t GUIUtility::get_hotControl()
@@ -1289,7 +1289,7 @@ bool GUI::DoButton(Rect position, GUIContent* content, System::IntPtr style)
 
 bool GUI::INTERNAL_CALL_DoButton(Rect* position, GUIContent* content, System::IntPtr style)
 {
-    DO2RUR_ICALL(std::int32_t(*)(Rect*, System::Object*, void*), "ZizavEngine.GUI::INTERNAL_CALL_DoButton(ZizavEngine.Rect&,ZizavEngine.GUIContent,System.IntPtr)");
+    DO2RUR_ICALL(std::int32_t(*)(const void*, System::Object*, void*), "ZizavEngine.GUI::INTERNAL_CALL_DoButton(ZizavEngine.Rect&,ZizavEngine.GUIContent,System.IntPtr)");
     return icall(position, content, style.m_value) != 0;
 }
 
@@ -1301,7 +1301,7 @@ void GUI::set_color(Color value)
 
 void GUI::INTERNAL_set_color(Color* value)
 {
-    DO2RUR_ICALL(void (*)(Color*), "ZizavEngine.GUI::INTERNAL_set_color(ZizavEngine.Color&)");
+    DO2RUR_ICALL(void (*)(const void*), "ZizavEngine.GUI::INTERNAL_set_color(ZizavEngine.Color&)");
     icall(value);
 }
 
@@ -1318,7 +1318,7 @@ void GUI::Label(Rect position, GUIContent* content, GUIStyle* style)
 
 void GUI::INTERNAL_CALL_DoLabel(Rect* position, GUIContent* content, System::IntPtr style)
 {
-    DO2RUR_ICALL(void (*)(Rect*, System::Object*, void*), "ZizavEngine.GUI::INTERNAL_CALL_DoLabel(ZizavEngine.Rect&,ZizavEngine.GUIContent,System.IntPtr)");
+    DO2RUR_ICALL(void (*)(const void*, System::Object*, void*), "ZizavEngine.GUI::INTERNAL_CALL_DoLabel(ZizavEngine.Rect&,ZizavEngine.GUIContent,System.IntPtr)");
     icall(position, content, style.m_value);
 }
 
@@ -2056,7 +2056,7 @@ void GUIClip::Internal_Push(Rect screenRect, Vector2 scrollOffset, Vector2 rende
 
 void GUIClip::INTERNAL_CALL_Internal_Push(Rect* screenRect, Vector2* scrollOffset, Vector2* renderOffset, std::int32_t resetOffset)
 {
-    DO2RUR_ICALL(void (*)(Rect*, Vector2*, Vector2*, std::int32_t),
+    DO2RUR_ICALL(void (*)(const void*, const void*, const void*, std::int32_t),
         "ZizavEngine.GUIClip::INTERNAL_CALL_Internal_Push(ZizavEngine.Rect&,ZizavEngine.Vector2&,ZizavEngine.Vector2&,System.Boolean)");
     icall(screenRect, scrollOffset, renderOffset, resetOffset);
 }
@@ -2068,12 +2068,12 @@ void GUIClip::Pop()
 }
 bool GUI::INTERNAL_CALL_DoClippedButton(Rect* position, System::String* text, Rect* clip)
 {
-    DO2RUR_ICALL(std::int32_t(*)(Rect*, System::String*, Rect*), "ZizavEngine.GUI::INTERNAL_CALL_DoClippedButton(ZizavEngine.Rect&,System.String,ZizavEngine.Rect&)");
+    DO2RUR_ICALL(std::int32_t(*)(const void*, System::String*, const void*), "ZizavEngine.GUI::INTERNAL_CALL_DoClippedButton(ZizavEngine.Rect&,System.String,ZizavEngine.Rect&)");
     return icall(position, text, clip) != 0;
 }
 bool GUI::INTERNAL_CALL_DoScrollDrag(Rect* view, Vector2* scroll, float maxScroll)
 {
-    DO2RUR_ICALL(std::int32_t(*)(Rect*, Vector2*, float), "ZizavEngine.GUI::INTERNAL_CALL_DoScrollDrag(ZizavEngine.Rect&,ZizavEngine.Vector2&,System.Single)");
+    DO2RUR_ICALL(std::int32_t(*)(const void*, void*, float), "ZizavEngine.GUI::INTERNAL_CALL_DoScrollDrag(ZizavEngine.Rect&,ZizavEngine.Vector2&,System.Single)");
     return icall(view, scroll, maxScroll) != 0;
 }
 

@@ -470,7 +470,7 @@ Vector2 GUIAutoLayout::BeginScrollArea(Vector2 scrollPosition, bool alwaysShowHo
 
 Rect GUILayoutUtility::Internal_GetWindowRect(std::int32_t windowID)
 {
-    DO2RUR_ICALL(void (*)(std::int32_t, Rect*), "ZizavEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect(System.Int32,ZizavEngine.Rect&)");
+    DO2RUR_ICALL(void (*)(std::int32_t, void*), "ZizavEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect(System.Int32,ZizavEngine.Rect&)");
     Rect value {};
     icall(windowID, &value);
     return value;
@@ -478,7 +478,7 @@ Rect GUILayoutUtility::Internal_GetWindowRect(std::int32_t windowID)
 
 void GUILayoutUtility::Internal_MoveWindow(std::int32_t windowID, Rect rect)
 {
-    DO2RUR_ICALL(void (*)(std::int32_t, Rect*), "ZizavEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(System.Int32,ZizavEngine.Rect&)");
+    DO2RUR_ICALL(void (*)(std::int32_t, const void*), "ZizavEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(System.Int32,ZizavEngine.Rect&)");
     icall(windowID, &rect);
 }
 

@@ -523,9 +523,10 @@ Component* GameObject::GetComponentInParent(System::Type* type)
 
 System::Array* GameObject::GetComponentsInternal(System::Type* type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive, bool reverse, System::Object* resultList)
 {
-    DO2RUR_ICALL(System::Array * (*)(GameObject*, System::Type*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, System::Object*),
+    // The native gives the array (or nothing, when it filled the list) as a plain object.
+    DO2RUR_ICALL(System::Object * (*)(GameObject*, System::Type*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, System::Object*),
         "ZizavEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean,System.Object)");
-    return icall(this, type, useSearchTypeAsArrayReturnType ? 1 : 0, recursive ? 1 : 0, includeInactive ? 1 : 0, reverse ? 1 : 0, resultList);
+    return static_cast<System::Array*>(icall(this, type, useSearchTypeAsArrayReturnType ? 1 : 0, recursive ? 1 : 0, includeInactive ? 1 : 0, reverse ? 1 : 0, resultList));
 }
 
 plat::do2rur::Array<GameObject*>* GameObject::FindGameObjectsWithTag(System::String* tag)

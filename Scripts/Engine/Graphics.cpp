@@ -21,7 +21,7 @@ void Graphics::Blit(Texture* source, RenderTexture* destination, Material* mater
 void Graphics::Internal_BlitMaterial(Texture* source, RenderTexture* destination, Material* material, std::int32_t pass, bool setRenderTarget,
     Vector2 scale, Vector2 offset)
 {
-    DO2RUR_ICALL(void (*)(Texture*, RenderTexture*, Material*, std::int32_t, bool, const Vector2*, const Vector2*),
+    DO2RUR_ICALL(void (*)(Texture*, RenderTexture*, Material*, std::int32_t, bool, const void*, const void*),
         "ZizavEngine.Graphics::INTERNAL_CALL_Internal_BlitMaterial(ZizavEngine.Texture,ZizavEngine.RenderTexture,ZizavEngine.Material,System.Int32,"
         "System.Boolean,ZizavEngine.Vector2&,ZizavEngine.Vector2&)");
     icall(source, destination, material, pass, setRenderTarget, &scale, &offset);
@@ -64,49 +64,49 @@ void GL::Viewport(Rect pixelRect)
 
 void Gizmos::DrawLine(Vector3 from, Vector3 to)
 {
-    DO2RUR_ICALL(void (*)(const Vector3*, const Vector3*), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawLine(ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(const void*, const void*), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawLine(ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
     icall(&from, &to);
 }
 
 void Gizmos::DrawWireSphere(Vector3 center, float radius)
 {
-    DO2RUR_ICALL(void (*)(const Vector3*, float), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawWireSphere(ZizavEngine.Vector3&,System.Single)");
+    DO2RUR_ICALL(void (*)(const void*, float), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawWireSphere(ZizavEngine.Vector3&,System.Single)");
     icall(&center, radius);
 }
 
 void Gizmos::DrawSphere(Vector3 center, float radius)
 {
-    DO2RUR_ICALL(void (*)(const Vector3*, float), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawSphere(ZizavEngine.Vector3&,System.Single)");
+    DO2RUR_ICALL(void (*)(const void*, float), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawSphere(ZizavEngine.Vector3&,System.Single)");
     icall(&center, radius);
 }
 
 void Gizmos::DrawWireCube(Vector3 center, Vector3 size)
 {
-    DO2RUR_ICALL(void (*)(const Vector3*, const Vector3*), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawWireCube(ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(const void*, const void*), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawWireCube(ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
     icall(&center, &size);
 }
 
 void Gizmos::DrawCube(Vector3 center, Vector3 size)
 {
-    DO2RUR_ICALL(void (*)(const Vector3*, const Vector3*), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawCube(ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
+    DO2RUR_ICALL(void (*)(const void*, const void*), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawCube(ZizavEngine.Vector3&,ZizavEngine.Vector3&)");
     icall(&center, &size);
 }
 
 void Gizmos::DrawIcon(Vector3 center, System::String* name)
 {
-    DO2RUR_ICALL(void (*)(const Vector3*, System::String*, bool), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawIcon(ZizavEngine.Vector3&,System.String,System.Boolean)");
+    DO2RUR_ICALL(void (*)(const void*, System::String*, bool), "ZizavEngine.Gizmos::INTERNAL_CALL_DrawIcon(ZizavEngine.Vector3&,System.String,System.Boolean)");
     icall(&center, name, true);
 }
 
 void Gizmos::set_color(Color value)
 {
-    DO2RUR_ICALL(void (*)(const Color*), "ZizavEngine.Gizmos::INTERNAL_set_color(ZizavEngine.Color&)");
+    DO2RUR_ICALL(void (*)(const void*), "ZizavEngine.Gizmos::INTERNAL_set_color(ZizavEngine.Color&)");
     icall(&value);
 }
 
 void Gizmos::set_matrix(Matrix4x4 value)
 {
-    DO2RUR_ICALL(void (*)(const Matrix4x4*), "ZizavEngine.Gizmos::INTERNAL_set_matrix(ZizavEngine.Matrix4x4&)");
+    DO2RUR_ICALL(void (*)(const void*), "ZizavEngine.Gizmos::INTERNAL_set_matrix(ZizavEngine.Matrix4x4&)");
     icall(&value);
 }
 

@@ -85,7 +85,7 @@ std::int32_t Input::get_touchCount()
 
 void Input::INTERNAL_CALL_GetTouch(std::int32_t index, Touch* value)
 {
-    DO2RUR_ICALL(void (*)(std::int32_t, Touch*), "ZizavEngine.Input::INTERNAL_CALL_GetTouch(System.Int32,ZizavEngine.Touch&)");
+    DO2RUR_ICALL(void (*)(std::int32_t, void*), "ZizavEngine.Input::INTERNAL_CALL_GetTouch(System.Int32,ZizavEngine.Touch&)");
     icall(index, value);
 }
 

@@ -65,7 +65,7 @@ void ParticleSystem::EmissionModule::set_enabled(bool value)
 
 void ParticleSystem::EmissionModule::set_rateOverTime(MinMaxCurve value)
 {
-    DO2RUR_ICALL(void (*)(ParticleSystem*, MinMaxCurve*), "ZizavEngine.ParticleSystem/EmissionModule::SetRateOverTime");
+    DO2RUR_ICALL(void (*)(ParticleSystem*, const void*), "ZizavEngine.ParticleSystem/EmissionModule::SetRateOverTime");
     icall(m_ParticleSystem, &value);
 }
 

@@ -12,7 +12,7 @@ namespace ZizavEngine
 {
 Vector2 Rigidbody2D::get_position()
 {
-    DO2RUR_ICALL(void (*)(Rigidbody2D*, Vector2*), "ZizavEngine.Rigidbody2D::get_position_Injected");
+    DO2RUR_ICALL(void (*)(Rigidbody2D*, void*), "ZizavEngine.Rigidbody2D::get_position_Injected");
     Vector2 value {};
     icall(this, &value);
     return value;
@@ -29,25 +29,25 @@ ZIZAV_PROPERTY_SETTER(Joint2D, Rigidbody2D*, connectedBody)
 
 void Collider2D::set_offset(Vector2 value)
 {
-    DO2RUR_ICALL(void (*)(Collider2D*, Vector2*), "ZizavEngine.Collider2D::set_offset_Injected");
+    DO2RUR_ICALL(void (*)(Collider2D*, const void*), "ZizavEngine.Collider2D::set_offset_Injected");
     icall(this, &value);
 }
 
 void BoxCollider2D::set_size(Vector2 value)
 {
-    DO2RUR_ICALL(void (*)(BoxCollider2D*, Vector2*), "ZizavEngine.BoxCollider2D::set_size_Injected");
+    DO2RUR_ICALL(void (*)(BoxCollider2D*, const void*), "ZizavEngine.BoxCollider2D::set_size_Injected");
     icall(this, &value);
 }
 
 void AnchoredJoint2D::set_connectedAnchor(Vector2 value)
 {
-    DO2RUR_ICALL(void (*)(AnchoredJoint2D*, Vector2*), "ZizavEngine.AnchoredJoint2D::set_connectedAnchor_Injected");
+    DO2RUR_ICALL(void (*)(AnchoredJoint2D*, const void*), "ZizavEngine.AnchoredJoint2D::set_connectedAnchor_Injected");
     icall(this, &value);
 }
 
 void HingeJoint2D::set_limits(JointAngleLimits2D value)
 {
-    DO2RUR_ICALL(void (*)(HingeJoint2D*, const JointAngleLimits2D*), "ZizavEngine.HingeJoint2D::set_limits_Injected");
+    DO2RUR_ICALL(void (*)(HingeJoint2D*, const void*), "ZizavEngine.HingeJoint2D::set_limits_Injected");
     icall(this, &value);
 }
 
@@ -113,28 +113,28 @@ RaycastHit2D Physics2D::CircleCast(Vector2 origin, float radius, Vector2 directi
 
 void Physics2D::Internal_Raycast(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter, RaycastHit2D* raycastHit)
 {
-    DO2RUR_ICALL(std::int32_t(*)(Vector2*, Vector2*, float, const ContactFilter2D*, RaycastHit2D*),
+    DO2RUR_ICALL(std::int32_t(*)(const void*, const void*, float, const void*, void*),
         "ZizavEngine.Physics2D::INTERNAL_CALL_Internal_Raycast(ZizavEngine.Vector2&,ZizavEngine.Vector2&,System.Single,ZizavEngine.ContactFilter2D&,ZizavEngine.RaycastHit2D&)");
     icall(&origin, &direction, distance, &contactFilter, raycastHit);
 }
 
 std::int32_t Physics2D::Internal_RaycastNonAlloc(Vector2 origin, Vector2 direction, float distance, ContactFilter2D contactFilter, plat::do2rur::Array<RaycastHit2D>* results)
 {
-    DO2RUR_ICALL(std::int32_t(*)(Vector2*, Vector2*, float, const ContactFilter2D*, plat::do2rur::Array<RaycastHit2D>*),
+    DO2RUR_ICALL(std::int32_t(*)(const void*, const void*, float, const void*, plat::do2rur::Array<RaycastHit2D>*),
         "ZizavEngine.Physics2D::INTERNAL_CALL_Internal_RaycastNonAlloc(ZizavEngine.Vector2&,ZizavEngine.Vector2&,System.Single,ZizavEngine.ContactFilter2D&,ZizavEngine.RaycastHit2D[])");
     return icall(&origin, &direction, distance, &contactFilter, results);
 }
 
 void Physics2D::Internal_CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, ContactFilter2D contactFilter, RaycastHit2D* raycastHit)
 {
-    DO2RUR_ICALL(std::int32_t(*)(Vector2*, float, Vector2*, float, const ContactFilter2D*, RaycastHit2D*),
+    DO2RUR_ICALL(std::int32_t(*)(const void*, float, const void*, float, const void*, void*),
         "ZizavEngine.Physics2D::INTERNAL_CALL_Internal_CircleCast(ZizavEngine.Vector2&,System.Single,ZizavEngine.Vector2&,System.Single,ZizavEngine.ContactFilter2D&,ZizavEngine.RaycastHit2D&)");
     icall(&origin, radius, &direction, distance, &contactFilter, raycastHit);
 }
 
 plat::do2rur::Array<RaycastHit2D>* Physics2D::GetRayIntersectionAll(Ray ray, float distance, std::int32_t layerMask)
 {
-    DO2RUR_ICALL(plat::do2rur::Array<RaycastHit2D> * (*)(Ray*, float, std::int32_t),
+    DO2RUR_ICALL(plat::do2rur::Array<RaycastHit2D> * (*)(const void*, float, std::int32_t),
         "ZizavEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionAll(ZizavEngine.Ray&,System.Single,System.Int32)");
     return icall(&ray, distance, layerMask);
 }

@@ -34,19 +34,19 @@ ZIZAV_PROPERTY_SETTER(Rigidbody, std::int32_t, constraints)
 
 void Rigidbody::AddForce(Vector3 force, std::int32_t mode)
 {
-    DO2RUR_ICALL(void (*)(Rigidbody*, const Vector3*, std::int32_t), "ZizavEngine.Rigidbody::INTERNAL_CALL_AddForce");
+    DO2RUR_ICALL(void (*)(Rigidbody*, const void*, std::int32_t), "ZizavEngine.Rigidbody::INTERNAL_CALL_AddForce");
     icall(this, &force, mode);
 }
 
 void Rigidbody::AddTorque(Vector3 torque, std::int32_t mode)
 {
-    DO2RUR_ICALL(void (*)(Rigidbody*, const Vector3*, std::int32_t), "ZizavEngine.Rigidbody::INTERNAL_CALL_AddTorque");
+    DO2RUR_ICALL(void (*)(Rigidbody*, const void*, std::int32_t), "ZizavEngine.Rigidbody::INTERNAL_CALL_AddTorque");
     icall(this, &torque, mode);
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, std::int32_t mode)
 {
-    DO2RUR_ICALL(void (*)(Rigidbody*, const Vector3*, const Vector3*, std::int32_t), "ZizavEngine.Rigidbody::INTERNAL_CALL_AddForceAtPosition");
+    DO2RUR_ICALL(void (*)(Rigidbody*, const void*, const void*, std::int32_t), "ZizavEngine.Rigidbody::INTERNAL_CALL_AddForceAtPosition");
     icall(this, &force, &position, mode);
 }
 
@@ -91,7 +91,7 @@ ZIZAV_PROPERTY_GETTER(HingeJoint, float, angle)
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction)
 {
-    DO2RUR_ICALL(bool (*)(const Vector3*, const Vector3*, float, std::int32_t, std::int32_t), "ZizavEngine.Physics::INTERNAL_CALL_Internal_RaycastTest");
+    DO2RUR_ICALL(bool (*)(const void*, const void*, float, std::int32_t, std::int32_t), "ZizavEngine.Physics::INTERNAL_CALL_Internal_RaycastTest");
     return icall(&origin, &direction, maxDistance, layerMask, queryTriggerInteraction);
 }
 }

@@ -47,7 +47,7 @@ ZIZAV_PROPERTY_SETTER(Rigidbody, std::int32_t, solverIterations)
 
 Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint)
 {
-    DO2RUR_ICALL(void (*)(Rigidbody*, const Vector3*, Vector3*), "ZizavEngine.Rigidbody::INTERNAL_CALL_GetPointVelocity");
+    DO2RUR_ICALL(void (*)(Rigidbody*, const void*, void*), "ZizavEngine.Rigidbody::INTERNAL_CALL_GetPointVelocity");
     Vector3 value {};
     icall(this, &worldPoint, &value);
     return value;
@@ -55,13 +55,13 @@ Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint)
 
 void Rigidbody::MovePosition(Vector3 position)
 {
-    DO2RUR_ICALL(void (*)(Rigidbody*, const Vector3*), "ZizavEngine.Rigidbody::INTERNAL_CALL_MovePosition");
+    DO2RUR_ICALL(void (*)(Rigidbody*, const void*), "ZizavEngine.Rigidbody::INTERNAL_CALL_MovePosition");
     icall(this, &position);
 }
 
 void Rigidbody::MoveRotation(Quaternion rotation)
 {
-    DO2RUR_ICALL(void (*)(Rigidbody*, const Quaternion*), "ZizavEngine.Rigidbody::INTERNAL_CALL_MoveRotation");
+    DO2RUR_ICALL(void (*)(Rigidbody*, const void*), "ZizavEngine.Rigidbody::INTERNAL_CALL_MoveRotation");
     icall(this, &rotation);
 }
 
@@ -116,13 +116,13 @@ Transform* RaycastHit::get_transform() const
 
 plat::do2rur::Array<RaycastHit>* Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction)
 {
-    DO2RUR_ICALL(System::Array * (*)(const Vector3*, const Vector3*, float, std::int32_t, std::int32_t), "ZizavEngine.Physics::INTERNAL_CALL_RaycastAll");
+    DO2RUR_ICALL(System::Array * (*)(const void*, const void*, float, std::int32_t, std::int32_t), "ZizavEngine.Physics::INTERNAL_CALL_RaycastAll");
     return plat::do2rur::Array<RaycastHit>::Of(icall(&origin, &direction, maxDistance, layerMask, queryTriggerInteraction));
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction)
 {
-    DO2RUR_ICALL(bool (*)(const Vector3*, const Vector3*, float, const Vector3*, RaycastHit*, float, std::int32_t, std::int32_t),
+    DO2RUR_ICALL(bool (*)(const void*, const void*, float, const void*, void*, float, std::int32_t, std::int32_t),
         "ZizavEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast");
     RaycastHit local {};
     RaycastHit* out = hitInfo != nullptr ? hitInfo : &local;
@@ -131,7 +131,7 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
 
 bool Physics::CheckSphere(Vector3 position, float radius, std::int32_t layerMask)
 {
-    DO2RUR_ICALL(bool (*)(const Vector3*, float, std::int32_t, std::int32_t), "ZizavEngine.Physics::INTERNAL_CALL_CheckSphere");
+    DO2RUR_ICALL(bool (*)(const void*, float, std::int32_t, std::int32_t), "ZizavEngine.Physics::INTERNAL_CALL_CheckSphere");
     return icall(&position, radius, layerMask, 0);
 }
 

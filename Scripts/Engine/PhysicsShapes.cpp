@@ -6,7 +6,7 @@ namespace ZizavEngine
 {
 Vector3 BoxCollider::get_size()
 {
-    DO2RUR_ICALL(void (*)(BoxCollider*, Vector3*), "ZizavEngine.BoxCollider::INTERNAL_get_size");
+    DO2RUR_ICALL(void (*)(BoxCollider*, void*), "ZizavEngine.BoxCollider::INTERNAL_get_size");
     Vector3 value {};
     icall(this, &value);
     return value;
@@ -14,13 +14,13 @@ Vector3 BoxCollider::get_size()
 
 void BoxCollider::set_size(Vector3 value)
 {
-    DO2RUR_ICALL(void (*)(BoxCollider*, const Vector3*), "ZizavEngine.BoxCollider::INTERNAL_set_size");
+    DO2RUR_ICALL(void (*)(BoxCollider*, const void*), "ZizavEngine.BoxCollider::INTERNAL_set_size");
     icall(this, &value);
 }
 
 Vector3 BoxCollider::get_center()
 {
-    DO2RUR_ICALL(void (*)(BoxCollider*, Vector3*), "ZizavEngine.BoxCollider::INTERNAL_get_center");
+    DO2RUR_ICALL(void (*)(BoxCollider*, void*), "ZizavEngine.BoxCollider::INTERNAL_get_center");
     Vector3 value {};
     icall(this, &value);
     return value;
@@ -28,7 +28,7 @@ Vector3 BoxCollider::get_center()
 
 void BoxCollider::set_center(Vector3 value)
 {
-    DO2RUR_ICALL(void (*)(BoxCollider*, const Vector3*), "ZizavEngine.BoxCollider::INTERNAL_set_center");
+    DO2RUR_ICALL(void (*)(BoxCollider*, const void*), "ZizavEngine.BoxCollider::INTERNAL_set_center");
     icall(this, &value);
 }
 
@@ -46,7 +46,7 @@ void SphereCollider::set_radius(float value)
 
 Vector3 Joint::get_connectedAnchor()
 {
-    DO2RUR_ICALL(void (*)(Joint*, Vector3*), "ZizavEngine.Joint::INTERNAL_get_connectedAnchor");
+    DO2RUR_ICALL(void (*)(Joint*, void*), "ZizavEngine.Joint::INTERNAL_get_connectedAnchor");
     Vector3 value {};
     icall(this, &value);
     return value;
@@ -54,7 +54,7 @@ Vector3 Joint::get_connectedAnchor()
 
 void Joint::set_connectedAnchor(Vector3 value)
 {
-    DO2RUR_ICALL(void (*)(Joint*, const Vector3*), "ZizavEngine.Joint::INTERNAL_set_connectedAnchor");
+    DO2RUR_ICALL(void (*)(Joint*, const void*), "ZizavEngine.Joint::INTERNAL_set_connectedAnchor");
     icall(this, &value);
 }
 
@@ -102,13 +102,13 @@ void SpringJoint::set_maxDistance(float value)
 
 plat::do2rur::Array<Collider*>* Physics::OverlapSphere(Vector3 position, float radius, std::int32_t layerMask, std::int32_t queryTriggerInteraction)
 {
-    DO2RUR_ICALL(System::Array * (*)(const Vector3*, float, std::int32_t, std::int32_t), "ZizavEngine.Physics::INTERNAL_CALL_OverlapSphere");
+    DO2RUR_ICALL(System::Array * (*)(const void*, float, std::int32_t, std::int32_t), "ZizavEngine.Physics::INTERNAL_CALL_OverlapSphere");
     return plat::do2rur::Array<Collider*>::Of(icall(&position, radius, layerMask, queryTriggerInteraction));
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction)
 {
-    DO2RUR_ICALL(bool (*)(const Vector3*, const Vector3*, RaycastHit*, float, std::int32_t, std::int32_t), "ZizavEngine.Physics::INTERNAL_CALL_Internal_Raycast");
+    DO2RUR_ICALL(bool (*)(const void*, const void*, void*, float, std::int32_t, std::int32_t), "ZizavEngine.Physics::INTERNAL_CALL_Internal_Raycast");
     RaycastHit local {};
     RaycastHit* out = hitInfo != nullptr ? hitInfo : &local;
     return icall(&origin, &direction, out, maxDistance, layerMask, queryTriggerInteraction);

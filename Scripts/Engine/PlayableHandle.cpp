@@ -31,38 +31,38 @@ std::int32_t PlayableHandle::GetHashCode() const
 
 bool PlayableHandle::IsValid() const
 {
-    DO2RUR_ICALL(bool (*)(const PlayableHandle*), "ZizavEngine.Playables.PlayableHandle::IsValid_Injected(ZizavEngine.Playables.PlayableHandle&)");
+    DO2RUR_ICALL(bool (*)(const void*), "ZizavEngine.Playables.PlayableHandle::IsValid_Injected(ZizavEngine.Playables.PlayableHandle&)");
     return icall(this);
 }
 
 System::Type* PlayableHandle::GetPlayableType() const
 {
-    DO2RUR_ICALL(System::Type * (*)(const PlayableHandle*),
+    DO2RUR_ICALL(System::Type * (*)(const void*),
         "ZizavEngine.Playables.PlayableHandle::GetPlayableType_Injected(ZizavEngine.Playables.PlayableHandle&)");
     return icall(this);
 }
 
 void PlayableHandle::SetInputWeight(std::int32_t inputIndex, float weight) const
 {
-    DO2RUR_ICALL(void (*)(const PlayableHandle*, std::int32_t, float), "ZizavEngine.Playables.PlayableHandle::SetInputWeight_Injected");
+    DO2RUR_ICALL(void (*)(const void*, std::int32_t, float), "ZizavEngine.Playables.PlayableHandle::SetInputWeight_Injected");
     icall(this, inputIndex, weight);
 }
 
 float PlayableHandle::GetInputWeight(std::int32_t inputIndex) const
 {
-    DO2RUR_ICALL(float (*)(const PlayableHandle*, std::int32_t), "ZizavEngine.Playables.PlayableHandle::GetInputWeight_Injected");
+    DO2RUR_ICALL(float (*)(const void*, std::int32_t), "ZizavEngine.Playables.PlayableHandle::GetInputWeight_Injected");
     return icall(this, inputIndex);
 }
 
 void PlayableHandle::SetTime(double time) const
 {
-    DO2RUR_ICALL(void (*)(const PlayableHandle*, double), "ZizavEngine.Playables.PlayableHandle::SetTime_Injected");
+    DO2RUR_ICALL(void (*)(const void*, double), "ZizavEngine.Playables.PlayableHandle::SetTime_Injected");
     icall(this, time);
 }
 
 double PlayableHandle::GetTime() const
 {
-    DO2RUR_ICALL(double (*)(const PlayableHandle*), "ZizavEngine.Playables.PlayableHandle::GetTime_Injected");
+    DO2RUR_ICALL(double (*)(const void*), "ZizavEngine.Playables.PlayableHandle::GetTime_Injected");
     return icall(this);
 }
 }

@@ -34,13 +34,13 @@ std::int32_t PlayableOutputHandle::GetHashCode() const
 
 bool PlayableOutputHandle::IsValid() const
 {
-    DO2RUR_ICALL(bool (*)(const PlayableOutputHandle*), "ZizavEngine.Playables.PlayableOutputHandle::IsValid_Injected");
+    DO2RUR_ICALL(bool (*)(const void*), "ZizavEngine.Playables.PlayableOutputHandle::IsValid_Injected");
     return icall(this);
 }
 
 void PlayableOutputHandle::SetSourcePlayable(PlayableHandle source, std::int32_t port) const
 {
-    DO2RUR_ICALL(void (*)(const PlayableOutputHandle*, const PlayableHandle*, std::int32_t),
+    DO2RUR_ICALL(void (*)(const void*, const void*, std::int32_t),
         "ZizavEngine.Playables.PlayableOutputHandle::SetSourcePlayable_Injected");
     icall(this, &source, port);
 }
@@ -54,7 +54,7 @@ PlayableOutput PlayableOutput::get_Null()
 
 PlayableGraph PlayableGraph::Create()
 {
-    DO2RUR_ICALL(void (*)(PlayableGraph*), "ZizavEngine.Playables.PlayableGraph::Create_Injected");
+    DO2RUR_ICALL(void (*)(void*), "ZizavEngine.Playables.PlayableGraph::Create_Injected");
     PlayableGraph graph {};
     icall(&graph);
     return graph;
@@ -62,31 +62,31 @@ PlayableGraph PlayableGraph::Create()
 
 bool PlayableGraph::IsValid() const
 {
-    DO2RUR_ICALL(bool (*)(const PlayableGraph*), "ZizavEngine.Playables.PlayableGraph::IsValid_Injected");
+    DO2RUR_ICALL(bool (*)(const void*), "ZizavEngine.Playables.PlayableGraph::IsValid_Injected");
     return icall(this);
 }
 
 void PlayableGraph::Play() const
 {
-    DO2RUR_ICALL(void (*)(const PlayableGraph*), "ZizavEngine.Playables.PlayableGraph::Play_Injected");
+    DO2RUR_ICALL(void (*)(const void*), "ZizavEngine.Playables.PlayableGraph::Play_Injected");
     icall(this);
 }
 
 void PlayableGraph::Stop() const
 {
-    DO2RUR_ICALL(void (*)(const PlayableGraph*), "ZizavEngine.Playables.PlayableGraph::Stop_Injected");
+    DO2RUR_ICALL(void (*)(const void*), "ZizavEngine.Playables.PlayableGraph::Stop_Injected");
     icall(this);
 }
 
 void PlayableGraph::Destroy() const
 {
-    DO2RUR_ICALL(void (*)(const PlayableGraph*), "ZizavEngine.Playables.PlayableGraph::Destroy_Injected");
+    DO2RUR_ICALL(void (*)(const void*), "ZizavEngine.Playables.PlayableGraph::Destroy_Injected");
     icall(this);
 }
 
 bool PlayableGraph::Connect(PlayableHandle source, std::int32_t sourceOutputPort, PlayableHandle destination, std::int32_t destinationInputPort) const
 {
-    DO2RUR_ICALL(bool (*)(const PlayableGraph*, const PlayableHandle*, std::int32_t, const PlayableHandle*, std::int32_t),
+    DO2RUR_ICALL(bool (*)(const void*, const void*, std::int32_t, const void*, std::int32_t),
         "ZizavEngine.Playables.PlayableGraph::ConnectInternal_Injected");
     return icall(this, &source, sourceOutputPort, &destination, destinationInputPort);
 }

@@ -3,7 +3,8 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 
 // Script property members that forward to their internal call, registered under the bare name
-// "ZizavEngine.<Class>::get_<Name>" (value types through "INTERNAL_get_<Name>" and a pointer).
+// "ZizavEngine.<Class>::get_<Name>" (value types through "INTERNAL_get_<Name>" and an untyped
+// pointer, as the natives declare it: they copy in the engine's own type of the same layout).
 #define ZIZAV_PROPERTY_GETTER(Class, Type, Name)                              \
     Type Class::get_##Name()                                                  \
     {                                                                         \
@@ -19,7 +20,7 @@
 #define ZIZAV_STRUCT_PROPERTY_GETTER(Class, Type, Name)                                       \
     Type Class::get_##Name()                                                                  \
     {                                                                                         \
-        DO2RUR_ICALL(void (*)(Class*, Type*), "ZizavEngine." #Class "::INTERNAL_get_" #Name); \
+        DO2RUR_ICALL(void (*)(Class*, void*), "ZizavEngine." #Class "::INTERNAL_get_" #Name); \
         Type value {};                                                                        \
         icall(this, &value);                                                                  \
         return value;                                                                         \
@@ -27,6 +28,6 @@
 #define ZIZAV_STRUCT_PROPERTY_SETTER(Class, Type, Name)                                             \
     void Class::set_##Name(Type value)                                                              \
     {                                                                                               \
-        DO2RUR_ICALL(void (*)(Class*, const Type*), "ZizavEngine." #Class "::INTERNAL_set_" #Name); \
+        DO2RUR_ICALL(void (*)(Class*, const void*), "ZizavEngine." #Class "::INTERNAL_set_" #Name); \
         icall(this, &value);                                                                        \
     }

@@ -25,27 +25,28 @@ float& VectorComponent(Vector2& v, std::int32_t axis)
 }
 }
 
-#define ZIZAV_RECT_VECTOR_CALL(Member)                                                                                    \
-    void RectTransform::Member(Vector2* value)                                                                            \
-    {                                                                                                                     \
-        DO2RUR_ICALL(void (*)(RectTransform*, Vector2*), "ZizavEngine.RectTransform::" #Member "(ZizavEngine.Vector2&)"); \
-        icall(this, value);                                                                                               \
+// Getters take the untyped pointer they fill, setters the one they read, as the natives do.
+#define ZIZAV_RECT_VECTOR_CALL(Member, Pointer)                                                                          \
+    void RectTransform::Member(Vector2* value)                                                                           \
+    {                                                                                                                    \
+        DO2RUR_ICALL(void (*)(RectTransform*, Pointer), "ZizavEngine.RectTransform::" #Member "(ZizavEngine.Vector2&)"); \
+        icall(this, value);                                                                                              \
     }
-ZIZAV_RECT_VECTOR_CALL(INTERNAL_get_anchorMin)
-ZIZAV_RECT_VECTOR_CALL(INTERNAL_set_anchorMin)
-ZIZAV_RECT_VECTOR_CALL(INTERNAL_get_anchorMax)
-ZIZAV_RECT_VECTOR_CALL(INTERNAL_set_anchorMax)
-ZIZAV_RECT_VECTOR_CALL(INTERNAL_get_anchoredPosition)
-ZIZAV_RECT_VECTOR_CALL(INTERNAL_set_anchoredPosition)
-ZIZAV_RECT_VECTOR_CALL(INTERNAL_get_sizeDelta)
-ZIZAV_RECT_VECTOR_CALL(INTERNAL_set_sizeDelta)
-ZIZAV_RECT_VECTOR_CALL(INTERNAL_get_pivot)
-ZIZAV_RECT_VECTOR_CALL(INTERNAL_set_pivot)
+ZIZAV_RECT_VECTOR_CALL(INTERNAL_get_anchorMin, void*)
+ZIZAV_RECT_VECTOR_CALL(INTERNAL_set_anchorMin, const void*)
+ZIZAV_RECT_VECTOR_CALL(INTERNAL_get_anchorMax, void*)
+ZIZAV_RECT_VECTOR_CALL(INTERNAL_set_anchorMax, const void*)
+ZIZAV_RECT_VECTOR_CALL(INTERNAL_get_anchoredPosition, void*)
+ZIZAV_RECT_VECTOR_CALL(INTERNAL_set_anchoredPosition, const void*)
+ZIZAV_RECT_VECTOR_CALL(INTERNAL_get_sizeDelta, void*)
+ZIZAV_RECT_VECTOR_CALL(INTERNAL_set_sizeDelta, const void*)
+ZIZAV_RECT_VECTOR_CALL(INTERNAL_get_pivot, void*)
+ZIZAV_RECT_VECTOR_CALL(INTERNAL_set_pivot, const void*)
 #undef ZIZAV_RECT_VECTOR_CALL
 
 void RectTransform::INTERNAL_get_rect(Rect* value)
 {
-    DO2RUR_ICALL(void (*)(RectTransform*, Rect*), "ZizavEngine.RectTransform::INTERNAL_get_rect(ZizavEngine.Rect&)");
+    DO2RUR_ICALL(void (*)(RectTransform*, void*), "ZizavEngine.RectTransform::INTERNAL_get_rect(ZizavEngine.Rect&)");
     icall(this, value);
 }
 

@@ -35,7 +35,7 @@ float Screen::get_dpi()
 
 Resolution Screen::get_currentResolution()
 {
-    DO2RUR_ICALL(void (*)(Resolution*), "ZizavEngine.Screen::INTERNAL_get_currentResolution(ZizavEngine.Resolution&)");
+    DO2RUR_ICALL(void (*)(void*), "ZizavEngine.Screen::INTERNAL_get_currentResolution(ZizavEngine.Resolution&)");
     Resolution value {};
     icall(&value);
     return value;
@@ -92,7 +92,7 @@ void TouchScreenKeyboard::Ctor(
 void TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(
     TouchScreenKeyboard_InternalConstructorHelperArguments* arguments, System::String* text, System::String* textPlaceholder)
 {
-    DO2RUR_ICALL(void (*)(TouchScreenKeyboard*, TouchScreenKeyboard_InternalConstructorHelperArguments*, System::String*, System::String*),
+    DO2RUR_ICALL(void (*)(TouchScreenKeyboard*, const void*, System::String*, System::String*),
         "ZizavEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(ZizavEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,"
         "System.String,System.String)");
     icall(this, arguments, text, textPlaceholder);

@@ -29,7 +29,7 @@ ZIZAV_PROPERTY_GETTER(Font, std::int32_t, fontSize)
 ZIZAV_PROPERTY_SETTER(GUIText, System::String*, text)
 void GUIText::INTERNAL_CALL_Internal_SetPixelOffset(GUIText* self, Vector2* value)
 {
-    DO2RUR_ICALL(void (*)(GUIText*, Vector2*), "ZizavEngine.GUIText::INTERNAL_CALL_Internal_SetPixelOffset(ZizavEngine.GUIText,ZizavEngine.Vector2&)");
+    DO2RUR_ICALL(void (*)(GUIText*, const void*), "ZizavEngine.GUIText::INTERNAL_CALL_Internal_SetPixelOffset(ZizavEngine.GUIText,ZizavEngine.Vector2&)");
     icall(self, value);
 }
 ZIZAV_PROPERTY_SETTER(GUIText, std::int32_t, alignment)
@@ -200,8 +200,8 @@ bool TextGenerator::INTERNAL_CALL_Populate_Internal_cpp(TextGenerator* self, Sys
     std::int32_t resizeTextMaxSize, std::int32_t verticalOverFlow, std::int32_t horizontalOverflow, bool updateBounds, std::int32_t anchor,
     Vector2* extents, Vector2* pivot, bool generateOutOfBounds, bool alignByGeometry, std::uint32_t* error)
 {
-    using Populate_t = bool (*)(TextGenerator*, System::String*, Font*, Color*, std::int32_t, float, float, std::int32_t, bool, bool, std::int32_t,
-        std::int32_t, std::int32_t, std::int32_t, bool, std::int32_t, Vector2*, Vector2*, bool, bool, std::uint32_t*);
+    using Populate_t = bool (*)(TextGenerator*, System::String*, Font*, const Color*, std::int32_t, float, float, std::int32_t, bool, bool, std::int32_t,
+        std::int32_t, std::int32_t, std::int32_t, bool, std::int32_t, const Vector2*, const Vector2*, bool, bool, std::uint32_t*);
     DO2RUR_ICALL(Populate_t, "ZizavEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp");
     return icall(self, str, font, color, fontSize, scaleFactor, lineSpacing, style, richText, resizeTextForBestFit, resizeTextMinSize, resizeTextMaxSize,
         verticalOverFlow, horizontalOverflow, updateBounds, anchor, extents, pivot, generateOutOfBounds, alignByGeometry, error);

@@ -191,7 +191,7 @@ RenderTexture* RenderTexture::GetTemporaryImpl(std::int32_t width, std::int32_t 
 
 RenderTexture* RenderTexture::GetTemporary_Internal(RenderTextureDescriptor desc)
 {
-    DO2RUR_ICALL(RenderTexture * (*)(const RenderTextureDescriptor*),
+    DO2RUR_ICALL(RenderTexture * (*)(const void*),
         "ZizavEngine.RenderTexture::INTERNAL_CALL_GetTemporary_Internal(ZizavEngine.RenderTextureDescriptor&)");
     return icall(&desc);
 }

@@ -16,8 +16,17 @@ void RegisterZizavEngineCoreModule();
 
 namespace ZizavEngine
 {
-ZIZAV_PROPERTY_GETTER(Canvas, RenderMode, renderMode)
-ZIZAV_PROPERTY_SETTER(Canvas, RenderMode, renderMode)
+// The native takes and gives the mode as its integer.
+RenderMode Canvas::get_renderMode()
+{
+    DO2RUR_ICALL(std::int32_t(*)(Canvas*), "ZizavEngine.Canvas::get_renderMode");
+    return static_cast<RenderMode>(icall(this));
+}
+void Canvas::set_renderMode(RenderMode value)
+{
+    DO2RUR_ICALL(void (*)(Canvas*, std::int32_t), "ZizavEngine.Canvas::set_renderMode");
+    icall(this, static_cast<std::int32_t>(value));
+}
 ZIZAV_PROPERTY_GETTER(Canvas, bool, isRootCanvas)
 ZIZAV_PROPERTY_GETTER(Canvas, Canvas*, rootCanvas)
 ZIZAV_PROPERTY_GETTER(Canvas, Camera*, worldCamera)
@@ -69,14 +78,14 @@ void CanvasRenderer::CreateUIVertexStream(System::Collections::Generic::List<UIV
 
 void UISystemProfilerApi::BeginSample(SampleType type)
 {
-    DO2RUR_ICALL(void (*)(SampleType), "ZizavEngine.UISystemProfilerApi::BeginSample");
-    icall(type);
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.UISystemProfilerApi::BeginSample");
+    icall(static_cast<std::int32_t>(type));
 }
 
 void UISystemProfilerApi::EndSample(SampleType type)
 {
-    DO2RUR_ICALL(void (*)(SampleType), "ZizavEngine.UISystemProfilerApi::EndSample");
-    icall(type);
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.UISystemProfilerApi::EndSample");
+    icall(static_cast<std::int32_t>(type));
 }
 
 void UISystemProfilerApi::AddMarker(System::String* name, Object* obj)

@@ -18,6 +18,8 @@
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
+#include <nlohmann/json.hpp>
+
 namespace
 {
 namespace Race = Manifest::CakeRace;
@@ -107,26 +109,32 @@ void AddCakeRaceTracks(Cobblecart::LevelCatalog& catalog, NuboScript& setScript,
     (*custom)[catalog.customLevels->Length()] = record;
     catalog.customLevels = custom;
 
-    auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(record->name, 0);
-    // The track builds on the level's own construction grid.
+    // Every track of the rotation builds on the level's own construction grid.
     auto* grid = plat::do2rur::New<Cobblecart::GridLayout>();
     grid->origin = ZizavEngine::Vector3 {Level::kContraptionOrigin[0], Level::kContraptionOrigin[1], Level::kContraptionOrigin[2]};
     grid->rows = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(std::size(Level::kGridRowMasks)));
     for (std::int32_t i = 0; i < grid->rows->Length(); ++i)
         (*grid->rows)[i] = Level::kGridRowMasks[i];
-    track->Grid = grid;
-    track->TrackId = System::String::New(Race::kShippedTrackId);
-    track->TimeLimit = Race::kShippedTrackTimeLimit;
-    track->RecordText = System::String::New(Race::kShippedTrackRecord);
-    const std::int32_t cakes = static_cast<std::int32_t>(std::size(Race::kShippedTrackCakes));
-    track->m_cakeLocations = plat::do2rur::NewArray<Cobblecart::ObjectLocation*>(cakes);
-    for (std::int32_t i = 0; i < cakes; ++i)
+    auto* tracks = plat::do2rur::NewArray<Cobblecart::CakeRaceInfo*>(static_cast<std::int32_t>(std::size(Race::kShippedTracks)));
+    for (std::int32_t t = 0; t < tracks->Length(); ++t)
     {
-        auto* location = plat::do2rur::New<Cobblecart::ObjectLocation>();
-        location->position = ZizavEngine::Vector3 {Race::kShippedTrackCakes[i][0], Race::kShippedTrackCakes[i][1], 0.0f};
-        location->rotation = ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f};
-        location->m_prefab = s_CakePrefab != nullptr ? static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(s_CakePrefab)) : nullptr;
-        (*track->m_cakeLocations)[i] = location;
+        const Race::ShippedTrack& shipped = Race::kShippedTracks[t];
+        // The level's tracks are told apart by their index.
+        auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(record->name, t);
+        track->Grid = grid;
+        track->TrackId = System::String::New(shipped.id);
+        track->TimeLimit = shipped.timeLimit;
+        track->RecordText = System::String::New(shipped.record);
+        track->m_cakeLocations = plat::do2rur::NewArray<Cobblecart::ObjectLocation*>(shipped.cakeCount);
+        for (std::int32_t i = 0; i < shipped.cakeCount; ++i)
+        {
+            auto* location = plat::do2rur::New<Cobblecart::ObjectLocation>();
+            location->position = ZizavEngine::Vector3 {shipped.cakes[i][0], shipped.cakes[i][1], 0.0f};
+            location->rotation = ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f};
+            location->m_prefab = s_CakePrefab != nullptr ? static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(s_CakePrefab)) : nullptr;
+            (*track->m_cakeLocations)[i] = location;
+        }
+        (*tracks)[t] = track;
     }
     NuboBehaviour* holder = CreateObjectOfType<NuboBehaviour>();
     holder->SetScript(PPtr<NuboScript>(&setScript), nullptr);
@@ -134,9 +142,16 @@ void AddCakeRaceTracks(Cobblecart::LevelCatalog& catalog, NuboScript& setScript,
     objects.push_back(holder);
     assets.push_back(holder);
     auto* set = static_cast<Cobblecart::CakeRaceTrackSet*>(holder->GetInstance());
-    set->Tracks = plat::do2rur::NewArray<Cobblecart::CakeRaceInfo*>(1);
-    (*set->Tracks)[0] = track;
+    set->Tracks = tracks;
     catalog.cakeRaceTracks = set;
     if (solutionFiles != nullptr)
         solutionFiles->emplace_back(std::string(Episode::kSolutionFolder) + "/" + levelName + Episode::kSolutionSuffix, EpisodeLevels::SolutionText(EpisodeLevels::Levels()[0]));
+}
+
+std::string CakeRaceTablesText()
+{
+    std::string rotation;
+    for (const Race::ShippedTrack& track : Race::kShippedTracks)
+        rotation += (rotation.empty() ? "" : ",") + std::string(track.id);
+    return nlohmann::ordered_json {{Race::kRotationTable, {{"0", rotation}}}}.dump();
 }

@@ -97,6 +97,8 @@
 #include "Scripts/Game/parts/RopePart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/ui/LocalizedText.h"
+#include "Content/Manifest/Rewards.h"
 #include "Tools/DataGen/AchievementThresholdContent.h"
 #include "Scripts/Game/achievements/AchievementTable.h"
 #include "Scripts/Game/camera/CameraLetterbox.h"
@@ -590,6 +592,22 @@ void MakeVariantUnlockEffects(Cobblecart::LevelCatalog& catalog, GameObject& flo
     }
 }
 
+// The power-ups' labels the prize wheel names its power-up prize by, waiting inactive under the
+// flow object.
+void MakePowerUpLabels(Cobblecart::LevelCatalog& catalog, GameObject& flowObject, GameLevelContent& content)
+{
+    namespace Rewards = Manifest::Rewards;
+    catalog.powerUpLabels = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(Rewards::kPowerUpLabelKeys)));
+    NuboScript& script = MakeContentScript(*Cobblecart::LocalizedText::StaticClass(), content);
+    for (size_t i = 0; i < std::size(Rewards::kPowerUpLabelKeys); ++i)
+    {
+        GameObject& label = MakeContentObject(Rewards::kPowerUpLabelNames[i], &flowObject, Vector3f(0, -30, 0), content);
+        AttachContentScript<Cobblecart::LocalizedText>(label, script, content).key = System::String::New(Rewards::kPowerUpLabelKeys[i]);
+        label.SetActive(false);
+        (*catalog.powerUpLabels)[static_cast<std::int32_t>(i)] = Wrap(label);
+    }
+}
+
 void AddCatalogPop(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
 ZizavEngine::AudioSource* WrapSource(AudioSource& source);
 
@@ -737,6 +755,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeTutorialContent(*catalog, spriteLook, content);
     MakeEffectMarkers(*catalog, flowObject, spriteLook, content);
     MakeVariantUnlockEffects(*catalog, flowObject, content);
+    MakePowerUpLabels(*catalog, flowObject, content);
     MakeHiddenItems(*catalog, flowObject, spriteLook, content);
     MakeMachinePrefab(*catalog, flowObject, content);
     MakeFlowPromptContent(*catalog, flowObject, spriteLook, content);

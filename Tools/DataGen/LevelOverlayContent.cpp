@@ -338,7 +338,10 @@ void MakeLevelOverlay(Material& spriteLook, GameLevelContent& content)
             // The objective view (a hint, or an objective picked on the results screen) is left
             // from where the pause button stands: a phone has no escape key.
             if (i == 5)
+            {
                 AddOverlayButton(screen, Overlay::kCloseObjectiveButton, Cobblecart::kCommandCloseObjective, 1.0f, spriteLook, closeSprite, buttonScript, content);
+                AttachContentScript<Cobblecart::UnlockAnnouncement>(screen, MakeContentScript(*Cobblecart::UnlockAnnouncement::StaticClass(), content), content);
+            }
         }
         screen.SetActive(false);
         (*prefabs)[i] = ContentWrap(screen);

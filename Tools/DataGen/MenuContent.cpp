@@ -9,6 +9,7 @@
 
 #include "Content/Manifest/Flow.h"
 #include "Content/Manifest/Boot.h"
+#include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/Credits.h"
 #include "Content/Manifest/EffectMarkers.h"
@@ -72,11 +73,14 @@
 #include "Content/Manifest/ContentBundles.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
 #include "Scripts/Game/ui/LocalizedText.h"
+#include "Content/Manifest/Rewards.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/race/CakeRaceHub.h"
+#include "Scripts/Game/race/RaceHelpers.h"
 #include "Scripts/Game/ui/GiftMenuButton.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
 #include "Scripts/Game/rewards/DailyGiftCalendar.h"
@@ -743,6 +747,16 @@ GameObject& MenuMakeFlow(MenuBuilder& b)
         (*catalog->unlockEffectPrefabs)[static_cast<std::int32_t>(i)] = MenuWrap(effect);
     }
     AddFlowPrompt(b, flow, *catalog);
+    // The power-ups' labels the prize wheel names its power-up prize by, as in the level scene.
+    namespace Rewards = Manifest::Rewards;
+    catalog->powerUpLabels = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(Rewards::kPowerUpLabelKeys)));
+    for (size_t i = 0; i < std::size(Rewards::kPowerUpLabelKeys); ++i)
+    {
+        GameObject& label = b.Make(Rewards::kPowerUpLabelNames[i], Vector3f(0, -30, 0), &flow);
+        b.Attach<Cobblecart::LocalizedText>(label).key = System::String::New(Rewards::kPowerUpLabelKeys[i]);
+        label.SetActive(false);
+        (*catalog->powerUpLabels)[static_cast<std::int32_t>(i)] = MenuWrap(label);
+    }
     // The results screen's follow-up pages open with a chime of their own, as in the level scene.
     catalog->sharedContent = plat::do2rur::New<Cobblecart::SharedContent>();
     catalog->sharedContent->unlockPanelSound = MenuChime(b, flow, Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch);
@@ -916,6 +930,45 @@ GameObject& MenuPanel(MenuBuilder& b, const char* name, const char* title, float
     return panel;
 }
 
+ZizavEngine::TextMesh* MenuTextOf(GameObject& label)
+{
+    return static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(label.QueryComponent<TextRenderingPrivate::TextMesh>()));
+}
+
+// The cake race's lobby: a panel of the main menu with the season's days left, the race number,
+// the player's league marker, the play button that starts the next race, and the way back.
+GameObject& MenuRaceLobby(MenuBuilder& b, Cobblecart::MainMenu& menu)
+{
+    namespace Race = Manifest::CakeRace;
+    GameObject& panel = MenuPanel(b, Race::kLobbyPanel, Race::kLobbyTitle, 0.0f);
+    Cobblecart::CakeRaceHub& hub = b.Attach<Cobblecart::CakeRaceHub>(panel);
+    hub.Ctor();
+    hub.daysLeftTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+    (*hub.daysLeftTexts)[0] = MenuTextOf(b.Label(Race::kLobbyDaysLeft, "", Vector3f(0, 2.0f, -0.1f), &panel, Menus::kLabelCharacterSize, kMenuDark));
+    hub.raceNumberTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+    (*hub.raceNumberTexts)[0] = MenuTextOf(b.Label(Race::kLobbyRaceNumber, "", Vector3f(0, 1.3f, -0.1f), &panel, Menus::kLabelCharacterSize, kMenuDark));
+    // One marker a league, only the player's shown.
+    hub.leagueMarkers = plat::do2rur::NewArray<ZizavEngine::GameObject*>(Cobblecart::CakeRaceHub::kLeagueCount);
+    for (std::int32_t league = 1; league <= Cobblecart::CakeRaceHub::kLeagueCount; ++league)
+    {
+        const std::string name = Cobblecart::RaceHelpers::Filled(Race::kLeagueMarkerFormat, std::to_string(league));
+        GameObject& marker = b.Make(name.c_str(), Vector3f(0, 0.4f, 0), &panel);
+        GameObject& star = b.Make("StarIcon", Vector3f(-1.3f, 0, -0.1f), &marker);
+        b.Picture(star, MenuLook::kGoldStar, 2);
+        const std::string text = Cobblecart::RaceHelpers::Filled(Race::kLeagueMarkerText, std::to_string(league));
+        b.Label(Menus::kButtonLabel, text.c_str(), Vector3f(0.4f, 0, -0.1f), &marker, Menus::kLabelCharacterSize, kMenuDark);
+        marker.SetActive(false);
+        (*hub.leagueMarkers)[league - 1] = MenuWrap(marker);
+    }
+    GameObject& play = b.Button(Race::kLobbyPlayButton, Race::kLobbyPlayText, Vector3f(0, -0.9f, 0), &panel, &hub, Cobblecart::CakeRaceHub::kPlay);
+    hub.playButton = MenuWrap(play);
+    hub.playButtonTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+    (*hub.playButtonTexts)[0] = MenuTextOf(play.GetTransform().Find(Menus::kButtonLabel)->GetGameObject());
+    b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &panel, &menu, Cobblecart::MainMenu::kClosePanel);
+    menu.racePanel = MenuWrap(panel);
+    return panel;
+}
+
 void MenuMakeMainMenu(MenuBuilder& b)
 {
     b.BeginScene(Menus::kMainMenuScene);
@@ -937,6 +990,9 @@ void MenuMakeMainMenu(MenuBuilder& b)
     GameObject& dailyButton = b.Button(Menus::kDailyButton, Menus::kDailyText, Vector3f(Menus::kDailyButtonAt[0], Menus::kDailyButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kDaily);
     b.Button(Manifest::Offers::kRewardsButton, Manifest::Offers::kRewardsText, Vector3f(Menus::kRewardsButtonAt[0], Menus::kRewardsButtonAt[1], 0), &main, &menu,
         Cobblecart::MainMenu::kRewards);
+    // The cake race's lobby, below the two rows.
+    b.Button(Manifest::CakeRace::kLobbyButton, Manifest::CakeRace::kLobbyButtonText, Vector3f(Manifest::CakeRace::kLobbyButtonAt[0], Manifest::CakeRace::kLobbyButtonAt[1], 0), &main,
+        &menu, Cobblecart::MainMenu::kCakeRace);
     // The way to the debug screen, drawn only while a debug flag of the configuration is on.
     b.Attach<Cobblecart::DebugScreenButton>(b.Make(Manifest::DebugMenu::kButtonObject, Vector3f(0, 0, 0), &main));
     menu.mainPanel = MenuWrap(main);
@@ -999,7 +1055,8 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddRewardsPanelContent(rewardsAuthoring, rewards);
     b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &rewards, &menu, Cobblecart::MainMenu::kClosePanel);
     menu.rewardsPanel = MenuWrap(rewards);
-    for (GameObject* panel : {&settings, &quit, &daily, &rewards, &credits})
+    GameObject& race = MenuRaceLobby(b, menu);
+    for (GameObject* panel : {&settings, &quit, &daily, &rewards, &credits, &race})
         panel->SetActive(false);
 }
 

@@ -85,7 +85,11 @@ void MakePartCollectibleContent(Material& spriteLook, GameLevelContent& content)
     auto& collectible = AttachContentScript<Cobblecart::PartCollectible>(bubble, MakeContentScript(*Cobblecart::PartCollectible::StaticClass(), content), content);
     collectible.partType = Manifest::PartTypes::kMotorWheel;
     collectible.partValue = 1;
-    collectible.unlockPresentation = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&bubble));
+    // The objective view shows a copy of this card when the part's first unlock is announced.
+    GameObject& card = MakeContentObject(Parts::kUnlockPresentation, nullptr, Vector3f(0, -30, 0), content);
+    AttachContentPicture(card, Parts::kUnlockPresentation, BubblePicture(Parts::kUnlockPresentationSize), kPixelsPerUnit, spriteLook, content);
+    card.SetActive(false);
+    collectible.unlockPresentation = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&card));
     // The copy of the part pops up out of the bubble when it is taken.
     AnimationClip& reveal = MakeScaleClip(Parts::kDisplayClip, Parts::kDisplayClipLength, 1,
         {{0.0f, Vector3f(0.2f, 0.2f, 1.0f)}, {0.6f, Vector3f(1.25f, 1.25f, 1.0f)}, {1.0f, Vector3f(1.0f, 1.0f, 1.0f)}}, content);

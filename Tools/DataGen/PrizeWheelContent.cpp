@@ -1,4 +1,7 @@
 #include "Tools/DataGen/PrizeWheelContent.h"
+#include "Scripts/Game/ui/LocalizedText.h"
+
+#include "Tools/DataGen/CakeRaceContent.h"
 
 #include <cmath>
 #include <string>
@@ -240,6 +243,18 @@ BuiltWheel BuildPrizeWheel(GameObject* parent, const std::string& stem, Material
         segment.secondValue = 1;
         segment.displayIndex = i % 3 + 1;
         segment.angle = 60.0f * static_cast<float>(i);
+        // The power-up sector names its prize on the disc, inside its sign.
+        if (kWheelSectorTypes[i] == 6)
+        {
+            const float a = (90.0f - 60.0f * static_cast<float>(i)) * kWheelDegrees;
+            const float r = WheelNames::kPrizeWheelRadius * 0.38f;
+            GameObject& label = MakeContentObject(WheelNames::kWheelPowerUpLabel, &holder, Vector3f(r * std::cos(a), r * std::sin(a), -0.05f), wheel);
+            auto& text = AttachContentScript<Cobblecart::LocalizedText>(label, MakeContentScript(*Cobblecart::LocalizedText::StaticClass(), wheel), wheel);
+            text.key = System::String::New(WheelNames::kWheelPowerUpKey);
+            text.suffix = System::String::New("");
+            text.baseCharacterSize = 0.05f;
+            segment.powerUpLabel = ContentWrap(label);
+        }
         (*segments)[i] = &segment;
     }
     auto& loot = AttachContentScript<Cobblecart::LootWheel>(root, MakeContentScript(*Cobblecart::LootWheel::StaticClass(), wheel), wheel);
@@ -300,7 +315,10 @@ std::string WheelTablesText()
 void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
 {
     const Cobblecart::SaveDataCipher cipher(Manifest::Sections::kPassword);
-    content.dataFiles.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Manifest::Config::kTablesPath, Cobblecart::SealedData::Seal(cipher, WheelTablesText()));
+    // The section holds the race's tables beside the wheel's.
+    nlohmann::ordered_json tables = nlohmann::ordered_json::parse(WheelTablesText());
+    tables.update(nlohmann::ordered_json::parse(CakeRaceTablesText()));
+    content.dataFiles.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Manifest::Config::kTablesPath, Cobblecart::SealedData::Seal(cipher, tables.dump()));
     GameLevelContent wheel;
     const BuiltWheel built = BuildPrizeWheel(nullptr, "PrizeWheel", spriteLook, wheel);
     Texture2D& face = SpriteArt::MakeTexture("PrizeWheelPointerFace", WheelPointerPicture(0.7f));

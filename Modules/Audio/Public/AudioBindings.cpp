@@ -79,14 +79,14 @@ int32_t GetNumExtensionProperties(ScriptingObjectPtr self)
     return SelfOf<T>(self).GetExtensionProperties().Count();
 }
 template<class T>
-void ReadExtensionName(ScriptingObjectPtr self, int32_t index, int32_t* name)
+void ReadExtensionName(ScriptingObjectPtr self, int32_t index, void* name)
 {
-    *name = SelfOf<T>(self).GetExtensionProperties().ExtensionName(index);
+    Scripting::ValueTo<int32_t>(name, SelfOf<T>(self).GetExtensionProperties().ExtensionName(index));
 }
 template<class T>
-void ReadExtensionPropertyName(ScriptingObjectPtr self, int32_t index, int32_t* name)
+void ReadExtensionPropertyName(ScriptingObjectPtr self, int32_t index, void* name)
 {
-    *name = SelfOf<T>(self).GetExtensionProperties().PropertyName(index);
+    Scripting::ValueTo<int32_t>(name, SelfOf<T>(self).GetExtensionProperties().PropertyName(index));
 }
 template<class T>
 float ReadExtensionPropertyValue(ScriptingObjectPtr self, int32_t index)
@@ -94,9 +94,9 @@ float ReadExtensionPropertyValue(ScriptingObjectPtr self, int32_t index)
     return SelfOf<T>(self).GetExtensionProperties().Value(index);
 }
 template<class T>
-void ClearExtensionProperties(ScriptingObjectPtr self, const int32_t* name)
+void ClearExtensionProperties(ScriptingObjectPtr self, const void* name)
 {
-    SelfOf<T>(self).GetExtensionProperties().Clear(*name);
+    SelfOf<T>(self).GetExtensionProperties().Clear(Scripting::ValueFrom<int32_t>(name));
 }
 
 // ---- AudioSource ----

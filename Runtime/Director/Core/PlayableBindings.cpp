@@ -4,6 +4,7 @@
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
+#include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
@@ -11,30 +12,33 @@
 namespace
 {
 template<class T>
-T& ResolveScriptHandle(const ScriptPlayableHandle* handle, const char* what)
+T& ResolveScriptHandle(const void* value, const char* what)
 {
-    if (handle == nullptr || handle->version == 0)
+    const ScriptPlayableHandle handle = value != nullptr ? Scripting::ValueFrom<ScriptPlayableHandle>(value) : ScriptPlayableHandle {nullptr, 0};
+    if (handle.version == 0)
         Scripting::RaiseArgumentException("The %s passed as an argument is invalid. To create a valid %s, please use the appropriate Create method", what, what);
-    if (handle->pointer == nullptr)
+    if (handle.pointer == nullptr)
         Scripting::RaiseArgumentNullException("The playable passed as an argument is null. Call IsValid() on playables to verify that they are valid before you use them.");
-    if (handle->pointer->version != static_cast<uint32_t>(handle->version) || handle->pointer->object == nullptr)
+    if (handle.pointer->version != static_cast<uint32_t>(handle.version) || handle.pointer->object == nullptr)
         Scripting::RaiseInvalidOperationException("The %s passed as an argument is invalid. It may have been deleted.", what);
-    return *static_cast<T*>(handle->pointer->object);
+    return *static_cast<T*>(handle.pointer->object);
 }
 
-bool HandleIsLive(const ScriptPlayableHandle* handle)
+bool HandleIsLive(const void* value)
 {
-    return handle != nullptr && handle->pointer != nullptr && handle->pointer->version == static_cast<uint32_t>(handle->version) &&
-           handle->pointer->object != nullptr;
+    if (value == nullptr)
+        return false;
+    const ScriptPlayableHandle handle = Scripting::ValueFrom<ScriptPlayableHandle>(value);
+    return handle.pointer != nullptr && handle.pointer->version == static_cast<uint32_t>(handle.version) && handle.pointer->object != nullptr;
 }
 
 // ZizavEngine.Playables.PlayableHandle
-bool PlayableHandle_IsValid(const ScriptPlayableHandle* handle)
+bool PlayableHandle_IsValid(const void* handle)
 {
     return HandleIsLive(handle);
 }
 
-ScriptingObjectPtr PlayableHandle_GetPlayableType(const ScriptPlayableHandle* handle)
+ScriptingObjectPtr PlayableHandle_GetPlayableType(const void* handle)
 {
     Playable& playable = PlayableFromScriptHandle(handle);
     ScriptingClassPtr klass = nullptr;
@@ -45,7 +49,7 @@ ScriptingObjectPtr PlayableHandle_GetPlayableType(const ScriptPlayableHandle* ha
     return klass != nullptr ? scripting_class_get_object(klass) : nullptr;
 }
 
-void PlayableHandle_SetInputWeight(const ScriptPlayableHandle* handle, int32_t index, float weight)
+void PlayableHandle_SetInputWeight(const void* handle, int32_t index, float weight)
 {
     Playable& playable = PlayableFromScriptHandle(handle);
     if (index < 0 || index >= playable.GetInputCount())
@@ -53,28 +57,28 @@ void PlayableHandle_SetInputWeight(const ScriptPlayableHandle* handle, int32_t i
     playable.SetInputWeight(index, weight);
 }
 
-float PlayableHandle_GetInputWeight(const ScriptPlayableHandle* handle, int32_t index)
+float PlayableHandle_GetInputWeight(const void* handle, int32_t index)
 {
     return PlayableFromScriptHandle(handle).GetInputWeight(index);
 }
 
-void PlayableHandle_SetTime(const ScriptPlayableHandle* handle, double time)
+void PlayableHandle_SetTime(const void* handle, double time)
 {
     PlayableFromScriptHandle(handle).SetTime(time);
 }
 
-double PlayableHandle_GetTime(const ScriptPlayableHandle* handle)
+double PlayableHandle_GetTime(const void* handle)
 {
     return PlayableFromScriptHandle(handle).GetTime();
 }
 
 // ZizavEngine.Playables.PlayableOutputHandle
-bool PlayableOutputHandle_IsValid(const ScriptPlayableOutputHandle* handle)
+bool PlayableOutputHandle_IsValid(const void* handle)
 {
     return HandleIsLive(handle);
 }
 
-void PlayableOutputHandle_SetSourcePlayable(const ScriptPlayableOutputHandle* output, const ScriptPlayableHandle* source, int32_t port)
+void PlayableOutputHandle_SetSourcePlayable(const void* output, const void* source, int32_t port)
 {
     PlayableOutput& target = OutputFromScriptHandle(output);
     target.SetSourcePlayable(&PlayableFromScriptHandle(source));
@@ -82,33 +86,32 @@ void PlayableOutputHandle_SetSourcePlayable(const ScriptPlayableOutputHandle* ou
 }
 
 // ZizavEngine.Playables.PlayableGraph
-void PlayableGraph_Create(ScriptPlayableGraphHandle* out)
+void PlayableGraph_Create(void* out)
 {
-    *out = ScriptHandleOf(*GetDirectorManager().CreateGraph());
+    Scripting::ValueTo<ScriptPlayableGraphHandle>(out, ScriptHandleOf(*GetDirectorManager().CreateGraph()));
 }
 
-bool PlayableGraph_IsValid(const ScriptPlayableGraphHandle* handle)
+bool PlayableGraph_IsValid(const void* handle)
 {
     return HandleIsLive(handle);
 }
 
-void PlayableGraph_Play(const ScriptPlayableGraphHandle* handle)
+void PlayableGraph_Play(const void* handle)
 {
     GraphFromScriptHandle(handle).Play();
 }
 
-void PlayableGraph_Stop(const ScriptPlayableGraphHandle* handle)
+void PlayableGraph_Stop(const void* handle)
 {
     GraphFromScriptHandle(handle).Stop();
 }
 
-void PlayableGraph_Destroy(const ScriptPlayableGraphHandle* handle)
+void PlayableGraph_Destroy(const void* handle)
 {
     GraphFromScriptHandle(handle).Destroy();
 }
 
-bool PlayableGraph_Connect(const ScriptPlayableGraphHandle* graph, const ScriptPlayableHandle* source, int32_t sourcePort,
-    const ScriptPlayableHandle* destination, int32_t destinationPort)
+bool PlayableGraph_Connect(const void* graph, const void* source, int32_t sourcePort, const void* destination, int32_t destinationPort)
 {
     PlayableGraph& owner = GraphFromScriptHandle(graph);
     Playable& from = PlayableFromScriptHandle(source);
@@ -137,17 +140,17 @@ ScriptPlayableGraphHandle ScriptHandleOf(PlayableGraph& graph)
     return ScriptPlayableGraphHandle {handle.record, static_cast<int32_t>(handle.version)};
 }
 
-Playable& PlayableFromScriptHandle(const ScriptPlayableHandle* handle)
+Playable& PlayableFromScriptHandle(const void* handle)
 {
     return ResolveScriptHandle<Playable>(handle, "playable");
 }
 
-PlayableOutput& OutputFromScriptHandle(const ScriptPlayableOutputHandle* handle)
+PlayableOutput& OutputFromScriptHandle(const void* handle)
 {
     return ResolveScriptHandle<PlayableOutput>(handle, "PlayableOutput");
 }
 
-PlayableGraph& GraphFromScriptHandle(const ScriptPlayableGraphHandle* handle)
+PlayableGraph& GraphFromScriptHandle(const void* handle)
 {
     return ResolveScriptHandle<PlayableGraph>(handle, "PlayableGraph");
 }

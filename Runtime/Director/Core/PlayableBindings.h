@@ -27,9 +27,10 @@ ScriptPlayableGraphHandle ScriptHandleOf(PlayableGraph& graph);
 
 // The named object, or the script exception for a handle that names nothing: version 0 an
 // ArgumentException, a stale version an InvalidOperationException, a null address an
-// ArgumentNullException.
-Playable& PlayableFromScriptHandle(const ScriptPlayableHandle* handle);
-PlayableOutput& OutputFromScriptHandle(const ScriptPlayableOutputHandle* handle);
-PlayableGraph& GraphFromScriptHandle(const ScriptPlayableGraphHandle* handle);
+// ArgumentNullException. The handle arrives as the script passes it: a pointer to a record in
+// the layout of ScriptPlayableHandle, copied before it is read.
+Playable& PlayableFromScriptHandle(const void* handle);
+PlayableOutput& OutputFromScriptHandle(const void* handle);
+PlayableGraph& GraphFromScriptHandle(const void* handle);
 
 void RegisterPlayableInternalCalls();

@@ -56,6 +56,10 @@ public:
     void Operation10() { get_Platform()->Operation10(); }
     void Operation11() { get_Platform()->Operation11(); }
     bool Operation12() { return get_Platform()->Operation12(); }
+    // The query and the call the level select uses: the sign-in query and its sign-in call,
+    // the pair a menu action makes of operations 0 and 1.
+    bool GetPlatformFlag() { return Operation0(); }
+    void InvokePlatform() { Operation1(); }
 
     // Held as the object it is, which the collector follows; used through its interface.
     DO2RUR_FIELD(Private, System::Object*, platform)

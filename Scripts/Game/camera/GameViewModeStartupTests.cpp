@@ -20,6 +20,11 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/camera/ViewModeController.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
+#include "Scripts/Game/widgets/RandomSpawner.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Screen.h"
+
+#include <vector>
 
 namespace game_view_mode_startup_tests
 {
@@ -168,6 +173,34 @@ TEST_F(GameViewModeStartup, TheOverlayTintsTheScreensEdgeBlueWhileTheViewIsOn)
         const std::uint32_t pixel = frame.Pixel(frame.width / 40u, frame.height / 2u);
         return int((pixel >> 8) & 0xff) - int((pixel >> 24) & 0xff);
     };
+    // The level's clouds drift from places drawn from the engine's random state, which is
+    // seeded from the clock: one could cross the probe between its readings. They are held
+    // still while the view is switched; one stands on the probe, set to drift across it
+    // within the readings, to show it.
+    std::vector<Cobblecart::WrappingMover*> clouds;
+    Cobblecart::WrappingMover* onProbe = nullptr;
+    ZizavEngine::Vector3 onProbeWas {};
+    float onProbeSpeed = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::WrappingMover>());
+        for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+            if (auto* mover = plat::do2rur::As<Cobblecart::WrappingMover>((*found)[i]); Cobblecart::IsAlive(mover) && mover->get_enabled())
+                clouds.push_back(mover);
+        ASSERT_FALSE(clouds.empty());
+        onProbe = clouds.front();
+        ZizavEngine::Transform* cloud = onProbe->get_transform();
+        onProbeWas = cloud->get_position();
+        onProbeSpeed = onProbe->speed;
+        ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
+        ASSERT_NE(nullptr, camera);
+        const float depth = onProbeWas.z - camera->get_transform()->get_position().z;
+        const float x = float(ZizavEngine::Screen::get_width()) / 40.0f;
+        const float y = float(ZizavEngine::Screen::get_height()) / 2.0f;
+        cloud->set_position(camera->ScreenToWorldPoint(ZizavEngine::Vector3 {x, y, depth}));
+        onProbe->speed = onProbeSpeed >= 0.0f ? 9.0f : -9.0f;
+        for (Cobblecart::WrappingMover* mover : clouds)
+            mover->set_enabled(false);
+    }));
     ASSERT_TRUE(s_Harness->Frames(2));
     const int before = blueOverRed();
     ASSERT_GT(before, -1000);
@@ -177,6 +210,12 @@ TEST_F(GameViewModeStartup, TheOverlayTintsTheScreensEdgeBlueWhileTheViewIsOn)
     ASSERT_TRUE(Toggle(view));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_NEAR(before, blueOverRed(), 8);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        onProbe->speed = onProbeSpeed;
+        onProbe->get_transform()->set_position(onProbeWas);
+        for (Cobblecart::WrappingMover* mover : clouds)
+            mover->set_enabled(true);
+    }));
 }
 
 TEST_F(GameViewModeStartup, ARunStartedWithTheViewOnReturnsToBuildingWithItOff)

@@ -34,7 +34,9 @@
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
@@ -71,9 +73,38 @@ void OnCollected(System::Object*, PartCollectible*)
 {
     ++s_Collected;
 }
-void OnNotified(System::Object*, const Cobblecart::NotificationCodeEvent& event)
+void OnNotified(System::Object*, const Cobblecart::GameCommandEvent& event)
 {
-    s_UnlockAnnouncements += event.code == Parts::kUnlockAnnouncementCode ? 1 : 0;
+    s_UnlockAnnouncements += event.command == Parts::kUnlockAnnouncementCode ? 1 : 0;
+}
+
+// The objective view's showing of a first unlock, or null when the level has no overlay.
+Cobblecart::UnlockAnnouncement* ObjectiveViewAnnouncement(Cobblecart::LevelManager* level)
+{
+    Cobblecart::GameStateScreens* ui = level->get_LevelUi();
+    Cobblecart::OverlayScreen* screen = ui != nullptr ? ui->get_Screen6() : nullptr;
+    return screen != nullptr ? Cobblecart::GetComponentOf<Cobblecart::UnlockAnnouncement>(screen->get_gameObject()) : nullptr;
+}
+
+// A first unlock announced: the level's objective view opens over the build and shows a copy of
+// the unlock's card, which goes with the view; the view's close leads back to building, or to
+// the results of a level whose goal was reached.
+void ExpectUnlockShownUntilTheViewCloses(plat::testing::LifecycleHarness& harness, Cobblecart::LevelManager* level)
+{
+    const std::int32_t back = level->get_GoalReachedFlag() ? Cobblecart::kStateGoalReached : Cobblecart::kStateBuilding;
+    EXPECT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
+    Cobblecart::UnlockAnnouncement* announcement = ObjectiveViewAnnouncement(level);
+    ASSERT_NE(nullptr, announcement);
+    EXPECT_TRUE(announcement->get_gameObject()->get_activeInHierarchy());
+    ZizavEngine::GameObject* shown = announcement->get_Shown();
+    ASSERT_TRUE(IsAlive(shown));
+    EXPECT_EQ(std::string(Parts::kUnlockPresentation) + "(Clone)", Text(shown->get_name()));
+    EXPECT_TRUE(shown->get_activeInHierarchy());
+    EXPECT_EQ(nullptr, level->pendingUnlock) << "shown once";
+    ASSERT_TRUE(harness.Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandCloseObjective}); }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_EQ(back, level->get_GameState());
+    EXPECT_FALSE(IsAlive(shown));
 }
 
 class PartCollectibleStartup : public ::testing::Test
@@ -197,7 +228,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     Cobblecart::GameDataTable::SetValue(Parts::RewardTableKey, Parts::RewardEntryKey, "3");
     Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "PartCollectibleTaken", "4");
     PartCollectible::add_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
-    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnNotified);
+    Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnNotified);
 
     // Placed: the copy of the motor wheel's picture waits hidden, holding the part's sprite.
     PartCollectible* bubble = Place("Gear#1");
@@ -252,7 +283,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(1, s_UnlockAnnouncements);
-    EXPECT_EQ(bubble->unlockPresentation, level->pendingUnlock);
+    ExpectUnlockShownUntilTheViewCloses(*s_Harness, level);
     EXPECT_FALSE(bubble->showUnlockPending);
     EXPECT_TRUE(Cobblecart::GameProgress::GetBool(bubble->get_UnlockKey(), false));
 
@@ -295,7 +326,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     EXPECT_TRUE(Cobblecart::GameProgress::IsSceneObjectSet(scene, "Old#3"));
 
     PartCollectible::remove_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
-    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnNotified);
+    Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnNotified);
     Cobblecart::GameDataTable::Clear();
 }
 
@@ -471,7 +502,7 @@ TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRu
     // The reward as the remote configuration tunes it.
     Cobblecart::GameDataTable::SetValue(Parts::RewardTableKey, Parts::RewardEntryKey, "3");
     PartCollectible::add_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
-    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnNotified);
+    Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnNotified);
     s_AnyCollected = s_UnlockAnnouncements = 0;
 
     solutiontesting::Solution solution;
@@ -502,8 +533,11 @@ TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRu
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(1, s_UnlockAnnouncements);
-    EXPECT_EQ(bubble->unlockPresentation, level->pendingUnlock);
+    ExpectUnlockShownUntilTheViewCloses(*s_Harness, level);
     EXPECT_TRUE(Cobblecart::GameProgress::GetBool(bubble->get_UnlockKey(), false));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState()) << "announced once";
 
     // The second run passes where the bubble lay: nothing is taken or paid. (The level's own
     // results pay later, so the coins are watched while the machine passes the bubble.)
@@ -526,7 +560,7 @@ TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRu
     EXPECT_EQ(1, s_UnlockAnnouncements);
 
     PartCollectible::remove_AnyCollected(Cobblecart::IntermediateStateHandler::Bind<&OnAnyCollected>());
-    Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnNotified);
+    Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnNotified);
     Cobblecart::GameDataTable::Clear();
 }
 

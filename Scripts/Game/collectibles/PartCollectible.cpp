@@ -14,6 +14,7 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/common/TypedEventDeferred.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
@@ -222,9 +223,17 @@ void PartCollectible::OnGameStateChanged(std::int32_t state)
     IntermediateBehaviour::OnGameStateChanged(state);
     if (state != kStateBuilding || !showUnlockPending)
         return;
+    // The announcement opens the level's objective view, which shows the pending unlock; it goes
+    // a frame later, once the level has told every listener of the building state.
+    static_assert(Parts::kUnlockAnnouncementCode == kCommandShowObjective);
+    const GameCommandEvent announcement {Parts::kUnlockAnnouncementCode};
     if (LevelManager* level = CachedBehaviour::get_sceneRef3(); IsAlive(level))
+    {
         level->pendingUnlock = unlockPresentation;
-    TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {Parts::kUnlockAnnouncementCode});
+        TypedEvent<GameCommandEvent>::SendDeferred(level, announcement);
+    }
+    else
+        TypedEvent<GameCommandEvent>::Send(announcement);
     GameProgress::SetBool(get_UnlockKey(), true);
     showUnlockPending = false;
 }

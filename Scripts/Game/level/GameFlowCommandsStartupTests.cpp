@@ -1694,7 +1694,8 @@ TEST_F(GameFlowCommandsStartup, AReloadOfTheActiveSceneKeepsItsNameAndPlacesTheL
 }
 
 // The play command reports the machine's achievements as its run starts: a machine of as many
-// parts as the parts achievement asks earns it then, before any finish.
+// parts as the parts achievement asks earns it then, before any finish. A machine its layout
+// check refuses does not start.
 TEST_F(GameFlowCommandsStartup, ThePlayCommandReportsTheMachinesAchievementsAsItsRunStarts)
 {
     ASSERT_NE(nullptr, OpenLevelScene());
@@ -1714,10 +1715,10 @@ TEST_F(GameFlowCommandsStartup, ThePlayCommandReportsTheMachinesAchievementsAsIt
     Solution solution;
     std::string error;
     ASSERT_TRUE(ReadSolution(DataFolder(), "Summit", solution, error)) << error;
+    const auto play = [&] { return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandPlay}); }); };
     ASSERT_TRUE(PlaceSolution(level, solution));
     ASSERT_GE(level->get_Contraption()->GetPartCount(), parts.threshold);
     ASSERT_EQ(0.0, progress(id));
-    const auto play = [&] { return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandPlay}); }); };
     ASSERT_EQ(0, PlayingCopies(&Cobblecart::SharedContent::playSound)) << "the data set's play sound";
     ASSERT_TRUE(play());
     EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
@@ -1730,6 +1731,13 @@ TEST_F(GameFlowCommandsStartup, ThePlayCommandReportsTheMachinesAchievementsAsIt
     ASSERT_TRUE(play());
     EXPECT_EQ(0, PlayingCopies(&Cobblecart::SharedContent::playSound));
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    // A machine the layout check refuses (it has no pilot) does not start on the command.
+    ASSERT_TRUE(s_Harness->Frames(1, 2.0));
+    ASSERT_TRUE(s_Harness->Step([&] { level->get_Contraption()->DestroyAllParts(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(play());
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(0, PlayingCopies(&Cobblecart::SharedContent::playSound));
 }
 
 // The flow spawns the prefab the progress store names at (0, 0, 10); without a name, or with one

@@ -633,8 +633,8 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
 }
 
 // Parts waiting on a custom level's machine are delivered into the tray as the intro's camera
-// arrives, and again when building follows a run; the delivery takes them from the machine. An
-// episode level keeps them waiting and opens on building.
+// arrives, and again when building follows a run (which clears what the run left); the delivery
+// takes them from the machine. An episode level keeps them waiting and opens on building.
 TEST_F(GameFlowStartup, ACustomLevelsWaitingPartsAreDeliveredAsItsIntroEndsAndWhenItBuildsAgain)
 {
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
@@ -665,7 +665,11 @@ TEST_F(GameFlowStartup, ACustomLevelsWaitingPartsAreDeliveredAsItsIntroEndsAndWh
         SCOPED_TRACE(::testing::Message() << "custom " << c.custom << ", waiting " << c.waiting << ", by the build command " << c.byBuildCommand);
         const int limit = tray->GetEntryCountLimit(0);
         std::vector<int> states;
+        // What the run left: the build command clears it on the way to a delivery.
+        ZizavEngine::GameObject* leftover = nullptr;
         ASSERT_TRUE(s_Harness->Step([&] {
+            leftover = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RunLeftoverTest"));
+            leftover->set_tag(System::String::New(Manifest::Level::kRunLeftoverTag));
             if (c.custom)
                 flow->EnterCustomLevels();
             else
@@ -698,6 +702,11 @@ TEST_F(GameFlowStartup, ACustomLevelsWaitingPartsAreDeliveredAsItsIntroEndsAndWh
         EXPECT_EQ(limit + (c.delivered ? c.waiting : 0), tray->GetEntryCountLimit(0));
         // Delivered parts are no longer waiting; undelivered ones still are.
         EXPECT_EQ(c.waiting > 0 && !c.delivered, machine->HasPartsWaiting());
+        EXPECT_EQ(c.byBuildCommand && c.delivered, !Cobblecart::IsAlive(leftover));
+        if (Cobblecart::IsAlive(leftover))
+        {
+            ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(leftover); }));
+        }
     }
     ASSERT_TRUE(s_Harness->Step([&] {
         machine->set_SecondaryObject(nullptr);

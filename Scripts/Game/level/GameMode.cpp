@@ -143,13 +143,22 @@ void GameMode::OnGameCommand(std::int32_t command)
             unloadTimer = 0.0f;
             ZizavEngine::Resources::UnloadUnusedAssets();
         }
-        // The run's machine is the level's own: building again stops it, and a custom level
-        // with parts waiting then delivers them.
-        level->SetGameState(kStateBuilding);
-        if (level->get_GameState() == kStateBuilding && level->get_IsCustomLevel() && IsAlive(level->get_Contraption()) && level->get_Contraption()->HasPartsWaiting())
-            level->SetGameState(kStatePartDelivery);
+        // A custom level with parts waiting clears the run and delivers them. The run's machine
+        // is the level's own, so the way to the delivery passes its return to building.
+        if (level->get_IsCustomLevel() && IsAlive(level->get_Contraption()) && level->get_Contraption()->HasPartsWaiting())
+        {
+            ClearContraption();
+            level->SetGameState(kStateBuilding);
+            if (level->get_GameState() == kStateBuilding)
+                level->SetGameState(kStatePartDelivery);
+        }
+        else
+            level->SetGameState(kStateBuilding);
         break;
     case kCommandPlay:
+        // A machine the layout check refuses does not start, whichever control asked.
+        if (IsAlive(level->get_Contraption()) && !level->get_Contraption()->CheckLayout())
+            break;
         // The run's start itself is reported as the mode enters the run from building.
         level->ReportContraptionAchievements();
         if (s == kStateBuilding)

@@ -70,6 +70,29 @@ bool OverlayButton::Contains(Vector3 world)
     return std::fabs(world.x - at.x) <= half && std::fabs(world.y - at.y) <= half;
 }
 
+void UnlockAnnouncement::OnEnable()
+{
+    LevelManager* level = LevelManager::Current();
+    auto* pending = IsAlive(level) ? plat::do2rur::As<GameObject>(level->pendingUnlock) : nullptr;
+    if (!IsAlive(pending))
+        return;
+    // Shown once: a later opening of the view is the objective's own.
+    level->pendingUnlock = nullptr;
+    shown = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(pending));
+    if (shown == nullptr)
+        return;
+    shown->get_transform()->SetParent(get_transform(), false);
+    shown->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -0.5f});
+    shown->SetActive(true);
+}
+
+void UnlockAnnouncement::OnDisable()
+{
+    if (IsAlive(shown))
+        ZizavEngine::Object::Destroy(shown);
+    shown = nullptr;
+}
+
 void OverlayButton::OnEnable()
 {
     Place();

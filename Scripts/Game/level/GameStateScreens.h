@@ -57,6 +57,22 @@ public:
     DO2RUR_END
 };
 
+// The objective screen's showing of a part's first unlock: as the screen opens it takes the
+// level's pending unlock and shows a copy of it in its middle until the screen closes.
+class UnlockAnnouncement : public CachedBehaviour
+{
+    DO2RUR_CLASS(UnlockAnnouncement, CachedBehaviour)
+public:
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, shown)
+
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
+    ZizavEngine::GameObject* get_Shown() { return shown; }
+    DO2RUR_END
+};
+
 // A button of the overlay: it keeps itself at its corner of the view (anchor -1 or 1 on each
 // axis, the margin in from the edges, in the building view's units) and a press on its square
 // sends its command to the level.

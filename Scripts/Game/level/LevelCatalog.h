@@ -297,6 +297,9 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, labelSounds)
     // The prize wheel's ticks, one drawn at random each time.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, wheelTickSounds)
+    // The five power-ups' labels, by the wheel's power-up number 1 to 5: each carries the
+    // localization key the wheel's power-up sector shows.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, powerUpLabels)
     // The items screen's details dialog, made on its first use.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, itemDetailsDialogPrefab)
     // The league week's result dialog.

@@ -8,6 +8,7 @@
 
 DO2RUR_DEFINE(Cobblecart::BuildScreen, "Cobblecart.dll", "Cobblecart", "BuildScreen")
 DO2RUR_DEFINE(Cobblecart::OverlayScreen, "Cobblecart.dll", "Cobblecart", "OverlayScreen")
+DO2RUR_DEFINE(Cobblecart::UnlockAnnouncement, "Cobblecart.dll", "Cobblecart", "UnlockAnnouncement")
 DO2RUR_DEFINE(Cobblecart::OverlayButton, "Cobblecart.dll", "Cobblecart", "OverlayButton")
 DO2RUR_DEFINE(Cobblecart::PauseScreen, "Cobblecart.dll", "Cobblecart", "PauseScreen")
 DO2RUR_DEFINE(Cobblecart::ChildGridLayout, "Cobblecart.dll", "Cobblecart", "ChildGridLayout")
@@ -24,7 +25,7 @@ DO2RUR_DEFINE(Cobblecart::GameStateScreens, "Cobblecart.dll", "Cobblecart", "Gam
 void RegisterLevelScreenClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<BuildScreen>().Reg<OverlayScreen>().Reg<OverlayButton>().Reg<PauseScreen>().Reg<GameStateScreens>().Reg<PanelShortcuts>().Reg<LevelOverlay>();
+    a.Reg<BuildScreen>().Reg<OverlayScreen>().Reg<UnlockAnnouncement>().Reg<OverlayButton>().Reg<PauseScreen>().Reg<GameStateScreens>().Reg<PanelShortcuts>().Reg<LevelOverlay>();
     a.Reg<ChildGridLayout>().Reg<InventorySlot>().Reg<PartInventory>().Reg<LevelIntroPanel>();
     a.Reg<CounterLabel>().Reg<ProgressCounterPanel>().Reg<LevelResultPanel>();
 }

@@ -22,8 +22,9 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
-#include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
@@ -36,12 +37,6 @@ namespace
 {
 namespace Race = Manifest::CakeRace;
 using namespace RaceHelpers;
-
-std::int64_t ClockSeconds()
-{
-    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
-    return IsAlive(clock) ? clock->GetGameTime() : static_cast<std::int64_t>(std::time(nullptr));
-}
 
 }
 
@@ -146,9 +141,9 @@ void CakeRaceHub::ClearStoredBests()
 
 void CakeRaceHub::ClearBackendBests()
 {
-    if (CakeRaceBackend* backend = CakeRaceBackend::get_Current())
-        for (std::int32_t slot = 0; slot < Race::kRotationSlots; ++slot)
-            backend->SaveUserData(CakeRaceMode::BestRecordKey(slot), std::string());
+    CakeRaceBackend* backend = CakeRaceBackend::get_Answering();
+    for (std::int32_t slot = 0; slot < Race::kRotationSlots; ++slot)
+        backend->SaveUserData(CakeRaceMode::BestRecordKey(slot), std::string());
 }
 
 std::int32_t CakeRaceHub::FindLeague(std::int32_t playerLevel)
@@ -211,10 +206,68 @@ void CakeRaceHub::Start()
 {
     SetTexts(daysLeftTexts, std::string());
     SetTexts(raceNumberTexts, std::string());
+    if (!GameProgress::GetBool(Race::kVisitedKey, false))
+        GameProgress::SetBool(Race::kVisitedKey, true);
+    ScheduleWeeklyNotification();
     BuildTrackLists();
     RefreshLeagueMarkers();
-    if (CakeRaceBackend::get_Current() != nullptr && BackendClient::get_Instance().get_IsPlayerKnown())
+    if (IsAlive(playButton))
+        playButton->SetActive(true);
+    const bool online = CakeRaceBackend::get_Current() != nullptr && BackendClient::get_Instance().get_IsPlayerKnown();
+    SetTexts(playButtonTexts, IsFeatureEnabled() || online ? Race::kLobbyPlayText : Race::kLobbyOfflineText);
+    if (IsFeatureEnabled())
+        return;
+    // Offline the season is the device's week (the device's answers), whose days still run out.
+    if (online)
         OnOnline();
+    else
+        ShowDaysLeft();
+}
+
+bool CakeRaceHub::IsFeatureEnabled()
+{
+    return GenericSingleton<GameDataTable>::IsInstantiated() && GameDataTable::GetValueAs<bool>(Race::kScoreTable, Race::kFeatureKey);
+}
+
+void CakeRaceHub::RefreshPlayButton()
+{
+    const std::string state = GameDataTable::GetValueAs<std::string>(Race::kScoreTable, Race::kPlayButtonKey);
+    if (IsAlive(playButton))
+        playButton->SetActive(state.empty() || state != Race::kPlayButtonClosedWord);
+    SetTexts(playButtonTexts, Race::kLobbyPlayText);
+}
+
+void CakeRaceHub::ScheduleWeeklyNotification()
+{
+    NotificationService* service = GenericSingleton<NotificationService>::GetInstance();
+    if (!IsAlive(service))
+        return;
+    const std::time_t now = static_cast<std::time_t>(NotificationTime::WallSeconds());
+    std::tm today {};
+    localtime_r(&now, &today);
+    today.tm_hour = today.tm_min = today.tm_sec = 0;
+    today.tm_isdst = -1;
+    const double at = static_cast<double>(std::mktime(&today)) + (static_cast<double>(DaysUntilReset()) + 0.5) * 86400.0;
+    service->ScheduleIfEnabled(LocalizedText(Race::kWeeklyNotificationTitle), LocalizedText(Race::kWeeklyNotificationBody), NotificationTime::FromWallSeconds(at),
+        Race::kWeeklyNotificationKind, 0);
+}
+
+void CakeRaceHub::OnMenuButton(std::int32_t action, std::int32_t)
+{
+    if (action == kPlay)
+        Play();
+}
+
+void CakeRaceHub::Play()
+{
+    LoadRaceNumber();
+    Refresh();
+}
+
+void CakeRaceHub::LoadRaceNumber()
+{
+    // No backend names the race number: a season's races are counted from 0 while the game runs.
+    ShowRaceNumber(std::max(s_RaceNumber, 0));
 }
 
 void CakeRaceHub::OnOnline()
@@ -224,7 +277,7 @@ void CakeRaceHub::OnOnline()
         Refresh();
         return;
     }
-    ShowRaceNumber(std::max(s_RaceNumber, 0));
+    LoadRaceNumber();
     ShowDaysLeft();
     RequestSeasonInfo();
 }
@@ -324,6 +377,8 @@ void CakeRaceHub::OnSeasonInfo(const std::string& text)
         s_RotationIndex = 0;
     ShowDaysLeft();
     RefreshLeagueMarkers();
+    if (!rewardsPending)
+        RefreshPlayButton();
 }
 
 void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
@@ -332,7 +387,10 @@ void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
         return;
     rewardsPending = false;
     if (rewardCount < 1 || rank > kLastRewardedRank)
+    {
+        RefreshPlayButton();
         return;
+    }
     const std::int32_t shownRank = rank + 1;
     if (!GameProgress::HasKey(Race::kBestRankKey) || shownRank < GameProgress::GetInt(Race::kBestRankKey, INT_MAX))
         GameProgress::SetInt(Race::kBestRankKey, shownRank);
@@ -484,6 +542,10 @@ void CakeRaceHub::UseBuiltInOpponent()
 bool CakeRaceHub::LaunchRace(CakeRaceInfo* info)
 {
     CakeRaceMode::SetCurrentInfo(info);
+    // A race level still running forgets the loaded track as it goes: the next one then
+    // selects the launched track by its index.
+    if (info != nullptr)
+        CakeRaceMode::SetTrackIndex(info->Index);
     const std::string name = info != nullptr && info->Name != nullptr ? info->Name->ToUtf8() : std::string();
     const auto startsWith = [&](const char* prefix) { return name.compare(0, std::char_traits<char>::length(prefix), prefix) == 0; };
     const bool custom = startsWith(Race::kCustomTrackPrefix);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/ui/GuiManager.h"
 
 // The cake race lobby: the weekly season (which tracks are in rotation, the player's league 1 to
 // 6 and its markers, the rewards of the season that ended), the track and opponent of the next
@@ -22,9 +22,9 @@ namespace Cobblecart
 class CakeRaceInfo;
 class CakeRaceTrackSet;
 
-class CakeRaceHub : public ZizavEngine::NuboBehaviour
+class CakeRaceHub : public MenuScreen
 {
-    DO2RUR_CLASS(CakeRaceHub, ZizavEngine::NuboBehaviour)
+    DO2RUR_CLASS(CakeRaceHub, MenuScreen)
 public:
     DO2RUR_FIELD(Public, ZizavEngine::Renderer*, background)
     DO2RUR_FIELD(Public, float, scrollSpeed)
@@ -32,6 +32,7 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, daysLeftTexts)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, raceNumberTexts)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, playButton)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, playButtonTexts)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, leagueMarkers)
     DO2RUR_FIELD(Private, bool, started)
     DO2RUR_FIELD(Private, bool, rewardsPending)
@@ -41,6 +42,8 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, lastCoinReward)
     DO2RUR_FIELD(Private, std::int32_t, lastCrateReward)
 
+    // The play button's action.
+    static constexpr std::int32_t kPlay = 1;
     static constexpr std::int32_t kLeagueCount = 6;
     static constexpr std::int32_t kNewcomerWins = 3;
     static constexpr std::int32_t kOrderedRaces = 14;
@@ -56,6 +59,10 @@ public:
     DO2RUR_METHOD(Start)
     void Update();
     DO2RUR_METHOD(Update)
+    void OnMenuButton(std::int32_t action, std::int32_t argument) override;
+    // The play button: the season's race number when none is loaded, then the next race.
+    void Play();
+    void LoadRaceNumber();
 
     // The season's statics, shared with the race.
     static std::int32_t get_RaceNumber() { return s_RaceNumber; }
@@ -88,9 +95,16 @@ public:
     static std::int32_t FindLeague(std::int32_t playerLevel);
     static std::int32_t ChooseLeagueReward(std::int32_t league, std::int32_t rank);
     static std::int32_t ChooseRewardCrate(std::int32_t league, std::int32_t rank);
+    // The race table's feature flag; false without the data table.
+    static bool IsFeatureEnabled();
     // Tracks in order for the season's first races, then at random.
     static std::int32_t ChooseOfferedTrack(std::int32_t raceNumber);
 
+    // The weekly notification at noon of the coming reset day, from the start of today on the
+    // device's clock.
+    void ScheduleWeeklyNotification();
+    // The play button with its caption, hidden while the race table closes it.
+    void RefreshPlayButton();
     void RefreshLeagueMarkers();
     void ShowDaysLeft();
     void ShowRaceNumber(std::int32_t value);

@@ -34,6 +34,14 @@ TEST(CakeRaceHub, TheSeasonResetsOnSunday)
         EXPECT_EQ(c.expected, CakeRaceHub::DaysUntilReset(c.seconds)) << c.seconds;
 }
 
+TEST(CakeRaceHub, TheFeatureFlagIsOffWithoutTheDataTable)
+{
+    GameDataTable::Clear();
+    GameDataTable::SetValue(Race::kScoreTable, Race::kFeatureKey, "true");
+    EXPECT_FALSE(CakeRaceHub::IsFeatureEnabled());
+    GameDataTable::Clear();
+}
+
 TEST(CakeRaceHub, TheFirstFourteenRacesOfferTheTracksInOrder)
 {
     EXPECT_EQ(0, CakeRaceHub::ChooseOfferedTrack(0));

@@ -133,8 +133,7 @@ void CakeRaceMode::SubmitTotal(std::int32_t league)
 {
     const std::int32_t total = SumOfBests();
     ZizavEngine::Debug::LogWarning(System::String::New(("cake race league " + std::to_string(league) + " total " + std::to_string(total)).c_str()));
-    if (CakeRaceBackend* backend = CakeRaceBackend::get_Current())
-        backend->SubmitScore(league, total);
+    CakeRaceBackend::get_Answering()->SubmitScore(league, total);
 }
 
 std::int32_t CakeRaceMode::SumOfBests()
@@ -386,22 +385,21 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool)
         meter->MarkPending();
         experienceResult = meter->AddExperience(static_cast<ExperienceSource>(won ? kWonExperience : kLostExperience));
     }
-    CakeRaceBackend* backend = CakeRaceBackend::get_Current();
+    // Without a backend the result is kept by the device's answers.
+    CakeRaceBackend* backend = CakeRaceBackend::get_Answering();
     if (!won)
         s_LastReward = -1;
     else
     {
         ChooseReward(GameProgress::GetInt(Race::kTotalWinsKey, 0));
         CakeRaceHub::set_RaceNumber(CakeRaceHub::get_RaceNumber() + 1);
-        if (backend != nullptr)
-            backend->SubmitScore(0, 1);
+        backend->SubmitScore(0, 1);
     }
     const std::int32_t slot = CakeRaceHub::TrackIndexOf(s_CurrentRecord->trackId != nullptr ? s_CurrentRecord->trackId->ToUtf8() : std::string());
     if (slot >= 0 && slot < Race::kRotationSlots && IsNewBest(slot, score))
     {
         const std::string text = s_CurrentRecord->ToText();
-        if (backend != nullptr)
-            backend->SaveUserData(BestRecordKey(slot), text);
+        backend->SaveUserData(BestRecordKey(slot), text);
         StoreBest(slot, text);
         SubmitTotal(CakeRaceHub::GetStoredLeague());
     }

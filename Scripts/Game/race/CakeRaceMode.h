@@ -48,6 +48,8 @@ public:
 
     static CakeRaceBackend* get_Current() { return s_Current; }
     static void set_Current(CakeRaceBackend* backend) { s_Current = backend; }
+    // The installed backend, else the answers the device gives without one.
+    static CakeRaceBackend* get_Answering();
 
 private:
     static inline CakeRaceBackend* s_Current = nullptr;

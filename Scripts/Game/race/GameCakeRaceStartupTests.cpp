@@ -568,7 +568,7 @@ TEST_F(GameCakeRaceStartup, TheShippedTrackStartsFromTheLobbyAndItsStoredSolutio
         ASSERT_NE(nullptr, track);
         EXPECT_EQ(Race::kShippedTrackTimeLimit, track->TimeLimit);
         ASSERT_NE(nullptr, track->m_cakeLocations);
-        ASSERT_EQ(static_cast<std::int32_t>(std::size(Race::kShippedTrackCakes)), track->m_cakeLocations->Length());
+        ASSERT_EQ(Race::kShippedTracks[0].cakeCount, track->m_cakeLocations->Length());
         CakeRaceMode::SetOpponentRecord(CakeRaceRecord::FromText(track->RecordText->ToUtf8()));
         auto* lobby = Cobblecart::AddComponentTo<Cobblecart::CakeRaceHub>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceLobby")));
         ASSERT_TRUE(lobby->LaunchRace(track));

@@ -3,10 +3,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/clocks/ServerClock.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/ui/Localization.h"
 
 namespace Cobblecart::RaceHelpers
 {
@@ -56,5 +60,19 @@ void SetTexts(plat::do2rur::Array<ZizavEngine::TextMesh*>* texts, const std::str
     for (std::int32_t i = 0; i < texts->Length(); ++i)
         if (ZizavEngine::TextMesh* mesh = (*texts)[i]; IsAlive(mesh))
             mesh->set_text(value);
+}
+
+std::int64_t ClockSeconds()
+{
+    ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
+    return IsAlive(clock) ? clock->GetGameTime() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+System::String* LocalizedText(const char* key)
+{
+    if (Localization* localization = GenericSingleton<Localization>::GetInstance(); IsAlive(localization))
+        if (TextEntry* entry = localization->GetEntry(System::String::New(key)); entry != nullptr && entry->text != nullptr)
+            return entry->text;
+    return System::String::New(key);
 }
 }

@@ -21,5 +21,9 @@ bool ParseWhole(const std::string& text, std::int32_t& value);
 bool ParseWhole(const std::string& text, std::int64_t& value);
 // The experience meter's level; 1 without a meter.
 std::int32_t PlayerLevel();
+// The text of the key in the current language; the key itself without one.
+System::String* LocalizedText(const char* key);
+// The shared clock's time in seconds since 1970; the device's without one.
+std::int64_t ClockSeconds();
 void SetTexts(plat::do2rur::Array<ZizavEngine::TextMesh*>* texts, const std::string& text);
 }

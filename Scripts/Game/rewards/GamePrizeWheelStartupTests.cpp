@@ -21,6 +21,7 @@
 #include "Scripts/Game/shop/ShopPanel.h"
 
 #include <algorithm>
+#include <set>
 #include <functional>
 #include <cmath>
 
@@ -54,6 +55,8 @@
 #include "Scripts/Engine/Random.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/rewards/RewardReveal.h"
 #include "Scripts/Game/rewards/RewardSlotIndicator.h"
 #include "Scripts/Game/rewards/PrizeWheelDialog.h"
@@ -1153,5 +1156,54 @@ TEST_F(GamePrizeWheelStartup, BadTablesOnLoadingLeaveTheWheelWaitingAndTheOtherL
     }));
     EXPECT_FALSE(config->get_IsReady());
     EXPECT_TRUE(plat::do2rur::New<Cobblecart::LootWheelConfig>()->get_IsReady());
+}
+
+// The shipped wheel's power-up sector names its prize: its label shows the translation of the
+// key that the flow catalogue's label for the drawn power-up carries, for every power-up the
+// wheel draws.
+TEST_F(GamePrizeWheelStartup, TheDataSetsPowerUpSectorNamesItsPrizeInTheGamesLanguage)
+{
+    namespace R = Manifest::Rewards;
+    Cobblecart::LootWheel* wheel = nullptr;
+    ZizavEngine::GameObject* made = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(R::kPrizeWheelResource)));
+        ASSERT_NE(nullptr, prefab);
+        made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+        ASSERT_NE(nullptr, made);
+        wheel = Cobblecart::GetComponentOf<Cobblecart::LootWheel>(made);
+    }));
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(wheel->IsReady());
+    Cobblecart::LootWheelSegment* powerUps = nullptr;
+    for (std::int32_t i = 0; i < wheel->segments->Length(); ++i)
+        if ((*wheel->segments)[i]->sectorType == 6)
+            powerUps = (*wheel->segments)[i];
+    ASSERT_NE(nullptr, powerUps);
+    ASSERT_TRUE(Cobblecart::IsAlive(powerUps->powerUpLabel));
+    // By the wheel's power-up number 1 to 5, as the data set translates them into English.
+    const char* const names[5] = {"Super glue", "Magnet", "Turbo charge", "Night vision", "Blueprint"};
+    std::set<std::int32_t> drawn;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Random::InitState(seed);
+            wheel->Setup();
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const std::int32_t powerUp = (*powerUps->get_Sector()->rewards)[0]->m_extra;
+        ASSERT_GE(powerUp, 1);
+        ASSERT_LE(powerUp, 5);
+        drawn.insert(powerUp);
+        auto* label = Cobblecart::GetComponentOf<Cobblecart::LocalizedText>(powerUps->powerUpLabel);
+        ASSERT_NE(nullptr, label);
+        EXPECT_EQ(R::kPowerUpLabelKeys[powerUp - 1], Text(label->key));
+        auto* mesh = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(powerUps->powerUpLabel);
+        ASSERT_NE(nullptr, mesh);
+        EXPECT_EQ(names[powerUp - 1], Text(mesh->get_text())) << powerUp;
+    }
+    EXPECT_EQ((std::set<std::int32_t> {1, 2, 3, 5}), drawn);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(made); }));
 }
 }

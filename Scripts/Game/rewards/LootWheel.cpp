@@ -311,6 +311,7 @@ void LootWheel::MakeSectors()
         sector->lowerAngle = std::fmod(centre - half + 720.0f, 360.0f);
         sector->upperAngle = std::fmod(centre + half + 720.0f, 360.0f);
         sector->sectorType = IsAlive(segment) ? segment->sectorType : -1;
+        sector->powerUpLabel = IsAlive(segment) ? segment->powerUpLabel : nullptr;
         sector->rewards = plat::do2rur::NewArray<LootWheelReward*>(0);
         sector->chances = plat::do2rur::NewArray<float>(0);
         if (IsAlive(segment))

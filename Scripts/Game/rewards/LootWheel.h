@@ -69,6 +69,8 @@ public:
     DO2RUR_FIELD(Public, bool, special)
     // Where the wheel stops for it, in degrees.
     DO2RUR_FIELD(Public, float, angle)
+    // The label that names a power-up sector's prize.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, powerUpLabel)
 
     // Its prize set, made by the wheel.
     DO2RUR_FIELD(Private, LootWheelSector*, sector)

@@ -18,6 +18,7 @@
 #include "Scripts/Game/rewards/LootWheel.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Content/Manifest/Rewards.h"
 
@@ -76,8 +77,29 @@ plat::do2rur::Array<LootWheelReward*>* LootWheelSector::Setup(LootWheelConfig* c
         const std::int32_t gems = GameDataTable::GetValueAs<std::int32_t>(Manifest::Rewards::kWheelOwnedPartTable, reward->m_part->get_name()->ToUtf8());
         (*rewards)[i] = LootWheelReward::Make(gems, reward->m_multiplier, 2);
     }
+    if (sectorType == 6 && count > 0)
+        ShowPowerUpLabel((*rewards)[0]->m_extra);
     set_MarkerShown(false);
     return rewards;
+}
+
+void LootWheelSector::ShowPowerUpLabel(std::int32_t powerUp)
+{
+    auto* label = IsAlive(powerUpLabel) ? GetComponentOf<LocalizedText>(powerUpLabel) : nullptr;
+    if (!IsAlive(label))
+        return;
+    // The key of the resource holder's label for the power-up; none for another number.
+    LevelCatalog* holder = CachedBehaviour::get_sceneRef4();
+    plat::do2rur::Array<ZizavEngine::GameObject*>* labels = IsAlive(holder) ? holder->powerUpLabels : nullptr;
+    ZizavEngine::GameObject* source = labels != nullptr && powerUp >= 1 && powerUp <= 5 && powerUp <= labels->Length() ? (*labels)[powerUp - 1] : nullptr;
+    auto* sourceLabel = IsAlive(source) ? GetComponentOf<LocalizedText>(source) : nullptr;
+    System::String* key = IsAlive(sourceLabel) ? sourceLabel->key : nullptr;
+    if (key == nullptr || key->get_Length() == 0)
+        return;
+    // Its translation shows, and follows a later change of language.
+    label->Initialize();
+    label->key = key;
+    label->Apply(nullptr);
 }
 
 void LootWheelSector::set_MarkerShown(bool shown)

@@ -38,12 +38,15 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, next)
 
     // Draws the sector type's prizes from the configuration with their chances, shows the first
-    // one's amount, pays gems for a part the player owns and hides the marker.
+    // one's amount, pays gems for a part the player owns, names a power-up prize and hides the
+    // marker.
     plat::do2rur::Array<LootWheelReward*>* Setup(LootWheelConfig* config);
     float get_UpperAngle() { return upperAngle; }
     float get_LowerAngle() { return lowerAngle; }
     std::int32_t get_SectorType() { return sectorType; }
     void set_MarkerShown(bool shown);
+    // The power-up label shows the translation of the resource holder's label for the power-up.
+    void ShowPowerUpLabel(std::int32_t powerUp);
     std::int32_t get_Count() { return rewards != nullptr ? rewards->Length() : 0; }
     bool get_IsEmpty() { return next >= get_Count(); }
     std::int32_t get_Remaining() { return get_Count() - next; }

@@ -168,6 +168,7 @@ TEST_F(ScreenLayout, TheMainMenuAndItsPanelsDrawNoTextOverAnother)
         {"daily", Cobblecart::MainMenu::kDaily, &Cobblecart::MainMenu::dailyPanel},
         {"rewards", Cobblecart::MainMenu::kRewards, &Cobblecart::MainMenu::rewardsPanel},
         {"shop", Cobblecart::MainMenu::kShop, &Cobblecart::MainMenu::shopPanel},
+        {"cake race", Cobblecart::MainMenu::kCakeRace, &Cobblecart::MainMenu::racePanel},
     };
     for (const auto& panel : panels)
     {

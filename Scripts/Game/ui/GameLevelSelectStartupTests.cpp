@@ -34,6 +34,10 @@
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 namespace game_level_select_startup_tests
 {
@@ -84,6 +88,31 @@ public:
 };
 }
 
+// A social backend whose sign-in answer the test sets and whose calls it counts.
+class TestSocialBackend : public System::Object, public Cobblecart::ISocialBackend
+{
+    DO2RUR_CLASS(TestSocialBackend, System::Object)
+public:
+    DO2RUR_FIELD(Public, bool, signedIn)
+    DO2RUR_FIELD(Public, std::int32_t, signInCalls)
+    DO2RUR_FIELD(Public, std::int32_t, otherCalls)
+    bool Operation0() override { return signedIn; }
+    void Operation1() override { ++signInCalls; }
+    void Operation2() override { ++otherCalls; }
+    void Operation3() override { ++otherCalls; }
+    void Operation4() override { ++otherCalls; }
+    void Operation5() override { ++otherCalls; }
+    void Operation6(System::Object*) override { ++otherCalls; }
+    void ReportProgress(System::String*, double) override {}
+    void Operation8(std::int32_t, std::int32_t, std::int32_t, System::Object*) override { ++otherCalls; }
+    void Operation9() override { ++otherCalls; }
+    void Operation10() override { ++otherCalls; }
+    void Operation11() override { ++otherCalls; }
+    bool Operation12() override { return !signedIn; }
+    DO2RUR_END
+};
+
+DO2RUR_DEFINE(TestSocialBackend, "CobblecartTests.dll", "", "TestSocialBackend", .implements<Cobblecart::ISocialBackend>())
 DO2RUR_DEFINE(TestCutsceneStarter, "CobblecartTests.dll", "", "TestCutsceneStarter")
 DO2RUR_DEFINE(TestFrameCounter, "CobblecartTests.dll", "", "TestFrameCounter")
 
@@ -93,6 +122,7 @@ DO2RUR_ASSEMBLY(RegisterLevelSelectTestScripts, "CobblecartTests.dll")
 {
     a.Reg<TestCutsceneStarter>();
     a.Reg<TestFrameCounter>();
+    a.Reg<TestSocialBackend>();
 }
 
 using namespace flow_testing;
@@ -1911,5 +1941,121 @@ TEST_F(GameLevelSelectStartup, ALevelLoadAskedForWhileTheShopIsOpenEndsInTheLeve
     ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
     ASSERT_NE(nullptr, ShowLevelSelect(*s_Harness, flow));
     ASSERT_TRUE(start.End(*s_Harness));
+}
+
+// The level select listens while it is enabled: a close request (code 27 on the game's command
+// channel) goes home, other codes do nothing; a progress save runs a clock left paused again; a
+// delivered purchase of item 31 opens the panel host's shop. A target's marker follows the
+// platform's sign-in answer (or shows when forced), the way into a level from a target makes the
+// scene the flow's return target, and the service call reaches the backend's sign-in.
+TEST_F(GameLevelSelectStartup, TheLevelSelectAnswersCloseRequestsSavesAndPurchasesWhileEnabledAndShowsATargetsMarkerAsThePlatformSays)
+{
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
+    Cobblecart::LevelSelectScreen* select = screen->levelSelect;
+    ASSERT_TRUE(Cobblecart::IsAlive(select));
+    EXPECT_TRUE(select->get_IsSubscribed());
+    const auto code = [&](std::int32_t value) { return s_Harness->Step([value] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {value}); }); };
+
+    // A save resumes a paused clock.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameTime::SetPaused(true);
+        Cobblecart::GameProgress::Save();
+    }));
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+
+    // Item 31 delivered opens the shop; another item does not.
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    ASSERT_TRUE(Cobblecart::IsAlive(host));
+    auto* shop = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(host->panelObject);
+    ASSERT_TRUE(Cobblecart::IsAlive(shop));
+    ASSERT_FALSE(shop->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::ScreenInput::Send(30); }));
+    EXPECT_FALSE(shop->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::ScreenInput::Send(31); }));
+    EXPECT_TRUE(shop->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_FALSE(shop->get_gameObject()->get_activeSelf());
+
+    // The marker and the service call, through a backend of the test's.
+    TestSocialBackend* backend = nullptr;
+    ZizavEngine::GameObject* target = nullptr;
+    ZizavEngine::GameObject* marker = nullptr;
+    ZizavEngine::GameObject* madeReporter = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        target = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("MarkerTarget"));
+        marker = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Manifest::Menus::kMarkerChildName));
+        marker->get_transform()->SetParent(target->get_transform());
+        marker->SetActive(false);
+    }));
+    // The levels place the service; before the first one there is none and nothing shows.
+    if (!Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::IsInstantiated())
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::LevelSelectScreen::ShowMarker(target, true);
+            Cobblecart::LevelSelectScreen::NotifyService();
+        }));
+        EXPECT_FALSE(marker->get_activeSelf());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            madeReporter = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("AchievementService"));
+            Cobblecart::AddComponentTo<Cobblecart::AchievementReporter>(madeReporter);
+        }));
+    }
+    ASSERT_TRUE(Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::IsInstantiated());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        backend = plat::do2rur::New<TestSocialBackend>();
+        Cobblecart::AchievementReporter::SetPlatform(backend);
+    }));
+    const struct
+    {
+        bool signedIn;
+        bool forced;
+        bool shown;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.signedIn) + " " + std::to_string(c.forced));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            marker->SetActive(!c.shown);
+            backend->signedIn = c.signedIn;
+            Cobblecart::LevelSelectScreen::ShowMarker(target, c.forced);
+        }));
+        EXPECT_EQ(c.shown, marker->get_activeSelf());
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        backend->signedIn = true;
+        marker->SetActive(false);
+        Cobblecart::LevelSelectScreen::EnterLevelFromHere(target);
+    }));
+    EXPECT_TRUE(marker->get_activeSelf());
+    EXPECT_EQ(Cobblecart::kSourceSequence, flow->get_Mode());
+    EXPECT_EQ(Manifest::Menus::kLevelSelectScene, Text(flow->get_ReturnSceneName()));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::LevelSelectScreen::NotifyService(); }));
+    EXPECT_EQ(1, backend->signInCalls);
+    EXPECT_EQ(0, backend->otherCalls);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AchievementReporter::SetPlatform(plat::do2rur::New<Cobblecart::GameServicesBackend>());
+        ZizavEngine::Object::Destroy(target);
+        if (madeReporter != nullptr)
+            ZizavEngine::Object::Destroy(madeReporter);
+    }));
+
+    // Codes: only 27 goes home, and only while the screen is enabled.
+    ASSERT_TRUE(code(26) && s_Harness->Frames(3));
+    EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
+    EXPECT_EQ(Cobblecart::kFlowScene, flow->get_State());
+    ASSERT_TRUE(s_Harness->Step([&] { select->set_enabled(false); }));
+    EXPECT_FALSE(select->get_IsSubscribed());
+    ASSERT_TRUE(code(27) && s_Harness->Frames(3));
+    EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
+    EXPECT_EQ(Cobblecart::kFlowScene, flow->get_State());
+    ASSERT_TRUE(s_Harness->Step([&] { select->set_enabled(true); }));
+    ASSERT_TRUE(code(27));
+    EXPECT_TRUE(WaitForScene(*s_Harness, Manifest::Menus::kEpisodeSelectScene)) << ActiveScene();
+    EXPECT_EQ(Cobblecart::kFlowSelection, flow->get_State());
 }
 }

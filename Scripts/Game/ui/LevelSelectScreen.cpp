@@ -40,6 +40,7 @@
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -865,20 +866,48 @@ void LevelSelectScreen::Awake()
 
 void LevelSelectScreen::OnEnable()
 {
-    InputBlocker::add_OnBlockChanged(this, &LevelSelectScreen::OnKeyPressed);
-    subscribed = true;
+    SubscribeHandlers();
 }
 
 void LevelSelectScreen::OnDisable()
 {
-    InputBlocker::remove_OnBlockChanged(this, &LevelSelectScreen::OnKeyPressed);
+    UnsubscribeHandlers();
+}
+
+void LevelSelectScreen::SubscribeHandlers()
+{
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &LevelSelectScreen::OnLevelState);
+    TypedEvent<GameCommandEvent>::AddListener(this, &LevelSelectScreen::OnCodeEvent);
+    GameProgress::add_Saved(this, &LevelSelectScreen::OnProgressSaved);
+    ScreenInput::add_OnInput(ScreenInput::InputEventHandler::Bind<&LevelSelectScreen::OnInputCode31>(this));
+    subscribed = true;
+}
+
+void LevelSelectScreen::UnsubscribeHandlers()
+{
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &LevelSelectScreen::OnLevelState);
+    TypedEvent<GameCommandEvent>::RemoveListener(this, &LevelSelectScreen::OnCodeEvent);
+    GameProgress::remove_Saved(this, &LevelSelectScreen::OnProgressSaved);
+    ScreenInput::remove_OnInput(ScreenInput::InputEventHandler::Bind<&LevelSelectScreen::OnInputCode31>(this));
     subscribed = false;
 }
 
-void LevelSelectScreen::OnKeyPressed(System::Object* target, const KeyPressedEvent& event)
+void LevelSelectScreen::OnLevelState(System::Object* target, const GameStateChangedEvent& event)
 {
     if (auto* screen = plat::do2rur::As<LevelSelectScreen>(target); IsAlive(screen))
-        screen->OnInputCode27(event.keyCode);
+        screen->OnOtherCode(event.newState);
+}
+
+void LevelSelectScreen::OnCodeEvent(System::Object* target, const GameCommandEvent& event)
+{
+    if (auto* screen = plat::do2rur::As<LevelSelectScreen>(target); IsAlive(screen))
+        screen->OnInputCode27(event.command);
+}
+
+void LevelSelectScreen::OnProgressSaved(System::Object* target)
+{
+    if (IsAlive(plat::do2rur::As<LevelSelectScreen>(target)))
+        ResumeClock();
 }
 
 plat::do2rur::Array<LevelRecord*>* LevelSelectScreen::get_Levels()
@@ -917,10 +946,39 @@ void LevelSelectScreen::ResumeClock()
 
 void LevelSelectScreen::OnInputCode27(std::int32_t code)
 {
-    // The level screen's own back key goes through its selection screen; this one only
-    // resumes a paused clock.
     if (code == 27)
-        ResumeClock();
+        ShowHome();
+}
+
+void LevelSelectScreen::OnInputCode31(std::int32_t code)
+{
+    if (code != Menus::kPanelItemCode)
+        return;
+    if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance())
+        host->ForwardToPanel(nullptr, nullptr);
+}
+
+void LevelSelectScreen::EnterLevelFromHere(ZizavEngine::GameObject* target)
+{
+    if (LevelFlowManager* flow = SelectFlow())
+        flow->EnterSequenceLevels();
+    ShowMarker(target, false);
+}
+
+void LevelSelectScreen::ShowMarker(ZizavEngine::GameObject* target, bool forcedOn)
+{
+    if (!GenericSingleton<AchievementReporter>::IsInstantiated() || !IsAlive(target))
+        return;
+    ZizavEngine::Transform* marker = target->get_transform()->Find(System::String::New(Menus::kMarkerChildName));
+    if (!IsAlive(marker))
+        return;
+    marker->get_gameObject()->SetActive(forcedOn || GenericSingleton<AchievementReporter>::GetStoredInstance()->GetPlatformFlag());
+}
+
+void LevelSelectScreen::NotifyService()
+{
+    if (GenericSingleton<AchievementReporter>::IsInstantiated())
+        GenericSingleton<AchievementReporter>::GetStoredInstance()->InvokePlatform();
 }
 
 System::String* LevelButton::FormatBestTime(float seconds)

@@ -25,6 +25,8 @@ class LevelRecord;
 class LevelSelectScreen;
 class PageDot;
 struct CodeDEvent;
+struct GameCommandEvent;
+struct GameStateChangedEvent;
 struct SceneReadyEvent;
 class GateOffer;
 
@@ -328,7 +330,21 @@ public:
     DO2RUR_METHOD(SelectLevel)
     static void ShowHome();
     static void ResumeClock();
+    // While the screen is enabled: the level's state changes, the game's code events (27, a
+    // close request, goes home), the progress store's saves (the clock a quit level left paused
+    // runs again) and the purchases (item 31 opens the panel host's panel).
+    void SubscribeHandlers();
+    void UnsubscribeHandlers();
     void OnInputCode27(std::int32_t code);
+    void OnInputCode31(std::int32_t code);
+    void OnOtherCode(std::int32_t) {}
+    // The active scene becomes the flow's return target, then the target's marker shows as the
+    // achievement service's platform answers.
+    static void EnterLevelFromHere(ZizavEngine::GameObject* target);
+    // The target's child named as the marker, active when forced on or as the platform answers;
+    // nothing without the achievement service or the child.
+    static void ShowMarker(ZizavEngine::GameObject* target, bool forcedOn);
+    static void NotifyService();
     bool get_IsSubscribed() { return subscribed; }
     void SetContinuations(System::Object* target, Continuation first, Continuation second);
     void RunFirstContinuation();
@@ -336,7 +352,9 @@ public:
     DO2RUR_END
 
 private:
-    static void OnKeyPressed(System::Object* target, const KeyPressedEvent& event);
+    static void OnLevelState(System::Object* target, const GameStateChangedEvent& event);
+    static void OnCodeEvent(System::Object* target, const GameCommandEvent& event);
+    static void OnProgressSaved(System::Object* target);
 };
 
 // Whether the progression keeps a level closed: the episode's level rules leave it shut. Group -1

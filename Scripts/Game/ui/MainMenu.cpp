@@ -110,7 +110,7 @@ void MainMenu::OnKey(std::int32_t keyCode)
     // The shop closes itself and then returns here.
     if (IsActive(shopPanel) && GetComponentOf<ShopPanel>(shopPanel) != nullptr)
         return;
-    if (IsActive(shopPanel) || IsActive(dailyPanel) || IsActive(rewardsPanel))
+    if (IsActive(shopPanel) || IsActive(dailyPanel) || IsActive(rewardsPanel) || IsActive(racePanel))
         ShowMainPanel();
     else if (IsActive(settingsPanel))
         CloseSettings();
@@ -135,6 +135,7 @@ void MainMenu::OnMenuButton(std::int32_t action, std::int32_t argument)
     case kShop: OpenShop(); break;
     case kDaily: OpenPlaceholder(dailyPanel); break;
     case kRewards: OpenPlaceholder(rewardsPanel); break;
+    case kCakeRace: OpenPlaceholder(racePanel); break;
     case kClosePanel: ShowMainPanel(); break;
     case kQuitYes: OnKey(13); break;
     case kQuitNo:
@@ -193,7 +194,7 @@ void MainMenu::ShowPromotion(bool shown)
 
 void MainMenu::ShowMainPanel()
 {
-    for (ZizavEngine::GameObject* panel : {shopPanel, dailyPanel, settingsPanel, rewardsPanel, creditsPanel})
+    for (ZizavEngine::GameObject* panel : {shopPanel, dailyPanel, settingsPanel, rewardsPanel, creditsPanel, racePanel})
         if (IsAlive(panel))
             panel->SetActive(false);
     if (IsAlive(mainPanel))

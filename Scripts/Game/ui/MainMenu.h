@@ -5,9 +5,9 @@
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
-// The title screen: the main panel (play, settings, shop, daily, rewards), the settings panel,
-// the quit confirmation, the shop panel, the daily panel with the daily challenge board and the
-// rewards panel with the reward-box slots. The back key
+// The title screen: the main panel (play, settings, shop, daily, rewards, the cake race), the
+// settings panel, the quit confirmation, the shop panel, the daily panel with the daily challenge
+// board, the rewards panel with the reward-box slots and the cake race's lobby. The back key
 // closes what is open, then asks to quit; enter on the question quits.
 namespace Cobblecart
 {
@@ -31,6 +31,8 @@ public:
     static constexpr std::int32_t kLink = 12;
     static constexpr std::int32_t kStoreAndQuit = 13;
     static constexpr std::int32_t kCreditsPrivacy = 14;
+    // The cake race's lobby.
+    static constexpr std::int32_t kCakeRace = 15;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, mainPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, settingsPanel)
@@ -44,6 +46,7 @@ public:
     DO2RUR_FIELD(Public, bool, wasToggledByUser)
     DO2RUR_FIELD(Public, std::int32_t, launchCount)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, creditsPanel)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, racePanel)
 
     void Awake();
     DO2RUR_METHOD(Awake)

@@ -1,0 +1,309 @@
+// The cake race as the game ships it, on the flow suite's booted player without a backend: the
+// main menu's race button opens the lobby, whose play button starts the rotation's track on its
+// level; the level's stored solution takes every cake and wins, and the result is kept by the
+// device's answers. Runs in a process of its own.
+#include "Scripts/Game/testing/GameFlowTesting.h"
+
+#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/Config.h"
+#include "Content/Manifest/Sections.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Engine/NotificationServices.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/notify/NotificationService.h"
+#include "Scripts/Game/race/CakeRaceHub.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
+#include "Scripts/Game/race/OfflineRaceBackend.h"
+#include "Scripts/Game/race/RaceHelpers.h"
+#include "Scripts/Game/ui/MainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+namespace game_cake_race_lobby_startup_tests
+{
+namespace
+{
+using namespace flow_testing;
+namespace Menus = Manifest::Menus;
+namespace Race = Manifest::CakeRace;
+using Cobblecart::CakeRaceMode;
+
+class GameCakeRaceLobbyStartup : public GameFlowStartup
+{
+protected:
+    // Frames until the main menu is active and the flow at rest.
+    static Cobblecart::MainMenu* WaitForMenu()
+    {
+        for (int frame = 0; frame < 1200; ++frame)
+        {
+            if (ActiveScene() == Menus::kMainMenuScene && Flow() != nullptr && Flow()->get_PendingState() == Cobblecart::kFlowNone)
+                if (Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>(); menu != nullptr)
+                    return s_Harness->Frames(1) ? menu : nullptr;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    static ZizavEngine::GameObject* ChildOf(ZizavEngine::GameObject* parent, const char* name)
+    {
+        ZizavEngine::Transform* child = Cobblecart::IsAlive(parent) ? parent->get_transform()->Find(System::String::New(name)) : nullptr;
+        return child != nullptr ? child->get_gameObject() : nullptr;
+    }
+
+    // The game's tables as the game ships them: the sealed section it reads without the services.
+    static std::string LoadShippedRotation()
+    {
+        std::string rotation;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            const std::string path = Cobblecart::PlatformServiceListener::LocalCopyPath(Manifest::Config::kTablesPath);
+            const std::string text = Cobblecart::SealedFileReader(Manifest::Sections::kPassword).ReadVerified(path);
+            ASSERT_FALSE(text.empty()) << path;
+            Cobblecart::GameDataTable::LoadTables(text);
+            rotation = Cobblecart::GameDataTable::GetTable(Race::kRotationTable)["0"];
+        }));
+        return rotation;
+    }
+
+    // The stored solution of the race's level placed, the run started and its parts switched
+    // on, and frames until the race ends.
+    static void DriveTheStoredSolution(Cobblecart::LevelManager* level, CakeRaceMode* mode)
+    {
+        const std::string name = Text(level->GetLevelName());
+        Solution solution;
+        std::string error;
+        ASSERT_TRUE(ReadSolution(DataFolder(), name, solution, error)) << error;
+        ASSERT_TRUE(PlaceSolution(level, solution));
+        bool started = false;
+        ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(s_Harness->Frames(20));
+        EXPECT_TRUE(mode->get_RaceActive());
+        Cobblecart::ContraptionController* machine = level->get_Contraption();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            for (int i = 0; i < machine->GetPartCount(); ++i)
+                for (int type : solution.activate)
+                    if (machine->GetPart(i) != nullptr && machine->GetPart(i)->partType == type)
+                        machine->GetPart(i)->Activate();
+        }));
+        for (int frame = 0; frame < 2400 && mode->get_RaceActive(); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_FALSE(mode->get_RaceActive()) << "the machine took " << mode->get_CollectedCount() << " cakes";
+    }
+
+    static void ExpectTheWeeklyNotification()
+    {
+        const std::time_t now = static_cast<std::time_t>(Cobblecart::NotificationTime::WallSeconds());
+        std::tm noon {};
+        localtime_r(&now, &noon);
+        noon.tm_mday += Cobblecart::CakeRaceHub::DaysUntilReset();
+        noon.tm_hour = 12;
+        noon.tm_min = noon.tm_sec = 0;
+        noon.tm_isdst = -1;
+        const double expected = static_cast<double>(std::mktime(&noon));
+        int found = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            plat::do2rur::Array<ZizavEngine::iOS::LocalNotification*>* list = ZizavEngine::iOS::NotificationServices::get_scheduledLocalNotifications();
+            for (std::int32_t i = 0; i < list->Length(); ++i)
+            {
+                ZizavEngine::iOS::LocalNotification* shown = (*list)[i];
+                System::String* body = shown->get_alertBody();
+                // The system shows the title over the body.
+                if (body != nullptr && body->ToUtf8() == std::string(Race::kWeeklyNotificationTitle) + "\n" + Race::kWeeklyNotificationBody)
+                {
+                    ++found;
+                    // The system is handed whole seconds from now.
+                    EXPECT_NEAR(expected, Cobblecart::NotificationTime::ToWallSeconds(shown->get_fireDate()), 1.0);
+                }
+                shown->Finalize();
+            }
+        }));
+        EXPECT_EQ(1, found);
+    }
+
+    static std::string TextOf(ZizavEngine::TextMesh* mesh)
+    {
+        System::String* text = Cobblecart::IsAlive(mesh) ? mesh->get_text() : nullptr;
+        return text != nullptr ? text->ToUtf8() : std::string();
+    }
+};
+
+TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonRacesTheRotationsTrackAndTheWonResultIsKept)
+{
+    ASSERT_EQ(nullptr, Cobblecart::CakeRaceBackend::get_Current()) << "the suite plays without a backend";
+    // The shipped tables section holds the rotation of the seven shipped tracks.
+    const std::string rotation = LoadShippedRotation();
+    std::string expected;
+    for (const Race::ShippedTrack& track : Race::kShippedTracks)
+        expected += (expected.empty() ? "" : ",") + std::string(track.id);
+    ASSERT_EQ(expected, rotation);
+
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_NE(nullptr, menu->racePanel);
+    EXPECT_FALSE(menu->racePanel->get_activeInHierarchy());
+    // The player lets the game notify.
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* service = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance();
+        ASSERT_TRUE(Cobblecart::IsAlive(service));
+        service->SetEnabled(true);
+    }));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Race::kVisitedKey, false));
+    ZizavEngine::GameObject* entry = ChildOf(menu->mainPanel, Race::kLobbyButton);
+    ASSERT_NE(nullptr, entry) << "the main panel has no race button";
+    ASSERT_TRUE(TapShownObject(*s_Harness, entry, 1));
+    ASSERT_TRUE(menu->racePanel->get_activeInHierarchy()) << "the race button opened no lobby";
+    EXPECT_FALSE(menu->mainPanel->get_activeInHierarchy());
+
+    // The lobby, drawn: its plate and buttons are pictures, its texts in the menus' font.
+    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    ASSERT_NE(nullptr, hub);
+    EXPECT_TRUE(Cobblecart::CakeRaceHub::get_LobbyActive());
+    EXPECT_TRUE(Cobblecart::CakeRaceHub::HasFullRotation());
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(ChildOf(menu->racePanel, "Plate")));
+    ASSERT_NE(nullptr, hub->playButton);
+    EXPECT_TRUE(hub->playButton->get_activeInHierarchy());
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(hub->playButton));
+    ASSERT_NE(nullptr, hub->playButtonTexts);
+    EXPECT_EQ(Race::kLobbyOfflineText, TextOf((*hub->playButtonTexts)[0]));
+    ASSERT_NE(nullptr, hub->daysLeftTexts);
+    EXPECT_NE(std::string::npos, TextOf((*hub->daysLeftTexts)[0]).find("days left"));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Race::kVisitedKey, false));
+    // The week's notification waits for noon of the coming reset day on the device's clock.
+    ASSERT_NO_FATAL_FAILURE(ExpectTheWeeklyNotification());
+    // A newcomer has no league yet.
+    ASSERT_NE(nullptr, hub->leagueMarkers);
+    for (std::int32_t i = 0; i < hub->leagueMarkers->Length(); ++i)
+        EXPECT_FALSE((*hub->leagueMarkers)[i]->get_activeSelf()) << i;
+
+    // The back key leads to the main panel, the race button back to the lobby.
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnKey(27); }));
+    EXPECT_FALSE(menu->racePanel->get_activeInHierarchy());
+    EXPECT_TRUE(menu->mainPanel->get_activeInHierarchy());
+    ASSERT_TRUE(TapShownObject(*s_Harness, entry, 1));
+    ASSERT_TRUE(menu->racePanel->get_activeInHierarchy());
+
+    // The race table can close the race: the season's answer then hides the play button, and
+    // shows it again once the table opens it.
+    const std::string season = std::to_string(Cobblecart::OfflineRaceBackend::SeasonOf(Cobblecart::RaceHelpers::ClockSeconds()));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Race::kScoreTable, Race::kPlayButtonKey, Race::kPlayButtonClosedWord);
+        hub->OnSeasonInfo(season);
+    }));
+    EXPECT_FALSE(hub->playButton->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Race::kScoreTable, Race::kPlayButtonKey, "");
+        hub->OnSeasonInfo(season);
+    }));
+    EXPECT_TRUE(hub->playButton->get_activeSelf());
+    EXPECT_EQ(Race::kLobbyPlayText, TextOf((*hub->playButtonTexts)[0]));
+
+    // The season's first race offers the rotation's first track, raced against its own record.
+    const int winsBefore = Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0);
+    const int boardWinsBefore = Cobblecart::GameProgress::GetInt(Cobblecart::OfflineRaceBackend::ScoreKey(0), 0);
+    ASSERT_TRUE(TapShownObject(*s_Harness, hub->playButton, 0));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level) << "the play button started no race";
+    auto* mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
+    ASSERT_NE(nullptr, mode) << "the level started without the race";
+    Cobblecart::CakeRaceInfo* track = CakeRaceMode::GetCurrentInfo();
+    ASSERT_NE(nullptr, track);
+    ASSERT_NE(nullptr, track->TrackId);
+    EXPECT_EQ(Race::kShippedTracks[0].id, track->TrackId->ToUtf8());
+    EXPECT_EQ(std::string(Race::kCustomTrackPrefix) + Race::kShippedTrackLevel, Text(Flow()->GetCurrentLevelName()));
+    ASSERT_NE(nullptr, CakeRaceMode::GetOpponentRecord());
+    EXPECT_EQ(Race::kBuiltInOpponentId, CakeRaceMode::GetOpponentRecord()->playerId->ToUtf8());
+    EXPECT_EQ(Race::kShippedTracks[0].cakeCount, mode->get_CakeCount());
+
+    ASSERT_NO_FATAL_FAILURE(DriveTheStoredSolution(level, mode));
+    EXPECT_EQ(mode->get_CakeCount(), mode->get_CollectedCount());
+    EXPECT_TRUE(mode->IsWinning()) << mode->get_Score() << " against " << mode->get_OpponentScore();
+
+    // The result: a win counted, the best of the first slot kept, and both sent to the device's
+    // answers in place of the backend's user data and leaderboards.
+    EXPECT_EQ(winsBefore + 1, Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0));
+    EXPECT_EQ(1, Cobblecart::CakeRaceHub::get_RaceNumber());
+    const std::string best = Cobblecart::GameProgress::GetString(CakeRaceMode::BestRecordKey(0), "");
+    ASSERT_FALSE(best.empty());
+    EXPECT_EQ(best, Cobblecart::GameProgress::GetString(Cobblecart::OfflineRaceBackend::UserDataKey(CakeRaceMode::BestRecordKey(0)), ""));
+    EXPECT_EQ(boardWinsBefore + 1, Cobblecart::GameProgress::GetInt(Cobblecart::OfflineRaceBackend::ScoreKey(0), 0));
+    EXPECT_EQ(CakeRaceMode::SumOfBests(),
+        Cobblecart::GameProgress::GetInt(Cobblecart::OfflineRaceBackend::ScoreKey(Cobblecart::CakeRaceHub::GetStoredLeague()), -1));
+}
+
+// Every track of the shipped rotation is in the catalogue, on the level whose stored solution
+// the race above drives, with its drawn cakes and a record for the race without an opponent.
+TEST_F(GameCakeRaceLobbyStartup, EveryTrackOfTheShippedRotationIsInTheCatalogueWithDrawnCakesAndItsRecord)
+{
+    Cobblecart::LevelFlowManager* flow = Flow();
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::LevelCatalog* catalog = flow->get_LevelData();
+    ASSERT_NE(nullptr, catalog);
+    ASSERT_NE(nullptr, catalog->cakeRaceTracks);
+    ASSERT_NE(nullptr, catalog->cakeRaceTracks->Tracks);
+    for (std::int32_t index = 0; index < Race::kRotationSlots; ++index)
+    {
+        const Race::ShippedTrack& shipped = Race::kShippedTracks[index];
+        SCOPED_TRACE(shipped.id);
+        Cobblecart::CakeRaceInfo* found = nullptr;
+        for (std::int32_t i = 0; i < catalog->cakeRaceTracks->Tracks->Length(); ++i)
+            if (Cobblecart::CakeRaceInfo* info = (*catalog->cakeRaceTracks->Tracks)[i]; info != nullptr && info->TrackId != nullptr && info->TrackId->ToUtf8() == shipped.id)
+                found = info;
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(std::string(Race::kCustomTrackPrefix) + Race::kShippedTrackLevel, Text(found->Name));
+        // The level's tracks are told apart by their index.
+        EXPECT_EQ(index, found->Index);
+        EXPECT_EQ(shipped.timeLimit, found->TimeLimit);
+        ASSERT_NE(nullptr, found->m_cakeLocations);
+        ASSERT_EQ(shipped.cakeCount, found->m_cakeLocations->Length());
+        for (std::int32_t i = 0; i < shipped.cakeCount; ++i)
+        {
+            Cobblecart::ObjectLocation* cake = (*found->m_cakeLocations)[i];
+            ASSERT_NE(nullptr, cake);
+            EXPECT_NE(nullptr, cake->m_prefab);
+            EXPECT_FLOAT_EQ(shipped.cakes[i][0], cake->position.x);
+        }
+        ASSERT_NE(nullptr, found->RecordText);
+        Cobblecart::CakeRaceRecord* record = Cobblecart::CakeRaceRecord::FromText(found->RecordText->ToUtf8());
+        EXPECT_TRUE(record->isValid);
+        ASSERT_NE(nullptr, record->trackId);
+        EXPECT_EQ(shipped.id, record->trackId->ToUtf8());
+    }
+}
+// Each track of the rotation, offered by the lobby for its race number, is won by the level's
+// stored solution, every cake taken, against the track's own record.
+TEST_F(GameCakeRaceLobbyStartup, TheStoredSolutionWinsEveryTrackOfTheShippedRotation)
+{
+    ASSERT_FALSE(LoadShippedRotation().empty());
+    for (std::int32_t number = 0; number < Race::kRotationSlots; ++number)
+    {
+        const Race::ShippedTrack& shipped = Race::kShippedTracks[number];
+        SCOPED_TRACE(shipped.id);
+        Cobblecart::LevelManager* before = CurrentLevel();
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* lobby = Cobblecart::AddComponentTo<Cobblecart::CakeRaceHub>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceLobby")));
+            Cobblecart::CakeRaceHub::BuildTrackLists();
+            Cobblecart::CakeRaceHub::set_RaceNumber(number);
+            lobby->Play();
+        }));
+        Cobblecart::LevelManager* level = WaitForBuilding(before);
+        ASSERT_NE(nullptr, level);
+        auto* mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
+        ASSERT_NE(nullptr, mode);
+        ASSERT_NE(nullptr, CakeRaceMode::GetCurrentInfo());
+        EXPECT_EQ(shipped.id, CakeRaceMode::GetCurrentInfo()->TrackId->ToUtf8());
+        ASSERT_EQ(shipped.cakeCount, mode->get_CakeCount());
+        ASSERT_NO_FATAL_FAILURE(DriveTheStoredSolution(level, mode));
+        EXPECT_EQ(mode->get_CakeCount(), mode->get_CollectedCount());
+        EXPECT_GT(mode->get_TimeLeft(), 0.0f);
+        EXPECT_TRUE(mode->IsWinning()) << mode->get_Score() << " against " << mode->get_OpponentScore();
+    }
+}
+}
+}
