@@ -143,7 +143,7 @@ ParticleSystem* MakeEngineSystem()
 {
     GameObject& object = CreateGameObjectWithComponents("Bench", "Transform", nullptr);
     auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-    ParticleSystemSettings& settings = system->GetSettings();
+    ParticleSystemMainSettings& settings = system->GetSettings();
     settings.autoRandomSeed = false;
     settings.randomSeed = 1;
     ParticleSystemModuleBlock& modules = system->GetModules();
@@ -194,7 +194,7 @@ void ParticleFrame_Engine(benchmark::State& state)
         updated += static_cast<size_t>(system->GetParticleCount());
         system->Simulate(kFrame, false, false, false);
         // The colour pass the renderer runs over the particles.
-        const ParticleArrays& particles = system->GetParticles();
+        const ParticleBuffer& particles = system->GetParticles();
         tinted.resize(RoundUp4(particles.Count()));
         ComputeParticleColors(system->GetModules(), particles, tinted.data());
         benchmark::ClobberMemory();
@@ -210,7 +210,7 @@ BENCHMARK(ParticleFrame_Engine)->Unit(benchmark::kMillisecond);
 // size, spin and colour.
 struct BillboardScene
 {
-    ParticleArrays particles;
+    ParticleBuffer particles;
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
     UVModule uv {kMemTempAlloc};

@@ -42,12 +42,12 @@ void ClampVelocityModule::Clamp()
 namespace
 {
 // The velocity the module acts on: velocity and animated velocity together.
-Vector3f TotalVelocity(const ParticleArrays& p, size_t i)
+Vector3f TotalVelocity(const ParticleBuffer& p, size_t i)
 {
     return Vector3f(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
 }
 
-void StoreTotalVelocity(ParticleArrays& p, size_t i, const Vector3f& v)
+void StoreTotalVelocity(ParticleBuffer& p, size_t i, const Vector3f& v)
 {
     for (int a = 0; a < 3; ++a)
         p.velocity[a][i] = v[a] - p.animatedVelocity[a][i];
@@ -59,7 +59,7 @@ float PullTowards(float speed, float limit, float share)
 }
 }
 
-void ClampVelocityModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p, size_t first, size_t end, float dt) const
+void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end, float dt) const
 {
     if (dampen > 0.0f)
     {
@@ -144,7 +144,7 @@ bool IsMinimum(int index)
 }
 }
 
-void ClampVelocityModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void ClampVelocityModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "ClampVelocityModule.enabled", true, 0);
     int index = 1;

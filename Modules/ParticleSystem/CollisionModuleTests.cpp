@@ -16,7 +16,7 @@ class CollisionModuleTests : public GameObjectTest
 {
 protected:
     // One particle of size 0.2 at an age of 20% above a floor plane at y = 0.
-    void OneParticle(ParticleArrays& p, const Vector3f& position, const Vector3f& velocity, float age = 20.0f)
+    void OneParticle(ParticleBuffer& p, const Vector3f& position, const Vector3f& velocity, float age = 20.0f)
     {
         p.Resize(1);
         for (int a = 0; a < 3; ++a)
@@ -31,13 +31,13 @@ protected:
         p.randomSeed[0] = 5;
     }
 
-    ParticleCollisionStep Step(ParticleArrays& p)
+    ParticleCollisionStep Step(ParticleBuffer& p)
     {
         return ParticleCollisionStep {&settings, &playback, &p, nullptr, nullptr, &forces, &forcesDirty};
     }
 
-    ParticleSystemSettings settings;
-    ParticleSystemPlayback playback;
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState playback;
     std::vector<ParticleColliderForce> forces;
     bool forcesDirty = false;
 };
@@ -92,7 +92,7 @@ TEST_F(CollisionModuleTests, PlaneContactsMoveReflectDampAndAgeParticles)
         module.maxKillSpeed = c.maxKill;
         module.PrepareFrame();
         ASSERT_EQ(1u, module.GetPlanes().size());
-        ParticleArrays p;
+        ParticleBuffer p;
         OneParticle(p, c.position, c.velocity, c.age);
         module.Collide(Step(p), 0, 0.02f);
         for (int a = 0; a < 3; ++a)
@@ -163,7 +163,7 @@ TEST_F(CollisionModuleTests, WorldQueriesFollowTheBudgetWindowAndTheCacheServesT
             r.push_back(i);
         return r;
     };
-    ParticleArrays p;
+    ParticleBuffer p;
     p.Resize(20);
     for (size_t i = 0; i < 20; ++i)
     {

@@ -20,7 +20,7 @@ void EvaluatePrepared4(const FastGradient& gradient, bool fixed, const float t[4
 // Four particles at a time: the gradient at time(i), multiplied into the colours. A gradient
 // or two are read from their prepared tables, the other modes by the batch evaluation.
 template<class Time>
-void ApplyGradient(const MinMaxGradient& gradient, uint32_t salt, const ParticleArrays& p, uint32_t* colors, Time&& time)
+void ApplyGradient(const MinMaxGradient& gradient, uint32_t salt, const ParticleBuffer& p, uint32_t* colors, Time&& time)
 {
     const size_t count = p.Count();
     const bool random = gradient.minMaxState == 2 || gradient.minMaxState == 3 || gradient.minMaxState == 4;
@@ -62,8 +62,8 @@ float ReadColor(const MinMaxGradient& gradient, int index)
     return c[(index - 1) % 4];
 }
 
-void RegisterColorPaths(std::vector<IParticleSystemModulePropertyBindings::Entry>& table, const char* module,
-    const std::function<void(std::vector<IParticleSystemModulePropertyBindings::Entry>&, const char*, bool, int)>& add)
+void RegisterColorPaths(PropertyBindingTable& table, const char* module,
+    const std::function<void(PropertyBindingTable&, const char*, bool, int)>& add)
 {
     add(table, (std::string(module) + ".enabled").c_str(), true, 0);
     int index = 1;
@@ -85,7 +85,7 @@ void ColorModule::Reset()
     gradient.ResetToMode(1);
 }
 
-void ColorModule::Apply(const ParticleArrays& p, uint32_t* colors) const
+void ColorModule::Apply(const ParticleBuffer& p, uint32_t* colors) const
 {
     ApplyGradient(gradient, kSaltColor, p, colors, [&](size_t i) { return p.agePercent[i] * 0.01f; });
 }
@@ -104,7 +104,7 @@ void ColorBySpeedModule::Reset()
     range = Vector2f(0.0f, 1.0f);
 }
 
-void ColorBySpeedModule::Apply(const ParticleArrays& p, uint32_t* colors) const
+void ColorBySpeedModule::Apply(const ParticleBuffer& p, uint32_t* colors) const
 {
     float scale, offset;
     InverseLerpScaleOffset(range.x, range.y, scale, offset);
@@ -114,9 +114,9 @@ void ColorBySpeedModule::Apply(const ParticleArrays& p, uint32_t* colors) const
     });
 }
 
-void ColorModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void ColorModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
-    RegisterColorPaths(table, "ColorModule", [this](std::vector<Entry>& t, const char* path, bool isBool, int index) { AddPropertyBinding(t, path, isBool, index); });
+    RegisterColorPaths(table, "ColorModule", [this](PropertyBindingTable& t, const char* path, bool isBool, int index) { AddPropertyBinding(t, path, isBool, index); });
 }
 
 float ColorModulePropertyBindings::ReadModuleValue(ColorModule& m, int index) const
@@ -137,9 +137,9 @@ void ColorModulePropertyBindings::WriteModuleValue(ColorModule& m, int index, fl
     }
 }
 
-void ColorBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void ColorBySpeedModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
-    RegisterColorPaths(table, "ColorBySpeedModule", [this](std::vector<Entry>& t, const char* path, bool isBool, int index) { AddPropertyBinding(t, path, isBool, index); });
+    RegisterColorPaths(table, "ColorBySpeedModule", [this](PropertyBindingTable& t, const char* path, bool isBool, int index) { AddPropertyBinding(t, path, isBool, index); });
     AddPropertyBinding(table, "ColorBySpeedModule.range.x", false, 9);
     AddPropertyBinding(table, "ColorBySpeedModule.range.y", false, 10);
 }

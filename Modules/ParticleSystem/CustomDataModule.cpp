@@ -58,7 +58,7 @@ void SampleCustomGradient(Vector4f out[4], const Gradient* gradient, const float
         Gradient::EvaluateFixed4(out, *gradient, times);
 }
 
-void FillCustomColors(const MinMaxGradient& g, ParticleArrays& p, int stream, uint32_t salt)
+void FillCustomColors(const MinMaxGradient& g, ParticleBuffer& p, int stream, uint32_t salt)
 {
     const size_t count = p.Count();
     for (size_t group = 0; group < count; group += 4)
@@ -121,7 +121,7 @@ void FillCustomColors(const MinMaxGradient& g, ParticleArrays& p, int stream, ui
 }
 }
 
-void CustomDataModule::Update(ParticleArrays& p, size_t first, size_t end) const
+void CustomDataModule::Update(ParticleBuffer& p, size_t first, size_t end) const
 {
     for (int s = 0; s < 2; ++s)
     {
@@ -172,7 +172,7 @@ float* CustomDataValue(CustomDataModule& m, int index)
 }
 }
 
-void CustomDataModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void CustomDataModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     for (int i = 0; i < 33; ++i)
         AddPropertyBinding(table, kCustomDataPaths[i], i == 0, i);

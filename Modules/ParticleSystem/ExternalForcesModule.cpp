@@ -63,7 +63,7 @@ void ExternalForcesModule::ReleaseWind(WindSnapshot& wind)
     wind.entries.clear_dealloc();
 }
 
-void ExternalForcesModule::Apply(const WindSnapshot& wind, const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p,
+void ExternalForcesModule::Apply(const WindSnapshot& wind, const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p,
     size_t first, size_t end, const float* steps, float step) const
 {
     const Vector3f centre = (playback.boundsMin + playback.boundsMax) * 0.5f;
@@ -104,7 +104,7 @@ void ExternalForcesModule::Apply(const WindSnapshot& wind, const ParticleSystemS
     }
 }
 
-void ExternalForcesModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void ExternalForcesModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "ExternalForcesModule.enabled", true, 0);
     AddPropertyBinding(table, "ExternalForcesModule.multiplier", false, 1);

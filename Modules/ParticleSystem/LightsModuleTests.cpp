@@ -10,7 +10,7 @@
 
 namespace
 {
-void FillLitParticles(ParticleArrays& p, size_t n)
+void FillLitParticles(ParticleBuffer& p, size_t n)
 {
     p.SetUsesLightFlags();
     p.Resize(n);
@@ -26,7 +26,7 @@ void FillLitParticles(ParticleArrays& p, size_t n)
     }
 }
 
-size_t CountFlags(const ParticleArrays& p)
+size_t CountFlags(const ParticleBuffer& p)
 {
     size_t n = 0;
     for (size_t i = 0; i < p.Count(); ++i)
@@ -37,7 +37,7 @@ size_t CountFlags(const ParticleArrays& p)
 TEST(LightsModule, ARatioOfNewParticlesIsChosenRandomlyOrEvenly)
 {
     LightsModule module(kMemParticles);
-    ParticleArrays p;
+    ParticleBuffer p;
     FillLitParticles(p, 8);
     module.ratio = 1.0f;
     module.SelectParticles(p, 0, 8);
@@ -68,13 +68,13 @@ TEST(LightsModule, InstancesFollowTheirParticlesAndAtMostTheMaximumReachTheRende
     module.enabled = true;
     module.ratio = 1.0f;
     module.SetTemplateLight(&point);
-    ParticleArrays p;
+    ParticleBuffer p;
     FillLitParticles(p, 30);
     module.SelectParticles(p, 0, 30);
     module.UpdateTemplate();
-    ParticleSystemSettings settings;
+    ParticleSystemMainSettings settings;
     settings.moveWithTransform = kSimulationSpaceWorld;
-    ParticleSystemPlayback playback;
+    ParticleSystemRuntimeState playback;
     module.Update(settings, playback, modules, false, p);
     ASSERT_EQ(30u, module.ActiveCount());
     // The head of the list is the last particle's: colour from the particle, intensity times

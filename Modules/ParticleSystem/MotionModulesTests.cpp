@@ -19,7 +19,7 @@ constexpr uint32_t kModuleSeeds[] = {1u, 77u, 0xDEADBEEFu, 123456u, 9u, 40000000
 constexpr size_t kModuleCount = sizeof(kModuleSeeds) / sizeof(kModuleSeeds[0]);
 
 // Particles of the seeds above, all of one age and velocity.
-void FillModuleParticles(ParticleArrays& p, float agePercent, const Vector3f& velocity = Vector3f(0, 0, 0))
+void FillModuleParticles(ParticleBuffer& p, float agePercent, const Vector3f& velocity = Vector3f(0, 0, 0))
 {
     p.Resize(kModuleCount);
     for (size_t i = 0; i < kModuleCount; ++i)
@@ -75,14 +75,14 @@ TEST(VelocityModule, AddsItsVelocityInTheFrameOfItsSpace)
             axes[a]->ResetToMode(static_cast<uint16_t>(c.mode), c.value[a]);
             axes[a]->minScalar = c.minimum[a];
         }
-        ParticleSystemSettings settings;
+        ParticleSystemMainSettings settings;
         settings.moveWithTransform = c.space;
-        ParticleSystemPlayback playback;
+        ParticleSystemRuntimeState playback;
         const float turn = c.turnDegrees * 3.14159265f / 180.0f;
         playback.simulationMatrix.SetTRS(Vector3f(5, 0, 0), Quaternionf(0, 0, std::sin(turn / 2), std::cos(turn / 2)), Vector3f(1, 1, 1));
         InvertFull(playback.simulationMatrix, playback.inverseSimulationMatrix);
         playback.simulationScale = c.scale;
-        ParticleArrays p;
+        ParticleBuffer p;
         FillModuleParticles(p, 50.0f);
         module.Update(settings, playback, p, 0, kModuleCount);
         for (size_t i = 0; i < kModuleCount; ++i)
@@ -133,10 +133,10 @@ TEST(VelocityModule, ParticlesCreatedWithAnAgeGetTheDisplacementAndVelocityOfThe
             axis->minScalar = c.minimum;
             axis->BuildPolynomialForm();
         }
-        ParticleSystemSettings settings;
+        ParticleSystemMainSettings settings;
         settings.moveWithTransform = kSimulationSpaceLocal;
-        ParticleSystemPlayback playback;
-        ParticleArrays p;
+        ParticleSystemRuntimeState playback;
+        ParticleBuffer p;
         FillModuleParticles(p, 50.0f);
         for (int a = 0; a < 3; ++a)
             for (size_t i = 0; i < kModuleCount; ++i)
@@ -169,9 +169,9 @@ TEST(VelocityModule, MixedModesLogAndWriteNothingAndTheSpeedModifierFollowsItsCu
     module.speedModifier.ResetToMode(kMMCTwoConstants, 1.5f);
     module.speedModifier.minScalar = 0.5f;
     ASSERT_TRUE(module.NeedsSpeedModifier());
-    ParticleSystemSettings settings;
-    ParticleSystemPlayback playback;
-    ParticleArrays p;
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState playback;
+    ParticleBuffer p;
     p.SetUsesSpeedModifier();
     FillModuleParticles(p, 30.0f);
     s_VelocityLog.clear();
@@ -241,7 +241,7 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
             curve->ResetToMode(static_cast<uint16_t>(c.mode), c.value);
             curve->minScalar = c.minimum;
         }
-        ParticleArrays p;
+        ParticleBuffer p;
         p.SetUses3DRotation(true);
         p.SetUsesRotationalSpeed();
         // Age 25 %, speed 4: both curves at a quarter and a half of their ramp.
@@ -278,7 +278,7 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
             curve->minScalar = c.minimum;
             curve->BuildPolynomialForm();
         }
-        ParticleArrays p;
+        ParticleBuffer p;
         p.SetUses3DRotation(true);
         p.SetUsesRotationalSpeed();
         FillModuleParticles(p, 50.0f);
@@ -296,7 +296,7 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
     }
     // Without the rotational-speed channel nothing is written.
     RotationModule module(kMemParticles);
-    ParticleArrays plain;
+    ParticleBuffer plain;
     FillModuleParticles(plain, 10.0f);
     module.Update(plain, 0.0f, 0, kModuleCount);
     EXPECT_FALSE(plain.UsesRotationalSpeed());
@@ -323,7 +323,7 @@ TEST(RotationModules, SpeedMapsThroughTheRange)
         RotationBySpeedModule module(kMemParticles);
         module.range = c.range;
         module.curve.ResetToMode(kMMCCurve, 1.0f);
-        ParticleArrays p;
+        ParticleBuffer p;
         p.SetUsesRotationalSpeed();
         FillModuleParticles(p, 0.0f, Vector3f(0, 0, c.speed));
         module.Update(p, -1.0f, 0, kModuleCount);
@@ -361,7 +361,7 @@ TEST(SizeModules, SizesFollowTheirCurvesOnTheAxesInUse)
         }
         if (c.separateAxes)
             module.z.ResetToMode(kMMCScalar, 0.5f);
-        ParticleArrays p;
+        ParticleBuffer p;
         p.SetUses3DSize(c.size3D);
         p.SetUsesCurrentSize();
         FillModuleParticles(p, 25.0f);
@@ -399,7 +399,7 @@ TEST(SizeModules, SizeBySpeedScalesTheStartOrTheCurrentSize)
     {
         SizeBySpeedModule module(kMemParticles);
         module.range = Vector2f(2, 6);
-        ParticleArrays p;
+        ParticleBuffer p;
         p.SetUsesCurrentSize();
         FillModuleParticles(p, 0.0f, Vector3f(c.speed, 0, 0));
         for (size_t i = 0; i < kModuleCount; ++i)
@@ -448,7 +448,7 @@ TEST(UVModule, FramesByAgeCyclesAndRows)
         module.tilesY = c.tilesY;
         module.rowIndex = c.rowIndex;
         module.randomRow = c.randomRow;
-        ParticleArrays p;
+        ParticleBuffer p;
         FillModuleParticles(p, c.agePercent);
         float frames[8];
         module.ComputeFrames(p, frames);
@@ -460,7 +460,7 @@ TEST(UVModule, FramesByAgeCyclesAndRows)
     module.animationType = 1;
     module.tilesX = 2;
     module.tilesY = 4;
-    ParticleArrays p;
+    ParticleBuffer p;
     FillModuleParticles(p, 40.0f);
     float frames[8];
     module.ComputeFrames(p, frames);
@@ -527,7 +527,7 @@ TEST(ColorModules, TwoGradientsBlendPerParticleByItsRandomValue)
     color.gradient.ResetToMode(3);
     TwoKeys(color.gradient.AcquireMaxGradient(), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1), 1.0f);
     TwoKeys(color.gradient.AcquireMinGradient(), ColorRGBAf(0, 0, 0, 1), ColorRGBAf(0, 0, 0, 1), 1.0f);
-    ParticleArrays p;
+    ParticleBuffer p;
     FillModuleParticles(p, 50.0f, Vector3f(0, 0, 0));
     std::vector<uint32_t> colors(8, 0xFFFFFFFFu);
     color.Apply(p, colors.data());
@@ -567,7 +567,7 @@ TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)
         MinMaxGradient& gradient = c.bySpeed ? bySpeed.gradient : color.gradient;
         TwoKeys(gradient.AcquireMaxGradient(), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1), 0.0f);
         bySpeed.range = c.range;
-        ParticleArrays p;
+        ParticleBuffer p;
         FillModuleParticles(p, c.agePercent, Vector3f(0, c.speed, 0));
         std::vector<uint32_t> colors(8, 0xFF808080u);
         if (c.bySpeed)
@@ -587,7 +587,7 @@ TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)
     // start colours.
     ParticleSystemModuleBlock modules(kMemParticles);
     modules.color.enabled = true;
-    ParticleArrays p;
+    ParticleBuffer p;
     FillModuleParticles(p, 30.0f);
     for (size_t i = 0; i < kModuleCount; ++i)
         p.color[i] = 0x80402010u + static_cast<uint32_t>(i);
@@ -644,9 +644,9 @@ TEST(ClampVelocityModule, LimitsAndDragFollowTheirFormulas)
         module.drag.ResetToMode(kMMCScalar, c.drag);
         module.multiplyDragByParticleSize = c.bySize;
         module.multiplyDragByParticleVelocity = c.byVelocity;
-        ParticleSystemSettings settings;
-        ParticleSystemPlayback playback;
-        ParticleArrays p;
+        ParticleSystemMainSettings settings;
+        ParticleSystemRuntimeState playback;
+        ParticleBuffer p;
         FillModuleParticles(p, 10.0f, c.velocity);
         for (size_t i = 0; i < kModuleCount; ++i)
         {

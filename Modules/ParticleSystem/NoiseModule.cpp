@@ -71,7 +71,7 @@ void NoiseModule::Clamp()
         c->BuildPolynomialForm();
 }
 
-void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleArrays& particles, size_t first, size_t end, float systemTime, const float steps[4], int passKind)
+void NoiseModule::Update(const ParticleSystemMainSettings& settings, ParticleBuffer& particles, size_t first, size_t end, float systemTime, const float steps[4], int passKind)
 {
     if (passKind == 1)
         scrollOffset += scrollSpeed.Evaluate(systemTime / settings.lengthInSec, 1.0f) * steps[0];
@@ -83,7 +83,7 @@ void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleArrays&
     ScheduleNoiseJobs(*this, particles, settings, first, end, steps, quality + 1);
 }
 
-void NoiseModule::ApplySize(ParticleArrays& p, bool sizeWritten, size_t first, size_t end) const
+void NoiseModule::ApplySize(ParticleBuffer& p, bool sizeWritten, size_t first, size_t end) const
 {
     if (sizeAmount.scalar == 0.0f || !p.UsesNoiseSumB() || !p.usesCurrentSize)
         return;
@@ -147,7 +147,7 @@ bool IsNoiseMinimum(int index)
 }
 }
 
-void NoiseModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void NoiseModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     const char* const paths[25] = {"NoiseModule.enabled", "NoiseModule.strength.scalar", "NoiseModule.strength.minScalar", "NoiseModule.strengthY.scalar",
         "NoiseModule.strengthY.minScalar", "NoiseModule.strengthZ.scalar", "NoiseModule.strengthZ.minScalar", "NoiseModule.frequency", "NoiseModule.damping",

@@ -136,7 +136,7 @@ constexpr uint32_t kNoiseSeeds[] = {3u, 1234u, 0xCAFEBABEu, 77u, 5u};
 constexpr size_t kNoiseCount = sizeof(kNoiseSeeds) / sizeof(kNoiseSeeds[0]);
 const float kNoisePositions[kNoiseCount][3] = {{0, 0, 0}, {1.25f, -2.5f, 0.75f}, {10.0f, 3.0f, -7.5f}, {-0.3f, 0.2f, 0.9f}, {4.4f, 4.4f, 4.4f}};
 
-void FillNoiseParticles(ParticleArrays& p)
+void FillNoiseParticles(ParticleBuffer& p)
 {
     p.Resize(kNoiseCount);
     for (size_t i = 0; i < kNoiseCount; ++i)
@@ -169,7 +169,7 @@ Vector3f ReferenceField(int dimensions, const float position[3], const float off
 
 TEST(NoiseModule, TheFieldIsTheCurlOfThreePotentialsScaledByStrength)
 {
-    ParticleSystemSettings settings;
+    ParticleSystemMainSettings settings;
     settings.randomSeed = 42;
     float offsets[3];
     NoiseLatticeOffsets(42u, offsets);
@@ -186,7 +186,7 @@ TEST(NoiseModule, TheFieldIsTheCurlOfThreePotentialsScaledByStrength)
             module.frequency = 0.8f;
             module.strengthX.ResetToMode(kMMCScalar, 1.5f);
             module.scrollSpeed.ResetToMode(kMMCScalar, 2.0f);
-            ParticleArrays p;
+            ParticleBuffer p;
             FillNoiseParticles(p);
             const float steps[4] = {0.25f, 0.25f, 0.25f, 0.25f};
             module.Update(settings, p, 0, kNoiseCount, 1.0f, steps, 1);
@@ -206,7 +206,7 @@ TEST(NoiseModule, TheFieldIsTheCurlOfThreePotentialsScaledByStrength)
 
 TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
 {
-    ParticleSystemSettings settings;
+    ParticleSystemMainSettings settings;
     settings.randomSeed = 9;
     NoiseModule module(kMemParticles);
     module.enabled = true;
@@ -219,7 +219,7 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
     module.rotationAmount.ResetToMode(kMMCTwoConstants, 0.0f);
     module.rotationAmount.minScalar = 10.0f;
     module.sizeAmount.ResetToMode(kMMCScalar, -4.0f);
-    ParticleArrays p;
+    ParticleBuffer p;
     p.SetUsesNoiseSumA();
     p.SetUsesNoiseSumB();
     p.SetUsesCurrentSize();
@@ -261,12 +261,12 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
 
 TEST(NoiseModule, ARangeSplitIntoJobsGivesEveryParticleItsFieldOnce)
 {
-    ParticleSystemSettings settings;
+    ParticleSystemMainSettings settings;
     settings.randomSeed = 21;
     NoiseModule module(kMemParticles);
     module.enabled = true;
-    ParticleArrays split, single;
-    for (ParticleArrays* p : {&split, &single})
+    ParticleBuffer split, single;
+    for (ParticleBuffer* p : {&split, &single})
     {
         p->Resize(1003);
         for (size_t i = 0; i < 1003; ++i)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-ParticleArrays::ParticleArrays(MemLabelId label)
+ParticleBuffer::ParticleBuffer(MemLabelId label)
     : trails(label)
     , m_Label(label)
 {
@@ -31,7 +31,7 @@ ParticleArrays::ParticleArrays(MemLabelId label)
 }
 
 template<class F>
-void ParticleArrays::ForEachPresent(F&& f)
+void ParticleBuffer::ForEachPresent(F&& f)
 {
     for (int a = 0; a < 3; ++a)
     {
@@ -71,7 +71,7 @@ void ParticleArrays::ForEachPresent(F&& f)
                 f(channel, 0.0f);
 }
 
-void ParticleArrays::GrowTo(size_t capacity)
+void ParticleBuffer::GrowTo(size_t capacity)
 {
     ForEachPresent([&](FloatArray& channel, float) { channel.reserve(capacity); });
     color.reserve(capacity);
@@ -87,13 +87,13 @@ void ParticleArrays::GrowTo(size_t capacity)
         trails.Resize(capacity, -1);
 }
 
-void ParticleArrays::Reserve(size_t capacity)
+void ParticleBuffer::Reserve(size_t capacity)
 {
     if (capacity > m_Capacity)
         GrowTo(capacity);
 }
 
-void ParticleArrays::Resize(size_t count)
+void ParticleBuffer::Resize(size_t count)
 {
     if (count > m_Capacity)
         GrowTo(RoundUp32(count));
@@ -115,7 +115,7 @@ void ParticleArrays::Resize(size_t count)
 
 namespace
 {
-void CreateLike(ParticleArrays::FloatArray& channel, size_t count, size_t capacity, const float* source, float value)
+void CreateLike(ParticleBuffer::FloatArray& channel, size_t count, size_t capacity, const float* source, float value)
 {
     channel.reserve(capacity);
     if (source != nullptr)
@@ -125,7 +125,7 @@ void CreateLike(ParticleArrays::FloatArray& channel, size_t count, size_t capaci
 }
 }
 
-void ParticleArrays::SetUsesAxisOfRotation()
+void ParticleBuffer::SetUsesAxisOfRotation()
 {
     if (usesAxisOfRotation)
         return;
@@ -134,7 +134,7 @@ void ParticleArrays::SetUsesAxisOfRotation()
         CreateLike(axisOfRotation[a], m_Count, m_Capacity, nullptr, a == 1 ? 1.0f : 0.0f);
 }
 
-void ParticleArrays::SetUses3DRotation(bool on)
+void ParticleBuffer::SetUses3DRotation(bool on)
 {
     if (uses3DRotation == on)
         return;
@@ -155,7 +155,7 @@ void ParticleArrays::SetUses3DRotation(bool on)
     }
 }
 
-void ParticleArrays::SetUses3DSize(bool on)
+void ParticleBuffer::SetUses3DSize(bool on)
 {
     if (uses3DSize == on)
         return;
@@ -176,7 +176,7 @@ void ParticleArrays::SetUses3DSize(bool on)
     }
 }
 
-void ParticleArrays::SetUsesRotationalSpeed()
+void ParticleBuffer::SetUsesRotationalSpeed()
 {
     if (usesRotationalSpeed)
         return;
@@ -185,7 +185,7 @@ void ParticleArrays::SetUsesRotationalSpeed()
         CreateLike(rotationalSpeed[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleArrays::SetUsesCurrentSize()
+void ParticleBuffer::SetUsesCurrentSize()
 {
     if (usesCurrentSize)
         return;
@@ -194,7 +194,7 @@ void ParticleArrays::SetUsesCurrentSize()
         CreateLike(size[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleArrays::SetUsesSpeedModifier()
+void ParticleBuffer::SetUsesSpeedModifier()
 {
     if (usesSpeedModifier)
         return;
@@ -202,7 +202,7 @@ void ParticleArrays::SetUsesSpeedModifier()
     CreateLike(speedModifier, m_Count, m_Capacity, nullptr, 1.0f);
 }
 
-void ParticleArrays::SetUsesTrails(bool on)
+void ParticleBuffer::SetUsesTrails(bool on)
 {
     if (m_UsesTrails == on)
         return;
@@ -213,7 +213,7 @@ void ParticleArrays::SetUsesTrails(bool on)
         trails.Release();
 }
 
-void ParticleArrays::SetUsesNoiseSumA()
+void ParticleBuffer::SetUsesNoiseSumA()
 {
     if (m_UsesNoiseSumA)
         return;
@@ -222,7 +222,7 @@ void ParticleArrays::SetUsesNoiseSumA()
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleArrays::SetUsesNoiseSumB()
+void ParticleBuffer::SetUsesNoiseSumB()
 {
     if (m_UsesNoiseSumB)
         return;
@@ -231,7 +231,7 @@ void ParticleArrays::SetUsesNoiseSumB()
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleArrays::SetUsesCustomData(int stream)
+void ParticleBuffer::SetUsesCustomData(int stream)
 {
     if (m_UsesCustomData[stream])
         return;
@@ -240,7 +240,7 @@ void ParticleArrays::SetUsesCustomData(int stream)
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleArrays::SetUsesSubEmitterParent()
+void ParticleBuffer::SetUsesSubEmitterParent()
 {
     if (m_UsesSubEmitterParent)
         return;
@@ -249,7 +249,7 @@ void ParticleArrays::SetUsesSubEmitterParent()
     subEmitterParent.resize_initialized(m_Count, 0u);
 }
 
-void ParticleArrays::SetUsesLightFlags()
+void ParticleBuffer::SetUsesLightFlags()
 {
     if (m_UsesLightFlags)
         return;
@@ -258,7 +258,7 @@ void ParticleArrays::SetUsesLightFlags()
     lightFlags.resize_initialized(m_Count, 0u);
 }
 
-void ParticleArrays::SetUsesTriggerInside(bool on)
+void ParticleBuffer::SetUsesTriggerInside(bool on)
 {
     if (m_UsesTriggerInside == on)
         return;
@@ -272,14 +272,14 @@ void ParticleArrays::SetUsesTriggerInside(bool on)
         triggerInside.clear_dealloc();
 }
 
-void ParticleArrays::SetUsesCollisionEvents(bool on)
+void ParticleBuffer::SetUsesCollisionEvents(bool on)
 {
     m_UsesCollisionEvents = on;
     if (!on)
         collisionEvents.clear();
 }
 
-void ParticleArrays::SetUsesEmitterVelocityAtBirth()
+void ParticleBuffer::SetUsesEmitterVelocityAtBirth()
 {
     if (m_UsesEmitterVelocityAtBirth)
         return;
@@ -288,7 +288,7 @@ void ParticleArrays::SetUsesEmitterVelocityAtBirth()
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-size_t ParticleArrays::BeginAdd(size_t& n, size_t limit)
+size_t ParticleBuffer::BeginAdd(size_t& n, size_t limit)
 {
     if (m_Count <= limit)
         n = std::min(n, limit - m_Count);
@@ -300,7 +300,7 @@ size_t ParticleArrays::BeginAdd(size_t& n, size_t limit)
     return start;
 }
 
-void ParticleArrays::EndAdd(size_t blockStart, size_t oldCount, size_t added)
+void ParticleBuffer::EndAdd(size_t blockStart, size_t oldCount, size_t added)
 {
     if (blockStart != oldCount)
         for (size_t i = 0; i < added; ++i)
@@ -309,7 +309,7 @@ void ParticleArrays::EndAdd(size_t blockStart, size_t oldCount, size_t added)
     Resize(m_Count);
 }
 
-void ParticleArrays::CopyParticle(size_t to, size_t from)
+void ParticleBuffer::CopyParticle(size_t to, size_t from)
 {
     ForEachPresent([&](FloatArray& channel, float) { channel[to] = channel[from]; });
     color[to] = color[from];
@@ -324,7 +324,7 @@ void ParticleArrays::CopyParticle(size_t to, size_t from)
         trails.CopySlot(to, from);
 }
 
-void ParticleArrays::KillParticle(size_t index)
+void ParticleBuffer::KillParticle(size_t index)
 {
     const size_t last = m_Count - 1;
     if (index != last)
@@ -332,7 +332,7 @@ void ParticleArrays::KillParticle(size_t index)
     Resize(last);
 }
 
-void ParticleArrays::RemoveDead()
+void ParticleBuffer::RemoveDead()
 {
     // The channels shrink once at the end; meanwhile the last living particle moves into
     // each dead one.
@@ -357,7 +357,7 @@ void ParticleArrays::RemoveDead()
         Resize(count);
 }
 
-void ParticleArrays::PadToFour()
+void ParticleBuffer::PadToFour()
 {
     if (m_Count == 0)
         return;

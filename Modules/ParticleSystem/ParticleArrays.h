@@ -22,15 +22,15 @@ struct ParticleCollisionEvent
 // The particles of one system as a structure of arrays. Every present channel has the particle
 // count as its size, with spare capacity so that a group of four starting below the count can
 // always be read and written; the optional channels exist only while a module asks for them.
-class ParticleArrays
+class ParticleBuffer
 {
 public:
     using FloatArray = dynamic_array<float, 16>;
     using WordArray = dynamic_array<uint32_t, 16>;
 
-    explicit ParticleArrays(MemLabelId label = kMemParticles);
-    ParticleArrays(const ParticleArrays&) = delete;
-    ParticleArrays& operator=(const ParticleArrays&) = delete;
+    explicit ParticleBuffer(MemLabelId label = kMemParticles);
+    ParticleBuffer(const ParticleBuffer&) = delete;
+    ParticleBuffer& operator=(const ParticleBuffer&) = delete;
 
     size_t Count() const { return m_Count; }
     size_t Capacity() const { return m_Capacity; }

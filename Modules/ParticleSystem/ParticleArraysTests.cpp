@@ -4,7 +4,7 @@
 
 namespace
 {
-void Fill(ParticleArrays& data, size_t count)
+void Fill(ParticleBuffer& data, size_t count)
 {
     data.Resize(count);
     for (size_t i = 0; i < count; ++i)
@@ -18,7 +18,7 @@ void Fill(ParticleArrays& data, size_t count)
 
 TEST(ParticleArraysTests, AddedParticlesGoToABlockOfFourAndMoveDownAfterwards)
 {
-    ParticleArrays data;
+    ParticleBuffer data;
     Fill(data, 6);
     size_t n = 5;
     const size_t start = data.BeginAdd(n, 1000);
@@ -36,7 +36,7 @@ TEST(ParticleArraysTests, AddedParticlesGoToABlockOfFourAndMoveDownAfterwards)
 
 TEST(ParticleArraysTests, AddingStopsAtTheLimit)
 {
-    ParticleArrays data;
+    ParticleBuffer data;
     Fill(data, 995);
     size_t n = 10;
     const size_t start = data.BeginAdd(n, 1000);
@@ -47,7 +47,7 @@ TEST(ParticleArraysTests, AddingStopsAtTheLimit)
 
 TEST(ParticleArraysTests, ThreeDimensionalSizeStartsFromTheUniformSize)
 {
-    ParticleArrays data;
+    ParticleBuffer data;
     Fill(data, 7);
     data.SetUses3DSize(true);
     for (size_t i = 0; i < 7; ++i)
@@ -59,7 +59,7 @@ TEST(ParticleArraysTests, ThreeDimensionalSizeStartsFromTheUniformSize)
 
 TEST(ParticleArraysTests, AKilledParticleTakesTheLastOneAndDeadOnesLeaveInOnePass)
 {
-    ParticleArrays data;
+    ParticleBuffer data;
     Fill(data, 3);
     data.KillParticle(0);
     ASSERT_EQ(2u, data.Count());
@@ -79,7 +79,7 @@ TEST(ParticleArraysTests, AKilledParticleTakesTheLastOneAndDeadOnesLeaveInOnePas
 
 TEST(ParticleArraysTests, TheStorageOutlivesTheComponentWhileARendererHoldsIt)
 {
-    ParticleArrays data;
+    ParticleBuffer data;
     EXPECT_EQ(1, data.References());
     data.AddReference();
     EXPECT_FALSE(data.Release());

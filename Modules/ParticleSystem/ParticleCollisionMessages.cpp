@@ -40,7 +40,7 @@ void ParticleCollisionMessages::DeliverUpdateResults()
 
 void ParticleCollisionMessages::DeliverTriggerMessage()
 {
-    ParticleArrays& p = *m_Owner.m_Particles;
+    ParticleBuffer& p = *m_Owner.m_Particles;
     GameObject* self = m_Owner.GetGameObjectPtr();
     if (m_Owner.m_Modules->trigger.enabled && self != nullptr && self->IsActiveInHierarchy() && FrameDelta(*m_Owner.m_Settings) != 0.0f)
     {
@@ -74,7 +74,7 @@ void ParticleCollisionMessages::ApplyColliderForces()
 
 void ParticleCollisionMessages::DeliverCollisionMessages()
 {
-    ParticleArrays& p = *m_Owner.m_Particles;
+    ParticleBuffer& p = *m_Owner.m_Particles;
     if (p.collisionEvents.empty())
         return;
     GameObject* self = m_Owner.GetGameObjectPtr();

@@ -82,7 +82,7 @@ void FreeParticleScratch(ParticleScratchArrays& scratch)
     scratch = ParticleScratchArrays();
 }
 
-void SortParticles(const Matrix4x4f& toCamera, const Matrix4x4f& fromCamera, const ParticleArrays& p, int sortMode, ParticleSortEntry* entries)
+void SortParticles(const Matrix4x4f& toCamera, const Matrix4x4f& fromCamera, const ParticleBuffer& p, int sortMode, ParticleSortEntry* entries)
 {
     const size_t count = p.Count();
     if (count == 0 || sortMode < 1 || sortMode > 3)
@@ -178,7 +178,7 @@ void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSyst
     ParticleRenderConstants& c, ParticleRendererSettings& settings)
 {
     settings = renderer.GetRenderSettings();
-    const ParticleSystemPlayback& playback = system.GetPlayback();
+    const ParticleSystemRuntimeState& playback = system.GetPlayback();
     const bool world = system.GetSettings().moveWithTransform == kSimulationSpaceWorld;
     c.simulationToWorld = world ? Matrix4x4f::identity : playback.simulationMatrix;
     c.localBasis = Matrix4x4f::identity;
@@ -222,7 +222,7 @@ void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSyst
     c.sheetInfo = (c.sheetInfo & 0xFF000000u) | tilesX | (tilesY << 12);
 }
 
-void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleArrays& p, ParticleRenderConstants& c,
+void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleBuffer& p, ParticleRenderConstants& c,
     const ParticleRendererSettings& settings, const ParticleSystemModuleBlock* modules)
 {
     c.cameraVelocity = c.cameraMatrix.MultiplyVector3(c.cameraVelocity);
@@ -752,8 +752,8 @@ struct ParticleGroup
 // The particles i to i + 3, or those the sorted entries i to i + 3 name. The velocity is the
 // integrated one: velocity plus animated velocity, times the speed multiplier where it exists.
 template<bool Rotation3D>
-[[gnu::always_inline]] inline void GatherParticleGroup(const ParticleScratchArrays& scratch, size_t i, const ParticleArrays& p,
-    const ParticleArrays::FloatArray* sizeXSource, const ParticleArrays::FloatArray* sizeYSource, bool readAnimationFrames, ParticleGroup& g)
+[[gnu::always_inline]] inline void GatherParticleGroup(const ParticleScratchArrays& scratch, size_t i, const ParticleBuffer& p,
+    const ParticleBuffer::FloatArray* sizeXSource, const ParticleBuffer::FloatArray* sizeYSource, bool readAnimationFrames, ParticleGroup& g)
 {
     for (int k = 0; k < 4; ++k)
     {
@@ -791,7 +791,7 @@ template<bool Rotation3D>
 
 template<QuadKind Kind, bool ApplyPivot, bool Rotation3D>
 void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
-    const ParticleArrays& p, const ParticleScratchArrays& scratch)
+    const ParticleBuffer& p, const ParticleScratchArrays& scratch)
 {
     const size_t count = p.Count();
     if (count == 0)
@@ -813,7 +813,7 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
     const bool flipEnabled = (c.sheetInfo & (1u << 31)) != 0;
     const bool spriteMode = hasAnimationFrames && uv.mode == 1 && !uv.spriteFrames.empty();
     const uint32_t uvMask = (c.sheetInfo >> 24) & 63u;
-    const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
+    const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
     const bool size3D = p.uses3DSize;
     GroupUVs uvs;
     QuadEmitter emitter {sorted, !custom, slots, blocks, stride, &c.simulationToWorld, scratch.colors};
@@ -870,7 +870,7 @@ bool HasParticleBillboardWriter(const ParticleRendererSettings& s)
 
 namespace
 {
-using ParticleWriterFunction = void (*)(uint8_t*, const ParticleRenderConstants&, const ParticleRendererSettings&, const UVModule&, const ParticleArrays&,
+using ParticleWriterFunction = void (*)(uint8_t*, const ParticleRenderConstants&, const ParticleRendererSettings&, const UVModule&, const ParticleBuffer&,
     const ParticleScratchArrays&);
 
 template<QuadKind Kind>
@@ -888,7 +888,7 @@ ParticleWriterFunction ChoosePlanarWriter(bool pivot)
 }
 }
 
-bool WriteParticleBillboards(uint8_t* dest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv, const ParticleArrays& p,
+bool WriteParticleBillboards(uint8_t* dest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv, const ParticleBuffer& p,
     const ParticleScratchArrays& scratch)
 {
     if (!HasParticleBillboardWriter(s))

@@ -6,25 +6,38 @@
 class ParticleSystem;
 struct RuntimeTypeInfo;
 
+class IParticleSystemModulePropertyBindings;
+
+// One animatable path: the CRC-32 of its text, the bindings object that serves it, the type
+// record of bool or float, and the index that object knows it by.
+struct PropertyBindingEntry
+{
+    uint32_t hash;
+    const IParticleSystemModulePropertyBindings* object;
+    const RuntimeTypeInfo* valueType;
+    int index;
+};
+
+// The paths of every module's bindings: in registration order while they are registered,
+// then sorted by hash compared as signed.
+struct PropertyBindingTable
+{
+    std::vector<PropertyBindingEntry> entries;
+};
+
+void AddPropertyBinding(PropertyBindingTable& table, uint32_t hash, const IParticleSystemModulePropertyBindings* object, const RuntimeTypeInfo* valueType, int index);
+
 // One module's animatable values, read and written by the index it registered them under.
 class IParticleSystemModulePropertyBindings
 {
 public:
-    struct Entry
-    {
-        uint32_t key; // CRC-32 of the path
-        const IParticleSystemModulePropertyBindings* module;
-        const RuntimeTypeInfo* valueType;
-        int index;
-    };
-
-    virtual void RegisterPaths(std::vector<Entry>& table) const = 0;
+    virtual void RegisterPaths(PropertyBindingTable& table) const = 0;
     virtual float ReadValue(ParticleSystem& system, int index) const = 0;
     virtual void WriteValue(ParticleSystem& system, int index, float value) const = 0;
 
 protected:
     ~IParticleSystemModulePropertyBindings() = default;
-    void AddPropertyBinding(std::vector<Entry>& table, const char* path, bool isBool, int index) const;
+    void AddPropertyBinding(PropertyBindingTable& table, const char* path, bool isBool, int index) const;
 };
 
 // The bindings of a module whose values live in that module alone, so its source needs the

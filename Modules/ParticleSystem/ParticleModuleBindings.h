@@ -12,7 +12,7 @@
     class Name final : public ParticleModuleBindings<Module>                     \
     {                                                                            \
     public:                                                                      \
-        void RegisterPaths(std::vector<Entry>& table) const override;            \
+        void RegisterPaths(PropertyBindingTable& table) const override;          \
                                                                                  \
     protected:                                                                   \
         float ReadModuleValue(Module& m, int index) const override;              \

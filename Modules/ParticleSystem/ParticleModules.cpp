@@ -78,7 +78,7 @@ Vector3f InitialModule::GetGravity() const
     return Vector3f(0, -9.81f, 0);
 }
 
-void InitialModule::Start(ParticleArrays& p, const ParticleEmissionFrame& emission, size_t first, size_t count)
+void InitialModule::Start(ParticleBuffer& p, const ParticleEmissionFrame& emission, size_t first, size_t count)
 {
     const Matrix4x4f& m = emission.frame;
     const Vector3f origin = m.GetPosition();
@@ -188,7 +188,7 @@ void InitialModule::Start(ParticleArrays& p, const ParticleEmissionFrame& emissi
     }
 }
 
-void InitialModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p, size_t first, size_t end, const float* steps,
+void InitialModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end, const float* steps,
     float step, bool clearAngularVelocity) const
 {
     const float t = playback.time / settings.lengthInSec;
@@ -409,7 +409,7 @@ void InheritVelocityModule::Reset()
     m_Curve.ResetToMode(kMMCScalar, 0.0f);
 }
 
-void InheritVelocityModule::ApplyAtBirth(ParticleArrays& p, size_t first, size_t end, const Vector3f& emitterVelocity) const
+void InheritVelocityModule::ApplyAtBirth(ParticleBuffer& p, size_t first, size_t end, const Vector3f& emitterVelocity) const
 {
     if (!enabled || m_Mode != 0)
         return;
@@ -430,7 +430,7 @@ void InheritVelocityModule::ApplyAtBirth(ParticleArrays& p, size_t first, size_t
                 p.emitterVelocityAtBirth[a][i] = emitterVelocity[a];
 }
 
-void InheritVelocityModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p, size_t first, size_t end) const
+void InheritVelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end) const
 {
     if (settings.moveWithTransform != kSimulationSpaceWorld)
         return;
@@ -493,14 +493,14 @@ void ModuleSpaceMatrix(bool simulationIsWorld, bool inWorldSpace, const Matrix4x
 
 namespace
 {
-void ForceFrameOf(const ForceModule& force, const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, Vector3f columns[3])
+void ForceFrameOf(const ForceModule& force, const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, Vector3f columns[3])
 {
     ModuleSpaceMatrix(settings.moveWithTransform == kSimulationSpaceWorld, force.inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
         playback.simulationScale, columns);
 }
 }
 
-void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p, size_t first, size_t end, float step)
+void ForceModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end, float step)
 {
     Vector3f m[3];
     ForceFrameOf(*this, settings, playback, m);
@@ -591,7 +591,7 @@ void ForceModule::GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matr
     boundsMax = box.m_Max;
 }
 
-void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p) const
+void ForceModule::ApplyClosedForm(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p) const
 {
     Vector3f m[3];
     ForceFrameOf(*this, settings, playback, m);
@@ -635,7 +635,7 @@ void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const 
 }
 
 // Beside the block: the colour modules' own source needs only the modules it applies.
-void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleArrays& p, uint32_t* colors)
+void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleBuffer& p, uint32_t* colors)
 {
     for (size_t i = 0; i < p.Count(); ++i)
         colors[i] = p.color[i];

@@ -13,7 +13,10 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -33,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace particle_modules_startup_tests
@@ -82,7 +87,7 @@ public:
     void OnParticleTrigger()
     {
         auto* object = static_cast<GameObject*>(get_gameObject()->GetCachedPtr());
-        ParticleArrays& p = object->QueryComponent<ParticleSystem>()->GetParticles();
+        ParticleBuffer& p = object->QueryComponent<ParticleSystem>()->GetParticles();
         HeardTriggers().push_back({p.triggerParticles[TriggerModule::kInside].size(), p.triggerParticles[TriggerModule::kEnter].size(),
             p.triggerParticles[TriggerModule::kExit].size()});
     }
@@ -125,7 +130,7 @@ ParticleSystem& MakeDropper(const char* name, const Vector3f& at, int n, float s
     // Forward (z) turned onto -y.
     object.GetTransform().SetRotation(TurnAbout(Vector3f(1, 0, 0), 3.14159265f / 2.0f));
     auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-    ParticleSystemSettings& settings = system->GetSettings();
+    ParticleSystemMainSettings& settings = system->GetSettings();
     settings.autoRandomSeed = false;
     settings.randomSeed = 11;
     settings.moveWithTransform = kSimulationSpaceWorld;
@@ -196,7 +201,7 @@ void ProbeFloorCollision(plat::testing::LifecycleHarness& harness)
     EXPECT_GE(toFloor, 1);
     // Bounced: above the floor's top by their radius, moving up at the speed they came with.
     ASSERT_TRUE(harness.Frames(1, kFrame));
-    ParticleArrays& p = dropper->GetParticles();
+    ParticleBuffer& p = dropper->GetParticles();
     ASSERT_EQ(4u, p.Count());
     for (size_t i = 0; i < p.Count(); ++i)
     {
@@ -241,7 +246,7 @@ void ProbePlaneCollisionSubEmitter(plat::testing::LifecycleHarness& harness, Gam
         ASSERT_TRUE(harness.Frames(1, kFrame));
     EXPECT_EQ(0, doomed->GetParticleCount());
     ASSERT_EQ(6, sparks->GetParticleCount());
-    ParticleArrays& sparked = sparks->GetParticles();
+    ParticleBuffer& sparked = sparks->GetParticles();
     for (size_t i = 0; i < sparked.Count(); ++i)
     {
         EXPECT_NEAR(0.1f, sparked.position[1][i], 0.2f) << i;
@@ -281,14 +286,14 @@ void ProbeKillSpeedAndSlide(plat::testing::LifecycleHarness& harness, GameObject
     }));
     ASSERT_TRUE(harness.Frames(1, kFrame));
     ASSERT_TRUE(harness.Step([&] {
-        ParticleArrays& s = slide->GetParticles();
+        ParticleBuffer& s = slide->GetParticles();
         ASSERT_EQ(1u, s.Count());
         s.velocity[0][0] = 3.0f;
         s.velocity[1][0] = -4.0f;
     }));
     for (int i = 0; i < 12; ++i)
         ASSERT_TRUE(harness.Frames(1, kFrame));
-    ParticleArrays& s = slide->GetParticles();
+    ParticleBuffer& s = slide->GetParticles();
     ASSERT_EQ(1u, s.Count());
     EXPECT_NEAR(3.0f, s.velocity[0][0], 1e-4f);
     EXPECT_NEAR(0.0f, s.velocity[1][0], 1e-4f);
@@ -317,7 +322,7 @@ void ProbeWind(plat::testing::LifecycleHarness& harness, GameObject* plane, Part
     }));
     for (int i = 0; i < 32; ++i)
         ASSERT_TRUE(harness.Frames(1, kFrame));
-    ParticleArrays& b = blown->GetParticles();
+    ParticleBuffer& b = blown->GetParticles();
     ASSERT_EQ(2u, b.Count());
     for (size_t i = 0; i < b.Count(); ++i)
     {
@@ -460,7 +465,7 @@ void Probe2DCollision(plat::testing::LifecycleHarness& harness)
         EXPECT_EQ(toFloor, toDropper);
         EXPECT_GE(toFloor, 1);
         ASSERT_TRUE(harness.Frames(1, kFrame));
-        ParticleArrays& bounced = dropper2D->GetParticles();
+        ParticleBuffer& bounced = dropper2D->GetParticles();
         ASSERT_EQ(4u, bounced.Count());
         for (size_t i = 0; i < bounced.Count(); ++i)
         {
@@ -629,6 +634,55 @@ void ProbeInternalCalls(plat::testing::LifecycleHarness& harness)
     }));
 }
 
+// The hierarchy calls from a script: a child that its parent names as a sub-emitter is left
+// to the parent by a play with children, and a stop that clears clears it as well.
+void ProbeHierarchyCalls(plat::testing::LifecycleHarness& harness)
+{
+    ASSERT_TRUE(harness.Step([&] {
+        ParticleSystem& parent = MakeDropper("Parent", Vector3f(0, 0, 0), 2, 1.0f);
+        ParticleSystem& child = MakeDropper("Child", Vector3f(0, 0, 0), 2, 1.0f);
+        child.GetGameObject().GetTransform().SetParent(&parent.GetGameObject().GetTransform());
+        parent.GetModules().sub.enabled = true;
+        SubEmitterData birth;
+        birth.emitter = &child;
+        birth.type = kSubEmitterBirth;
+        parent.GetModules().sub.subEmitters.push_back(birth);
+        auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(&parent));
+        auto* childScript = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(&child));
+        ASSERT_NE(nullptr, script);
+        ASSERT_NE(nullptr, childScript);
+        script->Play();
+        EXPECT_TRUE(script->get_isPlaying());
+        EXPECT_FALSE(childScript->get_isPlaying());
+        childScript->Emit(3);
+        EXPECT_EQ(3, childScript->get_particleCount());
+        // The plain stop lets the particles finish.
+        script->Stop();
+        EXPECT_EQ(3, childScript->get_particleCount());
+        script->Stop(false, kStopEmittingAndClear);
+        EXPECT_EQ(0, childScript->get_particleCount());
+        DestroyGameObjectHierarchy(parent.GetGameObject());
+        // A destroyed system is refused with no message, a module record that no system
+        // handed out with the module's.
+        const auto raised = [](const std::function<void()>& call) {
+            try
+            {
+                call();
+            }
+            catch (plat::do2rur::ManagedException& e)
+            {
+                System::String* message = e.Get()->get_Message();
+                return std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ": " + (message != nullptr ? message->ToUtf8() : std::string());
+            }
+            return std::string();
+        };
+        EXPECT_EQ("NullReferenceException: ", raised([&] { script->get_time(); }));
+        EXPECT_EQ("NullReferenceException: ", raised([&] { childScript->Play(); }));
+        ZizavEngine::ParticleSystem::EmissionModule orphan {};
+        EXPECT_EQ("NullReferenceException: Do not create your own module instances, get them from a ParticleSystem instance", raised([&] { orphan.set_enabled(false); }));
+    }));
+}
+
 // A script call between the frame's update and its finish: the plane contacts of the update
 // job are heard before the call goes on (a clear would otherwise drop them), and only once.
 void ProbeScriptCallAfterTheUpdateJob(plat::testing::LifecycleHarness& harness)
@@ -693,6 +747,7 @@ TEST(ParticleModulesStartup, ParticlesCollideAreBlownCarryLightsAndAnswerScripts
     ASSERT_NO_FATAL_FAILURE(ProbeBodyVelocity(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeLights(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeInternalCalls(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeHierarchyCalls(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeScriptCallAfterTheUpdateJob(harness));
     harness.Terminate();
 }

@@ -165,7 +165,7 @@ void NoiseJob(void* data)
 {
     const NoiseJobData& job = *static_cast<const NoiseJobData*>(data);
     const NoiseModule& m = *job.module;
-    ParticleArrays& p = *job.particles;
+    ParticleBuffer& p = *job.particles;
     const float f = std::max(m.frequency, 0.000001f);
     const float inverse = 1.0f / f;
     const float ox = job.offsets[0] * 100.0f, oy = job.offsets[1] * 100.0f, oz = job.offsets[2] * 100.0f;
@@ -254,7 +254,7 @@ void NoiseLatticeOffsets(uint32_t seed, float offsets[3])
         offsets[a] = random.NextFloat();
 }
 
-void ScheduleNoiseJobs(const NoiseModule& module, ParticleArrays& particles, const ParticleSystemSettings& settings, size_t first, size_t end, const float steps[4],
+void ScheduleNoiseJobs(const NoiseModule& module, ParticleBuffer& particles, const ParticleSystemMainSettings& settings, size_t first, size_t end, const float steps[4],
     int dimensions)
 {
     if (end <= first)

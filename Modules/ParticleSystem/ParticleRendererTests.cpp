@@ -93,7 +93,7 @@ TEST(ParticleVertexStreams, RandomHashIsOneXorshiftStep)
 // Two particles whose optional arrays are all present, so that each kind reads its own array.
 struct WriterParticles
 {
-    ParticleArrays p;
+    ParticleBuffer p;
     float frames[4] = {0.3f, 0.6f, 0.6f, 0.6f};
     explicit WriterParticles(bool full)
     {
@@ -256,7 +256,7 @@ TEST(ParticleVertexStreams, VaryingRandomNumbersFollowTheTruncatedAge)
     EXPECT_NE(written(10.00001f), written(10.00002f));
 }
 
-ParticleArrays& Particles(ParticleArrays& p, std::initializer_list<float> depths)
+ParticleBuffer& Particles(ParticleBuffer& p, std::initializer_list<float> depths)
 {
     p.Resize(depths.size());
     size_t i = 0;
@@ -275,7 +275,7 @@ ParticleArrays& Particles(ParticleArrays& p, std::initializer_list<float> depths
 TEST(ParticleSort, ByDistanceFarthestFirstAndBehindTheCameraLast)
 {
     // A camera at the origin looking down -z: view depth = z.
-    ParticleArrays p;
+    ParticleBuffer p;
     Particles(p, {-2.0f, 3.0f, -10.0f});
     ParticleSortEntry entries[4];
     SortParticles(Matrix4x4f::identity, Matrix4x4f::identity, p, 1, entries);
@@ -289,7 +289,7 @@ TEST(ParticleSort, ByDistanceFarthestFirstAndBehindTheCameraLast)
 
 TEST(ParticleSort, ByRemainingLifetime)
 {
-    ParticleArrays p;
+    ParticleBuffer p;
     Particles(p, {0, 0, 0});
     // Remaining 0.5 s, 2 s and 1 s.
     const float lifetimes[3] = {1.0f, 4.0f, 2.0f};
@@ -396,7 +396,7 @@ TEST(ParticleMath, CosTurnsAndSafeInverse)
 // One particle at (1, 2, -5) of size 1 before a camera at the origin looking down -z.
 struct OneParticle
 {
-    ParticleArrays particles;
+    ParticleBuffer particles;
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
     UVModule uv {kMemTempAlloc};
@@ -741,7 +741,7 @@ TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxe
     for (const Case& c : cases)
     {
         const size_t n = c.particles.size();
-        ParticleArrays particles;
+        ParticleBuffer particles;
         particles.SetUses3DRotation(c.rotation3D);
         particles.Resize(n);
         for (size_t i = 0; i < n; ++i)
@@ -1144,7 +1144,7 @@ TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
         system.GetModules().emission.enabled = false;
         system.GetModules().initial.gravityModifier.ResetToMode(kMMCScalar, 0.0f);
         system.Emit(1);
-        ParticleArrays& p = system.GetParticles();
+        ParticleBuffer& p = system.GetParticles();
         ASSERT_EQ(1u, p.Count());
         for (int a = 0; a < 3; ++a)
         {

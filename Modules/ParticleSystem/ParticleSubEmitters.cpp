@@ -119,7 +119,7 @@ std::vector<ParticleSystem*> ParticleSubEmitters::CollectRoots(const std::vector
     {
         if (std::find(roots.begin(), roots.end(), system) != roots.end())
             continue;
-        ParticleSystemPlayback& playback = *system->m_Playback;
+        ParticleSystemRuntimeState& playback = *system->m_Playback;
         playback.updatedAsSubEmitter = true;
         playback.stopEmitting = true;
         // Its particles come from its parent's: it is never fast-forwarded or culled on its own.
@@ -165,14 +165,14 @@ void ParticleSubEmitters::AppendScheduleEntries(ParticleSystem& system, int pare
 
 Vector3f ParticleSubEmitters::WorldPositionOf(size_t i) const
 {
-    const ParticleArrays& p = *m_Owner.m_Particles;
+    const ParticleBuffer& p = *m_Owner.m_Particles;
     const Vector3f position(p.position[0][i], p.position[1][i], p.position[2][i]);
     return m_Owner.m_Settings->moveWithTransform == kSimulationSpaceWorld ? position : m_Owner.m_Playback->simulationMatrix.MultiplyPoint3(position);
 }
 
 Vector3f ParticleSubEmitters::WorldVelocityOf(size_t i) const
 {
-    const ParticleArrays& p = *m_Owner.m_Particles;
+    const ParticleBuffer& p = *m_Owner.m_Particles;
     Vector3f velocity;
     for (int a = 0; a < 3; ++a)
         velocity[a] = p.velocity[a][i] + p.animatedVelocity[a][i];
@@ -187,7 +187,7 @@ void ParticleSubEmitters::QueueInto(ParticleSystem& sub, size_t particle, int32_
 void ParticleSubEmitters::EmitOnCollision(void* context, size_t particle, float)
 {
     const ParticleSubEmitters& self = *static_cast<const ParticleSubEmitters*>(context);
-    const ParticleArrays& p = *self.m_Owner.m_Particles;
+    const ParticleBuffer& p = *self.m_Owner.m_Particles;
     for (const Link& link : self.m_Links)
     {
         if (link.type != kSubEmitterCollision)
@@ -204,13 +204,13 @@ void ParticleSubEmitters::EmitOnCollision(void* context, size_t particle, float)
 
 void ParticleSubEmitters::EmitBirths(size_t first, size_t end, float dt, bool fromBirth)
 {
-    const ParticleArrays& p = *m_Owner.m_Particles;
+    const ParticleBuffer& p = *m_Owner.m_Particles;
     for (const Link& link : m_Links)
     {
         if (link.type != kSubEmitterBirth)
             continue;
         ParticleSystem& sub = *link.system;
-        const ParticleSystemSettings& settings = *sub.m_Settings;
+        const ParticleSystemMainSettings& settings = *sub.m_Settings;
         const float period = settings.looping ? std::numeric_limits<float>::max() : settings.lengthInSec;
         const EmissionModule& emission = sub.m_Modules->emission;
         const float rate = emission.enabled ? emission.rateOverTime.scalar + emission.rateOverDistance.scalar : 0.0f;
@@ -240,7 +240,7 @@ void ParticleSubEmitters::EmitBirths(size_t first, size_t end, float dt, bool fr
 
 void ParticleSubEmitters::EmitDeaths()
 {
-    const ParticleArrays& p = *m_Owner.m_Particles;
+    const ParticleBuffer& p = *m_Owner.m_Particles;
     for (const Link& link : m_Links)
     {
         if (link.type != kSubEmitterDeath)
@@ -251,7 +251,7 @@ void ParticleSubEmitters::EmitDeaths()
             continue;
         for (size_t i = 0; i < p.Count(); ++i)
         {
-            if (p.agePercent[i] <= 100.0f || p.agePercent[i] == ParticleArrays::kHeldForTrail)
+            if (p.agePercent[i] <= 100.0f || p.agePercent[i] == ParticleBuffer::kHeldForTrail)
                 continue;
             // Drawn from a generator of the particle and the parent's emission generator.
             const size_t n = FirstBurstCount(emission, p.randomSeed[i] + m_Owner.m_Playback->emission.random.x);
@@ -260,7 +260,7 @@ void ParticleSubEmitters::EmitDeaths()
     }
 }
 
-void ParticleSubEmitters::QueueSpawn(const ParticleArrays& parent, size_t i, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n)
+void ParticleSubEmitters::QueueSpawn(const ParticleBuffer& parent, size_t i, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n)
 {
     if (n == 0 || m_Owner.m_Playback->playState != 1)
         return;
@@ -270,7 +270,7 @@ void ParticleSubEmitters::QueueSpawn(const ParticleArrays& parent, size_t i, con
         inherited.color = parent.color[i];
     if ((properties & kSubEmitterInheritSize) != 0)
     {
-        const ParticleArrays::FloatArray* size = parent.usesCurrentSize ? parent.size : parent.startSize;
+        const ParticleBuffer::FloatArray* size = parent.usesCurrentSize ? parent.size : parent.startSize;
         for (int a = 0; a < 3; ++a)
             inherited.sizeScale[a] = size[parent.uses3DSize ? a : 0][i];
     }
@@ -295,8 +295,8 @@ void ParticleSubEmitters::EmitQueuedSpawns()
 {
     if (m_QueuedSpawns.empty())
         return;
-    ParticleArrays& p = *m_Owner.m_Particles;
-    ParticleSystemPlayback& playback = *m_Owner.m_Playback;
+    ParticleBuffer& p = *m_Owner.m_Particles;
+    ParticleSystemRuntimeState& playback = *m_Owner.m_Playback;
     InitialModule& initial = m_Owner.m_Modules->initial;
     const bool world = m_Owner.m_Settings->moveWithTransform == kSimulationSpaceWorld;
     for (const Spawn& spawn : m_QueuedSpawns)

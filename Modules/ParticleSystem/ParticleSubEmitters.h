@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-class ParticleArrays;
+class ParticleBuffer;
 class ParticleSystem;
 
 // One system of a root's update and the parent whose job it waits for (-1: none); a blank
@@ -54,7 +54,7 @@ public:
 
     // A parent particle's spawn of n particles into the owner, with what properties selects:
     // made in the parent's update, emitted in the owner's own once its particles moved.
-    void QueueSpawn(const ParticleArrays& parent, size_t index, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n);
+    void QueueSpawn(const ParticleBuffer& parent, size_t index, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n);
     void EmitQueuedSpawns();
     void ClearQueuedSpawns() { m_QueuedSpawns.clear(); }
 

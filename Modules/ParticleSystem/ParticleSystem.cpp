@@ -89,12 +89,12 @@ void CompleteRenderPreparations()
     }
 }
 
-float FrameDelta(const ParticleSystemSettings& settings)
+float FrameDelta(const ParticleSystemMainSettings& settings)
 {
     return settings.useUnscaledTime ? Active().unscaledDeltaTime : Active().deltaTime;
 }
 
-float FixedStep(const ParticleSystemSettings& settings)
+float FixedStep(const ParticleSystemMainSettings& settings)
 {
     TimeManager* time = GetTimeManagerPtr();
     if (time == nullptr)
@@ -226,10 +226,10 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
     , m_ActiveIndex(-1)
     , m_JobPending(false)
 {
-    m_Playback = new ParticleSystemPlayback(label);
-    m_Settings = new ParticleSystemSettings(label);
+    m_Playback = new ParticleSystemRuntimeState(label);
+    m_Settings = new ParticleSystemMainSettings(label);
     m_Modules = new ParticleSystemModuleBlock(label);
-    m_Particles = new ParticleArrays(label);
+    m_Particles = new ParticleBuffer(label);
     m_SubEmitters = new ParticleSubEmitters(*this);
     m_CollisionMessages = new ParticleCollisionMessages(*this);
     m_TransformTracking = new ParticleTransformTracking(*this);
@@ -383,20 +383,89 @@ void ParticleSystem::DrawStartDelay()
     m_Playback->delayRemaining = std::max(m_Settings->startDelay.Evaluate(0.0f, random.NextFloat()), 0.0f);
 }
 
+template<class OnSubEmitter>
+bool ParticleSystem::ListSubEmitters(dynamic_array<ParticleSystem*>& handled, OnSubEmitter&& onSubEmitter)
+{
+    WaitForUpdateJob();
+    const bool listed = std::find(handled.begin(), handled.end(), this) != handled.end();
+    const SubModule& sub = m_Modules->sub;
+    const int capacity = sub.enabled ? sub.GetSubEmittersCount() : 0;
+    if (capacity == 0)
+        return listed;
+    std::vector<ParticleSystem*> systems(static_cast<size_t>(capacity));
+    std::vector<int32_t> properties(static_cast<size_t>(capacity));
+    int births = 0, collisions = 0, deaths = 0;
+    const int n = sub.GetSubEmitters(systems.data(), properties.data(), births, collisions, deaths);
+    for (int i = 0; i < n; ++i)
+    {
+        ParticleSystem& child = *systems[static_cast<size_t>(i)];
+        if (&child == this)
+            continue;
+        child.WaitForUpdateJob();
+        onSubEmitter(child);
+        if (std::find(handled.begin(), handled.end(), &child) == handled.end())
+            handled.push_back(&child);
+    }
+    return listed;
+}
+
+dynamic_array<ParticleSystem*> ParticleSystem::HierarchyList()
+{
+    dynamic_array<ParticleSystem*> list(kMemTempAlloc);
+    list.reserve(32);
+    return list;
+}
+
+void ParticleSystem::PlayHierarchy(Transform& transform, bool withChildren, dynamic_array<ParticleSystem*>& handled)
+{
+    ForEachInHierarchy(transform, withChildren, [&handled](ParticleSystem& system) {
+        if (system.ListSubEmitters(handled, [](ParticleSystem&) {}))
+            system.RefreshMatrices();
+        else
+            system.PlaySelf(true);
+    });
+}
+
+void ParticleSystem::StopHierarchy(Transform& transform, bool withChildren, int behavior, dynamic_array<ParticleSystem*>& handled)
+{
+    ForEachInHierarchy(transform, withChildren, [&handled, behavior](ParticleSystem& system) {
+        const bool listed = system.ListSubEmitters(handled, [behavior](ParticleSystem& sub) {
+            if (behavior == kStopEmittingAndClear)
+                sub.StopSelf(kStopEmittingAndClear);
+        });
+        if (!listed)
+            system.StopSelf(behavior);
+    });
+}
+
+void ParticleSystem::SimulateHierarchy(Transform& transform, float t, bool withChildren, int flags, dynamic_array<ParticleSystem*>& handled)
+{
+    const bool restart = (flags & kSimulateRestart) != 0;
+    const bool fixedTimeStep = (flags & kSimulateFixedTimeStep) != 0;
+    ForEachInHierarchy(transform, withChildren, [&handled, t, restart, fixedTimeStep](ParticleSystem& system) {
+        const bool listed = system.ListSubEmitters(handled, [restart, fixedTimeStep](ParticleSystem& sub) {
+            if (restart)
+                sub.SimulateSelf(0.0f, true, fixedTimeStep);
+        });
+        if (!listed)
+            system.SimulateSelf(t, restart, fixedTimeStep);
+    });
+}
+
 void ParticleSystem::Play(bool withChildren)
 {
     if (GameObject* object = GetGameObjectPtr())
-        ForEachInHierarchy(object->GetTransform(), withChildren, [](ParticleSystem& system) {
-            system.WaitForUpdateJob();
-            system.PlaySelf(true);
-        });
+    {
+        dynamic_array<ParticleSystem*> handled = HierarchyList();
+        PlayHierarchy(object->GetTransform(), withChildren, handled);
+    }
 }
 
 void ParticleSystem::PlaySelf(bool fromEngine)
 {
     if (!IsActive())
         return;
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     const int capacity = std::min({EstimateParticleCount(), 50000, m_Modules->initial.maxNumParticles});
     m_Particles->Reserve(RoundUp32(static_cast<size_t>(std::max(capacity, 0))));
     const bool restart = playback.restartPending;
@@ -469,15 +538,15 @@ void ParticleSystem::RendererBecameVisible()
 void ParticleSystem::Stop(bool withChildren, int behavior)
 {
     if (GameObject* object = GetGameObjectPtr())
-        ForEachInHierarchy(object->GetTransform(), withChildren, [behavior](ParticleSystem& system) {
-            system.WaitForUpdateJob();
-            system.StopSelf(behavior);
-        });
+    {
+        dynamic_array<ParticleSystem*> handled = HierarchyList();
+        StopHierarchy(object->GetTransform(), withChildren, behavior, handled);
+    }
 }
 
 void ParticleSystem::StopSelf(int behavior)
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     playback.restartPending = true;
     playback.stopEmitting = true;
     playback.stopTime = EngineTime();
@@ -496,7 +565,7 @@ void ParticleSystem::Clear(bool withChildren)
 
 void ParticleSystem::ClearSelf()
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     m_Particles->Clear();
     playback.pendingEmissions.clear();
     m_SubEmitters->ClearQueuedSpawns();
@@ -513,15 +582,15 @@ void ParticleSystem::ClearSelf()
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep)
 {
     if (GameObject* object = GetGameObjectPtr())
-        ForEachInHierarchy(object->GetTransform(), withChildren, [=](ParticleSystem& system) {
-            system.WaitForUpdateJob();
-            system.SimulateSelf(t, restart, fixedTimeStep);
-        });
+    {
+        dynamic_array<ParticleSystem*> handled = HierarchyList();
+        SimulateHierarchy(object->GetTransform(), t, withChildren, (restart ? kSimulateRestart : 0) + (fixedTimeStep ? kSimulateFixedTimeStep : 0), handled);
+    }
 }
 
 void ParticleSystem::SimulateSelf(float t, bool restart, bool fixedTimeStep)
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     const int flags = fixedTimeStep ? kFixedTimeStep : 0;
     bool dead = false;
     if (restart)
@@ -613,7 +682,7 @@ void ParticleSystem::Emit(int count)
     WaitForUpdateJob();
     if (count < 1)
         return;
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     if (IsActive())
     {
         if (playback.playState != 1)
@@ -626,7 +695,7 @@ void ParticleSystem::Emit(int count)
     }
     TakeRendererSettings();
     UpdateChannels();
-    const ParticleSystemPlayback saved = playback;
+    const ParticleSystemRuntimeState saved = playback;
     RefreshMatrices();
     m_Modules->shape.PrepareSurface(*this);
     EmitParticles(static_cast<size_t>(count), playback.time, 0.0f, 0.0f);
@@ -638,7 +707,7 @@ void ParticleSystem::Emit(int count)
 
 bool ParticleSystem::IsPlaying()
 {
-    const ParticleSystemPlayback& playback = GetPlayback();
+    const ParticleSystemRuntimeState& playback = GetPlayback();
     if (playback.culled && !ParticleCulling(*this).AliveWhileCulled(EngineTime()))
         return false;
     return playback.playState == 1;
@@ -735,14 +804,14 @@ void ParticleSystem::ApplyPlayOnAwakeDown(Transform& transform, bool value)
 
 void ParticleSystem::SetStartLifetime(float value)
 {
-    GetModules().initial.startLifetime.SetScalar(value);
-    m_Playback->proceduralBroken = true;
+    GetPlayback().proceduralBroken = true;
+    m_Modules->initial.startLifetime.SetScalar(value);
 }
 
 void ParticleSystem::SetStartSpeed(float value)
 {
-    GetModules().initial.startSpeed.SetScalar(value);
-    m_Playback->proceduralBroken = true;
+    GetPlayback().proceduralBroken = true;
+    m_Modules->initial.startSpeed.SetScalar(value);
 }
 
 void ParticleSystem::SetSimulationSpeed(float value)
@@ -898,7 +967,7 @@ void ParticleSystem::RefreshMatrices(bool late)
     // A mesh-renderer shape emits from the renderer, placed by its whole hierarchy.
     const Transform* source = ShapeRendererTransform(m_Modules->shape);
     const Transform& transform = source != nullptr ? *source : object->GetTransform();
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     Matrix4x4f space;
     switch (source != nullptr ? 0 : m_Settings->scalingMode)
     {
@@ -941,7 +1010,7 @@ void ParticleSystem::RefreshMatrices(bool late)
 void ParticleSystem::UpdateChannels()
 {
     const InitialModule& initial = m_Modules->initial;
-    const ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemRuntimeState& playback = *m_Playback;
     const ParticleSystemModuleBlock& modules = *m_Modules;
     const bool spins = modules.rotation.enabled || modules.rotationBySpeed.enabled;
     const bool spins3D = (modules.rotation.enabled && modules.rotation.separateAxes) || (modules.rotationBySpeed.enabled && modules.rotationBySpeed.separateAxes);
@@ -985,7 +1054,7 @@ void ParticleSystem::UpdateChannels()
 
 void ParticleSystem::TakeRendererSettings()
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
     const ParticleRendererSettings* settings = renderer != nullptr ? &renderer->GetRenderSettings() : nullptr;
     playback.boundsStretched = settings != nullptr && settings->m_RenderMode == ParticleSystemRenderer::kRenderStretch;
@@ -998,8 +1067,8 @@ void ParticleSystem::TakeRendererSettings()
 
 void ParticleSystem::RecomputeBounds()
 {
-    ParticleArrays& p = *m_Particles;
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleBuffer& p = *m_Particles;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     if (p.Count() == 0)
     {
         const Vector3f centre = m_Settings->moveWithTransform == kSimulationSpaceWorld ? playback.emitterPosition : Vector3f(0, 0, 0);
@@ -1116,7 +1185,7 @@ Zizav::Component* FindBodyAbove(GameObject& object, const char* typeName)
 
 void ParticleSystem::SampleRigidbody()
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     const bool had = playback.hasRigidbodySample;
     playback.hasRigidbodySample = false;
     GameObject* object = GetGameObjectPtr();

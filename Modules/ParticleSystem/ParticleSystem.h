@@ -4,17 +4,18 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <vector>
 
 class Transform;
 class ActiveLightList;
 class Matrix4x4f;
-class ParticleArrays;
+class ParticleBuffer;
 struct LightCullingContext;
 struct ParticleSystemModuleBlock;
-struct ParticleSystemPlayback;
-struct ParticleSystemSettings;
+struct ParticleSystemRuntimeState;
+struct ParticleSystemMainSettings;
 struct ParticleScheduleEntry;
 class ParticleSubEmitters;
 class ShapeModule;
@@ -33,6 +34,9 @@ public:
     // Update flags.
     static constexpr int kFixedTimeStep = 1;
     static constexpr int kFastForward = 2;
+    // Simulate flags.
+    static constexpr int kSimulateFixedTimeStep = 1;
+    static constexpr int kSimulateRestart = 2;
 
     ParticleSystem(MemLabelId label, ObjectCreationMode mode);
     ~ParticleSystem() override;
@@ -44,13 +48,22 @@ public:
     void DeactivateComponent(int mode) override;
 
     // The script-facing operations; each first waits for the pending update, whose results the
-    // script calls hand on before they reach these.
+    // script calls hand on before they reach these. Play, Stop and Simulate go through the
+    // hierarchy forms from this system's transform with a list of their own.
     void Play(bool withChildren);
     void Stop(bool withChildren, int behavior);
     void Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep);
     // A simulate of no time without restart: the system stays where it is, paused.
     void Pause(bool withChildren) { Simulate(0.0f, withChildren, false, false); }
     void Clear(bool withChildren);
+    // The system on the transform and, with children, every system below it in child order.
+    // Each visited system lists the sub-emitters of its enabled sub-emitter module in
+    // `handled`: a listed system is driven by its parent and not played (only its transform
+    // data is refreshed), stopped or simulated by itself. A stop with behaviour 0 stops and
+    // clears each listed sub-emitter; a simulate with kSimulateRestart restarts each at time 0.
+    static void PlayHierarchy(Transform& transform, bool withChildren, dynamic_array<ParticleSystem*>& handled);
+    static void StopHierarchy(Transform& transform, bool withChildren, int behavior, dynamic_array<ParticleSystem*>& handled);
+    static void SimulateHierarchy(Transform& transform, float t, bool withChildren, int flags, dynamic_array<ParticleSystem*>& handled);
     void Emit(int count);
     bool IsPlaying();
     bool IsPaused();
@@ -96,7 +109,7 @@ public:
     bool HasTransformInterests() const;
 
     // Wait for the job first.
-    ParticleSystemSettings& GetSettings()
+    ParticleSystemMainSettings& GetSettings()
     {
         WaitForUpdateJob();
         return *m_Settings;
@@ -106,12 +119,12 @@ public:
         WaitForUpdateJob();
         return *m_Modules;
     }
-    ParticleArrays& GetParticles()
+    ParticleBuffer& GetParticles()
     {
         WaitForUpdateJob();
         return *m_Particles;
     }
-    ParticleSystemPlayback& GetPlayback()
+    ParticleSystemRuntimeState& GetPlayback()
     {
         WaitForUpdateJob();
         return *m_Playback;
@@ -187,11 +200,17 @@ private:
 
     template<class Visitor>
     static void ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit);
+    // A hierarchy walk's turn: whether a system visited before listed this one; lists this
+    // one's sub-emitters, each handed to `onSubEmitter` first.
+    template<class OnSubEmitter>
+    bool ListSubEmitters(dynamic_array<ParticleSystem*>& handled, OnSubEmitter&& onSubEmitter);
+    // The scratch list of a hierarchy call.
+    static dynamic_array<ParticleSystem*> HierarchyList();
 
     WindSnapshot m_Wind;
-    ParticleArrays* m_Particles;
-    ParticleSystemSettings* m_Settings;
-    ParticleSystemPlayback* m_Playback;
+    ParticleBuffer* m_Particles;
+    ParticleSystemMainSettings* m_Settings;
+    ParticleSystemRuntimeState* m_Playback;
     ParticleSystemModuleBlock* m_Modules;
     int m_ActiveIndex;
     bool m_JobPending;

@@ -9,7 +9,10 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
-using Scripting::SelfOf;
+ParticleSystem& Scripting::GetParticleSystemOrThrow(ScriptingObjectPtr self)
+{
+    return SelfOf<ParticleSystem>(self);
+}
 
 namespace
 {
@@ -18,8 +21,8 @@ namespace
 // the system: it is looked up again.
 ParticleSystem& ScriptSystem(ScriptingObjectPtr self)
 {
-    SelfOf<ParticleSystem>(self).CompletePendingUpdate(true);
-    return SelfOf<ParticleSystem>(self);
+    Scripting::GetParticleSystemOrThrow(self).CompletePendingUpdate(true);
+    return Scripting::GetParticleSystemOrThrow(self);
 }
 void ParticleSystem_Play(ScriptingObjectPtr self, bool withChildren)
 {
@@ -67,8 +70,7 @@ void ParticleSystem_set_time(ScriptingObjectPtr self, float value)
 }
 float ParticleSystem_get_duration(ScriptingObjectPtr self)
 {
-    ParticleSystem& system = ScriptSystem(self);
-    return system.GetSettings().lengthInSec;
+    return ScriptSystem(self).GetDuration();
 }
 int32_t ParticleSystem_get_particleCount(ScriptingObjectPtr self)
 {
@@ -97,11 +99,9 @@ void ParticleSystem_set_startLifetime(ScriptingObjectPtr self, float value)
 // A module record must come from a live system.
 ParticleSystem& ModuleSystem(ScriptingObjectPtr system)
 {
-    ParticleSystem* native = system != nullptr ? Scripting::OptionalOf<ParticleSystem>(system) : nullptr;
-    if (native == nullptr)
-        scripting_raise_exception(Scripting::CreateNullReferenceException("Do not create your own module instances, get them from a ParticleSystem instance"));
-    native->CompletePendingUpdate(true);
-    return SelfOf<ParticleSystem>(system);
+    if (system == nullptr || Scripting::OptionalOf<ParticleSystem>(system) == nullptr)
+        Scripting::RaiseNullException("Do not create your own module instances, get them from a ParticleSystem instance");
+    return ScriptSystem(system);
 }
 void EmissionModule_SetEnabled(ScriptingObjectPtr system, bool value)
 {
@@ -126,13 +126,14 @@ const AnimationCurve* NativeCurveOf(ScriptingObjectPtr curve)
 }
 void EmissionModule_SetRateOverTime(ScriptingObjectPtr system, const void* value)
 {
-    ParticleSystem& native = ModuleSystem(system);
+    ParticleSystem& guarded = ModuleSystem(system);
     const ScriptMinMaxCurve v = Scripting::ValueFrom<ScriptMinMaxCurve>(value);
-    MinMaxCurve& rate = native.GetModules().emission.rateOverTime;
-    rate.AssignFromScript(v.mode, v.curveMultiplier, NativeCurveOf(v.curveMin), NativeCurveOf(v.curveMax), v.constantMin, v.constantMax);
+    guarded.GetModules().emission.rateOverTime.AssignFromScript(
+        v.mode, v.curveMultiplier, NativeCurveOf(v.curveMin), NativeCurveOf(v.curveMax), v.constantMin, v.constantMax);
+    // Completed again after the curve was taken.
+    ParticleSystem& native = ScriptSystem(system);
     // Rates are never negative.
-    native.WaitForUpdateJob();
-    rate.ClampToRange(0.0f, INFINITY);
+    native.GetModules().emission.rateOverTime.ClampToRange(0.0f, INFINITY);
     native.GetPlayback().proceduralBroken = true;
 }
 }
@@ -140,25 +141,26 @@ void EmissionModule_SetRateOverTime(ScriptingObjectPtr system, const void* value
 void RegisterParticleSystemInternalCalls()
 {
 #define PARTICLE_ICALL(Name, Function) scripting_add_internal_call("ZizavEngine.ParticleSystem::" Name, reinterpret_cast<const void*>(&Function))
-    PARTICLE_ICALL("Play", ParticleSystem_Play);
-    PARTICLE_ICALL("Stop", ParticleSystem_Stop);
-    PARTICLE_ICALL("Simulate", ParticleSystem_Simulate);
-    PARTICLE_ICALL("Pause", ParticleSystem_Pause);
-    PARTICLE_ICALL("Clear", ParticleSystem_Clear);
-    PARTICLE_ICALL("INTERNAL_CALL_Emit", ParticleSystem_INTERNAL_CALL_Emit);
+    scripting_add_internal_call("ZizavEngine.ParticleSystem/EmissionModule::SetEnabled", reinterpret_cast<const void*>(&EmissionModule_SetEnabled));
+    scripting_add_internal_call("ZizavEngine.ParticleSystem/EmissionModule::SetRateOverTime", reinterpret_cast<const void*>(&EmissionModule_SetRateOverTime));
+    PARTICLE_ICALL("set_startDelay", ParticleSystem_set_startDelay);
     PARTICLE_ICALL("get_isPlaying", ParticleSystem_get_isPlaying);
-    PARTICLE_ICALL("get_isPaused", ParticleSystem_get_isPaused);
-    PARTICLE_ICALL("get_isStopped", ParticleSystem_get_isStopped);
+    PARTICLE_ICALL("set_playOnAwake", ParticleSystem_set_playOnAwake);
     PARTICLE_ICALL("get_time", ParticleSystem_get_time);
     PARTICLE_ICALL("set_time", ParticleSystem_set_time);
     PARTICLE_ICALL("get_duration", ParticleSystem_get_duration);
     PARTICLE_ICALL("get_particleCount", ParticleSystem_get_particleCount);
-    PARTICLE_ICALL("set_startDelay", ParticleSystem_set_startDelay);
-    PARTICLE_ICALL("set_playOnAwake", ParticleSystem_set_playOnAwake);
     PARTICLE_ICALL("set_startSpeed", ParticleSystem_set_startSpeed);
     PARTICLE_ICALL("get_startLifetime", ParticleSystem_get_startLifetime);
     PARTICLE_ICALL("set_startLifetime", ParticleSystem_set_startLifetime);
-    scripting_add_internal_call("ZizavEngine.ParticleSystem/EmissionModule::SetEnabled", reinterpret_cast<const void*>(&EmissionModule_SetEnabled));
-    scripting_add_internal_call("ZizavEngine.ParticleSystem/EmissionModule::SetRateOverTime", reinterpret_cast<const void*>(&EmissionModule_SetRateOverTime));
+    PARTICLE_ICALL("Simulate", ParticleSystem_Simulate);
+    PARTICLE_ICALL("Play", ParticleSystem_Play);
+    PARTICLE_ICALL("Stop", ParticleSystem_Stop);
+    PARTICLE_ICALL("INTERNAL_CALL_Emit", ParticleSystem_INTERNAL_CALL_Emit);
+    // The script side's further members.
+    PARTICLE_ICALL("Pause", ParticleSystem_Pause);
+    PARTICLE_ICALL("Clear", ParticleSystem_Clear);
+    PARTICLE_ICALL("get_isPaused", ParticleSystem_get_isPaused);
+    PARTICLE_ICALL("get_isStopped", ParticleSystem_get_isStopped);
 #undef PARTICLE_ICALL
 }

@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -52,9 +53,14 @@ MinMaxCurve* InitialCurve(InitialModule& m, int index)
 const char* const kInitialCurveNames[] = {"startLifetime", "startSpeed", "startSize", "startSizeY", "startSizeZ", "startRotationX", "startRotationY", "startRotation"};
 }
 
-void IParticleSystemModulePropertyBindings::AddPropertyBinding(std::vector<Entry>& table, const char* path, bool isBool, int index) const
+void AddPropertyBinding(PropertyBindingTable& table, uint32_t hash, const IParticleSystemModulePropertyBindings* object, const RuntimeTypeInfo* valueType, int index)
 {
-    table.push_back({ParticleSystemPropertyBinding::KeyOf(path), this, isBool ? &PlainTypes::Bool : &PlainTypes::Float, index});
+    table.entries.push_back({hash, object, valueType, index});
+}
+
+void IParticleSystemModulePropertyBindings::AddPropertyBinding(PropertyBindingTable& table, const char* path, bool isBool, int index) const
+{
+    ::AddPropertyBinding(table, ParticleSystemPropertyBinding::KeyOf(path), this, isBool ? &PlainTypes::Bool : &PlainTypes::Float, index);
 }
 
 // Each module's bindings reach their module here, after the pending update.
@@ -83,7 +89,7 @@ PARTICLE_MODULE_OF(UVModule, uv)
 PARTICLE_MODULE_OF(VelocityModule, velocity)
 #undef PARTICLE_MODULE_OF
 
-void InitialModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void InitialModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "looping", true, 0);
     AddPropertyBinding(table, "simulationSpeed", false, 1);
@@ -103,7 +109,7 @@ void InitialModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) con
 float InitialModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
 {
     InitialModule& m = system.GetModules().initial;
-    const ParticleSystemSettings& settings = system.GetSettings();
+    const ParticleSystemMainSettings& settings = system.GetSettings();
     if (index == 0)
         return settings.looping ? 1.0f : 0.0f;
     if (index == 1)
@@ -122,7 +128,7 @@ float InitialModulePropertyBindings::ReadValue(ParticleSystem& system, int index
 void InitialModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
 {
     InitialModule& m = system.GetModules().initial;
-    ParticleSystemSettings& settings = system.GetSettings();
+    ParticleSystemMainSettings& settings = system.GetSettings();
     switch (index)
     {
     case 0:
@@ -158,7 +164,7 @@ void InitialModulePropertyBindings::WriteValue(ParticleSystem& system, int index
         curve->ClampToRange(0.0f, 100000.0f);
 }
 
-void EmissionModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void EmissionModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "EmissionModule.enabled", true, 0);
     AddPropertyBinding(table, "EmissionModule.rateOverTime.scalar", false, 1);
@@ -218,7 +224,7 @@ void EmissionModulePropertyBindings::WriteValue(ParticleSystem& system, int inde
         m.burstCount = std::clamp(static_cast<int32_t>(value), 0, EmissionModule::kMaxBursts);
 }
 
-void InheritVelocityModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void InheritVelocityModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "InheritVelocityModule.enabled", true, 0);
     AddPropertyBinding(table, "InheritVelocityModule.m_Curve.scalar", false, 1);
@@ -245,7 +251,7 @@ void InheritVelocityModulePropertyBindings::WriteValue(ParticleSystem& system, i
     }
 }
 
-void ForceModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void ForceModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "ForceModule.enabled", true, 0);
     int index = 1;
@@ -289,8 +295,8 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
     m_ColorBySpeed.RegisterPaths(m_Table);
     m_Color.RegisterPaths(m_Table);
     m_CustomData.RegisterPaths(m_Table);
-    m_Emission.RegisterPaths(m_Table);
     m_ExternalForces.RegisterPaths(m_Table);
+    m_Emission.RegisterPaths(m_Table);
     m_Force.RegisterPaths(m_Table);
     m_InheritVelocity.RegisterPaths(m_Table);
     m_Initial.RegisterPaths(m_Table);
@@ -305,7 +311,8 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
     m_Trigger.RegisterPaths(m_Table);
     m_UV.RegisterPaths(m_Table);
     m_Velocity.RegisterPaths(m_Table);
-    std::sort(m_Table.begin(), m_Table.end(), [](const auto& a, const auto& b) { return static_cast<int32_t>(a.key) < static_cast<int32_t>(b.key); });
+    std::vector<PropertyBindingEntry>& entries = m_Table.entries;
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return static_cast<int32_t>(a.hash) < static_cast<int32_t>(b.hash); });
 }
 
 uint32_t ParticleSystemPropertyBinding::KeyOf(const char* path)
@@ -313,12 +320,13 @@ uint32_t ParticleSystemPropertyBinding::KeyOf(const char* path)
     return CRC32End(CRC32Update(CRC32Begin(), path, std::strlen(path)));
 }
 
-const IParticleSystemModulePropertyBindings::Entry* ParticleSystemPropertyBinding::Find(uint32_t key) const
+const PropertyBindingEntry* ParticleSystemPropertyBinding::Find(uint32_t key) const
 {
-    const auto found = std::lower_bound(m_Table.begin(), m_Table.end(), key, [](const auto& entry, uint32_t wanted) {
-        return static_cast<int32_t>(entry.key) < static_cast<int32_t>(wanted);
+    const std::vector<PropertyBindingEntry>& entries = m_Table.entries;
+    const auto found = std::lower_bound(entries.begin(), entries.end(), key, [](const auto& entry, uint32_t wanted) {
+        return static_cast<int32_t>(entry.hash) < static_cast<int32_t>(wanted);
     });
-    return found != m_Table.end() && found->key == key ? &*found : nullptr;
+    return found != entries.end() && found->hash == key ? &*found : nullptr;
 }
 
 bool ParticleSystemPropertyBinding::GenerateBinding(const EngineString& path, bool, GenericBinding& binding) const
@@ -335,26 +343,26 @@ const RuntimeTypeInfo* ParticleSystemPropertyBinding::BindValue(Object&, const G
     const auto* entry = Find(binding.attribute);
     if (entry == nullptr)
         return nullptr;
-    bound.customBindingIndex = static_cast<uint32_t>(entry - m_Table.data());
+    bound.customBindingIndex = static_cast<uint32_t>(entry - m_Table.entries.data());
     return entry->valueType;
 }
 
 float ParticleSystemPropertyBinding::GetFloatValue(const BoundCurve& bound) const
 {
-    if (bound.customBindingIndex >= m_Table.size() || bound.targetObject == nullptr)
+    if (bound.customBindingIndex >= m_Table.entries.size() || bound.targetObject == nullptr)
         return 0.0f;
-    const auto& entry = m_Table[bound.customBindingIndex];
-    return entry.module->ReadValue(*static_cast<ParticleSystem*>(bound.targetObject), entry.index);
+    const auto& entry = m_Table.entries[bound.customBindingIndex];
+    return entry.object->ReadValue(*static_cast<ParticleSystem*>(bound.targetObject), entry.index);
 }
 
 void ParticleSystemPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
-    if (bound.customBindingIndex >= m_Table.size() || bound.targetObject == nullptr)
+    if (bound.customBindingIndex >= m_Table.entries.size() || bound.targetObject == nullptr)
         return;
-    const auto& entry = m_Table[bound.customBindingIndex];
+    const auto& entry = m_Table.entries[bound.customBindingIndex];
     auto& system = *static_cast<ParticleSystem*>(bound.targetObject);
     system.CompletePendingUpdate(true);
-    entry.module->WriteValue(system, entry.index, value);
+    entry.object->WriteValue(system, entry.index, value);
 }
 
 void InitializeParticleSystemPropertyBinding()
@@ -362,13 +370,15 @@ void InitializeParticleSystemPropertyBinding()
     IAnimation* animation = GetIAnimation();
     if (animation == nullptr || s_Binding != nullptr)
         return;
-    s_Binding = new ParticleSystemPropertyBinding();
+    s_Binding = ZIZAV_NEW(ParticleSystemPropertyBinding, kMemParticles)();
+    if (s_Binding == nullptr)
+        return;
     animation->RegisterCustomBinding(TypeOf<ParticleSystem>(), ParticleSystemPropertyBinding::kBindingKind, s_Binding);
 }
 
 void CleanupParticleSystemPropertyBinding()
 {
-    delete s_Binding;
+    ZIZAV_DELETE(s_Binding, kMemParticles);
     s_Binding = nullptr;
 }
 

@@ -12,7 +12,7 @@ class ParticleSystem;
 class InitialModulePropertyBindings final : public IParticleSystemModulePropertyBindings
 {
 public:
-    void RegisterPaths(std::vector<Entry>& table) const override;
+    void RegisterPaths(PropertyBindingTable& table) const override;
     float ReadValue(ParticleSystem& system, int index) const override;
     void WriteValue(ParticleSystem& system, int index, float value) const override;
 };
@@ -20,7 +20,7 @@ public:
 class EmissionModulePropertyBindings final : public IParticleSystemModulePropertyBindings
 {
 public:
-    void RegisterPaths(std::vector<Entry>& table) const override;
+    void RegisterPaths(PropertyBindingTable& table) const override;
     float ReadValue(ParticleSystem& system, int index) const override;
     void WriteValue(ParticleSystem& system, int index, float value) const override;
 };
@@ -28,7 +28,7 @@ public:
 class InheritVelocityModulePropertyBindings final : public IParticleSystemModulePropertyBindings
 {
 public:
-    void RegisterPaths(std::vector<Entry>& table) const override;
+    void RegisterPaths(PropertyBindingTable& table) const override;
     float ReadValue(ParticleSystem& system, int index) const override;
     void WriteValue(ParticleSystem& system, int index, float value) const override;
 };
@@ -36,14 +36,15 @@ public:
 class ForceModulePropertyBindings final : public IParticleSystemModulePropertyBindings
 {
 public:
-    void RegisterPaths(std::vector<Entry>& table) const override;
+    void RegisterPaths(PropertyBindingTable& table) const override;
     float ReadValue(ParticleSystem& system, int index) const override;
     void WriteValue(ParticleSystem& system, int index, float value) const override;
 };
 
 // The animation system's way to particle module values: paths such as
-// "InitialModule.startSpeed.scalar", found by the CRC-32 of their text.
-class ParticleSystemPropertyBinding final : public IAnimationBinding
+// "InitialModule.startSpeed.scalar", found by the CRC-32 of their text. One object, with the
+// particle label.
+class alignas(16) ParticleSystemPropertyBinding final : public IAnimationBinding
 {
 public:
     static constexpr int kBindingKind = 27;
@@ -60,11 +61,12 @@ public:
     EngineString BoundCurveToPropertyPath(const BoundCurve&) const override { return EngineString(); }
 
     // The entry of a key, or null.
-    const IParticleSystemModulePropertyBindings::Entry* Find(uint32_t key) const;
+    const PropertyBindingEntry* Find(uint32_t key) const;
     static uint32_t KeyOf(const char* path);
+    const PropertyBindingTable& GetTable() const { return m_Table; }
 
 private:
-    std::vector<IParticleSystemModulePropertyBindings::Entry> m_Table;
+    PropertyBindingTable m_Table;
     InitialModulePropertyBindings m_Initial;
     EmissionModulePropertyBindings m_Emission;
     InheritVelocityModulePropertyBindings m_InheritVelocity;

@@ -73,7 +73,7 @@ struct Snapshot
 Snapshot Take(ParticleSystem& system)
 {
     Snapshot snapshot;
-    ParticleArrays& p = system.GetParticles();
+    ParticleBuffer& p = system.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
     {
         snapshot.seeds.push_back(p.randomSeed[i]);
@@ -107,7 +107,7 @@ void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Eff
     const float fall = 9.81f * std::fabs(effect.gravity) * dt;
     const float flight = effect.speedMax * dt + fall * dt + 1e-4f;
     const Vector3f origin = system.GetGameObject().GetTransform().GetPosition();
-    ParticleArrays& p = system.GetParticles();
+    ParticleBuffer& p = system.GetParticles();
     ASSERT_GT(p.Count(), 0u) << name;
     ASSERT_TRUE(p.usesCurrentSize) << name;
     ASSERT_TRUE(p.UsesRotationalSpeed()) << name;
@@ -169,7 +169,7 @@ ParticleSystem* MakeFountain()
 {
     GameObject& object = CreateGameObjectWithComponents("Fountain", "Transform", nullptr);
     auto* fountain = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-    ParticleSystemSettings& settings = fountain->GetSettings();
+    ParticleSystemMainSettings& settings = fountain->GetSettings();
     settings.autoRandomSeed = false;
     settings.randomSeed = 7;
     settings.moveWithTransform = kSimulationSpaceWorld;
@@ -217,7 +217,7 @@ void ProbeSameParticlesOnJobsAndMainThread(plat::testing::LifecycleHarness& harn
     EXPECT_TRUE(jobs == mainThread);
     ParticleSystem::SetUpdatesOnMainThread(false);
     // Gravity pulls every particle's velocity down by g per second of its age.
-    ParticleArrays& p = fountain->GetParticles();
+    ParticleBuffer& p = fountain->GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
         EXPECT_LT(p.velocity[1][i], 0.0f + 1e-3f) << i;
 }
@@ -275,7 +275,7 @@ ParticleSystem* BuildSystem(const char* name, int space)
 {
     GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
     auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-    ParticleSystemSettings& settings = system->GetSettings();
+    ParticleSystemMainSettings& settings = system->GetSettings();
     settings.autoRandomSeed = false;
     settings.randomSeed = 3;
     settings.moveWithTransform = space;
@@ -356,7 +356,7 @@ void ProbeMainSettingsAndEmission(plat::testing::LifecycleHarness& harness)
     EXPECT_EQ((std::vector<int> {2, 3, 3, 3, 3, 3}), std::vector<int>(byRate.begin(), byRate.begin() + 6));
     EXPECT_TRUE(once->GetPlayback().stopEmitting);
     // A local-space system's particles keep their place in its space as it moves.
-    ParticleArrays& held = local->GetParticles();
+    ParticleBuffer& held = local->GetParticles();
     ASSERT_GT(held.Count(), 0u);
     for (size_t i = 0; i < held.Count(); ++i)
     {
@@ -558,7 +558,7 @@ Snapshot PopSparks(plat::testing::LifecycleHarness& harness, bool mainThread, bo
     // frames and their renderer is in the scene.
     EXPECT_NE(-1, FindParticleSystemRenderer(*sparks)->GetSceneHandle());
     EXPECT_TRUE(sparks->GetPlayback().updatedAsSubEmitter);
-    ParticleArrays& sparked = sparks->GetParticles();
+    ParticleBuffer& sparked = sparks->GetParticles();
     const float dt = static_cast<float>(kFrame);
     for (size_t i = 0; i < sparked.Count(); ++i)
     {

@@ -14,8 +14,10 @@
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace
 {
@@ -37,7 +39,7 @@ protected:
         GameObject& object = MakeObject("Emitter");
         m_Objects.push_back(&object);
         ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
-        ParticleSystemSettings& settings = system.GetSettings();
+        ParticleSystemMainSettings& settings = system.GetSettings();
         settings.autoRandomSeed = false;
         settings.randomSeed = 42;
         settings.moveWithTransform = space;
@@ -63,7 +65,7 @@ TEST_F(ParticleSystemTests, ANewSystemHasTheDefaultSettingsAndModules)
 {
     ParticleSystem& system = AddComponentOf<ParticleSystem>(MakeObject("Plain"));
     m_Objects.push_back(&system.GetGameObject());
-    const ParticleSystemSettings& settings = system.GetSettings();
+    const ParticleSystemMainSettings& settings = system.GetSettings();
     EXPECT_EQ(5.0f, settings.lengthInSec);
     EXPECT_EQ(1.0f, settings.simulationSpeed);
     EXPECT_TRUE(settings.looping && settings.playOnAwake && settings.autoRandomSeed && settings.useRigidbodyForVelocity);
@@ -153,7 +155,7 @@ TEST_F(ParticleSystemTests, ReadSettingsAndModuleValuesAreBroughtIntoTheirRanges
         write.Transfer(copy, "Base");
         CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
         system.TransferSafeRead(read);
-        const ParticleSystemSettings& settings = system.GetSettings();
+        const ParticleSystemMainSettings& settings = system.GetSettings();
         const ParticleSystemModuleBlock& modules = system.GetModules();
         if (stored.lengthInSec == 0.0f)
         {
@@ -241,7 +243,7 @@ TEST_F(ParticleSystemTests, AWrittenSystemReadsBackTheSameAndADamagedOneIsRefuse
 TEST_F(ParticleSystemTests, TheConsistencyCheckTiesPrewarmToLoopingAndDropsTheDelay)
 {
     ParticleSystem& system = System(1.0f);
-    ParticleSystemSettings& settings = system.GetSettings();
+    ParticleSystemMainSettings& settings = system.GetSettings();
     settings.looping = false;
     settings.prewarm = true;
     settings.startDelay.ResetToMode(kMMCScalar, 2.0f);
@@ -306,7 +308,7 @@ TEST_F(ParticleSystemTests, StartValuesComeFromTheirCurvesAndRanges)
     initial.startColor.maxColor = ColorRGBAf(1, 0, 0, 1);
     system.Play(false);
     system.Emit(40);
-    const ParticleArrays& p = system.GetParticles();
+    const ParticleBuffer& p = system.GetParticles();
     ASSERT_EQ(40u, p.Count());
     float lo = 10.0f, hi = 0.0f;
     for (size_t i = 0; i < p.Count(); ++i)
@@ -373,7 +375,7 @@ TEST_F(ParticleSystemTests, GravityForceAndInheritedVelocityMoveParticlesByTheir
     EXPECT_NEAR(1.0f, carried.GetParticles().velocity[0][0], 1e-4f);
     // In local space nothing is inherited.
     inherit.m_Mode = 1;
-    ParticleSystemPlayback& playback = carried.GetPlayback();
+    ParticleSystemRuntimeState& playback = carried.GetPlayback();
     carried.GetSettings().moveWithTransform = kSimulationSpaceLocal;
     const float before = carried.GetParticles().position[0][0];
     playback.emitterVelocity = Vector3f(2, 0, 0);
@@ -414,7 +416,7 @@ TEST_F(ParticleSystemTests, EmitOfNothingChangesNothingAndTwoPlaysWithAFixedSeed
         system.Stop(false, kStopEmittingAndClear);
         system.Play(false);
         Run(system, 10, 0.02f);
-        const ParticleArrays& p = system.GetParticles();
+        const ParticleBuffer& p = system.GetParticles();
         for (size_t i = 0; i < p.Count(); ++i)
         {
             seeds[play].push_back(p.randomSeed[i]);
@@ -429,7 +431,7 @@ TEST_F(ParticleSystemTests, EmitOfNothingChangesNothingAndTwoPlaysWithAFixedSeed
 TEST_F(ParticleSystemTests, ANonLoopingSystemStopsEmittingAtItsDurationAndAStartDelayHoldsEmission)
 {
     ParticleSystem& system = System(32.0f);
-    ParticleSystemSettings& settings = system.GetSettings();
+    ParticleSystemMainSettings& settings = system.GetSettings();
     settings.looping = false;
     settings.lengthInSec = 0.125f;
     system.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.25f);
@@ -481,7 +483,7 @@ TEST_F(ParticleSystemTests, APrewarmRebuildsEligibleSystemsInClosedForm)
     modules.rotation.curve.ResetToMode(kMMCScalar, 1.5f);
     system.Play(false);
     ASSERT_TRUE(system.GetPlayback().proceduralOk);
-    const ParticleArrays& p = system.GetParticles();
+    const ParticleBuffer& p = system.GetParticles();
     ASSERT_GT(p.Count(), 15u);
     EXPECT_FALSE(system.GetPlayback().pendingEmissions.empty());
     for (size_t i = 0; i < p.Count(); ++i)
@@ -506,7 +508,7 @@ TEST_F(ParticleSystemTests, APrewarmRebuildsEligibleSystemsInClosedForm)
     stepped.GetModules().rotationBySpeed.curve.ResetToMode(kMMCScalar, 0.0f);
     stepped.Play(false);
     ASSERT_FALSE(stepped.GetPlayback().proceduralOk);
-    const ParticleArrays& q = stepped.GetParticles();
+    const ParticleBuffer& q = stepped.GetParticles();
     ASSERT_EQ(p.Count(), q.Count());
     for (size_t i = 0; i < q.Count(); ++i)
         EXPECT_NEAR(p.agePercent[i], q.agePercent[i], 0.01f) << i;
@@ -656,6 +658,76 @@ TEST_F(ParticleSystemTests, PlayStopSimulateAndClearReachTheChildrenOnlyWhenAske
     parent.Stop(true, kStopEmittingAndClear);
     EXPECT_TRUE(child.GetPlayback().stopEmitting);
     EXPECT_EQ(0, child.GetParticleCount());
+}
+
+TEST_F(ParticleSystemTests, TheBindingTableHoldsEveryPathOnceSortedBySignedHash)
+{
+    const ParticleSystemPropertyBinding binding;
+    const std::vector<PropertyBindingEntry>& entries = binding.GetTable().entries;
+    EXPECT_EQ(308u, entries.size());
+    for (size_t i = 1; i < entries.size(); ++i)
+        EXPECT_LT(static_cast<int32_t>(entries[i - 1].hash), static_cast<int32_t>(entries[i].hash)) << i;
+    ASSERT_FALSE(entries.empty());
+    EXPECT_NE(0u, entries.front().hash & 0x80000000u);
+    // 21 bindings objects, each with its module's number of paths.
+    std::map<const IParticleSystemModulePropertyBindings*, int> perObject;
+    for (const PropertyBindingEntry& entry : entries)
+    {
+        EXPECT_NE(nullptr, entry.valueType);
+        ++perObject[entry.object];
+    }
+    std::vector<int> counts;
+    for (const auto& [object, count] : perObject)
+        counts.push_back(count);
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ((std::vector<int> {2, 2, 3, 5, 7, 7, 8, 9, 9, 9, 9, 10, 11, 12, 12, 25, 27, 30, 32, 33, 46}), counts);
+    // Found byte for byte only.
+    GenericBinding generic {0, false};
+    EXPECT_TRUE(binding.GenerateBinding(EngineString("UVModule.enabled"), false, generic));
+    EXPECT_EQ(ParticleSystemPropertyBinding::KeyOf("UVModule.enabled"), generic.attribute);
+    EXPECT_FALSE(binding.GenerateBinding(EngineString("uvmodule.enabled"), false, generic));
+    EXPECT_FALSE(binding.GenerateBinding(EngineString("UVModule.enabled "), false, generic));
+    // An object-reference curve has no value type.
+    ParticleSystem& system = System(1.0f);
+    ASSERT_TRUE(binding.GenerateBinding(EngineString("UVModule.enabled"), false, generic));
+    generic.isPPtrCurve = true;
+    BoundCurve bound {};
+    EXPECT_EQ(nullptr, binding.BindValue(system, generic, bound));
+}
+
+TEST_F(ParticleSystemTests, PlayStopAndSimulateLeaveASubEmitterToItsParent)
+{
+    ParticleSystem& parent = System(32.0f);
+    ParticleSystem& child = System(32.0f);
+    child.GetGameObject().GetTransform().SetParent(&parent.GetGameObject().GetTransform());
+    m_Objects.pop_back();
+    parent.GetModules().sub.enabled = true;
+    SubEmitterData birth;
+    birth.emitter = &child;
+    birth.type = kSubEmitterBirth;
+    parent.GetModules().sub.subEmitters.push_back(birth);
+
+    // Played with its parent, the sub-emitter is not started by itself.
+    parent.Play(true);
+    EXPECT_TRUE(parent.IsPlaying());
+    EXPECT_TRUE(child.IsStopped());
+
+    // A stop that clears clears the sub-emitter too, also without children; one that lets
+    // the particles finish leaves it alone.
+    child.Emit(3);
+    parent.Stop(false, kStopEmitting);
+    EXPECT_EQ(3, child.GetParticleCount());
+    parent.Stop(false, kStopEmittingAndClear);
+    EXPECT_EQ(0, child.GetParticleCount());
+
+    // A simulate advances the sub-emitter through its parent's update only, not by itself as
+    // well; a restarting one restarts it with the parent.
+    child.Simulate(0.5f, false, false, false);
+    parent.Simulate(0.25f, true, true, false);
+    EXPECT_TRUE(parent.IsPaused());
+    EXPECT_FLOAT_EQ(0.25f, child.GetTime());
+    parent.Simulate(0.25f, true, false, false);
+    EXPECT_FLOAT_EQ(0.5f, child.GetTime());
 }
 
 TEST_F(ParticleSystemTests, AStoppedSystemEndsItsLifeInTheFrameEndOnceItsLastParticleIsGone)

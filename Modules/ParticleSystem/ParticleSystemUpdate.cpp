@@ -39,7 +39,7 @@ namespace
 {
 // Ages every record by the step; a record older than the longest lifetime holds only dead
 // particles and leaves, so that the recorded counts stay within the particle budget.
-void AgePendingEmissions(ParticleSystemPlayback& playback, float step, float longestLifetime)
+void AgePendingEmissions(ParticleSystemRuntimeState& playback, float step, float longestLifetime)
 {
     size_t kept = 0;
     for (size_t i = 0; i < playback.pendingEmissions.size(); ++i)
@@ -55,8 +55,8 @@ void AgePendingEmissions(ParticleSystemPlayback& playback, float step, float lon
 
 void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fixedStep)
 {
-    ParticleSystemPlayback& playback = *m_Playback;
-    const ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemRuntimeState& playback = *m_Playback;
+    const ParticleSystemMainSettings& settings = *m_Settings;
     if (playback.firstUpdate)
     {
         playback.previousEmitterPosition = playback.emitterPosition;
@@ -107,8 +107,8 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
 
 void ParticleSystem::StepLoop(float s, int flags, float)
 {
-    ParticleSystemPlayback& playback = *m_Playback;
-    const ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemRuntimeState& playback = *m_Playback;
+    const ParticleSystemMainSettings& settings = *m_Settings;
     const float startTime = playback.time;
     float previous = s;
     float step = s;
@@ -160,9 +160,9 @@ void ParticleSystem::StepLoop(float s, int flags, float)
 
 void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
 {
-    ParticleArrays& p = *m_Particles;
-    const ParticleSystemSettings& settings = *m_Settings;
-    const ParticleSystemPlayback& playback = *m_Playback;
+    ParticleBuffer& p = *m_Particles;
+    const ParticleSystemMainSettings& settings = *m_Settings;
+    const ParticleSystemRuntimeState& playback = *m_Playback;
     ParticleSystemModuleBlock& modules = *m_Modules;
     if (modules.shape.enabled)
         modules.shape.AdvanceProgress(settings, playback, dt);
@@ -174,7 +174,7 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
     // A particle held for its trail keeps its age.
     if (p.UsesTrails() && !modules.trail.dieWithParticles)
         for (size_t i = first; i < end; ++i)
-            age[i] = age[i] == ParticleArrays::kHeldForTrail ? age[i] : std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
+            age[i] = age[i] == ParticleBuffer::kHeldForTrail ? age[i] : std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
     else
         for (size_t i = first; i < end; ++i)
             age[i] = std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
@@ -222,9 +222,9 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
 
 void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps, float dt)
 {
-    ParticleArrays& p = *m_Particles;
-    const ParticleSystemSettings& settings = *m_Settings;
-    const ParticleSystemPlayback& playback = *m_Playback;
+    ParticleBuffer& p = *m_Particles;
+    const ParticleSystemMainSettings& settings = *m_Settings;
+    const ParticleSystemRuntimeState& playback = *m_Playback;
     ParticleSystemModuleBlock& modules = *m_Modules;
     const bool spins = modules.rotation.enabled || modules.rotationBySpeed.enabled;
     const float threshold = modules.initial.randomizeRotationDirection;
@@ -277,7 +277,7 @@ void ParticleSystem::RunSizeStage(size_t first, size_t end)
 
 void ParticleSystem::RecordEmission(size_t n, float t, float d)
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     size_t recorded = 0;
     for (const PendingEmission& record : playback.pendingEmissions)
         recorded += record.count;
@@ -297,9 +297,9 @@ void ParticleSystem::RecordEmission(size_t n, float t, float d)
 
 void ParticleSystem::RebuildFromPendingEmissions()
 {
-    ParticleArrays& p = *m_Particles;
-    ParticleSystemPlayback& playback = *m_Playback;
-    const ParticleSystemSettings& settings = *m_Settings;
+    ParticleBuffer& p = *m_Particles;
+    ParticleSystemRuntimeState& playback = *m_Playback;
+    const ParticleSystemMainSettings& settings = *m_Settings;
     ParticleSystemModuleBlock& modules = *m_Modules;
     size_t total = 0;
     for (const PendingEmission& record : playback.pendingEmissions)
@@ -370,9 +370,9 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
 {
     if (n == 0)
         return 0;
-    ParticleArrays& p = *m_Particles;
-    ParticleSystemPlayback& playback = *m_Playback;
-    const ParticleSystemSettings& settings = *m_Settings;
+    ParticleBuffer& p = *m_Particles;
+    ParticleSystemRuntimeState& playback = *m_Playback;
+    const ParticleSystemMainSettings& settings = *m_Settings;
     ParticleSystemModuleBlock& modules = *m_Modules;
     const size_t oldCount = p.Count();
     const size_t limit = static_cast<size_t>(std::max(modules.initial.maxNumParticles, 0));
@@ -456,7 +456,7 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
 
 void ParticleSystem::EndOfLife()
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     RemoveFromActiveList();
     playback.playState = 0;
     m_Modules->lights.ReleaseLights();
@@ -489,7 +489,7 @@ void ParticleSystem::EndOfLife()
 
 void ParticleSystem::ActivateAsSubEmitter()
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     playback.updatedAsSubEmitter = true;
     playback.proceduralBroken = true;
     GameObject* object = GetGameObjectPtr();

@@ -42,14 +42,14 @@ struct TrailParameters
     uint32_t trailColor = kTrailWhite;
 };
 
-TrailParameters ComputeTrailParameters(const ParticleArrays& p, size_t i, const TrailJobRecord& record, float widthScale, const uint32_t* colors)
+TrailParameters ComputeTrailParameters(const ParticleBuffer& p, size_t i, const TrailJobRecord& record, float widthScale, const uint32_t* colors)
 {
     const TrailModule& trail = *record.trail;
     TrailParameters out;
     float f = 1.0f;
     if (trail.sizeAffectsWidth)
     {
-        const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
+        const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
         const float x = sizes[0][i];
         f = x;
         if (p.uses3DSize)
@@ -192,7 +192,7 @@ uint32_t TrailVertexStride(const TrailModule& trail)
     return trail.generateLightingData ? uint32_t(sizeof(LitLineVertex)) : uint32_t(sizeof(LineVertex));
 }
 
-uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleArrays& particles)
+uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleBuffer& particles)
 {
     const size_t n = particles.Count();
     if (!trail.enabled || n == 0)
@@ -213,7 +213,7 @@ uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleArrays& parti
 
 void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobRecord& record)
 {
-    const ParticleArrays& p = *record.particles;
+    const ParticleBuffer& p = *record.particles;
     const TrailModule& trail = *record.trail;
     const size_t n = p.Count();
     const Vector3f& s = record.emitterScale;

@@ -18,7 +18,7 @@ namespace
 // Particles along x at depth 5 in front of an identity camera, oldest first, all red.
 struct TrailScene
 {
-    ParticleArrays particles;
+    ParticleBuffer particles;
     TrailModule trail {kMemTempAlloc};
     TrailJobRecord record;
 

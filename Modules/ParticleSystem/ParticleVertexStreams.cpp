@@ -183,7 +183,7 @@ void BuildParticleVertexFormat(ParticleRendererSettings& s, int meshUVSets, bool
 }
 
 void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t stride, bool rotation3D, const ParticleRenderConstants& constants,
-    const ParticleArrays& p, const ParticleScratchArrays& scratch, uint8_t* slotTable[45])
+    const ParticleBuffer& p, const ParticleScratchArrays& scratch, uint8_t* slotTable[45])
 {
     using enum ParticleVertexStream;
     for (int i = 0; i < 45; ++i)
@@ -224,7 +224,7 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
         default:
             break;
         }
-        const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
+        const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
         for (size_t i = 0; i < count; ++i)
         {
             switch (stream)

@@ -23,7 +23,7 @@ float Sign(uint32_t seed, float threshold)
 
 // Adds sign * value(t) to one axis of rotationalSpeed; time(i) gives the curve time.
 template<class Time>
-void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleArrays& p, int axis, float threshold, size_t first, size_t end, Time&& time)
+void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, Time&& time)
 {
     WithCurveForm(c, [&](auto form) {
         constexpr CurveForm kForm = decltype(form)::value;
@@ -38,7 +38,7 @@ void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleArrays& p, int axis,
 }
 
 template<class Module, class Time>
-void ApplyRotation(const Module& m, uint32_t salt, ParticleArrays& p, float threshold, size_t first, size_t end, Time&& time)
+void ApplyRotation(const Module& m, uint32_t salt, ParticleBuffer& p, float threshold, size_t first, size_t end, Time&& time)
 {
     if (!p.UsesRotationalSpeed() || first >= end)
         return;
@@ -97,12 +97,12 @@ void RotationModule::Reset()
     ResetRotationCurves(x, y, curve);
 }
 
-void RotationModule::Update(ParticleArrays& p, float threshold, size_t first, size_t end) const
+void RotationModule::Update(ParticleBuffer& p, float threshold, size_t first, size_t end) const
 {
     ApplyRotation(*this, kSaltRotation, p, threshold, first, end, [&](size_t i) { return p.agePercent[i] * 0.01f; });
 }
 
-void RotationModule::IntegrateFromBirth(ParticleArrays& p, float threshold) const
+void RotationModule::IntegrateFromBirth(ParticleBuffer& p, float threshold) const
 {
     const bool all = separateAxes && p.uses3DRotation;
     const MinMaxCurve* const axes[3] = {&x, &y, &curve};
@@ -139,7 +139,7 @@ void RotationBySpeedModule::Reset()
     ResetRotationCurves(x, y, curve);
 }
 
-void RotationBySpeedModule::Update(ParticleArrays& p, float threshold, size_t first, size_t end) const
+void RotationBySpeedModule::Update(ParticleBuffer& p, float threshold, size_t first, size_t end) const
 {
     float scale, offset;
     InverseLerpScaleOffset(range.x, range.y, scale, offset);
@@ -149,7 +149,7 @@ void RotationBySpeedModule::Update(ParticleArrays& p, float threshold, size_t fi
     });
 }
 
-void RotationModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void RotationModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "RotationModule.enabled", true, 0);
     int index = 1;
@@ -168,7 +168,7 @@ void RotationModulePropertyBindings::WriteModuleValue(RotationModule& m, int ind
     WriteRotation(m, index, value);
 }
 
-void RotationBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void RotationBySpeedModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "RotationBySpeedModule.enabled", true, 0);
     int index = 1;

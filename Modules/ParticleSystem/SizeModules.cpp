@@ -16,7 +16,7 @@ void ResetSizeCurves(MinMaxCurve& curve, MinMaxCurve& y, MinMaxCurve& z)
 
 // size = source * max(0, value(t)) on one axis; time(i) gives the curve time.
 template<class Time>
-void WriteAxis(const MinMaxCurve& c, uint32_t salt, ParticleArrays& p, const float* source, int axis, size_t first, size_t end, Time&& time)
+void WriteAxis(const MinMaxCurve& c, uint32_t salt, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, Time&& time)
 {
     WithCurveForm(c, [&](auto form) {
         constexpr CurveForm kForm = decltype(form)::value;
@@ -38,7 +38,7 @@ void WriteAxis(const MinMaxCurve& c, uint32_t salt, ParticleArrays& p, const flo
 }
 
 template<class Module, class Source, class Time>
-void WriteSizes(const Module& m, uint32_t salt, ParticleArrays& p, size_t first, size_t end, Source&& source, Time&& time)
+void WriteSizes(const Module& m, uint32_t salt, ParticleBuffer& p, size_t first, size_t end, Source&& source, Time&& time)
 {
     if (first >= end || !p.usesCurrentSize)
         return;
@@ -94,7 +94,7 @@ void SizeModule::Reset()
     ResetSizeCurves(curve, y, z);
 }
 
-void SizeModule::Update(ParticleArrays& p, size_t first, size_t end) const
+void SizeModule::Update(ParticleBuffer& p, size_t first, size_t end) const
 {
     WriteSizes(
         *this, kSaltSize, p, first, end, [&](int a) { return p.startSize[a].data(); }, [&](size_t i) { return p.agePercent[i] * 0.01f; });
@@ -116,7 +116,7 @@ void SizeBySpeedModule::Reset()
     ResetSizeCurves(curve, y, z);
 }
 
-void SizeBySpeedModule::Update(ParticleArrays& p, size_t first, size_t end, bool sizeWritten) const
+void SizeBySpeedModule::Update(ParticleBuffer& p, size_t first, size_t end, bool sizeWritten) const
 {
     float scale, offset;
     InverseLerpScaleOffset(range.x, range.y, scale, offset);
@@ -128,7 +128,7 @@ void SizeBySpeedModule::Update(ParticleArrays& p, size_t first, size_t end, bool
         });
 }
 
-void SizeModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void SizeModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "SizeModule.enabled", true, 0);
     int index = 1;
@@ -147,7 +147,7 @@ void SizeModulePropertyBindings::WriteModuleValue(SizeModule& m, int index, floa
     WriteSize(m, index, value);
 }
 
-void SizeBySpeedModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void SizeBySpeedModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "SizeBySpeedModule.enabled", true, 0);
     int index = 1;

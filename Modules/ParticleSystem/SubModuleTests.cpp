@@ -36,7 +36,7 @@ protected:
         m_Objects.push_back(&object);
         object.GetTransform().SetPosition(position);
         ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
-        ParticleSystemSettings& settings = system.GetSettings();
+        ParticleSystemMainSettings& settings = system.GetSettings();
         settings.autoRandomSeed = false;
         settings.randomSeed = 5;
         settings.moveWithTransform = kSimulationSpaceWorld;
@@ -145,7 +145,7 @@ TEST_F(SubEmitterTests, BirthSubEmittersSpawnAtTheirParticlesWhileTheyLive)
     EXPECT_EQ(0, late.GetParticleCount());
     // Driven by its parent, it may neither be fast-forwarded nor sleep while unseen.
     EXPECT_TRUE(trail.GetPlayback().proceduralBroken);
-    ParticleArrays& p = trail.GetParticles();
+    ParticleBuffer& p = trail.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
     {
         EXPECT_NEAR(3.0f, p.position[0][i], 1e-4f);
@@ -204,7 +204,7 @@ TEST_F(SubEmitterTests, DeathSubEmittersBurstWhereTheirParticlesDieWithTheirSize
         parent.Simulate(0.02f, false, false, true);
     ASSERT_EQ(0, parent.GetParticleCount());
     ASSERT_EQ(8, pop.GetParticleCount());
-    ParticleArrays& p = pop.GetParticles();
+    ParticleBuffer& p = pop.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
     {
         // Along the parent's forward axis at 10 units a second for its 0.1 s.
@@ -243,7 +243,7 @@ TEST_F(SubEmitterTests, SubEmittersDriveSubEmittersOfTheirOwnAndLoopsAreCut)
         parent.Simulate(0.02f, false, false, true);
         if (child.GetParticleCount() == 8)
         {
-            const ParticleArrays& p = child.GetParticles();
+            const ParticleBuffer& p = child.GetParticles();
             ASSERT_TRUE(p.UsesSubEmitterParent());
             std::set<uint32_t> parents(p.subEmitterParent.begin(), p.subEmitterParent.end());
             EXPECT_EQ(2u, parents.size());
@@ -269,7 +269,7 @@ TEST_F(SubEmitterTests, ASystemTwoParentsSpawnIntoTakesBothSpawnsAndMovesOncePer
     // Two from the parent's two deaths, one from each of the child's eight.
     EXPECT_EQ(10, shared.GetParticleCount());
     // Aged once per step: none is older than the 0.4 s of the whole run, a 25th of its life.
-    const ParticleArrays& p = shared.GetParticles();
+    const ParticleBuffer& p = shared.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
         EXPECT_LE(p.agePercent[i], 4.0f + 1e-3f) << i;
 }
@@ -312,7 +312,7 @@ TEST_F(SubEmitterTests, TheFrameUpdatesASystemTwoParentsSpawnIntoOnceAfterTheDee
         EXPECT_TRUE(log.Errors().empty());
         EXPECT_EQ(8, most);
         EXPECT_EQ(10, shared.GetParticleCount());
-        const ParticleArrays& p = shared.GetParticles();
+        const ParticleBuffer& p = shared.GetParticles();
         for (size_t i = 0; i < p.Count(); ++i)
             EXPECT_LE(p.agePercent[i], 4.0f + 1e-3f) << i;
     }
@@ -344,7 +344,7 @@ TEST_F(SubEmitterTests, ASubEmitterOfTwoRootsIsReportedEveryFrameAndStillMovesOn
         UpdateFrame(0.02f);
     EXPECT_EQ(4, shared.GetParticleCount());
     // Aged once a frame: none is older than the ten frames.
-    const ParticleArrays& p = shared.GetParticles();
+    const ParticleBuffer& p = shared.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
         EXPECT_LE(p.agePercent[i], 2.0f + 1e-3f) << i;
     int reported = 0;
@@ -378,7 +378,7 @@ TEST_F(SubEmitterTests, TwoSystemsThatSpawnIntoEachOtherAreStillUpdatedInTheFram
     EXPECT_GE(ParticleSystem::ActiveCount(), 2);
     // About one death a frame from the third frame on.
     EXPECT_NEAR(3 * 17, second.GetParticleCount(), 6);
-    const ParticleArrays& p = first.GetParticles();
+    const ParticleBuffer& p = first.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
         EXPECT_LE(p.agePercent[i], 100.0f) << i;
 }
@@ -431,7 +431,7 @@ TEST_F(SubEmitterTests, CollisionSubEmittersBurstFromEachParticlesOwnGenerator)
     parent.Emit(5);
     // From (the particle's seed + the system's seed), the first draw picks within [1, 6].
     int expected = 0;
-    const ParticleArrays& p = parent.GetParticles();
+    const ParticleBuffer& p = parent.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
         expected += 1 + static_cast<int>(XorShift128::FromSeed(p.randomSeed[i] + 5u).Next() % 6u);
     for (int i = 0; i < 4; ++i)

@@ -39,7 +39,7 @@ void TrailModule::Reset()
     clock = 0.0f;
 }
 
-void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p, size_t first, float dt)
+void TrailModule::UpdatePerParticleTrails(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, float dt)
 {
     if (!p.UsesTrails())
         return;
@@ -93,7 +93,7 @@ void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings
     }
 }
 
-void TrailModule::HoldDyingParticles(ParticleArrays& p) const
+void TrailModule::HoldDyingParticles(ParticleBuffer& p) const
 {
     if (!p.UsesTrails() || dieWithParticles)
         return;
@@ -107,7 +107,7 @@ void TrailModule::HoldDyingParticles(ParticleArrays& p) const
             p.agePercent[i] = 100.00001f;
             continue;
         }
-        p.agePercent[i] = ParticleArrays::kHeldForTrail;
+        p.agePercent[i] = ParticleBuffer::kHeldForTrail;
         for (int a = 0; a < 3; ++a)
             p.velocity[a][i] = p.animatedVelocity[a][i] = 0.0f;
     }
@@ -135,7 +135,7 @@ bool& TrailBool(TrailModule& m, int index)
 }
 }
 
-void TrailModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void TrailModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "TrailModule.enabled", true, 0);
     AddPropertyBinding(table, "TrailModule.ratio", false, 1);

@@ -9,7 +9,7 @@
 namespace
 {
 // Particles of two-second lives at rest at x = i; trails on.
-void TrailParticles(ParticleArrays& p, size_t n)
+void TrailParticles(ParticleBuffer& p, size_t n)
 {
     p.SetUsesTrails(true);
     p.Resize(n);
@@ -24,7 +24,7 @@ void TrailParticles(ParticleArrays& p, size_t n)
     }
 }
 
-std::vector<float> TrailX(const ParticleArrays& p, size_t i)
+std::vector<float> TrailX(const ParticleBuffer& p, size_t i)
 {
     std::vector<float> xs;
     const ParticleTrails& t = p.trails;
@@ -35,12 +35,12 @@ std::vector<float> TrailX(const ParticleArrays& p, size_t i)
 
 TEST(TrailModule, RecordsByRatioAndDistanceAndGrowsItsRingsInOrder)
 {
-    ParticleSystemSettings settings;
-    ParticleSystemPlayback playback;
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState playback;
     TrailModule trail(kMemParticles);
     trail.enabled = true;
     trail.minVertexDistance = 0.5f;
-    ParticleArrays p;
+    ParticleBuffer p;
     TrailParticles(p, 6);
     // Particles that have not moved record once; moves under the distance add nothing.
     trail.UpdatePerParticleTrails(settings, playback, p, 0, 0.1f);
@@ -67,7 +67,7 @@ TEST(TrailModule, RecordsByRatioAndDistanceAndGrowsItsRingsInOrder)
     TrailModule none(kMemParticles);
     none.enabled = true;
     none.ratio = 0.0f;
-    ParticleArrays q;
+    ParticleBuffer q;
     TrailParticles(q, 6);
     none.UpdatePerParticleTrails(settings, playback, q, 0, 0.1f);
     for (size_t i = 0; i < q.Count(); ++i)
@@ -80,8 +80,8 @@ TEST(TrailModule, RecordsByRatioAndDistanceAndGrowsItsRingsInOrder)
 
 TEST(TrailModule, PointsExpireByTheTrailLifetimeAndDyingParticlesWaitForTheirTrails)
 {
-    ParticleSystemSettings settings;
-    ParticleSystemPlayback playback;
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState playback;
     struct Case
     {
         bool sizeAffectsLifetime;
@@ -95,7 +95,7 @@ TEST(TrailModule, PointsExpireByTheTrailLifetimeAndDyingParticlesWaitForTheirTra
         trail.enabled = true;
         trail.lifetime.ResetToMode(kMMCScalar, 0.5f);
         trail.sizeAffectsLifetime = c.sizeAffectsLifetime;
-        ParticleArrays p;
+        ParticleBuffer p;
         TrailParticles(p, 1);
         p.startSize[0][0] = c.size;
         trail.UpdatePerParticleTrails(settings, playback, p, 0, 0.25f);
@@ -113,7 +113,7 @@ TEST(TrailModule, PointsExpireByTheTrailLifetimeAndDyingParticlesWaitForTheirTra
     TrailModule trail(kMemParticles);
     trail.enabled = true;
     trail.dieWithParticles = false;
-    ParticleArrays p;
+    ParticleBuffer p;
     TrailParticles(p, 2);
     trail.UpdatePerParticleTrails(settings, playback, p, 0, 0.1f);
     p.agePercent[0] = 100.00001f;
@@ -123,7 +123,7 @@ TEST(TrailModule, PointsExpireByTheTrailLifetimeAndDyingParticlesWaitForTheirTra
     trail.HoldDyingParticles(p);
     p.RemoveDead();
     ASSERT_EQ(1u, p.Count());
-    EXPECT_EQ(ParticleArrays::kHeldForTrail, p.agePercent[0]);
+    EXPECT_EQ(ParticleBuffer::kHeldForTrail, p.agePercent[0]);
     EXPECT_EQ(0.0f, p.velocity[1][0]);
     // Once its trail is gone it leaves.
     p.trails.count[0] = 0;
@@ -136,10 +136,10 @@ TEST(TrailModule, ReadSettingsAreClampedAndAChangedSpaceDropsTheTrails)
 {
     TrailModule trail(kMemParticles);
     trail.enabled = true;
-    ParticleArrays p;
+    ParticleBuffer p;
     TrailParticles(p, 3);
-    ParticleSystemSettings settings;
-    ParticleSystemPlayback playback;
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState playback;
     trail.UpdatePerParticleTrails(settings, playback, p, 0, 0.1f);
     ASSERT_EQ(1u, p.trails.count[2]);
     trail.worldSpace = true;

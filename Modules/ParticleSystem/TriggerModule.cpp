@@ -80,7 +80,7 @@ void GatherTriggerColliders(const PPtr<Zizav::Component>* shapes, int shapeCount
 // Which of the particles [first, count) overlap the colliders this step, each as its index
 // shifted left by one with the overlap in the lowest bit. The physics sees each particle from
 // where it was a step ago to where it is, in world space, as a sphere of its size.
-std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, const ParticleArrays& p,
+std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, const ParticleBuffer& p,
     size_t first, float dt, float radiusScale, const std::vector<const Zizav::Component*>& colliders,
     const std::vector<const Zizav::Component*>& colliders2D)
 {
@@ -120,7 +120,7 @@ std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemSettings& sett
                 block.current[a][lane] = current[a];
                 block.previous[a][lane] = previous[a];
             }
-            const ParticleArrays::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
+            const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
             float size = sizes[0][i];
             if (p.uses3DSize)
                 size = std::max({size, sizes[1][i], sizes[2][i]});
@@ -142,7 +142,7 @@ std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemSettings& sett
 }
 }
 
-void TriggerModule::ProcessTriggers(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p, size_t first, float dt) const
+void TriggerModule::ProcessTriggers(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, float dt) const
 {
     p.triggerParticles[kInside].clear();
     p.triggerParticles[kOutside].clear();
@@ -160,7 +160,7 @@ void TriggerModule::ProcessTriggers(const ParticleSystemSettings& settings, cons
     ApplyTriggerActions(p, OverlapTriggerColliders(settings, playback, p, first, dt, radiusScale, colliders, colliders2D));
 }
 
-void TriggerModule::ExitEveryParticle(ParticleArrays& p) const
+void TriggerModule::ExitEveryParticle(ParticleBuffer& p) const
 {
     if (!p.UsesTriggerInside())
         return;
@@ -176,7 +176,7 @@ void TriggerModule::ExitEveryParticle(ParticleArrays& p) const
     std::fill(p.triggerInside.begin(), p.triggerInside.end(), 0u);
 }
 
-void TriggerModule::ApplyTriggerActions(ParticleArrays& p, const std::vector<uint32_t>& results) const
+void TriggerModule::ApplyTriggerActions(ParticleBuffer& p, const std::vector<uint32_t>& results) const
 {
     const bool bits = p.UsesTriggerInside();
     const auto each = [&](auto&& f) {
@@ -225,7 +225,7 @@ void TriggerModule::ApplyTriggerActions(ParticleArrays& p, const std::vector<uin
         });
 }
 
-void TriggerModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void TriggerModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "TriggerModule.enabled", true, 0);
     AddPropertyBinding(table, "TriggerModule.radiusScale", false, 1);

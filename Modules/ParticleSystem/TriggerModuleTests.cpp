@@ -47,7 +47,7 @@ protected:
         GameObjectTest::TearDown();
     }
     // Particles at the given heights, at rest.
-    void Place(ParticleArrays& p, const std::vector<float>& heights)
+    void Place(ParticleBuffer& p, const std::vector<float>& heights)
     {
         p.Resize(heights.size());
         for (size_t i = 0; i < heights.size(); ++i)
@@ -59,8 +59,8 @@ protected:
         }
     }
     BelowGroundRaycast raycast;
-    ParticleSystemSettings settings;
-    ParticleSystemPlayback playback;
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState playback;
 
 private:
     IRaycast* m_Before = nullptr;
@@ -72,7 +72,7 @@ TEST_F(TriggerModuleTests, WithoutCollidersOnlyTheExitOfThoseInsideActs)
     module.enabled = true;
     module.inside = TriggerModule::kIgnore;
     module.exit = TriggerModule::kKill;
-    ParticleArrays p;
+    ParticleBuffer p;
     p.SetUsesTriggerInside(true);
     Place(p, {1.0f, -1.0f, 2.0f});
     p.triggerInside[1] = 1;
@@ -84,7 +84,7 @@ TEST_F(TriggerModuleTests, WithoutCollidersOnlyTheExitOfThoseInsideActs)
     // All actions ignored: not even the inside state is kept.
     TriggerModule idle(kMemParticles);
     idle.inside = TriggerModule::kIgnore;
-    ParticleArrays q;
+    ParticleBuffer q;
     Place(q, {-1.0f});
     idle.ProcessTriggers(settings, playback, q, 0, 0.1f);
     EXPECT_FALSE(q.UsesTriggerInside());

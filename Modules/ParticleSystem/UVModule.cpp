@@ -17,7 +17,7 @@ namespace
 {
 // frame = rowStart + frac(S + cycles * F) * rowSize; the whole sheet is one row of size 1.
 template<CurveForm kFrame, CurveForm kStart, bool kSingleRow>
-void WriteFrames(const UVModule& m, const ParticleArrays& p, float* frames)
+void WriteFrames(const UVModule& m, const ParticleBuffer& p, float* frames)
 {
     float rowSize = 1.0f;
     float fixedRowStart = 0.0f;
@@ -90,7 +90,7 @@ void UVModule::CheckConsistency()
     rowIndex = rowIndex < 0 ? 0 : std::min(rowIndex, tilesY - 1);
 }
 
-void UVModule::ComputeFrames(const ParticleArrays& p, float* frames) const
+void UVModule::ComputeFrames(const ParticleBuffer& p, float* frames) const
 {
     const bool singleRow = mode != 1 && animationType == 1;
     WithCurveForm(frameOverTime, [&](auto frame) {
@@ -178,7 +178,7 @@ void UVModule::PrepareSprites(Renderer& renderer)
     }
 }
 
-void UVModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void UVModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "UVModule.enabled", true, 0);
     AddPropertyBinding(table, "UVModule.frameOverTime.scalar", false, 1);

@@ -32,7 +32,7 @@ void VelocityModule::Reset()
 namespace
 {
 template<CurveForm kForm>
-void ApplyVelocity(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleArrays& p, size_t first, size_t end)
+void ApplyVelocity(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
 {
     for (size_t i = first; i < end; ++i)
     {
@@ -48,7 +48,7 @@ void ApplyVelocity(const MinMaxCurve* const axes[3], const Vector3f m[3], Partic
 }
 }
 
-void VelocityModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p, size_t first, size_t end) const
+void VelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end) const
 {
     if (x.minMaxState != y.minMaxState || x.minMaxState != z.minMaxState)
     {
@@ -93,7 +93,7 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Partic
     });
 }
 
-void VelocityModule::IntegrateFromBirth(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& p) const
+void VelocityModule::IntegrateFromBirth(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p) const
 {
     // Mixed modes are reported by the per-step stage.
     if (x.minMaxState != y.minMaxState || x.minMaxState != z.minMaxState)
@@ -179,7 +179,7 @@ MinMaxCurve* VelocityCurve(VelocityModule& m, int index)
 }
 }
 
-void VelocityModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+void VelocityModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "VelocityModule.enabled", true, 0);
     int index = 1;

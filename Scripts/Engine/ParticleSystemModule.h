@@ -49,12 +49,21 @@ public:
     };
 
     void Play(bool withChildren);
-    DO2RUR_METHOD(Play)
+    DO2RUR_METHOD_AS(Play, void (ParticleSystem::*)(bool))
+    // With the children.
+    void Play() { Play(true); }
+    DO2RUR_METHOD_AS(Play, void (ParticleSystem::*)())
     // Stop behaviours: 0 stop emitting and clear, 1 stop emitting.
     void Stop(bool withChildren, std::int32_t stopBehavior);
-    DO2RUR_METHOD(Stop)
+    DO2RUR_METHOD_AS(Stop, void (ParticleSystem::*)(bool, std::int32_t))
+    // With the children; the live particles finish.
+    void Stop() { Stop(true, 1); }
+    DO2RUR_METHOD_AS(Stop, void (ParticleSystem::*)())
     void Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep);
-    DO2RUR_METHOD(Simulate)
+    DO2RUR_METHOD_AS(Simulate, void (ParticleSystem::*)(float, bool, bool, bool))
+    // In fixed steps.
+    void Simulate(float t, bool withChildren, bool restart) { Simulate(t, withChildren, restart, true); }
+    DO2RUR_METHOD_AS(Simulate, void (ParticleSystem::*)(float, bool, bool))
     void Pause(bool withChildren);
     DO2RUR_METHOD(Pause)
     void Clear(bool withChildren);
