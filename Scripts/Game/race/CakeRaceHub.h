@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Scripts/Game/ui/GuiManager.h"
@@ -73,6 +74,9 @@ public:
     static void set_RestartRequested(bool value) { s_RestartRequested = value; }
     static bool get_OpponentPending() { return s_OpponentPending; }
     static bool get_LobbyActive() { return s_LobbyActive; }
+    // A race left for the menu asks for the lobby there; the menu takes the request once.
+    static void RequestReturn() { s_ReturnRequested = true; }
+    static bool TakeReturnRequest() { return std::exchange(s_ReturnRequested, false); }
 
     static bool IsNewcomer();
     static std::int32_t GetStoredLeague();
@@ -145,6 +149,7 @@ private:
     static inline bool s_RestartRequested = false;
     static inline bool s_OpponentPending = false;
     static inline bool s_LobbyActive = false;
+    static inline bool s_ReturnRequested = false;
     // Plain texts, nothing the collector must see.
     static inline std::map<std::int32_t, std::vector<std::string>> s_TrackLists;
     static inline bool s_TrackListsBuilt = false;
