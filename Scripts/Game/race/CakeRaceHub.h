@@ -39,6 +39,8 @@ public:
     DO2RUR_FIELD(Private, bool, rewardsPending)
     DO2RUR_FIELD(Private, std::int32_t, offeredTrack)
     DO2RUR_FIELD(Private, std::int32_t, rewardLeague)
+    // Set while the menu's input is off for the opponent request.
+    DO2RUR_FIELD(Private, bool, inputHeld)
     // The coins and crate the last season's result paid; -1 before any.
     DO2RUR_FIELD(Private, std::int32_t, lastCoinReward)
     DO2RUR_FIELD(Private, std::int32_t, lastCrateReward)
@@ -138,6 +140,7 @@ public:
 
 private:
     CakeRaceInfo* FindOfferedTrack();
+    void SetScreenInput(bool enabled);
     // Counts a visit more than 12 hours after the last one, and reports it.
     void CountVisit();
     static void OnSeasonAnswer(System::Object* target, const std::string* text);
