@@ -200,6 +200,16 @@ void CakeRaceHub::OnEnable()
 void CakeRaceHub::OnDisable()
 {
     s_LobbyActive = false;
+    // An answer that comes after the lobby went no longer gives the input back.
+    if (inputHeld)
+        SetScreenInput(true);
+}
+
+void CakeRaceHub::SetScreenInput(bool enabled)
+{
+    inputHeld = !enabled;
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
+        gui->set_enabled(enabled);
 }
 
 void CakeRaceHub::Start()
@@ -469,6 +479,8 @@ void CakeRaceHub::RequestOpponent()
     }
     if (backend == nullptr)
         return;
+    // The menu takes no press until the opponent is known.
+    SetScreenInput(false);
     const std::string season = GetSeasonText();
     const std::int32_t balance = GameProgress::GetInt(Filled(Race::kSeasonWinsFormat, season), 0) - GameProgress::GetInt(Filled(Race::kSeasonLossesFormat, season), 0);
     backend->RequestOpponent(offeredTrack, PlayerLevel(), balance, this, &CakeRaceHub::OnOpponentAnswer);
@@ -510,6 +522,8 @@ void CakeRaceHub::OnOpponentText(const std::string& text)
 {
     if (!s_LobbyActive)
         return;
+    if (!s_OpponentPending)
+        SetScreenInput(true);
     if (!s_OpponentPending && !text.empty())
     {
         CakeRaceRecord* record = CakeRaceRecord::FromText(text);

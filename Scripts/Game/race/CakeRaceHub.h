@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Scripts/Game/ui/GuiManager.h"
@@ -38,6 +39,8 @@ public:
     DO2RUR_FIELD(Private, bool, rewardsPending)
     DO2RUR_FIELD(Private, std::int32_t, offeredTrack)
     DO2RUR_FIELD(Private, std::int32_t, rewardLeague)
+    // Set while the menu's input is off for the opponent request.
+    DO2RUR_FIELD(Private, bool, inputHeld)
     // The coins and crate the last season's result paid; -1 before any.
     DO2RUR_FIELD(Private, std::int32_t, lastCoinReward)
     DO2RUR_FIELD(Private, std::int32_t, lastCrateReward)
@@ -73,6 +76,9 @@ public:
     static void set_RestartRequested(bool value) { s_RestartRequested = value; }
     static bool get_OpponentPending() { return s_OpponentPending; }
     static bool get_LobbyActive() { return s_LobbyActive; }
+    // A race left for the menu asks for the lobby there; the menu takes the request once.
+    static void RequestReturn() { s_ReturnRequested = true; }
+    static bool TakeReturnRequest() { return std::exchange(s_ReturnRequested, false); }
 
     static bool IsNewcomer();
     static std::int32_t GetStoredLeague();
@@ -134,6 +140,7 @@ public:
 
 private:
     CakeRaceInfo* FindOfferedTrack();
+    void SetScreenInput(bool enabled);
     // Counts a visit more than 12 hours after the last one, and reports it.
     void CountVisit();
     static void OnSeasonAnswer(System::Object* target, const std::string* text);
@@ -145,6 +152,7 @@ private:
     static inline bool s_RestartRequested = false;
     static inline bool s_OpponentPending = false;
     static inline bool s_LobbyActive = false;
+    static inline bool s_ReturnRequested = false;
     // Plain texts, nothing the collector must see.
     static inline std::map<std::int32_t, std::vector<std::string>> s_TrackLists;
     static inline bool s_TrackListsBuilt = false;

@@ -13,6 +13,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -305,6 +306,23 @@ std::int32_t CakeRaceMode::ResolveState(std::int32_t current, std::int32_t reque
     if (requested == kStateRunning && current == kStateBuilding && entered == kStateRunning)
         StartRace();
     return entered;
+}
+
+bool CakeRaceMode::OnGameEvent(std::int32_t kind)
+{
+    LevelManager* level = levelManager;
+    if ((kind != kCommandBack && kind != kCommandNextLevel) || !IsAlive(level))
+        return false;
+    GameTime::SetPaused(false);
+    // The next race is fetched as soon as the lobby is back.
+    if (kind == kCommandNextLevel)
+        CakeRaceHub::set_RestartRequested(true);
+    level->SetGameState(kStateNone);
+    // The race was started from the lobby, so the lobby is where it leads.
+    CakeRaceHub::RequestReturn();
+    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
+        flow->ShowScreen1();
+    return true;
 }
 
 void CakeRaceMode::StartRace()

@@ -117,6 +117,9 @@ public:
     void Shutdown() override;
     void Update() override;
     std::int32_t ResolveState(std::int32_t current, std::int32_t requested) override;
+    // Leaving the race (back, or the next race) returns to the lobby.
+    bool HandleModeCommand(std::int32_t command) override { return OnGameEvent(command); }
+    bool OnGameEvent(std::int32_t kind);
 
     void StartRace();
     void FinishRace(std::int32_t cakeIndex, bool showResult);

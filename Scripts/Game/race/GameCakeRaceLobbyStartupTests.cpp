@@ -6,8 +6,12 @@
 
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/Config.h"
+#include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/Sections.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/camera/LevelCamera.h"
+#include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Game/content/GameDataTable.h"
@@ -127,6 +131,39 @@ protected:
         EXPECT_EQ(1, found);
     }
 
+    // A tap on an object of the level's overlay, where the level's camera shows it.
+    static bool TapInLevel(ZizavEngine::GameObject* object)
+    {
+        const ZizavEngine::Vector3 at = object->get_transform()->get_position();
+        return PressPointer(*s_Harness, ScreenOf(at.x, at.y)) && ReleasePointer(*s_Harness);
+    }
+
+    // The overlay on the level's camera.
+    static Cobblecart::GameStateScreens* LevelScreens()
+    {
+        Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
+        ZizavEngine::Transform* root = eye != nullptr ? eye->get_transform()->Find(System::String::New(Manifest::LevelOverlay::kRoot)) : nullptr;
+        return root != nullptr ? Cobblecart::GetComponentOf<Cobblecart::GameStateScreens>(root->get_gameObject()) : nullptr;
+    }
+
+    // The main menu loaded with the race's lobby open on it, the game clock running.
+    static void ExpectTheLobbyAgain(bool restart, Cobblecart::CakeRaceHub*& shown)
+    {
+        Cobblecart::MainMenu* menu = WaitForMenu();
+        ASSERT_NE(nullptr, menu) << "leaving the race led nowhere";
+        ASSERT_NE(nullptr, menu->racePanel);
+        EXPECT_TRUE(menu->racePanel->get_activeInHierarchy()) << "the race led back to the menu but not to its lobby";
+        EXPECT_FALSE(menu->mainPanel->get_activeInHierarchy());
+        EXPECT_TRUE(Cobblecart::CakeRaceHub::get_LobbyActive());
+        EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+        EXPECT_EQ(restart, Cobblecart::CakeRaceHub::get_RestartRequested());
+        shown = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+        ASSERT_NE(nullptr, shown);
+        EXPECT_TRUE(shown->playButton->get_activeInHierarchy());
+        // The request is taken once: a later visit to the menu shows its main panel.
+        EXPECT_FALSE(Cobblecart::CakeRaceHub::TakeReturnRequest());
+    }
+
     static std::string TextOf(ZizavEngine::TextMesh* mesh)
     {
         System::String* text = Cobblecart::IsAlive(mesh) ? mesh->get_text() : nullptr;
@@ -162,7 +199,7 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     EXPECT_FALSE(menu->mainPanel->get_activeInHierarchy());
 
     // The lobby, drawn: its plate and buttons are pictures, its texts in the menus' font.
-    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    Cobblecart::CakeRaceHub* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
     ASSERT_NE(nullptr, hub);
     EXPECT_TRUE(Cobblecart::CakeRaceHub::get_LobbyActive());
     EXPECT_TRUE(Cobblecart::CakeRaceHub::HasFullRotation());
@@ -235,6 +272,32 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     EXPECT_EQ(boardWinsBefore + 1, Cobblecart::GameProgress::GetInt(Cobblecart::OfflineRaceBackend::ScoreKey(0), 0));
     EXPECT_EQ(CakeRaceMode::SumOfBests(),
         Cobblecart::GameProgress::GetInt(Cobblecart::OfflineRaceBackend::ScoreKey(Cobblecart::CakeRaceHub::GetStoredLeague()), -1));
+
+    // The race over, the pause dialog's way out leads back to the lobby, not to the levels.
+    Cobblecart::GameStateScreens* screens = LevelScreens();
+    ASSERT_NE(nullptr, screens);
+    Cobblecart::PauseScreen* pause = screens->get_Screen4();
+    ASSERT_NE(nullptr, pause);
+    ASSERT_NE(nullptr, screens->get_RunningChild());
+    ASSERT_TRUE(TapInLevel(screens->get_RunningChild()->get_gameObject()));
+    ASSERT_EQ(Cobblecart::kStatePausedWhileRunning, level->get_GameState());
+    // The dialog stands once its opening has run on the real clock.
+    ASSERT_TRUE(s_Harness->Frames(20));
+    ASSERT_NE(nullptr, pause->buttons);
+    ASSERT_GE(pause->buttons->Length(), 4);
+    ZizavEngine::GameObject* leave = (*pause->buttons)[3];
+    ASSERT_TRUE(Cobblecart::IsAlive(leave) && leave->get_activeInHierarchy());
+    ASSERT_TRUE(TapInLevel(leave));
+    EXPECT_EQ(Cobblecart::kCommandBack, pause->get_LastCommand());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyAgain(false, hub));
+
+    // Asked for the next race from the level, the lobby comes back with the restart noted.
+    ASSERT_TRUE(TapShownObject(*s_Harness, hub->playButton, 0));
+    level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, plat::do2rur::As<CakeRaceMode>(level->get_GameMode()));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandNextLevel}); }));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyAgain(true, hub));
 }
 
 // Every track of the shipped rotation is in the catalogue, on the level whose stored solution

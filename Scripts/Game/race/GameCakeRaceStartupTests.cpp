@@ -494,11 +494,16 @@ TEST_F(GameCakeRaceStartup, TheLobbyBeginsTheSeasonPaysTheLastOneFetchesAnOppone
     ASSERT_EQ(3u, backend.opponentAsked.size());
     EXPECT_EQ(3, backend.opponentAsked[0]);
     EXPECT_EQ(3, lobby->get_OfferedTrack());
+    // The menu takes no press while the opponent is on its way.
+    Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance();
+    ASSERT_NE(nullptr, gui);
+    EXPECT_FALSE(gui->get_enabled());
     Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
     ASSERT_TRUE(s_Harness->Step([&] {
         const std::string opponent = "{\"track\":\"t3\",\"player\":\"Rival|r\",\"level\":\"2\",\"featured\":\"0\",\"entries\":{\"0\":\"1800\"}}";
         backend.opponentHandler(lobby, &opponent);
     }));
+    EXPECT_TRUE(gui->get_enabled());
     EXPECT_EQ(track, CakeRaceMode::GetCurrentInfo());
     ASSERT_NE(nullptr, CakeRaceMode::GetOpponentRecord());
     EXPECT_EQ("Rival", CakeRaceMode::GetOpponentRecord()->GetDisplayName());

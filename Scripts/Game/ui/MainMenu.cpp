@@ -15,6 +15,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/promo/PromoHost.h"
+#include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -67,6 +68,9 @@ void MainMenu::Start()
     // The link buttons open their pages under the link base.
     if (ExternalLinks* links = ExternalLinks::get_Instance())
         links->GetLinkBase();
+    // Back from a race: its lobby again.
+    if (CakeRaceHub::TakeReturnRequest())
+        OpenPlaceholder(racePanel);
 }
 
 void MainMenu::OnKeyPressed(System::Object* target, const KeyPressedEvent& event)
