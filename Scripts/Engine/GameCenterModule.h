@@ -6,7 +6,12 @@
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/Texture.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The script side of the Game Center platform ("ZizavEngine.GameCenterModule.dll"): SocialApi,
 // the platform behind it (always GameCenterPlatform), the records the engine fills and the

@@ -6,8 +6,13 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 namespace ZizavEngine
 {

@@ -4,8 +4,13 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // Confirms that the online services can be reached before a feature that needs them goes on:
 // a check consults the device's reachability flag and then asks the network-time service to

@@ -6,7 +6,12 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // A small rider on an object of the player's machine, placed in one level group only, that the
 // machine blows off when it moves faster than a limit during the run: the rider's holder leaves
