@@ -1,6 +1,7 @@
 #include "Scripts/Content/CartHeartbeat.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Content/AmbientDial.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Content/Muffler.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Content/SceneHopper.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Time.h"
 
 namespace Garage

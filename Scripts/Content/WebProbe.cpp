@@ -1,5 +1,6 @@
 #include "Scripts/Content/WebProbe.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 

@@ -1,5 +1,6 @@
 #include "Scripts/Engine/UI/Button.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 

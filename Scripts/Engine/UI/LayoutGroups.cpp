@@ -1,5 +1,6 @@
 #include "Scripts/Engine/UI/LayoutGroups.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include <algorithm>
 #include <climits>

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Screens.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Texture.h"

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Offers.h"
 #include "Content/Manifest/Rewards.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/ads/RewardedAdDialog.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"

@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 namespace ZizavEngine::Events
 {

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Bundles.h"
 #include "Content/Manifest/ContentBundles.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Binding/AssetsProxy.h"
 #include "Scripts/Engine/Application.h"

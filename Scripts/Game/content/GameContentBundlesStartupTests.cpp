@@ -8,6 +8,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Shaders.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Binding/AssetsProxy.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"

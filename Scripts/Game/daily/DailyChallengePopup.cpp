@@ -1,4 +1,5 @@
 #include "Scripts/Game/daily/DailyChallengePopup.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 
 #include "Content/Manifest/Menus.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/effects/CurveEffect.h"
 
 #include "Content/Manifest/AreaEffects.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"

@@ -5,6 +5,7 @@
 // the object. The goal marker's bobbing clip and the level's pop effect are the data used.
 #include "Scripts/Game/testing/MachineTesting.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/leagues/Leagues.h"
 
 #include "Content/Manifest/Leagues.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/SpriteRenderer.h"

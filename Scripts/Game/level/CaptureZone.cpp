@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/PartTypes.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"

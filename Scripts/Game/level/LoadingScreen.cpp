@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Flow.h"
 #include "Content/Manifest/Level.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"

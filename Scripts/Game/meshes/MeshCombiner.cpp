@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"

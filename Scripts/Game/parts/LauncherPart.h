@@ -2,11 +2,15 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 namespace ZizavEngine::Events
 {

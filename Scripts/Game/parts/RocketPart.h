@@ -2,11 +2,15 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 namespace ZizavEngine
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Content/Manifest/HouseAd.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"

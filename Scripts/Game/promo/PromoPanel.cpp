@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Promo.h"
 #include "Libraries/NativeUtilities/NativeUtilities.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Input.h"

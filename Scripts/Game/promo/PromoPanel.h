@@ -8,11 +8,15 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/promo/PromoDownloader.h"
 #include "Scripts/Game/promo/PromoFont.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 namespace ZizavEngine::Events
 {

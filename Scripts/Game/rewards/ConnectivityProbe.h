@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 namespace ZizavEngine::Events
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Content/Manifest/Rewards.h"
 #include "Platform/ScriptRuntime/ManagedException.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Content/Manifest/SiblingReward.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"

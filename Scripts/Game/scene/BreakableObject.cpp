@@ -1,6 +1,7 @@
 #include "Scripts/Game/scene/BreakableObject.h"
 
 #include "Content/Manifest/Breakables.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

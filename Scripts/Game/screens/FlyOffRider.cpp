@@ -1,6 +1,7 @@
 #include "Scripts/Game/screens/FlyOffRider.h"
 
 #include "Content/Manifest/Riders.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/shop/ShopScripts.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/PhysicsModule.h"

@@ -3,6 +3,7 @@
 #include "Content/Manifest/Backend.h"
 #include "Content/Manifest/KeyedEntries.h"
 #include "Content/Manifest/Menus.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/TextRenderingModule.h"

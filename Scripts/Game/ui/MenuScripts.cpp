@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/MenuScripts.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"

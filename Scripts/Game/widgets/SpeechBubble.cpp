@@ -1,6 +1,7 @@
 #include "Scripts/Game/widgets/SpeechBubble.h"
 
 #include "Content/Manifest/Widgets.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Screen.h"

@@ -8,6 +8,7 @@
 #include "Content/Manifest/AreaEffects.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ScriptText.h"
