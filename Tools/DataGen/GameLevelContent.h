@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "Scripts/Game/level/LevelManager.h"
 
 struct FontContent;
 

@@ -19,6 +19,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/camera/ViewModeController.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 namespace game_view_mode_startup_tests

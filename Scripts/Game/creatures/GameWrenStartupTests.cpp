@@ -24,6 +24,7 @@
 #include "Scripts/Game/creatures/Wren.h"
 #include "Scripts/Game/creatures/WrenIndicator.h"
 #include "Scripts/Game/creatures/WrenLauncher.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 

@@ -11,6 +11,7 @@
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/collectibles/CollectiblePlace.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Content/Manifest/StandardMode.h"

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/scene/PlankBridge.h"
 #include "Content/Manifest/PlankBridge.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -20,6 +20,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/SmallEffects.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
 #include "Scripts/Game/screens/OfferCard.h"

@@ -48,7 +48,6 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/results/RatePrompt.h"
 #include "Scripts/Game/ads/AdOfferFlow.h"
 #include "Scripts/Game/achievements/CollisionAchievement.h"
@@ -85,6 +84,11 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class LevelManager;
+} // namespace Cobblecart
 
 namespace screens_testing
 {

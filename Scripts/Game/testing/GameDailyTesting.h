@@ -49,7 +49,6 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
@@ -77,6 +76,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class LevelManager;
+} // namespace Cobblecart
 
 namespace daily_testing
 {

@@ -72,7 +72,6 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelLoader.h"
-#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Engine/Transform.h"
@@ -94,6 +93,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class LevelManager;
+} // namespace Cobblecart
 
 namespace flow_testing
 {

@@ -44,7 +44,6 @@
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
-#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/leagues/GameCenterService.h"
 #include "Scripts/Game/leagues/Leagues.h"
@@ -73,6 +72,11 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class LevelManager;
+} // namespace Cobblecart
 
 namespace rewards_testing
 {

@@ -13,7 +13,6 @@
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/GameMode.h"
-#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +22,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class LevelManager;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {

@@ -35,7 +35,6 @@
 #include "Scripts/Game/ui/VariantSlotBinder.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/level/GameStateScreens.h"
-#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Content/Manifest/Level.h"
@@ -51,6 +50,11 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class LevelManager;
+} // namespace Cobblecart
 
 namespace VariantTesting
 {

@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelCatalog.h"
