@@ -15,6 +15,7 @@
 #include <httplib.h>
 #include "Platform/Core/Json.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 namespace game_services_startup_tests
 {

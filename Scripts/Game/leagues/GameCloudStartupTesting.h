@@ -50,7 +50,6 @@
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/ads/AdPlacements.h"
-#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
@@ -70,6 +69,11 @@
 #include <iterator>
 #include <string>
 #include <thread>
+
+namespace Cobblecart
+{
+class GameProgress;
+} // namespace Cobblecart
 
 namespace cloud_testing
 {

@@ -2,6 +2,7 @@
 // confirmed network time, its dialog shows the day, claims and counts down, and the menu's gift
 // button and calendar open it.
 // Runs in a process of its own.
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/testing/GameDailyTesting.h"
 
 #include <gtest/gtest.h>

@@ -47,7 +47,6 @@
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
@@ -76,6 +75,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class GameProgress;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {

@@ -39,7 +39,6 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/content/GameDataTable.h"
-#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -72,6 +71,11 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class GameProgress;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {
