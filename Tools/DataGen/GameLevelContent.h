@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
 
 struct FontContent;
 

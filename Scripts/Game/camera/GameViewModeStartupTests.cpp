@@ -20,6 +20,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/camera/ViewModeController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 namespace game_view_mode_startup_tests

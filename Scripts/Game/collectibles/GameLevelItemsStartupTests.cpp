@@ -13,6 +13,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/collectibles/LevelCollectible.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"

@@ -39,7 +39,6 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
-#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
@@ -84,6 +83,11 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class BasePart;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {

@@ -13,7 +13,6 @@
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/GameMode.h"
-#include "Scripts/Game/parts/BasePart.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +21,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class BasePart;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {
