@@ -5,7 +5,11 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/contraption/GridPart.h"
+
+namespace Cobblecart
+{
+struct GridPart;
+} // namespace Cobblecart
 
 namespace plat::do2rur
 {
