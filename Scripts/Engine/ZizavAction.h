@@ -5,6 +5,7 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Game/ui/GuiManager.h"
 
 namespace System
 {

@@ -7,6 +7,7 @@
 #include <vector>
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/ui/GuiManager.h"
 
 struct FontContent;
 

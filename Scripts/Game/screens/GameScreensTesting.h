@@ -66,7 +66,6 @@
 #include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/HudLabels.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
@@ -83,6 +82,11 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class GuiManager;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {

@@ -61,7 +61,6 @@
 #include "Scripts/Game/rewards/DailyGiftCalendar.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/GiftMenuButton.h"
 #include "Scripts/Game/ui/ItemPreview.h"
@@ -75,6 +74,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class GuiManager;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {

@@ -30,7 +30,6 @@
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/screens/Cooldown.h"
-#include "Scripts/Game/ui/GuiManager.h"
 #include "Platform/UI/Application.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -93,6 +92,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class GuiManager;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {

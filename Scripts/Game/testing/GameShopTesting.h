@@ -73,7 +73,6 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Core/AnalyticsClient.h"
 #include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 
 #include "Content/Manifest/Notifications.h"
@@ -99,6 +98,11 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+namespace Cobblecart
+{
+class GuiManager;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {

@@ -24,7 +24,6 @@
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
-#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/DragHandle.h"
 #include "Scripts/Game/ui/ModalBackdrop.h"
 #include "Scripts/Game/ui/PartVariantPanel.h"
@@ -50,6 +49,11 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class GuiManager;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {
