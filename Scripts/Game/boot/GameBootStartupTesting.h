@@ -38,7 +38,6 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/ui/BootLoader.h"
 #include "Scripts/Game/ui/BootSequence.h"
 #include "Scripts/Game/ui/LocalizedText.h"
@@ -56,6 +55,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class LevelFlowManager;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {

@@ -54,7 +54,6 @@
 #include "Scripts/Game/audio/SoundBehaviours.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Platform/Core/DeviceProfile.h"
@@ -82,6 +81,11 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class LevelFlowManager;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {

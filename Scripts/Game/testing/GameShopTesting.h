@@ -43,7 +43,6 @@
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
@@ -98,6 +97,11 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+namespace Cobblecart
+{
+class LevelFlowManager;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {
