@@ -20,6 +20,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/creatures/StateEffects.h"
 #include "Scripts/Game/creatures/Wren.h"
 #include "Scripts/Game/creatures/WrenIndicator.h"

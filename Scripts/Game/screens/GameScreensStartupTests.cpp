@@ -4,6 +4,7 @@
 // keeps its device offset for good and fires a timer only once the server confirms its end.
 // The clock across new starts of the player is GameScreensRestartStartupTests.cpp's, one process
 // per phase.
+#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/screens/GameScreensTesting.h"
 
 namespace screens_testing

@@ -36,7 +36,6 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
@@ -81,6 +80,11 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class ContraptionController;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {

@@ -11,7 +11,6 @@
 #include "Scripts/Game/testing/DrawingTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/GameMode.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +20,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class ContraptionController;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {
