@@ -5,7 +5,6 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Game/ui/GuiManager.h"
 
 namespace System
 {

@@ -5,9 +5,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/ui/GuiManager.h"
 
 struct FontContent;
 

@@ -8,7 +8,6 @@
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Scripts/Game/ui/GuiManager.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 

@@ -2,7 +2,6 @@
 
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
 
 // The one accessor through which the game reaches its managers: the stored instance of the
 // type, else the first loaded object of it, else what the type's creation routine makes. Only
