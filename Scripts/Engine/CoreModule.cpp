@@ -25,6 +25,7 @@
 #include "Scripts/Engine/Playables.h"
 #include "Scripts/Engine/ToolAttributes.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/ScriptConsole.h"
 #include "Scripts/Engine/EngineExceptions.h"
 #include "Scripts/Engine/Gradient.h"
 #include "Scripts/Engine/Graphics.h"
