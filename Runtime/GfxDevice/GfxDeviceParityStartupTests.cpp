@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDrawRecording.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameTesting.h"
 
 #include <gtest/gtest.h>

@@ -24,6 +24,7 @@
 #include "Scripts/Engine/TextFieldEditor.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 
 namespace ZizavEngine
 {

@@ -11,8 +11,12 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Texture.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 // The script side of the canvas module: ZizavEngine.Canvas, ZizavEngine.CanvasGroup,
 // ZizavEngine.CanvasRenderer and ZizavEngine.RectTransformUtility over their internal calls.

@@ -1,4 +1,5 @@
 #include "Platform/ScriptRuntime/Metadata.h"
+#include "Scripts/Engine/Transform.h"
 #include "Tools/DataGen/GUISkinContent.h"
 
 #include "Content/Manifest/GUI.h"

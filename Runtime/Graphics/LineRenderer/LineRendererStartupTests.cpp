@@ -29,6 +29,7 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/level/LevelManager.h"
 

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Button.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"

@@ -3,6 +3,7 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
 #include "Scripts/Engine/UI/IMeshModifier.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"

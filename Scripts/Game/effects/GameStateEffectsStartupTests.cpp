@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/creatures/StateEffects.h"
 #include "Scripts/Game/effects/CurveEffect.h"

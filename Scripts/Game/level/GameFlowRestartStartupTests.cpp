@@ -3,6 +3,7 @@
 // backup, then to the safety copy, then to fresh progress. Each phase boots the player in a
 // process of its own, in order, on one home folder (COBBLE_FLOW_HOME); the engine starts once per
 // process, so these phases live apart from the other flow tests, whose suite boots its own player.
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 
 #include <cstdlib>

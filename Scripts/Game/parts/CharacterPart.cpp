@@ -7,6 +7,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"

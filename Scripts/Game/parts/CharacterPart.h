@@ -5,8 +5,12 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/parts/PartVariants.h"
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

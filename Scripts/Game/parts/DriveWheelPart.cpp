@@ -4,6 +4,7 @@
 #include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

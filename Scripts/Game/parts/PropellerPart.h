@@ -6,8 +6,12 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

@@ -26,7 +26,6 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/testing/NetworkTimeTesting.h"
@@ -80,6 +79,11 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 namespace Cobblecart
 {

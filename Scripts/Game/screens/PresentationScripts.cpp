@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/debug/DebugMenu.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"

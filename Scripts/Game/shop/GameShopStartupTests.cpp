@@ -7,6 +7,7 @@
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/testing/PromoTesting.h"
 #include "Content/Manifest/Credits.h"

@@ -4,6 +4,7 @@
 // and marks, and its shop pop-up with its one-shot callback. Runs in a process of its own.
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Scripts/Game/ui/MessageDialog.h"

@@ -73,7 +73,6 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Engine/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +91,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 namespace Cobblecart
 {

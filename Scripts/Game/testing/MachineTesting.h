@@ -7,7 +7,6 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/DrawingTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
@@ -20,6 +19,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 namespace Cobblecart
 {
