@@ -13,6 +13,7 @@
 #include "Scripts/Content/RenderProbe.h"
 #include "Scripts/Content/RenderTally.h"
 #include "Scripts/Content/ScreenTint.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/UI/UIRegistration.h"
 #include "Scripts/Content/TouchProbe.h"
 #include "Scripts/Content/MeshSculptor.h"

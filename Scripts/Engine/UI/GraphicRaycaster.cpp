@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"

@@ -2,6 +2,7 @@
 // shift it, the part tray's counters, and parts picked up and dragged by the pointer. Runs in a
 // process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Platform/Testing/LifecycleHarness.h"

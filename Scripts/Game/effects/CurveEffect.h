@@ -4,8 +4,13 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine
+{
+class Collider;
+class SphereCollider;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

@@ -3,7 +3,11 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
+
+namespace ZizavEngine
+{
+class Collider;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

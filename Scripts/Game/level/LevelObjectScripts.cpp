@@ -1,6 +1,7 @@
 #include "Scripts/Game/level/LevelObjectScripts.h"
 
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class Collision;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

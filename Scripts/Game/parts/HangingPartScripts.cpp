@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/HangingPartScripts.h"
 
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

@@ -3,6 +3,7 @@
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/MotorWheels.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -5,7 +5,6 @@
 
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 namespace ZizavEngine

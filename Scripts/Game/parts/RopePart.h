@@ -5,8 +5,14 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class Collider;
+class Joint;
+class Rigidbody;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

@@ -4,8 +4,14 @@
 
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class Collider;
+class Collision;
+class Rigidbody;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

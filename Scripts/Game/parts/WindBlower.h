@@ -7,7 +7,13 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
+
+namespace ZizavEngine
+{
+class BoxCollider;
+class Collider;
+class Rigidbody;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

@@ -4,9 +4,14 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class HingeJoint;
+class Rigidbody;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

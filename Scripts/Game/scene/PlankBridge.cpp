@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/PlankBridge.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TypedEvent.h"

@@ -6,8 +6,12 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/scene/HingeJointSnapshot.h"
+
+namespace ZizavEngine
+{
+class HingeJoint;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

@@ -5,6 +5,7 @@
 
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"

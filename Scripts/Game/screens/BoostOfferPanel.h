@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"

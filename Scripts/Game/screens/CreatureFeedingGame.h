@@ -8,10 +8,15 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
 #include "Scripts/Game/ui/GuiManager.h"
+
+namespace ZizavEngine
+{
+class Collider;
+class Collision;
+} // namespace ZizavEngine
 
 // The feeding game: a row of buttons shows the items the player owns, one per kind with its
 // count. The player drags an item from its button to the creature's mouth; each item fed is

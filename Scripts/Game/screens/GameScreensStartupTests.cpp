@@ -5,6 +5,7 @@
 // The clock across new starts of the player is GameScreensRestartStartupTests.cpp's, one process
 // per phase.
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/screens/GameScreensTesting.h"

@@ -58,7 +58,6 @@
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/UI/AlertView.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"

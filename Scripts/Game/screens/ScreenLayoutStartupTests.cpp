@@ -8,6 +8,7 @@
 #include "Content/Manifest/Tutorial.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
