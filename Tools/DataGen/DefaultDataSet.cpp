@@ -1,5 +1,6 @@
 #include "Tools/DataGen/DefaultDataSet.h"
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Tools/DataGen/AnimationContent.h"
 #include "Tools/DataGen/AnimatorContent.h"
 #include "Tools/DataGen/ShopContent.h"

@@ -1,4 +1,5 @@
 #include "Platform/ScriptRuntime/Metadata.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
 #include "Tools/DataGen/FontContent.h"

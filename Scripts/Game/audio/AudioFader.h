@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

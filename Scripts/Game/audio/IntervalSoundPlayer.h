@@ -1,7 +1,11 @@
 #pragma once
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

@@ -4,6 +4,7 @@
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/LevelItems.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Debug.h"
 #include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/Mathf.h"

@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/AnimationModule.h"
 #include "Content/Manifest/Desserts.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Mathf.h"

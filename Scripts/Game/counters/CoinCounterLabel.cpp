@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Content/Manifest/Counters.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/TextRenderingModule.h"

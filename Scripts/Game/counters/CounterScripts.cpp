@@ -1,5 +1,6 @@
 #include "Scripts/Game/counters/CounterScripts.h"
 #include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -4,6 +4,7 @@
 // process of its own, in order, on one home folder (COBBLE_FLOW_HOME); the engine starts once per
 // process, so these phases live apart from the other flow tests, whose suite boots its own player.
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 
 #include "Scripts/Game/ads/LevelInterstitial.h"

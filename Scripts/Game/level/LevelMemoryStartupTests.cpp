@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/LevelManager.h"

@@ -2,10 +2,20 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Game/parts/PartVariants.h"
+
+namespace ZizavEngine
+{
+class AudioChorusFilter;
+class AudioDistortionFilter;
+class AudioEchoFilter;
+class AudioHighPassFilter;
+class AudioLowPassFilter;
+class AudioReverbFilter;
+class AudioSource;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/DriveWheel.h"
 #include "Content/Manifest/Level.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"

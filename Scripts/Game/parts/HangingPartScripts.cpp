@@ -1,5 +1,6 @@
 #include "Scripts/Game/parts/HangingPartScripts.h"
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/MotorWheels.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/PropellerPart.h"
 
 #include "Content/Manifest/PartTypes.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"

@@ -3,9 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

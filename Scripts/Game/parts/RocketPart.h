@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

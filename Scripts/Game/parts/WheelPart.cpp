@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/WheelPart.h"
 
 #include "Content/Manifest/Level.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"

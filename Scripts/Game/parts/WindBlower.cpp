@@ -1,5 +1,6 @@
 #include "Scripts/Game/parts/WindBlower.h"
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

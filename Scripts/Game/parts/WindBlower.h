@@ -4,9 +4,13 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationCurve.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

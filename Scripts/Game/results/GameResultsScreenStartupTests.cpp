@@ -2,6 +2,7 @@
 // panels, coins, experience flights, time display, doubler offer, share and rating buttons, and
 // the leaderboard score a level with a leaderboard reports.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/common/TimeFormatter.h"

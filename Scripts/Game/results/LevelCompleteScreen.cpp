@@ -1,4 +1,5 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 

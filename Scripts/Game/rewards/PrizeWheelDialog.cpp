@@ -1,5 +1,6 @@
 #include "Scripts/Game/rewards/PrizeWheelDialog.h"
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"

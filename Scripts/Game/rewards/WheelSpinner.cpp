@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"

@@ -3,10 +3,14 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/scene/HingeJointSnapshot.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

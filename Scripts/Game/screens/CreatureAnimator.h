@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Content/Manifest/Feeding.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"

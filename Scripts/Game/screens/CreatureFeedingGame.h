@@ -4,13 +4,17 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
 #include "Scripts/Game/ui/GuiManager.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

@@ -1,5 +1,6 @@
 #include "Scripts/Game/screens/PresentationScripts.h"
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"

@@ -6,6 +6,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Offers.h"
 #include "Content/Manifest/Tutorial.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Engine/PhysicsModule.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/tutorial/TutorialScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/air/CanopyPart.h"
 #include "Scripts/Game/air/WindArea.h"

@@ -3,6 +3,7 @@
 // opening of a just-unlocked group, its second page and teaser, the unlock-all flag, and a locked
 // group's gate offer.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"

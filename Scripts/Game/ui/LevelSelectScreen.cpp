@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TimeFormatter.h"
 

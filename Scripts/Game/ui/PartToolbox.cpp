@@ -3,6 +3,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelArt.h"
 #include "Content/Manifest/Variants.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
