@@ -9,6 +9,7 @@
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Physics2DModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -17,7 +17,6 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
@@ -55,6 +54,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class SpriteRenderer;
+} // namespace ZizavEngine
 
 namespace Cobblecart
 {

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/audio/SoundLibrary.h"

@@ -4,7 +4,12 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+
+namespace ZizavEngine
+{
+class Renderer;
+class SpriteRenderer;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

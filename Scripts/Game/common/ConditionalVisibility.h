@@ -6,9 +6,14 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class Renderer;
+class SpriteRenderer;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

@@ -4,8 +4,12 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class SpriteRenderer;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

@@ -3,6 +3,7 @@
 // button and calendar open it.
 // Runs in a process of its own.
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameDailyTesting.h"
 

@@ -5,7 +5,11 @@
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+
+namespace ZizavEngine
+{
+class SpriteRenderer;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

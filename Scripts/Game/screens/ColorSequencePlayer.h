@@ -6,7 +6,12 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+
+namespace ZizavEngine
+{
+class Renderer;
+class SpriteRenderer;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

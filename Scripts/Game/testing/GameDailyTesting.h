@@ -41,7 +41,6 @@
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 #include "Scripts/Game/daily/DailyLayoutDecorator.h"
 #include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/ads/AdPlacements.h"
@@ -74,6 +73,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class SpriteRenderer;
+} // namespace ZizavEngine
 
 namespace Cobblecart
 {

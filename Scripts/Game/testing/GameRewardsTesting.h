@@ -25,7 +25,6 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
@@ -71,6 +70,11 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class SpriteRenderer;
+} // namespace ZizavEngine
 
 namespace Cobblecart
 {
