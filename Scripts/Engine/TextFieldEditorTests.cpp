@@ -3,6 +3,7 @@
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUIFakeState.h"
 #include "Scripts/Engine/TextFieldEditor.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 
 #include <gtest/gtest.h>

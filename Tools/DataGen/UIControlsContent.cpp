@@ -8,6 +8,7 @@
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Tools/DataGen/SpriteArt.h"
 

@@ -7,6 +7,7 @@
 #include "Content/Manifest/Social.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"

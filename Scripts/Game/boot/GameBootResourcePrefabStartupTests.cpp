@@ -2,6 +2,7 @@
 // their own (the engine starts once per process).
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/boot/GameBootStartupTesting.h"
 
 namespace boot_testing

@@ -3,10 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/scene/AnchoredMotion.h"
 #include "Scripts/Game/collectibles/Collectible.h"
+
+namespace ZizavEngine
+{
+class TextMesh;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

@@ -4,6 +4,7 @@
 // Runs in a process of its own.
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameDailyTesting.h"
 

@@ -3,9 +3,13 @@
 #include <cstdint>
 
 #include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
+
+namespace ZizavEngine
+{
+class TextMesh;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

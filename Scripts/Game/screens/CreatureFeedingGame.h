@@ -7,7 +7,6 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
 #include "Scripts/Game/ui/GuiManager.h"
 

@@ -4,9 +4,13 @@
 
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/screens/SlotPanel.h"
+
+namespace ZizavEngine
+{
+class TextMesh;
+} // namespace ZizavEngine
 
 namespace ZizavEngine::Events
 {

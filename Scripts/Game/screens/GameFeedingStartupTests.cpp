@@ -5,6 +5,7 @@
 // time and the confirmed UTC clock, its rewarded video, and its countdown.
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/screens/GameFeedingTesting.h"
 
 namespace feeding_testing

@@ -24,7 +24,6 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/testing/NetworkTimeTesting.h"

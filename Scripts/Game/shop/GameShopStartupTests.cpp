@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/testing/PromoTesting.h"

@@ -5,6 +5,7 @@
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"

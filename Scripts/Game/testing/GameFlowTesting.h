@@ -54,7 +54,6 @@
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/PartToolbox.h"
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/achievements/AchievementThresholdTable.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"

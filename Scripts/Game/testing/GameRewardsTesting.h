@@ -25,7 +25,6 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"

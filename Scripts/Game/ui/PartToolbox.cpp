@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextAsset.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
