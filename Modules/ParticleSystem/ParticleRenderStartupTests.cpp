@@ -38,6 +38,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameTesting.h"

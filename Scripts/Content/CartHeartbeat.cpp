@@ -14,6 +14,7 @@
 #include "Scripts/Content/RenderTally.h"
 #include "Scripts/Content/ScreenTint.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/UI/UIRegistration.h"
 #include "Scripts/Content/TouchProbe.h"

@@ -1,6 +1,7 @@
 #include "Tools/DataGen/DefaultDataSet.h"
 
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Tools/DataGen/AnimationContent.h"
 #include "Tools/DataGen/AnimatorContent.h"
 #include "Tools/DataGen/ShopContent.h"

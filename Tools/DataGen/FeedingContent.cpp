@@ -18,6 +18,7 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -15,7 +15,6 @@
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Thread.h"
-#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -54,6 +53,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine::SceneManagement
+{
+class SceneManager;
+} // namespace ZizavEngine::SceneManagement
 
 namespace ZizavEngine
 {

@@ -6,6 +6,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"

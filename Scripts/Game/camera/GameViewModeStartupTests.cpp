@@ -4,6 +4,7 @@
 // view on returns to building with it off, and one switched on during the run keeps it on.
 #include "Scripts/Game/testing/MachineTesting.h"
 
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"

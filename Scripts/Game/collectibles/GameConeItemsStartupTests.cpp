@@ -8,6 +8,7 @@
 
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

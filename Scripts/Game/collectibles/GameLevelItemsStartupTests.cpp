@@ -7,6 +7,7 @@
 #include "Content/Manifest/LevelItems.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

@@ -6,6 +6,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/common/DebugLog.h"
 #include "Scripts/Game/common/SeededOptionPool.h"

@@ -14,6 +14,7 @@
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ScriptText.h"

@@ -17,6 +17,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"

@@ -2,6 +2,7 @@
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 

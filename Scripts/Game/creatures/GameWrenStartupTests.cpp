@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"

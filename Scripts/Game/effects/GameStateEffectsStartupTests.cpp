@@ -9,6 +9,7 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

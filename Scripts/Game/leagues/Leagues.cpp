@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"

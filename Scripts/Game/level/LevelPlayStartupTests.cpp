@@ -18,6 +18,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

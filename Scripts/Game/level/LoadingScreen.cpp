@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

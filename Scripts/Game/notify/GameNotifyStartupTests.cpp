@@ -9,6 +9,7 @@
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/NotificationServices.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

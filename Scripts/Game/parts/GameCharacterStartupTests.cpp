@@ -5,6 +5,7 @@
 // the character let go of by its carrier when their joint breaks.
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/testing/MachineTesting.h"

@@ -13,6 +13,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"

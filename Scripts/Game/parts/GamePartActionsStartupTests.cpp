@@ -7,6 +7,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"

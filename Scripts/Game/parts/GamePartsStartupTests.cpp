@@ -12,6 +12,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

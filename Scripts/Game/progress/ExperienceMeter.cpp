@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

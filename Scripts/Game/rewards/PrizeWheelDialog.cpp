@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

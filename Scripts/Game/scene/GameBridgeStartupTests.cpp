@@ -7,6 +7,7 @@
 
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -6,6 +6,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

@@ -6,6 +6,7 @@
 
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -6,6 +6,7 @@
 // per phase.
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -16,6 +16,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/shop/ShopContent.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Scripts/Engine/Random.h"

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -20,7 +20,6 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Random.h"
-#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -73,6 +72,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine::SceneManagement
+{
+class SceneManager;
+} // namespace ZizavEngine::SceneManagement
 
 namespace ZizavEngine
 {

@@ -31,7 +31,6 @@
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Platform/UI/Application.h"
-#include "Scripts/Engine/SceneManager.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/InputManager.h"
@@ -90,6 +89,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine::SceneManagement
+{
+class SceneManager;
+} // namespace ZizavEngine::SceneManagement
 
 namespace ZizavEngine
 {

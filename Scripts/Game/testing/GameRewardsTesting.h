@@ -24,7 +24,6 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Random.h"
-#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
@@ -69,6 +68,11 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine::SceneManagement
+{
+class SceneManager;
+} // namespace ZizavEngine::SceneManagement
 
 namespace ZizavEngine
 {

@@ -24,7 +24,6 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
-#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -96,6 +95,11 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+namespace ZizavEngine::SceneManagement
+{
+class SceneManager;
+} // namespace ZizavEngine::SceneManagement
 
 namespace Cobblecart
 {

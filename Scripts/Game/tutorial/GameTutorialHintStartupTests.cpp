@@ -7,6 +7,7 @@
 #include "Content/Manifest/Tutorial.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"

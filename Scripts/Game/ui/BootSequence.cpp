@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/TypedEvent.h"

@@ -9,6 +9,7 @@
 #include "Content/Manifest/Screens.h"
 #include "Content/Manifest/SpriteTokens.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/SpriteRenderer.h"

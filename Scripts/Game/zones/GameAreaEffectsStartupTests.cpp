@@ -15,6 +15,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
