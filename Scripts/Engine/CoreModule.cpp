@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/TrackedReference.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Application.h"

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AnimationPlayables.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/NuboBehaviour.h"

@@ -5,6 +5,7 @@
 // Runs in a process of its own.
 #include "Content/Manifest/Air.h"
 #include "Content/Manifest/PartTypes.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -22,6 +22,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Platform/UI/MusicPlayer.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/AudioTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

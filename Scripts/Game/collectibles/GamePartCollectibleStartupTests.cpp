@@ -18,6 +18,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"

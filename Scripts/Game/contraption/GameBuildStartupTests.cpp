@@ -2,6 +2,7 @@
 // shift it, the part tray's counters, and parts picked up and dragged by the pointer. Runs in a
 // process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -10,6 +10,7 @@
 // Runs in a process of its own.
 #include "Scripts/Game/testing/GameDailyTesting.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/progress/GameProgress.h"

@@ -7,6 +7,7 @@
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/Menus.h"
 #include "Runtime/Input/InputManager.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

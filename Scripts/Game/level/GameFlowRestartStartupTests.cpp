@@ -5,6 +5,7 @@
 // process, so these phases live apart from the other flow tests, whose suite boots its own player.
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"

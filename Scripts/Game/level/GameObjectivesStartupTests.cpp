@@ -16,6 +16,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/ResourceManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Screen.h"

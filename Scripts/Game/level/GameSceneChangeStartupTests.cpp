@@ -13,6 +13,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"

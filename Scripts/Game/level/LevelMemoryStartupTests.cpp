@@ -7,6 +7,7 @@
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

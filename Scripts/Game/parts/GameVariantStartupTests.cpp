@@ -5,6 +5,7 @@
 // second start on the same home the unlock, the cleared mark and the choice are still there.
 // The two phases run as processes of their own on one home (COBBLE_VARIANTS_HOME).
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/contraption/ContraptionController.h"

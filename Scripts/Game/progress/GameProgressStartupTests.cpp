@@ -7,6 +7,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Progress.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

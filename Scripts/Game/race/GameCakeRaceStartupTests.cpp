@@ -5,6 +5,7 @@
 // process of its own.
 #include "Scripts/Game/testing/MachineTesting.h"
 
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"

@@ -3,6 +3,7 @@
 // the leaderboard score a level with a leaderboard reports.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -3,6 +3,7 @@
 // button and calendar open it.
 // Runs in a process of its own.
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -6,6 +6,7 @@
 // on once the reveal closes. Runs in a process of its own.
 #include "Scripts/Game/testing/GameRewardsTesting.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"

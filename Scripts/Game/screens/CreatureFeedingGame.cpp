@@ -6,6 +6,7 @@
 
 #include "Content/Manifest/Feeding.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"

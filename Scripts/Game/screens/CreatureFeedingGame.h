@@ -4,11 +4,15 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
 #include "Scripts/Game/ui/GuiManager.h"
+
+namespace ZizavEngine
+{
+class Camera;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

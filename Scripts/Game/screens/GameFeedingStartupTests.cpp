@@ -4,6 +4,7 @@
 // shows. Beside it the timed boost: its deadline on the real-time clock from the saved reward
 // time and the confirmed UTC clock, its rewarded video, and its countdown.
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -3,6 +3,7 @@
 // start with the device clock set back. The engine starts once per process, so these phases live
 // apart from the screens suite, whose suite boots its own player.
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -5,6 +5,7 @@
 // The clock across new starts of the player is GameScreensRestartStartupTests.cpp's, one process
 // per phase.
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"

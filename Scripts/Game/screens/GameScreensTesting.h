@@ -21,7 +21,6 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
@@ -76,6 +75,11 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Camera;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

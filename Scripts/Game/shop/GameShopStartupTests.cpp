@@ -5,6 +5,7 @@
 // with coins; the shop's timed events run by the game clock's dates.
 // Runs in a process of its own.
 #include "Scripts/Game/testing/GameShopTesting.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"

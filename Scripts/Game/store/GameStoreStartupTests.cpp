@@ -4,6 +4,7 @@
 // and marks, and its shop pop-up with its one-shot callback. Runs in a process of its own.
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -18,7 +18,6 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/Threads/Thread.h"
-#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -72,6 +71,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Camera;
+} // namespace ZizavEngine
 
 namespace ZizavEngine::SceneManagement
 {

@@ -21,7 +21,6 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Screen.h"
@@ -95,6 +94,11 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Camera;
+} // namespace ZizavEngine
 
 namespace ZizavEngine::SceneManagement
 {
