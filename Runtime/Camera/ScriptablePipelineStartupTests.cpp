@@ -30,6 +30,7 @@
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Graphics.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RenderPipeline.h"
 

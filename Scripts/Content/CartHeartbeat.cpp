@@ -14,6 +14,7 @@
 #include "Scripts/Content/RenderTally.h"
 #include "Scripts/Content/ScreenTint.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/PropertyCalls.h"

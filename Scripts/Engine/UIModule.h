@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/UIVertex.h"
 #include "Scripts/Engine/Mesh.h"
@@ -11,6 +10,11 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine
+{
+class Material;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

@@ -1,5 +1,6 @@
 #include "Scripts/Engine/UI/Graphic.h"
 
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Texture.h"

@@ -1,4 +1,5 @@
 #include "Scripts/Engine/EngineExceptions.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Image.h"
 

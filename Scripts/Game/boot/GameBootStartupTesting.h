@@ -19,7 +19,6 @@
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
@@ -53,6 +52,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Material;
+} // namespace ZizavEngine
 
 namespace ZizavEngine::SceneManagement
 {

@@ -1,5 +1,6 @@
 #include "Scripts/Game/common/UtilityTypeScripts.h"
 
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedObjectCall.h"

@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"

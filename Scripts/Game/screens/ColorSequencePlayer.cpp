@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Scripts/Engine/ColorMath.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

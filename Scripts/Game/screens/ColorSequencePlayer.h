@@ -3,9 +3,13 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace ZizavEngine
+{
+class Material;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

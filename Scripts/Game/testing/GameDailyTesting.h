@@ -38,7 +38,6 @@
 #include "Scripts/Game/daily/DailyChallengePopup.h"
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 #include "Scripts/Game/daily/DailyLayoutDecorator.h"
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/ads/AdPlacements.h"
@@ -71,6 +70,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Material;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

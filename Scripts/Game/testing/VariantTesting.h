@@ -4,7 +4,6 @@
 // phases share, COBBLE_VARIANTS_HOME, and another screen's shape, COBBLE_VARIANTS_SCREEN), the
 // first level's build view under the scripted pointer, the variant panel opened over it, and the
 // touches and frames the suites drive it with.
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
@@ -49,6 +48,11 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Material;
+} // namespace ZizavEngine
 
 namespace Cobblecart
 {
