@@ -18,6 +18,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/UI/UIRegistration.h"
 #include "Scripts/Content/TouchProbe.h"
 #include "Scripts/Content/MeshSculptor.h"

@@ -5,7 +5,12 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/Texture.h"
+
+namespace ZizavEngine
+{
+class Texture2D;
+class Texture;
+} // namespace ZizavEngine
 
 namespace ZizavEngine::Events
 {

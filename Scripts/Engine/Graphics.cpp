@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/Texture.h"
 
 namespace ZizavEngine
 {

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/PropertyCalls.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 
 void RegisterZizavEngineCoreModule();

@@ -8,8 +8,12 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RectTransform.h"
-#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine
+{
+class Texture;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

@@ -27,6 +27,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"

@@ -20,7 +20,6 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Mesh.h"
-#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
@@ -52,6 +51,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Texture;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

@@ -7,6 +7,7 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"

@@ -5,6 +5,7 @@
 #include "Scripts/Game/testing/MachineTesting.h"
 
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"

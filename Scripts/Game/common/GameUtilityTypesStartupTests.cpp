@@ -16,6 +16,7 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/testing/MachineTesting.h"

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/contraption/MachineBounds.h"
 #include "Scripts/Game/contraption/PartGroups.h"
 #include "Scripts/Game/contraption/PartOrder.h"

@@ -9,6 +9,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"

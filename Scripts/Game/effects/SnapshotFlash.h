@@ -2,8 +2,13 @@
 
 #include "Content/Manifest/Effects.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine
+{
+class RenderTexture;
+class Texture;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

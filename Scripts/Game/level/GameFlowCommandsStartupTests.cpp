@@ -5,6 +5,7 @@
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/ads/LevelInterstitial.h"
 #include "Content/Manifest/CakeRace.h"

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/common/TimeFormatter.h"

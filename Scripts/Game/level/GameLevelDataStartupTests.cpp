@@ -10,6 +10,7 @@
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/ObjectText.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"

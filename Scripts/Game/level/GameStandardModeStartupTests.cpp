@@ -5,6 +5,7 @@
 // collectibles go to shuffled places. Runs in a process of its own.
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 

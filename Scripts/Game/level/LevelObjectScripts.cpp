@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/collectibles/CollectiblePlace.h"
 #include "Scripts/Game/ui/ItemLayouts.h"

@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

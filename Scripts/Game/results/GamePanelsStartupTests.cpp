@@ -23,6 +23,7 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/common/CrashReport.h"
 #include "Scripts/Game/common/FocusController.h"
 #include "Scripts/Game/common/ProtectedTextFile.h"

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

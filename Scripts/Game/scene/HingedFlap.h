@@ -4,8 +4,12 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class Texture;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"

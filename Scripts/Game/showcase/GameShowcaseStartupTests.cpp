@@ -13,6 +13,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextAsset.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"

@@ -38,7 +38,6 @@
 #include "Scripts/Game/daily/DailyChallengePopup.h"
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 #include "Scripts/Game/daily/DailyLayoutDecorator.h"
-#include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/content/GameDataTable.h"
@@ -70,6 +69,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Texture;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

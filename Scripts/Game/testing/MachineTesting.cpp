@@ -13,6 +13,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
