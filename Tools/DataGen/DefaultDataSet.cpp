@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Time.h"
 #include "Tools/DataGen/AnimationContent.h"
 #include "Tools/DataGen/AnimatorContent.h"
 #include "Tools/DataGen/ShopContent.h"

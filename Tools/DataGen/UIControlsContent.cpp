@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Tools/DataGen/SpriteArt.h"
 

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
 #include "Scripts/Engine/UI/IMeshModifier.h"

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"

@@ -36,6 +36,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextFieldEditor.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/InputField.h"

@@ -18,7 +18,6 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
@@ -51,6 +50,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Time;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

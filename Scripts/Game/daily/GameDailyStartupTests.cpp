@@ -15,6 +15,7 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/testing/NotificationTesting.h"
 #include "Scripts/Game/level/GameStateScreens.h"

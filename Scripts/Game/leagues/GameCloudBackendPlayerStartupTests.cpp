@@ -2,6 +2,7 @@
 // case boots the player, so the others have sources of their own.
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/progress/GameProgress.h"
 
 namespace cloud_testing

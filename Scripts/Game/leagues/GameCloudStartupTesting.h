@@ -43,7 +43,6 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PromoTesting.h"
 // After the boot helpers: the preferences need the runtime's exception class.
-#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/SectionLoader.h"
@@ -69,6 +68,11 @@
 #include <iterator>
 #include <string>
 #include <thread>
+
+namespace ZizavEngine
+{
+class Time;
+} // namespace ZizavEngine
 
 namespace Cobblecart
 {

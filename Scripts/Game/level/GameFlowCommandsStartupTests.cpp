@@ -6,6 +6,7 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/ads/LevelInterstitial.h"
 #include "Content/Manifest/CakeRace.h"

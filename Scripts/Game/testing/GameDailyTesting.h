@@ -49,7 +49,6 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/ads/AdPlacement.h"
 #include "Scripts/Game/rewards/ConnectivityProbe.h"
-#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/rewards/DailyGiftDialog.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Engine/Resources.h"
@@ -69,6 +68,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Time;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

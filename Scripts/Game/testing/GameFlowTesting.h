@@ -46,7 +46,6 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
-#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -89,6 +88,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Time;
+} // namespace ZizavEngine
 
 namespace ZizavEngine::SceneManagement
 {

@@ -22,7 +22,6 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
@@ -68,6 +67,11 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Time;
+} // namespace ZizavEngine
 
 namespace ZizavEngine::SceneManagement
 {
