@@ -6,6 +6,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Platform/Testing/LifecycleHarness.h"
