@@ -8,6 +8,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDrawRecording.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"

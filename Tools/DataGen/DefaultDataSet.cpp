@@ -1,6 +1,7 @@
 #include "Tools/DataGen/DefaultDataSet.h"
 
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
 #include "Tools/DataGen/AnimationContent.h"

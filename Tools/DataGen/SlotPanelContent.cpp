@@ -13,6 +13,7 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Modules/TextRendering/TextMesh.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -7,6 +7,7 @@
 #include "Content/Manifest/Social.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -6,6 +6,7 @@
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/StoreCatalogue.h"
 #include "Content/Manifest/AnalyticsEvents.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/analytics/AnalyticsEvents.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"

@@ -1,6 +1,7 @@
 // A start of the boot scene, in a process of its own: the other boot cases have sources of
 // their own (the engine starts once per process).
 #include "Scripts/Game/boot/GameBootStartupTesting.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"

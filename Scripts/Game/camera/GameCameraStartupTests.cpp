@@ -6,6 +6,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"

@@ -4,6 +4,7 @@
 #include "Content/Manifest/Screens.h"
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"

@@ -16,6 +16,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -9,6 +9,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/counters/SavedValueLabelB.h"
 
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavAction.h"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Daily.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/daily/DailyChallengePopup.h"
 #include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 

@@ -7,6 +7,7 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/SceneManager.h"

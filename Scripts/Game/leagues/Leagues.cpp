@@ -3,6 +3,7 @@
 #include "Content/Manifest/Leagues.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"

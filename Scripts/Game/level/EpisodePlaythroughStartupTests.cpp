@@ -8,6 +8,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Runtime/Input/InputManager.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"

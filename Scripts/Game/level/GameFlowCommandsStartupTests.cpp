@@ -3,6 +3,7 @@
 // side views, the interstitial between levels, the episode's own music and achievements, and the
 // menu command's one-time prompt.
 #include "Scripts/Game/testing/GameFlowTesting.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"

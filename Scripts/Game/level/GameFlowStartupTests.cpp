@@ -6,6 +6,7 @@
 // starts of the player is GameFlowRestartStartupTests.cpp's, one process per phase.
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"

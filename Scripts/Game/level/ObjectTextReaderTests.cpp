@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/ObjectTextReader.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 

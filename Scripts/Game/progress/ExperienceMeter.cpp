@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/progress/ProgressScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/content/GameConfig.h"

@@ -6,6 +6,7 @@
 #include "Scripts/Game/testing/MachineTesting.h"
 
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"

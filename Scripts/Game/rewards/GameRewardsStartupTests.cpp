@@ -6,6 +6,7 @@
 // GameRewardsRestartStartupTests.cpp's, one process per phase.
 #include "Scripts/Game/testing/GameRewardsTesting.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"

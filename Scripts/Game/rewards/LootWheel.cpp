@@ -8,6 +8,7 @@
 #include "Content/Manifest/Shop.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"

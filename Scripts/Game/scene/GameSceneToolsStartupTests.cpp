@@ -19,6 +19,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/screens/AmbientBehaviours.h"

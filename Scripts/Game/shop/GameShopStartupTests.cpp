@@ -6,6 +6,7 @@
 // Runs in a process of its own.
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"

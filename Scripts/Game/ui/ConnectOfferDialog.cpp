@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/boot/BackendClient.h"

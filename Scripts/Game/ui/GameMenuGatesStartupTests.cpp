@@ -3,6 +3,7 @@
 // the order of the game data, and the level's outline collider and renderer switch.
 #include "Content/Manifest/Level.h"
 #include "Platform/ScriptRuntime/CorlibAsync.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Rewards.h"

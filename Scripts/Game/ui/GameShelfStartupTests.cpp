@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"

@@ -8,6 +8,7 @@
 
 #include "Content/Manifest/Screens.h"
 #include "Content/Manifest/SpriteTokens.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"

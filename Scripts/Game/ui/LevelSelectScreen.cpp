@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TimeFormatter.h"
 

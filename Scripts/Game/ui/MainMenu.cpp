@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/contraption/MenuObjectHolder.h"
 

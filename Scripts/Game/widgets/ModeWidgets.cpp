@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Content/Manifest/ModeWidgets.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
