@@ -13,6 +13,7 @@
 #include "Scripts/Content/RenderProbe.h"
 #include "Scripts/Content/RenderTally.h"
 #include "Scripts/Content/ScreenTint.h"
+#include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/PhysicsModule.h"

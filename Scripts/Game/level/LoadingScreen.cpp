@@ -4,6 +4,7 @@
 #include "Content/Manifest/Level.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Promo.h"
 #include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 

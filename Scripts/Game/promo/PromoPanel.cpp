@@ -4,6 +4,7 @@
 #include "Libraries/NativeUtilities/NativeUtilities.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Input.h"
