@@ -15,6 +15,7 @@
 #include "BestTimeReporter.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "StartupReplay.h"
 
 #include "Classes/PlayerBoot.h"

@@ -40,6 +40,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameTesting.h"

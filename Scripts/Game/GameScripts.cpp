@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Physics2DModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -25,6 +25,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/daily/ChallengeCollectible.h"
 #include "Scripts/Game/daily/ChallengePicture.h"
 #include "Scripts/Game/daily/DailyChallengeBoard.h"

@@ -1,4 +1,5 @@
 #include "Platform/ScriptRuntime/Metadata.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Transform.h"
 #include "Tools/DataGen/GUISkinContent.h"
 

@@ -24,6 +24,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/CrashReport.h"
 #include "Scripts/Game/level/LevelCatalog.h"

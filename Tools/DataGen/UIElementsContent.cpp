@@ -11,6 +11,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"

@@ -3,6 +3,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"

@@ -25,6 +25,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"

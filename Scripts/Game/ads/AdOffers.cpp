@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"

@@ -8,6 +8,7 @@
 #include "Content/Manifest/AnalyticsEvents.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/analytics/AnalyticsEvents.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameConfig.h"

@@ -2,6 +2,7 @@
 // their own (the engine starts once per process).
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/boot/GameBootStartupTesting.h"
 
 namespace boot_testing

@@ -9,6 +9,7 @@
 #include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

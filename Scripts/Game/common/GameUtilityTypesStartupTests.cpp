@@ -16,6 +16,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"

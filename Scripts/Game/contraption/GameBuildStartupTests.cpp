@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Texture.h"

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 

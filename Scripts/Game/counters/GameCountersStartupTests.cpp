@@ -11,6 +11,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/AudioTesting.h"

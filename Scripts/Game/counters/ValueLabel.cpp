@@ -12,6 +12,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/ads/AdPlacement.h"

@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"

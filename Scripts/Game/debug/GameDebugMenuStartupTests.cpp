@@ -18,6 +18,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/ScriptText.h"

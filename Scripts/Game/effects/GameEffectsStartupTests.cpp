@@ -23,6 +23,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

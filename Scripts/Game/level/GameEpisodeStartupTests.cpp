@@ -29,6 +29,7 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"

@@ -5,6 +5,7 @@
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"

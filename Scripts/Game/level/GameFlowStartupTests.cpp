@@ -8,6 +8,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"

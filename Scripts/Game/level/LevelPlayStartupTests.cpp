@@ -20,6 +20,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

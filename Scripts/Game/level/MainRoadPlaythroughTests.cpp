@@ -7,6 +7,7 @@
 // (COBBLE_MAINROAD_HOME).
 #include "Classes/Player.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/common/TimeFormatter.h"
 #include "Classes/ShellMain.h"

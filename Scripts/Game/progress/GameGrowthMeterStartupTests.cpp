@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"

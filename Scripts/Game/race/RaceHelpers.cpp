@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"

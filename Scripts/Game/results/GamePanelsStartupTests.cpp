@@ -24,6 +24,7 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/common/CrashReport.h"
 #include "Scripts/Game/common/FocusController.h"

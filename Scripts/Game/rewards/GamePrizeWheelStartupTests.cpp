@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/progress/GameProgress.h"

@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"

@@ -8,6 +8,7 @@
 #include "Content/Manifest/Rewards.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -6,6 +6,7 @@
 #include "Content/Manifest/SiblingReward.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

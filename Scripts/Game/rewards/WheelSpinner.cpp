@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -20,6 +20,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/screens/AmbientBehaviours.h"

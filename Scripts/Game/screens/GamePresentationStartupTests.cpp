@@ -21,6 +21,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/screens/GameScreensTesting.h"
 

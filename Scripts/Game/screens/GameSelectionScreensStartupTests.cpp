@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -23,6 +23,7 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

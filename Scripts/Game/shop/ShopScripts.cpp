@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"

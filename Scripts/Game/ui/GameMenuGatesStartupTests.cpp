@@ -4,6 +4,7 @@
 #include "Content/Manifest/Level.h"
 #include "Platform/ScriptRuntime/CorlibAsync.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Rewards.h"

@@ -17,6 +17,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"

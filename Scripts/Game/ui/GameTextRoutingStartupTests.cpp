@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"

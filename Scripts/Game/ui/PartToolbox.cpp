@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/TextRenderingModule.h"

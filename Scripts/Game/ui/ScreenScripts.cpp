@@ -2,6 +2,7 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"

@@ -16,6 +16,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ScriptText.h"

@@ -7,6 +7,7 @@
 #include "Content/Manifest/ModeWidgets.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

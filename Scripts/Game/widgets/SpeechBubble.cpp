@@ -5,6 +5,7 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
