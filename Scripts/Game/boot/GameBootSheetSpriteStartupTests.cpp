@@ -9,6 +9,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/DrawingTesting.h"
 
 namespace boot_testing

@@ -28,7 +28,6 @@
 #include "Scripts/Game/boot/ContentDownloader.h"
 #include "Scripts/Game/boot/UpdateGate.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
-#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
@@ -50,6 +49,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+template<class T>
+class GenericSingleton;
+} // namespace Cobblecart
 
 namespace ZizavEngine
 {

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"

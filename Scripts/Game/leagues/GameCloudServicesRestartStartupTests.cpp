@@ -2,6 +2,7 @@
 // case boots the player, so the others have sources of their own.
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
 
 namespace cloud_testing

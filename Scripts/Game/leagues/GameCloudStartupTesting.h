@@ -44,7 +44,6 @@
 #include "Scripts/Game/testing/PromoTesting.h"
 // After the boot helpers: the preferences need the runtime's exception class.
 #include "Scripts/Game/common/CloudStorage.h"
-#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
@@ -68,6 +67,12 @@
 #include <iterator>
 #include <string>
 #include <thread>
+
+namespace Cobblecart
+{
+template<class T>
+class GenericSingleton;
+} // namespace Cobblecart
 
 namespace ZizavEngine
 {

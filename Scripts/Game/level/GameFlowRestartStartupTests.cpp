@@ -11,6 +11,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 
 #include <cstdlib>

@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/ObjectText.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/screens/GameFeedingTesting.h"
 
 namespace feeding_testing

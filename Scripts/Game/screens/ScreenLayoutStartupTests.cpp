@@ -18,6 +18,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/ui/DoublerButton.h"

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/shop/GameBillingTesting.h"
 
 namespace shop_testing

@@ -32,7 +32,6 @@
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
@@ -94,6 +93,12 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+namespace Cobblecart
+{
+template<class T>
+class GenericSingleton;
+} // namespace Cobblecart
 
 namespace ZizavEngine
 {

@@ -10,7 +10,6 @@
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -48,6 +47,12 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+template<class T>
+class GenericSingleton;
+} // namespace Cobblecart
 
 namespace ZizavEngine
 {
