@@ -15,6 +15,8 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/GameCenterModule.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 #include <gtest/gtest.h>
 

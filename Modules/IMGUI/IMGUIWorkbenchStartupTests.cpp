@@ -22,6 +22,7 @@
 #include "Scripts/Content/GUIWorkbench.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextFieldEditor.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 

@@ -32,6 +32,7 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/UIVertex.h"
 

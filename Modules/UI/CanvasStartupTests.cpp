@@ -13,6 +13,8 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UIModule.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"

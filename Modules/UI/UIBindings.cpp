@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UIModule.h"
 #include "Scripts/Engine/UIVertex.h"
 

@@ -22,6 +22,7 @@
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 
 #include <gtest/gtest.h>

@@ -21,6 +21,7 @@
 #include "Scripts/Content/ApiProbe.h"
 #include "Scripts/Engine/CSSLayout.h"
 #include "Scripts/Engine/CullingGroup.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 #include <gtest/gtest.h>
 

@@ -33,6 +33,7 @@
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 #include <gtest/gtest.h>
 

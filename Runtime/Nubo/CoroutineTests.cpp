@@ -1,6 +1,7 @@
 #include "Runtime/Nubo/Coroutine.h"
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Scripts/Engine/Coroutine.h"

@@ -6,7 +6,6 @@
 
 #include "Platform/Core/Clock.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -20,6 +19,11 @@
 
 #include <string>
 #include <vector>
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // What the test scripts did, in order: "<label>.<event>@<frame>".
 std::vector<std::string>& ScriptCalls();

@@ -7,6 +7,7 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Scripts/Engine/Transform.h"
 
 #include <string>
 #include <vector>

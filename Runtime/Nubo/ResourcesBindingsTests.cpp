@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/AsyncOperation.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Transform.h"
 #include "Platform/ScriptRuntime/Metadata.h"

@@ -2,6 +2,7 @@
 // fields and call their targets after loading.
 #include "Runtime/Nubo/ScriptFieldSerializationTesting.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Scripts/Engine/Transform.h"
 
 using namespace fieldtest;
 

@@ -16,7 +16,6 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Scripts/Engine/AnimationCurve.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Gradient.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/MathTypes.h"

@@ -1,4 +1,5 @@
 #include "Runtime/Nubo/ScriptFieldSerializationTesting.h"
+#include "Scripts/Engine/Transform.h"
 
 namespace fieldtest
 {

@@ -2,6 +2,7 @@
 // names, offsets, gradients and fixed buffers.
 #include "Runtime/Nubo/ScriptFieldSerializationTesting.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Scripts/Engine/Transform.h"
 
 using namespace fieldtest;
 

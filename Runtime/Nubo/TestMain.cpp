@@ -1,5 +1,6 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Nubo/NuboTesting.h"

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboTesting.h"
+#include "Scripts/Engine/Time.h"
 
 #include <vector>
 

@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+
+namespace ZizavEngine
+{
+class Sprite;
+class SpriteRenderer;
+} // namespace ZizavEngine
 
 // The garage panel's script: notes the float parameter of every animation event it receives,
 // and plays the panel's clips through the animation script API.

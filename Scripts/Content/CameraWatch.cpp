@@ -1,4 +1,6 @@
 #include "Scripts/Content/CameraWatch.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 namespace Garage
 {

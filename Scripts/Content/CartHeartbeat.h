@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The script component of the first scene's cart: it counts its own updates and runs one
 // coroutine through a frame wait, an end-of-frame wait and a wait of game time, noting when

@@ -1,4 +1,5 @@
 #include "Scripts/Content/CrateImpact.h"
+#include "Scripts/Engine/PhysicsModule.h"
 
 namespace Garage
 {

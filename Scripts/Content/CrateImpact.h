@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
+
+namespace ZizavEngine
+{
+class Collision;
+} // namespace ZizavEngine
 
 // The script of the first scene's crates: notes every collision that begins, with the
 // colliders of both sides as the collision's first contact names them.

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 namespace Garage
 {

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibConsole.h"
 #include "Platform/ScriptRuntime/CorlibThreading.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"

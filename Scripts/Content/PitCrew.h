@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The pit crew rides on the cart's chassis until it starts: then it finds the goal by name,
 // moves under it, hangs out its flag (a component it adds; a second one is refused), drives along the track at a

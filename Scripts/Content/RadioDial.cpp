@@ -3,6 +3,7 @@
 #include "Content/Manifest/Garage.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"
+#include "Scripts/Engine/AudioModule.h"
 
 namespace Garage
 {

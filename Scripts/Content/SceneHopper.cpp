@@ -1,5 +1,9 @@
 #include "Scripts/Content/SceneHopper.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/AsyncOperation.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
 
 namespace Garage

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/SceneManager.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The scene hopper waits for a native message naming a scene, then loads that scene
 // asynchronously: it holds the activation back until the load reports 0.9, lets it go, and

@@ -1,5 +1,8 @@
 #include "Scripts/Content/WebProbe.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/AsyncOperation.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 

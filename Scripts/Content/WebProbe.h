@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavWebRequestModule.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // A script of the first scene that fetches the URL a preference names, when one is set: it
 // sends the request at its start and, in a later frame, notes the body its operation brought.

@@ -4,7 +4,12 @@
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // ZizavEngine.AsyncOperation: the script handle of an engine operation that runs over several
 // frames (scene loads, unloading unused assets). A coroutine yields it to wait for completion.

@@ -5,7 +5,12 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The script side of audio ("ZizavEngine.AudioModule.dll"): sources, clips, the listener, the
 // settings, the six filters, mixers with their groups and snapshots, and the extension layer through which spatializer and ambisonic

@@ -6,7 +6,12 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // ZizavEngine.Camera and ZizavEngine.Display: what scripts read of cameras and displays, as
 // far as picking with the mouse needs it.

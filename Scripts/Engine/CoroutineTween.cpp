@@ -1,6 +1,7 @@
 #include "Scripts/Engine/CoroutineTween.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Time.h"
 
 namespace ZizavEngine::UI
 {

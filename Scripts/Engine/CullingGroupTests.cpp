@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/CullingGroup.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,12 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavEvent.h"
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 // Script classes of the core module's tests ("EngineTests.dll").
 namespace eventtest

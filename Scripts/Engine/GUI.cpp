@@ -21,9 +21,11 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextFieldEditor.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 
 namespace ZizavEngine
 {

@@ -11,8 +11,13 @@
 #include "Scripts/Engine/GUILayoutEngine.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 namespace ZizavEngine
 {

@@ -12,6 +12,7 @@
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/ScriptText.h"
+#include "Scripts/Engine/Transform.h"
 
 namespace ZizavEngine
 {

@@ -9,6 +9,8 @@
 #include "Scripts/Engine/GUILayoutEngine.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/Transform.h"
 
 #include <gtest/gtest.h>
 

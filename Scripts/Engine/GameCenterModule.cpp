@@ -9,6 +9,7 @@
 #include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ScriptText.h"
+#include "Scripts/Engine/Texture.h"
 
 #include <cstdio>
 #include <cstring>

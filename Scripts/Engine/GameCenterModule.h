@@ -5,8 +5,18 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/Texture.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine
+{
+class Texture2D;
+class Texture;
+} // namespace ZizavEngine
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The script side of the Game Center platform ("ZizavEngine.GameCenterModule.dll"): SocialApi,
 // the platform behind it (always GameCenterPlatform), the records the engine fills and the

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Texture.h"
+
+namespace ZizavEngine
+{
+class Material;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/MatrixMath.h"
+#include "Scripts/Engine/Transform.h"
 
 #include <cstdio>
 

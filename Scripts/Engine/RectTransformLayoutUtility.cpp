@@ -1,4 +1,5 @@
 // The rect-transform utility's flipping of layouts, which scripts compute themselves.
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UIModule.h"
 
 namespace ZizavEngine

@@ -1,6 +1,7 @@
 #include "Scripts/Engine/RenderPipeline.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Camera.h"
 
 namespace ZizavEngine::Experimental::Rendering
 {

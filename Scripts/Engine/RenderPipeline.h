@@ -2,7 +2,11 @@
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/Camera.h"
+
+namespace ZizavEngine
+{
+class Camera;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

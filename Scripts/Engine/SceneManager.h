@@ -4,8 +4,12 @@
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine
+{
+class AsyncOperation;
+} // namespace ZizavEngine
 
 namespace plat::do2rur
 {

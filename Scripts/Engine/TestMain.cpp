@@ -3,6 +3,7 @@
 #include "Scripts/Engine/AnimationPlayables.h"
 #include "Scripts/Engine/EngineTestClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/SystemInfo.h"
+#include "Scripts/Engine/Transform.h"
 
 namespace ZizavEngine
 {

@@ -2,7 +2,10 @@
 // state: characters are 8 points wide and lines 16 high, so every cursor place is known.
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUIFakeState.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextFieldEditor.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PropertyCalls.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/UIVertex.h"
 
 void RegisterZizavEngineCoreModule();

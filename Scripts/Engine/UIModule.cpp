@@ -6,10 +6,12 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/PropertyCalls.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 
 void RegisterZizavEngineCoreModule();

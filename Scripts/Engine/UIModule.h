@@ -3,16 +3,32 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/UIVertex.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RectTransform.h"
-#include "Scripts/Engine/Texture.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine
+{
+class Texture;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Material;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Camera;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 // The script side of the canvas module: ZizavEngine.Canvas, ZizavEngine.CanvasGroup,
 // ZizavEngine.CanvasRenderer and ZizavEngine.RectTransformUtility over their internal calls.

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/EngineTestClasses.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Scripts/Engine/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,11 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/AsyncOperation.h"
-#include "Scripts/Engine/Coroutine.h"
+
+namespace ZizavEngine
+{
+class Coroutine;
+} // namespace ZizavEngine
 
 // The script side of web requests ("ZizavEngine.ZizavWebRequestModule.dll"): requests, their
 // download and upload handlers and operation, the URL normaliser, forms and the transcoder.

@@ -10,6 +10,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/scene/BreakableObject.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/PartGoal.h"

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/scene/PlankBridge.h"
 #include "Scripts/Game/parts/BasePart.h"

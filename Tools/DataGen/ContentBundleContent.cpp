@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/content/ContentBundleManager.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

@@ -12,6 +12,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/counters/CoinCounterLabel.h"

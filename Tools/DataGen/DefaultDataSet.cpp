@@ -1,5 +1,10 @@
 #include "Tools/DataGen/DefaultDataSet.h"
 
+#include "Scripts/Engine/AsyncOperation.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Time.h"
 #include "Tools/DataGen/AnimationContent.h"
 #include "Tools/DataGen/AnimatorContent.h"
 #include "Tools/DataGen/ShopContent.h"

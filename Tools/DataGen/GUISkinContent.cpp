@@ -1,4 +1,6 @@
 #include "Platform/ScriptRuntime/Metadata.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/Transform.h"
 #include "Tools/DataGen/GUISkinContent.h"
 
 #include "Content/Manifest/GUI.h"

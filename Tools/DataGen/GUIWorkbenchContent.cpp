@@ -1,4 +1,5 @@
 #include "Platform/ScriptRuntime/Metadata.h"
+#include "Scripts/Engine/Transform.h"
 #include "Tools/DataGen/GUIWorkbenchContent.h"
 
 #include "Content/Manifest/GUIWorkbench.h"

@@ -24,6 +24,8 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/CrashReport.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/results/LevelResultPanel.h"

@@ -4,6 +4,7 @@
 #include "Content/Manifest/Project.h"
 #include "Content/Manifest/Desserts.h"
 #include "Content/Manifest/Variants.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include "Scripts/Engine/Transform.h"
 

@@ -1,6 +1,7 @@
 // The part prefabs the tray offers: each part type's colliders, drawn look, named and linked
 // children and behaviour script with its authored fields; and the launcher's bomb.
 #include "Tools/DataGen/PartPrefabContent.h"
+#include "Scripts/Engine/Transform.h"
 #include "Tools/DataGen/SwitchableEffectContent.h"
 #include "Tools/DataGen/RiderContent.h"
 #include "Scripts/Game/parts/ExplosivePart.h"

@@ -7,6 +7,7 @@
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/shop/ShopScreenView.h"

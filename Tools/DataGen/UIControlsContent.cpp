@@ -7,7 +7,11 @@
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include "Content/Manifest/UIControls.h"

@@ -17,6 +17,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/AudioPlayables.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 #include <cmath>
 #include <functional>

@@ -6,6 +6,8 @@
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Platform/Testing/TestCertificate.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Scripts/Engine/AsyncOperation.h"
+#include "Scripts/Engine/Coroutine.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,6 +1,8 @@
 #include "Scripts/Engine/UI/Button.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 
 namespace ZizavEngine::UI

@@ -1,8 +1,12 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/UI/Selectable.h"
 #include "Scripts/Engine/ZizavEvent.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The push button: a selectable that raises its click event on a primary click or a submit; a
 // submit also shows the pressed look for the length of the colour fade.

@@ -1,5 +1,7 @@
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
 
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UIModule.h"
 

@@ -1,6 +1,7 @@
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UI/ClipRegionRegistry.h"
 #include "Scripts/Engine/UI/ClippableGraphic.h"
 

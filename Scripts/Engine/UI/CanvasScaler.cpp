@@ -5,6 +5,7 @@
 
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UIModule.h"
 
 namespace ZizavEngine::UI

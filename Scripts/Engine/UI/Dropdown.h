@@ -2,11 +2,15 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/CoroutineTween.h"
 #include "Scripts/Engine/TweenRunner.h"
 #include "Scripts/Engine/UI/Selectable.h"
 #include "Scripts/Engine/ZizavEvent.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 namespace ZizavEngine
 {

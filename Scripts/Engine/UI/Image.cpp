@@ -1,4 +1,6 @@
 #include "Scripts/Engine/EngineExceptions.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Image.h"
 
 #include "Scripts/Engine/Debug.h"

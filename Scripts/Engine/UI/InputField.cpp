@@ -21,6 +21,7 @@
 #include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/TextFieldEditor.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -1,5 +1,7 @@
 #include "Scripts/Engine/UI/LayoutGroups.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include <algorithm>
 #include <climits>

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/DrivenRectTransformTracker.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 namespace ZizavEngine
 {

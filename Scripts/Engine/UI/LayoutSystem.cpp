@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
 
 #include <climits>

@@ -4,6 +4,8 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include "Scripts/Engine/UI/Events/ListEdit.h"
 #include "Scripts/Engine/UI/Graphic.h"

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UI/Graphic.h"
 
 #include <algorithm>

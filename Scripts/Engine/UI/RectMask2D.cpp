@@ -2,6 +2,8 @@
 
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ClippableGraphic.h"
 
 namespace ZizavEngine::UI

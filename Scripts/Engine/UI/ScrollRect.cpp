@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include "Scripts/Engine/UI/Scrollbar.h"
 #include "Scripts/Engine/UIModule.h"

@@ -1,5 +1,7 @@
 #include "Scripts/Engine/UI/Scrollbar.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/AxisControl.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include "Scripts/Engine/Coroutine.h"

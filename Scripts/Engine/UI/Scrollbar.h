@@ -1,10 +1,14 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/DrivenRectTransformTracker.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/Selectable.h"
 #include "Scripts/Engine/ZizavEvent.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // A selectable handle sliding along its parent track: a value in [0, 1] and the handle's size as
 // a fraction of the track; dragged, paged towards a held pointer once a frame, stepped by moves.

@@ -1,5 +1,7 @@
 #include "Scripts/Engine/UI/Slider.h"
 
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/AxisControl.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include "Scripts/Engine/Mathf.h"

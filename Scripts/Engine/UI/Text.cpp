@@ -3,7 +3,11 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "Scripts/Engine/UIModule.h"
 

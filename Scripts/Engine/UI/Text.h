@@ -2,10 +2,16 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/UI/ClippableGraphic.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
+
+namespace ZizavEngine
+{
+class Font;
+class TextGenerator;
+struct TextGenerationSettings;
+} // namespace ZizavEngine
 
 // The canvas graphic that shows a string in a font: the engine's text generator lays the glyphs
 // out and their quads go into the graphic's mesh, from pixels to canvas units.

@@ -1,5 +1,8 @@
 #include "Scripts/Engine/UI/TextFontSettings.h"
 
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UI/Text.h"
 
 #include <algorithm>

@@ -3,8 +3,12 @@
 #include <cstdint>
 
 #include "Scripts/Engine/Serialization.h"
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/UIGenerics.h"
+
+namespace ZizavEngine
+{
+class Font;
+} // namespace ZizavEngine
 
 // A text's typographic settings as one serialized record, and the texts of each font, told to
 // regenerate when the engine rebuilds that font's glyph texture.

@@ -1,5 +1,7 @@
 #include "Scripts/Engine/UI/Toggle.h"
 
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include <cmath>
 #include <string>

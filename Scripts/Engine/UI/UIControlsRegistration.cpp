@@ -7,6 +7,8 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Button.h"
 #include "Scripts/Engine/UI/CanvasScaler.h"
 #include "Scripts/Engine/UI/Dropdown.h"

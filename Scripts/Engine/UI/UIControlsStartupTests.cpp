@@ -27,6 +27,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Button.h"
 #include "Scripts/Engine/UI/CanvasScaler.h"
 #include "Scripts/Engine/UI/Dropdown.h"

@@ -1,5 +1,7 @@
 #include "Scripts/Engine/UI/VertexHelper.h"
 
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Image.h"
 
 #include <gtest/gtest.h>

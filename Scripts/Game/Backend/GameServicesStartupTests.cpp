@@ -6,6 +6,13 @@
 #include "Content/Manifest/Leagues.h"
 #include "Content/Manifest/Social.h"
 #include "Platform/Testing/LocalHttpServer.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
@@ -15,6 +22,7 @@
 #include <httplib.h>
 #include "Platform/Core/Json.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 namespace game_services_startup_tests
 {

@@ -4,8 +4,13 @@
 #include <functional>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/leagues/SocialBackend.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // Where the game reports achievement progress (100.0 = complete). It keeps the highest
 // progress reported per achievement id, keeps it in the achievement store (whose banner

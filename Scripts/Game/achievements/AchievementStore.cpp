@@ -2,8 +2,10 @@
 
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Screens.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Engine/Debug.h"

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/Iterator.h"
-
 #include <cstdint>
 #include <map>
 #include <string>
 
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/achievements/AchievementFile.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // How far the player has got with each achievement, kept in the protected achievement file
 // under the persistent data folder: every change is written at once, and again when the

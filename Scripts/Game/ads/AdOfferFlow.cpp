@@ -1,4 +1,5 @@
 #include "Scripts/Game/ads/AdOfferFlow.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Scripts/Engine/Application.h"

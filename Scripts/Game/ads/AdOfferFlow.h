@@ -3,8 +3,12 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/Script.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // One offer of one ad placement, from the availability check to the end of the shown ad: it
 // checks connectivity, waits up to 10 seconds for the placement to be ready, shows it when

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Content/Manifest/LevelAds.h"
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

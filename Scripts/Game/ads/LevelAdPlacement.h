@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The framed in-game ad on a screen that names the current level: shown when the screen starts
 // and the game allows ads (no dialog open, the ads service up, ads configured, and outside a

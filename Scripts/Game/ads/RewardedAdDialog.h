@@ -3,8 +3,13 @@
 #include <cstdint>
 
 #include "Content/Manifest/ServiceDocuments.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/ui/Dialog.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // A dialog that offers a reward for watching a rewarded video: it checks that the network is
 // reachable, waits up to 10 s for the ad network to report the video ready, shows the video when

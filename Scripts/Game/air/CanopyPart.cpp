@@ -1,6 +1,7 @@
 #include "Scripts/Game/air/CanopyPart.h"
 
 #include "Content/Manifest/Air.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 // A part with a canopy the player opens and closes with a tap. Open, it turns the part's motion
 // through the air into two drag forces above the part; a switch plays a short animation that

@@ -5,7 +5,11 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
+
+namespace ZizavEngine
+{
+class Collider;
+} // namespace ZizavEngine
 
 // A level area of moving air: while the level runs it pushes every machine part inside its
 // trigger and leaves each the air's velocity, which a part's own aerodynamics takes from its

@@ -1,4 +1,5 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Binding/AnalyticsProxy.h"
 
 #include "Content/Manifest/Analytics.h"

@@ -1,5 +1,7 @@
 #include "Scripts/Game/audio/AudioFader.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"

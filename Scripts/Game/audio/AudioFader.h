@@ -2,9 +2,17 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // Fades its object's audio source in or out over a fixed time. The source starts silent; the
 // sound manager fades a looping source in when it starts it and out when it stops it. A fade

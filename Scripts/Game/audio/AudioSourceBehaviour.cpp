@@ -1,5 +1,6 @@
 #include "Scripts/Game/audio/AudioSourceBehaviour.h"
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/common/DebugCheck.h"
 
 namespace Cobblecart

@@ -1,7 +1,11 @@
 #pragma once
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 // The base of behaviours that drive their own object's audio source: the start step finds the
 // source (a missing one asks for a debug break) before a subclass uses it.

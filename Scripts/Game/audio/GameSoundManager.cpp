@@ -1,6 +1,7 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 
 #include "Content/Manifest/Level.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Time.h"

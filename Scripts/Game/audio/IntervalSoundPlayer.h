@@ -1,8 +1,16 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // Plays its object's audio source through the sound manager again and again, a random pause
 // between plays (the first play too comes after one), under the object when it follows it.

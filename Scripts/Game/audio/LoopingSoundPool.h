@@ -3,8 +3,12 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Object.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 // One looping prefab played through a single audible copy: objects that give off the sound
 // register silent emitters; each refresh moves the copy onto the emitter that matters most to

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 // The game's background music: it hears the level flow's state changes and the screens' events,
 // picks the track for the new situation, starts it after a short delay while the previous one

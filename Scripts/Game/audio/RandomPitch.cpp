@@ -1,5 +1,6 @@
 #include "Scripts/Game/audio/RandomPitch.h"
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

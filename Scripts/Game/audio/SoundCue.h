@@ -1,7 +1,11 @@
 #pragma once
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 // A sound of the level's sound set named by its key, played through the game's sound manager
 // when asked (and on start when so set). A key the set does not hold plays nothing.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // How loud a sound object counts for the creatures that listen: its factor times its audio

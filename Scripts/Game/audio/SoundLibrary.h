@@ -3,8 +3,12 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Object.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 // The data asset that names every sound prefab of the game by an asset reference: fourteen
 // loaded on each request, and the rest in a fixed order of single references and arrays of

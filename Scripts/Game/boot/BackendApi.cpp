@@ -1,5 +1,6 @@
 #include "Scripts/Game/boot/BackendApi.h"
 
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
 

@@ -1,6 +1,7 @@
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 
 #include "Platform/Core/Json.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
 #include "Scripts/Game/boot/BackendClient.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/boot/BootScripts.h"
 
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/boot/BackendApi.h"

@@ -15,15 +15,10 @@
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Thread.h"
-#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Engine/Time.h"
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
-#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
@@ -33,13 +28,10 @@
 #include "Scripts/Game/boot/ContentDownloader.h"
 #include "Scripts/Game/boot/UpdateGate.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
-#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
-#include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/ui/BootLoader.h"
 #include "Scripts/Game/ui/BootSequence.h"
 #include "Scripts/Game/ui/LocalizedText.h"
@@ -57,6 +49,47 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+template<class T>
+class GenericSingleton;
+} // namespace Cobblecart
+
+namespace ZizavEngine
+{
+class Time;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Texture;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Material;
+} // namespace ZizavEngine
+
+namespace ZizavEngine::SceneManagement
+{
+class SceneManager;
+} // namespace ZizavEngine::SceneManagement
+
+namespace ZizavEngine
+{
+class SpriteRenderer;
+} // namespace ZizavEngine
+
+namespace Cobblecart
+{
+class LevelFlowManager;
+} // namespace Cobblecart
+
+namespace Cobblecart
+{
+class GameProgress;
+} // namespace Cobblecart
 
 namespace boot_testing
 {

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Boot.h"
 #include "Content/Manifest/Menus.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/SystemInfo.h"

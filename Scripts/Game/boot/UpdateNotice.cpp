@@ -1,6 +1,7 @@
 #include "Scripts/Game/boot/UpdateNotice.h"
 
 #include "Content/Manifest/Boot.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/boot/UpdateGate.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -4,6 +4,11 @@
 // view on returns to building with it off, and one switched on during the run keeps it on.
 #include "Scripts/Game/testing/MachineTesting.h"
 
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Content/Manifest/ViewMode.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -19,6 +24,8 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/camera/ViewModeController.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"
 #include "Scripts/Engine/Camera.h"

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

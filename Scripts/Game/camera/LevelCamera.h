@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace ZizavEngine
+{
+class Camera;
+} // namespace ZizavEngine
 
 // The level's orthographic camera: it holds the building view while the machine is built, zooms
 // out to an overview on a pinch, follows the running machine while the player may drag and

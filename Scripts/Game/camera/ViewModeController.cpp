@@ -1,5 +1,6 @@
 #include "Scripts/Game/camera/ViewModeController.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Content/Manifest/PartTypes.h"

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The alternative view of a level with an extension: a full-screen overlay in front of the
 // camera, a second look for a lens renderer and a badge, and frames that follow the machine's

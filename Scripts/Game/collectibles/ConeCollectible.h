@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/effects/CurveEffect.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // A level's hidden collectible of the second kind: collected when a machine part's area effect
 // reaches it (a circle anywhere it touches, a cone near its tip or within its opening angle), it

@@ -3,11 +3,19 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/scene/AnchoredMotion.h"
 #include "Scripts/Game/collectibles/Collectible.h"
+
+namespace ZizavEngine
+{
+class TextMesh;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 // The level's small pickups: a dessert the machine collects, announced on its own channel; a
 // pickup that bursts into particles with its sound when the player taps it; and the display

@@ -6,9 +6,12 @@
 // later copy in the same scene starts collected with its colliders off and its area on.
 #include "Scripts/Game/testing/MachineTesting.h"
 
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/collectibles/ConeCollectible.h"

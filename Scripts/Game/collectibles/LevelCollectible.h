@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/collectibles/Collectible.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // A level's hidden collectible of the first kind: collected by the machine's touch, it shows its
 // effect, plays its sound, grants experience (a bonus once every item of the kind is in), pops

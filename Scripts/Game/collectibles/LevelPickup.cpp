@@ -1,6 +1,8 @@
 #include "Scripts/Game/collectibles/LevelPickup.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/audio/SoundLibrary.h"

@@ -4,8 +4,17 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+
+namespace ZizavEngine
+{
+class Renderer;
+class SpriteRenderer;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Collider;
+} // namespace ZizavEngine
 
 // A collectable level object: touched during play it shows its effect, plays the pickup
 // sound, announces the collection and hides until it is reset.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/collectibles/Collectible.h"
 
 // A collectible standing for one part type. Its first taking in a scene pays the tuned coins

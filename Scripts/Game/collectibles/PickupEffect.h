@@ -1,7 +1,11 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // A goal item's pick-up: when a part of the running machine near its core reaches it, it plays
 // the pick-up sound, swells and rises, bursts into particles, tells the level and goes.

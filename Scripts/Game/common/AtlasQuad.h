@@ -5,7 +5,12 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+
+namespace ZizavEngine
+{
+class Renderer;
+class SpriteRenderer;
+} // namespace ZizavEngine
 
 // One rectangular cell of a texture atlas on a generated quad sized in screen pixels: a quad of
 // w by h pixels spans w x 20 / 768 by h x 20 / 768 units (the game's reference screen is 768

@@ -1,5 +1,8 @@
 #include "Scripts/Game/common/ConditionalVisibility.h"
 
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -5,11 +5,20 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class Renderer;
+class SpriteRenderer;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Collider;
+} // namespace ZizavEngine
 
 // Objects shown or hidden by a game condition. One persistent table holds a predicate per
 // condition; it evaluates the watched ones once a frame and tells their listeners of changes.

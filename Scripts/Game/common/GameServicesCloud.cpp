@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Social.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Binding/AdsProxy.h"
 #include "Scripts/Binding/AnalyticsProxy.h"
 #include "Scripts/Binding/AttributionProxy.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 namespace Cobblecart

@@ -2,8 +2,13 @@
 
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+
+namespace Cobblecart
+{
+template<class T>
+class GenericSingleton;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {

@@ -1,5 +1,8 @@
 #include "Scripts/Game/common/UtilityTypeScripts.h"
 
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedObjectCall.h"
 #include "Scripts/Game/common/UtilityTypes.h"

@@ -1,4 +1,5 @@
 #include "Scripts/Game/contraption/ConnectedComponents.h"
+#include "Scripts/Game/contraption/GridPart.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "Scripts/Game/contraption/GridPart.h"
+namespace Cobblecart
+{
+struct GridPart;
+} // namespace Cobblecart
 
 // The groups of parts that still hang together through joints and stacking, with their power
 // sums. A rebuild does a small fixed amount of work per step, so that it can be spread over

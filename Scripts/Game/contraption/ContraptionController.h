@@ -3,10 +3,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/contraption/GridPart.h"
+
+namespace Cobblecart
+{
+struct GridPart;
+} // namespace Cobblecart
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 namespace ZizavEngine
 {

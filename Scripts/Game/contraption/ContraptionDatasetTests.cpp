@@ -6,6 +6,7 @@
 
 #include "Content/Manifest/PartTypes.h"
 #include "Scripts/Game/contraption/ContraptionGrid.h"
+#include "Scripts/Game/contraption/GridPart.h"
 
 namespace Cobblecart
 {

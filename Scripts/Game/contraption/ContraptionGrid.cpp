@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/contraption/GridPart.h"
 
 namespace Cobblecart
 {

@@ -4,7 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Scripts/Game/contraption/GridPart.h"
+namespace Cobblecart
+{
+struct GridPart;
+} // namespace Cobblecart
 
 // The machine's parts on the integer grid: which part sits in which cell, whether neighbours
 // join, and the editing operations that place, stack, turn, remove and shift parts. The parts

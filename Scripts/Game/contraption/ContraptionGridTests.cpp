@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/contraption/GridPart.h"
 
 namespace Cobblecart
 {

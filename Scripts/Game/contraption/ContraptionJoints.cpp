@@ -2,6 +2,7 @@
 // and the connected components the joints make, rebuilt when a part is lost.
 #include "Scripts/Game/contraption/ContraptionController.h"
 
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/contraption/ContraptionState.h"
 
 #include "Scripts/Engine/Mathf.h"

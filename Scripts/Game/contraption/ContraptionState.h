@@ -6,6 +6,7 @@
 #include "Scripts/Game/contraption/ConnectedComponents.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/ContraptionGrid.h"
+#include "Scripts/Game/contraption/GridPart.h"
 #include "Scripts/Game/contraption/PartGroups.h"
 #include "Scripts/Game/contraption/SlotCounters.h"
 #include "Scripts/Game/parts/BasePart.h"

@@ -2,6 +2,7 @@
 
 #include "Scripts/Game/contraption/ContraptionGrid.h"
 #include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/contraption/GridPart.h"
 
 namespace Cobblecart
 {

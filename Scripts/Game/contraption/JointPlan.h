@@ -4,7 +4,10 @@
 #include <span>
 #include <vector>
 
-#include "Scripts/Game/contraption/GridPart.h"
+namespace Cobblecart
+{
+struct GridPart;
+} // namespace Cobblecart
 
 // Which grid neighbours a run joins, and how: the decisions of entering the simulation, made
 // over the grid alone so that the engine side only creates what is listed.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/Game/contraption/ContraptionGrid.h"
+#include "Scripts/Game/contraption/GridPart.h"
 
 namespace Cobblecart
 {

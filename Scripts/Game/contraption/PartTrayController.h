@@ -4,8 +4,13 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/contraption/PartCounter.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The build screen: the level's part tray with its allowance per part type, the markers of
 // the buildable cells, and the pointer handling that drags parts from the tray onto cells,

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "Content/Manifest/Counters.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Random.h"

@@ -3,10 +3,14 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 // Collected items flying into a counter on screen: each launched copy of the item starts with
 // its velocity, is steered towards the counter by a curve of its age and goes on arrival, where

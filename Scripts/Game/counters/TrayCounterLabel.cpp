@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

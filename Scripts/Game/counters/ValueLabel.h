@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/screens/SlotPanel.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The heads-up counters: a number in one or more text meshes that follows a value a subclass
 // computes. A changed value is counted towards in random-sized steps every 0.02 s of real time

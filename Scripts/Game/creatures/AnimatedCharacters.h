@@ -3,7 +3,12 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The level's skeletal-animated characters. The hint creature appears once, when no category of
 // collectibles has anything left to find: it plays its appearance, then on its start its

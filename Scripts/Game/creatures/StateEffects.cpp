@@ -1,5 +1,6 @@
 #include "Scripts/Game/creatures/StateEffects.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"

@@ -3,9 +3,13 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // A sleeping creature of some levels. The noise of the game's sounds near it wakes it (the
 // wake-up event announces it); awake, it watches the machine's core part, jumps into the nearest

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The picture of one daily challenge slot. The picture is content of the cloud asset service,
 // named after the challenge: downloaded to a file, read back, decoded into a new texture and

@@ -1,4 +1,8 @@
 #include "Scripts/Game/daily/DailyChallengePopup.h"
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 
 #include "Content/Manifest/Menus.h"

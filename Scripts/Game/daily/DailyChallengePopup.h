@@ -4,11 +4,15 @@
 #include <string>
 
 #include "Content/Manifest/Daily.h"
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The dialog that lists the day's challenges (its slots and pictures are components of their
 // own) and how long the set lasts. It is made once from its prefab, kept across scene loads,

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // One of the day's challenges on the challenge popup. A completed challenge shows nothing of
 // its own; one not yet seen is revealed by watching a rewarded video, so the slot offers the

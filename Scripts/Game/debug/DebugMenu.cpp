@@ -14,6 +14,7 @@
 #include "Scripts/Engine/GameCenterModule.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"

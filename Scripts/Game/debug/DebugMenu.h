@@ -5,8 +5,12 @@
 
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class TextMesh;
+} // namespace ZizavEngine
 
 // The testers' full-screen menu: a scrolling grid of finger-sized buttons (sized from the
 // screen's physical resolution) that change the saved progress, unlock content, fill counters,

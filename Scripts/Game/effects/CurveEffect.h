@@ -2,11 +2,20 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine
+{
+class Collider;
+class SphereCollider;
+} // namespace ZizavEngine
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // An area of influence on a level object: a circle (kind 0) or a cone (kind 1). Its shape is
 // drawn by the scene's effect batcher, which hands it its segment transforms; its reach is a set

@@ -1,6 +1,7 @@
 #include "Scripts/Game/effects/EffectVisualBatcher.h"
 
 #include "Content/Manifest/AreaEffects.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MatrixMath.h"

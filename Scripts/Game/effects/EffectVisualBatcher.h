@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The shapes of every area effect in a level, drawn by one skinned renderer: the batcher gives
 // each effect its segment objects (a disc for a circle; a cone and a small base disc for a cone),

@@ -5,10 +5,15 @@
 // the object. The goal marker's bobbing clip and the level's pop effect are the data used.
 #include "Scripts/Game/testing/MachineTesting.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/creatures/StateEffects.h"
 #include "Scripts/Game/effects/CurveEffect.h"

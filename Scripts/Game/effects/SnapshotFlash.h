@@ -2,9 +2,19 @@
 
 #include "Content/Manifest/Effects.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine
+{
+class RenderTexture;
+class Texture;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Material;
+class Shader;
+} // namespace ZizavEngine
 
 // A camera effect that saves the next rendered frame to the photo album with a shutter sound,
 // then fades a white flash out over the screen and switches itself off. It starts disabled;

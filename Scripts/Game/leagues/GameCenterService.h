@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The game's front to the engine's social platform (Game Center): it signs the player in once
 // the first menu is up, reports achievement progress one report at a time and scores, keeps the

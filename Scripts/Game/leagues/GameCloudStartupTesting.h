@@ -43,14 +43,11 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PromoTesting.h"
 // After the boot helpers: the preferences need the runtime's exception class.
-#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/CloudStorage.h"
-#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/ads/AdPlacements.h"
-#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
@@ -70,6 +67,22 @@
 #include <iterator>
 #include <string>
 #include <thread>
+
+namespace Cobblecart
+{
+template<class T>
+class GenericSingleton;
+} // namespace Cobblecart
+
+namespace ZizavEngine
+{
+class Time;
+} // namespace ZizavEngine
+
+namespace Cobblecart
+{
+class GameProgress;
+} // namespace Cobblecart
 
 namespace cloud_testing
 {

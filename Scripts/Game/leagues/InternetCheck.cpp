@@ -1,5 +1,6 @@
 #include "Scripts/Game/leagues/InternetCheck.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"

@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // Whether the game's online services can be reached now. The persistent checker resolves the
 // cloud server's host name on a worker thread, then pings the address through the engine's

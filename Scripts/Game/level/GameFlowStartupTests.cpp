@@ -5,6 +5,14 @@
 // stored solution. Runs in a process of its own (the engine starts once); the progress over new
 // starts of the player is GameFlowRestartStartupTests.cpp's, one process per phase.
 #include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/common/TimeFormatter.h"
 #include "Content/Manifest/Level.h"

@@ -6,6 +6,7 @@
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/StandardMode.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"

@@ -4,6 +4,10 @@
 // offer while its count is below the limit, an offer past its time ends, and the level's random
 // collectibles go to shuffled places. Runs in a process of its own.
 #include "Scripts/Game/testing/MachineTesting.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Scripts/Engine/Object.h"
@@ -11,6 +15,7 @@
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/collectibles/CollectiblePlace.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Content/Manifest/StandardMode.h"

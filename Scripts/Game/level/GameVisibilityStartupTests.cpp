@@ -4,8 +4,12 @@
 // a scene load gives the table a new context. An atlas quad shows its cell on a quad sized in
 // reference-screen pixels. Runs in a process of its own.
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"

@@ -6,8 +6,12 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
+
+namespace ZizavEngine
+{
+class TextAsset;
+} // namespace ZizavEngine
 
 // The level catalogue asset: the part prefabs every level builds with, the episodes with their
 // level records, the custom levels and the level sequence. One level record is one level: its

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Content/Manifest/LevelConditions.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The level's two conditions (a time limit on the recorded result and a required part), a
 // persistent empty singleton, and a behaviour whose button spawns the level's label once.

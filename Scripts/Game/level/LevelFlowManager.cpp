@@ -1,5 +1,6 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/audio/MusicPlayer.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/meshes/MeshCombiner.h"

@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The persistent manager that knows where the player is: the flow state (which kind of scene
 // shows), the level source (an episode, a custom level, the level sequence), the current level

@@ -4,7 +4,12 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // Small components level scenes carry beside the level: a sprite picked again at random
 // intervals, a one-time announcement of the flow's state, a one-shot trigger with a game-wide

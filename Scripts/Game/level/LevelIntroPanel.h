@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The panel shown while a level opens and its camera flies the level's path: the level's title,
 // the parts the level offers in the slots of its part inventory (each slot showing its part's

@@ -1,4 +1,6 @@
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 
 #include "Scripts/Game/ads/LevelInterstitial.h"

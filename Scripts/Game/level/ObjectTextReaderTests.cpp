@@ -1,4 +1,6 @@
 #include "Scripts/Game/level/ObjectTextReader.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include "Platform/ScriptRuntime/Api.h"

@@ -4,6 +4,7 @@
 // its own.
 #include "Content/Manifest/Menus.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Game/meshes/ArcCapMesh.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"

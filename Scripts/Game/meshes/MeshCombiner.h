@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/SceneManager.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The scene's static decoration merged into a few large meshes at run time, to cut draw calls:
 // on awakening and after every scene load the objects under tagged roots and the tagged band

@@ -6,7 +6,12 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The local-notification setting (on or off, kept in the local progress) and, while it is on,
 // the four re-engagement reminders; other systems schedule and cancel their notifications by

@@ -1,5 +1,8 @@
 #include "Scripts/Game/parts/AreaEffectPartScripts.h"
 
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"

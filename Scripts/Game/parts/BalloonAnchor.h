@@ -3,7 +3,11 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
+
+namespace ZizavEngine
+{
+class ConfigurableJoint;
+} // namespace ZizavEngine
 
 // Sits on the part balloons are tied to: one configurable joint, shared by all of them, lets
 // the part turn about the forward axis only, the further the more balloons pull on it.

@@ -3,6 +3,7 @@
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -3,8 +3,13 @@
 #include <cstdint>
 
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class Collision;
+class SpringJoint;
+} // namespace ZizavEngine
 
 // The balloon: in the run it floats on a body of its own, tied by a spring joint to the part
 // below it, and pulls upward with a force that weakens beyond its speed limit; it pops on the

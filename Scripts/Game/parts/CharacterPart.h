@@ -2,12 +2,30 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/parts/PartVariants.h"
+
+namespace ZizavEngine
+{
+class AudioChorusFilter;
+class AudioDistortionFilter;
+class AudioEchoFilter;
+class AudioHighPassFilter;
+class AudioLowPassFilter;
+class AudioReverbFilter;
+class AudioSource;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The living character on the machine's core: a face of eight expressions chosen by its speed
 // and by timed reactions, each with a voice that carries copies of the character's own audio

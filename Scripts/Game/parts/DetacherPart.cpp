@@ -1,6 +1,8 @@
 #include "Scripts/Game/parts/DetacherPart.h"
 
 #include "Content/Manifest/Detachers.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class Joint;
+} // namespace ZizavEngine
 
 // A part that, fired once in the run, cuts every joint tying it to its neighbours, so that the
 // parts beyond break loose. While armed it counts in the machine's counters; it shows one of

@@ -2,11 +2,25 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Collider;
+class Collision;
+class Rigidbody;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 // The powered drive wheel: switched on and given power by its component, it finds the ground by
 // a short ray from its centre toward its last contact and pushes the machine along the ground,

@@ -2,10 +2,18 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class Collision;
+} // namespace ZizavEngine
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // Explosives: once set off they push every body within their radius away with a falloff,
 // set off the explosives in range, loosen the parts they hit, drop their own joints and

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+
+namespace ZizavEngine
+{
+class Sprite;
+class SpriteRenderer;
+} // namespace ZizavEngine
 
 // Shows one of a set of sprites, chosen by name, on its object's sprite renderer: the faces of a
 // character, the looks of a part.

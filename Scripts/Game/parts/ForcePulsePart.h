@@ -4,8 +4,12 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 // Parts that count only beside a supporting neighbour, and the force pulse: a tap gives its
 // body a short push along its own direction and squashes its visual like a bellows.

@@ -4,7 +4,12 @@
 // level's reaction table; voices with copies of the character's filters; the stillness watch;
 // the character let go of by its carrier when their joint breaks.
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

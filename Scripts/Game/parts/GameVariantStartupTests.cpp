@@ -5,6 +5,15 @@
 // second start on the same home the unlock, the cleared mark and the choice are still there.
 // The two phases run as processes of their own on one home (COBBLE_VARIANTS_HOME).
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/TextAsset.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/testing/VariantTesting.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -3,8 +3,12 @@
 #include <cstdint>
 
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class SpringJoint;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

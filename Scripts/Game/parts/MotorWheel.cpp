@@ -2,7 +2,9 @@
 
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/MotorWheels.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -2,10 +2,20 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Collider;
+class Collision;
+class Rigidbody;
+} // namespace ZizavEngine
 
 // The powered wheel: while the run is on and it is switched on, it finds the ground by a ray
 // from its hub toward its last contact and pushes its body along the ground tangent with a

@@ -1,5 +1,6 @@
 #include "Scripts/Game/parts/PartVariants.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"

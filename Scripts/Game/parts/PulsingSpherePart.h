@@ -1,7 +1,11 @@
 #pragma once
 
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/parts/TogglePart.h"
+
+namespace ZizavEngine
+{
+class SphereCollider;
+} // namespace ZizavEngine
 
 // A toggle whose round area breathes while it is on: the area's shape and a sphere collider
 // swing around the area's radius with the product of two sines of real time, so the pulse goes

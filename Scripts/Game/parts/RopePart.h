@@ -3,10 +3,20 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class Material;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Collider;
+class Joint;
+class Rigidbody;
+} // namespace ZizavEngine
 
 namespace ZizavEngine
 {

@@ -1,5 +1,6 @@
 #include "Scripts/Game/parts/SlingshotBand.h"
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SpriteRenderer.h"

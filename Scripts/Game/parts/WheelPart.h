@@ -2,11 +2,25 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/parts/BasePart.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Collider;
+class Collision;
+class Rigidbody;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 // The unpowered rolling part: physics moves it; this keeps its look and sound in step. Each
 // physics step a ray toward the last contact finds the ground; each frame the rolling child

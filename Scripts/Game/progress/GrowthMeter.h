@@ -4,9 +4,13 @@
 
 #include "Content/Manifest/CostDialogs.h"
 #include "Content/Manifest/GrowthMeter.h"
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/progress/GameProgress.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The growth meter of the menus: the player feeds a skeletal creature points from the
 // notified counter; it grows through three levels at the data table's thresholds, shows its

@@ -1,6 +1,7 @@
 #include "Scripts/Game/progress/MeterServices.h"
 
 #include "Content/Manifest/GrowthMeter.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/ui/Dialog.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // What the growth meter works with around it, in the least form it needs: its host object (a
 // mode, three events, a saved flag and a sequence of its own), the catalogue of rewards per

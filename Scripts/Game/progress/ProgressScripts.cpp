@@ -1,6 +1,9 @@
 #include "Scripts/Game/progress/ProgressScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/common/SectionLoader.h"

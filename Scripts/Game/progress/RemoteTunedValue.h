@@ -4,7 +4,12 @@
 #include <string>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // A menu element that opens at an experience level: the level is the scene's, unless the remote
 // tuning table has one for the element's key. Locked it shows its locked look with the level

@@ -3,8 +3,14 @@
 #include <cstdint>
 
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class Collision;
+class Joint;
+class Rigidbody;
+} // namespace ZizavEngine
 
 // A fired body that sticks where it hits: into the level's surfaces, found ahead by a ray so a
 // fast shot does not pass through, or into whatever it meets while armed. On a body it holds on

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/AtlasQuad.h"
 #include "Scripts/Game/ui/SimplePopup.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The cloud's full-screen house ad as a pop-up over the menus: its image on a quad fitted to the
 // screen with the close button at the image's top-right corner, shown only on screens that allow

@@ -1,6 +1,9 @@
 #include "Scripts/Game/promo/PromoDownloader.h"
 
 #include "Content/Manifest/Promo.h"
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/AsyncOperation.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 
 #include <openssl/evp.h>

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/Iterator.h"
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The promotion panel's downloader: the files of the current content under one cache folder,
 // named by the Base64 text of their URL. Each file is written atomically (a temporary file,

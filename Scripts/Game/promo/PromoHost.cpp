@@ -1,4 +1,6 @@
 #include "Scripts/Game/promo/PromoHost.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/Menus.h"

@@ -2,7 +2,10 @@
 
 #include "Content/Manifest/Promo.h"
 #include "Libraries/NativeUtilities/NativeUtilities.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/AsyncOperation.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Mathf.h"

@@ -8,12 +8,21 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/promo/PromoDownloader.h"
 #include "Scripts/Game/promo/PromoFont.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The cross-promotion panel's content: a JSON text naming the listed apps, the layout's sprite
 // names, the sprite sheets (a frame description and an image each) and the badge font, all

@@ -3,10 +3,15 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The timed cake race as the level's game mode: the track's cakes and props are placed when the
 // level starts, the clock starts once the key part has moved a unit from its start, each cake

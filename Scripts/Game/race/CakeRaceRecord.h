@@ -5,7 +5,12 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // One cake race's result: the track, the driver, their level, whether the machine carried the
 // featured part, and per collected cake the race clock's time left in hundredths (key -1: the

@@ -3,8 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/collectibles/Collectible.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The cake of a cake race: numbered in the order cakes are made, taken by a part of the machine
 // while the level runs, when it shows its effect, sounds, hides and tells its listeners.

@@ -5,6 +5,7 @@
 
 #include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

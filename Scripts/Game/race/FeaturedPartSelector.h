@@ -4,7 +4,12 @@
 #include <string>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The season's featured part, which multiplies race points when the machine carries it. Every
 // player draws the same one: the draw is seeded by a number the backend keeps for the season,

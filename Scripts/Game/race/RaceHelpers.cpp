@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -2,6 +2,7 @@
 // (the bonus level's unlock, a milestone, a part or a place), what a first completion unlocks,
 // and the cutscene entry of the button row.
 #include "Scripts/Engine/ScriptText.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 
 #include "Content/Manifest/Analytics.h"

@@ -1,4 +1,7 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 

@@ -4,13 +4,17 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/progress/ProgressCounterPanel.h"
 #include "Scripts/Game/ui/DoublerButton.h"
 #include "Scripts/Game/ui/ObjectiveView.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 // The results screen after a finished run. When it starts it plays one timed sequence: the
 // result panel slides in, each star appears at its time with its clip, chime, shake and

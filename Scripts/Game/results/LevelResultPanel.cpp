@@ -1,6 +1,7 @@
 #include "Scripts/Game/results/LevelResultPanel.h"
 
 #include "Content/Manifest/LevelPanels.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

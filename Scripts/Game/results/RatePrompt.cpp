@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/RatePrompt.h"
 #include "Libraries/NativeUtilities/NativeUtilities.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"

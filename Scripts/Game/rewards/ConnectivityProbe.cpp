@@ -1,4 +1,5 @@
 #include "Scripts/Game/rewards/ConnectivityProbe.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 
 #include "Scripts/Engine/Application.h"

@@ -3,9 +3,18 @@
 #include <cstdint>
 #include <string>
 
-#include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // Confirms that the online services can be reached before a feature that needs them goes on:
 // a check consults the device's reachability flag and then asks the network-time service to

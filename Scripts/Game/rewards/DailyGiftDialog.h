@@ -4,9 +4,13 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The daily gift calendar's dialog: a strip of the cycle's gifts, one item a day, slid so that
 // the current day stands in the middle, the day numbers around it, the day's gift as its title, a

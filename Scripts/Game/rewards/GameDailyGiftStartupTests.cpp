@@ -2,6 +2,15 @@
 // confirmed network time, its dialog shows the day, claims and counts down, and the menu's gift
 // button and calendar open it.
 // Runs in a process of its own.
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/GameDailyTesting.h"
 
 #include <gtest/gtest.h>

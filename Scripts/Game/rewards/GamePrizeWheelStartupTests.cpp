@@ -5,6 +5,14 @@
 // the reward in its frame; the wheel dialog opens in front of the camera, cheers a prize and goes
 // on once the reveal closes. Runs in a process of its own.
 #include "Scripts/Game/testing/GameRewardsTesting.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/testing/NotificationTesting.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Platform/Core/AnalyticsClient.h"

@@ -3,6 +3,11 @@
 // process is granted once, and a running unlock goes on after the new start. The engine starts once
 // per process, so these phases live apart from the rewards suite, whose suite boots its own player.
 #include "Scripts/Game/testing/GameRewardsTesting.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/testing/NotificationTesting.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -5,6 +5,13 @@
 // notification, or open at once for coins. The boxes across new starts of the player are
 // GameRewardsRestartStartupTests.cpp's, one process per phase.
 #include "Scripts/Game/testing/GameRewardsTesting.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/testing/NotificationTesting.h"
 #include "Scripts/Game/notify/NotificationService.h"
 

@@ -1,4 +1,5 @@
 #include "Scripts/Game/rewards/OfferHelpers.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Scripts/Engine/TextRenderingModule.h"

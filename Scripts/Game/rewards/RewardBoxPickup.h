@@ -4,9 +4,14 @@
 #include <string>
 
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/rewards/RewardBoxScreen.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The reward box a level places: collected by the machine it slows the game to a stop, opens
 // the reward screen over the level and, once the screen closes, lets the game run again. Its

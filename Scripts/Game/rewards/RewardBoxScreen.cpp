@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Content/Manifest/Rewards.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/analytics/AnalyticsEvents.h"

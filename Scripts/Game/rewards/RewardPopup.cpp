@@ -1,5 +1,6 @@
 #include "Scripts/Game/rewards/RewardPopup.h"
 
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class TextMesh;
+} // namespace ZizavEngine
 
 // The reward popup on the GUI layer: a title and a value text, shown in front of the camera it
 // is given, in a style and display mode of the caller's.

@@ -5,6 +5,8 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/rewards/LevelRewardReveal.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

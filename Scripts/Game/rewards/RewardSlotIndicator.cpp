@@ -1,4 +1,5 @@
 #include "Scripts/Game/rewards/RewardSlotIndicator.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <cfloat>

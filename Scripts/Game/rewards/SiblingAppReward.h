@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // A reward a sibling app of the same maker left for this one: the native reward query answers
 // a named script object with "kind,amount"; the reward waits in the progress store until it is

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The prize wheel's sectors and the spinner that turns the wheel's body in physics steps, at full
 // speed, then on an even approach to the brake point, then braking to rest inside the chosen

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 // The motion of an object tied to an anchor: the value handed on by its owner, the offset of
 // the object from the anchor, its place in the anchor's space and the anchor itself.

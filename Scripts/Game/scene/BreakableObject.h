@@ -4,9 +4,16 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/scene/HingeJointSnapshot.h"
+
+namespace ZizavEngine
+{
+class Collider;
+class FixedJoint;
+class HingeJoint;
+class PhysicMaterial;
+} // namespace ZizavEngine
 
 // A level prop the machine can smash: it breaks on a hard enough impact, when a machine part or
 // a bomb enters its trigger (each where it is switched on), or, hanging on a break joint, once

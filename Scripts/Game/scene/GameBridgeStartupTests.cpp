@@ -5,10 +5,15 @@
 // run. Runs in a process of its own.
 #include "Scripts/Game/testing/MachineTesting.h"
 
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/scene/PlankBridge.h"
 #include "Content/Manifest/PlankBridge.h"
 #include "Scripts/Game/common/GenericSingleton.h"

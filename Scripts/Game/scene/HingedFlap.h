@@ -4,10 +4,23 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/Texture.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class Texture;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class HingeJoint;
+class Rigidbody;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 // A level's hinged flap, opened and closed by keyed signals and driven by torque on its hinge;
 // a static test of the level's progress values; two set-up components that hand configured

@@ -1,7 +1,9 @@
 #include "Scripts/Game/scene/PlankBridge.h"
 
 #include "Content/Manifest/PlankBridge.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TypedEvent.h"

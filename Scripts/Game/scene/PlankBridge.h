@@ -3,12 +3,24 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/scene/HingeJointSnapshot.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class HingeJoint;
+} // namespace ZizavEngine
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // A row of hinged planks between a start and an end point: each plank hangs on a hinge joint
 // and keeps a snapshot of its pose and joint, so a level restart puts it back exactly (a broken

@@ -4,8 +4,13 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class Rigidbody;
+class SpringJoint;
+} // namespace ZizavEngine
 
 // A buoyant level object held by a spring joint: every physics step it is pushed up, while
 // tethered with a lift that fades to nothing one unit above its hover height, once released with

@@ -2,12 +2,19 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
+
+namespace ZizavEngine
+{
+class TextMesh;
+} // namespace ZizavEngine
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The boost's offer panel: hidden until a video can be shown, the boost is over and the
 // internet answers; then it appears and takes a press, which starts the video. A video watched

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

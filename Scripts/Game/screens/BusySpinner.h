@@ -5,8 +5,16 @@
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/Transform.h"
+
+namespace ZizavEngine
+{
+class SpriteRenderer;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
 
 // Two small presentation pieces: a flat unit disc for the object's mesh (and a mirror object's),
 // rebuilt only when its settings change; and the persistent busy indicator, shown while a busy

@@ -1,7 +1,11 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // For each of the three collectible types, a marker shown once every variant of the type that
 // carries the second state flag is collected; the first time this display finds a type complete

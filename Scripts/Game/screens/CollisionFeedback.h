@@ -3,10 +3,19 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Collision;
+struct ContactPoint;
+} // namespace ZizavEngine
 
 // Turns impacts on its object into feedback at the contact point: pooled effects, a particle
 // burst, a cloned prefab or a positioned sound, filtered by the other collider's layer, a

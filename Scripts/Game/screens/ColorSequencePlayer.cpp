@@ -3,7 +3,9 @@
 #include <limits>
 
 #include "Scripts/Engine/ColorMath.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -3,11 +3,24 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+
+namespace ZizavEngine
+{
+class Material;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Renderer;
+class SpriteRenderer;
+} // namespace ZizavEngine
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // Plays colour keys on its renderer through a private copy of its material, jumping from key to
 // key or blending, a number of times or forever, then puts the shared material back. It runs on

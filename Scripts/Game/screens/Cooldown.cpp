@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Content/Manifest/Boost.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"

@@ -2,11 +2,24 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+
+namespace ZizavEngine
+{
+class Sprite;
+class SpriteRenderer;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The creature of the feeding game: a state number picks the face it shows (and the sound the
 // state starts with), and a state played by a routine lasts its own time, sped up or slowed by

@@ -4,14 +4,26 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
 #include "Scripts/Game/ui/GuiManager.h"
+
+namespace ZizavEngine
+{
+class Camera;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Collider;
+class Collision;
+} // namespace ZizavEngine
 
 // The feeding game: a row of buttons shows the items the player owns, one per kind with its
 // count. The player drags an item from its button to the creature's mouth; each item fed is

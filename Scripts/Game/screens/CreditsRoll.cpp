@@ -11,6 +11,7 @@
 #include "Content/Manifest/Credits.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/TextRenderingModule.h"

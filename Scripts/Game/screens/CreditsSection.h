@@ -1,8 +1,12 @@
 #pragma once
 
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace ZizavEngine
+{
+class Material;
+} // namespace ZizavEngine
 
 // One block of the credits: a title line and its lines, each a text mesh with a shadow copy
 // behind it, stacked downwards from a start point under this object.

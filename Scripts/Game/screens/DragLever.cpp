@@ -1,6 +1,7 @@
 #include "Scripts/Game/screens/DragLever.h"
 
 #include "Content/Manifest/DragLever.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"

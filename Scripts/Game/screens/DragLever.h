@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/ui/GuiManager.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // A handle the player pulls with a finger: a slider down its local y (kind 0) or a lever about
 // its local z (kind 1). Pulled past its end stop it fires (a message to its target and a sound

@@ -4,10 +4,19 @@
 
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/screens/SlotPanel.h"
+
+namespace ZizavEngine
+{
+class TextMesh;
+} // namespace ZizavEngine
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The experience meter on screen: the level number, the points against the threshold and a
 // fill scaled along x. Experience granted with an effect flies in as small icons and the shown

@@ -1,5 +1,6 @@
 #include "Scripts/Game/screens/FallingDebris.h"
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

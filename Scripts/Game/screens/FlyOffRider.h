@@ -3,10 +3,19 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // A small rider on an object of the player's machine, placed in one level group only, that the
 // machine blows off when it moves faster than a limit during the run: the rider's holder leaves

@@ -3,6 +3,14 @@
 // pays a reward and shrinks back, and once every item is fed the row is empty and the hint
 // shows. Beside it the timed boost: its deadline on the real-time clock from the saved reward
 // time and the confirmed UTC clock, its rewarded video, and its countdown.
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/screens/GameFeedingTesting.h"
 
 namespace feeding_testing

@@ -4,6 +4,17 @@
 // keeps its device offset for good and fires a timer only once the server confirms its end.
 // The clock across new starts of the player is GameScreensRestartStartupTests.cpp's, one process
 // per phase.
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/screens/GameScreensTesting.h"
 
 namespace screens_testing

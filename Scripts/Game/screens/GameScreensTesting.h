@@ -21,12 +21,8 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/testing/NetworkTimeTesting.h"
@@ -36,10 +32,8 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
-#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
@@ -48,7 +42,6 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/results/RatePrompt.h"
 #include "Scripts/Game/ads/AdOfferFlow.h"
 #include "Scripts/Game/achievements/CollisionAchievement.h"
@@ -56,19 +49,16 @@
 #include "Scripts/Game/audio/SoundBehaviours.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/UI/AlertView.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/HudLabels.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
@@ -85,6 +75,46 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Camera;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class SpriteRenderer;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
+
+namespace Cobblecart
+{
+class ContraptionController;
+} // namespace Cobblecart
+
+namespace Cobblecart
+{
+class LevelFlowManager;
+} // namespace Cobblecart
+
+namespace Cobblecart
+{
+class GuiManager;
+} // namespace Cobblecart
+
+namespace Cobblecart
+{
+class BasePart;
+} // namespace Cobblecart
+
+namespace Cobblecart
+{
+class LevelManager;
+} // namespace Cobblecart
 
 namespace screens_testing
 {

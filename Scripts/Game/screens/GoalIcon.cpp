@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Content/Manifest/Objectives.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"

@@ -3,9 +3,14 @@
 #include <cstdint>
 
 #include "Scripts/Engine/ParticleSystemModule.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/progress/ProgressCounterPanel.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // A burst of particles where the component stands, with its sound, whenever the game delivers a
 // purchased item whose code is one of the component's triggers; the statistics panel shows the

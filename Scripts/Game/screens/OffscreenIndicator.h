@@ -2,8 +2,13 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class LineRenderer;
+class SpriteRenderer;
+} // namespace ZizavEngine
 
 // Markers at the edge of the screen for the level's tracked objects that are out of view: each
 // shows a picture of its object, turns its arrow towards it and fills a ring the further the

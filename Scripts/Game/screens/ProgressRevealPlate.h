@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // A small plate that shows how many of the items were collected and plays its reveal once: the
 // picture fades in, a slider settles from below, sparkles where it stops and shoots up out of

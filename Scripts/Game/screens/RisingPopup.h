@@ -4,10 +4,14 @@
 
 #include "Content/Manifest/Popups.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // A pop-up that rises from where something happened and shrinks away in its last half second;
 // two button actions that hide and show the promotion panel; and two plain holders.

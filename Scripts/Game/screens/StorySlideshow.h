@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The story scenes between parts of the game: picture slides that fade in, glide to the left
 // and fade out one after another (the last one stays), sound cues timed from the start, a

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Content/Manifest/TapCollect.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/MathTypes.h"

@@ -3,10 +3,14 @@
 #include <cstdint>
 
 #include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Game/collectibles/Collectible.h"
+
+namespace ZizavEngine
+{
+class Camera;
+} // namespace ZizavEngine
 
 // A hidden object of a scene collected by tapping it a few times: each tap plays its animation,
 // the last saves the collection, marks its collectible, bursts a few particles and hides it.

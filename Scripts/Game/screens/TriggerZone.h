@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // An area of a level the cart (or a tagged object) can occupy: entering plays the zone's enter
 // sound, hides its indicator and announces the zone; leaving waits a moment and, unless

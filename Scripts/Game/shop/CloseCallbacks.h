@@ -1,7 +1,12 @@
 #pragma once
 
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Engine/ZizavEvent.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The shop outlives the scene it was opened from: an opener's close callback may point at an
 // engine object that scene change destroyed. Each combined callable runs only while its target

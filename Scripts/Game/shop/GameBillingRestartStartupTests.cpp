@@ -2,6 +2,10 @@
 // on one home (COBBLE_BILLING_HOME): the first start is killed before the validation, the next
 // finds the open transaction and grants it once. Each phase boots the player in a process of its
 // own; the engine starts once per process, so the phases live apart from the shop suite.
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/shop/GameBillingTesting.h"
 
 namespace shop_testing

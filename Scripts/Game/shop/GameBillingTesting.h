@@ -7,6 +7,7 @@
 #include "Platform/StoreKit/LocalStore.h"
 #include "Platform/StoreKit/StoreKit.h"
 #include "Platform/Testing/BackendProcess.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/StoreProducts.h"
 #include "Platform/UI/AlertView.h"
 #include "Scripts/Binding/BillingProxy.h"

@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/shop/StoreService.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The purchase manager: a persistent manager that owns the store manager, knows which item
 // codes are store products and which are bought with coins, what each costs, what the player

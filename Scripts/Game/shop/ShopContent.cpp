@@ -1,5 +1,8 @@
 #include "Scripts/Game/shop/ShopContent.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Scripts/Engine/Random.h"

@@ -2,8 +2,13 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 namespace ZizavEngine
 {

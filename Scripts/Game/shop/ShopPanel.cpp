@@ -1,6 +1,7 @@
 #include "Scripts/Game/shop/ShopPanel.h"
 
 #include "Scripts/Engine/ScriptText.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/notify/NotificationService.h"
 
 #include "Content/Manifest/Menus.h"

@@ -5,8 +5,13 @@
 
 #include <vector>
 
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/ui/GuiManager.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The shop screen: pages chosen by tabs, each holding product buttons that show their price
 // (the store's localized price, or a coin cost), an unavailable or an owned label, and badges

@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "Scripts/Engine/ZizavAction.h"
-#include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/shop/StoreProduct.h"
 #include "Scripts/Game/shop/StoreService.h"
+
+namespace ZizavEngine
+{
+class TextAsset;
+} // namespace ZizavEngine
 
 // The game's persistent shop: the catalogue of products by type, the purchases (through the
 // store service, or paid with the game's coins), what each product grants, the static events

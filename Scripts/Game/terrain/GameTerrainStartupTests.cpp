@@ -16,6 +16,7 @@
 #include "Content/Manifest/Crates.h"
 #include "Content/Manifest/EffectMarkers.h"
 #include "Content/Manifest/Level.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Platform/Testing/LifecycleHarness.h"

@@ -18,9 +18,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/Threads/Thread.h"
-#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Random.h"
-#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -40,30 +38,23 @@
 #include "Scripts/Game/daily/DailyChallengePopup.h"
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 #include "Scripts/Game/daily/DailyLayoutDecorator.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/ads/AdPlacement.h"
 #include "Scripts/Game/rewards/ConnectivityProbe.h"
-#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/rewards/DailyGiftDialog.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Game/rewards/DailyGiftCalendar.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/GiftMenuButton.h"
 #include "Scripts/Game/ui/ItemPreview.h"
@@ -77,6 +68,51 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Time;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Texture;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Material;
+} // namespace ZizavEngine
+
+namespace ZizavEngine
+{
+class Camera;
+} // namespace ZizavEngine
+
+namespace ZizavEngine::SceneManagement
+{
+class SceneManager;
+} // namespace ZizavEngine::SceneManagement
+
+namespace ZizavEngine
+{
+class SpriteRenderer;
+} // namespace ZizavEngine
+
+namespace Cobblecart
+{
+class GuiManager;
+} // namespace Cobblecart
+
+namespace Cobblecart
+{
+class GameProgress;
+} // namespace Cobblecart
+
+namespace Cobblecart
+{
+class LevelManager;
+} // namespace Cobblecart
 
 namespace daily_testing
 {

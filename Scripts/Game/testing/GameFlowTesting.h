@@ -30,9 +30,7 @@
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/screens/Cooldown.h"
-#include "Scripts/Game/ui/GuiManager.h"
 #include "Platform/UI/Application.h"
-#include "Scripts/Engine/SceneManager.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/InputManager.h"
@@ -48,14 +46,12 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
-#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/PartToolbox.h"
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/achievements/AchievementThresholdTable.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
@@ -72,10 +68,8 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelLoader.h"
-#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Engine/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +88,31 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Time;
+} // namespace ZizavEngine
+
+namespace ZizavEngine::SceneManagement
+{
+class SceneManager;
+} // namespace ZizavEngine::SceneManagement
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
+
+namespace Cobblecart
+{
+class GuiManager;
+} // namespace Cobblecart
+
+namespace Cobblecart
+{
+class LevelManager;
+} // namespace Cobblecart
 
 namespace flow_testing
 {

@@ -21,11 +21,8 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -35,7 +32,6 @@
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
@@ -43,8 +39,6 @@
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
-#include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
@@ -74,7 +68,6 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Core/AnalyticsClient.h"
 #include "Scripts/Game/ui/Dialog.h"
-#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 
 #include "Content/Manifest/Notifications.h"
@@ -100,6 +93,37 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+namespace Cobblecart
+{
+template<class T>
+class GenericSingleton;
+} // namespace Cobblecart
+
+namespace ZizavEngine
+{
+class Camera;
+} // namespace ZizavEngine
+
+namespace ZizavEngine::SceneManagement
+{
+class SceneManager;
+} // namespace ZizavEngine::SceneManagement
+
+namespace Cobblecart
+{
+class LevelFlowManager;
+} // namespace Cobblecart
+
+namespace Cobblecart
+{
+class GuiManager;
+} // namespace Cobblecart
+
+namespace Cobblecart
+{
+class GameProgress;
+} // namespace Cobblecart
 
 namespace shop_testing
 {

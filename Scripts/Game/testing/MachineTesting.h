@@ -7,14 +7,10 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/DrawingTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
-#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/GameMode.h"
-#include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/parts/BasePart.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +19,26 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace ZizavEngine
+{
+class Transform;
+} // namespace ZizavEngine
+
+namespace Cobblecart
+{
+class ContraptionController;
+} // namespace Cobblecart
+
+namespace Cobblecart
+{
+class BasePart;
+} // namespace Cobblecart
+
+namespace Cobblecart
+{
+class LevelManager;
+} // namespace Cobblecart
 
 namespace Cobblecart
 {

@@ -8,7 +8,6 @@
 #include "Scripts/Game/testing/DrawingTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
-#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +17,11 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+class LevelManager;
+} // namespace Cobblecart
 
 namespace solutiontesting
 {

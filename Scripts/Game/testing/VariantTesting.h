@@ -4,14 +4,12 @@
 // phases share, COBBLE_VARIANTS_HOME, and another screen's shape, COBBLE_VARIANTS_SCREEN), the
 // first level's build view under the scripted pointer, the variant panel opened over it, and the
 // touches and frames the suites drive it with.
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -24,7 +22,6 @@
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
-#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/DragHandle.h"
 #include "Scripts/Game/ui/ModalBackdrop.h"
 #include "Scripts/Game/ui/PartVariantPanel.h"
@@ -35,7 +32,6 @@
 #include "Scripts/Game/ui/VariantSlotBinder.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/level/GameStateScreens.h"
-#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Content/Manifest/Level.h"
@@ -51,6 +47,27 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace Cobblecart
+{
+template<class T>
+class GenericSingleton;
+} // namespace Cobblecart
+
+namespace ZizavEngine
+{
+class Material;
+} // namespace ZizavEngine
+
+namespace Cobblecart
+{
+class GuiManager;
+} // namespace Cobblecart
+
+namespace Cobblecart
+{
+class LevelManager;
+} // namespace Cobblecart
 
 namespace VariantTesting
 {

@@ -1,6 +1,7 @@
 #include "Scripts/Game/tutorial/GestureHints.h"
 
 #include "Content/Manifest/Tutorial.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The level's gesture hints: once the level builds and its camera has come to rest, the hints
 // are built; a player who has placed nothing for a while is shown the hand dragging a part up

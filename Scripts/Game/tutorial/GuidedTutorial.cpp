@@ -2,6 +2,8 @@
 
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Tutorial.h"
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The first level's guided tutorial: the pointing hand shows the two actions of a first machine
 // one after the other (a part from the tray, then the run button), and the stage reached is

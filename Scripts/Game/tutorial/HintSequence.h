@@ -4,7 +4,12 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The pointing hand that acts out a gesture, and the timed steps it follows: wait, glide along
 // a curved path, press, release, hide. Everything runs on the unscaled frame time, so a hint

@@ -1,6 +1,7 @@
 #include "Scripts/Game/tutorial/MenuHint.h"
 
 #include "Content/Manifest/Menus.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The main menu's first-run hint: until the player has pressed play once, the pointing hand
 // glides up to the play button and taps it, over and over, with the button's glow behind it.

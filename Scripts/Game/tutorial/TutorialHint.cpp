@@ -1,5 +1,6 @@
 #include "Scripts/Game/tutorial/TutorialHint.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/BootLoader.h"
 
 #include "Content/Manifest/Boot.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Resources.h"

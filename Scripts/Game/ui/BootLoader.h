@@ -2,8 +2,12 @@
 
 #include <string>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // Puts the game's first objects into the boot scene: after a short pause its first prefab, then,
 // once the boot reports itself ready, the start screen the configuration, language and platform

@@ -2,11 +2,15 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // Small behaviours that sit beside a touch button on its object and hear its pointer events: a
 // clip played while it is held, a press sound in place of its own reaction, activation by a

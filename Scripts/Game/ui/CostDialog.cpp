@@ -5,6 +5,7 @@
 #include "Content/Manifest/CostDialogs.h"
 #include "Content/Manifest/Tutorial.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/HierarchyUtil.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/CountDialog.h"
 
 #include "Content/Manifest/UtilityTypes.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/LocalizedText.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/CountInfoDialog.h"
 
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/MeshSprite.h"
+
+namespace ZizavEngine
+{
+class TextMesh;
+} // namespace ZizavEngine
 
 // A small dialog with a title picture chosen by its mode and the language, a line made of the
 // mode's word and two numbers, and a count shown twice. Its opener sets the mode, the numbers

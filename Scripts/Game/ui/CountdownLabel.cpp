@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/Script.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // A live countdown on a text mesh: the owner's formatter turns the whole seconds left into the
 // text, shown at the start and again whenever the whole seconds change, by real time (so it runs

@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/ui/InlineSpriteText.h"
 
 #include "Content/Manifest/Screens.h"

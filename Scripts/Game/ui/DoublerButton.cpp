@@ -1,6 +1,8 @@
 #include "Scripts/Game/ui/DoublerButton.h"
 
 #include "Content/Manifest/Episode.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/screens/Cooldown.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/DragHandle.h"
 
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Input.h"

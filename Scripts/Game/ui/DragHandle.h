@@ -3,8 +3,13 @@
 #include <cstdint>
 
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/ui/GuiManager.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The knob of a scroll bar: at rest it stands one unit in front of its anchor; held, it follows
 // the pointer along its parent's local x and reports where it is. A drag whose pointer vanishes

@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/DragToggleSwitch.h"
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Screen.h"

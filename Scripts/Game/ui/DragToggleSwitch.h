@@ -2,10 +2,14 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/GuiManager.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
 
 // The on-screen two-position switch of a controllable part: a handle tapped or dragged sideways
 // between its off and on places. Drags and toggles go to the switch's target; the handle slides

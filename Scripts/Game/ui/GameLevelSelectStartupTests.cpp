@@ -3,6 +3,14 @@
 // opening of a just-unlocked group, its second page and teaser, the unlock-all flag, and a locked
 // group's gate offer.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Content/Manifest/Audio.h"
 #include "Content/Manifest/Config.h"

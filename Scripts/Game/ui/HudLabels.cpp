@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/HudLabels.h"
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/ItemsMenu.h"
 
 #include "Content/Manifest/Items.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/LevelGrid.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/Material.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
+
+namespace ZizavEngine
+{
+class Material;
+} // namespace ZizavEngine
 
 // The episode selection: its buttons in one row across the screen, split into pages one
 // screen wide when they do not fit, which the player swipes or steps through; the page shown

@@ -1,6 +1,9 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ScriptText.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/common/TimeFormatter.h"
 
 #include "Content/Manifest/Analytics.h"

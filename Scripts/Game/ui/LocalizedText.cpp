@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/Screens.h"

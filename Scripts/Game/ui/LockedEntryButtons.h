@@ -4,9 +4,14 @@
 #include <string>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/level/PathRecordSet.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The selection buttons of entries that can be locked (a level group, an item). Each is keyed by
 // its entry; at start it decides whether the entry is open, shows its open or locked children,

@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/NewItemHighlighter.h"
 
 #include "Content/Manifest/NewItems.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/FocusController.h"

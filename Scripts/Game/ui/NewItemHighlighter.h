@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // Sits on an item of a menu or level scene: a level's button (named by its level) or a hidden
 // item (named by its key). At start it records the item as known and, while the item was never

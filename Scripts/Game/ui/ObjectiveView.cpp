@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/ObjectiveView.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

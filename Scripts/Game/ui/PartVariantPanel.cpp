@@ -2,6 +2,9 @@
 
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/TextAsset.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/Camera.h"

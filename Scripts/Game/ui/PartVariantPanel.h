@@ -3,11 +3,20 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine
+{
+class AudioSource;
+} // namespace ZizavEngine
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The build screen's panel of part variants: a button opens it over the build view; each part
 // type with variants has a group of slots, its own part first and then its offered variants in

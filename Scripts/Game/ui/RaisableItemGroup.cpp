@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/RaisableItemGroup.h"
 
 #include "Content/Manifest/ItemGroups.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/RewardAmountDialog.h"
 
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/SmallBehaviours.h"
 #include "Content/Manifest/StandardMode.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"

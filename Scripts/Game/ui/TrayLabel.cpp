@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart

@@ -3,7 +3,11 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+
+namespace ZizavEngine
+{
+class TextMesh;
+} // namespace ZizavEngine
 
 // The number on a tray slot: the entry's remaining count, kept as its value and shown by the
 // text mesh beside it.

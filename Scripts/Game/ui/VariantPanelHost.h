@@ -3,8 +3,13 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/BaseBehaviour.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The build screen's opener of the variant panel: it shows the panel for the part types the
 // level's tray offers, holds the building (game state 20) while the panel is open and brings

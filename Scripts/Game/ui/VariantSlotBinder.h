@@ -2,8 +2,13 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // Wires the variant panel's slots to the unlock registry: only unlocked slots take taps, and a
 // tapped slot calls back by name. A tap chooses the variant: its look in the panel, its sound,

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/PageBook.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SpriteRenderer.h"

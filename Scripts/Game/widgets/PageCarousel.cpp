@@ -6,6 +6,7 @@
 
 #include "Content/Manifest/Carousel.h"
 #include "Content/Manifest/Menus.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // A horizontal row of selectable items in an orthographic view, dragged sideways by the
 // player: it coasts, then settles with the selected item at the centre. Items are sized from

@@ -1,8 +1,12 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // A short localized text beside a target of the scene: it follows the target every frame, keeps
 // its body inside the right edge of the GUI camera's view by sliding the body (and, far out, its

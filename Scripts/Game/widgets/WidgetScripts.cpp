@@ -5,6 +5,7 @@
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

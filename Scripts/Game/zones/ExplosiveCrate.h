@@ -1,9 +1,13 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 #include <cstdint>
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 namespace ZizavEngine
 {

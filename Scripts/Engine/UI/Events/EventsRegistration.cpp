@@ -1,6 +1,7 @@
 #include "Scripts/Engine/UI/Events/EventsRegistration.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/UI/Events/EventDispatch.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"

@@ -3,8 +3,12 @@
 #include <cstdint>
 
 #include "Scripts/Engine/Physics2DModule.h"
-#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/UI/Events/RaycasterBase.h"
+
+namespace ZizavEngine
+{
+struct RaycastHit;
+} // namespace ZizavEngine
 
 // Raycasters of physics colliders through the camera on their object: 3D colliders, and (the
 // subclass) 2D colliders. The queries go through ReflectedPhysicsQueries, so a build without a

@@ -6,7 +6,11 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Physics2DModule.h"
-#include "Scripts/Engine/PhysicsModule.h"
+
+namespace ZizavEngine
+{
+struct RaycastHit;
+} // namespace ZizavEngine
 
 // The physics ray queries as the canvas toolkit reaches them: looked up once by name and
 // parameter types in the physics modules' script classes, so the toolkit runs with either

@@ -1,3 +1,4 @@
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/UI/Events/ReflectedPhysicsQueries.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Game/Backend/Api/BackendCallMessages.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
 #include "Scripts/Game/Backend/Client/BackendCallRecord.h"
 

@@ -4,9 +4,14 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Api/BackendMessages.h"
 #include "Scripts/Game/Backend/Json/JsonCodec.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The request core's records: the client's exception, the credential modes, the error record
 // of a failed call, the request event's arguments, the callback types, and the record of one

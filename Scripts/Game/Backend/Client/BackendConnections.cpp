@@ -6,9 +6,12 @@
 
 #include <zlib.h>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ScriptText.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Engine/ZizavWebRequestModule.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Client/BackendCallRecord.h"
 
 // The backend client's request core: the one connection (chosen once by the settings), the

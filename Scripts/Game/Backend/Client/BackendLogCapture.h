@@ -4,7 +4,11 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
-#include "Platform/ScriptRuntime/Iterator.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The log capture: the engine's log messages (from every thread) queued as text lines once the
 // settings name a capture target and enable it, taken in batches by a sender thread of its own

@@ -11,6 +11,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/Backend/Json/ObjectJsonMapper.h"
 #include "Scripts/Game/Backend/Json/TypeAccess.h"
+#include "Scripts/Game/json/JsonDecoder.h"
 
 namespace Cobblecart
 {

@@ -5,7 +5,6 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
-#include "Scripts/Game/json/JsonDecoder.h"
 
 // The backend client's JSON text layer: the parsed value kinds (null, booleans, texts, 64-bit
 // floats, signed and unsigned 64-bit integers, ordered objects and arrays), the reader and the

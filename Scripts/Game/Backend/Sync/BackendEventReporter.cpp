@@ -1,6 +1,7 @@
 #include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
 
 #include "Scripts/Engine/ScriptText.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
 #include "Scripts/Game/progress/GameProgress.h"
 

@@ -1,5 +1,6 @@
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"

@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
+
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
 
 // The game's sign-in to its backend and what depends on it: signing in with the device
 // identifier or the linked-account token, linking a token, the statistics of the sign-in copied
