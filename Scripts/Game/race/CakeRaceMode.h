@@ -8,6 +8,11 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
 
+namespace plat::do2rur
+{
+class Iterator;
+}
+
 // The timed cake race as the level's game mode: the track's cakes and props are placed when the
 // level starts, the clock starts once the key part has moved a unit from its start, each cake
 // scores by the time left and the player's level, and the race ends with the last cake or when
@@ -123,6 +128,9 @@ public:
 
     void StartRace();
     void FinishRace(std::int32_t cakeIndex, bool showResult);
+    // The race's end on the level: the finish state, a pause, then the finish shown and, when
+    // asked, the results under the level camera.
+    plat::do2rur::Iterator CreateResultCoroutine(bool showResult);
     void OnCakeCollected(CollectableCake* cake);
     bool ContainsFeaturedPart();
     void AddScore(std::int32_t points);
