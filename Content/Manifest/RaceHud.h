@@ -34,6 +34,20 @@ inline constexpr float kCharacterSize = 1.6f;
 // result.
 inline constexpr const char* kMoodClips[5] = {"race_start", "race_idle", "race_half", "race_hurry", "race_result"};
 inline constexpr float kMoodLengths[5] = {0.8f, 1.4f, 0.9f, 0.45f, 1.0f};
+// The race's results, switched on under the level camera once the race is over: a plate that
+// slides up with the two scores and names under the title, and a button that leads on.
+inline constexpr const char* kResults = "CakeRaceResults";
+inline constexpr const char* kResultsPanel = "ResultsPanel";
+inline constexpr float kResultsSize[2] = {7.0f, 4.2f};
+inline constexpr const char* kResultsTitle = "ResultsTitle";
+inline constexpr const char* kResultsNames[2] = {"PlayerName", "OpponentName"};
+inline constexpr const char* kResultsScores[2] = {"PlayerScore", "OpponentScore"};
+inline constexpr const char* kResultsLost = "ResultsLost";
+inline constexpr const char* kWinTitle = "You won the race!";
+inline constexpr const char* kLossTitle = "You lost the race";
+inline constexpr const char* kResultsContinue = "ResultsContinue";
+inline constexpr float kContinueSize = 1.0f;
+inline constexpr float kContinueAnchorY = -0.45f;
 inline constexpr unsigned char kTextColour[4] = {255, 252, 240, 255};
 inline constexpr unsigned char kShadowColour[4] = {40, 30, 24, 210};
 }

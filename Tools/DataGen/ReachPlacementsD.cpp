@@ -22,7 +22,10 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/notify/NotificationService.h"
+#include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/race/CakeRaceHud.h"
+#include "Scripts/Game/race/CakeRaceResults.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Tools/DataGen/DailyContent.h"
@@ -166,6 +169,75 @@ Canvas BellPicture(bool on)
     return c;
 }
 
+// The results' plate: a wide cream card with a gold rim and a darker band for the scores.
+Canvas ResultsPicture()
+{
+    const float w = Hud::kResultsSize[0], h = Hud::kResultsSize[1];
+    Canvas c(int(w * kHudPixelsPerUnit * 0.5f), int(h * kHudPixelsPerUnit * 0.5f), w, h);
+    Style card = Raised(Rgb(120, 86, 160), h, 0.0f);
+    card.outline = Rgb(222, 176, 52);
+    card.outlineWidth = 0.08f;
+    c.Draw(RoundedRect(w * 0.5f, h * 0.5f, w * 0.5f - 0.1f, h * 0.5f - 0.1f, 0.4f), card);
+    c.Draw(RoundedRect(w * 0.5f, h * 0.45f, w * 0.42f, h * 0.18f, 0.2f), Flat(Rgb(70, 46, 100)));
+    return c;
+}
+
+// The button that leads on: a green disc with a white arrow.
+Canvas ContinuePicture()
+{
+    const float s = Hud::kContinueSize;
+    Canvas c(int(s * kHudPixelsPerUnit), s);
+    const float m = s * 0.5f;
+    c.Draw(Disc(m, m, m - 0.04f), Raised(Rgb(80, 180, 90), s, 0.0f));
+    Style arrow;
+    arrow.fill = Flat(Rgb(255, 252, 240));
+    c.Draw(Union(Capsule(m - s * 0.22f, m, m + s * 0.18f, m, s * 0.06f),
+               Union(Capsule(m + s * 0.2f, m, m + s * 0.04f, m + s * 0.16f, s * 0.06f), Capsule(m + s * 0.2f, m, m + s * 0.04f, m - s * 0.16f, s * 0.06f))),
+        arrow);
+    return c;
+}
+
+// The race's results under the level camera, off until the race is over; its button sends the
+// level's way back, which the race turns into the lobby.
+void MakeResults(GameObject& camera, Material& look, const FontContent& fonts, GameLevelContent& content)
+{
+    GameObject& results = MakeContentObject(Hud::kResults, &camera, Vector3f(0, 0, Manifest::LevelOverlay::kLocalDepth - 0.2f), content);
+    GameObject& panel = MakeContentObject(Hud::kResultsPanel, &results, Vector3f(0, 0, 0), content);
+    AttachContentPicture(panel, Hud::kResultsPanel, ResultsPicture(), kHudPixelsPerUnit * 0.5f, look, content);
+    const float h = Hud::kResultsSize[1];
+    auto [title, titleShadow] = ShadowedLabel(panel, Hud::kResultsTitle, Vector3f(0, h * 0.32f, -0.03f), "", 0.16f, fonts, content);
+    std::pair<GameObject*, GameObject*> names[2];
+    std::pair<GameObject*, GameObject*> scores[2];
+    for (int side = 0; side < 2; ++side)
+    {
+        const float x = side == 0 ? -1.6f : 1.6f;
+        names[side] = ShadowedLabel(panel, Hud::kResultsNames[side], Vector3f(x, h * 0.12f, -0.03f), "", 0.1f, fonts, content);
+        scores[side] = ShadowedLabel(panel, Hud::kResultsScores[side], Vector3f(x, -h * 0.08f, -0.03f), "", 0.16f, fonts, content);
+    }
+    GameObject& lost = MakeContentObject(Hud::kResultsLost, &panel, Vector3f(0, -h * 0.08f, -0.03f), content);
+    AttachContentPicture(lost, Hud::kResultsLost, CharacterPicture(), kHudPixelsPerUnit * 1.6f, look, content);
+
+    GameObject& next = MakeContentObject(Hud::kResultsContinue, &panel, Vector3f(0, 0, -0.05f), content);
+    AttachContentPicture(next, Hud::kResultsContinue, ContinuePicture(), kHudPixelsPerUnit, look, content);
+    auto& tap = AttachContentScript<Cobblecart::OverlayButton>(next, MakeContentScript(*Cobblecart::OverlayButton::StaticClass(), content), content);
+    tap.command = Cobblecart::kCommandBack;
+    tap.halfSize = Hud::kContinueSize * 0.5f;
+    tap.anchorX = 0.0f;
+    tap.anchorY = Hud::kContinueAnchorY;
+
+    auto& shown = AttachContentScript<Cobblecart::CakeRaceResults>(results, MakeContentScript(*Cobblecart::CakeRaceResults::StaticClass(), content), content);
+    shown.panel = ContentWrap(panel)->get_transform();
+    shown.titleTexts = Texts({title, titleShadow});
+    shown.playerNameTexts = Texts({names[0].first, names[0].second});
+    shown.opponentNameTexts = Texts({names[1].first, names[1].second});
+    shown.playerScoreTexts = Texts({scores[0].first, scores[0].second});
+    shown.opponentScoreTexts = Texts({scores[1].first, scores[1].second});
+    shown.winTitle = System::String::New(Hud::kWinTitle);
+    shown.lossTitle = System::String::New(Hud::kLossTitle);
+    shown.lostObject = ContentWrap(lost);
+    results.SetActive(false);
+}
+
 Cobblecart::RaceBadge& MakeBadge(GameObject& hud, int side, std::vector<AnimationClip*> starClips, Material& look, const FontContent& fonts, GameLevelContent& content)
 {
     const bool player = side == 0;
@@ -258,6 +330,7 @@ void MakeCakeRaceHudContent(GameLevelContent& content, const FontContent& fonts,
     display.clockTexts = Texts({clock, clockShadow});
     display.character = &skeleton;
     display.moodAnimations = moodAnimations;
+    MakeResults(*camera, look, fonts, content);
 }
 
 void AddNotificationToggle(DailyMenuAuthoring& a, GameObject& settings)

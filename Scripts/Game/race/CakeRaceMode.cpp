@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/RaceHud.h"
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -302,6 +306,9 @@ std::int32_t CakeRaceMode::ResolveState(std::int32_t current, std::int32_t reque
 {
     if (requested == kStateBuilding && current != kStatePartVariants)
         ResetCakes();
+    // The race keeps its own finish states; the base turns them into the reached goal.
+    if (requested == kStateFinishRequested || requested == kStateFinishShown)
+        return requested;
     const std::int32_t entered = PlayGameMode::ResolveState(current, requested);
     if (requested == kStateRunning && current == kStateBuilding && entered == kStateRunning)
         StartRace();
@@ -384,7 +391,7 @@ void CakeRaceMode::OnCakeCollected(CollectableCake* cake)
     AddScore(CakeRaceRecord::EntryScore(false, left, s_CurrentRecord->level, s_CurrentRecord->usedFeaturedPart));
 }
 
-void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool)
+void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool showResult)
 {
     LevelManager* level = levelManager;
     if (!raceActive || (IsAlive(level) && level->get_GameState() == kStateFinishShown))
@@ -421,6 +428,8 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool)
         StoreBest(slot, text);
         SubmitTotal(CakeRaceHub::GetStoredLeague());
     }
+    if (IsAlive(level))
+        level->StartCoroutine(CreateResultCoroutine(showResult));
     const std::string season = CakeRaceHub::GetSeasonText();
     Increment(won ? Race::kTotalWinsKey : Race::kTotalLossesKey);
     Increment(Filled(won ? Race::kSeasonWinsFormat : Race::kSeasonLossesFormat, season));
@@ -439,6 +448,22 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool)
         reporter->LogEvent(Race::kRaceEvent, values);
     }
     TypedEvent<CakeRaceEvent>::Send(CakeRaceEvent {kRaceFinished});
+}
+
+plat::do2rur::Iterator CakeRaceMode::CreateResultCoroutine(bool showResult)
+{
+    LevelManager* level = levelManager;
+    if (!IsAlive(level))
+        co_return;
+    level->SetGameState(kStateFinishRequested);
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(3.0f);
+    if (!IsAlive(level))
+        co_return;
+    level->SetGameState(kStateFinishShown);
+    LevelCamera* eye = LevelCamera::Current();
+    ZizavEngine::Transform* results = showResult && IsAlive(eye) ? eye->get_transform()->Find(System::String::New(Manifest::RaceHud::kResults)) : nullptr;
+    if (results != nullptr)
+        results->get_gameObject()->SetActive(true);
 }
 
 void CakeRaceMode::ResetCakes()

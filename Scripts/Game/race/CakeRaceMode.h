@@ -13,6 +13,11 @@ template<class... A>
 class ZizavAction;
 } // namespace ZizavEngine::Events
 
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
+
 // The timed cake race as the level's game mode: the track's cakes and props are placed when the
 // level starts, the clock starts once the key part has moved a unit from its start, each cake
 // scores by the time left and the player's level, and the race ends with the last cake or when
@@ -128,6 +133,9 @@ public:
 
     void StartRace();
     void FinishRace(std::int32_t cakeIndex, bool showResult);
+    // The race's end on the level: the finish state, a pause, then the finish shown and, when
+    // asked, the results under the level camera.
+    plat::do2rur::Iterator CreateResultCoroutine(bool showResult);
     void OnCakeCollected(CollectableCake* cake);
     bool ContainsFeaturedPart();
     void AddScore(std::int32_t points);

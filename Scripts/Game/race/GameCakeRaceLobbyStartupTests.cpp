@@ -7,6 +7,7 @@
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/LevelOverlay.h"
+#include "Content/Manifest/RaceHud.h"
 #include "Content/Manifest/Sections.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/camera/LevelCamera.h"
@@ -19,6 +20,7 @@
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/CakeRaceResults.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/race/OfflineRaceBackend.h"
 #include "Scripts/Game/race/RaceHelpers.h"
@@ -273,14 +275,54 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     EXPECT_EQ(CakeRaceMode::SumOfBests(),
         Cobblecart::GameProgress::GetInt(Cobblecart::OfflineRaceBackend::ScoreKey(Cobblecart::CakeRaceHub::GetStoredLeague()), -1));
 
-    // The race over, the pause dialog's way out leads back to the lobby, not to the levels.
+    // The race over, the level holds its finish a moment, then shows the race's results: the
+    // panel slid home with the win's title, both scores and the opponent's name.
+    EXPECT_EQ(Cobblecart::kStateFinishRequested, level->get_GameState());
+    Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, eye);
+    ZizavEngine::GameObject* shownResults = ChildOf(eye->get_gameObject(), Manifest::RaceHud::kResults);
+    ASSERT_NE(nullptr, shownResults) << "the level has no race results";
+    EXPECT_FALSE(shownResults->get_activeSelf());
+    for (int frame = 0; frame < 600 && level->get_GameState() != Cobblecart::kStateFinishShown; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(Cobblecart::kStateFinishShown, level->get_GameState());
+    ASSERT_TRUE(shownResults->get_activeInHierarchy()) << "the finish showed no results";
+    auto* results = Cobblecart::GetComponentOf<Cobblecart::CakeRaceResults>(shownResults);
+    ASSERT_NE(nullptr, results);
+    EXPECT_EQ(mode, results->get_Mode());
+    for (int frame = 0; frame < 1200 && results->get_Step() < Cobblecart::CakeRaceResults::kStepDone; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(Cobblecart::CakeRaceResults::kStepDone, results->get_Step());
+    EXPECT_TRUE(results->get_Won());
+    EXPECT_EQ(Manifest::RaceHud::kWinTitle, TextOf((*results->titleTexts)[0]));
+    EXPECT_EQ(std::to_string(mode->get_Score()), TextOf((*results->playerScoreTexts)[0]));
+    EXPECT_EQ(std::to_string(mode->get_OpponentScore()), TextOf((*results->opponentScoreTexts)[0]));
+    EXPECT_EQ(CakeRaceMode::GetOpponentRecord()->GetDisplayName(), TextOf((*results->opponentNameTexts)[0]));
+    EXPECT_FALSE(results->lostObject->get_activeSelf());
+    const ZizavEngine::Vector3 home = results->panel->get_localPosition();
+    EXPECT_NEAR(0.0f, home.y, 1e-4f);
+    // Its button leads back to the lobby.
+    ZizavEngine::GameObject* onward = ChildOf(results->panel->get_gameObject(), Manifest::RaceHud::kResultsContinue);
+    ASSERT_NE(nullptr, onward);
+    ASSERT_TRUE(onward->get_activeInHierarchy());
+    ASSERT_TRUE(TapInLevel(onward));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyAgain(false, hub));
+
+    // The next race over, the pause dialog's way out leads back to the lobby, not to the levels.
+    ASSERT_TRUE(TapShownObject(*s_Harness, hub->playButton, 0));
+    level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
+    ASSERT_NE(nullptr, mode);
+    ASSERT_NO_FATAL_FAILURE(DriveTheStoredSolution(level, mode));
     Cobblecart::GameStateScreens* screens = LevelScreens();
     ASSERT_NE(nullptr, screens);
     Cobblecart::PauseScreen* pause = screens->get_Screen4();
     ASSERT_NE(nullptr, pause);
     ASSERT_NE(nullptr, screens->get_RunningChild());
     ASSERT_TRUE(TapInLevel(screens->get_RunningChild()->get_gameObject()));
-    ASSERT_EQ(Cobblecart::kStatePausedWhileRunning, level->get_GameState());
+    // The finished race no longer runs: its pause is the one of a level at rest.
+    ASSERT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
     // The dialog stands once its opening has run on the real clock.
     ASSERT_TRUE(s_Harness->Frames(20));
     ASSERT_NE(nullptr, pause->buttons);
