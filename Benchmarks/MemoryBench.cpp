@@ -8,6 +8,7 @@
 // own entry points (mi_malloc/mi_free, mallocx/dallocx), so that the process's malloc stays
 // glibc's.
 #include "Benchmarks/BestTimeReporter.h"
+#include "Platform/Core/Sanitizers.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <benchmark/benchmark.h>
@@ -55,7 +56,7 @@ struct ForeignHeap
 
     bool Load(const char* library, const char* allocateName, const char* releaseName, bool takesFlags)
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if COBBLE_ADDRESS_SANITIZER
         // AddressSanitizer refuses deep binding; the sanitizer build only checks that the cases run.
         void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
 #else

@@ -60,9 +60,10 @@ std::string NameOf(int32_t instanceID)
     return object != nullptr && object->Is<Collider2D>() ? static_cast<Collider2D*>(object)->GetGameObject().GetName() : std::string("?");
 }
 
+// "?" too for a collider the engine handed over wrapped in another script class.
 std::string NameOf(ZizavEngine::Collider2D* collider)
 {
-    return collider != nullptr ? NameOf(collider->GetInstanceID()) : std::string("?");
+    return plat::do2rur::As<ZizavEngine::Collider2D>(collider) != nullptr ? NameOf(collider->GetInstanceID()) : std::string("?");
 }
 
 class ContactListener : public ZizavEngine::NuboBehaviour

@@ -1,10 +1,11 @@
 #include "Platform/ScriptRuntime/CorlibThreading.h"
+#include "Platform/Core/Sanitizers.h"
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if COBBLE_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -42,7 +43,7 @@ MonitorRecord* NewMonitorRecord()
 {
     ++gLiveMonitors;
     auto* record = new MonitorRecord;
-#if defined(__SANITIZE_ADDRESS__)
+#if COBBLE_ADDRESS_SANITIZER
     __lsan_ignore_object(record);
 #endif
     return record;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/Sanitizers.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Platform/ScriptRuntime/TestClasses.h"
@@ -122,7 +123,7 @@ TEST(ScriptStaticRoots, NoVariableLiesInTheStretchesLeftUnscanned)
     }
     EXPECT_FALSE(Excluded(&gNamed.name));
     EXPECT_FALSE(Excluded(&gCounted.count));
-#if defined(__SANITIZE_ADDRESS__)
+#if COBBLE_ADDRESS_SANITIZER
     // The checked build's data is mostly the sanitizers' records and redzones.
     EXPECT_GT(report.excludedBytes, report.programData / 2);
 #endif

@@ -4,6 +4,7 @@
 // allocator reports through the log), and the blocks the test program makes in static
 // initialisers, before the memory manager is ready.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Platform/Core/Sanitizers.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ class LargeBlockRefusal
 public:
     LargeBlockRefusal()
     {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !COBBLE_ADDRESS_SANITIZER
         if (getrlimit(RLIMIT_DATA, &m_Saved) != 0)
             return;
         rlimit capped = m_Saved;

@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/PooledHeapAllocator.h"
+#include "Platform/Core/Sanitizers.h"
 
 #include "Platform/Core/Process.h"
 #include "Runtime/Allocator/AllocatorLock.h"
@@ -9,7 +10,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if COBBLE_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -279,7 +280,7 @@ char* PooledHeapAllocator::TakeChunk(int heap, int cls)
             const uintptr_t base = (uintptr_t(reserved) + kChunkGroupSize - 1) & ~(kChunkGroupSize - 1);
             // Only advice: without huge pages the chunks work the same.
             madvise(reinterpret_cast<void*>(base), size, MADV_HUGEPAGE);
-#if defined(__SANITIZE_ADDRESS__)
+#if COBBLE_ADDRESS_SANITIZER
             // Pooled blocks may hold the only pointers to system blocks: the leak checker scans
             // the chunks taken (the rest of the range is not readable and is skipped).
             __lsan_register_root_region(reinterpret_cast<void*>(base), size);

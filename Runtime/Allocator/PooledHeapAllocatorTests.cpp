@@ -862,7 +862,7 @@ TEST(PooledHeap, OutOfMemoryReportCarriesThePooledBlocks)
 
 TEST(SystemHeapDeathTest, AnOverrunOfAnEngineBlockIsCaught)
 {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !COBBLE_ADDRESS_SANITIZER
     GTEST_SKIP() << "needs AddressSanitizer";
 #else
     if (!kSystemHeapBuild)

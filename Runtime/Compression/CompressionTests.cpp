@@ -1,12 +1,13 @@
 #include "Runtime/Compression/Compression.h"
 
+#include "Platform/Core/Sanitizers.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__)
+#if COBBLE_ADDRESS_SANITIZER
 // The address sanitizer's count of the heap's live bytes.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -136,7 +137,7 @@ TEST(LzmaCompression, OneShotDecodeCountsThePropertyBytes)
 // The bytes the process's heap holds now.
 size_t HeapBytes()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if COBBLE_ADDRESS_SANITIZER
     return __sanitizer_get_current_allocated_bytes();
 #else
     const struct mallinfo2 info = mallinfo2();

@@ -1,21 +1,14 @@
 #include "Runtime/Scripting/ScriptingEngineSeam.h"
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/EngineModules.h"
 
 #include <cstring>
-#include <initializer_list>
 
 namespace
 {
 
 constexpr const char* kCoreModule = "ZizavEngine.CoreModule.dll";
-constexpr const char* kPhysicsModule = "ZizavEngine.PhysicsModule.dll";
-constexpr const char* kAudioModule = "ZizavEngine.AudioModule.dll";
-constexpr const char* kAnimationModule = "ZizavEngine.AnimationModule.dll";
-constexpr const char* kNetworkModule = "ZizavEngine.NetworkModule.dll";
-constexpr const char* kParticleSystemModule = "ZizavEngine.ParticleSystemModule.dll";
-constexpr const char* kTextRenderingModule = "ZizavEngine.TextRenderingModule.dll";
-constexpr const char* kUIModule = "ZizavEngine.UIModule.dll";
 
 ScriptingImagePtr ImageOf(const char* fileName)
 {
@@ -32,7 +25,7 @@ ScriptingClassPtr FindAssemblyClass(const char* assembly, const char* nameSpace,
     // list does.
     if (std::strcmp(assembly, "ZizavEngine.dll") != 0)
         return nullptr;
-    for (const char* module : {kCoreModule, kPhysicsModule, kAudioModule, kAnimationModule, kNetworkModule, kParticleSystemModule, kTextRenderingModule, kUIModule})
+    for (const char* module : plat::do2rur::kEngineModuleAssemblies)
         if (ScriptingImagePtr image = ImageOf(module))
             if (ScriptingClassPtr klass = do2rur_class_from_name(image, nameSpace, name))
                 return klass;

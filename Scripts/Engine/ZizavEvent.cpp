@@ -1,6 +1,7 @@
 #include "Scripts/Engine/ZizavEvent.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/EngineModules.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/MathTypes.h"
@@ -39,11 +40,6 @@ std::string AssemblyQualifiedName(plat::do2rur::Class* klass)
     return name + ", " + do2rur_class_get_assemblyname(klass);
 }
 
-constexpr const char* kEngineModules[] = {"ZizavEngine.CoreModule.dll", "ZizavEngine.PhysicsModule.dll", "ZizavEngine.AudioModule.dll",
-    "ZizavEngine.AnimationModule.dll", "ZizavEngine.NetworkModule.dll", "ZizavEngine.ParticleSystemModule.dll",
-    "ZizavEngine.TextRenderingModule.dll", "ZizavEngine.UIModule.dll", "ZizavEngine.IMGUIModule.dll", "ZizavEngine.GameCenterModule.dll",
-    "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.ZizavWebRequestWWWModule.dll"};
-
 plat::do2rur::Class* ClassInAssembly(const char* fileName, const std::string& nameSpace, const std::string& name)
 {
     Do2rurAssembly* opened = do2rur_domain_assembly_open(do2rur_domain_get(), fileName);
@@ -69,7 +65,7 @@ plat::do2rur::Class* ClassFromAssemblyQualifiedName(const std::string& text)
     // module assemblies.
     if (assembly != "ZizavEngine")
         return nullptr;
-    for (const char* module : kEngineModules)
+    for (const char* module : plat::do2rur::kEngineModuleAssemblies)
         if (plat::do2rur::Class* klass = ClassInAssembly(module, nameSpace, name))
             return klass;
     return nullptr;

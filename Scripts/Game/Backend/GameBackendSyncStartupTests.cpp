@@ -444,7 +444,7 @@ TEST_F(GameBackendSyncStartup, ProgressIsUploadedChangedAppliedFromElsewhereAndS
     const std::vector<Json> changes = BodiesTo("/Client/ApplyValueChange");
     ASSERT_FALSE(changes.empty());
     EXPECT_EQ("Mask", changes.back()["functionParameter"]["kind"]);
-    EXPECT_EQ(key, changes.back()["functionParameter"]["key"]);
+    EXPECT_EQ(key, changes.back()["functionParameter"]["key"].get<std::string>());
 
     // Another home completes the second level; the download brings it into local progress and
     // keeps the first.

@@ -1008,7 +1008,7 @@ TEST_F(GameServicesStartup, ServerFunctionsAndStoredValuesReachTheBackendAndRead
     for (int i = 0; i < 7; ++i)
     {
         const std::string key = std::string(Cobblecart::StoredValuesRequester::kStoredValueKeyPrefix) + std::to_string(i);
-        EXPECT_EQ(key, values["keys"][i]);
+        EXPECT_EQ(key, values["keys"][i].get<std::string>());
         EXPECT_EQ("P-9:" + key, stored[key]);
     }
     EXPECT_EQ(0u, BackendApi::get_WaitingCount());

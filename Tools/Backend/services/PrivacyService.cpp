@@ -47,7 +47,7 @@ Response answerConsent(Exchange& ex)
         return ex.Problem(400, "unknown consent answer " + body["answer"].get<std::string>());
     for (const json& entry : ex.db.Get("consents", "").value_or(json::array()))
     {
-        if (entry.value("consentId", std::string()) == body["id"] && entry.value("version", std::string()) == body["version"])
+        if (entry.value("consentId", std::string()) == body["id"].get<std::string>() && entry.value("version", std::string()) == body["version"].get<std::string>())
         {
             ex.db.Put("consentAnswers", playerId, body["id"].get<std::string>(), json {{"version", body["version"]}, {"answer", body["answer"]}});
             return Bodiless(204);
