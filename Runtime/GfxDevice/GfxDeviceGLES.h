@@ -397,6 +397,12 @@ public:
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int faceDataSize, int width, int cubemapCount,
         int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
+    // A 2D texture whose pages are committed tile by tile; tile size 1 x 1 where the driver has
+    // no sparse storage for it.
+    void CreateSparseTexture(int tileSize[2], TextureID texture, int width, int height, int format, int mipCount) override;
+    // Commits the tile's page and uploads it, or releases the page without data.
+    bool UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int size,
+        int rowPitch) override;
     // The plug-in gets event 7 to fill the record with its pixels, which go into level 0, then event 8.
     void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
     void GenerateMips(RenderSurfaceBase* surface) override;
@@ -503,6 +509,10 @@ private:
         const uint8_t* data, int byteSize, int slice);
     void AllocateTexture(TextureGLES& record, int format, int mipCount, int width, int height, int depth);
     void ReleaseTextureName(TextureGLES& record);
+    void SparseTextureCreate(int tileSize[2], TextureID texture, int width, int height, int format, int mipCount);
+    bool SparseTextureUploadTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int size);
+    // True when the identifier had a sparse record.
+    static bool SparseTextureForget(TextureID texture);
     // The storage a write of [offset, offset + size) goes into: the buffer's whole size, fresh when
     // the GPU may still read the old one, which then hands over the bytes the write leaves alone.
     void PrepareBufferWrite(BufferGLES& buffer, size_t offset, size_t size);

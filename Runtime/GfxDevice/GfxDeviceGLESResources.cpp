@@ -509,6 +509,7 @@ void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* dat
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
+    SparseTextureForget(texture);
     std::unique_ptr<TextureGLES> record;
     {
         std::lock_guard<std::mutex> lock(m_TextureMutex);

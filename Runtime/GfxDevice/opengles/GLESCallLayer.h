@@ -172,6 +172,13 @@ public:
     // A sampler object with the filter and wrap modes of the tables' indices.
     uint32_t CreateSampler(int filter, int wrapS, int wrapT, int wrapR);
     void DeleteSampler(uint32_t sampler);
+    // Sparse storage for the texture the caller bound to the target on the active unit: the
+    // driver's page size and how many levels are sparse. False without page commitment or when
+    // the size is not whole pages (reported); the mip tail is committed at once.
+    bool CreateSparseStorage(uint32_t target, int format, int mipCount, int width, int height, int& tileWidth,
+        int& tileHeight, int& sparseLevels);
+    // Commits or releases the pages of a region of the bound texture's level.
+    void CommitPages(uint32_t target, int level, int x, int y, int z, int width, int height, int depth, bool commit);
     uint32_t BindBuffer(uint32_t name, int targetIndex);
     void UnbindBuffer(int targetIndex);
     void BindIndexBuffer(uint32_t name);

@@ -563,6 +563,47 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
     WriteValue<uint32_t>(texture.m_ID);
 }
 
+void GfxDeviceClient::CreateSparseTexture(int tileSize[2], TextureID texture, int width, int height, int format,
+    int mipCount)
+{
+    if (!RecordsToRing())
+        return m_RealDevice->CreateSparseTexture(tileSize, texture, width, height, format, mipCount);
+    if (m_Recording)
+        MarkNotReplayable();
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    tileSize[0] = tileSize[1] = 1;
+    WriteCommand(kGfxCmd_CreateSparseTexture);
+    struct
+    {
+        uint32_t texture;
+        int32_t width, height, format, mipCount;
+        int* tileSize;
+    } args {texture.m_ID, width, height, format, mipCount, tileSize};
+    WriteValue(args);
+    SubmitAndWait();
+}
+
+bool GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data,
+    int size, int rowPitch)
+{
+    if (!m_Recording)
+        return m_RealDevice->UploadSparseTextureTile(texture, tileX, tileY, mip, data, size, rowPitch);
+    MarkNotReplayable();
+    WriteCommand(kGfxCmd_UploadSparseTextureTile);
+    // No data releases the tile's page; the pixels follow the header only when there are some.
+    const int32_t sent = data != nullptr && size > 0 ? size : 0;
+    struct
+    {
+        uint32_t texture;
+        int32_t tileX, tileY, mip, size, rowPitch;
+    } header {texture.m_ID, tileX, tileY, mip, sent, rowPitch};
+    static_assert(sizeof(header) == 24, "the tile record is 24 bytes");
+    WriteValue(header);
+    if (sent != 0)
+        WriteBufferData(data, uint32_t(sent), false);
+    return true;
+}
+
 void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 {
     if (!m_Recording)

@@ -117,6 +117,11 @@ public:
     void RegisterNativeTexture(TextureID texture, void* nativeTexture, int format) override;
     void UnregisterNativeTexture(TextureID texture) override;
     void DeleteTexture(TextureID texture) override;
+    // Waits for the worker's answer: the tile size.
+    void CreateSparseTexture(int tileSize[2], TextureID texture, int width, int height, int format, int mipCount) override;
+    // Recorded: true once the tile is on its way (the worker's own answer is not waited for).
+    bool UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int size,
+        int rowPitch) override;
     void CopyTexture(TextureID source, TextureID destination) override;
     void CopyTextureElement(TextureID source, int a, int b, int c, TextureID destination, int d, int e, int f) override;
     void CopyTextureRegion(TextureID source, int a, int b, int c, int d, int e, int f, int g, TextureID destination, int h,

@@ -110,6 +110,18 @@ public:
         Record("UploadTextureSubData2D " + std::to_string(t.m_ID) + " " + Bytes(data, size) + " " + std::to_string(mip) +
                " " + Rect(RectInt {x, y, width, height}) + " " + std::to_string(format));
     }
+    void CreateSparseTexture(int tileSize[2], TextureID t, int width, int height, int format, int mips) override
+    {
+        Record("CreateSparseTexture " + std::to_string(t.m_ID) + " " + Words({width, height, format, mips}) +
+               Words({tileSize[0], tileSize[1]}));
+        tileSize[0] = 64;
+        tileSize[1] = 32;
+    }
+    bool UploadSparseTextureTile(TextureID t, int tileX, int tileY, int mip, const uint8_t* data, int size, int rowPitch) override
+    {
+        Record("UploadSparseTextureTile " + std::to_string(t.m_ID) + " " + Words({tileX, tileY, mip, rowPitch}) + Bytes(data, size));
+        return true;
+    }
     void UploadTextureCube(TextureID t, const uint8_t* data, int faceSize, int size, int format, int mips, int usage,
         uint32_t flags) override
     {
@@ -548,6 +560,16 @@ const std::vector<CommandCase>& CommandCases()
                 const std::vector<uint8_t> data = Pattern(6, 1);
                 d.UploadTextureSubData2D(TextureID(11), data.data(), 6, 0, 1, 1, 1, 1, 4);
             }},
+        {"sparse tiles",
+            [](GfxDevice& d) {
+                int tile[2] = {1, 1};
+                d.CreateSparseTexture(tile, TextureID(19), 256, 128, 4, 3);
+                const std::vector<uint8_t> data = Pattern(64 * 32 * 4, 5);
+                d.UploadSparseTextureTile(TextureID(19), 1, 2, 0, data.data(), int(data.size()), 256);
+                d.UploadSparseTextureTile(TextureID(19), 3, 0, 1, nullptr, 0, 0);
+                const std::vector<uint8_t> streamed = Pattern(kTestRing + 7, 6);
+                d.UploadSparseTextureTile(TextureID(19), 0, 1, 0, streamed.data(), int(streamed.size()), 512);
+            }},
         {"block at the inline limit",
             [](GfxDevice& d) {
                 const std::vector<uint8_t> data = Pattern(kTestRing / 2, 2);
@@ -920,6 +942,13 @@ TEST(GfxDeviceClientTests, SynchronousCallsHandTheirResultsBack)
     std::vector<uint8_t> shot(2 * 2 * 4, 0);
     EXPECT_TRUE(client.CaptureScreenshot(0, 0, 2, 2, shot.data()));
     EXPECT_EQ(std::vector<uint8_t>(16, 0x7A), shot);
+
+    // The worker starts from a tile of one texel and the device's size comes back.
+    int tile[2] = {0, 0};
+    client.CreateSparseTexture(tile, TextureID(9), 128, 128, 4, 1);
+    EXPECT_EQ(64, tile[0]);
+    EXPECT_EQ(32, tile[1]);
+    EXPECT_EQ("CreateSparseTexture 9 128,128,4,1,1,1,", device.Log().back());
 }
 
 TEST(GfxDeviceClientTests, CpuFencesWaitForTheCommandsBeforeThem)

@@ -321,6 +321,40 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     case kGfxCmd_DeleteTexture:
         device.DeleteTexture(TextureID(Read<uint32_t>(stream)));
         break;
+    case kGfxCmd_CreateSparseTexture:
+    {
+        struct
+        {
+            uint32_t texture;
+            int32_t width, height, format, mipCount;
+            int* tileSize;
+        } args;
+        args = Read<decltype(args)>(stream);
+        device.CreateSparseTexture(args.tileSize, TextureID(args.texture), args.width, args.height, args.format,
+            args.mipCount);
+        m_CompletionSemaphore.Signal();
+        break;
+    }
+    case kGfxCmd_UploadSparseTextureTile:
+    {
+        struct
+        {
+            uint32_t texture;
+            int32_t tileX, tileY, mip, size, rowPitch;
+        } header;
+        header = Read<decltype(header)>(stream);
+        if (header.size == 0)
+        {
+            device.UploadSparseTextureTile(TextureID(header.texture), header.tileX, header.tileY, header.mip, nullptr, 0,
+                header.rowPitch);
+            break;
+        }
+        const void* data = BeginLargeData(&stream, uint32_t(header.size), false);
+        device.UploadSparseTextureTile(TextureID(header.texture), header.tileX, header.tileY, header.mip,
+            static_cast<const uint8_t*>(data), header.size, header.rowPitch);
+        EndLargeData(&stream);
+        break;
+    }
     case kGfxCmd_CopyTexture:
     {
         struct
