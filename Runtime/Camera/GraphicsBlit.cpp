@@ -133,7 +133,7 @@ void BindBlitTarget(GfxDevice& device, RenderTexture* destination, int depthSlic
     RenderTexture::SetRenderTargets(1, &color, destination->GetDepthSurface(), destination, 0, cubeFace, layered ? depthSlice : 0, bindFlags);
 }
 
-void BlitTexture(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale,
+void BlitPlain(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale,
     const Vector2f& offset, bool targetFlag)
 {
     if (source == nullptr && destination != nullptr)

@@ -25,7 +25,7 @@ void CleanupBuiltinBlitMaterials();
 
 // Copies the source into the destination (null: the back buffer) with the built-in copy
 // material; a null source copies the current camera's target into the destination.
-void BlitTexture(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale,
+void BlitPlain(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale,
     const Vector2f& offset, bool targetFlag);
 // Draws a full-target quad with each pass of the material (pass -1 all of them), the source as
 // its "_MainTex" when it has one.

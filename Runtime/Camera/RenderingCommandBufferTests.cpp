@@ -276,7 +276,7 @@ protected:
         entry.meshInstanceID = mesh.GetInstanceID();
         entry.materialIndex = block.material;
         block.drawEntry = buffer.AddDrawEntry(entry);
-        buffer.AppendCommand(kRenderCommandDrawMesh, &block, sizeof(block));
+        buffer.AppendCommand(RenderCommandType::DrawMesh, &block, sizeof(block));
     }
 
     void AppendTemporary(RenderingCommandBuffer& buffer, int name, int size)
@@ -286,13 +286,13 @@ protected:
         block.desc.width = block.desc.height = size;
         block.desc.depthFormat = 0;
         block.filterMode = 0;
-        buffer.AppendCommand(kRenderCommandGetTemporaryRT, &block, sizeof(block));
+        buffer.AppendCommand(RenderCommandType::GetTemporaryRT, &block, sizeof(block));
     }
     static void AppendSetTarget(RenderingCommandBuffer& buffer, int index, int type, int name)
     {
         SetTargetBlock block {};
         block.target = RenderTargetIdentifier {index, type, name};
-        buffer.AppendCommand(kRenderCommandSetRenderTarget, &block, sizeof(block));
+        buffer.AppendCommand(RenderCommandType::SetRenderTarget, &block, sizeof(block));
     }
 
     ProgramMeshDevice programDevice;
@@ -367,11 +367,11 @@ TEST_F(RenderingCommandBufferTests, AnUnknownKindStopsTheStreamAndTheStateIsStil
     memcpy(matrices.projection, projection.m_Data, 64);
     memcpy(matrices.view, Matrix4x4f::identity.m_Data, 64);
     matrices.setProjection = 1;
-    buffer.AppendCommand(kRenderCommandSetViewProjectionMatrices, &matrices, sizeof(matrices));
+    buffer.AppendCommand(RenderCommandType::SetViewProjectionMatrices, &matrices, sizeof(matrices));
     const int32_t bogus = 0;
-    buffer.AppendCommand(99, &bogus, 4);
+    buffer.AppendCommand(static_cast<RenderCommandType>(99), &bogus, 4);
     const float bias[2] = {1.0f, 2.0f};
-    buffer.AppendCommand(kRenderCommandSetGlobalDepthBias, bias, sizeof(bias));
+    buffer.AppendCommand(RenderCommandType::SetGlobalDepthBias, bias, sizeof(bias));
     ScopedLogCapture log;
     buffer.Execute(context, 0);
     EXPECT_EQ(std::vector<std::string> {"Unknown RenderingCommandBuffer command: 99 (previous command: 31) in Broken"}, log.Errors());
@@ -382,7 +382,7 @@ TEST_F(RenderingCommandBufferTests, AnUnknownKindStopsTheStreamAndTheStateIsStil
 
     // Kept in force when the caller asks.
     RenderingCommandBuffer& kept = NewBuffer("Kept");
-    kept.AppendCommand(kRenderCommandSetViewProjectionMatrices, &matrices, sizeof(matrices));
+    kept.AppendCommand(RenderCommandType::SetViewProjectionMatrices, &matrices, sizeof(matrices));
     kept.Execute(context, RenderingCommandBuffer::kKeepDeviceState);
     EXPECT_EQ(7.0f, programDevice.GetProjectionMatrix().Get(2, 3));
 }
@@ -395,31 +395,31 @@ TEST_F(RenderingCommandBufferTests, GlobalValuesKeywordsAndTheViewportReachThePa
         int32_t name;
         float value;
     } globalFloat {11, 0.25f};
-    buffer.AppendCommand(kRenderCommandSetGlobalFloat, &globalFloat, sizeof(globalFloat));
+    buffer.AppendCommand(RenderCommandType::SetGlobalFloat, &globalFloat, sizeof(globalFloat));
     struct
     {
         int32_t name;
         float value[4];
     } globalVector {12, {1, 2, 3, 4}};
-    buffer.AppendCommand(kRenderCommandSetGlobalVector, &globalVector, sizeof(globalVector));
+    buffer.AppendCommand(RenderCommandType::SetGlobalVector, &globalVector, sizeof(globalVector));
     struct
     {
         int32_t name;
         int32_t count;
         float values[3];
     } globalArray {13, 3, {5, 6, 7}};
-    buffer.AppendCommand(kRenderCommandSetGlobalFloatArray, &globalArray, sizeof(globalArray));
+    buffer.AppendCommand(RenderCommandType::SetGlobalFloatArray, &globalArray, sizeof(globalArray));
     struct
     {
         uint32_t index;
         uint8_t enable;
         uint8_t padding[3];
     } keyword {37, 1, {}};
-    buffer.AppendCommand(kRenderCommandSetShaderKeyword, &keyword, sizeof(keyword));
+    buffer.AppendCommand(RenderCommandType::SetShaderKeyword, &keyword, sizeof(keyword));
     const int32_t viewport[4] = {10, 20, 30, 40};
-    buffer.AppendCommand(kRenderCommandSetViewport, viewport, sizeof(viewport));
+    buffer.AppendCommand(RenderCommandType::SetViewport, viewport, sizeof(viewport));
     const int32_t marker = 5;
-    buffer.AppendCommand(kRenderCommandMarkerA, &marker, sizeof(marker));
+    buffer.AppendCommand(RenderCommandType::MarkerA, &marker, sizeof(marker));
     buffer.Execute(context, 0);
     int count = 0;
     const float* value = properties.GetFloats(11, &count);
@@ -447,21 +447,21 @@ TEST_F(RenderingCommandBufferTests, GlobalArraysKeepTheLengthTheyWereMadeWithAnd
         int32_t count;
         float values[2];
     } shortArray {weights, 2, {1, 2}};
-    buffer.AppendCommand(kRenderCommandSetGlobalFloatArray, &shortArray, sizeof(shortArray));
+    buffer.AppendCommand(RenderCommandType::SetGlobalFloatArray, &shortArray, sizeof(shortArray));
     struct
     {
         int32_t name;
         int32_t count;
         float values[3];
     } longArray {weights, 3, {4, 5, 6}};
-    buffer.AppendCommand(kRenderCommandSetGlobalFloatArray, &longArray, sizeof(longArray));
+    buffer.AppendCommand(RenderCommandType::SetGlobalFloatArray, &longArray, sizeof(longArray));
     struct
     {
         int32_t name;
         int32_t count;
         float values[2][4];
     } vectors {poses, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}};
-    buffer.AppendCommand(kRenderCommandSetGlobalVectorArray, &vectors, sizeof(vectors));
+    buffer.AppendCommand(RenderCommandType::SetGlobalVectorArray, &vectors, sizeof(vectors));
     ScopedLogCapture log;
     buffer.Execute(context, 0);
     EXPECT_EQ(std::vector<std::string> {"Property (_Weights) exceeds previous array size (3 vs 2). Cap to previous size."}, log.Messages());
@@ -482,8 +482,8 @@ TEST_F(RenderingCommandBufferTests, AnAsyncQueueReportsADrawOnceAndMarkersNever)
     RenderingCommandBuffer& buffer = NewBuffer("Async");
     AppendDrawMesh(buffer, mesh, material, 0, Vector3f::zero);
     const int32_t marker = 1;
-    buffer.AppendCommand(kRenderCommandMarkerB, &marker, sizeof(marker));
-    buffer.AppendCommand(kRenderCommandMarkerA, &marker, sizeof(marker));
+    buffer.AppendCommand(RenderCommandType::MarkerB, &marker, sizeof(marker));
+    buffer.AppendCommand(RenderCommandType::MarkerA, &marker, sizeof(marker));
     ScopedLogCapture log;
     buffer.Execute(context, 0, 0);
     EXPECT_EQ(std::vector<std::string> {"Command buffer Async contains at least one command (command type: 1) that is not suitable to be executed in async "
@@ -495,7 +495,7 @@ TEST_F(RenderingCommandBufferTests, CopiedEventListsHoldIndependentBuffersWithEq
 {
     RenderingCommandBuffer& buffer = NewBuffer("Shared");
     const int32_t viewport[4] = {0, 0, 8, 8};
-    buffer.AppendCommand(kRenderCommandSetViewport, viewport, sizeof(viewport));
+    buffer.AppendCommand(RenderCommandType::SetViewport, viewport, sizeof(viewport));
     RenderingEvents events(25);
     events.AddCommandBuffer(3, buffer, 1);
     EXPECT_EQ(2, buffer.GetRefCount());
@@ -569,7 +569,7 @@ TEST_F(RenderingCommandBufferTargetTests, TemporariesAreHeldByNameUntilReleasedO
     AppendTemporary(buffer, tempA, 16);
     AppendTemporary(buffer, tempB, 8);
     AppendSetTarget(buffer, -1, 0, tempA);
-    buffer.AppendCommand(kRenderCommandReleaseTemporaryRT, &tempA, sizeof(tempA));
+    buffer.AppendCommand(RenderCommandType::ReleaseTemporaryRT, &tempA, sizeof(tempA));
     ScopedLogCapture log;
     buffer.Execute(context, 0);
     EXPECT_TRUE(log.Messages().empty());
@@ -618,7 +618,7 @@ TEST_F(RenderingCommandBufferTargetTests, MissingTemporariesAndBuiltinSlotsWarnO
     multi.names[0] = tempA;
     multi.names[1] = tempB;
     multi.depth = RenderTargetIdentifier {-1, 0, tempA};
-    buffer.AppendCommand(kRenderCommandSetRenderTargetMulti, &multi, sizeof(multi));
+    buffer.AppendCommand(RenderCommandType::SetRenderTargetMulti, &multi, sizeof(multi));
     AppendSetTarget(buffer, -1, 5, -1);
     AppendSetTarget(buffer, -1, 5, -1);
     ScopedLogCapture log;
@@ -685,7 +685,7 @@ TEST_F(RenderingCommandBufferTests, DrawProceduralDrawsEachPassAtTheCommandsMatr
         block.vertexCount = 36;
         block.instanceCount = 1;
         block.propertyBlock = -1;
-        buffer.AppendCommand(kRenderCommandDrawProcedural, &block, sizeof(block));
+        buffer.AppendCommand(RenderCommandType::DrawProcedural, &block, sizeof(block));
         ScopedLogCapture log;
         buffer.Execute(context, 0);
         EXPECT_EQ(c.errors, log.Errors());
@@ -710,27 +710,27 @@ TEST_F(RenderingCommandBufferTests, BuiltinNamesGoToTheDevicesTablesAndBuffersTo
         uint32_t name;
         float value[4];
     } builtinVector {ShaderLab::kBuiltinTagVector | vectorIndex, {1, 2, 3, 4}};
-    buffer.AppendCommand(kRenderCommandSetGlobalVector, &builtinVector, sizeof(builtinVector));
+    buffer.AppendCommand(RenderCommandType::SetGlobalVector, &builtinVector, sizeof(builtinVector));
     struct
     {
         uint32_t name;
         float value[16];
     } builtinMatrix {ShaderLab::kBuiltinTagMatrix | matrixIndex, {}};
     builtinMatrix.value[12] = 9.0f;
-    buffer.AppendCommand(kRenderCommandSetGlobalMatrix, &builtinMatrix, sizeof(builtinMatrix));
+    buffer.AppendCommand(RenderCommandType::SetGlobalMatrix, &builtinMatrix, sizeof(builtinMatrix));
     // A vector command naming a built-in matrix is an ordinary property.
     struct
     {
         uint32_t name;
         float value[4];
     } mismatched {ShaderLab::kBuiltinTagMatrix | 3, {5, 6, 7, 8}};
-    buffer.AppendCommand(kRenderCommandSetGlobalVector, &mismatched, sizeof(mismatched));
+    buffer.AppendCommand(RenderCommandType::SetGlobalVector, &mismatched, sizeof(mismatched));
     const struct
     {
         int32_t name;
         uint32_t value;
     } globalBuffer {21, 77};
-    buffer.AppendCommand(kRenderCommandSetGlobalBuffer, &globalBuffer, sizeof(globalBuffer));
+    buffer.AppendCommand(RenderCommandType::SetGlobalBuffer, &globalBuffer, sizeof(globalBuffer));
 
     programDevice.GetBuiltinParamValues().dirty = 0;
     buffer.Execute(context, 0);
@@ -771,15 +771,15 @@ TEST_F(RenderingCommandBufferTargetTests, RandomWriteTargetsBindOnlyTexturesThat
     writable.desc.width = writable.desc.height = 8;
     writable.desc.depthFormat = 0;
     writable.desc.flags = kRTRandomWrite;
-    buffer.AppendCommand(kRenderCommandGetTemporaryRT, &writable, sizeof(writable));
+    buffer.AppendCommand(RenderCommandType::GetTemporaryRT, &writable, sizeof(writable));
     AppendTemporary(buffer, tempB, 8);
     const int missing = ShaderLab::GetPropertyID("_Missing");
     for (const auto& [slot, name] : {std::pair {1, tempA}, std::pair {2, tempB}, std::pair {3, missing}})
     {
         RandomWriteTextureBlock block {slot, RenderTargetIdentifier {-1, 0, name}};
-        buffer.AppendCommand(kRenderCommandSetRandomWriteTargetTexture, &block, sizeof(block));
+        buffer.AppendCommand(RenderCommandType::SetRandomWriteTargetTexture, &block, sizeof(block));
     }
-    buffer.AppendCommand(kRenderCommandClearRandomWriteTargets, nullptr, 0);
+    buffer.AppendCommand(RenderCommandType::ClearRandomWriteTargets, nullptr, 0);
     ScopedLogCapture log;
     buffer.Execute(context, 0);
 
@@ -828,14 +828,14 @@ TEST_F(RenderingCommandBufferTargetTests, ComputeCommandsReachTheShaderOfTheirIn
             int32_t shader, name, bytes;
             float value;
         } value {id, scale, 4, 2.5f};
-        buffer.AppendCommand(kRenderCommandSetComputeValueParam, &value, sizeof(value));
+        buffer.AppendCommand(RenderCommandType::SetComputeValueParam, &value, sizeof(value));
         // No texture of its own: the temporary of the name.
         const int32_t texture[6] = {id, 0, input, 0, 0, tempA};
-        buffer.AppendCommand(kRenderCommandSetComputeTextureParam, texture, sizeof(texture));
+        buffer.AppendCommand(RenderCommandType::SetComputeTextureParam, texture, sizeof(texture));
         const SetComputeBufferParamBlock bufferParam {id, 0, output, &written};
-        buffer.AppendCommand(kRenderCommandSetComputeBufferParam, &bufferParam, sizeof(bufferParam));
+        buffer.AppendCommand(RenderCommandType::SetComputeBufferParam, &bufferParam, sizeof(bufferParam));
         const DispatchComputeBlock dispatch {id, 0, 4, 2, 1, nullptr, 0};
-        buffer.AppendCommand(kRenderCommandDispatchCompute, &dispatch, sizeof(dispatch));
+        buffer.AppendCommand(RenderCommandType::DispatchCompute, &dispatch, sizeof(dispatch));
     }
     ScopedLogCapture log;
     buffer.Execute(context, 0);
@@ -964,24 +964,24 @@ TEST_F(RenderingCommandBufferTests, PointerCommandsReachTheDeviceAndTheStreamSta
     RenderingCommandBuffer& buffer = NewBuffer("Pointers");
     buffer.AddSyncObject(*sync);
     const PluginEventBlock event {&RecordPluginEvent, 5};
-    buffer.AppendCommand(kRenderCommandIssuePluginEvent, &event, sizeof(event));
+    buffer.AppendCommand(RenderCommandType::IssuePluginEvent, &event, sizeof(event));
     const PluginEventAndDataBlock eventAndData {&RecordPluginEventAndData, 9, &pluginData};
-    buffer.AppendCommand(kRenderCommandIssuePluginEventAndData, &eventAndData, sizeof(eventAndData));
+    buffer.AppendCommand(RenderCommandType::IssuePluginEventAndData, &eventAndData, sizeof(eventAndData));
     const GpuSyncBlock syncA {sync, 3};
-    buffer.AppendCommand(kRenderCommandGpuSyncA, &syncA, sizeof(syncA));
+    buffer.AppendCommand(RenderCommandType::GpuSyncA, &syncA, sizeof(syncA));
     const GpuSyncBlock syncB {sync, 4};
-    buffer.AppendCommand(kRenderCommandGpuSyncB, &syncB, sizeof(syncB));
+    buffer.AppendCommand(RenderCommandType::GpuSyncB, &syncB, sizeof(syncB));
     const CopyCounterValueBlock copy {&counted, &plain, 12};
-    buffer.AppendCommand(kRenderCommandCopyCounterValue, &copy, sizeof(copy));
+    buffer.AppendCommand(RenderCommandType::CopyCounterValue, &copy, sizeof(copy));
     for (const auto& [slot, keep, target] : {std::tuple {1, uint8_t(0), &counted}, std::tuple {2, uint8_t(1), &counted}, std::tuple {3, uint8_t(0), (ComputeBuffer*)nullptr}})
     {
         const SetRandomWriteTargetBufferBlock block {slot, keep, {}, target};
-        buffer.AppendCommand(kRenderCommandSetRandomWriteTargetBuffer, &block, sizeof(block));
+        buffer.AppendCommand(RenderCommandType::SetRandomWriteTargetBuffer, &block, sizeof(block));
     }
     const PluginCustomTextureUpdateBlock update {&RecordPluginCallback, 77, 11};
-    buffer.AppendCommand(kRenderCommandIssuePluginCustomTextureUpdate, &update, sizeof(update));
+    buffer.AppendCommand(RenderCommandType::IssuePluginCustomTextureUpdate, &update, sizeof(update));
     const int32_t viewport[4] = {1, 2, 30, 40};
-    buffer.AppendCommand(kRenderCommandSetViewport, viewport, sizeof(viewport));
+    buffer.AppendCommand(RenderCommandType::SetViewport, viewport, sizeof(viewport));
 
     ScopedLogCapture log;
     buffer.Execute(context, 0);
@@ -1003,7 +1003,7 @@ TEST_F(RenderingCommandBufferTests, SyncObjectsAreHeldAcrossExecutionsUntilClear
     RenderingCommandBuffer& buffer = NewBuffer("Syncs");
     buffer.AddSyncObject(*sync);
     const GpuSyncBlock block {sync, 1};
-    buffer.AppendCommand(kRenderCommandGpuSyncA, &block, sizeof(block));
+    buffer.AppendCommand(RenderCommandType::GpuSyncA, &block, sizeof(block));
     EXPECT_EQ(2, sync->GetRefCount());
     RenderingCommandBuffer* copy = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)(buffer);
     EXPECT_EQ(3, sync->GetRefCount());
@@ -1043,7 +1043,7 @@ TEST_F(RenderingCommandBufferTests, AnAsyncQueueIsSwitchedBackToTheGraphicsQueue
         programDevice.calls.clear();
         RenderingCommandBuffer& buffer = NewBuffer("Queues");
         const int32_t marker = 0;
-        buffer.AppendCommand(kRenderCommandMarkerA, &marker, sizeof(marker));
+        buffer.AppendCommand(RenderCommandType::MarkerA, &marker, sizeof(marker));
         buffer.Execute(context, c.flags, c.queue);
         EXPECT_EQ(c.calls, programDevice.calls);
         EXPECT_EQ(3, programDevice.GetActiveQueue());
@@ -1088,7 +1088,7 @@ TEST_F(RenderingCommandBufferTests, IndirectDrawsDrawEachPassFromTheArgumentsBuf
         procedural.arguments = &arguments;
         procedural.argumentsOffset = 8;
         procedural.propertyBlock = -1;
-        buffer.AppendCommand(kRenderCommandDrawProceduralIndirect, &procedural, sizeof(procedural));
+        buffer.AppendCommand(RenderCommandType::DrawProceduralIndirect, &procedural, sizeof(procedural));
         DrawMeshInstancedIndirectBlock instanced {};
         instanced.material = procedural.material;
         instanced.pass = static_cast<int16_t>(c.pass);
@@ -1099,7 +1099,7 @@ TEST_F(RenderingCommandBufferTests, IndirectDrawsDrawEachPassFromTheArgumentsBuf
         entry.meshInstanceID = mesh.GetInstanceID();
         entry.materialIndex = instanced.material;
         instanced.drawEntry = buffer.AddDrawEntry(entry);
-        buffer.AppendCommand(kRenderCommandDrawMeshInstancedIndirect, &instanced, sizeof(instanced));
+        buffer.AppendCommand(RenderCommandType::DrawMeshInstancedIndirect, &instanced, sizeof(instanced));
         ScopedLogCapture log;
         buffer.Execute(context, 0);
         EXPECT_EQ(c.errors, log.Errors());
@@ -1116,10 +1116,10 @@ TEST_F(RenderingCommandBufferTargetTests, ACustomBlitHandsThePluginBothResolvedT
     AppendTemporary(buffer, tempA, 8);
     AppendTemporary(buffer, tempB, 8);
     const PluginCustomBlitBlock toTemporary {&RecordPluginCallback, 4, {0, tempA, 0}, {0, tempB, 0}, 5, 6};
-    buffer.AppendCommand(kRenderCommandIssuePluginCustomBlit, &toTemporary, sizeof(toTemporary));
+    buffer.AppendCommand(RenderCommandType::IssuePluginCustomBlit, &toTemporary, sizeof(toTemporary));
     // No source and the empty camera slot: the plug-in gets 0 and the back buffer.
     const PluginCustomBlitBlock toBackBuffer {&RecordPluginCallback, 1, {0, -1, 0}, {2, -1, 0}, 2, 3};
-    buffer.AppendCommand(kRenderCommandIssuePluginCustomBlit, &toBackBuffer, sizeof(toBackBuffer));
+    buffer.AppendCommand(RenderCommandType::IssuePluginCustomBlit, &toBackBuffer, sizeof(toBackBuffer));
     ScopedLogCapture log;
     buffer.Execute(context, 0);
     ASSERT_EQ(2u, buffer.GetOwnTempRTs().size());
@@ -1166,7 +1166,7 @@ TEST_F(RenderingCommandBufferTests, AnInstancedDrawNeedsAMaterialWithInstancingA
         entry.materialIndex = command.material;
         entry.flags = 1;
         command.drawEntry = buffer.AddDrawEntry(entry);
-        buffer.AppendCommand(kRenderCommandDrawMeshInstanced, &command, sizeof(command));
+        buffer.AppendCommand(RenderCommandType::DrawMeshInstanced, &command, sizeof(command));
         ScopedLogCapture log;
         buffer.Execute(context, 0);
         EXPECT_EQ(c.errors, log.Errors());
@@ -1207,7 +1207,7 @@ TEST_F(RenderingCommandBufferTests, MaterialDrawsHoldTheMaterialsKeywordsInThePa
                 block.vertexCount = 3;
                 block.instanceCount = 1;
                 block.propertyBlock = -1;
-                b.AppendCommand(kRenderCommandDrawProcedural, &block, sizeof(block));
+                b.AppendCommand(RenderCommandType::DrawProcedural, &block, sizeof(block));
             },
             -1},
         {"DrawProceduralIndirect",
@@ -1217,7 +1217,7 @@ TEST_F(RenderingCommandBufferTests, MaterialDrawsHoldTheMaterialsKeywordsInThePa
                 block.pass = -1;
                 block.arguments = &arguments;
                 block.propertyBlock = -1;
-                b.AppendCommand(kRenderCommandDrawProceduralIndirect, &block, sizeof(block));
+                b.AppendCommand(RenderCommandType::DrawProceduralIndirect, &block, sizeof(block));
             },
             -1},
         {"DrawMeshInstancedIndirect",
@@ -1231,7 +1231,7 @@ TEST_F(RenderingCommandBufferTests, MaterialDrawsHoldTheMaterialsKeywordsInThePa
                 entry.meshInstanceID = mesh.GetInstanceID();
                 entry.materialIndex = block.material;
                 block.drawEntry = b.AddDrawEntry(entry);
-                b.AppendCommand(kRenderCommandDrawMeshInstancedIndirect, &block, sizeof(block));
+                b.AppendCommand(RenderCommandType::DrawMeshInstancedIndirect, &block, sizeof(block));
             },
             27},
     };
@@ -1286,7 +1286,7 @@ TEST_F(RenderingCommandBufferTests, DrawRendererOfASkinnedRendererDrawsItsSkinne
         memcpy(block + 4, &subMesh, 2);
         memcpy(block + 6, &passIndex, 2);
         memcpy(block + 8, &drawEntry, 4);
-        buffer.AppendCommand(kRenderCommandDrawRenderer, block, sizeof(block));
+        buffer.AppendCommand(RenderCommandType::DrawRenderer, block, sizeof(block));
         programDevice.draws.clear();
         buffer.Execute(context, 0);
         buffer.CleanupAfterExecute();

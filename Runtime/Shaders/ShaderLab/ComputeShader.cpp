@@ -206,7 +206,7 @@ bool ComputeShader::SetValueParam(int kernel, int nameID, const void* data, int 
 {
     if (!PrepareForDevice() || kernel < 0 || kernel >= GetKernelCount())
         return false;
-    return SetValue(nameID, data, size);
+    return SetValueParam(nameID, data, size);
 }
 
 bool ComputeShader::SetBufferParam(int kernel, int nameID, GfxBuffer* buffer)
@@ -214,7 +214,7 @@ bool ComputeShader::SetBufferParam(int kernel, int nameID, GfxBuffer* buffer)
     if (!PrepareForDevice() || buffer == nullptr)
         return false;
     m_BoundBuffers.push_back(std::make_unique<ComputeBuffer>(0u, buffer, buffer->GetDesc().computeBufferID));
-    return SetBuffer(kernel, nameID, m_BoundBuffers.back().get());
+    return SetBufferParam(kernel, nameID, m_BoundBuffers.back().get());
 }
 
 bool ComputeShader::DispatchComputeShader(int kernel, int groupsX, int groupsY, int groupsZ)
@@ -310,8 +310,14 @@ void ComputeShader::SetActiveVariant(const ComputeShaderVariant& variant, const 
     }
 }
 
-bool ComputeShader::SetValue(int nameID, const void* bytes, int byteCount)
+bool ComputeShader::EnsurePrepared()
 {
+    return GetActiveVariant() != nullptr || PrepareForDevice();
+}
+
+bool ComputeShader::SetValueParam(int nameID, const void* bytes, int byteCount)
+{
+    EnsurePrepared();
     const ComputeShaderVariant* variant = GetActiveVariant();
     if (variant == nullptr || byteCount <= 0)
         return true;
@@ -336,8 +342,9 @@ bool ComputeShader::SetValue(int nameID, const void* bytes, int byteCount)
     return true;
 }
 
-bool ComputeShader::SetTexture(int kernel, int nameID, TextureID texture, int mip)
+bool ComputeShader::SetTextureParam(int kernel, int nameID, TextureID texture, int mip)
 {
+    EnsurePrepared();
     if (kernel < 0 || kernel >= GetKernelCount())
         return false;
     const ComputeShaderKernel& record = GetActiveVariant()->kernels[size_t(kernel)];
@@ -357,8 +364,9 @@ bool ComputeShader::SetTexture(int kernel, int nameID, TextureID texture, int mi
     return true;
 }
 
-bool ComputeShader::SetBuffer(int kernel, int nameID, ComputeBuffer* buffer)
+bool ComputeShader::SetBufferParam(int kernel, int nameID, ComputeBuffer* buffer)
 {
+    EnsurePrepared();
     if (kernel < 0 || kernel >= GetKernelCount())
     {
         LogKernelError("Kernel index (%i) out of range", kernel, GetInstanceID());
@@ -389,6 +397,7 @@ bool ComputeShader::SetupKernel(int kernel)
         LogString("Platform does not support compute shaders", 0, "", 0, kLogModeError, GetInstanceID());
         return false;
     }
+    EnsurePrepared();
     if (kernel < 0 || kernel >= GetKernelCount())
     {
         LogKernelError("Kernel index (%i) out of range", kernel, GetInstanceID());

@@ -215,13 +215,17 @@ public:
     uint32_t GetDirtyMask() const { return m_DirtyMask; }
     const std::vector<uint8_t>& GetConstantBufferData(int index) const { return m_BufferData[size_t(index)]; }
 
-    bool SetValue(int nameID, const void* bytes, int byteCount);
-    bool SetTexture(int kernel, int nameID, TextureID texture, int mip);
-    bool SetBuffer(int kernel, int nameID, ComputeBuffer* buffer);
+    // The value, texture and buffer parameters and the dispatches prepare a shader that has no
+    // active variant yet for the device first (a loaded asset is prepared on first use).
+    bool SetValueParam(int nameID, const void* bytes, int byteCount);
+    bool SetTextureParam(int kernel, int nameID, TextureID texture, int mip);
+    bool SetBufferParam(int kernel, int nameID, ComputeBuffer* buffer);
     bool Dispatch(int kernel, int groupsX, int groupsY, int groupsZ);
     bool DispatchIndirect(int kernel, ComputeBuffer* arguments, uint32_t offset);
 
 private:
+    // A variant set up already (by the device preparation or by hand) is kept.
+    bool EnsurePrepared();
     bool SetupKernel(int kernel);
     void ClearKernelDirtyBits(int kernel);
     void DestroyPrograms();
