@@ -826,6 +826,10 @@ void RenderingCommandBuffer::BuildEntryNodes()
         if (material != nullptr && renderer != nullptr)
         {
             m_NodeIndices[i] = FillRenderNode(queue, *renderer, 0.0f);
+            // A renderer that adds no node still keeps its entry's slot, cleared, so every later
+            // entry stays at its own slot.
+            if (m_NodeIndices[i] < 0)
+                queue.nodes.push_back(RenderNode());
             continue;
         }
         if (material == nullptr || mesh == nullptr)

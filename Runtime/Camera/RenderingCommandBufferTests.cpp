@@ -167,6 +167,16 @@ public:
         calls.push_back(std::string("mesh indirect ") + (indexBuffer != nullptr && streamCount > 0 ? "with buffers " : "without buffers ") +
                         std::to_string(arguments.m_ID) + " at " + std::to_string(offset) + (keyword ? " PROCEDURAL_INSTANCING_ON" : ""));
     }
+    void CopyTexture(TextureID source, TextureID destination) override
+    {
+        calls.push_back("copy " + std::to_string(source.m_ID) + " -> " + std::to_string(destination.m_ID));
+    }
+    void CopyTextureRegion(TextureID source, int, int, int, int x, int y, int width, int height, TextureID destination, int, int, int, int dx,
+        int dy) override
+    {
+        calls.push_back("copy region " + std::to_string(source.m_ID) + " " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
+                        std::to_string(height) + " -> " + std::to_string(destination.m_ID) + " " + std::to_string(dx) + "," + std::to_string(dy));
+    }
     void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override
     {
         calls.push_back("texture update " + std::to_string(params.textureID) + " user " + std::to_string(params.userData) +
@@ -640,6 +650,101 @@ TEST_F(RenderingCommandBufferTargetTests, MissingTemporariesAndBuiltinSlotsWarnO
     camera.CleanupAfterExecute();
     RenderTexture::SetActive(nullptr);
     DestroySingleObject(explicitTarget);
+}
+
+// The shadow map a plug-in event looks at while the buffer runs: its sampling and filter modes.
+RenderTexture* g_WatchedShadowMap = nullptr;
+std::vector<std::pair<int, int>> g_ShadowModesSeen;
+
+void RecordShadowModes(int)
+{
+    g_ShadowModesSeen.emplace_back(g_WatchedShadowMap->GetShadowSamplingMode(), g_WatchedShadowMap->GetSettings().m_FilterMode);
+}
+
+TEST_F(RenderingCommandBufferTargetTests, CopiesGlobalTexturesAndShadowModesFindTheirTexturesAndTheShadowModeGoesBackAtTheEnd)
+{
+    const auto makeTarget = [](int colorFormat) {
+        RenderTexture* texture = CreateObjectOfType<RenderTexture>();
+        texture->Reset();
+        RenderTextureDesc desc;
+        desc.width = desc.height = 8;
+        desc.depthFormat = 0;
+        desc.colorFormat = colorFormat;
+        texture->SetRenderTextureDesc(desc);
+        texture->OnLoaded(4);
+        return texture;
+    };
+    RenderTexture* a = makeTarget(0);
+    RenderTexture* b = makeTarget(0);
+    RenderTexture* shadowMap = makeTarget(3);
+    shadowMap->SetFilterMode(1);
+    ASSERT_TRUE(a->Create() && b->Create());
+
+    RenderingCommandBuffer& buffer = NewBuffer("Lookups");
+    const int sourceA = buffer.AddSourceTexture(a->GetInstanceID());
+    const int sourceB = buffer.AddSourceTexture(b->GetInstanceID());
+    const int shadowTarget = buffer.AddRenderTarget(shadowMap->GetInstanceID());
+    const int plainTarget = buffer.AddRenderTarget(b->GetInstanceID());
+    AppendTemporary(buffer, tempA, 8);
+    struct CopyBlock
+    {
+        RenderTargetIdentifier source;
+        int32_t sourceElement, sourceMip, x, y, width, height;
+        RenderTargetIdentifier destination;
+        int32_t destinationElement, destinationMip, dx, dy, mode;
+    };
+    static_assert(sizeof(CopyBlock) == 68);
+    const RenderTargetIdentifier tableA {sourceA, 0, -1}, tableB {sourceB, 0, -1};
+    const RenderTargetIdentifier namedA {-1, 0, tempA}, namedB {-1, 0, tempB};
+    const CopyBlock copies[4] = {
+        {tableA, 0, 0, 0, 0, 0, 0, tableB, 0, 0, 0, 0, 1},
+        // The source by name: the temporary.
+        {namedA, 0, 0, 1, 2, 3, 4, tableB, 0, 0, 5, 4, 4},
+        // A name no temporary holds copies nothing; nor does an unknown mode.
+        {namedB, 0, 0, 0, 0, 0, 0, tableB, 0, 0, 0, 0, 1},
+        {tableA, 0, 0, 0, 0, 0, 0, tableB, 0, 0, 0, 0, 9},
+    };
+    for (const CopyBlock& copy : copies)
+        buffer.AppendCommand(RenderCommandType::CopyTexture, &copy, sizeof(copy));
+    const int globalA = ShaderLab::GetPropertyID("_GlobalA"), globalB = ShaderLab::GetPropertyID("_GlobalB"), globalC = ShaderLab::GetPropertyID("_GlobalC");
+    // The table's texture as it is (-1), a temporary by name, and a missing one (skipped).
+    const int32_t globals[3][4] = {{globalA, sourceA, -1, -1}, {globalB, -1, 0, tempA}, {globalC, -1, 0, tempB}};
+    for (const auto& global : globals)
+        buffer.AppendCommand(RenderCommandType::SetGlobalTexture, global, sizeof(global));
+    // Only a shadow-map render texture is touched; mode 1 also samples it by point.
+    const int32_t shadowModes[2][4] = {{shadowTarget, 0, -1, 1}, {plainTarget, 0, -1, 1}};
+    for (const auto& mode : shadowModes)
+        buffer.AppendCommand(RenderCommandType::SetShadowSamplingMode, mode, sizeof(mode));
+    const PluginEventBlock look {&RecordShadowModes, 0};
+    buffer.AppendCommand(RenderCommandType::IssuePluginEvent, &look, sizeof(look));
+    g_WatchedShadowMap = shadowMap;
+    g_ShadowModesSeen.clear();
+    programDevice.calls.clear();
+
+    ScopedLogCapture log;
+    buffer.Execute(context, 0);
+    ASSERT_EQ(1u, buffer.GetOwnTempRTs().size());
+    const RenderTexture* temporary = buffer.GetOwnTempRTs()[0].texture;
+    const std::string idA = std::to_string(a->GetTextureID().m_ID), idB = std::to_string(b->GetTextureID().m_ID);
+    EXPECT_EQ((std::vector<std::string> {"queue 3", "copy " + idA + " -> " + idB,
+                  "copy region " + std::to_string(temporary->GetTextureID().m_ID) + " 1,2 3x4 -> " + idB + " 5,4"}),
+        programDevice.calls);
+    EXPECT_EQ((std::vector<std::string> {"CommandBuffer: temporary render texture _TempB not found while executing Lookups (Copy source)",
+                  "CommandBuffer: temporary render texture _TempB not found while executing Lookups (SetGlobalTexture)"}),
+        log.Messages());
+    ASSERT_NE(nullptr, properties.GetTexture(globalA));
+    EXPECT_EQ(a->GetTextureID(), properties.GetTexture(globalA)->texture);
+    ASSERT_NE(nullptr, properties.GetTexture(globalB));
+    EXPECT_EQ(temporary->GetTextureID(), properties.GetTexture(globalB)->texture);
+    EXPECT_EQ(nullptr, properties.GetTexture(globalC));
+    // While the buffer ran the shadow map compared by point; afterwards it is back as it was.
+    EXPECT_EQ((std::vector<std::pair<int, int>> {{1, 0}}), g_ShadowModesSeen);
+    EXPECT_EQ(0, shadowMap->GetShadowSamplingMode());
+    EXPECT_EQ(1, shadowMap->GetSettings().m_FilterMode);
+    EXPECT_EQ(2, b->GetShadowSamplingMode());
+    buffer.CleanupAfterExecute();
+    for (RenderTexture* texture : {a, b, shadowMap})
+        DestroySingleObject(texture);
 }
 
 TEST_F(RenderingCommandBufferTargetTests, LookingATemporaryUpOutsideAnExecutionIsAnError)
