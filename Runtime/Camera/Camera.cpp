@@ -1447,7 +1447,7 @@ bool Camera::PrepareStackTarget(CameraStackState& stack)
         if (RenderTexture* grabbed = GetRenderBufferManager().GetTempBuffer(desc))
         {
             grabbed->GrabPixels(pixels.x, pixels.y, pixels.width, pixels.height);
-            BlitPlain(ShaderLab::GetGlobalShaderKeywords(), grabbed, current, 0, Vector2f(1, 1), Vector2f(0, 0), false);
+            BlitTexture(ShaderLab::GetGlobalShaderKeywords(), grabbed, current, 0, Vector2f(1, 1), Vector2f(0, 0), false);
             GetRenderBufferManager().ReleaseTempBuffer(grabbed);
         }
     }

@@ -318,7 +318,7 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, int supersampling, C
                 RenderTexture* source = temporary;
                 if (downsampled != nullptr)
                 {
-                    BlitPlain(ShaderLab::GetGlobalShaderKeywords(), temporary, downsampled, 0, Vector2f(1, 1), Vector2f(0, 0), false);
+                    BlitTexture(ShaderLab::GetGlobalShaderKeywords(), temporary, downsampled, 0, Vector2f(1, 1), Vector2f(0, 0), false);
                     source = downsampled;
                 }
                 RenderTexture::SetActive(source);

@@ -72,7 +72,7 @@ ColorRGBA32 TexelOf(RenderTexture& texture, int x, int y)
     if (copy == nullptr)
         return texel;
     ShaderKeywordSet keywords = ShaderLab::GetGlobalShaderKeywords();
-    BlitPlain(keywords, &texture, copy, 0, Vector2f(1, 1), Vector2f(0, 0), true);
+    BlitTexture(keywords, &texture, copy, 0, Vector2f(1, 1), Vector2f(0, 0), true);
     RenderTexture::SetActive(copy);
     ImageReference image = ImageReference::MakeView(1, 1, 4, 4, &texel);
     EXPECT_TRUE(GetGfxDevice().ReadbackImage(image, x, y, 1, 1, 0, 0));

@@ -77,7 +77,7 @@ int DepthTexel(RenderTexture& depth, int x, int y)
     if (copy == nullptr)
         return -1;
     ShaderKeywordSet keywords = ShaderLab::GetGlobalShaderKeywords();
-    BlitPlain(keywords, &depth, copy, 0, Vector2f(1, 1), Vector2f(0, 0), true);
+    BlitTexture(keywords, &depth, copy, 0, Vector2f(1, 1), Vector2f(0, 0), true);
     RenderTexture::SetActive(copy);
     uint8_t texel[4] = {};
     ImageReference image = ImageReference::MakeView(1, 1, 4, 4, texel);

@@ -133,7 +133,7 @@ void BindBlitTarget(GfxDevice& device, RenderTexture* destination, int depthSlic
     RenderTexture::SetRenderTargets(1, &color, destination->GetDepthSurface(), destination, 0, cubeFace, layered ? depthSlice : 0, bindFlags);
 }
 
-void BlitPlain(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale,
+void BlitTexture(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale,
     const Vector2f& offset, bool targetFlag)
 {
     if (source == nullptr && destination != nullptr)
@@ -146,6 +146,12 @@ void BlitPlain(ShaderKeywordSet& keywords, Texture* source, RenderTexture* desti
     }
     if (source == destination)
         return;
+    BlitPlain(keywords, source, destination, depthSlice, scale, offset, targetFlag);
+}
+
+void BlitPlain(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale, const Vector2f& offset,
+    bool targetFlag)
+{
     RenderTexture* sourceTexture = dynamic_cast<RenderTexture*>(source);
     Material* material = GetBuiltinBlitMaterial(sourceTexture != nullptr && sourceTexture->IsDepthFormatTexture() ? 2 : 0);
     if (material == nullptr)

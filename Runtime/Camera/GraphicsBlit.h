@@ -25,8 +25,12 @@ void CleanupBuiltinBlitMaterials();
 
 // Copies the source into the destination (null: the back buffer) with the built-in copy
 // material; a null source copies the current camera's target into the destination.
-void BlitPlain(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale,
+void BlitTexture(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale,
     const Vector2f& offset, bool targetFlag);
+// The copy itself: the source drawn into the destination with the built-in copy material of its
+// kind (the depth copy for a depth texture).
+void BlitPlain(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale, const Vector2f& offset,
+    bool targetFlag);
 // Draws a full-target quad with each pass of the material (pass -1 all of them), the source as
 // its "_MainTex" when it has one.
 void BlitWithMaterial(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, Material& material, int pass,

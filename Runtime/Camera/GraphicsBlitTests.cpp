@@ -22,7 +22,7 @@ TEST(GraphicsBlit, AMissingBuiltinShaderIsReportedOnEveryTryAndNothingIsCached)
     // A source equal to its destination draws nothing and looks nothing up.
     ShaderKeywordSet keywords;
     keywords.words[0] = 5;
-    BlitPlain(keywords, nullptr, nullptr, 0, Vector2f(1, 1), Vector2f(0, 0), false);
+    BlitTexture(keywords, nullptr, nullptr, 0, Vector2f(1, 1), Vector2f(0, 0), false);
     EXPECT_EQ(5u, keywords.words[0]);
     EXPECT_EQ(2u, capture.Errors().size());
 }

@@ -113,7 +113,7 @@ void Copy(ShaderKeywordSet& keywords, RenderTexture* source, RenderTexture* dest
     Vector2f scale(1, 1);
     if (source != nullptr && source->GetDataWidth() > 0 && source->GetDataHeight() > 0)
         scale = Vector2f(float(source->GetScaledWidth()) / float(source->GetDataWidth()), float(source->GetScaledHeight()) / float(source->GetDataHeight()));
-    BlitPlain(keywords, source, destination, IsArray(destination) ? -1 : 0, scale, Vector2f(0, 0), targetFlag);
+    BlitTexture(keywords, source, destination, IsArray(destination) ? -1 : 0, scale, Vector2f(0, 0), targetFlag);
 }
 
 void Release(RenderTexture* texture, const RenderTexture* callerSource)
@@ -193,7 +193,7 @@ void RenderImageEffects(ShaderKeywordSet& keywords, RenderTexture* source, Rende
     {
         RenderTexture* temporary = FullScreenTemporary(hdr, IsArray(source));
         PrepareTarget(temporary);
-        BlitPlain(keywords, source, temporary, 0, Vector2f(1, 1), Vector2f(0, 0), false);
+        BlitTexture(keywords, source, temporary, 0, Vector2f(1, 1), Vector2f(0, 0), false);
         current = temporary;
     }
     for (size_t i = 0; i + 1 < list.size(); ++i)

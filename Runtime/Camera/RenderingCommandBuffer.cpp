@@ -501,8 +501,12 @@ void RenderingCommandBuffer::Blit(CommandBufferPassContext& context, const uint8
     if (material != nullptr)
         BlitWithMaterial(keywords, source, target, depthSlice, *material, ReadAt<int16_t>(block, 28), sourceMode, -1, Vector2f(1, 1), Vector2f(0, 0));
     else
-        BlitPlain(keywords, source, target, depthSlice, Vector2f(ReadAt<float>(block, 32), ReadAt<float>(block, 36)),
+    {
+        // Not the bare copy draw: a source that is the back buffer (none) is grabbed from the frame
+        // and a texture is never drawn into itself.
+        BlitTexture(keywords, source, target, depthSlice, Vector2f(ReadAt<float>(block, 32), ReadAt<float>(block, 36)),
             Vector2f(ReadAt<float>(block, 40), ReadAt<float>(block, 44)), false);
+    }
     m_TargetsChanged = true;
 }
 

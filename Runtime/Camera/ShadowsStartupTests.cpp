@@ -81,7 +81,7 @@ std::vector<uint8_t> MapDepthBytes(RenderTexture* map)
     if (copy == nullptr)
         return {};
     ShaderKeywordSet keywords = ShaderLab::GetGlobalShaderKeywords();
-    BlitPlain(keywords, map, copy, 0, Vector2f(1, 1), Vector2f(0, 0), true);
+    BlitTexture(keywords, map, copy, 0, Vector2f(1, 1), Vector2f(0, 0), true);
     RenderTexture::SetActive(copy);
     std::vector<uint8_t> rgba(size_t(desc.width) * size_t(desc.height) * 4);
     ImageReference image = ImageReference::MakeView(desc.width, desc.height, desc.width * 4, 4, rgba.data());

@@ -89,7 +89,7 @@ void CheckMultisampledRenderTexture()
     EXPECT_EQ(0xFF8000FFu, UniformTargetPixel(kSize));
     // Leaving it resolves its samples into its texture, which a blit then samples.
     ShaderKeywordSet keywords;
-    BlitPlain(keywords, msaa, plain, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), false);
+    BlitTexture(keywords, msaa, plain, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), false);
     ASSERT_TRUE(RenderTexture::SetActive(plain));
     EXPECT_EQ(0xFF8000FFu, UniformTargetPixel(kSize));
     RenderTexture::SetActive(previous);

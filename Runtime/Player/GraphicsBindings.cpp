@@ -33,7 +33,7 @@ struct ScriptVector2
 
 void Graphics_Blit(ScriptingObjectPtr source, ScriptingObjectPtr destination)
 {
-    BlitPlain(ShaderLab::GetGlobalShaderKeywords(), OptionalOf<Texture>(source), OptionalOf<RenderTexture>(destination), 0, Vector2f(1, 1),
+    BlitTexture(ShaderLab::GetGlobalShaderKeywords(), OptionalOf<Texture>(source), OptionalOf<RenderTexture>(destination), 0, Vector2f(1, 1),
         Vector2f(0, 0), false);
 }
 
