@@ -451,7 +451,7 @@ void RenderingCommandBuffer::CopyTexture(const uint8_t* block)
     const auto at = [block](size_t offset) { return ReadAt<int32_t>(block, offset); };
     switch (at(64))
     {
-    case 1: CopyTextureWhole(source, destination); break;
+    case 1: ::CopyTexture(source, destination); break;
     case 2: CopyTextureElement(source, at(12), destination, at(48)); break;
     case 3: CopyTextureElementMip(source, at(12), at(16), destination, at(48), at(52)); break;
     case 4: CopyTextureRegion(source, at(12), at(16), at(20), at(24), at(28), at(32), destination, at(48), at(52), at(56), at(60)); break;
@@ -734,7 +734,7 @@ void RenderingCommandBuffer::RunComputeCommand(RenderCommandType kind, const uin
     switch (kind)
     {
     case RenderCommandType::SetComputeValueParam:
-        shader->SetValueParam(ReadAt<int32_t>(block, 4), block + 12, ReadAt<int32_t>(block, 8));
+        shader->SetValue(ReadAt<int32_t>(block, 4), block + 12, ReadAt<int32_t>(block, 8));
         break;
     case RenderCommandType::SetComputeTextureParam:
     {
@@ -744,13 +744,13 @@ void RenderingCommandBuffer::RunComputeCommand(RenderCommandType kind, const uin
         if (texture == nullptr)
             texture = builtintex::GetBlackTexture();
         if (texture != nullptr)
-            shader->SetTextureParam(ReadAt<int32_t>(block, 4), ReadAt<int32_t>(block, 8), texture->GetTextureID(), 0);
+            shader->SetTexture(ReadAt<int32_t>(block, 4), ReadAt<int32_t>(block, 8), texture->GetTextureID(), 0);
         break;
     }
     case RenderCommandType::SetComputeBufferParam:
     {
         const SetComputeBufferParamBlock command = ReadAt<SetComputeBufferParamBlock>(block, 0);
-        shader->SetBufferParam(command.kernel, command.name, command.buffer);
+        shader->SetBuffer(command.kernel, command.name, command.buffer);
         break;
     }
     case RenderCommandType::DispatchCompute:

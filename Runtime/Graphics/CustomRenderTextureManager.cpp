@@ -282,7 +282,7 @@ void CustomRenderTextureManager::UpdateTexture(CustomRenderTexture& texture)
     if (material == nullptr || !IsGfxDevice())
         return;
     if (texture.IsDoubleBuffered() && texture.GetDoubleBufferTexture() != nullptr)
-        CopyTextureWhole(texture.GetDoubleBufferTexture(), &texture);
+        CopyTexture(texture.GetDoubleBufferTexture(), &texture);
     RenderTexture* previous = RenderTexture::GetActive();
     const RenderTextureDesc& desc = texture.GetRenderTextureDesc();
     if (desc.dimension == kTexDimCube)
@@ -325,7 +325,7 @@ void CustomRenderTextureManager::DrawUpdate(CustomRenderTexture& texture, Materi
     {
         if (!firstBatch && batch.needSwap && second != nullptr)
         {
-            CopyTextureWhole(const_cast<RenderTexture*>(second), &texture);
+            CopyTexture(const_cast<RenderTexture*>(second), &texture);
             RenderTexture::SetActive(&texture, 0, face, slice);
         }
         firstBatch = false;

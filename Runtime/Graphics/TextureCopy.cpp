@@ -129,7 +129,7 @@ uint8_t* GetTextureElementData(Texture* texture, int element, int32_t& format)
     return nullptr;
 }
 
-bool CopyTextureWhole(Texture* source, Texture* destination)
+bool CopyTexture(Texture* source, Texture* destination)
 {
     if (!CheckNull(source, destination))
         return false;

@@ -6,7 +6,7 @@ class Texture;
 
 // GPU copies between textures (Graphics.CopyTexture), each checked in a fixed order with the
 // first problem logged; readable CPU copies are kept in step where both textures keep one.
-bool CopyTextureWhole(Texture* source, Texture* destination);
+bool CopyTexture(Texture* source, Texture* destination);
 // Every mip level of one element (cube face or slice).
 bool CopyTextureElement(Texture* source, int sourceElement, Texture* destination, int destinationElement);
 bool CopyTextureElementMip(Texture* source, int sourceElement, int sourceMip, Texture* destination, int destinationElement, int destinationMip);

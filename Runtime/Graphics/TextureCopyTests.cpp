@@ -115,12 +115,12 @@ TEST_F(TextureCopyTests, WholeTextureCopiesAreCheckedInOrder)
     for (const auto& c : cases)
     {
         CopyLog log;
-        EXPECT_FALSE(CopyTextureWhole(c.source, c.destination));
+        EXPECT_FALSE(CopyTexture(c.source, c.destination));
         EXPECT_EQ(std::vector<std::string> {c.message}, log.messages);
     }
     EXPECT_TRUE(device.copies.empty());
     CopyLog log;
-    EXPECT_TRUE(CopyTextureWhole(a, b));
+    EXPECT_TRUE(CopyTexture(a, b));
     EXPECT_TRUE(log.messages.empty());
     EXPECT_EQ(std::vector<std::string> {"whole"}, device.copies);
     EXPECT_EQ(1, b->GetImageData()->pixels[100]);

@@ -206,7 +206,7 @@ bool ComputeShader::SetValueParam(int kernel, int nameID, const void* data, int 
 {
     if (!PrepareForDevice() || kernel < 0 || kernel >= GetKernelCount())
         return false;
-    return SetValueParam(nameID, data, size);
+    return SetValue(nameID, data, size);
 }
 
 bool ComputeShader::SetBufferParam(int kernel, int nameID, GfxBuffer* buffer)
@@ -214,7 +214,7 @@ bool ComputeShader::SetBufferParam(int kernel, int nameID, GfxBuffer* buffer)
     if (!PrepareForDevice() || buffer == nullptr)
         return false;
     m_BoundBuffers.push_back(std::make_unique<ComputeBuffer>(0u, buffer, buffer->GetDesc().computeBufferID));
-    return SetBufferParam(kernel, nameID, m_BoundBuffers.back().get());
+    return SetBuffer(kernel, nameID, m_BoundBuffers.back().get());
 }
 
 bool ComputeShader::DispatchComputeShader(int kernel, int groupsX, int groupsY, int groupsZ)
@@ -315,7 +315,7 @@ bool ComputeShader::EnsurePrepared()
     return GetActiveVariant() != nullptr || PrepareForDevice();
 }
 
-bool ComputeShader::SetValueParam(int nameID, const void* bytes, int byteCount)
+bool ComputeShader::SetValue(int nameID, const void* bytes, int byteCount)
 {
     EnsurePrepared();
     const ComputeShaderVariant* variant = GetActiveVariant();
@@ -342,7 +342,7 @@ bool ComputeShader::SetValueParam(int nameID, const void* bytes, int byteCount)
     return true;
 }
 
-bool ComputeShader::SetTextureParam(int kernel, int nameID, TextureID texture, int mip)
+bool ComputeShader::SetTexture(int kernel, int nameID, TextureID texture, int mip)
 {
     EnsurePrepared();
     if (kernel < 0 || kernel >= GetKernelCount())
@@ -364,7 +364,7 @@ bool ComputeShader::SetTextureParam(int kernel, int nameID, TextureID texture, i
     return true;
 }
 
-bool ComputeShader::SetBufferParam(int kernel, int nameID, ComputeBuffer* buffer)
+bool ComputeShader::SetBuffer(int kernel, int nameID, ComputeBuffer* buffer)
 {
     EnsurePrepared();
     if (kernel < 0 || kernel >= GetKernelCount())

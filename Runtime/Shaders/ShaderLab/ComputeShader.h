@@ -217,9 +217,9 @@ public:
 
     // The value, texture and buffer parameters and the dispatches prepare a shader that has no
     // active variant yet for the device first (a loaded asset is prepared on first use).
-    bool SetValueParam(int nameID, const void* bytes, int byteCount);
-    bool SetTextureParam(int kernel, int nameID, TextureID texture, int mip);
-    bool SetBufferParam(int kernel, int nameID, ComputeBuffer* buffer);
+    bool SetValue(int nameID, const void* bytes, int byteCount);
+    bool SetTexture(int kernel, int nameID, TextureID texture, int mip);
+    bool SetBuffer(int kernel, int nameID, ComputeBuffer* buffer);
     bool Dispatch(int kernel, int groupsX, int groupsY, int groupsZ);
     bool DispatchIndirect(int kernel, ComputeBuffer* arguments, uint32_t offset);
 

@@ -159,7 +159,7 @@ TEST_F(ComputeShaderTests, ValuesGoIntoTheirConstantBufferOrToTheKernelsLoosePar
     MakeShader(shader);
     const float tint[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     // A vector takes 16 bytes, however many are given.
-    EXPECT_TRUE(shader.SetValueParam(kTint, tint, sizeof(tint)));
+    EXPECT_TRUE(shader.SetValue(kTint, tint, sizeof(tint)));
     EXPECT_EQ(1u, shader.GetDirtyMask());
     float stored[4] = {};
     std::memcpy(stored, shader.GetConstantBufferData(0).data() + 16, sizeof(stored));
@@ -167,11 +167,11 @@ TEST_F(ComputeShaderTests, ValuesGoIntoTheirConstantBufferOrToTheKernelsLoosePar
     EXPECT_EQ(32u, shader.GetConstantBufferData(0).size());
 
     const int count = 9;
-    EXPECT_TRUE(shader.SetValueParam(kCount, &count, sizeof(count)));
+    EXPECT_TRUE(shader.SetValue(kCount, &count, sizeof(count)));
     ASSERT_EQ(1u, device.uniforms.size());
     EXPECT_EQ(7, device.uniforms[0].location);
     // A name nothing knows is ignored, and the call still succeeds.
-    EXPECT_TRUE(shader.SetValueParam(999, &count, sizeof(count)));
+    EXPECT_TRUE(shader.SetValue(999, &count, sizeof(count)));
     EXPECT_EQ(1u, device.uniforms.size());
 }
 
@@ -180,10 +180,10 @@ TEST_F(ComputeShaderTests, ADispatchBindsTheKernelAndClearsTheDirtyBitsOfItsBuff
     ComputeShader& shader = NewShader();
     MakeShader(shader);
     const float scale = 2.0f;
-    shader.SetValueParam(kScale, &scale, sizeof(scale));
+    shader.SetValue(kScale, &scale, sizeof(scale));
     ComputeBuffer output(0, nullptr);
-    EXPECT_TRUE(shader.SetTextureParam(0, kInput, TextureID(5), 2));
-    EXPECT_TRUE(shader.SetBufferParam(0, kOutput, &output));
+    EXPECT_TRUE(shader.SetTexture(0, kInput, TextureID(5), 2));
+    EXPECT_TRUE(shader.SetBuffer(0, kOutput, &output));
     const ComputeKernelState& state = shader.GetKernelState(0);
     EXPECT_EQ(5u, state.textures[0].texture.m_ID);
     EXPECT_EQ(2, state.textures[0].mip);
@@ -205,8 +205,8 @@ TEST_F(ComputeShaderTests, BadKernelsAndDevicesWithoutComputeAreRefusedWithTheir
     MakeShader(shader);
     ComputeBuffer buffer(0, nullptr);
     ScopedLogCapture capture;
-    EXPECT_FALSE(shader.SetBufferParam(3, kOutput, &buffer));
-    EXPECT_FALSE(shader.SetTextureParam(-1, kInput, TextureID(1), 0));
+    EXPECT_FALSE(shader.SetBuffer(3, kOutput, &buffer));
+    EXPECT_FALSE(shader.SetTexture(-1, kInput, TextureID(1), 0));
     EXPECT_FALSE(shader.Dispatch(1, 1, 1, 1));
     shader.SetActiveVariant(*shader.GetActiveVariant(), {nullptr});
     EXPECT_FALSE(shader.Dispatch(0, 1, 1, 1));
@@ -330,7 +330,7 @@ TEST_F(ComputeShaderTests, AStoredShaderSetAndDispatchedByInstanceIDPreparesItse
 
     const uint32_t value = 9;
     ScopedLogCapture capture;
-    EXPECT_TRUE(shader.SetValueParam(ShaderLab::GetPropertyID("g_Count"), &value, 4));
+    EXPECT_TRUE(shader.SetValue(ShaderLab::GetPropertyID("g_Count"), &value, 4));
     EXPECT_EQ(std::vector<std::string> {"void main() {}"}, device.compiled);
     ASSERT_EQ(1u, device.uniforms.size());
     EXPECT_EQ(4, device.uniforms[0].location);
@@ -338,7 +338,7 @@ TEST_F(ComputeShaderTests, AStoredShaderSetAndDispatchedByInstanceIDPreparesItse
     desc.size = 64;
     GfxBuffer gfx(desc);
     ComputeBuffer buffer(0, &gfx, ComputeBufferID(31));
-    EXPECT_TRUE(shader.SetBufferParam(0, ShaderLab::GetPropertyID("g_Output"), &buffer));
+    EXPECT_TRUE(shader.SetBuffer(0, ShaderLab::GetPropertyID("g_Output"), &buffer));
     EXPECT_TRUE(shader.Dispatch(0, 3, 1, 1));
     ASSERT_EQ(1u, device.dispatches.size());
     EXPECT_EQ(3, device.dispatches[0].x);
