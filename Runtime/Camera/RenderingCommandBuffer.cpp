@@ -464,7 +464,7 @@ void RenderingCommandBuffer::Blit(CommandBufferPassContext& context, const uint8
     const RenderTargetIdentifier sourceID = ReadIdentifier(block);
     const RenderTargetIdentifier destinationID = ReadAt<RenderTargetIdentifier>(block, 12);
     const int32_t materialIndex = ReadAt<int32_t>(block, 24);
-    Material* material = materialIndex >= 0 && static_cast<size_t>(materialIndex) < m_Materials.size() ? m_Materials[materialIndex] : nullptr;
+    Material* material = MaterialAt(materialIndex);
 
     Texture* source = TableTexture(m_SourceTextures, sourceID.index);
     bool sourceResolved = true;
@@ -863,11 +863,19 @@ void RenderingCommandBuffer::BuildEntryNodes()
     }
 }
 
+Material* RenderingCommandBuffer::MaterialAt(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_Materials.size() || m_Materials[index] == nullptr)
+        return nullptr;
+    // A material destroyed while the stream runs (by a plug-in callback) is gone, not dangling.
+    return Object::IDToPointer(m_MaterialIDs[index]) == m_Materials[index] ? m_Materials[index] : nullptr;
+}
+
 Material* RenderingCommandBuffer::MaterialForPasses(int materialIndex, int passIndex, const char* kindName, int& first, int& end) const
 {
-    if (materialIndex < 0 || static_cast<size_t>(materialIndex) >= m_Materials.size() || m_Materials[materialIndex] == nullptr)
+    Material* material = MaterialAt(materialIndex);
+    if (material == nullptr)
         return nullptr;
-    Material* material = m_Materials[materialIndex];
     // The pass count of the shader the material had when the execution started.
     const Shader* shader = static_cast<size_t>(materialIndex) < m_MaterialShaders.size() ? m_MaterialShaders[materialIndex] : nullptr;
     const ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;

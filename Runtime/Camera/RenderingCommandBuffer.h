@@ -327,6 +327,8 @@ private:
     void ReleaseSyncObjects();
     void DrawMaterialPasses(CommandBufferPassContext& context, int materialIndex, int passIndex, const char* kindName, int subMesh,
         const CommandBufferDrawEntry* entry, const float* matrix, int propertyBlock);
+    // The resolved material of a table index while it is alive; null otherwise.
+    Material* MaterialAt(int index) const;
     // The block of a command's index; null for -1 or an index the buffer does not hold.
     const ShaderPropertySheet* PropertyBlockAt(int index) const;
     // The command's material, when it has one and the pass is -1 (every pass) or one of its

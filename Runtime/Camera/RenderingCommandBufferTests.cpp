@@ -353,6 +353,33 @@ TEST_F(RenderingCommandBufferTests, DrawMeshDrawsEveryPassOrTheOneAskedAndRefuse
     EXPECT_EQ(0.0f, programDevice.GetWorldMatrix().Get(0, 3));
 }
 
+// The material a plug-in event destroys while the buffer runs.
+Material* g_MaterialToDestroy = nullptr;
+
+void DestroyMaterialEvent(int)
+{
+    DestroySingleObject(g_MaterialToDestroy);
+    g_MaterialToDestroy = nullptr;
+}
+
+TEST_F(RenderingCommandBufferTests, AMaterialDestroyedWhileTheStreamRunsDrawsNothingAfterwards)
+{
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    RenderingCommandBuffer& buffer = NewBuffer("Destroyed");
+    AppendDrawMesh(buffer, mesh, material, 0, Vector3f::zero);
+    const PluginEventBlock destroy {&DestroyMaterialEvent, 0};
+    buffer.AppendCommand(RenderCommandType::IssuePluginEvent, &destroy, sizeof(destroy));
+    AppendDrawMesh(buffer, mesh, material, 0, Vector3f::zero);
+    g_MaterialToDestroy = &material;
+    programDevice.draws.clear();
+    ScopedLogCapture log;
+    buffer.Execute(context, 0);
+    EXPECT_EQ(1u, programDevice.draws.size());
+    EXPECT_TRUE(log.Errors().empty());
+    buffer.CleanupAfterExecute();
+}
+
 TEST_F(RenderingCommandBufferTests, DrawMeshSetsTheTransformTypeOfItsMatrixScale)
 {
     Mesh& mesh = Quad();
