@@ -392,15 +392,18 @@ Object* RenderingCommandBuffer::ResolveTextureIdentifier(int type, int nameID, i
     return ResolveRenderTarget(type, nameID, purpose, texture) ? texture : nullptr;
 }
 
-Texture* RenderingCommandBuffer::TableTexture(const dynamic_array<Texture*>& table, int index) const
+Texture* RenderingCommandBuffer::TableTexture(const dynamic_array<Texture*>& table, const dynamic_array<int32_t>& ids, int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < table.size() ? table[index] : nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= table.size() || table[index] == nullptr)
+        return nullptr;
+    // A texture destroyed while the stream runs (by a plug-in callback) is gone, not dangling.
+    return Object::IDToPointer(ids[index]) == table[index] ? table[index] : nullptr;
 }
 
 void RenderingCommandBuffer::SetRenderTarget(const uint8_t* block)
 {
     const RenderTargetIdentifier id = ReadIdentifier(block);
-    Texture* texture = TableTexture(m_RenderTargets, id.index);
+    Texture* texture = TableTexture(m_RenderTargets, m_RenderTargetIDs, id.index);
     if (!ResolveRenderTarget(id.type, id.nameID, "SetRenderTarget", texture))
         return;
     // Only render textures take drawing; anything else is not a target.
@@ -420,7 +423,7 @@ void RenderingCommandBuffer::SetRenderTargetMulti(const uint8_t* block)
     bool resolved = true;
     for (int i = 0; i < count; ++i)
     {
-        Texture* texture = TableTexture(m_RenderTargets, ReadAt<int32_t>(block, 4 + 4 * i));
+        Texture* texture = TableTexture(m_RenderTargets, m_RenderTargetIDs, ReadAt<int32_t>(block, 4 + 4 * i));
         resolved &= ResolveRenderTarget(ReadAt<int32_t>(block, 36 + 4 * i), ReadAt<int32_t>(block, 68 + 4 * i), "SetRenderTarget color buffer", texture);
         RenderTexture* target = RenderTexture::CreateIfNeeded(dynamic_cast<RenderTexture*>(texture));
         colors[i] = target != nullptr ? target->GetColorSurface() : device.GetBackBufferColorSurface();
@@ -428,7 +431,7 @@ void RenderingCommandBuffer::SetRenderTargetMulti(const uint8_t* block)
             first = target;
     }
     const RenderTargetIdentifier depthID = ReadAt<RenderTargetIdentifier>(block, 100);
-    Texture* depthTexture = TableTexture(m_RenderTargets, depthID.index);
+    Texture* depthTexture = TableTexture(m_RenderTargets, m_RenderTargetIDs, depthID.index);
     resolved &= ResolveRenderTarget(depthID.type, depthID.nameID, "SetRenderTarget depth buffer", depthTexture);
     RenderTexture* depthTarget = RenderTexture::CreateIfNeeded(dynamic_cast<RenderTexture*>(depthTexture));
     RenderSurfaceBase* depth = depthTarget != nullptr ? depthTarget->GetDepthSurface() : device.GetBackBufferDepthSurface();
@@ -442,10 +445,10 @@ void RenderingCommandBuffer::CopyTexture(const uint8_t* block)
 {
     const RenderTargetIdentifier sourceID = ReadIdentifier(block);
     const RenderTargetIdentifier destinationID = ReadAt<RenderTargetIdentifier>(block, 36);
-    Texture* source = TableTexture(m_SourceTextures, sourceID.index);
+    Texture* source = TableTexture(m_SourceTextures, m_SourceTextureIDs, sourceID.index);
     if (source == nullptr && !ResolveRenderTarget(sourceID.type, sourceID.nameID, "Copy source", source))
         return;
-    Texture* destination = TableTexture(m_SourceTextures, destinationID.index);
+    Texture* destination = TableTexture(m_SourceTextures, m_SourceTextureIDs, destinationID.index);
     if (destination == nullptr && !ResolveRenderTarget(destinationID.type, destinationID.nameID, "Copy destination", destination))
         return;
     const auto at = [block](size_t offset) { return ReadAt<int32_t>(block, offset); };
@@ -466,7 +469,7 @@ void RenderingCommandBuffer::Blit(CommandBufferPassContext& context, const uint8
     const int32_t materialIndex = ReadAt<int32_t>(block, 24);
     Material* material = MaterialAt(materialIndex);
 
-    Texture* source = TableTexture(m_SourceTextures, sourceID.index);
+    Texture* source = TableTexture(m_SourceTextures, m_SourceTextureIDs, sourceID.index);
     bool sourceResolved = true;
     if (source == nullptr && sourceID.type != kBuiltinRenderTextureCurrentActive)
         sourceResolved = ResolveRenderTarget(sourceID.type, sourceID.nameID, "Blit source", source);
@@ -476,7 +479,7 @@ void RenderingCommandBuffer::Blit(CommandBufferPassContext& context, const uint8
                                     : kBlitSetRenderTarget;
     if (source == nullptr && sourceID.type == kBuiltinRenderTextureCurrentActive)
         sourceResolved = ResolveRenderTarget(kBuiltinRenderTextureCurrentActive, sourceID.nameID, "Blit source", source);
-    Texture* destination = TableTexture(m_RenderTargets, destinationID.index);
+    Texture* destination = TableTexture(m_RenderTargets, m_RenderTargetIDs, destinationID.index);
     const bool destinationResolved = ResolveRenderTarget(destinationID.type, destinationID.nameID, "Blit destination", destination);
     if (!sourceResolved || !destinationResolved)
         return;
@@ -545,7 +548,7 @@ void RenderingCommandBuffer::ReleaseTemporaryRT(int nameID)
 void RenderingCommandBuffer::SetGlobalTexture(CommandBufferPassContext& context, const uint8_t* block)
 {
     const int32_t nameID = ReadAt<int32_t>(block, 0);
-    Texture* texture = TableTexture(m_SourceTextures, ReadAt<int32_t>(block, 4));
+    Texture* texture = TableTexture(m_SourceTextures, m_SourceTextureIDs, ReadAt<int32_t>(block, 4));
     const int32_t type = ReadAt<int32_t>(block, 8);
     if (type != -1 && !ResolveRenderTarget(type, ReadAt<int32_t>(block, 12), "SetGlobalTexture", texture))
         return;
@@ -557,7 +560,7 @@ void RenderingCommandBuffer::SetGlobalTexture(CommandBufferPassContext& context,
 void RenderingCommandBuffer::SetShadowSamplingMode(const uint8_t* block)
 {
     const RenderTargetIdentifier id = ReadIdentifier(block);
-    Texture* texture = TableTexture(m_RenderTargets, id.index);
+    Texture* texture = TableTexture(m_RenderTargets, m_RenderTargetIDs, id.index);
     if (!ResolveRenderTarget(id.type, id.nameID, "Shadowmap", texture))
         return;
     RenderTexture* shadowMap = dynamic_cast<RenderTexture*>(texture);
@@ -575,7 +578,7 @@ void RenderingCommandBuffer::SetRandomWriteTargetTexture(const uint8_t* block)
 {
     const int32_t slot = ReadAt<int32_t>(block, 0);
     const RenderTargetIdentifier id = ReadAt<RenderTargetIdentifier>(block, 4);
-    Texture* texture = TableTexture(m_RenderTargets, id.index);
+    Texture* texture = TableTexture(m_RenderTargets, m_RenderTargetIDs, id.index);
     if (!ResolveRenderTarget(id.type, id.nameID, "SetRWTexture target", texture))
         return;
     TextureID bound;
@@ -918,6 +921,9 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
     const RenderNodeQueue& nodes = *m_EntryNodes;
     const RenderNode& node = nodes.nodes[size_t(nodeIndex)];
     Renderer* renderer = node.renderer;
+    // A renderer destroyed while the stream runs draws nothing.
+    if (renderer != nullptr && Object::IDToPointer(entry->rendererInstanceID) != renderer)
+        return;
     const ShaderKeywordScope keywords(context.keywords, material);
     // A renderer's request past its sub-meshes draws its last one; the node's draw finds a
     // static batch's own sub-mesh from the slot.

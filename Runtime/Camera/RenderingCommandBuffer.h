@@ -307,7 +307,8 @@ public:
 
 private:
     void ResolveTables(Texture* cameraTarget);
-    Texture* TableTexture(const dynamic_array<Texture*>& table, int index) const;
+    // The resolved texture of a table index while it is alive; null otherwise.
+    Texture* TableTexture(const dynamic_array<Texture*>& table, const dynamic_array<int32_t>& ids, int index) const;
     void SetRenderTarget(const uint8_t* block);
     void SetRenderTargetMulti(const uint8_t* block);
     void CopyTexture(const uint8_t* block);

@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/GfxSyncObject.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
@@ -774,6 +775,43 @@ TEST_F(RenderingCommandBufferTargetTests, CopiesGlobalTexturesAndShadowModesFind
         DestroySingleObject(texture);
 }
 
+Texture* g_TextureToDestroy = nullptr;
+
+void DestroyTextureEvent(int)
+{
+    DestroySingleObject(g_TextureToDestroy);
+    g_TextureToDestroy = nullptr;
+}
+
+TEST_F(RenderingCommandBufferTargetTests, ATextureDestroyedWhileTheStreamRunsIsNoLongerNamedByTheTables)
+{
+    RenderTexture* target = CreateObjectOfType<RenderTexture>();
+    target->Reset();
+    RenderTextureDesc desc;
+    desc.width = desc.height = 4;
+    desc.depthFormat = 0;
+    target->SetRenderTextureDesc(desc);
+    target->OnLoaded(4);
+    ASSERT_TRUE(target->Create());
+
+    RenderingCommandBuffer& buffer = NewBuffer("Gone");
+    const int source = buffer.AddSourceTexture(target->GetInstanceID());
+    const int global = ShaderLab::GetPropertyID("_GoneTexture");
+    const int32_t setGlobal[4] = {global, source, -1, -1};
+    const PluginEventBlock destroy {&DestroyTextureEvent, 0};
+    buffer.AppendCommand(RenderCommandType::IssuePluginEvent, &destroy, sizeof(destroy));
+    buffer.AppendCommand(RenderCommandType::SetGlobalTexture, setGlobal, sizeof(setGlobal));
+    AppendSetTarget(buffer, buffer.AddRenderTarget(target->GetInstanceID()), 0, -1);
+    g_TextureToDestroy = target;
+    ScopedLogCapture log;
+    buffer.Execute(context, 0);
+    // The global texture is set to none and the back buffer stays the target.
+    ASSERT_NE(nullptr, properties.GetTexture(global));
+    EXPECT_FALSE(properties.GetTexture(global)->texture.IsValid());
+    EXPECT_EQ(nullptr, RenderTexture::GetActive(0));
+    buffer.CleanupAfterExecute();
+}
+
 TEST_F(RenderingCommandBufferTargetTests, LookingATemporaryUpOutsideAnExecutionIsAnError)
 {
     RenderingCommandBuffer& buffer = NewBuffer("Idle");
@@ -1394,6 +1432,46 @@ TEST_F(RenderingCommandBufferTests, MaterialDrawsHoldTheMaterialsKeywordsInThePa
 
 // A renderer of another kind than the mesh renderer draws through its render node: once per
 // pass asked, from what the node draws (here the skinned copy of the mesh).
+GameObject* g_ObjectToDestroy = nullptr;
+
+void DestroyObjectEvent(int)
+{
+    DestroyGameObjectHierarchy(*g_ObjectToDestroy);
+    g_ObjectToDestroy = nullptr;
+}
+
+TEST_F(RenderingCommandBufferTests, ARendererDestroyedWhileTheStreamRunsDrawsNothingAfterwards)
+{
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    GameObject& gameObject = CreateGameObjectWithComponents("Doomed", "Transform", "SkinnedMeshRenderer", nullptr);
+    SkinnedMeshRenderer& renderer = *gameObject.QueryComponent<SkinnedMeshRenderer>();
+    renderer.SetMesh(&mesh);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(material.GetInstanceID(), 0);
+    RenderingCommandBuffer& buffer = NewBuffer("Doomed renderer");
+    CommandBufferDrawEntry entry;
+    entry.rendererInstanceID = renderer.GetInstanceID();
+    const int32_t materialIndex = buffer.AddMaterial(material.GetInstanceID());
+    entry.materialIndex = materialIndex;
+    const int32_t drawEntry = buffer.AddDrawEntry(entry);
+    uint8_t block[12] = {};
+    const int16_t subMesh = 0, pass = 0;
+    memcpy(block, &materialIndex, 4);
+    memcpy(block + 4, &subMesh, 2);
+    memcpy(block + 6, &pass, 2);
+    memcpy(block + 8, &drawEntry, 4);
+    buffer.AppendCommand(RenderCommandType::DrawRenderer, block, sizeof(block));
+    const PluginEventBlock destroy {&DestroyObjectEvent, 0};
+    buffer.AppendCommand(RenderCommandType::IssuePluginEvent, &destroy, sizeof(destroy));
+    buffer.AppendCommand(RenderCommandType::DrawRenderer, block, sizeof(block));
+    g_ObjectToDestroy = &gameObject;
+    programDevice.draws.clear();
+    buffer.Execute(context, 0);
+    EXPECT_EQ(1u, programDevice.draws.size());
+    buffer.CleanupAfterExecute();
+}
+
 TEST_F(RenderingCommandBufferTests, DrawRendererOfASkinnedRendererDrawsItsSkinnedVerticesOncePerPass)
 {
     Mesh& mesh = Quad();
