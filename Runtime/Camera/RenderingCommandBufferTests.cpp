@@ -597,6 +597,20 @@ protected:
         RenderingCommandBufferTests::TearDown();
     }
 
+    // A square colour render texture without depth, not yet created.
+    static RenderTexture* MakeTarget(int size, int colorFormat = 0)
+    {
+        RenderTexture* texture = CreateObjectOfType<RenderTexture>();
+        texture->Reset();
+        RenderTextureDesc desc;
+        desc.width = desc.height = size;
+        desc.depthFormat = 0;
+        desc.colorFormat = colorFormat;
+        texture->SetRenderTextureDesc(desc);
+        texture->OnLoaded(4);
+        return texture;
+    }
+
     RenderSurfaceBase backColor, backDepth;
     int tempA = -1, tempB = -1;
 };
@@ -637,13 +651,7 @@ TEST_F(RenderingCommandBufferTargetTests, TemporariesAreHeldByNameUntilReleasedO
 
 TEST_F(RenderingCommandBufferTargetTests, MissingTemporariesAndBuiltinSlotsWarnOnceAndChangeNoTarget)
 {
-    RenderTexture* explicitTarget = CreateObjectOfType<RenderTexture>();
-    explicitTarget->Reset();
-    RenderTextureDesc desc;
-    desc.width = desc.height = 4;
-    desc.depthFormat = 0;
-    explicitTarget->SetRenderTextureDesc(desc);
-    explicitTarget->OnLoaded(4);
+    RenderTexture* explicitTarget = MakeTarget(4);
 
     RenderingCommandBuffer& buffer = NewBuffer("Missing");
     const int target = buffer.AddRenderTarget(explicitTarget->GetInstanceID());
@@ -691,20 +699,9 @@ void RecordShadowModes(int)
 
 TEST_F(RenderingCommandBufferTargetTests, CopiesGlobalTexturesAndShadowModesFindTheirTexturesAndTheShadowModeGoesBackAtTheEnd)
 {
-    const auto makeTarget = [](int colorFormat) {
-        RenderTexture* texture = CreateObjectOfType<RenderTexture>();
-        texture->Reset();
-        RenderTextureDesc desc;
-        desc.width = desc.height = 8;
-        desc.depthFormat = 0;
-        desc.colorFormat = colorFormat;
-        texture->SetRenderTextureDesc(desc);
-        texture->OnLoaded(4);
-        return texture;
-    };
-    RenderTexture* a = makeTarget(0);
-    RenderTexture* b = makeTarget(0);
-    RenderTexture* shadowMap = makeTarget(3);
+    RenderTexture* a = MakeTarget(8);
+    RenderTexture* b = MakeTarget(8);
+    RenderTexture* shadowMap = MakeTarget(8, 3);
     shadowMap->SetFilterMode(1);
     ASSERT_TRUE(a->Create() && b->Create());
 
@@ -785,13 +782,7 @@ void DestroyTextureEvent(int)
 
 TEST_F(RenderingCommandBufferTargetTests, ATextureDestroyedWhileTheStreamRunsIsNoLongerNamedByTheTables)
 {
-    RenderTexture* target = CreateObjectOfType<RenderTexture>();
-    target->Reset();
-    RenderTextureDesc desc;
-    desc.width = desc.height = 4;
-    desc.depthFormat = 0;
-    target->SetRenderTextureDesc(desc);
-    target->OnLoaded(4);
+    RenderTexture* target = MakeTarget(4);
     ASSERT_TRUE(target->Create());
 
     RenderingCommandBuffer& buffer = NewBuffer("Gone");
