@@ -702,7 +702,7 @@ void ObserveEveryCameraEvent(Camera& camera)
     {
         RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Observer");
         const PluginEventBlock block {&RecordCommandBufferEvent, event};
-        buffer->AppendCommand(kRenderCommandIssuePluginEvent, &block, sizeof(block));
+        buffer->AppendCommand(RenderCommandType::IssuePluginEvent, &block, sizeof(block));
         camera.AddCommandBuffer(event, *buffer);
         buffer->Release();
     }

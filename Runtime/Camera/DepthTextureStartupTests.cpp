@@ -120,7 +120,7 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
         {
             RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Depth events");
             const PluginEventBlock block {&RecordEvent, event};
-            buffer->AppendCommand(kRenderCommandIssuePluginEvent, &block, sizeof(block));
+            buffer->AppendCommand(RenderCommandType::IssuePluginEvent, &block, sizeof(block));
             camera->AddCommandBuffer(event, *buffer);
             buffer->Release();
         }

@@ -146,6 +146,12 @@ void BlitTexture(ShaderKeywordSet& keywords, Texture* source, RenderTexture* des
     }
     if (source == destination)
         return;
+    BlitPlain(keywords, source, destination, depthSlice, scale, offset, targetFlag);
+}
+
+void BlitPlain(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale, const Vector2f& offset,
+    bool targetFlag)
+{
     RenderTexture* sourceTexture = dynamic_cast<RenderTexture*>(source);
     Material* material = GetBuiltinBlitMaterial(sourceTexture != nullptr && sourceTexture->IsDepthFormatTexture() ? 2 : 0);
     if (material == nullptr)

@@ -27,6 +27,10 @@ void CleanupBuiltinBlitMaterials();
 // material; a null source copies the current camera's target into the destination.
 void BlitTexture(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale,
     const Vector2f& offset, bool targetFlag);
+// The copy itself: the source drawn into the destination with the built-in copy material of its
+// kind (the depth copy for a depth texture).
+void BlitPlain(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, const Vector2f& scale, const Vector2f& offset,
+    bool targetFlag);
 // Draws a full-target quad with each pass of the material (pass -1 all of them), the source as
 // its "_MainTex" when it has one.
 void BlitWithMaterial(ShaderKeywordSet& keywords, Texture* source, RenderTexture* destination, int depthSlice, Material& material, int pass,

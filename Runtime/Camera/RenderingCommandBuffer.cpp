@@ -241,7 +241,7 @@ void RenderingCommandBuffer::Release()
     }
 }
 
-void RenderingCommandBuffer::AppendCommand(uint32_t kind, const void* block, size_t size)
+void RenderingCommandBuffer::AppendCommand(RenderCommandType kind, const void* block, size_t size)
 {
     size_t at = AlignUp4(m_Stream.size());
     m_Stream.resize(at + 4 + AlignUp4(size), 0);
@@ -392,15 +392,18 @@ Object* RenderingCommandBuffer::ResolveTextureIdentifier(int type, int nameID, i
     return ResolveRenderTarget(type, nameID, purpose, texture) ? texture : nullptr;
 }
 
-Texture* RenderingCommandBuffer::TableTexture(const dynamic_array<Texture*>& table, int index) const
+Texture* RenderingCommandBuffer::TableTexture(const dynamic_array<Texture*>& table, const dynamic_array<int32_t>& ids, int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < table.size() ? table[index] : nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= table.size() || table[index] == nullptr)
+        return nullptr;
+    // A texture destroyed while the stream runs (by a plug-in callback) is gone, not dangling.
+    return Object::IDToPointer(ids[index]) == table[index] ? table[index] : nullptr;
 }
 
 void RenderingCommandBuffer::SetRenderTarget(const uint8_t* block)
 {
     const RenderTargetIdentifier id = ReadIdentifier(block);
-    Texture* texture = TableTexture(m_RenderTargets, id.index);
+    Texture* texture = TableTexture(m_RenderTargets, m_RenderTargetIDs, id.index);
     if (!ResolveRenderTarget(id.type, id.nameID, "SetRenderTarget", texture))
         return;
     // Only render textures take drawing; anything else is not a target.
@@ -420,7 +423,7 @@ void RenderingCommandBuffer::SetRenderTargetMulti(const uint8_t* block)
     bool resolved = true;
     for (int i = 0; i < count; ++i)
     {
-        Texture* texture = TableTexture(m_RenderTargets, ReadAt<int32_t>(block, 4 + 4 * i));
+        Texture* texture = TableTexture(m_RenderTargets, m_RenderTargetIDs, ReadAt<int32_t>(block, 4 + 4 * i));
         resolved &= ResolveRenderTarget(ReadAt<int32_t>(block, 36 + 4 * i), ReadAt<int32_t>(block, 68 + 4 * i), "SetRenderTarget color buffer", texture);
         RenderTexture* target = RenderTexture::CreateIfNeeded(dynamic_cast<RenderTexture*>(texture));
         colors[i] = target != nullptr ? target->GetColorSurface() : device.GetBackBufferColorSurface();
@@ -428,7 +431,7 @@ void RenderingCommandBuffer::SetRenderTargetMulti(const uint8_t* block)
             first = target;
     }
     const RenderTargetIdentifier depthID = ReadAt<RenderTargetIdentifier>(block, 100);
-    Texture* depthTexture = TableTexture(m_RenderTargets, depthID.index);
+    Texture* depthTexture = TableTexture(m_RenderTargets, m_RenderTargetIDs, depthID.index);
     resolved &= ResolveRenderTarget(depthID.type, depthID.nameID, "SetRenderTarget depth buffer", depthTexture);
     RenderTexture* depthTarget = RenderTexture::CreateIfNeeded(dynamic_cast<RenderTexture*>(depthTexture));
     RenderSurfaceBase* depth = depthTarget != nullptr ? depthTarget->GetDepthSurface() : device.GetBackBufferDepthSurface();
@@ -442,10 +445,10 @@ void RenderingCommandBuffer::CopyTexture(const uint8_t* block)
 {
     const RenderTargetIdentifier sourceID = ReadIdentifier(block);
     const RenderTargetIdentifier destinationID = ReadAt<RenderTargetIdentifier>(block, 36);
-    Texture* source = TableTexture(m_SourceTextures, sourceID.index);
+    Texture* source = TableTexture(m_SourceTextures, m_SourceTextureIDs, sourceID.index);
     if (source == nullptr && !ResolveRenderTarget(sourceID.type, sourceID.nameID, "Copy source", source))
         return;
-    Texture* destination = TableTexture(m_SourceTextures, destinationID.index);
+    Texture* destination = TableTexture(m_SourceTextures, m_SourceTextureIDs, destinationID.index);
     if (destination == nullptr && !ResolveRenderTarget(destinationID.type, destinationID.nameID, "Copy destination", destination))
         return;
     const auto at = [block](size_t offset) { return ReadAt<int32_t>(block, offset); };
@@ -464,9 +467,9 @@ void RenderingCommandBuffer::Blit(CommandBufferPassContext& context, const uint8
     const RenderTargetIdentifier sourceID = ReadIdentifier(block);
     const RenderTargetIdentifier destinationID = ReadAt<RenderTargetIdentifier>(block, 12);
     const int32_t materialIndex = ReadAt<int32_t>(block, 24);
-    Material* material = materialIndex >= 0 && static_cast<size_t>(materialIndex) < m_Materials.size() ? m_Materials[materialIndex] : nullptr;
+    Material* material = MaterialAt(materialIndex);
 
-    Texture* source = TableTexture(m_SourceTextures, sourceID.index);
+    Texture* source = TableTexture(m_SourceTextures, m_SourceTextureIDs, sourceID.index);
     bool sourceResolved = true;
     if (source == nullptr && sourceID.type != kBuiltinRenderTextureCurrentActive)
         sourceResolved = ResolveRenderTarget(sourceID.type, sourceID.nameID, "Blit source", source);
@@ -476,7 +479,7 @@ void RenderingCommandBuffer::Blit(CommandBufferPassContext& context, const uint8
                                     : kBlitSetRenderTarget;
     if (source == nullptr && sourceID.type == kBuiltinRenderTextureCurrentActive)
         sourceResolved = ResolveRenderTarget(kBuiltinRenderTextureCurrentActive, sourceID.nameID, "Blit source", source);
-    Texture* destination = TableTexture(m_RenderTargets, destinationID.index);
+    Texture* destination = TableTexture(m_RenderTargets, m_RenderTargetIDs, destinationID.index);
     const bool destinationResolved = ResolveRenderTarget(destinationID.type, destinationID.nameID, "Blit destination", destination);
     if (!sourceResolved || !destinationResolved)
         return;
@@ -501,8 +504,12 @@ void RenderingCommandBuffer::Blit(CommandBufferPassContext& context, const uint8
     if (material != nullptr)
         BlitWithMaterial(keywords, source, target, depthSlice, *material, ReadAt<int16_t>(block, 28), sourceMode, -1, Vector2f(1, 1), Vector2f(0, 0));
     else
+    {
+        // Not the bare copy draw: a source that is the back buffer (none) is grabbed from the frame
+        // and a texture is never drawn into itself.
         BlitTexture(keywords, source, target, depthSlice, Vector2f(ReadAt<float>(block, 32), ReadAt<float>(block, 36)),
             Vector2f(ReadAt<float>(block, 40), ReadAt<float>(block, 44)), false);
+    }
     m_TargetsChanged = true;
 }
 
@@ -541,7 +548,7 @@ void RenderingCommandBuffer::ReleaseTemporaryRT(int nameID)
 void RenderingCommandBuffer::SetGlobalTexture(CommandBufferPassContext& context, const uint8_t* block)
 {
     const int32_t nameID = ReadAt<int32_t>(block, 0);
-    Texture* texture = TableTexture(m_SourceTextures, ReadAt<int32_t>(block, 4));
+    Texture* texture = TableTexture(m_SourceTextures, m_SourceTextureIDs, ReadAt<int32_t>(block, 4));
     const int32_t type = ReadAt<int32_t>(block, 8);
     if (type != -1 && !ResolveRenderTarget(type, ReadAt<int32_t>(block, 12), "SetGlobalTexture", texture))
         return;
@@ -553,7 +560,7 @@ void RenderingCommandBuffer::SetGlobalTexture(CommandBufferPassContext& context,
 void RenderingCommandBuffer::SetShadowSamplingMode(const uint8_t* block)
 {
     const RenderTargetIdentifier id = ReadIdentifier(block);
-    Texture* texture = TableTexture(m_RenderTargets, id.index);
+    Texture* texture = TableTexture(m_RenderTargets, m_RenderTargetIDs, id.index);
     if (!ResolveRenderTarget(id.type, id.nameID, "Shadowmap", texture))
         return;
     RenderTexture* shadowMap = dynamic_cast<RenderTexture*>(texture);
@@ -571,7 +578,7 @@ void RenderingCommandBuffer::SetRandomWriteTargetTexture(const uint8_t* block)
 {
     const int32_t slot = ReadAt<int32_t>(block, 0);
     const RenderTargetIdentifier id = ReadAt<RenderTargetIdentifier>(block, 4);
-    Texture* texture = TableTexture(m_RenderTargets, id.index);
+    Texture* texture = TableTexture(m_RenderTargets, m_RenderTargetIDs, id.index);
     if (!ResolveRenderTarget(id.type, id.nameID, "SetRWTexture target", texture))
         return;
     TextureID bound;
@@ -722,17 +729,17 @@ void RenderingCommandBuffer::IssuePluginCustomBlit(const uint8_t* block)
     GetGfxDevice().RunPluginCustomBlit(command.callback, params);
 }
 
-void RenderingCommandBuffer::RunComputeCommand(uint32_t kind, const uint8_t* block)
+void RenderingCommandBuffer::RunComputeCommand(RenderCommandType kind, const uint8_t* block)
 {
     ComputeShader* shader = ResolveComputeShaderByInstanceID(ReadAt<int32_t>(block, 0));
     if (shader == nullptr)
         return;
     switch (kind)
     {
-    case kRenderCommandSetComputeValueParam:
+    case RenderCommandType::SetComputeValueParam:
         shader->SetValue(ReadAt<int32_t>(block, 4), block + 12, ReadAt<int32_t>(block, 8));
         break;
-    case kRenderCommandSetComputeTextureParam:
+    case RenderCommandType::SetComputeTextureParam:
     {
         Texture* texture = PPtr<Texture>::FromInstanceID(ReadAt<int32_t>(block, 12));
         if (texture == nullptr)
@@ -743,13 +750,13 @@ void RenderingCommandBuffer::RunComputeCommand(uint32_t kind, const uint8_t* blo
             shader->SetTexture(ReadAt<int32_t>(block, 4), ReadAt<int32_t>(block, 8), texture->GetTextureID(), 0);
         break;
     }
-    case kRenderCommandSetComputeBufferParam:
+    case RenderCommandType::SetComputeBufferParam:
     {
         const SetComputeBufferParamBlock command = ReadAt<SetComputeBufferParamBlock>(block, 0);
         shader->SetBuffer(command.kernel, command.name, command.buffer);
         break;
     }
-    case kRenderCommandDispatchCompute:
+    case RenderCommandType::DispatchCompute:
     {
         const DispatchComputeBlock command = ReadAt<DispatchComputeBlock>(block, 0);
         if (command.arguments != nullptr)
@@ -826,6 +833,10 @@ void RenderingCommandBuffer::BuildEntryNodes()
         if (material != nullptr && renderer != nullptr)
         {
             m_NodeIndices[i] = FillRenderNode(queue, *renderer, 0.0f);
+            // A renderer that adds no node still keeps its entry's slot, cleared, so every later
+            // entry stays at its own slot.
+            if (m_NodeIndices[i] < 0)
+                queue.nodes.push_back(RenderNode());
             continue;
         }
         if (material == nullptr || mesh == nullptr)
@@ -855,11 +866,19 @@ void RenderingCommandBuffer::BuildEntryNodes()
     }
 }
 
+Material* RenderingCommandBuffer::MaterialAt(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_Materials.size() || m_Materials[index] == nullptr)
+        return nullptr;
+    // A material destroyed while the stream runs (by a plug-in callback) is gone, not dangling.
+    return Object::IDToPointer(m_MaterialIDs[index]) == m_Materials[index] ? m_Materials[index] : nullptr;
+}
+
 Material* RenderingCommandBuffer::MaterialForPasses(int materialIndex, int passIndex, const char* kindName, int& first, int& end) const
 {
-    if (materialIndex < 0 || static_cast<size_t>(materialIndex) >= m_Materials.size() || m_Materials[materialIndex] == nullptr)
+    Material* material = MaterialAt(materialIndex);
+    if (material == nullptr)
         return nullptr;
-    Material* material = m_Materials[materialIndex];
     // The pass count of the shader the material had when the execution started.
     const Shader* shader = static_cast<size_t>(materialIndex) < m_MaterialShaders.size() ? m_MaterialShaders[materialIndex] : nullptr;
     const ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
@@ -902,6 +921,9 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
     const RenderNodeQueue& nodes = *m_EntryNodes;
     const RenderNode& node = nodes.nodes[size_t(nodeIndex)];
     Renderer* renderer = node.renderer;
+    // A renderer destroyed while the stream runs draws nothing.
+    if (renderer != nullptr && Object::IDToPointer(entry->rendererInstanceID) != renderer)
+        return;
     const ShaderKeywordScope keywords(context.keywords, material);
     // A renderer's request past its sub-meshes draws its last one; the node's draw finds a
     // static batch's own sub-mesh from the slot.
@@ -943,17 +965,17 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
 namespace
 {
 // The commands that only set device or pass state, whatever the buffer's own tables hold.
-void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, uint32_t kind, const uint8_t* block)
+void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, RenderCommandType kind, const uint8_t* block)
 {
     switch (kind)
     {
-    case kRenderCommandCopyCounterValue:
+    case RenderCommandType::CopyCounterValue:
     {
         const CopyCounterValueBlock command = ReadAt<CopyCounterValueBlock>(block, 0);
         ComputeBuffer::CopyCount(command.source, command.destination, command.destinationOffset);
         break;
     }
-    case kRenderCommandSetRandomWriteTargetBuffer:
+    case RenderCommandType::SetRandomWriteTargetBuffer:
     {
         const SetRandomWriteTargetBufferBlock command = ReadAt<SetRandomWriteTargetBufferBlock>(block, 0);
         if (command.keepCounter == 0 && command.buffer != nullptr)
@@ -961,29 +983,29 @@ void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, 
         device.SetRandomWriteTargetBuffer(command.slot, command.buffer != nullptr ? command.buffer->GetID() : ComputeBufferID());
         break;
     }
-    case kRenderCommandIssuePluginEvent:
+    case RenderCommandType::IssuePluginEvent:
     {
         const PluginEventBlock command = ReadAt<PluginEventBlock>(block, 0);
         device.RunPluginEvent(command.callback, command.eventID);
         break;
     }
-    case kRenderCommandGpuSyncA:
-    case kRenderCommandGpuSyncB:
+    case RenderCommandType::GpuSyncA:
+    case RenderCommandType::GpuSyncB:
     {
         const GpuSyncBlock command = ReadAt<GpuSyncBlock>(block, 0);
-        if (kind == kRenderCommandGpuSyncA)
+        if (kind == RenderCommandType::GpuSyncA)
             device.GpuSyncA(command.syncObject, command.value);
         else
             device.GpuSyncB(command.syncObject, command.value);
         break;
     }
-    case kRenderCommandIssuePluginEventAndData:
+    case RenderCommandType::IssuePluginEventAndData:
     {
         const PluginEventAndDataBlock command = ReadAt<PluginEventAndDataBlock>(block, 0);
         device.RunPluginEventAndData(command.callback, command.eventID, command.data);
         break;
     }
-    case kRenderCommandIssuePluginCustomTextureUpdate:
+    case RenderCommandType::IssuePluginCustomTextureUpdate:
     {
         const PluginCustomTextureUpdateBlock command = ReadAt<PluginCustomTextureUpdateBlock>(block, 0);
         PluginCustomTextureUpdateParams params;
@@ -992,42 +1014,42 @@ void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, 
         device.RunPluginCustomTextureUpdate(command.callback, params);
         break;
     }
-    case kRenderCommandClearRandomWriteTargets: device.ClearRandomWriteTargets(); break;
-    case kRenderCommandSetGlobalBuffer:
+    case RenderCommandType::ClearRandomWriteTargets: device.ClearRandomWriteTargets(); break;
+    case RenderCommandType::SetGlobalBuffer:
         if (context.properties != nullptr)
             context.properties->SetBuffer(ReadAt<int32_t>(block, 0), ReadAt<uint32_t>(block, 4));
         break;
-    case kRenderCommandSetViewport:
+    case RenderCommandType::SetViewport:
         device.SetViewport(RectInt {ReadAt<int32_t>(block, 0), ReadAt<int32_t>(block, 4), ReadAt<int32_t>(block, 8), ReadAt<int32_t>(block, 12)});
         break;
-    case kRenderCommandClearRenderTarget:
+    case RenderCommandType::ClearRenderTarget:
     {
         const ColorRGBAf color(ReadAt<float>(block, 0), ReadAt<float>(block, 4), ReadAt<float>(block, 8), ReadAt<float>(block, 12));
         GraphicsHelper::Clear(ReadAt<uint32_t>(block, 16), color, ReadAt<float>(block, 20), ReadAt<int32_t>(block, 24));
         break;
     }
-    case kRenderCommandGenerateMips:
+    case RenderCommandType::GenerateMips:
         if (RenderTexture* texture = PPtr<RenderTexture>::FromInstanceID(ReadAt<int32_t>(block, 0)))
             texture->GenerateMips();
         break;
-    case kRenderCommandSetGlobalFloat:
+    case RenderCommandType::SetGlobalFloat:
         if (context.properties != nullptr)
             context.properties->SetFloat(ReadAt<int32_t>(block, 0), ReadAt<float>(block, 4));
         break;
-    case kRenderCommandSetGlobalVector:
-    case kRenderCommandSetGlobalMatrix:
+    case RenderCommandType::SetGlobalVector:
+    case RenderCommandType::SetGlobalMatrix:
     {
         // Built-in names go straight into the device's own table.
         const uint32_t name = ReadAt<uint32_t>(block, 0);
-        const uint32_t tag = kind == kRenderCommandSetGlobalVector ? ShaderLab::kBuiltinTagVector : ShaderLab::kBuiltinTagMatrix;
+        const uint32_t tag = kind == RenderCommandType::SetGlobalVector ? ShaderLab::kBuiltinTagVector : ShaderLab::kBuiltinTagMatrix;
         const uint32_t index = name & ShaderLab::kBuiltinIndexMask;
         BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-        if ((name & ShaderLab::kBuiltinTagMask) == tag && kind == kRenderCommandSetGlobalVector && index < kBuiltinVectorCount)
+        if ((name & ShaderLab::kBuiltinTagMask) == tag && kind == RenderCommandType::SetGlobalVector && index < kBuiltinVectorCount)
         {
             memcpy(&values.vectors[index], block + 4, sizeof(values.vectors[index]));
             values.dirty = 1;
         }
-        else if ((name & ShaderLab::kBuiltinTagMask) == tag && kind == kRenderCommandSetGlobalMatrix && index < kBuiltinMatrixCount)
+        else if ((name & ShaderLab::kBuiltinTagMask) == tag && kind == RenderCommandType::SetGlobalMatrix && index < kBuiltinMatrixCount)
         {
             memcpy(values.matrices[index].m_Data, block + 4, sizeof(values.matrices[index].m_Data));
             values.dirty = 1;
@@ -1035,26 +1057,26 @@ void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, 
         else if (context.properties != nullptr)
         {
             float values[16];
-            memcpy(values, block + 4, kind == kRenderCommandSetGlobalVector ? 16 : 64);
-            if (kind == kRenderCommandSetGlobalVector)
+            memcpy(values, block + 4, kind == RenderCommandType::SetGlobalVector ? 16 : 64);
+            if (kind == RenderCommandType::SetGlobalVector)
                 context.properties->SetVector(ReadAt<int32_t>(block, 0), values);
             else
                 context.properties->SetMatrix(ReadAt<int32_t>(block, 0), values);
         }
         break;
     }
-    case kRenderCommandSetGlobalFloatArray:
-    case kRenderCommandSetGlobalVectorArray:
-    case kRenderCommandSetGlobalMatrixArray:
+    case RenderCommandType::SetGlobalFloatArray:
+    case RenderCommandType::SetGlobalVectorArray:
+    case RenderCommandType::SetGlobalMatrixArray:
         if (context.properties != nullptr)
         {
-            const int arrayKind = kind == kRenderCommandSetGlobalFloatArray    ? ShaderPropertySheet::kKindFloat
-                                  : kind == kRenderCommandSetGlobalVectorArray ? ShaderPropertySheet::kKindVector
-                                                                               : ShaderPropertySheet::kKindMatrix;
+            const int arrayKind = kind == RenderCommandType::SetGlobalFloatArray    ? ShaderPropertySheet::kKindFloat
+                                  : kind == RenderCommandType::SetGlobalVectorArray ? ShaderPropertySheet::kKindVector
+                                                                                    : ShaderPropertySheet::kKindMatrix;
             context.properties->SetArray(ReadAt<int32_t>(block, 0), arrayKind, block + 8, ReadAt<int32_t>(block, 4));
         }
         break;
-    case kRenderCommandSetShaderKeyword:
+    case RenderCommandType::SetShaderKeyword:
         if (context.keywords != nullptr)
         {
             const uint32_t index = ReadAt<uint32_t>(block, 0);
@@ -1067,7 +1089,7 @@ void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, 
             }
         }
         break;
-    case kRenderCommandSetViewProjectionMatrices:
+    case RenderCommandType::SetViewProjectionMatrices:
     {
         const bool setProjection = block[128] != 0;
         const bool setView = block[129] != 0;
@@ -1084,7 +1106,7 @@ void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, 
         Camera::UpdateDerivedMatrices(device);
         break;
     }
-    case kRenderCommandSetGlobalDepthBias: device.SetGlobalDepthBias(ReadAt<float>(block, 0), ReadAt<float>(block, 4)); break;
+    case RenderCommandType::SetGlobalDepthBias: device.SetGlobalDepthBias(ReadAt<float>(block, 0), ReadAt<float>(block, 4)); break;
     default:
         // Markers do nothing.
         break;
@@ -1126,27 +1148,28 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
     while (AlignUp4(at) + 4 <= m_Stream.size())
     {
         at = AlignUp4(at);
-        const uint32_t kind = ReadAt<uint32_t>(stream, at);
-        if (kind > kRenderCommandLast)
+        const uint32_t word = ReadAt<uint32_t>(stream, at);
+        if (word > kRenderCommandLast)
         {
-            LogOnce(Format("Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", static_cast<int>(kind), static_cast<int>(previous), GetName())
+            LogOnce(Format("Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", static_cast<int>(word), static_cast<int>(previous), GetName())
                         .c_str(),
                 kLogModeError, 0);
             break;
         }
         const uint8_t* block = stream + at + 4;
-        const int64_t size = BlockSize(kind, block, m_Stream.size() - at - 4);
+        const int64_t size = BlockSize(word, block, m_Stream.size() - at - 4);
         if (size < 0)
         {
             // A block cut short by the end of the stream is not read.
-            LogOnce(Format("Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", static_cast<int>(kind), static_cast<int>(previous), GetName())
+            LogOnce(Format("Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", static_cast<int>(word), static_cast<int>(previous), GetName())
                         .c_str(),
                 kLogModeError, 0);
             break;
         }
+        const RenderCommandType kind = static_cast<RenderCommandType>(word);
         switch (kind)
         {
-        case kRenderCommandDrawRenderer:
+        case RenderCommandType::DrawRenderer:
         {
             const int32_t material = ReadAt<int32_t>(block, 0);
             const int16_t subMesh = ReadAt<int16_t>(block, 4);
@@ -1156,7 +1179,7 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
                 DrawMaterialPasses(context, material, pass, kDrawKindNames[0], subMesh, &m_DrawEntries[entry], nullptr, -1);
             break;
         }
-        case kRenderCommandDrawMesh:
+        case RenderCommandType::DrawMesh:
         {
             const int32_t material = ReadAt<int32_t>(block, 64);
             const int16_t subMesh = ReadAt<int16_t>(block, 68);
@@ -1168,32 +1191,32 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
                 DrawMaterialPasses(context, material, pass, kDrawKindNames[1], subMesh, &m_DrawEntries[entry], matrix, ReadAt<int32_t>(block, 72));
             break;
         }
-        case kRenderCommandDrawProcedural: DrawProcedural(context, block); break;
-        case kRenderCommandDrawProceduralIndirect: DrawProceduralIndirect(context, block); break;
-        case kRenderCommandDrawMeshInstanced: DrawMeshInstanced(context, block); break;
-        case kRenderCommandDrawMeshInstancedIndirect: DrawMeshInstancedIndirect(context, block); break;
-        case kRenderCommandIssuePluginCustomBlit: IssuePluginCustomBlit(block); break;
-        case kRenderCommandSetComputeValueParam:
-        case kRenderCommandSetComputeTextureParam:
-        case kRenderCommandSetComputeBufferParam:
-        case kRenderCommandDispatchCompute: RunComputeCommand(kind, block); break;
-        case kRenderCommandSetRandomWriteTargetTexture: SetRandomWriteTargetTexture(block); break;
-        case kRenderCommandSetRenderTarget: SetRenderTarget(block); break;
-        case kRenderCommandSetRenderTargetMulti: SetRenderTargetMulti(block); break;
-        case kRenderCommandCopyTexture: CopyTexture(block); break;
-        case kRenderCommandBlit: Blit(context, block); break;
-        case kRenderCommandGetTemporaryRT: GetTemporaryRT(context, block); break;
-        case kRenderCommandReleaseTemporaryRT: ReleaseTemporaryRT(ReadAt<int32_t>(block, 0)); break;
-        case kRenderCommandSetGlobalTexture: SetGlobalTexture(context, block); break;
-        case kRenderCommandSetShadowSamplingMode: SetShadowSamplingMode(block); break;
+        case RenderCommandType::DrawProcedural: DrawProcedural(context, block); break;
+        case RenderCommandType::DrawProceduralIndirect: DrawProceduralIndirect(context, block); break;
+        case RenderCommandType::DrawMeshInstanced: DrawMeshInstanced(context, block); break;
+        case RenderCommandType::DrawMeshInstancedIndirect: DrawMeshInstancedIndirect(context, block); break;
+        case RenderCommandType::IssuePluginCustomBlit: IssuePluginCustomBlit(block); break;
+        case RenderCommandType::SetComputeValueParam:
+        case RenderCommandType::SetComputeTextureParam:
+        case RenderCommandType::SetComputeBufferParam:
+        case RenderCommandType::DispatchCompute: RunComputeCommand(kind, block); break;
+        case RenderCommandType::SetRandomWriteTargetTexture: SetRandomWriteTargetTexture(block); break;
+        case RenderCommandType::SetRenderTarget: SetRenderTarget(block); break;
+        case RenderCommandType::SetRenderTargetMulti: SetRenderTargetMulti(block); break;
+        case RenderCommandType::CopyTexture: CopyTexture(block); break;
+        case RenderCommandType::Blit: Blit(context, block); break;
+        case RenderCommandType::GetTemporaryRT: GetTemporaryRT(context, block); break;
+        case RenderCommandType::ReleaseTemporaryRT: ReleaseTemporaryRT(ReadAt<int32_t>(block, 0)); break;
+        case RenderCommandType::SetGlobalTexture: SetGlobalTexture(context, block); break;
+        case RenderCommandType::SetShadowSamplingMode: SetShadowSamplingMode(block); break;
         default: ExecuteDeviceCommand(context, device, kind, block); break;
         }
-        if (queue != kGraphicsQueue && !IsAsyncComputeCommand(kind))
+        if (queue != kGraphicsQueue && !IsAsyncComputeCommand(word))
             LogOnce(Format("Command buffer %s contains at least one command (command type: %d) that is not suitable to be executed in async compute: (previous command: %d)",
-                        GetName(), static_cast<int>(kind), static_cast<int>(previous))
+                        GetName(), static_cast<int>(word), static_cast<int>(previous))
                         .c_str(),
                 kLogModeError, 0);
-        previous = kind;
+        previous = word;
         at += 4 + static_cast<size_t>(size);
     }
 

@@ -23,53 +23,54 @@ class Shader;
 class Texture;
 struct ShaderKeywordSet;
 
-enum RenderCommandType : uint32_t
+enum class RenderCommandType : uint32_t
 {
-    kRenderCommandDrawRenderer = 0,
-    kRenderCommandDrawMesh = 1,
-    kRenderCommandDrawProcedural = 2,
-    kRenderCommandDrawProceduralIndirect = 3,
-    kRenderCommandDrawMeshInstanced = 4,
-    kRenderCommandDrawMeshInstancedIndirect = 5,
-    kRenderCommandSetComputeValueParam = 6,
-    kRenderCommandSetComputeTextureParam = 7,
-    kRenderCommandSetComputeBufferParam = 8,
-    kRenderCommandDispatchCompute = 9,
-    kRenderCommandCopyCounterValue = 10,
-    kRenderCommandSetRenderTarget = 11,
-    kRenderCommandSetRenderTargetMulti = 12,
-    kRenderCommandSetRandomWriteTargetTexture = 13,
-    kRenderCommandSetRandomWriteTargetBuffer = 14,
-    kRenderCommandClearRandomWriteTargets = 15,
-    kRenderCommandSetViewport = 16,
-    kRenderCommandCopyTexture = 17,
-    kRenderCommandBlit = 18,
-    kRenderCommandClearRenderTarget = 19,
-    kRenderCommandGetTemporaryRT = 20,
-    kRenderCommandReleaseTemporaryRT = 21,
-    kRenderCommandSetGlobalFloat = 22,
-    kRenderCommandSetGlobalVector = 23,
-    kRenderCommandSetGlobalMatrix = 24,
-    kRenderCommandSetGlobalTexture = 25,
-    kRenderCommandSetGlobalBuffer = 26,
-    kRenderCommandSetGlobalFloatArray = 27,
-    kRenderCommandSetGlobalVectorArray = 28,
-    kRenderCommandSetGlobalMatrixArray = 29,
-    kRenderCommandSetShaderKeyword = 30,
-    kRenderCommandSetViewProjectionMatrices = 31,
-    kRenderCommandSetGlobalDepthBias = 32,
-    kRenderCommandSetShadowSamplingMode = 33,
-    kRenderCommandIssuePluginEvent = 34,
-    kRenderCommandMarkerA = 35,
-    kRenderCommandMarkerB = 36,
-    kRenderCommandGpuSyncA = 37,
-    kRenderCommandGpuSyncB = 38,
-    kRenderCommandGenerateMips = 39,
-    kRenderCommandIssuePluginEventAndData = 40,
-    kRenderCommandIssuePluginCustomBlit = 41,
-    kRenderCommandIssuePluginCustomTextureUpdate = 42,
-    kRenderCommandLast = 42,
+    DrawRenderer = 0,
+    DrawMesh = 1,
+    DrawProcedural = 2,
+    DrawProceduralIndirect = 3,
+    DrawMeshInstanced = 4,
+    DrawMeshInstancedIndirect = 5,
+    SetComputeValueParam = 6,
+    SetComputeTextureParam = 7,
+    SetComputeBufferParam = 8,
+    DispatchCompute = 9,
+    CopyCounterValue = 10,
+    SetRenderTarget = 11,
+    SetRenderTargetMulti = 12,
+    SetRandomWriteTargetTexture = 13,
+    SetRandomWriteTargetBuffer = 14,
+    ClearRandomWriteTargets = 15,
+    SetViewport = 16,
+    CopyTexture = 17,
+    Blit = 18,
+    ClearRenderTarget = 19,
+    GetTemporaryRT = 20,
+    ReleaseTemporaryRT = 21,
+    SetGlobalFloat = 22,
+    SetGlobalVector = 23,
+    SetGlobalMatrix = 24,
+    SetGlobalTexture = 25,
+    SetGlobalBuffer = 26,
+    SetGlobalFloatArray = 27,
+    SetGlobalVectorArray = 28,
+    SetGlobalMatrixArray = 29,
+    SetShaderKeyword = 30,
+    SetViewProjectionMatrices = 31,
+    SetGlobalDepthBias = 32,
+    SetShadowSamplingMode = 33,
+    IssuePluginEvent = 34,
+    MarkerA = 35,
+    MarkerB = 36,
+    GpuSyncA = 37,
+    GpuSyncB = 38,
+    GenerateMips = 39,
+    IssuePluginEventAndData = 40,
+    IssuePluginCustomBlit = 41,
+    IssuePluginCustomTextureUpdate = 42,
 };
+// Kinds above this are unknown: the executor reports them and stops.
+constexpr uint32_t kRenderCommandLast = 42;
 
 // The built-in type of a target identifier: the active target (colour surface 0), a built-in
 // slot (2 to 19; the camera target stands for the back buffer when empty), or, for any other
@@ -255,7 +256,7 @@ public:
     int GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
 
     // Recording: a kind word at a 4-byte position, then its block, padded to 4 bytes.
-    void AppendCommand(uint32_t kind, const void* block, size_t size);
+    void AppendCommand(RenderCommandType kind, const void* block, size_t size);
     int AddMaterial(int32_t materialInstanceID);
     int AddDrawEntry(const CommandBufferDrawEntry& entry);
     // Table entries for the textures commands name (instance ID 0: no texture).
@@ -306,7 +307,8 @@ public:
 
 private:
     void ResolveTables(Texture* cameraTarget);
-    Texture* TableTexture(const dynamic_array<Texture*>& table, int index) const;
+    // The resolved texture of a table index while it is alive; null otherwise.
+    Texture* TableTexture(const dynamic_array<Texture*>& table, const dynamic_array<int32_t>& ids, int index) const;
     void SetRenderTarget(const uint8_t* block);
     void SetRenderTargetMulti(const uint8_t* block);
     void CopyTexture(const uint8_t* block);
@@ -322,10 +324,12 @@ private:
     void DrawMeshInstanced(CommandBufferPassContext& context, const uint8_t* block);
     void IssuePluginCustomBlit(const uint8_t* block);
     // The commands naming a compute shader by instance ID; one that is gone is stepped over.
-    void RunComputeCommand(uint32_t kind, const uint8_t* block);
+    void RunComputeCommand(RenderCommandType kind, const uint8_t* block);
     void ReleaseSyncObjects();
     void DrawMaterialPasses(CommandBufferPassContext& context, int materialIndex, int passIndex, const char* kindName, int subMesh,
         const CommandBufferDrawEntry* entry, const float* matrix, int propertyBlock);
+    // The resolved material of a table index while it is alive; null otherwise.
+    Material* MaterialAt(int index) const;
     // The block of a command's index; null for -1 or an index the buffer does not hold.
     const ShaderPropertySheet* PropertyBlockAt(int index) const;
     // The command's material, when it has one and the pass is -1 (every pass) or one of its

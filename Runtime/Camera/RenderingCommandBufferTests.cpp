@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/GfxSyncObject.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
@@ -167,6 +168,16 @@ public:
         calls.push_back(std::string("mesh indirect ") + (indexBuffer != nullptr && streamCount > 0 ? "with buffers " : "without buffers ") +
                         std::to_string(arguments.m_ID) + " at " + std::to_string(offset) + (keyword ? " PROCEDURAL_INSTANCING_ON" : ""));
     }
+    void CopyTexture(TextureID source, TextureID destination) override
+    {
+        calls.push_back("copy " + std::to_string(source.m_ID) + " -> " + std::to_string(destination.m_ID));
+    }
+    void CopyTextureRegion(TextureID source, int, int, int, int x, int y, int width, int height, TextureID destination, int, int, int, int dx,
+        int dy) override
+    {
+        calls.push_back("copy region " + std::to_string(source.m_ID) + " " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
+                        std::to_string(height) + " -> " + std::to_string(destination.m_ID) + " " + std::to_string(dx) + "," + std::to_string(dy));
+    }
     void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override
     {
         calls.push_back("texture update " + std::to_string(params.textureID) + " user " + std::to_string(params.userData) +
@@ -276,7 +287,7 @@ protected:
         entry.meshInstanceID = mesh.GetInstanceID();
         entry.materialIndex = block.material;
         block.drawEntry = buffer.AddDrawEntry(entry);
-        buffer.AppendCommand(kRenderCommandDrawMesh, &block, sizeof(block));
+        buffer.AppendCommand(RenderCommandType::DrawMesh, &block, sizeof(block));
     }
 
     void AppendTemporary(RenderingCommandBuffer& buffer, int name, int size)
@@ -286,13 +297,13 @@ protected:
         block.desc.width = block.desc.height = size;
         block.desc.depthFormat = 0;
         block.filterMode = 0;
-        buffer.AppendCommand(kRenderCommandGetTemporaryRT, &block, sizeof(block));
+        buffer.AppendCommand(RenderCommandType::GetTemporaryRT, &block, sizeof(block));
     }
     static void AppendSetTarget(RenderingCommandBuffer& buffer, int index, int type, int name)
     {
         SetTargetBlock block {};
         block.target = RenderTargetIdentifier {index, type, name};
-        buffer.AppendCommand(kRenderCommandSetRenderTarget, &block, sizeof(block));
+        buffer.AppendCommand(RenderCommandType::SetRenderTarget, &block, sizeof(block));
     }
 
     ProgramMeshDevice programDevice;
@@ -343,6 +354,33 @@ TEST_F(RenderingCommandBufferTests, DrawMeshDrawsEveryPassOrTheOneAskedAndRefuse
     EXPECT_EQ(0.0f, programDevice.GetWorldMatrix().Get(0, 3));
 }
 
+// The material a plug-in event destroys while the buffer runs.
+Material* g_MaterialToDestroy = nullptr;
+
+void DestroyMaterialEvent(int)
+{
+    DestroySingleObject(g_MaterialToDestroy);
+    g_MaterialToDestroy = nullptr;
+}
+
+TEST_F(RenderingCommandBufferTests, AMaterialDestroyedWhileTheStreamRunsDrawsNothingAfterwards)
+{
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    RenderingCommandBuffer& buffer = NewBuffer("Destroyed");
+    AppendDrawMesh(buffer, mesh, material, 0, Vector3f::zero);
+    const PluginEventBlock destroy {&DestroyMaterialEvent, 0};
+    buffer.AppendCommand(RenderCommandType::IssuePluginEvent, &destroy, sizeof(destroy));
+    AppendDrawMesh(buffer, mesh, material, 0, Vector3f::zero);
+    g_MaterialToDestroy = &material;
+    programDevice.draws.clear();
+    ScopedLogCapture log;
+    buffer.Execute(context, 0);
+    EXPECT_EQ(1u, programDevice.draws.size());
+    EXPECT_TRUE(log.Errors().empty());
+    buffer.CleanupAfterExecute();
+}
+
 TEST_F(RenderingCommandBufferTests, DrawMeshSetsTheTransformTypeOfItsMatrixScale)
 {
     Mesh& mesh = Quad();
@@ -367,11 +405,11 @@ TEST_F(RenderingCommandBufferTests, AnUnknownKindStopsTheStreamAndTheStateIsStil
     memcpy(matrices.projection, projection.m_Data, 64);
     memcpy(matrices.view, Matrix4x4f::identity.m_Data, 64);
     matrices.setProjection = 1;
-    buffer.AppendCommand(kRenderCommandSetViewProjectionMatrices, &matrices, sizeof(matrices));
+    buffer.AppendCommand(RenderCommandType::SetViewProjectionMatrices, &matrices, sizeof(matrices));
     const int32_t bogus = 0;
-    buffer.AppendCommand(99, &bogus, 4);
+    buffer.AppendCommand(static_cast<RenderCommandType>(99), &bogus, 4);
     const float bias[2] = {1.0f, 2.0f};
-    buffer.AppendCommand(kRenderCommandSetGlobalDepthBias, bias, sizeof(bias));
+    buffer.AppendCommand(RenderCommandType::SetGlobalDepthBias, bias, sizeof(bias));
     ScopedLogCapture log;
     buffer.Execute(context, 0);
     EXPECT_EQ(std::vector<std::string> {"Unknown RenderingCommandBuffer command: 99 (previous command: 31) in Broken"}, log.Errors());
@@ -382,7 +420,7 @@ TEST_F(RenderingCommandBufferTests, AnUnknownKindStopsTheStreamAndTheStateIsStil
 
     // Kept in force when the caller asks.
     RenderingCommandBuffer& kept = NewBuffer("Kept");
-    kept.AppendCommand(kRenderCommandSetViewProjectionMatrices, &matrices, sizeof(matrices));
+    kept.AppendCommand(RenderCommandType::SetViewProjectionMatrices, &matrices, sizeof(matrices));
     kept.Execute(context, RenderingCommandBuffer::kKeepDeviceState);
     EXPECT_EQ(7.0f, programDevice.GetProjectionMatrix().Get(2, 3));
 }
@@ -395,31 +433,31 @@ TEST_F(RenderingCommandBufferTests, GlobalValuesKeywordsAndTheViewportReachThePa
         int32_t name;
         float value;
     } globalFloat {11, 0.25f};
-    buffer.AppendCommand(kRenderCommandSetGlobalFloat, &globalFloat, sizeof(globalFloat));
+    buffer.AppendCommand(RenderCommandType::SetGlobalFloat, &globalFloat, sizeof(globalFloat));
     struct
     {
         int32_t name;
         float value[4];
     } globalVector {12, {1, 2, 3, 4}};
-    buffer.AppendCommand(kRenderCommandSetGlobalVector, &globalVector, sizeof(globalVector));
+    buffer.AppendCommand(RenderCommandType::SetGlobalVector, &globalVector, sizeof(globalVector));
     struct
     {
         int32_t name;
         int32_t count;
         float values[3];
     } globalArray {13, 3, {5, 6, 7}};
-    buffer.AppendCommand(kRenderCommandSetGlobalFloatArray, &globalArray, sizeof(globalArray));
+    buffer.AppendCommand(RenderCommandType::SetGlobalFloatArray, &globalArray, sizeof(globalArray));
     struct
     {
         uint32_t index;
         uint8_t enable;
         uint8_t padding[3];
     } keyword {37, 1, {}};
-    buffer.AppendCommand(kRenderCommandSetShaderKeyword, &keyword, sizeof(keyword));
+    buffer.AppendCommand(RenderCommandType::SetShaderKeyword, &keyword, sizeof(keyword));
     const int32_t viewport[4] = {10, 20, 30, 40};
-    buffer.AppendCommand(kRenderCommandSetViewport, viewport, sizeof(viewport));
+    buffer.AppendCommand(RenderCommandType::SetViewport, viewport, sizeof(viewport));
     const int32_t marker = 5;
-    buffer.AppendCommand(kRenderCommandMarkerA, &marker, sizeof(marker));
+    buffer.AppendCommand(RenderCommandType::MarkerA, &marker, sizeof(marker));
     buffer.Execute(context, 0);
     int count = 0;
     const float* value = properties.GetFloats(11, &count);
@@ -447,21 +485,21 @@ TEST_F(RenderingCommandBufferTests, GlobalArraysKeepTheLengthTheyWereMadeWithAnd
         int32_t count;
         float values[2];
     } shortArray {weights, 2, {1, 2}};
-    buffer.AppendCommand(kRenderCommandSetGlobalFloatArray, &shortArray, sizeof(shortArray));
+    buffer.AppendCommand(RenderCommandType::SetGlobalFloatArray, &shortArray, sizeof(shortArray));
     struct
     {
         int32_t name;
         int32_t count;
         float values[3];
     } longArray {weights, 3, {4, 5, 6}};
-    buffer.AppendCommand(kRenderCommandSetGlobalFloatArray, &longArray, sizeof(longArray));
+    buffer.AppendCommand(RenderCommandType::SetGlobalFloatArray, &longArray, sizeof(longArray));
     struct
     {
         int32_t name;
         int32_t count;
         float values[2][4];
     } vectors {poses, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}};
-    buffer.AppendCommand(kRenderCommandSetGlobalVectorArray, &vectors, sizeof(vectors));
+    buffer.AppendCommand(RenderCommandType::SetGlobalVectorArray, &vectors, sizeof(vectors));
     ScopedLogCapture log;
     buffer.Execute(context, 0);
     EXPECT_EQ(std::vector<std::string> {"Property (_Weights) exceeds previous array size (3 vs 2). Cap to previous size."}, log.Messages());
@@ -482,8 +520,8 @@ TEST_F(RenderingCommandBufferTests, AnAsyncQueueReportsADrawOnceAndMarkersNever)
     RenderingCommandBuffer& buffer = NewBuffer("Async");
     AppendDrawMesh(buffer, mesh, material, 0, Vector3f::zero);
     const int32_t marker = 1;
-    buffer.AppendCommand(kRenderCommandMarkerB, &marker, sizeof(marker));
-    buffer.AppendCommand(kRenderCommandMarkerA, &marker, sizeof(marker));
+    buffer.AppendCommand(RenderCommandType::MarkerB, &marker, sizeof(marker));
+    buffer.AppendCommand(RenderCommandType::MarkerA, &marker, sizeof(marker));
     ScopedLogCapture log;
     buffer.Execute(context, 0, 0);
     EXPECT_EQ(std::vector<std::string> {"Command buffer Async contains at least one command (command type: 1) that is not suitable to be executed in async "
@@ -495,7 +533,7 @@ TEST_F(RenderingCommandBufferTests, CopiedEventListsHoldIndependentBuffersWithEq
 {
     RenderingCommandBuffer& buffer = NewBuffer("Shared");
     const int32_t viewport[4] = {0, 0, 8, 8};
-    buffer.AppendCommand(kRenderCommandSetViewport, viewport, sizeof(viewport));
+    buffer.AppendCommand(RenderCommandType::SetViewport, viewport, sizeof(viewport));
     RenderingEvents events(25);
     events.AddCommandBuffer(3, buffer, 1);
     EXPECT_EQ(2, buffer.GetRefCount());
@@ -559,6 +597,20 @@ protected:
         RenderingCommandBufferTests::TearDown();
     }
 
+    // A square colour render texture without depth, not yet created.
+    static RenderTexture* MakeTarget(int size, int colorFormat = 0)
+    {
+        RenderTexture* texture = CreateObjectOfType<RenderTexture>();
+        texture->Reset();
+        RenderTextureDesc desc;
+        desc.width = desc.height = size;
+        desc.depthFormat = 0;
+        desc.colorFormat = colorFormat;
+        texture->SetRenderTextureDesc(desc);
+        texture->OnLoaded(4);
+        return texture;
+    }
+
     RenderSurfaceBase backColor, backDepth;
     int tempA = -1, tempB = -1;
 };
@@ -569,7 +621,7 @@ TEST_F(RenderingCommandBufferTargetTests, TemporariesAreHeldByNameUntilReleasedO
     AppendTemporary(buffer, tempA, 16);
     AppendTemporary(buffer, tempB, 8);
     AppendSetTarget(buffer, -1, 0, tempA);
-    buffer.AppendCommand(kRenderCommandReleaseTemporaryRT, &tempA, sizeof(tempA));
+    buffer.AppendCommand(RenderCommandType::ReleaseTemporaryRT, &tempA, sizeof(tempA));
     ScopedLogCapture log;
     buffer.Execute(context, 0);
     EXPECT_TRUE(log.Messages().empty());
@@ -599,13 +651,7 @@ TEST_F(RenderingCommandBufferTargetTests, TemporariesAreHeldByNameUntilReleasedO
 
 TEST_F(RenderingCommandBufferTargetTests, MissingTemporariesAndBuiltinSlotsWarnOnceAndChangeNoTarget)
 {
-    RenderTexture* explicitTarget = CreateObjectOfType<RenderTexture>();
-    explicitTarget->Reset();
-    RenderTextureDesc desc;
-    desc.width = desc.height = 4;
-    desc.depthFormat = 0;
-    explicitTarget->SetRenderTextureDesc(desc);
-    explicitTarget->OnLoaded(4);
+    RenderTexture* explicitTarget = MakeTarget(4);
 
     RenderingCommandBuffer& buffer = NewBuffer("Missing");
     const int target = buffer.AddRenderTarget(explicitTarget->GetInstanceID());
@@ -618,7 +664,7 @@ TEST_F(RenderingCommandBufferTargetTests, MissingTemporariesAndBuiltinSlotsWarnO
     multi.names[0] = tempA;
     multi.names[1] = tempB;
     multi.depth = RenderTargetIdentifier {-1, 0, tempA};
-    buffer.AppendCommand(kRenderCommandSetRenderTargetMulti, &multi, sizeof(multi));
+    buffer.AppendCommand(RenderCommandType::SetRenderTargetMulti, &multi, sizeof(multi));
     AppendSetTarget(buffer, -1, 5, -1);
     AppendSetTarget(buffer, -1, 5, -1);
     ScopedLogCapture log;
@@ -640,6 +686,121 @@ TEST_F(RenderingCommandBufferTargetTests, MissingTemporariesAndBuiltinSlotsWarnO
     camera.CleanupAfterExecute();
     RenderTexture::SetActive(nullptr);
     DestroySingleObject(explicitTarget);
+}
+
+// The shadow map a plug-in event looks at while the buffer runs: its sampling and filter modes.
+RenderTexture* g_WatchedShadowMap = nullptr;
+std::vector<std::pair<int, int>> g_ShadowModesSeen;
+
+void RecordShadowModes(int)
+{
+    g_ShadowModesSeen.emplace_back(g_WatchedShadowMap->GetShadowSamplingMode(), g_WatchedShadowMap->GetSettings().m_FilterMode);
+}
+
+TEST_F(RenderingCommandBufferTargetTests, CopiesGlobalTexturesAndShadowModesFindTheirTexturesAndTheShadowModeGoesBackAtTheEnd)
+{
+    RenderTexture* a = MakeTarget(8);
+    RenderTexture* b = MakeTarget(8);
+    RenderTexture* shadowMap = MakeTarget(8, 3);
+    shadowMap->SetFilterMode(1);
+    ASSERT_TRUE(a->Create() && b->Create());
+
+    RenderingCommandBuffer& buffer = NewBuffer("Lookups");
+    const int sourceA = buffer.AddSourceTexture(a->GetInstanceID());
+    const int sourceB = buffer.AddSourceTexture(b->GetInstanceID());
+    const int shadowTarget = buffer.AddRenderTarget(shadowMap->GetInstanceID());
+    const int plainTarget = buffer.AddRenderTarget(b->GetInstanceID());
+    AppendTemporary(buffer, tempA, 8);
+    struct CopyBlock
+    {
+        RenderTargetIdentifier source;
+        int32_t sourceElement, sourceMip, x, y, width, height;
+        RenderTargetIdentifier destination;
+        int32_t destinationElement, destinationMip, dx, dy, mode;
+    };
+    static_assert(sizeof(CopyBlock) == 68);
+    const RenderTargetIdentifier tableA {sourceA, 0, -1}, tableB {sourceB, 0, -1};
+    const RenderTargetIdentifier namedA {-1, 0, tempA}, namedB {-1, 0, tempB};
+    const CopyBlock copies[4] = {
+        {tableA, 0, 0, 0, 0, 0, 0, tableB, 0, 0, 0, 0, 1},
+        // The source by name: the temporary.
+        {namedA, 0, 0, 1, 2, 3, 4, tableB, 0, 0, 5, 4, 4},
+        // A name no temporary holds copies nothing; nor does an unknown mode.
+        {namedB, 0, 0, 0, 0, 0, 0, tableB, 0, 0, 0, 0, 1},
+        {tableA, 0, 0, 0, 0, 0, 0, tableB, 0, 0, 0, 0, 9},
+    };
+    for (const CopyBlock& copy : copies)
+        buffer.AppendCommand(RenderCommandType::CopyTexture, &copy, sizeof(copy));
+    const int globalA = ShaderLab::GetPropertyID("_GlobalA"), globalB = ShaderLab::GetPropertyID("_GlobalB"), globalC = ShaderLab::GetPropertyID("_GlobalC");
+    // The table's texture as it is (-1), a temporary by name, and a missing one (skipped).
+    const int32_t globals[3][4] = {{globalA, sourceA, -1, -1}, {globalB, -1, 0, tempA}, {globalC, -1, 0, tempB}};
+    for (const auto& global : globals)
+        buffer.AppendCommand(RenderCommandType::SetGlobalTexture, global, sizeof(global));
+    // Only a shadow-map render texture is touched; mode 1 also samples it by point.
+    const int32_t shadowModes[2][4] = {{shadowTarget, 0, -1, 1}, {plainTarget, 0, -1, 1}};
+    for (const auto& mode : shadowModes)
+        buffer.AppendCommand(RenderCommandType::SetShadowSamplingMode, mode, sizeof(mode));
+    const PluginEventBlock look {&RecordShadowModes, 0};
+    buffer.AppendCommand(RenderCommandType::IssuePluginEvent, &look, sizeof(look));
+    g_WatchedShadowMap = shadowMap;
+    g_ShadowModesSeen.clear();
+    programDevice.calls.clear();
+
+    ScopedLogCapture log;
+    buffer.Execute(context, 0);
+    ASSERT_EQ(1u, buffer.GetOwnTempRTs().size());
+    const RenderTexture* temporary = buffer.GetOwnTempRTs()[0].texture;
+    const std::string idA = std::to_string(a->GetTextureID().m_ID), idB = std::to_string(b->GetTextureID().m_ID);
+    EXPECT_EQ((std::vector<std::string> {"queue 3", "copy " + idA + " -> " + idB,
+                  "copy region " + std::to_string(temporary->GetTextureID().m_ID) + " 1,2 3x4 -> " + idB + " 5,4"}),
+        programDevice.calls);
+    EXPECT_EQ((std::vector<std::string> {"CommandBuffer: temporary render texture _TempB not found while executing Lookups (Copy source)",
+                  "CommandBuffer: temporary render texture _TempB not found while executing Lookups (SetGlobalTexture)"}),
+        log.Messages());
+    ASSERT_NE(nullptr, properties.GetTexture(globalA));
+    EXPECT_EQ(a->GetTextureID(), properties.GetTexture(globalA)->texture);
+    ASSERT_NE(nullptr, properties.GetTexture(globalB));
+    EXPECT_EQ(temporary->GetTextureID(), properties.GetTexture(globalB)->texture);
+    EXPECT_EQ(nullptr, properties.GetTexture(globalC));
+    // While the buffer ran the shadow map compared by point; afterwards it is back as it was.
+    EXPECT_EQ((std::vector<std::pair<int, int>> {{1, 0}}), g_ShadowModesSeen);
+    EXPECT_EQ(0, shadowMap->GetShadowSamplingMode());
+    EXPECT_EQ(1, shadowMap->GetSettings().m_FilterMode);
+    EXPECT_EQ(2, b->GetShadowSamplingMode());
+    buffer.CleanupAfterExecute();
+    for (RenderTexture* texture : {a, b, shadowMap})
+        DestroySingleObject(texture);
+}
+
+Texture* g_TextureToDestroy = nullptr;
+
+void DestroyTextureEvent(int)
+{
+    DestroySingleObject(g_TextureToDestroy);
+    g_TextureToDestroy = nullptr;
+}
+
+TEST_F(RenderingCommandBufferTargetTests, ATextureDestroyedWhileTheStreamRunsIsNoLongerNamedByTheTables)
+{
+    RenderTexture* target = MakeTarget(4);
+    ASSERT_TRUE(target->Create());
+
+    RenderingCommandBuffer& buffer = NewBuffer("Gone");
+    const int source = buffer.AddSourceTexture(target->GetInstanceID());
+    const int global = ShaderLab::GetPropertyID("_GoneTexture");
+    const int32_t setGlobal[4] = {global, source, -1, -1};
+    const PluginEventBlock destroy {&DestroyTextureEvent, 0};
+    buffer.AppendCommand(RenderCommandType::IssuePluginEvent, &destroy, sizeof(destroy));
+    buffer.AppendCommand(RenderCommandType::SetGlobalTexture, setGlobal, sizeof(setGlobal));
+    AppendSetTarget(buffer, buffer.AddRenderTarget(target->GetInstanceID()), 0, -1);
+    g_TextureToDestroy = target;
+    ScopedLogCapture log;
+    buffer.Execute(context, 0);
+    // The global texture is set to none and the back buffer stays the target.
+    ASSERT_NE(nullptr, properties.GetTexture(global));
+    EXPECT_FALSE(properties.GetTexture(global)->texture.IsValid());
+    EXPECT_EQ(nullptr, RenderTexture::GetActive(0));
+    buffer.CleanupAfterExecute();
 }
 
 TEST_F(RenderingCommandBufferTargetTests, LookingATemporaryUpOutsideAnExecutionIsAnError)
@@ -685,7 +846,7 @@ TEST_F(RenderingCommandBufferTests, DrawProceduralDrawsEachPassAtTheCommandsMatr
         block.vertexCount = 36;
         block.instanceCount = 1;
         block.propertyBlock = -1;
-        buffer.AppendCommand(kRenderCommandDrawProcedural, &block, sizeof(block));
+        buffer.AppendCommand(RenderCommandType::DrawProcedural, &block, sizeof(block));
         ScopedLogCapture log;
         buffer.Execute(context, 0);
         EXPECT_EQ(c.errors, log.Errors());
@@ -710,27 +871,27 @@ TEST_F(RenderingCommandBufferTests, BuiltinNamesGoToTheDevicesTablesAndBuffersTo
         uint32_t name;
         float value[4];
     } builtinVector {ShaderLab::kBuiltinTagVector | vectorIndex, {1, 2, 3, 4}};
-    buffer.AppendCommand(kRenderCommandSetGlobalVector, &builtinVector, sizeof(builtinVector));
+    buffer.AppendCommand(RenderCommandType::SetGlobalVector, &builtinVector, sizeof(builtinVector));
     struct
     {
         uint32_t name;
         float value[16];
     } builtinMatrix {ShaderLab::kBuiltinTagMatrix | matrixIndex, {}};
     builtinMatrix.value[12] = 9.0f;
-    buffer.AppendCommand(kRenderCommandSetGlobalMatrix, &builtinMatrix, sizeof(builtinMatrix));
+    buffer.AppendCommand(RenderCommandType::SetGlobalMatrix, &builtinMatrix, sizeof(builtinMatrix));
     // A vector command naming a built-in matrix is an ordinary property.
     struct
     {
         uint32_t name;
         float value[4];
     } mismatched {ShaderLab::kBuiltinTagMatrix | 3, {5, 6, 7, 8}};
-    buffer.AppendCommand(kRenderCommandSetGlobalVector, &mismatched, sizeof(mismatched));
+    buffer.AppendCommand(RenderCommandType::SetGlobalVector, &mismatched, sizeof(mismatched));
     const struct
     {
         int32_t name;
         uint32_t value;
     } globalBuffer {21, 77};
-    buffer.AppendCommand(kRenderCommandSetGlobalBuffer, &globalBuffer, sizeof(globalBuffer));
+    buffer.AppendCommand(RenderCommandType::SetGlobalBuffer, &globalBuffer, sizeof(globalBuffer));
 
     programDevice.GetBuiltinParamValues().dirty = 0;
     buffer.Execute(context, 0);
@@ -771,15 +932,15 @@ TEST_F(RenderingCommandBufferTargetTests, RandomWriteTargetsBindOnlyTexturesThat
     writable.desc.width = writable.desc.height = 8;
     writable.desc.depthFormat = 0;
     writable.desc.flags = kRTRandomWrite;
-    buffer.AppendCommand(kRenderCommandGetTemporaryRT, &writable, sizeof(writable));
+    buffer.AppendCommand(RenderCommandType::GetTemporaryRT, &writable, sizeof(writable));
     AppendTemporary(buffer, tempB, 8);
     const int missing = ShaderLab::GetPropertyID("_Missing");
     for (const auto& [slot, name] : {std::pair {1, tempA}, std::pair {2, tempB}, std::pair {3, missing}})
     {
         RandomWriteTextureBlock block {slot, RenderTargetIdentifier {-1, 0, name}};
-        buffer.AppendCommand(kRenderCommandSetRandomWriteTargetTexture, &block, sizeof(block));
+        buffer.AppendCommand(RenderCommandType::SetRandomWriteTargetTexture, &block, sizeof(block));
     }
-    buffer.AppendCommand(kRenderCommandClearRandomWriteTargets, nullptr, 0);
+    buffer.AppendCommand(RenderCommandType::ClearRandomWriteTargets, nullptr, 0);
     ScopedLogCapture log;
     buffer.Execute(context, 0);
 
@@ -828,14 +989,14 @@ TEST_F(RenderingCommandBufferTargetTests, ComputeCommandsReachTheShaderOfTheirIn
             int32_t shader, name, bytes;
             float value;
         } value {id, scale, 4, 2.5f};
-        buffer.AppendCommand(kRenderCommandSetComputeValueParam, &value, sizeof(value));
+        buffer.AppendCommand(RenderCommandType::SetComputeValueParam, &value, sizeof(value));
         // No texture of its own: the temporary of the name.
         const int32_t texture[6] = {id, 0, input, 0, 0, tempA};
-        buffer.AppendCommand(kRenderCommandSetComputeTextureParam, texture, sizeof(texture));
+        buffer.AppendCommand(RenderCommandType::SetComputeTextureParam, texture, sizeof(texture));
         const SetComputeBufferParamBlock bufferParam {id, 0, output, &written};
-        buffer.AppendCommand(kRenderCommandSetComputeBufferParam, &bufferParam, sizeof(bufferParam));
+        buffer.AppendCommand(RenderCommandType::SetComputeBufferParam, &bufferParam, sizeof(bufferParam));
         const DispatchComputeBlock dispatch {id, 0, 4, 2, 1, nullptr, 0};
-        buffer.AppendCommand(kRenderCommandDispatchCompute, &dispatch, sizeof(dispatch));
+        buffer.AppendCommand(RenderCommandType::DispatchCompute, &dispatch, sizeof(dispatch));
     }
     ScopedLogCapture log;
     buffer.Execute(context, 0);
@@ -964,24 +1125,24 @@ TEST_F(RenderingCommandBufferTests, PointerCommandsReachTheDeviceAndTheStreamSta
     RenderingCommandBuffer& buffer = NewBuffer("Pointers");
     buffer.AddSyncObject(*sync);
     const PluginEventBlock event {&RecordPluginEvent, 5};
-    buffer.AppendCommand(kRenderCommandIssuePluginEvent, &event, sizeof(event));
+    buffer.AppendCommand(RenderCommandType::IssuePluginEvent, &event, sizeof(event));
     const PluginEventAndDataBlock eventAndData {&RecordPluginEventAndData, 9, &pluginData};
-    buffer.AppendCommand(kRenderCommandIssuePluginEventAndData, &eventAndData, sizeof(eventAndData));
+    buffer.AppendCommand(RenderCommandType::IssuePluginEventAndData, &eventAndData, sizeof(eventAndData));
     const GpuSyncBlock syncA {sync, 3};
-    buffer.AppendCommand(kRenderCommandGpuSyncA, &syncA, sizeof(syncA));
+    buffer.AppendCommand(RenderCommandType::GpuSyncA, &syncA, sizeof(syncA));
     const GpuSyncBlock syncB {sync, 4};
-    buffer.AppendCommand(kRenderCommandGpuSyncB, &syncB, sizeof(syncB));
+    buffer.AppendCommand(RenderCommandType::GpuSyncB, &syncB, sizeof(syncB));
     const CopyCounterValueBlock copy {&counted, &plain, 12};
-    buffer.AppendCommand(kRenderCommandCopyCounterValue, &copy, sizeof(copy));
+    buffer.AppendCommand(RenderCommandType::CopyCounterValue, &copy, sizeof(copy));
     for (const auto& [slot, keep, target] : {std::tuple {1, uint8_t(0), &counted}, std::tuple {2, uint8_t(1), &counted}, std::tuple {3, uint8_t(0), (ComputeBuffer*)nullptr}})
     {
         const SetRandomWriteTargetBufferBlock block {slot, keep, {}, target};
-        buffer.AppendCommand(kRenderCommandSetRandomWriteTargetBuffer, &block, sizeof(block));
+        buffer.AppendCommand(RenderCommandType::SetRandomWriteTargetBuffer, &block, sizeof(block));
     }
     const PluginCustomTextureUpdateBlock update {&RecordPluginCallback, 77, 11};
-    buffer.AppendCommand(kRenderCommandIssuePluginCustomTextureUpdate, &update, sizeof(update));
+    buffer.AppendCommand(RenderCommandType::IssuePluginCustomTextureUpdate, &update, sizeof(update));
     const int32_t viewport[4] = {1, 2, 30, 40};
-    buffer.AppendCommand(kRenderCommandSetViewport, viewport, sizeof(viewport));
+    buffer.AppendCommand(RenderCommandType::SetViewport, viewport, sizeof(viewport));
 
     ScopedLogCapture log;
     buffer.Execute(context, 0);
@@ -1003,7 +1164,7 @@ TEST_F(RenderingCommandBufferTests, SyncObjectsAreHeldAcrossExecutionsUntilClear
     RenderingCommandBuffer& buffer = NewBuffer("Syncs");
     buffer.AddSyncObject(*sync);
     const GpuSyncBlock block {sync, 1};
-    buffer.AppendCommand(kRenderCommandGpuSyncA, &block, sizeof(block));
+    buffer.AppendCommand(RenderCommandType::GpuSyncA, &block, sizeof(block));
     EXPECT_EQ(2, sync->GetRefCount());
     RenderingCommandBuffer* copy = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)(buffer);
     EXPECT_EQ(3, sync->GetRefCount());
@@ -1043,7 +1204,7 @@ TEST_F(RenderingCommandBufferTests, AnAsyncQueueIsSwitchedBackToTheGraphicsQueue
         programDevice.calls.clear();
         RenderingCommandBuffer& buffer = NewBuffer("Queues");
         const int32_t marker = 0;
-        buffer.AppendCommand(kRenderCommandMarkerA, &marker, sizeof(marker));
+        buffer.AppendCommand(RenderCommandType::MarkerA, &marker, sizeof(marker));
         buffer.Execute(context, c.flags, c.queue);
         EXPECT_EQ(c.calls, programDevice.calls);
         EXPECT_EQ(3, programDevice.GetActiveQueue());
@@ -1088,7 +1249,7 @@ TEST_F(RenderingCommandBufferTests, IndirectDrawsDrawEachPassFromTheArgumentsBuf
         procedural.arguments = &arguments;
         procedural.argumentsOffset = 8;
         procedural.propertyBlock = -1;
-        buffer.AppendCommand(kRenderCommandDrawProceduralIndirect, &procedural, sizeof(procedural));
+        buffer.AppendCommand(RenderCommandType::DrawProceduralIndirect, &procedural, sizeof(procedural));
         DrawMeshInstancedIndirectBlock instanced {};
         instanced.material = procedural.material;
         instanced.pass = static_cast<int16_t>(c.pass);
@@ -1099,7 +1260,7 @@ TEST_F(RenderingCommandBufferTests, IndirectDrawsDrawEachPassFromTheArgumentsBuf
         entry.meshInstanceID = mesh.GetInstanceID();
         entry.materialIndex = instanced.material;
         instanced.drawEntry = buffer.AddDrawEntry(entry);
-        buffer.AppendCommand(kRenderCommandDrawMeshInstancedIndirect, &instanced, sizeof(instanced));
+        buffer.AppendCommand(RenderCommandType::DrawMeshInstancedIndirect, &instanced, sizeof(instanced));
         ScopedLogCapture log;
         buffer.Execute(context, 0);
         EXPECT_EQ(c.errors, log.Errors());
@@ -1116,10 +1277,10 @@ TEST_F(RenderingCommandBufferTargetTests, ACustomBlitHandsThePluginBothResolvedT
     AppendTemporary(buffer, tempA, 8);
     AppendTemporary(buffer, tempB, 8);
     const PluginCustomBlitBlock toTemporary {&RecordPluginCallback, 4, {0, tempA, 0}, {0, tempB, 0}, 5, 6};
-    buffer.AppendCommand(kRenderCommandIssuePluginCustomBlit, &toTemporary, sizeof(toTemporary));
+    buffer.AppendCommand(RenderCommandType::IssuePluginCustomBlit, &toTemporary, sizeof(toTemporary));
     // No source and the empty camera slot: the plug-in gets 0 and the back buffer.
     const PluginCustomBlitBlock toBackBuffer {&RecordPluginCallback, 1, {0, -1, 0}, {2, -1, 0}, 2, 3};
-    buffer.AppendCommand(kRenderCommandIssuePluginCustomBlit, &toBackBuffer, sizeof(toBackBuffer));
+    buffer.AppendCommand(RenderCommandType::IssuePluginCustomBlit, &toBackBuffer, sizeof(toBackBuffer));
     ScopedLogCapture log;
     buffer.Execute(context, 0);
     ASSERT_EQ(2u, buffer.GetOwnTempRTs().size());
@@ -1166,7 +1327,7 @@ TEST_F(RenderingCommandBufferTests, AnInstancedDrawNeedsAMaterialWithInstancingA
         entry.materialIndex = command.material;
         entry.flags = 1;
         command.drawEntry = buffer.AddDrawEntry(entry);
-        buffer.AppendCommand(kRenderCommandDrawMeshInstanced, &command, sizeof(command));
+        buffer.AppendCommand(RenderCommandType::DrawMeshInstanced, &command, sizeof(command));
         ScopedLogCapture log;
         buffer.Execute(context, 0);
         EXPECT_EQ(c.errors, log.Errors());
@@ -1207,7 +1368,7 @@ TEST_F(RenderingCommandBufferTests, MaterialDrawsHoldTheMaterialsKeywordsInThePa
                 block.vertexCount = 3;
                 block.instanceCount = 1;
                 block.propertyBlock = -1;
-                b.AppendCommand(kRenderCommandDrawProcedural, &block, sizeof(block));
+                b.AppendCommand(RenderCommandType::DrawProcedural, &block, sizeof(block));
             },
             -1},
         {"DrawProceduralIndirect",
@@ -1217,7 +1378,7 @@ TEST_F(RenderingCommandBufferTests, MaterialDrawsHoldTheMaterialsKeywordsInThePa
                 block.pass = -1;
                 block.arguments = &arguments;
                 block.propertyBlock = -1;
-                b.AppendCommand(kRenderCommandDrawProceduralIndirect, &block, sizeof(block));
+                b.AppendCommand(RenderCommandType::DrawProceduralIndirect, &block, sizeof(block));
             },
             -1},
         {"DrawMeshInstancedIndirect",
@@ -1231,7 +1392,7 @@ TEST_F(RenderingCommandBufferTests, MaterialDrawsHoldTheMaterialsKeywordsInThePa
                 entry.meshInstanceID = mesh.GetInstanceID();
                 entry.materialIndex = block.material;
                 block.drawEntry = b.AddDrawEntry(entry);
-                b.AppendCommand(kRenderCommandDrawMeshInstancedIndirect, &block, sizeof(block));
+                b.AppendCommand(RenderCommandType::DrawMeshInstancedIndirect, &block, sizeof(block));
             },
             27},
     };
@@ -1262,6 +1423,46 @@ TEST_F(RenderingCommandBufferTests, MaterialDrawsHoldTheMaterialsKeywordsInThePa
 
 // A renderer of another kind than the mesh renderer draws through its render node: once per
 // pass asked, from what the node draws (here the skinned copy of the mesh).
+GameObject* g_ObjectToDestroy = nullptr;
+
+void DestroyObjectEvent(int)
+{
+    DestroyGameObjectHierarchy(*g_ObjectToDestroy);
+    g_ObjectToDestroy = nullptr;
+}
+
+TEST_F(RenderingCommandBufferTests, ARendererDestroyedWhileTheStreamRunsDrawsNothingAfterwards)
+{
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    GameObject& gameObject = CreateGameObjectWithComponents("Doomed", "Transform", "SkinnedMeshRenderer", nullptr);
+    SkinnedMeshRenderer& renderer = *gameObject.QueryComponent<SkinnedMeshRenderer>();
+    renderer.SetMesh(&mesh);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(material.GetInstanceID(), 0);
+    RenderingCommandBuffer& buffer = NewBuffer("Doomed renderer");
+    CommandBufferDrawEntry entry;
+    entry.rendererInstanceID = renderer.GetInstanceID();
+    const int32_t materialIndex = buffer.AddMaterial(material.GetInstanceID());
+    entry.materialIndex = materialIndex;
+    const int32_t drawEntry = buffer.AddDrawEntry(entry);
+    uint8_t block[12] = {};
+    const int16_t subMesh = 0, pass = 0;
+    memcpy(block, &materialIndex, 4);
+    memcpy(block + 4, &subMesh, 2);
+    memcpy(block + 6, &pass, 2);
+    memcpy(block + 8, &drawEntry, 4);
+    buffer.AppendCommand(RenderCommandType::DrawRenderer, block, sizeof(block));
+    const PluginEventBlock destroy {&DestroyObjectEvent, 0};
+    buffer.AppendCommand(RenderCommandType::IssuePluginEvent, &destroy, sizeof(destroy));
+    buffer.AppendCommand(RenderCommandType::DrawRenderer, block, sizeof(block));
+    g_ObjectToDestroy = &gameObject;
+    programDevice.draws.clear();
+    buffer.Execute(context, 0);
+    EXPECT_EQ(1u, programDevice.draws.size());
+    buffer.CleanupAfterExecute();
+}
+
 TEST_F(RenderingCommandBufferTests, DrawRendererOfASkinnedRendererDrawsItsSkinnedVerticesOncePerPass)
 {
     Mesh& mesh = Quad();
@@ -1286,7 +1487,7 @@ TEST_F(RenderingCommandBufferTests, DrawRendererOfASkinnedRendererDrawsItsSkinne
         memcpy(block + 4, &subMesh, 2);
         memcpy(block + 6, &passIndex, 2);
         memcpy(block + 8, &drawEntry, 4);
-        buffer.AppendCommand(kRenderCommandDrawRenderer, block, sizeof(block));
+        buffer.AppendCommand(RenderCommandType::DrawRenderer, block, sizeof(block));
         programDevice.draws.clear();
         buffer.Execute(context, 0);
         buffer.CleanupAfterExecute();

@@ -119,7 +119,7 @@ void AddLightReporter(Light& light, int event, uint32_t mask, int id)
 {
     RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Light events");
     const PluginEventBlock block {&RecordLightEvent, id};
-    buffer->AppendCommand(kRenderCommandIssuePluginEvent, &block, sizeof(block));
+    buffer->AppendCommand(RenderCommandType::IssuePluginEvent, &block, sizeof(block));
     light.AddCommandBuffer(event, *buffer, mask);
     buffer->Release();
 }

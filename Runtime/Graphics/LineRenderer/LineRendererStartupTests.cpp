@@ -442,7 +442,7 @@ void ProbeCommandBufferDraw(const LinesProbe& probe)
     std::memcpy(block + 4, &subMesh, 2);
     std::memcpy(block + 6, &passIndex, 2);
     std::memcpy(block + 8, &drawEntry, 4);
-    buffer->AppendCommand(kRenderCommandDrawRenderer, block, sizeof(block));
+    buffer->AppendCommand(RenderCommandType::DrawRenderer, block, sizeof(block));
     constexpr int kAfterForwardAlpha = 17;
     camera.AddCommandBuffer(kAfterForwardAlpha, *buffer);
     buffer->Release();

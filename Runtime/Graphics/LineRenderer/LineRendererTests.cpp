@@ -1,9 +1,13 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Math/TransformScaleType.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/CurveTransfers.h"
@@ -26,6 +30,8 @@ protected:
     {
         Renderer::RegisterClass();
         LineRenderer::RegisterClass();
+        Shader::RegisterClass();
+        Material::RegisterClass();
     }
     void TearDown() override
     {
@@ -169,6 +175,44 @@ TEST_F(LineRendererTests, OnlyLinesWithTwoPointsBecomeRenderNodes)
     EXPECT_EQ(-1, FillRenderNode(single, singlePoint, 0.0f));
     EXPECT_TRUE(single.nodes.empty());
     EXPECT_EQ(0, FillRenderNode(single, drawn, 0.0f));
+}
+
+TEST_F(LineRendererTests, ACommandBufferEntryWhoseRendererAddsNoNodeKeepsItsSlotCleared)
+{
+    GfxDevice device;
+    SetGfxDevice(&device);
+    LineRenderer& singlePoint = Make();
+    SetPoints(singlePoint, {{0, 0, 0}});
+    LineRenderer& drawn = Make();
+    SetPoints(drawn, {{0, 0, 0}, {1, 0, 0}});
+    Material* material = CreateObjectOfType<Material>();
+
+    RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Slots");
+    const int materialIndex = buffer->AddMaterial(material->GetInstanceID());
+    for (LineRenderer* line : {&singlePoint, &drawn})
+    {
+        CommandBufferDrawEntry entry;
+        entry.rendererInstanceID = line->GetInstanceID();
+        entry.materialIndex = materialIndex;
+        buffer->AddDrawEntry(entry);
+    }
+    const uint32_t marker = 0;
+    buffer->AppendCommand(RenderCommandType::MarkerA, &marker, sizeof(marker));
+    CommandBufferPassContext context;
+    buffer->Execute(context, 0);
+    ASSERT_NE(nullptr, buffer->GetEntryNodes());
+    const RenderNodeQueue& nodes = *buffer->GetEntryNodes();
+    // Each entry's node sits at the entry's own slot; the first is left clear.
+    ASSERT_EQ(2u, nodes.nodes.size());
+    EXPECT_EQ(-1, buffer->GetEntryNodeIndex(0));
+    EXPECT_EQ(nullptr, nodes.nodes[0].renderer);
+    EXPECT_EQ(nullptr, nodes.nodes[0].drawData);
+    EXPECT_EQ(1, buffer->GetEntryNodeIndex(1));
+    EXPECT_EQ(&drawn, nodes.nodes[1].renderer);
+    buffer->CleanupAfterExecute();
+    buffer->Release();
+    DestroySingleObject(material);
+    SetGfxDevice(nullptr);
 }
 
 TEST(LineVertexCountTests, CornersJoinsAndCapsAddVertices)

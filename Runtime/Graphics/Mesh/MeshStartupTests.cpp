@@ -147,19 +147,19 @@ ColorRGBA32 CommandBufferBlitPixel(bool& targetRestored)
     get.name = temporary;
     get.desc = desc;
     get.filterMode = 1;
-    buffer->AppendCommand(kRenderCommandGetTemporaryRT, &get, sizeof(get));
+    buffer->AppendCommand(RenderCommandType::GetTemporaryRT, &get, sizeof(get));
     SetTargetBlock set {};
     set.target = RenderTargetIdentifier {-1, 0, temporary};
-    buffer->AppendCommand(kRenderCommandSetRenderTarget, &set, sizeof(set));
+    buffer->AppendCommand(RenderCommandType::SetRenderTarget, &set, sizeof(set));
     const ClearBlock clear {{1.0f, 0.5f, 0.0f, 1.0f}, 1, 1.0f, 0};
-    buffer->AppendCommand(kRenderCommandClearRenderTarget, &clear, sizeof(clear));
+    buffer->AppendCommand(RenderCommandType::ClearRenderTarget, &clear, sizeof(clear));
     BlitBlock blit {};
     blit.source = RenderTargetIdentifier {-1, 0, temporary};
     blit.destination = RenderTargetIdentifier {buffer->AddRenderTarget(target->GetInstanceID()), 0, -1};
     blit.material = -1;
     blit.pass = -1;
     blit.scale[0] = blit.scale[1] = 1.0f;
-    buffer->AppendCommand(kRenderCommandBlit, &blit, sizeof(blit));
+    buffer->AppendCommand(RenderCommandType::Blit, &blit, sizeof(blit));
 
     RenderTexture* before = RenderTexture::GetActive(0);
     ExecuteWithEmptyContext(*buffer);
@@ -221,16 +221,16 @@ ColorRGBA32 CommandBufferPluginPixel()
     TemporaryBlock get {};
     get.name = temporary;
     get.desc = desc;
-    buffer->AppendCommand(kRenderCommandGetTemporaryRT, &get, sizeof(get));
+    buffer->AppendCommand(RenderCommandType::GetTemporaryRT, &get, sizeof(get));
     const PluginEventBlock event {&StartupPluginEvent, 12};
-    buffer->AppendCommand(kRenderCommandIssuePluginEvent, &event, sizeof(event));
+    buffer->AppendCommand(RenderCommandType::IssuePluginEvent, &event, sizeof(event));
     const PluginCustomBlitBlock blit {&StartupPluginBlit, 3, {0, temporary, 0}, {0, -1, target->GetInstanceID()}, 0, 0};
-    buffer->AppendCommand(kRenderCommandIssuePluginCustomBlit, &blit, sizeof(blit));
+    buffer->AppendCommand(RenderCommandType::IssuePluginCustomBlit, &blit, sizeof(blit));
     SetTargetBlock set {};
     set.target = RenderTargetIdentifier {buffer->AddRenderTarget(target->GetInstanceID()), 0, -1};
-    buffer->AppendCommand(kRenderCommandSetRenderTarget, &set, sizeof(set));
+    buffer->AppendCommand(RenderCommandType::SetRenderTarget, &set, sizeof(set));
     const ClearBlock clear {{0.0f, 1.0f, 0.0f, 1.0f}, 1, 1.0f, 0};
-    buffer->AppendCommand(kRenderCommandClearRenderTarget, &clear, sizeof(clear));
+    buffer->AppendCommand(RenderCommandType::ClearRenderTarget, &clear, sizeof(clear));
 
     return ExecuteAndReadCentre(buffer, target, kSize);
 }
@@ -267,7 +267,7 @@ ColorRGBA32 CommandBufferTextureUpdatePixel()
 
     RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Startup texture update");
     const PluginCustomTextureUpdateBlock update {&StartupPluginTextureUpdate, target->GetTextureID().m_ID, 21};
-    buffer->AppendCommand(kRenderCommandIssuePluginCustomTextureUpdate, &update, sizeof(update));
+    buffer->AppendCommand(RenderCommandType::IssuePluginCustomTextureUpdate, &update, sizeof(update));
     return ExecuteAndReadCentre(buffer, target, kSize);
 }
 
@@ -307,14 +307,14 @@ std::pair<ColorRGBA32, ColorRGBA32> CommandBufferDrawMeshPixels(Mesh& mesh, Mate
     RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Startup draws");
     SetTargetBlock set {};
     set.target = RenderTargetIdentifier {buffer->AddRenderTarget(target->GetInstanceID()), 0, -1};
-    buffer->AppendCommand(kRenderCommandSetRenderTarget, &set, sizeof(set));
+    buffer->AppendCommand(RenderCommandType::SetRenderTarget, &set, sizeof(set));
     const ClearBlock clear {{0.0f, 0.0f, 0.0f, 1.0f}, 7, 1.0f, 0};
-    buffer->AppendCommand(kRenderCommandClearRenderTarget, &clear, sizeof(clear));
+    buffer->AppendCommand(RenderCommandType::ClearRenderTarget, &clear, sizeof(clear));
     ViewProjectionBlock matrices {};
     memcpy(matrices.projection, Matrix4x4f::identity.m_Data, 64);
     memcpy(matrices.view, Matrix4x4f::identity.m_Data, 64);
     matrices.setProjection = matrices.setView = 1;
-    buffer->AppendCommand(kRenderCommandSetViewProjectionMatrices, &matrices, sizeof(matrices));
+    buffer->AppendCommand(RenderCommandType::SetViewProjectionMatrices, &matrices, sizeof(matrices));
 
     ShaderPropertySheet* blue = new ShaderPropertySheet(kMemShader);
     const float colour[4] = {0.0f, 0.0f, 1.0f, 1.0f};
@@ -335,7 +335,7 @@ std::pair<ColorRGBA32, ColorRGBA32> CommandBufferDrawMeshPixels(Mesh& mesh, Mate
         draw.pass = -1;
         draw.propertyBlock = x < 0 ? blockIndex : -1;
         draw.drawEntry = entryIndex;
-        buffer->AppendCommand(kRenderCommandDrawMesh, &draw, sizeof(draw));
+        buffer->AppendCommand(RenderCommandType::DrawMesh, &draw, sizeof(draw));
     }
 
     RenderTexture* before = RenderTexture::GetActive(0);

@@ -310,8 +310,14 @@ void ComputeShader::SetActiveVariant(const ComputeShaderVariant& variant, const 
     }
 }
 
+bool ComputeShader::EnsurePrepared()
+{
+    return GetActiveVariant() != nullptr || PrepareForDevice();
+}
+
 bool ComputeShader::SetValue(int nameID, const void* bytes, int byteCount)
 {
+    EnsurePrepared();
     const ComputeShaderVariant* variant = GetActiveVariant();
     if (variant == nullptr || byteCount <= 0)
         return true;
@@ -338,6 +344,7 @@ bool ComputeShader::SetValue(int nameID, const void* bytes, int byteCount)
 
 bool ComputeShader::SetTexture(int kernel, int nameID, TextureID texture, int mip)
 {
+    EnsurePrepared();
     if (kernel < 0 || kernel >= GetKernelCount())
         return false;
     const ComputeShaderKernel& record = GetActiveVariant()->kernels[size_t(kernel)];
@@ -359,6 +366,7 @@ bool ComputeShader::SetTexture(int kernel, int nameID, TextureID texture, int mi
 
 bool ComputeShader::SetBuffer(int kernel, int nameID, ComputeBuffer* buffer)
 {
+    EnsurePrepared();
     if (kernel < 0 || kernel >= GetKernelCount())
     {
         LogKernelError("Kernel index (%i) out of range", kernel, GetInstanceID());
@@ -389,6 +397,7 @@ bool ComputeShader::SetupKernel(int kernel)
         LogString("Platform does not support compute shaders", 0, "", 0, kLogModeError, GetInstanceID());
         return false;
     }
+    EnsurePrepared();
     if (kernel < 0 || kernel >= GetKernelCount())
     {
         LogKernelError("Kernel index (%i) out of range", kernel, GetInstanceID());

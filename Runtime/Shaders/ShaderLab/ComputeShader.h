@@ -215,6 +215,8 @@ public:
     uint32_t GetDirtyMask() const { return m_DirtyMask; }
     const std::vector<uint8_t>& GetConstantBufferData(int index) const { return m_BufferData[size_t(index)]; }
 
+    // The value, texture and buffer parameters and the dispatches prepare a shader that has no
+    // active variant yet for the device first (a loaded asset is prepared on first use).
     bool SetValue(int nameID, const void* bytes, int byteCount);
     bool SetTexture(int kernel, int nameID, TextureID texture, int mip);
     bool SetBuffer(int kernel, int nameID, ComputeBuffer* buffer);
@@ -222,6 +224,8 @@ public:
     bool DispatchIndirect(int kernel, ComputeBuffer* arguments, uint32_t offset);
 
 private:
+    // A variant set up already (by the device preparation or by hand) is kept.
+    bool EnsurePrepared();
     bool SetupKernel(int kernel);
     void ClearKernelDirtyBits(int kernel);
     void DestroyPrograms();

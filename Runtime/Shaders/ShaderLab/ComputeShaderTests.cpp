@@ -308,4 +308,41 @@ TEST_F(ComputeShaderTests, AStoredShaderMakesItsProgramsOnFirstUseAndBindsBuffer
     EXPECT_EQ(std::vector<std::string> {"Kernel at index (1) is invalid"}, capture.Errors());
     EXPECT_EQ(2u, device.compiled.size());
 }
+TEST_F(ComputeShaderTests, AStoredShaderSetAndDispatchedByInstanceIDPreparesItselfOnTheFirstParameter)
+{
+    // A loaded asset reached by a command buffer: nothing asked for a kernel by name before.
+    ComputeShader& shader = NewShader();
+    ComputeShaderSerializedVariant variant;
+    variant.platform = 11;
+    variant.apiVersion = 3;
+    ComputeShaderSerializedKernel kernel;
+    kernel.name.assign("Fill");
+    kernel.code.assign("void main() {}");
+    ComputeShaderSerializedBinding output, count;
+    output.name.assign("g_Output");
+    output.bindPoint = 1;
+    count.name.assign("g_Count");
+    count.bindPoint = 4;
+    kernel.buffers.push_back(output);
+    kernel.values.push_back(count);
+    variant.kernels.push_back(kernel);
+    shader.GetSerializedVariants().push_back(variant);
+
+    const uint32_t value = 9;
+    ScopedLogCapture capture;
+    EXPECT_TRUE(shader.SetValue(ShaderLab::GetPropertyID("g_Count"), &value, 4));
+    EXPECT_EQ(std::vector<std::string> {"void main() {}"}, device.compiled);
+    ASSERT_EQ(1u, device.uniforms.size());
+    EXPECT_EQ(4, device.uniforms[0].location);
+    GfxBufferDesc desc;
+    desc.size = 64;
+    GfxBuffer gfx(desc);
+    ComputeBuffer buffer(0, &gfx, ComputeBufferID(31));
+    EXPECT_TRUE(shader.SetBuffer(0, ShaderLab::GetPropertyID("g_Output"), &buffer));
+    EXPECT_TRUE(shader.Dispatch(0, 3, 1, 1));
+    ASSERT_EQ(1u, device.dispatches.size());
+    EXPECT_EQ(3, device.dispatches[0].x);
+    EXPECT_EQ(std::vector<uint32_t> {31u}, device.boundIDs);
+    EXPECT_TRUE(capture.Errors().empty());
+}
 }
