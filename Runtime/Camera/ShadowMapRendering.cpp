@@ -826,8 +826,7 @@ void DrawPointFaces(GfxDevice& device, const ShadowMapJobHeader& header, SharedL
     RenderTexture* texture, int width, ShadowMapDrawCounts& counts)
 {
     ShadowPassScope pass(device, kKeywordShadowsCube);
-    const bool savedBackface = device.GetUserBackfaceMode();
-    device.SetUserBackfaceMode(!savedBackface);
+    const CubeFaceWindingScope winding(device);
     for (int face = 0; face < 6; ++face)
     {
         if (!RenderTexture::SetActive(texture, 0, face))
@@ -843,7 +842,6 @@ void DrawPointFaces(GfxDevice& device, const ShadowMapJobHeader& header, SharedL
         ExecuteLightCommandBuffers(light, kLightEventAfterShadowMapPass, 1u << face);
     }
     ExecuteLightCommandBuffers(light, kLightEventAfterShadowMap, kShadowMapPassPointAll);
-    device.SetUserBackfaceMode(savedBackface);
 }
 
 // A spot light's one view.
@@ -1622,9 +1620,15 @@ SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camer
     // In the order their receivers were first seen, up to kMaxLocalShadowMaps with maps.
     int withMaps = 0;
     size_t kept = 0;
-    for (; kept < loop.additional.size() && withMaps < kMaxLocalShadowMaps; ++kept)
+    // Directional entries are never dropped: only the local ones past the limit are.
+    for (size_t i = 0; i < loop.additional.size(); ++i)
     {
-        ForwardShadowLight& entry = loop.additional[kept];
+        const int type = loop.visible->activeLights.records[size_t(loop.additional[i].visibleIndex)].type;
+        if (type != kLightDirectional && withMaps >= kMaxLocalShadowMaps)
+            continue;
+        if (kept != i)
+            loop.additional[kept] = std::move(loop.additional[i]);
+        ForwardShadowLight& entry = loop.additional[kept++];
         PrepareShadowEntry(loop, entry, entry.visibleIndex);
         if (entry.lightType != kLightDirectional && (entry.cachedMap || entry.job != nullptr))
             ++withMaps;
@@ -1921,6 +1925,19 @@ ShadowFade PublishCameraShadowFade(GfxDevice& device, const Camera& camera)
     if (!CameraShadowCullData(camera, qualitySettings != nullptr ? &qualitySettings->GetCurrent() : nullptr, data))
         return ShadowFade();
     return PublishShadowFade(device, data, camera.GetFar());
+}
+
+CubeFaceWindingScope::CubeFaceWindingScope(GfxDevice& device)
+    : m_Device(device)
+    , m_Saved(device.GetUserBackfaceMode())
+{
+    // Set, not toggled: a camera that inverts its own culling must not undo the faces' flip.
+    device.SetUserBackfaceMode(true);
+}
+
+CubeFaceWindingScope::~CubeFaceWindingScope()
+{
+    m_Device.SetUserBackfaceMode(m_Saved);
 }
 
 ShadowReceiverBox::ShadowReceiverBox(const Camera& camera)

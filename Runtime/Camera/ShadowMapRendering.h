@@ -475,6 +475,21 @@ private:
     MinMaxAABB m_Bounds = EmptyShadowReceiverBounds();
 };
 
+// While a point light's cube faces draw: the winding inverted (the faces' views mirror it),
+// whatever the camera's own culling set, and the camera's setting back afterwards.
+class CubeFaceWindingScope
+{
+public:
+    explicit CubeFaceWindingScope(GfxDevice& device);
+    ~CubeFaceWindingScope();
+    CubeFaceWindingScope(const CubeFaceWindingScope&) = delete;
+    CubeFaceWindingScope& operator=(const CubeFaceWindingScope&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    bool m_Saved;
+};
+
 // A deferred or pre-pass light whose map the render did not draw before its scene (a directional
 // light other than the main one, a spot or point light past the first kMaxLocalShadowMaps): its
 // map drawn now from its casters for the receivers' box (or taken from the camera's shadow-map
