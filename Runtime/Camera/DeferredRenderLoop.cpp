@@ -891,9 +891,79 @@ void SortDeferredObjects(RenderObjectEntry* begin, RenderObjectEntry* end, const
     std::sort(begin, end, [&](const RenderObjectEntry& a, const RenderObjectEntry& b) { return CompareDeferredObjects(a, b, nodes, distanceBuckets); });
 }
 
-bool DeferredObjectFallsBack(uint16_t lightmapIndex, int lightProbeMode, bool mainLightBakeClassOne)
+int DeferredShadowmaskMode(bool usesShadowmask, int renderTargetCount)
 {
-    return mainLightBakeClassOne && (lightmapIndex < 0xFFFE || lightProbeMode >= 2);
+    if (!usesShadowmask)
+        return 0;
+    return renderTargetCount > 4 ? 1 : 2;
+}
+
+bool DeferredObjectFallsBack(uint16_t lightmapIndex, int lightProbeMode, bool mainLightBakeClassOne, int shadowmaskMode)
+{
+    if (mainLightBakeClassOne && (lightmapIndex < 0xFFFE || lightProbeMode >= 2))
+        return true;
+    return lightmapIndex != 0xFFFF && shadowmaskMode == 2;
+}
+
+DeferredRenderLoopScratch MakeDeferredRenderLoopScratch(const CullResults& visible, int objectCount, int renderTargetCount)
+{
+    DeferredRenderLoopScratch scratch;
+    scratch.shadowmaskMode = DeferredShadowmaskMode(visible.activeLights.mixedShadowMode, renderTargetCount);
+    scratch.mainLightBakeClassOne = MainLightHasBakeClassOne(visible.activeLights);
+    scratch.objectCount = objectCount;
+    return scratch;
+}
+
+DeferredRenderLoop::DeferredRenderLoop(RenderLoopContext& loopContext, dynamic_array<RenderObjectEntry>& fallbackList)
+    : context(&loopContext)
+    , objects(kMemTempJobAlloc)
+    , fallbackMarks(kMemTempJobAlloc)
+    , receivers(*loopContext.camera)
+    , fallback(&fallbackList)
+    , drawOrder(kMemTempJobAlloc)
+    , passes(kMemTempJobAlloc)
+{
+    objects.insert(objects.end(), loopContext.opaqueList.begin(), loopContext.opaqueList.end());
+    drawOrder.resize_uninitialized(objects.size());
+    for (size_t i = 0; i < drawOrder.size(); ++i)
+        drawOrder[i] = int32_t(i);
+}
+
+void ClassifyDeferredObjects(const DeferredRenderLoopScratch& scratch, DeferredRenderLoop& loop, uint32_t excludedLayers)
+{
+    const RenderNodeQueue& nodes = *loop.context->renderNodes;
+    const LightProbeContext probeContext = ObjectProbeContext();
+    dynamic_array<RenderObjectEntry>& fallback = *loop.fallback;
+    fallback.reserve(fallback.size() + loop.objects.size());
+    loop.fallbackMarks.clear();
+    loop.fallbackMarks.resize_initialized(loop.objects.size(), 0);
+    loop.passes.clear();
+    loop.passes.resize_initialized(loop.objects.size(), nullptr);
+    loop.receiversInFallback = false;
+    uint32_t deferredLayers = 0;
+    for (const int32_t index : loop.drawOrder)
+    {
+        const RenderObjectEntry& entry = loop.objects[size_t(index)];
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        const bool receiver = loop.receivers.Add(node.worldAABB, node.ReceivesShadows());
+        ShaderLab::Pass* pass = node.draw.single != nullptr ? DeferredPass(entry.shader) : nullptr;
+        if (pass == nullptr)
+        {
+            fallback.push_back(entry);
+            loop.receiversInFallback = loop.receiversInFallback || receiver;
+            continue;
+        }
+        if (DeferredObjectFallsBack(node.lightmapIndex, GetLightProbeMode(probeContext, node, 1), scratch.mainLightBakeClassOne, scratch.shadowmaskMode))
+        {
+            fallback.push_back(entry);
+            loop.fallbackMarks[size_t(index)] |= 1;
+            loop.receiversInFallback = loop.receiversInFallback || receiver;
+            continue;
+        }
+        loop.passes[size_t(index)] = pass;
+        deferredLayers |= 1u << (node.layer & 31);
+    }
+    BuildLayerChannelMap(loop.layers, deferredLayers & excludedLayers);
 }
 
 bool MainLightHasBakeClassOne(const ActiveLightList& lights)
@@ -1050,34 +1120,25 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     const Vector4f fade = PublishDeferredShadowFade(device, camera);
     SetBuiltinVector(device, "zizav_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
 
-    // The loop's own order, then classification: objects without a DEFERRED pass, and baked
-    // objects the main light of bake class 1 lights forward, fall back to the forward loop.
-    dynamic_array<RenderObjectEntry> sorted(kMemTempJobAlloc);
-    sorted.insert(sorted.end(), context.opaqueList.begin(), context.opaqueList.end());
-    SortDeferredObjects(sorted.data(), sorted.data() + sorted.size(), nodes, UsesOpaqueDistanceBuckets(camera));
+    // The loop's own order, then classification: objects without a DEFERRED pass, baked objects
+    // the main light of bake class 1 lights forward, and lightmapped ones whose shadowmask has no
+    // target, fall back to the forward loop.
+    DeferredRenderLoop loop(context, fallback);
+    SortDeferredObjects(loop.objects.data(), loop.objects.data() + loop.objects.size(), nodes, UsesOpaqueDistanceBuckets(camera));
+    const DeferredRenderLoopScratch scratch = MakeDeferredRenderLoopScratch(visible, int(loop.objects.size()), GetGraphicsCaps().maxMRTs);
+    ClassifyDeferredObjects(scratch, loop, ExcludedLightLayers(visible.activeLights));
+    s_Stats.fallbackObjects = int(fallback.size());
     const LightProbeContext probeContext = ObjectProbeContext();
-    const bool mainLightBakeClassOne = MainLightHasBakeClassOne(visible.activeLights);
+    const LayerChannelMap& layers = loop.layers;
+    ShadowReceiverBox& receivers = loop.receivers;
     dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
     dynamic_array<ShaderLab::Pass*> passes(kMemTempJobAlloc);
-    uint32_t deferredLayers = 0;
-    ShadowReceiverBox receivers(camera);
-    for (const RenderObjectEntry& entry : sorted)
-    {
-        const RenderNode& node = nodes.nodes[size_t(entry.node)];
-        receivers.Add(node.worldAABB, node.ReceivesShadows());
-        ShaderLab::Pass* pass = node.draw.single != nullptr ? DeferredPass(entry.shader) : nullptr;
-        if (pass == nullptr || DeferredObjectFallsBack(node.lightmapIndex, GetLightProbeMode(probeContext, node, 1), mainLightBakeClassOne))
+    for (const int32_t index : loop.drawOrder)
+        if (ShaderLab::Pass* pass = loop.passes[size_t(index)])
         {
-            fallback.push_back(entry);
-            continue;
+            objects.push_back(loop.objects[size_t(index)]);
+            passes.push_back(pass);
         }
-        objects.push_back(entry);
-        passes.push_back(pass);
-        deferredLayers |= 1u << (node.layer & 31);
-    }
-    s_Stats.fallbackObjects = int(fallback.size());
-    LayerChannelMap layers;
-    BuildLayerChannelMap(layers, deferredLayers & ExcludedLightLayers(visible.activeLights));
 
     // The G-buffer: albedo, specular, normals (10-bit where the device has it) and, unless the
     // camera renders in HDR (whose target then takes the light), the lighting target.

@@ -1946,10 +1946,12 @@ ShadowReceiverBox::ShadowReceiverBox(const Camera& camera)
     m_HasRange = CameraShadowCullData(camera, qualitySettings != nullptr ? &qualitySettings->GetCurrent() : nullptr, m_Data);
 }
 
-void ShadowReceiverBox::Add(const AABB& bounds, bool receivesShadows)
+bool ShadowReceiverBox::Add(const AABB& bounds, bool receivesShadows)
 {
-    if (receivesShadows && m_HasRange && IsWithinShadowRange(m_Data, bounds))
-        AddReceiverBounds(m_Bounds, bounds);
+    if (!receivesShadows || !m_HasRange || !IsWithinShadowRange(m_Data, bounds))
+        return false;
+    AddReceiverBounds(m_Bounds, bounds);
+    return true;
 }
 
 bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResults& visible, int visibleIndex, const MinMaxAABB& receivers,

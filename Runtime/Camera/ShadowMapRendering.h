@@ -466,7 +466,8 @@ class ShadowReceiverBox
 {
 public:
     explicit ShadowReceiverBox(const Camera& camera);
-    void Add(const AABB& bounds, bool receivesShadows);
+    // Answers whether the bounds were taken (a receiver within the range).
+    bool Add(const AABB& bounds, bool receivesShadows);
     const MinMaxAABB& Bounds() const { return m_Bounds; }
 
 private:
