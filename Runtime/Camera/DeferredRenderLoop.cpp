@@ -16,6 +16,7 @@
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/LightmapSource.h"
 #include "Runtime/Graphics/LightProbes.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -423,16 +424,15 @@ struct LightLoop
 // The light's shadow map when the render drew one for it, else its own drawn now for the loop's
 // receivers (the camera's shadow-map cache keeps its texture), the lighting target bound again
 // after it.
-void BindDeferredLightShadow(const LightLoop& loop, const ActiveLightRecord& record, ForwardShadowLoop& ownShadow)
+void BindDeferredLightShadow(const LightLoop& loop, const DeferredLightEntry& entry, ForwardShadowLoop& ownShadow)
 {
     GfxDevice& device = loop.device;
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    if (BindRenderShadow(keywords, record.state))
+    if (BindRenderShadow(keywords, entry.light->state) || !entry.drawsShadowMap)
         return;
     const Matrix4x4f projection = device.GetProjectionMatrix(), view = device.GetViewMatrix();
     const int maps = GetRenderedShadowMapCount();
-    const int visibleIndex = int(&record - loop.visible.activeLights.records.data());
-    RenderDeferredLightShadow(device, loop.camera, loop.visible, visibleIndex, loop.receivers.Bounds(), ownShadow, keywords);
+    RenderDeferredLightShadow(device, loop.camera, loop.visible, entry.visibleIndex, loop.receivers.Bounds(), ownShadow, keywords);
     if (GetRenderedShadowMapCount() == maps)
         return;
     loop.camera.SetupRender(device, false);
@@ -447,14 +447,15 @@ void BindDeferredLightShadow(const LightLoop& loop, const ActiveLightRecord& rec
 // One light into the bound lighting target: its values, its shadow, its fade, the volume marked in
 // the stencil where it lies between the planes, then drawn where the stencil lets it; answers the
 // draws made.
-int RenderDeferredLight(const LightLoop& loop, const ActiveLightRecord& record)
+int RenderDeferredLight(const LightLoop& loop, const DeferredLightEntry& entry)
 {
+    const ActiveLightRecord& record = *entry.light;
     GfxDevice& device = loop.device;
     const DeferredLightDraw draw = ComputeDeferredLightDraw(record, LightExcludedStencilBits(record.cullingMask, loop.layers));
     SetLightValues(device, *record.state, loop.lightMaterial);
     // Held until the light is drawn.
     ForwardShadowLoop ownShadow;
-    BindDeferredLightShadow(loop, record, ownShadow);
+    BindDeferredLightShadow(loop, entry, ownShadow);
     const DeferredLightFade lightFade = ComputeDeferredLightFade(loop.fade, record.state->shadowStrength, record.bakeClass);
     SetBuiltinVector(device, "zizav_LightmapFade", lightFade.lightmapFade);
     SetBuiltinVector(device, "_LightShadowData", lightFade.shadowData);
@@ -523,16 +524,15 @@ int RenderDeferredLights(GfxDevice& device, Camera& camera, const CullResults& v
         noColour.renderTargets[1].writeMask = noColour.renderTargets[2].writeMask = 15;
         const LightLoop loop {device, camera, visible, layers, lightMaterial, pass, target, receivers, fade, Material::GetStencilWriteMaterial(),
             device.CreateBlendState(noColour)};
+        const QualitySettings* quality = FindQualitySettings();
+        DeferredLightList lights;
+        CollectDeferredLights(lights, visible, quality != nullptr ? quality->GetCurrent().shadows : 0);
+        for (const DeferredLightEntry& entry : lights.lights)
+            draws += RenderDeferredLight(loop, entry);
         // The main light last.
-        std::vector<const ActiveLightRecord*> order;
-        for (size_t i = 0; i < visible.activeLights.records.size(); ++i)
-            if (!(i == 0 && visible.activeLights.hasMainLight))
-                order.push_back(&visible.activeLights.records[i]);
-        if (visible.activeLights.hasMainLight && !visible.activeLights.records.empty())
-            order.push_back(&visible.activeLights.records[0]);
-        for (const ActiveLightRecord* record : order)
-            if (record->state != nullptr && record->visible)
-                draws += RenderDeferredLight(loop, *record);
+        if (lights.main.light != nullptr)
+            draws += RenderDeferredLight(loop, lights.main);
+        ReleaseDeferredLights(lights);
         device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
         SetBuiltinVector(device, "zizav_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
         ExecuteCameraEvent(camera, 7);
@@ -889,6 +889,33 @@ bool CompareDeferredObjects(const RenderObjectEntry& a, const RenderObjectEntry&
 void SortDeferredObjects(RenderObjectEntry* begin, RenderObjectEntry* end, const RenderNodeQueue& nodes, bool distanceBuckets)
 {
     std::sort(begin, end, [&](const RenderObjectEntry& a, const RenderObjectEntry& b) { return CompareDeferredObjects(a, b, nodes, distanceBuckets); });
+}
+
+void CollectDeferredLights(DeferredLightList& out, const CullResults& visible, int qualityShadows)
+{
+    ReleaseDeferredLights(out);
+    const std::vector<ActiveLightRecord>& records = visible.activeLights.records;
+    out.lights.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const ActiveLightRecord& record = records[i];
+        if (record.state == nullptr || !record.visible)
+            continue;
+        DeferredLightEntry entry;
+        entry.light = &record;
+        entry.visibleIndex = int(i);
+        entry.drawsShadowMap = record.shadowCasterRecord != -1 && qualityShadows != 0;
+        if (i == 0 && visible.activeLights.hasMainLight)
+            out.main = entry;
+        else
+            out.lights.push_back(entry);
+    }
+}
+
+void ReleaseDeferredLights(DeferredLightList& list)
+{
+    list.lights.clear();
+    list.main = DeferredLightEntry();
 }
 
 int DeferredShadowmaskMode(bool usesShadowmask, int renderTargetCount)

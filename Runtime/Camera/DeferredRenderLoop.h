@@ -170,6 +170,27 @@ LightVolumeMesh ChooseLightVolume(const ActiveLightRecord& light, bool forceQuad
 // The mesh, stencil and raster choice for a light whose culling mask leaves out these stencil bits.
 DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint32_t excludedBits);
 
+// One light of a deferred or pre-pass light loop: its record and index among the visible lights,
+// and whether a shadow map may be drawn for it (it has a shadow-caster record and the quality
+// level has shadows).
+struct DeferredLightEntry
+{
+    const ActiveLightRecord* light = nullptr;
+    int visibleIndex = -1;
+    bool drawsShadowMap = false;
+};
+// The lights of one loop: every visible light but the main one, in order, and the main light apart
+// (its light null when there is none), which is drawn last.
+struct DeferredLightList
+{
+    dynamic_array<DeferredLightEntry> lights {kMemTempAlloc};
+    DeferredLightEntry main;
+};
+// Fills the list from the culling results' active lights, leaving out those not visible; the
+// quality level's shadows mode 0 lets no light draw a map.
+void CollectDeferredLights(DeferredLightList& out, const CullResults& visible, int qualityShadows);
+void ReleaseDeferredLights(DeferredLightList& list);
+
 // What the last deferred render did, for the frame's statistics.
 struct DeferredShadingStats
 {

@@ -374,6 +374,47 @@ TEST(DeferredRenderLoop, TheShadowmaskModeFollowsTheScenesShadowmasksAndTheRende
 
 namespace
 {
+// Every visible light but the main one in order, the main light apart; invisible lights and lights
+// without state are left out; a light draws a map only with a caster record and shadows on.
+TEST(DeferredRenderLoop, TheLightListKeepsTheMainLightApartAndLeavesOutLightsNotVisible)
+{
+    SharedLightData states[4];
+    CullResults visible;
+    ActiveLightList& list = visible.activeLights;
+    for (int i = 0; i < 5; ++i)
+    {
+        ActiveLightRecord& record = list.Append();
+        record.state = i < 4 ? &states[i] : nullptr;
+        record.visible = i != 2;
+        record.shadowCasterRecord = i == 3 ? -1 : i;
+    }
+    for (bool hasMain : {true, false})
+    {
+        list.hasMainLight = hasMain;
+        DeferredLightList lights;
+        CollectDeferredLights(lights, visible, 2);
+        const std::vector<int> expected = hasMain ? std::vector<int> {1, 3} : std::vector<int> {0, 1, 3};
+        ASSERT_EQ(expected.size(), lights.lights.size()) << hasMain;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ(expected[i], lights.lights[i].visibleIndex) << hasMain;
+            EXPECT_EQ(&list.records[size_t(expected[i])], lights.lights[i].light) << hasMain;
+            EXPECT_EQ(expected[i] != 3, lights.lights[i].drawsShadowMap) << hasMain << " " << expected[i];
+        }
+        EXPECT_EQ(hasMain ? &list.records[0] : nullptr, lights.main.light) << hasMain;
+        EXPECT_EQ(hasMain ? 0 : -1, lights.main.visibleIndex) << hasMain;
+        // Without shadows in the quality level no light draws a map.
+        CollectDeferredLights(lights, visible, 0);
+        for (const DeferredLightEntry& entry : lights.lights)
+            EXPECT_FALSE(entry.drawsShadowMap);
+        ReleaseDeferredLights(lights);
+        EXPECT_TRUE(lights.lights.empty());
+        EXPECT_EQ(nullptr, lights.main.light);
+    }
+    for (ActiveLightRecord& record : list.records)
+        record.state = nullptr;
+}
+
 class DeferredClassificationTests : public RenderLoopTests
 {
 protected:
