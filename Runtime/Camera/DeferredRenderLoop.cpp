@@ -53,6 +53,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -424,6 +425,19 @@ struct LightLoop
 // The light's shadow map when the render drew one for it, else its own drawn now for the loop's
 // receivers (the camera's shadow-map cache keeps its texture), the lighting target bound again
 // after it.
+// The camera and the lighting target back after a pass drew elsewhere.
+void RebindLightingTarget(const LightLoop& loop, const Matrix4x4f& projection, const Matrix4x4f& view)
+{
+    GfxDevice& device = loop.device;
+    loop.camera.SetupRender(device, false);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    device.SetUserBackfaceMode(false);
+    RenderSurfaceBase* colour = loop.target.colour;
+    RenderTexture::SetRenderTargets(1, &colour, loop.target.depth, loop.target.texture, 0, -1, 0, 0);
+}
+
 void BindDeferredLightShadow(const LightLoop& loop, const DeferredLightEntry& entry, ForwardShadowLoop& ownShadow)
 {
     GfxDevice& device = loop.device;
@@ -433,15 +447,22 @@ void BindDeferredLightShadow(const LightLoop& loop, const DeferredLightEntry& en
     const Matrix4x4f projection = device.GetProjectionMatrix(), view = device.GetViewMatrix();
     const int maps = GetRenderedShadowMapCount();
     RenderDeferredLightShadow(device, loop.camera, loop.visible, entry.visibleIndex, loop.receivers.Bounds(), ownShadow, keywords);
-    if (GetRenderedShadowMapCount() == maps)
-        return;
-    loop.camera.SetupRender(device, false);
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(view);
-    device.SetWorldMatrix(Matrix4x4f::identity);
-    device.SetUserBackfaceMode(false);
-    RenderSurfaceBase* colour = loop.target.colour;
-    RenderTexture::SetRenderTargets(1, &colour, loop.target.depth, loop.target.texture, 0, -1, 0, 0);
+    if (GetRenderedShadowMapCount() != maps)
+        RebindLightingTarget(loop, projection, view);
+}
+
+// A directional light's shadow is read over the screen: its bound map collected into a mask (the
+// lighting target bound again after it); null without a mask, whose keywords are then off.
+RenderTexture* CollectDirectionalShadowMask(const LightLoop& loop, const DeferredLightEntry& entry, const ForwardShadowLoop& ownShadow)
+{
+    if (entry.light->type != kLightDirectional)
+        return nullptr;
+    GfxDevice& device = loop.device;
+    const Matrix4x4f projection = device.GetProjectionMatrix(), view = device.GetViewMatrix();
+    RenderTexture* mask = CollectDeferredShadowMask(device, loop.camera, *entry.light->state, ownShadow, ShaderLab::GetGlobalShaderKeywords());
+    if (mask != nullptr)
+        RebindLightingTarget(loop, projection, view);
+    return mask;
 }
 
 // One light into the bound lighting target: its values, its shadow, its fade, the volume marked in
@@ -456,6 +477,8 @@ int RenderDeferredLight(const LightLoop& loop, const DeferredLightEntry& entry)
     // Held until the light is drawn.
     ForwardShadowLoop ownShadow;
     BindDeferredLightShadow(loop, entry, ownShadow);
+    // Back to the pool once the light is drawn.
+    const std::unique_ptr<RenderTexture, void (*)(RenderTexture*)> mask(CollectDirectionalShadowMask(loop, entry, ownShadow), &ReleaseDeferredShadowMask);
     const DeferredLightFade lightFade = ComputeDeferredLightFade(loop.fade, record.state->shadowStrength, record.bakeClass);
     SetBuiltinVector(device, "zizav_LightmapFade", lightFade.lightmapFade);
     SetBuiltinVector(device, "_LightShadowData", lightFade.shadowData);

@@ -464,11 +464,24 @@ bool WantsScreenSpaceShadows(const Camera& camera, const CullResults& visible)
            IsShadowRenderingEnabled(true);
 }
 
+namespace
+{
+RenderTexture* CollectShadowMask(GfxDevice& device, Camera& camera, const ForwardShadowMap& map, int lightShadowType, int shadowProjection);
+}
+
 RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, const ForwardShadowMap& map, int lightShadowType, int shadowProjection)
 {
-    Material* material = ScreenSpaceShadowMaterial();
-    if (material != nullptr && camera.GetDepthTexture() == nullptr)
+    if (ScreenSpaceShadowMaterial() != nullptr && camera.GetDepthTexture() == nullptr)
         return nullptr;
+    return CollectShadowMask(device, camera, map, lightShadowType, shadowProjection);
+}
+
+namespace
+{
+// The collection itself, over whatever "_CameraDepthTexture" holds.
+RenderTexture* CollectShadowMask(GfxDevice& device, Camera& camera, const ForwardShadowMap& map, int lightShadowType, int shadowProjection)
+{
+    Material* material = ScreenSpaceShadowMaterial();
     if (material == nullptr)
     {
         static bool warned = false;
@@ -545,6 +558,7 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
     device.SetViewMatrix(savedView);
     ++s_CollectedShadowMasks;
     return mask;
+}
 }
 
 namespace
@@ -1952,6 +1966,48 @@ bool ShadowReceiverBox::Add(const AABB& bounds, bool receivesShadows)
         return false;
     AddReceiverBounds(m_Bounds, bounds);
     return true;
+}
+
+RenderTexture* CollectDeferredShadowMask(GfxDevice& device, Camera& camera, const SharedLightData& light, const ForwardShadowLoop& ownShadow,
+    ShaderKeywordSet& keywords)
+{
+    if (!keywords.IsEnabled(kKeywordShadowsDepth))
+        return nullptr;
+    const ForwardShadowMap* map = nullptr;
+    if (s_CurrentShadowMap != nullptr && s_CurrentShadowMap->light == &light && s_CurrentShadowMap->texture != nullptr && !s_CurrentShadowMap->screenSpace)
+        map = s_CurrentShadowMap;
+    else if (ownShadow.map.texture != nullptr && ownShadow.map.light == &light)
+        map = &ownShadow.map;
+    RenderTexture* mask = nullptr;
+    if (map != nullptr)
+    {
+        // Unfaded: the light's own pass fades the mask towards the shadow distance.
+        BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+        PutVector(values, "_LightShadowData", Vector4f(1.0f - light.shadowStrength, 0.0f, 0.0f, 0.0f));
+        values.dirty = 1;
+        const QualitySettings* quality = FindQualitySettings();
+        mask = CollectShadowMask(device, camera, *map, light.shadowType, quality != nullptr ? quality->GetCurrent().shadowProjection : 1);
+    }
+    if (mask == nullptr)
+    {
+        ClearShadowKeywords(keywords);
+        return nullptr;
+    }
+    s_BoundShadowTexture = mask;
+    GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), mask->GetTextureID(), kTexDim2D);
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    PutSoftShadowOffsets(values, mask->GetDataWidth(), mask->GetDataHeight());
+    values.dirty = 1;
+    return mask;
+}
+
+void ReleaseDeferredShadowMask(RenderTexture* mask)
+{
+    if (mask == nullptr)
+        return;
+    if (s_BoundShadowTexture == mask)
+        s_BoundShadowTexture = nullptr;
+    GetRenderBufferManager().ReleaseTempBuffer(mask);
 }
 
 bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResults& visible, int visibleIndex, const MinMaxAABB& receivers,

@@ -500,3 +500,11 @@ private:
 // casts; the device's target and matrices are the map's once one was drawn.
 bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResults& visible, int visibleIndex, const MinMaxAABB& receivers,
     ForwardShadowLoop& loop, ShaderKeywordSet& keywords);
+// A deferred or pre-pass directional light's shadow over the screen, once its map is bound (the
+// render's or the light's own in ownShadow): the map collected over "_CameraDepthTexture" without
+// the fade (the light's pass fades it), bound as "_ShadowMapTexture" with the taps of the mask's
+// size. Null, with the shadow keywords cleared, when there is no map or no mask; the target is
+// the mask's after a collection. The mask goes back with ReleaseDeferredShadowMask.
+RenderTexture* CollectDeferredShadowMask(GfxDevice& device, Camera& camera, const SharedLightData& light, const ForwardShadowLoop& ownShadow,
+    ShaderKeywordSet& keywords);
+void ReleaseDeferredShadowMask(RenderTexture* mask);
