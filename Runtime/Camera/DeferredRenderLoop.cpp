@@ -12,6 +12,7 @@
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/LightmapSource.h"
@@ -318,6 +319,26 @@ void SetGlobalTexture(const char* name, RenderTexture* texture)
     GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID(name), texture->GetTextureID(), kTexDim2D);
 }
 
+// "Deferred Depth": the depth buffer copied into a temporary depth texture of its own, which both
+// deferred paths' lights and what is drawn after them read as the camera's depth texture.
+void MakeDeferredDepthTexture(GfxDevice& device, CameraStackState& stack, int width, int height, RenderSurfaceBase* depth, DeferredDepthTextures* out)
+{
+    RenderTexture* depthTexture = stack.GetTemporaryBuiltin(5, width, height, 2, 1, 0, 1, 0, 1);
+    if (depthTexture == nullptr)
+        return;
+    depthTexture->SetName("Deferred Depth");
+    depthTexture->SetFilterMode(0);
+    depthTexture->Create();
+    device.ResolveDepthSurface(depth, depthTexture->GetDepthSurface());
+    SetGlobalTexture("_CameraDepthTexture", depthTexture);
+    SetGlobalTexture("_LastCameraDepthTexture", depthTexture);
+    if (out != nullptr)
+    {
+        out->depth = depthTexture;
+        out->standaloneDepth = true;
+    }
+}
+
 // The light's values as the deferred shading shader reads them.
 void SetLightValues(GfxDevice& device, const SharedLightData& light, Material& material)
 {
@@ -531,6 +552,7 @@ int RenderDeferredLights(GfxDevice& device, Camera& camera, const CullResults& v
     LoadLightMeshes();
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
+    device.SetUserBackfaceMode(false);
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     ShaderKeywordSet savedKeywords = keywords;
     const Vector4f fade = PublishDeferredShadowFade(device, camera);
@@ -1282,21 +1304,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         Matrix4x4f::InvertFull(viewProjection, inverse);
         return inverse;
     }();
-    RenderTexture* depthTexture = stack->GetTemporaryBuiltin(5, width, height, 2, 1, 0, 1, 0, 1);
-    if (depthTexture != nullptr)
-    {
-        depthTexture->SetName("Deferred Depth");
-        depthTexture->SetFilterMode(0);
-        depthTexture->Create();
-        device.ResolveDepthSurface(depth, depthTexture->GetDepthSurface());
-        SetGlobalTexture("_CameraDepthTexture", depthTexture);
-        SetGlobalTexture("_LastCameraDepthTexture", depthTexture);
-        if (depthTextures != nullptr)
-        {
-            depthTextures->depth = depthTexture;
-            depthTextures->standaloneDepth = true;
-        }
-    }
+    MakeDeferredDepthTexture(device, *stack, width, height, depth, depthTextures);
     static const char* const kGBufferNames[4] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
     for (int i = 0; i < count; ++i)
         SetGlobalTexture(kGBufferNames[i], s_GBuffer[i]);
@@ -1309,6 +1317,8 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     // target where the stencil lets it, then the reflections added to the light.
     Material* reflections = DeferredReflectionsMaterial();
     if (reflections != nullptr)
+        loop.flags |= kDeferredDrawsReflections;
+    if ((loop.flags & kDeferredDrawsReflections) != 0)
         s_Reflections = RenderDeferredReflections(device, context, *stack, width, height, hdr, depth, *reflections);
     s_ReflectionsID = s_Reflections != nullptr ? s_Reflections->GetInstanceID() : 0;
     RenderSurfaceBase* lighting = colors[3];
@@ -1318,7 +1328,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     SetGlobalTexture("_CameraNormalsTexture", s_GBuffer[2]);
     SetGlobalTexture("_LastCameraNormalsTexture", s_GBuffer[2]);
     draws += RenderDeferredLights(device, camera, visible, layers, *deferred, 0, hdr, LightingTarget {lighting, depth, s_GBuffer[3]}, receivers);
-    if (reflections != nullptr && s_Reflections != nullptr)
+    if ((loop.flags & kDeferredDrawsReflections) != 0 && s_Reflections != nullptr)
     {
         RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
         ApplyDeferredReflections(device, camera, *reflections, *s_Reflections, hdr);
@@ -1363,6 +1373,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     RenderTexture::SetActive(target);
     device.SetViewMatrix(context.worldToCamera);
     device.SetUserBackfaceMode(false);
+    DrawBatcher::SetMirroredSign(device, false);
     return draws;
 }
 
@@ -1438,20 +1449,7 @@ void PublishPrePassInputs(GfxDevice& device, const RenderLoopContext& context, C
     viewProjection *= context.worldToCamera;
     Matrix4x4f clipToWorld;
     Matrix4x4f::InvertFull(viewProjection, clipToWorld);
-    if (RenderTexture* depthTexture = stack.GetTemporaryBuiltin(5, width, height, 2, 1, 0, 1, 0, 1))
-    {
-        depthTexture->SetName("Deferred Depth");
-        depthTexture->SetFilterMode(0);
-        depthTexture->Create();
-        device.ResolveDepthSurface(depth, depthTexture->GetDepthSurface());
-        SetGlobalTexture("_CameraDepthTexture", depthTexture);
-        SetGlobalTexture("_LastCameraDepthTexture", depthTexture);
-        if (depthTextures != nullptr)
-        {
-            depthTextures->depth = depthTexture;
-            depthTextures->standaloneDepth = true;
-        }
-    }
+    MakeDeferredDepthTexture(device, stack, width, height, depth, depthTextures);
     SetGlobalTexture("_CameraNormalsTexture", normals);
     SetGlobalTexture("_LastCameraNormalsTexture", normals);
     ShaderPropertySheet& globals = GetGlobalShaderProperties();

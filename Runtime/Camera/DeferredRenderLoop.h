@@ -91,8 +91,8 @@ DeferredRenderLoopScratch MakeDeferredRenderLoopScratch(const CullResults& visib
 
 enum DeferredRenderLoopFlags : uint8_t
 {
+    // The deferred reflections shader is set and found.
     kDeferredDrawsReflections = 1u << 0,
-    kDeferredDynamicBatching = 1u << 1,
 };
 
 // One deferred render's objects and what their classification found.
