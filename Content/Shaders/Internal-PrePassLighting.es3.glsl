@@ -52,7 +52,9 @@ void main()
     highp vec2 cookieCoord = lightCoord.xy / lightCoord.w;
     atten *= (lightCoord.w < 0.0 && length(cookieCoord - 0.5) < 0.5) ? texture(_LightTexture0, cookieCoord).w : 0.0;
 #endif
-#if defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
+#if defined(DIRECTIONAL) && defined(SHADOWS_DEPTH)
+    atten *= FadedShadow(world, ScreenMaskShadow(uv));
+#elif defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
     atten *= FadedShadow(world, LightShadow(world));
 #endif
     mediump vec3 light = _LightColor.rgb * (max(0.0, dot(n, normalize(toLight))) * atten);

@@ -12,10 +12,12 @@
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/LightmapSource.h"
 #include "Runtime/Graphics/LightProbes.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -52,6 +54,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -316,6 +319,26 @@ void SetGlobalTexture(const char* name, RenderTexture* texture)
     GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID(name), texture->GetTextureID(), kTexDim2D);
 }
 
+// "Deferred Depth": the depth buffer copied into a temporary depth texture of its own, which both
+// deferred paths' lights and what is drawn after them read as the camera's depth texture.
+void MakeDeferredDepthTexture(GfxDevice& device, CameraStackState& stack, int width, int height, RenderSurfaceBase* depth, DeferredDepthTextures* out)
+{
+    RenderTexture* depthTexture = stack.GetTemporaryBuiltin(5, width, height, 2, 1, 0, 1, 0, 1);
+    if (depthTexture == nullptr)
+        return;
+    depthTexture->SetName("Deferred Depth");
+    depthTexture->SetFilterMode(0);
+    depthTexture->Create();
+    device.ResolveDepthSurface(depth, depthTexture->GetDepthSurface());
+    SetGlobalTexture("_CameraDepthTexture", depthTexture);
+    SetGlobalTexture("_LastCameraDepthTexture", depthTexture);
+    if (out != nullptr)
+    {
+        out->depth = depthTexture;
+        out->standaloneDepth = true;
+    }
+}
+
 // The light's values as the deferred shading shader reads them.
 void SetLightValues(GfxDevice& device, const SharedLightData& light, Material& material)
 {
@@ -423,18 +446,10 @@ struct LightLoop
 // The light's shadow map when the render drew one for it, else its own drawn now for the loop's
 // receivers (the camera's shadow-map cache keeps its texture), the lighting target bound again
 // after it.
-void BindDeferredLightShadow(const LightLoop& loop, const ActiveLightRecord& record, ForwardShadowLoop& ownShadow)
+// The camera and the lighting target back after a pass drew elsewhere.
+void RebindLightingTarget(const LightLoop& loop, const Matrix4x4f& projection, const Matrix4x4f& view)
 {
     GfxDevice& device = loop.device;
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    if (BindRenderShadow(keywords, record.state))
-        return;
-    const Matrix4x4f projection = device.GetProjectionMatrix(), view = device.GetViewMatrix();
-    const int maps = GetRenderedShadowMapCount();
-    const int visibleIndex = int(&record - loop.visible.activeLights.records.data());
-    RenderDeferredLightShadow(device, loop.camera, loop.visible, visibleIndex, loop.receivers.Bounds(), ownShadow, keywords);
-    if (GetRenderedShadowMapCount() == maps)
-        return;
     loop.camera.SetupRender(device, false);
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(view);
@@ -444,17 +459,47 @@ void BindDeferredLightShadow(const LightLoop& loop, const ActiveLightRecord& rec
     RenderTexture::SetRenderTargets(1, &colour, loop.target.depth, loop.target.texture, 0, -1, 0, 0);
 }
 
+void BindDeferredLightShadow(const LightLoop& loop, const DeferredLightEntry& entry, ForwardShadowLoop& ownShadow)
+{
+    GfxDevice& device = loop.device;
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    if (BindRenderShadow(keywords, entry.light->state) || !entry.drawsShadowMap)
+        return;
+    const Matrix4x4f projection = device.GetProjectionMatrix(), view = device.GetViewMatrix();
+    const int maps = GetRenderedShadowMapCount();
+    RenderDeferredLightShadow(device, loop.camera, loop.visible, entry.visibleIndex, loop.receivers.Bounds(), ownShadow, keywords);
+    if (GetRenderedShadowMapCount() != maps)
+        RebindLightingTarget(loop, projection, view);
+}
+
+// A directional light's shadow is read over the screen: its bound map collected into a mask (the
+// lighting target bound again after it); null without a mask, whose keywords are then off.
+RenderTexture* CollectDirectionalShadowMask(const LightLoop& loop, const DeferredLightEntry& entry, const ForwardShadowLoop& ownShadow)
+{
+    if (entry.light->type != kLightDirectional)
+        return nullptr;
+    GfxDevice& device = loop.device;
+    const Matrix4x4f projection = device.GetProjectionMatrix(), view = device.GetViewMatrix();
+    RenderTexture* mask = CollectDeferredShadowMask(device, loop.camera, *entry.light->state, ownShadow, ShaderLab::GetGlobalShaderKeywords());
+    if (mask != nullptr)
+        RebindLightingTarget(loop, projection, view);
+    return mask;
+}
+
 // One light into the bound lighting target: its values, its shadow, its fade, the volume marked in
 // the stencil where it lies between the planes, then drawn where the stencil lets it; answers the
 // draws made.
-int RenderDeferredLight(const LightLoop& loop, const ActiveLightRecord& record)
+int RenderDeferredLight(const LightLoop& loop, const DeferredLightEntry& entry)
 {
+    const ActiveLightRecord& record = *entry.light;
     GfxDevice& device = loop.device;
     const DeferredLightDraw draw = ComputeDeferredLightDraw(record, LightExcludedStencilBits(record.cullingMask, loop.layers));
     SetLightValues(device, *record.state, loop.lightMaterial);
     // Held until the light is drawn.
     ForwardShadowLoop ownShadow;
-    BindDeferredLightShadow(loop, record, ownShadow);
+    BindDeferredLightShadow(loop, entry, ownShadow);
+    // Back to the pool once the light is drawn.
+    const std::unique_ptr<RenderTexture, void (*)(RenderTexture*)> mask(CollectDirectionalShadowMask(loop, entry, ownShadow), &ReleaseDeferredShadowMask);
     const DeferredLightFade lightFade = ComputeDeferredLightFade(loop.fade, record.state->shadowStrength, record.bakeClass);
     SetBuiltinVector(device, "zizav_LightmapFade", lightFade.lightmapFade);
     SetBuiltinVector(device, "_LightShadowData", lightFade.shadowData);
@@ -507,6 +552,7 @@ int RenderDeferredLights(GfxDevice& device, Camera& camera, const CullResults& v
     LoadLightMeshes();
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
+    device.SetUserBackfaceMode(false);
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     ShaderKeywordSet savedKeywords = keywords;
     const Vector4f fade = PublishDeferredShadowFade(device, camera);
@@ -523,16 +569,15 @@ int RenderDeferredLights(GfxDevice& device, Camera& camera, const CullResults& v
         noColour.renderTargets[1].writeMask = noColour.renderTargets[2].writeMask = 15;
         const LightLoop loop {device, camera, visible, layers, lightMaterial, pass, target, receivers, fade, Material::GetStencilWriteMaterial(),
             device.CreateBlendState(noColour)};
+        const QualitySettings* quality = FindQualitySettings();
+        DeferredLightList lights;
+        CollectDeferredLights(lights, visible, quality != nullptr ? quality->GetCurrent().shadows : 0);
+        for (const DeferredLightEntry& entry : lights.lights)
+            draws += RenderDeferredLight(loop, entry);
         // The main light last.
-        std::vector<const ActiveLightRecord*> order;
-        for (size_t i = 0; i < visible.activeLights.records.size(); ++i)
-            if (!(i == 0 && visible.activeLights.hasMainLight))
-                order.push_back(&visible.activeLights.records[i]);
-        if (visible.activeLights.hasMainLight && !visible.activeLights.records.empty())
-            order.push_back(&visible.activeLights.records[0]);
-        for (const ActiveLightRecord* record : order)
-            if (record->state != nullptr && record->visible)
-                draws += RenderDeferredLight(loop, *record);
+        if (lights.main.light != nullptr)
+            draws += RenderDeferredLight(loop, lights.main);
+        ReleaseDeferredLights(lights);
         device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
         SetBuiltinVector(device, "zizav_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
         ExecuteCameraEvent(camera, 7);
@@ -891,9 +936,106 @@ void SortDeferredObjects(RenderObjectEntry* begin, RenderObjectEntry* end, const
     std::sort(begin, end, [&](const RenderObjectEntry& a, const RenderObjectEntry& b) { return CompareDeferredObjects(a, b, nodes, distanceBuckets); });
 }
 
-bool DeferredObjectFallsBack(uint16_t lightmapIndex, int lightProbeMode, bool mainLightBakeClassOne)
+void CollectDeferredLights(DeferredLightList& out, const CullResults& visible, int qualityShadows)
 {
-    return mainLightBakeClassOne && (lightmapIndex < 0xFFFE || lightProbeMode >= 2);
+    ReleaseDeferredLights(out);
+    const std::vector<ActiveLightRecord>& records = visible.activeLights.records;
+    out.lights.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const ActiveLightRecord& record = records[i];
+        if (record.state == nullptr || !record.visible)
+            continue;
+        DeferredLightEntry entry;
+        entry.light = &record;
+        entry.visibleIndex = int(i);
+        entry.drawsShadowMap = record.shadowCasterRecord != -1 && qualityShadows != 0;
+        if (i == 0 && visible.activeLights.hasMainLight)
+            out.main = entry;
+        else
+            out.lights.push_back(entry);
+    }
+}
+
+void ReleaseDeferredLights(DeferredLightList& list)
+{
+    list.lights.clear();
+    list.main = DeferredLightEntry();
+}
+
+int DeferredShadowmaskMode(bool usesShadowmask, int renderTargetCount)
+{
+    if (!usesShadowmask)
+        return 0;
+    return renderTargetCount > 4 ? 1 : 2;
+}
+
+bool DeferredObjectFallsBack(uint16_t lightmapIndex, int lightProbeMode, bool mainLightBakeClassOne, int shadowmaskMode)
+{
+    if (mainLightBakeClassOne && (lightmapIndex < 0xFFFE || lightProbeMode >= 2))
+        return true;
+    return lightmapIndex != 0xFFFF && shadowmaskMode == 2;
+}
+
+DeferredRenderLoopScratch MakeDeferredRenderLoopScratch(const CullResults& visible, int objectCount, int renderTargetCount)
+{
+    DeferredRenderLoopScratch scratch;
+    scratch.shadowmaskMode = DeferredShadowmaskMode(visible.activeLights.mixedShadowMode, renderTargetCount);
+    scratch.mainLightBakeClassOne = MainLightHasBakeClassOne(visible.activeLights);
+    scratch.objectCount = objectCount;
+    return scratch;
+}
+
+DeferredRenderLoop::DeferredRenderLoop(RenderLoopContext& loopContext, dynamic_array<RenderObjectEntry>& fallbackList)
+    : context(&loopContext)
+    , objects(kMemTempJobAlloc)
+    , fallbackMarks(kMemTempJobAlloc)
+    , receivers(*loopContext.camera)
+    , fallback(&fallbackList)
+    , drawOrder(kMemTempJobAlloc)
+    , passes(kMemTempJobAlloc)
+{
+    objects.insert(objects.end(), loopContext.opaqueList.begin(), loopContext.opaqueList.end());
+    drawOrder.resize_uninitialized(objects.size());
+    for (size_t i = 0; i < drawOrder.size(); ++i)
+        drawOrder[i] = int32_t(i);
+}
+
+void ClassifyDeferredObjects(const DeferredRenderLoopScratch& scratch, DeferredRenderLoop& loop, uint32_t excludedLayers)
+{
+    const RenderNodeQueue& nodes = *loop.context->renderNodes;
+    const LightProbeContext probeContext = ObjectProbeContext();
+    dynamic_array<RenderObjectEntry>& fallback = *loop.fallback;
+    fallback.reserve(fallback.size() + loop.objects.size());
+    loop.fallbackMarks.clear();
+    loop.fallbackMarks.resize_initialized(loop.objects.size(), 0);
+    loop.passes.clear();
+    loop.passes.resize_initialized(loop.objects.size(), nullptr);
+    loop.receiversInFallback = false;
+    uint32_t deferredLayers = 0;
+    for (const int32_t index : loop.drawOrder)
+    {
+        const RenderObjectEntry& entry = loop.objects[size_t(index)];
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        const bool receiver = loop.receivers.Add(node.worldAABB, node.ReceivesShadows());
+        ShaderLab::Pass* pass = node.draw.single != nullptr ? DeferredPass(entry.shader) : nullptr;
+        if (pass == nullptr)
+        {
+            fallback.push_back(entry);
+            loop.receiversInFallback = loop.receiversInFallback || receiver;
+            continue;
+        }
+        if (DeferredObjectFallsBack(node.lightmapIndex, GetLightProbeMode(probeContext, node, 1), scratch.mainLightBakeClassOne, scratch.shadowmaskMode))
+        {
+            fallback.push_back(entry);
+            loop.fallbackMarks[size_t(index)] |= 1;
+            loop.receiversInFallback = loop.receiversInFallback || receiver;
+            continue;
+        }
+        loop.passes[size_t(index)] = pass;
+        deferredLayers |= 1u << (node.layer & 31);
+    }
+    BuildLayerChannelMap(loop.layers, deferredLayers & excludedLayers);
 }
 
 bool MainLightHasBakeClassOne(const ActiveLightList& lights)
@@ -1050,34 +1192,25 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     const Vector4f fade = PublishDeferredShadowFade(device, camera);
     SetBuiltinVector(device, "zizav_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
 
-    // The loop's own order, then classification: objects without a DEFERRED pass, and baked
-    // objects the main light of bake class 1 lights forward, fall back to the forward loop.
-    dynamic_array<RenderObjectEntry> sorted(kMemTempJobAlloc);
-    sorted.insert(sorted.end(), context.opaqueList.begin(), context.opaqueList.end());
-    SortDeferredObjects(sorted.data(), sorted.data() + sorted.size(), nodes, UsesOpaqueDistanceBuckets(camera));
+    // The loop's own order, then classification: objects without a DEFERRED pass, baked objects
+    // the main light of bake class 1 lights forward, and lightmapped ones whose shadowmask has no
+    // target, fall back to the forward loop.
+    DeferredRenderLoop loop(context, fallback);
+    SortDeferredObjects(loop.objects.data(), loop.objects.data() + loop.objects.size(), nodes, UsesOpaqueDistanceBuckets(camera));
+    const DeferredRenderLoopScratch scratch = MakeDeferredRenderLoopScratch(visible, int(loop.objects.size()), GetGraphicsCaps().maxMRTs);
+    ClassifyDeferredObjects(scratch, loop, ExcludedLightLayers(visible.activeLights));
+    s_Stats.fallbackObjects = int(fallback.size());
     const LightProbeContext probeContext = ObjectProbeContext();
-    const bool mainLightBakeClassOne = MainLightHasBakeClassOne(visible.activeLights);
+    const LayerChannelMap& layers = loop.layers;
+    ShadowReceiverBox& receivers = loop.receivers;
     dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
     dynamic_array<ShaderLab::Pass*> passes(kMemTempJobAlloc);
-    uint32_t deferredLayers = 0;
-    ShadowReceiverBox receivers(camera);
-    for (const RenderObjectEntry& entry : sorted)
-    {
-        const RenderNode& node = nodes.nodes[size_t(entry.node)];
-        receivers.Add(node.worldAABB, node.ReceivesShadows());
-        ShaderLab::Pass* pass = node.draw.single != nullptr ? DeferredPass(entry.shader) : nullptr;
-        if (pass == nullptr || DeferredObjectFallsBack(node.lightmapIndex, GetLightProbeMode(probeContext, node, 1), mainLightBakeClassOne))
+    for (const int32_t index : loop.drawOrder)
+        if (ShaderLab::Pass* pass = loop.passes[size_t(index)])
         {
-            fallback.push_back(entry);
-            continue;
+            objects.push_back(loop.objects[size_t(index)]);
+            passes.push_back(pass);
         }
-        objects.push_back(entry);
-        passes.push_back(pass);
-        deferredLayers |= 1u << (node.layer & 31);
-    }
-    s_Stats.fallbackObjects = int(fallback.size());
-    LayerChannelMap layers;
-    BuildLayerChannelMap(layers, deferredLayers & ExcludedLightLayers(visible.activeLights));
 
     // The G-buffer: albedo, specular, normals (10-bit where the device has it) and, unless the
     // camera renders in HDR (whose target then takes the light), the lighting target.
@@ -1171,21 +1304,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         Matrix4x4f::InvertFull(viewProjection, inverse);
         return inverse;
     }();
-    RenderTexture* depthTexture = stack->GetTemporaryBuiltin(5, width, height, 2, 1, 0, 1, 0, 1);
-    if (depthTexture != nullptr)
-    {
-        depthTexture->SetName("Deferred Depth");
-        depthTexture->SetFilterMode(0);
-        depthTexture->Create();
-        device.ResolveDepthSurface(depth, depthTexture->GetDepthSurface());
-        SetGlobalTexture("_CameraDepthTexture", depthTexture);
-        SetGlobalTexture("_LastCameraDepthTexture", depthTexture);
-        if (depthTextures != nullptr)
-        {
-            depthTextures->depth = depthTexture;
-            depthTextures->standaloneDepth = true;
-        }
-    }
+    MakeDeferredDepthTexture(device, *stack, width, height, depth, depthTextures);
     static const char* const kGBufferNames[4] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
     for (int i = 0; i < count; ++i)
         SetGlobalTexture(kGBufferNames[i], s_GBuffer[i]);
@@ -1198,6 +1317,8 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     // target where the stencil lets it, then the reflections added to the light.
     Material* reflections = DeferredReflectionsMaterial();
     if (reflections != nullptr)
+        loop.flags |= kDeferredDrawsReflections;
+    if ((loop.flags & kDeferredDrawsReflections) != 0)
         s_Reflections = RenderDeferredReflections(device, context, *stack, width, height, hdr, depth, *reflections);
     s_ReflectionsID = s_Reflections != nullptr ? s_Reflections->GetInstanceID() : 0;
     RenderSurfaceBase* lighting = colors[3];
@@ -1207,7 +1328,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     SetGlobalTexture("_CameraNormalsTexture", s_GBuffer[2]);
     SetGlobalTexture("_LastCameraNormalsTexture", s_GBuffer[2]);
     draws += RenderDeferredLights(device, camera, visible, layers, *deferred, 0, hdr, LightingTarget {lighting, depth, s_GBuffer[3]}, receivers);
-    if (reflections != nullptr && s_Reflections != nullptr)
+    if ((loop.flags & kDeferredDrawsReflections) != 0 && s_Reflections != nullptr)
     {
         RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
         ApplyDeferredReflections(device, camera, *reflections, *s_Reflections, hdr);
@@ -1252,6 +1373,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     RenderTexture::SetActive(target);
     device.SetViewMatrix(context.worldToCamera);
     device.SetUserBackfaceMode(false);
+    DrawBatcher::SetMirroredSign(device, false);
     return draws;
 }
 
@@ -1327,20 +1449,7 @@ void PublishPrePassInputs(GfxDevice& device, const RenderLoopContext& context, C
     viewProjection *= context.worldToCamera;
     Matrix4x4f clipToWorld;
     Matrix4x4f::InvertFull(viewProjection, clipToWorld);
-    if (RenderTexture* depthTexture = stack.GetTemporaryBuiltin(5, width, height, 2, 1, 0, 1, 0, 1))
-    {
-        depthTexture->SetName("Deferred Depth");
-        depthTexture->SetFilterMode(0);
-        depthTexture->Create();
-        device.ResolveDepthSurface(depth, depthTexture->GetDepthSurface());
-        SetGlobalTexture("_CameraDepthTexture", depthTexture);
-        SetGlobalTexture("_LastCameraDepthTexture", depthTexture);
-        if (depthTextures != nullptr)
-        {
-            depthTextures->depth = depthTexture;
-            depthTextures->standaloneDepth = true;
-        }
-    }
+    MakeDeferredDepthTexture(device, stack, width, height, depth, depthTextures);
     SetGlobalTexture("_CameraNormalsTexture", normals);
     SetGlobalTexture("_LastCameraNormalsTexture", normals);
     ShaderPropertySheet& globals = GetGlobalShaderProperties();

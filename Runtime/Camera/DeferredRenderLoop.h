@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Camera/RenderLoopContext.h"
+#include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -19,6 +20,10 @@ struct VisibleReflectionProbeData;
 struct ActiveLightRecord;
 struct CullResults;
 struct RenderNodeQueue;
+namespace ShaderLab
+{
+class Pass;
+}
 
 // The layers drawn deferred that some light leaves out, with the stencil bit each got: at most
 // four, in ascending layer order, bits 3, 2, 1 and 0.
@@ -62,12 +67,60 @@ uint32_t DeferredObjectStencil(const RenderNode& node, const LightProbeContext& 
 bool CompareDeferredObjects(const RenderObjectEntry& a, const RenderObjectEntry& b, const RenderNodeQueue& nodes, bool distanceBuckets);
 // Sorts the objects in place in that order.
 void SortDeferredObjects(RenderObjectEntry* begin, RenderObjectEntry* end, const RenderNodeQueue& nodes, bool distanceBuckets);
+// How the deferred path meets shadowmasks: 0 the scene uses none; 1 the device has more than four
+// render targets (room for the mask beside the G-buffer); 2 it has at most four.
+int DeferredShadowmaskMode(bool usesShadowmask, int renderTargetCount);
 // Whether an object with a deferred pass is drawn forward all the same: baked lighting (a static
 // lightmap or probes in mode 2 or above) is lit by the main light's forward passes when that light's
-// bake class is 1.
-bool DeferredObjectFallsBack(uint16_t lightmapIndex, int lightProbeMode, bool mainLightBakeClassOne);
+// bake class is 1; and an object with any static lightmap is when the shadowmask mode is 2 (its mask
+// has no target of its own).
+bool DeferredObjectFallsBack(uint16_t lightmapIndex, int lightProbeMode, bool mainLightBakeClassOne, int shadowmaskMode);
 // Whether the culling results' main light has bake class 1.
 bool MainLightHasBakeClassOne(const ActiveLightList& lights);
+
+// What the G-buffer drawing reads of the scene beside the loop: the shadowmask mode, whether the
+// main light has bake class 1, and the object count.
+struct DeferredRenderLoopScratch
+{
+    int shadowmaskMode = 0;
+    bool mainLightBakeClassOne = false;
+    int objectCount = 0;
+};
+// The scratch of a deferred render over these culling results, on the device's render-target count.
+DeferredRenderLoopScratch MakeDeferredRenderLoopScratch(const CullResults& visible, int objectCount, int renderTargetCount);
+
+enum DeferredRenderLoopFlags : uint8_t
+{
+    // The deferred reflections shader is set and found.
+    kDeferredDrawsReflections = 1u << 0,
+};
+
+// One deferred render's objects and what their classification found.
+struct DeferredRenderLoop
+{
+    DeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& fallback);
+
+    RenderLoopContext* context;
+    // A copy of the opaque list, sorted in place.
+    dynamic_array<RenderObjectEntry> objects;
+    // Per object: bit 0 set when it has a deferred pass but is drawn by the forward fallback.
+    dynamic_array<uint8_t> fallbackMarks;
+    // The shadow receivers within the shadow range, deferred and fallback alike.
+    ShadowReceiverBox receivers;
+    // A fallback object receives shadows within the range.
+    bool receiversInFallback = false;
+    dynamic_array<RenderObjectEntry>* fallback;
+    dynamic_array<int32_t> drawOrder;
+    LayerChannelMap layers;
+    uint8_t flags = 0;
+    // Per object, its DEFERRED pass when it is drawn deferred, else null.
+    dynamic_array<ShaderLab::Pass*> passes;
+};
+
+// Walks the loop's objects (sorted already) in draw order and sends to the fallback list those
+// without a DEFERRED pass and those DeferredObjectFallsBack gives, widens the receivers' box, and
+// builds the layer stencil map from the layers drawn deferred that the excluded layers hold.
+void ClassifyDeferredObjects(const DeferredRenderLoopScratch& scratch, DeferredRenderLoop& loop, uint32_t excludedLayers);
 
 // The fade values a light's pass over the G-buffer reads, from the camera's shadow fade f (the
 // shadow data of strength 1: (0, far / distance, fade scale, fade bias)): "zizav_LightmapFade" is
@@ -116,6 +169,27 @@ struct DeferredLightDraw
 LightVolumeMesh ChooseLightVolume(const ActiveLightRecord& light, bool forceQuad);
 // The mesh, stencil and raster choice for a light whose culling mask leaves out these stencil bits.
 DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint32_t excludedBits);
+
+// One light of a deferred or pre-pass light loop: its record and index among the visible lights,
+// and whether a shadow map may be drawn for it (it has a shadow-caster record and the quality
+// level has shadows).
+struct DeferredLightEntry
+{
+    const ActiveLightRecord* light = nullptr;
+    int visibleIndex = -1;
+    bool drawsShadowMap = false;
+};
+// The lights of one loop: every visible light but the main one, in order, and the main light apart
+// (its light null when there is none), which is drawn last.
+struct DeferredLightList
+{
+    dynamic_array<DeferredLightEntry> lights {kMemTempAlloc};
+    DeferredLightEntry main;
+};
+// Fills the list from the culling results' active lights, leaving out those not visible; the
+// quality level's shadows mode 0 lets no light draw a map.
+void CollectDeferredLights(DeferredLightList& out, const CullResults& visible, int qualityShadows);
+void ReleaseDeferredLights(DeferredLightList& list);
 
 // What the last deferred render did, for the frame's statistics.
 struct DeferredShadingStats

@@ -6,7 +6,12 @@
 #include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderNode.h"
 
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderLoopTesting.h"
+
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace
 {
@@ -314,18 +319,25 @@ TEST(DeferredRenderLoop, ObjectsSortBySortingValueQueueBatchesAndStateThenNeares
     }
 }
 
-TEST(DeferredRenderLoop, BakedObjectsFallBackOnlyUnderAMainLightOfBakeClassOne)
+// Baked objects fall back under a main light of bake class 1; with any other main light they stay
+// deferred unless the device has at most four targets and the scene uses shadowmasks (mode 2),
+// when every object with a static lightmap (0xFFFE included) falls back.
+TEST(DeferredRenderLoop, BakedObjectsFallBackUnderAMainLightOfBakeClassOneOrWithoutRoomForTheShadowmask)
 {
     struct Case
     {
         uint16_t lightmap;
         int probeMode;
-        bool bakeClassOne, fallsBack;
+        bool bakeClassOne;
+        int shadowmaskMode;
+        bool fallsBack;
     };
-    const Case cases[] = {{0x0002, 0, true, true}, {0xFFFF, 6, true, true}, {0x0002, 4, true, true}, {0xFFFF, 1, true, false}, {0xFFFE, 1, true, false},
-        {0x0002, 0, false, false}, {0xFFFF, 6, false, false}};
+    const Case cases[] = {{0x0002, 0, true, 0, true}, {0xFFFF, 6, true, 0, true}, {0x0002, 4, true, 0, true}, {0xFFFF, 1, true, 0, false},
+        {0xFFFE, 1, true, 0, false}, {0x0002, 0, false, 0, false}, {0xFFFF, 6, false, 0, false}, {0x0002, 0, false, 1, false}, {0x0002, 0, false, 2, true},
+        {0xFFFE, 0, false, 2, true}, {0xFFFF, 6, false, 2, false}, {0xFFFF, 0, true, 2, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(c.fallsBack, DeferredObjectFallsBack(c.lightmap, c.probeMode, c.bakeClassOne)) << c.lightmap << " " << c.probeMode << " " << c.bakeClassOne;
+        EXPECT_EQ(c.fallsBack, DeferredObjectFallsBack(c.lightmap, c.probeMode, c.bakeClassOne, c.shadowmaskMode))
+            << c.lightmap << " " << c.probeMode << " " << c.bakeClassOne << " " << c.shadowmaskMode;
 
     ActiveLightList lights;
     EXPECT_FALSE(MainLightHasBakeClassOne(lights));
@@ -335,5 +347,176 @@ TEST(DeferredRenderLoop, BakedObjectsFallBackOnlyUnderAMainLightOfBakeClassOne)
     EXPECT_TRUE(MainLightHasBakeClassOne(lights));
     lights.records[0].bakeClass = 0;
     EXPECT_FALSE(MainLightHasBakeClassOne(lights));
+}
+
+TEST(DeferredRenderLoop, TheShadowmaskModeFollowsTheScenesShadowmasksAndTheRenderTargetCount)
+{
+    EXPECT_EQ(0, DeferredShadowmaskMode(false, 4));
+    EXPECT_EQ(0, DeferredShadowmaskMode(false, 8));
+    EXPECT_EQ(2, DeferredShadowmaskMode(true, 1));
+    EXPECT_EQ(2, DeferredShadowmaskMode(true, 4));
+    EXPECT_EQ(1, DeferredShadowmaskMode(true, 5));
+    EXPECT_EQ(1, DeferredShadowmaskMode(true, 8));
+
+    // The scene uses shadowmasks when a light mixes its shadows through one.
+    CullResults visible;
+    EXPECT_EQ(0, MakeDeferredRenderLoopScratch(visible, 3, 4).shadowmaskMode);
+    visible.activeLights.mixedShadowMode = true;
+    visible.activeLights.hasMainLight = true;
+    visible.activeLights.Append().bakeClass = 1;
+    const DeferredRenderLoopScratch scratch = MakeDeferredRenderLoopScratch(visible, 3, 4);
+    EXPECT_EQ(2, scratch.shadowmaskMode);
+    EXPECT_TRUE(scratch.mainLightBakeClassOne);
+    EXPECT_EQ(3, scratch.objectCount);
+    EXPECT_EQ(1, MakeDeferredRenderLoopScratch(visible, 3, 8).shadowmaskMode);
+}
+}
+
+namespace
+{
+// Every visible light but the main one in order, the main light apart; invisible lights and lights
+// without state are left out; a light draws a map only with a caster record and shadows on.
+TEST(DeferredRenderLoop, TheLightListKeepsTheMainLightApartAndLeavesOutLightsNotVisible)
+{
+    SharedLightData states[4];
+    CullResults visible;
+    ActiveLightList& list = visible.activeLights;
+    for (int i = 0; i < 5; ++i)
+    {
+        ActiveLightRecord& record = list.Append();
+        record.state = i < 4 ? &states[i] : nullptr;
+        record.visible = i != 2;
+        record.shadowCasterRecord = i == 3 ? -1 : i;
+    }
+    for (bool hasMain : {true, false})
+    {
+        list.hasMainLight = hasMain;
+        DeferredLightList lights;
+        CollectDeferredLights(lights, visible, 2);
+        const std::vector<int> expected = hasMain ? std::vector<int> {1, 3} : std::vector<int> {0, 1, 3};
+        ASSERT_EQ(expected.size(), lights.lights.size()) << hasMain;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ(expected[i], lights.lights[i].visibleIndex) << hasMain;
+            EXPECT_EQ(&list.records[size_t(expected[i])], lights.lights[i].light) << hasMain;
+            EXPECT_EQ(expected[i] != 3, lights.lights[i].drawsShadowMap) << hasMain << " " << expected[i];
+        }
+        EXPECT_EQ(hasMain ? &list.records[0] : nullptr, lights.main.light) << hasMain;
+        EXPECT_EQ(hasMain ? 0 : -1, lights.main.visibleIndex) << hasMain;
+        // Without shadows in the quality level no light draws a map.
+        CollectDeferredLights(lights, visible, 0);
+        for (const DeferredLightEntry& entry : lights.lights)
+            EXPECT_FALSE(entry.drawsShadowMap);
+        ReleaseDeferredLights(lights);
+        EXPECT_TRUE(lights.lights.empty());
+        EXPECT_EQ(nullptr, lights.main.light);
+    }
+    for (ActiveLightRecord& record : list.records)
+        record.state = nullptr;
+}
+
+class DeferredClassificationTests : public RenderLoopTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        RenderLoopTests::RegisterTestClasses();
+        QualitySettings::RegisterClass();
+    }
+    void SetUp() override
+    {
+        RenderLoopTests::SetUp();
+        m_HadDeferred = GetGraphicsCaps().hasDeferredShading;
+        GetGraphicsCaps().hasDeferredShading = true;
+        quality = CreateObjectOfType<QualitySettings>();
+        quality->Reset();
+        quality->SetShadowDistance(100.0f);
+        SetGlobalManager(kQualitySettingsSlot, quality);
+    }
+    void TearDown() override
+    {
+        SetGlobalManager(kQualitySettingsSlot, nullptr);
+        DestroySingleObject(quality);
+        GetGraphicsCaps().hasDeferredShading = m_HadDeferred;
+        RenderLoopTests::TearDown();
+    }
+    QualitySettings* quality = nullptr;
+
+private:
+    bool m_HadDeferred = false;
+};
+
+// A shader without a DEFERRED pass always falls back (unmarked); a lightmapped object falls back
+// (marked) only in shadowmask mode 2 or under a main light of bake class 1; a fallback receiver
+// within the shadow range sets the receivers-in-fallback byte; only the layers drawn deferred get
+// stencil bits.
+TEST_F(DeferredClassificationTests, ObjectsFallBackByTheirPassesTheirLightmapsAndTheScene)
+{
+    Shader& deferred = MakeShader("WithDeferred", {"Deferred", "ForwardBase"});
+    Shader& forward = MakeShader("ForwardOnly", {"ForwardBase"});
+    Material& deferredMaterial = MakeMaterial(deferred);
+    Material& forwardMaterial = MakeMaterial(forward);
+    Camera& camera = MakeCamera();
+    MeshRenderer& plain = MakeQuad(&deferredMaterial, Vector3f(-1, 0, 0));
+    plain.GetGameObjectPtr()->SetLayer(9);
+    plain.SetReceiveShadows(false);
+    MeshRenderer& baked = MakeQuad(&deferredMaterial, Vector3f(0, 0, 0));
+    baked.SetLightmapIndices(0xFFFF0003u);
+    baked.GetGameObjectPtr()->SetLayer(10);
+    baked.SetReceiveShadows(false);
+    MeshRenderer& forwardOnly = MakeQuad(&forwardMaterial, Vector3f(1, 0, 0));
+    forwardOnly.SetReceiveShadows(true);
+    forwardOnly.GetGameObjectPtr()->SetLayer(11);
+    struct Case
+    {
+        const char* name;
+        int shadowmaskMode;
+        bool bakeClassOne, bakedFallsBack;
+    };
+    const Case cases[] = {
+        {"no shadowmask", 0, false, false},
+        {"room for the shadowmask", 1, false, false},
+        {"no room for the shadowmask", 2, false, true},
+        {"a main light of bake class 1", 0, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        CullResults visible;
+        CullCamera(camera, visible);
+        ASSERT_EQ(3u, visible.GetVisibleRenderers().size());
+        RenderLoopHolder holder;
+        ScopedRenderLoopContext context(camera, visible, holder, 0);
+        ASSERT_EQ(3u, context.Get().opaqueList.size());
+        dynamic_array<RenderObjectEntry> fallback(kMemTempAlloc);
+        DeferredRenderLoop loop(context.Get(), fallback);
+        ASSERT_EQ(3u, loop.drawOrder.size());
+        DeferredRenderLoopScratch scratch;
+        scratch.shadowmaskMode = c.shadowmaskMode;
+        scratch.mainLightBakeClassOne = c.bakeClassOne;
+        scratch.objectCount = 3;
+        ClassifyDeferredObjects(scratch, loop, (1u << 9) | (1u << 10) | (1u << 11));
+        const RenderNodeQueue& nodes = *context.Get().renderNodes;
+        auto layerOf = [&](const RenderObjectEntry& entry) { return int(nodes.nodes[size_t(entry.node)].layer); };
+        ASSERT_EQ(c.bakedFallsBack ? 2u : 1u, fallback.size()) << c.name;
+        int marked = 0, deferredCount = 0;
+        for (size_t i = 0; i < loop.objects.size(); ++i)
+        {
+            const int layer = layerOf(loop.objects[i]);
+            const bool isFallback = std::any_of(fallback.begin(), fallback.end(), [&](const RenderObjectEntry& e) { return e.node == loop.objects[i].node; });
+            EXPECT_EQ(isFallback, loop.passes[i] == nullptr) << c.name << ", layer " << layer;
+            // Only a deferred-capable object sent forward is marked.
+            EXPECT_EQ(layer == 10 && c.bakedFallsBack ? 1 : 0, loop.fallbackMarks[i]) << c.name << ", layer " << layer;
+            marked += loop.fallbackMarks[i];
+            deferredCount += loop.passes[i] != nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(c.bakedFallsBack ? 1 : 0, marked) << c.name;
+        EXPECT_EQ(c.bakedFallsBack ? 1 : 2, deferredCount) << c.name;
+        // The forward-only quad receives shadows within the range.
+        EXPECT_TRUE(loop.receiversInFallback) << c.name;
+        EXPECT_FALSE(IsEmptyShadowReceiverBounds(loop.receivers.Bounds())) << c.name;
+        EXPECT_EQ(3, loop.layers.channels[9]) << c.name;
+        EXPECT_EQ(c.bakedFallsBack ? -1 : 2, loop.layers.channels[10]) << c.name;
+        EXPECT_EQ(-1, loop.layers.channels[11]) << c.name;
+    }
 }
 }

@@ -815,6 +815,63 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
 }
 }
 
+namespace
+{
+// The sorted passes split into the device's draw jobs, each with a scratch of its own, run after
+// the sort.
+void ScheduleForwardDrawJobs(GfxDevice& device, ForwardShaderRenderLoop& loop, JobFence& sortFence)
+{
+    std::vector<std::pair<int, int>> ranges;
+    SplitForwardDrawJobs(int(loop.passes.size()), device.GetRenderLoopJobCount(int(loop.passes.size())), device.GetMinRenderLoopNodesPerJob(),
+        (loop.flags & kForwardLoopHasGrab) != 0, ranges);
+    std::vector<GfxDeviceAsyncCommand::ArgScratch*> scratches;
+    for (size_t k = 0; k < ranges.size(); ++k)
+    {
+        ForwardShaderRenderLoopScratch* scratch = new ForwardShaderRenderLoopScratch();
+        scratch->firstPass = ranges[k].first;
+        scratch->endPass = ranges[k].second;
+        scratch->currentQueue = loop.opaque ? 0 : kForwardTransparentStartQueue;
+        scratches.push_back(scratch);
+    }
+    device.ExecuteRenderJobs(int(scratches.size()), ForwardDrawJob, scratches.data(), &loop, sortFence);
+    for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
+        scratch->Release();
+}
+
+// After the jobs: the shadow jobs released and the loop handed to the device, which drops the
+// creator's reference once it no longer uses it.
+void ReleaseForwardLoop(GfxDevice& device, ForwardShaderRenderLoop& loop, JobFence& sortFence)
+{
+    // The sort reads the loop: it must be over before the loop can go.
+    CompleteFence(sortFence);
+    ReleaseForwardShadowJobs(loop.shadows);
+    device.ReleaseAsyncCommandArg(&loop);
+}
+
+// Runs a prepared loop whose sort job the fence stands for: the shadowed lights' maps, the camera
+// events around the stage, the draw jobs, then the loop released; answers the draws made.
+int RunForwardShaderRenderLoop(GfxDevice& device, ForwardShaderRenderLoop& loop, JobFence& sortFence)
+{
+    Camera& camera = *loop.context->camera;
+    RenderForwardShadows(device, loop.shadows);
+    SetLightmapDecodeProperties(GetGlobalShaderProperties());
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    ApplyFogAndAmbient(device);
+    ExecuteCameraEvent(camera, loop.opaque ? 10 : 16);
+    const BuildSettings* build = GetBuildSettingsPtr();
+    if (build == nullptr || build->GetEnableDynamicBatching())
+        loop.flags |= kForwardLoopDynamicBatching;
+    loop.flags |= kForwardLoopInstancing;
+    ScheduleForwardDrawJobs(device, loop, sortFence);
+    // The jobs may have changed it.
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    ExecuteCameraEvent(camera, loop.opaque ? 11 : 17);
+    const int draws = loop.draws.load(std::memory_order_relaxed);
+    ReleaseForwardLoop(device, loop, sortFence);
+    return draws;
+}
+}
+
 int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& list, bool opaque)
 {
     Camera& camera = *context.camera;
@@ -877,44 +934,11 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
         FillSortObject(entry, node, loop->sortObjects.back());
         AddObjectPasses(*loop, int(loop->objects.size() - 1), loop->grabs, softVegetation);
     }
-    const BuildSettings* build = GetBuildSettingsPtr();
-    if (build == nullptr || build->GetEnableDynamicBatching())
-        loop->flags |= kForwardLoopDynamicBatching;
-    loop->flags |= kForwardLoopInstancing;
     // The shadowed lights' jobs run beside the sort.
     PrepareForwardShadowMaps(loop->shadows, camera);
     JobFence sortFence;
     ScheduleJob(sortFence, SortForwardPasses, loop);
-
-    std::vector<std::pair<int, int>> ranges;
-    SplitForwardDrawJobs(int(loop->passes.size()), device.GetRenderLoopJobCount(int(loop->passes.size())), device.GetMinRenderLoopNodesPerJob(),
-        (loop->flags & kForwardLoopHasGrab) != 0, ranges);
-    std::vector<GfxDeviceAsyncCommand::ArgScratch*> scratches;
-    for (size_t k = 0; k < ranges.size(); ++k)
-    {
-        ForwardShaderRenderLoopScratch* scratch = new ForwardShaderRenderLoopScratch();
-        scratch->firstPass = ranges[k].first;
-        scratch->endPass = ranges[k].second;
-        scratch->currentQueue = loop->opaque ? 0 : kForwardTransparentStartQueue;
-        scratches.push_back(scratch);
-    }
-    RenderForwardShadows(device, loop->shadows);
-    SetLightmapDecodeProperties(GetGlobalShaderProperties());
-    ApplyFogAndAmbient(device);
-    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
-    ExecuteCameraEvent(camera, loop->opaque ? 10 : 16);
-    device.ExecuteRenderJobs(int(scratches.size()), ForwardDrawJob, scratches.data(), loop, sortFence);
-    // The jobs may have changed it.
-    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
-    ExecuteCameraEvent(camera, loop->opaque ? 11 : 17);
-    // The sort reads the loop: it must be over before the loop can go.
-    CompleteFence(sortFence);
-    for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
-        scratch->Release();
-    ReleaseForwardShadowJobs(loop->shadows);
-    const int draws = loop->draws.load(std::memory_order_relaxed);
-    device.ReleaseAsyncCommandArg(loop);
-    return draws;
+    return RunForwardShaderRenderLoop(device, *loop, sortFence);
 }
 
 int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, ForwardObjectSet set)

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -768,4 +769,49 @@ TEST_F(ForwardShadowBindingTests, ALoopPublishesTheShadowFadeEvenWithoutAShadowL
     DestroySingleObject(build);
     SetGlobalManager(kQualitySettingsSlot, nullptr);
     DestroySingleObject(quality);
+}
+
+// Past the fourth local light with a map, the later local lights get no entry, but a directional
+// light whose entry comes after them keeps its own.
+TEST_F(ForwardShadowBindingTests, ADirectionalEntryAfterTheFourthLocalMapIsKept)
+{
+    Camera& camera = MakeCamera();
+    CullResults visible;
+    ActiveLightList& list = visible.activeLights;
+    ShadowMapCache cache;
+    ForwardShadowLoop loop;
+    loop.shadowsOn = true;
+    loop.camera = &camera;
+    loop.visible = &visible;
+    loop.cache = &cache;
+    const int types[] = {kLightSpot, kLightPoint, kLightSpot, kLightPoint, kLightSpot, kLightDirectional};
+    for (int i = 0; i < 6; ++i)
+    {
+        ActiveLightRecord& record = AddVisibleLight(list, types[i], 1, Vector3f(0, 0, float(i)));
+        ForwardShadowLight& entry = loop.additional.emplace_back();
+        entry.visibleIndex = i;
+        entry.lightType = types[i];
+        if (types[i] == kLightDirectional)
+            continue;
+        // Every local light's map is in the cache already.
+        RenderTextureDesc desc;
+        desc.width = desc.height = 4;
+        LocalShadowMap map;
+        map.texture = GetRenderBufferManager().GetTempBuffer(desc);
+        ASSERT_NE(nullptr, map.texture);
+        map.light = record.state;
+        map.type = types[i];
+        cache.StoreLocal(map);
+    }
+    EXPECT_EQ(nullptr, PrepareForwardShadowMaps(loop, camera));
+    ASSERT_EQ(5u, loop.additional.size());
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(i, loop.additional[size_t(i)].visibleIndex);
+        EXPECT_TRUE(loop.additional[size_t(i)].cachedMap) << i;
+    }
+    EXPECT_EQ(5, loop.additional[4].visibleIndex);
+    EXPECT_EQ(kLightDirectional, loop.additional[4].lightType);
+    EXPECT_TRUE(loop.additional[4].prepared);
+    EXPECT_EQ(list.records[5].state, loop.additional[4].light);
 }

@@ -464,11 +464,24 @@ bool WantsScreenSpaceShadows(const Camera& camera, const CullResults& visible)
            IsShadowRenderingEnabled(true);
 }
 
+namespace
+{
+RenderTexture* CollectShadowMask(GfxDevice& device, Camera& camera, const ForwardShadowMap& map, int lightShadowType, int shadowProjection);
+}
+
 RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, const ForwardShadowMap& map, int lightShadowType, int shadowProjection)
 {
-    Material* material = ScreenSpaceShadowMaterial();
-    if (material != nullptr && camera.GetDepthTexture() == nullptr)
+    if (ScreenSpaceShadowMaterial() != nullptr && camera.GetDepthTexture() == nullptr)
         return nullptr;
+    return CollectShadowMask(device, camera, map, lightShadowType, shadowProjection);
+}
+
+namespace
+{
+// The collection itself, over whatever "_CameraDepthTexture" holds.
+RenderTexture* CollectShadowMask(GfxDevice& device, Camera& camera, const ForwardShadowMap& map, int lightShadowType, int shadowProjection)
+{
+    Material* material = ScreenSpaceShadowMaterial();
     if (material == nullptr)
     {
         static bool warned = false;
@@ -545,6 +558,7 @@ RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
     device.SetViewMatrix(savedView);
     ++s_CollectedShadowMasks;
     return mask;
+}
 }
 
 namespace
@@ -826,8 +840,7 @@ void DrawPointFaces(GfxDevice& device, const ShadowMapJobHeader& header, SharedL
     RenderTexture* texture, int width, ShadowMapDrawCounts& counts)
 {
     ShadowPassScope pass(device, kKeywordShadowsCube);
-    const bool savedBackface = device.GetUserBackfaceMode();
-    device.SetUserBackfaceMode(!savedBackface);
+    const CubeFaceWindingScope winding(device);
     for (int face = 0; face < 6; ++face)
     {
         if (!RenderTexture::SetActive(texture, 0, face))
@@ -843,7 +856,6 @@ void DrawPointFaces(GfxDevice& device, const ShadowMapJobHeader& header, SharedL
         ExecuteLightCommandBuffers(light, kLightEventAfterShadowMapPass, 1u << face);
     }
     ExecuteLightCommandBuffers(light, kLightEventAfterShadowMap, kShadowMapPassPointAll);
-    device.SetUserBackfaceMode(savedBackface);
 }
 
 // A spot light's one view.
@@ -1622,9 +1634,15 @@ SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camer
     // In the order their receivers were first seen, up to kMaxLocalShadowMaps with maps.
     int withMaps = 0;
     size_t kept = 0;
-    for (; kept < loop.additional.size() && withMaps < kMaxLocalShadowMaps; ++kept)
+    // Directional entries are never dropped: only the local ones past the limit are.
+    for (size_t i = 0; i < loop.additional.size(); ++i)
     {
-        ForwardShadowLight& entry = loop.additional[kept];
+        const int type = loop.visible->activeLights.records[size_t(loop.additional[i].visibleIndex)].type;
+        if (type != kLightDirectional && withMaps >= kMaxLocalShadowMaps)
+            continue;
+        if (kept != i)
+            loop.additional[kept] = std::move(loop.additional[i]);
+        ForwardShadowLight& entry = loop.additional[kept++];
         PrepareShadowEntry(loop, entry, entry.visibleIndex);
         if (entry.lightType != kLightDirectional && (entry.cachedMap || entry.job != nullptr))
             ++withMaps;
@@ -1923,16 +1941,73 @@ ShadowFade PublishCameraShadowFade(GfxDevice& device, const Camera& camera)
     return PublishShadowFade(device, data, camera.GetFar());
 }
 
+CubeFaceWindingScope::CubeFaceWindingScope(GfxDevice& device)
+    : m_Device(device)
+    , m_Saved(device.GetUserBackfaceMode())
+{
+    // Set, not toggled: a camera that inverts its own culling must not undo the faces' flip.
+    device.SetUserBackfaceMode(true);
+}
+
+CubeFaceWindingScope::~CubeFaceWindingScope()
+{
+    m_Device.SetUserBackfaceMode(m_Saved);
+}
+
 ShadowReceiverBox::ShadowReceiverBox(const Camera& camera)
 {
     const QualitySettings* qualitySettings = FindQualitySettings();
     m_HasRange = CameraShadowCullData(camera, qualitySettings != nullptr ? &qualitySettings->GetCurrent() : nullptr, m_Data);
 }
 
-void ShadowReceiverBox::Add(const AABB& bounds, bool receivesShadows)
+bool ShadowReceiverBox::Add(const AABB& bounds, bool receivesShadows)
 {
-    if (receivesShadows && m_HasRange && IsWithinShadowRange(m_Data, bounds))
-        AddReceiverBounds(m_Bounds, bounds);
+    if (!receivesShadows || !m_HasRange || !IsWithinShadowRange(m_Data, bounds))
+        return false;
+    AddReceiverBounds(m_Bounds, bounds);
+    return true;
+}
+
+RenderTexture* CollectDeferredShadowMask(GfxDevice& device, Camera& camera, const SharedLightData& light, const ForwardShadowLoop& ownShadow,
+    ShaderKeywordSet& keywords)
+{
+    if (!keywords.IsEnabled(kKeywordShadowsDepth))
+        return nullptr;
+    const ForwardShadowMap* map = nullptr;
+    if (s_CurrentShadowMap != nullptr && s_CurrentShadowMap->light == &light && s_CurrentShadowMap->texture != nullptr && !s_CurrentShadowMap->screenSpace)
+        map = s_CurrentShadowMap;
+    else if (ownShadow.map.texture != nullptr && ownShadow.map.light == &light)
+        map = &ownShadow.map;
+    RenderTexture* mask = nullptr;
+    if (map != nullptr)
+    {
+        // Unfaded: the light's own pass fades the mask towards the shadow distance.
+        BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+        PutVector(values, "_LightShadowData", Vector4f(1.0f - light.shadowStrength, 0.0f, 0.0f, 0.0f));
+        values.dirty = 1;
+        const QualitySettings* quality = FindQualitySettings();
+        mask = CollectShadowMask(device, camera, *map, light.shadowType, quality != nullptr ? quality->GetCurrent().shadowProjection : 1);
+    }
+    if (mask == nullptr)
+    {
+        ClearShadowKeywords(keywords);
+        return nullptr;
+    }
+    s_BoundShadowTexture = mask;
+    GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_ShadowMapTexture"), mask->GetTextureID(), kTexDim2D);
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    PutSoftShadowOffsets(values, mask->GetDataWidth(), mask->GetDataHeight());
+    values.dirty = 1;
+    return mask;
+}
+
+void ReleaseDeferredShadowMask(RenderTexture* mask)
+{
+    if (mask == nullptr)
+        return;
+    if (s_BoundShadowTexture == mask)
+        s_BoundShadowTexture = nullptr;
+    GetRenderBufferManager().ReleaseTempBuffer(mask);
 }
 
 bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResults& visible, int visibleIndex, const MinMaxAABB& receivers,

@@ -466,13 +466,29 @@ class ShadowReceiverBox
 {
 public:
     explicit ShadowReceiverBox(const Camera& camera);
-    void Add(const AABB& bounds, bool receivesShadows);
+    // Answers whether the bounds were taken (a receiver within the range).
+    bool Add(const AABB& bounds, bool receivesShadows);
     const MinMaxAABB& Bounds() const { return m_Bounds; }
 
 private:
     ShadowCullData m_Data;
     bool m_HasRange = false;
     MinMaxAABB m_Bounds = EmptyShadowReceiverBounds();
+};
+
+// While a point light's cube faces draw: the winding inverted (the faces' views mirror it),
+// whatever the camera's own culling set, and the camera's setting back afterwards.
+class CubeFaceWindingScope
+{
+public:
+    explicit CubeFaceWindingScope(GfxDevice& device);
+    ~CubeFaceWindingScope();
+    CubeFaceWindingScope(const CubeFaceWindingScope&) = delete;
+    CubeFaceWindingScope& operator=(const CubeFaceWindingScope&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    bool m_Saved;
 };
 
 // A deferred or pre-pass light whose map the render did not draw before its scene (a directional
@@ -484,3 +500,11 @@ private:
 // casts; the device's target and matrices are the map's once one was drawn.
 bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResults& visible, int visibleIndex, const MinMaxAABB& receivers,
     ForwardShadowLoop& loop, ShaderKeywordSet& keywords);
+// A deferred or pre-pass directional light's shadow over the screen, once its map is bound (the
+// render's or the light's own in ownShadow): the map collected over "_CameraDepthTexture" without
+// the fade (the light's pass fades it), bound as "_ShadowMapTexture" with the taps of the mask's
+// size. Null, with the shadow keywords cleared, when there is no map or no mask; the target is
+// the mask's after a collection. The mask goes back with ReleaseDeferredShadowMask.
+RenderTexture* CollectDeferredShadowMask(GfxDevice& device, Camera& camera, const SharedLightData& light, const ForwardShadowLoop& ownShadow,
+    ShaderKeywordSet& keywords);
+void ReleaseDeferredShadowMask(RenderTexture* mask);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -292,4 +293,21 @@ TEST(ShadowMapRendering, ADrawJobBindsNoShadowForALightWithoutItsEntrysMap)
     }
     // The entry holds no reference here.
     loop.mainLight.light = nullptr;
+}
+
+// The cube faces draw with the winding inverted also under a camera that inverts its own culling
+// (toggling the camera's flag would turn the faces' flip off there), and the camera's flag is
+// back afterwards.
+TEST(ShadowMapRendering, CubeFacesInvertTheWindingWhateverTheCameraSet)
+{
+    for (bool cameraInverts : {false, true})
+    {
+        GfxDevice device;
+        device.SetUserBackfaceMode(cameraInverts);
+        {
+            const CubeFaceWindingScope winding(device);
+            EXPECT_TRUE(device.GetUserBackfaceMode()) << cameraInverts;
+        }
+        EXPECT_EQ(cameraInverts, device.GetUserBackfaceMode());
+    }
 }

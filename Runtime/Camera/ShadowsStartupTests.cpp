@@ -773,8 +773,11 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
                 camera->SetRenderingPath(path);
                 const std::string name = path == 3 ? ", deferred" : ", light pre-pass";
                 sun.SetEnabled(true);
+                const int masksBefore = GetCollectedShadowMaskCount();
                 ASSERT_TRUE(harness.Frames(1));
                 ASSERT_EQ(path, camera->CalculateRenderingPath());
+                // The sun's shadow is read over the screen: a mask collected from its map.
+                EXPECT_EQ(masksBefore + 1, GetCollectedShadowMaskCount()) << name;
                 expect(shadowed, 0.0f, ("ground in the stack's shadow" + name).c_str());
                 expect(lit1, lambert, ("lit ground" + name).c_str());
                 EXPECT_LE(mismatches(forwardSun, darkRow(0.6f, 4.0f, lit1)), 2) << name;
