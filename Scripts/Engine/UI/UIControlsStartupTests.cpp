@@ -57,6 +57,7 @@ namespace
 {
 namespace C = Manifest::UIControls;
 using ZizavEngine::RectTransform;
+using ZizavEngine::TextAnchor;
 using ZizavEngine::Vector2;
 using namespace ZizavEngine::UI;
 
@@ -248,16 +249,16 @@ TEST_F(UIControlsStartup, ARowSharesItsWidthByTheCellsMinimumPreferredAndFlexibl
             const char* what;
             float width;
             bool expand;
-            std::int32_t alignment;
+            TextAnchor alignment;
             float lefts[3];
             float cellWidth;
         } cases[] = {
-            {"preferred, left", 300, false, 0, {0, 90, 180}, 80},
-            {"preferred, centred", 300, false, 1, {20, 110, 200}, 80},
-            {"preferred, right", 300, false, 2, {40, 130, 220}, 80},
-            {"expanded", 300, true, 0, {0, 103.333336f, 206.666672f}, 93.333336f},
-            {"below the minimum", 155, false, 0, {0, 60, 120}, 50},
-            {"between minimum and preferred", 215, false, 0, {0, 75, 150}, 65},
+            {"preferred, left", 300, false, TextAnchor::UpperLeft, {0, 90, 180}, 80},
+            {"preferred, centred", 300, false, TextAnchor::UpperCenter, {20, 110, 200}, 80},
+            {"preferred, right", 300, false, TextAnchor::UpperRight, {40, 130, 220}, 80},
+            {"expanded", 300, true, TextAnchor::UpperLeft, {0, 103.333336f, 206.666672f}, 93.333336f},
+            {"below the minimum", 155, false, TextAnchor::UpperLeft, {0, 60, 120}, 50},
+            {"between minimum and preferred", 215, false, TextAnchor::UpperLeft, {0, 75, 150}, 65},
         };
         for (const auto& c : cases)
         {
@@ -276,7 +277,7 @@ TEST_F(UIControlsStartup, ARowSharesItsWidthByTheCellsMinimumPreferredAndFlexibl
         EXPECT_EQ(260.0f, row->get_preferredWidth());
         // Without control the cells keep their own width and are offset in their slots.
         row->set_controlChildWidth(false);
-        row->set_childAlignment(0);
+        row->set_childAlignment(TextAnchor::UpperLeft);
         for (int i = 0; i < C::kRowCells; ++i)
             Cell(C::kRowCell, i)->set_sizeDelta(Vector2 {40, 40});
         rect->set_sizeDelta(Vector2 {C::kRowSize[0], C::kRowSize[1]});
@@ -301,13 +302,13 @@ TEST_F(UIControlsStartup, AColumnSizesItsCellAcrossWithinItsPadding)
         {
             const char* what;
             float flexible;
-            std::int32_t alignment;
+            TextAnchor alignment;
             Placed want;
         } cases[] = {
-            {"preferred, upper left", -1, 0, {10, 10, 120, 60}},
-            {"preferred, upper centre", -1, 1, {40, 10, 120, 60}},
-            {"preferred, lower right", -1, 8, {70, 10, 120, 60}},
-            {"flexible", 1, 0, {10, 10, 180, 60}},
+            {"preferred, upper left", -1, TextAnchor::UpperLeft, {10, 10, 120, 60}},
+            {"preferred, upper centre", -1, TextAnchor::UpperCenter, {40, 10, 120, 60}},
+            {"preferred, lower right", -1, TextAnchor::LowerRight, {70, 10, 120, 60}},
+            {"flexible", 1, TextAnchor::UpperLeft, {10, 10, 180, 60}},
         };
         for (const auto& c : cases)
         {
@@ -320,7 +321,7 @@ TEST_F(UIControlsStartup, AColumnSizesItsCellAcrossWithinItsPadding)
         EXPECT_EQ(140.0f, column->get_preferredWidth());
         EXPECT_EQ(20.0f, column->get_minHeight());
         element->set_flexibleWidth(-1);
-        column->set_childAlignment(0);
+        column->set_childAlignment(TextAnchor::UpperLeft);
     }));
 }
 
