@@ -1307,4 +1307,57 @@ TEST_F(UIControlsStartup, MovesFindTheNearestAlignedControlOrTheExplicitOneAsThe
         ZizavEngine::Object::DestroyImmediate(edge);
     }));
 }
+
+TEST_F(UIControlsStartup, ASelectablesStateFollowsTheLeftButtonAndDisabledIsShownOverTheStoredState)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        namespace ES = ZizavEngine::EventSystems;
+        auto* button = ScriptComponent<Button>(Object(C::kButton));
+        ASSERT_NE(nullptr, button);
+        ES::EventSystem* system = ES::EventSystem::get_current();
+        ASSERT_NE(nullptr, system);
+        system->SetSelection(nullptr);
+        auto* pointer = plat::do2rur::New<ES::PointerEventInfo>(system);
+        // Another button's press changes nothing: no selection, no pressed flag.
+        pointer->button = ES::PointerButton::Right;
+        button->OnPointerDown(pointer);
+        EXPECT_FALSE(button->get_isPointerDown());
+        EXPECT_EQ(nullptr, system->get_currentSelection());
+        pointer->button = ES::PointerButton::Left;
+        button->OnPointerEnter(pointer);
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        button->OnPointerDown(pointer);
+        EXPECT_EQ(button->get_gameObject(), system->get_currentSelection());
+        EXPECT_EQ(SelectionState::Pressed, button->get_currentSelectionState());
+        // Deselected while pressed; then the pointer leaves with the press still here.
+        system->SetSelection(nullptr);
+        EXPECT_FALSE(button->get_isSelected());
+        pointer->set_pressTarget(button->get_gameObject());
+        button->OnPointerExit(pointer);
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        // The press taken by another object: nothing keeps the control lit.
+        pointer->set_pressTarget(ScriptComponent<Slider>(Object(C::kSlider))->get_gameObject());
+        button->RefreshState(pointer);
+        EXPECT_EQ(SelectionState::Normal, button->get_currentSelectionState());
+        button->OnPointerUp(pointer);
+        EXPECT_FALSE(button->get_isPointerDown());
+
+        // Made not interactable while selected: the selection is given up, the stored state stays.
+        button->Select();
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        button->set_interactable(false);
+        EXPECT_EQ(nullptr, system->get_currentSelection());
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        EXPECT_FALSE(button->IsInteractable());
+        // Interactable again, the state is decided without a record: nothing inside or selected.
+        button->set_interactable(true);
+        EXPECT_EQ(SelectionState::Normal, button->get_currentSelectionState());
+        button->set_isPointerInside(true);
+        button->set_interactable(false);
+        button->set_interactable(true);
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        button->OnPointerExit(pointer);
+        EXPECT_EQ(SelectionState::Normal, button->get_currentSelectionState());
+    }));
+}
 }
