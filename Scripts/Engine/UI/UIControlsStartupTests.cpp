@@ -1129,6 +1129,26 @@ TEST_F(UIControlsStartup, AScrollRectBringsItsRectTransformAndIsRefusedASecondTi
     }));
 }
 
+TEST_F(UIControlsStartup, AnObjectTakesOneSelectableOfAnyKindAndALayoutGroupBringsItsRectTransform)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        const auto add = [](ZizavEngine::GameObject* host, plat::do2rur::Class* klass) { return host->AddComponent(ZizavEngine::SystemTypeOfClass(klass)); };
+        // A layout group needs a rect transform; a second selectable of any kind is refused.
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ControlHost"));
+        ScopedLogCapture capture;
+        ASSERT_NE(nullptr, add(host, HorizontalLayoutGroup::StaticClass()));
+        EXPECT_NE(nullptr, plat::do2rur::As<RectTransform>(host->get_transform()));
+        ASSERT_NE(nullptr, add(host, Button::StaticClass()));
+        EXPECT_EQ(nullptr, add(host, Toggle::StaticClass()));
+        EXPECT_EQ(nullptr, add(host, Selectable::StaticClass()));
+        bool refused = false;
+        for (const std::string& message : capture.Messages())
+            refused = refused || message.find("Can't add 'Toggle' to ControlHost because a 'Button' is already added") != std::string::npos;
+        EXPECT_TRUE(refused) << testing::PrintToString(capture.Messages());
+        ZizavEngine::Object::DestroyImmediate(host);
+    }));
+}
+
 TEST_F(UIControlsStartup, AScrollRectWhoseViewportWasDestroyedViewsThroughItsOwnRect)
 {
     ASSERT_TRUE(Harness().Step([&] {
