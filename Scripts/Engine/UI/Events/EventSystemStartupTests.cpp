@@ -852,4 +852,36 @@ TEST_F(EventSystemStartup, OnlyTheFrontSystemWorksAndAModuleNewlyChosenProcesses
         EXPECT_EQ(m_System, EventSystem::get_current());
     }));
 }
+
+TEST_F(EventSystemStartup, AModuleTakesThePlainInputSourceOfItsObjectAsItsDefaultAndAddsOneWhenThereIsNone)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SourceHost"));
+        host->SetActive(false);
+        Add<EventSystem>(host);
+        // A subclass first, the plain source second: the plain one is the default.
+        auto* scripted = Add<ScriptedInput>(host);
+        auto* plain = Add<InputSource>(host);
+        auto* module = Add<ScriptedModule>(host);
+        EXPECT_EQ(plain, module->get_input());
+        // The override wins while set.
+        module->set_inputOverride(scripted);
+        EXPECT_EQ(scripted, module->get_input());
+        module->set_inputOverride(nullptr);
+        EXPECT_EQ(plain, module->get_input());
+        ZizavEngine::Object::DestroyImmediate(host);
+        // Only a subclass: a plain source is added to the object.
+        auto* bare = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("BareSourceHost"));
+        bare->SetActive(false);
+        Add<EventSystem>(bare);
+        auto* only = Add<ScriptedInput>(bare);
+        auto* lone = Add<ScriptedModule>(bare);
+        InputSource* made = lone->get_input();
+        ASSERT_NE(nullptr, made);
+        EXPECT_NE(only, made);
+        EXPECT_EQ(InputSource::StaticClass(), made->do2rurClass);
+        EXPECT_EQ(made, lone->get_input());
+        ZizavEngine::Object::DestroyImmediate(bare);
+    }));
+}
 }
