@@ -1380,4 +1380,63 @@ TEST_F(UIControlsStartup, ASelectablesStateFollowsTheLeftButtonAndDisabledIsShow
         EXPECT_EQ(SelectionState::Normal, button->get_currentSelectionState());
     }));
 }
+
+TEST_F(UIControlsStartup, AScrollRectRestsSmallContentByItsPivotAndIgnoresASecondEqualPosition)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        const auto rectOn = [](ZizavEngine::GameObject* object) {
+            return static_cast<RectTransform*>(object->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass())));
+        };
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PivotScrollHost"));
+        auto* scroll = static_cast<ScrollRect*>(host->AddComponent(ZizavEngine::SystemTypeOfClass(ScrollRect::StaticClass())));
+        ASSERT_NE(nullptr, scroll);
+        auto* view = static_cast<RectTransform*>(host->get_transform());
+        view->set_sizeDelta(Vector2 {300, 100});
+        auto* contentObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PivotScrollContent"));
+        RectTransform* content = rectOn(contentObject);
+        content->SetParent(view, false);
+        content->set_sizeDelta(Vector2 {100, 100});
+        scroll->set_content(content);
+        scroll->set_vertical(false);
+        scroll->set_movementType(ScrollMovement::Clamped);
+        // Content 100 wide in a 300-wide view: pivot 0 rests its left edge on the view's, pivot
+        // 0.5 centres it; either way the horizontal position is 0.
+        const struct
+        {
+            float pivot;
+            float left;
+        } cases[] = {{0, -150}, {0.5f, -50}};
+        for (const auto& c : cases)
+        {
+            content->set_pivot(Vector2 {c.pivot, 0.5f});
+            content->set_anchoredPosition(Vector2 {0, 0});
+            scroll->LateUpdate();
+            ZizavEngine::Vector3 corners[4] {};
+            auto* world = plat::do2rur::NewArray<ZizavEngine::Vector3>(4);
+            content->GetWorldCorners(world);
+            for (int i = 0; i < 4; ++i)
+                corners[i] = view->InverseTransformPoint((*world)[i]);
+            EXPECT_NEAR(c.left, corners[0].x, 1e-3f) << c.pivot;
+            EXPECT_EQ(0.0f, scroll->get_horizontalNormalizedPosition()) << c.pivot;
+        }
+        // The wheel on a horizontal-only view: its upward turn moves the content left.
+        scroll->set_movementType(ScrollMovement::Unrestricted);
+        content->set_sizeDelta(Vector2 {900, 100});
+        const Vector2 before = content->get_anchoredPosition();
+        auto* wheel = plat::do2rur::New<ZizavEngine::EventSystems::PointerEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+        wheel->scrollDelta = Vector2 {0, 1};
+        scroll->OnScroll(wheel);
+        EXPECT_EQ(before.x - 1, content->get_anchoredPosition().x);
+        EXPECT_EQ(before.y, content->get_anchoredPosition().y);
+        // A position set twice moves the content once, and the second setting keeps the velocity.
+        scroll->set_horizontalNormalizedPosition(0.5f);
+        const float placed = content->get_anchoredPosition().x;
+        EXPECT_NEAR(0.5f, scroll->get_horizontalNormalizedPosition(), 1e-4f);
+        scroll->set_velocity(Vector2 {300, 0});
+        scroll->set_horizontalNormalizedPosition(0.5f);
+        EXPECT_EQ(placed, content->get_anchoredPosition().x);
+        EXPECT_EQ(300.0f, scroll->get_velocity().x);
+        ZizavEngine::Object::DestroyImmediate(host);
+    }));
+}
 }
