@@ -311,6 +311,8 @@ namespace
 DO2RUR_ASSEMBLY(RegisterTextRenderingModuleClasses, "ZizavEngine.TextRenderingModule.dll")
 {
     using namespace ZizavEngine;
+    a.Enum<TextAnchor>("ZizavEngine", "TextAnchor",
+        {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}});
     a.Reg<Font>().Reg<Font::TextureRebuiltAction>().Reg<GUIText>().Reg<TextMesh>().Reg<UICharInfo>().Reg<UILineInfo>().Reg<TextGenerationSettings>().Reg<TextGenerator>();
 }
 }

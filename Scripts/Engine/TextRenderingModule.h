@@ -15,6 +15,21 @@ namespace ZizavEngine
 class Material;
 struct UIVertex;
 
+// Where text (or a block of children) sits in its rect: rows upper, middle, lower, each left,
+// centre, right.
+enum class TextAnchor : std::int32_t
+{
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
+};
+
 class Font : public Object
 {
     DO2RUR_CLASS(Font, Object)

@@ -682,4 +682,116 @@ TEST_F(InputFieldStartup, ItsEventsAreStoredWithItsListenersAndLoadUnderTheirFor
         DestroySingleObject(script);
     }));
 }
+
+namespace
+{
+// What the field's value-changed event reported, in order.
+std::vector<std::string> s_Reported;
+void Report(System::String* value)
+{
+    s_Reported.push_back(Utf8(value));
+}
+}
+
+TEST_F(InputFieldStartup, TheTextSetterCleansLimitsAndFiltersTheValueAndReportsEveryAssignmentThatDiffers)
+{
+    ASSERT_TRUE(Step([] {
+        s_Field->EndEditing();
+        using Listener = ZizavEngine::Events::ZizavAction<System::String*>;
+        Listener* listener = Listener::Bind<&Report>();
+        s_Field->get_onValueChanged()->AddListener(listener);
+        s_Reported.clear();
+        const struct
+        {
+            InputContentKind kind;
+            InputLineMode lineMode;
+            std::int32_t limit;
+            std::u16string assigned;
+            const char* stored;
+        } cases[] = {
+            {InputContentKind::Plain, InputLineMode::SingleLine, 4, u"abcdefghij", "abcd"},
+            // Only the first four are offered to the filter: the rejected ones are not replaced.
+            {InputContentKind::WholeNumber, InputLineMode::SingleLine, 4, u"1a2b3c", "12"},
+            {InputContentKind::Plain, InputLineMode::SingleLine, 0, u"a\nb\rc", "abc"},
+            {InputContentKind::Plain, InputLineMode::MultiLineReturnBreaks, 0, u"a\nb", "a\nb"},
+            {InputContentKind::Plain, InputLineMode::MultiLineReturnBreaks, 0, std::u16string(u"x\0y", 3), "xy"},
+        };
+        for (const auto& c : cases)
+        {
+            s_Field->set_contentKind(c.kind);
+            s_Field->set_lineMode(c.lineMode);
+            s_Field->set_maxCharacters(c.limit);
+            s_Reported.clear();
+            s_Field->set_text(ZizavEngine::StringOf(c.assigned));
+            EXPECT_EQ(c.stored, Value());
+            EXPECT_EQ(std::vector<std::string> {c.stored}, s_Reported);
+            EXPECT_LE(s_Field->get_caretPosition(), s_Field->get_text()->get_Length());
+        }
+        s_Field->set_maxCharacters(0);
+        s_Field->set_lineMode(InputLineMode::SingleLine);
+        // Null stores the empty string and reports it; the same value again reports nothing.
+        s_Field->set_text(System::String::New("kept"));
+        s_Reported.clear();
+        s_Field->set_text(nullptr);
+        EXPECT_EQ("", Value());
+        ASSERT_NE(nullptr, s_Field->get_text());
+        s_Field->set_text(System::String::New(""));
+        EXPECT_EQ(std::vector<std::string> {""}, s_Reported);
+        s_Field->get_onValueChanged()->RemoveListener(listener);
+    }));
+}
+
+TEST_F(InputFieldStartup, ANewFieldStartsPlainAndOnlyTheFreePresetsSurviveALineModeChange)
+{
+    ASSERT_TRUE(Step([] {
+        GameObject& holder = CreateGameObjectWithComponents("FreshField", "RectTransform", nullptr);
+        auto* fresh = AddScriptComponent<InputField>(holder);
+        ASSERT_NE(nullptr, fresh);
+        EXPECT_EQ(InputContentKind::Plain, fresh->get_contentKind());
+        EXPECT_EQ(InputLineMode::SingleLine, fresh->get_lineMode());
+        EXPECT_EQ(InputEntryType::Plain, fresh->get_entryType());
+        EXPECT_EQ(CharacterFilter::None, fresh->get_characterFilter());
+        EXPECT_EQ(u'*', fresh->get_maskChar());
+        EXPECT_EQ(0.85f, fresh->get_caretBlinkRate());
+        EXPECT_EQ(1, fresh->get_caretWidth());
+        EXPECT_EQ(0, fresh->get_maxCharacters());
+        EXPECT_EQ("", Utf8(fresh->get_text()));
+        EXPECT_FALSE(fresh->get_isFocused());
+        fresh->set_useCustomCaretColor(true);
+        const ZizavEngine::Color caret = fresh->get_caretColor();
+        EXPECT_NEAR(0.196f, caret.r, 0.001f);
+        EXPECT_NEAR(0.196f, caret.b, 0.001f);
+        EXPECT_EQ(1.0f, caret.a);
+        const ZizavEngine::Color selection = fresh->get_selectionColor();
+        EXPECT_NEAR(0.659f, selection.r, 0.001f);
+        EXPECT_NEAR(0.808f, selection.g, 0.001f);
+        EXPECT_EQ(1.0f, selection.b);
+        EXPECT_NEAR(0.753f, selection.a, 0.001f);
+
+        const struct
+        {
+            InputContentKind before;
+            InputContentKind after;
+        } cases[] = {
+            {InputContentKind::Plain, InputContentKind::Plain},
+            {InputContentKind::AutoCorrected, InputContentKind::AutoCorrected},
+            {InputContentKind::EmailAddress, InputContentKind::Custom},
+            {InputContentKind::PinCode, InputContentKind::Custom},
+        };
+        for (const auto& c : cases)
+        {
+            fresh->set_lineMode(InputLineMode::SingleLine);
+            fresh->set_contentKind(c.before);
+            fresh->set_lineMode(InputLineMode::MultiLineReturnBreaks);
+            EXPECT_EQ(c.after, fresh->get_contentKind()) << int(c.before);
+            EXPECT_TRUE(fresh->get_multiLine());
+        }
+        // This device's player honours the stored flag.
+        fresh->set_hideNativeInputLine(false);
+        EXPECT_FALSE(fresh->get_hideNativeInputLine());
+        fresh->set_hideNativeInputLine(true);
+        EXPECT_TRUE(fresh->get_hideNativeInputLine());
+        DestroyObjectImmediate(&holder);
+    }));
+}
 }

@@ -9,6 +9,7 @@
 
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
+#include "Scripts/Engine/UIGenerics.h"
 
 namespace ZizavEngine::UI
 {
@@ -69,7 +70,7 @@ std::int32_t FloorToInt(float f)
 void LayoutGroupBase::Ctor()
 {
     m_Padding = plat::do2rur::New<RectOffset>();
-    m_RectChildren = plat::do2rur::New<System::Collections::Generic::List<System::Object*>>();
+    m_RectChildren = plat::do2rur::New<RectList>();
 }
 
 void LayoutGroupBase::set_padding(RectOffset* value)
@@ -90,17 +91,21 @@ RectTransform* LayoutGroupBase::get_rectTransform()
 void LayoutGroupBase::CalculateHorizontalInput()
 {
     m_RectChildren->Clear();
+    using ComponentPool = ListRecyclePool<System::Object*>;
+    auto* components = ComponentPool::Get();
     RectTransform* rect = plat::do2rur::Ref<RectTransform>(get_rectTransform()).Get();
     for (std::int32_t i = 0; i < rect->get_childCount(); ++i)
     {
         auto* child = plat::do2rur::As<RectTransform>(rect->GetChild(i));
         if (child == nullptr || !plat::do2rur::Ref<GameObject>(child->get_gameObject())->get_activeInHierarchy())
             continue;
-        auto* components = child->GetComponents(SystemTypeOfClass(Component::StaticClass()));
+        components->Clear();
+        plat::do2rur::Ref<GameObject>(child->get_gameObject())->GetComponentsInternal(SystemTypeOfClass(Component::StaticClass()), false, false, true, false, components);
+        // Left out only when every exclusion component on it says so; their enabled state is not asked.
         bool any = false;
         bool include = false;
-        for (std::int32_t c = 0; components != nullptr && c < components->Length() && !include; ++c)
-            if (auto* exclusion = dynamic_cast<ILayoutExclusion*>(static_cast<System::Object*>((*components)[c])))
+        for (std::int32_t c = 0; c < components->Count() && !include; ++c)
+            if (auto* exclusion = dynamic_cast<ILayoutExclusion*>((*components)[c]))
             {
                 any = true;
                 include = !exclusion->get_excludeFromLayout();
@@ -108,6 +113,7 @@ void LayoutGroupBase::CalculateHorizontalInput()
         if (!any || include)
             m_RectChildren->Add(child);
     }
+    ComponentPool::Release(components);
     m_Tracker.Clear();
 }
 
@@ -120,9 +126,10 @@ void LayoutGroupBase::SetLayoutInputForAxis(float totalMin, float totalPreferred
 
 float LayoutGroupBase::GetAlignmentOnAxis(std::int32_t axis)
 {
+    const auto alignment = static_cast<std::int32_t>(m_ChildAlignment);
     if (axis == 0)
-        return static_cast<float>(m_ChildAlignment % 3) * 0.5f;
-    return static_cast<float>(m_ChildAlignment / 3) * 0.5f;
+        return static_cast<float>(alignment % 3) * 0.5f;
+    return static_cast<float>(alignment / 3) * 0.5f;
 }
 
 float LayoutGroupBase::GetStartOffset(std::int32_t axis, float requiredSpaceWithoutPadding)

@@ -4,6 +4,7 @@
 
 #include "Scripts/Engine/DrivenRectTransformTracker.h"
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
 
 namespace plat::do2rur
@@ -33,14 +34,14 @@ public:
     DO2RUR_METHOD(get_padding)
     void set_padding(RectOffset* value);
     DO2RUR_METHOD(set_padding)
-    // The engine's text anchor, 0 upper left .. 8 lower right.
-    std::int32_t get_childAlignment() { return m_ChildAlignment; }
+    TextAnchor get_childAlignment() { return m_ChildAlignment; }
     DO2RUR_METHOD(get_childAlignment)
-    void set_childAlignment(std::int32_t value) { SetProperty(m_ChildAlignment, value); }
+    void set_childAlignment(TextAnchor value) { SetProperty(m_ChildAlignment, value); }
     DO2RUR_METHOD(set_childAlignment)
     RectTransform* get_rectTransform();
     DO2RUR_METHOD(get_rectTransform)
-    System::Collections::Generic::List<System::Object*>* get_rectChildren() { return m_RectChildren; }
+    using RectList = System::Collections::Generic::List<RectTransform*>;
+    RectList* get_rectChildren() { return m_RectChildren; }
     DO2RUR_METHOD(get_rectChildren)
 
     // Collects the children that take part.
@@ -76,13 +77,13 @@ public:
     DO2RUR_METHOD(OnTransformChildrenChanged)
 
     DO2RUR_FIELD(Protected, RectOffset*, m_Padding)
-    DO2RUR_FIELD(Protected, std::int32_t, m_ChildAlignment)
+    DO2RUR_FIELD(Protected, TextAnchor, m_ChildAlignment)
     DO2RUR_FIELD(Private | NotSerialized, RectTransform*, m_Rect)
     DO2RUR_FIELD(Protected | NotSerialized, DrivenRectTransformTracker, m_Tracker)
     DO2RUR_FIELD(Private | NotSerialized, Vector2, m_TotalMinSize)
     DO2RUR_FIELD(Private | NotSerialized, Vector2, m_TotalPreferredSize)
     DO2RUR_FIELD(Private | NotSerialized, Vector2, m_TotalFlexibleSize)
-    DO2RUR_FIELD(Protected | NotSerialized, System::Collections::Generic::List<System::Object*>*, m_RectChildren)
+    DO2RUR_FIELD(Protected | NotSerialized, RectList*, m_RectChildren)
     DO2RUR_END
 
 protected:
@@ -96,7 +97,7 @@ protected:
         SetDirty();
     }
     std::int32_t ChildCount() { return m_RectChildren->Count(); }
-    RectTransform* ChildAt(std::int32_t i) { return static_cast<RectTransform*>((*m_RectChildren)[i]); }
+    RectTransform* ChildAt(std::int32_t i) { return (*m_RectChildren)[i]; }
 
 private:
     plat::do2rur::Iterator DelayedSetDirty(RectTransform* rectTransform);

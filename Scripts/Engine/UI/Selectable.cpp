@@ -160,16 +160,16 @@ bool Selectable::IsHighlighted(EventSystems::BaseEventInfo* eventInfo)
 {
     if (!IsActive() || IsPressed())
         return false;
-    bool highlighted = m_IsSelected;
+    bool highlighted = isSelected;
     if (auto* pointer = plat::do2rur::As<EventSystems::PointerEventInfo>(eventInfo))
     {
         GameObject* press = pointer->get_pressTarget();
         GameObject* self = get_gameObject();
-        highlighted |= (m_IsPointerDown && !m_IsPointerInside && SameObject(press, self)) || (!m_IsPointerDown && m_IsPointerInside && SameObject(press, self)) ||
-                       (!m_IsPointerDown && m_IsPointerInside && press == nullptr);
+        highlighted |= (isPointerDown && !isPointerInside && SameObject(press, self)) || (!isPointerDown && isPointerInside && SameObject(press, self)) ||
+                       (!isPointerDown && isPointerInside && press == nullptr);
     }
     else
-        highlighted |= m_IsPointerInside;
+        highlighted |= isPointerInside;
     return highlighted;
 }
 
@@ -276,7 +276,7 @@ void Selectable::FireAnimationTrigger(System::String* triggerName)
 void Selectable::ResetStateImmediately()
 {
     System::String* normal = plat::do2rur::Ref<TransitionTriggers>(m_TransitionTriggers)->get_normalTrigger();
-    m_IsPointerInside = m_IsPointerDown = m_IsSelected = false;
+    isPointerInside = isPointerDown = isSelected = false;
     switch (m_Transition)
     {
     case SelectableTransition::ColorTint:
@@ -298,13 +298,12 @@ void Selectable::OnCanvasGroupChanged()
     bool groupAllowInteraction = true;
     for (Transform* t = get_transform(); t != nullptr; t = t->get_parent())
     {
-        auto* groups = t->GetComponents(SystemTypeOfClass(CanvasGroup::StaticClass()));
         m_CanvasGroupCache->Clear();
+        plat::do2rur::Ref<GameObject>(t->get_gameObject())->GetComponentsInternal(SystemTypeOfClass(CanvasGroup::StaticClass()), false, false, true, false, m_CanvasGroupCache);
         bool shouldBreak = false;
-        for (std::int32_t i = 0; groups != nullptr && i < groups->Length(); ++i)
+        for (std::int32_t i = 0; i < m_CanvasGroupCache->Count(); ++i)
         {
-            auto* group = static_cast<CanvasGroup*>((*groups)[i]);
-            m_CanvasGroupCache->Add(group);
+            auto* group = static_cast<CanvasGroup*>((*m_CanvasGroupCache)[i]);
             if (!group->get_interactable())
             {
                 groupAllowInteraction = false;
@@ -445,7 +444,7 @@ void Selectable::OnPointerDown(EventSystems::PointerEventInfo* eventInfo)
     EventSystems::EventSystem* current = EventSystems::EventSystem::get_current();
     if (IsInteractable() && m_Navigation.get_mode() != NavigationMode::None && Alive(current))
         current->SetSelection(get_gameObject(), eventInfo);
-    m_IsPointerDown = true;
+    isPointerDown = true;
     RefreshState(eventInfo);
 }
 
@@ -453,31 +452,31 @@ void Selectable::OnPointerUp(EventSystems::PointerEventInfo* eventInfo)
 {
     if (eventInfo->button != EventSystems::PointerButton::Left)
         return;
-    m_IsPointerDown = false;
+    isPointerDown = false;
     RefreshState(eventInfo);
 }
 
 void Selectable::OnPointerEnter(EventSystems::PointerEventInfo* eventInfo)
 {
-    m_IsPointerInside = true;
+    isPointerInside = true;
     RefreshState(eventInfo);
 }
 
 void Selectable::OnPointerExit(EventSystems::PointerEventInfo* eventInfo)
 {
-    m_IsPointerInside = false;
+    isPointerInside = false;
     RefreshState(eventInfo);
 }
 
 void Selectable::OnSelect(EventSystems::BaseEventInfo* eventInfo)
 {
-    m_IsSelected = true;
+    isSelected = true;
     RefreshState(eventInfo);
 }
 
 void Selectable::OnDeselect(EventSystems::BaseEventInfo* eventInfo)
 {
-    m_IsSelected = false;
+    isSelected = false;
     RefreshState(eventInfo);
 }
 
@@ -499,7 +498,7 @@ void Selectable::OnEnable()
 {
     UIComponentBase::OnEnable();
     get_allSelectables()->Add(this);
-    m_CurrentSelectionState = m_IsSelected ? SelectionState::Highlighted : SelectionState::Normal;
+    m_CurrentSelectionState = isSelected ? SelectionState::Highlighted : SelectionState::Normal;
     ApplyCurrentState(true);
 }
 

@@ -109,24 +109,24 @@ public:
     DO2RUR_METHOD(set_image)
     Animator* get_animator();
     DO2RUR_METHOD(get_animator)
-    bool get_isPointerInside() { return m_IsPointerInside; }
+    bool get_isPointerInside() { return isPointerInside; }
     DO2RUR_METHOD(get_isPointerInside)
-    void set_isPointerInside(bool value) { m_IsPointerInside = value; }
+    void set_isPointerInside(bool value) { isPointerInside = value; }
     DO2RUR_METHOD(set_isPointerInside)
-    bool get_isPointerDown() { return m_IsPointerDown; }
+    bool get_isPointerDown() { return isPointerDown; }
     DO2RUR_METHOD(get_isPointerDown)
-    void set_isPointerDown(bool value) { m_IsPointerDown = value; }
+    void set_isPointerDown(bool value) { isPointerDown = value; }
     DO2RUR_METHOD(set_isPointerDown)
-    bool get_isSelected() { return m_IsSelected; }
+    bool get_isSelected() { return isSelected; }
     DO2RUR_METHOD(get_isSelected)
-    void set_isSelected(bool value) { m_IsSelected = value; }
+    void set_isSelected(bool value) { isSelected = value; }
     DO2RUR_METHOD(set_isSelected)
     SelectionState get_currentSelectionState() { return m_CurrentSelectionState; }
     DO2RUR_METHOD(get_currentSelectionState)
 
     virtual bool IsInteractable() { return m_GroupsAllowInteraction && m_Interactable; }
     DO2RUR_METHOD(IsInteractable)
-    bool IsPressed() { return IsActive() && m_IsPointerInside && m_IsPointerDown; }
+    bool IsPressed() { return IsActive() && isPointerInside && isPointerDown; }
     DO2RUR_METHOD(IsPressed)
     bool IsHighlighted(EventSystems::BaseEventInfo* eventInfo);
     DO2RUR_METHOD(IsHighlighted)
@@ -190,9 +190,9 @@ public:
     DO2RUR_FIELD(Private, Graphic*, m_TargetGraphic)
     DO2RUR_FIELD(Private | NotSerialized, bool, m_GroupsAllowInteraction)
     DO2RUR_FIELD(Private | NotSerialized, SelectionState, m_CurrentSelectionState)
-    DO2RUR_FIELD(Private | NotSerialized, bool, m_IsPointerInside)
-    DO2RUR_FIELD(Private | NotSerialized, bool, m_IsPointerDown)
-    DO2RUR_FIELD(Private | NotSerialized, bool, m_IsSelected)
+    DO2RUR_FIELD(Private | NotSerialized, bool, isPointerInside)
+    DO2RUR_FIELD(Private | NotSerialized, bool, isPointerDown)
+    DO2RUR_FIELD(Private | NotSerialized, bool, isSelected)
     DO2RUR_FIELD(Private | NotSerialized, System::Collections::Generic::List<System::Object*>*, m_CanvasGroupCache)
     DO2RUR_END
 

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Button.h"
 #include "Scripts/Engine/UI/CanvasScaler.h"
+#include "Scripts/Engine/UI/ClassAttributes.h"
 #include "Scripts/Engine/UI/Dropdown.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/Image.h"
@@ -27,14 +28,19 @@
 #include "Scripts/Engine/UIModule.h"
 
 using ZizavEngine::SerializeField;
+using ZizavEngine::UI::ClassAttributes::Menu;
+using ZizavEngine::UI::ClassAttributes::Requires;
+namespace ClassAttributes = ZizavEngine::UI::ClassAttributes;
 DO2RUR_DEFINE(ZizavEngine::UI::LayoutGroupBase, "ZizavEngine.UI.dll", "ZizavEngine.UI", "LayoutGroup",
-    .field_attribute<SerializeField>("m_Padding").field_attribute<SerializeField>("m_ChildAlignment"))
+    .attribute<ZizavEngine::RequiredComponentsAttribute>(&Requires<ZizavEngine::RectTransform>).field_attribute<SerializeField>("m_Padding").field_attribute<SerializeField>("m_ChildAlignment"))
 DO2RUR_DEFINE(ZizavEngine::UI::LinearLayoutGroup, "ZizavEngine.UI.dll", "ZizavEngine.UI", "HorizontalOrVerticalLayoutGroup",
     .field_attribute<SerializeField>("m_Spacing").field_attribute<SerializeField>("m_ExpandChildWidth").field_attribute<SerializeField>("m_ExpandChildHeight").field_attribute<SerializeField>("m_ControlChildWidth").field_attribute<SerializeField>("m_ControlChildHeight"))
-DO2RUR_DEFINE(ZizavEngine::UI::HorizontalLayoutGroup, "ZizavEngine.UI.dll", "ZizavEngine.UI", "HorizontalLayoutGroup")
-DO2RUR_DEFINE(ZizavEngine::UI::VerticalLayoutGroup, "ZizavEngine.UI.dll", "ZizavEngine.UI", "VerticalLayoutGroup")
+DO2RUR_DEFINE(ZizavEngine::UI::HorizontalLayoutGroup, "ZizavEngine.UI.dll", "ZizavEngine.UI", "HorizontalLayoutGroup",
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kHorizontalLayoutGroupMenu, 150>))
+DO2RUR_DEFINE(ZizavEngine::UI::VerticalLayoutGroup, "ZizavEngine.UI.dll", "ZizavEngine.UI", "VerticalLayoutGroup",
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kVerticalLayoutGroupMenu, 151>))
 DO2RUR_DEFINE(ZizavEngine::UI::GridLayoutGroup, "ZizavEngine.UI.dll", "ZizavEngine.UI", "GridLayoutGroup",
-    .field_attribute<SerializeField>("m_StartCorner").field_attribute<SerializeField>("m_StartAxis").field_attribute<SerializeField>("m_CellSize").field_attribute<SerializeField>("m_Spacing").field_attribute<SerializeField>("m_Constraint").field_attribute<SerializeField>("m_ConstraintCount"))
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kGridLayoutGroupMenu, 152>).field_attribute<SerializeField>("m_StartCorner").field_attribute<SerializeField>("m_StartAxis").field_attribute<SerializeField>("m_CellSize").field_attribute<SerializeField>("m_Spacing").field_attribute<SerializeField>("m_Constraint").field_attribute<SerializeField>("m_ConstraintCount"))
 DO2RUR_DEFINE(ZizavEngine::UI::AspectRatioFitter, "ZizavEngine.UI.dll", "ZizavEngine.UI", "AspectRatioFitter",
     .field_attribute<SerializeField>("m_AspectMode").field_attribute<SerializeField>("m_AspectRatio"))
 DO2RUR_DEFINE(ZizavEngine::UI::ContentSizeFitter, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ContentSizeFitter",
@@ -46,7 +52,7 @@ DO2RUR_DEFINE(ZizavEngine::UI::Navigation, "ZizavEngine.UI.dll", "ZizavEngine.UI
 DO2RUR_DEFINE(ZizavEngine::UI::SpriteState, "ZizavEngine.UI.dll", "ZizavEngine.UI", "SpriteState",
     .serializable().field_attribute<SerializeField>("m_HighlightedSprite").field_attribute<SerializeField>("m_PressedSprite").field_attribute<SerializeField>("m_DisabledSprite"))
 DO2RUR_DEFINE(ZizavEngine::UI::Selectable, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Selectable",
-    .field_attribute<SerializeField>("m_Navigation").field_attribute<SerializeField>("m_Transition").field_attribute<SerializeField>("m_TransitionColors").field_attribute<SerializeField>("m_SpriteState").field_attribute<SerializeField>("m_TransitionTriggers").field_attribute<SerializeField>("m_Interactable").field_attribute<SerializeField>("m_TargetGraphic"))
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kSelectableMenu, 70>).attribute<ZizavEngine::DisallowMultipleInclusionAttribute>().field_attribute<SerializeField>("m_Navigation").field_attribute<SerializeField>("m_Transition").field_attribute<SerializeField>("m_TransitionColors").field_attribute<SerializeField>("m_SpriteState").field_attribute<SerializeField>("m_TransitionTriggers").field_attribute<SerializeField>("m_Interactable").field_attribute<SerializeField>("m_TargetGraphic"))
 DO2RUR_DEFINE(ZizavEngine::UI::ButtonClickedEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Button/ButtonClickedEvent", .serializable())
 DO2RUR_DEFINE(ZizavEngine::UI::Button, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Button", .field_attribute<SerializeField>("m_OnClick"))
 DO2RUR_DEFINE(ZizavEngine::UI::ToggleEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Toggle/ToggleEvent", .serializable())
@@ -59,17 +65,8 @@ DO2RUR_DEFINE(ZizavEngine::UI::ScrollbarValueEvent, "ZizavEngine.UI.dll", "Zizav
 DO2RUR_DEFINE(ZizavEngine::UI::Scrollbar, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Scrollbar",
     .field_attribute<SerializeField>("m_Handle").field_attribute<SerializeField>("m_Direction").field_attribute<SerializeField>("m_Value").field_attribute<SerializeField>("m_HandleSize").field_attribute<SerializeField>("m_StepCount").field_attribute<SerializeField>("m_OnValueChanged"))
 DO2RUR_DEFINE(ZizavEngine::UI::ScrollRectEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ScrollRect/ScrollRectEvent", .serializable())
-namespace
-{
-// A scroll view moves rects: its own object needs a rect transform.
-System::Object* RequiresRectTransform()
-{
-    plat::do2rur::Class* rect = ZizavEngine::RectTransform::StaticClass();
-    return plat::do2rur::New<ZizavEngine::RequiredComponentsAttribute>(static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &rect->type)));
-}
-}
 DO2RUR_DEFINE(ZizavEngine::UI::ScrollRect, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ScrollRect",
-    .attribute<ZizavEngine::RequiredComponentsAttribute>(&RequiresRectTransform).attribute<ZizavEngine::DisallowMultipleInclusionAttribute>().field_attribute<SerializeField>("m_Content").field_attribute<SerializeField>("m_Horizontal").field_attribute<SerializeField>("m_Vertical").field_attribute<SerializeField>("m_MovementType").field_attribute<SerializeField>("m_Elasticity").field_attribute<SerializeField>("m_Inertia").field_attribute<SerializeField>("m_DecelerationRate").field_attribute<SerializeField>("m_ScrollSensitivity").field_attribute<SerializeField>("m_Viewport").field_attribute<SerializeField>("m_HorizontalScrollbar").field_attribute<SerializeField>("m_VerticalScrollbar").field_attribute<SerializeField>("m_HorizontalScrollbarVisibility").field_attribute<SerializeField>("m_VerticalScrollbarVisibility").field_attribute<SerializeField>("m_HorizontalScrollbarSpacing").field_attribute<SerializeField>("m_VerticalScrollbarSpacing").field_attribute<SerializeField>("m_OnValueChanged"))
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kScrollRectMenu, 37>).attribute<ZizavEngine::RequiredComponentsAttribute>(&Requires<ZizavEngine::RectTransform>).attribute<ZizavEngine::DisallowMultipleInclusionAttribute>().field_attribute<SerializeField>("m_Content").field_attribute<SerializeField>("m_Horizontal").field_attribute<SerializeField>("m_Vertical").field_attribute<SerializeField>("m_MovementType").field_attribute<SerializeField>("m_Elasticity").field_attribute<SerializeField>("m_Inertia").field_attribute<SerializeField>("m_DecelerationRate").field_attribute<SerializeField>("m_ScrollSensitivity").field_attribute<SerializeField>("m_Viewport").field_attribute<SerializeField>("m_HorizontalScrollbar").field_attribute<SerializeField>("m_VerticalScrollbar").field_attribute<SerializeField>("m_HorizontalScrollbarVisibility").field_attribute<SerializeField>("m_VerticalScrollbarVisibility").field_attribute<SerializeField>("m_HorizontalScrollbarSpacing").field_attribute<SerializeField>("m_VerticalScrollbarSpacing").field_attribute<SerializeField>("m_OnValueChanged"))
 DO2RUR_DEFINE(ZizavEngine::UI::DropdownOption, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Dropdown/OptionData", .serializable().field_attribute<SerializeField>("m_Text").field_attribute<SerializeField>("m_Image"))
 DO2RUR_DEFINE(ZizavEngine::UI::DropdownOptionList, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Dropdown/OptionDataList", .serializable().field_attribute<SerializeField>("m_Options"))
 DO2RUR_DEFINE(ZizavEngine::UI::DropdownValueEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Dropdown/DropdownEvent", .serializable())

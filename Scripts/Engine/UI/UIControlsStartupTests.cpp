@@ -57,6 +57,7 @@ namespace
 {
 namespace C = Manifest::UIControls;
 using ZizavEngine::RectTransform;
+using ZizavEngine::TextAnchor;
 using ZizavEngine::Vector2;
 using namespace ZizavEngine::UI;
 
@@ -248,16 +249,16 @@ TEST_F(UIControlsStartup, ARowSharesItsWidthByTheCellsMinimumPreferredAndFlexibl
             const char* what;
             float width;
             bool expand;
-            std::int32_t alignment;
+            TextAnchor alignment;
             float lefts[3];
             float cellWidth;
         } cases[] = {
-            {"preferred, left", 300, false, 0, {0, 90, 180}, 80},
-            {"preferred, centred", 300, false, 1, {20, 110, 200}, 80},
-            {"preferred, right", 300, false, 2, {40, 130, 220}, 80},
-            {"expanded", 300, true, 0, {0, 103.333336f, 206.666672f}, 93.333336f},
-            {"below the minimum", 155, false, 0, {0, 60, 120}, 50},
-            {"between minimum and preferred", 215, false, 0, {0, 75, 150}, 65},
+            {"preferred, left", 300, false, TextAnchor::UpperLeft, {0, 90, 180}, 80},
+            {"preferred, centred", 300, false, TextAnchor::UpperCenter, {20, 110, 200}, 80},
+            {"preferred, right", 300, false, TextAnchor::UpperRight, {40, 130, 220}, 80},
+            {"expanded", 300, true, TextAnchor::UpperLeft, {0, 103.333336f, 206.666672f}, 93.333336f},
+            {"below the minimum", 155, false, TextAnchor::UpperLeft, {0, 60, 120}, 50},
+            {"between minimum and preferred", 215, false, TextAnchor::UpperLeft, {0, 75, 150}, 65},
         };
         for (const auto& c : cases)
         {
@@ -276,7 +277,7 @@ TEST_F(UIControlsStartup, ARowSharesItsWidthByTheCellsMinimumPreferredAndFlexibl
         EXPECT_EQ(260.0f, row->get_preferredWidth());
         // Without control the cells keep their own width and are offset in their slots.
         row->set_controlChildWidth(false);
-        row->set_childAlignment(0);
+        row->set_childAlignment(TextAnchor::UpperLeft);
         for (int i = 0; i < C::kRowCells; ++i)
             Cell(C::kRowCell, i)->set_sizeDelta(Vector2 {40, 40});
         rect->set_sizeDelta(Vector2 {C::kRowSize[0], C::kRowSize[1]});
@@ -301,13 +302,13 @@ TEST_F(UIControlsStartup, AColumnSizesItsCellAcrossWithinItsPadding)
         {
             const char* what;
             float flexible;
-            std::int32_t alignment;
+            TextAnchor alignment;
             Placed want;
         } cases[] = {
-            {"preferred, upper left", -1, 0, {10, 10, 120, 60}},
-            {"preferred, upper centre", -1, 1, {40, 10, 120, 60}},
-            {"preferred, lower right", -1, 8, {70, 10, 120, 60}},
-            {"flexible", 1, 0, {10, 10, 180, 60}},
+            {"preferred, upper left", -1, TextAnchor::UpperLeft, {10, 10, 120, 60}},
+            {"preferred, upper centre", -1, TextAnchor::UpperCenter, {40, 10, 120, 60}},
+            {"preferred, lower right", -1, TextAnchor::LowerRight, {70, 10, 120, 60}},
+            {"flexible", 1, TextAnchor::UpperLeft, {10, 10, 180, 60}},
         };
         for (const auto& c : cases)
         {
@@ -320,7 +321,7 @@ TEST_F(UIControlsStartup, AColumnSizesItsCellAcrossWithinItsPadding)
         EXPECT_EQ(140.0f, column->get_preferredWidth());
         EXPECT_EQ(20.0f, column->get_minHeight());
         element->set_flexibleWidth(-1);
-        column->set_childAlignment(0);
+        column->set_childAlignment(TextAnchor::UpperLeft);
     }));
 }
 
@@ -1128,6 +1129,26 @@ TEST_F(UIControlsStartup, AScrollRectBringsItsRectTransformAndIsRefusedASecondTi
     }));
 }
 
+TEST_F(UIControlsStartup, AnObjectTakesOneSelectableOfAnyKindAndALayoutGroupBringsItsRectTransform)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        const auto add = [](ZizavEngine::GameObject* host, plat::do2rur::Class* klass) { return host->AddComponent(ZizavEngine::SystemTypeOfClass(klass)); };
+        // A layout group needs a rect transform; a second selectable of any kind is refused.
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ControlHost"));
+        ScopedLogCapture capture;
+        ASSERT_NE(nullptr, add(host, HorizontalLayoutGroup::StaticClass()));
+        EXPECT_NE(nullptr, plat::do2rur::As<RectTransform>(host->get_transform()));
+        ASSERT_NE(nullptr, add(host, Button::StaticClass()));
+        EXPECT_EQ(nullptr, add(host, Toggle::StaticClass()));
+        EXPECT_EQ(nullptr, add(host, Selectable::StaticClass()));
+        bool refused = false;
+        for (const std::string& message : capture.Messages())
+            refused = refused || message.find("Can't add 'Toggle' to ControlHost because a 'Button' is already added") != std::string::npos;
+        EXPECT_TRUE(refused) << testing::PrintToString(capture.Messages());
+        ZizavEngine::Object::DestroyImmediate(host);
+    }));
+}
+
 TEST_F(UIControlsStartup, AScrollRectWhoseViewportWasDestroyedViewsThroughItsOwnRect)
 {
     ASSERT_TRUE(Harness().Step([&] {
@@ -1304,6 +1325,118 @@ TEST_F(UIControlsStartup, MovesFindTheNearestAlignedControlOrTheExplicitOneAsThe
         EXPECT_EQ(50.0f, point.x);
         EXPECT_EQ(12.5f, point.y);
         ZizavEngine::Object::DestroyImmediate(edge);
+    }));
+}
+
+TEST_F(UIControlsStartup, ASelectablesStateFollowsTheLeftButtonAndDisabledIsShownOverTheStoredState)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        namespace ES = ZizavEngine::EventSystems;
+        auto* button = ScriptComponent<Button>(Object(C::kButton));
+        ASSERT_NE(nullptr, button);
+        ES::EventSystem* system = ES::EventSystem::get_current();
+        ASSERT_NE(nullptr, system);
+        system->SetSelection(nullptr);
+        auto* pointer = plat::do2rur::New<ES::PointerEventInfo>(system);
+        // Another button's press changes nothing: no selection, no pressed flag.
+        pointer->button = ES::PointerButton::Right;
+        button->OnPointerDown(pointer);
+        EXPECT_FALSE(button->get_isPointerDown());
+        EXPECT_EQ(nullptr, system->get_currentSelection());
+        pointer->button = ES::PointerButton::Left;
+        button->OnPointerEnter(pointer);
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        button->OnPointerDown(pointer);
+        EXPECT_EQ(button->get_gameObject(), system->get_currentSelection());
+        EXPECT_EQ(SelectionState::Pressed, button->get_currentSelectionState());
+        // Deselected while pressed; then the pointer leaves with the press still here.
+        system->SetSelection(nullptr);
+        EXPECT_FALSE(button->get_isSelected());
+        pointer->set_pressTarget(button->get_gameObject());
+        button->OnPointerExit(pointer);
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        // The press taken by another object: nothing keeps the control lit.
+        pointer->set_pressTarget(ScriptComponent<Slider>(Object(C::kSlider))->get_gameObject());
+        button->RefreshState(pointer);
+        EXPECT_EQ(SelectionState::Normal, button->get_currentSelectionState());
+        button->OnPointerUp(pointer);
+        EXPECT_FALSE(button->get_isPointerDown());
+
+        // Made not interactable while selected: the selection is given up, the stored state stays.
+        button->Select();
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        button->set_interactable(false);
+        EXPECT_EQ(nullptr, system->get_currentSelection());
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        EXPECT_FALSE(button->IsInteractable());
+        // Interactable again, the state is decided without a record: nothing inside or selected.
+        button->set_interactable(true);
+        EXPECT_EQ(SelectionState::Normal, button->get_currentSelectionState());
+        button->set_isPointerInside(true);
+        button->set_interactable(false);
+        button->set_interactable(true);
+        EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        button->OnPointerExit(pointer);
+        EXPECT_EQ(SelectionState::Normal, button->get_currentSelectionState());
+    }));
+}
+
+TEST_F(UIControlsStartup, AScrollRectRestsSmallContentByItsPivotAndIgnoresASecondEqualPosition)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        const auto rectOn = [](ZizavEngine::GameObject* object) {
+            return static_cast<RectTransform*>(object->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass())));
+        };
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PivotScrollHost"));
+        auto* scroll = static_cast<ScrollRect*>(host->AddComponent(ZizavEngine::SystemTypeOfClass(ScrollRect::StaticClass())));
+        ASSERT_NE(nullptr, scroll);
+        auto* view = static_cast<RectTransform*>(host->get_transform());
+        view->set_sizeDelta(Vector2 {300, 100});
+        auto* contentObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PivotScrollContent"));
+        RectTransform* content = rectOn(contentObject);
+        content->SetParent(view, false);
+        content->set_sizeDelta(Vector2 {100, 100});
+        scroll->set_content(content);
+        scroll->set_vertical(false);
+        scroll->set_movementType(ScrollMovement::Clamped);
+        // Content 100 wide in a 300-wide view: pivot 0 rests its left edge on the view's, pivot
+        // 0.5 centres it; either way the horizontal position is 0.
+        const struct
+        {
+            float pivot;
+            float left;
+        } cases[] = {{0, -150}, {0.5f, -50}};
+        for (const auto& c : cases)
+        {
+            content->set_pivot(Vector2 {c.pivot, 0.5f});
+            content->set_anchoredPosition(Vector2 {0, 0});
+            scroll->LateUpdate();
+            ZizavEngine::Vector3 corners[4] {};
+            auto* world = plat::do2rur::NewArray<ZizavEngine::Vector3>(4);
+            content->GetWorldCorners(world);
+            for (int i = 0; i < 4; ++i)
+                corners[i] = view->InverseTransformPoint((*world)[i]);
+            EXPECT_NEAR(c.left, corners[0].x, 1e-3f) << c.pivot;
+            EXPECT_EQ(0.0f, scroll->get_horizontalNormalizedPosition()) << c.pivot;
+        }
+        // The wheel on a horizontal-only view: its upward turn moves the content left.
+        scroll->set_movementType(ScrollMovement::Unrestricted);
+        content->set_sizeDelta(Vector2 {900, 100});
+        const Vector2 before = content->get_anchoredPosition();
+        auto* wheel = plat::do2rur::New<ZizavEngine::EventSystems::PointerEventInfo>(ZizavEngine::EventSystems::EventSystem::get_current());
+        wheel->scrollDelta = Vector2 {0, 1};
+        scroll->OnScroll(wheel);
+        EXPECT_EQ(before.x - 1, content->get_anchoredPosition().x);
+        EXPECT_EQ(before.y, content->get_anchoredPosition().y);
+        // A position set twice moves the content once, and the second setting keeps the velocity.
+        scroll->set_horizontalNormalizedPosition(0.5f);
+        const float placed = content->get_anchoredPosition().x;
+        EXPECT_NEAR(0.5f, scroll->get_horizontalNormalizedPosition(), 1e-4f);
+        scroll->set_velocity(Vector2 {300, 0});
+        scroll->set_horizontalNormalizedPosition(0.5f);
+        EXPECT_EQ(placed, content->get_anchoredPosition().x);
+        EXPECT_EQ(300.0f, scroll->get_velocity().x);
+        ZizavEngine::Object::DestroyImmediate(host);
     }));
 }
 }

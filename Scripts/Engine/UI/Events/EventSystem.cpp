@@ -18,6 +18,7 @@ namespace ZizavEngine::EventSystems
 {
 using detail::Text;
 EventSystem::SystemList* EventSystem::s_EventSystems = nullptr;
+std::int32_t (*const EventSystem::s_RaycastComparison)(RaycastResult, RaycastResult) = &EventSystem::CompareRaycastResults;
 
 namespace
 {
@@ -159,7 +160,7 @@ void EventSystem::RaycastAll(PointerEventInfo* eventInfo, RaycastResultList* ray
     }
     // The indexes of one call are distinct, so the order is total and need not be stable.
     RaycastResult* begin = raycastResults->_items != nullptr ? raycastResults->_items->Data() : nullptr;
-    std::sort(begin, begin + raycastResults->Count(), [](const RaycastResult& a, const RaycastResult& b) { return CompareRaycastResults(a, b) < 0; });
+    std::sort(begin, begin + raycastResults->Count(), [](const RaycastResult& a, const RaycastResult& b) { return s_RaycastComparison(a, b) < 0; });
 }
 
 bool EventSystem::IsPointerOverObject(std::int32_t pointerId)

@@ -98,6 +98,8 @@ public:
     DO2RUR_END
 
     static SystemList* s_EventSystems;
+    // The order RaycastAll sorts by, made once.
+    static std::int32_t (*const s_RaycastComparison)(RaycastResult a, RaycastResult b);
 
 private:
     static SystemList* Systems();

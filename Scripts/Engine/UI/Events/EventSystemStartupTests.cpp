@@ -159,14 +159,33 @@ public:
     DO2RUR_END
 };
 
+// A module whose support and wish to activate the test sets; notes what the system asks of it.
+class ScriptedModule : public InputModuleBase
+{
+    DO2RUR_CLASS(ScriptedModule, InputModuleBase)
+public:
+    void Note(const char* what) { Log().push_back(std::string(what) + ":" + std::to_string(id)); }
+    void Process() override { Note("process"); }
+    bool IsModuleSupported() override { return supported; }
+    bool ShouldActivateModule() override { return InputModuleBase::ShouldActivateModule() && wantsActivation; }
+    void ActivateModule() override { Note("activate"); }
+    void DeactivateModule() override { Note("deactivate"); }
+
+    DO2RUR_FIELD(Public, std::int32_t, id)
+    DO2RUR_FIELD(Public, bool, supported)
+    DO2RUR_FIELD(Public, bool, wantsActivation)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterEventSystemTestScripts, "EventSystemTestScripts.dll")
 {
-    a.Reg<EventRecorder>().Reg<ScriptedInput>();
+    a.Reg<EventRecorder>().Reg<ScriptedInput>().Reg<ScriptedModule>();
 }
 }
 
 DO2RUR_DEFINE(eventsystemtest::EventRecorder, "EventSystemTestScripts.dll", "EventSystemTestScripts", "EventRecorder")
 DO2RUR_DEFINE(eventsystemtest::ScriptedInput, "EventSystemTestScripts.dll", "EventSystemTestScripts", "ScriptedInput")
+DO2RUR_DEFINE(eventsystemtest::ScriptedModule, "EventSystemTestScripts.dll", "EventSystemTestScripts", "ScriptedModule")
 
 namespace
 {
@@ -757,5 +776,112 @@ TEST_F(EventSystemStartup, DisablingTheSystemDeactivatesItsModuleWhichLeavesWhat
     }));
     ASSERT_TRUE(Mouse(At(U::kSimplePlace, 1, 0)));
     ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(m_Module, m_System->get_currentInputModule()); }));
+}
+
+TEST_F(EventSystemStartup, OnlyTheFrontSystemWorksAndAModuleNewlyChosenProcessesFromTheNextFrame)
+{
+    ZizavEngine::GameObject* spareObject = nullptr;
+    EventSystem* spare = nullptr;
+    ScriptedModule* first = nullptr;
+    ScriptedModule* second = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        spareObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SpareSystems"));
+        spare = Add<EventSystem>(spareObject);
+        // Enabled after the board's, it waits behind it; a disabled system cannot be moved up.
+        EXPECT_EQ(m_System, EventSystem::get_current());
+        auto* offObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("OffSystems"));
+        offObject->SetActive(false);
+        auto* off = Add<EventSystem>(offObject);
+        EventSystem::set_current(off);
+        EXPECT_EQ(m_System, EventSystem::get_current());
+        ZizavEngine::Object::DestroyImmediate(offObject);
+        first = Add<ScriptedModule>(spareObject);
+        second = Add<ScriptedModule>(spareObject);
+        first->id = 1;
+        second->id = 2;
+        // Nothing supported: no module is chosen and the pointer is over nothing.
+        EventSystem::set_current(spare);
+        EXPECT_EQ(spare, EventSystem::get_current());
+        Log().clear();
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(nullptr, spare->get_currentInputModule());
+        EXPECT_FALSE(spare->IsPointerOverObject());
+        EXPECT_EQ(EventLog {}, Log());
+        // Supported but not wanting: the first supported is taken, and processes a frame later.
+        first->supported = second->supported = true;
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(first, spare->get_currentInputModule());
+        EXPECT_EQ(EventLog {"activate:1"}, Log());
+        Log().clear();
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(EventLog {"process:1"}, Log());
+        Log().clear();
+        second->wantsActivation = true;
+    }));
+    // The switch frame processes nothing; the new module processes from the next one, and goes
+    // on processing when it no longer wants to until another one does.
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ((EventLog {"deactivate:1", "activate:2"}), Log());
+        Log().clear();
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(EventLog {"process:2"}, Log());
+        Log().clear();
+        second->wantsActivation = false;
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(EventLog {"process:2"}, Log());
+        Log().clear();
+        // The system behind the front one does no work.
+        EventSystem::set_current(m_System);
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(EventLog {}, Log());
+        EXPECT_EQ(m_System, EventSystem::get_current());
+        ZizavEngine::Object::DestroyImmediate(spareObject);
+        EXPECT_EQ(m_System, EventSystem::get_current());
+    }));
+}
+
+TEST_F(EventSystemStartup, AModuleTakesThePlainInputSourceOfItsObjectAsItsDefaultAndAddsOneWhenThereIsNone)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SourceHost"));
+        host->SetActive(false);
+        Add<EventSystem>(host);
+        // A subclass first, the plain source second: the plain one is the default.
+        auto* scripted = Add<ScriptedInput>(host);
+        auto* plain = Add<InputSource>(host);
+        auto* module = Add<ScriptedModule>(host);
+        EXPECT_EQ(plain, module->get_input());
+        // The override wins while set.
+        module->set_inputOverride(scripted);
+        EXPECT_EQ(scripted, module->get_input());
+        module->set_inputOverride(nullptr);
+        EXPECT_EQ(plain, module->get_input());
+        ZizavEngine::Object::DestroyImmediate(host);
+        // Only a subclass: a plain source is added to the object.
+        auto* bare = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("BareSourceHost"));
+        bare->SetActive(false);
+        Add<EventSystem>(bare);
+        auto* only = Add<ScriptedInput>(bare);
+        auto* lone = Add<ScriptedModule>(bare);
+        InputSource* made = lone->get_input();
+        ASSERT_NE(nullptr, made);
+        EXPECT_NE(only, made);
+        EXPECT_EQ(InputSource::StaticClass(), made->do2rurClass);
+        EXPECT_EQ(made, lone->get_input());
+        ZizavEngine::Object::DestroyImmediate(bare);
+    }));
 }
 }

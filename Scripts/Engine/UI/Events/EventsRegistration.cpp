@@ -18,8 +18,12 @@
 #include "Scripts/Engine/UI/Events/RaycasterBase.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/UI/ClassAttributes.h"
 
 using ZizavEngine::SerializeField;
+using ZizavEngine::UI::ClassAttributes::Menu;
+using ZizavEngine::UI::ClassAttributes::Requires;
+namespace ClassAttributes = ZizavEngine::UI::ClassAttributes;
 #define ZIZAV_DEFINE_EVENTS_CLASS(Name, ...) DO2RUR_DEFINE(ZizavEngine::EventSystems::Name, "ZizavEngine.UI.dll", "ZizavEngine.EventSystems", #Name __VA_OPT__(, ) __VA_ARGS__)
 ZIZAV_DEFINE_EVENTS_CLASS(RaycastResult)
 ZIZAV_DEFINE_EVENTS_CLASS(AbstractEventInfo)
@@ -47,19 +51,19 @@ ZIZAV_DEFINE_EVENTS_CLASS(ICancelReceiver)
 ZIZAV_DEFINE_EVENTS_CLASS(EventDispatch)
 ZIZAV_DEFINE_EVENTS_CLASS(EventTriggerCallback, .serializable())
 ZIZAV_DEFINE_EVENTS_CLASS(EventTriggerEntry, .serializable())
-ZIZAV_DEFINE_EVENTS_CLASS(EventTrigger, .field_attribute<SerializeField>("m_Triggers"))
+ZIZAV_DEFINE_EVENTS_CLASS(EventTrigger, .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kEventTriggerMenu>).field_attribute<SerializeField>("m_Triggers"))
 ZIZAV_DEFINE_EVENTS_CLASS(RaycasterBase)
 ZIZAV_DEFINE_EVENTS_CLASS(RaycasterRegistry)
-ZIZAV_DEFINE_EVENTS_CLASS(EventSystem, .field_attribute<SerializeField>("m_InitialSelection").field_attribute<SerializeField>("m_NavigationEventsEnabled").field_attribute<SerializeField>("m_DragStartDistance"))
+ZIZAV_DEFINE_EVENTS_CLASS(EventSystem, .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kEventSystemMenu>).field_attribute<SerializeField>("m_InitialSelection").field_attribute<SerializeField>("m_NavigationEventsEnabled").field_attribute<SerializeField>("m_DragStartDistance"))
 ZIZAV_DEFINE_EVENTS_CLASS(InputSource)
-ZIZAV_DEFINE_EVENTS_CLASS(InputModuleBase)
+ZIZAV_DEFINE_EVENTS_CLASS(InputModuleBase, .attribute<ZizavEngine::RequiredComponentsAttribute>(&Requires<ZizavEngine::EventSystems::EventSystem>))
 ZIZAV_DEFINE_EVENTS_CLASS(MouseButtonFrame)
 ZIZAV_DEFINE_EVENTS_CLASS(MouseButtonSlot)
 ZIZAV_DEFINE_EVENTS_CLASS(MouseFrameState)
 ZIZAV_DEFINE_EVENTS_CLASS(PointerInputModuleBase)
 ZIZAV_DEFINE_EVENTS_CLASS(StandaloneInputModule,
-    .field_attribute<SerializeField>("m_HorizontalAxis").field_attribute<SerializeField>("m_VerticalAxis").field_attribute<SerializeField>("m_SubmitButton").field_attribute<SerializeField>("m_CancelButton").field_attribute<SerializeField>("m_InputActionsPerSecond").field_attribute<SerializeField>("m_RepeatDelay").field_attribute<SerializeField>("m_ForceModuleActive"))
-ZIZAV_DEFINE_EVENTS_CLASS(TouchInputModule, .field_attribute<SerializeField>("m_ForceModuleActive"))
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kStandaloneInputModuleMenu>).field_attribute<SerializeField>("m_HorizontalAxis").field_attribute<SerializeField>("m_VerticalAxis").field_attribute<SerializeField>("m_SubmitButton").field_attribute<SerializeField>("m_CancelButton").field_attribute<SerializeField>("m_InputActionsPerSecond").field_attribute<SerializeField>("m_RepeatDelay").field_attribute<SerializeField>("m_ForceModuleActive"))
+ZIZAV_DEFINE_EVENTS_CLASS(TouchInputModule, .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kTouchInputModuleMenu>).field_attribute<SerializeField>("m_ForceModuleActive"))
 ZIZAV_DEFINE_EVENTS_CLASS(ReflectedQuery)
 ZIZAV_DEFINE_EVENTS_CLASS(Raycast3DQuery)
 ZIZAV_DEFINE_EVENTS_CLASS(RaycastAll3DQuery)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Scripts/Engine/AttributeHelperEngine.h"
+#include "Scripts/Engine/ToolAttributes.h"
+
+// Makers of the class attributes the toolkit's components declare with arguments, for the
+// registrations' attribute<A>(make): a menu place, and a component the class needs beside it.
+namespace ZizavEngine::UI::ClassAttributes
+{
+template<const char* Path, std::int32_t Order = 0>
+System::Object* Menu()
+{
+    return plat::do2rur::New<ComponentMenuAttribute>(System::String::New(Path), Order);
+}
+
+template<class T>
+System::Object* Requires()
+{
+    plat::do2rur::Class* klass = T::StaticClass();
+    return plat::do2rur::New<RequiredComponentsAttribute>(static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &klass->type)));
+}
+
+// The menu places.
+inline constexpr char kEventSystemMenu[] = "Event/Event System";
+inline constexpr char kEventTriggerMenu[] = "Event/Event Trigger";
+inline constexpr char kStandaloneInputModuleMenu[] = "Event/Standalone Input Module";
+inline constexpr char kTouchInputModuleMenu[] = "Event/Touch Input Module";
+inline constexpr char kHorizontalLayoutGroupMenu[] = "Layout/Horizontal Layout Group";
+inline constexpr char kVerticalLayoutGroupMenu[] = "Layout/Vertical Layout Group";
+inline constexpr char kGridLayoutGroupMenu[] = "Layout/Grid Layout Group";
+inline constexpr char kInputFieldMenu[] = "UI/Input Field";
+inline constexpr char kSelectableMenu[] = "UI/Selectable";
+inline constexpr char kScrollRectMenu[] = "UI/Scroll Rect";
+}

@@ -1,0 +1,94 @@
+#include "Scripts/Engine/UI/ClassAttributes.h"
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/AttributeHelperEngine.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/ToolAttributes.h"
+#include "Scripts/Engine/UI/Button.h"
+#include "Scripts/Engine/UI/Events/EventSystem.h"
+#include "Scripts/Engine/UI/Events/EventTrigger.h"
+#include "Scripts/Engine/UI/Events/StandaloneInputModule.h"
+#include "Scripts/Engine/UI/InputField.h"
+#include "Scripts/Engine/UI/LayoutGroups.h"
+#include "Scripts/Engine/UI/ScrollRect.h"
+#include "Scripts/Engine/UI/Selectable.h"
+#include "Scripts/Engine/UI/Toggle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using ZizavEngine::AttributeHelperEngine;
+using ZizavEngine::ComponentMenuAttribute;
+namespace ES = ZizavEngine::EventSystems;
+namespace UI = ZizavEngine::UI;
+
+System::Type* TypeOf(plat::do2rur::Class* klass)
+{
+    return static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &klass->type));
+}
+
+// The menu attribute the class itself declares, or null.
+ComponentMenuAttribute* MenuOf(plat::do2rur::Class* klass)
+{
+    auto* declared = plat::do2rur::Array<ComponentMenuAttribute*>::Of(do2rur_class_get_attributes(klass, ComponentMenuAttribute::StaticClass()));
+    return declared != nullptr && declared->Length() == 1 ? (*declared)[0] : nullptr;
+}
+
+bool Requires(plat::do2rur::Class* klass, plat::do2rur::Class* required)
+{
+    plat::do2rur::Array<System::Type*>* types = AttributeHelperEngine::GetRequiredComponents(TypeOf(klass));
+    for (std::int32_t i = 0; types != nullptr && i < types->Length(); ++i)
+        if ((*types)[i] == TypeOf(required))
+            return true;
+    return false;
+}
+
+TEST(UIClassAttributes, EachComponentNamesItsMenuPlaceAndOrder)
+{
+    const struct
+    {
+        plat::do2rur::Class* klass;
+        const char* path;
+        std::int32_t order;
+    } cases[] = {
+        {ES::EventSystem::StaticClass(), "Event/Event System", 0},
+        {ES::EventTrigger::StaticClass(), "Event/Event Trigger", 0},
+        {ES::StandaloneInputModule::StaticClass(), "Event/Standalone Input Module", 0},
+        {ES::TouchInputModule::StaticClass(), "Event/Touch Input Module", 0},
+        {UI::HorizontalLayoutGroup::StaticClass(), "Layout/Horizontal Layout Group", 150},
+        {UI::VerticalLayoutGroup::StaticClass(), "Layout/Vertical Layout Group", 151},
+        {UI::GridLayoutGroup::StaticClass(), "Layout/Grid Layout Group", 152},
+        {UI::InputField::StaticClass(), "UI/Input Field", 31},
+        {UI::Selectable::StaticClass(), "UI/Selectable", 70},
+        {UI::ScrollRect::StaticClass(), "UI/Scroll Rect", 37},
+    };
+    for (const auto& c : cases)
+    {
+        ComponentMenuAttribute* menu = MenuOf(c.klass);
+        ASSERT_NE(nullptr, menu) << c.path;
+        EXPECT_EQ(c.path, menu->path->ToUtf8());
+        EXPECT_EQ(c.order, menu->order) << c.path;
+    }
+    // The abstract bases are not offered.
+    EXPECT_EQ(nullptr, MenuOf(ES::InputModuleBase::StaticClass()));
+    EXPECT_EQ(nullptr, MenuOf(UI::LayoutGroupBase::StaticClass()));
+}
+
+TEST(UIClassAttributes, SelectablesAreOnePerObjectAndModulesAndGroupsNeedTheirSystemAndRect)
+{
+    // Every control is a selectable, and the selectable is the class allowed once.
+    for (plat::do2rur::Class* control : {UI::Selectable::StaticClass(), UI::Button::StaticClass(), UI::Toggle::StaticClass(), UI::InputField::StaticClass()})
+        EXPECT_EQ(TypeOf(UI::Selectable::StaticClass()), AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeOf(control))) << control->name;
+    EXPECT_EQ(TypeOf(UI::ScrollRect::StaticClass()), AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeOf(UI::ScrollRect::StaticClass())));
+    EXPECT_EQ(nullptr, AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(TypeOf(UI::GridLayoutGroup::StaticClass())));
+    // Modules report to the event system of their own object.
+    EXPECT_TRUE(Requires(ES::StandaloneInputModule::StaticClass(), ES::EventSystem::StaticClass()));
+    EXPECT_TRUE(Requires(ES::TouchInputModule::StaticClass(), ES::EventSystem::StaticClass()));
+    for (plat::do2rur::Class* group : {UI::HorizontalLayoutGroup::StaticClass(), UI::VerticalLayoutGroup::StaticClass(), UI::GridLayoutGroup::StaticClass()})
+        EXPECT_TRUE(Requires(group, ZizavEngine::RectTransform::StaticClass())) << group->name;
+    EXPECT_TRUE(Requires(UI::ScrollRect::StaticClass(), ZizavEngine::RectTransform::StaticClass()));
+}
+}
