@@ -16,8 +16,10 @@ bool GLESCallLayer::CreateSparseStorage(uint32_t target, int format, int mipCoun
         return false;
     const GLenum internal = m_Tables.Format(format).internalFormat;
     GLint pageX = 0, pageY = 0;
-    GLES_CALL(glGetInternalformativ)(target, internal, GL_VIRTUAL_PAGE_SIZE_X_EXT, 1, &pageX);
-    GLES_CALL(glGetInternalformativ)(target, internal, GL_VIRTUAL_PAGE_SIZE_Y_EXT, 1, &pageY);
+    GLES_CALL(glGetInternalformativ)
+    (target, internal, GL_VIRTUAL_PAGE_SIZE_X_EXT, 1, &pageX);
+    GLES_CALL(glGetInternalformativ)
+    (target, internal, GL_VIRTUAL_PAGE_SIZE_Y_EXT, 1, &pageY);
     tileWidth = pageX;
     tileHeight = pageY;
     // A format the driver pages nothing for answers zero; dividing by it below would be undefined.
@@ -32,10 +34,13 @@ bool GLESCallLayer::CreateSparseStorage(uint32_t target, int format, int mipCoun
             0, "", __LINE__, kLogModeError);
         return false;
     }
-    GLES_CALL(glTexParameteri)(target, GL_TEXTURE_SPARSE_EXT, 1);
-    GLES_CALL(glTexStorage2D)(target, mipCount, internal, width, height);
+    GLES_CALL(glTexParameteri)
+    (target, GL_TEXTURE_SPARSE_EXT, 1);
+    GLES_CALL(glTexStorage2D)
+    (target, mipCount, internal, width, height);
     GLint levels = 0;
-    GLES_CALL(glGetTexParameteriv)(target, GL_NUM_SPARSE_LEVELS_EXT, &levels);
+    GLES_CALL(glGetTexParameteriv)
+    (target, GL_NUM_SPARSE_LEVELS_EXT, &levels);
     sparseLevels = levels;
     if (levels < mipCount)
         CommitPages(target, levels, 0, 0, 0, std::max(1, width >> levels), std::max(1, height >> levels), 1, true);
