@@ -40,6 +40,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
+#include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/InputField.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UIModule.h"
@@ -792,6 +793,56 @@ TEST_F(InputFieldStartup, ANewFieldStartsPlainAndOnlyTheFreePresetsSurviveALineM
         fresh->set_hideNativeInputLine(true);
         EXPECT_TRUE(fresh->get_hideNativeInputLine());
         DestroyObjectImmediate(&holder);
+    }));
+}
+
+TEST_F(InputFieldStartup, OnceThePressedLookWasShownEveryStateShowsHighlightedUntilEditingEnds)
+{
+    ZizavEngine::UI::Image* tint = nullptr;
+    GameObject* tintObject = nullptr;
+    const auto shownRed = [&] { return plat::do2rur::Ref<ZizavEngine::CanvasRenderer>(tint->get_canvasRenderer())->GetColor().r; };
+    ASSERT_TRUE(Step([&] {
+        GameObject* board = frameprobe::FindSceneRoot(U::kBoard);
+        ASSERT_NE(nullptr, board);
+        tintObject = &MakeElement("FieldTint", board->GetTransform(), 0, 60, 20, 20);
+        tint = AddScriptComponent<ZizavEngine::UI::Image>(*tintObject);
+        s_Field->set_targetGraphic(tint);
+        s_Field->EndEditing();
+        s_Field->ApplyStateTransition(ZizavEngine::UI::SelectionState::Pressed, true);
+    }));
+    // The default tints: normal white, highlighted 245, pressed 200 of 255.
+    const struct
+    {
+        ZizavEngine::UI::SelectionState asked;
+        bool endEditingFirst;
+        float shown;
+    } steps[] = {
+        {ZizavEngine::UI::SelectionState::Normal, false, 245.0f / 255.0f},
+        {ZizavEngine::UI::SelectionState::Disabled, false, 245.0f / 255.0f},
+        {ZizavEngine::UI::SelectionState::Pressed, false, 245.0f / 255.0f},
+        {ZizavEngine::UI::SelectionState::Normal, true, 1.0f},
+        {ZizavEngine::UI::SelectionState::Pressed, false, 200.0f / 255.0f},
+    };
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(Step([&] { EXPECT_NEAR(200.0f / 255.0f, shownRed(), 1e-3f); }));
+    for (const auto& step : steps)
+    {
+        ASSERT_TRUE(Step([&] {
+            // Ending an editing clears the pressed look (ending when not editing does nothing).
+            if (step.endEditingFirst)
+            {
+                s_Field->BeginEditing();
+                s_Field->EndEditing();
+            }
+            s_Field->ApplyStateTransition(step.asked, true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_TRUE(Step([&] { EXPECT_NEAR(step.shown, shownRed(), 1e-3f) << int(step.asked); }));
+    }
+    ASSERT_TRUE(Step([&] {
+        s_Field->EndEditing();
+        s_Field->set_targetGraphic(nullptr);
+        DestroyObjectImmediate(tintObject);
     }));
 }
 }

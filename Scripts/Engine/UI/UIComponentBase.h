@@ -36,7 +36,7 @@ public:
     virtual void OnCanvasHierarchyChanged() {}
     DO2RUR_METHOD(OnCanvasHierarchyChanged)
     // The engine object is gone (the engine-object null test).
-    bool IsDestroyed() { return !ZizavEngine::Object::op_Implicit(this); }
+    virtual bool IsDestroyed() { return !ZizavEngine::Object::op_Implicit(this); }
     DO2RUR_METHOD(IsDestroyed)
     DO2RUR_END
 };
