@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/ScreenBlitterGLES.h"
 #include "Runtime/GfxDevice/TexturesMetal.h"
+#include "Runtime/Image/TextureFormat.h"
 
 #include <cstdlib>
 #include <vector>
