@@ -6,7 +6,6 @@
 #include "Platform/Core/Exception.h"
 #include "Platform/Core/Process.h"
 #include "Platform/GLES/EAGLLayer.h"
-#include "Platform/GLES/GLESContext.h"
 #include "Platform/Metal/MetalDevice.h"
 #include "Platform/Metal/MetalLayer.h"
 #include "Platform/UI/Screen.h"

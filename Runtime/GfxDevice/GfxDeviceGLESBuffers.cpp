@@ -2,6 +2,7 @@
 // and the constant buffers as uniform buffers.
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Platform/Metal/MetalDevice.h"
+#include "Runtime/GfxDevice/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/RenderSurfaceMetal.h"
 #include "Runtime/GfxDevice/TexturesMetal.h"
 #include "Runtime/Image/ImageBlitter.h"

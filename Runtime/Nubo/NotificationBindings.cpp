@@ -2,7 +2,6 @@
 // received notifications, the application's schedule and its remote registration. Main thread
 // only.
 #include "Platform/Notifications/LocalNotificationSchedule.h"
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "PlatformDependent/iPhonePlayer/ReceivedNotifications.h"

@@ -5,21 +5,18 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Texture.h"
 
-namespace ZizavEngine
-{
-class Material;
-} // namespace ZizavEngine
-
 namespace plat::do2rur
 {
 class AssemblyBuilder;
-}
+} // namespace plat::do2rur
 
 // ZizavEngine.Graphics (meshes drawn at once, and the blits image effects draw with), GL
 // (immediate-mode primitives and the matrix stack) and Gizmos (the editor's debug drawing,
 // accepted and ignored in the player).
 namespace ZizavEngine
 {
+class Material;
+
 class Mesh;
 
 class Graphics : public System::Object

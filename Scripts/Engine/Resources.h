@@ -3,14 +3,11 @@
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Scripts/Engine/Object.h"
 
-namespace ZizavEngine
-{
-class AsyncOperation;
-}
-
 // ZizavEngine.Resources: assets by path, from the project's resources or the engine's own.
 namespace ZizavEngine
 {
+class AsyncOperation;
+
 class Resources : public System::Object
 {
     DO2RUR_CLASS(Resources, System::Object)

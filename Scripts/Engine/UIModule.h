@@ -10,30 +10,15 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/ZizavAction.h"
 
-namespace ZizavEngine
-{
-class Texture;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
-class Material;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
-class Camera;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
-class Transform;
-} // namespace ZizavEngine
-
 // The script side of the canvas module: ZizavEngine.Canvas, ZizavEngine.CanvasGroup,
 // ZizavEngine.CanvasRenderer and ZizavEngine.RectTransformUtility over their internal calls.
 namespace ZizavEngine
 {
+class Texture;
+class Material;
+class Camera;
+class Transform;
+
 enum class RenderMode : std::int32_t
 {
     ScreenSpaceOverlay = 0,

@@ -8,16 +8,13 @@
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/AsyncOperation.h"
 
-namespace ZizavEngine
-{
-class Coroutine;
-} // namespace ZizavEngine
-
 // The script side of web requests ("ZizavEngine.ZizavWebRequestModule.dll"): requests, their
 // download and upload handlers and operation, the URL normaliser, forms and the transcoder.
 // Request and handler objects keep their native object's address in their first field.
 namespace ZizavEngine
 {
+class Coroutine;
+
 // Forms: text fields URL-encoded, or every field as a part of a multipart body once a binary
 // field is added.
 class WWWForm : public System::Object

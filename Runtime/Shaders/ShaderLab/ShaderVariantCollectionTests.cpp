@@ -1,3 +1,4 @@
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderVariantCollection.h"
 
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"

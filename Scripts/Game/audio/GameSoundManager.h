@@ -8,12 +8,6 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/TypedEvent.h"
 
-namespace ZizavEngine
-{
-class AudioClip;
-class AudioSource;
-} // namespace ZizavEngine
-
 // The one object through which the game plays its sounds: a sound is an audio-source prefab;
 // the manager makes a copy, plays it, lists it and destroys it when its clip has run out. At
 // most 20 copies of each kind live at once; the mute setting is kept between runs. Looping
@@ -22,6 +16,8 @@ class AudioSource;
 // starts and out before it stops.
 namespace ZizavEngine
 {
+class AudioClip;
+class AudioSource;
 class Material;
 }
 

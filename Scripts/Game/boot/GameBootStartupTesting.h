@@ -54,42 +54,22 @@ namespace Cobblecart
 {
 template<class T>
 class GenericSingleton;
+class LevelFlowManager;
+class GameProgress;
 } // namespace Cobblecart
 
 namespace ZizavEngine
 {
 class Time;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Texture;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Material;
+class SpriteRenderer;
 } // namespace ZizavEngine
 
 namespace ZizavEngine::SceneManagement
 {
 class SceneManager;
 } // namespace ZizavEngine::SceneManagement
-
-namespace ZizavEngine
-{
-class SpriteRenderer;
-} // namespace ZizavEngine
-
-namespace Cobblecart
-{
-class LevelFlowManager;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
-class GameProgress;
-} // namespace Cobblecart
 
 namespace boot_testing
 {

@@ -10,10 +10,6 @@
 namespace ZizavEngine
 {
 class TextMesh;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Transform;
 } // namespace ZizavEngine
 

@@ -1,6 +1,5 @@
 #include "Scripts/Game/collectibles/LevelPickup.h"
 
-#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"

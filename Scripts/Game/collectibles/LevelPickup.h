@@ -9,10 +9,6 @@ namespace ZizavEngine
 {
 class Renderer;
 class SpriteRenderer;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Collider;
 } // namespace ZizavEngine
 

@@ -1,6 +1,5 @@
 #include "Scripts/Game/common/ConditionalVisibility.h"
 
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"

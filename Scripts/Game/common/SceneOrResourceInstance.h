@@ -8,10 +8,7 @@ namespace Cobblecart
 {
 template<class T>
 class GenericSingleton;
-} // namespace Cobblecart
 
-namespace Cobblecart
-{
 // A shared table's accessor: the scene's own instance first, else a persistent copy of the prefab
 // kept among the resources under the path given. `cache` holds the answer between calls.
 template<class T>

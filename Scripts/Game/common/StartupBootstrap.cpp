@@ -1,6 +1,5 @@
 #include "Scripts/Game/common/StartupBootstrap.h"
 
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/ConditionalVisibility.h"
 #include "Scripts/Game/common/TypedEvent.h"

@@ -5,16 +5,13 @@
 #include <optional>
 #include <vector>
 
-namespace Cobblecart
-{
-struct GridPart;
-} // namespace Cobblecart
-
 // The groups of parts that still hang together through joints and stacking, with their power
 // sums. A rebuild does a small fixed amount of work per step, so that it can be spread over
 // frames after a joint breaks; the published components change only when it completes.
 namespace Cobblecart
 {
+struct GridPart;
+
 struct JointConnectionStruct
 {
     GridPart* partA; // carries the joint

@@ -6,11 +6,6 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
-namespace Cobblecart
-{
-struct GridPart;
-} // namespace Cobblecart
-
 namespace plat::do2rur
 {
 class Iterator;
@@ -28,6 +23,8 @@ class Rigidbody;
 // their power, and the running machine's per-frame update.
 namespace Cobblecart
 {
+struct GridPart;
+
 class BasePart;
 class ConnectorDisplay;
 class GearboxPart;

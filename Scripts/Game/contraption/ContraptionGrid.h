@@ -4,16 +4,13 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Cobblecart
-{
-struct GridPart;
-} // namespace Cobblecart
-
 // The machine's parts on the integer grid: which part sits in which cell, whether neighbours
 // join, and the editing operations that place, stack, turn, remove and shift parts. The parts
 // belong to their behaviours; the grid holds them by address and tests their liveness.
 namespace Cobblecart
 {
+struct GridPart;
+
 // The cells a level lets the player build on: the box around them and, where not every cell of
 // the box is buildable, each row's cells as bits (bit x - maskColumn of row y, bottom row first).
 struct BuildArea

@@ -4,15 +4,12 @@
 #include <span>
 #include <vector>
 
-namespace Cobblecart
-{
-struct GridPart;
-} // namespace Cobblecart
-
 // Which grid neighbours a run joins, and how: the decisions of entering the simulation, made
 // over the grid alone so that the engine side only creates what is listed.
 namespace Cobblecart
 {
+struct GridPart;
+
 class ContraptionGrid;
 
 enum class JointChoice

@@ -7,17 +7,13 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
-namespace ZizavEngine
-{
-class AudioSource;
-} // namespace ZizavEngine
-
 // Collected items flying into a counter on screen: each launched copy of the item starts with
 // its velocity, is steered towards the counter by a curve of its age and goes on arrival, where
 // the counter pops, a burst plays, a throttled sound plays and the listener hears of it. When
 // every item of a batch has arrived, the listener hears that the batch is complete.
 namespace ZizavEngine
 {
+class AudioSource;
 class AnimationCurve;
 class ParticleSystem;
 class Transform;

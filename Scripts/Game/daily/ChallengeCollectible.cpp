@@ -4,7 +4,6 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
-#include "Scripts/Game/parts/BasePart.h"
 
 namespace Cobblecart
 {

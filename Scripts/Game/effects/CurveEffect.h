@@ -6,12 +6,6 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavAction.h"
 
-namespace ZizavEngine
-{
-class Collider;
-class SphereCollider;
-} // namespace ZizavEngine
-
 namespace plat::do2rur
 {
 class Iterator;
@@ -24,6 +18,8 @@ class Iterator;
 // shrink to a small radius.
 namespace ZizavEngine
 {
+class Collider;
+class SphereCollider;
 class AnimationCurve;
 class Transform;
 }

@@ -8,10 +8,6 @@ namespace ZizavEngine
 {
 class RenderTexture;
 class Texture;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Material;
 class Shader;
 } // namespace ZizavEngine

@@ -72,17 +72,13 @@ namespace Cobblecart
 {
 template<class T>
 class GenericSingleton;
+class GameProgress;
 } // namespace Cobblecart
 
 namespace ZizavEngine
 {
 class Time;
 } // namespace ZizavEngine
-
-namespace Cobblecart
-{
-class GameProgress;
-} // namespace Cobblecart
 
 namespace cloud_testing
 {

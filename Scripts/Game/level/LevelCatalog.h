@@ -8,11 +8,6 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 
-namespace ZizavEngine
-{
-class TextAsset;
-} // namespace ZizavEngine
-
 // The level catalogue asset: the part prefabs every level builds with, the episodes with their
 // level records, the custom levels and the level sequence. One level record is one level: its
 // packed level-data file (the scenery the level loader builds), the ground and goal, the tray's
@@ -20,6 +15,7 @@ class TextAsset;
 // whichever record the level flow names.
 namespace ZizavEngine
 {
+class TextAsset;
 class AudioSource;
 }
 

@@ -7,7 +7,6 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Object.h"

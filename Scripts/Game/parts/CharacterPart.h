@@ -15,10 +15,6 @@ class AudioHighPassFilter;
 class AudioLowPassFilter;
 class AudioReverbFilter;
 class AudioSource;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Transform;
 } // namespace ZizavEngine
 

@@ -8,13 +8,9 @@
 namespace ZizavEngine
 {
 class SpringJoint;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class LineRenderer;
 class Material;
-}
+} // namespace ZizavEngine
 
 // A weight that hangs on a spring under the part above it, drawn with a short dark line to its
 // anchor; a larger weight brings smaller copies of itself along. A tap drops it: the spring and

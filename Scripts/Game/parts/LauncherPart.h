@@ -9,6 +9,8 @@
 namespace ZizavEngine
 {
 class SpriteRenderer;
+class ParticleSystem;
+class Renderer;
 } // namespace ZizavEngine
 
 namespace plat::do2rur
@@ -21,12 +23,6 @@ namespace ZizavEngine::Events
 template<class... A>
 class ZizavAction;
 } // namespace ZizavEngine::Events
-
-namespace ZizavEngine
-{
-class ParticleSystem;
-class Renderer;
-}
 
 // A launcher fires one bomb from its front when the machine switches it on and stays fired
 // until the bomb's explosion re-arms it; while its last bomb lives it refuses to fire. Its

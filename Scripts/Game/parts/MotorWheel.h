@@ -8,10 +8,6 @@
 namespace ZizavEngine
 {
 class AudioSource;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Collider;
 class Collision;
 class Rigidbody;

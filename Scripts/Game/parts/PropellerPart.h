@@ -9,17 +9,9 @@
 namespace ZizavEngine
 {
 class AudioSource;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Transform;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class ParticleSystem;
-}
+} // namespace ZizavEngine
 
 // A thrust part: while it runs and the machine simulates, it pushes its body toward one of its
 // sides with a force that grows with its component's power, weaker when already moving fast

@@ -2,16 +2,12 @@
 
 #include "Scripts/Game/parts/TogglePart.h"
 
-namespace ZizavEngine
-{
-class SphereCollider;
-} // namespace ZizavEngine
-
 // A toggle whose round area breathes while it is on: the area's shape and a sphere collider
 // swing around the area's radius with the product of two sines of real time, so the pulse goes
 // on while the game is paused.
 namespace ZizavEngine
 {
+class SphereCollider;
 class Transform;
 }
 

@@ -8,18 +8,14 @@
 namespace ZizavEngine
 {
 class AudioSource;
+class ParticleSystem;
+class SpriteRenderer;
 } // namespace ZizavEngine
 
 namespace plat::do2rur
 {
 class Iterator;
 } // namespace plat::do2rur
-
-namespace ZizavEngine
-{
-class ParticleSystem;
-class SpriteRenderer;
-}
 
 // A rocket: once ignited it shakes through its fuse, pushes its body along its own axis at full
 // power for its burn time (less when already moving fast that way), fades its thrust out and,

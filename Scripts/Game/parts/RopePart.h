@@ -9,19 +9,11 @@
 namespace ZizavEngine
 {
 class Material;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Collider;
 class Joint;
 class Rigidbody;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class LineRenderer;
-}
+} // namespace ZizavEngine
 
 // A slack rope in one cell of the builder that becomes, in the run, a chain of eight free bodies
 // held together by its own spring forces. Its ends are jointed to the parts left and right of

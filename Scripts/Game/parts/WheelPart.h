@@ -8,17 +8,9 @@
 namespace ZizavEngine
 {
 class AudioSource;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Collider;
 class Collision;
 class Rigidbody;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Transform;
 } // namespace ZizavEngine
 

@@ -10,19 +10,11 @@
 namespace ZizavEngine
 {
 class AudioSource;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class BoxCollider;
 class Collider;
 class Rigidbody;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class ParticleSystem;
-}
+} // namespace ZizavEngine
 
 // A level object that blows along its up axis in timed gusts: bodies in its box trigger are
 // pushed along the stream by a force shaped along and across it and scaled by the gust's

@@ -1,5 +1,4 @@
 #include "Scripts/Game/promo/PromoHost.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 

@@ -7,17 +7,13 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
 
-namespace plat::do2rur
-{
-class Iterator;
-} // namespace plat::do2rur
-
 // The daily gift calendar's dialog: a strip of the cycle's gifts, one item a day, slid so that
 // the current day stands in the middle, the day numbers around it, the day's gift as its title, a
 // countdown to the next gift or a ready text, and the claim button. Opening it first confirms the
 // connection (with a time-out); a claim slides the strip on to the next day and lifts the gift.
 namespace plat::do2rur
 {
+class Iterator;
 class AssemblyBuilder;
 }
 namespace ZizavEngine

@@ -7,14 +7,6 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/scene/HingeJointSnapshot.h"
 
-namespace ZizavEngine
-{
-class Collider;
-class FixedJoint;
-class HingeJoint;
-class PhysicMaterial;
-} // namespace ZizavEngine
-
 // A level prop the machine can smash: it breaks on a hard enough impact, when a machine part or
 // a bomb enters its trigger (each where it is switched on), or, hanging on a break joint, once
 // physics broke that joint. A broken prop plays its effect and sound, may break the props next
@@ -23,6 +15,10 @@ class PhysicMaterial;
 // own box, sphere and capsule shapes on the proxy layer with the proxy material.
 namespace ZizavEngine
 {
+class Collider;
+class FixedJoint;
+class HingeJoint;
+class PhysicMaterial;
 class Collision;
 class ParticleSystem;
 }

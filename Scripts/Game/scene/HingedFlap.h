@@ -9,16 +9,8 @@
 namespace ZizavEngine
 {
 class Texture;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class HingeJoint;
 class Rigidbody;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Transform;
 } // namespace ZizavEngine
 

@@ -10,10 +10,6 @@
 namespace ZizavEngine
 {
 class AudioSource;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class HingeJoint;
 } // namespace ZizavEngine
 

@@ -6,12 +6,6 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
-namespace ZizavEngine
-{
-class Rigidbody;
-class SpringJoint;
-} // namespace ZizavEngine
-
 // A buoyant level object held by a spring joint: every physics step it is pushed up, while
 // tethered with a lift that fades to nothing one unit above its hover height, once released with
 // the full lift. A hard knock pops it: the tether goes, the level's pop sound and effect play
@@ -23,6 +17,8 @@ class SpringJoint;
 // at start.
 namespace ZizavEngine
 {
+class Rigidbody;
+class SpringJoint;
 class AudioSource;
 class Collision;
 }

@@ -9,10 +9,6 @@
 namespace ZizavEngine
 {
 class SpriteRenderer;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Transform;
 } // namespace ZizavEngine
 

@@ -9,10 +9,6 @@
 namespace ZizavEngine
 {
 class AudioSource;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Collision;
 struct ContactPoint;
 } // namespace ZizavEngine

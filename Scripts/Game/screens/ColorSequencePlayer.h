@@ -9,10 +9,6 @@
 namespace ZizavEngine
 {
 class Material;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Renderer;
 class SpriteRenderer;
 } // namespace ZizavEngine

@@ -9,10 +9,6 @@ namespace ZizavEngine
 {
 class Sprite;
 class SpriteRenderer;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class AudioSource;
 } // namespace ZizavEngine
 

@@ -12,15 +12,7 @@
 namespace ZizavEngine
 {
 class Camera;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class AudioSource;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Collider;
 class Collision;
 } // namespace ZizavEngine

@@ -79,40 +79,16 @@
 namespace ZizavEngine
 {
 class Camera;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class SpriteRenderer;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Transform;
 } // namespace ZizavEngine
 
 namespace Cobblecart
 {
 class ContraptionController;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
 class LevelFlowManager;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
 class GuiManager;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
 class BasePart;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
 class LevelManager;
 } // namespace Cobblecart
 

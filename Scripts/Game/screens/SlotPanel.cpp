@@ -1,7 +1,6 @@
 #include "Scripts/Game/screens/SlotPanel.h"
 
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Content/Manifest/SlotPanel.h"
 #include "Scripts/Engine/Graphics.h"

@@ -72,21 +72,10 @@
 namespace ZizavEngine
 {
 class Time;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Texture;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Material;
-} // namespace ZizavEngine
-
-namespace ZizavEngine
-{
 class Camera;
+class SpriteRenderer;
 } // namespace ZizavEngine
 
 namespace ZizavEngine::SceneManagement
@@ -94,23 +83,10 @@ namespace ZizavEngine::SceneManagement
 class SceneManager;
 } // namespace ZizavEngine::SceneManagement
 
-namespace ZizavEngine
-{
-class SpriteRenderer;
-} // namespace ZizavEngine
-
 namespace Cobblecart
 {
 class GuiManager;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
 class GameProgress;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
 class LevelManager;
 } // namespace Cobblecart
 

@@ -92,6 +92,7 @@
 namespace ZizavEngine
 {
 class Time;
+class Transform;
 } // namespace ZizavEngine
 
 namespace ZizavEngine::SceneManagement
@@ -99,18 +100,9 @@ namespace ZizavEngine::SceneManagement
 class SceneManager;
 } // namespace ZizavEngine::SceneManagement
 
-namespace ZizavEngine
-{
-class Transform;
-} // namespace ZizavEngine
-
 namespace Cobblecart
 {
 class GuiManager;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
 class LevelManager;
 } // namespace Cobblecart
 

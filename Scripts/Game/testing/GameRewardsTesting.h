@@ -71,6 +71,7 @@
 namespace ZizavEngine
 {
 class Time;
+class SpriteRenderer;
 } // namespace ZizavEngine
 
 namespace ZizavEngine::SceneManagement
@@ -78,18 +79,9 @@ namespace ZizavEngine::SceneManagement
 class SceneManager;
 } // namespace ZizavEngine::SceneManagement
 
-namespace ZizavEngine
-{
-class SpriteRenderer;
-} // namespace ZizavEngine
-
 namespace Cobblecart
 {
 class GameProgress;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
 class LevelManager;
 } // namespace Cobblecart
 

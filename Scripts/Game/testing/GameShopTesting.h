@@ -98,6 +98,9 @@ namespace Cobblecart
 {
 template<class T>
 class GenericSingleton;
+class LevelFlowManager;
+class GuiManager;
+class GameProgress;
 } // namespace Cobblecart
 
 namespace ZizavEngine
@@ -109,21 +112,6 @@ namespace ZizavEngine::SceneManagement
 {
 class SceneManager;
 } // namespace ZizavEngine::SceneManagement
-
-namespace Cobblecart
-{
-class LevelFlowManager;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
-class GuiManager;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
-class GameProgress;
-} // namespace Cobblecart
 
 namespace shop_testing
 {

@@ -28,22 +28,10 @@ class Transform;
 namespace Cobblecart
 {
 class ContraptionController;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
 class BasePart;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
 class LevelManager;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
 class SpringLinkPart;
-}
+} // namespace Cobblecart
 
 namespace MachineTesting
 {

@@ -52,22 +52,14 @@ namespace Cobblecart
 {
 template<class T>
 class GenericSingleton;
+class GuiManager;
+class LevelManager;
 } // namespace Cobblecart
 
 namespace ZizavEngine
 {
 class Material;
 } // namespace ZizavEngine
-
-namespace Cobblecart
-{
-class GuiManager;
-} // namespace Cobblecart
-
-namespace Cobblecart
-{
-class LevelManager;
-} // namespace Cobblecart
 
 namespace VariantTesting
 {

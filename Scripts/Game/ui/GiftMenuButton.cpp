@@ -2,7 +2,6 @@
 
 #include "Content/Manifest/DailyGift.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SceneManager.h"

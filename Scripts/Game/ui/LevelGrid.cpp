@@ -1,5 +1,4 @@
 #include "Scripts/Game/ui/LevelGrid.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>

@@ -5,17 +5,13 @@
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
-namespace ZizavEngine
-{
-class Material;
-} // namespace ZizavEngine
-
 // The episode selection: its buttons in one row across the screen, split into pages one
 // screen wide when they do not fit, which the player swipes or steps through; the page shown
 // is remembered per scene. Its episode buttons lead to an episode's level select; Escape goes
 // back to the main menu.
 namespace ZizavEngine
 {
+class Material;
 class Camera;
 }
 

@@ -7,11 +7,6 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
-namespace ZizavEngine
-{
-class AudioSource;
-} // namespace ZizavEngine
-
 namespace ZizavEngine::Events
 {
 template<class... A>
@@ -29,6 +24,7 @@ class ZizavAction;
 // markers show where slots with a new badge are.
 namespace ZizavEngine
 {
+class AudioSource;
 class Material;
 }
 

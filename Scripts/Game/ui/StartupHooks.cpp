@@ -1,6 +1,5 @@
 #include "Scripts/Game/ui/StartupHooks.h"
 
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/ZizavAction.h"
