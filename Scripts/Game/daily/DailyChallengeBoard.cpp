@@ -161,7 +161,7 @@ void DailyChallengeBoard::OnPressed()
     if (!IsAlive(popup))
         return;
     LevelManager* level = CachedBehaviour::get_sceneRef3();
-    GameStateScreens* hud = IsAlive(level) ? level->get_LevelUi() : nullptr;
+    GameStateScreens* hud = IsAlive(level) ? level->get_Hud() : nullptr;
     if (!IsAlive(hud))
     {
         popup->Show();
@@ -174,7 +174,7 @@ void DailyChallengeBoard::OnPressed()
 void DailyChallengeBoard::RestoreLevelHud(System::Object*)
 {
     if (LevelManager* level = CachedBehaviour::get_sceneRef3(); IsAlive(level))
-        if (GameStateScreens* hud = level->get_LevelUi(); IsAlive(hud))
+        if (GameStateScreens* hud = level->get_Hud(); IsAlive(hud))
             hud->Show();
 }
 
@@ -201,22 +201,22 @@ void DailyChallengeBoard::OnMenuButton(std::int32_t action, std::int32_t)
 
 bool DailyChallengeBoard::GetIntroShown()
 {
-    return GameProgress::GetBool(kIntroShownKey, false);
+    return GameProgress::GetBool(IntroShownKey, false);
 }
 
 void DailyChallengeBoard::SetIntroShown(bool value)
 {
-    GameProgress::SetBool(kIntroShownKey, value);
+    GameProgress::SetBool(IntroShownKey, value);
 }
 
 bool DailyChallengeBoard::GetOpenPending()
 {
-    return GameProgress::GetBool(kOpenPendingKey, false);
+    return GameProgress::GetBool(OpenPendingKey, false);
 }
 
 void DailyChallengeBoard::SetOpenPending(bool value)
 {
-    GameProgress::SetBool(kOpenPendingKey, value);
+    GameProgress::SetBool(OpenPendingKey, value);
 }
 
 void DailyChallengeBoard::OnManagerReady(System::Object* target)
@@ -320,7 +320,8 @@ void DailyChallengeBoard::Update()
 
 void DailyChallengeBoard::StepLoadingText()
 {
-    BoardSetText(loadingLabel, BoardText(kLoadingTexts[loadingStep % 3]));
+    static constexpr const char* texts[3] = {LoadingText1, LoadingText2, LoadingText3};
+    BoardSetText(loadingLabel, BoardText(texts[loadingStep % 3]));
     loadingStep = (loadingStep + 1) % 3;
 }
 

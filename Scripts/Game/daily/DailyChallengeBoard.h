@@ -32,11 +32,13 @@ public:
     // under the board.
     static constexpr const char* kLoadingTextChild = "Text";
     static constexpr const char* kTimeLabelChild = "DailyTimeLeft";
-    static constexpr const char* kLoadingTexts[3] = {"DAILY_LOADING_1", "DAILY_LOADING_2", "DAILY_LOADING_3"};
+    static constexpr const char* LoadingText1 = "DAILY_LOADING_1";
+    static constexpr const char* LoadingText2 = "DAILY_LOADING_2";
+    static constexpr const char* LoadingText3 = "DAILY_LOADING_3";
     static constexpr float kLoadingStep = 0.6f;
     // The saved flags: the introduction was read, and the popup is to open once it is.
-    static constexpr const char* kIntroShownKey = "DailyIntroShown";
-    static constexpr const char* kOpenPendingKey = "DailyOpenPending";
+    static constexpr const char* IntroShownKey = "DailyIntroShown";
+    static constexpr const char* OpenPendingKey = "DailyOpenPending";
     // The button's action on the introduction that ends it.
     static constexpr std::int32_t kIntroDone = 1;
 

@@ -19,6 +19,7 @@
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/screens/SlotPanel.h"
 
 #include "Platform/Core/Json.h"
 
@@ -303,6 +304,9 @@ std::int32_t DailyChallengeManager::GetKindForTomorrow(std::int32_t slot)
 
 std::int32_t DailyChallengeManager::AwardExperience()
 {
+    // The experience slot of the panel lights up for the grant.
+    if (SlotPanel* panel = SlotPanel::get_Instance(); IsAlive(panel))
+        panel->SetSlotState(kExperienceSlot, true, true);
     std::int32_t completed = 0;
     for (const ChallengeEntry& entry : s_Entries)
         completed += entry.completed ? 1 : 0;
@@ -563,7 +567,7 @@ ChallengeCollectible* DailyChallengeManager::SpawnCollectible(std::int32_t episo
     entry.seen = true;
     const std::string line = "Daily challenge collectible " + Utf8(spawned->get_name()) + " placed at (" + std::to_string(position.x) + ", " +
                              std::to_string(position.y) + ", " + std::to_string(position.z) + ")";
-    ZizavEngine::Debug::Log(System::String::New(line.c_str()));
+    ZizavEngine::Debug::LogWarning(System::String::New(line.c_str()));
     return collectible;
 }
 }

@@ -55,6 +55,8 @@ public:
     static constexpr const char* kChallengeKeyFormats[7] = {"daily_%d_name", "daily_%d_episode", "daily_%d_level", "daily_%d_placement",
         "daily_%d_completed", "daily_%d_seen", "daily_%d_revealed"};
     static constexpr std::int32_t kSlotCount = 3;
+    // The slot panel's slot that lights up when a challenge grants experience.
+    static constexpr std::int32_t kExperienceSlot = 2;
     // The two reminders of the next set: title and body keys of each, their kinds, and how long
     // after the refresh the first one comes.
     static constexpr const char* kNotificationKeys[4] = {"DAILY_NOTIFY_TITLE_1", "DAILY_NOTIFY_BODY_1", "DAILY_NOTIFY_TITLE_2", "DAILY_NOTIFY_BODY_2"};

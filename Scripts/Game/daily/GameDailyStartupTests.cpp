@@ -27,6 +27,7 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/level/PresenterHost.h"
 #include "Scripts/Game/screens/OverlayPresenter.h"
+#include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>
@@ -380,8 +381,22 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     std::int32_t pointsBefore = 0;
     ASSERT_TRUE(s_Harness->Step([&] { pointsBefore = Cobblecart::ExperienceMeter::get_Instance()->get_Points(); }));
     EXPECT_FALSE(DailyChallengeManager::GetFirstCompletionFlag());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The data set's panel has no element in that slot: a hold keeps what is set on it.
+        if (Cobblecart::SlotPanel* panel = Cobblecart::SlotPanel::get_Instance())
+            panel->HoldSlotState(DailyChallengeManager::kExperienceSlot, false, false, false);
+    }));
     ASSERT_TRUE(s_Harness->Step([&] { gift->Collect(); }));
     EXPECT_EQ(10, gift->granted);
+    // The grant lights the experience slot of the slot panel.
+    bool slotShown = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SlotPanel* panel = Cobblecart::SlotPanel::get_Instance();
+        slotShown = panel != nullptr && panel->GetSlotShown(DailyChallengeManager::kExperienceSlot) && panel->GetSlotActive(DailyChallengeManager::kExperienceSlot);
+        if (panel != nullptr)
+            panel->ReleaseSlotState(DailyChallengeManager::kExperienceSlot);
+    }));
+    EXPECT_TRUE(slotShown);
     EXPECT_EQ(pointsBefore + 10, Cobblecart::ExperienceMeter::get_Instance()->get_Points());
     EXPECT_TRUE(manager->IsCompleted(0));
     EXPECT_TRUE(DailyChallengeManager::LoadEntry(0).completed);
@@ -1015,7 +1030,7 @@ TEST_F(DailyStartup, ABoardInALevelWaitsForTheIntroductionAndHidesTheHudWhileThe
     }));
     Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
     ASSERT_NE(nullptr, level);
-    Cobblecart::GameStateScreens* hud = level->get_LevelUi();
+    Cobblecart::GameStateScreens* hud = level->get_Hud();
     ASSERT_NE(nullptr, hud);
     ASSERT_TRUE(hud->get_gameObject()->get_activeSelf());
     auto addBoard = [] {
