@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -48,7 +49,7 @@ void DailyChallengeManager::Awake()
     s_Entries.clear();
     s_Configs = ChallengeConfigs();
     s_Layout = std::make_unique<DailyLayoutTable>(Utf8(defaultDateTable), Utf8(defaultWeekdayTable));
-    waiting = true;
+    StartCoroutine(WaitUntilThen([this] { return IsReadyToInitialize(); }, [this] { Initialize(); }));
     TypedEvent<LevelStartedEvent>::AddListener(this, &DailyChallengeManager::OnLevelStarted);
     TypedEvent<ProfileLoadedEvent>::AddListener(this, &DailyChallengeManager::OnReinitialize);
     TypedEvent<TimersLoadedEvent>::AddListener(this, &DailyChallengeManager::OnTimersLoaded);
@@ -64,17 +65,31 @@ void DailyChallengeManager::OnDestroy()
     GameDataTable::remove_OnLoaded(this, &DailyChallengeManager::OnTablesLoaded);
     if (ServerClock* clock = GenericSingleton<ServerClock>::GetInstance(); IsAlive(clock))
         clock->RemoveTimerListener(System::String::New(kRefreshTimerName), this, &DailyChallengeManager::OnRefreshTimer);
+    if (NotificationService* service = GenericSingleton<NotificationService>::GetStoredInstance(); IsAlive(service))
+        service->onEnabledChanged = NotificationService::EnabledHandler::Remove(service->onEnabledChanged,
+            NotificationService::EnabledHandler::Bind<&DailyChallengeManager::ScheduleNotifications>(this));
 }
 
-void DailyChallengeManager::Update()
+plat::do2rur::Iterator DailyChallengeManager::WaitUntilThen(std::function<bool()> condition, std::function<void()> action)
 {
-    if (waiting && IsReadyToInitialize())
+    while (!condition())
+        co_yield nullptr;
+    if (action)
+        action();
+}
+
+plat::do2rur::Iterator DailyChallengeManager::WaitForClock()
+{
+    while (!IsAlive(GenericSingleton<ServerClock>::GetStoredInstance()))
+        co_yield nullptr;
+    // The clock raises no event of its sync: waiting for it here stands in for one.
+    while (!GenericSingleton<ServerClock>::GetStoredInstance()->IsSynced())
     {
-        waiting = false;
-        Initialize();
+        co_yield nullptr;
+        if (!IsAlive(GenericSingleton<ServerClock>::GetStoredInstance()))
+            co_return;
     }
-    if (notificationsPending)
-        OnClockReady();
+    OnClockReady();
 }
 
 bool DailyChallengeManager::IsReadyToInitialize()
@@ -104,8 +119,7 @@ void DailyChallengeManager::Initialize()
     profileName = System::String::New(GameProgress::get_ProfileName().c_str());
     s_Initialized.Send();
     s_Initialized.Clear();
-    notificationsPending = true;
-    OnClockReady();
+    StartCoroutine(WaitForClock());
 }
 
 void DailyChallengeManager::ReadConfigs()
@@ -130,14 +144,17 @@ void DailyChallengeManager::OnTablesLoaded(System::Object* target)
 
 void DailyChallengeManager::OnClockReady()
 {
-    ServerClock* clock = GenericSingleton<ServerClock>::GetStoredInstance();
-    if (!IsAlive(clock) || !clock->IsSynced())
+    if (NotificationService::IsEnabled())
+    {
+        ScheduleNotifications(true);
         return;
-    // A setting turned off waits here until the player turns it on.
-    if (!NotificationService::IsEnabled())
+    }
+    // Once only, however often the challenges are initialized again.
+    NotificationService* service = GenericSingleton<NotificationService>::GetStoredInstance();
+    if (!IsAlive(service))
         return;
-    notificationsPending = false;
-    ScheduleNotifications(true);
+    auto* handler = NotificationService::EnabledHandler::Bind<&DailyChallengeManager::ScheduleNotifications>(this);
+    service->onEnabledChanged = NotificationService::EnabledHandler::Combine(NotificationService::EnabledHandler::Remove(service->onEnabledChanged, handler), handler);
 }
 
 void DailyChallengeManager::ScheduleNotifications(bool enabled)
@@ -168,7 +185,7 @@ void DailyChallengeManager::OnReinitialize(System::Object* target, const Profile
     if (Utf8(event.profileName) == Utf8(manager->profileName))
         return;
     manager->initialized = false;
-    manager->waiting = true;
+    manager->StartCoroutine(WaitUntilThen([manager] { return manager->IsReadyToInitialize(); }, [manager] { manager->Initialize(); }));
 }
 
 void DailyChallengeManager::OnTimersLoaded(System::Object* target, const TimersLoadedEvent& event)
@@ -213,7 +230,7 @@ bool DailyChallengeManager::get_AllSeen()
 
 void DailyChallengeManager::MarkCompleted(std::int32_t slot)
 {
-    if (slot < 0 || slot >= get_Count())
+    if (!HasSlot(slot))
         return;
     if (slot == 0 && !GetFirstCompletionFlag())
         SetFirstCompletionFlag(true);
@@ -224,7 +241,9 @@ void DailyChallengeManager::MarkCompleted(std::int32_t slot)
 
 void DailyChallengeManager::MarkSeen(std::int32_t slot)
 {
-    ChallengeEntry& entry = s_Entries.at(static_cast<std::size_t>(slot));
+    if (!HasSlot(slot))
+        return;
+    ChallengeEntry& entry = s_Entries[static_cast<std::size_t>(slot)];
     entry.seen = true;
     SaveEntry(entry, slot);
 }
@@ -237,7 +256,9 @@ void DailyChallengeManager::MarkAllSeen()
 
 void DailyChallengeManager::MarkRevealed(std::int32_t slot)
 {
-    ChallengeEntry& entry = s_Entries.at(static_cast<std::size_t>(slot));
+    if (!HasSlot(slot))
+        return;
+    ChallengeEntry& entry = s_Entries[static_cast<std::size_t>(slot)];
     entry.revealed = true;
     SaveEntry(entry, slot);
 }

@@ -334,6 +334,18 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
         service->SetEnabled(false);
         Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
     }));
+    // A slot outside the set is refused quietly: it reads as open and unseen, marks change nothing.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const std::int32_t slot : {-1, 3})
+        {
+            manager->MarkSeen(slot);
+            manager->MarkRevealed(slot);
+            manager->MarkCompleted(slot);
+            EXPECT_FALSE(manager->IsSeen(slot)) << slot;
+            EXPECT_FALSE(manager->IsCompleted(slot)) << slot;
+        }
+    }));
+    EXPECT_EQ(3, manager->get_RemainingCount());
     EXPECT_EQ(kDay, DailyChallengeManager::Today());
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(kDayKinds[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
