@@ -55,9 +55,6 @@ void DailyChallengeBoard::Awake()
     shownMinutes = -1;
     if (ZizavEngine::Transform* time = get_transform()->Find(System::String::New(kTimeLabelChild)))
         timeLabel = GetComponentOf<ZizavEngine::TextMesh>(time->get_gameObject());
-    if (IsAlive(loadingObject))
-        if (ZizavEngine::Transform* text = loadingObject->get_transform()->Find(System::String::New(kLoadingTextChild)))
-            loadingLabel = GetComponentOf<ZizavEngine::TextMesh>(text->get_gameObject());
 }
 
 ZizavEngine::Transform* DailyChallengeBoard::get_Container()
@@ -87,12 +84,8 @@ void DailyChallengeBoard::Start()
         OpenPending();
     if (IsAlive(character))
         character->SetAnimation(0, System::String::New(Manifest::Daily::kCharacterIdle), true);
+    StartCoroutine(LoadingDots());
     showLoading = true;
-    loadingStep = 0;
-    loadingClock = 0.0f;
-    if (IsAlive(loadingObject))
-        loadingObject->SetActive(true);
-    BoardSetText(loadingLabel, std::string());
     RequestCheck();
 }
 
@@ -305,24 +298,41 @@ void DailyChallengeBoard::Rebuild()
 
 void DailyChallengeBoard::Update()
 {
-    if (showLoading)
-    {
-        loadingClock += ZizavEngine::Time::get_unscaledDeltaTime();
-        if (loadingClock >= kLoadingStep)
-        {
-            loadingClock -= kLoadingStep;
-            StepLoadingText();
-        }
-        return;
-    }
-    RefreshTimeLabel(false);
+    if (!showLoading)
+        RefreshTimeLabel(false);
 }
 
-void DailyChallengeBoard::StepLoadingText()
+void DailyChallengeBoard::SetLoadingTexts(const std::string& text)
 {
+    plat::do2rur::Array<ZizavEngine::Component*>* labels =
+        IsAlive(loadingObject) ? loadingObject->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true) : nullptr;
+    for (std::int32_t i = 0; labels != nullptr && i < labels->Length(); ++i)
+        BoardSetText(plat::do2rur::As<ZizavEngine::TextMesh>((*labels)[i]), text);
+}
+
+plat::do2rur::Iterator DailyChallengeBoard::LoadingDots()
+{
+    if (!IsAlive(loadingObject))
+        co_return;
+    loadingObject->SetActive(true);
+    SetLoadingTexts(std::string());
+    // Real time: the wait does not stretch with the game's time scale.
+    float waited = 0.0f;
     static constexpr const char* texts[3] = {LoadingText1, LoadingText2, LoadingText3};
-    BoardSetText(loadingLabel, BoardText(texts[loadingStep % 3]));
-    loadingStep = (loadingStep + 1) % 3;
+    for (std::int32_t step = 0;; step = (step + 1) % 3)
+    {
+        while (waited < kLoadingStep)
+        {
+            co_yield nullptr;
+            waited += ZizavEngine::Time::get_unscaledDeltaTime();
+        }
+        waited -= kLoadingStep;
+        if (!showLoading || !IsAlive(loadingObject) || !loadingObject->get_activeInHierarchy())
+            break;
+        SetLoadingTexts(BoardText(texts[step]));
+    }
+    if (IsAlive(loadingObject))
+        loadingObject->SetActive(false);
 }
 
 std::string DailyChallengeBoard::FormatTimeLeft(std::int64_t seconds)

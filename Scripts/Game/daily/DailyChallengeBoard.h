@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "Platform/ScriptRuntime/Iterator.h"
 
 #include "Scripts/Game/ui/GuiManager.h"
 
@@ -53,7 +56,6 @@ public:
     DO2RUR_FIELD(Public, SkeletonAnimation*, character)
     DO2RUR_FIELD(Private, ZizavEngine::Animation*, unavailableAnimation)
     DO2RUR_FIELD(Private, DailyChallengePopup*, popup)
-    DO2RUR_FIELD(Private, ZizavEngine::TextMesh*, loadingLabel)
     DO2RUR_FIELD(Private, ZizavEngine::TextMesh*, timeLabel)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, container)
     DO2RUR_FIELD(Private, bool, showLoading)
@@ -63,8 +65,6 @@ public:
     DO2RUR_FIELD(Private, bool, started)
     // How many reachability checks the board asked for.
     DO2RUR_FIELD(Private, std::int32_t, checkCount)
-    DO2RUR_FIELD(Private, float, loadingClock)
-    DO2RUR_FIELD(Private, std::int32_t, loadingStep)
     DO2RUR_FIELD(Private, std::int32_t, shownMinutes)
     // How many markers and pending markers the last rebuild placed.
     DO2RUR_FIELD(Private, std::int32_t, markerCount)
@@ -109,7 +109,9 @@ private:
     static void OnInternetResult(System::Object* target, bool connected);
     void RequestCheck();
     static void OnRefreshed(System::Object* target);
-    void StepLoadingText();
+    // The loading texts in turn, a step per 0.6 s of real time, while the check runs.
+    plat::do2rur::Iterator LoadingDots();
+    void SetLoadingTexts(const std::string& text);
     void RefreshTimeLabel(bool force);
 };
 }

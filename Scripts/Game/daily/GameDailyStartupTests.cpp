@@ -1128,6 +1128,59 @@ TEST_F(DailyStartup, ABoardStartingWithThePopupHeldBackOpensIt)
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Close(); }));
 }
 
+// Offline the board shows only its unavailable look; a press plays its nudge and asks once
+// more, a second press while that check runs only plays the nudge, and the answer that the
+// services are back brings the markers.
+TEST_F(DailyStartup, AnOfflineBoardShowsOnlyItsUnavailableLookAndAPressAsksOnceMore)
+{
+    const HeldReachability held;
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(ChallengesDrawn(Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance()));
+    menu = ReloadMenu(menu);
+    ASSERT_NE(nullptr, menu);
+    Cobblecart::DailyChallengeBoard* board = OpenBoard(menu);
+    ASSERT_NE(nullptr, board);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(board->get_Checking());
+    const auto answerAll = [](bool connected) {
+        return s_Harness->Step([connected] {
+            std::vector<HeldCheck> waiting;
+            waiting.swap(s_HeldChecks);
+            for (const HeldCheck& check : waiting)
+                check.answer(check.target, connected);
+        });
+    };
+    ASSERT_TRUE(answerAll(false));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(board->get_Unavailable());
+    EXPECT_FALSE(board->get_Checking());
+    ZizavEngine::GameObject* unavailable = ChildOf(board->get_gameObject(), Daily::kUnavailable);
+    EXPECT_TRUE(unavailable->get_activeSelf());
+    EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kLoading)->get_activeSelf());
+    EXPECT_EQ(0, board->get_MarkerCount());
+    EXPECT_EQ(0, board->get_Container()->get_childCount());
+    auto* nudge = Cobblecart::GetComponentOf<ZizavEngine::Animation>(unavailable);
+    ASSERT_NE(nullptr, nudge);
+    const std::int32_t asked = board->get_CheckCount();
+    ASSERT_TRUE(s_Harness->Step([&] { board->OnPressed(); }));
+    EXPECT_TRUE(nudge->get_isPlaying());
+    EXPECT_TRUE(board->get_Checking());
+    EXPECT_EQ(asked + 1, board->get_CheckCount());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        nudge->Stop();
+        board->OnPressed();
+    }));
+    EXPECT_TRUE(nudge->get_isPlaying());
+    EXPECT_EQ(asked + 1, board->get_CheckCount());
+    EXPECT_EQ(1u, s_HeldChecks.size());
+    ASSERT_TRUE(answerAll(true));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(board->get_Unavailable());
+    EXPECT_FALSE(unavailable->get_activeSelf());
+    EXPECT_EQ(3, board->get_MarkerCount());
+}
+
 // The remote configuration arriving after the manager woke replaces the layout tables it read
 // at first: the day's kinds come from the arrived date table. Last in the suite: the arrived
 // table stays with the manager for the rest of the run.
