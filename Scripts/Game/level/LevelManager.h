@@ -670,7 +670,7 @@ public:
 
     // Objectives and timers.
     System::Collections::Generic::List<Challenge*>* get_Goals();
-    void set_Objectives(System::Collections::Generic::List<Challenge*>* value) { objectives = value; }
+    void set_Goals(System::Collections::Generic::List<Challenge*>* value) { objectives = value; }
     System::Collections::Generic::List<float>* get_Timers();
     void set_Timers(System::Collections::Generic::List<float>* value) { timers = value; }
     std::int32_t get_ValueA() { return valueA; }
