@@ -83,7 +83,7 @@ void DailyChallengeBoard::Start()
     if (GetOpenPending())
         OpenPending();
     if (IsAlive(character))
-        character->SetAnimation(0, System::String::New(Manifest::Daily::kCharacterIdle), true);
+        character->SetAnimation(0, System::String::New(Manifest::Daily::IdleAnimationName), true);
     StartCoroutine(LoadingDots());
     showLoading = true;
     RequestCheck();
@@ -292,7 +292,7 @@ void DailyChallengeBoard::Rebuild()
         ++pendingCount;
     }
     if (open >= 1 && IsAlive(character))
-        character->SetAnimation(0, System::String::New(Manifest::Daily::kCharacterAttention), true);
+        character->SetAnimation(0, System::String::New(Manifest::Daily::AttentionAnimationName), true);
     RefreshTimeLabel(true);
 }
 

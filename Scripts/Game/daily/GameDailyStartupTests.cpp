@@ -285,7 +285,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_EQ(0, board->get_MarkerCount());
     // The board's character idles meanwhile.
     ASSERT_NE(nullptr, board->character);
-    EXPECT_EQ(Daily::kCharacterIdle, Text(board->character->get_Current()));
+    EXPECT_EQ(Daily::IdleAnimationName, Text(board->character->get_Current()));
     EXPECT_TRUE(board->character->get_CurrentLoop());
     // The services answer: the loading text goes, and the board waits for the challenges.
     EXPECT_TRUE(board->get_Checking());
@@ -364,7 +364,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_EQ("1-1", BoardDescriptions(board)[0]);
     EXPECT_EQ("New challenges in 0:10", TextOf(ChildOf(board->get_gameObject(), Cobblecart::DailyChallengeBoard::kTimeLabelChild)));
     // Open challenges call the character to attention.
-    EXPECT_EQ(Daily::kCharacterAttention, Text(board->character->get_Current()));
+    EXPECT_EQ(Daily::AttentionAnimationName, Text(board->character->get_Current()));
     EXPECT_TRUE(board->character->get_CurrentLoop());
     ASSERT_TRUE(TapObject(ChildOf(menu->dailyPanel, Menus::kCloseButton)));
     // The main panel's scenery shows tomorrow's kinds (Saturday's).
