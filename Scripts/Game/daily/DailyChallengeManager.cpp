@@ -48,7 +48,7 @@ void DailyChallengeManager::Awake()
     GenericSingleton<DailyChallengeManager>::SetPersistentInstance(this);
     s_Entries.clear();
     s_Configs = ChallengeConfigs();
-    s_Layout = std::make_unique<DailyLayoutTable>(Utf8(defaultDateTable), Utf8(defaultWeekdayTable));
+    layoutTable = std::make_unique<DailyLayoutTable>(Utf8(defaultDateTable), Utf8(defaultWeekdayTable));
     StartCoroutine(WaitUntilThen([this] { return IsReadyToInitialize(); }, [this] { Initialize(); }));
     TypedEvent<LevelStartedEvent>::AddListener(this, &DailyChallengeManager::OnLevelStarted);
     TypedEvent<ProfileLoadedEvent>::AddListener(this, &DailyChallengeManager::OnReinitialize);
@@ -64,7 +64,7 @@ void DailyChallengeManager::OnDestroy()
     TypedEvent<TimersLoadedEvent>::RemoveListener(this, &DailyChallengeManager::OnTimersLoaded);
     GameDataTable::remove_OnLoaded(this, &DailyChallengeManager::OnTablesLoaded);
     if (ServerClock* clock = GenericSingleton<ServerClock>::GetInstance(); IsAlive(clock))
-        clock->RemoveTimerListener(System::String::New(kRefreshTimerName), this, &DailyChallengeManager::OnRefreshTimer);
+        clock->RemoveTimerListener(System::String::New(RefreshTimerName), this, &DailyChallengeManager::OnRefreshTimer);
     if (NotificationService* service = GenericSingleton<NotificationService>::GetStoredInstance(); IsAlive(service))
         service->onEnabledChanged = NotificationService::EnabledHandler::Remove(service->onEnabledChanged,
             NotificationService::EnabledHandler::Bind<&DailyChallengeManager::ScheduleNotifications>(this));
@@ -98,7 +98,7 @@ bool DailyChallengeManager::IsReadyToInitialize()
     ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     if (!IsAlive(clock) || !clock->IsSynced() || !clock->IsLoaded())
         return false;
-    return s_Layout != nullptr && s_Layout->get_IsLoaded();
+    return layoutTable != nullptr && layoutTable->get_IsLoaded();
 }
 
 void DailyChallengeManager::Initialize()
@@ -107,7 +107,7 @@ void DailyChallengeManager::Initialize()
         return;
     ReadConfigs();
     ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
-    System::String* timerName = System::String::New(kRefreshTimerName);
+    System::String* timerName = System::String::New(RefreshTimerName);
     if (clock->HasTimer(timerName))
     {
         clock->AddTimerListener(timerName, this, &DailyChallengeManager::OnRefreshTimer);
@@ -125,8 +125,8 @@ void DailyChallengeManager::Initialize()
 void DailyChallengeManager::ReadConfigs()
 {
     // The remote weights, else the built-in ones: without any, no level could be drawn.
-    if (GameDataTable::HasTable(kChallengeConfigKey))
-        s_Configs = ChallengeConfigs::Parse(GameDataTable::GetTable(kChallengeConfigKey));
+    if (GameDataTable::HasTable(ChallengeConfigKey))
+        s_Configs = ChallengeConfigs::Parse(GameDataTable::GetTable(ChallengeConfigKey));
     else
         s_Configs = ChallengeConfigs::Parse(DailyTableOfJson(Utf8(defaultConfigs)));
 }
@@ -135,9 +135,9 @@ void DailyChallengeManager::OnTablesLoaded(System::Object* target)
 {
     GameDataTable::remove_OnLoaded(target, &DailyChallengeManager::OnTablesLoaded);
     auto* manager = plat::do2rur::As<DailyChallengeManager>(target);
-    if (!IsAlive(manager) || s_Layout == nullptr)
+    if (!IsAlive(manager) || layoutTable == nullptr)
         return;
-    s_Layout->Request(Utf8(manager->defaultDateTable), Utf8(manager->defaultWeekdayTable));
+    layoutTable->Request(Utf8(manager->defaultDateTable), Utf8(manager->defaultWeekdayTable));
     if (manager->initialized)
         manager->ReadConfigs();
 }
@@ -194,7 +194,7 @@ void DailyChallengeManager::OnTimersLoaded(System::Object* target, const TimersL
     if (!IsAlive(manager) || !manager->initialized || !IsAlive(event.clock))
         return;
     // The clock started over and read its timers back without their listeners.
-    System::String* timerName = System::String::New(kRefreshTimerName);
+    System::String* timerName = System::String::New(RefreshTimerName);
     if (event.clock->HasTimer(timerName))
     {
         event.clock->RemoveTimerListener(timerName, manager, &DailyChallengeManager::OnRefreshTimer);
@@ -217,7 +217,7 @@ std::int64_t DailyChallengeManager::GetTimeUntilRefresh()
     if (!initialized)
         return 0;
     ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
-    return ZizavEngine::Mathf::RoundToInt(clock->GetTimerSecondsLeft(System::String::New(kRefreshTimerName)));
+    return ZizavEngine::Mathf::RoundToInt(clock->GetTimerSecondsLeft(System::String::New(RefreshTimerName)));
 }
 
 bool DailyChallengeManager::get_AllSeen()
@@ -315,12 +315,12 @@ std::int32_t DailyChallengeManager::GetKind(std::int32_t slot)
     if (forceKind)
         return forcedKind;
     // The day's date at midnight: the date table's keys are midnights.
-    return s_Layout != nullptr ? s_Layout->GetKind(Today(), slot) : 0;
+    return layoutTable != nullptr ? layoutTable->GetKind(Today(), slot) : 0;
 }
 
 std::int32_t DailyChallengeManager::GetKindForTomorrow(std::int32_t slot)
 {
-    return s_Layout != nullptr ? s_Layout->GetKind(Today() + 86400, slot) : 0;
+    return layoutTable != nullptr ? layoutTable->GetKind(Today() + 86400, slot) : 0;
 }
 
 std::int32_t DailyChallengeManager::AwardExperience()
@@ -339,12 +339,12 @@ std::int32_t DailyChallengeManager::AwardExperience()
 
 bool DailyChallengeManager::GetFirstCompletionFlag()
 {
-    return GameProgress::GetBool(kFirstCompletionKey, false, kStorageLocal);
+    return GameProgress::GetBool(FirstCompletionKey, false, kStorageLocal);
 }
 
 void DailyChallengeManager::SetFirstCompletionFlag(bool value)
 {
-    GameProgress::SetBool(kFirstCompletionKey, value, kStorageLocal);
+    GameProgress::SetBool(FirstCompletionKey, value, kStorageLocal);
 }
 
 std::string DailyChallengeManager::KeyOf(std::int32_t field, std::int32_t slot)
@@ -417,7 +417,7 @@ void DailyChallengeManager::StartRefreshTimer()
 {
     ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     const std::int64_t end = StartOfDay(clock->GetGameTime()) + 86400;
-    System::String* timerName = System::String::New(kRefreshTimerName);
+    System::String* timerName = System::String::New(RefreshTimerName);
     if (clock->HasTimer(timerName))
         clock->RemoveTimer(timerName);
     clock->AddTimer(timerName, end, this, &DailyChallengeManager::OnRefreshTimer);

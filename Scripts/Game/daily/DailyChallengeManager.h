@@ -48,9 +48,9 @@ public:
     // The progress profile the challenges belong to.
     DO2RUR_FIELD(Private, System::String*, profileName)
 
-    static constexpr const char* kChallengeConfigKey = "daily_challenge";
-    static constexpr const char* kRefreshTimerName = "daily_challenge_refresh";
-    static constexpr const char* kFirstCompletionKey = "daily_first_completion";
+    static constexpr const char* ChallengeConfigKey = "daily_challenge";
+    static constexpr const char* RefreshTimerName = "daily_challenge_refresh";
+    static constexpr const char* FirstCompletionKey = "daily_first_completion";
     static constexpr const char* kChallengeKeyFormats[7] = {"daily_%d_name", "daily_%d_episode", "daily_%d_level", "daily_%d_placement",
         "daily_%d_completed", "daily_%d_seen", "daily_%d_revealed"};
     static constexpr std::int32_t kSlotCount = 3;
@@ -142,7 +142,8 @@ private:
 
     static inline std::vector<ChallengeEntry> s_Entries;
     static inline ChallengeConfigs s_Configs;
-    static inline std::unique_ptr<DailyLayoutTable> s_Layout;
+    // One manager: its layout tables live beside it, made afresh at each wake.
+    static inline std::unique_ptr<DailyLayoutTable> layoutTable;
     static inline DailyListenerList s_Initialized;
     static inline DailyListenerList s_Refreshed;
 };
