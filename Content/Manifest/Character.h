@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Content/Manifest/Level.h"
+
 namespace Manifest
 {
 // The machine's character on the core part: its body, face and pupils (the face under the body,
@@ -7,11 +9,21 @@ namespace Manifest
 // voices (one set per expression) and its three particle effects.
 namespace Character
 {
-inline constexpr const char* kBodyChild = "Body";
-inline constexpr const char* kPupilChild = "Pupil";
-inline constexpr const char* kFaceNames[8] = {"FaceNeutral", "FaceGlad", "FaceMoving", "FaceFast", "FaceFalling", "FaceShock", "FaceBlink", "FaceCruising"};
-inline constexpr const char* kDistanceLinkedKey = "CharacterDistanceLinked";
-inline constexpr const char* kDistanceAloneKey = "CharacterDistanceAlone";
+inline constexpr const char* BodyChildName = "Body";
+// The face lies under the body, as on the machine's core.
+inline constexpr const char* FaceChildName = Level::kCoreFace;
+inline constexpr const char* PupilChildName = "Pupil";
+inline constexpr const char* FaceName0 = "FaceNeutral";
+inline constexpr const char* FaceName1 = "FaceGlad";
+inline constexpr const char* FaceName2 = "FaceMoving";
+inline constexpr const char* FaceName3 = "FaceFast";
+inline constexpr const char* FaceName4 = "FaceFalling";
+inline constexpr const char* FaceName5 = "FaceShock";
+inline constexpr const char* FaceName6 = "FaceBlink";
+inline constexpr const char* FaceName7 = "FaceCruising";
+inline constexpr const char* FaceNames[8] = {FaceName0, FaceName1, FaceName2, FaceName3, FaceName4, FaceName5, FaceName6, FaceName7};
+inline constexpr const char* DistanceLinkedKey = "CharacterDistanceLinked";
+inline constexpr const char* DistanceAloneKey = "CharacterDistanceAlone";
 inline constexpr const char* kVoiceNames[8] = {"VoiceNeutral", "VoiceGlad", "VoiceMoving", "VoiceFast", "VoiceFalling", "VoiceShock", "VoiceBlink", "VoiceCruising"};
 inline constexpr float kVoiceFrequencies[8] = {330.0f, 520.0f, 392.0f, 440.0f, 294.0f, 620.0f, 350.0f, 415.0f};
 inline constexpr const char* kImpactEffect = "CharacterImpact";

@@ -7,11 +7,11 @@ namespace Credits
 {
 inline constexpr const char* kDefaultTitle = "Credits";
 inline constexpr const char* kShadowNameSuffix = " Shadow";
-inline constexpr const char* kCameraTag = "MainCamera";
-inline constexpr const char* kWheelAxisName = "Mouse ScrollWheel";
-inline constexpr const char* kAchievementKey = "cobblecart.credits";
+inline constexpr const char* CameraTag = "MainCamera";
+inline constexpr const char* WheelAxisName = "Mouse ScrollWheel";
+inline constexpr const char* CreditsAchievementKey = "cobblecart.credits";
 // The object whose panel the credits screen opens by name.
-inline constexpr const char* kNamedPanelObject = "CreditsNamedPanel";
+inline constexpr const char* PanelObjectName = "CreditsNamedPanel";
 inline constexpr const char* kPanel = "CreditsPanel";
 inline constexpr const char* kButton = "CreditsButton";
 inline constexpr const char* kButtonText = "Credits";
@@ -42,18 +42,18 @@ inline constexpr Section kSections[] = {
 // before the roll starts over.
 inline constexpr float kEndSectionDepth = 40.0f;
 // The version line in the panel's corner: two plates pulsing in a loop, the text and its shadow.
-inline constexpr const char* kLabelObjectA = "CreditsVersionPlate";
-inline constexpr const char* kLabelObjectB = "CreditsVersionShadowPlate";
-inline constexpr const char* kLabelAnimationA = "CreditsVersionPulse";
-inline constexpr const char* kLabelAnimationB = "CreditsVersionShadowPulse";
-inline constexpr const char* kVersionLabelA = "CreditsVersionText";
-inline constexpr const char* kVersionLabelB = "CreditsVersionShadowText";
+inline constexpr const char* LabelObjectA = "CreditsVersionPlate";
+inline constexpr const char* LabelObjectB = "CreditsVersionShadowPlate";
+inline constexpr const char* LabelAnimationA = "CreditsVersionPulse";
+inline constexpr const char* LabelAnimationB = "CreditsVersionShadowPulse";
+inline constexpr const char* VersionLabelA = "CreditsVersionText";
+inline constexpr const char* VersionLabelB = "CreditsVersionShadowText";
 // {0}: the client version; {1}: the build.
-inline constexpr const char* kVersionFormat = "Version {0} ({1})";
+inline constexpr const char* VersionFormat = "Version {0} ({1})";
 inline constexpr const char* kPrivacyButton = "CreditsPrivacyButton";
 inline constexpr const char* kPrivacyButtonText = "Privacy";
 // The privacy page's parameter naming the signed-in player.
-inline constexpr const char* kPlayerIdKey = "playerId";
+inline constexpr const char* PlayerIdKey = "playerId";
 // The wooden frame around the roll: nine pieces round a size, and a post on either side.
 inline constexpr const char* kFrame = "CreditsFrame";
 inline constexpr const char* kFramePieceNames[9] = {"FrameTopLeft", "FrameTop", "FrameTopRight", "FrameRight", "FrameBottomRight", "FrameBottom", "FrameBottomLeft", "FrameLeft", "FrameCentre"};

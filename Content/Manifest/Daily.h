@@ -26,8 +26,8 @@ inline constexpr float kBoardAreaHeight = 2.4f;
 // The board's character: its looping animations (idle from the start, attention while a
 // challenge is open) with their lengths, and where it stands.
 inline constexpr const char* kCharacter = "DailyCharacter";
-inline constexpr const char* kCharacterIdle = "Idle";
-inline constexpr const char* kCharacterAttention = "Attention";
+inline constexpr const char* IdleAnimationName = "Idle";
+inline constexpr const char* AttentionAnimationName = "Attention";
 inline constexpr float kCharacterSeconds = 1.2f;
 inline constexpr float kCharacterAt[2] = {4.2f, -2.1f};
 // The board's introduction, shown in front of it on the first press, and its button.

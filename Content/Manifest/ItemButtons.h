@@ -7,17 +7,17 @@ namespace Manifest
 // and the offer's time label.
 namespace ItemButtons
 {
-inline constexpr const char* kOwnedMarkerKey = "Owned";
-inline constexpr const char* kIconChild = "Icon";
-inline constexpr const char* kFrameChild = "Frame";
-inline constexpr const char* kCountLabel = "Count";
-inline constexpr const char* kOfferLabel = "OfferTime";
-inline constexpr const char* kCountPrefix = "x";
-inline constexpr const char* kOfferTable = "item_offers";
-inline constexpr const char* kUsedOfferSuffix = ".used";
-inline constexpr const char* kHoursOnlyPrefix = "Hours left: ";
+inline constexpr const char* OwnedMarkerKey = "Owned";
+inline constexpr const char* IconChildName = "Icon";
+inline constexpr const char* FrameChildName = "Frame";
+inline constexpr const char* CountLabelName = "Count";
+inline constexpr const char* OfferLabelName = "OfferTime";
+inline constexpr const char* CountPrefix = "x";
+inline constexpr const char* OfferTableName = "item_offers";
+inline constexpr const char* UsedOfferSuffix = ".used";
+inline constexpr const char* HoursOnlyPrefix = "Hours left: ";
 // Days, then hours.
-inline constexpr const char* kDaysHoursFormat = "%dd %dh left";
+inline constexpr const char* DaysHoursFormat = "%dd %dh left";
 inline constexpr const char* kShelfPrefabPath = "Items/ItemShelf";
 inline constexpr const char* kShelfObject = "ItemShelf";
 inline constexpr const char* kRowObject = "Row";

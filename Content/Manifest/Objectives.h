@@ -18,10 +18,10 @@ inline constexpr const char* kTimeFormat = "%d:%02d";
 inline constexpr int kMarkerCount = 5;
 // The panel object, its child that holds the slots, and the three slots.
 inline constexpr const char* kPanelObject = "ObjectivesPanel";
-inline constexpr const char* kPanelChildName = "ObjectiveSlots";
-inline constexpr const char* kMainSlotName = "MainSlot";
-inline constexpr const char* kGoalSlotAName = "GoalSlotA";
-inline constexpr const char* kGoalSlotBName = "GoalSlotB";
+inline constexpr const char* PanelChildName = "ObjectiveSlots";
+inline constexpr const char* MainSlotName = "MainSlot";
+inline constexpr const char* GoalSlotAName = "GoalSlotA";
+inline constexpr const char* GoalSlotBName = "GoalSlotB";
 inline constexpr float kPanelY = -2.75f;
 inline constexpr float kSlotSpacing = 1.6f;
 inline constexpr float kSlotSize = 1.3f;
@@ -37,12 +37,12 @@ inline constexpr const char* kSharedResourcesResource = "SharedResources";
 inline constexpr const char* kVariantSuffix = " variant ";
 // The popups: their prefabs, the messages they are sent, their close button, and the camera in
 // front of which they stand (the one a drag lever maps touches through).
-inline constexpr const char* kPopupPrefabPath = "Popups/InfoPopup";
-inline constexpr const char* kConfirmPopupPrefabPath = "Popups/ConfirmPopup";
-inline constexpr const char* kSetupMessageName = "SetupPopup";
-inline constexpr const char* kShowMessageName = "ShowPopup";
-inline constexpr const char* kCloseButtonName = "CloseButton";
-inline constexpr const char* kCameraLookupName = DragLever::kCameraName;
+inline constexpr const char* PopupPrefabPath = "Popups/InfoPopup";
+inline constexpr const char* ConfirmPopupPrefabPath = "Popups/ConfirmPopup";
+inline constexpr const char* SetupMessageName = "SetupPopup";
+inline constexpr const char* ShowMessageName = "ShowPopup";
+inline constexpr const char* CloseButtonName = "CloseButton";
+inline constexpr const char* CameraLookupName = DragLever::kCameraName;
 inline constexpr float kPopupDistance = 1.5f;
 inline constexpr float kPopupSize[2] = {5.0f, 3.0f};
 }

@@ -157,7 +157,7 @@ CharacterEffects s_Effects;
 GameObject& AddCharacterLook(GameObject& prefab, const float color[4], Material& spriteLook, GameLevelContent& content)
 {
     const Colour skin = FromFloats(color);
-    GameObject& body = MakeContentObject(Names::kBodyChild, &prefab, Vector3f(0, 0, 0), content);
+    GameObject& body = MakeContentObject(Names::BodyChildName, &prefab, Vector3f(0, 0, 0), content);
     body.SetLayer(prefab.GetLayer());
     GameObject& face = MakeContentObject(Manifest::Level::kCoreFace, &body, Vector3f(0.0f, 0.15f, -0.2f), content);
     face.GetTransform().SetLocalScale(Vector3f(kFaceWidth, kFaceHeight, 0.1f));
@@ -166,11 +166,11 @@ GameObject& AddCharacterLook(GameObject& prefab, const float color[4], Material&
     auto& selector = AttachContentScript<Cobblecart::FaceSpriteSelector>(face, MakeContentScript(*Cobblecart::FaceSpriteSelector::StaticClass(), content), content);
     selector.sprites = plat::do2rur::NewArray<ZizavEngine::Sprite*>(8);
     for (int kind = 0; kind < 8; ++kind)
-        (*selector.sprites)[kind] = static_cast<ZizavEngine::Sprite*>(Scripting::ScriptingWrapperFor(&FaceSprite(Names::kFaceNames[kind], FacePicture(kind, skin), content)));
+        (*selector.sprites)[kind] = static_cast<ZizavEngine::Sprite*>(Scripting::ScriptingWrapperFor(&FaceSprite(Names::FaceNames[kind], FacePicture(kind, skin), content)));
     AttachContentScript<Cobblecart::FaceController>(face, MakeContentScript(*Cobblecart::FaceController::StaticClass(), content), content);
-    GameObject& pupil = MakeContentObject(Names::kPupilChild, &face, Vector3f(0, 0, -0.5f), content);
+    GameObject& pupil = MakeContentObject(Names::PupilChildName, &face, Vector3f(0, 0, -0.5f), content);
     pupil.SetLayer(prefab.GetLayer());
-    AttachContentPicture(pupil, Names::kPupilChild, PupilPicture(), float(kFacePixels), spriteLook, content);
+    AttachContentPicture(pupil, Names::PupilChildName, PupilPicture(), float(kFacePixels), spriteLook, content);
     s_Effects.impact = EffectChild(prefab, Names::kImpactEffect, Vector3f(0, -0.4f, -0.3f), content);
     s_Effects.driven = EffectChild(prefab, Names::kDrivenEffect, Vector3f(0, 0.45f, -0.3f), content);
     s_Effects.shock = EffectChild(prefab, Names::kShockEffect, Vector3f(0, 0.2f, -0.3f), content);

@@ -174,8 +174,8 @@ void AddCreditsVersionLine(DailyMenuAuthoring& a, GameObject& panel)
         Vector3f at;
         bool dark;
     } lines[] = {
-        {Credits::kLabelObjectB, Credits::kLabelAnimationB, Credits::kVersionLabelB, Vector3f(-4.45f, -5.25f, -0.45f), true},
-        {Credits::kLabelObjectA, Credits::kLabelAnimationA, Credits::kVersionLabelA, Vector3f(-4.5f, -5.2f, -0.5f), false},
+        {Credits::LabelObjectB, Credits::LabelAnimationB, Credits::VersionLabelB, Vector3f(-4.45f, -5.25f, -0.45f), true},
+        {Credits::LabelObjectA, Credits::LabelAnimationA, Credits::VersionLabelA, Vector3f(-4.5f, -5.2f, -0.5f), false},
     };
     for (const auto& line : lines)
     {

@@ -617,8 +617,8 @@ void AddDailyBoard(DailyMenuAuthoring& a, GameObject& panel)
     character.Ctor();
     character.animationNames = plat::do2rur::NewArray<System::String*>(2);
     character.animationSeconds = plat::do2rur::NewArray<float>(2);
-    (*character.animationNames)[0] = System::String::New(Daily::kCharacterIdle);
-    (*character.animationNames)[1] = System::String::New(Daily::kCharacterAttention);
+    (*character.animationNames)[0] = System::String::New(Daily::IdleAnimationName);
+    (*character.animationNames)[1] = System::String::New(Daily::AttentionAnimationName);
     (*character.animationSeconds)[0] = Daily::kCharacterSeconds;
     (*character.animationSeconds)[1] = Daily::kCharacterSeconds;
     board.character = &character;

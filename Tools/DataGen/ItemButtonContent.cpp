@@ -118,15 +118,15 @@ void MakeItemButtonContent(GameLevelContent& content, const FontContent& fonts, 
 
     GameObject& shelf = MakeContentObject(Items::kShelfObject, nullptr, Vector3f(0, 0, 0), made);
     AttachContentPicture(shelf, Items::kShelfObject, ShelfPicture(), kItemPixelsPerUnit, look, made);
-    AddContentLabel(shelf, Items::kOfferLabel, Vector3f(0, 0.95f, -0.05f), "", 0.1f, kCream, fonts, made);
+    AddContentLabel(shelf, Items::OfferLabelName, Vector3f(0, 0.95f, -0.05f), "", 0.1f, kCream, fonts, made);
     GameObject& row = MakeContentObject(Items::kRowObject, &shelf, Vector3f(0, 0.05f, -0.05f), made);
     GameObject& button = MakeContentObject(Items::kButtonObject, &row, Vector3f(0, 0, 0), made);
     BoxCollider* area = static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
     area->SetSize(Vector3f(1.2f, 1.2f, 0.2f));
     made.objects.push_back(area);
-    AddSheetSprite(button, Items::kFrameChild, Items::kFrameSprite, Vector3f(0, 0, 0), made);
-    AddSheetSprite(button, Items::kIconChild, Items::kIconSprite, Vector3f(0, 0, -0.02f), made);
-    AddContentLabel(button, Items::kCountLabel, Vector3f(0.4f, -0.45f, -0.04f), "", 0.14f, kCream, fonts, made);
+    AddSheetSprite(button, Items::FrameChildName, Items::kFrameSprite, Vector3f(0, 0, 0), made);
+    AddSheetSprite(button, Items::IconChildName, Items::kIconSprite, Vector3f(0, 0, -0.02f), made);
+    AddContentLabel(button, Items::CountLabelName, Vector3f(0.4f, -0.45f, -0.04f), "", 0.14f, kCream, fonts, made);
     auto& item = AttachContentScript<Cobblecart::InventoryItemButton>(button, MakeContentScript(*Cobblecart::InventoryItemButton::StaticClass(), made), made);
     item.itemKind = Cobblecart::kItemRockets;
     item.offerItemKind = Cobblecart::kItemRockets;

@@ -196,7 +196,7 @@ GameObject& MakePopup(const char* name, bool confirm, Material& look, GameLevelC
 {
     GameObject& root = MakeContentObject(name, nullptr, Vector3f(0, 0, 0), made);
     AttachContentPicture(root, name, PlatePicture(Names::kPopupSize[0], Names::kPopupSize[1]), 48.0f, look, made);
-    GameObject& close = MakeContentObject(Names::kCloseButtonName, &root, Vector3f(Names::kPopupSize[0] * 0.5f, Names::kPopupSize[1] * 0.5f, -0.05f), made);
+    GameObject& close = MakeContentObject(Names::CloseButtonName, &root, Vector3f(Names::kPopupSize[0] * 0.5f, Names::kPopupSize[1] * 0.5f, -0.05f), made);
     AttachContentPicture(close, "PopupClose", ClosePicture(0.7f), kSlotPixelsPerUnit, look, made);
     AttachContentScript<Cobblecart::Dialog>(root, MakeContentScript(*Cobblecart::Dialog::StaticClass(), made), made);
     if (confirm)
@@ -230,10 +230,10 @@ void MakeObjectivesContent(GameLevelContent& content, const FontContent& fonts, 
     level->timedGoalPicture = PictureOf(clock);
 
     GameObject& panelObject = MakeContentObject(Names::kPanelObject, dialog, Vector3f(0, Names::kPanelY, -0.2f), content);
-    GameObject& slots = MakeContentObject(Names::kPanelChildName, &panelObject, Vector3f(0, 0, 0), content);
-    MakeSlot(Names::kMainSlotName, slots, -Names::kSlotSpacing, false, look, fonts, content);
-    MakeSlot(Names::kGoalSlotAName, slots, 0.0f, true, look, fonts, content);
-    MakeSlot(Names::kGoalSlotBName, slots, Names::kSlotSpacing, true, look, fonts, content);
+    GameObject& slots = MakeContentObject(Names::PanelChildName, &panelObject, Vector3f(0, 0, 0), content);
+    MakeSlot(Names::MainSlotName, slots, -Names::kSlotSpacing, false, look, fonts, content);
+    MakeSlot(Names::GoalSlotAName, slots, 0.0f, true, look, fonts, content);
+    MakeSlot(Names::GoalSlotBName, slots, Names::kSlotSpacing, true, look, fonts, content);
     AttachContentScript<Cobblecart::ObjectivesPanel>(panelObject, MakeContentScript(*Cobblecart::ObjectivesPanel::StaticClass(), content), content);
 
     GameLevelContent made;
@@ -243,8 +243,8 @@ void MakeObjectivesContent(GameLevelContent& content, const FontContent& fonts, 
     GameObject& shared = MakeContentObject(Names::kSharedResourcesResource, nullptr, Vector3f(0, 0, 0), made);
     AttachContentScript<Cobblecart::SharedResources>(shared, MakeContentScript(*Cobblecart::SharedResources::StaticClass(), made), made);
     made.resources.emplace_back(Names::kSharedResourcesResource, &shared);
-    made.resources.emplace_back(Names::kPopupPrefabPath, &MakePopup("InfoPopup", false, popupLook, made));
-    made.resources.emplace_back(Names::kConfirmPopupPrefabPath, &MakePopup("ConfirmPopup", true, popupLook, made));
+    made.resources.emplace_back(Names::PopupPrefabPath, &MakePopup("InfoPopup", false, popupLook, made));
+    made.resources.emplace_back(Names::ConfirmPopupPrefabPath, &MakePopup("ConfirmPopup", true, popupLook, made));
     content.resourceObjects.insert(content.resourceObjects.end(), made.objects.begin(), made.objects.end());
     content.assets.insert(content.assets.end(), made.assets.begin(), made.assets.end());
     content.roots.insert(content.roots.end(), made.roots.begin(), made.roots.end());

@@ -902,12 +902,12 @@ TEST_F(GameServicesStartup, ServerFunctionsAndStoredValuesReachTheBackendAndRead
     server.Handle("POST", Cobblecart::BackendClientApi::PathOf(13), [](const plat::testing::LocalHttpServer::Request& request) {
         const Json body = Json::parse(request.body);
         Json answer = {{"logs", Json::array({"ran"})}};
-        if (body["functionName"] == ServerFunctions::kFunctionNameB)
-            answer["functionResult"] = {{ServerFunctions::kResultKeySecond, "Champion"}};
+        if (body["functionName"] == ServerFunctions::FunctionNameB)
+            answer["functionResult"] = {{ServerFunctions::ResultKeySecond, "Champion"}};
         else if (body["functionParameter"]["level"] == 1)
-            answer["functionResult"] = {{ServerFunctions::kResultKeyOuter, {{ServerFunctions::kResultKeyInner, "X7"}}}};
+            answer["functionResult"] = {{ServerFunctions::ResultKeyOuter, {{ServerFunctions::ResultKeyInner, "X7"}}}};
         else if (body["functionParameter"]["level"] == 2)
-            answer["functionResult"] = {{ServerFunctions::kResultKeyOuter, Json::object()}};
+            answer["functionResult"] = {{ServerFunctions::ResultKeyOuter, Json::object()}};
         else
             return plat::testing::LocalHttpServer::Response {500, {}, "{}"};
         return Enveloped(answer);
@@ -959,7 +959,7 @@ TEST_F(GameServicesStartup, ServerFunctionsAndStoredValuesReachTheBackendAndRead
     const std::vector<plat::testing::LocalHttpServer::Request> asked = server.Requests();
     ASSERT_EQ(1u, asked.size());
     const Json first = Json::parse(asked[0].body);
-    EXPECT_EQ(ServerFunctions::kFunctionNameA, first["functionName"]);
+    EXPECT_EQ(ServerFunctions::FunctionNameA, first["functionName"]);
     EXPECT_EQ((Json {{"level", 1}, {"context", "menu"}, {"amount", 5}}), first["functionParameter"]);
     EXPECT_EQ("session-1", asked[0].Header(BackendHttpTransport::kSessionHeader));
     for (int level : {2, 3})
@@ -1007,7 +1007,7 @@ TEST_F(GameServicesStartup, ServerFunctionsAndStoredValuesReachTheBackendAndRead
     ASSERT_EQ(7u, stored.size());
     for (int i = 0; i < 7; ++i)
     {
-        const std::string key = std::string(Cobblecart::StoredValuesRequester::kStoredValueKeyPrefix) + std::to_string(i);
+        const std::string key = std::string(Cobblecart::StoredValuesRequester::StoredValueKeyPrefix) + std::to_string(i);
         EXPECT_EQ(key, values["keys"][i].get<std::string>());
         EXPECT_EQ("P-9:" + key, stored[key]);
     }

@@ -11,7 +11,7 @@ void ServerFunctions::CallFunctionA(std::int32_t first, const BackendJsonValue& 
     if (!BackendApi::get_IsConnected())
         return;
     ServerFunctionRequest request;
-    request.functionName = kFunctionNameA;
+    request.functionName = FunctionNameA;
     request.functionParameter = BackendJsonValue::object();
     request.functionParameter[kParameterNames[0]] = first;
     request.functionParameter[kParameterNames[1]] = second;
@@ -27,22 +27,22 @@ void ServerFunctions::CallFunctionA(std::int32_t first, const BackendJsonValue& 
 
 void ServerFunctions::OnResultA(const ServerFunctionResult& result, const TextCallback& callback)
 {
-    const std::string line = std::string(kResultLogPrefix) + BackendJson::Serialize(result.functionResult);
+    const std::string line = std::string(ResultLogPrefix) + BackendJson::Serialize(result.functionResult);
     ZizavEngine::Debug::Log(System::String::New(line.c_str()));
     std::string text;
     const BackendJsonValue& value = result.functionResult;
     if (!value.is_null())
     {
         bool found = false;
-        if (BackendJson::ContainsKey(value, kResultKeyOuter))
+        if (BackendJson::ContainsKey(value, ResultKeyOuter))
         {
             // A value under the outer key that is no object is an invalid cast.
-            const BackendJsonValue& outer = BackendJson::GetValue(value, kResultKeyOuter);
+            const BackendJsonValue& outer = BackendJson::GetValue(value, ResultKeyOuter);
             if (!outer.is_object())
                 plat::do2rur::RaiseInvalidCast();
-            if (BackendJson::ContainsKey(outer, kResultKeyInner))
+            if (BackendJson::ContainsKey(outer, ResultKeyInner))
             {
-                text = BackendJson::TextOf(BackendJson::GetValue(outer, kResultKeyInner));
+                text = BackendJson::TextOf(BackendJson::GetValue(outer, ResultKeyInner));
                 found = true;
             }
         }
@@ -58,7 +58,7 @@ void ServerFunctions::CallFunctionB(TextPairCallback callback)
     if (!BackendApi::get_IsConnected())
         return;
     ServerFunctionRequest request;
-    request.functionName = kFunctionNameB;
+    request.functionName = FunctionNameB;
     BackendApi::CallServerFunction(
         request, [callback](const ServerFunctionResult& result) { OnResultB(result, callback); },
         [callback](BackendError*) {
@@ -73,10 +73,10 @@ void ServerFunctions::OnResultB(const ServerFunctionResult& result, const TextPa
     const BackendJsonValue& value = result.functionResult;
     if (value.is_object())
     {
-        if (BackendJson::ContainsKey(value, kResultKeyFirst))
-            first = BackendJson::TextOf(BackendJson::GetValue(value, kResultKeyFirst));
-        if (BackendJson::ContainsKey(value, kResultKeySecond))
-            second = BackendJson::TextOf(BackendJson::GetValue(value, kResultKeySecond));
+        if (BackendJson::ContainsKey(value, ResultKeyFirst))
+            first = BackendJson::TextOf(BackendJson::GetValue(value, ResultKeyFirst));
+        if (BackendJson::ContainsKey(value, ResultKeySecond))
+            second = BackendJson::TextOf(BackendJson::GetValue(value, ResultKeySecond));
     }
     if (callback)
         callback(first, second);
@@ -86,7 +86,7 @@ void StoredValuesRequester::Start()
 {
     valueKeys = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
     for (std::int32_t i = 0; i < kValueCount; ++i)
-        valueKeys->Add(System::String::New((std::string(kStoredValueKeyPrefix) + std::to_string(i)).c_str()));
+        valueKeys->Add(System::String::New((std::string(StoredValueKeyPrefix) + std::to_string(i)).c_str()));
 }
 
 void StoredValuesRequester::RequestStoredValues(const std::string& playerId, std::function<void(const StoredValuesResult&)> onSuccess, BackendApi::FailureHandler onError)

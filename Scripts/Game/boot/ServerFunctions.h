@@ -17,13 +17,13 @@ class ServerFunctions : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(ServerFunctions, ZizavEngine::NuboBehaviour)
 public:
-    static constexpr const char* kFunctionNameA = "claimProgressReward";
-    static constexpr const char* kFunctionNameB = "readPlayerBadges";
-    static constexpr const char* kResultKeyOuter = "reward";
-    static constexpr const char* kResultKeyInner = "code";
-    static constexpr const char* kResultKeyFirst = "badge";
-    static constexpr const char* kResultKeySecond = "title";
-    static constexpr const char* kResultLogPrefix = "Server function result: ";
+    static constexpr const char* FunctionNameA = "claimProgressReward";
+    static constexpr const char* FunctionNameB = "readPlayerBadges";
+    static constexpr const char* ResultKeyOuter = "reward";
+    static constexpr const char* ResultKeyInner = "code";
+    static constexpr const char* ResultKeyFirst = "badge";
+    static constexpr const char* ResultKeySecond = "title";
+    static constexpr const char* ResultLogPrefix = "Server function result: ";
     // The members of the first function's parameter object, in argument order.
     static constexpr const char* kParameterNames[] = {"level", "context", "amount"};
 
@@ -43,7 +43,7 @@ class StoredValuesRequester : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(StoredValuesRequester, ZizavEngine::NuboBehaviour)
 public:
-    static constexpr const char* kStoredValueKeyPrefix = "progressSlot";
+    static constexpr const char* StoredValueKeyPrefix = "progressSlot";
     static constexpr std::int32_t kValueCount = 7;
     DO2RUR_FIELD(Public, System::Collections::Generic::List<System::String*>*, valueKeys)
 

@@ -34,6 +34,6 @@ std::vector<std::pair<std::string, std::string>> Inventory::GetEntries(std::int3
 
 const char* Inventory::get_MarkerKey()
 {
-    return Manifest::ItemButtons::kOwnedMarkerKey;
+    return Manifest::ItemButtons::OwnedMarkerKey;
 }
 }

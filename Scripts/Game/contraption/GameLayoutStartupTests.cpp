@@ -262,7 +262,7 @@ namespace
 bool FaceShown(Cobblecart::BasePart* core, bool shown)
 {
     // The face stands on the character's body.
-    const std::string path = std::string(Manifest::Character::kBodyChild) + "/" + Level::kCoreFace;
+    const std::string path = std::string(Manifest::Character::BodyChildName) + "/" + Level::kCoreFace;
     ZizavEngine::Transform* face = core->get_transform()->Find(System::String::New(path.c_str()));
     if (!Cobblecart::IsAlive(face))
         return false;

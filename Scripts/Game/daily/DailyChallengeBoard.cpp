@@ -55,9 +55,6 @@ void DailyChallengeBoard::Awake()
     shownMinutes = -1;
     if (ZizavEngine::Transform* time = get_transform()->Find(System::String::New(kTimeLabelChild)))
         timeLabel = GetComponentOf<ZizavEngine::TextMesh>(time->get_gameObject());
-    if (IsAlive(loadingObject))
-        if (ZizavEngine::Transform* text = loadingObject->get_transform()->Find(System::String::New(kLoadingTextChild)))
-            loadingLabel = GetComponentOf<ZizavEngine::TextMesh>(text->get_gameObject());
 }
 
 ZizavEngine::Transform* DailyChallengeBoard::get_Container()
@@ -86,13 +83,9 @@ void DailyChallengeBoard::Start()
     if (GetOpenPending())
         OpenPending();
     if (IsAlive(character))
-        character->SetAnimation(0, System::String::New(Manifest::Daily::kCharacterIdle), true);
+        character->SetAnimation(0, System::String::New(Manifest::Daily::IdleAnimationName), true);
+    StartCoroutine(LoadingDots());
     showLoading = true;
-    loadingStep = 0;
-    loadingClock = 0.0f;
-    if (IsAlive(loadingObject))
-        loadingObject->SetActive(true);
-    BoardSetText(loadingLabel, std::string());
     RequestCheck();
 }
 
@@ -161,7 +154,7 @@ void DailyChallengeBoard::OnPressed()
     if (!IsAlive(popup))
         return;
     LevelManager* level = CachedBehaviour::get_sceneRef3();
-    GameStateScreens* hud = IsAlive(level) ? level->get_LevelUi() : nullptr;
+    GameStateScreens* hud = IsAlive(level) ? level->get_Hud() : nullptr;
     if (!IsAlive(hud))
     {
         popup->Show();
@@ -174,7 +167,7 @@ void DailyChallengeBoard::OnPressed()
 void DailyChallengeBoard::RestoreLevelHud(System::Object*)
 {
     if (LevelManager* level = CachedBehaviour::get_sceneRef3(); IsAlive(level))
-        if (GameStateScreens* hud = level->get_LevelUi(); IsAlive(hud))
+        if (GameStateScreens* hud = level->get_Hud(); IsAlive(hud))
             hud->Show();
 }
 
@@ -201,22 +194,22 @@ void DailyChallengeBoard::OnMenuButton(std::int32_t action, std::int32_t)
 
 bool DailyChallengeBoard::GetIntroShown()
 {
-    return GameProgress::GetBool(kIntroShownKey, false);
+    return GameProgress::GetBool(IntroShownKey, false);
 }
 
 void DailyChallengeBoard::SetIntroShown(bool value)
 {
-    GameProgress::SetBool(kIntroShownKey, value);
+    GameProgress::SetBool(IntroShownKey, value);
 }
 
 bool DailyChallengeBoard::GetOpenPending()
 {
-    return GameProgress::GetBool(kOpenPendingKey, false);
+    return GameProgress::GetBool(OpenPendingKey, false);
 }
 
 void DailyChallengeBoard::SetOpenPending(bool value)
 {
-    GameProgress::SetBool(kOpenPendingKey, value);
+    GameProgress::SetBool(OpenPendingKey, value);
 }
 
 void DailyChallengeBoard::OnManagerReady(System::Object* target)
@@ -299,29 +292,47 @@ void DailyChallengeBoard::Rebuild()
         ++pendingCount;
     }
     if (open >= 1 && IsAlive(character))
-        character->SetAnimation(0, System::String::New(Manifest::Daily::kCharacterAttention), true);
+        character->SetAnimation(0, System::String::New(Manifest::Daily::AttentionAnimationName), true);
     RefreshTimeLabel(true);
 }
 
 void DailyChallengeBoard::Update()
 {
-    if (showLoading)
-    {
-        loadingClock += ZizavEngine::Time::get_unscaledDeltaTime();
-        if (loadingClock >= kLoadingStep)
-        {
-            loadingClock -= kLoadingStep;
-            StepLoadingText();
-        }
-        return;
-    }
-    RefreshTimeLabel(false);
+    if (!showLoading)
+        RefreshTimeLabel(false);
 }
 
-void DailyChallengeBoard::StepLoadingText()
+void DailyChallengeBoard::SetLoadingTexts(const std::string& text)
 {
-    BoardSetText(loadingLabel, BoardText(kLoadingTexts[loadingStep % 3]));
-    loadingStep = (loadingStep + 1) % 3;
+    plat::do2rur::Array<ZizavEngine::Component*>* labels =
+        IsAlive(loadingObject) ? loadingObject->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true) : nullptr;
+    for (std::int32_t i = 0; labels != nullptr && i < labels->Length(); ++i)
+        BoardSetText(plat::do2rur::As<ZizavEngine::TextMesh>((*labels)[i]), text);
+}
+
+plat::do2rur::Iterator DailyChallengeBoard::LoadingDots()
+{
+    if (!IsAlive(loadingObject))
+        co_return;
+    loadingObject->SetActive(true);
+    SetLoadingTexts(std::string());
+    // Real time: the wait does not stretch with the game's time scale.
+    float waited = 0.0f;
+    static constexpr const char* texts[3] = {LoadingText1, LoadingText2, LoadingText3};
+    for (std::int32_t step = 0;; step = (step + 1) % 3)
+    {
+        while (waited < kLoadingStep)
+        {
+            co_yield nullptr;
+            waited += ZizavEngine::Time::get_unscaledDeltaTime();
+        }
+        waited -= kLoadingStep;
+        if (!showLoading || !IsAlive(loadingObject) || !loadingObject->get_activeInHierarchy())
+            break;
+        SetLoadingTexts(BoardText(texts[step]));
+    }
+    if (IsAlive(loadingObject))
+        loadingObject->SetActive(false);
 }
 
 std::string DailyChallengeBoard::FormatTimeLeft(std::int64_t seconds)

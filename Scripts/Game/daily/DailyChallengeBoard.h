@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "Platform/ScriptRuntime/Iterator.h"
 
 #include "Scripts/Game/ui/GuiManager.h"
 
@@ -32,11 +35,13 @@ public:
     // under the board.
     static constexpr const char* kLoadingTextChild = "Text";
     static constexpr const char* kTimeLabelChild = "DailyTimeLeft";
-    static constexpr const char* kLoadingTexts[3] = {"DAILY_LOADING_1", "DAILY_LOADING_2", "DAILY_LOADING_3"};
+    static constexpr const char* LoadingText1 = "DAILY_LOADING_1";
+    static constexpr const char* LoadingText2 = "DAILY_LOADING_2";
+    static constexpr const char* LoadingText3 = "DAILY_LOADING_3";
     static constexpr float kLoadingStep = 0.6f;
     // The saved flags: the introduction was read, and the popup is to open once it is.
-    static constexpr const char* kIntroShownKey = "DailyIntroShown";
-    static constexpr const char* kOpenPendingKey = "DailyOpenPending";
+    static constexpr const char* IntroShownKey = "DailyIntroShown";
+    static constexpr const char* OpenPendingKey = "DailyOpenPending";
     // The button's action on the introduction that ends it.
     static constexpr std::int32_t kIntroDone = 1;
 
@@ -51,7 +56,6 @@ public:
     DO2RUR_FIELD(Public, SkeletonAnimation*, character)
     DO2RUR_FIELD(Private, ZizavEngine::Animation*, unavailableAnimation)
     DO2RUR_FIELD(Private, DailyChallengePopup*, popup)
-    DO2RUR_FIELD(Private, ZizavEngine::TextMesh*, loadingLabel)
     DO2RUR_FIELD(Private, ZizavEngine::TextMesh*, timeLabel)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, container)
     DO2RUR_FIELD(Private, bool, showLoading)
@@ -61,8 +65,6 @@ public:
     DO2RUR_FIELD(Private, bool, started)
     // How many reachability checks the board asked for.
     DO2RUR_FIELD(Private, std::int32_t, checkCount)
-    DO2RUR_FIELD(Private, float, loadingClock)
-    DO2RUR_FIELD(Private, std::int32_t, loadingStep)
     DO2RUR_FIELD(Private, std::int32_t, shownMinutes)
     // How many markers and pending markers the last rebuild placed.
     DO2RUR_FIELD(Private, std::int32_t, markerCount)
@@ -107,7 +109,9 @@ private:
     static void OnInternetResult(System::Object* target, bool connected);
     void RequestCheck();
     static void OnRefreshed(System::Object* target);
-    void StepLoadingText();
+    // The loading texts in turn, a step per 0.6 s of real time, while the check runs.
+    plat::do2rur::Iterator LoadingDots();
+    void SetLoadingTexts(const std::string& text);
     void RefreshTimeLabel(bool force);
 };
 }

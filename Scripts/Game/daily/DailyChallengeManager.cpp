@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -19,6 +20,7 @@
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/ui/Localization.h"
+#include "Scripts/Game/screens/SlotPanel.h"
 
 #include "Platform/Core/Json.h"
 
@@ -46,8 +48,8 @@ void DailyChallengeManager::Awake()
     GenericSingleton<DailyChallengeManager>::SetPersistentInstance(this);
     s_Entries.clear();
     s_Configs = ChallengeConfigs();
-    s_Layout = std::make_unique<DailyLayoutTable>(Utf8(defaultDateTable), Utf8(defaultWeekdayTable));
-    waiting = true;
+    layoutTable = std::make_unique<DailyLayoutTable>(Utf8(defaultDateTable), Utf8(defaultWeekdayTable));
+    StartCoroutine(WaitUntilThen([this] { return IsReadyToInitialize(); }, [this] { Initialize(); }));
     TypedEvent<LevelStartedEvent>::AddListener(this, &DailyChallengeManager::OnLevelStarted);
     TypedEvent<ProfileLoadedEvent>::AddListener(this, &DailyChallengeManager::OnReinitialize);
     TypedEvent<TimersLoadedEvent>::AddListener(this, &DailyChallengeManager::OnTimersLoaded);
@@ -62,18 +64,32 @@ void DailyChallengeManager::OnDestroy()
     TypedEvent<TimersLoadedEvent>::RemoveListener(this, &DailyChallengeManager::OnTimersLoaded);
     GameDataTable::remove_OnLoaded(this, &DailyChallengeManager::OnTablesLoaded);
     if (ServerClock* clock = GenericSingleton<ServerClock>::GetInstance(); IsAlive(clock))
-        clock->RemoveTimerListener(System::String::New(kRefreshTimerName), this, &DailyChallengeManager::OnRefreshTimer);
+        clock->RemoveTimerListener(System::String::New(RefreshTimerName), this, &DailyChallengeManager::OnRefreshTimer);
+    if (NotificationService* service = GenericSingleton<NotificationService>::GetStoredInstance(); IsAlive(service))
+        service->onEnabledChanged = NotificationService::EnabledHandler::Remove(service->onEnabledChanged,
+            NotificationService::EnabledHandler::Bind<&DailyChallengeManager::ScheduleNotifications>(this));
 }
 
-void DailyChallengeManager::Update()
+plat::do2rur::Iterator DailyChallengeManager::WaitUntilThen(std::function<bool()> condition, std::function<void()> action)
 {
-    if (waiting && IsReadyToInitialize())
+    while (!condition())
+        co_yield nullptr;
+    if (action)
+        action();
+}
+
+plat::do2rur::Iterator DailyChallengeManager::WaitForClock()
+{
+    while (!IsAlive(GenericSingleton<ServerClock>::GetStoredInstance()))
+        co_yield nullptr;
+    // The clock raises no event of its sync: waiting for it here stands in for one.
+    while (!GenericSingleton<ServerClock>::GetStoredInstance()->IsSynced())
     {
-        waiting = false;
-        Initialize();
+        co_yield nullptr;
+        if (!IsAlive(GenericSingleton<ServerClock>::GetStoredInstance()))
+            co_return;
     }
-    if (notificationsPending)
-        OnClockReady();
+    OnClockReady();
 }
 
 bool DailyChallengeManager::IsReadyToInitialize()
@@ -82,7 +98,7 @@ bool DailyChallengeManager::IsReadyToInitialize()
     ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     if (!IsAlive(clock) || !clock->IsSynced() || !clock->IsLoaded())
         return false;
-    return s_Layout != nullptr && s_Layout->get_IsLoaded();
+    return layoutTable != nullptr && layoutTable->get_IsLoaded();
 }
 
 void DailyChallengeManager::Initialize()
@@ -91,7 +107,7 @@ void DailyChallengeManager::Initialize()
         return;
     ReadConfigs();
     ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
-    System::String* timerName = System::String::New(kRefreshTimerName);
+    System::String* timerName = System::String::New(RefreshTimerName);
     if (clock->HasTimer(timerName))
     {
         clock->AddTimerListener(timerName, this, &DailyChallengeManager::OnRefreshTimer);
@@ -103,15 +119,14 @@ void DailyChallengeManager::Initialize()
     profileName = System::String::New(GameProgress::get_ProfileName().c_str());
     s_Initialized.Send();
     s_Initialized.Clear();
-    notificationsPending = true;
-    OnClockReady();
+    StartCoroutine(WaitForClock());
 }
 
 void DailyChallengeManager::ReadConfigs()
 {
     // The remote weights, else the built-in ones: without any, no level could be drawn.
-    if (GameDataTable::HasTable(kChallengeConfigKey))
-        s_Configs = ChallengeConfigs::Parse(GameDataTable::GetTable(kChallengeConfigKey));
+    if (GameDataTable::HasTable(ChallengeConfigKey))
+        s_Configs = ChallengeConfigs::Parse(GameDataTable::GetTable(ChallengeConfigKey));
     else
         s_Configs = ChallengeConfigs::Parse(DailyTableOfJson(Utf8(defaultConfigs)));
 }
@@ -120,23 +135,26 @@ void DailyChallengeManager::OnTablesLoaded(System::Object* target)
 {
     GameDataTable::remove_OnLoaded(target, &DailyChallengeManager::OnTablesLoaded);
     auto* manager = plat::do2rur::As<DailyChallengeManager>(target);
-    if (!IsAlive(manager) || s_Layout == nullptr)
+    if (!IsAlive(manager) || layoutTable == nullptr)
         return;
-    s_Layout->Request(Utf8(manager->defaultDateTable), Utf8(manager->defaultWeekdayTable));
+    layoutTable->Request(Utf8(manager->defaultDateTable), Utf8(manager->defaultWeekdayTable));
     if (manager->initialized)
         manager->ReadConfigs();
 }
 
 void DailyChallengeManager::OnClockReady()
 {
-    ServerClock* clock = GenericSingleton<ServerClock>::GetStoredInstance();
-    if (!IsAlive(clock) || !clock->IsSynced())
+    if (NotificationService::IsEnabled())
+    {
+        ScheduleNotifications(true);
         return;
-    // A setting turned off waits here until the player turns it on.
-    if (!NotificationService::IsEnabled())
+    }
+    // Once only, however often the challenges are initialized again.
+    NotificationService* service = GenericSingleton<NotificationService>::GetStoredInstance();
+    if (!IsAlive(service))
         return;
-    notificationsPending = false;
-    ScheduleNotifications(true);
+    auto* handler = NotificationService::EnabledHandler::Bind<&DailyChallengeManager::ScheduleNotifications>(this);
+    service->onEnabledChanged = NotificationService::EnabledHandler::Combine(NotificationService::EnabledHandler::Remove(service->onEnabledChanged, handler), handler);
 }
 
 void DailyChallengeManager::ScheduleNotifications(bool enabled)
@@ -167,7 +185,7 @@ void DailyChallengeManager::OnReinitialize(System::Object* target, const Profile
     if (Utf8(event.profileName) == Utf8(manager->profileName))
         return;
     manager->initialized = false;
-    manager->waiting = true;
+    manager->StartCoroutine(WaitUntilThen([manager] { return manager->IsReadyToInitialize(); }, [manager] { manager->Initialize(); }));
 }
 
 void DailyChallengeManager::OnTimersLoaded(System::Object* target, const TimersLoadedEvent& event)
@@ -176,7 +194,7 @@ void DailyChallengeManager::OnTimersLoaded(System::Object* target, const TimersL
     if (!IsAlive(manager) || !manager->initialized || !IsAlive(event.clock))
         return;
     // The clock started over and read its timers back without their listeners.
-    System::String* timerName = System::String::New(kRefreshTimerName);
+    System::String* timerName = System::String::New(RefreshTimerName);
     if (event.clock->HasTimer(timerName))
     {
         event.clock->RemoveTimerListener(timerName, manager, &DailyChallengeManager::OnRefreshTimer);
@@ -199,7 +217,7 @@ std::int64_t DailyChallengeManager::GetTimeUntilRefresh()
     if (!initialized)
         return 0;
     ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
-    return ZizavEngine::Mathf::RoundToInt(clock->GetTimerSecondsLeft(System::String::New(kRefreshTimerName)));
+    return ZizavEngine::Mathf::RoundToInt(clock->GetTimerSecondsLeft(System::String::New(RefreshTimerName)));
 }
 
 bool DailyChallengeManager::get_AllSeen()
@@ -212,7 +230,7 @@ bool DailyChallengeManager::get_AllSeen()
 
 void DailyChallengeManager::MarkCompleted(std::int32_t slot)
 {
-    if (slot < 0 || slot >= get_Count())
+    if (!HasSlot(slot))
         return;
     if (slot == 0 && !GetFirstCompletionFlag())
         SetFirstCompletionFlag(true);
@@ -223,7 +241,9 @@ void DailyChallengeManager::MarkCompleted(std::int32_t slot)
 
 void DailyChallengeManager::MarkSeen(std::int32_t slot)
 {
-    ChallengeEntry& entry = s_Entries.at(static_cast<std::size_t>(slot));
+    if (!HasSlot(slot))
+        return;
+    ChallengeEntry& entry = s_Entries[static_cast<std::size_t>(slot)];
     entry.seen = true;
     SaveEntry(entry, slot);
 }
@@ -236,7 +256,9 @@ void DailyChallengeManager::MarkAllSeen()
 
 void DailyChallengeManager::MarkRevealed(std::int32_t slot)
 {
-    ChallengeEntry& entry = s_Entries.at(static_cast<std::size_t>(slot));
+    if (!HasSlot(slot))
+        return;
+    ChallengeEntry& entry = s_Entries[static_cast<std::size_t>(slot)];
     entry.revealed = true;
     SaveEntry(entry, slot);
 }
@@ -293,16 +315,19 @@ std::int32_t DailyChallengeManager::GetKind(std::int32_t slot)
     if (forceKind)
         return forcedKind;
     // The day's date at midnight: the date table's keys are midnights.
-    return s_Layout != nullptr ? s_Layout->GetKind(Today(), slot) : 0;
+    return layoutTable != nullptr ? layoutTable->GetKind(Today(), slot) : 0;
 }
 
 std::int32_t DailyChallengeManager::GetKindForTomorrow(std::int32_t slot)
 {
-    return s_Layout != nullptr ? s_Layout->GetKind(Today() + 86400, slot) : 0;
+    return layoutTable != nullptr ? layoutTable->GetKind(Today() + 86400, slot) : 0;
 }
 
 std::int32_t DailyChallengeManager::AwardExperience()
 {
+    // The experience slot of the panel lights up for the grant.
+    if (SlotPanel* panel = SlotPanel::get_Instance(); IsAlive(panel))
+        panel->SetSlotState(kExperienceSlot, true, true);
     std::int32_t completed = 0;
     for (const ChallengeEntry& entry : s_Entries)
         completed += entry.completed ? 1 : 0;
@@ -314,12 +339,12 @@ std::int32_t DailyChallengeManager::AwardExperience()
 
 bool DailyChallengeManager::GetFirstCompletionFlag()
 {
-    return GameProgress::GetBool(kFirstCompletionKey, false, kStorageLocal);
+    return GameProgress::GetBool(FirstCompletionKey, false, kStorageLocal);
 }
 
 void DailyChallengeManager::SetFirstCompletionFlag(bool value)
 {
-    GameProgress::SetBool(kFirstCompletionKey, value, kStorageLocal);
+    GameProgress::SetBool(FirstCompletionKey, value, kStorageLocal);
 }
 
 std::string DailyChallengeManager::KeyOf(std::int32_t field, std::int32_t slot)
@@ -392,7 +417,7 @@ void DailyChallengeManager::StartRefreshTimer()
 {
     ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     const std::int64_t end = StartOfDay(clock->GetGameTime()) + 86400;
-    System::String* timerName = System::String::New(kRefreshTimerName);
+    System::String* timerName = System::String::New(RefreshTimerName);
     if (clock->HasTimer(timerName))
         clock->RemoveTimer(timerName);
     clock->AddTimer(timerName, end, this, &DailyChallengeManager::OnRefreshTimer);
@@ -563,7 +588,7 @@ ChallengeCollectible* DailyChallengeManager::SpawnCollectible(std::int32_t episo
     entry.seen = true;
     const std::string line = "Daily challenge collectible " + Utf8(spawned->get_name()) + " placed at (" + std::to_string(position.x) + ", " +
                              std::to_string(position.y) + ", " + std::to_string(position.z) + ")";
-    ZizavEngine::Debug::Log(System::String::New(line.c_str()));
+    ZizavEngine::Debug::LogWarning(System::String::New(line.c_str()));
     return collectible;
 }
 }

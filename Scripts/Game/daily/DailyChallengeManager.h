@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -43,18 +45,17 @@ public:
     DO2RUR_FIELD(Public, bool, forceKind)
     DO2RUR_FIELD(Public, std::int32_t, forcedKind)
     DO2RUR_FIELD(Private, bool, initialized)
-    DO2RUR_FIELD(Private, bool, waiting)
     // The progress profile the challenges belong to.
     DO2RUR_FIELD(Private, System::String*, profileName)
-    // The reminders of the next set wait for the synced clock and the notification setting.
-    DO2RUR_FIELD(Private, bool, notificationsPending)
 
-    static constexpr const char* kChallengeConfigKey = "daily_challenge";
-    static constexpr const char* kRefreshTimerName = "daily_challenge_refresh";
-    static constexpr const char* kFirstCompletionKey = "daily_first_completion";
+    static constexpr const char* ChallengeConfigKey = "daily_challenge";
+    static constexpr const char* RefreshTimerName = "daily_challenge_refresh";
+    static constexpr const char* FirstCompletionKey = "daily_first_completion";
     static constexpr const char* kChallengeKeyFormats[7] = {"daily_%d_name", "daily_%d_episode", "daily_%d_level", "daily_%d_placement",
         "daily_%d_completed", "daily_%d_seen", "daily_%d_revealed"};
     static constexpr std::int32_t kSlotCount = 3;
+    // The slot panel's slot that lights up when a challenge grants experience.
+    static constexpr std::int32_t kExperienceSlot = 2;
     // The two reminders of the next set: title and body keys of each, their kinds, and how long
     // after the refresh the first one comes.
     static constexpr const char* kNotificationKeys[4] = {"DAILY_NOTIFY_TITLE_1", "DAILY_NOTIFY_BODY_1", "DAILY_NOTIFY_TITLE_2", "DAILY_NOTIFY_BODY_2"};
@@ -65,9 +66,6 @@ public:
     DO2RUR_METHOD(Awake)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
-    // Polls the readiness while waiting.
-    void Update();
-    DO2RUR_METHOD(Update)
 
     static DailyListenerList& Initialized() { return s_Initialized; }
     static DailyListenerList& Refreshed() { return s_Refreshed; }
@@ -79,8 +77,9 @@ public:
     std::int32_t get_RemainingCount();
     // Whole seconds to the next set; zero before initialization, -1 without the timer.
     std::int64_t GetTimeUntilRefresh();
-    bool IsCompleted(std::int32_t slot) { return s_Entries.at(static_cast<std::size_t>(slot)).completed; }
-    bool IsSeen(std::int32_t slot) { return s_Entries.at(static_cast<std::size_t>(slot)).seen; }
+    // A slot outside the set reads as neither done nor seen, and marking it does nothing.
+    bool IsCompleted(std::int32_t slot) { return HasSlot(slot) && s_Entries[static_cast<std::size_t>(slot)].completed; }
+    bool IsSeen(std::int32_t slot) { return HasSlot(slot) && s_Entries[static_cast<std::size_t>(slot)].seen; }
     bool get_AllSeen();
     void MarkCompleted(std::int32_t slot);
     void MarkSeen(std::int32_t slot);
@@ -109,11 +108,16 @@ public:
     static void DeleteAll();
 
     bool IsReadyToInitialize();
+    // Asks the condition every frame; once it holds, runs the action and ends.
+    static plat::do2rur::Iterator WaitUntilThen(std::function<bool()> condition, std::function<void()> action);
     void Initialize();
+    // Waits for the clock's instance and its sync, then OnClockReady.
+    plat::do2rur::Iterator WaitForClock();
     // Draws a new set of three, saves it and times the next.
     void Generate();
     void StartRefreshTimer();
-    // Once the clock is synced: the reminders when the setting allows them, else when it does.
+    // Once the clock is synced: the reminders when the setting allows them, else each time the
+    // setting is turned on.
     void OnClockReady();
     void ScheduleNotifications(bool enabled);
     void Regenerate();
@@ -133,11 +137,13 @@ private:
     static void OnTablesLoaded(System::Object* target);
     void ReadConfigs();
     static std::string KeyOf(std::int32_t field, std::int32_t slot);
+    static bool HasSlot(std::int32_t slot) { return slot >= 0 && static_cast<std::size_t>(slot) < s_Entries.size(); }
     LevelPlacements* FindPlacements(const ChallengeEntry& entry);
 
     static inline std::vector<ChallengeEntry> s_Entries;
     static inline ChallengeConfigs s_Configs;
-    static inline std::unique_ptr<DailyLayoutTable> s_Layout;
+    // One manager: its layout tables live beside it, made afresh at each wake.
+    static inline std::unique_ptr<DailyLayoutTable> layoutTable;
     static inline DailyListenerList s_Initialized;
     static inline DailyListenerList s_Refreshed;
 };

@@ -27,6 +27,7 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/level/PresenterHost.h"
 #include "Scripts/Game/screens/OverlayPresenter.h"
+#include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>
@@ -284,7 +285,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_EQ(0, board->get_MarkerCount());
     // The board's character idles meanwhile.
     ASSERT_NE(nullptr, board->character);
-    EXPECT_EQ(Daily::kCharacterIdle, Text(board->character->get_Current()));
+    EXPECT_EQ(Daily::IdleAnimationName, Text(board->character->get_Current()));
     EXPECT_TRUE(board->character->get_CurrentLoop());
     // The services answer: the loading text goes, and the board waits for the challenges.
     EXPECT_TRUE(board->get_Checking());
@@ -333,6 +334,18 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
         service->SetEnabled(false);
         Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
     }));
+    // A slot outside the set is refused quietly: it reads as open and unseen, marks change nothing.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const std::int32_t slot : {-1, 3})
+        {
+            manager->MarkSeen(slot);
+            manager->MarkRevealed(slot);
+            manager->MarkCompleted(slot);
+            EXPECT_FALSE(manager->IsSeen(slot)) << slot;
+            EXPECT_FALSE(manager->IsCompleted(slot)) << slot;
+        }
+    }));
+    EXPECT_EQ(3, manager->get_RemainingCount());
     EXPECT_EQ(kDay, DailyChallengeManager::Today());
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(kDayKinds[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
@@ -351,7 +364,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_EQ("1-1", BoardDescriptions(board)[0]);
     EXPECT_EQ("New challenges in 0:10", TextOf(ChildOf(board->get_gameObject(), Cobblecart::DailyChallengeBoard::kTimeLabelChild)));
     // Open challenges call the character to attention.
-    EXPECT_EQ(Daily::kCharacterAttention, Text(board->character->get_Current()));
+    EXPECT_EQ(Daily::AttentionAnimationName, Text(board->character->get_Current()));
     EXPECT_TRUE(board->character->get_CurrentLoop());
     ASSERT_TRUE(TapObject(ChildOf(menu->dailyPanel, Menus::kCloseButton)));
     // The main panel's scenery shows tomorrow's kinds (Saturday's).
@@ -380,8 +393,22 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     std::int32_t pointsBefore = 0;
     ASSERT_TRUE(s_Harness->Step([&] { pointsBefore = Cobblecart::ExperienceMeter::get_Instance()->get_Points(); }));
     EXPECT_FALSE(DailyChallengeManager::GetFirstCompletionFlag());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The data set's panel has no element in that slot: a hold keeps what is set on it.
+        if (Cobblecart::SlotPanel* panel = Cobblecart::SlotPanel::get_Instance())
+            panel->HoldSlotState(DailyChallengeManager::kExperienceSlot, false, false, false);
+    }));
     ASSERT_TRUE(s_Harness->Step([&] { gift->Collect(); }));
     EXPECT_EQ(10, gift->granted);
+    // The grant lights the experience slot of the slot panel.
+    bool slotShown = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SlotPanel* panel = Cobblecart::SlotPanel::get_Instance();
+        slotShown = panel != nullptr && panel->GetSlotShown(DailyChallengeManager::kExperienceSlot) && panel->GetSlotActive(DailyChallengeManager::kExperienceSlot);
+        if (panel != nullptr)
+            panel->ReleaseSlotState(DailyChallengeManager::kExperienceSlot);
+    }));
+    EXPECT_TRUE(slotShown);
     EXPECT_EQ(pointsBefore + 10, Cobblecart::ExperienceMeter::get_Instance()->get_Points());
     EXPECT_TRUE(manager->IsCompleted(0));
     EXPECT_TRUE(DailyChallengeManager::LoadEntry(0).completed);
@@ -1015,7 +1042,7 @@ TEST_F(DailyStartup, ABoardInALevelWaitsForTheIntroductionAndHidesTheHudWhileThe
     }));
     Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
     ASSERT_NE(nullptr, level);
-    Cobblecart::GameStateScreens* hud = level->get_LevelUi();
+    Cobblecart::GameStateScreens* hud = level->get_Hud();
     ASSERT_NE(nullptr, hud);
     ASSERT_TRUE(hud->get_gameObject()->get_activeSelf());
     auto addBoard = [] {
@@ -1099,6 +1126,59 @@ TEST_F(DailyStartup, ABoardStartingWithThePopupHeldBackOpensIt)
     EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen());
     EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kIntro)->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->Close(); }));
+}
+
+// Offline the board shows only its unavailable look; a press plays its nudge and asks once
+// more, a second press while that check runs only plays the nudge, and the answer that the
+// services are back brings the markers.
+TEST_F(DailyStartup, AnOfflineBoardShowsOnlyItsUnavailableLookAndAPressAsksOnceMore)
+{
+    const HeldReachability held;
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(ChallengesDrawn(Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance()));
+    menu = ReloadMenu(menu);
+    ASSERT_NE(nullptr, menu);
+    Cobblecart::DailyChallengeBoard* board = OpenBoard(menu);
+    ASSERT_NE(nullptr, board);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(board->get_Checking());
+    const auto answerAll = [](bool connected) {
+        return s_Harness->Step([connected] {
+            std::vector<HeldCheck> waiting;
+            waiting.swap(s_HeldChecks);
+            for (const HeldCheck& check : waiting)
+                check.answer(check.target, connected);
+        });
+    };
+    ASSERT_TRUE(answerAll(false));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(board->get_Unavailable());
+    EXPECT_FALSE(board->get_Checking());
+    ZizavEngine::GameObject* unavailable = ChildOf(board->get_gameObject(), Daily::kUnavailable);
+    EXPECT_TRUE(unavailable->get_activeSelf());
+    EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kLoading)->get_activeSelf());
+    EXPECT_EQ(0, board->get_MarkerCount());
+    EXPECT_EQ(0, board->get_Container()->get_childCount());
+    auto* nudge = Cobblecart::GetComponentOf<ZizavEngine::Animation>(unavailable);
+    ASSERT_NE(nullptr, nudge);
+    const std::int32_t asked = board->get_CheckCount();
+    ASSERT_TRUE(s_Harness->Step([&] { board->OnPressed(); }));
+    EXPECT_TRUE(nudge->get_isPlaying());
+    EXPECT_TRUE(board->get_Checking());
+    EXPECT_EQ(asked + 1, board->get_CheckCount());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        nudge->Stop();
+        board->OnPressed();
+    }));
+    EXPECT_TRUE(nudge->get_isPlaying());
+    EXPECT_EQ(asked + 1, board->get_CheckCount());
+    EXPECT_EQ(1u, s_HeldChecks.size());
+    ASSERT_TRUE(answerAll(true));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(board->get_Unavailable());
+    EXPECT_FALSE(unavailable->get_activeSelf());
+    EXPECT_EQ(3, board->get_MarkerCount());
 }
 
 // The remote configuration arriving after the manager woke replaces the layout tables it read

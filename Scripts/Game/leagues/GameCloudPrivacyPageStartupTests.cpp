@@ -35,7 +35,7 @@ TEST_F(GameCloudStartup, TheCreditsPrivacyPageOpensTheCloudsPageForTheSignedInPl
     ASSERT_NE(nullptr, page);
     EXPECT_TRUE(page->visible());
     EXPECT_EQ(backend.ServerUrl() + "/privacyweb/index.html?token=" + mln::Utils::URLEncode(token) + "&appId=" + backend.ClientId() + "&locale=" +
-                  mln::Utils::URLEncode(language) + "&" + mln::Utils::URLEncode(Manifest::Credits::kPlayerIdKey) + "=" + mln::Utils::URLEncode(player),
+                  mln::Utils::URLEncode(language) + "&" + mln::Utils::URLEncode(Manifest::Credits::PlayerIdKey) + "=" + mln::Utils::URLEncode(player),
         page->url());
     ASSERT_TRUE(harness->Step([&] { page->onCloseClicked(); }));
     EXPECT_TRUE(FramesUntil([] { return mln::PrivacyWeb::shownPage() == nullptr; }));

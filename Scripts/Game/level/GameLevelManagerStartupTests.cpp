@@ -183,7 +183,7 @@ TEST_F(GameLevelManagerStartup, AClosedRewardPanelHidesTheLevelUiWhileTheShopPan
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
-    Cobblecart::GameStateScreens* ui = level->get_LevelUi();
+    Cobblecart::GameStateScreens* ui = level->get_Hud();
     ASSERT_NE(nullptr, ui);
     Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_NE(nullptr, host);
@@ -233,7 +233,7 @@ TEST_F(GameLevelManagerStartup, AChoicesOfferHidesTheLevelUiUntilItsPanelClosesA
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
-    Cobblecart::GameStateScreens* ui = level->get_LevelUi();
+    Cobblecart::GameStateScreens* ui = level->get_Hud();
     ASSERT_NE(nullptr, ui);
     Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_NE(nullptr, host);

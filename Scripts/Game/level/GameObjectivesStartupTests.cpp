@@ -166,7 +166,7 @@ TEST_F(GameObjectivesStartup, ThePauseDialogShowsTheMainItemAndTheGoalsAComplete
     s_Level = OpenLevelPastIntro(*s_Harness);
     ASSERT_NE(nullptr, s_Level);
     // The level's goals: its pickup (1) and its goal within the target time (2).
-    auto* goals = s_Level->get_Objectives();
+    auto* goals = s_Level->get_Goals();
     ASSERT_EQ(2, goals->Count());
     ASSERT_EQ(1, (*goals)[0]->get_Identifier());
     ASSERT_EQ(2, (*goals)[1]->get_Identifier());
@@ -189,11 +189,11 @@ TEST_F(GameObjectivesStartup, ThePauseDialogShowsTheMainItemAndTheGoalsAComplete
     ASSERT_NE(nullptr, panel->mainSlot);
     ASSERT_NE(nullptr, panel->goalSlotA);
     ASSERT_NE(nullptr, panel->goalSlotB);
-    EXPECT_TRUE(ChildOf(panel, Names::kPanelChildName)->get_activeSelf());
+    EXPECT_TRUE(ChildOf(panel, Names::PanelChildName)->get_activeSelf());
 
     // The completed timed goal comes first: its clock and its limit, in its completed look.
     EXPECT_EQ(2, (*panel->goals)[0]->get_Identifier());
-    EXPECT_EQ(1, (*s_Level->get_Objectives())[0]->get_Identifier()) << "the level keeps its own order";
+    EXPECT_EQ(1, (*s_Level->get_Goals())[0]->get_Identifier()) << "the level keeps its own order";
     EXPECT_EQ(1, PicturesIn(panel->goalSlotA, Names::kTimedPicture));
     EXPECT_EQ(1, PicturesIn(panel->goalSlotB, Names::kPickupPicture));
     EXPECT_EQ(1, PicturesIn(panel->mainSlot, Names::kMainPicture));
@@ -458,7 +458,7 @@ TEST_F(GameObjectivesStartup, APopupIsMadeOnceInFrontOfTheCameraAndAConfirmPopup
     EXPECT_EQ(popup, again);
     EXPECT_EQ("TestInfoPopup", Utf8(popup->get_name()));
     ZizavEngine::GameObject* camera = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { camera = ZizavEngine::GameObject::Find(System::String::New(Names::kCameraLookupName)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { camera = ZizavEngine::GameObject::Find(System::String::New(Names::CameraLookupName)); }));
     ASSERT_NE(nullptr, camera);
     const ZizavEngine::Vector3 at = popup->get_transform()->get_position();
     const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
@@ -474,7 +474,7 @@ TEST_F(GameObjectivesStartup, APopupIsMadeOnceInFrontOfTheCameraAndAConfirmPopup
     ZizavEngine::GameObject* confirm = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { confirm = Cobblecart::PopupLauncher::ShowConfirmPopup(3, System::String::New("TestConfirmPopup"), 1, nullptr, &OnPrimary, nullptr); }));
     ASSERT_NE(nullptr, confirm);
-    EXPECT_FALSE(ChildOf(confirm->get_transform(), Names::kCloseButtonName)->get_activeSelf());
+    EXPECT_FALSE(ChildOf(confirm->get_transform(), Names::CloseButtonName)->get_activeSelf());
     auto* controller = Cobblecart::GetComponentOf<Cobblecart::PopupController>(confirm);
     ASSERT_NE(nullptr, controller);
     EXPECT_TRUE(controller->HasPrimaryCallback());

@@ -228,7 +228,7 @@ void LevelManager::OnRewardPanelClosed(System::Object* value)
 {
     if (!GameConfig::get_Flag7())
         return;
-    GameStateScreens* ui = get_LevelUi();
+    GameStateScreens* ui = get_Hud();
     GameObject* rewardPanel = ui != nullptr ? ui->GetScreen(kRewardPanelScreen) : nullptr;
     rewardPanelFlag = IsAlive(rewardPanel) && rewardPanel->get_activeSelf();
     auto* page = plat::do2rur::As<System::String>(value);
@@ -635,7 +635,7 @@ void LevelManager::OpenPanelForChoice(std::int32_t choice)
         System::String::New(named ? Manifest::Level::kOfferPanelNames[page] : ""));
 }
 
-GameStateScreens* LevelManager::get_LevelUi()
+GameStateScreens* LevelManager::get_Hud()
 {
     if (!IsAlive(levelUi))
         levelUi = plat::do2rur::As<GameStateScreens>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<GameStateScreens>()));

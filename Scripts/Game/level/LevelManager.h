@@ -581,7 +581,7 @@ public:
     static bool AreAvailableLevelsCompleted();
     ContraptionController* get_Contraption() { return contraption; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
-    GameStateScreens* get_LevelUi();
+    GameStateScreens* get_Hud();
     // The game mode's contraption being built, and its running machine.
     ContraptionController* GetGameModeValueA();
     ContraptionController* GetGameModeValueB();
@@ -669,8 +669,8 @@ public:
     void PlayGoalSounds();
 
     // Objectives and timers.
-    System::Collections::Generic::List<Challenge*>* get_Objectives();
-    void set_Objectives(System::Collections::Generic::List<Challenge*>* value) { objectives = value; }
+    System::Collections::Generic::List<Challenge*>* get_Goals();
+    void set_Goals(System::Collections::Generic::List<Challenge*>* value) { objectives = value; }
     System::Collections::Generic::List<float>* get_Timers();
     void set_Timers(System::Collections::Generic::List<float>* value) { timers = value; }
     std::int32_t get_ValueA() { return valueA; }

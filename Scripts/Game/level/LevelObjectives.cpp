@@ -59,7 +59,7 @@ void LevelCatalog::Ctor()
     ZizavEngine::ScriptableObject::Ctor();
 }
 
-System::Collections::Generic::List<Challenge*>* LevelManager::get_Objectives()
+System::Collections::Generic::List<Challenge*>* LevelManager::get_Goals()
 {
     if (objectives == nullptr)
         objectives = plat::do2rur::New<System::Collections::Generic::List<Challenge*>>();
@@ -87,7 +87,7 @@ plat::do2rur::Array<GoalItemPicture*>* PicturesOf(GoalItemPicture* picture)
 void LevelManager::BuildObjectives()
 {
     // The level's two challenges: the pickup on the way, and the goal within the level's time.
-    System::Collections::Generic::List<Challenge*>* list = get_Objectives();
+    System::Collections::Generic::List<Challenge*>* list = get_Goals();
     list->Clear();
     if (IsAlive(pickupObject))
     {

@@ -96,12 +96,12 @@ void CharacterPart::Awake()
 void CharacterPart::InitializeCharacter()
 {
     ZizavEngine::Transform* own = get_transform();
-    body = own->Find(System::String::New(CharacterNames::kBodyChild));
-    ZizavEngine::Transform* face = IsAlive(body) ? body->Find(System::String::New(Manifest::Level::kCoreFace)) : nullptr;
+    body = own->Find(System::String::New(CharacterNames::BodyChildName));
+    ZizavEngine::Transform* face = IsAlive(body) ? body->Find(System::String::New(CharacterNames::FaceChildName)) : nullptr;
     if (IsAlive(face))
     {
         faceSelector = GetComponentOf<FaceSpriteSelector>(face->get_gameObject());
-        pupil = face->Find(System::String::New(CharacterNames::kPupilChild));
+        pupil = face->Find(System::String::New(CharacterNames::PupilChildName));
     }
     faceEffect = plat::do2rur::As<FaceController>(get_gameObject()->GetComponentInChildren(TypeOfClass<FaceController>(), true));
     const float now = ZizavEngine::Time::get_time();
@@ -121,8 +121,8 @@ void CharacterPart::InitializeCharacter()
 
 void CharacterPart::LoadDistances()
 {
-    distanceLinked = GameProgress::GetFloat(CharacterNames::kDistanceLinkedKey, 0.0f);
-    distanceAlone = GameProgress::GetFloat(CharacterNames::kDistanceAloneKey, 0.0f);
+    distanceLinked = GameProgress::GetFloat(CharacterNames::DistanceLinkedKey, 0.0f);
+    distanceAlone = GameProgress::GetFloat(CharacterNames::DistanceAloneKey, 0.0f);
 }
 
 void CharacterPart::SetUpBody()
@@ -302,7 +302,7 @@ void CharacterPart::UpdateCharacter()
     if (blinkTimer <= 0.0f)
     {
         if (IsAlive(faceSelector))
-            faceSelector->SelectByName(CharacterNames::kFaceNames[kBlink]);
+            faceSelector->SelectByName(CharacterNames::FaceNames[kBlink]);
         if (IsAlive(pupil))
         {
             const Vector2 spot = lookingAtPoint ? Vector2 {gazeTarget.x * 0.035f, gazeTarget.y * 0.035f} : [] {
@@ -515,7 +515,7 @@ void CharacterPart::CopyFilters(ZizavEngine::GameObject* voice)
 
 const char* CharacterPart::ExpressionSpriteName(std::int32_t code)
 {
-    return code >= 0 && code < kExpressionCount ? CharacterNames::kFaceNames[code] : nullptr;
+    return code >= 0 && code < kExpressionCount ? CharacterNames::FaceNames[code] : nullptr;
 }
 
 void CharacterPart::PlayExpression(std::int32_t kind, float seconds)
@@ -627,7 +627,7 @@ void CharacterPart::UpdateGaze()
             if (stareTimer > 8.0f)
             {
                 if (IsAlive(faceSelector))
-                    faceSelector->SelectByName(CharacterNames::kFaceNames[kShock]);
+                    faceSelector->SelectByName(CharacterNames::FaceNames[kShock]);
                 staring = false;
                 blinkTimer = 0.2f;
             }

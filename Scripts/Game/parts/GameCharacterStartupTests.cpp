@@ -73,7 +73,7 @@ TEST_F(GameCharacterStartup, TheCoreCarriesTheCharacterWithItsBodyFacePupilsAndE
     CharacterPart* character = Character(machine);
     ASSERT_NE(nullptr, character);
     ASSERT_TRUE(IsAlive(character->get_Body()));
-    EXPECT_EQ(std::string(Character::kBodyChild), Text(character->get_Body()->get_gameObject()->get_name()));
+    EXPECT_EQ(std::string(Character::BodyChildName), Text(character->get_Body()->get_gameObject()->get_name()));
     ASSERT_TRUE(IsAlive(character->get_Pupil()));
     EXPECT_EQ(std::string(Level::kCoreFace), Text(character->get_Pupil()->get_parent()->get_gameObject()->get_name()));
     EXPECT_EQ(character->get_Body(), character->get_Pupil()->get_parent()->get_parent());
@@ -95,7 +95,7 @@ TEST_F(GameCharacterStartup, TheCoreCarriesTheCharacterWithItsBodyFacePupilsAndE
             shown = FaceShown(character);
         }));
         EXPECT_EQ(kind, character->get_CurrentExpression());
-        EXPECT_EQ(std::string(Character::kFaceNames[kind]), shown) << kind;
+        EXPECT_EQ(std::string(Character::FaceNames[kind]), shown) << kind;
     }
     // A blink shuts the eyes for one frame, then the expression's face is back.
     bool blinked = false;
@@ -104,10 +104,10 @@ TEST_F(GameCharacterStartup, TheCoreCarriesTheCharacterWithItsBodyFacePupilsAndE
     {
         ASSERT_TRUE(s_Harness->Frames(1));
         const std::string shown = FaceShown(character);
-        if (shown == Character::kFaceNames[CharacterPart::kBlink])
+        if (shown == Character::FaceNames[CharacterPart::kBlink])
             blinked = true;
         else if (blinked)
-            reopened = shown == Character::kFaceNames[character->get_CurrentExpression()];
+            reopened = shown == Character::FaceNames[character->get_CurrentExpression()];
     }
     EXPECT_TRUE(blinked);
     EXPECT_TRUE(reopened);
@@ -184,8 +184,8 @@ TEST_F(GameCharacterStartup, AtRestTheBodyIsDampedAndASpeedJumpShowsTheShockForA
     EXPECT_GT(character->get_ShockTimer(), 3.8f);
     // Through the timed second the shock face is on show; the eyes keep blinking on their own
     // timer, and a blink shuts them for its one frame only (blinks come 1.5 s apart at least).
-    const std::string shock = Character::kFaceNames[CharacterPart::kShock];
-    const std::string blink = Character::kFaceNames[CharacterPart::kBlink];
+    const std::string shock = Character::FaceNames[CharacterPart::kShock];
+    const std::string blink = Character::FaceNames[CharacterPart::kBlink];
     constexpr int kSampled = 50;
     int shockFrames = 0;
     std::string previous;

@@ -773,7 +773,7 @@ TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
     ASSERT_NE(nullptr, panel);
     auto* host = Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton);
     ASSERT_NE(nullptr, host);
-    Cobblecart::GameStateScreens* hud = m_Level->get_LevelUi();
+    Cobblecart::GameStateScreens* hud = m_Level->get_Hud();
     ASSERT_NE(nullptr, hud);
     Cobblecart::PanelHost* shop = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_TRUE(IsAlive(shop));

@@ -47,7 +47,7 @@ const icu::Collator* SectionCollator()
 
 std::string FormatVersion(const std::string& version, const std::string& build)
 {
-    std::string text = Manifest::Credits::kVersionFormat;
+    std::string text = Manifest::Credits::VersionFormat;
     for (const auto& [marker, value] : {std::pair<std::string, std::string> {"{0}", version}, {"{1}", build}})
         if (const std::size_t at = text.find(marker); at != std::string::npos)
             text.replace(at, marker.size(), value);
@@ -207,7 +207,7 @@ void CreditsRoll::UpdateRoll()
     if (paused)
         return;
     const float dt = ZizavEngine::Time::get_deltaTime();
-    ZizavEngine::GameObject* eye = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Manifest::Credits::kCameraTag));
+    ZizavEngine::GameObject* eye = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Manifest::Credits::CameraTag));
     ZizavEngine::Camera* camera = IsAlive(eye) ? GetComponentOf<ZizavEngine::Camera>(eye) : nullptr;
     PointerInput* pointer = GuiManager::GetPointerInput();
     const bool released = pointer != nullptr && pointer->up;
@@ -230,7 +230,7 @@ void CreditsRoll::UpdateRoll()
     }
     else
     {
-        const float wheel = ZizavEngine::Input::GetAxis(System::String::New(Manifest::Credits::kWheelAxisName));
+        const float wheel = ZizavEngine::Input::GetAxis(System::String::New(Manifest::Credits::WheelAxisName));
         if (wheel != 0.0f)
             rollPosition.y += wheel * kWheelFactor;
         else if (ZizavEngine::Magnitude(velocity) > kInertiaThreshold)
@@ -269,7 +269,7 @@ void CreditsRoll::AddDragSample(ZizavEngine::Vector3 delta)
 
 void CreditsActions::OpenNamedPanel()
 {
-    ZizavEngine::GameObject* holder = ZizavEngine::GameObject::Find(System::String::New(Manifest::Credits::kNamedPanelObject));
+    ZizavEngine::GameObject* holder = ZizavEngine::GameObject::Find(System::String::New(Manifest::Credits::PanelObjectName));
     if (NamedPanel* panel = GetComponentOf<NamedPanel>(holder))
         panel->Open();
 }
@@ -277,17 +277,17 @@ void CreditsActions::OpenNamedPanel()
 void CreditsActions::ReportCreditsAchievement()
 {
     if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance())
-        reporter->ReportProgress(System::String::New(Manifest::Credits::kAchievementKey), 100.0);
+        reporter->ReportProgress(System::String::New(Manifest::Credits::CreditsAchievementKey), 100.0);
 }
 
 void CreditsActions::SetVersionLabels()
 {
     namespace Credits = Manifest::Credits;
-    PlayLooping(Credits::kLabelObjectA, Credits::kLabelAnimationA);
-    PlayLooping(Credits::kLabelObjectB, Credits::kLabelAnimationB);
+    PlayLooping(Credits::LabelObjectA, Credits::LabelAnimationA);
+    PlayLooping(Credits::LabelObjectB, Credits::LabelAnimationB);
     System::String* build = GameConfig::get_HasSettings() ? GameConfig::get_BuildId() : nullptr;
     System::String* text = System::String::New(FormatVersion(GameConfig::get_Number3(), build != nullptr ? build->ToUtf8() : std::string()).c_str());
-    for (const char* name : {Credits::kVersionLabelA, Credits::kVersionLabelB})
+    for (const char* name : {Credits::VersionLabelA, Credits::VersionLabelB})
         if (ZizavEngine::TextMesh* label = FindComponentByName<ZizavEngine::TextMesh>(System::String::New(name)))
             label->set_text(text);
 }
@@ -300,7 +300,7 @@ void CreditsActions::OpenPrivacyPage()
     PrivacyWeb::Parameters parameters;
     const BackendClient& client = BackendClient::get_Instance();
     if (client.get_IsPlayerKnown())
-        parameters[Manifest::Credits::kPlayerIdKey] = client.get_PlayerId();
+        parameters[Manifest::Credits::PlayerIdKey] = client.get_PlayerId();
     System::String* language = nullptr;
     if (Localization* localization = GenericSingleton<Localization>::GetInstance())
         language = localization->get_CurrentLanguage();

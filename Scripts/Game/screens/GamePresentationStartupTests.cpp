@@ -423,26 +423,26 @@ TEST_F(GamePresentationStartup, TheCreditsShowTheVersionOnPulsingPlatesAndOpenTh
     ASSERT_NE("Version  ()", expected);
     float scaleA = 0.0f;
     ASSERT_TRUE(s_Harness->Step([&] {
-        for (const char* name : {Credits::kVersionLabelA, Credits::kVersionLabelB})
+        for (const char* name : {Credits::VersionLabelA, Credits::VersionLabelB})
         {
             auto* label = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(ZizavEngine::GameObject::Find(System::String::New(name)));
             ASSERT_NE(nullptr, label) << name;
             EXPECT_EQ(expected, Text(label->get_text())) << name;
         }
-        for (const auto& [plate, clip] : {std::pair {Credits::kLabelObjectA, Credits::kLabelAnimationA}, std::pair {Credits::kLabelObjectB, Credits::kLabelAnimationB}})
+        for (const auto& [plate, clip] : {std::pair {Credits::LabelObjectA, Credits::LabelAnimationA}, std::pair {Credits::LabelObjectB, Credits::LabelAnimationB}})
         {
             auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ZizavEngine::GameObject::Find(System::String::New(plate)));
             ASSERT_NE(nullptr, animation) << plate;
             EXPECT_TRUE(animation->IsPlaying(System::String::New(clip))) << plate;
         }
-        scaleA = ZizavEngine::GameObject::Find(System::String::New(Credits::kLabelObjectA))->get_transform()->get_localScale().x;
+        scaleA = ZizavEngine::GameObject::Find(System::String::New(Credits::LabelObjectA))->get_transform()->get_localScale().x;
     }));
     // The pulse runs two seconds and loops: after three the plate still breathes.
     ASSERT_TRUE(RunFor(3.0f));
     ASSERT_TRUE(s_Harness->Step([&] {
-        auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ZizavEngine::GameObject::Find(System::String::New(Credits::kLabelObjectA)));
-        EXPECT_TRUE(animation->IsPlaying(System::String::New(Credits::kLabelAnimationA)));
-        const float now = ZizavEngine::GameObject::Find(System::String::New(Credits::kLabelObjectA))->get_transform()->get_localScale().x;
+        auto* animation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ZizavEngine::GameObject::Find(System::String::New(Credits::LabelObjectA)));
+        EXPECT_TRUE(animation->IsPlaying(System::String::New(Credits::LabelAnimationA)));
+        const float now = ZizavEngine::GameObject::Find(System::String::New(Credits::LabelObjectA))->get_transform()->get_localScale().x;
         EXPECT_GE(now, 1.0f);
         EXPECT_LE(now, 1.06f + 1e-4f);
         EXPECT_GE(scaleA, 1.0f);
@@ -475,7 +475,7 @@ TEST_F(GamePresentationStartup, TheCreditsShowTheVersionOnPulsingPlatesAndOpenTh
     EXPECT_EQ(language, page.openings[0].language);
     EXPECT_TRUE(page.openings[0].parameters.empty());
     EXPECT_EQ(language, page.openings[1].language);
-    EXPECT_EQ((Cobblecart::PrivacyWeb::Parameters {{Credits::kPlayerIdKey, "player-7"}}), page.openings[1].parameters);
+    EXPECT_EQ((Cobblecart::PrivacyWeb::Parameters {{Credits::PlayerIdKey, "player-7"}}), page.openings[1].parameters);
     ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
 }
 
@@ -1407,7 +1407,7 @@ TEST_F(GamePresentationStartup, TheCreditsOpenTheirNamedPanelUnlessPanelsAreHeld
     ASSERT_TRUE(s_Harness->Step([&] {
         // Nothing to open yet: nothing happens.
         Cobblecart::CreditsActions::OpenNamedPanel();
-        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Credits::kNamedPanelObject));
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Credits::PanelObjectName));
         shown = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Shown"));
         hidden = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Hidden"));
         shown->get_transform()->set_parent(holder->get_transform());

@@ -115,7 +115,7 @@ inline std::vector<std::string> TestTimerNames()
 {
     std::vector<std::string> names;
     for (const std::string& name : Cobblecart::GameProgress::GetTimerNames())
-        if (name != Cobblecart::DailyChallengeManager::kRefreshTimerName)
+        if (name != Cobblecart::DailyChallengeManager::RefreshTimerName)
             names.push_back(name);
     return names;
 }

@@ -66,7 +66,7 @@ plat::do2rur::Iterator ObjectivesPanel::ShowOnceDrawn()
     SetMainItem(level->mainGoalItem);
     // A copy: the panel reorders its goals, the level keeps its own order.
     auto* own = plat::do2rur::New<GoalList>();
-    if (GoalList* levelGoals = level->get_Objectives())
+    if (GoalList* levelGoals = level->get_Goals())
         for (std::int32_t i = 0; i < levelGoals->Count(); ++i)
             own->Add((*levelGoals)[i]);
     SetGoals(own);
@@ -76,7 +76,7 @@ plat::do2rur::Iterator ObjectivesPanel::ShowOnceDrawn()
 
 ZizavEngine::Transform* ObjectivesPanel::Panel()
 {
-    return get_transform()->Find(System::String::New(ObjectivesPanelNames::kPanelChildName));
+    return get_transform()->Find(System::String::New(ObjectivesPanelNames::PanelChildName));
 }
 
 GoalIcon* ObjectivesPanel::SlotOf(ZizavEngine::Transform* panel, const char* name)
@@ -104,9 +104,9 @@ void ObjectivesPanel::ShowObjectives()
             panel->get_gameObject()->SetActive(false);
         return;
     }
-    mainSlot = SlotOf(panel, ObjectivesPanelNames::kMainSlotName);
-    goalSlotA = SlotOf(panel, ObjectivesPanelNames::kGoalSlotAName);
-    goalSlotB = SlotOf(panel, ObjectivesPanelNames::kGoalSlotBName);
+    mainSlot = SlotOf(panel, ObjectivesPanelNames::MainSlotName);
+    goalSlotA = SlotOf(panel, ObjectivesPanelNames::GoalSlotAName);
+    goalSlotB = SlotOf(panel, ObjectivesPanelNames::GoalSlotBName);
     const std::string scene = CurrentSceneNameText();
     const std::int32_t count = goals != nullptr ? goals->Count() : 0;
     // Objectives are kept by identifier, the main one under 0.
@@ -147,10 +147,10 @@ void ObjectivesPanel::ShowGoalsOnly()
     LevelManager* level = get_sceneRef3();
     if (!IsAlive(level) || level->noObjectives || IsSpecialMode(level))
         return;
-    goals = level->get_Objectives();
+    goals = level->get_Goals();
     ZizavEngine::Transform* panel = Panel();
-    goalSlotA = SlotOf(panel, ObjectivesPanelNames::kGoalSlotAName);
-    goalSlotB = SlotOf(panel, ObjectivesPanelNames::kGoalSlotBName);
+    goalSlotA = SlotOf(panel, ObjectivesPanelNames::GoalSlotAName);
+    goalSlotB = SlotOf(panel, ObjectivesPanelNames::GoalSlotBName);
     const std::int32_t count = goals != nullptr ? goals->Count() : 0;
     if (count > 0 && IsAlive(goalSlotA))
         goalSlotA->BuildFromGoal((*goals)[0]);
@@ -186,12 +186,12 @@ ZizavEngine::GameObject* PopupLauncher::MakePopup(const char* prefabPath, System
     if (!IsAlive(popup))
         return nullptr;
     popup->set_name(name);
-    if (ZizavEngine::GameObject* camera = ZizavEngine::GameObject::Find(System::String::New(ObjectivesPanelNames::kCameraLookupName)))
+    if (ZizavEngine::GameObject* camera = ZizavEngine::GameObject::Find(System::String::New(ObjectivesPanelNames::CameraLookupName)))
     {
         const ZizavEngine::Vector3 at = camera->get_transform()->get_position();
         popup->get_transform()->set_position(ZizavEngine::Vector3 {at.x, at.y, at.z + ObjectivesPanelNames::kPopupDistance});
     }
-    popup->SendMessage(System::String::New(ObjectivesPanelNames::kSetupMessageName), BoxInt(value), 1);
+    popup->SendMessage(System::String::New(ObjectivesPanelNames::SetupMessageName), BoxInt(value), 1);
     return popup;
 }
 
@@ -199,7 +199,7 @@ ZizavEngine::GameObject* PopupLauncher::ShowPopup(System::String* name, std::int
 {
     if (ZizavEngine::GameObject* existing = ZizavEngine::GameObject::Find(name))
         return existing;
-    ZizavEngine::GameObject* popup = MakePopup(ObjectivesPanelNames::kPopupPrefabPath, name, value);
+    ZizavEngine::GameObject* popup = MakePopup(ObjectivesPanelNames::PopupPrefabPath, name, value);
     if (popup != nullptr && onClose != nullptr)
         if (Dialog* dialog = GetComponentOf<Dialog>(popup))
             dialog->add_OnClose(closeTarget, onClose);
@@ -211,7 +211,7 @@ void PopupLauncher::ApplyMode(ZizavEngine::GameObject* popup, std::int32_t mode)
     if (mode == 3)
         HideCloseButton(popup);
     if (mode == 2 || mode == 3)
-        popup->SendMessage(System::String::New(ObjectivesPanelNames::kShowMessageName), nullptr, 1);
+        popup->SendMessage(System::String::New(ObjectivesPanelNames::ShowMessageName), nullptr, 1);
 }
 
 ZizavEngine::GameObject* PopupLauncher::ShowConfirmPopup(std::int32_t mode, System::String* name, std::int32_t value, System::Object* target, PopupCallback first,
@@ -223,7 +223,7 @@ ZizavEngine::GameObject* PopupLauncher::ShowConfirmPopup(std::int32_t mode, Syst
         ApplyMode(existing, mode);
         return existing;
     }
-    ZizavEngine::GameObject* popup = MakePopup(ObjectivesPanelNames::kConfirmPopupPrefabPath, name, value);
+    ZizavEngine::GameObject* popup = MakePopup(ObjectivesPanelNames::ConfirmPopupPrefabPath, name, value);
     if (popup == nullptr)
         return nullptr;
     ApplyMode(popup, mode);
@@ -241,7 +241,7 @@ void PopupLauncher::HideCloseButton(ZizavEngine::GameObject* popup)
 {
     if (!IsAlive(popup))
         return;
-    if (ZizavEngine::Transform* button = popup->get_transform()->Find(System::String::New(ObjectivesPanelNames::kCloseButtonName)))
+    if (ZizavEngine::Transform* button = popup->get_transform()->Find(System::String::New(ObjectivesPanelNames::CloseButtonName)))
         button->get_gameObject()->SetActive(false);
 }
 }

@@ -229,13 +229,13 @@ protected:
     }
     static std::string CountText(InventoryItemButton* button)
     {
-        auto* mesh = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(ChildNamed(button->get_gameObject(), Items::kCountLabel));
+        auto* mesh = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(ChildNamed(button->get_gameObject(), Items::CountLabelName));
         return mesh != nullptr ? Text(mesh->get_text()) : std::string("<no label>");
     }
     static std::string OfferText(InventoryItemButton* button)
     {
         ZizavEngine::GameObject* shelf = button->get_transform()->get_parent()->get_parent()->get_gameObject();
-        auto* mesh = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(ChildNamed(shelf, Items::kOfferLabel));
+        auto* mesh = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(ChildNamed(shelf, Items::OfferLabelName));
         return mesh != nullptr ? Text(mesh->get_text()) : std::string("<no label>");
     }
     // The frame's pixel where the main camera shows the world point, as red, green and blue.
@@ -280,7 +280,7 @@ TEST_F(GameItemButtonsStartup, AnInventoryButtonShowsTheSavedCountTakesTapsOnlyW
     // Its sprites are the sheet's, drawn by their mesh sprites.
     EXPECT_EQ(Items::kIconSprite, Text(button->iconSpriteId));
     EXPECT_EQ(Items::kFrameSprite, Text(button->frameSpriteId));
-    for (const char* child : {Items::kIconChild, Items::kFrameChild})
+    for (const char* child : {Items::IconChildName, Items::FrameChildName})
     {
         auto* sprite = Cobblecart::GetComponentOf<Cobblecart::MeshSprite>(ChildNamed(button->get_gameObject(), child));
         ASSERT_NE(nullptr, sprite) << child;
@@ -301,7 +301,7 @@ TEST_F(GameItemButtonsStartup, AnInventoryButtonShowsTheSavedCountTakesTapsOnlyW
         button->RefreshCount();
     }));
     EXPECT_EQ(3, button->count);
-    EXPECT_EQ(std::string(Items::kCountPrefix) + "3", CountText(button));
+    EXPECT_EQ(std::string(Items::CountPrefix) + "3", CountText(button));
     EXPECT_TRUE(Tappable(button));
     ASSERT_TRUE(Tap(button));
     EXPECT_EQ(std::vector<std::int32_t>({Cobblecart::kItemRockets}), s_Selected);
@@ -310,7 +310,7 @@ TEST_F(GameItemButtonsStartup, AnInventoryButtonShowsTheSavedCountTakesTapsOnlyW
     // empty offer label stands as far off as the frame: which of the two draws first goes by
     // their shaders' identities. With the label between them the frame and the gear draw
     // apart; without it they draw as one batch. Both ways are shown.
-    auto* offerLabel = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(ChildNamed(button->get_transform()->get_parent()->get_parent()->get_gameObject(), Items::kOfferLabel));
+    auto* offerLabel = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(ChildNamed(button->get_transform()->get_parent()->get_parent()->get_gameObject(), Items::OfferLabelName));
     ASSERT_NE(nullptr, offerLabel);
     for (const bool labelDrawn : {true, false})
     {
@@ -339,7 +339,7 @@ TEST_F(GameItemButtonsStartup, AnInventoryButtonShowsTheSavedCountTakesTapsOnlyW
         button->RefreshCount();
     }));
     EXPECT_FALSE(Tappable(button));
-    EXPECT_EQ(std::string(Items::kCountPrefix) + "3", CountText(button));
+    EXPECT_EQ(std::string(Items::CountPrefix) + "3", CountText(button));
 }
 
 TEST_F(GameItemButtonsStartup, MadeWhileTheProgressStoreIsClosedAnInventoryButtonCountsOnceTheStoreIsLoaded)
@@ -362,7 +362,7 @@ TEST_F(GameItemButtonsStartup, MadeWhileTheProgressStoreIsClosedAnInventoryButto
         Cobblecart::TypedEvent<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {S(profile.c_str())});
     }));
     EXPECT_EQ(6, button->count);
-    EXPECT_EQ(std::string(Items::kCountPrefix) + "6", CountText(button));
+    EXPECT_EQ(std::string(Items::CountPrefix) + "6", CountText(button));
     EXPECT_TRUE(Tappable(button));
     // Gone, it no longer listens.
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -380,7 +380,7 @@ TEST_F(GameItemButtonsStartup, AnOwnedItemCountsOneAndAStoreButtonCountsWhatTheS
     }));
     InventoryItemButton* owned = MakeShelf([](InventoryItemButton* b) { b->itemKind = Cobblecart::kItemNoAds; });
     ASSERT_NE(nullptr, owned);
-    EXPECT_EQ(std::string(Items::kCountPrefix) + "1", CountText(owned));
+    EXPECT_EQ(std::string(Items::CountPrefix) + "1", CountText(owned));
     EXPECT_EQ(0, owned->count);
     EXPECT_TRUE(Tappable(owned));
 
@@ -400,7 +400,7 @@ TEST_F(GameItemButtonsStartup, AnOwnedItemCountsOneAndAStoreButtonCountsWhatTheS
     ASSERT_TRUE(Cobblecart::StoreItems::get_IsReady());
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(4, early->count);
-    EXPECT_EQ(std::string(Items::kCountPrefix) + "4", CountText(early));
+    EXPECT_EQ(std::string(Items::CountPrefix) + "4", CountText(early));
     struct Case
     {
         std::int32_t kind;
@@ -432,7 +432,7 @@ TEST_F(GameItemButtonsStartup, AnOwnedItemCountsOneAndAStoreButtonCountsWhatTheS
             b->colliderWhenAvailable = c.colliderWhenAvailable;
         });
         ASSERT_NE(nullptr, button);
-        EXPECT_EQ(c.text[0] != '\0' ? std::string(Items::kCountPrefix) + c.text : std::string(), CountText(button)) << c.kind << " " << c.rockets;
+        EXPECT_EQ(c.text[0] != '\0' ? std::string(Items::CountPrefix) + c.text : std::string(), CountText(button)) << c.kind << " " << c.rockets;
         EXPECT_EQ(c.tappable, Tappable(button)) << c.kind << " " << c.rockets;
     }
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool("cobblecart.owned.23", false); }));
@@ -500,10 +500,10 @@ TEST_F(GameItemButtonsStartup, ARunningOfferShowsItsLiveCountdownOverTheShelfUnt
     ASSERT_TRUE(s_Harness->Step([&] {
         clock->OnServerTime(kNow);
         Cobblecart::GameProgress::SetItemCount("Rockets", 1);
-        Cobblecart::GameProgress::DeleteKey("Rockets_spring" + std::string(Items::kUsedOfferSuffix));
-        Cobblecart::GameDataTable::SetValue(Items::kOfferTable, "Rockets_ended", "20200101-20200102");
-        Cobblecart::GameDataTable::SetValue(Items::kOfferTable, "Ropes_week", "20270110-20270120");
-        Cobblecart::GameDataTable::SetValue(Items::kOfferTable, "Rockets_spring", "20270114-20270116");
+        Cobblecart::GameProgress::DeleteKey("Rockets_spring" + std::string(Items::UsedOfferSuffix));
+        Cobblecart::GameDataTable::SetValue(Items::OfferTableName, "Rockets_ended", "20200101-20200102");
+        Cobblecart::GameDataTable::SetValue(Items::OfferTableName, "Ropes_week", "20270110-20270120");
+        Cobblecart::GameDataTable::SetValue(Items::OfferTableName, "Rockets_spring", "20270114-20270116");
     }));
     ASSERT_TRUE(clock->IsSynced());
     InventoryItemButton* button = MakeShelf([](InventoryItemButton*) {});
@@ -521,9 +521,9 @@ TEST_F(GameItemButtonsStartup, ARunningOfferShowsItsLiveCountdownOverTheShelfUnt
 
     // Another item's purchase leaves the offer; the offer item's marks it used.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::ScreenInput::Send(Cobblecart::kItemRopes); }));
-    EXPECT_FALSE(Cobblecart::GameProgress::GetBool("Rockets_spring" + std::string(Items::kUsedOfferSuffix), false));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool("Rockets_spring" + std::string(Items::UsedOfferSuffix), false));
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::ScreenInput::Send(Cobblecart::kItemRockets); }));
-    EXPECT_TRUE(Cobblecart::GameProgress::GetBool("Rockets_spring" + std::string(Items::kUsedOfferSuffix), false));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool("Rockets_spring" + std::string(Items::UsedOfferSuffix), false));
     std::int32_t seconds = 0;
     ASSERT_TRUE(s_Harness->Step([&] { button->SetupOffer(); }));
     EXPECT_FALSE(button->hasOffer);
@@ -532,7 +532,7 @@ TEST_F(GameItemButtonsStartup, ARunningOfferShowsItsLiveCountdownOverTheShelfUnt
 
     // A value without a hyphen has no end: the window runs one day from its start.
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameDataTable::SetValue(Items::kOfferTable, "Rockets_day", "20270115");
+        Cobblecart::GameDataTable::SetValue(Items::OfferTableName, "Rockets_day", "20270115");
         EXPECT_TRUE(button->TryFindOffer(S("Rockets"), seconds));
     }));
     EXPECT_EQ("Rockets_day", Text(button->offerKey));
@@ -541,7 +541,7 @@ TEST_F(GameItemButtonsStartup, ARunningOfferShowsItsLiveCountdownOverTheShelfUnt
     // An owned item is not offered.
     ASSERT_TRUE(s_Harness->Step([&] {
         button->offerItemKind = Cobblecart::kItemNoAds;
-        Cobblecart::GameDataTable::SetValue(Items::kOfferTable, "NoAds_day", "20270115");
+        Cobblecart::GameDataTable::SetValue(Items::OfferTableName, "NoAds_day", "20270115");
         Cobblecart::GameProgress::SetBool("cobblecart.owned.23", true);
         EXPECT_FALSE(button->TryFindOffer(S("NoAds"), seconds));
         Cobblecart::GameProgress::SetBool("cobblecart.owned.23", false);
@@ -553,14 +553,14 @@ TEST_F(GameItemButtonsStartup, ARunningOfferShowsItsLiveCountdownOverTheShelfUnt
     ASSERT_TRUE(s_Harness->Step([&] {
         button->offerItemKind = Cobblecart::kItemRockets;
         button->offerKey = S("Rockets_day");
-        Cobblecart::GameProgress::DeleteKey("Rockets_day" + std::string(Items::kUsedOfferSuffix));
+        Cobblecart::GameProgress::DeleteKey("Rockets_day" + std::string(Items::UsedOfferSuffix));
         button->SetupOffer();
     }));
     EXPECT_TRUE(countdown->get_IsRunning());
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(button->get_transform()->get_parent()->get_parent()->get_gameObject()); }));
     EXPECT_FALSE(countdown->get_IsRunning());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::ScreenInput::Send(Cobblecart::kItemRockets); }));
-    EXPECT_FALSE(Cobblecart::GameProgress::GetBool("Rockets_day" + std::string(Items::kUsedOfferSuffix), false));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool("Rockets_day" + std::string(Items::UsedOfferSuffix), false));
 }
 
 TEST(GameItemButtonsFormat, TheOfferTimeReadsHoursUnderADayElseDaysAndHours)

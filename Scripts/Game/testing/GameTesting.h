@@ -64,7 +64,7 @@ inline void HoldScenesStill()
             // look straight ahead and stay.
             behaviour.SetEnabled(false);
             if (ZizavEngine::Transform* pupil =
-                    Cobblecart::TransformSearch::FindDeepChild(character->get_transform(), System::String::New(Manifest::Character::kPupilChild));
+                    Cobblecart::TransformSearch::FindDeepChild(character->get_transform(), System::String::New(Manifest::Character::PupilChildName));
                 Cobblecart::IsAlive(pupil))
             {
                 const ZizavEngine::Vector3 at = pupil->get_localPosition();

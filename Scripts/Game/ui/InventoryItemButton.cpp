@@ -59,11 +59,11 @@ void InventoryItemButton::Ctor()
 void InventoryItemButton::Start()
 {
     ZizavEngine::Transform* transform = get_transform();
-    if (System::String* id = SpriteIdOfChild(transform, Items::kIconChild))
+    if (System::String* id = SpriteIdOfChild(transform, Items::IconChildName))
         iconSpriteId = id;
-    if (System::String* id = SpriteIdOfChild(transform, Items::kFrameChild))
+    if (System::String* id = SpriteIdOfChild(transform, Items::FrameChildName))
         frameSpriteId = id;
-    countLabel = transform->Find(System::String::New(Items::kCountLabel));
+    countLabel = transform->Find(System::String::New(Items::CountLabelName));
     SetColliderEnabled(false);
     SetCount(0, countLabel);
     NotifyCallback();
@@ -99,7 +99,7 @@ void InventoryItemButton::SetCount(std::int32_t value, ZizavEngine::Transform* l
         return;
     }
     SetColliderEnabled(colliderWhenAvailable);
-    SetLabelText(label, System::String::New((value == 0 ? std::string() : Items::kCountPrefix + std::to_string(value)).c_str()));
+    SetLabelText(label, System::String::New((value == 0 ? std::string() : Items::CountPrefix + std::to_string(value)).c_str()));
 }
 
 void InventoryItemButton::RefreshCount()
@@ -178,7 +178,7 @@ void InventoryItemButton::AnnounceSelection()
 void InventoryItemButton::OnItemPurchased(std::int32_t item)
 {
     if (offerKey != nullptr && offerKey->get_Length() > 0 && item == offerItemKind)
-        GameProgress::SetBool(offerKey->ToUtf8() + Items::kUsedOfferSuffix, true);
+        GameProgress::SetBool(offerKey->ToUtf8() + Items::UsedOfferSuffix, true);
 }
 
 void InventoryItemButton::SetupOffer()
@@ -189,7 +189,7 @@ void InventoryItemButton::SetupOffer()
     ZizavEngine::Transform* grandparent = IsAlive(parent) ? parent->get_parent() : nullptr;
     if (!hasOffer || !IsAlive(grandparent))
         return;
-    ZizavEngine::Transform* label = grandparent->Find(System::String::New(Items::kOfferLabel));
+    ZizavEngine::Transform* label = grandparent->Find(System::String::New(Items::OfferLabelName));
     auto* mesh = IsAlive(label) ? GetComponentOf<ZizavEngine::TextMesh>(label->get_gameObject()) : nullptr;
     if (mesh == nullptr)
         return;
@@ -204,7 +204,7 @@ bool InventoryItemButton::TryFindOffer(System::String* name, std::int32_t& secon
 {
     const std::string wanted = name != nullptr ? name->ToUtf8() : std::string();
     if (StoreItems::IsOfferable(offerItemKind))
-        for (const auto& [key, value] : GameDataTable::GetTable(Items::kOfferTable))
+        for (const auto& [key, value] : GameDataTable::GetTable(Items::OfferTableName))
         {
             if (key.find(wanted) == std::string::npos)
                 continue;
@@ -212,7 +212,7 @@ bool InventoryItemButton::TryFindOffer(System::String* name, std::int32_t& secon
             const std::string start = value.substr(0, hyphen);
             const std::string end = hyphen == std::string::npos ? std::string() : value.substr(hyphen + 1, value.find('-', hyphen + 1) - hyphen - 1);
             const std::int32_t left = ShopPanel::EventSecondsLeft(start, end);
-            if (left < 1 || GameProgress::GetBool(key + Items::kUsedOfferSuffix, false))
+            if (left < 1 || GameProgress::GetBool(key + Items::UsedOfferSuffix, false))
                 continue;
             seconds = left;
             offerKey = System::String::New(key.c_str());
@@ -227,9 +227,9 @@ System::String* InventoryItemButton::FormatOfferTime(std::int32_t seconds)
     const std::int32_t days = seconds / 86400;
     const std::int32_t hours = (seconds % 86400) / 3600;
     if (days < 1)
-        return System::String::New((Items::kHoursOnlyPrefix + std::to_string(hours)).c_str());
+        return System::String::New((Items::HoursOnlyPrefix + std::to_string(hours)).c_str());
     char text[64];
-    std::snprintf(text, sizeof text, Items::kDaysHoursFormat, days, hours);
+    std::snprintf(text, sizeof text, Items::DaysHoursFormat, days, hours);
     return System::String::New(text);
 }
 
