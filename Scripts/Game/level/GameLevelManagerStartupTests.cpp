@@ -1219,4 +1219,87 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPicksTheObjectiveAScreenInputAsk
     ASSERT_NE(nullptr, next);
     EXPECT_EQ(1, next->get_LevelIndex());
 }
+
+// Building again after the goal leaves the goal behind: the objective view opened over the new
+// build closes back to building, not to the results screen, and a paused new run resumes as a run.
+TEST_F(GameLevelManagerStartup, BuildingAgainAfterTheGoalLeavesTheResultsScreenBehind)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    level = LoadFirstLevelWithoutKeptMachine(level);
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, FinishLevel(level));
+    ASSERT_EQ(Cobblecart::kStateGoalReached, level->get_GameState());
+    ASSERT_TRUE(level->get_GoalReachedFlag());
+    const auto command = [&](std::int32_t code) {
+        return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {code}); }) && s_Harness->Frames(2);
+    };
+
+    ASSERT_TRUE(command(Cobblecart::kCommandBuild));
+    EXPECT_FALSE(level->get_GoalReachedFlag());
+    // A part the run took for the first time is announced in the objective view as the level
+    // builds again; its close, as any other, goes back to building.
+    if (level->get_GameState() == Cobblecart::kStateObjectiveView)
+    {
+        ASSERT_TRUE(command(Cobblecart::kCommandCloseObjective));
+    }
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(command(Cobblecart::kCommandShowObjective));
+    ASSERT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
+    ASSERT_TRUE(command(Cobblecart::kCommandCloseObjective));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+
+    // A new run, paused and resumed, runs on.
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(command(Cobblecart::kCommandPause));
+    ASSERT_EQ(Cobblecart::kStatePausedWhileRunning, level->get_GameState());
+    ASSERT_TRUE(command(Cobblecart::kCommandResume));
+    EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_TRUE(command(Cobblecart::kCommandBuild));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_NE(nullptr, LoadFirstLevelWithoutKeptMachine(level));
+}
+
+// The overview from building and from a run keeps where the machine it looks away from stands.
+TEST_F(GameLevelManagerStartup, EachOverviewKeepsWhereTheMachineStood)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_NE(nullptr, machine);
+    const auto command = [&](std::int32_t code) {
+        return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {code}); }) && s_Harness->Frames(2);
+    };
+    const auto expectAt = [&](ZizavEngine::Vector3 at) {
+        const ZizavEngine::Vector3 kept = level->get_OverviewPosition();
+        EXPECT_FLOAT_EQ(at.x, kept.x);
+        EXPECT_FLOAT_EQ(at.y, kept.y);
+        EXPECT_FLOAT_EQ(at.z, kept.z);
+    };
+    // Somewhere the level's start never puts it, so that the kept place is the machine's own.
+    ASSERT_TRUE(s_Harness->Step([&] { level->set_OverviewPosition(ZizavEngine::Vector3 {-99.0f, -99.0f, -99.0f}); }));
+    ASSERT_TRUE(command(Cobblecart::kCommandOverview));
+    ASSERT_EQ(Cobblecart::kStateOverviewWhileBuilding, level->get_GameState());
+    expectAt(machine->get_transform()->get_position());
+    ASSERT_TRUE(command(Cobblecart::kCommandLeaveOverview));
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    Cobblecart::ContraptionController* running = level->GetGameModeValueB();
+    ASSERT_NE(nullptr, running);
+    ASSERT_TRUE(s_Harness->Step([&] { level->set_OverviewPosition(ZizavEngine::Vector3 {-99.0f, -99.0f, -99.0f}); }));
+    ASSERT_TRUE(command(Cobblecart::kCommandOverview));
+    ASSERT_EQ(Cobblecart::kStateOverviewWhileRunning, level->get_GameState());
+    expectAt(running->get_transform()->get_position());
+    ASSERT_TRUE(command(Cobblecart::kCommandLeaveOverview));
+    EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_TRUE(command(Cobblecart::kCommandBuild));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+}
 }

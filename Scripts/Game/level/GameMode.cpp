@@ -556,6 +556,10 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
     case kStateBuilding:
         if (GameTime::get_IsPaused())
             GameTime::SetPaused(false);
+        // Building again leaves the reached goal behind: the objective view's close and a resumed
+        // run go back to building, not to the results screen.
+        if (level != nullptr)
+            level->set_GoalReachedFlag(false);
         // Back from the variant panel the building goes on as it was; otherwise the level's
         // objects are reset and the build screen comes back with its grid (a run switched it off).
         if (level != nullptr && current != kStatePartVariants)
@@ -620,7 +624,14 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
         if (current == 20)
             return 20;
         return level != nullptr && level->get_GoalReachedFlag() ? kStateGoalReached : kStateRunning;
+    // Each overview keeps where the machine it looks away from stands: the built one, or the run's.
+    case kStateOverviewWhileBuilding:
+        if (level != nullptr && IsAlive(contraption))
+            level->set_OverviewPosition(contraption->get_transform()->get_position());
+        return requested;
     case kStateOverviewWhileRunning:
+        if (level != nullptr && IsAlive(runningMachine))
+            level->set_OverviewPosition(runningMachine->get_transform()->get_position());
         GameTime::SetPaused(true);
         return requested;
     case kStatePausedWhileRunning:

@@ -190,7 +190,7 @@ GameMode* LevelManager::CreateGameMode()
         else if (source == kSourceEpisode)
             hasRace = races->CountNumbered(flow->get_CurrentEpisodeIndex(), flow->get_CurrentLevelIndex()) > 0;
     }
-    if (s_GameModeSelector == 1 && hasRace)
+    if (gameModeSelector == 1 && hasRace)
         return plat::do2rur::New<CakeRaceMode>(this);
     return plat::do2rur::New<StandardGameMode>(this);
 }

@@ -338,6 +338,8 @@ public:
     // The run clock, started once the core part left its start.
     DO2RUR_FIELD(Private, bool, hasLeftStart)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, startPosition)
+    // Where the machine stood as the view went over to the overview; the game modes keep it.
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, overviewPosition)
     DO2RUR_FIELD(Private, float, runTime)
     DO2RUR_FIELD(Private, bool, goalReachedFlag)
     DO2RUR_FIELD(Private, float, goalRunTime)
@@ -484,8 +486,8 @@ public:
     // The level's game mode, chosen once when the level starts: the race mode where the selector
     // asks for it (the race lobby sets it) and the catalogue's race table lists the level.
     GameMode* CreateGameMode();
-    static std::int32_t get_GameModeSelector() { return s_GameModeSelector; }
-    static void set_GameModeSelector(std::int32_t selector) { s_GameModeSelector = selector; }
+    static std::int32_t get_GameModeSelector() { return gameModeSelector; }
+    static void set_GameModeSelector(std::int32_t selector) { gameModeSelector = selector; }
 
     // An interstitial between two levels (LevelInterstitial), shown as a level starts: the level
     // waits paused until it closes.
@@ -533,6 +535,8 @@ public:
     void set_HasLeftStart(bool value) { hasLeftStart = value; }
     ZizavEngine::Vector3 get_StartPosition() { return startPosition; }
     void set_StartPosition(ZizavEngine::Vector3 value) { startPosition = value; }
+    ZizavEngine::Vector3 get_OverviewPosition() { return overviewPosition; }
+    void set_OverviewPosition(ZizavEngine::Vector3 value) { overviewPosition = value; }
     bool get_GoalReachedFlag() { return goalReachedFlag; }
     void set_GoalReachedFlag(bool value) { goalReachedFlag = value; }
     float get_GoalRunTime() { return goalRunTime; }
@@ -577,7 +581,7 @@ public:
     static bool CheckLevelUnlock(std::int32_t e, std::int32_t i);
     // CheckLevelUnlock of the level that follows the given one in the flow.
     static bool CheckNextLevelUnlock(LevelManager* level);
-    static inline std::int32_t s_GameModeSelector = 0;
+    static inline std::int32_t gameModeSelector = 0;
     static bool AreAvailableLevelsCompleted();
     ContraptionController* get_Contraption() { return contraption; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
