@@ -698,7 +698,7 @@ void PlayGameMode::RestoreBuiltMachine()
 
 std::int32_t PlayGameMode::GetPartCount(std::int32_t partType)
 {
-    return levelManager != nullptr ? levelManager->GetPartAllowance(partType) : 0;
+    return levelManager != nullptr ? PartAllowance::CountOf(levelManager->partAllowances, partType) : 0;
 }
 }
 

@@ -170,6 +170,20 @@ public:
     DO2RUR_END
 };
 
+// A part type the level offers, and how many of it.
+class PartAllowance : public System::Object
+{
+    DO2RUR_CLASS(PartAllowance, System::Object)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, partType)
+    DO2RUR_FIELD(Public, std::int32_t, count)
+    // The count of the list's first entry of the part type; 0 when none has it.
+    static std::int32_t CountOf(plat::do2rur::Array<PartAllowance*>* list, std::int32_t partType);
+    // One entry per pair of the two lists, in their order.
+    static plat::do2rur::Array<PartAllowance*>* MakeList(const std::int32_t* types, const std::int32_t* counts, std::int32_t n);
+    DO2RUR_END
+};
+
 class LevelManager : public CachedBehaviour
 {
     DO2RUR_CLASS(LevelManager, CachedBehaviour)
@@ -178,8 +192,8 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, partPrefabs)
     // The looks the part types come in beside their prefabs.
     DO2RUR_FIELD(Public, plat::do2rur::Array<VariantSet*>*, variantSets)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, trayPartTypes)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, trayCounts)
+    // The part types the level offers in its tray, in tray order, each with its count.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<PartAllowance*>*, partAllowances)
     DO2RUR_FIELD(Public, plat::do2rur::Array<PartReward*>*, partRewards)
     DO2RUR_FIELD(Public, System::String*, defaultLayout)
     // The level's stored layouts, its own layout first; the stored assembly builds the one at
@@ -716,7 +730,8 @@ public:
     bool RestoreHiddenItems(ZizavEngine::GameObject* root);
     void RecordFoundItem(HiddenItem* item);
 
-    // How many parts of the type the level allows; 0 for none.
+    // How many parts of the type the level allows; 0 for none. While playing the game mode
+    // answers; outside play the level's own allowances.
     std::int32_t GetPartAllowance(std::int32_t partType);
     // Opens the shop's offer page of the choice (a power-up without stock) unless the text test
     // holds.
