@@ -532,12 +532,12 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     EXPECT_EQ(level->defaultLayout, level->GetStoredLayout(0));
     ASSERT_TRUE(s_Harness->Step([&] {
         level->storedLayouts->Add(System::String::New(solution.layout.ToXml().c_str()));
-        level->storedLayoutIndex = 2;
+        level->set_StoredLayoutIndex(2);
         level->SetGameState(Cobblecart::kStateStoredLayoutAssembly);
     }));
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] {
-        level->storedLayoutIndex = 1;
+        level->set_StoredLayoutIndex(1);
         level->SetGameState(Cobblecart::kStateStoredLayoutAssembly);
     }));
     ASSERT_EQ(Cobblecart::kStateStoredLayoutAssembly, level->get_GameState());

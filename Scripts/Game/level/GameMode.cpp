@@ -580,7 +580,7 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
         // The level's own layout, or the stored layout the level picks, assembles itself.
         System::String* layout = nullptr;
         if (level != nullptr)
-            layout = requested == kStateStoredLayoutAssembly ? level->GetStoredLayout(level->storedLayoutIndex) : level->defaultLayout;
+            layout = requested == kStateStoredLayoutAssembly ? level->GetStoredLayout(level->get_StoredLayoutIndex()) : level->defaultLayout;
         return level != nullptr && level->StartLayoutAssembly(layout) ? requested : current;
     }
     case kStatePartDelivery:

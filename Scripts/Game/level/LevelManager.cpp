@@ -154,7 +154,7 @@ void LevelManager::InitializeLevel()
     HideResettableObjects();
     SetGameState(kStateIntro);
     LevelInterstitial::ShowFor(*this);
-    TypedEvent<KeyPressedEvent>::AddListener(this, &LevelManager::OnKeyEvent);
+    InputBlocker::add_OnBlockChanged(this, &LevelManager::OnKeyEvent);
     LevelMusic::Start(*this);
     if (adPausePending)
         GameTime::SetPaused(true);
@@ -291,9 +291,13 @@ void LevelManager::set_GameMode(GameMode* mode)
     gameMode = mode;
 }
 
+void LevelManager::OnDisable()
+{
+    InputBlocker::remove_OnBlockChanged(this, &LevelManager::OnKeyEvent);
+}
+
 void LevelManager::OnDestroy()
 {
-    TypedEvent<KeyPressedEvent>::RemoveListener(this, &LevelManager::OnKeyEvent);
     LevelInterstitial::Release(*this);
     if (gameMode != nullptr)
         gameMode->Shutdown();

@@ -491,6 +491,9 @@ public:
     void InitializeLevel();
     void Update();
     DO2RUR_METHOD(Update)
+    // A disabled level hears no more keys; the level start subscribed them.
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
     // A player coming back to a level in building or running finds it paused.
@@ -671,6 +674,16 @@ public:
     void SetDeliveries(plat::do2rur::Array<std::int32_t>* typesAndCounts);
     void UpdatePartDelivery();
     std::int32_t get_DeliveryIndex() { return deliveryIndex; }
+    void set_DeliveryIndex(std::int32_t value) { deliveryIndex = value; }
+    plat::do2rur::Array<std::int32_t>* get_Deliveries() { return deliveries; }
+    void set_Deliveries(plat::do2rur::Array<std::int32_t>* value) { deliveries = value; }
+    float get_DeliveryTime() { return deliveryTime; }
+    void set_DeliveryTime(float value) { deliveryTime = value; }
+    bool get_UseCustomTimings() { return useCustomTimings; }
+    void set_UseCustomTimings(bool value) { useCustomTimings = value; }
+    std::int32_t get_StoredLayoutIndex() { return storedLayoutIndex; }
+    void set_StoredLayoutIndex(std::int32_t value) { storedLayoutIndex = value; }
+    bool get_ColliderProxiesEnabled() { return colliderProxiesEnabled; }
     ZizavEngine::GameObject* get_DeliveryBox() { return deliveryBox; }
     bool get_OneTimeFlag() { return oneTimeFlag; }
     void set_OneTimeFlag(bool value) { oneTimeFlag = value; }
