@@ -131,6 +131,7 @@ DO2RUR_DEFINE(Cobblecart::SoundTriggerZone, "Cobblecart.dll", "Cobblecart", "Sou
 DO2RUR_DEFINE(Cobblecart::MuteToggleButton, "Cobblecart.dll", "Cobblecart", "MuteToggleButton")
 DO2RUR_DEFINE(Cobblecart::AudioSetupBehaviour, "Cobblecart.dll", "Cobblecart", "AudioSetupBehaviour")
 DO2RUR_DEFINE(Cobblecart::PartReward, "Cobblecart.dll", "Cobblecart", "PartReward", .serializable())
+DO2RUR_DEFINE(Cobblecart::PartAllowance, "Cobblecart.dll", "Cobblecart", "PartAllowance", .serializable())
 DO2RUR_DEFINE(Cobblecart::LevelManager, "Cobblecart.dll", "Cobblecart", "LevelManager")
 DO2RUR_DEFINE(Cobblecart::GoalZone, "Cobblecart.dll", "Cobblecart", "GoalZone")
 DO2RUR_DEFINE(Cobblecart::PowerTogglePart, "Cobblecart.dll", "Cobblecart", "PowerTogglePart")
@@ -277,7 +278,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
 {
     using namespace Cobblecart;
     a.Reg<BasePart>().Reg<MotorWheel>().Reg<ContraptionController>().Reg<PartTrayController>();
-    a.Reg<GameSoundManager>().Reg<MaterialGroup>().Reg<PartReward>().Reg<LevelManager>().Reg<GoalZone>();
+    a.Reg<GameSoundManager>().Reg<MaterialGroup>().Reg<PartReward>().Reg<PartAllowance>().Reg<LevelManager>().Reg<GoalZone>();
     a.Reg<SoundTriggerZone>().Reg<MuteToggleButton>().Reg<AudioSetupBehaviour>();
     a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<ImpactExplosivePart>().Reg<BalloonPart>().Reg<WingPart>();
     a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();

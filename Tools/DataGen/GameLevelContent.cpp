@@ -973,8 +973,8 @@ void MakeBuildWidgets(Cobblecart::LevelManager& level, Material& spriteLook, Gam
 // The level's tray, default machine, ground, goal, build area and view.
 void AuthorLevelLayout(Cobblecart::LevelManager& level)
 {
-    level.trayPartTypes = ArrayOf<std::int32_t>(Level::kTrayTypes, std::size(Level::kTrayTypes));
-    level.trayCounts = ArrayOf<std::int32_t>(Level::kTrayCounts, std::size(Level::kTrayCounts));
+    static_assert(std::size(Level::kTrayTypes) == std::size(Level::kTrayCounts));
+    level.partAllowances = Cobblecart::PartAllowance::MakeList(Level::kTrayTypes, Level::kTrayCounts, static_cast<std::int32_t>(std::size(Level::kTrayTypes)));
     level.jointStrengths = ArrayOf<float>(Level::kJointStrengths, std::size(Level::kJointStrengths));
     Cobblecart::ContraptionDataset layout;
     for (const Level::LayoutUnit& unit : Level::kDefaultLayout)

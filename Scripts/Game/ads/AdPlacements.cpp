@@ -159,7 +159,7 @@ void LocalAdsService::ReportReward(const std::string& name, std::int32_t result,
 void InterstitialCooldown::Restart()
 {
     const std::int32_t configured = GameDataTable::GetValueAs<std::int32_t>(kCooldownTable, kCooldownKey);
-    s_NextAllowed = static_cast<double>(ZizavEngine::Time::get_realtimeSinceStartup()) + (configured > 0 ? configured : kDefaultCooldownSeconds);
+    nextInterstitialTime = static_cast<double>(ZizavEngine::Time::get_realtimeSinceStartup()) + (configured > 0 ? configured : kDefaultCooldownSeconds);
     ++s_Restarts;
 }
 

@@ -143,12 +143,12 @@ class InterstitialCooldown
 public:
     static void Restart();
     // Negative until the first level start since start-up.
-    static double get_NextAllowedTime() { return s_NextAllowed; }
-    static void set_NextAllowedTime(double value) { s_NextAllowed = value; }
+    static double get_NextAllowedTime() { return nextInterstitialTime; }
+    static void set_NextAllowedTime(double value) { nextInterstitialTime = value; }
     static std::int32_t get_RestartCount() { return s_Restarts; }
 
 private:
-    static inline double s_NextAllowed = -1.0;
+    static inline double nextInterstitialTime = -1.0;
     static inline std::int32_t s_Restarts = 0;
 };
 

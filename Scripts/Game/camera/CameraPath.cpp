@@ -99,12 +99,12 @@ void CameraPath::Prepare()
         last->size += kWideEndGrowth;
     LevelManager* level = LevelManager::Current();
     ContraptionController* machine = level != nullptr ? level->get_Contraption() : nullptr;
-    if (IsAlive(machine) && level->trayPartTypes != nullptr)
+    if (IsAlive(machine) && level->partAllowances != nullptr)
     {
         // A machine already standing in a level with a long tray: the flight ends lower and
         // wider, so the tray does not hide it.
         const std::int32_t standing = machine->GetPartCount();
-        if (standing >= kCrowdedMachineParts && level->trayPartTypes->Length() >= kCrowdedTrayKinds)
+        if (standing >= kCrowdedMachineParts && level->partAllowances->Length() >= kCrowdedTrayKinds)
         {
             last->y -= kCrowdedEndDrop;
             last->size += kCrowdedEndDrop;

@@ -234,7 +234,7 @@ TEST_F(GameCameraStartup, PreparingAPathAdjustsItsEndWaypointForTheConfiguration
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameConfigData* settings = Cobblecart::GameConfig::TryGetSettings();
         ASSERT_NE(nullptr, settings);
-        plat::do2rur::Array<std::int32_t>* tray = m_Level->trayPartTypes;
+        plat::do2rur::Array<Cobblecart::PartAllowance*>* tray = m_Level->partAllowances;
         const auto prepared = [](float& y, float& size) {
             auto* path = plat::do2rur::New<Cobblecart::CameraPath>();
             path->Awake();
@@ -256,14 +256,14 @@ TEST_F(GameCameraStartup, PreparingAPathAdjustsItsEndWaypointForTheConfiguration
         for (const auto& c : cases)
         {
             settings->Flag10 = c.flag;
-            m_Level->trayPartTypes = plat::do2rur::NewArray<std::int32_t>(c.trayKinds);
+            m_Level->partAllowances = plat::do2rur::NewArray<Cobblecart::PartAllowance*>(c.trayKinds);
             float y = 0.0f, size = 0.0f;
             prepared(y, size);
             EXPECT_FLOAT_EQ(c.y, y) << c.flag << " " << c.trayKinds;
             EXPECT_FLOAT_EQ(c.size, size) << c.flag << " " << c.trayKinds;
         }
         settings->Flag10 = kept;
-        m_Level->trayPartTypes = tray;
+        m_Level->partAllowances = tray;
     }));
 }
 

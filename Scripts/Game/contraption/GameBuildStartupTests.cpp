@@ -570,8 +570,8 @@ TEST_F(GameBuildStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildC
 
         // New allowances: five boxes and no connectors; balloons are always shown; a saved
         // bonus of three boxes and one of a wheel in this scene; two entries a row.
-        (*m_Level->trayCounts)[indexOf(PartTypes::kFrameBox)] = 5;
-        (*m_Level->trayCounts)[indexOf(PartTypes::kConnector)] = 0;
+        (*m_Level->partAllowances)[indexOf(PartTypes::kFrameBox)]->count = 5;
+        (*m_Level->partAllowances)[indexOf(PartTypes::kConnector)]->count = 0;
         tray->AddAlwaysShownPart(Cobblecart::LevelPartPrefabs(*m_Level).PrefabFor(PartTypes::kBalloon)->get_transform());
         m_Level->bonusFlag = true;
         System::String* scene = System::String::New(Level::kSceneName);
@@ -1344,16 +1344,13 @@ struct SelectedRecorder
 // The level allows each of its first part prefabs `count` times, and the tray is built again.
 void AllowFirstPrefabs(Cobblecart::LevelManager* level, int prefabs, int count)
 {
-    auto* types = plat::do2rur::NewArray<std::int32_t>(prefabs);
-    auto* counts = plat::do2rur::NewArray<std::int32_t>(prefabs);
+    std::vector<std::int32_t> types(static_cast<size_t>(prefabs)), counts(static_cast<size_t>(prefabs), count);
     for (int i = 0; i < prefabs; ++i)
     {
         Cobblecart::BasePart* part = Cobblecart::PartOf((*level->partPrefabs)[i]);
-        (*types)[i] = part != nullptr ? part->partType : -1;
-        (*counts)[i] = count;
+        types[static_cast<size_t>(i)] = part != nullptr ? part->partType : -1;
     }
-    level->trayPartTypes = types;
-    level->trayCounts = counts;
+    level->partAllowances = Cobblecart::PartAllowance::MakeList(types.data(), counts.data(), prefabs);
     level->GetBuildScreen()->RebuildTray();
 }
 }

@@ -532,12 +532,12 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     EXPECT_EQ(level->defaultLayout, level->GetStoredLayout(0));
     ASSERT_TRUE(s_Harness->Step([&] {
         level->storedLayouts->Add(System::String::New(solution.layout.ToXml().c_str()));
-        level->storedLayoutIndex = 2;
+        level->set_StoredLayoutIndex(2);
         level->SetGameState(Cobblecart::kStateStoredLayoutAssembly);
     }));
     EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] {
-        level->storedLayoutIndex = 1;
+        level->set_StoredLayoutIndex(1);
         level->SetGameState(Cobblecart::kStateStoredLayoutAssembly);
     }));
     ASSERT_EQ(Cobblecart::kStateStoredLayoutAssembly, level->get_GameState());
@@ -823,8 +823,7 @@ TEST_F(GameFlowStartup, ThePartTypesThatReachTheGoalAreKeptOnceAndTheCoreWithThe
             EXPECT_NE((*reached)[i], (*reached)[j]);
     }
 
-    plat::do2rur::Array<std::int32_t>* types = level->trayPartTypes;
-    plat::do2rur::Array<std::int32_t>* counts = level->trayCounts;
+    plat::do2rur::Array<Cobblecart::PartAllowance*>* allowances = level->partAllowances;
     const struct
     {
         std::vector<int> offered;
@@ -847,15 +846,8 @@ TEST_F(GameFlowStartup, ThePartTypesThatReachTheGoalAreKeptOnceAndTheCoreWithThe
     {
         SCOPED_TRACE(::testing::Message() << c.offered.size() << " offered, " << c.arrivals.size() << " arrivals");
         ASSERT_TRUE(s_Harness->Step([&] {
-            auto* offeredTypes = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(c.offered.size()));
-            auto* offeredCounts = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(c.offered.size()));
-            for (size_t i = 0; i < c.offered.size(); ++i)
-            {
-                (*offeredTypes)[static_cast<std::int32_t>(i)] = c.offered[i];
-                (*offeredCounts)[static_cast<std::int32_t>(i)] = 1;
-            }
-            level->trayPartTypes = offeredTypes;
-            level->trayCounts = offeredCounts;
+            const std::vector<std::int32_t> ones(c.offered.size(), 1);
+            level->partAllowances = Cobblecart::PartAllowance::MakeList(c.offered.data(), ones.data(), static_cast<std::int32_t>(c.offered.size()));
             level->get_CollectedPartTypes()->Clear();
             for (int type : c.arrivals)
                 mode->OnPartTypeReached(type);
@@ -863,8 +855,7 @@ TEST_F(GameFlowStartup, ThePartTypesThatReachTheGoalAreKeptOnceAndTheCoreWithThe
             EXPECT_EQ(c.kept, level->get_CollectedPartTypes()->Count());
         }));
     }
-    level->trayPartTypes = types;
-    level->trayCounts = counts;
+    level->partAllowances = allowances;
 }
 
 // The catalogue the game keeps in play (the boot scene's) lists a part prefab per part type and

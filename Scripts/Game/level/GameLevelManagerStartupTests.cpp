@@ -84,6 +84,10 @@ public:
     }
     void OnForwardedCallA() override { ++callsA; }
     void OnForwardedCallB() override { ++callsB; }
+    // Set, the mode allows `allowance` parts of every type.
+    DO2RUR_FIELD(Public, bool, answersAllowance)
+    DO2RUR_FIELD(Public, std::int32_t, allowance)
+    std::int32_t GetPartCount(std::int32_t partType) override { return answersAllowance ? allowance : StandardGameMode::GetPartCount(partType); }
     DO2RUR_END
 };
 
@@ -132,6 +136,12 @@ protected:
         return LoadLevel(0);
     }
 
+    // The level's command sent, and two frames.
+    static bool Command(std::int32_t code)
+    {
+        return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {code}); }) && s_Harness->Frames(2);
+    }
+
     static void SetUpTestSuite()
     {
         s_RegisterMore = &RegisterLevelManagerTestScripts;
@@ -171,6 +181,32 @@ TEST_F(GameLevelManagerStartup, TheLevelManagerForwardsItsThreeCallsToTheGameMod
         EXPECT_EQ(c.callsA, mode->callsA);
         EXPECT_EQ(c.callsB, mode->callsB);
     }
+    // The next test starts on a fresh level.
+    ASSERT_NE(nullptr, LoadLevel(0));
+}
+
+// While the game plays, the level's allowance of a part type is its game mode's answer; the play
+// modes answer from the level's own allowances, first entry of the type first.
+TEST_F(GameLevelManagerStartup, WhilePlayingTheLevelsPartAllowanceIsItsGameModesAnswer)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, level->partAllowances);
+    ASSERT_GT(level->partAllowances->Length(), 0);
+    Cobblecart::PartAllowance* first = (*level->partAllowances)[0];
+    ASSERT_NE(nullptr, first);
+    constexpr std::int32_t kOfferedByNone = -5;
+    EXPECT_EQ(first->count, level->GetPartAllowance(first->partType));
+    EXPECT_EQ(0, level->GetPartAllowance(kOfferedByNone));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* mode = plat::do2rur::New<ForwardRecordingMode>(level);
+        level->set_GameMode(mode);
+        mode->answersAllowance = true;
+        mode->allowance = first->count + 4;
+    }));
+    EXPECT_EQ(first->count + 4, level->GetPartAllowance(first->partType));
+    EXPECT_EQ(first->count + 4, level->GetPartAllowance(kOfferedByNone));
     // The next test starts on a fresh level.
     ASSERT_NE(nullptr, LoadLevel(0));
 }
@@ -1218,5 +1254,82 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPicksTheObjectiveAScreenInputAsk
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7; }));
     ASSERT_NE(nullptr, next);
     EXPECT_EQ(1, next->get_LevelIndex());
+}
+
+// Building again after the goal leaves the goal behind: the objective view opened over the new
+// build closes back to building, not to the results screen, and a paused new run resumes as a run.
+TEST_F(GameLevelManagerStartup, BuildingAgainAfterTheGoalLeavesTheResultsScreenBehind)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    level = LoadFirstLevelWithoutKeptMachine(level);
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, FinishLevel(level));
+    ASSERT_EQ(Cobblecart::kStateGoalReached, level->get_GameState());
+    ASSERT_TRUE(level->get_GoalReachedFlag());
+
+    ASSERT_TRUE(Command(Cobblecart::kCommandBuild));
+    EXPECT_FALSE(level->get_GoalReachedFlag());
+    // A part the run took for the first time is announced in the objective view as the level
+    // builds again; its close, as any other, goes back to building.
+    if (level->get_GameState() == Cobblecart::kStateObjectiveView)
+    {
+        ASSERT_TRUE(Command(Cobblecart::kCommandCloseObjective));
+    }
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(Command(Cobblecart::kCommandShowObjective));
+    ASSERT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
+    ASSERT_TRUE(Command(Cobblecart::kCommandCloseObjective));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+
+    // A new run, paused and resumed, runs on.
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(Command(Cobblecart::kCommandPause));
+    ASSERT_EQ(Cobblecart::kStatePausedWhileRunning, level->get_GameState());
+    ASSERT_TRUE(Command(Cobblecart::kCommandResume));
+    EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_TRUE(Command(Cobblecart::kCommandBuild));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_NE(nullptr, LoadFirstLevelWithoutKeptMachine(level));
+}
+
+// The overview from building and from a run keeps where the machine it looks away from stands.
+TEST_F(GameLevelManagerStartup, EachOverviewKeepsWhereTheMachineStood)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_NE(nullptr, machine);
+    const auto expectAt = [&](ZizavEngine::Vector3 at) {
+        const ZizavEngine::Vector3 kept = level->get_OverviewPosition();
+        EXPECT_FLOAT_EQ(at.x, kept.x);
+        EXPECT_FLOAT_EQ(at.y, kept.y);
+        EXPECT_FLOAT_EQ(at.z, kept.z);
+    };
+    // Somewhere the level's start never puts it, so that the kept place is the machine's own.
+    ASSERT_TRUE(s_Harness->Step([&] { level->set_OverviewPosition(ZizavEngine::Vector3 {-99.0f, -99.0f, -99.0f}); }));
+    ASSERT_TRUE(Command(Cobblecart::kCommandOverview));
+    ASSERT_EQ(Cobblecart::kStateOverviewWhileBuilding, level->get_GameState());
+    expectAt(machine->get_transform()->get_position());
+    ASSERT_TRUE(Command(Cobblecart::kCommandLeaveOverview));
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    Cobblecart::ContraptionController* running = level->GetGameModeValueB();
+    ASSERT_NE(nullptr, running);
+    ASSERT_TRUE(s_Harness->Step([&] { level->set_OverviewPosition(ZizavEngine::Vector3 {-99.0f, -99.0f, -99.0f}); }));
+    ASSERT_TRUE(Command(Cobblecart::kCommandOverview));
+    ASSERT_EQ(Cobblecart::kStateOverviewWhileRunning, level->get_GameState());
+    expectAt(running->get_transform()->get_position());
+    ASSERT_TRUE(Command(Cobblecart::kCommandLeaveOverview));
+    EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_TRUE(Command(Cobblecart::kCommandBuild));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
 }
 }

@@ -556,6 +556,10 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
     case kStateBuilding:
         if (GameTime::get_IsPaused())
             GameTime::SetPaused(false);
+        // Building again leaves the reached goal behind: the objective view's close and a resumed
+        // run go back to building, not to the results screen.
+        if (level != nullptr)
+            level->set_GoalReachedFlag(false);
         // Back from the variant panel the building goes on as it was; otherwise the level's
         // objects are reset and the build screen comes back with its grid (a run switched it off).
         if (level != nullptr && current != kStatePartVariants)
@@ -576,7 +580,7 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
         // The level's own layout, or the stored layout the level picks, assembles itself.
         System::String* layout = nullptr;
         if (level != nullptr)
-            layout = requested == kStateStoredLayoutAssembly ? level->GetStoredLayout(level->storedLayoutIndex) : level->defaultLayout;
+            layout = requested == kStateStoredLayoutAssembly ? level->GetStoredLayout(level->get_StoredLayoutIndex()) : level->defaultLayout;
         return level != nullptr && level->StartLayoutAssembly(layout) ? requested : current;
     }
     case kStatePartDelivery:
@@ -620,7 +624,14 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
         if (current == 20)
             return 20;
         return level != nullptr && level->get_GoalReachedFlag() ? kStateGoalReached : kStateRunning;
+    // Each overview keeps where the machine it looks away from stands: the built one, or the run's.
+    case kStateOverviewWhileBuilding:
+        if (level != nullptr && IsAlive(contraption))
+            level->set_OverviewPosition(contraption->get_transform()->get_position());
+        return requested;
     case kStateOverviewWhileRunning:
+        if (level != nullptr && IsAlive(runningMachine))
+            level->set_OverviewPosition(runningMachine->get_transform()->get_position());
         GameTime::SetPaused(true);
         return requested;
     case kStatePausedWhileRunning:
@@ -687,7 +698,7 @@ void PlayGameMode::RestoreBuiltMachine()
 
 std::int32_t PlayGameMode::GetPartCount(std::int32_t partType)
 {
-    return levelManager != nullptr ? levelManager->GetPartAllowance(partType) : 0;
+    return levelManager != nullptr ? PartAllowance::CountOf(levelManager->partAllowances, partType) : 0;
 }
 }
 

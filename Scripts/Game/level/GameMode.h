@@ -83,6 +83,8 @@ public:
     virtual void OnForwardedValue(std::int32_t) {}
     virtual void OnForwardedCallA() {}
     virtual void OnForwardedCallB() {}
+    // How many parts of the type the mode allows the level; none in the base.
+    virtual std::int32_t GetPartCount(std::int32_t) { return 0; }
     // Switches the power-up (0 to 3 for A to D) on, using one of its stock, or off, giving it
     // back; without stock the level offers more instead.
     void TogglePowerUp(std::int32_t powerUp);
@@ -160,7 +162,7 @@ public:
     std::int32_t ResolveState(std::int32_t current, std::int32_t requested) override;
     bool HandleModeCommand(std::int32_t command) override;
     // The count of the level's allowance of the part type; 0 for none.
-    std::int32_t GetPartCount(std::int32_t partType);
+    std::int32_t GetPartCount(std::int32_t partType) override;
     // Back from a run the built machine (which ran itself) stands again as the run found it: its
     // object where it stood, every part from the layout the run recorded (the level's own parts
     // still the level's), the tray counting what stands.

@@ -153,15 +153,16 @@ void LevelIntroPanel::SetUp(LevelManager* level)
     if (setUp || level == nullptr || level->get_GameMode() == nullptr)
         return;
     setUp = true;
-    if (level->trayPartTypes != nullptr && level->trayCounts != nullptr)
+    if (level->partAllowances != nullptr)
     {
-        const std::int32_t n = std::min(level->trayPartTypes->Length(), level->trayCounts->Length());
-        std::vector<std::int32_t> types(n), custom(n, 0), counts(n);
+        const std::int32_t n = level->partAllowances->Length();
+        std::vector<std::int32_t> types(n, -1), custom(n, 0), counts(n, 0);
         for (std::int32_t i = 0; i < n; ++i)
-        {
-            types[i] = (*level->trayPartTypes)[i];
-            counts[i] = (*level->trayCounts)[i];
-        }
+            if (PartAllowance* entry = (*level->partAllowances)[i]; entry != nullptr)
+            {
+                types[i] = entry->partType;
+                counts[i] = entry->count;
+            }
         FillInventory(types.data(), custom.data(), counts.data(), n);
     }
     if (IsAlive(inventory))

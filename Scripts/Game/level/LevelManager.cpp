@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
@@ -153,7 +154,7 @@ void LevelManager::InitializeLevel()
     HideResettableObjects();
     SetGameState(kStateIntro);
     LevelInterstitial::ShowFor(*this);
-    TypedEvent<KeyPressedEvent>::AddListener(this, &LevelManager::OnKeyEvent);
+    InputBlocker::add_OnBlockChanged(this, &LevelManager::OnKeyEvent);
     LevelMusic::Start(*this);
     if (adPausePending)
         GameTime::SetPaused(true);
@@ -190,7 +191,7 @@ GameMode* LevelManager::CreateGameMode()
         else if (source == kSourceEpisode)
             hasRace = races->CountNumbered(flow->get_CurrentEpisodeIndex(), flow->get_CurrentLevelIndex()) > 0;
     }
-    if (s_GameModeSelector == 1 && hasRace)
+    if (gameModeSelector == 1 && hasRace)
         return plat::do2rur::New<CakeRaceMode>(this);
     return plat::do2rur::New<StandardGameMode>(this);
 }
@@ -290,9 +291,13 @@ void LevelManager::set_GameMode(GameMode* mode)
     gameMode = mode;
 }
 
+void LevelManager::OnDisable()
+{
+    InputBlocker::remove_OnBlockChanged(this, &LevelManager::OnKeyEvent);
+}
+
 void LevelManager::OnDestroy()
 {
-    TypedEvent<KeyPressedEvent>::RemoveListener(this, &LevelManager::OnKeyEvent);
     LevelInterstitial::Release(*this);
     if (gameMode != nullptr)
         gameMode->Shutdown();
@@ -307,17 +312,11 @@ void LevelManager::ApplyLevelRecord(LevelRecord* record)
     groundSize = record->groundSize;
     goalCenter = record->goalCenter;
     goalSize = record->goalSize;
+    // Entries of their own: what the level does to its allowances stays out of the catalogue.
     if (record->trayPartTypes != nullptr && record->trayCounts != nullptr)
     {
-        // Copies: what the level does to its allowances stays out of the catalogue.
-        const auto copy = [](plat::do2rur::Array<std::int32_t>* from) {
-            auto* to = plat::do2rur::NewArray<std::int32_t>(from->Length());
-            for (std::int32_t i = 0; i < from->Length(); ++i)
-                (*to)[i] = (*from)[i];
-            return to;
-        };
-        trayPartTypes = copy(record->trayPartTypes);
-        trayCounts = copy(record->trayCounts);
+        const std::int32_t n = std::min(record->trayPartTypes->Length(), record->trayCounts->Length());
+        partAllowances = n > 0 ? PartAllowance::MakeList(&(*record->trayPartTypes)[0], &(*record->trayCounts)[0], n) : plat::do2rur::NewArray<PartAllowance*>(0);
     }
     defaultLayout = record->defaultLayout != nullptr && record->defaultLayout->ToUtf8().size() > 0 ? record->defaultLayout : nullptr;
     targetTime = record->targetTime;
@@ -615,14 +614,32 @@ void LevelManager::LoadDefaultLayout()
         GetLevelJournal().layoutUnits += gameMode->PlaceFixedParts(dataset);
 }
 
+std::int32_t PartAllowance::CountOf(plat::do2rur::Array<PartAllowance*>* list, std::int32_t partType)
+{
+    for (std::int32_t i = 0; list != nullptr && i < list->Length(); ++i)
+        if (PartAllowance* entry = (*list)[i]; entry != nullptr && entry->partType == partType)
+            return entry->count;
+    return 0;
+}
+
+plat::do2rur::Array<PartAllowance*>* PartAllowance::MakeList(const std::int32_t* types, const std::int32_t* counts, std::int32_t n)
+{
+    auto* list = plat::do2rur::NewArray<PartAllowance*>(n);
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        auto* entry = plat::do2rur::New<PartAllowance>();
+        entry->partType = types[i];
+        entry->count = counts[i];
+        (*list)[i] = entry;
+    }
+    return list;
+}
+
 std::int32_t LevelManager::GetPartAllowance(std::int32_t partType)
 {
-    if (trayPartTypes == nullptr || trayCounts == nullptr)
-        return 0;
-    for (std::int32_t i = 0; i < trayPartTypes->Length() && i < trayCounts->Length(); ++i)
-        if ((*trayPartTypes)[i] == partType)
-            return (*trayCounts)[i];
-    return 0;
+    if (ZizavEngine::Application::get_isPlaying() && gameMode != nullptr)
+        return gameMode->GetPartCount(partType);
+    return PartAllowance::CountOf(partAllowances, partType);
 }
 
 void LevelManager::OpenPanelForChoice(std::int32_t choice)

@@ -170,6 +170,20 @@ public:
     DO2RUR_END
 };
 
+// A part type the level offers, and how many of it.
+class PartAllowance : public System::Object
+{
+    DO2RUR_CLASS(PartAllowance, System::Object)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, partType)
+    DO2RUR_FIELD(Public, std::int32_t, count)
+    // The count of the list's first entry of the part type; 0 when none has it.
+    static std::int32_t CountOf(plat::do2rur::Array<PartAllowance*>* list, std::int32_t partType);
+    // One entry per pair of the two lists, in their order.
+    static plat::do2rur::Array<PartAllowance*>* MakeList(const std::int32_t* types, const std::int32_t* counts, std::int32_t n);
+    DO2RUR_END
+};
+
 class LevelManager : public CachedBehaviour
 {
     DO2RUR_CLASS(LevelManager, CachedBehaviour)
@@ -178,8 +192,8 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, partPrefabs)
     // The looks the part types come in beside their prefabs.
     DO2RUR_FIELD(Public, plat::do2rur::Array<VariantSet*>*, variantSets)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, trayPartTypes)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, trayCounts)
+    // The part types the level offers in its tray, in tray order, each with its count.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<PartAllowance*>*, partAllowances)
     DO2RUR_FIELD(Public, plat::do2rur::Array<PartReward*>*, partRewards)
     DO2RUR_FIELD(Public, System::String*, defaultLayout)
     // The level's stored layouts, its own layout first; the stored assembly builds the one at
@@ -338,6 +352,8 @@ public:
     // The run clock, started once the core part left its start.
     DO2RUR_FIELD(Private, bool, hasLeftStart)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, startPosition)
+    // Where the machine stood as the view went over to the overview; the game modes keep it.
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, overviewPosition)
     DO2RUR_FIELD(Private, float, runTime)
     DO2RUR_FIELD(Private, bool, goalReachedFlag)
     DO2RUR_FIELD(Private, float, goalRunTime)
@@ -475,6 +491,9 @@ public:
     void InitializeLevel();
     void Update();
     DO2RUR_METHOD(Update)
+    // A disabled level hears no more keys; the level start subscribed them.
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
     // A player coming back to a level in building or running finds it paused.
@@ -484,8 +503,8 @@ public:
     // The level's game mode, chosen once when the level starts: the race mode where the selector
     // asks for it (the race lobby sets it) and the catalogue's race table lists the level.
     GameMode* CreateGameMode();
-    static std::int32_t get_GameModeSelector() { return s_GameModeSelector; }
-    static void set_GameModeSelector(std::int32_t selector) { s_GameModeSelector = selector; }
+    static std::int32_t get_GameModeSelector() { return gameModeSelector; }
+    static void set_GameModeSelector(std::int32_t selector) { gameModeSelector = selector; }
 
     // An interstitial between two levels (LevelInterstitial), shown as a level starts: the level
     // waits paused until it closes.
@@ -533,6 +552,8 @@ public:
     void set_HasLeftStart(bool value) { hasLeftStart = value; }
     ZizavEngine::Vector3 get_StartPosition() { return startPosition; }
     void set_StartPosition(ZizavEngine::Vector3 value) { startPosition = value; }
+    ZizavEngine::Vector3 get_OverviewPosition() { return overviewPosition; }
+    void set_OverviewPosition(ZizavEngine::Vector3 value) { overviewPosition = value; }
     bool get_GoalReachedFlag() { return goalReachedFlag; }
     void set_GoalReachedFlag(bool value) { goalReachedFlag = value; }
     float get_GoalRunTime() { return goalRunTime; }
@@ -577,7 +598,7 @@ public:
     static bool CheckLevelUnlock(std::int32_t e, std::int32_t i);
     // CheckLevelUnlock of the level that follows the given one in the flow.
     static bool CheckNextLevelUnlock(LevelManager* level);
-    static inline std::int32_t s_GameModeSelector = 0;
+    static inline std::int32_t gameModeSelector = 0;
     static bool AreAvailableLevelsCompleted();
     ContraptionController* get_Contraption() { return contraption; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
@@ -653,6 +674,16 @@ public:
     void SetDeliveries(plat::do2rur::Array<std::int32_t>* typesAndCounts);
     void UpdatePartDelivery();
     std::int32_t get_DeliveryIndex() { return deliveryIndex; }
+    void set_DeliveryIndex(std::int32_t value) { deliveryIndex = value; }
+    plat::do2rur::Array<std::int32_t>* get_Deliveries() { return deliveries; }
+    void set_Deliveries(plat::do2rur::Array<std::int32_t>* value) { deliveries = value; }
+    float get_DeliveryTime() { return deliveryTime; }
+    void set_DeliveryTime(float value) { deliveryTime = value; }
+    bool get_UseCustomTimings() { return useCustomTimings; }
+    void set_UseCustomTimings(bool value) { useCustomTimings = value; }
+    std::int32_t get_StoredLayoutIndex() { return storedLayoutIndex; }
+    void set_StoredLayoutIndex(std::int32_t value) { storedLayoutIndex = value; }
+    bool get_ColliderProxiesEnabled() { return colliderProxiesEnabled; }
     ZizavEngine::GameObject* get_DeliveryBox() { return deliveryBox; }
     bool get_OneTimeFlag() { return oneTimeFlag; }
     void set_OneTimeFlag(bool value) { oneTimeFlag = value; }
@@ -712,7 +743,8 @@ public:
     bool RestoreHiddenItems(ZizavEngine::GameObject* root);
     void RecordFoundItem(HiddenItem* item);
 
-    // How many parts of the type the level allows; 0 for none.
+    // How many parts of the type the level allows; 0 for none. While playing the game mode
+    // answers; outside play the level's own allowances.
     std::int32_t GetPartAllowance(std::int32_t partType);
     // Opens the shop's offer page of the choice (a power-up without stock) unless the text test
     // holds.

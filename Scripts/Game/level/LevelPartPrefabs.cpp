@@ -33,8 +33,8 @@ plat::do2rur::Array<GameObject*>* LevelPartPrefabs::GetTrayPrefabs() const
                 return true;
         return false;
     };
-    for (std::int32_t t = 0; m_Level.trayPartTypes != nullptr && t < m_Level.trayPartTypes->Length(); ++t)
-        if (BasePart* prefab = PrefabFor((*m_Level.trayPartTypes)[t]); prefab != nullptr && !listed(prefab->get_gameObject()))
+    for (std::int32_t t = 0; m_Level.partAllowances != nullptr && t < m_Level.partAllowances->Length(); ++t)
+        if (BasePart* prefab = (*m_Level.partAllowances)[t] != nullptr ? PrefabFor((*m_Level.partAllowances)[t]->partType) : nullptr; prefab != nullptr && !listed(prefab->get_gameObject()))
             (*ordered)[count++] = prefab->get_gameObject();
     for (std::int32_t i = 0; i < total; ++i)
         if (!listed((*m_Level.partPrefabs)[i]))

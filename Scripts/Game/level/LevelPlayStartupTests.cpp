@@ -713,5 +713,21 @@ TEST_F(LevelPlayStartup, TheTimerShowsTheRunsTimeAndTheTargetInItsTierColourUnti
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(shown, Utf8(display->get_ElapsedLabel()->get_text()));
 }
+
+// The level hears the keys from its start until it is disabled: escape pauses the building, and
+// once the level is disabled it pauses nothing.
+TEST_F(LevelPlayStartup, ADisabledLevelHearsNoKeys)
+{
+    Cobblecart::LevelManager* level = OpenLevelBuilding();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(Escape());
+    ASSERT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    ASSERT_TRUE(Escape());
+    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] { level->set_enabled(false); }));
+    ASSERT_TRUE(Escape());
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] { level->set_enabled(true); }));
+}
 }
 }

@@ -417,7 +417,7 @@ void BreakableObject::OnGameStateChanged(System::Object* target, const GameState
     {
         self->ResetPhysics();
         LevelManager* level = LevelManager::Current();
-        if (IsAlive(level) && level->colliderProxiesEnabled)
+        if (IsAlive(level) && level->get_ColliderProxiesEnabled())
             self->SyncColliderProxies();
     }
 }
