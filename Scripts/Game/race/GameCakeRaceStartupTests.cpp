@@ -605,23 +605,8 @@ TEST_F(GameCakeRaceStartup, TheShippedTrackStartsFromTheLobbyAndItsStoredSolutio
 
     solutiontesting::Solution solution;
     ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
-    bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
-    ASSERT_TRUE(started);
-    ASSERT_TRUE(s_Harness->Frames(20));
-    EXPECT_TRUE(mode->get_RaceActive());
-    Cobblecart::ContraptionController* machine = level->get_Contraption();
-    ASSERT_TRUE(s_Harness->Step([&] {
-        for (int i = 0; i < machine->GetPartCount(); ++i)
-            for (int type : solution.activate)
-                if (machine->GetPart(i) != nullptr && machine->GetPart(i)->partType == type)
-                    machine->GetPart(i)->Activate();
-    }));
-    for (int frame = 0; frame < 2400 && mode->get_RaceActive(); ++frame)
-        ASSERT_TRUE(s_Harness->Frames(1));
-    Cobblecart::BasePart* core = machine->FindPartOfType10();
-    ASSERT_FALSE(mode->get_RaceActive()) << "the machine took " << mode->get_CollectedCount() << " cakes and stopped at x " << (core != nullptr ? core->Position().x : -1.0f) << " y "
-                                         << (core != nullptr ? core->Position().y : -1.0f);
+    ASSERT_TRUE(solutiontesting::DriveSolutionWhile(*s_Harness, level, solution, 2400, [&] { return mode->get_RaceActive(); }))
+        << "the machine took " << mode->get_CollectedCount() << " cakes";
     EXPECT_EQ(mode->get_CakeCount(), mode->get_CollectedCount());
     EXPECT_GT(mode->get_TimeLeft(), 0.0f);
     EXPECT_TRUE(mode->IsWinning()) << mode->get_Score() << " against " << mode->get_OpponentScore();
