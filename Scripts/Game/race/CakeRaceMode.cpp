@@ -23,6 +23,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -83,8 +84,8 @@ bool CakeRaceMode::SelectTrack(std::int32_t index)
     CakeRaceInfo* info = nullptr;
     if (!(named ? tracks->TryGetNamed(name, index, info) : tracks->TryGetNumbered(episode, level, index, info)))
         return false;
-    s_CurrentInfo = info;
-    s_TrackIndex = index;
+    CurrentInfo = info;
+    TrackIndex = index;
     return true;
 }
 
@@ -101,13 +102,50 @@ std::int32_t CakeRaceMode::ChooseReward(std::int32_t wins)
         if (index >= 0 && ParseWhole(kinds[static_cast<std::size_t>(index)], parsed))
             reward = parsed;
     }
-    s_LastReward = reward;
+    LastReward = reward;
     return reward;
 }
 
 std::string CakeRaceMode::BestRecordKey(std::int32_t slot)
 {
     return Filled(Race::kBestRecordFormat, std::to_string(slot));
+}
+
+std::string CakeRaceMode::GetTrackKeyA()
+{
+    return Filled(Race::kTrackKeyAFormat, StandardModeHelpers::CurrentLevelName());
+}
+
+std::string CakeRaceMode::GetTrackKeyB()
+{
+    return Filled(Race::kTrackKeyBFormat, StandardModeHelpers::CurrentLevelName());
+}
+
+void CakeRaceMode::DecidePrompts()
+{
+    if (promptShown == nullptr)
+        promptShown = plat::do2rur::NewArray<bool>(2);
+    const std::int32_t before = stateChangeCount++;
+    LevelManager* level = levelManager;
+    if (before == 2 && !(IsAlive(level) && level->specialLevel) && TakeHintPrompt(StandardModeHelpers::CurrentLevelName(), GetTrackKeyA()))
+        (*promptShown)[0] = true;
+    if (stateChangeCount % StandardGameMode::kOfferEvery == 0)
+        TakeOfferPrompt();
+    if (stateChangeCount != StandardGameMode::kOfferEvery || !GameConfig::get_Flag7())
+        return;
+    // The daily prompt: its first shows freely, then once a day.
+    const std::int32_t shows = GameProgress::GetInt(Race::kDailyPromptShowsKey, 0);
+    const std::int64_t now = ClockSeconds();
+    std::int64_t last = 0;
+    const bool known = ParseWhole(GameProgress::GetString(Race::kDailyPromptTimeKey, std::string()), last);
+    if (shows >= Race::kDailyPromptFreeShows && known && now - last <= Race::kDailyPromptMinutes * 60)
+        return;
+    (*promptShown)[1] = true;
+    if (shows == 0)
+        GameProgress::AddToCounterE(1);
+    GameProgress::SetInt(Race::kDailyPromptShowsKey, shows + 1);
+    GameProgress::SetInt(GetTrackKeyB(), 1);
+    GameProgress::SetString(Race::kDailyPromptTimeKey, std::to_string(now));
 }
 
 bool CakeRaceMode::IsNewBest(std::int32_t slot, std::int32_t newScore)
@@ -126,9 +164,9 @@ void CakeRaceMode::StoreBest(std::int32_t slot, const std::string& recordText)
 
 CakeRaceRecord* CakeRaceMode::LoadBestForCurrentTrack()
 {
-    if (s_CurrentInfo == nullptr || s_CurrentInfo->TrackId == nullptr)
+    if (CurrentInfo == nullptr || CurrentInfo->TrackId == nullptr)
         return nullptr;
-    const std::int32_t slot = CakeRaceHub::TrackIndexOf(s_CurrentInfo->TrackId->ToUtf8());
+    const std::int32_t slot = CakeRaceHub::TrackIndexOf(CurrentInfo->TrackId->ToUtf8());
     if (slot < 0 || !GameProgress::HasKey(BestRecordKey(slot)))
         return nullptr;
     return CakeRaceRecord::FromText(GameProgress::GetString(BestRecordKey(slot), std::string()));
@@ -158,10 +196,10 @@ std::int32_t CakeRaceMode::SumOfBests()
 void CakeRaceMode::OnInitialized()
 {
     PlayGameMode::OnInitialized();
-    if (s_CurrentInfo != nullptr)
-        s_TrackIndex = s_CurrentInfo->Index;
+    if (CurrentInfo != nullptr)
+        TrackIndex = CurrentInfo->Index;
     else
-        SelectTrack(s_TrackIndex);
+        SelectTrack(TrackIndex);
     experienceResult = 0;
     modeFlag = false;
     ResetTuning();
@@ -175,7 +213,7 @@ void CakeRaceMode::OnInitialized()
 void CakeRaceMode::Shutdown()
 {
     PlayGameMode::Shutdown();
-    s_CurrentInfo = nullptr;
+    CurrentInfo = nullptr;
 }
 
 void CakeRaceMode::ResetTuning()
@@ -186,7 +224,7 @@ void CakeRaceMode::ResetTuning()
 
 void CakeRaceMode::UseTrackGrid()
 {
-    GridLayout* grid = s_CurrentInfo != nullptr ? s_CurrentInfo->Grid : nullptr;
+    GridLayout* grid = CurrentInfo != nullptr ? CurrentInfo->Grid : nullptr;
     // A track without rows of its own is built on the level's grid.
     if (!IsAlive(levelManager) || grid == nullptr || grid->rows == nullptr || grid->rows->Length() == 0)
         return;
@@ -197,10 +235,10 @@ void CakeRaceMode::UseTrackGrid()
 
 void CakeRaceMode::SpawnCakes()
 {
-    if (s_CurrentInfo == nullptr || cakes != nullptr)
+    if (CurrentInfo == nullptr || cakes != nullptr)
         return;
     cakes = plat::do2rur::New<System::Collections::Generic::List<CollectableCake*>>();
-    plat::do2rur::Array<ObjectLocation*>* locations = s_CurrentInfo->m_cakeLocations;
+    plat::do2rur::Array<ObjectLocation*>* locations = CurrentInfo->m_cakeLocations;
     const std::int32_t count = locations != nullptr ? locations->Length() : 0;
     for (std::int32_t i = 0; i < count; ++i)
     {
@@ -224,9 +262,9 @@ void CakeRaceMode::OnCakeTaken(System::Object* cake)
 
 void CakeRaceMode::SpawnProps()
 {
-    if (s_CurrentInfo == nullptr || s_CurrentInfo->PropLocations == nullptr)
+    if (CurrentInfo == nullptr || CurrentInfo->PropLocations == nullptr)
         return;
-    plat::do2rur::Array<ObjectLocation*>* locations = s_CurrentInfo->PropLocations;
+    plat::do2rur::Array<ObjectLocation*>* locations = CurrentInfo->PropLocations;
     for (std::int32_t i = 0; i < locations->Length(); ++i)
         if (ObjectLocation* location = (*locations)[i]; location != nullptr && IsAlive(location->m_prefab))
             ZizavEngine::Object::Instantiate(location->m_prefab, location->position, location->rotation);
@@ -238,9 +276,9 @@ plat::do2rur::Array<AllowedPart*>* CakeRaceMode::BuildPartAllowance()
         return partAllowance;
     // A managed list: the copies are allocated one after another and must survive each other.
     auto* parts = plat::do2rur::New<System::Collections::Generic::List<AllowedPart*>>();
-    if (s_CurrentInfo != nullptr && s_CurrentInfo->AllowedParts != nullptr)
-        for (std::int32_t i = 0; i < s_CurrentInfo->AllowedParts->Length(); ++i)
-            if (AllowedPart* source = (*s_CurrentInfo->AllowedParts)[i]; source != nullptr)
+    if (CurrentInfo != nullptr && CurrentInfo->AllowedParts != nullptr)
+        for (std::int32_t i = 0; i < CurrentInfo->AllowedParts->Length(); ++i)
+            if (AllowedPart* source = (*CurrentInfo->AllowedParts)[i]; source != nullptr)
             {
                 // A copy: the track's own list stays as the data set has it.
                 auto* copy = plat::do2rur::New<AllowedPart>();
@@ -304,6 +342,8 @@ void CakeRaceMode::Update()
 
 std::int32_t CakeRaceMode::ResolveState(std::int32_t current, std::int32_t requested)
 {
+    if (requested == kStateBuilding && (current == kStatePausedWhileRunning || current == kStateRunning))
+        DecidePrompts();
     if (requested == kStateBuilding && current != kStatePartVariants)
         ResetCakes();
     // The race keeps its own finish states; the base turns them into the reached goal.
@@ -337,15 +377,15 @@ void CakeRaceMode::StartRace()
     raceActive = true;
     // Offline the race is driven and scored all the same, on a record without a player.
     const bool known = BackendClient::get_Instance().get_IsPlayerKnown();
-    System::String* track = s_CurrentInfo != nullptr ? s_CurrentInfo->TrackId : nullptr;
-    s_CurrentRecord = plat::do2rur::New<CakeRaceRecord>(track != nullptr ? track : System::String::New(""),
+    System::String* track = CurrentInfo != nullptr ? CurrentInfo->TrackId : nullptr;
+    CurrentRecord = plat::do2rur::New<CakeRaceRecord>(track != nullptr ? track : System::String::New(""),
         System::String::New(known ? BackendClient::get_Instance().get_PlayerId().c_str() : ""), PlayerLevel(), ContainsFeaturedPart());
     score = 0;
     if (scoreChanged != nullptr)
         scoreChanged->Invoke(0);
     collectedCount = 0;
     clockStarted = false;
-    timeLeft = s_CurrentInfo != nullptr ? static_cast<float>(s_CurrentInfo->TimeLimit) : 0.0f;
+    timeLeft = CurrentInfo != nullptr ? static_cast<float>(CurrentInfo->TimeLimit) : 0.0f;
 }
 
 bool CakeRaceMode::ContainsFeaturedPart()
@@ -378,7 +418,7 @@ void CakeRaceMode::OnCakeCollected(CollectableCake* cake)
     if (cakeCollected != nullptr)
         cakeCollected->Invoke();
     // A cake taken after the finish, or before the race, counts for nothing.
-    if (!IsAlive(cake) || !raceActive || s_CurrentRecord == nullptr || s_CurrentRecord->GetEntry(cake->get_Index()) >= 0)
+    if (!IsAlive(cake) || !raceActive || CurrentRecord == nullptr || CurrentRecord->GetEntry(cake->get_Index()) >= 0)
         return;
     ++collectedCount;
     if (collectedCount >= get_CakeCount())
@@ -387,8 +427,8 @@ void CakeRaceMode::OnCakeCollected(CollectableCake* cake)
         return;
     }
     const std::int32_t left = GetTimeLeftHundredths();
-    s_CurrentRecord->SetEntry(cake->get_Index(), left);
-    AddScore(CakeRaceRecord::EntryScore(false, left, s_CurrentRecord->level, s_CurrentRecord->usedFeaturedPart));
+    CurrentRecord->SetEntry(cake->get_Index(), left);
+    AddScore(CakeRaceRecord::EntryScore(false, left, CurrentRecord->level, CurrentRecord->usedFeaturedPart));
 }
 
 void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool showResult)
@@ -397,12 +437,12 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool showResult)
     if (!raceActive || (IsAlive(level) && level->get_GameState() == kStateFinishShown))
         return;
     raceActive = false;
-    if (s_CurrentRecord == nullptr)
+    if (CurrentRecord == nullptr)
         return;
     const std::int32_t left = std::max(0, GetTimeLeftHundredths());
-    s_CurrentRecord->SetEntry(cakeIndex, left);
-    AddScore(CakeRaceRecord::EntryScore(cakeIndex < 0, left, s_CurrentRecord->level, s_CurrentRecord->usedFeaturedPart));
-    opponentScore = s_OpponentRecord != nullptr ? s_OpponentRecord->GetTotalScore() : 0;
+    CurrentRecord->SetEntry(cakeIndex, left);
+    AddScore(CakeRaceRecord::EntryScore(cakeIndex < 0, left, CurrentRecord->level, CurrentRecord->usedFeaturedPart));
+    opponentScore = OpponentRecord != nullptr ? OpponentRecord->GetTotalScore() : 0;
     const bool won = score >= opponentScore;
     if (ExperienceMeter* meter = ExperienceMeter::get_Instance(); IsAlive(meter))
     {
@@ -413,17 +453,17 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool showResult)
     // Without a backend the result is kept by the device's answers.
     CakeRaceBackend* backend = CakeRaceBackend::get_Answering();
     if (!won)
-        s_LastReward = -1;
+        LastReward = -1;
     else
     {
         ChooseReward(GameProgress::GetInt(Race::kTotalWinsKey, 0));
         CakeRaceHub::set_RaceNumber(CakeRaceHub::get_RaceNumber() + 1);
         backend->SubmitScore(0, 1);
     }
-    const std::int32_t slot = CakeRaceHub::TrackIndexOf(s_CurrentRecord->trackId != nullptr ? s_CurrentRecord->trackId->ToUtf8() : std::string());
+    const std::int32_t slot = CakeRaceHub::TrackIndexOf(CurrentRecord->trackId != nullptr ? CurrentRecord->trackId->ToUtf8() : std::string());
     if (slot >= 0 && slot < Race::kRotationSlots && IsNewBest(slot, score))
     {
-        const std::string text = s_CurrentRecord->ToText();
+        const std::string text = CurrentRecord->ToText();
         backend->SaveUserData(BestRecordKey(slot), text);
         StoreBest(slot, text);
         SubmitTotal(CakeRaceHub::GetStoredLeague());
@@ -436,9 +476,9 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool showResult)
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
     {
         AnalyticsParameters* values = AnalyticsParameters::Make();
-        values->Set("level", std::to_string(s_CurrentRecord->level));
+        values->Set("level", std::to_string(CurrentRecord->level));
         values->Set("result", won ? Race::kWonWord : Race::kLostWord);
-        values->Set("track", s_CurrentRecord->trackId != nullptr ? s_CurrentRecord->trackId->ToUtf8() : std::string());
+        values->Set("track", CurrentRecord->trackId != nullptr ? CurrentRecord->trackId->ToUtf8() : std::string());
         values->Set("cakes", std::to_string(collectedCount));
         values->Set("season", season);
         values->Set("seasonWins", std::to_string(GameProgress::GetInt(Filled(Race::kSeasonWinsFormat, season), 0)));

@@ -72,6 +72,9 @@ class CakeRaceMode : public PlayGameMode
     DO2RUR_CLASS(CakeRaceMode, PlayGameMode)
 public:
     DO2RUR_FIELD(Private, bool, raceActive)
+    // The returns from a run to building, and the two prompts they decided to show.
+    DO2RUR_FIELD(Private, std::int32_t, stateChangeCount)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<bool>*, promptShown)
     DO2RUR_FIELD(Private, System::Collections::Generic::List<CollectableCake*>*, cakes)
     DO2RUR_FIELD(Private, std::int32_t, experienceResult)
     DO2RUR_FIELD(Private, bool, clockStarted)
@@ -95,17 +98,17 @@ public:
     static constexpr std::int32_t kDefaultReward = 3;
 
     // The statics the lobby sets and the race and its screens read; they outlive the scene.
-    static std::int32_t GetTrackIndex() { return s_TrackIndex; }
-    static void SetTrackIndex(std::int32_t index) { s_TrackIndex = index; }
-    static CakeRaceRecord* GetOpponentRecord() { return s_OpponentRecord; }
-    static void SetOpponentRecord(CakeRaceRecord* record) { s_OpponentRecord = record; }
-    static CakeRaceRecord* GetCurrentRecord() { return s_CurrentRecord; }
-    static void SetCurrentRecord(CakeRaceRecord* record) { s_CurrentRecord = record; }
-    static std::int32_t GetLastReward() { return s_LastReward; }
-    static void SetLastReward(std::int32_t reward) { s_LastReward = reward; }
+    static std::int32_t GetTrackIndex() { return TrackIndex; }
+    static void SetTrackIndex(std::int32_t index) { TrackIndex = index; }
+    static CakeRaceRecord* GetOpponentRecord() { return OpponentRecord; }
+    static void SetOpponentRecord(CakeRaceRecord* record) { OpponentRecord = record; }
+    static CakeRaceRecord* GetCurrentRecord() { return CurrentRecord; }
+    static void SetCurrentRecord(CakeRaceRecord* record) { CurrentRecord = record; }
+    static std::int32_t GetLastReward() { return LastReward; }
+    static void SetLastReward(std::int32_t reward) { LastReward = reward; }
     // Null while no track is loaded.
-    static CakeRaceInfo* GetCurrentInfo() { return s_CurrentInfo; }
-    static void SetCurrentInfo(CakeRaceInfo* info) { s_CurrentInfo = info; }
+    static CakeRaceInfo* GetCurrentInfo() { return CurrentInfo; }
+    static void SetCurrentInfo(CakeRaceInfo* info) { CurrentInfo = info; }
     // Loads the track of the given number (wrapping both ways) among the tracks of the level the
     // flow is on: by episode and level for an episode level, by name for a custom or sequence
     // one; false without such tracks or on another kind of level.
@@ -114,6 +117,9 @@ public:
     // The reward kind for the number of wins, from the data table's list; 3 without a usable one.
     static std::int32_t ChooseReward(std::int32_t wins);
     static std::string BestRecordKey(std::int32_t slot);
+    // The per-level keys of the objective hint and of the daily prompt.
+    static std::string GetTrackKeyA();
+    static std::string GetTrackKeyB();
     static bool IsNewBest(std::int32_t slot, std::int32_t newScore);
     static void StoreBest(std::int32_t slot, const std::string& recordText);
     static CakeRaceRecord* LoadBestForCurrentTrack();
@@ -145,6 +151,10 @@ public:
     // The part allowance of the track: its list with one part of type 48, and the featured part.
     plat::do2rur::Array<AllowedPart*>* BuildPartAllowance();
 
+    // A return from a run: counted, and the prompts it brings decided.
+    void DecidePrompts();
+    std::int32_t get_StateChangeCount() { return stateChangeCount; }
+    bool GetPromptShown(std::int32_t index) { return promptShown != nullptr && index >= 0 && index < promptShown->Length() && (*promptShown)[index]; }
     void ResetTuning();
     void SetPendingFlag(bool value) { pendingFlag = value; }
     float get_TuningA() { return tuningA; }
@@ -169,10 +179,10 @@ private:
     void UseTrackGrid();
     void OnCakeTaken(System::Object* cake);
 
-    static inline std::int32_t s_TrackIndex = 0;
-    static inline CakeRaceRecord* s_OpponentRecord = nullptr;
-    static inline CakeRaceRecord* s_CurrentRecord = nullptr;
-    static inline std::int32_t s_LastReward = -1;
-    static inline CakeRaceInfo* s_CurrentInfo = nullptr;
+    static inline std::int32_t TrackIndex = 0;
+    static inline CakeRaceRecord* OpponentRecord = nullptr;
+    static inline CakeRaceRecord* CurrentRecord = nullptr;
+    static inline std::int32_t LastReward = -1;
+    static inline CakeRaceInfo* CurrentInfo = nullptr;
 };
 }

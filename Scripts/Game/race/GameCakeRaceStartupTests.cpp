@@ -27,6 +27,10 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/race/RaceHelpers.h"
+#include "Content/Manifest/StandardMode.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
@@ -851,6 +855,67 @@ TEST_F(GameCakeRaceStartup, ACountDialogShowsItsMessageWithTheNumberAndTheNumber
     }));
     EXPECT_EQ("Races won: 12", TextOf(message));
     EXPECT_EQ("12", TextOf(count));
+}
+
+// Each return from a run to building counts, and only those: the third brings the objective
+// hint once per level (its per-level key kept), the fifth the timed offer's count and, with the
+// daily prompt on, the daily prompt with its show count, its per-level key and its time.
+TEST_F(GameCakeRaceStartup, TheReturnsFromARunCountAndTheThirdAndFifthDecideTheRacePrompts)
+{
+    namespace Standard = Manifest::StandardMode;
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kCore}, {0, 0, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    CakeRaceMode* mode = nullptr;
+    bool savedFlag7 = false;
+    bool completed = false;
+    int counterEBefore = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(Standard::kHintCountKey, 0);
+        Cobblecart::GameProgress::SetInt(Standard::kOfferShownKey, 0);
+        Cobblecart::GameProgress::DeleteKey(Race::kDailyPromptShowsKey);
+        Cobblecart::GameProgress::DeleteKey(Race::kDailyPromptTimeKey);
+        savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(System::String::New("meadow"), 0);
+        track->TrackId = System::String::New(kTrackId);
+        track->TimeLimit = 30;
+        CakeRaceMode::SetCurrentInfo(track);
+        mode = plat::do2rur::New<CakeRaceMode>(m_Level);
+        m_Level->set_GameMode(mode);
+        mode->OnInitialized();
+        Cobblecart::GameProgress::DeleteKey(CakeRaceMode::GetTrackKeyA());
+        Cobblecart::GameProgress::DeleteKey(CakeRaceMode::GetTrackKeyB());
+        completed = Cobblecart::GameProgress::GetPrefixedInt(Cobblecart::StandardModeHelpers::CurrentLevelName());
+        counterEBefore = Cobblecart::GameProgress::GetCounterE();
+    }));
+    ASSERT_NE(CakeRaceMode::GetTrackKeyA(), CakeRaceMode::GetTrackKeyB());
+    for (int back = 1; back <= 5; ++back)
+    {
+        ASSERT_TRUE(Run());
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_EQ(back, mode->get_StateChangeCount());
+        const bool hinted = back >= 3 && !completed;
+        EXPECT_EQ(hinted, mode->GetPromptShown(0)) << back;
+        EXPECT_EQ(hinted ? 1 : 0, Cobblecart::GameProgress::GetInt(Standard::kHintCountKey, 0)) << back;
+        EXPECT_EQ(hinted ? 1 : 0, Cobblecart::GameProgress::GetInt(CakeRaceMode::GetTrackKeyA(), 0)) << back;
+        EXPECT_EQ(back == 5, mode->GetPromptShown(1)) << back;
+        EXPECT_EQ(back == 5 ? 1 : 0, Cobblecart::GameProgress::GetInt(Standard::kOfferShownKey, 0)) << back;
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(Race::kDailyPromptShowsKey, 0));
+        EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(CakeRaceMode::GetTrackKeyB(), 0));
+        std::int64_t shownAt = 0;
+        EXPECT_TRUE(Cobblecart::RaceHelpers::ParseWhole(Cobblecart::GameProgress::GetString(Race::kDailyPromptTimeKey, ""), shownAt));
+        EXPECT_NEAR(static_cast<double>(Cobblecart::RaceHelpers::ClockSeconds()), static_cast<double>(shownAt), 5.0);
+        // The very first show counts once.
+        EXPECT_EQ(counterEBefore + 1, Cobblecart::GameProgress::GetCounterE());
+        // A request for building while building is no return from a run.
+        m_Level->SetGameState(Cobblecart::kStateBuilding);
+        EXPECT_EQ(5, mode->get_StateChangeCount());
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+    }));
 }
 }
 }
