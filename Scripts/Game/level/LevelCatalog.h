@@ -348,6 +348,9 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, raceRandomSounds)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, raceResultLoops)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, raceBalanceSound)
+    // The race's finish: its sound, and the marker set beside the view toward the machine.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, raceFinishSound)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, raceDirectionMarker)
     // The part-value table: a header line, then per line a part type's name and two numbers.
     DO2RUR_FIELD(Public, ZizavEngine::TextAsset*, partValueText)
     // The table as read, by part type; built when the catalogue is enabled.

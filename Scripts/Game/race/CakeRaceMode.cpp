@@ -11,12 +11,17 @@
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/RaceHud.h"
 #include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/camera/LevelCamera.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -32,6 +37,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
+#include "Scripts/Game/race/CakeRaceHud.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/race/RaceHelpers.h"
 #include "Scripts/Game/race/CollectableCake.h"
@@ -495,15 +501,42 @@ plat::do2rur::Iterator CakeRaceMode::CreateResultCoroutine(bool showResult)
     LevelManager* level = levelManager;
     if (!IsAlive(level))
         co_return;
+    // The race's character takes its result mood and the finish sounds.
+    if (auto* display = plat::do2rur::As<CakeRaceHud>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<CakeRaceHud>())); IsAlive(display))
+        display->PlayMood(kResultMood, true, false);
+    if (LevelCatalog* assets = CachedBehaviour::get_sceneRef4(); IsAlive(assets) && IsAlive(assets->raceFinishSound))
+        GameSoundManager::EnsureInstance()->PlaySound(assets->raceFinishSound);
     level->SetGameState(kStateFinishRequested);
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(3.0f);
     if (!IsAlive(level))
         co_return;
+    PlaceDirectionMarker();
     level->SetGameState(kStateFinishShown);
     LevelCamera* eye = LevelCamera::Current();
     ZizavEngine::Transform* results = showResult && IsAlive(eye) ? eye->get_transform()->Find(System::String::New(Manifest::RaceHud::kResults)) : nullptr;
     if (results != nullptr)
         results->get_gameObject()->SetActive(true);
+}
+
+ZizavEngine::GameObject* CakeRaceMode::PlaceDirectionMarker()
+{
+    ContraptionController* machine = IsAlive(runningMachine) ? runningMachine : contraption;
+    BasePart* key = IsAlive(machine) ? machine->FindPartOfType(kKeyPartType) : nullptr;
+    ZizavEngine::Camera* main = CachedBehaviour::get_mainCamera();
+    ZizavEngine::Camera* tagged = CachedBehaviour::get_taggedCamera();
+    LevelCatalog* assets = CachedBehaviour::get_sceneRef4();
+    if (!IsAlive(key) || !IsAlive(main) || !IsAlive(tagged) || !IsAlive(assets) || !IsAlive(assets->raceDirectionMarker))
+        return nullptr;
+    // The marker stands beside the view on the side where the part went.
+    const bool right = key->Position().x > main->get_transform()->get_position().x;
+    const ZizavEngine::Vector3 at = tagged->get_transform()->get_position();
+    auto* marker = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(assets->raceDirectionMarker));
+    if (!IsAlive(marker))
+        return nullptr;
+    marker->SetActive(true);
+    marker->get_transform()->set_position(ZizavEngine::Vector3 {at.x + (right ? 19.0f : -19.0f), at.y, at.z + 5.0f});
+    marker->get_transform()->set_rotation(ZizavEngine::QuaternionMath::Euler(0.0f, 0.0f, right ? 45.0f : -45.0f));
+    return marker;
 }
 
 void CakeRaceMode::ResetCakes()

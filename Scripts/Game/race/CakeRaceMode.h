@@ -96,6 +96,8 @@ public:
     static constexpr std::int32_t kWonExperience = 20;
     static constexpr std::int32_t kLostExperience = 21;
     static constexpr std::int32_t kDefaultReward = 3;
+    // The race character's mood at the finish.
+    static constexpr std::int32_t kResultMood = 4;
 
     // The statics the lobby sets and the race and its screens read; they outlive the scene.
     static std::int32_t GetTrackIndex() { return TrackIndex; }
@@ -147,6 +149,10 @@ public:
     void AddScore(std::int32_t points);
     std::int32_t GetTimeLeftHundredths();
     void ResetCakes();
+    // The asset holder's direction marker beside the tagged camera's view, on the side of the
+    // main camera where the machine's part of type 48 went (turned 45 degrees toward it); null
+    // without that part, the cameras or the marker.
+    ZizavEngine::GameObject* PlaceDirectionMarker();
     bool IsWinning() { return score >= opponentScore; }
     // The part allowance of the track: its list with one part of type 48, and the featured part.
     plat::do2rur::Array<AllowedPart*>* BuildPartAllowance();

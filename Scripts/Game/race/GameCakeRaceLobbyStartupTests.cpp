@@ -22,6 +22,7 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
+#include "Scripts/Game/race/CakeRaceHud.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/CakeRaceResults.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
@@ -322,6 +323,13 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     EXPECT_EQ(Cobblecart::kStateFinishRequested, level->get_GameState());
     Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
     ASSERT_NE(nullptr, eye);
+    // The race's character takes its result mood at the finish.
+    ZizavEngine::GameObject* display = ChildOf(eye->get_gameObject(), Manifest::RaceHud::kObject);
+    ASSERT_NE(nullptr, display);
+    auto* hud = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHud>(display);
+    ASSERT_NE(nullptr, hud);
+    ASSERT_NE(nullptr, hud->character);
+    EXPECT_EQ(Manifest::RaceHud::kMoodClips[CakeRaceMode::kResultMood], Text(hud->character->get_Current()));
     ZizavEngine::GameObject* shownResults = ChildOf(eye->get_gameObject(), Manifest::RaceHud::kResults);
     ASSERT_NE(nullptr, shownResults) << "the level has no race results";
     EXPECT_FALSE(shownResults->get_activeSelf());

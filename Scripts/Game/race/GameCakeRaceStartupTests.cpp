@@ -6,6 +6,7 @@
 #include "Scripts/Game/testing/MachineTesting.h"
 
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -915,6 +916,44 @@ TEST_F(GameCakeRaceStartup, TheReturnsFromARunCountAndTheThirdAndFifthDecideTheR
         m_Level->SetGameState(Cobblecart::kStateBuilding);
         EXPECT_EQ(5, mode->get_StateChangeCount());
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+    }));
+}
+
+// At the finish the asset holder's marker stands beside the tagged camera's view on the side of
+// the main camera where the machine's part of type 48 went, turned toward it; without such a
+// part no marker is made.
+TEST_F(GameCakeRaceStartup, TheDirectionMarkerStandsBesideTheViewOnTheSideOfTheKeyPart)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kCore}, {0, 0, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* mode = plat::do2rur::New<CakeRaceMode>(m_Level);
+        m_Level->set_GameMode(mode);
+        EXPECT_EQ(nullptr, mode->PlaceDirectionMarker()) << "a machine without the part got a marker";
+        Cobblecart::BasePart* key = machine->FindPartAt(0, 1);
+        ASSERT_NE(nullptr, key);
+        const std::int32_t type = key->partType;
+        key->partType = CakeRaceMode::kKeyPartType;
+        ZizavEngine::Camera* main = Cobblecart::CachedBehaviour::get_mainCamera();
+        ZizavEngine::Camera* tagged = Cobblecart::CachedBehaviour::get_taggedCamera();
+        ASSERT_NE(nullptr, main);
+        ASSERT_NE(nullptr, tagged);
+        const Vector3 home = main->get_transform()->get_position();
+        for (const float side : {1.0f, -1.0f})
+        {
+            main->get_transform()->set_position(Vector3 {key->Position().x - side * 3.0f, home.y, home.z});
+            const Vector3 at = tagged->get_transform()->get_position();
+            ZizavEngine::GameObject* marker = mode->PlaceDirectionMarker();
+            ASSERT_NE(nullptr, marker) << side;
+            EXPECT_TRUE(marker->get_activeInHierarchy());
+            EXPECT_NEAR(at.x + side * 19.0f, marker->get_transform()->get_position().x, 1e-3f) << side;
+            EXPECT_NEAR(at.y, marker->get_transform()->get_position().y, 1e-3f) << side;
+            EXPECT_NEAR(at.z + 5.0f, marker->get_transform()->get_position().z, 1e-3f) << side;
+            EXPECT_NEAR(side > 0.0f ? 45.0f : 315.0f, marker->get_transform()->get_eulerAngles().z, 1e-2f) << side;
+            ZizavEngine::Object::Destroy(marker);
+        }
+        main->get_transform()->set_position(home);
+        key->partType = type;
     }));
 }
 }
