@@ -211,8 +211,12 @@ void CakeRaceMode::OnInitialized()
     ResetTuning();
     SpawnCakes();
     SpawnProps();
+    framingPoints = BuildFramingPoints();
     UseTrackGrid();
     BuildPartAllowance();
+    positionA = ZizavEngine::Vector3 {0.0f, 15.0f, 0.0f};
+    positionB = ZizavEngine::Vector3 {0.0f, 15.0f, 0.0f};
+    positionC = ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f};
     clockStarted = false;
 }
 
@@ -259,6 +263,35 @@ void CakeRaceMode::SpawnCakes()
         cake->add_CollectedEvent(CollectedHandler::Bind<&CakeRaceMode::OnCakeTaken>(this));
         cakes->Add(cake);
     }
+}
+
+System::Collections::Generic::List<FramingPoint*>* CakeRaceMode::BuildFramingPoints()
+{
+    auto* points = plat::do2rur::New<System::Collections::Generic::List<FramingPoint*>>();
+    auto add = [points](float x, float y, float radius) {
+        auto* point = plat::do2rur::New<FramingPoint>();
+        point->x = x;
+        point->y = y;
+        point->radius = radius;
+        point->kind = FramingPoint::kRaceKind;
+        points->Add(point);
+    };
+    plat::do2rur::Array<float>* radii = CurrentInfo != nullptr ? CurrentInfo->CakeRadii : nullptr;
+    for (std::int32_t i = get_CakeCount() - 1; i >= 0; --i)
+        if (CollectableCake* cake = (*cakes)[i]; IsAlive(cake))
+        {
+            const ZizavEngine::Vector3 at = cake->get_transform()->get_position();
+            const std::int32_t index = cake->get_Index();
+            add(at.x, at.y, radii != nullptr && index >= 0 && index < radii->Length() ? (*radii)[index] : kDefaultCakeRadius);
+        }
+    if (GridLayout* grid = CurrentInfo != nullptr ? CurrentInfo->Grid : nullptr; grid != nullptr)
+    {
+        std::int32_t width = 0, rows = 0;
+        grid->Measure(width, rows);
+        const ZizavEngine::Vector3 origin = grid->get_Origin();
+        add(origin.x, origin.y + 0.45f * static_cast<float>(rows), static_cast<float>(std::max(width, rows)));
+    }
+    return points;
 }
 
 void CakeRaceMode::OnCakeTaken(System::Object* cake)

@@ -607,6 +607,29 @@ TEST_F(GameCakeRaceStartup, TheShippedTrackStartsFromTheLobbyAndItsStoredSolutio
         ASSERT_NE(nullptr, picture) << i;
         EXPECT_NE(nullptr, picture->get_sprite()) << i;
     }
+    // The race's three vectors for the level.
+    EXPECT_FLOAT_EQ(15.0f, level->GetGameModeVectorA().y);
+    EXPECT_FLOAT_EQ(15.0f, level->GetGameModeVectorB().y);
+    EXPECT_FLOAT_EQ(0.0f, level->GetGameModeVectorC().y);
+    // The view keeps the cakes, the last first, and the start above the grid's origin in frame.
+    auto* points = mode->get_FramingPoints();
+    ASSERT_NE(nullptr, points);
+    ASSERT_EQ(mode->get_CakeCount() + 1, points->Count());
+    for (std::int32_t i = 0; i < mode->get_CakeCount(); ++i)
+    {
+        Cobblecart::FramingPoint* point = (*points)[i];
+        const Vector3 cake = mode->GetCake(mode->get_CakeCount() - 1 - i)->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(cake.x, point->x) << i;
+        EXPECT_FLOAT_EQ(cake.y, point->y) << i;
+        EXPECT_FLOAT_EQ(CakeRaceMode::kDefaultCakeRadius, point->radius) << i;
+        EXPECT_EQ(Cobblecart::FramingPoint::kRaceKind, point->kind) << i;
+    }
+    std::int32_t gridWidth = 0, gridRows = 0;
+    track->Grid->Measure(gridWidth, gridRows);
+    Cobblecart::FramingPoint* start = (*points)[mode->get_CakeCount()];
+    EXPECT_FLOAT_EQ(track->Grid->origin.x, start->x);
+    EXPECT_FLOAT_EQ(track->Grid->origin.y + 0.45f * static_cast<float>(gridRows), start->y);
+    EXPECT_FLOAT_EQ(static_cast<float>(std::max(gridWidth, gridRows)), start->radius);
 
     solutiontesting::Solution solution;
     ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
