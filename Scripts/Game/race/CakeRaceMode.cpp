@@ -20,6 +20,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/camera/CameraPath.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/clocks/GameClock.h"
@@ -212,6 +213,18 @@ void CakeRaceMode::OnInitialized()
     SpawnCakes();
     SpawnProps();
     framingPoints = BuildFramingPoints();
+    // The level's camera flies the race's points as its route.
+    if (IsAlive(levelManager) && framingPoints->Count() > 0)
+    {
+        auto* route = plat::do2rur::NewArray<float>(3 * framingPoints->Count());
+        for (std::int32_t i = 0; i < framingPoints->Count(); ++i)
+        {
+            (*route)[3 * i] = (*framingPoints)[i]->x;
+            (*route)[3 * i + 1] = (*framingPoints)[i]->y;
+            (*route)[3 * i + 2] = (*framingPoints)[i]->size;
+        }
+        levelManager->cameraRoute = route;
+    }
     UseTrackGrid();
     BuildPartAllowance();
     positionA = ZizavEngine::Vector3 {0.0f, 15.0f, 0.0f};
@@ -265,17 +278,10 @@ void CakeRaceMode::SpawnCakes()
     }
 }
 
-System::Collections::Generic::List<FramingPoint*>* CakeRaceMode::BuildFramingPoints()
+System::Collections::Generic::List<CameraPathWaypoint*>* CakeRaceMode::BuildFramingPoints()
 {
-    auto* points = plat::do2rur::New<System::Collections::Generic::List<FramingPoint*>>();
-    auto add = [points](float x, float y, float radius) {
-        auto* point = plat::do2rur::New<FramingPoint>();
-        point->x = x;
-        point->y = y;
-        point->radius = radius;
-        point->kind = FramingPoint::kRaceKind;
-        points->Add(point);
-    };
+    auto* points = plat::do2rur::New<System::Collections::Generic::List<CameraPathWaypoint*>>();
+    auto add = [points](float x, float y, float radius) { points->Add(plat::do2rur::New<CameraPathWaypoint>(x, y, radius)); };
     plat::do2rur::Array<float>* radii = CurrentInfo != nullptr ? CurrentInfo->CakeRadii : nullptr;
     for (std::int32_t i = get_CakeCount() - 1; i >= 0; --i)
         if (CollectableCake* cake = (*cakes)[i]; IsAlive(cake))

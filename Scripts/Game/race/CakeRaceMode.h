@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/camera/CameraPath.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
 
@@ -67,18 +68,6 @@ private:
 
 using CakeCollectedHandler = ZizavEngine::Events::ZizavAction<>;
 
-// A point the level's view keeps in frame: where (x, y), how far around it, and its kind.
-class FramingPoint : public System::Object
-{
-    DO2RUR_CLASS(FramingPoint, System::Object)
-public:
-    DO2RUR_FIELD(Public, float, x)
-    DO2RUR_FIELD(Public, float, y)
-    DO2RUR_FIELD(Public, float, radius)
-    DO2RUR_FIELD(Public, std::int32_t, kind)
-    static constexpr std::int32_t kRaceKind = 3;
-    DO2RUR_END
-};
 
 class CakeRaceMode : public PlayGameMode
 {
@@ -97,7 +86,7 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, score)
     DO2RUR_FIELD(Public, std::int32_t, opponentScore)
     DO2RUR_FIELD(Private, std::int32_t, collectedCount)
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<FramingPoint*>*, framingPoints)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<CameraPathWaypoint*>*, framingPoints)
     DO2RUR_FIELD(Private, plat::do2rur::Array<AllowedPart*>*, partAllowance)
     DO2RUR_FIELD(Private, float, tuningA)
     DO2RUR_FIELD(Private, float, tuningB)
@@ -168,11 +157,11 @@ public:
     // without that part, the cameras or the marker.
     ZizavEngine::GameObject* PlaceDirectionMarker();
     bool IsWinning() { return score >= opponentScore; }
-    // The points the race keeps in view: each cake from the last to the first (its track radius,
-    // 6 without one), then the start above the grid's origin by 0.45 of its rows (the larger of
-    // its width and rows around it).
-    System::Collections::Generic::List<FramingPoint*>* BuildFramingPoints();
-    System::Collections::Generic::List<FramingPoint*>* get_FramingPoints() { return framingPoints; }
+    // The points the race keeps in view, as the level camera's route: each cake from the last to
+    // the first (its track radius, 6 without one), then the start above the grid's origin by 0.45
+    // of its rows (the larger of its width and rows around it).
+    System::Collections::Generic::List<CameraPathWaypoint*>* BuildFramingPoints();
+    System::Collections::Generic::List<CameraPathWaypoint*>* get_FramingPoints() { return framingPoints; }
     static constexpr float kDefaultCakeRadius = 6.0f;
     // The part allowance of the track: its list with one part of type 48, and the featured part.
     plat::do2rur::Array<AllowedPart*>* BuildPartAllowance();

@@ -6,6 +6,8 @@
 #include "Scripts/Game/testing/MachineTesting.h"
 
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Game/camera/CameraPath.h"
+#include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -611,25 +613,42 @@ TEST_F(GameCakeRaceStartup, TheShippedTrackStartsFromTheLobbyAndItsStoredSolutio
     EXPECT_FLOAT_EQ(15.0f, level->GetGameModeVectorA().y);
     EXPECT_FLOAT_EQ(15.0f, level->GetGameModeVectorB().y);
     EXPECT_FLOAT_EQ(0.0f, level->GetGameModeVectorC().y);
-    // The view keeps the cakes, the last first, and the start above the grid's origin in frame.
+    // The level camera's route keeps the cakes, the last first, and the start above the grid's
+    // origin in frame.
     auto* points = mode->get_FramingPoints();
     ASSERT_NE(nullptr, points);
     ASSERT_EQ(mode->get_CakeCount() + 1, points->Count());
     for (std::int32_t i = 0; i < mode->get_CakeCount(); ++i)
     {
-        Cobblecart::FramingPoint* point = (*points)[i];
+        Cobblecart::CameraPathWaypoint* point = (*points)[i];
         const Vector3 cake = mode->GetCake(mode->get_CakeCount() - 1 - i)->get_transform()->get_position();
         EXPECT_FLOAT_EQ(cake.x, point->x) << i;
         EXPECT_FLOAT_EQ(cake.y, point->y) << i;
-        EXPECT_FLOAT_EQ(CakeRaceMode::kDefaultCakeRadius, point->radius) << i;
-        EXPECT_EQ(Cobblecart::FramingPoint::kRaceKind, point->kind) << i;
+        EXPECT_FLOAT_EQ(CakeRaceMode::kDefaultCakeRadius, point->size) << i;
+        EXPECT_EQ(3, point->kind) << i;
     }
     std::int32_t gridWidth = 0, gridRows = 0;
     track->Grid->Measure(gridWidth, gridRows);
-    Cobblecart::FramingPoint* start = (*points)[mode->get_CakeCount()];
+    Cobblecart::CameraPathWaypoint* start = (*points)[mode->get_CakeCount()];
     EXPECT_FLOAT_EQ(track->Grid->origin.x, start->x);
     EXPECT_FLOAT_EQ(track->Grid->origin.y + 0.45f * static_cast<float>(gridRows), start->y);
-    EXPECT_FLOAT_EQ(static_cast<float>(std::max(gridWidth, gridRows)), start->radius);
+    EXPECT_FLOAT_EQ(static_cast<float>(std::max(gridWidth, gridRows)), start->size);
+    ASSERT_NE(nullptr, level->cameraRoute);
+    ASSERT_EQ(3 * points->Count(), level->cameraRoute->Length());
+    for (std::int32_t i = 0; i < points->Count(); ++i)
+    {
+        EXPECT_FLOAT_EQ((*points)[i]->x, (*level->cameraRoute)[3 * i]) << i;
+        EXPECT_FLOAT_EQ((*points)[i]->y, (*level->cameraRoute)[3 * i + 1]) << i;
+        EXPECT_FLOAT_EQ((*points)[i]->size, (*level->cameraRoute)[3 * i + 2]) << i;
+    }
+    // The camera took the route: its flight begins at the last cake.
+    Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, eye);
+    auto* path = Cobblecart::GetComponentOf<Cobblecart::CameraPath>(eye->get_gameObject());
+    ASSERT_NE(nullptr, path);
+    ASSERT_GE(path->GetWaypointCount(), points->Count());
+    EXPECT_FLOAT_EQ((*points)[0]->x, path->GetWaypoint(0)->x);
+    EXPECT_FLOAT_EQ((*points)[0]->y, path->GetWaypoint(0)->y);
 
     solutiontesting::Solution solution;
     ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));

@@ -19,7 +19,6 @@
 DO2RUR_DEFINE(Cobblecart::CollectableCake, "Cobblecart.dll", "Cobblecart", "CollectableCake")
 DO2RUR_DEFINE(Cobblecart::FeaturedPartSelector, "Cobblecart.dll", "Cobblecart", "FeaturedPartSelector")
 DO2RUR_DEFINE(Cobblecart::CakeRaceMode, "Cobblecart.dll", "Cobblecart", "CakeRaceMode")
-DO2RUR_DEFINE(Cobblecart::FramingPoint, "Cobblecart.dll", "Cobblecart", "FramingPoint")
 DO2RUR_DEFINE(Cobblecart::AnimationForValue, "Cobblecart.dll", "Cobblecart", "AnimationForValue", .serializable())
 DO2RUR_DEFINE(Cobblecart::RaceBadge, "Cobblecart.dll", "Cobblecart", "RaceBadge")
 DO2RUR_DEFINE(Cobblecart::CakeRaceHud, "Cobblecart.dll", "Cobblecart", "CakeRaceHud")
@@ -30,5 +29,5 @@ DO2RUR_DEFINE(Cobblecart::CountMessageDialog, "Cobblecart.dll", "Cobblecart", "C
 void RegisterRaceClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<CollectableCake>().Reg<FeaturedPartSelector>().Reg<CakeRaceMode>().Reg<FramingPoint>().Reg<AnimationForValue>().Reg<RaceBadge>().Reg<CakeRaceHud>().Reg<CakeRaceHub>().Reg<CakeRaceResults>().Reg<CountMessageDialog>();
+    a.Reg<CollectableCake>().Reg<FeaturedPartSelector>().Reg<CakeRaceMode>().Reg<AnimationForValue>().Reg<RaceBadge>().Reg<CakeRaceHud>().Reg<CakeRaceHub>().Reg<CakeRaceResults>().Reg<CountMessageDialog>();
 }
