@@ -68,7 +68,6 @@ private:
 
 using CakeCollectedHandler = ZizavEngine::Events::ZizavAction<>;
 
-
 class CakeRaceMode : public PlayGameMode
 {
     DO2RUR_CLASS(CakeRaceMode, PlayGameMode)
