@@ -22,6 +22,7 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/RaceHelpers.h"
+#include "Scripts/Game/rewards/RewardVisuals.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 
 namespace Cobblecart
@@ -222,15 +223,10 @@ void CakeRaceResults::ShowReward()
     const std::int32_t kind = CakeRaceMode::GetLastReward();
     if (kind < 0 || cratePrefabs == nullptr || kind >= cratePrefabs->Length() || !IsAlive((*cratePrefabs)[kind]))
         return;
-    ZizavEngine::Transform* parent = IsAlive(crateParent) ? crateParent : get_transform();
-    crate = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate((*cratePrefabs)[kind]));
+    crate = RewardVisuals::PlaceCopy((*cratePrefabs)[kind], IsAlive(crateParent) ? crateParent : get_transform(), ZizavEngine::Vector3 {0.6f, 0.0f, -0.2f},
+        ZizavEngine::Vector3 {0.65f, 0.65f, 0.65f}, ZizavEngine::QuaternionMath::Euler(0.0f, 0.0f, -90.0f));
     if (!IsAlive(crate))
         return;
-    ZizavEngine::Transform* place = crate->get_transform();
-    place->SetParent(parent, false);
-    place->set_localPosition(ZizavEngine::Vector3 {0.6f, 0.0f, -0.2f});
-    place->set_localScale(ZizavEngine::Vector3 {0.65f, 0.65f, 0.65f});
-    place->set_localRotation(ZizavEngine::QuaternionMath::Euler(0.0f, 0.0f, -90.0f));
     HierarchyUtil::SetLayerRecursive(crate, get_gameObject()->get_layer(), true);
     crate->SetActive(true);
 }
