@@ -115,6 +115,8 @@ void CakeRaceResults::Start()
         return;
     }
     HidePanel();
+    // Again here: a behaviour added by a script is switched on before its characters are set.
+    SubscribeAll();
     firstRenderer = RendererOf(firstCharacter);
     secondRenderer = RendererOf(secondCharacter);
     thirdRenderer = RendererOf(thirdCharacter);

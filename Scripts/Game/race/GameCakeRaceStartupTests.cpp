@@ -259,6 +259,14 @@ struct GameCakeRaceStartupPhases : GameCakeRaceStartup
         EXPECT_FLOAT_EQ(0.0f, panel->get_localPosition().y);
         const float lean = 1.0f - static_cast<float>(mode->get_OpponentScore()) / static_cast<float>(mode->get_Score());
         EXPECT_NEAR(1.0f + 3.0f * lean, marker->get_position().x, 1e-4f);
+        // The results hear the characters' events while switched on, and only then.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            EXPECT_EQ(1, results->thirdCharacter->get_EventHandlerCount());
+            results->get_gameObject()->SetActive(false);
+            EXPECT_EQ(0, results->thirdCharacter->get_EventHandlerCount());
+            results->get_gameObject()->SetActive(true);
+            EXPECT_EQ(1, results->thirdCharacter->get_EventHandlerCount());
+        }));
     }
 
     static void CheckBothCakesCountInTheRecordAndTheScore(CakeRaceMode* mode, CakeRaceRecord* record, ZizavEngine::TextMesh* playerScore, Cobblecart::RaceBadge* player)
