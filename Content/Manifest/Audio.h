@@ -25,5 +25,12 @@ inline constexpr const char* kMusicPlayerObject = "Music";
 inline constexpr const char* kPurchaseSound = "PurchaseSound";
 inline constexpr const char* kRevealSound = "RevealSound";
 inline constexpr const char* kPageTurnSound = "PageTurnSound";
+// The race results' sounds: the characters' seven event bells (by pitch), two cheers, the tunes
+// of a lost and a won race, and the balance marker's slide.
+inline constexpr const char* kRaceEventSounds[7] = {"RaceHop", "RaceLand", "RaceClap", "RaceSqueak", "RaceSigh", "RaceBlink", "RaceTada"};
+inline constexpr double kRaceEventPitches[7] = {660.0, 440.0, 990.0, 1480.0, 330.0, 1760.0, 1175.0};
+inline constexpr const char* kRaceCheerSounds[2] = {"RaceCheer", "RaceCheerHigh"};
+inline constexpr const char* kRaceResultLoops[2] = {"RaceLostTune", "RaceWonTune"};
+inline constexpr const char* kRaceBalanceSound = "RaceBalance";
 }
 } // namespace Manifest

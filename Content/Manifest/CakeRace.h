@@ -26,6 +26,14 @@ inline constexpr const char* kKeySuffix = "race";
 // and loss counters (in all, and per season after the season text), the reward list of the
 // data table, and the name of a cake.
 inline constexpr const char* kBestRecordFormat = "cobblecart.race.best.{0}";
+// The per-level keys of the race's return prompts (the objective hint, the daily prompt), and
+// the daily prompt's show count and last time (seconds since 1970, as text).
+inline constexpr const char* kTrackKeyAFormat = "cobblecart.race.hint.{0}";
+inline constexpr const char* kTrackKeyBFormat = "cobblecart.race.daily.{0}";
+inline constexpr const char* kDailyPromptShowsKey = "cobblecart.race.dailyShows";
+inline constexpr const char* kDailyPromptTimeKey = "cobblecart.race.dailyTime";
+inline constexpr int kDailyPromptFreeShows = 3;
+inline constexpr long kDailyPromptMinutes = 1440;
 inline constexpr const char* kTotalWinsKey = "cobblecart.race.wins";
 inline constexpr const char* kTotalLossesKey = "cobblecart.race.losses";
 inline constexpr const char* kSeasonWinsFormat = "cobblecart.race.wins.{0}";

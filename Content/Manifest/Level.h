@@ -98,6 +98,9 @@ inline constexpr const char* kPopSound = "PopSound";
 inline constexpr const char* kPopSounds[] = {"PopSoundHigh", "PopSoundLow"};
 inline constexpr float kPopSoundPitches[] = {1500.0f, 950.0f};
 inline constexpr const char* kPopEffect = "PopEffect";
+inline constexpr const char* kRaceFinishSound = "RaceFinish";
+inline constexpr float kRaceFinishPitch = 880.0f;
+inline constexpr const char* kRaceDirectionMarker = "RaceDirectionMarker";
 inline constexpr const char* kPulseSound = "PulseSound";
 inline constexpr const char* kDisplaySound = "DisplaySound";
 // The power boost: its sound, the visual each power source shows while it lasts (a prefab

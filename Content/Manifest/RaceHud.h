@@ -45,6 +45,28 @@ inline constexpr const char* kResultsScores[2] = {"PlayerScore", "OpponentScore"
 inline constexpr const char* kResultsLost = "ResultsLost";
 inline constexpr const char* kWinTitle = "You won the race!";
 inline constexpr const char* kLossTitle = "You lost the race";
+// The results' characters (the host, the opponent's cake and the player's cake) and the crowd
+// that cheers a win, each a skeleton of scale clips on a picture.
+inline constexpr const char* kResultsCharacters[3] = {"ResultsPlayerCake", "ResultsHost", "ResultsOpponentCake"};
+inline constexpr const char* kResultsCrowd = "ResultsCrowd";
+inline constexpr const char* kResultsBanner = "ResultsBanner";
+inline constexpr const char* kHostClips[6] = {"host_intro", "host_idle", "host_cheer", "host_sigh", "host_happy", "host_sad"};
+inline constexpr const char* kPlayerClips[2] = {"player_win", "player_loss"};
+inline constexpr const char* kOpponentClips[2] = {"opponent_win", "opponent_loss"};
+inline constexpr const char* kCrowdClip = "crowd_cheer";
+// The names of the events keyed in the characters' clips, by the sound or burst they make:
+// seven sounds, the first cheer, a random cheer and the bursts at a third and two thirds along
+// the camera's lower edge.
+inline constexpr const char* kResultEvents[11] = {"hop", "land", "clap", "squeak", "sigh", "blink", "tada", "cheer", "crowd", "burst_left", "burst_right"};
+// A finished animation whose name starts with this is not the third character's reaction.
+inline constexpr const char* kReactionIgnoredPrefix = "idle";
+inline constexpr const char* kEffectSortingLayer = "Default";
+// The won crate, by reward kind, on the panel's right.
+inline constexpr const char* kResultsCrate = "ResultsCrate";
+inline constexpr int kCrateKinds = 4;
+inline constexpr const char* kBalanceMarker = "ResultsBalance";
+inline constexpr const char* kBalanceAnchors[2] = {"BalancePlayerEnd", "BalanceOpponentEnd"};
+inline constexpr float kBalanceHalfWidth = 2.4f;
 inline constexpr const char* kResultsContinue = "ResultsContinue";
 inline constexpr float kContinueSize = 1.0f;
 inline constexpr float kContinueAnchorY = -0.45f;

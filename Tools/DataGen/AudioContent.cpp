@@ -257,6 +257,20 @@ void AddCatalogSounds(GameLevelContent& content, Cobblecart::LevelCatalog& catal
     catalog.variantSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Variants::kVariantSounds)));
     for (size_t i = 0; i < std::size(Variants::kVariantSounds); ++i)
         (*catalog.variantSounds)[static_cast<std::int32_t>(i)] = wrap(MakeClipPrefab(Variants::kVariantSounds[i], VariantBell(Variants::kVariantSoundPitches[i]), kRate, false, content));
+    const auto list = [](std::size_t count) { return plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(count)); };
+    catalog.raceEventSounds = list(std::size(Audio::kRaceEventSounds));
+    for (std::size_t i = 0; i < std::size(Audio::kRaceEventSounds); ++i)
+        (*catalog.raceEventSounds)[static_cast<std::int32_t>(i)] = wrap(MakeClipPrefab(Audio::kRaceEventSounds[i], VariantBell(Audio::kRaceEventPitches[i]), kRate, false, content));
+    catalog.raceCheerSounds = list(1);
+    (*catalog.raceCheerSounds)[0] = wrap(MakeClipPrefab(Audio::kRaceCheerSounds[0], RevealSparkle(), kRate, false, content));
+    catalog.raceRandomSounds = list(2);
+    (*catalog.raceRandomSounds)[0] = (*catalog.raceCheerSounds)[0];
+    (*catalog.raceRandomSounds)[1] = wrap(MakeClipPrefab(Audio::kRaceCheerSounds[1], CoinChime(), kRate, false, content));
+    // The lost tune sinks, the won one rises; both loop until the results go.
+    catalog.raceResultLoops = list(2);
+    (*catalog.raceResultLoops)[0] = wrap(MakeClipPrefab(Audio::kRaceResultLoops[0], Sweep(392.0, 262.0, 1.6), kRate, true, content));
+    (*catalog.raceResultLoops)[1] = wrap(MakeClipPrefab(Audio::kRaceResultLoops[1], Sweep(262.0, 523.0, 1.6), kRate, true, content));
+    catalog.raceBalanceSound = wrap(MakeClipPrefab(Audio::kRaceBalanceSound, Sweep(300.0, 700.0, 0.3), kRate, false, content));
 }
 
 void AddCatalogSoundsToScene(GameLevelContent& sounds, std::vector<Object*>& sceneObjects, std::vector<Object*>& sceneAssets, GameObject& parent,

@@ -1054,6 +1054,10 @@ void AddCatalogPop(Cobblecart::LevelCatalog& catalog, Material& spriteLook, Game
     catalog.sharedContent->popSound = WrapSource(MakeSoundPrefab(Level::kPopSound, 1200.0f, content));
     const float popColor[4] = {0.95f, 0.5f, 0.75f, 1.0f};
     catalog.popEffectPrefab = MakeHiddenBox(Level::kPopEffect, popColor, Vector3f(0.8f, 0.8f, 0.1f), spriteLook, content);
+    // The race's finish: a bell, and the marker beside the view toward the machine.
+    catalog.raceFinishSound = WrapSource(MakeSoundPrefab(Level::kRaceFinishSound, Level::kRaceFinishPitch, content));
+    const float markerColor[4] = {1.0f, 0.8f, 0.2f, 1.0f};
+    catalog.raceDirectionMarker = MakeHiddenBox(Level::kRaceDirectionMarker, markerColor, Vector3f(1.2f, 0.4f, 0.1f), spriteLook, content);
 }
 
 // The parts' sound bank, one prefab per set, with the balloons' pops and the impact and break

@@ -197,6 +197,49 @@ Canvas ContinuePicture()
     return c;
 }
 
+// The won crate of a reward kind: a wooden box banded in the kind's colour.
+Canvas CratePicture(const Colour& band)
+{
+    const float s = 1.0f;
+    Canvas c(int(s * kHudPixelsPerUnit), s);
+    const float m = s * 0.5f;
+    c.Draw(RoundedRect(m, m, s * 0.42f, s * 0.38f, s * 0.06f), Raised(Rgb(176, 120, 62), s * 0.88f, s * 0.12f));
+    c.Draw(RoundedRect(m, m, s * 0.44f, s * 0.07f, s * 0.03f), Raised(band, s * 0.57f, s * 0.43f));
+    c.Draw(RoundedRect(m, m, s * 0.07f, s * 0.4f, s * 0.03f), Raised(band, s * 0.9f, s * 0.1f));
+    return c;
+}
+
+// A results character: its picture on a child so the scale keys move it about its feet, and a
+// skeleton of the named clips (the first of each pair keyed with one event, the second with
+// another), the clip named `loopFrom` and after it looping.
+Cobblecart::SkeletonAnimation& MakeResultsCharacter(GameObject& parent, const char* name, const Vector3f& at, float scale, const std::vector<const char*>& clips,
+    std::size_t loopFrom, const std::vector<std::pair<const char*, const char*>>& events, Material& look, GameLevelContent& content)
+{
+    GameObject& character = MakeContentObject(name, &parent, at, content);
+    GameObject& body = MakeContentObject("Body", &character, Vector3f(0, Hud::kCharacterSize * 0.5f * scale, 0), content);
+    AttachContentPicture(body, name, CharacterPicture(), kHudPixelsPerUnit / scale, look, content);
+    std::vector<std::pair<AnimationClip*, float>> made;
+    for (std::size_t i = 0; i < clips.size(); ++i)
+    {
+        const bool loops = i >= loopFrom;
+        const float length = loops ? 1.2f : 0.9f;
+        made.emplace_back(&MakeScaleClip(clips[i], length, loops ? 2 : 1,
+                              {{0.0f, Vector3f(1, 1, 1)}, {0.35f, Vector3f(1.12f, 0.88f, 1)}, {0.7f, Vector3f(0.92f, 1.15f, 1)}, {1.0f, Vector3f(1, 1, 1)}}, content),
+            length);
+    }
+    auto& skeleton = AttachSkeletonClips(character, made, content);
+    skeleton.eventAnimations = plat::do2rur::NewArray<System::String*>(static_cast<std::int32_t>(events.size()));
+    skeleton.eventNames = plat::do2rur::NewArray<System::String*>(static_cast<std::int32_t>(events.size()));
+    skeleton.eventTimes = plat::do2rur::NewArray<float>(static_cast<std::int32_t>(events.size()));
+    for (std::size_t i = 0; i < events.size(); ++i)
+    {
+        (*skeleton.eventAnimations)[static_cast<std::int32_t>(i)] = System::String::New(events[i].first);
+        (*skeleton.eventNames)[static_cast<std::int32_t>(i)] = System::String::New(events[i].second);
+        (*skeleton.eventTimes)[static_cast<std::int32_t>(i)] = 0.3f;
+    }
+    return skeleton;
+}
+
 // The race's results under the level camera, off until the race is over; its button sends the
 // level's way back, which the race turns into the lobby.
 void MakeResults(GameObject& camera, Material& look, const FontContent& fonts, GameLevelContent& content)
@@ -235,6 +278,64 @@ void MakeResults(GameObject& camera, Material& look, const FontContent& fonts, G
     shown.winTitle = System::String::New(Hud::kWinTitle);
     shown.lossTitle = System::String::New(Hud::kLossTitle);
     shown.lostObject = ContentWrap(lost);
+
+    // The host above the plate, the player's cake on its left and the opponent's on its right;
+    // the crowd below cheers a win; the banner behind the host shows with the title.
+    const auto clips = [](std::initializer_list<const char*> list) { return std::vector<const char*>(list); };
+    const auto event = [](int index) { return Hud::kResultEvents[index]; };
+    auto& host = MakeResultsCharacter(results, Hud::kResultsCharacters[1], Vector3f(0, h * 0.5f + 0.2f, -0.1f), 1.0f,
+        clips({Hud::kHostClips[0], Hud::kHostClips[2], Hud::kHostClips[3], Hud::kHostClips[1], Hud::kHostClips[4], Hud::kHostClips[5]}), 3,
+        {{Hud::kHostClips[0], event(0)}, {Hud::kHostClips[2], event(2)}, {Hud::kHostClips[3], event(4)}, {Hud::kHostClips[4], event(9)}, {Hud::kHostClips[5], event(5)}}, look,
+        content);
+    auto& player = MakeResultsCharacter(results, Hud::kResultsCharacters[0], Vector3f(-Hud::kResultsSize[0] * 0.5f - 0.6f, -h * 0.5f, -0.1f), 0.8f,
+        clips({Hud::kPlayerClips[0], Hud::kPlayerClips[1]}), 2, {{Hud::kPlayerClips[0], event(6)}, {Hud::kPlayerClips[1], event(3)}}, look, content);
+    auto& opponent = MakeResultsCharacter(results, Hud::kResultsCharacters[2], Vector3f(Hud::kResultsSize[0] * 0.5f + 0.6f, -h * 0.5f, -0.1f), 0.8f,
+        clips({Hud::kOpponentClips[0], Hud::kOpponentClips[1]}), 2, {{Hud::kOpponentClips[0], event(1)}, {Hud::kOpponentClips[1], event(7)}}, look, content);
+    auto& crowd = MakeResultsCharacter(results, Hud::kResultsCrowd, Vector3f(0, -h * 0.5f - 0.9f, -0.12f), 0.6f, clips({Hud::kCrowdClip}), 0,
+        {{Hud::kCrowdClip, event(8)}, {Hud::kCrowdClip, event(10)}}, look, content);
+    shown.firstCharacter = &player;
+    shown.secondCharacter = &host;
+    shown.thirdCharacter = &opponent;
+    shown.secondIntro = System::String::New(Hud::kHostClips[0]);
+    shown.secondLoop = System::String::New(Hud::kHostClips[1]);
+    shown.secondReactionWin = System::String::New(Hud::kHostClips[2]);
+    shown.secondReactionLoss = System::String::New(Hud::kHostClips[3]);
+    shown.secondFollowWin = System::String::New(Hud::kHostClips[4]);
+    shown.secondFollowLoss = System::String::New(Hud::kHostClips[5]);
+    shown.firstWin = System::String::New(Hud::kPlayerClips[0]);
+    shown.firstLoss = System::String::New(Hud::kPlayerClips[1]);
+    // The opponent's cake cheers when the player lost.
+    shown.thirdWin = System::String::New(Hud::kOpponentClips[1]);
+    shown.thirdLoss = System::String::New(Hud::kOpponentClips[0]);
+    shown.extraAnimation = System::String::New(Hud::kCrowdClip);
+    shown.extraCharacters = plat::do2rur::NewArray<Cobblecart::SkeletonAnimation*>(1);
+    (*shown.extraCharacters)[0] = &crowd;
+    GameObject& banner = MakeContentObject(Hud::kResultsBanner, &results, Vector3f(0, h * 0.5f + 0.9f, -0.05f), content);
+    AttachContentPicture(banner, Hud::kResultsBanner, StarPicture(), float(StarPicture().Width()) / 1.2f, look, content);
+    shown.fourthObject = ContentWrap(banner);
+
+    // The crates by reward kind wait switched off; the won one is copied onto the plate.
+    const Colour bands[Hud::kCrateKinds] = {Rgb(90, 150, 230), Rgb(90, 200, 110), Rgb(200, 90, 200), Rgb(235, 190, 60)};
+    shown.cratePrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(Hud::kCrateKinds);
+    for (int kind = 0; kind < Hud::kCrateKinds; ++kind)
+    {
+        const std::string crateName = std::string(Hud::kResultsCrate) + std::to_string(kind);
+        GameObject& crate = MakeContentObject(crateName.c_str(), &results, Vector3f(0, 0, 0), content);
+        AttachContentPicture(crate, crateName.c_str(), CratePicture(bands[kind]), kHudPixelsPerUnit, look, content);
+        crate.SetActive(false);
+        (*shown.cratePrefabs)[kind] = ContentWrap(crate);
+    }
+    shown.crateParent = ContentWrap(panel)->get_transform();
+
+    // The balance marker between its anchors along the plate's lower edge: the player's side on
+    // the left; it leans toward the winner.
+    GameObject& first = MakeContentObject(Hud::kBalanceAnchors[0], &panel, Vector3f(-Hud::kBalanceHalfWidth, -h * 0.34f, -0.03f), content);
+    GameObject& second = MakeContentObject(Hud::kBalanceAnchors[1], &panel, Vector3f(Hud::kBalanceHalfWidth, -h * 0.34f, -0.03f), content);
+    GameObject& marker = MakeContentObject(Hud::kBalanceMarker, &panel, Vector3f(0, -h * 0.34f, -0.04f), content);
+    AttachContentPicture(marker, Hud::kBalanceMarker, StarPicture(), float(StarPicture().Width()) / Hud::kStarSize, look, content);
+    shown.anchorA = ContentWrap(first)->get_transform();
+    shown.anchorB = ContentWrap(second)->get_transform();
+    shown.balanceMarker = ContentWrap(marker)->get_transform();
     results.SetActive(false);
 }
 

@@ -795,28 +795,31 @@ void StandardGameMode::OnReturnToBuilding()
     const std::string name = CurrentLevelName();
     // The third return suggests the objective: at most three times in all, once per level, and
     // not in a level already completed.
-    if (before == 2 && !special && !suppressHints)
-    {
-        const std::int32_t shown = GameProgress::GetInt(StandardKeys::kHintCountKey, 0);
-        const std::string levelKey = GetAttemptKey()->ToUtf8();
-        if (shown <= kHintLimit && !GameProgress::GetPrefixedInt(name) && GameProgress::GetInt(levelKey, 0) == 0)
-        {
-            hintPending = true;
-            GameProgress::SetInt(StandardKeys::kHintCountKey, shown + 1);
-            GameProgress::SetInt(levelKey, 1);
-        }
-    }
-    if (!special && attemptCount % kOfferEvery == 0 && AdPlacements::Content1() != nullptr)
-    {
-        const std::int32_t shownOffers = GameProgress::GetInt(StandardKeys::kOfferShownKey, 0);
-        if (shownOffers < DataTableInt(StandardKeys::kOfferLimitEntry, kDefaultOfferLimit))
-        {
-            if (GameProgress::GetInt(StandardKeys::kOfferStartKey, 0) == 0)
-                GameProgress::SetInt(StandardKeys::kOfferStartKey, ServerClock::ToUnixSeconds(ServerNow()));
-            GameProgress::SetInt(StandardKeys::kOfferShownKey, shownOffers + 1);
-            offerPending = true;
-        }
-    }
+    if (before == 2 && !special && !suppressHints && TakeHintPrompt(name, GetAttemptKey()->ToUtf8()))
+        hintPending = true;
+    if (!special && attemptCount % kOfferEvery == 0 && AdPlacements::Content1() != nullptr && TakeOfferPrompt())
+        offerPending = true;
+}
+
+bool PlayGameMode::TakeHintPrompt(const std::string& levelName, const std::string& levelKey)
+{
+    const std::int32_t shown = GameProgress::GetInt(StandardKeys::kHintCountKey, 0);
+    if (shown > StandardGameMode::kHintLimit || GameProgress::GetPrefixedInt(levelName) || GameProgress::GetInt(levelKey, 0) != 0)
+        return false;
+    GameProgress::SetInt(StandardKeys::kHintCountKey, shown + 1);
+    GameProgress::SetInt(levelKey, 1);
+    return true;
+}
+
+bool PlayGameMode::TakeOfferPrompt()
+{
+    const std::int32_t shownOffers = GameProgress::GetInt(StandardKeys::kOfferShownKey, 0);
+    if (shownOffers >= DataTableInt(StandardKeys::kOfferLimitEntry, StandardGameMode::kDefaultOfferLimit))
+        return false;
+    if (GameProgress::GetInt(StandardKeys::kOfferStartKey, 0) == 0)
+        GameProgress::SetInt(StandardKeys::kOfferStartKey, ServerClock::ToUnixSeconds(ServerNow()));
+    GameProgress::SetInt(StandardKeys::kOfferShownKey, shownOffers + 1);
+    return true;
 }
 
 std::int32_t StandardGameMode::ResolveState(std::int32_t current, std::int32_t requested)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/MathTypes.h"
@@ -32,6 +33,12 @@ class LevelManager;
 class SharedContent;
 class StartMarker;
 struct GameCommandEvent;
+
+namespace StandardModeHelpers
+{
+// The name of the level being played: the level manager's, else the level flow's.
+std::string CurrentLevelName();
+}
 
 class GameMode : public System::Object
 {
@@ -163,6 +170,11 @@ public:
     bool HandleModeCommand(std::int32_t command) override;
     // The count of the level's allowance of the part type; 0 for none.
     std::int32_t GetPartCount(std::int32_t partType) override;
+    // The prompts of a return from a run. The objective hint: at most three times in all, once
+    // under the level's key, not in a completed level; the timed offer: below the data table's
+    // limit, its start kept from its first time. Each is counted when it is due (true).
+    static bool TakeHintPrompt(const std::string& levelName, const std::string& levelKey);
+    static bool TakeOfferPrompt();
     // Back from a run the built machine (which ran itself) stands again as the run found it: its
     // object where it stood, every part from the layout the run recorded (the level's own parts
     // still the level's), the tray counting what stands.

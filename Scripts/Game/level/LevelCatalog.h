@@ -337,6 +337,16 @@ public:
     // The particles the first choice of a variant shows on its panel slot, by category: 1, 2, and
     // 3 or 4.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, unlockEffectPrefabs)
+    // The race results' sounds: seven its characters' events make, the cheers (the first, and a
+    // random one), the looping tunes of a lost and a won race, and the balance marker's.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, raceEventSounds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, raceCheerSounds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, raceRandomSounds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, raceResultLoops)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, raceBalanceSound)
+    // The race's finish: its sound, and the marker set beside the view toward the machine.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, raceFinishSound)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, raceDirectionMarker)
     // The part-value table: a header line, then per line a part type's name and two numbers.
     DO2RUR_FIELD(Public, ZizavEngine::TextAsset*, partValueText)
     // The table as read, by part type; built when the catalogue is enabled.

@@ -24,13 +24,6 @@ namespace
 namespace Race = Manifest::CakeRace;
 using namespace RaceHelpers;
 
-std::string Number(std::int32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), Race::kScoreFormat, value);
-    return text;
-}
-
 // The name shown for a player identifier: the part before its suffix marker.
 std::string DisplayNameOf(const std::string& playerId)
 {
@@ -125,7 +118,7 @@ void CakeRaceHud::Start()
     {
         mode->opponentScore = 0;
         if (IsAlive((*badges)[1]))
-            (*badges)[1]->SetScoreText(Number(0));
+            (*badges)[1]->SetScoreText(ScoreText(0));
         credited = plat::do2rur::NewArray<bool>(opponent->GetEntryCount());
         creditedCount = 0;
     }
@@ -155,7 +148,7 @@ void CakeRaceHud::OnRaceEvent(System::Object* target, const CakeRaceEvent& event
 void CakeRaceHud::ShowScore(std::int32_t value)
 {
     if (badges != nullptr && badges->Length() >= 1 && IsAlive((*badges)[0]))
-        (*badges)[0]->SetScoreText(Number(value));
+        (*badges)[0]->SetScoreText(ScoreText(value));
 }
 
 void CakeRaceHud::OnPlayerCake()
@@ -215,7 +208,7 @@ void CakeRaceHud::ReplayOpponent()
         if (badges->Length() >= 2 && IsAlive((*badges)[1]))
         {
             (*badges)[1]->LightNextStar();
-            (*badges)[1]->SetScoreText(Number(mode->opponentScore));
+            (*badges)[1]->SetScoreText(ScoreText(mode->opponentScore));
         }
     }
 }

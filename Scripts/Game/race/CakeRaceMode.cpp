@@ -11,18 +11,25 @@
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/RaceHud.h"
 #include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/camera/CameraPath.h"
 #include "Scripts/Game/camera/LevelCamera.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -31,6 +38,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
+#include "Scripts/Game/race/CakeRaceHud.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/race/RaceHelpers.h"
 #include "Scripts/Game/race/CollectableCake.h"
@@ -83,8 +91,8 @@ bool CakeRaceMode::SelectTrack(std::int32_t index)
     CakeRaceInfo* info = nullptr;
     if (!(named ? tracks->TryGetNamed(name, index, info) : tracks->TryGetNumbered(episode, level, index, info)))
         return false;
-    s_CurrentInfo = info;
-    s_TrackIndex = index;
+    CurrentInfo = info;
+    TrackIndex = index;
     return true;
 }
 
@@ -101,13 +109,50 @@ std::int32_t CakeRaceMode::ChooseReward(std::int32_t wins)
         if (index >= 0 && ParseWhole(kinds[static_cast<std::size_t>(index)], parsed))
             reward = parsed;
     }
-    s_LastReward = reward;
+    LastReward = reward;
     return reward;
 }
 
 std::string CakeRaceMode::BestRecordKey(std::int32_t slot)
 {
     return Filled(Race::kBestRecordFormat, std::to_string(slot));
+}
+
+std::string CakeRaceMode::GetTrackKeyA()
+{
+    return Filled(Race::kTrackKeyAFormat, StandardModeHelpers::CurrentLevelName());
+}
+
+std::string CakeRaceMode::GetTrackKeyB()
+{
+    return Filled(Race::kTrackKeyBFormat, StandardModeHelpers::CurrentLevelName());
+}
+
+void CakeRaceMode::DecidePrompts()
+{
+    if (promptShown == nullptr)
+        promptShown = plat::do2rur::NewArray<bool>(2);
+    const std::int32_t before = stateChangeCount++;
+    LevelManager* level = levelManager;
+    if (before == 2 && !(IsAlive(level) && level->specialLevel) && TakeHintPrompt(StandardModeHelpers::CurrentLevelName(), GetTrackKeyA()))
+        (*promptShown)[0] = true;
+    if (stateChangeCount % StandardGameMode::kOfferEvery == 0)
+        TakeOfferPrompt();
+    if (stateChangeCount != StandardGameMode::kOfferEvery || !GameConfig::get_Flag7())
+        return;
+    // The daily prompt: its first shows freely, then once a day.
+    const std::int32_t shows = GameProgress::GetInt(Race::kDailyPromptShowsKey, 0);
+    const std::int64_t now = ClockSeconds();
+    std::int64_t last = 0;
+    const bool known = ParseWhole(GameProgress::GetString(Race::kDailyPromptTimeKey, std::string()), last);
+    if (shows >= Race::kDailyPromptFreeShows && known && now - last <= Race::kDailyPromptMinutes * 60)
+        return;
+    (*promptShown)[1] = true;
+    if (shows == 0)
+        GameProgress::AddToCounterE(1);
+    GameProgress::SetInt(Race::kDailyPromptShowsKey, shows + 1);
+    GameProgress::SetInt(GetTrackKeyB(), 1);
+    GameProgress::SetString(Race::kDailyPromptTimeKey, std::to_string(now));
 }
 
 bool CakeRaceMode::IsNewBest(std::int32_t slot, std::int32_t newScore)
@@ -126,9 +171,9 @@ void CakeRaceMode::StoreBest(std::int32_t slot, const std::string& recordText)
 
 CakeRaceRecord* CakeRaceMode::LoadBestForCurrentTrack()
 {
-    if (s_CurrentInfo == nullptr || s_CurrentInfo->TrackId == nullptr)
+    if (CurrentInfo == nullptr || CurrentInfo->TrackId == nullptr)
         return nullptr;
-    const std::int32_t slot = CakeRaceHub::TrackIndexOf(s_CurrentInfo->TrackId->ToUtf8());
+    const std::int32_t slot = CakeRaceHub::TrackIndexOf(CurrentInfo->TrackId->ToUtf8());
     if (slot < 0 || !GameProgress::HasKey(BestRecordKey(slot)))
         return nullptr;
     return CakeRaceRecord::FromText(GameProgress::GetString(BestRecordKey(slot), std::string()));
@@ -158,24 +203,40 @@ std::int32_t CakeRaceMode::SumOfBests()
 void CakeRaceMode::OnInitialized()
 {
     PlayGameMode::OnInitialized();
-    if (s_CurrentInfo != nullptr)
-        s_TrackIndex = s_CurrentInfo->Index;
+    if (CurrentInfo != nullptr)
+        TrackIndex = CurrentInfo->Index;
     else
-        SelectTrack(s_TrackIndex);
+        SelectTrack(TrackIndex);
     experienceResult = 0;
     modeFlag = false;
     ResetTuning();
     SpawnCakes();
     SpawnProps();
+    framingPoints = BuildFramingPoints();
+    // The level's camera flies the race's points as its route.
+    if (IsAlive(levelManager) && framingPoints->Count() > 0)
+    {
+        auto* route = plat::do2rur::NewArray<float>(3 * framingPoints->Count());
+        for (std::int32_t i = 0; i < framingPoints->Count(); ++i)
+        {
+            (*route)[3 * i] = (*framingPoints)[i]->x;
+            (*route)[3 * i + 1] = (*framingPoints)[i]->y;
+            (*route)[3 * i + 2] = (*framingPoints)[i]->size;
+        }
+        levelManager->cameraRoute = route;
+    }
     UseTrackGrid();
     BuildPartAllowance();
+    positionA = ZizavEngine::Vector3 {0.0f, 15.0f, 0.0f};
+    positionB = ZizavEngine::Vector3 {0.0f, 15.0f, 0.0f};
+    positionC = ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f};
     clockStarted = false;
 }
 
 void CakeRaceMode::Shutdown()
 {
     PlayGameMode::Shutdown();
-    s_CurrentInfo = nullptr;
+    CurrentInfo = nullptr;
 }
 
 void CakeRaceMode::ResetTuning()
@@ -186,7 +247,7 @@ void CakeRaceMode::ResetTuning()
 
 void CakeRaceMode::UseTrackGrid()
 {
-    GridLayout* grid = s_CurrentInfo != nullptr ? s_CurrentInfo->Grid : nullptr;
+    GridLayout* grid = CurrentInfo != nullptr ? CurrentInfo->Grid : nullptr;
     // A track without rows of its own is built on the level's grid.
     if (!IsAlive(levelManager) || grid == nullptr || grid->rows == nullptr || grid->rows->Length() == 0)
         return;
@@ -197,10 +258,10 @@ void CakeRaceMode::UseTrackGrid()
 
 void CakeRaceMode::SpawnCakes()
 {
-    if (s_CurrentInfo == nullptr || cakes != nullptr)
+    if (CurrentInfo == nullptr || cakes != nullptr)
         return;
     cakes = plat::do2rur::New<System::Collections::Generic::List<CollectableCake*>>();
-    plat::do2rur::Array<ObjectLocation*>* locations = s_CurrentInfo->m_cakeLocations;
+    plat::do2rur::Array<ObjectLocation*>* locations = CurrentInfo->m_cakeLocations;
     const std::int32_t count = locations != nullptr ? locations->Length() : 0;
     for (std::int32_t i = 0; i < count; ++i)
     {
@@ -217,6 +278,28 @@ void CakeRaceMode::SpawnCakes()
     }
 }
 
+System::Collections::Generic::List<CameraPathWaypoint*>* CakeRaceMode::BuildFramingPoints()
+{
+    auto* points = plat::do2rur::New<System::Collections::Generic::List<CameraPathWaypoint*>>();
+    auto add = [points](float x, float y, float radius) { points->Add(plat::do2rur::New<CameraPathWaypoint>(x, y, radius)); };
+    plat::do2rur::Array<float>* radii = CurrentInfo != nullptr ? CurrentInfo->CakeRadii : nullptr;
+    for (std::int32_t i = get_CakeCount() - 1; i >= 0; --i)
+        if (CollectableCake* cake = (*cakes)[i]; IsAlive(cake))
+        {
+            const ZizavEngine::Vector3 at = cake->get_transform()->get_position();
+            const std::int32_t index = cake->get_Index();
+            add(at.x, at.y, radii != nullptr && index >= 0 && index < radii->Length() ? (*radii)[index] : kDefaultCakeRadius);
+        }
+    if (GridLayout* grid = CurrentInfo != nullptr ? CurrentInfo->Grid : nullptr; grid != nullptr)
+    {
+        std::int32_t width = 0, rows = 0;
+        grid->Measure(width, rows);
+        const ZizavEngine::Vector3 origin = grid->get_Origin();
+        add(origin.x, origin.y + 0.45f * static_cast<float>(rows), static_cast<float>(std::max(width, rows)));
+    }
+    return points;
+}
+
 void CakeRaceMode::OnCakeTaken(System::Object* cake)
 {
     OnCakeCollected(plat::do2rur::As<CollectableCake>(cake));
@@ -224,9 +307,9 @@ void CakeRaceMode::OnCakeTaken(System::Object* cake)
 
 void CakeRaceMode::SpawnProps()
 {
-    if (s_CurrentInfo == nullptr || s_CurrentInfo->PropLocations == nullptr)
+    if (CurrentInfo == nullptr || CurrentInfo->PropLocations == nullptr)
         return;
-    plat::do2rur::Array<ObjectLocation*>* locations = s_CurrentInfo->PropLocations;
+    plat::do2rur::Array<ObjectLocation*>* locations = CurrentInfo->PropLocations;
     for (std::int32_t i = 0; i < locations->Length(); ++i)
         if (ObjectLocation* location = (*locations)[i]; location != nullptr && IsAlive(location->m_prefab))
             ZizavEngine::Object::Instantiate(location->m_prefab, location->position, location->rotation);
@@ -238,9 +321,9 @@ plat::do2rur::Array<AllowedPart*>* CakeRaceMode::BuildPartAllowance()
         return partAllowance;
     // A managed list: the copies are allocated one after another and must survive each other.
     auto* parts = plat::do2rur::New<System::Collections::Generic::List<AllowedPart*>>();
-    if (s_CurrentInfo != nullptr && s_CurrentInfo->AllowedParts != nullptr)
-        for (std::int32_t i = 0; i < s_CurrentInfo->AllowedParts->Length(); ++i)
-            if (AllowedPart* source = (*s_CurrentInfo->AllowedParts)[i]; source != nullptr)
+    if (CurrentInfo != nullptr && CurrentInfo->AllowedParts != nullptr)
+        for (std::int32_t i = 0; i < CurrentInfo->AllowedParts->Length(); ++i)
+            if (AllowedPart* source = (*CurrentInfo->AllowedParts)[i]; source != nullptr)
             {
                 // A copy: the track's own list stays as the data set has it.
                 auto* copy = plat::do2rur::New<AllowedPart>();
@@ -304,6 +387,8 @@ void CakeRaceMode::Update()
 
 std::int32_t CakeRaceMode::ResolveState(std::int32_t current, std::int32_t requested)
 {
+    if (requested == kStateBuilding && (current == kStatePausedWhileRunning || current == kStateRunning))
+        DecidePrompts();
     if (requested == kStateBuilding && current != kStatePartVariants)
         ResetCakes();
     // The race keeps its own finish states; the base turns them into the reached goal.
@@ -337,15 +422,15 @@ void CakeRaceMode::StartRace()
     raceActive = true;
     // Offline the race is driven and scored all the same, on a record without a player.
     const bool known = BackendClient::get_Instance().get_IsPlayerKnown();
-    System::String* track = s_CurrentInfo != nullptr ? s_CurrentInfo->TrackId : nullptr;
-    s_CurrentRecord = plat::do2rur::New<CakeRaceRecord>(track != nullptr ? track : System::String::New(""),
+    System::String* track = CurrentInfo != nullptr ? CurrentInfo->TrackId : nullptr;
+    CurrentRecord = plat::do2rur::New<CakeRaceRecord>(track != nullptr ? track : System::String::New(""),
         System::String::New(known ? BackendClient::get_Instance().get_PlayerId().c_str() : ""), PlayerLevel(), ContainsFeaturedPart());
     score = 0;
     if (scoreChanged != nullptr)
         scoreChanged->Invoke(0);
     collectedCount = 0;
     clockStarted = false;
-    timeLeft = s_CurrentInfo != nullptr ? static_cast<float>(s_CurrentInfo->TimeLimit) : 0.0f;
+    timeLeft = CurrentInfo != nullptr ? static_cast<float>(CurrentInfo->TimeLimit) : 0.0f;
 }
 
 bool CakeRaceMode::ContainsFeaturedPart()
@@ -378,7 +463,7 @@ void CakeRaceMode::OnCakeCollected(CollectableCake* cake)
     if (cakeCollected != nullptr)
         cakeCollected->Invoke();
     // A cake taken after the finish, or before the race, counts for nothing.
-    if (!IsAlive(cake) || !raceActive || s_CurrentRecord == nullptr || s_CurrentRecord->GetEntry(cake->get_Index()) >= 0)
+    if (!IsAlive(cake) || !raceActive || CurrentRecord == nullptr || CurrentRecord->GetEntry(cake->get_Index()) >= 0)
         return;
     ++collectedCount;
     if (collectedCount >= get_CakeCount())
@@ -387,8 +472,8 @@ void CakeRaceMode::OnCakeCollected(CollectableCake* cake)
         return;
     }
     const std::int32_t left = GetTimeLeftHundredths();
-    s_CurrentRecord->SetEntry(cake->get_Index(), left);
-    AddScore(CakeRaceRecord::EntryScore(false, left, s_CurrentRecord->level, s_CurrentRecord->usedFeaturedPart));
+    CurrentRecord->SetEntry(cake->get_Index(), left);
+    AddScore(CakeRaceRecord::EntryScore(false, left, CurrentRecord->level, CurrentRecord->usedFeaturedPart));
 }
 
 void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool showResult)
@@ -397,12 +482,12 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool showResult)
     if (!raceActive || (IsAlive(level) && level->get_GameState() == kStateFinishShown))
         return;
     raceActive = false;
-    if (s_CurrentRecord == nullptr)
+    if (CurrentRecord == nullptr)
         return;
     const std::int32_t left = std::max(0, GetTimeLeftHundredths());
-    s_CurrentRecord->SetEntry(cakeIndex, left);
-    AddScore(CakeRaceRecord::EntryScore(cakeIndex < 0, left, s_CurrentRecord->level, s_CurrentRecord->usedFeaturedPart));
-    opponentScore = s_OpponentRecord != nullptr ? s_OpponentRecord->GetTotalScore() : 0;
+    CurrentRecord->SetEntry(cakeIndex, left);
+    AddScore(CakeRaceRecord::EntryScore(cakeIndex < 0, left, CurrentRecord->level, CurrentRecord->usedFeaturedPart));
+    opponentScore = OpponentRecord != nullptr ? OpponentRecord->GetTotalScore() : 0;
     const bool won = score >= opponentScore;
     if (ExperienceMeter* meter = ExperienceMeter::get_Instance(); IsAlive(meter))
     {
@@ -413,17 +498,17 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool showResult)
     // Without a backend the result is kept by the device's answers.
     CakeRaceBackend* backend = CakeRaceBackend::get_Answering();
     if (!won)
-        s_LastReward = -1;
+        LastReward = -1;
     else
     {
         ChooseReward(GameProgress::GetInt(Race::kTotalWinsKey, 0));
         CakeRaceHub::set_RaceNumber(CakeRaceHub::get_RaceNumber() + 1);
         backend->SubmitScore(0, 1);
     }
-    const std::int32_t slot = CakeRaceHub::TrackIndexOf(s_CurrentRecord->trackId != nullptr ? s_CurrentRecord->trackId->ToUtf8() : std::string());
+    const std::int32_t slot = CakeRaceHub::TrackIndexOf(CurrentRecord->trackId != nullptr ? CurrentRecord->trackId->ToUtf8() : std::string());
     if (slot >= 0 && slot < Race::kRotationSlots && IsNewBest(slot, score))
     {
-        const std::string text = s_CurrentRecord->ToText();
+        const std::string text = CurrentRecord->ToText();
         backend->SaveUserData(BestRecordKey(slot), text);
         StoreBest(slot, text);
         SubmitTotal(CakeRaceHub::GetStoredLeague());
@@ -436,9 +521,9 @@ void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool showResult)
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
     {
         AnalyticsParameters* values = AnalyticsParameters::Make();
-        values->Set("level", std::to_string(s_CurrentRecord->level));
+        values->Set("level", std::to_string(CurrentRecord->level));
         values->Set("result", won ? Race::kWonWord : Race::kLostWord);
-        values->Set("track", s_CurrentRecord->trackId != nullptr ? s_CurrentRecord->trackId->ToUtf8() : std::string());
+        values->Set("track", CurrentRecord->trackId != nullptr ? CurrentRecord->trackId->ToUtf8() : std::string());
         values->Set("cakes", std::to_string(collectedCount));
         values->Set("season", season);
         values->Set("seasonWins", std::to_string(GameProgress::GetInt(Filled(Race::kSeasonWinsFormat, season), 0)));
@@ -455,15 +540,42 @@ plat::do2rur::Iterator CakeRaceMode::CreateResultCoroutine(bool showResult)
     LevelManager* level = levelManager;
     if (!IsAlive(level))
         co_return;
+    // The race's character takes its result mood and the finish sounds.
+    if (auto* display = plat::do2rur::As<CakeRaceHud>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<CakeRaceHud>())); IsAlive(display))
+        display->PlayMood(kResultMood, true, false);
+    if (LevelCatalog* assets = CachedBehaviour::get_sceneRef4(); IsAlive(assets) && IsAlive(assets->raceFinishSound))
+        GameSoundManager::EnsureInstance()->PlaySound(assets->raceFinishSound);
     level->SetGameState(kStateFinishRequested);
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(3.0f);
     if (!IsAlive(level))
         co_return;
+    PlaceDirectionMarker();
     level->SetGameState(kStateFinishShown);
     LevelCamera* eye = LevelCamera::Current();
     ZizavEngine::Transform* results = showResult && IsAlive(eye) ? eye->get_transform()->Find(System::String::New(Manifest::RaceHud::kResults)) : nullptr;
     if (results != nullptr)
         results->get_gameObject()->SetActive(true);
+}
+
+ZizavEngine::GameObject* CakeRaceMode::PlaceDirectionMarker()
+{
+    ContraptionController* machine = IsAlive(runningMachine) ? runningMachine : contraption;
+    BasePart* key = IsAlive(machine) ? machine->FindPartOfType(kKeyPartType) : nullptr;
+    ZizavEngine::Camera* main = CachedBehaviour::get_mainCamera();
+    ZizavEngine::Camera* tagged = CachedBehaviour::get_taggedCamera();
+    LevelCatalog* assets = CachedBehaviour::get_sceneRef4();
+    if (!IsAlive(key) || !IsAlive(main) || !IsAlive(tagged) || !IsAlive(assets) || !IsAlive(assets->raceDirectionMarker))
+        return nullptr;
+    // The marker stands beside the view on the side where the part went.
+    const bool right = key->Position().x > main->get_transform()->get_position().x;
+    const ZizavEngine::Vector3 at = tagged->get_transform()->get_position();
+    auto* marker = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(assets->raceDirectionMarker));
+    if (!IsAlive(marker))
+        return nullptr;
+    marker->SetActive(true);
+    marker->get_transform()->set_position(ZizavEngine::Vector3 {at.x + (right ? 19.0f : -19.0f), at.y, at.z + 5.0f});
+    marker->get_transform()->set_rotation(ZizavEngine::QuaternionMath::Euler(0.0f, 0.0f, right ? 45.0f : -45.0f));
+    return marker;
 }
 
 void CakeRaceMode::ResetCakes()

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scripts/Game/boot/BackendClient.h"
+#include "Scripts/Game/camera/CameraPath.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
 
@@ -72,6 +73,9 @@ class CakeRaceMode : public PlayGameMode
     DO2RUR_CLASS(CakeRaceMode, PlayGameMode)
 public:
     DO2RUR_FIELD(Private, bool, raceActive)
+    // The returns from a run to building, and the two prompts they decided to show.
+    DO2RUR_FIELD(Private, std::int32_t, stateChangeCount)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<bool>*, promptShown)
     DO2RUR_FIELD(Private, System::Collections::Generic::List<CollectableCake*>*, cakes)
     DO2RUR_FIELD(Private, std::int32_t, experienceResult)
     DO2RUR_FIELD(Private, bool, clockStarted)
@@ -81,6 +85,7 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, score)
     DO2RUR_FIELD(Public, std::int32_t, opponentScore)
     DO2RUR_FIELD(Private, std::int32_t, collectedCount)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<CameraPathWaypoint*>*, framingPoints)
     DO2RUR_FIELD(Private, plat::do2rur::Array<AllowedPart*>*, partAllowance)
     DO2RUR_FIELD(Private, float, tuningA)
     DO2RUR_FIELD(Private, float, tuningB)
@@ -93,19 +98,21 @@ public:
     static constexpr std::int32_t kWonExperience = 20;
     static constexpr std::int32_t kLostExperience = 21;
     static constexpr std::int32_t kDefaultReward = 3;
+    // The race character's mood at the finish.
+    static constexpr std::int32_t kResultMood = 4;
 
     // The statics the lobby sets and the race and its screens read; they outlive the scene.
-    static std::int32_t GetTrackIndex() { return s_TrackIndex; }
-    static void SetTrackIndex(std::int32_t index) { s_TrackIndex = index; }
-    static CakeRaceRecord* GetOpponentRecord() { return s_OpponentRecord; }
-    static void SetOpponentRecord(CakeRaceRecord* record) { s_OpponentRecord = record; }
-    static CakeRaceRecord* GetCurrentRecord() { return s_CurrentRecord; }
-    static void SetCurrentRecord(CakeRaceRecord* record) { s_CurrentRecord = record; }
-    static std::int32_t GetLastReward() { return s_LastReward; }
-    static void SetLastReward(std::int32_t reward) { s_LastReward = reward; }
+    static std::int32_t GetTrackIndex() { return TrackIndex; }
+    static void SetTrackIndex(std::int32_t index) { TrackIndex = index; }
+    static CakeRaceRecord* GetOpponentRecord() { return OpponentRecord; }
+    static void SetOpponentRecord(CakeRaceRecord* record) { OpponentRecord = record; }
+    static CakeRaceRecord* GetCurrentRecord() { return CurrentRecord; }
+    static void SetCurrentRecord(CakeRaceRecord* record) { CurrentRecord = record; }
+    static std::int32_t GetLastReward() { return LastReward; }
+    static void SetLastReward(std::int32_t reward) { LastReward = reward; }
     // Null while no track is loaded.
-    static CakeRaceInfo* GetCurrentInfo() { return s_CurrentInfo; }
-    static void SetCurrentInfo(CakeRaceInfo* info) { s_CurrentInfo = info; }
+    static CakeRaceInfo* GetCurrentInfo() { return CurrentInfo; }
+    static void SetCurrentInfo(CakeRaceInfo* info) { CurrentInfo = info; }
     // Loads the track of the given number (wrapping both ways) among the tracks of the level the
     // flow is on: by episode and level for an episode level, by name for a custom or sequence
     // one; false without such tracks or on another kind of level.
@@ -114,6 +121,9 @@ public:
     // The reward kind for the number of wins, from the data table's list; 3 without a usable one.
     static std::int32_t ChooseReward(std::int32_t wins);
     static std::string BestRecordKey(std::int32_t slot);
+    // The per-level keys of the objective hint and of the daily prompt.
+    static std::string GetTrackKeyA();
+    static std::string GetTrackKeyB();
     static bool IsNewBest(std::int32_t slot, std::int32_t newScore);
     static void StoreBest(std::int32_t slot, const std::string& recordText);
     static CakeRaceRecord* LoadBestForCurrentTrack();
@@ -141,10 +151,24 @@ public:
     void AddScore(std::int32_t points);
     std::int32_t GetTimeLeftHundredths();
     void ResetCakes();
+    // The asset holder's direction marker beside the tagged camera's view, on the side of the
+    // main camera where the machine's part of type 48 went (turned 45 degrees toward it); null
+    // without that part, the cameras or the marker.
+    ZizavEngine::GameObject* PlaceDirectionMarker();
     bool IsWinning() { return score >= opponentScore; }
+    // The points the race keeps in view, as the level camera's route: each cake from the last to
+    // the first (its track radius, 6 without one), then the start above the grid's origin by 0.45
+    // of its rows (the larger of its width and rows around it).
+    System::Collections::Generic::List<CameraPathWaypoint*>* BuildFramingPoints();
+    System::Collections::Generic::List<CameraPathWaypoint*>* get_FramingPoints() { return framingPoints; }
+    static constexpr float kDefaultCakeRadius = 6.0f;
     // The part allowance of the track: its list with one part of type 48, and the featured part.
     plat::do2rur::Array<AllowedPart*>* BuildPartAllowance();
 
+    // A return from a run: counted, and the prompts it brings decided.
+    void DecidePrompts();
+    std::int32_t get_StateChangeCount() { return stateChangeCount; }
+    bool GetPromptShown(std::int32_t index) { return promptShown != nullptr && index >= 0 && index < promptShown->Length() && (*promptShown)[index]; }
     void ResetTuning();
     void SetPendingFlag(bool value) { pendingFlag = value; }
     float get_TuningA() { return tuningA; }
@@ -169,10 +193,10 @@ private:
     void UseTrackGrid();
     void OnCakeTaken(System::Object* cake);
 
-    static inline std::int32_t s_TrackIndex = 0;
-    static inline CakeRaceRecord* s_OpponentRecord = nullptr;
-    static inline CakeRaceRecord* s_CurrentRecord = nullptr;
-    static inline std::int32_t s_LastReward = -1;
-    static inline CakeRaceInfo* s_CurrentInfo = nullptr;
+    static inline std::int32_t TrackIndex = 0;
+    static inline CakeRaceRecord* OpponentRecord = nullptr;
+    static inline CakeRaceRecord* CurrentRecord = nullptr;
+    static inline std::int32_t LastReward = -1;
+    static inline CakeRaceInfo* CurrentInfo = nullptr;
 };
 }

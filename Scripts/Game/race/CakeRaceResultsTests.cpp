@@ -1,5 +1,7 @@
 #include "Scripts/Game/race/CakeRaceResults.h"
 
+#include "Content/Manifest/RaceHud.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -22,4 +24,12 @@ TEST(CakeRaceResults, TheBalanceLeansToTheWinnerByHowFarTheLoserFellShort)
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(c.expected, Cobblecart::CakeRaceResults::BalanceFactor(c.score, c.opponent)) << c.score << " against " << c.opponent;
 }
+}
+
+TEST(CakeRaceResults, EachOfTheElevenEventNamesHasItsIndexAndOtherNamesNone)
+{
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(i, Cobblecart::CakeRaceResults::EventIndexOf(Manifest::RaceHud::kResultEvents[i])) << Manifest::RaceHud::kResultEvents[i];
+    for (const char* other : {"", "Hop", "burst", "burst_left ", "unknown"})
+        EXPECT_EQ(-1, Cobblecart::CakeRaceResults::EventIndexOf(other)) << other;
 }

@@ -4,12 +4,15 @@
 // device's answers. Runs in a process of its own.
 #include "Scripts/Game/testing/GameFlowTesting.h"
 
+#include "Content/Manifest/Audio.h"
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/RaceHud.h"
 #include "Content/Manifest/Sections.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/level/GameStateScreens.h"
@@ -19,6 +22,7 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
+#include "Scripts/Game/race/CakeRaceHud.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/CakeRaceResults.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
@@ -86,21 +90,60 @@ protected:
         std::string error;
         ASSERT_TRUE(ReadSolution(DataFolder(), name, solution, error)) << error;
         ASSERT_TRUE(PlaceSolution(level, solution));
-        bool started = false;
-        ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
-        ASSERT_TRUE(started);
-        ASSERT_TRUE(s_Harness->Frames(20));
-        EXPECT_TRUE(mode->get_RaceActive());
-        Cobblecart::ContraptionController* machine = level->get_Contraption();
+        ASSERT_TRUE(DriveSolutionWhile(*s_Harness, level, solution, 2400, [&] { return mode->get_RaceActive(); }))
+            << "the machine took " << mode->get_CollectedCount() << " cakes";
+    }
+
+    static ZizavEngine::Renderer* DrawnPart(ZizavEngine::Component* owner)
+    {
+        return plat::do2rur::As<ZizavEngine::Renderer>(owner->get_gameObject()->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true));
+    }
+
+    // A won race's results: the three characters and the banner drawn and heard, the host in its
+    // won loop, the crowd out and cheering, the won tune looping at the results, the balance
+    // leaning to the player's end, and the won kind's crate on the plate.
+    static void ExpectTheWonResultsCharactersTuneAndCrate(Cobblecart::CakeRaceResults* results, CakeRaceMode* mode)
+    {
+        namespace Hud = Manifest::RaceHud;
         ASSERT_TRUE(s_Harness->Step([&] {
-            for (int i = 0; i < machine->GetPartCount(); ++i)
-                for (int type : solution.activate)
-                    if (machine->GetPart(i) != nullptr && machine->GetPart(i)->partType == type)
-                        machine->GetPart(i)->Activate();
+            for (Cobblecart::SkeletonAnimation* character : {results->firstCharacter, results->secondCharacter, results->thirdCharacter})
+            {
+                ASSERT_NE(nullptr, character);
+                ASSERT_NE(nullptr, DrawnPart(character));
+                EXPECT_TRUE(DrawnPart(character)->get_enabled()) << Text(character->get_gameObject()->get_name());
+                EXPECT_EQ(1, character->get_EventHandlerCount()) << Text(character->get_gameObject()->get_name());
+            }
+            EXPECT_EQ(Hud::kHostClips[4], Text(results->secondCharacter->get_Current()));
+            ASSERT_NE(nullptr, results->fourthObject);
+            EXPECT_TRUE(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(results->fourthObject)->get_enabled());
+            ASSERT_NE(nullptr, results->extraCharacters);
+            Cobblecart::SkeletonAnimation* crowd = (*results->extraCharacters)[0];
+            EXPECT_TRUE(crowd->get_gameObject()->get_activeSelf());
+            EXPECT_TRUE(DrawnPart(crowd)->get_enabled());
+            EXPECT_EQ(1, crowd->get_EventHandlerCount());
+            EXPECT_EQ(Hud::kCrowdClip, Text(crowd->get_Current()));
+            auto* tune = plat::do2rur::As<ZizavEngine::AudioSource>(results->get_gameObject()->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::AudioSource>(), false));
+            ASSERT_NE(nullptr, tune) << "no tune loops at the results";
+            EXPECT_EQ(Manifest::Audio::kRaceResultLoops[1], Text(tune->get_clip()->get_name()));
+            EXPECT_TRUE(tune->get_loop());
+            // The lean waits for the opponent's reaction to end.
+            const float first = results->anchorA->get_position().x, second = results->anchorB->get_position().x;
+            const float lean = Cobblecart::CakeRaceResults::BalanceFactor(mode->get_Score(), mode->get_OpponentScore());
+            EXPECT_NEAR(0.5f * (first + second) + 0.5f * (first - second) * lean, results->balanceMarker->get_position().x, 1e-3f);
+            EXPECT_LT(results->balanceMarker->get_position().x, 0.5f * (first + second) + 1e-3f);
+            // A won race with no reward list of the data table wins the default kind's crate.
+            ASSERT_EQ(CakeRaceMode::kDefaultReward, CakeRaceMode::GetLastReward());
+            ZizavEngine::GameObject* crate = results->get_Crate();
+            ASSERT_NE(nullptr, crate) << "the won crate does not show";
+            EXPECT_EQ(results->crateParent, crate->get_transform()->get_parent());
+            EXPECT_TRUE(crate->get_activeInHierarchy());
+            EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(crate));
+            const ZizavEngine::Vector3 at = crate->get_transform()->get_localPosition();
+            EXPECT_NEAR(0.6f, at.x, 1e-4f);
+            EXPECT_NEAR(-0.2f, at.z, 1e-4f);
+            EXPECT_NEAR(0.65f, crate->get_transform()->get_localScale().x, 1e-4f);
+            EXPECT_EQ(results->get_gameObject()->get_layer(), crate->get_layer());
         }));
-        for (int frame = 0; frame < 2400 && mode->get_RaceActive(); ++frame)
-            ASSERT_TRUE(s_Harness->Frames(1));
-        ASSERT_FALSE(mode->get_RaceActive()) << "the machine took " << mode->get_CollectedCount() << " cakes";
     }
 
     static void ExpectTheWeeklyNotification()
@@ -280,6 +323,13 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     EXPECT_EQ(Cobblecart::kStateFinishRequested, level->get_GameState());
     Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
     ASSERT_NE(nullptr, eye);
+    // The race's character takes its result mood at the finish.
+    ZizavEngine::GameObject* display = ChildOf(eye->get_gameObject(), Manifest::RaceHud::kObject);
+    ASSERT_NE(nullptr, display);
+    auto* hud = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHud>(display);
+    ASSERT_NE(nullptr, hud);
+    ASSERT_NE(nullptr, hud->character);
+    EXPECT_EQ(Manifest::RaceHud::kMoodClips[CakeRaceMode::kResultMood], Text(hud->character->get_Current()));
     ZizavEngine::GameObject* shownResults = ChildOf(eye->get_gameObject(), Manifest::RaceHud::kResults);
     ASSERT_NE(nullptr, shownResults) << "the level has no race results";
     EXPECT_FALSE(shownResults->get_activeSelf());
@@ -301,6 +351,7 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     EXPECT_FALSE(results->lostObject->get_activeSelf());
     const ZizavEngine::Vector3 home = results->panel->get_localPosition();
     EXPECT_NEAR(0.0f, home.y, 1e-4f);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheWonResultsCharactersTuneAndCrate(results, mode));
     // Its button leads back to the lobby.
     ZizavEngine::GameObject* onward = ChildOf(results->panel->get_gameObject(), Manifest::RaceHud::kResultsContinue);
     ASSERT_NE(nullptr, onward);

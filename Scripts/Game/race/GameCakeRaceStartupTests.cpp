@@ -6,6 +6,9 @@
 #include "Scripts/Game/testing/MachineTesting.h"
 
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Game/camera/CameraPath.h"
+#include "Scripts/Game/camera/LevelCamera.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -27,6 +30,10 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/race/RaceHelpers.h"
+#include "Content/Manifest/StandardMode.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
@@ -252,6 +259,14 @@ struct GameCakeRaceStartupPhases : GameCakeRaceStartup
         EXPECT_FLOAT_EQ(0.0f, panel->get_localPosition().y);
         const float lean = 1.0f - static_cast<float>(mode->get_OpponentScore()) / static_cast<float>(mode->get_Score());
         EXPECT_NEAR(1.0f + 3.0f * lean, marker->get_position().x, 1e-4f);
+        // The results hear the characters' events while switched on, and only then.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            EXPECT_EQ(1, results->thirdCharacter->get_EventHandlerCount());
+            results->get_gameObject()->SetActive(false);
+            EXPECT_EQ(0, results->thirdCharacter->get_EventHandlerCount());
+            results->get_gameObject()->SetActive(true);
+            EXPECT_EQ(1, results->thirdCharacter->get_EventHandlerCount());
+        }));
     }
 
     static void CheckBothCakesCountInTheRecordAndTheScore(CakeRaceMode* mode, CakeRaceRecord* record, ZizavEngine::TextMesh* playerScore, Cobblecart::RaceBadge* player)
@@ -602,26 +617,51 @@ TEST_F(GameCakeRaceStartup, TheShippedTrackStartsFromTheLobbyAndItsStoredSolutio
         ASSERT_NE(nullptr, picture) << i;
         EXPECT_NE(nullptr, picture->get_sprite()) << i;
     }
+    // The race's three vectors for the level.
+    EXPECT_FLOAT_EQ(15.0f, level->GetGameModeVectorA().y);
+    EXPECT_FLOAT_EQ(15.0f, level->GetGameModeVectorB().y);
+    EXPECT_FLOAT_EQ(0.0f, level->GetGameModeVectorC().y);
+    // The level camera's route keeps the cakes, the last first, and the start above the grid's
+    // origin in frame.
+    auto* points = mode->get_FramingPoints();
+    ASSERT_NE(nullptr, points);
+    ASSERT_EQ(mode->get_CakeCount() + 1, points->Count());
+    for (std::int32_t i = 0; i < mode->get_CakeCount(); ++i)
+    {
+        Cobblecart::CameraPathWaypoint* point = (*points)[i];
+        const Vector3 cake = mode->GetCake(mode->get_CakeCount() - 1 - i)->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(cake.x, point->x) << i;
+        EXPECT_FLOAT_EQ(cake.y, point->y) << i;
+        EXPECT_FLOAT_EQ(CakeRaceMode::kDefaultCakeRadius, point->size) << i;
+        EXPECT_EQ(3, point->kind) << i;
+    }
+    std::int32_t gridWidth = 0, gridRows = 0;
+    track->Grid->Measure(gridWidth, gridRows);
+    Cobblecart::CameraPathWaypoint* start = (*points)[mode->get_CakeCount()];
+    EXPECT_FLOAT_EQ(track->Grid->origin.x, start->x);
+    EXPECT_FLOAT_EQ(track->Grid->origin.y + 0.45f * static_cast<float>(gridRows), start->y);
+    EXPECT_FLOAT_EQ(static_cast<float>(std::max(gridWidth, gridRows)), start->size);
+    ASSERT_NE(nullptr, level->cameraRoute);
+    ASSERT_EQ(3 * points->Count(), level->cameraRoute->Length());
+    for (std::int32_t i = 0; i < points->Count(); ++i)
+    {
+        EXPECT_FLOAT_EQ((*points)[i]->x, (*level->cameraRoute)[3 * i]) << i;
+        EXPECT_FLOAT_EQ((*points)[i]->y, (*level->cameraRoute)[3 * i + 1]) << i;
+        EXPECT_FLOAT_EQ((*points)[i]->size, (*level->cameraRoute)[3 * i + 2]) << i;
+    }
+    // The camera took the route: its flight begins at the last cake.
+    Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, eye);
+    auto* path = Cobblecart::GetComponentOf<Cobblecart::CameraPath>(eye->get_gameObject());
+    ASSERT_NE(nullptr, path);
+    ASSERT_GE(path->GetWaypointCount(), points->Count());
+    EXPECT_FLOAT_EQ((*points)[0]->x, path->GetWaypoint(0)->x);
+    EXPECT_FLOAT_EQ((*points)[0]->y, path->GetWaypoint(0)->y);
 
     solutiontesting::Solution solution;
     ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
-    bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
-    ASSERT_TRUE(started);
-    ASSERT_TRUE(s_Harness->Frames(20));
-    EXPECT_TRUE(mode->get_RaceActive());
-    Cobblecart::ContraptionController* machine = level->get_Contraption();
-    ASSERT_TRUE(s_Harness->Step([&] {
-        for (int i = 0; i < machine->GetPartCount(); ++i)
-            for (int type : solution.activate)
-                if (machine->GetPart(i) != nullptr && machine->GetPart(i)->partType == type)
-                    machine->GetPart(i)->Activate();
-    }));
-    for (int frame = 0; frame < 2400 && mode->get_RaceActive(); ++frame)
-        ASSERT_TRUE(s_Harness->Frames(1));
-    Cobblecart::BasePart* core = machine->FindPartOfType10();
-    ASSERT_FALSE(mode->get_RaceActive()) << "the machine took " << mode->get_CollectedCount() << " cakes and stopped at x " << (core != nullptr ? core->Position().x : -1.0f) << " y "
-                                         << (core != nullptr ? core->Position().y : -1.0f);
+    ASSERT_TRUE(solutiontesting::DriveSolutionWhile(*s_Harness, level, solution, 2400, [&] { return mode->get_RaceActive(); }))
+        << "the machine took " << mode->get_CollectedCount() << " cakes";
     EXPECT_EQ(mode->get_CakeCount(), mode->get_CollectedCount());
     EXPECT_GT(mode->get_TimeLeft(), 0.0f);
     EXPECT_TRUE(mode->IsWinning()) << mode->get_Score() << " against " << mode->get_OpponentScore();
@@ -866,6 +906,105 @@ TEST_F(GameCakeRaceStartup, ACountDialogShowsItsMessageWithTheNumberAndTheNumber
     }));
     EXPECT_EQ("Races won: 12", TextOf(message));
     EXPECT_EQ("12", TextOf(count));
+}
+
+// Each return from a run to building counts, and only those: the third brings the objective
+// hint once per level (its per-level key kept), the fifth the timed offer's count and, with the
+// daily prompt on, the daily prompt with its show count, its per-level key and its time.
+TEST_F(GameCakeRaceStartup, TheReturnsFromARunCountAndTheThirdAndFifthDecideTheRacePrompts)
+{
+    namespace Standard = Manifest::StandardMode;
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kCore}, {0, 0, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    CakeRaceMode* mode = nullptr;
+    bool savedFlag7 = false;
+    bool completed = false;
+    int counterEBefore = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(Standard::kHintCountKey, 0);
+        Cobblecart::GameProgress::SetInt(Standard::kOfferShownKey, 0);
+        Cobblecart::GameProgress::DeleteKey(Race::kDailyPromptShowsKey);
+        Cobblecart::GameProgress::DeleteKey(Race::kDailyPromptTimeKey);
+        savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        auto* track = plat::do2rur::New<Cobblecart::CakeRaceInfo>(System::String::New("meadow"), 0);
+        track->TrackId = System::String::New(kTrackId);
+        track->TimeLimit = 30;
+        CakeRaceMode::SetCurrentInfo(track);
+        mode = plat::do2rur::New<CakeRaceMode>(m_Level);
+        m_Level->set_GameMode(mode);
+        mode->OnInitialized();
+        Cobblecart::GameProgress::DeleteKey(CakeRaceMode::GetTrackKeyA());
+        Cobblecart::GameProgress::DeleteKey(CakeRaceMode::GetTrackKeyB());
+        completed = Cobblecart::GameProgress::GetPrefixedInt(Cobblecart::StandardModeHelpers::CurrentLevelName());
+        counterEBefore = Cobblecart::GameProgress::GetCounterE();
+    }));
+    ASSERT_NE(CakeRaceMode::GetTrackKeyA(), CakeRaceMode::GetTrackKeyB());
+    for (int back = 1; back <= 5; ++back)
+    {
+        ASSERT_TRUE(Run());
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_EQ(back, mode->get_StateChangeCount());
+        const bool hinted = back >= 3 && !completed;
+        EXPECT_EQ(hinted, mode->GetPromptShown(0)) << back;
+        EXPECT_EQ(hinted ? 1 : 0, Cobblecart::GameProgress::GetInt(Standard::kHintCountKey, 0)) << back;
+        EXPECT_EQ(hinted ? 1 : 0, Cobblecart::GameProgress::GetInt(CakeRaceMode::GetTrackKeyA(), 0)) << back;
+        EXPECT_EQ(back == 5, mode->GetPromptShown(1)) << back;
+        EXPECT_EQ(back == 5 ? 1 : 0, Cobblecart::GameProgress::GetInt(Standard::kOfferShownKey, 0)) << back;
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(Race::kDailyPromptShowsKey, 0));
+        EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(CakeRaceMode::GetTrackKeyB(), 0));
+        std::int64_t shownAt = 0;
+        EXPECT_TRUE(Cobblecart::RaceHelpers::ParseWhole(Cobblecart::GameProgress::GetString(Race::kDailyPromptTimeKey, ""), shownAt));
+        EXPECT_NEAR(static_cast<double>(Cobblecart::RaceHelpers::ClockSeconds()), static_cast<double>(shownAt), 5.0);
+        // The very first show counts once.
+        EXPECT_EQ(counterEBefore + 1, Cobblecart::GameProgress::GetCounterE());
+        // A request for building while building is no return from a run.
+        m_Level->SetGameState(Cobblecart::kStateBuilding);
+        EXPECT_EQ(5, mode->get_StateChangeCount());
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+    }));
+}
+
+// At the finish the asset holder's marker stands beside the tagged camera's view on the side of
+// the main camera where the machine's part of type 48 went, turned toward it; without such a
+// part no marker is made.
+TEST_F(GameCakeRaceStartup, TheDirectionMarkerStandsBesideTheViewOnTheSideOfTheKeyPart)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kCore}, {0, 0, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* mode = plat::do2rur::New<CakeRaceMode>(m_Level);
+        m_Level->set_GameMode(mode);
+        EXPECT_EQ(nullptr, mode->PlaceDirectionMarker()) << "a machine without the part got a marker";
+        Cobblecart::BasePart* key = machine->FindPartAt(0, 1);
+        ASSERT_NE(nullptr, key);
+        const std::int32_t type = key->partType;
+        key->partType = CakeRaceMode::kKeyPartType;
+        ZizavEngine::Camera* main = Cobblecart::CachedBehaviour::get_mainCamera();
+        ZizavEngine::Camera* tagged = Cobblecart::CachedBehaviour::get_taggedCamera();
+        ASSERT_NE(nullptr, main);
+        ASSERT_NE(nullptr, tagged);
+        const Vector3 home = main->get_transform()->get_position();
+        for (const float side : {1.0f, -1.0f})
+        {
+            main->get_transform()->set_position(Vector3 {key->Position().x - side * 3.0f, home.y, home.z});
+            const Vector3 at = tagged->get_transform()->get_position();
+            ZizavEngine::GameObject* marker = mode->PlaceDirectionMarker();
+            ASSERT_NE(nullptr, marker) << side;
+            EXPECT_TRUE(marker->get_activeInHierarchy());
+            EXPECT_NEAR(at.x + side * 19.0f, marker->get_transform()->get_position().x, 1e-3f) << side;
+            EXPECT_NEAR(at.y, marker->get_transform()->get_position().y, 1e-3f) << side;
+            EXPECT_NEAR(at.z + 5.0f, marker->get_transform()->get_position().z, 1e-3f) << side;
+            EXPECT_NEAR(side > 0.0f ? 45.0f : 315.0f, marker->get_transform()->get_eulerAngles().z, 1e-2f) << side;
+            ZizavEngine::Object::Destroy(marker);
+        }
+        main->get_transform()->set_position(home);
+        key->partType = type;
+    }));
 }
 }
 }

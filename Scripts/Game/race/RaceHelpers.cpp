@@ -1,10 +1,12 @@
 #include "Scripts/Game/race/RaceHelpers.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 
+#include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/clocks/ServerClock.h"
@@ -51,6 +53,13 @@ std::int32_t PlayerLevel()
 {
     ExperienceMeter* meter = ExperienceMeter::get_Instance();
     return IsAlive(meter) ? meter->get_Level() : 1;
+}
+
+std::string ScoreText(std::int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), Manifest::CakeRace::kScoreFormat, value);
+    return text;
 }
 
 void SetTexts(plat::do2rur::Array<ZizavEngine::TextMesh*>* texts, const std::string& text)

@@ -25,5 +25,7 @@ std::int32_t PlayerLevel();
 System::String* LocalizedText(const char* key);
 // The shared clock's time in seconds since 1970; the device's without one.
 std::int64_t ClockSeconds();
+// A score as the race's texts show it.
+std::string ScoreText(std::int32_t value);
 void SetTexts(plat::do2rur::Array<ZizavEngine::TextMesh*>* texts, const std::string& text);
 }

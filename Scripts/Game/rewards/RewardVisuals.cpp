@@ -26,10 +26,17 @@ ZizavEngine::GameObject* RewardVisuals::CreateForKind(std::int32_t kind, ZizavEn
     RewardVisuals* registry = get_Instance();
     if (kind < 0 || kind >= kKindCount || registry == nullptr || registry->prefabs == nullptr || kind >= registry->prefabs->Length())
         return nullptr;
-    ZizavEngine::GameObject* prefab = (*registry->prefabs)[kind];
+    return PlaceCopy((*registry->prefabs)[kind], parent, localPosition, scale, rotation);
+}
+
+ZizavEngine::GameObject* RewardVisuals::PlaceCopy(ZizavEngine::GameObject* prefab, ZizavEngine::Transform* parent, ZizavEngine::Vector3 localPosition, ZizavEngine::Vector3 scale,
+    ZizavEngine::Quaternion rotation)
+{
     if (!IsAlive(prefab))
         return nullptr;
     auto* visual = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
+    if (!IsAlive(visual))
+        return nullptr;
     ZizavEngine::Transform* transform = visual->get_transform();
     transform->SetParent(parent, false);
     transform->set_localPosition(localPosition);

@@ -25,6 +25,9 @@ public:
     // Null for a kind outside 0 to 6, without a live registry or without the kind's prefab.
     static ZizavEngine::GameObject* CreateForKind(std::int32_t kind, ZizavEngine::Transform* parent, ZizavEngine::Vector3 localPosition, ZizavEngine::Vector3 scale, ZizavEngine::Quaternion rotation);
     static RewardVisuals* get_Instance();
+    // A copy of the prefab under the parent at the local pose; null for a dead prefab.
+    static ZizavEngine::GameObject* PlaceCopy(ZizavEngine::GameObject* prefab, ZizavEngine::Transform* parent, ZizavEngine::Vector3 localPosition, ZizavEngine::Vector3 scale,
+        ZizavEngine::Quaternion rotation);
     DO2RUR_END
 
 private:

@@ -47,18 +47,18 @@ inline bool ReadSolution(const std::filesystem::path& data, const std::string& l
     return out.layout.FromXml(root.child("layout").text().as_string(), &error);
 }
 
-// The run started, the solution's parts switched on after its first 20 frames, then frames until
-// the goal, at most the given number, `watch` after each; a failure says where the core stopped.
-// No check looks at a run's pictures (a watch looks at the game), so its frames are not drawn.
-inline ::testing::AssertionResult RunSolutionToGoal(plat::testing::LifecycleHarness& harness, Cobblecart::LevelManager* level, const Solution& solution, int maxFrames,
-    const std::function<void()>& watch = {})
+// The run started and the solution's parts switched on after its first 20 frames; when `going`
+// is given, it must still hold then (the run's own end has not come before its parts move).
+inline ::testing::AssertionResult StartSolutionRun(plat::testing::LifecycleHarness& harness, Cobblecart::LevelManager* level, const Solution& solution,
+    const std::function<bool()>& going = {})
 {
-    UndrawnFrames undrawn;
     bool started = false;
     if (!harness.Step([&] { started = level->StartRun(); }) || !started)
         return ::testing::AssertionFailure() << "the run did not start";
     if (!harness.Frames(20))
         return ::testing::AssertionFailure() << "frames stopped";
+    if (going && !going())
+        return ::testing::AssertionFailure() << "the run ended before its parts were switched on";
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     if (!harness.Step([&] {
             for (int i = 0; i < machine->GetPartCount(); ++i)
@@ -67,6 +67,38 @@ inline ::testing::AssertionResult RunSolutionToGoal(plat::testing::LifecycleHarn
                         machine->GetPart(i)->Activate();
         }))
         return ::testing::AssertionFailure() << "frames stopped";
+    return ::testing::AssertionSuccess();
+}
+
+// The placed solution run as above, then frames while `going` holds, at most the given number;
+// a failure says where the core stopped.
+inline ::testing::AssertionResult DriveSolutionWhile(plat::testing::LifecycleHarness& harness, Cobblecart::LevelManager* level, const Solution& solution, int maxFrames,
+    const std::function<bool()>& going)
+{
+    if (::testing::AssertionResult started = StartSolutionRun(harness, level, solution, going); !started)
+        return started;
+    for (int frame = 0; frame < maxFrames && going(); ++frame)
+        if (!harness.Frames(1))
+            return ::testing::AssertionFailure() << "frames stopped";
+    if (going())
+    {
+        Cobblecart::BasePart* core = level->get_Contraption()->FindPartOfType10();
+        return ::testing::AssertionFailure() << "still going after " << maxFrames << " frames, the core at x " << (core != nullptr ? core->Position().x : -1.0f) << " y "
+                                             << (core != nullptr ? core->Position().y : -1.0f);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The run started as above, then frames until the goal, at most the given number, `watch` after
+// each; a failure says where the core stopped. No check looks at a run's pictures (a watch looks
+// at the game), so its frames are not drawn.
+inline ::testing::AssertionResult RunSolutionToGoal(plat::testing::LifecycleHarness& harness, Cobblecart::LevelManager* level, const Solution& solution, int maxFrames,
+    const std::function<void()>& watch = {})
+{
+    UndrawnFrames undrawn;
+    if (::testing::AssertionResult started = StartSolutionRun(harness, level, solution); !started)
+        return started;
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
     for (int frame = 0; frame < maxFrames && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
     {
         if (!harness.Frames(1))
