@@ -92,11 +92,10 @@ Cobblecart::UnlockAnnouncement* ObjectiveViewAnnouncement(Cobblecart::LevelManag
 }
 
 // A first unlock announced: the level's objective view opens over the build and shows a copy of
-// the unlock's card, which goes with the view; the view's close leads back to building, or to
-// the results of a level whose goal was reached.
+// the unlock's card, which goes with the view; the view's close leads back to building, also
+// after a run that reached the goal.
 void ExpectUnlockShownUntilTheViewCloses(plat::testing::LifecycleHarness& harness, Cobblecart::LevelManager* level)
 {
-    const std::int32_t back = level->get_GoalReachedFlag() ? Cobblecart::kStateGoalReached : Cobblecart::kStateBuilding;
     EXPECT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
     Cobblecart::UnlockAnnouncement* announcement = ObjectiveViewAnnouncement(level);
     ASSERT_NE(nullptr, announcement);
@@ -108,7 +107,7 @@ void ExpectUnlockShownUntilTheViewCloses(plat::testing::LifecycleHarness& harnes
     EXPECT_EQ(nullptr, level->pendingUnlock) << "shown once";
     ASSERT_TRUE(harness.Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandCloseObjective}); }));
     ASSERT_TRUE(harness.Frames(2));
-    EXPECT_EQ(back, level->get_GameState());
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
     EXPECT_FALSE(IsAlive(shown));
 }
 
