@@ -103,6 +103,7 @@ public:
         opponentAsked = {track, level, balance};
         opponentHandler = handler;
     }
+    void RequestNamedValues(System::Object*, NamedValuesHandler handler) override { namedValuesHandler = handler; }
 
     std::vector<std::pair<std::string, std::string>> saved;
     std::vector<std::pair<int, int>> submitted;
@@ -112,6 +113,7 @@ public:
     RewardsHandler rewardsHandler = nullptr;
     TextHandler opponentHandler = nullptr;
     std::vector<int> opponentAsked;
+    NamedValuesHandler namedValuesHandler = nullptr;
 };
 
 class GameCakeRaceStartup : public MachineStartup

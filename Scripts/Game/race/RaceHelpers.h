@@ -9,6 +9,7 @@
 // level and text groups.
 namespace ZizavEngine
 {
+class GameObject;
 class TextMesh;
 }
 
@@ -26,4 +27,6 @@ System::String* LocalizedText(const char* key);
 // The shared clock's time in seconds since 1970; the device's without one.
 std::int64_t ClockSeconds();
 void SetTexts(plat::do2rur::Array<ZizavEngine::TextMesh*>* texts, const std::string& text);
+// The direct child of that name; null without a live parent or child.
+ZizavEngine::GameObject* ChildNamed(ZizavEngine::GameObject* parent, const char* name);
 }

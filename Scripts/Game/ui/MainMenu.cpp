@@ -117,7 +117,10 @@ void MainMenu::OnKey(std::int32_t keyCode)
     // The shop closes itself and then returns here.
     if (IsActive(shopPanel) && GetComponentOf<ShopPanel>(shopPanel) != nullptr)
         return;
-    if (IsActive(shopPanel) || IsActive(dailyPanel) || IsActive(rewardsPanel) || IsActive(racePanel))
+    // The race's lobby hears the key itself and leads back through the level flow.
+    if (IsActive(racePanel))
+        return;
+    if (IsActive(shopPanel) || IsActive(dailyPanel) || IsActive(rewardsPanel))
         ShowMainPanel();
     else if (IsActive(settingsPanel))
         CloseSettings();
