@@ -617,7 +617,7 @@ void AddMenuHint(MenuBuilder& b, GameObject& playButton)
     pointer.secondTargetRoot = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&secondRoot.GetTransform()));
 }
 
-GameObject& MenuRaceDialog(MenuBuilder& b, const char* name, const char* text, GameObject* parent);
+GameObject& MenuDialog(MenuBuilder& b, const char* name, const char* text, GameObject* parent, Cobblecart::MenuScreen* screen = nullptr, std::int32_t action = 0);
 
 void AddTutorialIntro(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& catalog)
 {
@@ -733,7 +733,7 @@ GameObject& MenuMakeFlow(MenuBuilder& b)
     AddCakeRaceTracks(*catalog, b.Script(*Cobblecart::CakeRaceTrackSet::StaticClass()), b.scene->objects, b.content.assets, nullptr);
     flowManager.levelData = catalog;
     AddTutorialIntro(b, flow, *catalog);
-    catalog->cakeRaceIntroPrefab = MenuWrap(MenuRaceDialog(b, Manifest::CakeRace::kIntroObject, Manifest::CakeRace::kIntroText, &flow));
+    catalog->cakeRaceIntroPrefab = MenuWrap(MenuDialog(b, Manifest::CakeRace::kIntroObject, Manifest::CakeRace::kIntroText, &flow));
     AddEffectMarkers(b, flow, *catalog);
     AddHiddenItems(b, flow, *catalog);
     AddMachinePrefab(b, flow, *catalog);
@@ -941,9 +941,10 @@ ZizavEngine::TextMesh* MenuTextOf(GameObject& label)
     return static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(label.QueryComponent<TextRenderingPrivate::TextMesh>()));
 }
 
-// A dialog of the cake race's lobby: a plate with its text and the button that closes it,
-// waiting inactive; it stands in front of the menu's panels.
-GameObject& MenuRaceDialog(MenuBuilder& b, const char* name, const char* text, GameObject* parent)
+// A dialog of the menus: a plate with its text and the button that closes it, waiting inactive;
+// it stands in front of the menu's panels. The button reports to the screen when one is given,
+// else its callback is set by whoever opens the dialog.
+GameObject& MenuDialog(MenuBuilder& b, const char* name, const char* text, GameObject* parent, Cobblecart::MenuScreen* screen, std::int32_t action)
 {
     namespace Race = Manifest::CakeRace;
     const int orderBase = b.orderBase;
@@ -955,14 +956,19 @@ GameObject& MenuRaceDialog(MenuBuilder& b, const char* name, const char* text, G
     b.Add(&shield);
     Cobblecart::MessageDialog& dialog = b.Attach<Cobblecart::MessageDialog>(root);
     dialog.bodyText = MenuTextOf(b.Label(Race::kDialogText, text, Vector3f(0, 0.8f, -0.1f), &root, Menus::kLabelCharacterSize, kMenuDark));
-    GameObject& button = b.Make(Race::kDialogButton, Vector3f(0, -1.5f, -0.3f), &root);
-    b.Picture(button, MenuLook::kButton, 1);
-    BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
-    box.SetSize(Vector3f(MenuStyleOf(MenuLook::kButton).worldWidth, MenuStyleOf(MenuLook::kButton).worldHeight, 0.2f));
-    b.Add(&box);
-    b.Attach<Cobblecart::CallbackHolder>(button).Ctor();
-    static const unsigned char kLabelColour[4] = {255, 255, 245, 255};
-    b.Label(Menus::kButtonLabel, Race::kDialogButtonText, Vector3f(0, 0, -0.1f), &button, Menus::kLabelCharacterSize, kLabelColour);
+    if (screen != nullptr)
+        b.Button(Race::kDialogButton, Race::kDialogButtonText, Vector3f(0, -1.5f, -0.3f), &root, screen, action);
+    else
+    {
+        GameObject& button = b.Make(Race::kDialogButton, Vector3f(0, -1.5f, -0.3f), &root);
+        b.Picture(button, MenuLook::kButton, 1);
+        BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
+        box.SetSize(Vector3f(MenuStyleOf(MenuLook::kButton).worldWidth, MenuStyleOf(MenuLook::kButton).worldHeight, 0.2f));
+        b.Add(&box);
+        b.Attach<Cobblecart::CallbackHolder>(button).Ctor();
+        static const unsigned char kLabelColour[4] = {255, 255, 245, 255};
+        b.Label(Menus::kButtonLabel, Race::kDialogButtonText, Vector3f(0, 0, -0.1f), &button, Menus::kLabelCharacterSize, kLabelColour);
+    }
     b.orderBase = orderBase;
     root.SetActive(false);
     return root;
@@ -1002,7 +1008,7 @@ GameObject& MenuRaceLobby(MenuBuilder& b, Cobblecart::MainMenu& menu)
     hub.lobbyRoot = MenuWrap(panel);
     b.Label(Race::kNewcomerNote, "", Vector3f(0, -0.1f, -0.1f), &panel, Menus::kLabelCharacterSize * 0.8f, kMenuDark).SetActive(false);
     b.Label(Race::kLeagueNote, Race::kLeagueNoteText, Vector3f(0, -0.1f, -0.1f), &panel, Menus::kLabelCharacterSize * 0.8f, kMenuDark).SetActive(false);
-    hub.leaguePopupPrefab = MenuWrap(MenuRaceDialog(b, Race::kLeaguePopup, "", nullptr));
+    hub.leaguePopupPrefab = MenuWrap(MenuDialog(b, Race::kLeaguePopup, "", nullptr));
     const float* sky = Menus::kBackground;
     hub.backgroundColor = ZizavEngine::Color {sky[0], sky[1], sky[2], sky[3]};
     menu.racePanel = MenuWrap(panel);
@@ -1033,6 +1039,11 @@ void MenuMakeMainMenu(MenuBuilder& b)
     // The cake race's lobby, below the two rows.
     b.Button(Manifest::CakeRace::kLobbyButton, Manifest::CakeRace::kLobbyButtonText, Vector3f(Manifest::CakeRace::kLobbyButtonAt[0], Manifest::CakeRace::kLobbyButtonAt[1], 0), &main,
         &menu, Cobblecart::MainMenu::kCakeRace);
+    // The news: its button, and the overlay the menu makes of its prefab at awake.
+    b.Button(Menus::kNewsButton, Menus::kNewsText, Vector3f(Menus::kNewsButtonAt[0], Menus::kNewsButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kNews)
+        .GetTransform()
+        .SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
+    menu.overlayPrefab = MenuWrap(MenuDialog(b, Menus::kNewsOverlay, Menus::kNewsOverlayText, nullptr, &menu, Cobblecart::MainMenu::kCloseNews));
     // The way to the debug screen, drawn only while a debug flag of the configuration is on.
     b.Attach<Cobblecart::DebugScreenButton>(b.Make(Manifest::DebugMenu::kButtonObject, Vector3f(0, 0, 0), &main));
     menu.mainPanel = MenuWrap(main);
