@@ -157,6 +157,11 @@ inline constexpr const char* kLeagueNoteHiddenKey = "cobblecart.race.leagueNoteH
 // The league popup: its name and text, shown 15 units back and one down from the origin.
 inline constexpr const char* kLeaguePopup = "RaceLeaguePopup";
 inline constexpr const char* kLeaguePopupFormat = "Welcome to league {0}!";
+// The season's reward dialog (rank and coins) and the crate dialog that follows it for a crate.
+inline constexpr const char* kRewardDialog = "RaceRewardDialog";
+inline constexpr const char* kRewardTextFormat = "Rank {0} last season: {1} coins!";
+inline constexpr const char* kCrateDialog = "RaceCrateDialog";
+inline constexpr const char* kCrateTextFormat = "Rank {0} earns you a crate!";
 // The race number of a season: the stored key's prefix, and the name of the first league value
 // (the board of the wins) among the backend's named values.
 inline constexpr const char* kRaceNumberKeyPrefix = "cobblecart.race.number.";

@@ -1009,6 +1009,8 @@ GameObject& MenuRaceLobby(MenuBuilder& b, Cobblecart::MainMenu& menu)
     b.Label(Race::kNewcomerNote, "", Vector3f(0, -0.1f, -0.1f), &panel, Menus::kLabelCharacterSize * 0.8f, kMenuDark).SetActive(false);
     b.Label(Race::kLeagueNote, Race::kLeagueNoteText, Vector3f(0, -0.1f, -0.1f), &panel, Menus::kLabelCharacterSize * 0.8f, kMenuDark).SetActive(false);
     hub.leaguePopupPrefab = MenuWrap(MenuDialog(b, Race::kLeaguePopup, "", nullptr));
+    hub.rewardDialogPrefab = MenuWrap(MenuDialog(b, Race::kRewardDialog, "", nullptr));
+    hub.crateDialogPrefab = MenuWrap(MenuDialog(b, Race::kCrateDialog, "", nullptr));
     const float* sky = Menus::kBackground;
     hub.backgroundColor = ZizavEngine::Color {sky[0], sky[1], sky[2], sky[3]};
     menu.racePanel = MenuWrap(panel);

@@ -593,6 +593,56 @@ void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
         GameProgress::SetInt(Race::kCoinsWonKey, GameProgress::GetInt(Race::kCoinsWonKey, 0) + lastCoinReward);
     }
     lastCrateReward = ChooseRewardCrate(rewardLeague, shownRank);
+    this->shownRank = shownRank;
+    ShowRewardDialog();
+}
+
+void CakeRaceHub::ShowRewardDialog()
+{
+    if (!IsAlive(rewardDialog) && IsAlive(rewardDialogPrefab))
+        rewardDialog = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(rewardDialogPrefab));
+    if (!IsAlive(rewardDialog))
+    {
+        OnRewardClosed(this, nullptr);
+        return;
+    }
+    // In front of the menu's camera (20 back from the origin would be behind it).
+    PlaceBeforeCamera(rewardDialog, 0.0f);
+    MessageDialog* dialog = OpenDialog(rewardDialog);
+    if (dialog == nullptr)
+        return;
+    dialog->remove_OnClose(this, &CakeRaceHub::OnRewardClosed);
+    dialog->remove_OnClose(this, &CakeRaceHub::OnRewardClosedWithCrate);
+    dialog->add_OnClose(this, lastCrateReward == -1 ? &CakeRaceHub::OnRewardClosed : &CakeRaceHub::OnRewardClosedWithCrate);
+    const std::string text = Filled(Race::kRewardTextFormat, std::to_string(shownRank), std::to_string(std::max(lastCoinReward, 0)));
+    dialog->SetText(System::String::New(text.c_str()));
+}
+
+void CakeRaceHub::OnRewardClosed(System::Object* target, Dialog*)
+{
+    if (auto* hub = plat::do2rur::As<CakeRaceHub>(target); IsAlive(hub) && lobbyActive)
+    {
+        hub->ShowLeagueChange(false);
+        hub->RefreshPlayButton();
+    }
+}
+
+void CakeRaceHub::OnRewardClosedWithCrate(System::Object* target, Dialog*)
+{
+    auto* hub = plat::do2rur::As<CakeRaceHub>(target);
+    if (!IsAlive(hub) || !lobbyActive)
+        return;
+    auto* made = IsAlive(hub->crateDialogPrefab) ? plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(hub->crateDialogPrefab)) : nullptr;
+    MessageDialog* crate = IsAlive(made) ? OpenDialog(made) : nullptr;
+    if (crate == nullptr)
+    {
+        OnRewardClosed(target, nullptr);
+        return;
+    }
+    PlaceBeforeCamera(made, 0.0f);
+    crate->add_OnClose(hub, &CakeRaceHub::OnRewardClosed);
+    const std::string text = Filled(Race::kCrateTextFormat, std::to_string(hub->shownRank));
+    crate->SetText(System::String::New(text.c_str()));
 }
 
 void CakeRaceHub::Refresh()

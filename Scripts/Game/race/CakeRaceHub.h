@@ -23,6 +23,7 @@ class TextMesh;
 namespace Cobblecart
 {
 class CakeRaceTrackSet;
+class Dialog;
 
 class CakeRaceHub : public MenuScreen
 {
@@ -43,6 +44,11 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, lobbyRoot)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, leaguePopupPrefab)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, leaguePopup)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardDialogPrefab)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, rewardDialog)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, crateDialogPrefab)
+    // The rank the last season's reward dialog showed.
+    DO2RUR_FIELD(Private, std::int32_t, shownRank)
     DO2RUR_FIELD(Private, bool, started)
     DO2RUR_FIELD(Private, bool, rewardsPending)
     DO2RUR_FIELD(Private, std::int32_t, offeredTrack)
@@ -166,6 +172,10 @@ private:
     void CountVisit();
     static void OnSeasonAnswer(System::Object* target, const std::string* text);
     static void OnOpponentAnswer(System::Object* target, const std::string* text);
+    // The reward dialog closed: the crate dialog for a crate, else the lobby goes on.
+    static void OnRewardClosed(System::Object* target, Dialog* dialog);
+    static void OnRewardClosedWithCrate(System::Object* target, Dialog* dialog);
+    void ShowRewardDialog();
     static void OnKeyAnswer(System::Object* target, const KeyPressedEvent& event);
     static void OnNamedValuesAnswer(System::Object* target, const CakeRaceBackend::NamedValues* values);
     void ShowIntro();

@@ -421,6 +421,70 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyAgain(true, hub));
 }
 
+// A backend that ranks the player in the season that ended: rank value 0, one reward.
+class RankingBackend : public Cobblecart::OfflineRaceBackend
+{
+public:
+    void RequestSeasonRewards(std::int32_t league, System::Object* target, RewardsHandler handler) override
+    {
+        askedLeague = league;
+        handler(target, false, 0, 1);
+    }
+    std::int32_t askedLeague = 0;
+};
+
+// The season that ended ranked the player first: the reward dialog shows the rank and the coins
+// paid, its button leads to the crate dialog of the rank, and closing that shows the new league.
+TEST_F(GameCakeRaceLobbyStartup, TheEndedSeasonsRankPaysItsCoinsInTheRewardDialogThenTheCrateDialogThenTheNewLeague)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    RankingBackend backend;
+    struct Restore
+    {
+        ~Restore() { Cobblecart::CakeRaceBackend::set_Current(nullptr); }
+    } restore;
+    // The race before may have left the lobby open.
+    if (!menu->racePanel->get_activeInHierarchy())
+    {
+        ASSERT_TRUE(TapShownObject(*s_Harness, ChildOf(menu->mainPanel, Race::kLobbyButton), 1));
+    }
+    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    ASSERT_NE(nullptr, hub);
+    ASSERT_TRUE(hub->get_gameObject()->get_activeInHierarchy());
+    const std::string season = std::to_string(Cobblecart::OfflineRaceBackend::SeasonOf(Cobblecart::RaceHelpers::ClockSeconds()));
+    int coinsBefore = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CakeRaceBackend::set_Current(&backend);
+        Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, Cobblecart::CakeRaceHub::kNewcomerWins + 2);
+        Cobblecart::GameProgress::SetInt(Race::kLeagueKey, 1);
+        Cobblecart::GameProgress::SetInt(Race::kSeasonIdKey, std::stoi(season) - 1);
+        Cobblecart::GameDataTable::SetValue(Race::kLeagueThresholdTable, "2", "1");
+        Cobblecart::GameDataTable::SetValue(Race::kRankRewardTable, "10", "300");
+        Cobblecart::GameDataTable::SetValue(Race::kCrateTable, "1", "2");
+        coinsBefore = Cobblecart::GameProgress::GetInt(Race::kCoinsWonKey, 0);
+        hub->OnSeasonInfo(season);
+    }));
+    EXPECT_EQ(1, backend.askedLeague);
+    EXPECT_FALSE(hub->get_RewardsPending());
+    EXPECT_EQ(300, hub->get_LastCoinReward());
+    EXPECT_EQ(coinsBefore + 300, Cobblecart::GameProgress::GetInt(Race::kCoinsWonKey, 0));
+    EXPECT_EQ(2, hub->get_LastCrateReward());
+    EXPECT_EQ(nullptr, OpenDialogNamed(Race::kLeaguePopup)) << "the new league came before the rewards";
+    ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(OpenDialogNamed(Race::kRewardDialog), Cobblecart::RaceHelpers::Filled(Race::kRewardTextFormat, "1", "300"), 0.0f));
+    ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(OpenDialogNamed(Race::kCrateDialog), Cobblecart::RaceHelpers::Filled(Race::kCrateTextFormat, "1"), 0.0f));
+    ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(OpenDialogNamed(Race::kLeaguePopup), Cobblecart::RaceHelpers::Filled(Race::kLeaguePopupFormat, "2"), 1.0f));
+    EXPECT_TRUE(hub->playButton->get_activeSelf());
+
+    // The race number is the backend's value of the stored key's name; without it the season
+    // counts from 0 and the text stays empty.
+    ASSERT_TRUE(s_Harness->Step([&] { hub->OnRaceNumberList({{"other", 5}, {Cobblecart::CakeRaceHub::RaceNumberKey(), 7}}); }));
+    EXPECT_EQ(7, Cobblecart::CakeRaceHub::get_RaceNumber());
+    ASSERT_TRUE(s_Harness->Step([&] { hub->OnRaceNumberList({{"other", 5}}); }));
+    EXPECT_EQ(0, Cobblecart::CakeRaceHub::get_RaceNumber());
+    EXPECT_EQ("", TextOf((*hub->raceNumberTexts)[0]));
+}
+
 // Every track of the shipped rotation is in the catalogue, on the level whose stored solution
 // the race above drives, with its drawn cakes and a record for the race without an opponent.
 TEST_F(GameCakeRaceLobbyStartup, EveryTrackOfTheShippedRotationIsInTheCatalogueWithDrawnCakesAndItsRecord)
