@@ -145,6 +145,35 @@ inline constexpr int kWeeklyNotificationKind = 6;
 inline constexpr const char* kWeeklyNotificationTitle = "The cake race season ends today";
 inline constexpr const char* kWeeklyNotificationBody = "Race the week's tracks once more before the leagues are decided!";
 inline constexpr const char* kVisitedKey = "cobblecart.race.visited";
+// The lobby's first visit: the intro card's stored flag, its name and text, and how far before
+// the camera it stands.
+inline constexpr const char* kIntroShownKey = "cobblecart.race.introShown";
+inline constexpr const char* kIntroObject = "RaceIntro";
+inline constexpr const char* kIntroText = "Race this week's tracks and take every cake before the clock runs out!";
+inline constexpr float kIntroDistance = 5.0f;
+// The lobby's dialogs: their text and the button that closes them.
+inline constexpr const char* kDialogText = "Text";
+inline constexpr const char* kDialogButton = "OkButton";
+inline constexpr const char* kDialogButtonText = "OK";
+// The lobby's two notes: the newcomer's (until the third win) and the leagues' (until the first
+// league change has been shown), with the flag that hides the second for good.
+inline constexpr const char* kNewcomerNote = "NewcomerNote";
+inline constexpr const char* kNewcomerNoteText = "Win 3 races to join a league";
+inline constexpr const char* kLeagueNote = "LeagueNote";
+inline constexpr const char* kLeagueNoteText = "Win races to climb the leagues";
+inline constexpr const char* kLeagueNoteHiddenKey = "cobblecart.race.leagueNoteHidden";
+// The league popup: its name and text, shown 15 units back and one down from the origin.
+inline constexpr const char* kLeaguePopup = "RaceLeaguePopup";
+inline constexpr const char* kLeaguePopupFormat = "Welcome to league {0}!";
+// The season's reward dialog (rank and coins) and the crate dialog that follows it for a crate.
+inline constexpr const char* kRewardDialog = "RaceRewardDialog";
+inline constexpr const char* kRewardTextFormat = "Rank {0} last season: {1} coins!";
+inline constexpr const char* kCrateDialog = "RaceCrateDialog";
+inline constexpr const char* kCrateTextFormat = "Rank {0} earns you a crate!";
+// The race number of a season: the stored key's prefix, and the name of the first league value
+// (the board of the wins) among the backend's named values.
+inline constexpr const char* kRaceNumberKeyPrefix = "cobblecart.race.number.";
+inline constexpr const char* kWinsValueName = "wins";
 // The offline answers' store: the backend's user data, and the scores sent to each league's
 // board (league 0 counts the wins, the others keep the last total of the bests).
 inline constexpr const char* kOfflineUserDataFormat = "cobblecart.race.offline.data.{0}";

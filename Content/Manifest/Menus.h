@@ -112,6 +112,15 @@ inline constexpr const char* kPlayEvent = "menu_play";
 inline constexpr const char* kStartedBeforeKey = "cobblecart.startedBefore";
 inline constexpr const char* kLaunchCountKey = "cobblecart.launchCount";
 inline constexpr const char* kFirstPlayKey = "cobblecart.firstPlay";
+// The main menu's news: its button (right of the race's), the overlay panel's name and text,
+// and the analytics event of the news (with the build's distribution channel).
+inline constexpr const char* kNewsButton = "NewsButton";
+inline constexpr const char* kNewsText = "News";
+inline constexpr float kNewsButtonAt[2] = {5.4f, -4.6f};
+inline constexpr const char* kNewsOverlay = "NewsOverlay";
+inline constexpr const char* kNewsOverlayText = "New: the cake race! Race the week's tracks and climb the leagues.";
+inline constexpr const char* kNewsEvent = "menu_news";
+inline constexpr const char* kDistributionKey = "distribution";
 
 // The episode selection: one button per episode on the scroller's pages.
 inline constexpr const char* kEpisodeScreen = "EpisodeScreen";

@@ -81,6 +81,8 @@
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/race/RaceHelpers.h"
 #include "Scripts/Game/ui/GiftMenuButton.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
@@ -615,6 +617,8 @@ void AddMenuHint(MenuBuilder& b, GameObject& playButton)
     pointer.secondTargetRoot = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&secondRoot.GetTransform()));
 }
 
+GameObject& MenuDialog(MenuBuilder& b, const char* name, const char* text, GameObject* parent, Cobblecart::MenuScreen* screen = nullptr, std::int32_t action = 0);
+
 void AddTutorialIntro(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& catalog)
 {
     namespace Tutorial = Manifest::Tutorial;
@@ -729,6 +733,7 @@ GameObject& MenuMakeFlow(MenuBuilder& b)
     AddCakeRaceTracks(*catalog, b.Script(*Cobblecart::CakeRaceTrackSet::StaticClass()), b.scene->objects, b.content.assets, nullptr);
     flowManager.levelData = catalog;
     AddTutorialIntro(b, flow, *catalog);
+    catalog->cakeRaceIntroPrefab = MenuWrap(MenuDialog(b, Manifest::CakeRace::kIntroObject, Manifest::CakeRace::kIntroText, &flow));
     AddEffectMarkers(b, flow, *catalog);
     AddHiddenItems(b, flow, *catalog);
     AddMachinePrefab(b, flow, *catalog);
@@ -936,6 +941,39 @@ ZizavEngine::TextMesh* MenuTextOf(GameObject& label)
     return static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(label.QueryComponent<TextRenderingPrivate::TextMesh>()));
 }
 
+// A dialog of the menus: a plate with its text and the button that closes it, waiting inactive;
+// it stands in front of the menu's panels. The button reports to the screen when one is given,
+// else its callback is set by whoever opens the dialog.
+GameObject& MenuDialog(MenuBuilder& b, const char* name, const char* text, GameObject* parent, Cobblecart::MenuScreen* screen, std::int32_t action)
+{
+    namespace Race = Manifest::CakeRace;
+    const int orderBase = b.orderBase;
+    b.orderBase = 20;
+    GameObject& root = b.Make(name, Vector3f(0, 0, -2.0f), parent);
+    b.Picture(b.Make("Plate", Vector3f(0, 0, 0.2f), &root), MenuLook::kPanel);
+    BoxCollider& shield = *static_cast<BoxCollider*>(AddComponent(root, TypeOf<BoxCollider>()));
+    shield.SetSize(Vector3f(MenuStyleOf(MenuLook::kPanel).worldWidth, MenuStyleOf(MenuLook::kPanel).worldHeight, 0.1f));
+    b.Add(&shield);
+    Cobblecart::MessageDialog& dialog = b.Attach<Cobblecart::MessageDialog>(root);
+    dialog.bodyText = MenuTextOf(b.Label(Race::kDialogText, text, Vector3f(0, 0.8f, -0.1f), &root, Menus::kLabelCharacterSize, kMenuDark));
+    if (screen != nullptr)
+        b.Button(Race::kDialogButton, Race::kDialogButtonText, Vector3f(0, -1.5f, -0.3f), &root, screen, action);
+    else
+    {
+        GameObject& button = b.Make(Race::kDialogButton, Vector3f(0, -1.5f, -0.3f), &root);
+        b.Picture(button, MenuLook::kButton, 1);
+        BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
+        box.SetSize(Vector3f(MenuStyleOf(MenuLook::kButton).worldWidth, MenuStyleOf(MenuLook::kButton).worldHeight, 0.2f));
+        b.Add(&box);
+        b.Attach<Cobblecart::CallbackHolder>(button).Ctor();
+        static const unsigned char kLabelColour[4] = {255, 255, 245, 255};
+        b.Label(Menus::kButtonLabel, Race::kDialogButtonText, Vector3f(0, 0, -0.1f), &button, Menus::kLabelCharacterSize, kLabelColour);
+    }
+    b.orderBase = orderBase;
+    root.SetActive(false);
+    return root;
+}
+
 // The cake race's lobby: a panel of the main menu with the season's days left, the race number,
 // the player's league marker, the play button that starts the next race, and the way back.
 GameObject& MenuRaceLobby(MenuBuilder& b, Cobblecart::MainMenu& menu)
@@ -966,6 +1004,15 @@ GameObject& MenuRaceLobby(MenuBuilder& b, Cobblecart::MainMenu& menu)
     hub.playButtonTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
     (*hub.playButtonTexts)[0] = MenuTextOf(play.GetTransform().Find(Menus::kButtonLabel)->GetGameObject());
     b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &panel, &menu, Cobblecart::MainMenu::kClosePanel);
+    // The newcomer's note and the leagues' note, above the play button; the popup of a new league.
+    hub.lobbyRoot = MenuWrap(panel);
+    b.Label(Race::kNewcomerNote, "", Vector3f(0, -0.1f, -0.1f), &panel, Menus::kLabelCharacterSize * 0.8f, kMenuDark).SetActive(false);
+    b.Label(Race::kLeagueNote, Race::kLeagueNoteText, Vector3f(0, -0.1f, -0.1f), &panel, Menus::kLabelCharacterSize * 0.8f, kMenuDark).SetActive(false);
+    hub.leaguePopupPrefab = MenuWrap(MenuDialog(b, Race::kLeaguePopup, "", nullptr));
+    hub.rewardDialogPrefab = MenuWrap(MenuDialog(b, Race::kRewardDialog, "", nullptr));
+    hub.crateDialogPrefab = MenuWrap(MenuDialog(b, Race::kCrateDialog, "", nullptr));
+    const float* sky = Menus::kBackground;
+    hub.backgroundColor = ZizavEngine::Color {sky[0], sky[1], sky[2], sky[3]};
     menu.racePanel = MenuWrap(panel);
     return panel;
 }
@@ -994,6 +1041,11 @@ void MenuMakeMainMenu(MenuBuilder& b)
     // The cake race's lobby, below the two rows.
     b.Button(Manifest::CakeRace::kLobbyButton, Manifest::CakeRace::kLobbyButtonText, Vector3f(Manifest::CakeRace::kLobbyButtonAt[0], Manifest::CakeRace::kLobbyButtonAt[1], 0), &main,
         &menu, Cobblecart::MainMenu::kCakeRace);
+    // The news: its button, and the overlay the menu makes of its prefab at awake.
+    b.Button(Menus::kNewsButton, Menus::kNewsText, Vector3f(Menus::kNewsButtonAt[0], Menus::kNewsButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kNews)
+        .GetTransform()
+        .SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
+    menu.overlayPrefab = MenuWrap(MenuDialog(b, Menus::kNewsOverlay, Menus::kNewsOverlayText, nullptr, &menu, Cobblecart::MainMenu::kCloseNews));
     // The way to the debug screen, drawn only while a debug flag of the configuration is on.
     b.Attach<Cobblecart::DebugScreenButton>(b.Make(Manifest::DebugMenu::kButtonObject, Vector3f(0, 0, 0), &main));
     menu.mainPanel = MenuWrap(main);

@@ -115,7 +115,7 @@ TEST_F(GameBuildStartup, TheTutorialHandDragsAPartToItsCellThenTapsTheRunButtonA
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(prefab->get_Initialized());
     EXPECT_EQ(TutorialPointer::kDragA, prefab->get_State());
-    Cobblecart::TutorialHand* pair = prefab->get_Pair();
+    Cobblecart::HintHand* pair = prefab->get_Pair();
     ASSERT_NE(nullptr, pair);
     ZizavEngine::GameObject* hand = pair->hand;
     ASSERT_TRUE(Cobblecart::IsAlive(hand));

@@ -258,6 +258,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardFullDialogPrefab)
     // The first level's tutorial introduction card.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, tutorialIntroPrefab)
+    // The cake race lobby's card of the first visit.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, cakeRaceIntroPrefab)
     // The break forces of a sticky shot's joint, by its strength 0 to 4.
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, stickBreakForces)
     // The markers the level's effect pool shows for a moment at a place.

@@ -27,6 +27,12 @@
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/race/RaceHelpers.h"
@@ -47,6 +53,16 @@ void CakeRaceHub::Ctor()
     rewardLeague = 1;
     lastCoinReward = -1;
     lastCrateReward = -1;
+}
+
+bool CakeRaceHub::IsIntroShown()
+{
+    return GameProgress::GetBool(Race::kIntroShownKey, false);
+}
+
+void CakeRaceHub::SetIntroShown()
+{
+    GameProgress::SetBool(Race::kIntroShownKey, true);
 }
 
 bool CakeRaceHub::IsNewcomer()
@@ -89,8 +105,8 @@ std::int32_t CakeRaceHub::DaysUntilReset()
 
 void CakeRaceHub::BuildTrackLists()
 {
-    s_RotationIndex = 0;
-    s_TrackLists.clear();
+    rotationIndex = 0;
+    trackLists.clear();
     const std::map<std::string, std::string> table = GameDataTable::GetTable(Race::kRotationTable);
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(table.size()); ++i)
     {
@@ -101,17 +117,17 @@ void CakeRaceHub::BuildTrackLists()
         std::stringstream stream(found->second);
         for (std::string id; std::getline(stream, id, ',');)
             ids.push_back(id);
-        s_TrackLists[i] = ids;
+        trackLists[i] = ids;
     }
-    s_TrackListsBuilt = true;
+    trackListsBuilt = true;
 }
 
 const std::vector<std::string>* CakeRaceHub::CurrentTrackList()
 {
-    if (!s_TrackListsBuilt)
+    if (!trackListsBuilt)
         BuildTrackLists();
-    const auto found = s_TrackLists.find(s_RotationIndex);
-    return found != s_TrackLists.end() ? &found->second : nullptr;
+    const auto found = trackLists.find(rotationIndex);
+    return found != trackLists.end() ? &found->second : nullptr;
 }
 
 std::int32_t CakeRaceHub::TrackIndexOf(const std::string& trackId)
@@ -185,25 +201,91 @@ std::int32_t CakeRaceHub::ChooseRewardCrate(std::int32_t league, std::int32_t ra
     return GameDataTable::GetInt(Race::kCrateTable, std::to_string(league), -1);
 }
 
-std::int32_t CakeRaceHub::ChooseOfferedTrack(std::int32_t raceNumber)
+std::int32_t CakeRaceHub::ChooseOfferedTrack(std::int32_t number)
 {
-    if (raceNumber < kOrderedRaces)
-        return ((raceNumber % 7) + 7) % 7;
+    if (number < kOrderedRaces)
+        return ((number % 7) + 7) % 7;
     return ZizavEngine::Random::Range(0, 7);
 }
 
 void CakeRaceHub::OnEnable()
 {
-    s_LobbyActive = true;
+    lobbyActive = true;
+    InputBlocker::add_KeyPressed(this, &CakeRaceHub::OnKeyAnswer);
+    if (!IsIntroShown() && !FacebookLogin::IsLoggedIn())
+        ShowIntro();
     rewardLeague = 1;
+}
+
+namespace
+{
+// In front of the menu's camera, lowered by the drop.
+void PlaceBeforeCamera(ZizavEngine::GameObject* made, float drop)
+{
+    ZizavEngine::Camera* camera = GuiManager::FindTaggedComponent();
+    if (!IsAlive(camera))
+        return;
+    ZizavEngine::Transform* eye = camera->get_transform();
+    const ZizavEngine::Vector3 at = eye->get_position() + eye->get_forward() * Race::kIntroDistance;
+    made->get_transform()->set_position(ZizavEngine::Vector3 {at.x, at.y - drop, at.z});
+}
+
+// The lobby's dialogs close by their button.
+MessageDialog* OpenDialog(ZizavEngine::GameObject* made)
+{
+    auto* dialog = GetComponentOf<MessageDialog>(made);
+    if (dialog == nullptr)
+        return nullptr;
+    ZizavEngine::GameObject* button = ChildNamed(made, Race::kDialogButton);
+    if (CallbackHolder* holder = GetComponentOf<CallbackHolder>(button))
+        holder->Invocation = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(dialog), System::String::New("Close"));
+    dialog->Open();
+    return dialog;
+}
+}
+
+void CakeRaceHub::ShowIntro()
+{
+    LevelCatalog* holder = get_sceneRef4();
+    if (holder == nullptr || !IsAlive(holder->cakeRaceIntroPrefab))
+        return;
+    auto* intro = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(holder->cakeRaceIntroPrefab));
+    if (!IsAlive(intro))
+        return;
+    OpenDialog(intro);
+    PlaceBeforeCamera(intro, 0.0f);
+    SetIntroShown();
 }
 
 void CakeRaceHub::OnDisable()
 {
-    s_LobbyActive = false;
+    lobbyActive = false;
+    InputBlocker::remove_KeyPressed(this, &CakeRaceHub::OnKeyAnswer);
     // An answer that comes after the lobby went no longer gives the input back.
     if (inputHeld)
         SetScreenInput(true);
+}
+
+// A lobby destroyed while shown leaves no key handler behind.
+void CakeRaceHub::OnDestroy()
+{
+    InputBlocker::remove_KeyPressed(this, &CakeRaceHub::OnKeyAnswer);
+}
+
+void CakeRaceHub::OnKeyAnswer(System::Object* target, const KeyPressedEvent& event)
+{
+    if (auto* hub = plat::do2rur::As<CakeRaceHub>(target); IsAlive(hub))
+        hub->OnGameEvent(event.keyCode);
+}
+
+void CakeRaceHub::OnGameEvent(std::int32_t code)
+{
+    GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance();
+    if (code != 27 || !IsAlive(gui) || !gui->get_enabled())
+        return;
+    LevelManager::set_GameModeSelector(0);
+    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
+        flow->ShowScreen1();
 }
 
 void CakeRaceHub::SetScreenInput(bool enabled)
@@ -217,10 +299,25 @@ void CakeRaceHub::Start()
 {
     SetTexts(daysLeftTexts, std::string());
     SetTexts(raceNumberTexts, std::string());
+    if (ZizavEngine::Camera* camera = get_mainCamera(); IsAlive(camera))
+        camera->set_backgroundColor(backgroundColor);
     if (!GameProgress::GetBool(Race::kVisitedKey, false))
         GameProgress::SetBool(Race::kVisitedKey, true);
     ScheduleWeeklyNotification();
     BuildTrackLists();
+    for (std::int32_t i = 0; hiddenObjects != nullptr && i < hiddenObjects->Length(); ++i)
+        if (ZizavEngine::GameObject* hidden = (*hiddenObjects)[i]; IsAlive(hidden))
+            hidden->SetActive(false);
+    // The newcomer's note until the third win; the leagues' note for the others until the
+    // first league change was shown.
+    if (ZizavEngine::GameObject* note = ChildNamed(lobbyRoot, Race::kNewcomerNote))
+    {
+        note->SetActive(IsNewcomer());
+        if (auto* text = GetComponentOf<ZizavEngine::TextMesh>(note); IsNewcomer() && text != nullptr)
+            text->set_text(System::String::New(Race::kNewcomerNoteText));
+    }
+    if (ZizavEngine::GameObject* note = ChildNamed(lobbyRoot, Race::kLeagueNote))
+        note->SetActive(!GameProgress::GetBool(Race::kLeagueNoteHiddenKey, false) && !IsNewcomer());
     RefreshLeagueMarkers();
     if (IsAlive(playButton))
         playButton->SetActive(true);
@@ -275,15 +372,59 @@ void CakeRaceHub::Play()
     Refresh();
 }
 
+std::string CakeRaceHub::RaceNumberKey()
+{
+    return std::string(Race::kRaceNumberKeyPrefix) + Race::kWinsValueName;
+}
+
 void CakeRaceHub::LoadRaceNumber()
 {
-    // No backend names the race number: a season's races are counted from 0 while the game runs.
-    ShowRaceNumber(std::max(s_RaceNumber, 0));
+    if (raceNumber >= 0)
+    {
+        ShowRaceNumber(raceNumber);
+        return;
+    }
+    if (GameProgress::HasKey(RaceNumberKey()))
+    {
+        ShowRaceNumber(GameProgress::GetInt(RaceNumberKey(), 0));
+        return;
+    }
+    CakeRaceBackend::get_Answering()->RequestNamedValues(this, &CakeRaceHub::OnNamedValuesAnswer);
+}
+
+void CakeRaceHub::OnNamedValuesAnswer(System::Object* target, const CakeRaceBackend::NamedValues* values)
+{
+    if (auto* hub = plat::do2rur::As<CakeRaceHub>(target); IsAlive(hub))
+    {
+        if (values != nullptr)
+            hub->OnRaceNumberList(*values);
+        else
+            hub->OnRaceNumberFailed();
+    }
+}
+
+void CakeRaceHub::OnRaceNumberList(const CakeRaceBackend::NamedValues& values)
+{
+    const std::string key = RaceNumberKey();
+    for (const auto& [name, value] : values)
+        if (name == key)
+        {
+            ShowRaceNumber(value);
+            return;
+        }
+    OnRaceNumberFailed();
+}
+
+// No number: the season counts its races from 0, and the text stays empty.
+void CakeRaceHub::OnRaceNumberFailed()
+{
+    raceNumber = 0;
+    SetTexts(raceNumberTexts, std::string());
 }
 
 void CakeRaceHub::OnOnline()
 {
-    if (s_RestartRequested)
+    if (restartRequested)
     {
         Refresh();
         return;
@@ -306,8 +447,8 @@ void CakeRaceHub::RequestSeasonRewards(std::int32_t league)
 {
     rewardsPending = true;
     rewardLeague = league;
-    if (CakeRaceBackend* backend = CakeRaceBackend::get_Current())
-        backend->RequestSeasonRewards(league, this, &CakeRaceHub::OnRewardsAnswer);
+    // Without a backend the device answers (that nothing is paid), so the lobby does not wait.
+    CakeRaceBackend::get_Answering()->RequestSeasonRewards(league, this, &CakeRaceHub::OnRewardsAnswer);
 }
 
 void CakeRaceHub::OnRewardsAnswer(System::Object* target, bool failed, std::int32_t rank, std::int32_t rewardCount)
@@ -323,9 +464,13 @@ void CakeRaceHub::OnRewardsAnswer(System::Object* target, bool failed, std::int3
 
 void CakeRaceHub::OnRewardsFailed()
 {
-    // Nothing is paid; the lobby goes on as after a season without rewards.
-    if (s_LobbyActive)
-        rewardsPending = false;
+    // Nothing is paid; the lobby goes on as after a season without rewards: the league change
+    // shown and the play button refreshed.
+    if (!lobbyActive)
+        return;
+    rewardsPending = false;
+    ShowLeagueChange(false);
+    RefreshPlayButton();
 }
 
 void CakeRaceHub::RefreshLeagueMarkers()
@@ -343,13 +488,13 @@ void CakeRaceHub::ShowDaysLeft()
 
 void CakeRaceHub::ShowRaceNumber(std::int32_t value)
 {
-    s_RaceNumber = value;
-    SetTexts(raceNumberTexts, IsNewcomer() ? Filled(Race::kRaceNumberFormat, std::to_string(s_RaceNumber)) : std::string());
+    raceNumber = value;
+    SetTexts(raceNumberTexts, IsNewcomer() ? Filled(Race::kRaceNumberFormat, std::to_string(raceNumber)) : std::string());
 }
 
 void CakeRaceHub::OnSeasonInfo(const std::string& text)
 {
-    if (!s_LobbyActive)
+    if (!lobbyActive)
         return;
     started = false;
     const std::int32_t league = GetStoredLeague();
@@ -376,29 +521,60 @@ void CakeRaceHub::OnSeasonInfo(const std::string& text)
         if (GameProgress::HasKey(Race::kLeagueKey))
             RequestSeasonRewards(oldLeague);
         else
+        {
             GameProgress::SetInt(Race::kLeagueKey, newLeague);
+            ShowLeagueChange(true);
+        }
     }
     BuildTrackLists();
     ZizavEngine::Debug::LogWarning(System::String::New(("cake race league " + std::to_string(league)).c_str()));
     const std::int32_t offset = GameDataTable::GetInt(Race::kScoreTable, Race::kRotationOffsetKey, 0);
     const std::int64_t rotation = std::clamp<std::int64_t>(static_cast<std::int64_t>(offset) + id, 0, INT_MAX);
-    const std::int32_t lists = static_cast<std::int32_t>(s_TrackLists.size());
-    s_RotationIndex = lists > 0 ? static_cast<std::int32_t>(rotation % lists) : 0;
-    if (s_TrackLists.find(s_RotationIndex) == s_TrackLists.end())
-        s_RotationIndex = 0;
+    const std::int32_t lists = static_cast<std::int32_t>(trackLists.size());
+    rotationIndex = lists > 0 ? static_cast<std::int32_t>(rotation % lists) : 0;
+    if (trackLists.find(rotationIndex) == trackLists.end())
+        rotationIndex = 0;
     ShowDaysLeft();
     RefreshLeagueMarkers();
     if (!rewardsPending)
         RefreshPlayButton();
 }
 
+void CakeRaceHub::ShowLeagueChange(bool force)
+{
+    if (!force && !GameProgress::GetBool(Race::kLeagueChangedKey, false))
+        return;
+    GameProgress::SetBool(Race::kLeagueChangedKey, false);
+    if (!IsAlive(leaguePopup) && IsAlive(leaguePopupPrefab))
+    {
+        // One unit down, in front of the menu's camera (which stands 10 units back: 15 back
+        // from the origin would be behind it).
+        leaguePopup = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(leaguePopupPrefab));
+        if (IsAlive(leaguePopup))
+            PlaceBeforeCamera(leaguePopup, 1.0f);
+    }
+    if (!IsAlive(leaguePopup))
+        return;
+    MessageDialog* dialog = OpenDialog(leaguePopup);
+    if (!GameProgress::GetBool(Race::kLeagueNoteHiddenKey, false))
+    {
+        GameProgress::SetBool(Race::kLeagueNoteHiddenKey, true);
+        if (ZizavEngine::GameObject* note = ChildNamed(lobbyRoot, Race::kLeagueNote))
+            note->SetActive(false);
+    }
+    const std::string text = Filled(Race::kLeaguePopupFormat, std::to_string(GetStoredLeague()));
+    if (dialog != nullptr)
+        dialog->SetText(System::String::New(text.c_str()));
+}
+
 void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
 {
-    if (!s_LobbyActive)
+    if (!lobbyActive)
         return;
     rewardsPending = false;
     if (rewardCount < 1 || rank > kLastRewardedRank)
     {
+        ShowLeagueChange(false);
         RefreshPlayButton();
         return;
     }
@@ -417,22 +593,72 @@ void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
         GameProgress::SetInt(Race::kCoinsWonKey, GameProgress::GetInt(Race::kCoinsWonKey, 0) + lastCoinReward);
     }
     lastCrateReward = ChooseRewardCrate(rewardLeague, shownRank);
+    this->shownRank = shownRank;
+    ShowRewardDialog();
+}
+
+void CakeRaceHub::ShowRewardDialog()
+{
+    if (!IsAlive(rewardDialog) && IsAlive(rewardDialogPrefab))
+        rewardDialog = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(rewardDialogPrefab));
+    if (!IsAlive(rewardDialog))
+    {
+        OnRewardClosed(this, nullptr);
+        return;
+    }
+    // In front of the menu's camera (20 back from the origin would be behind it).
+    PlaceBeforeCamera(rewardDialog, 0.0f);
+    MessageDialog* dialog = OpenDialog(rewardDialog);
+    if (dialog == nullptr)
+        return;
+    dialog->remove_OnClose(this, &CakeRaceHub::OnRewardClosed);
+    dialog->remove_OnClose(this, &CakeRaceHub::OnRewardClosedWithCrate);
+    dialog->add_OnClose(this, lastCrateReward == -1 ? &CakeRaceHub::OnRewardClosed : &CakeRaceHub::OnRewardClosedWithCrate);
+    const std::string text = Filled(Race::kRewardTextFormat, std::to_string(shownRank), std::to_string(std::max(lastCoinReward, 0)));
+    dialog->SetText(System::String::New(text.c_str()));
+}
+
+void CakeRaceHub::OnRewardClosed(System::Object* target, Dialog*)
+{
+    if (auto* hub = plat::do2rur::As<CakeRaceHub>(target); IsAlive(hub) && lobbyActive)
+    {
+        hub->ShowLeagueChange(false);
+        hub->RefreshPlayButton();
+    }
+}
+
+void CakeRaceHub::OnRewardClosedWithCrate(System::Object* target, Dialog*)
+{
+    auto* hub = plat::do2rur::As<CakeRaceHub>(target);
+    if (!IsAlive(hub) || !lobbyActive)
+        return;
+    auto* made = IsAlive(hub->crateDialogPrefab) ? plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(hub->crateDialogPrefab)) : nullptr;
+    MessageDialog* crate = IsAlive(made) ? OpenDialog(made) : nullptr;
+    if (crate == nullptr)
+    {
+        OnRewardClosed(target, nullptr);
+        return;
+    }
+    PlaceBeforeCamera(made, 0.0f);
+    crate->add_OnClose(hub, &CakeRaceHub::OnRewardClosed);
+    const std::string text = Filled(Race::kCrateTextFormat, std::to_string(hub->shownRank));
+    crate->SetText(System::String::New(text.c_str()));
 }
 
 void CakeRaceHub::Refresh()
 {
-    if (s_RaceNumber < 0 || !HasFullRotation())
+    if (raceNumber < 0 || !HasFullRotation())
     {
         RequestSeasonInfo();
         return;
     }
-    s_RestartRequested = false;
-    s_OpponentPending = false;
+    restartRequested = false;
+    opponentPending = false;
     CountVisit();
-    offeredTrack = ChooseOfferedTrack(s_RaceNumber);
+    offeredTrack = ChooseOfferedTrack(raceNumber);
     if (IsNewcomer() || CakeRaceBackend::get_Current() == nullptr)
     {
-        s_OpponentPending = IsNewcomer();
+        opponentPending = IsNewcomer();
         UseBuiltInOpponent();
         return;
     }
@@ -521,11 +747,11 @@ CakeRaceInfo* CakeRaceHub::FindOfferedTrack()
 
 void CakeRaceHub::OnOpponentText(const std::string& text)
 {
-    if (!s_LobbyActive)
+    if (!lobbyActive)
         return;
-    if (!s_OpponentPending)
+    if (!opponentPending)
         SetScreenInput(true);
-    if (!s_OpponentPending && !text.empty())
+    if (!opponentPending && !text.empty())
     {
         CakeRaceRecord* record = CakeRaceRecord::FromText(text);
         CakeRaceInfo* info = FindOfferedTrack();

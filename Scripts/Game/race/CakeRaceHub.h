@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 // The cake race lobby: the weekly season (which tracks are in rotation, the player's league 1 to
@@ -20,8 +22,8 @@ class TextMesh;
 
 namespace Cobblecart
 {
-class CakeRaceInfo;
 class CakeRaceTrackSet;
+class Dialog;
 
 class CakeRaceHub : public MenuScreen
 {
@@ -35,6 +37,18 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, playButton)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, playButtonTexts)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, leagueMarkers)
+    // The main camera's background while the lobby shows.
+    DO2RUR_FIELD(Public, ZizavEngine::Color, backgroundColor)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, hiddenObjects)
+    // Holds the newcomer's and the leagues' notes.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, lobbyRoot)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, leaguePopupPrefab)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, leaguePopup)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardDialogPrefab)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, rewardDialog)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, crateDialogPrefab)
+    // The rank the last season's reward dialog showed.
+    DO2RUR_FIELD(Private, std::int32_t, shownRank)
     DO2RUR_FIELD(Private, bool, started)
     DO2RUR_FIELD(Private, bool, rewardsPending)
     DO2RUR_FIELD(Private, std::int32_t, offeredTrack)
@@ -58,6 +72,8 @@ public:
     DO2RUR_METHOD(OnEnable)
     void OnDisable();
     DO2RUR_METHOD(OnDisable)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
     void Start();
     DO2RUR_METHOD(Start)
     void Update();
@@ -68,18 +84,22 @@ public:
     void LoadRaceNumber();
 
     // The season's statics, shared with the race.
-    static std::int32_t get_RaceNumber() { return s_RaceNumber; }
-    static void set_RaceNumber(std::int32_t value) { s_RaceNumber = value; }
-    static void ResetRaceNumber() { s_RaceNumber = -1; }
-    static std::int32_t get_RotationIndex() { return s_RotationIndex; }
-    static bool get_RestartRequested() { return s_RestartRequested; }
-    static void set_RestartRequested(bool value) { s_RestartRequested = value; }
-    static bool get_OpponentPending() { return s_OpponentPending; }
-    static bool get_LobbyActive() { return s_LobbyActive; }
+    static std::int32_t get_RaceNumber() { return raceNumber; }
+    static void set_RaceNumber(std::int32_t value) { raceNumber = value; }
+    static void ResetRaceNumber() { raceNumber = -1; }
+    static std::int32_t get_RotationIndex() { return rotationIndex; }
+    static bool get_RestartRequested() { return restartRequested; }
+    static void set_RestartRequested(bool value) { restartRequested = value; }
+    static bool get_OpponentPending() { return opponentPending; }
+    static bool get_LobbyActive() { return lobbyActive; }
     // A race left for the menu asks for the lobby there; the menu takes the request once.
     static void RequestReturn() { s_ReturnRequested = true; }
     static bool TakeReturnRequest() { return std::exchange(s_ReturnRequested, false); }
 
+    // The back key (27) while the menu takes input: the race's mode switch off, the main menu.
+    void OnGameEvent(std::int32_t code);
+    static bool IsIntroShown();
+    static void SetIntroShown();
     static bool IsNewcomer();
     static std::int32_t GetStoredLeague();
     static std::int32_t GetStoredSeasonId();
@@ -114,6 +134,13 @@ public:
     void RefreshLeagueMarkers();
     void ShowDaysLeft();
     void ShowRaceNumber(std::int32_t value);
+    // The stored race number's key: a fixed prefix and the name of the first league value.
+    static std::string RaceNumberKey();
+    void OnRaceNumberList(const CakeRaceBackend::NamedValues& values);
+    void OnRaceNumberFailed();
+    // Once the league changed (or when forced): the popup with the stored league, and the
+    // leagues' note hidden for good.
+    void ShowLeagueChange(bool force);
     // Online and signed in: straight to the next race after a restart, else the season first.
     void OnOnline();
     // Asks the backend for the season once at a time.
@@ -145,16 +172,23 @@ private:
     void CountVisit();
     static void OnSeasonAnswer(System::Object* target, const std::string* text);
     static void OnOpponentAnswer(System::Object* target, const std::string* text);
+    // The reward dialog closed: the crate dialog for a crate, else the lobby goes on.
+    static void OnRewardClosed(System::Object* target, Dialog* dialog);
+    static void OnRewardClosedWithCrate(System::Object* target, Dialog* dialog);
+    void ShowRewardDialog();
+    static void OnKeyAnswer(System::Object* target, const KeyPressedEvent& event);
+    static void OnNamedValuesAnswer(System::Object* target, const CakeRaceBackend::NamedValues* values);
+    void ShowIntro();
     static void OnRewardsAnswer(System::Object* target, bool failed, std::int32_t rank, std::int32_t rewardCount);
 
-    static inline std::int32_t s_RaceNumber = -1;
-    static inline std::int32_t s_RotationIndex = 0;
-    static inline bool s_RestartRequested = false;
-    static inline bool s_OpponentPending = false;
-    static inline bool s_LobbyActive = false;
+    static inline std::int32_t raceNumber = -1;
+    static inline std::int32_t rotationIndex = 0;
+    static inline bool restartRequested = false;
+    static inline bool opponentPending = false;
+    static inline bool lobbyActive = false;
     static inline bool s_ReturnRequested = false;
     // Plain texts, nothing the collector must see.
-    static inline std::map<std::int32_t, std::vector<std::string>> s_TrackLists;
-    static inline bool s_TrackListsBuilt = false;
+    static inline std::map<std::int32_t, std::vector<std::string>> trackLists;
+    static inline bool trackListsBuilt = false;
 };
 }

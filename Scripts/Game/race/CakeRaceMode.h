@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/camera/CameraPath.h"
@@ -56,6 +58,10 @@ public:
     virtual void RequestSeasonRewards(std::int32_t league, System::Object* target, RewardsHandler handler) = 0;
     // An opponent's record text for the track slot, the player's level and win balance.
     virtual void RequestOpponent(std::int32_t track, std::int32_t level, std::int32_t balance, System::Object* target, TextHandler handler) = 0;
+    // The player's named values the backend keeps; a null list is a failure.
+    using NamedValues = std::vector<std::pair<std::string, std::int32_t>>;
+    using NamedValuesHandler = void (*)(System::Object* target, const NamedValues* values);
+    virtual void RequestNamedValues(System::Object* target, NamedValuesHandler handler) = 0;
 
     static CakeRaceBackend* get_Current() { return s_Current; }
     static void set_Current(CakeRaceBackend* backend) { s_Current = backend; }

@@ -29,6 +29,9 @@
 #include "Scripts/Game/race/OfflineRaceBackend.h"
 #include "Scripts/Game/race/RaceHelpers.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Engine/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +212,31 @@ protected:
         EXPECT_FALSE(Cobblecart::CakeRaceHub::TakeReturnRequest());
     }
 
+    // The open lobby dialog whose object's name starts with the name; null when none is open.
+    static Cobblecart::MessageDialog* OpenDialogNamed(const char* name)
+    {
+        for (Cobblecart::MessageDialog* dialog : AllOf<Cobblecart::MessageDialog>())
+            if (dialog != nullptr && dialog->get_IsOpen() && Text(dialog->get_gameObject()->get_name()).rfind(name, 0) == 0)
+                return dialog;
+        return nullptr;
+    }
+
+    // The dialog stands in front of the menu's camera; its button closes it.
+    static void ExpectShownAndClose(Cobblecart::MessageDialog* dialog, const std::string& text, float drop)
+    {
+        ASSERT_NE(nullptr, dialog);
+        EXPECT_EQ(text, TextOf(dialog->bodyText));
+        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+        ASSERT_NE(nullptr, camera);
+        const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
+        const ZizavEngine::Vector3 at = dialog->get_transform()->get_position();
+        EXPECT_NEAR(eye.z + Race::kIntroDistance, at.z, 1e-4f);
+        EXPECT_NEAR(eye.y - drop, at.y, 1e-4f);
+        ASSERT_TRUE(s_Harness->Frames(20));
+        ASSERT_TRUE(TapShownObject(*s_Harness, ChildOf(dialog->get_gameObject(), Race::kDialogButton), 1));
+        EXPECT_FALSE(dialog->get_IsOpen()) << "its button left the dialog open";
+    }
+
     static std::string TextOf(ZizavEngine::TextMesh* mesh)
     {
         System::String* text = Cobblecart::IsAlive(mesh) ? mesh->get_text() : nullptr;
@@ -242,6 +270,9 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     ASSERT_TRUE(TapShownObject(*s_Harness, entry, 1));
     ASSERT_TRUE(menu->racePanel->get_activeInHierarchy()) << "the race button opened no lobby";
     EXPECT_FALSE(menu->mainPanel->get_activeInHierarchy());
+    // The first visit shows the race's intro before the camera, once.
+    EXPECT_TRUE(Cobblecart::CakeRaceHub::IsIntroShown());
+    ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(OpenDialogNamed(Race::kIntroObject), Race::kIntroText, 0.0f));
 
     // The lobby, drawn: its plate and buttons are pictures, its texts in the menus' font.
     Cobblecart::CakeRaceHub* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
@@ -259,17 +290,36 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Race::kVisitedKey, false));
     // The week's notification waits for noon of the coming reset day on the device's clock.
     ASSERT_NO_FATAL_FAILURE(ExpectTheWeeklyNotification());
-    // A newcomer has no league yet.
+    // A newcomer has no league yet, and sees the newcomer's note and not the leagues'.
     ASSERT_NE(nullptr, hub->leagueMarkers);
     for (std::int32_t i = 0; i < hub->leagueMarkers->Length(); ++i)
         EXPECT_FALSE((*hub->leagueMarkers)[i]->get_activeSelf()) << i;
+    ZizavEngine::GameObject* newcomerNote = ChildOf(menu->racePanel, Race::kNewcomerNote);
+    ASSERT_NE(nullptr, newcomerNote);
+    EXPECT_TRUE(newcomerNote->get_activeSelf());
+    EXPECT_EQ(Race::kNewcomerNoteText, TextOf(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(newcomerNote)));
+    ASSERT_NE(nullptr, ChildOf(menu->racePanel, Race::kLeagueNote));
+    EXPECT_FALSE(ChildOf(menu->racePanel, Race::kLeagueNote)->get_activeSelf());
 
-    // The back key leads to the main panel, the race button back to the lobby.
-    ASSERT_TRUE(s_Harness->Step([&] { menu->OnKey(27); }));
+    // The back key leads through the level flow to the main menu, the race's mode switch off;
+    // the race button leads back to the lobby, without the intro.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::LevelManager::set_GameModeSelector(1);
+        Cobblecart::InputBlocker::RaiseKeyPressed(27);
+    }));
+    EXPECT_EQ(0, Cobblecart::LevelManager::get_GameModeSelector());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu) << "the back key led nowhere";
     EXPECT_FALSE(menu->racePanel->get_activeInHierarchy());
     EXPECT_TRUE(menu->mainPanel->get_activeInHierarchy());
+    EXPECT_FALSE(Cobblecart::CakeRaceHub::get_LobbyActive());
+    entry = ChildOf(menu->mainPanel, Race::kLobbyButton);
     ASSERT_TRUE(TapShownObject(*s_Harness, entry, 1));
     ASSERT_TRUE(menu->racePanel->get_activeInHierarchy());
+    EXPECT_EQ(nullptr, OpenDialogNamed(Race::kIntroObject)) << "the intro showed twice";
+    hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    ASSERT_NE(nullptr, hub);
 
     // The race table can close the race: the season's answer then hides the play button, and
     // shows it again once the table opens it.
@@ -285,6 +335,34 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     }));
     EXPECT_TRUE(hub->playButton->get_activeSelf());
     EXPECT_EQ(Race::kLobbyPlayText, TextOf((*hub->playButtonTexts)[0]));
+
+    // A player past the newcomer's wins, in league 1 of the last season, whose level reaches
+    // league 2: the new season moves the league, the device's answer pays nothing, and the
+    // league popup shows the new league once; the leagues' note is hidden for good.
+    const int winsStored = Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, Cobblecart::CakeRaceHub::kNewcomerWins);
+        Cobblecart::GameProgress::SetInt(Race::kLeagueKey, 1);
+        Cobblecart::GameProgress::SetInt(Race::kSeasonIdKey, std::stoi(season) - 1);
+        Cobblecart::GameDataTable::SetValue(Race::kLeagueThresholdTable, "2", "1");
+        hub->OnSeasonInfo(season);
+    }));
+    EXPECT_EQ(2, Cobblecart::CakeRaceHub::GetStoredLeague());
+    EXPECT_FALSE(hub->get_RewardsPending());
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Race::kLeagueChangedKey, true));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Race::kLeagueNoteHiddenKey, false));
+    EXPECT_TRUE((*hub->leagueMarkers)[1]->get_activeSelf());
+    EXPECT_TRUE(hub->playButton->get_activeSelf());
+    ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(OpenDialogNamed(Race::kLeaguePopup), Cobblecart::RaceHelpers::Filled(Race::kLeaguePopupFormat, "2"), 1.0f));
+    // The same season again changes nothing and shows nothing.
+    ASSERT_TRUE(s_Harness->Step([&] { hub->OnSeasonInfo(season); }));
+    EXPECT_EQ(nullptr, OpenDialogNamed(Race::kLeaguePopup));
+    // Back to the newcomer the race below is.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, winsStored);
+        Cobblecart::GameProgress::SetInt(Race::kLeagueKey, 1);
+        hub->RefreshLeagueMarkers();
+    }));
 
     // The season's first race offers the rotation's first track, raced against its own record.
     const int winsBefore = Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0);
@@ -310,7 +388,8 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     // The result: a win counted, the best of the first slot kept, and both sent to the device's
     // answers in place of the backend's user data and leaderboards.
     EXPECT_EQ(winsBefore + 1, Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0));
-    EXPECT_EQ(1, Cobblecart::CakeRaceHub::get_RaceNumber());
+    // The season's race number came from the device's board of the wins, one more after the win.
+    EXPECT_EQ(boardWinsBefore + 1, Cobblecart::CakeRaceHub::get_RaceNumber());
     const std::string best = Cobblecart::GameProgress::GetString(CakeRaceMode::BestRecordKey(0), "");
     ASSERT_FALSE(best.empty());
     EXPECT_EQ(best, Cobblecart::GameProgress::GetString(Cobblecart::OfflineRaceBackend::UserDataKey(CakeRaceMode::BestRecordKey(0)), ""));
@@ -391,6 +470,70 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     ASSERT_NE(nullptr, plat::do2rur::As<CakeRaceMode>(level->get_GameMode()));
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandNextLevel}); }));
     ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyAgain(true, hub));
+}
+
+// A backend that ranks the player in the season that ended: rank value 0, one reward.
+class RankingBackend : public Cobblecart::OfflineRaceBackend
+{
+public:
+    void RequestSeasonRewards(std::int32_t league, System::Object* target, RewardsHandler handler) override
+    {
+        askedLeague = league;
+        handler(target, false, 0, 1);
+    }
+    std::int32_t askedLeague = 0;
+};
+
+// The season that ended ranked the player first: the reward dialog shows the rank and the coins
+// paid, its button leads to the crate dialog of the rank, and closing that shows the new league.
+TEST_F(GameCakeRaceLobbyStartup, TheEndedSeasonsRankPaysItsCoinsInTheRewardDialogThenTheCrateDialogThenTheNewLeague)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    RankingBackend backend;
+    struct Restore
+    {
+        ~Restore() { Cobblecart::CakeRaceBackend::set_Current(nullptr); }
+    } restore;
+    // The race before may have left the lobby open.
+    if (!menu->racePanel->get_activeInHierarchy())
+    {
+        ASSERT_TRUE(TapShownObject(*s_Harness, ChildOf(menu->mainPanel, Race::kLobbyButton), 1));
+    }
+    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    ASSERT_NE(nullptr, hub);
+    ASSERT_TRUE(hub->get_gameObject()->get_activeInHierarchy());
+    const std::string season = std::to_string(Cobblecart::OfflineRaceBackend::SeasonOf(Cobblecart::RaceHelpers::ClockSeconds()));
+    int coinsBefore = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CakeRaceBackend::set_Current(&backend);
+        Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, Cobblecart::CakeRaceHub::kNewcomerWins + 2);
+        Cobblecart::GameProgress::SetInt(Race::kLeagueKey, 1);
+        Cobblecart::GameProgress::SetInt(Race::kSeasonIdKey, std::stoi(season) - 1);
+        Cobblecart::GameDataTable::SetValue(Race::kLeagueThresholdTable, "2", "1");
+        Cobblecart::GameDataTable::SetValue(Race::kRankRewardTable, "10", "300");
+        Cobblecart::GameDataTable::SetValue(Race::kCrateTable, "1", "2");
+        coinsBefore = Cobblecart::GameProgress::GetInt(Race::kCoinsWonKey, 0);
+        hub->OnSeasonInfo(season);
+    }));
+    EXPECT_EQ(1, backend.askedLeague);
+    EXPECT_FALSE(hub->get_RewardsPending());
+    EXPECT_EQ(300, hub->get_LastCoinReward());
+    EXPECT_EQ(coinsBefore + 300, Cobblecart::GameProgress::GetInt(Race::kCoinsWonKey, 0));
+    EXPECT_EQ(2, hub->get_LastCrateReward());
+    EXPECT_EQ(nullptr, OpenDialogNamed(Race::kLeaguePopup)) << "the new league came before the rewards";
+    ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(OpenDialogNamed(Race::kRewardDialog), Cobblecart::RaceHelpers::Filled(Race::kRewardTextFormat, "1", "300"), 0.0f));
+    ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(OpenDialogNamed(Race::kCrateDialog), Cobblecart::RaceHelpers::Filled(Race::kCrateTextFormat, "1"), 0.0f));
+    ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(OpenDialogNamed(Race::kLeaguePopup), Cobblecart::RaceHelpers::Filled(Race::kLeaguePopupFormat, "2"), 1.0f));
+    EXPECT_TRUE(hub->playButton->get_activeSelf());
+
+    // The race number is the backend's value of the stored key's name; without it the season
+    // counts from 0 and the text stays empty.
+    ASSERT_TRUE(s_Harness->Step([&] { hub->OnRaceNumberList({{"other", 5}, {Cobblecart::CakeRaceHub::RaceNumberKey(), 7}}); }));
+    EXPECT_EQ(7, Cobblecart::CakeRaceHub::get_RaceNumber());
+    ASSERT_TRUE(s_Harness->Step([&] { hub->OnRaceNumberList({{"other", 5}}); }));
+    EXPECT_EQ(0, Cobblecart::CakeRaceHub::get_RaceNumber());
+    EXPECT_EQ("", TextOf((*hub->raceNumberTexts)[0]));
 }
 
 // Every track of the shipped rotation is in the catalogue, on the level whose stored solution

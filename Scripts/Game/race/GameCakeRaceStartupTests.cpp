@@ -110,6 +110,7 @@ public:
         opponentAsked = {track, level, balance};
         opponentHandler = handler;
     }
+    void RequestNamedValues(System::Object*, NamedValuesHandler handler) override { namedValuesHandler = handler; }
 
     std::vector<std::pair<std::string, std::string>> saved;
     std::vector<std::pair<int, int>> submitted;
@@ -119,6 +120,7 @@ public:
     RewardsHandler rewardsHandler = nullptr;
     TextHandler opponentHandler = nullptr;
     std::vector<int> opponentAsked;
+    NamedValuesHandler namedValuesHandler = nullptr;
 };
 
 class GameCakeRaceStartup : public MachineStartup

@@ -90,4 +90,12 @@ void OfflineRaceBackend::RequestOpponent(std::int32_t, std::int32_t, std::int32_
     const std::string none;
     handler(target, &none);
 }
+
+void OfflineRaceBackend::RequestNamedValues(System::Object* target, NamedValuesHandler handler)
+{
+    if (handler == nullptr)
+        return;
+    const NamedValues values {{std::string(Race::kRaceNumberKeyPrefix) + Race::kWinsValueName, GameProgress::GetInt(ScoreKey(0), 0)}};
+    handler(target, &values);
+}
 }

@@ -9,6 +9,7 @@
 #include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -70,6 +71,14 @@ void SetTexts(plat::do2rur::Array<ZizavEngine::TextMesh*>* texts, const std::str
     for (std::int32_t i = 0; i < texts->Length(); ++i)
         if (ZizavEngine::TextMesh* mesh = (*texts)[i]; IsAlive(mesh))
             mesh->set_text(value);
+}
+
+ZizavEngine::GameObject* ChildNamed(ZizavEngine::GameObject* parent, const char* name)
+{
+    if (!IsAlive(parent))
+        return nullptr;
+    ZizavEngine::Transform* child = parent->get_transform()->Find(System::String::New(name));
+    return IsAlive(child) ? child->get_gameObject() : nullptr;
 }
 
 std::int64_t ClockSeconds()

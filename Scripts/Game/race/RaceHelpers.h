@@ -9,6 +9,7 @@
 // level and text groups.
 namespace ZizavEngine
 {
+class GameObject;
 class TextMesh;
 }
 
@@ -28,4 +29,6 @@ std::int64_t ClockSeconds();
 // A score as the race's texts show it.
 std::string ScoreText(std::int32_t value);
 void SetTexts(plat::do2rur::Array<ZizavEngine::TextMesh*>* texts, const std::string& text);
+// The direct child of that name; null without a live parent or child.
+ZizavEngine::GameObject* ChildNamed(ZizavEngine::GameObject* parent, const char* name);
 }

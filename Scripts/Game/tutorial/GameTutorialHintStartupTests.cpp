@@ -117,7 +117,7 @@ TEST_F(GameTutorialHintStartup, TheHandPointsAtAListedPartFollowsItAndIsDoneForG
 
     // The loop presses (the effect shows at the hand), waits, and starts again.
     bool pressed = false;
-    Cobblecart::HintSequence* first = m_Hint->sequence;
+    Cobblecart::ChildList* first = m_Hint->sequence;
     for (int frame = 0; frame < 200 && !pressed; ++frame)
     {
         ASSERT_TRUE(s_Harness->Frames(1));

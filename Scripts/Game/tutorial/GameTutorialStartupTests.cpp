@@ -168,8 +168,8 @@ protected:
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;
     // Static data is a root of the collector.
-    static inline Cobblecart::TutorialHand* s_Hand = nullptr;
-    static inline Cobblecart::HintSequence* s_List = nullptr;
+    static inline Cobblecart::HintHand* s_Hand = nullptr;
+    static inline Cobblecart::ChildList* s_List = nullptr;
 };
 std::filesystem::path* GameTutorialStartup::s_Bundle = nullptr;
 plat::testing::LifecycleHarness* GameTutorialStartup::s_Harness = nullptr;
@@ -321,10 +321,10 @@ TEST_F(GameTutorialStartup, HintStepsKeepTheirTimesOnTheUnscaledClockAndTheMarke
         auto* hand = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Hand"));
         auto* marker = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Marker"));
         marker->SetActive(false);
-        s_Hand = plat::do2rur::New<Cobblecart::TutorialHand>(hand, marker);
+        s_Hand = plat::do2rur::New<Cobblecart::HintHand>(hand, marker);
         auto* point = plat::do2rur::NewArray<Vector3>(1);
         (*point)[0] = spot;
-        s_List = plat::do2rur::New<Cobblecart::HintSequence>(s_Hand);
+        s_List = plat::do2rur::New<Cobblecart::ChildList>(s_Hand);
         s_List->Add(plat::do2rur::New<Cobblecart::WaitStep>(0.5f));
         s_List->Add(plat::do2rur::New<Cobblecart::PathStep>(point, 2.0f));
         s_List->Add(plat::do2rur::New<Cobblecart::PressStep>());
@@ -341,7 +341,7 @@ TEST_F(GameTutorialStartup, HintStepsKeepTheirTimesOnTheUnscaledClockAndTheMarke
     // With the game's time stopped the hint moves on all the same.
     ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Time::set_timeScale(0.0f); }));
     ASSERT_TRUE(s_Harness->Step([] { s_List->Restart(); }));
-    EXPECT_FLOAT_EQ(Cobblecart::TutorialHand::kReleasedScale, s_Hand->hand->get_transform()->get_localScale().x);
+    EXPECT_FLOAT_EQ(Cobblecart::HintHand::kReleasedScale, s_Hand->hand->get_transform()->get_localScale().x);
     // The wait of 0.5 s is not over at 0.5 s but on the frame after.
     ASSERT_TRUE(Steps(4));
     EXPECT_EQ(0, s_List->current);
@@ -358,7 +358,7 @@ TEST_F(GameTutorialStartup, HintStepsKeepTheirTimesOnTheUnscaledClockAndTheMarke
     EXPECT_EQ(2, s_List->current);
     EXPECT_TRUE(s_Hand->tapMarker->get_activeSelf());
     EXPECT_EQ(0.0f, Distance(spot, s_Hand->tapMarker->get_transform()->get_position()));
-    EXPECT_FLOAT_EQ(Cobblecart::TutorialHand::kPressedScale, s_Hand->hand->get_transform()->get_localScale().x);
+    EXPECT_FLOAT_EQ(Cobblecart::HintHand::kPressedScale, s_Hand->hand->get_transform()->get_localScale().x);
     // A second press before the marker's half second ran out keeps it up half a second more.
     ASSERT_TRUE(Steps(3));
     EXPECT_EQ(4, s_List->current);
@@ -384,7 +384,7 @@ TEST_F(GameTutorialStartup, HintStepsKeepTheirTimesOnTheUnscaledClockAndTheMarke
         auto* path = plat::do2rur::NewArray<Vector3>(2);
         (*path)[0] = Vector3 {0.0f, 0.0f, 0.0f};
         (*path)[1] = Vector3 {0.0f, 8.0f, 0.0f};
-        s_List = plat::do2rur::New<Cobblecart::HintSequence>(s_Hand);
+        s_List = plat::do2rur::New<Cobblecart::ChildList>(s_Hand);
         s_List->Add(plat::do2rur::New<Cobblecart::PathStep>(path, 2.0f));
         s_List->Restart();
     }));

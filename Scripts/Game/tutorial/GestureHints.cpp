@@ -52,7 +52,7 @@ void GestureHints::Start()
     GameObject* marker = HintInstanceOf(markerPrefab);
     if (marker != nullptr)
         marker->SetActive(false);
-    hand = plat::do2rur::New<TutorialHand>(HintInstanceOf(handPrefab), marker);
+    hand = plat::do2rur::New<HintHand>(HintInstanceOf(handPrefab), marker);
     hand->SetVisible(false);
     TypedEvent<GameStateChangedEvent>::AddListener(this, &GestureHints::OnGameStateChanged);
     TypedEvent<PartCellEvent>::AddListener(this, &GestureHints::OnPartPlaced);
@@ -165,7 +165,7 @@ void GestureHints::StartHintAt(ZizavEngine::Transform* target)
         if (marker != nullptr)
             marker->SetActive(false);
         GameObject* pointer = IsAlive(handPrefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(handPrefab)) : nullptr;
-        hand = plat::do2rur::New<TutorialHand>(pointer, marker);
+        hand = plat::do2rur::New<HintHand>(pointer, marker);
     }
     const ZizavEngine::Vector3 at = target->get_position();
     auto* path = plat::do2rur::NewArray<ZizavEngine::Vector3>(2);
@@ -213,7 +213,7 @@ plat::do2rur::Iterator GestureHints::ShowPlayHint()
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.5f);
     if (!LevelInState(kStateRunning))
         co_return;
-    playHint = plat::do2rur::New<HintSequence>(hand);
+    playHint = plat::do2rur::New<ChildList>(hand);
     GameObject* target = GameObject::Find(System::String::New(Tutorial::kPlayHintTarget));
     if (!IsAlive(target))
         co_return;

@@ -16,8 +16,8 @@ class Iterator;
 // event hides the hand; some keep a hint from showing again.
 namespace Cobblecart
 {
-class HintSequence;
-class TutorialHand;
+class ChildList;
+class HintHand;
 struct GameStateChangedEvent;
 struct PartCellEvent;
 struct MachineTappedEvent;
@@ -41,10 +41,10 @@ class GestureHints : public CachedBehaviour
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, handPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerPrefab)
-    DO2RUR_FIELD(Public, TutorialHand*, hand)
-    DO2RUR_FIELD(Public, HintSequence*, playHint)
-    DO2RUR_FIELD(Public, HintSequence*, partHint)
-    DO2RUR_FIELD(Public, HintSequence*, running)
+    DO2RUR_FIELD(Public, HintHand*, hand)
+    DO2RUR_FIELD(Public, ChildList*, playHint)
+    DO2RUR_FIELD(Public, ChildList*, partHint)
+    DO2RUR_FIELD(Public, ChildList*, running)
     DO2RUR_FIELD(Public, std::int32_t, hintState)
     DO2RUR_FIELD(Public, bool, hintShowing)
     // The first level's guided tutorial has the hand to itself.

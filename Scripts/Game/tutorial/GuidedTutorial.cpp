@@ -56,7 +56,7 @@ void GuidedTutorial::Start()
     GameObject* marker = TutorialInstanceOf(markerPrefab);
     if (marker != nullptr)
         marker->SetActive(false);
-    hand = plat::do2rur::New<TutorialHand>(TutorialInstanceOf(handPrefab), marker);
+    hand = plat::do2rur::New<HintHand>(TutorialInstanceOf(handPrefab), marker);
     s_Current = this;
     TypedEvent<TutorialEvent>::AddListener(this, &GuidedTutorial::OnTutorialEvent);
     TypedEvent<GameStateChangedEvent>::AddListener(this, &GuidedTutorial::OnGameStateChanged);
@@ -85,7 +85,7 @@ void GuidedTutorial::OnDestroy()
     }
 }
 
-HintSequence* GuidedTutorial::BuildSequence(const char* targetName)
+ChildList* GuidedTutorial::BuildSequence(const char* targetName)
 {
     GameObject* target = GameObject::Find(System::String::New(targetName));
     if (!IsAlive(target))

@@ -15,8 +15,8 @@ class Iterator;
 // An introduction card comes first on the very first start.
 namespace Cobblecart
 {
-class HintSequence;
-class TutorialHand;
+class ChildList;
+class HintHand;
 struct GameStateChangedEvent;
 struct PartCellEvent;
 struct PartPositionEvent;
@@ -38,10 +38,10 @@ class GuidedTutorial : public CachedBehaviour
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, handPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerPrefab)
-    DO2RUR_FIELD(Public, TutorialHand*, hand)
-    DO2RUR_FIELD(Public, HintSequence*, firstSequence)
-    DO2RUR_FIELD(Public, HintSequence*, secondSequence)
-    DO2RUR_FIELD(Public, HintSequence*, current)
+    DO2RUR_FIELD(Public, HintHand*, hand)
+    DO2RUR_FIELD(Public, ChildList*, firstSequence)
+    DO2RUR_FIELD(Public, ChildList*, secondSequence)
+    DO2RUR_FIELD(Public, ChildList*, current)
     // 0 not started, 2 first sequence, 3 second sequence, 4 finished.
     DO2RUR_FIELD(Public, std::int32_t, stage)
     DO2RUR_FIELD(Public, bool, playing)
@@ -74,7 +74,7 @@ public:
     DO2RUR_END
 
 private:
-    HintSequence* BuildSequence(const char* targetName);
+    ChildList* BuildSequence(const char* targetName);
     void BuildSequences();
     bool IsPlayEntered() { return enteredPlay; }
     bool IsReadyToStart() { return enteredPlay && introSeen; }

@@ -16,14 +16,14 @@ using ZizavEngine::Vector3;
 
 namespace
 {
-ZizavEngine::GameObject* RequireHintHand(TutorialHand* owner)
+ZizavEngine::GameObject* RequireHintHand(HintHand* owner)
 {
     if (owner == nullptr || !IsAlive(owner->hand))
         plat::do2rur::RaiseNullReference();
     return owner->hand;
 }
 
-void ScaleHintHand(TutorialHand* owner, float factor)
+void ScaleHintHand(HintHand* owner, float factor)
 {
     RequireHintHand(owner)->get_transform()->set_localScale(Vector3 {factor, factor, factor});
 }
@@ -34,7 +34,7 @@ float HintFrameTime()
 }
 }
 
-void TutorialHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker)
+void HintHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker)
 {
     hand = handObject;
     tapMarker = marker;
@@ -42,20 +42,20 @@ void TutorialHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameOb
         hand->get_transform()->set_localScale(Vector3 {0.0f, 0.0f, 0.0f} * kReleasedScale);
 }
 
-void TutorialHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker, ZizavEngine::GameObject* ring)
+void HintHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker, ZizavEngine::GameObject* ring)
 {
     Ctor(handObject, marker);
     indicator = ring;
 }
 
-void TutorialHand::SetPosition(Vector3 position)
+void HintHand::SetPosition(Vector3 position)
 {
     RequireHintHand(this)->get_transform()->set_position(position);
     if (IsAlive(indicator))
         indicator->get_transform()->set_position(position - Vector3 {0.0f, kIndicatorDown, 0.0f} + Vector3 {kIndicatorRight, 0.0f, 0.0f});
 }
 
-void TutorialHand::SetVisible(bool visible)
+void HintHand::SetVisible(bool visible)
 {
     if (IsAlive(hand))
         hand->SetActive(visible);
@@ -65,7 +65,7 @@ void TutorialHand::SetVisible(bool visible)
         tapMarker->SetActive(false);
 }
 
-void TutorialHand::Press()
+void HintHand::Press()
 {
     markerShown = true;
     markerTime = 0.0f;
@@ -79,12 +79,12 @@ void TutorialHand::Press()
         pressed->Invoke();
 }
 
-void TutorialHand::Release()
+void HintHand::Release()
 {
     ScaleHintHand(this, kReleasedScale);
 }
 
-void TutorialHand::Tick()
+void HintHand::Tick()
 {
     markerTime += HintFrameTime();
     if (markerTime >= kMarkerSeconds && markerShown)
@@ -161,13 +161,13 @@ void HideStep::Start()
     done = true;
 }
 
-void HintSequence::Ctor(TutorialHand* owner)
+void ChildList::Ctor(HintHand* owner)
 {
     hand = owner;
     steps = plat::do2rur::New<System::Collections::Generic::List<HintStep*>>();
 }
 
-void HintSequence::Add(HintStep* step)
+void ChildList::Add(HintStep* step)
 {
     if (step == nullptr)
         plat::do2rur::RaiseNullReference();
@@ -175,7 +175,7 @@ void HintSequence::Add(HintStep* step)
     steps->Add(step);
 }
 
-void HintSequence::Restart()
+void ChildList::Restart()
 {
     if (hand == nullptr || steps == nullptr)
         plat::do2rur::RaiseNullReference();
@@ -186,7 +186,7 @@ void HintSequence::Restart()
         (*steps)[0]->Start();
 }
 
-void HintSequence::Update()
+void ChildList::Update()
 {
     if (hand == nullptr || steps == nullptr)
         plat::do2rur::RaiseNullReference();
@@ -221,9 +221,9 @@ Vector3 PathSpline::Evaluate(plat::do2rur::Array<Vector3>* points, float t)
     return Vector3 {CameraPath::CatmullRom(p0.x, p1.x, p2.x, p3.x, u), CameraPath::CatmullRom(p0.y, p1.y, p2.y, p3.y, u), CameraPath::CatmullRom(p0.z, p1.z, p2.z, p3.z, u)};
 }
 
-HintSequence* BuildTapGesture(TutorialHand* hand, plat::do2rur::Array<Vector3>* path, float firstWait, float glide)
+ChildList* BuildTapGesture(HintHand* hand, plat::do2rur::Array<Vector3>* path, float firstWait, float glide)
 {
-    auto* list = plat::do2rur::New<HintSequence>(hand);
+    auto* list = plat::do2rur::New<ChildList>(hand);
     list->Add(plat::do2rur::New<WaitStep>(firstWait));
     list->Add(plat::do2rur::New<PathStep>(path, glide));
     list->Add(plat::do2rur::New<PressStep>());

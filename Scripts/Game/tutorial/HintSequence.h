@@ -21,9 +21,9 @@ class GameObject;
 
 namespace Cobblecart
 {
-class TutorialHand : public System::Object
+class HintHand : public System::Object
 {
-    DO2RUR_CLASS(TutorialHand, System::Object)
+    DO2RUR_CLASS(HintHand, System::Object)
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, hand)
     // Where the hand pressed; may be absent.
@@ -57,13 +57,13 @@ class HintStep : public System::Object
 {
     DO2RUR_CLASS(HintStep, System::Object)
 public:
-    DO2RUR_FIELD(Public, TutorialHand*, hand)
+    DO2RUR_FIELD(Public, HintHand*, hand)
     DO2RUR_FIELD(Public, bool, done)
 
     virtual void Start() {}
     virtual void Update() {}
     virtual bool get_IsDone() { return done; }
-    void set_Hand(TutorialHand* value) { hand = value; }
+    void set_Hand(HintHand* value) { hand = value; }
     DO2RUR_END
 };
 
@@ -118,16 +118,16 @@ public:
 };
 
 // The steps of one gesture, played in order on one hand.
-class HintSequence : public System::Object
+class ChildList : public System::Object
 {
-    DO2RUR_CLASS(HintSequence, System::Object)
+    DO2RUR_CLASS(ChildList, System::Object)
 public:
-    DO2RUR_FIELD(Public, TutorialHand*, hand)
+    DO2RUR_FIELD(Public, HintHand*, hand)
     DO2RUR_FIELD(Public, System::Collections::Generic::List<HintStep*>*, steps)
     DO2RUR_FIELD(Public, std::int32_t, current)
     DO2RUR_FIELD(Public, bool, finished)
 
-    void Ctor(TutorialHand* owner);
+    void Ctor(HintHand* owner);
     // A missing step is a null reference; nothing is appended then.
     void Add(HintStep* step);
     void Restart();
@@ -147,5 +147,5 @@ public:
 
 // The gesture the tutorials and the menu play toward a target: a path of the given points, a
 // wait, the glide, a press, a wait, a release, a wait and the hand hidden.
-HintSequence* BuildTapGesture(TutorialHand* hand, plat::do2rur::Array<ZizavEngine::Vector3>* path, float firstWait, float glide);
+ChildList* BuildTapGesture(HintHand* hand, plat::do2rur::Array<ZizavEngine::Vector3>* path, float firstWait, float glide);
 }

@@ -61,7 +61,7 @@ void MenuHint::Show()
         if (marker != nullptr)
             marker->SetActive(false);
         GameObject* pointer = IsAlive(handPrefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(handPrefab)) : nullptr;
-        hand = plat::do2rur::New<TutorialHand>(pointer, marker);
+        hand = plat::do2rur::New<HintHand>(pointer, marker);
         const Vector3 at = target->get_position();
         auto* path = plat::do2rur::NewArray<Vector3>(2);
         (*path)[0] = Vector3 {at.x, at.y - 21.0f, at.z - 1.0f};

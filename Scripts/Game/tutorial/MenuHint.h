@@ -13,8 +13,8 @@ class Iterator;
 // glides up to the play button and taps it, over and over, with the button's glow behind it.
 namespace Cobblecart
 {
-class HintSequence;
-class TutorialHand;
+class ChildList;
+class HintHand;
 
 class MenuHint : public ZizavEngine::NuboBehaviour
 {
@@ -25,8 +25,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, hintTarget)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, handPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerPrefab)
-    DO2RUR_FIELD(Public, TutorialHand*, hand)
-    DO2RUR_FIELD(Public, HintSequence*, sequence)
+    DO2RUR_FIELD(Public, HintHand*, hand)
+    DO2RUR_FIELD(Public, ChildList*, sequence)
     DO2RUR_FIELD(Public, bool, targetMarked)
     DO2RUR_FIELD(Public, bool, showing)
     // Each show's run has its number; an older run still waiting ends.

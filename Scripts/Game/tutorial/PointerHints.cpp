@@ -63,7 +63,7 @@ void PointerHints::Start()
     ZizavEngine::GameObject* mark = HintInstance(markPrefab);
     if (IsAlive(mark))
         mark->SetActive(false);
-    hand = plat::do2rur::New<TutorialHand>(handObject, mark);
+    hand = plat::do2rur::New<HintHand>(handObject, mark);
     SetVisible(false);
 }
 
@@ -128,7 +128,7 @@ void PointerHints::Update()
         steps->Restart();
 }
 
-HintSequence* PointerHints::BuildSteps(ZizavEngine::Vector3 target, float depth)
+ChildList* PointerHints::BuildSteps(ZizavEngine::Vector3 target, float depth)
 {
     auto* path = plat::do2rur::NewArray<ZizavEngine::Vector3>(2);
     (*path)[0] = ZizavEngine::Vector3 {target.x, target.y - depth, target.z - 1.0f};

@@ -8,8 +8,8 @@
 // again and again while the hint is visible. Each hint's flag is kept in the saved progress.
 namespace Cobblecart
 {
-class TutorialHand;
-class HintSequence;
+class HintHand;
+class ChildList;
 
 class PointerHints : public ZizavEngine::NuboBehaviour
 {
@@ -22,9 +22,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, firstTarget)
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, secondTargetRoot)
-    DO2RUR_FIELD(Private, TutorialHand*, hand)
+    DO2RUR_FIELD(Private, HintHand*, hand)
     DO2RUR_FIELD(Private, bool, visible)
-    DO2RUR_FIELD(Private, HintSequence*, steps)
+    DO2RUR_FIELD(Private, ChildList*, steps)
 
     void Start();
     DO2RUR_METHOD(Start)
@@ -37,10 +37,10 @@ public:
     void ShowSecondHint();
     void ShowThirdHint(ZizavEngine::Transform* target);
     // The steps of one hint: up from `depth` units below the target to one unit in front of it.
-    HintSequence* BuildSteps(ZizavEngine::Vector3 target, float depth);
+    ChildList* BuildSteps(ZizavEngine::Vector3 target, float depth);
 
-    TutorialHand* get_Hand() { return hand; }
-    HintSequence* get_Steps() { return steps; }
+    HintHand* get_Hand() { return hand; }
+    ChildList* get_Steps() { return steps; }
     bool get_Visible() { return visible; }
 
     static bool get_FirstShown();

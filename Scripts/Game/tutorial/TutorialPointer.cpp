@@ -49,12 +49,12 @@ Vector3 PositionOf(const char* name)
     return target->get_transform()->get_position();
 }
 
-void Wait(HintSequence* demo, float seconds)
+void Wait(ChildList* demo, float seconds)
 {
     demo->Add(plat::do2rur::New<WaitStep>(seconds));
 }
 
-void Move(HintSequence* demo, plat::do2rur::Array<Vector3>* path, float seconds)
+void Move(ChildList* demo, plat::do2rur::Array<Vector3>* path, float seconds)
 {
     demo->Add(plat::do2rur::New<PathStep>(path, seconds));
 }
@@ -79,7 +79,7 @@ void TutorialPointer::Awake()
         marker->SetActive(false);
     SortOnTop(pointer);
     SortOnTop(marker);
-    pair = plat::do2rur::New<TutorialHand>(pointer, marker);
+    pair = plat::do2rur::New<HintHand>(pointer, marker);
 }
 
 void TutorialPointer::OnDestroy()
@@ -105,7 +105,7 @@ void TutorialPointer::OnPauseCode(std::int32_t code)
         paused = false;
 }
 
-HintSequence* TutorialPointer::BuildDragDemo(std::int32_t partType, std::int32_t cellX, std::int32_t cellY)
+ChildList* TutorialPointer::BuildDragDemo(std::int32_t partType, std::int32_t cellX, std::int32_t cellY)
 {
     // A tray without the part has nothing to demonstrate.
     const std::int32_t entry = partTray->FindEntry(partType);
@@ -114,7 +114,7 @@ HintSequence* TutorialPointer::BuildDragDemo(std::int32_t partType, std::int32_t
     const Vector3 s = partTray->GetSlotPosition(entry);
     const Vector3 c = partTray->GridToWorld(static_cast<float>(cellX), static_cast<float>(cellY));
     const Vector3 middle {(s.x + c.x) * 0.5f - 0.5f, (s.y + c.y) * 0.5f, (s.z + c.z) * 0.5f};
-    auto* demo = plat::do2rur::New<HintSequence>(pair);
+    auto* demo = plat::do2rur::New<ChildList>(pair);
     Move(demo, Path({Shift(s, -1.0f, -3.0f), s}), 1.5f);
     demo->Add(plat::do2rur::New<PressStep>());
     Wait(demo, 0.5f);
@@ -138,7 +138,7 @@ void TutorialPointer::Start()
     const Vector3 first = PositionOf(Tutorial::kPartTarget);
     const Vector3 second = PositionOf(Tutorial::kRunTarget);
 
-    tapDemo = plat::do2rur::New<HintSequence>(pair);
+    tapDemo = plat::do2rur::New<ChildList>(pair);
     Wait(tapDemo, 0.1f);
     Move(tapDemo, Path({Shift(first, 0.0f, -21.0f), first}), 2.5f);
     tapDemo->Add(plat::do2rur::New<PressStep>());
@@ -150,7 +150,7 @@ void TutorialPointer::Start()
     dragDemoA = BuildDragDemo(Manifest::PartTypes::kConnector, cellAX, cellAY);
     dragDemoB = BuildDragDemo(Manifest::PartTypes::kCore, cellBX, cellBY);
 
-    buttonDemo = plat::do2rur::New<HintSequence>(pair);
+    buttonDemo = plat::do2rur::New<ChildList>(pair);
     Wait(buttonDemo, 1.0f);
     Move(buttonDemo, Path({Shift(second, 0.0f, -11.0f), Shift(second, -0.5f, -5.5f), second}), 2.0f);
     buttonDemo->Add(plat::do2rur::New<PressStep>());
@@ -171,7 +171,7 @@ void TutorialPointer::Start()
     initialized = true;
 }
 
-void TutorialPointer::Play(std::int32_t newState, HintSequence* demo)
+void TutorialPointer::Play(std::int32_t newState, ChildList* demo)
 {
     if (demo == nullptr)
     {

@@ -16,8 +16,8 @@ class GameObject;
 namespace Cobblecart
 {
 class PartTrayController;
-class TutorialHand;
-class HintSequence;
+class HintHand;
+class ChildList;
 class PartToolbox;
 struct CodeAEvent;
 
@@ -38,13 +38,13 @@ public:
     DO2RUR_FIELD(Private, PartTrayController*, partTray)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, pointer)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, marker)
-    DO2RUR_FIELD(Private, TutorialHand*, pair)
-    DO2RUR_FIELD(Private, HintSequence*, tapDemo)
-    DO2RUR_FIELD(Private, HintSequence*, dragDemoA)
-    DO2RUR_FIELD(Private, HintSequence*, dragDemoB)
-    DO2RUR_FIELD(Private, HintSequence*, buttonDemo)
-    DO2RUR_FIELD(Private, HintSequence*, extraDemo)
-    DO2RUR_FIELD(Private, HintSequence*, current)
+    DO2RUR_FIELD(Private, HintHand*, pair)
+    DO2RUR_FIELD(Private, ChildList*, tapDemo)
+    DO2RUR_FIELD(Private, ChildList*, dragDemoA)
+    DO2RUR_FIELD(Private, ChildList*, dragDemoB)
+    DO2RUR_FIELD(Private, ChildList*, buttonDemo)
+    DO2RUR_FIELD(Private, ChildList*, extraDemo)
+    DO2RUR_FIELD(Private, ChildList*, current)
     DO2RUR_FIELD(Private, std::int32_t, state)
     DO2RUR_FIELD(Public, bool, skipTap)
     DO2RUR_FIELD(Public, bool, skipButton)
@@ -72,8 +72,8 @@ public:
     bool get_Active() { return active; }
     bool get_Paused() { return paused; }
     bool get_Initialized() { return initialized; }
-    TutorialHand* get_Pair() { return pair; }
-    HintSequence* get_Current() { return current; }
+    HintHand* get_Pair() { return pair; }
+    ChildList* get_Current() { return current; }
 
     static void SetSortingOrder(ZizavEngine::GameObject* gameObject, std::int32_t order);
     static void SetRenderQueue(ZizavEngine::GameObject* gameObject, std::int32_t queue);
@@ -92,8 +92,8 @@ public:
     DO2RUR_END
 
 private:
-    HintSequence* BuildDragDemo(std::int32_t partType, std::int32_t cellX, std::int32_t cellY);
-    void Play(std::int32_t newState, HintSequence* demo);
+    ChildList* BuildDragDemo(std::int32_t partType, std::int32_t cellX, std::int32_t cellY);
+    void Play(std::int32_t newState, ChildList* demo);
     void Stop();
     static void OnCodeA(System::Object* target, const CodeAEvent& event);
 };

@@ -58,6 +58,11 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Content/Manifest/CakeRace.h"
+#include "Platform/Core/AnalyticsClient.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
@@ -839,6 +844,60 @@ TEST_F(GameMenuGatesStartup, BindingBundlesHandBackTheirCallbacksByExactTypeAndC
         EXPECT_EQ(7, later->value);
         EXPECT_NE(record, later);
     }));
+}
+
+// The main panel's news button opens the news overlay the menu made at its awake, reported with
+// the build's distribution channel; the overlay's button and the back key close it (the quit
+// question stays shut), and a busy menu opens nothing.
+TEST_F(GameMenuGatesStartup, TheNewsButtonShowsTheOverlayWhichItsButtonAndTheBackKeyCloseAndABusyMenuOpensNothing)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    std::vector<Cobblecart::MainMenu*> menus = AllOf<Cobblecart::MainMenu>();
+    ASSERT_FALSE(menus.empty());
+    Cobblecart::MainMenu* menu = menus[0];
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_NE(nullptr, menu->overlayPanel) << "the menu made no news overlay";
+    EXPECT_NE(menu->overlayPrefab, menu->overlayPanel);
+    EXPECT_FALSE(menu->overlayPanel->get_activeSelf());
+    auto* dialog = Cobblecart::GetComponentOf<Cobblecart::MessageDialog>(menu->overlayPanel);
+    ASSERT_NE(nullptr, dialog);
+    ZizavEngine::GameObject* button = ChildObject(menu->mainPanel, Menus::kNewsButton);
+    ASSERT_NE(nullptr, button);
+    // The menu scene loaded alone: the reporter the boot scene holds is made here.
+    ASSERT_TRUE(s_Harness->Step([] {
+        if (!Cobblecart::GenericSingleton<Cobblecart::AnalyticsReporter>::IsInstantiated())
+            Cobblecart::AddComponentTo<Cobblecart::AnalyticsReporter>(NewObject("Analytics"));
+    }));
+    ASSERT_TRUE(Cobblecart::GameConfig::get_AnalyticsEnabled());
+    ASSERT_NE(nullptr, Cobblecart::AnalyticsReporter::GetEnabled());
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::MainMenu::set_IsBusy(true); }));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, button, 1));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::MainMenu::set_IsBusy(false); }));
+    EXPECT_FALSE(menu->overlayPanel->get_activeSelf()) << "a busy menu opened the news";
+
+    const size_t before = plat::AnalyticsClient::Shared().Events().size();
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, button, 1));
+    ASSERT_TRUE(menu->overlayPanel->get_activeInHierarchy()) << "the news button opened nothing";
+    EXPECT_TRUE(dialog->get_IsOpen());
+    EXPECT_EQ(Menus::kNewsOverlayText, Text(dialog->bodyText->get_text()));
+    std::vector<plat::AnalyticsClient::Event> news;
+    const std::vector<plat::AnalyticsClient::Event>& all = plat::AnalyticsClient::Shared().Events();
+    for (size_t i = before; i < all.size(); ++i)
+        if (all[i].name == Menus::kNewsEvent)
+            news.push_back(all[i]);
+    ASSERT_EQ(1u, news.size());
+    EXPECT_EQ(Text(Cobblecart::GameConfig::get_Settings()->Text2), news[0].parameters.at(Menus::kDistributionKey));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, ChildObject(menu->overlayPanel, Manifest::CakeRace::kDialogButton), 1));
+    EXPECT_FALSE(dialog->get_IsOpen());
+    EXPECT_FALSE(menu->overlayPanel->get_activeSelf());
+
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, button, 1));
+    ASSERT_TRUE(dialog->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    EXPECT_FALSE(menu->overlayPanel->get_activeSelf());
+    EXPECT_FALSE(menu->quitConfirm->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
 }
 
 TEST_F(GameMenuGatesStartup, TheLargePacksRibbonShowsHowMuchMoreItGivesPerUnitOfMoney)

@@ -16,6 +16,10 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
@@ -41,6 +45,12 @@ bool MainMenu::IsActive(ZizavEngine::GameObject* panel)
 void MainMenu::Awake()
 {
     s_IsBusy = false;
+    if (IsAlive(overlayPrefab))
+    {
+        overlayPanel = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(overlayPrefab));
+        if (IsAlive(overlayPanel))
+            overlayPanel->SetActive(false);
+    }
     if (IsAlive(optionalPanel))
         optionalPanel->SetActive(false);
     for (ZizavEngine::GameObject* panel : {settingsPanel, quitConfirm, shopPanel, dailyPanel, rewardsPanel})
@@ -114,10 +124,15 @@ void MainMenu::OnKey(std::int32_t keyCode)
     }
     if (keyCode != 27)
         return;
+    if (CloseOverlay())
+        return;
     // The shop closes itself and then returns here.
     if (IsActive(shopPanel) && GetComponentOf<ShopPanel>(shopPanel) != nullptr)
         return;
-    if (IsActive(shopPanel) || IsActive(dailyPanel) || IsActive(rewardsPanel) || IsActive(racePanel))
+    // The race's lobby hears the key itself and leads back through the level flow.
+    if (IsActive(racePanel))
+        return;
+    if (IsActive(shopPanel) || IsActive(dailyPanel) || IsActive(rewardsPanel))
         ShowMainPanel();
     else if (IsActive(settingsPanel))
         CloseSettings();
@@ -143,6 +158,8 @@ void MainMenu::OnMenuButton(std::int32_t action, std::int32_t argument)
     case kDaily: OpenPlaceholder(dailyPanel); break;
     case kRewards: OpenPlaceholder(rewardsPanel); break;
     case kCakeRace: OpenPlaceholder(racePanel); break;
+    case kNews: ShowNews(); break;
+    case kCloseNews: CloseOverlay(); break;
     case kClosePanel: ShowMainPanel(); break;
     case kQuitYes: OnKey(13); break;
     case kQuitNo:
@@ -163,11 +180,42 @@ void MainMenu::Play()
     if (s_IsBusy)
         return;
     GameProgress::SetBool(Menus::kFirstPlayKey, true);
+    if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
+        reporter->LogSimpleEvent(System::String::New(Menus::kPlayEvent));
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
     {
         // Once the screen changes the menu takes no second press.
         s_IsBusy = flow->ShowScreen2();
     }
+}
+
+bool MainMenu::CloseOverlay()
+{
+    if (!IsActive(overlayPanel))
+        return false;
+    if (Dialog* overlay = GetComponentOf<Dialog>(overlayPanel))
+        overlay->Close();
+    else
+        overlayPanel->SetActive(false);
+    return true;
+}
+
+void MainMenu::ShowNews()
+{
+    if (s_IsBusy)
+        return;
+    if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
+    {
+        AnalyticsParameters* values = AnalyticsParameters::Make();
+        values->Set(Menus::kDistributionKey, Utf8(GameConfig::get_Settings()->Text2));
+        reporter->LogEvent(Menus::kNewsEvent, values);
+    }
+    if (!IsAlive(overlayPanel))
+        return;
+    if (Dialog* overlay = GetComponentOf<Dialog>(overlayPanel))
+        overlay->Open();
+    else
+        overlayPanel->SetActive(true);
 }
 
 void MainMenu::OpenSettings()

@@ -33,6 +33,9 @@ public:
     static constexpr std::int32_t kCreditsPrivacy = 14;
     // The cake race's lobby.
     static constexpr std::int32_t kCakeRace = 15;
+    // The news overlay, and its button that closes it.
+    static constexpr std::int32_t kNews = 16;
+    static constexpr std::int32_t kCloseNews = 17;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, mainPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, settingsPanel)
@@ -47,6 +50,9 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, launchCount)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, creditsPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, racePanel)
+    // The news panel's prefab, made inactive at awake; its dialog closes it on back.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, overlayPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, overlayPanel)
 
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -61,6 +67,8 @@ public:
     // the button first (nothing lies over it).
     bool IsTargetUnobstructed();
     void Play();
+    // The news overlay, reported with the build's distribution channel.
+    void ShowNews();
     void OpenSettings();
     DO2RUR_METHOD(OpenSettings)
     void CloseSettings();
@@ -87,6 +95,8 @@ public:
 private:
     static void OnKeyPressed(System::Object* target, const KeyPressedEvent& event);
     static bool IsActive(ZizavEngine::GameObject* panel);
+    // The open overlay closed through its dialog; false when none is open.
+    bool CloseOverlay();
     static inline bool s_IsBusy = false;
     static inline std::int32_t s_QuitRequests = 0;
 };

@@ -1094,7 +1094,7 @@ TEST_F(GameWidgetsStartup, OnceOnlyTapHintsSlideTheHandUpToTheirTargetsPressAndL
     ASSERT_TRUE(s_Harness->Step([&] { hints->Advance(); }));
     EXPECT_TRUE(Cobblecart::PointerHints::get_FirstShown());
     EXPECT_TRUE(hints->get_Visible());
-    Cobblecart::HintSequence* first = hints->get_Steps();
+    Cobblecart::ChildList* first = hints->get_Steps();
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(7, first->get_Count());
     ASSERT_TRUE(s_Harness->Frames(3, 0.05));
