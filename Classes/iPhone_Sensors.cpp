@@ -1,5 +1,6 @@
 #include "Classes/iPhone_Sensors.h"
 
+#include "Classes/ZizavAppController.h"
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/OperationQueue.h"

@@ -1,4 +1,5 @@
 #include "Classes/Zizav/DisplayManager.h"
+#include "Classes/Zizav/GlesHelper.h"
 #include "Classes/Zizav/VideoPlayer.h"
 #include "Classes/Zizav/ZizavTesting.h"
 #include "Platform/Core/Clock.h"

@@ -3,6 +3,7 @@
 #include "Platform/GLES/ScreenLayerRenderer.h"
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 
 namespace plat

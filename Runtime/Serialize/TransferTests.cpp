@@ -184,8 +184,8 @@ TEST(Transfer, StoredBooleansReadAsZeroOrOneInEveryRead)
     stored.many.push_back(false);
     stored.many.push_back(true);
     stored.after = 99;
-    TypeTree tree = TreeOf(stored);
-    dynamic_array<uint8_t> bytes = BytesOf(stored);
+    TypeTree tree = TreeOfValue(stored);
+    dynamic_array<uint8_t> bytes = BytesOfValue(stored);
     // single + 3 padding, count, 3 elements + 1 padding, after.
     ASSERT_EQ(16u, bytes.size());
     bytes[0] = 0x02;

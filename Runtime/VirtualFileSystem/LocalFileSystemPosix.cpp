@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 

@@ -6,6 +6,7 @@
 #include "Platform/Ads/Vungle.h"
 #include "Platform/Ads/ZizavAds.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
 #include "mln/ads/AdsError.h"
 #include "mln/ads/Config.h"
