@@ -258,6 +258,9 @@ void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightLi
     ActiveLightList extras;
     InvokeCullLightsCallbacks(context, extras);
     LightCullingOutput culled;
-    CullLightSpheres(planes, 6, input.spheres.data(), int(input.local.size()), culled);
+    JobFence fence;
+    ScheduleLightCullingJob(
+        fence, JobFence(), planes, 6, input.spheres.data(), input.local.data(), int(input.local.size()), &context.worldToClip, 1, culled);
+    CompleteFence(fence);
     BuildVisibleLights(context, input, culled, extras, lights);
 }
