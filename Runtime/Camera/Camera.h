@@ -294,7 +294,7 @@ public:
     void ResetPreviousViewProjection();
 
     // The viewport in pixels of the target (the screen), clamped into it.
-    Rectf GetScreenViewportRect() const;
+    Rectf GetCameraRect() const;
     // The size of what the camera renders into: its target texture, else the screen.
     Vector2f GetTargetSize() const;
 

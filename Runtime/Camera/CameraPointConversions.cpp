@@ -83,19 +83,19 @@ Vector3f Camera::WorldToScreenPoint(const Vector3f& world, bool* ok) const
 Vector3f Camera::WorldToViewportPoint(const Vector3f& world) const
 {
     const Vector3f screen = WorldToScreenPoint(world);
-    const Rectf r = GetScreenViewportRect();
+    const Rectf r = GetCameraRect();
     return Vector3f((screen.x - r.x) / r.width, (screen.y - r.y) / r.height, screen.z);
 }
 
 Vector3f Camera::ScreenToViewportPoint(const Vector3f& screen) const
 {
-    const Rectf r = GetScreenViewportRect();
+    const Rectf r = GetCameraRect();
     return Vector3f((screen.x - r.x) / r.width, (screen.y - r.y) / r.height, screen.z);
 }
 
 Vector3f Camera::ViewportToScreenPoint(const Vector3f& viewport) const
 {
-    const Rectf r = GetScreenViewportRect();
+    const Rectf r = GetCameraRect();
     return Vector3f(r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z);
 }
 
@@ -145,7 +145,7 @@ Ray Camera::ScreenPointToRay(const Vector3f& screen) const
 
 float Camera::GetFarPlaneWorldWidth() const
 {
-    const Rectf r = GetScreenViewportRect();
+    const Rectf r = GetCameraRect();
     const Vector3f a = ScreenToWorldPoint(Vector3f(r.x, r.y, m_FarClip));
     const Vector3f b = ScreenToWorldPoint(Vector3f(r.x + r.width, r.y, m_FarClip));
     return Magnitude(b - a);
