@@ -244,6 +244,9 @@ void MakeLightCullingInput(const Camera& camera, const Plane planes[6], LightCul
 void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights)
 {
     lights.Clear();
+    // No light and no producer of lights: nothing to cull, and no main light.
+    if (GetLightManager().GetLights().empty() && GlobalCallbacks::Get().cullLights.GetCount() == 0)
+        return;
     VisibleLightInput input;
     GetLightManager().PrepareLightsForCulling(camera.GetCullingMask(), input);
     std::vector<SharedLightData*> directional;
