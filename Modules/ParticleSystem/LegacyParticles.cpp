@@ -659,7 +659,7 @@ void ParticleRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
     data->cameraVelocity = Vector3f(0, 0, 0);
     (void)world;
     data->cameraRotation = camera->GetGameObject().GetTransform().GetRotation();
-    const Rectf rect = camera->GetScreenViewportRect();
+    const Rectf rect = camera->GetCameraRect();
     const float nearClip = camera->GetNear();
     const Vector3f a = camera->ScreenToWorldPoint(Vector3f(rect.x, rect.y, nearClip));
     const Vector3f b = camera->ScreenToWorldPoint(Vector3f(rect.x + rect.width, rect.y, nearClip));

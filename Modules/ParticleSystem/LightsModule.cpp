@@ -194,7 +194,7 @@ void LightsModule::Update(const ParticleSystemMainSettings& settings, const Part
 
 void LightsModule::AddLights(const LightCullingContext& context, int kind, ActiveLightList& out, int& count) const
 {
-    if (m_TemplateData == nullptr || m_TemplateData->type != kind || !IsLightActiveForLayers(*m_TemplateData, context.cullingMask))
+    if (m_TemplateData == nullptr || m_TemplateData->type != kind || !IsLightRenderable(*m_TemplateData, context.cullingMask))
         return;
     const size_t examined = std::min(m_Active.size(), static_cast<size_t>(maxLights));
     for (size_t i = 0; i < examined; ++i)
@@ -204,9 +204,7 @@ void LightsModule::AddLights(const LightCullingContext& context, int kind, Activ
             continue;
         PrecalculateLight(instance);
         const Vector4f sphere(instance.position.x, instance.position.y, instance.position.z, instance.range);
-        LightCullingOutput culled;
-        CullLightSpheres(context.planes, context.planeCount, &sphere, 1, culled);
-        if (culled.visible.empty())
+        if (GetDistanceOutsidePlanes(context.planes, context.planeCount, instance.position) >= sphere.w)
             continue;
         Rectf rects[2];
         ComputeLightScreenRects(&context.worldToClip, 1, instance, rects);

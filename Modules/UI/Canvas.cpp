@@ -431,7 +431,7 @@ void Canvas::UpdateCanvasRectTransform(bool recursive)
     Vector2f screen;
     if (camera != nullptr)
     {
-        const Rectf pixels = camera->GetScreenViewportRect();
+        const Rectf pixels = camera->GetCameraRect();
         screen = Vector2f(pixels.width, pixels.height);
     }
     else

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
 #include <algorithm>
@@ -143,34 +144,97 @@ void BuildDirectionalActiveLights(SharedLightData* const* lights, int count, Act
     list.directionalCount = int(list.records.size());
 }
 
-void CullLightSpheres(const Plane* planes, int planeCount, const Vector4f* spheres, int count, LightCullingOutput& out)
+float GetDistanceOutsidePlanes(const Plane* planes, int planeCount, const Vector3f& point)
 {
-    out.visible.clear();
-    out.offscreen.clear();
-    out.offscreenFades.clear();
-    for (int i = 0; i < count; ++i)
+    float outside = 0.0f;
+    bool behindAny = false;
+    for (int p = 0; p < planeCount; ++p)
     {
-        const Vector3f centre(spheres[i].x, spheres[i].y, spheres[i].z);
-        const float radius = spheres[i].w;
-        // How far the centre lies behind the planes it is behind: the smallest such distance.
-        float outside = 0.0f;
-        bool behindAny = false;
-        for (int p = 0; p < planeCount; ++p)
-        {
-            const float d = planes[p].GetDistanceToPoint(centre);
-            if (d >= 0.0f)
-                continue;
-            outside = behindAny ? std::min(outside, -d) : -d;
-            behindAny = true;
-        }
+        const float d = planes[p].GetDistanceToPoint(point);
+        if (d >= 0.0f)
+            continue;
+        outside = behindAny ? std::min(outside, -d) : -d;
+        behindAny = true;
+    }
+    return outside;
+}
+
+void ScheduleLightCullingJob(JobFence& fence, const JobFence& dependency, const Plane* planes, int planeCount, const Vector4f* spheres,
+    SharedLightData* const* states, int count, const Matrix4x4f* eyeViewProjections, int eyeCount, LightCullingOutput& out)
+{
+    if (count <= 0)
+        return;
+    LightCullingJobData* data = new LightCullingJobData;
+    data->planes = planes;
+    data->planeCount = planeCount;
+    data->spheres = spheres;
+    data->lightCount = count;
+    data->states = states;
+    data->eyeCount = std::clamp(eyeCount, 1, 2);
+    for (int eye = 0; eye < data->eyeCount; ++eye)
+        data->eyeViewProjections[eye] = eyeViewProjections[eye];
+    data->output = &out;
+    // Each range writes only the slots of its own lights; the completion step packs them.
+    out.visible.assign(size_t(count), 0);
+    out.offscreen.assign(size_t(count), 0);
+    out.offscreenFades.assign(size_t(count), 0.0f);
+    out.screenRects.assign(size_t(count) * 2, Rectf(0, 0, 0, 0));
+    out.eyeMasks.assign(size_t(count), 0u);
+    data->rangeCount = SplitJobRanges(data->ranges, count, kMinLightsPerCullingJob);
+    ScheduleJobRangeAfter(fence, &CullLightsJob, data, data->rangeCount, dependency, &CombineLightCullingResults);
+}
+
+void CullLightsJob(void* userData, unsigned range)
+{
+    LightCullingJobData& data = *static_cast<LightCullingJobData*>(userData);
+    LightCullingOutput& out = *data.output;
+    const JobRange& r = data.ranges[range];
+    int visible = 0, offscreen = 0;
+    for (uint32_t i = r.start; i < r.start + r.count; ++i)
+    {
+        out.eyeMasks[i] = 0;
+        const Vector4f& sphere = data.spheres[i];
+        const float radius = sphere.w;
+        const float outside = GetDistanceOutsidePlanes(data.planes, data.planeCount, Vector3f(sphere.x, sphere.y, sphere.z));
         if (outside < radius)
-            out.visible.push_back(i);
+        {
+            out.visible[r.start + uint32_t(visible++)] = int(i);
+            const SharedLightData* state = data.states != nullptr ? data.states[i] : nullptr;
+            if (state != nullptr && (state->type == kLightSpot || state->type == kLightPoint))
+                out.eyeMasks[i] = ComputeLightScreenRects(data.eyeViewProjections, data.eyeCount, *state, &out.screenRects[size_t(i) * 2]);
+        }
         else if (outside < 2.0f * radius)
         {
-            out.offscreen.push_back(i);
-            out.offscreenFades.push_back(1.0f - (outside - radius) / radius);
+            out.offscreen[r.start + uint32_t(offscreen)] = int(i);
+            out.offscreenFades[r.start + uint32_t(offscreen)] = 1.0f - (outside - radius) / radius;
+            ++offscreen;
         }
     }
+    data.visibleCounts[range] = visible;
+    data.offscreenCounts[range] = offscreen;
+}
+
+void CombineLightCullingResults(void* userData)
+{
+    LightCullingJobData* data = static_cast<LightCullingJobData*>(userData);
+    LightCullingOutput& out = *data->output;
+    int visible = 0, offscreen = 0;
+    for (int range = 0; range < data->rangeCount; ++range)
+    {
+        const uint32_t start = data->ranges[range].start;
+        for (int k = 0; k < data->visibleCounts[range]; ++k)
+            out.visible[size_t(visible++)] = out.visible[start + uint32_t(k)];
+        for (int k = 0; k < data->offscreenCounts[range]; ++k)
+        {
+            out.offscreen[size_t(offscreen)] = out.offscreen[start + uint32_t(k)];
+            out.offscreenFades[size_t(offscreen)] = out.offscreenFades[start + uint32_t(k)];
+            ++offscreen;
+        }
+    }
+    out.visible.resize(size_t(visible));
+    out.offscreen.resize(size_t(offscreen));
+    out.offscreenFades.resize(size_t(offscreen));
+    delete data;
 }
 
 void GetSpotLightPoints(const SharedLightData& light, Vector3f points[5])

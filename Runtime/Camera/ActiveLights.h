@@ -1,13 +1,15 @@
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Jobs/JobRanges.h"
+#include "Runtime/Jobs/JobTypes.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector4f.h"
 
 #include <cstdint>
 #include <vector>
 
-class Matrix4x4f;
 struct Plane;
 struct SharedLightData;
 
@@ -83,10 +85,45 @@ struct LightCullingOutput
     std::vector<int> offscreen;
     // One per off-screen light: how far inside the fading band it is.
     std::vector<float> offscreenFades;
+    // Two per light (one per eye) and an eye mask per light, set for the visible spot and point lights.
+    std::vector<Rectf> screenRects;
+    std::vector<uint32_t> eyeMasks;
 };
-// Visible when the sphere's centre lies outside the planes by less than its radius; off-screen
-// (fading out) up to twice the radius.
-void CullLightSpheres(const Plane* planes, int planeCount, const Vector4f* spheres, int count, LightCullingOutput& out);
+
+// How far a point lies behind the planes it is behind (the smallest such distance); 0 inside all.
+float GetDistanceOutsidePlanes(const Plane* planes, int planeCount, const Vector3f& point);
+
+enum
+{
+    kMinLightsPerCullingJob = 16
+};
+
+// The temporary memory of one light-culling pass; the completion step frees it.
+struct LightCullingJobData
+{
+    const Plane* planes = nullptr;
+    int planeCount = 0;
+    const Vector4f* spheres = nullptr;
+    int lightCount = 0;
+    SharedLightData* const* states = nullptr;
+    Matrix4x4f eyeViewProjections[2];
+    int eyeCount = 1;
+    LightCullingOutput* output = nullptr;
+    // Per range: how many of its slots of the visible and off-screen lists it filled.
+    int visibleCounts[kMaxJobRanges] = {};
+    int offscreenCounts[kMaxJobRanges] = {};
+    JobRange ranges[kMaxJobRanges] = {};
+    int rangeCount = 0;
+};
+
+// Culls the local lights in ranges of at least 16 lights a job: visible when the sphere's centre
+// lies outside the planes by less than its radius (spot and point lights with a state then get
+// their screen rectangles), off-screen (fading out) up to twice the radius. The inputs and the
+// output must outlive the fence; nothing is scheduled for 0 lights.
+void ScheduleLightCullingJob(JobFence& fence, const JobFence& dependency, const Plane* planes, int planeCount, const Vector4f* spheres,
+    SharedLightData* const* states, int count, const Matrix4x4f* eyeViewProjections, int eyeCount, LightCullingOutput& out);
+void CullLightsJob(void* data, unsigned range);
+void CombineLightCullingResults(void* data);
 
 // The screen rectangles of a spot or point light, one per eye; answers the mask of eyes that see
 // it. Other light types get nothing.

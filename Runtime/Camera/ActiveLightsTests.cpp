@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ TEST_F(ActiveLightsTests, RenderabilityFollowsBakingLayersIntensityAndShape)
         light.range = c.range;
         light.spotAngle = c.angle;
         light.cullingMask = c.lightMask;
-        EXPECT_EQ(c.expected, IsLightActiveForLayers(light, c.cameraMask)) << c.name;
+        EXPECT_EQ(c.expected, IsLightRenderable(light, c.cameraMask)) << c.name;
     }
 }
 
@@ -156,10 +157,79 @@ TEST_F(ActiveLightsTests, LightSpheresAreVisibleOffScreenOrCulledByTheirDistance
         {-3.0f, -0.5f, 0, 1},
     };
     LightCullingOutput out;
-    CullLightSpheres(planes, 2, spheres, 5, out);
+    JobFence fence;
+    const Matrix4x4f eye(Matrix4x4f::identity);
+    ScheduleLightCullingJob(fence, JobFence(), planes, 2, spheres, nullptr, 5, &eye, 1, out);
+    CompleteFence(fence);
     EXPECT_EQ((std::vector<int> {0, 1, 4}), out.visible);
     ASSERT_EQ((std::vector<int> {2}), out.offscreen);
     EXPECT_FLOAT_EQ(0.5f, out.offscreenFades[0]);
+}
+
+TEST_F(ActiveLightsTests, NoLightsScheduleNoCullingJob)
+{
+    JobFence fence;
+    LightCullingOutput out;
+    ScheduleLightCullingJob(fence, JobFence(), nullptr, 0, nullptr, nullptr, 0, nullptr, 1, out);
+    EXPECT_EQ(nullptr, fence.group);
+    EXPECT_TRUE(out.visible.empty());
+}
+
+TEST_F(ActiveLightsTests, CullingRangesArePackedInLightOrderWithTheirFades)
+{
+    // One plane x >= 0; light i sits at x = -(i % 3), radius 1: visible, off-screen (fade 1), culled.
+    const Plane plane(Vector3f(1, 0, 0), 0);
+    std::vector<Vector4f> spheres;
+    for (int i = 0; i < 9; ++i)
+        spheres.emplace_back(-float(i % 3) * 1.5f, 0, 0, 1);
+    LightCullingOutput out;
+    out.visible.assign(9, -1);
+    out.offscreen.assign(9, -1);
+    out.offscreenFades.assign(9, 0.0f);
+    out.screenRects.assign(18, Rectf());
+    out.eyeMasks.assign(9, 7u);
+    LightCullingJobData* data = new LightCullingJobData;
+    data->planes = &plane;
+    data->planeCount = 1;
+    data->spheres = spheres.data();
+    data->lightCount = 9;
+    data->output = &out;
+    data->rangeCount = 3;
+    for (int r = 0; r < 3; ++r)
+        data->ranges[r] = JobRange {uint32_t(r * 3), 3, 9};
+    // Ranges may finish in any order.
+    CullLightsJob(data, 2);
+    CullLightsJob(data, 0);
+    CullLightsJob(data, 1);
+    CombineLightCullingResults(data);
+    EXPECT_EQ((std::vector<int> {0, 3, 6}), out.visible);
+    EXPECT_EQ((std::vector<int> {1, 4, 7}), out.offscreen);
+    EXPECT_EQ((std::vector<float> {0.5f, 0.5f, 0.5f}), out.offscreenFades);
+    EXPECT_EQ((std::vector<uint32_t>(9, 0u)), out.eyeMasks);
+}
+
+TEST_F(ActiveLightsTests, TheCullingJobMeasuresTheVisibleLocalLightsOnScreen)
+{
+    Matrix4x4f projection;
+    projection.SetOrtho(-10, 10, -10, 10, 0.1f, 100);
+    SharedLightData point;
+    point.type = kLightPoint;
+    point.range = 1.0f;
+    point.position = Vector3f(5, 0, -5);
+    SharedLightData sun;
+    sun.type = kLightDirectional;
+    SharedLightData* states[2] = {&point, &sun};
+    const Vector4f spheres[2] = {{5, 0, -5, 1}, {0, 0, -5, 1}};
+    const Plane plane(Vector3f(0, 0, -1), 0);
+    LightCullingOutput out;
+    JobFence fence;
+    ScheduleLightCullingJob(fence, JobFence(), &plane, 1, spheres, states, 2, &projection, 1, out);
+    CompleteFence(fence);
+    EXPECT_EQ((std::vector<int> {0, 1}), out.visible);
+    EXPECT_EQ((std::vector<uint32_t> {1u, 0u}), out.eyeMasks);
+    EXPECT_NEAR(0.7f, out.screenRects[0].x, 1e-5f);
+    EXPECT_NEAR(0.1f, out.screenRects[0].width, 1e-5f);
+    EXPECT_FLOAT_EQ(0.0f, out.screenRects[2].width);
 }
 
 TEST_F(ActiveLightsTests, APointLightsRectangleIsItsCubeOnTheScreen)

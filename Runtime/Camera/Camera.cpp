@@ -78,7 +78,7 @@ namespace
 {
 RectInt CameraPixelRect(const Camera& camera)
 {
-    const Rectf rect = camera.GetScreenViewportRect();
+    const Rectf rect = camera.GetCameraRect();
     RectInt pixels;
     pixels.x = static_cast<int>(std::lround(rect.x));
     pixels.y = static_cast<int>(std::lround(rect.y));
@@ -423,7 +423,7 @@ void Camera::UpdateImplicitAspect() const
     if (!m_ImplicitAspect)
         return;
     // The pixel rectangle follows the target's size, which may change between frames.
-    const Rectf rect = GetScreenViewportRect();
+    const Rectf rect = GetCameraRect();
     const float aspect = rect.height != 0.0f ? rect.width / rect.height : 1.0f;
     if (aspect != m_Aspect)
     {
@@ -448,7 +448,7 @@ void Camera::SetAspect(float aspect)
 float Camera::ResetAspectFromPixelRect()
 {
     m_ImplicitAspect = true;
-    const Rectf rect = GetScreenViewportRect();
+    const Rectf rect = GetCameraRect();
     m_Aspect = rect.height != 0.0f ? rect.width / rect.height : 1.0f;
     SetProjectionDirty();
     return m_Aspect;
@@ -852,7 +852,7 @@ RectInt Camera::GetCameraPixelRect() const
     return CameraPixelRect(*this);
 }
 
-Rectf Camera::GetScreenViewportRect() const
+Rectf Camera::GetCameraRect() const
 {
     const Vector2f size = GetTargetSize();
     Rectf rect(m_NormalizedViewPortRect.x * size.x, m_NormalizedViewPortRect.y * size.y, m_NormalizedViewPortRect.width * size.x,
@@ -1052,7 +1052,7 @@ void Camera::SetCameraShaderParameters(GfxDevice& device) const
     // The flip the device keeps in x stays.
     const float projectionFlip = p.projectionParams >= 0 ? values.vectors[p.projectionParams].x : 1.0f;
     put(p.projectionParams, projectionFlip, nearPlane, farPlane, farPlane != 0.0f ? 1.0f / farPlane : 1.0f);
-    const Rectf rect = GetScreenViewportRect();
+    const Rectf rect = GetCameraRect();
     put(p.screenParams, rect.width, rect.height, 1.0f + 1.0f / rect.width, 1.0f + 1.0f / rect.height);
     const float farOverNear = farPlane * (nearPlane != 0.0f ? 1.0f / nearPlane : 1.0f);
     if (GetGraphicsCaps().usesReversedDepth)

@@ -294,7 +294,7 @@ public:
     void ResetPreviousViewProjection();
 
     // The viewport in pixels of the target (the screen), clamped into it.
-    Rectf GetScreenViewportRect() const;
+    Rectf GetCameraRect() const;
     // The size of what the camera renders into: its target texture, else the screen.
     Vector2f GetTargetSize() const;
 
@@ -314,6 +314,12 @@ public:
     Ray ScreenPointToRay(const Vector3f& screen) const;
     // The world distance across the bottom edge of the far plane.
     float GetFarPlaneWorldWidth() const;
+    // A viewport point (z: depth in front of the camera) in view space through the inverse of the
+    // projection; (0, 0, z) where the point has no image.
+    Vector3f ViewportPointToViewSpace(const Vector3f& viewport) const;
+    // The view-space corners of a viewport rectangle at a depth: lower left, upper left, upper
+    // right, lower right; eye 0 or 1 takes that stereo eye's projection, 2 the camera's own.
+    void ComputeViewportFrustumCorners(const Rectf& rect, float distance, int eye, Vector3f corners[4]) const;
     // The camera rectangle in whole pixels: the viewport's.
     RectInt GetCameraPixelRect() const;
 

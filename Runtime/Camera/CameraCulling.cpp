@@ -207,10 +207,8 @@ void CullCamera(const Camera& camera, CullResults& results, CullingCallback call
 
     Plane planes[6];
     ExtractFrustumPlanes(camera.GetWorldToClipMatrix(), planes);
-    CullCameraLights(camera, planes, results.activeLights);
+    SetupShadowCasterCulling(camera, planes, results);
     CullingGroup::CullAndSendEvents(camera, planes);
-    results.shadowCasters.clear();
-    AssignShadowCullingRecords(results.activeLights, results.shadowCasters, 0, int(results.activeLights.records.size()));
     RunWillRenderObject(results);
     FillVisibleRendererLists(results);
     RunRendererTypeCullCallbacks(camera, results);
@@ -241,6 +239,19 @@ void MakeLightCullingInput(const Camera& camera, const Plane planes[6], LightCul
     data.shadowsAllowed = FindQualitySettings() != nullptr && data.shadowDistance > 0.0f;
 }
 
+void SetupShadowCasterCulling(const Camera& camera, const Plane planes[6], CullResults& results)
+{
+    results.shadowCasters.clear();
+    // No light and no producer of lights: nothing to cull, and no main light.
+    if (GetLightManager().GetLights().empty() && GlobalCallbacks::Get().cullLights.GetCount() == 0)
+    {
+        results.activeLights.Clear();
+        return;
+    }
+    CullCameraLights(camera, planes, results.activeLights);
+    AssignShadowCullingRecords(results.activeLights, results.shadowCasters, 0, int(results.activeLights.records.size()));
+}
+
 void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights)
 {
     lights.Clear();
@@ -258,6 +269,9 @@ void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightLi
     ActiveLightList extras;
     InvokeCullLightsCallbacks(context, extras);
     LightCullingOutput culled;
-    CullLightSpheres(planes, 6, input.spheres.data(), int(input.local.size()), culled);
+    JobFence fence;
+    ScheduleLightCullingJob(
+        fence, JobFence(), planes, 6, input.spheres.data(), input.local.data(), int(input.local.size()), &context.worldToClip, 1, culled);
+    CompleteFence(fence);
     BuildVisibleLights(context, input, culled, extras, lights);
 }

@@ -74,6 +74,9 @@ void RegisterRendererTypeCullCallback(int rendererType, RendererTypeCullCallback
 // The camera's active lights: the directional ones (main light first), then the spot and point
 // lights whose spheres reach its frustum, with their screen rectangles.
 void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights);
+// The camera's light list and the shadow-caster records of its shadow-casting visible lights;
+// without lights or light producers an empty list without a main light.
+void SetupShadowCasterCulling(const Camera& camera, const Plane planes[6], CullResults& results);
 // What the light culling reads of the camera: its frustum planes and clip matrix, culling mask,
 // forward plane through the eye, clip distances and whether its lights may cast shadows.
 void MakeLightCullingInput(const Camera& camera, const Plane planes[6], LightCullingContext& out);

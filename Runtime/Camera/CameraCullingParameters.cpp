@@ -110,7 +110,7 @@ void CalculateBaseCullingParameters(const Camera& camera, CameraCullingParameter
     out.lodParameters.cameraPosition = position;
     out.lodParameters.fieldOfView = camera.GetFieldOfView();
     out.lodParameters.orthographicSize = camera.GetOrthographicSize();
-    out.lodParameters.cameraPixelHeight = int32_t(camera.GetScreenViewportRect().height);
+    out.lodParameters.cameraPixelHeight = int32_t(camera.GetCameraRect().height);
 
     out.cullingMask = camera.GetCullingMask();
     out.sceneCullingMask = 0x8000000000000000ull;
@@ -147,7 +147,7 @@ bool Camera::CalculateCullingParameters(bool, CameraCullingParameters& out) cons
     out.cullingMask = GetCullingMask();
     out.sceneCullingMask = 0x8000000000000000ull;
 
-    out.pixelRect = GetScreenViewportRect();
+    out.pixelRect = GetCameraRect();
     out.worldToCamera = GetWorldToCameraMatrix();
     out.worldToClip = GetWorldToClipMatrix();
     Matrix4x4f::InvertFull(out.worldToCamera, out.cameraToWorld);

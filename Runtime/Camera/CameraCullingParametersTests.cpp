@@ -317,6 +317,53 @@ TEST_F(CameraCullingParametersTests, LocalLightsCastShadowsNoFurtherThanTheNeare
     DestroySingleObject(quality);
 }
 
+// Without lights a camera's light list is empty and has no main light; a shadow-casting light
+// in reach gets a shadow-caster record.
+TEST_F(CameraCullingParametersTests, ShadowCasterSetUpGivesRecordsOnlyToShadowCastingLights)
+{
+    QualitySettings* quality = CreateObjectOfType<QualitySettings>();
+    quality->Reset();
+    quality->SetShadowDistance(150.0f);
+    SetGlobalManager(kQualitySettingsSlot, quality);
+    Camera& camera = MakeCullingCamera();
+    Plane planes[6];
+    for (Plane& plane : planes)
+        plane = Plane(Vector3f(0, 1, 0), 1.0e6f);
+    const Vector3f forward = -NormalizeSafe(camera.GetCameraToWorldMatrix().GetAxisZ());
+
+    CullResults results;
+    results.activeLights.Append();
+    results.activeLights.hasMainLight = true;
+    results.shadowCasters.push_back(ShadowCasterCullingRecord());
+    SetupShadowCasterCulling(camera, planes, results);
+    EXPECT_TRUE(results.activeLights.records.empty());
+    EXPECT_FALSE(results.activeLights.hasMainLight);
+    EXPECT_TRUE(results.shadowCasters.empty());
+
+    Light plain, casting;
+    for (Light* light : {&plain, &casting})
+    {
+        light->SetType(kLightPoint);
+        light->SetRange(1.0f);
+        Matrix4x4f placed;
+        placed.SetIdentity();
+        placed.SetPosition(Vector3f(1, 2, 3) + forward * 10.0f);
+        light->SetMatricesFromTransform(placed);
+        light->SetEnabled(true);
+    }
+    casting.SetShadowType(2);
+    SetupShadowCasterCulling(camera, planes, results);
+    ASSERT_EQ(2u, results.activeLights.records.size());
+    ASSERT_EQ(1u, results.shadowCasters.size());
+    EXPECT_EQ(-1, results.activeLights.records[0].shadowCasterRecord);
+    EXPECT_EQ(0, results.activeLights.records[1].shadowCasterRecord);
+    EXPECT_EQ(1, results.shadowCasters[0].lightIndex);
+    plain.SetEnabled(false);
+    casting.SetEnabled(false);
+    SetGlobalManager(kQualitySettingsSlot, nullptr);
+    DestroySingleObject(quality);
+}
+
 // The light culling measures depth from the plane through the eye along the view; without
 // quality settings no light casts shadows.
 TEST_F(CameraCullingParametersTests, TheLightCullingInputMeasuresDepthAlongTheViewFromTheEye)

@@ -6,6 +6,7 @@
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Math/VectorInt.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Transform/Transform.h"
@@ -83,19 +84,19 @@ Vector3f Camera::WorldToScreenPoint(const Vector3f& world, bool* ok) const
 Vector3f Camera::WorldToViewportPoint(const Vector3f& world) const
 {
     const Vector3f screen = WorldToScreenPoint(world);
-    const Rectf r = GetScreenViewportRect();
+    const Rectf r = GetCameraRect();
     return Vector3f((screen.x - r.x) / r.width, (screen.y - r.y) / r.height, screen.z);
 }
 
 Vector3f Camera::ScreenToViewportPoint(const Vector3f& screen) const
 {
-    const Rectf r = GetScreenViewportRect();
+    const Rectf r = GetCameraRect();
     return Vector3f((screen.x - r.x) / r.width, (screen.y - r.y) / r.height, screen.z);
 }
 
 Vector3f Camera::ViewportToScreenPoint(const Vector3f& viewport) const
 {
-    const Rectf r = GetScreenViewportRect();
+    const Rectf r = GetCameraRect();
     return Vector3f(r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z);
 }
 
@@ -145,8 +146,40 @@ Ray Camera::ScreenPointToRay(const Vector3f& screen) const
 
 float Camera::GetFarPlaneWorldWidth() const
 {
-    const Rectf r = GetScreenViewportRect();
+    const Rectf r = GetCameraRect();
     const Vector3f a = ScreenToWorldPoint(Vector3f(r.x, r.y, m_FarClip));
     const Vector3f b = ScreenToWorldPoint(Vector3f(r.x + r.width, r.y, m_FarClip));
     return Magnitude(b - a);
+}
+
+Vector3f Camera::ViewportPointToViewSpace(const Vector3f& viewport) const
+{
+    Matrix4x4f inverse;
+    Matrix4x4f::InvertFull(GetProjectionMatrix(), inverse);
+    const float* m = inverse.m_Data;
+    const float nx = 2.0f * viewport.x - 1.0f, ny = 2.0f * viewport.y - 1.0f;
+    const float nz = 2.0f * ((viewport.z - GetNear()) / GetFar()) - 1.0f;
+    const float w = nx * m[3] + ny * m[7] + nz * m[11] + m[15];
+    if (std::fabs(w) <= 1e-7f)
+        return Vector3f(0.0f, 0.0f, viewport.z);
+    const float x = nx * m[0] + ny * m[4] + nz * m[8] + m[12];
+    const float y = nx * m[1] + ny * m[5] + nz * m[9] + m[13];
+    return Vector3f(x / w, y / w, viewport.z);
+}
+
+void Camera::ComputeViewportFrustumCorners(const Rectf& rect, float distance, int eye, Vector3f corners[4]) const
+{
+    Matrix4x4f inverse;
+    Matrix4x4f::InvertFull(eye == 2 ? GetProjectionMatrix() : GetStereoProjectionMatrix(eye), inverse);
+    const float left = 2.0f * rect.x - 1.0f, right = 2.0f * (rect.x + rect.width) - 1.0f;
+    const float bottom = 2.0f * rect.y - 1.0f, top = 2.0f * (rect.y + rect.height) - 1.0f;
+    const float clip[4][2] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector4f p = inverse.MultiplyVector4(Vector4f(clip[i][0], clip[i][1], 0.95f, 1.0f));
+        Vector3f corner = std::fabs(p.w) <= 1e-7f ? Vector3f(0, 0, 0) : Vector3f(p.x / p.w, p.y / p.w, p.z / p.w);
+        // View space looks down -z: the corners get positive depth, then all lie at the distance.
+        corner.z = -corner.z;
+        corners[i] = corner.z != 0.0f ? corner * (distance / corner.z) : corner;
+    }
 }

@@ -94,3 +94,38 @@ TEST_F(CameraPointConversionsTests, PointsWithoutAnImageAreLoggedUnlessTheCamera
     }
 }
 }
+
+namespace
+{
+TEST_F(CameraPointConversionsTests, ViewportCornersLieOnTheFrustumEdgesAtTheAskedDepth)
+{
+    Camera& camera = MakeCamera();
+    struct Case
+    {
+        Rectf rect;
+        Vector3f expected[4];
+    };
+    // The frustum is 1.6 across and 1 up per unit of depth from the axis.
+    const Case cases[] = {
+        {Rectf(0, 0, 1, 1), {{-16, -10, 10}, {-16, 10, 10}, {16, 10, 10}, {16, -10, 10}}},
+        {Rectf(0.5f, 0.5f, 0.5f, 0.5f), {{0, 0, 10}, {0, 10, 10}, {16, 10, 10}, {16, 0, 10}}},
+    };
+    for (const Case& c : cases)
+    {
+        Vector3f corners[4];
+        camera.ComputeViewportFrustumCorners(c.rect, 10.0f, 2, corners);
+        for (int i = 0; i < 4; ++i)
+            ExpectNear(c.expected[i], corners[i], "corner", 1e-3f);
+    }
+}
+
+TEST_F(CameraPointConversionsTests, AViewportPointInViewSpaceKeepsItsDepth)
+{
+    Camera& camera = MakeCamera();
+    ExpectNear(Vector3f(0, 0, 3), camera.ViewportPointToViewSpace(Vector3f(0.5f, 0.5f, 3)), "on the axis");
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(5.0f);
+    ExpectNear(Vector3f(8, 5, 7), camera.ViewportPointToViewSpace(Vector3f(1, 1, 7)), "top right");
+    ExpectNear(Vector3f(-8, 0, 2), camera.ViewportPointToViewSpace(Vector3f(0, 0.5f, 2)), "left edge");
+}
+}

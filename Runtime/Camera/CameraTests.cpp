@@ -349,7 +349,7 @@ TEST_F(CameraTests, TheViewportIsClampedIntoTheTargetAndClearedAsTheFlagsSay)
     SetGfxDevice(&clearing);
     Camera& camera = MakeCamera("Eye", Vector3f::zero);
     camera.SetNormalizedViewportRect(Rectf(0.25f, 0.5f, 0.5f, 0.75f));
-    const Rectf rect = camera.GetScreenViewportRect();
+    const Rectf rect = camera.GetCameraRect();
     EXPECT_FLOAT_EQ(80.0f, rect.x);
     EXPECT_FLOAT_EQ(100.0f, rect.y);
     EXPECT_FLOAT_EQ(160.0f, rect.width);

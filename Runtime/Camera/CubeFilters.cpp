@@ -71,14 +71,14 @@ bool EnsureMaterial(Material*& cached, const char* shaderName)
 class CubeDrawScope
 {
 public:
-    CubeDrawScope(GfxDevice& device, CubePassState& state)
+    // The flip follows the texture the operation draws into.
+    CubeDrawScope(GfxDevice& device, CubePassState& state, const RenderTexture* target)
         : m_Device(device)
         , m_Matrices(device)
         , m_Invert(device.GetInvertProjectionMatrix())
     {
         LoadPixelMatrix(Rectf(0, 0, 1, 1), device, true);
-        // Render textures of this device are stored as drawn: no projection flip.
-        device.SetInvertProjectionMatrix(false);
+        device.SetInvertProjectionMatrix(RenderTexture::NeedsInvertedProjection(target));
         state.device = &device;
         state.properties = &m_Sheet;
     }
@@ -176,7 +176,7 @@ void CubeBlend(Texture* a, Texture* b, float value, RenderTexture* destination)
     const PropertyIDs& ids = IDs();
     GfxDevice& device = GetGfxDevice();
     CubePassState state;
-    CubeDrawScope scope(device, state);
+    CubeDrawScope scope(device, state, destination);
     UseMaterial(state, *s_BlendMaterial);
     const bool everyLevel = destination->GetMipMapFlag() && (destination->GetRenderTextureDesc().flags & kRTAutoGenerateMips) == 0;
     const int width = destination->GetDataWidth();
@@ -222,7 +222,7 @@ void CubeConvolve(RenderTexture* probe, RenderTexture* scratch, int noSeed, int 
     bool endStep = false;
     {
         CubePassState state;
-        CubeDrawScope scope(device, state);
+        CubeDrawScope scope(device, state, scratch);
         ShaderPropertySheet& sheet = *state.properties;
         float z = kFirstDepth;
         const auto copy = [&](RenderTexture* from, RenderTexture* to, int mip, float level) {

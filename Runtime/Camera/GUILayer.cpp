@@ -145,7 +145,7 @@ GUIElement* GUILayer::HitTest(const Vector3f& screenPosition)
     Camera* camera = GetGameObject().QueryComponent<Camera>();
     if (camera == nullptr || s_Registry == nullptr)
         return nullptr;
-    const Rectf rect = camera->GetScreenViewportRect();
+    const Rectf rect = camera->GetCameraRect();
     if (rect.width <= 0.0f || rect.height <= 0.0f)
         return nullptr;
     const float vx = (screenPosition.x - rect.x) / rect.width;

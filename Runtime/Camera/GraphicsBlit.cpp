@@ -140,7 +140,7 @@ void BlitTexture(ShaderKeywordSet& keywords, Texture* source, RenderTexture* des
     {
         int rect[4] = {0, 0, destination->GetDataWidth(), destination->GetDataHeight()};
         if (const Camera* camera = GetRenderManager().GetCurrentCamera())
-            RoundedRect(camera->GetScreenViewportRect(), rect);
+            RoundedRect(camera->GetCameraRect(), rect);
         destination->GrabPixels(rect[0], rect[1], rect[2], rect[3]);
         return;
     }

@@ -173,7 +173,7 @@ void RenderImageEffects(ShaderKeywordSet& keywords, RenderTexture* source, Rende
         if (destination != nullptr && CurrentIsLastOfStack())
             if (const Camera* camera = GetRenderManager().GetCurrentCamera())
             {
-                const Rectf rect = camera->GetScreenViewportRect();
+                const Rectf rect = camera->GetCameraRect();
                 RectInt pixels;
                 pixels.x = int(std::floor(rect.x + 0.5f));
                 pixels.y = int(std::floor(rect.y + 0.5f));

@@ -100,7 +100,7 @@ int GetLightBakeClass(const SharedLightData& light)
     return 0;
 }
 
-bool IsLightActiveForLayers(const SharedLightData& light, uint32_t cullingMask)
+bool IsLightRenderable(const SharedLightData& light, uint32_t cullingMask)
 {
     if (GetLightBakeClass(light) == 2 || (light.cullingMask & cullingMask) == 0 || light.intensity < 0.001f)
         return false;

@@ -166,7 +166,7 @@ void DestroyLightGIInputRecord(SharedLightData::GIInputRecord& record);
 int GetLightBakeClass(const SharedLightData& light);
 // Whether the light lights anything for a layer mask: not baked-only, on a shared layer, bright
 // enough and with a usable shape.
-bool IsLightActiveForLayers(const SharedLightData& light, uint32_t cullingMask);
+bool IsLightRenderable(const SharedLightData& light, uint32_t cullingMask);
 // A point light needs a range, a spot light a range and an angle.
 bool IsLightShapeValid(const SharedLightData& light);
 // Intensity times the colour's brightness.

@@ -108,7 +108,7 @@ void LightManager::PrepareLightsForCulling(uint32_t cullingMask, VisibleLightInp
         // A light moved after the frame's update (by a camera's script, say) is read where it is now.
         RefreshLight(*light);
         SharedLightData* state = light->GetSharedState();
-        if (!IsLightActiveForLayers(*state, cullingMask))
+        if (!IsLightRenderable(*state, cullingMask))
             continue;
         if (state->type == kLightDirectional)
         {
@@ -143,7 +143,7 @@ Light* LightManager::FindMainDirectionalLight(int mode)
         const SharedLightData& state = light->GetState();
         if (state.type != kLightDirectional)
             continue;
-        if (mode == 1 && !IsLightActiveForLayers(state, 0xFFFFFFFFu))
+        if (mode == 1 && !IsLightRenderable(state, 0xFFFFFFFFu))
             continue;
         candidates.push_back(light);
         states.push_back(light->GetSharedState());
@@ -179,10 +179,9 @@ void BuildVisibleLights(const LightCullingContext& context, const VisibleLightIn
             SharedLightData& light = *input.local[size_t(index)];
             if (light.type != kinds[k])
                 continue;
-            Rectf rects[2];
-            ComputeLightScreenRects(&context.worldToClip, 1, light, rects);
             ActiveLightRecord& record = out.Append();
-            FillLocalActiveLightRecord(context.camera, light, input.spheres[size_t(index)], rects, false, true, 1.0f, record);
+            FillLocalActiveLightRecord(
+                context.camera, light, input.spheres[size_t(index)], &culled.screenRects[size_t(index) * 2], false, true, 1.0f, record);
             if (record.crossesNearPlane && record.reachesFarPlane)
                 out.flags |= 1u;
             ++onscreen[k];

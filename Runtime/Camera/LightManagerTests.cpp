@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,10 @@ TEST_F(LightManagerTests, VisibleLightsGoOnScreenSpotsThenPointsThenOffScreenSpo
     VisibleLightInput input;
     GetLightManager().PrepareLightsForCulling(~0u, input);
     LightCullingOutput culled;
-    CullLightSpheres(planes, 1, input.spheres.data(), int(input.local.size()), culled);
+    JobFence fence;
+    ScheduleLightCullingJob(
+        fence, JobFence(), planes, 1, input.spheres.data(), input.local.data(), int(input.local.size()), &context.worldToClip, 1, culled);
+    CompleteFence(fence);
     ActiveLightList list;
     BuildVisibleLights(context, input, culled, extras, list);
     struct Expected

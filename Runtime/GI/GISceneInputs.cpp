@@ -1,6 +1,9 @@
 #include "Runtime/GI/GISceneInputs.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowMapSetup.h"
 #include "Runtime/Camera/SkyboxRendering.h"
@@ -16,6 +19,7 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -132,16 +136,125 @@ Hash128 ComputeMaterialPropertiesHash(const Material* material)
     return result;
 }
 
+void ClearHash(Hash128& out)
+{
+    out = Hash128 {};
+}
+
+namespace
+{
+void HashQuantized(Hash128& out, const float* values, int count)
+{
+    int32_t quantized[16];
+    for (int i = 0; i < count; ++i)
+        quantized[i] = int32_t(values[i] * 1000.0f + 0.5f);
+    ClearHash(out);
+    SpookyHashInto(out, quantized, size_t(count) * sizeof(int32_t));
+}
+
+template<class T>
+void HashValue(Hash128& hash, const T& value)
+{
+    SpookyHashInto(hash, &value, sizeof(T));
+}
+} // namespace
+
+void HashQuantizedDirection(Hash128& out, const float direction[3])
+{
+    HashQuantized(out, direction, 3);
+}
+
+void HashQuantizedMatrix(Hash128& out, const float matrix[16])
+{
+    HashQuantized(out, matrix, 16);
+}
+
+void CombineHashes(Hash128& out, const Hash128& a, const Hash128& b, const Hash128& c)
+{
+    // Copies first: out may be one of the inputs.
+    const Hash128 second = b, third = c;
+    out = a;
+    SpookyHashInto(out, second.bytes, 16);
+    SpookyHashInto(out, third.bytes, 16);
+}
+
+void ComputeLightHash(Hash128& out, const Light& light)
+{
+    GetLightManager().RefreshLight(light);
+    const SharedLightData& state = light.GetState();
+    ClearHash(out);
+    HashValue(out, int32_t(state.type));
+    Matrix4x4f matrix = state.lightToWorld;
+    if (state.type == kLightDirectional)
+    {
+        matrix.m_Data[12] = matrix.m_Data[13] = matrix.m_Data[14] = 0.0f;
+        matrix.m_Data[15] = 1.0f;
+    }
+    Hash128 placement;
+    HashQuantizedMatrix(placement, matrix.m_Data);
+    HashValue(out, placement);
+    HashValue(out, state.GetRange());
+    HashValue(out, state.spotAngle);
+    HashValue(out, state.color);
+    HashValue(out, state.intensity);
+    HashValue(out, state.bounceIntensity);
+    HashValue(out, int32_t(state.shadowType));
+    HashValue(out, state.shadowStrength);
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    HashValue(out, uint8_t(graphics != nullptr && graphics->m_LightsUseLinearIntensity));
+    HashValue(out, uint8_t(graphics != nullptr && graphics->m_LightsUseColorTemperature));
+    const uint8_t zeros[8] = {};
+    SpookyHashInto(out, zeros, 4);
+    SpookyHashInto(out, zeros, 4);
+    SpookyHashInto(out, zeros, 8);
+}
+
+int CollectGILights(std::vector<Light*>& out, int mode, bool positiveIntensity)
+{
+    int taken = 0;
+    for (Light* light : GetLightManager().GetLights())
+    {
+        const Transform* transform = light->GetTransform();
+        const GameObject* owner = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        // Lights made by code carry no game object; only an inactive one leaves a light out.
+        if ((owner != nullptr && (owner->IsPersistent() || !owner->IsActiveInHierarchy())) || !light->GetEnabled())
+            continue;
+        if (positiveIntensity && !(light->GetState().intensity > 0.0f))
+            continue;
+        if (mode == 1)
+        {
+            GetLightManager().RefreshLight(*light);
+            const SharedLightData& state = light->GetState();
+            if (state.bakeType == 4 && state.type != kLightArea)
+                continue;
+        }
+        else if (mode == 0)
+        {
+            const SharedLightData& state = light->GetState();
+            if ((state.baked ? state.bakeType : 4) != 4)
+                continue;
+        }
+        out.push_back(light);
+        ++taken;
+    }
+    return taken;
+}
+
+int CollectRealtimeGILights(std::vector<Light*>& out)
+{
+    return CollectGILights(out, 0, true);
+}
+
 Hash128 ComputeSkyboxHash(const RenderSettings& settings, const Material* skybox)
 {
     const Vector3f d = SunDirection(settings);
-    const int32_t quantized[3] = {int32_t(d.x * 1000.0f + 0.5f), int32_t(d.y * 1000.0f + 0.5f), int32_t(d.z * 1000.0f + 0.5f)};
-    Hash128 sun {};
-    SpookyHashInto(sun, quantized, sizeof(quantized));
-    Hash128 hash = ComputeMaterialPropertiesHash(skybox);
-    const Hash128 zero {};
-    SpookyHashInto(hash, zero.bytes, 16);
-    SpookyHashInto(hash, sun.bytes, 16);
+    const float direction[3] = {d.x, d.y, d.z};
+    Hash128 sun;
+    HashQuantizedDirection(sun, direction);
+    Hash128 zero;
+    ClearHash(zero);
+    Hash128 hash;
+    CombineHashes(hash, ComputeMaterialPropertiesHash(skybox), zero, sun);
     SpookyHashInto(hash, &settings.m_AmbientIntensity, 4);
     return hash;
 }

@@ -3,13 +3,32 @@
 #include "Runtime/Misc/Hash128.h"
 
 #include <cstddef>
+#include <vector>
 
+class Light;
 class Material;
 class RenderSettings;
 struct ColorRGBAf;
 
 // SpookyHash V2 of the bytes, seeded with and replacing the running 128-bit value.
 void SpookyHashInto(Hash128& hash, const void* data, size_t size);
+// Both words zero: the hash of an absent input.
+void ClearHash(Hash128& out);
+// Each float as the integer trunc(value x 1000 + 0.5), the integers hashed from zero.
+void HashQuantizedDirection(Hash128& out, const float direction[3]);
+void HashQuantizedMatrix(Hash128& out, const float matrix[16]);
+// out = a, then b and c hashed into it.
+void CombineHashes(Hash128& out, const Hash128& a, const Hash128& b, const Hash128& c);
+// The change hash of a light's GI inputs (its type, placement to thousandths, range, spot angle,
+// colour, intensities, shadow settings and the graphics settings' intensity switches); a light
+// whose transform moved is brought up to date first.
+void ComputeLightHash(Hash128& out, const Light& light);
+// The light manager's lights that take part in GI, appended in list order; answers their count.
+// Lights stored as assets, disabled ones and those on an inactive game object are skipped, with
+// the switch also those not brighter than 0. Mode 0 takes the realtime lights, mode 1 the baked
+// and mixed ones and area lights, any other mode every light left.
+int CollectGILights(std::vector<Light*>& out, int mode, bool positiveIntensity);
+int CollectRealtimeGILights(std::vector<Light*>& out);
 // The material's saved properties (in any order), its GI flags, keywords, the colour space and
 // the albedo boost; zero for none.
 Hash128 ComputeMaterialPropertiesHash(const Material* material);

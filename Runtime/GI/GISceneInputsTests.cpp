@@ -1,11 +1,17 @@
 #include "Runtime/GI/GISceneInputs.h"
 
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace
@@ -50,3 +56,174 @@ TEST(GISceneInputs, AFaceImageLandsInItsPlaceInLinearValuesWithAlphaOne)
     EXPECT_EQ(-1.0f, buffer[0]);
 }
 } // namespace
+
+TEST(GISceneInputs, QuantizedHashesKeepThousandthsRoundedTowardZeroAfterAddingAHalf)
+{
+    struct Case
+    {
+        float a, b;
+        bool same;
+    };
+    // -0.0014 x 1000 + 0.5 = -0.9, truncated to 0 like 0.0004; -0.0016 gives -1.
+    const Case cases[] = {{0.0f, 0.0004f, true}, {0.0f, -0.0014f, true}, {0.0f, -0.0016f, false}, {1.0f, 1.0006f, false}, {2.0f, 2.0004f, true}};
+    for (const Case& c : cases)
+    {
+        const float first[3] = {c.a, 1, 0}, second[3] = {c.b, 1, 0};
+        Hash128 x, y;
+        HashQuantizedDirection(x, first);
+        HashQuantizedDirection(y, second);
+        EXPECT_EQ(c.same, x == y) << c.a << " " << c.b;
+    }
+    const float direction[3] = {0.25f, -0.5f, 1.0f};
+    const int32_t integers[3] = {250, -499, 1000};
+    Hash128 expected {}, actual;
+    SpookyHashInto(expected, integers, sizeof(integers));
+    HashQuantizedDirection(actual, direction);
+    EXPECT_TRUE(expected == actual);
+
+    float matrix[16] = {};
+    matrix[15] = 1.0f;
+    int32_t matrixIntegers[16] = {};
+    matrixIntegers[15] = 1000;
+    Hash128 matrixExpected {}, matrixActual;
+    SpookyHashInto(matrixExpected, matrixIntegers, sizeof(matrixIntegers));
+    HashQuantizedMatrix(matrixActual, matrix);
+    EXPECT_TRUE(matrixExpected == matrixActual);
+}
+
+TEST(GISceneInputs, CombinedHashesStartFromTheFirstAndTakeTheOthersInOrder)
+{
+    Hash128 a {}, b {}, c {};
+    a.bytes[0] = 1;
+    b.bytes[1] = 2;
+    c.bytes[2] = 3;
+    Hash128 expected = a;
+    SpookyHashInto(expected, b.bytes, 16);
+    SpookyHashInto(expected, c.bytes, 16);
+    Hash128 out;
+    CombineHashes(out, a, b, c);
+    EXPECT_TRUE(expected == out);
+    Hash128 swapped;
+    CombineHashes(swapped, a, c, b);
+    EXPECT_FALSE(expected == swapped);
+    // The output may be an input.
+    CombineHashes(a, a, b, c);
+    EXPECT_TRUE(expected == a);
+    ClearHash(a);
+    EXPECT_TRUE(Hash128 {} == a);
+}
+
+TEST(GISceneInputs, ALightsHashFollowsItsInputs)
+{
+    Light light;
+    light.SetType(kLightPoint);
+    Hash128 base;
+    ComputeLightHash(base, light);
+    const auto changed = [&](auto change) {
+        Light other;
+        other.SetType(kLightPoint);
+        change(other);
+        Hash128 hash;
+        ComputeLightHash(hash, other);
+        return !(hash == base);
+    };
+    EXPECT_FALSE(changed([](Light&) {}));
+    EXPECT_TRUE(changed([](Light& l) { l.SetRange(3.0f); }));
+    EXPECT_TRUE(changed([](Light& l) { l.SetIntensity(2.0f); }));
+    EXPECT_TRUE(changed([](Light& l) { l.SetColor(ColorRGBAf(1, 0, 0, 1)); }));
+    EXPECT_TRUE(changed([](Light& l) { l.SetBounceIntensity(0.5f); }));
+    EXPECT_TRUE(changed([](Light& l) { l.SetShadowType(2); }));
+    EXPECT_TRUE(changed([](Light& l) { l.SetType(kLightSpot); }));
+}
+
+TEST(GISceneInputs, GILightsAreGatheredByModeFromTheEnabledLights)
+{
+    struct Spec
+    {
+        int type;
+        bool enabled;
+        float intensity;
+        bool baked;
+        int bakeType;
+    };
+    const Spec specs[] = {
+        {kLightPoint, true, 1.0f, false, 4},  // 0: realtime
+        {kLightPoint, false, 1.0f, false, 4}, // 1: disabled
+        {kLightPoint, true, 0.0f, false, 4},  // 2: dark
+        {kLightSpot, true, 1.0f, true, 2},    // 3: baked
+        {kLightSpot, true, 1.0f, true, 1},    // 4: mixed
+        {kLightArea, true, 1.0f, false, 4},   // 5: area
+        {kLightPoint, true, 1.0f, true, 4},   // 6: marked baked, realtime bake type
+    };
+    std::vector<std::unique_ptr<Light>> lights;
+    for (const Spec& spec : specs)
+    {
+        lights.push_back(std::make_unique<Light>());
+        Light& light = *lights.back();
+        light.SetType(spec.type);
+        light.SetIntensity(spec.intensity);
+        light.GetSharedState()->baked = spec.baked;
+        light.GetSharedState()->bakeType = spec.bakeType;
+        light.SetEnabled(spec.enabled);
+    }
+    const auto indices = [&](const std::vector<Light*>& taken) {
+        std::vector<int> out;
+        for (const Light* light : taken)
+            for (size_t i = 0; i < lights.size(); ++i)
+                if (lights[i].get() == light)
+                    out.push_back(int(i));
+        return out;
+    };
+    struct Case
+    {
+        int mode;
+        bool positive;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {0, true, {0, 5, 6}},
+        {0, false, {0, 2, 5, 6}},
+        {1, true, {3, 4, 5}},
+        {7, true, {0, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<Light*> taken;
+        EXPECT_EQ(int(c.expected.size()), CollectGILights(taken, c.mode, c.positive)) << c.mode;
+        EXPECT_EQ(c.expected, indices(taken)) << c.mode << " " << c.positive;
+    }
+    std::vector<Light*> realtime;
+    EXPECT_EQ(3, CollectRealtimeGILights(realtime));
+    EXPECT_EQ((std::vector<int> {0, 5, 6}), indices(realtime));
+    for (auto& light : lights)
+        light->SetEnabled(false);
+}
+
+class GILightGatheringTests : public GameObjectTest
+{
+};
+
+TEST_F(GILightGatheringTests, ALightOnAnInactiveGameObjectTakesNoPartAndAMovedOneIsHashedWhereItIsNow)
+{
+    GameObject& holder = MakeObject("Lamp");
+    Transform& transform = holder.GetTransform();
+    Light light;
+    light.SetType(kLightPoint);
+    light.SetTransform(&transform);
+    light.SetEnabled(true);
+    GetLightManager().ApplyTransformChanges();
+    Hash128 before;
+    ComputeLightHash(before, light);
+    transform.SetPosition(Vector3f(3, 0, 0));
+    Hash128 after;
+    ComputeLightHash(after, light);
+    EXPECT_FALSE(before == after);
+    EXPECT_EQ(Vector3f(3, 0, 0), light.GetState().position);
+
+    std::vector<Light*> taken;
+    EXPECT_EQ(1, CollectRealtimeGILights(taken));
+    holder.SetActive(false);
+    taken.clear();
+    EXPECT_EQ(0, CollectRealtimeGILights(taken));
+    light.SetEnabled(false);
+}

@@ -264,7 +264,7 @@ void ProbeCameraConversions(::Garage::RenderProbeJournal& journal)
     ASSERT_TRUE(journal.cameraFound);
     ASSERT_FALSE(onscreen.empty());
     const Camera* camera = onscreen.front();
-    const Rectf pixels = camera->GetScreenViewportRect();
+    const Rectf pixels = camera->GetCameraRect();
     EXPECT_EQ(int32_t(pixels.width + 0.5f), journal.pixelWidth);
     EXPECT_EQ(int32_t(pixels.height + 0.5f), journal.pixelHeight);
     EXPECT_GT(journal.pixelWidth, 0);

@@ -141,6 +141,9 @@ public:
 
     // Render-target activation: binds the texture (null: the back buffer), creating it first.
     static bool SetActive(RenderTexture* texture, int mipLevel = 0, int cubeFace = -1, int depthSlice = 0, int flags = 0);
+    // Whether drawing into the texture needs the projection flipped: a render texture that allows
+    // it, on a device that flips render textures. Never for the back buffer (null).
+    static bool NeedsInvertedProjection(const RenderTexture* texture);
     static bool SetRenderTargets(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, RenderTexture* texture,
         int mipLevel, int cubeFace, int depthSlice, int flags);
     // The texture owning the active colour surface at the index, else the active depth surface.

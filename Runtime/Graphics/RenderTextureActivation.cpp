@@ -152,10 +152,13 @@ bool RenderTexture::SetRenderTargets(int count, RenderSurfaceBase* const* colors
             viewport = RectInt {0, 0, screen->GetWidth(), screen->GetHeight()};
         device.SetViewport(viewport);
     }
-    const bool invert = !backBuffer && texture != nullptr && (texture->m_Desc.flags & kRTAllowFlip) != 0 &&
-                        !GetGraphicsCaps().renderTextures.needsNoFlip;
-    device.SetInvertProjectionMatrix(invert);
+    device.SetInvertProjectionMatrix(!backBuffer && NeedsInvertedProjection(texture));
     return true;
+}
+
+bool RenderTexture::NeedsInvertedProjection(const RenderTexture* texture)
+{
+    return texture != nullptr && (texture->m_Desc.flags & kRTAllowFlip) != 0 && !GetGraphicsCaps().renderTextures.needsNoFlip;
 }
 
 RenderTexture* RenderTexture::GetActive(int index)

@@ -415,7 +415,10 @@ TEST_F(RenderTextureTests, ActivationSetsTheViewportAndTheProjectionFlip)
     EXPECT_EQ(8, device.targets.back().mipLevel);
 
     // Devices whose textures need a flip invert the projection for flip-allowed textures.
+    EXPECT_FALSE(RenderTexture::NeedsInvertedProjection(texture));
     GetGraphicsCaps().renderTextures.needsNoFlip = false;
+    EXPECT_TRUE(RenderTexture::NeedsInvertedProjection(texture));
+    EXPECT_FALSE(RenderTexture::NeedsInvertedProjection(nullptr));
     RenderTexture::SetActive(texture);
     EXPECT_TRUE(device.GetInvertProjectionMatrix());
     RenderTexture::SetActive(nullptr);

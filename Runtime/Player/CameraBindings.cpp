@@ -82,13 +82,13 @@ int32_t WholePixels(float start, float size)
 
 int32_t Camera_get_pixelWidth(ScriptingObjectPtr self)
 {
-    const Rectf rect = SelfOf<Camera>(self).GetScreenViewportRect();
+    const Rectf rect = SelfOf<Camera>(self).GetCameraRect();
     return WholePixels(rect.x, rect.width);
 }
 
 int32_t Camera_get_pixelHeight(ScriptingObjectPtr self)
 {
-    const Rectf rect = SelfOf<Camera>(self).GetScreenViewportRect();
+    const Rectf rect = SelfOf<Camera>(self).GetCameraRect();
     return WholePixels(rect.y, rect.height);
 }
 
@@ -189,7 +189,7 @@ ScriptingObjectPtr Camera_get_targetTexture(ScriptingObjectPtr self)
 
 void Camera_INTERNAL_get_pixelRect(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo<Rectf>(out, SelfOf<Camera>(self).GetScreenViewportRect());
+    Scripting::ValueTo<Rectf>(out, SelfOf<Camera>(self).GetCameraRect());
 }
 
 void Camera_INTERNAL_get_rect(ScriptingObjectPtr self, void* out)

@@ -65,22 +65,6 @@ void EraseSorted(std::vector<Hash128>& queue, const Hash128& hash)
         queue.erase(it);
 }
 
-template<class T>
-void HashValue(Hash128& hash, const T& value)
-{
-    SpookyHashInto(hash, &value, sizeof(T));
-}
-
-Hash128 QuantizedMatrixHash(const float* m)
-{
-    int32_t q[16];
-    for (int i = 0; i < 16; ++i)
-        q[i] = int32_t(m[i] * 1000.0f + 0.5f);
-    Hash128 hash {};
-    SpookyHashInto(hash, q, sizeof(q));
-    return hash;
-}
-
 double NowMs()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -154,33 +138,13 @@ SharedLightData::ZizavInputLightFalloffTable* GetInputLightFalloffTable()
     return s_Manager ? s_Manager->GetFalloffTableHandle() : nullptr;
 }
 
-Hash128 ComputeEnlightenLightHash(const SharedLightData& light, bool useLinearIntensity, bool useColorTemperature)
+Hash128 ComputeEnlightenLightHash(const Light& light)
 {
-    Hash128 hash {};
-    HashValue(hash, int32_t(light.type));
-    Matrix4x4f matrix = light.lightToWorld;
-    if (light.type == kLightDirectional)
-    {
-        matrix.m_Data[12] = matrix.m_Data[13] = matrix.m_Data[14] = 0.0f;
-        matrix.m_Data[15] = 1.0f;
-    }
-    const Hash128 matrixHash = QuantizedMatrixHash(matrix.m_Data);
-    HashValue(hash, matrixHash);
-    HashValue(hash, light.GetRange());
-    HashValue(hash, light.spotAngle);
-    HashValue(hash, light.color);
-    HashValue(hash, light.intensity);
-    HashValue(hash, light.bounceIntensity);
-    HashValue(hash, int32_t(light.shadowType));
-    HashValue(hash, light.shadowStrength);
-    HashValue(hash, uint8_t(useLinearIntensity));
-    HashValue(hash, uint8_t(useColorTemperature));
-    const uint8_t zeros[16] = {};
-    SpookyHashInto(hash, zeros, 4);
-    SpookyHashInto(hash, zeros, 4);
-    SpookyHashInto(hash, zeros, 8);
+    Hash128 hash;
+    ComputeLightHash(hash, light);
+    const SharedLightData& state = light.GetState();
     Hash128 bake {};
-    const int32_t description[2] = {light.type == kLightArea ? 2 : (light.baked ? light.bakeType : 4), light.mixedLightingMode};
+    const int32_t description[2] = {state.type == kLightArea ? 2 : (state.baked ? state.bakeType : 4), state.mixedLightingMode};
     SpookyHashInto(bake, description, sizeof(description));
     SpookyHashInto(hash, bake.bytes, 16);
     return hash;
@@ -912,15 +876,11 @@ void EnlightenRuntimeManager::UpdateLights()
     std::vector<LightRecord> current;
     const GraphicsSettings* graphicsSettings = GetGraphicsSettingsPtr();
     const bool linearIntensity = graphicsSettings && graphicsSettings->m_LightsUseLinearIntensity;
-    const bool colorTemperature = graphicsSettings && graphicsSettings->m_LightsUseColorTemperature;
+    std::vector<Light*> lights;
     if (RealtimeLightmapsEnabled())
-        for (Light* light : GetLightManager().GetLights())
-        {
-            const SharedLightData& state = light->GetState();
-            if (!light->GetEnabled() || state.intensity <= 0.0f)
-                continue;
-            current.push_back({ComputeEnlightenLightHash(state, linearIntensity, colorTemperature), state.instanceID});
-        }
+        CollectRealtimeGILights(lights);
+    for (const Light* light : lights)
+        current.push_back({ComputeEnlightenLightHash(*light), light->GetState().instanceID});
     std::sort(current.begin(), current.end());
     std::vector<LightRecord> toAdd, toRemove;
     std::set_difference(current.begin(), current.end(), m_Lights.begin(), m_Lights.end(), std::back_inserter(toAdd));

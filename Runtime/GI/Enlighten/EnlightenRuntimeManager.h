@@ -13,6 +13,7 @@
 #include <vector>
 
 class AtlasedSystem;
+class Light;
 class HLRTManager;
 class HLRTThreadGroup;
 class LightmapSettings;
@@ -161,4 +162,4 @@ SharedLightData::ZizavInputLightFalloffTable* GetInputLightFalloffTable();
 // Gamma to linear as the GI inputs take colours.
 float GIGammaToLinear(float c);
 // A light's GUID in the solver: its hash with its bake description.
-Hash128 ComputeEnlightenLightHash(const SharedLightData& light, bool useLinearIntensity, bool useColorTemperature);
+Hash128 ComputeEnlightenLightHash(const Light& light);

@@ -4,6 +4,7 @@
 #include "Platform/GI/EnlightenTesting.h"
 #include "Platform/GI/GeoCore.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/GI/GISceneInputs.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Files/FilesTesting.h"
 #include "Runtime/GI/Enlighten/GIDebugView.h"
@@ -415,24 +416,36 @@ TEST_F(EnlightenRuntimeManagerTests, SystemTexturesAreNamedByTheirKindAndAnUnkno
 
 TEST(EnlightenLightHash, MovesAndRotationsChangeTheHashAsTheSolverNeeds)
 {
-    SharedLightData point;
-    point.type = kLightPoint;
-    const Hash128 base = ComputeEnlightenLightHash(point, false, false);
-    SharedLightData nudged = point;
-    nudged.lightToWorld.m_Data[12] += 0.0001f;
-    EXPECT_TRUE(base == ComputeEnlightenLightHash(nudged, false, false));
-    SharedLightData moved = point;
-    moved.lightToWorld.m_Data[12] += 1.0f;
-    EXPECT_FALSE(base == ComputeEnlightenLightHash(moved, false, false));
-    SharedLightData sun;
-    sun.type = kLightDirectional;
-    const Hash128 sunHash = ComputeEnlightenLightHash(sun, false, false);
-    SharedLightData movedSun = sun;
-    movedSun.lightToWorld.m_Data[12] += 5.0f;
-    EXPECT_TRUE(sunHash == ComputeEnlightenLightHash(movedSun, false, false));
-    SharedLightData turnedSun = sun;
-    turnedSun.lightToWorld.m_Data[0] = 0.0f;
-    EXPECT_FALSE(sunHash == ComputeEnlightenLightHash(turnedSun, false, false));
+    const auto hashAt = [](int type, const Matrix4x4f& place) {
+        Light light;
+        light.SetType(type);
+        light.SetMatricesFromTransform(place);
+        return ComputeEnlightenLightHash(light);
+    };
+    const Matrix4x4f origin(Matrix4x4f::identity);
+    Matrix4x4f nudged(Matrix4x4f::identity), moved(Matrix4x4f::identity), turned(Matrix4x4f::identity);
+    nudged.SetPosition(Vector3f(0.0001f, 0, 0));
+    moved.SetPosition(Vector3f(1, 0, 0));
+    turned.SetBasis(Vector3f(0, 0, -1), Vector3f(0, 1, 0), Vector3f(1, 0, 0));
+    const Hash128 base = hashAt(kLightPoint, origin);
+    EXPECT_TRUE(base == hashAt(kLightPoint, nudged));
+    EXPECT_FALSE(base == hashAt(kLightPoint, moved));
+    const Hash128 sunHash = hashAt(kLightDirectional, origin);
+    EXPECT_TRUE(sunHash == hashAt(kLightDirectional, moved));
+    EXPECT_FALSE(sunHash == hashAt(kLightDirectional, turned));
+}
+
+TEST(EnlightenLightHash, TheSolversGuidIsTheLightHashWithItsBakeDescription)
+{
+    Light light;
+    light.SetType(kLightSpot);
+    Hash128 hash;
+    ComputeLightHash(hash, light);
+    Hash128 bake {};
+    const int32_t description[2] = {4, 0};
+    SpookyHashInto(bake, description, sizeof(description));
+    SpookyHashInto(hash, bake.bytes, 16);
+    EXPECT_TRUE(hash == ComputeEnlightenLightHash(light));
 }
 
 TEST(EnlightenColour, GammaToLinearFollowsTheSRGBCurve)
