@@ -394,29 +394,10 @@ namespace
 // texel size and size, and the decoding its usage asks for.
 void ApplySavedTexture(ShaderPropertySheet& sheet, int nameID, const ZizavPropertySheet::TexEnv& entry)
 {
-    const ShaderPropertySheet::TextureValue* declared = sheet.GetTexture(nameID);
-    if (declared == nullptr)
+    if (!sheet.HasTexture(nameID))
         return;
-    Texture* texture = PPtr<Texture>::FromInstanceID(entry.texture);
     sheet.SetTextureScaleOffset(nameID, entry.scale, entry.offset);
-    if (texture == nullptr)
-    {
-        sheet.SetTextureProperty(nameID, TextureID(), declared->dimension);
-        const float texelSize[4] = {1, 1, 1, 1};
-        const float decode[4] = {1, 1, 0, 0};
-        sheet.SetTextureAuxVector(nameID, "_TexelSize", texelSize);
-        sheet.SetTextureAuxVector(nameID, "_HDR", decode);
-        return;
-    }
-    sheet.SetTextureProperty(nameID, texture->GetTextureID(), texture->GetDimension(), texture->IsMultisampled());
-    const Vector2f texel = texture->Texture::GetTexelSize();
-    const float texelSize[4] = {texel.x, texel.y, float(texture->GetGLWidth()), float(texture->GetGLHeight())};
-    sheet.SetTextureAuxVector(nameID, "_TexelSize", texelSize);
-    const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    const bool linear = settings != nullptr && settings->GetActiveColorSpace() == 1 && texture->GetStoredColorSpace() != 0;
-    const Vector4f decode = GetTextureDecodeValues(texture->GetUsageMode(), linear);
-    const float decodeValues[4] = {decode.x, decode.y, decode.z, decode.w};
-    sheet.SetTextureAuxVector(nameID, "_HDR", decodeValues);
+    sheet.SetTexture(nameID, PPtr<Texture>::FromInstanceID(entry.texture));
 }
 }
 

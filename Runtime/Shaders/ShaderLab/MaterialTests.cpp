@@ -579,8 +579,8 @@ TEST_F(MaterialTests, ACompletedTextureEntryTakesTheSheetsScaleAndOffset)
 {
     ShaderPropertySheet defaults;
     const int tiled = GetPropertyID("_TiledTex"), plain = GetPropertyID("_PlainTex");
-    defaults.AddTexture(tiled, kTexDim2D);
-    defaults.AddTexture(plain, kTexDim2D);
+    defaults.AddTexture(tiled);
+    defaults.AddTexture(plain);
     const float scale[2] = {2, 3}, offset[2] = {0.5f, 0.25f};
     defaults.SetTextureScaleOffset(tiled, scale, offset);
     ZizavPropertySheet saved;
