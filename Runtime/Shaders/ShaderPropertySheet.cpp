@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -653,8 +654,34 @@ int GetTextureAuxVectorID(int textureNameID, const char* suffix)
     return ShaderLab::GetPropertyID((std::string(ShaderLab::GetPropertyName(textureNameID)) + suffix).c_str());
 }
 
+void ShaderGlobalState::CopyFrom(const ShaderGlobalState& other)
+{
+    if (this == &other)
+        return;
+    word = other.word;
+    keywords = other.keywords;
+    properties.CopyFrom(other.properties);
+    flag = other.flag;
+}
+
+ShaderGlobalState* CreateShaderGlobalState()
+{
+    return new (kMemShader, 16, __FILE__, __LINE__) ShaderGlobalState();
+}
+
+void DestroyShaderGlobalState(ShaderGlobalState* state)
+{
+    if (state != nullptr)
+        ZIZAV_DELETE(state, kMemShader);
+}
+
+ShaderGlobalState& GetShaderGlobalState()
+{
+    static ShaderGlobalState s_State;
+    return s_State;
+}
+
 ShaderPropertySheet& GetGlobalShaderProperties()
 {
-    static ShaderPropertySheet s_Sheet(kMemShader);
-    return s_Sheet;
+    return GetShaderGlobalState().properties;
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <cstdint>
 
 class Texture;
+class ZizavPropertySheet;
 
 // Shader property values by property name ID, flat: per kind a run of positions in two parallel
 // arrays (names, descriptors) and one buffer holding every value in order of creation, so a
@@ -100,6 +102,9 @@ public:
     void CopyFrom(const ShaderPropertySheet& other);
     // Sets every value (numbers and textures) the other sheet holds over this sheet's own.
     void SetValuesFrom(const ShaderPropertySheet& other);
+    // A material's saved floats, colours and textures, each where the sheet declares it under
+    // its kind; the sheet gains no properties.
+    void ApplySavedProperties(const ZizavPropertySheet& saved);
     // Mode 1 keeps the arrays' memory; any other mode frees it.
     void Clear(int mode = 0);
     void ReserveProperties(int count);
@@ -242,6 +247,22 @@ private:
 // Fills words 0 to 4 of a texture record; a dimension other than the property expects is
 // reported and bound anyway.
 void SetTextureBinding(ShaderPropertySheet::TextureBindingRecord& record, TextureID texture, int dimension, int extra, int multisampled, int nameID);
+
+// The shader globals: the enabled keywords passes choose their variants by and the global
+// property values. Render loops take private copies.
+struct ShaderGlobalState
+{
+    uint32_t word = 0;
+    ShaderKeywordSet keywords;
+    ShaderPropertySheet properties {kMemShader};
+    uint8_t flag = 1;
+
+    void CopyFrom(const ShaderGlobalState& other);
+};
+ShaderGlobalState* CreateShaderGlobalState();
+void DestroyShaderGlobalState(ShaderGlobalState* state);
+// The process's state, made on first use (before any shader reads it).
+ShaderGlobalState& GetShaderGlobalState();
 
 // The name ID of a texture's auxiliary vector, "<texture name><suffix>".
 int GetTextureAuxVectorID(int textureNameID, const char* suffix);

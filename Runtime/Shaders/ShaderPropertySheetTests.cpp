@@ -488,4 +488,28 @@ TEST_F(ShaderPropertySheetTests, DroppingATextureLeavesItsPropertiesWithNone)
     EXPECT_EQ(6u, sheet.GetTexture(ID("_B"))->texture.m_ID);
     EXPECT_EQ((std::vector<int> {0, kTexDim2D, 1, 7, 0, -1, -1, -1, -1}), RecordWords(other.GetTexture(ID("_A"))));
 }
+
+TEST_F(ShaderPropertySheetTests, AGlobalStateCopiesItsKeywordsSheetAndWords)
+{
+    ShaderGlobalState* state = CreateShaderGlobalState();
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(0u, state->word);
+    EXPECT_EQ(1, state->flag);
+    EXPECT_TRUE(state->properties.IsEmpty());
+    state->word = 7;
+    state->flag = 0;
+    state->keywords.Enable(3);
+    state->properties.SetFloat(ID("_Time"), 2.0f);
+    ShaderGlobalState copy;
+    copy.properties.SetFloat(ID("_Other"), 1.0f);
+    copy.CopyFrom(*state);
+    EXPECT_EQ(7u, copy.word);
+    EXPECT_EQ(0, copy.flag);
+    EXPECT_TRUE(copy.keywords.IsEnabled(3));
+    EXPECT_EQ(1, copy.properties.GetPropertyCount());
+    EXPECT_FLOAT_EQ(2.0f, copy.properties.GetFloatAt(0));
+    DestroyShaderGlobalState(state);
+    // The process's state holds the global sheet.
+    EXPECT_EQ(&GetGlobalShaderProperties(), &GetShaderGlobalState().properties);
+}
 }

@@ -517,13 +517,44 @@ TEST_F(MaterialTests, MaterialsWithEqualRenderStateValuesShareOneStateEntry)
 TEST_F(MaterialTests, CopiedPropertiesComeFromTheOthersSheetAndLeaveTheHashesStale)
 {
     Material* source = Material::CreateMaterial(shader, 0);
-    source->SetRuntimeFloats(GetPropertyID("_Unsaved"), std::vector<float> {3}.data(), 1);
+    source->SetSheetFloatArray(GetPropertyID("_Unsaved"), std::vector<float> {3}.data(), 1);
     Material* copy = Material::CreateMaterial(MakeShader(), 0);
     Shader* own = copy->GetShader();
     copy->CopyPropertiesFrom(*source);
     EXPECT_EQ(nullptr, copy->GetBuiltSharedMaterialData());
     EXPECT_EQ(3.0f, copy->GetFloat(GetPropertyID("_Unsaved")));
     EXPECT_EQ(own, copy->GetShader());
+}
+
+// The sheet-only setters store by their own kind and length, never in the saved values.
+TEST_F(MaterialTests, SheetOnlySettersStoreByTheirKindAndLeaveTheSavedValues)
+{
+    Material* material = Material::CreateMaterial(shader, 0);
+    const uint32_t crc = material->ComputeCRC();
+    const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    float warp[16] = {};
+    warp[0] = 2;
+    material->SetSheetVectorArray(GetPropertyID("_Corners"), values, 2);
+    material->SetSheetFloatArray(GetPropertyID("_Weights"), values, 4);
+    material->SetSheetMatrix(GetPropertyID("_Warp"), warp);
+    material->SetSheetVector(GetPropertyID("_Edge"), values + 4);
+    const ShaderPropertySheet& sheet = material->GetProperties();
+    struct Case
+    {
+        const char* name;
+        int kind;
+        int length;
+    };
+    const Case cases[] = {{"_Corners", ShaderPropertySheet::kKindVector, 2}, {"_Weights", ShaderPropertySheet::kKindFloat, 4},
+        {"_Warp", ShaderPropertySheet::kKindMatrix, 1}, {"_Edge", ShaderPropertySheet::kKindVector, 1}};
+    for (const Case& c : cases)
+    {
+        const int position = sheet.FindPropertyIndex(GetPropertyID(c.name), c.kind);
+        ASSERT_GE(position, 0) << c.name;
+        EXPECT_EQ(c.length, sheet.GetArrayLengthAt(position)) << c.name;
+    }
+    EXPECT_EQ(crc, material->ComputeCRC());
+    EXPECT_EQ(0u, material->GetSavedProperties().floats.count(GetPropertyID("_Weights")));
 }
 
 // The checksum covers the shader, the 32 bytes of keyword bits and the saved values in map order.
