@@ -604,6 +604,36 @@ TEST_F(MaterialTests, AColourChannelSetAloneKeepsTheOtherChannels)
     EXPECT_EQ(std::vector<float>({0.25f, 0.125f, 0.75f, 1}), std::vector<float>(saved, saved + 4));
 }
 
+// Saved values reach the sheet only where it declares them under their kind; a saved texture
+// without one clears the binding and keeps its scale and offset.
+TEST_F(MaterialTests, SavedPropertiesFillOnlyWhatTheSheetDeclares)
+{
+    ShaderPropertySheet sheet;
+    const int mainTex = GetPropertyID("_MainTex"), cutoff = GetPropertyID("_Cutoff"), tint = GetPropertyID("_Tint");
+    sheet.AddTexture(mainTex);
+    sheet.SetTextureProperty(mainTex, TextureID(9), kTexDim2D);
+    sheet.SetFloat(cutoff, 0.5f);
+    sheet.SetFloat(tint, 0.0f);
+    const int before = sheet.GetPropertyCount();
+    ZizavPropertySheet saved;
+    saved.floats[cutoff] = 0.25f;
+    saved.floats[GetPropertyID("_Undeclared")] = 3.0f;
+    // A float under a colour's name is not a vector.
+    saved.colors[tint].values[0] = 1.0f;
+    saved.texEnvs[mainTex].scale[0] = 2;
+    saved.texEnvs[mainTex].offset[1] = 0.5f;
+    saved.texEnvs[GetPropertyID("_Detail")].scale[0] = 4;
+    sheet.ApplySavedProperties(saved);
+    EXPECT_EQ(before, sheet.GetPropertyCount());
+    int count = 0;
+    EXPECT_EQ(0.25f, *sheet.GetFloats(cutoff, &count));
+    EXPECT_EQ(0.0f, *sheet.GetFloats(tint, &count));
+    EXPECT_EQ(0u, sheet.GetTexture(mainTex)->texture.m_ID);
+    const float* scaleOffset = sheet.GetFloats(GetTextureAuxVectorID(mainTex, "_ST"), &count);
+    ASSERT_NE(nullptr, scaleOffset);
+    EXPECT_EQ(std::vector<float>({2, 1, 0, 0.5f}), std::vector<float>(scaleOffset, scaleOffset + 4));
+}
+
 // A texture entry completed from a shader takes the sheet's scale and offset for it; existing
 // entries stay as they are.
 TEST_F(MaterialTests, ACompletedTextureEntryTakesTheSheetsScaleAndOffset)
