@@ -32,7 +32,7 @@ protected:
         const ShaderPropertySheet* sheet = renderer.GetPropertyBlock();
         if (sheet == nullptr)
             return TextureID();
-        const ShaderPropertySheet::TextureValue* value = sheet->GetTexture(ShaderLab::FastPropertyName("_MainTex").index);
+        const ShaderPropertySheet::TextureBindingRecord* value = sheet->GetTexture(ShaderLab::FastPropertyName("_MainTex").index);
         return value != nullptr ? value->texture : TextureID();
     }
 };

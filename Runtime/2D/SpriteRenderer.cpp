@@ -552,7 +552,7 @@ void SpriteRenderer::FillNodeFields(const SpriteRenderData& renderData, MeshShar
     node.worldMatrix = worldMatrix;
     node.batchKey = m_CachedSprite->GetSpriteID();
     const ShaderPropertySheet* block = GetPropertyBlock();
-    if (const ShaderPropertySheet::TextureValue* texture = block != nullptr ? block->GetTexture(PropertyNames().mainTex) : nullptr)
+    if (const ShaderPropertySheet::TextureBindingRecord* texture = block != nullptr ? block->GetTexture(PropertyNames().mainTex) : nullptr)
         node.texture = texture->texture;
 }
 

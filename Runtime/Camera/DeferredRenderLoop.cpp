@@ -1285,7 +1285,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
                 continue;
             lightmaps.Set(device, node);
             proxyVolumes.Set(node);
-            const int channels = material->SetPassOf(*passes[i], entry.shader);
+            const int channels = material->SetPassWithShader(*passes[i], entry.shader);
             if (channels < 0)
                 continue;
             ++s_Stats.gbufferObjects;
@@ -1427,7 +1427,7 @@ int RenderPrePassNormals(GfxDevice& device, const RenderLoopContext& context, co
         // A material that switches its PREPASSBASE passes off is left out here, not in the final pass.
         if (MaterialDisablesLightMode(node.materials[entry.materialSlot].data, ShaderLab::kLightModePrepassBase))
             continue;
-        const int channels = material != nullptr ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase), entry.shader) : -1;
+        const int channels = material != nullptr ? material->SetPassWithShader(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase), entry.shader) : -1;
         if (channels < 0)
             continue;
         ++s_Stats.gbufferObjects;
@@ -1475,7 +1475,7 @@ int RenderPrePassFinal(GfxDevice& device, const RenderLoopContext& context, cons
             proxyVolumes.Set(node);
         }
         const int channels = material != nullptr && !MaterialDisablesLightMode(node.materials[entry.materialSlot].data, ShaderLab::kLightModePrepassFinal)
-                                 ? material->SetPassOf(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal), entry.shader)
+                                 ? material->SetPassWithShader(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal), entry.shader)
                                  : -1;
         if (channels < 0)
             continue;

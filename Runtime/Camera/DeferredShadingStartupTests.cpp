@@ -183,7 +183,7 @@ TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinI
         // The lights read that normals target as the camera's normals.
         for (const char* name : {"_CameraNormalsTexture", "_LastCameraNormalsTexture"})
         {
-            const ShaderPropertySheet::TextureValue* normals = GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID(name));
+            const ShaderPropertySheet::TextureBindingRecord* normals = GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID(name));
             ASSERT_NE(nullptr, normals) << name;
             EXPECT_EQ(GetDeferredGBufferTexture(2)->GetTextureID(), normals->texture) << name;
         }

@@ -360,7 +360,7 @@ void DepthPassJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevice
         {
             int passIndex = 0;
             ShaderLab::Pass* caster = item.shader->GetShadowCasterPassToUse(item.subShader, &passIndex);
-            channels = caster != nullptr ? material->SetPassOf(*caster, item.shader) : -1;
+            channels = caster != nullptr ? material->SetPassWithShader(*caster, item.shader) : -1;
             lastMaterial = material;
             lastShader = item.shader;
             lastPacked = packed;
@@ -386,7 +386,7 @@ void ReplacementPassJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const Gfx
         Material* material = nodes.nodes[size_t(item.node)].materials[item.materialSlot].material;
         const ShaderLab::SubShader& subShader = item.shader->GetShaderLabShader()->GetSubShader(item.subShader);
         for (int p = 0; p < subShader.GetPassCount(); ++p)
-            draws += DrawItemNode(device, nodes, item.node, item.materialSlot, material->SetPassOf(*subShader.GetPass(p), item.shader));
+            draws += DrawItemNode(device, nodes, item.node, item.materialSlot, material->SetPassWithShader(*subShader.GetPass(p), item.shader));
     }
     DrawBatcher::SetMirroredSign(device, false);
     ShaderLab::GetGlobalShaderKeywords().Disable(kKeywordInstancingOn);

@@ -129,7 +129,7 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
         ASSERT_TRUE(harness.Frames(1));
         EXPECT_TRUE(log.kinds.empty());
         const int depthName = ShaderLab::GetPropertyID("_CameraDepthTexture");
-        const ShaderPropertySheet::TextureValue* unset = GetGlobalShaderProperties().GetTexture(depthName);
+        const ShaderPropertySheet::TextureBindingRecord* unset = GetGlobalShaderProperties().GetTexture(depthName);
         EXPECT_TRUE(unset == nullptr || !unset->texture.IsValid());
 
         // Scripts ask for it through the camera's "depthTextureMode".
@@ -154,7 +154,7 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
         EXPECT_EQ(int(size.y), log.depthDuringRender->GetDataHeight());
         for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
         {
-            const ShaderPropertySheet::TextureValue* value = GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID(name));
+            const ShaderPropertySheet::TextureBindingRecord* value = GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID(name));
             ASSERT_NE(nullptr, value) << name;
             EXPECT_EQ(log.depthDuringRender->GetTextureID(), value->texture) << name;
         }
@@ -197,7 +197,7 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
         EXPECT_EQ((std::vector<int> {2, 3}), log.kinds);
         ASSERT_NE(nullptr, log.depthNormalsDuringRender);
         EXPECT_STREQ("Camera DepthNormalsTexture", log.depthNormalsDuringRender->GetName());
-        const ShaderPropertySheet::TextureValue* normals =
+        const ShaderPropertySheet::TextureBindingRecord* normals =
             GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID("_CameraDepthNormalsTexture"));
         ASSERT_NE(nullptr, normals);
         EXPECT_EQ(log.depthNormalsDuringRender->GetTextureID(), normals->texture);
@@ -231,7 +231,7 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
                     if (std::string(object->GetName()) == "Camera DepthNormals")
                         combined = static_cast<RenderTexture*>(object);
                 ASSERT_NE(nullptr, combined) << path;
-                const ShaderPropertySheet::TextureValue* global =
+                const ShaderPropertySheet::TextureBindingRecord* global =
                     GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID("_CameraDepthNormalsTexture"));
                 ASSERT_NE(nullptr, global);
                 EXPECT_EQ(combined->GetTextureID(), global->texture) << path;

@@ -89,7 +89,7 @@ int DrawBatcher::SetPass(const ShaderPropertySheet* properties, const GpuProgram
 {
     m_PassProperties = properties;
     if (m_OtherPass != nullptr)
-        return m_Material->SetPassOf(*m_OtherPass, m_OtherShader, stages, properties);
+        return m_Material->SetPassWithShader(*m_OtherPass, m_OtherShader, stages, properties);
     return m_Material->SetPass(m_PassIndex, m_SubShaderIndex, m_Grabs, stages, properties);
 }
 

@@ -186,10 +186,10 @@ void BlitWithMaterial(ShaderKeywordSet& keywords, Texture* source, RenderTexture
     bool flip = false;
     if (source != nullptr)
     {
-        if (source->GetUsageMode() == kUsageModePadded && source->GetGLWidth() > 0 && source->GetGLHeight() > 0)
+        if (source->GetUsageMode() == kUsageModePadded && source->GetDeviceWidth() > 0 && source->GetDeviceHeight() > 0)
         {
-            rect[2] = float(source->GetDataWidth()) / float(source->GetGLWidth());
-            rect[3] = float(source->GetDataHeight()) / float(source->GetGLHeight());
+            rect[2] = float(source->GetDataWidth()) / float(source->GetDeviceWidth());
+            rect[3] = float(source->GetDataHeight()) / float(source->GetDeviceHeight());
         }
         flip = source->Texture::GetTexelSize().y < 0.0f;
     }
@@ -202,10 +202,10 @@ void BlitWithMaterial(ShaderKeywordSet& keywords, Texture* source, RenderTexture
     ShaderPropertySheet sheet(kMemTempAlloc, shared->properties);
     if ((flags & kBlitSetMainTexture) != 0 && source != nullptr)
     {
-        sheet.SetTextureProperty(mainTex, source->GetTextureID(), source->GetDimension(), source->IsMultisampled());
+        sheet.SetTextureProperty(mainTex, source->GetTextureID(), source->GetDimension(), source->GetBindingExtra(), source->IsMultisampled());
         const Vector2f texel = source->Texture::GetTexelSize();
         const float texelSize[4] = {texel.x, texel.y, float(source->GetDataWidth()), float(source->GetDataHeight())};
-        sheet.SetTextureAuxVector(mainTex, "_TexelSize", texelSize);
+        sheet.SetTextureAuxVector(mainTex, ShaderPropertySheet::kAuxTexelSize, texelSize);
     }
     const float identity[4] = {1, 1, 0, 0};
     std::vector<int> bound;

@@ -241,7 +241,7 @@ int RenderMotionVectors(GfxDevice& device, RenderLoopContext& context)
         globals.SetFloat(ShaderLab::GetPropertyID("_ForceNoMotion"), modeBits == 2 ? 1.0f : 0.0f);
         globals.SetFloat(ShaderLab::GetPropertyID("_MotionVectorDepthBias"), depthBias);
         globals.SetMatrix(ShaderLab::GetPropertyID("_PreviousM"), record.previousModel.GetPtr());
-        const int channels = record.material->SetPassOf(*record.pass, record.shader);
+        const int channels = record.material->SetPassWithShader(*record.pass, record.shader);
         if (channels < 0)
             continue;
         device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);

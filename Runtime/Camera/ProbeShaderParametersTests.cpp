@@ -126,7 +126,7 @@ TEST(ProbeShaderParametersTests, ReflectionProbeBoxesCarryTheBlendOnTheFirstOnly
     ExpectBuiltinVector(target.Vector(kBuiltinVecSpecCube1HDR + 3), 7, 0, 0, 0);
     EXPECT_EQ(11, target.builtins.textures[kBuiltinTexSpecCube0][0]);
     EXPECT_FLOAT_EQ(0.25f, SheetVector(target.sheet, kBuiltinVecSpecCube0HDR + 2).w);
-    const ShaderPropertySheet::TextureValue* cube = target.sheet.GetTexture(int(ShaderLab::kBuiltinTagTexture | uint32_t(kBuiltinTexSpecCube0)));
+    const ShaderPropertySheet::TextureBindingRecord* cube = target.sheet.GetTexture(int(ShaderLab::kBuiltinTagTexture | uint32_t(kBuiltinTexSpecCube0)));
     ASSERT_NE(nullptr, cube);
     EXPECT_EQ(11u, cube->texture.m_ID);
     EXPECT_EQ(kTexDimCube, cube->dimension);

@@ -63,7 +63,7 @@ TEST(ProxyVolumeParametersTests, AnObjectsVolumeGoesToTheDeviceAndTheDrawSheet)
     ExpectBuiltinVector(target.Vector(kBuiltinVecProbeVolumeParams), 1, 0, 0.5f, 0);
     EXPECT_EQ(4, target.builtins.textures[kBuiltinTexProbeVolumeSH][0]);
     EXPECT_EQ(7.0f, target.builtins.matrices[kBuiltinMatProbeVolumeWorldToObject].GetPosition().x);
-    const ShaderPropertySheet::TextureValue* volume = target.sheet.GetTexture(int(ShaderLab::kBuiltinTagTexture | uint32_t(kBuiltinTexProbeVolumeSH)));
+    const ShaderPropertySheet::TextureBindingRecord* volume = target.sheet.GetTexture(int(ShaderLab::kBuiltinTagTexture | uint32_t(kBuiltinTexProbeVolumeSH)));
     ASSERT_NE(nullptr, volume);
     EXPECT_EQ(4u, volume->texture.m_ID);
     EXPECT_GE(target.sheet.FindPropertyIndex(int(ShaderLab::kBuiltinTagMatrix | uint32_t(kBuiltinMatProbeVolumeWorldToObject)), ShaderPropertySheet::kKindMatrix),

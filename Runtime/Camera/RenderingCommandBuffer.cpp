@@ -526,7 +526,7 @@ void RenderingCommandBuffer::GetTemporaryRT(CommandBufferPassContext& context, c
     if (m_ActiveTempRTs != nullptr)
         m_ActiveTempRTs->push_back(TempRTPair {nameID, texture});
     if (context.properties != nullptr)
-        context.properties->SetTextureProperty(nameID, texture->GetTextureID(), texture->GetDimension(), texture->IsMultisampled());
+        context.properties->SetTextureProperty(nameID, texture->GetTextureID(), texture->GetDimension(), texture->GetBindingExtra(), texture->IsMultisampled());
 }
 
 void RenderingCommandBuffer::ReleaseTemporaryRT(int nameID)
@@ -554,7 +554,7 @@ void RenderingCommandBuffer::SetGlobalTexture(CommandBufferPassContext& context,
         return;
     if (context.properties != nullptr)
         context.properties->SetTextureProperty(nameID, texture != nullptr ? texture->GetTextureID() : TextureID(), texture != nullptr ? texture->GetDimension() : kTexDim2D,
-            texture != nullptr && texture->IsMultisampled());
+            texture != nullptr ? texture->GetBindingExtra() : 0, texture != nullptr && texture->IsMultisampled());
 }
 
 void RenderingCommandBuffer::SetShadowSamplingMode(const uint8_t* block)
@@ -747,7 +747,7 @@ void RenderingCommandBuffer::RunComputeCommand(RenderCommandType kind, const uin
         if (texture == nullptr)
             texture = builtintex::GetBlackTexture();
         if (texture != nullptr)
-            shader->SetTexture(ReadAt<int32_t>(block, 4), ReadAt<int32_t>(block, 8), texture->GetTextureID(), 0);
+            shader->SetTexture(ReadAt<int32_t>(block, 4), ReadAt<int32_t>(block, 8), texture, 0);
         break;
     }
     case RenderCommandType::SetComputeBufferParam:

@@ -130,7 +130,7 @@ void SetTextureWithPaddingScale(ShaderPropertySheet& sheet, const Texture& textu
     const int mainTex = IDs().mainTex;
     if (sheet.FindPropertyIndex(mainTex, ShaderPropertySheet::kKindTexture) < 0)
         return;
-    sheet.SetTextureProperty(mainTex, texture.GetTextureID(), texture.GetDimension(), texture.IsMultisampled());
+    sheet.SetTextureProperty(mainTex, texture.GetTextureID(), texture.GetDimension(), texture.GetBindingExtra(), texture.IsMultisampled());
     const int width = dataWidth >= 0 ? dataWidth : texture.GetDataWidth();
     const int height = dataHeight >= 0 ? dataHeight : texture.GetDataHeight();
     const bool padded = (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) && texture.GetDimension() == kTexDim2D && !texture.IsNPOTSupported() &&
@@ -139,7 +139,7 @@ void SetTextureWithPaddingScale(ShaderPropertySheet& sheet, const Texture& textu
     if (padded)
     {
         const int shift = texture.HasMipMap() ? Texture::GetMasterTextureLimit() : 0;
-        const int gpu[2] = {texture.GetGLWidth() >> shift, texture.GetGLHeight() >> shift};
+        const int gpu[2] = {texture.GetDeviceWidth() >> shift, texture.GetDeviceHeight() >> shift};
         const int data[2] = {width >> shift, height >> shift};
         for (int axis = 0; axis < 2; ++axis)
             scale[axis] = gpu[axis] < 1 ? 1.0f : float(data[axis]) / float(gpu[axis]);

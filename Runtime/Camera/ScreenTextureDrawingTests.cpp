@@ -32,8 +32,8 @@ public:
     void ApplySettings() override {}
     int GetDataWidth() const override { return dataWidth; }
     int GetDataHeight() const override { return dataHeight; }
-    int GetGLWidth() const override { return glWidth; }
-    int GetGLHeight() const override { return glHeight; }
+    int GetDeviceWidth() const override { return glWidth; }
+    int GetDeviceHeight() const override { return glHeight; }
     bool IsNPOTSupported() const override { return npot; }
     bool HasMipMap() const override { return mipmaps; }
     int GetDimension() const override { return dimension; }
@@ -95,7 +95,7 @@ protected:
     static ShaderPropertySheet SheetWithMainTex()
     {
         ShaderPropertySheet sheet;
-        sheet.AddTexture(ShaderLab::GetPropertyID("_MainTex"), kTexDim2D);
+        sheet.AddTexture(ShaderLab::GetPropertyID("_MainTex"));
         return sheet;
     }
 };
@@ -197,7 +197,7 @@ TEST_F(ScreenTextureDrawingTests, PaddedImagesScaleTheirTextureCoordinates)
         ShaderPropertySheet sheet = SheetWithMainTex();
         SetTextureWithPaddingScale(sheet, texture);
         EXPECT_EQ((std::vector<float> {c.scaleX, c.scaleY, 0, 0}), Vector(sheet, "_MainTex_ST")) << c.name;
-        const ShaderPropertySheet::TextureValue* value = sheet.GetTexture(ShaderLab::GetPropertyID("_MainTex"));
+        const ShaderPropertySheet::TextureBindingRecord* value = sheet.GetTexture(ShaderLab::GetPropertyID("_MainTex"));
         ASSERT_NE(nullptr, value);
         EXPECT_EQ(texture.GetTextureID().m_ID, value->texture.m_ID) << c.name;
     }

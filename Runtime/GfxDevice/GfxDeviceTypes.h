@@ -81,6 +81,8 @@ enum RenderSurfaceFlags : uint32_t
 // Texture dimensions.
 enum TextureDimension : int
 {
+    kTexDimNone = 0,
+    kTexDimAny = 1,
     kTexDim2D = 2,
     kTexDim3D = 3,
     kTexDimCube = 4,

@@ -25,7 +25,7 @@ int ResolveParamName(const char* name, std::vector<int>* nameList)
 
 // The device's built-in texture slot of a built-in texture name, when one is bound there with the
 // sampler's dimension (-1 or 1 take any).
-bool BuiltinTextureSlot(int nameID, int dimension, ShaderPropertySheet::TextureValue& out)
+bool BuiltinTextureSlot(int nameID, int dimension, ShaderPropertySheet::TextureBindingRecord& out)
 {
     if ((uint32_t(nameID) & ShaderLab::kBuiltinTagMask) != ShaderLab::kBuiltinTagTexture || !IsGfxDevice())
         return false;
@@ -39,6 +39,15 @@ bool BuiltinTextureSlot(int nameID, int dimension, ShaderPropertySheet::TextureV
     out.dimension = record[1];
     out.multisampled = 0;
     return true;
+}
+
+// An unbound record may carry no dimension (the property never held a texture): it counts as
+// the sampler's, so it samples the default texture of the sampler's dimension.
+int BoundDimension(const ShaderPropertySheet::TextureBindingRecord& value, int samplerDimension)
+{
+    if (value.texture.m_ID != 0 || value.dimension != kTexDimNone)
+        return value.dimension;
+    return samplerDimension >= kTexDim2D ? samplerDimension : value.expectedDimension;
 }
 
 // 0 scalars, 1 vectors, 2 matrices.
@@ -418,19 +427,19 @@ bool ResolveTexture(const GpuProgramParameters::TextureParameter& texture, const
     const ShaderPropertySheet* shared, int& location, GfxTextureParam& binding)
 {
     location = FindSheetProperty(sheet, texture.nameID, ShaderPropertySheet::kKindTexture, location);
-    const ShaderPropertySheet::TextureValue* value = location >= 0
-                                                         ? reinterpret_cast<const ShaderPropertySheet::TextureValue*>(sheet.GetValueData(location))
-                                                         : nullptr;
+    const ShaderPropertySheet::TextureBindingRecord* value = location >= 0
+                                                                 ? reinterpret_cast<const ShaderPropertySheet::TextureBindingRecord*>(sheet.GetValueData(location))
+                                                                 : nullptr;
     if (value == nullptr && shared != nullptr && shared != &sheet)
         value = shared->GetTexture(texture.nameID);
     // A built-in texture name no sheet holds samples what the device's built-in slot of that
     // name holds (a lightmap the render loop bound), when its dimension fits.
-    ShaderPropertySheet::TextureValue builtin {};
+    ShaderPropertySheet::TextureBindingRecord builtin {};
     if (value == nullptr && BuiltinTextureSlot(texture.nameID, texture.dimension, builtin))
         value = &builtin;
     // A texture nobody set samples the default texture of the sampler's dimension.
     const bool bound = value != nullptr
-                           ? ShaderLab::ResolveTextureBinding(value->texture, value->multisampled != 0, value->dimension,
+                           ? ShaderLab::ResolveTextureBinding(value->texture, value->multisampled != 0, BoundDimension(*value, texture.dimension),
                                  texture.unit, texture.samplerUnit, texture.multisampled, binding)
                            : ShaderLab::ResolveTextureBinding(TextureID(), texture.multisampled, texture.dimension,
                                  texture.unit, texture.samplerUnit, texture.multisampled, binding);
@@ -570,14 +579,17 @@ void GpuProgramParameters::PrepareOverridingValues(const ShaderPropertySheet& sh
     uint32_t written = 0;
     for (const TextureParameter& texture : m_Textures)
     {
-        const ShaderPropertySheet::TextureValue* value = sheet.GetTexture(texture.nameID);
-        if (value == nullptr || (texture.dimension != -1 && value->dimension != texture.dimension))
+        const ShaderPropertySheet::TextureBindingRecord* value = sheet.GetTexture(texture.nameID);
+        if (value == nullptr)
+            continue;
+        const int dimension = BoundDimension(*value, texture.dimension);
+        if (texture.dimension != -1 && dimension != texture.dimension)
             continue;
         GfxTextureParam binding;
         binding.texture = value->texture;
         binding.textureUnit = texture.unit;
         binding.samplerUnit = int16_t(texture.samplerUnit);
-        binding.dimension = int16_t(value->dimension);
+        binding.dimension = int16_t(dimension);
         memcpy(out.Take(sizeof(binding)), &binding, sizeof(binding));
         ++written;
     }

@@ -144,6 +144,40 @@ TEST(GpuProgramParameters, TextureBindingsFallBackToTheDefaultOnMissingTexturesA
     EXPECT_EQ(std::vector<std::string> {toMultisampled}, log.Errors());
 }
 
+// A texture property that never held a texture has no dimension: its sampler takes the default
+// texture of the sampler's own dimension, else of the dimension the property expects.
+TEST(GpuProgramParameters, AnUnboundPropertyWithoutADimensionSamplesTheSamplersDefault)
+{
+    struct Case
+    {
+        int sampler;
+        int expected;
+        uint32_t bound;
+    };
+    const Case cases[] = {
+        {kTexDimCube, 1, 100 + kTexDimCube},
+        {kTexDim3D, kTexDim3D, 100 + kTexDim3D},
+        {-1, kTexDim2D, 100 + kTexDim2D},
+    };
+    DefaultTexturesInstalled defaults;
+    for (const Case& c : cases)
+    {
+        GpuProgramParameters parameters;
+        std::vector<int> names;
+        parameters.AddTextureParam("_AuditUnbound", 0, -1, c.sampler, 0, &names);
+        parameters.MakeReady();
+        ShaderPropertySheet sheet;
+        ShaderPropertySheet::TextureBindingRecord definition;
+        definition.expectedDimension = c.expected;
+        sheet.AddTexture(names[0], &definition);
+        ASSERT_EQ(0, sheet.GetTexture(names[0])->dimension);
+        int location = -1;
+        GfxTextureParam out;
+        EXPECT_TRUE(ResolveTextureParameter(parameters.GetTextureParams()[0], sheet, location, out)) << c.sampler;
+        EXPECT_EQ(c.bound, out.texture.m_ID) << c.sampler;
+    }
+}
+
 TEST(GpuProgramParameters, ValuesAreGroupedScalarsVectorsMatrices)
 {
     GpuProgramParameters parameters;

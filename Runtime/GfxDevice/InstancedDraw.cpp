@@ -570,8 +570,8 @@ void CopyNotPerInstanceProperties(const InstancingProps& props, const ShaderProp
             const uint8_t* data = block.GetValueData(position);
             if (kind == ShaderPropertySheet::kKindTexture)
             {
-                const ShaderPropertySheet::TextureValue* texture = reinterpret_cast<const ShaderPropertySheet::TextureValue*>(data);
-                perDraw.SetTextureProperty(nameID, texture->texture, texture->dimension, texture->multisampled != 0);
+                const ShaderPropertySheet::TextureBindingRecord* texture = reinterpret_cast<const ShaderPropertySheet::TextureBindingRecord*>(data);
+                perDraw.SetTextureProperty(nameID, texture->texture, texture->dimension, texture->extra, texture->multisampled != 0);
             }
             else if (kind == ShaderPropertySheet::kKindBuffer)
             {

@@ -145,7 +145,7 @@ TEST_F(RenderPassTests, InputAttachmentsAreStoredAndBoundAsFrameBufferInputs)
     device.NextSubPass();
     EXPECT_EQ(RenderTargetSetup::kFlagEmulatedPass | RenderTargetSetup::kFlagReadOnlyDepth, device.targets[1].flags);
     EXPECT_EQ(kLoadActionLoad, device.targets[1].depthLoadAction);
-    const ShaderPropertySheet::TextureValue* input =
+    const ShaderPropertySheet::TextureBindingRecord* input =
         GetGlobalShaderProperties().GetTexture(device.GetFrameBufferInputID(0));
     ASSERT_NE(nullptr, input);
     EXPECT_EQ(gbuffer->textureID, input->texture);

@@ -57,17 +57,17 @@ struct Textures
     Texture3D* ditherMask3D;
     Texture2D* nhxRoughness;
 };
-ShaderPropertySheet::TextureValue EmptyEnv()
+ShaderPropertySheet::TextureBindingRecord EmptyEnv()
 {
-    ShaderPropertySheet::TextureValue env;
+    ShaderPropertySheet::TextureBindingRecord env;
     env.dimension = 0;
     env.expectedDimension = 1;
     return env;
 }
 
 Textures s_Textures;
-ShaderPropertySheet::TextureValue s_DefaultEnvs[kDimensionCount] = {EmptyEnv(), EmptyEnv(), EmptyEnv(), EmptyEnv(), EmptyEnv(), EmptyEnv(), EmptyEnv()};
-ShaderPropertySheet::TextureValue s_DefaultMultisampledEnv = EmptyEnv();
+ShaderPropertySheet::TextureBindingRecord s_DefaultEnvs[kDimensionCount] = {EmptyEnv(), EmptyEnv(), EmptyEnv(), EmptyEnv(), EmptyEnv(), EmptyEnv(), EmptyEnv()};
+ShaderPropertySheet::TextureBindingRecord s_DefaultMultisampledEnv = EmptyEnv();
 TextureID s_DefaultAnyID;
 bool s_Created = false;
 
@@ -339,8 +339,8 @@ void CreateBuiltinTextures()
         nullptr, nullptr, t.default2D, t.default3D, t.defaultCube, t.default2DArray, t.defaultCubeArray};
     for (int d = 0; d < kDimensionCount; ++d)
     {
-        ShaderPropertySheet::TextureValue& env = s_DefaultEnvs[d];
-        env = ShaderPropertySheet::TextureValue();
+        ShaderPropertySheet::TextureBindingRecord& env = s_DefaultEnvs[d];
+        env = ShaderPropertySheet::TextureBindingRecord();
         env.texture = IDOf(byDimension[d]);
         env.dimension = d;
         env.expectedDimension = d;
@@ -364,7 +364,7 @@ void ClearBuiltinTextures()
 {
     SetDefaultTextureFunc(nullptr);
     s_Textures = Textures {};
-    for (ShaderPropertySheet::TextureValue& env : s_DefaultEnvs)
+    for (ShaderPropertySheet::TextureBindingRecord& env : s_DefaultEnvs)
         env = EmptyEnv();
     s_DefaultMultisampledEnv = EmptyEnv();
     s_DefaultAnyID = TextureID();
@@ -413,7 +413,7 @@ TextureID GetDefaultTextureID(int dimension)
     return dimension >= 0 && dimension < kDimensionCount ? s_DefaultEnvs[dimension].texture : TextureID();
 }
 
-const ShaderPropertySheet::TextureValue& GetDefaultTexEnv(int dimension, bool multisampled)
+const ShaderPropertySheet::TextureBindingRecord& GetDefaultTexEnv(int dimension, bool multisampled)
 {
     if (multisampled)
         return s_DefaultMultisampledEnv;

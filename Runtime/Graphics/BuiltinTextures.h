@@ -32,5 +32,5 @@ TextureID GetBlackCubeTextureID();
 // The default texture of a dimension (0-6); 0 when there is none.
 TextureID GetDefaultTextureID(int dimension);
 // The binding a texture property falls back to for a dimension, or the multisampled 2D one.
-const ShaderPropertySheet::TextureValue& GetDefaultTexEnv(int dimension, bool multisampled);
+const ShaderPropertySheet::TextureBindingRecord& GetDefaultTexEnv(int dimension, bool multisampled);
 }

@@ -42,9 +42,9 @@ void SetParameters(Material& material, int parametersID, int infoID, const Custo
     const bool volume = desc.dimension == kTexDim3D;
     const float parameters[4] = {texture.GetUpdateZoneSpace() == CustomRenderTexture::kZoneSpacePixel ? 1.0f : 0.0f,
         float(sliceOrFace) / float(VolumeDepth(texture)), volume ? 1.0f : 0.0f, 0.0f};
-    material.SetRuntimeFloats(parametersID, parameters, 4);
+    material.SetSheetVector(parametersID, parameters);
     const float info[4] = {float(desc.width), float(desc.height), float(VolumeDepth(texture)), float(sliceOrFace)};
-    material.SetRuntimeFloats(infoID, info, 4);
+    material.SetSheetVector(infoID, info);
 }
 }
 
@@ -118,9 +118,9 @@ void CustomRenderTextureManager::MakeSharedState()
 void CustomRenderTextureManager::SetInitialZoneArrays(Material& material)
 {
     const float zeros[4 * CustomRenderTexture::kMaxZonesPerBatch] = {};
-    material.SetRuntimeFloats(m_CentersID, zeros, 4 * CustomRenderTexture::kMaxZonesPerBatch);
-    material.SetRuntimeFloats(m_SizesAndRotationsID, zeros, 4 * CustomRenderTexture::kMaxZonesPerBatch);
-    material.SetRuntimeFloats(m_PrimitiveIDsID, zeros, CustomRenderTexture::kMaxZonesPerBatch);
+    material.SetSheetVectorArray(m_CentersID, zeros, CustomRenderTexture::kMaxZonesPerBatch);
+    material.SetSheetVectorArray(m_SizesAndRotationsID, zeros, CustomRenderTexture::kMaxZonesPerBatch);
+    material.SetSheetFloatArray(m_PrimitiveIDsID, zeros, CustomRenderTexture::kMaxZonesPerBatch);
 }
 
 void CustomRenderTextureManager::OnTexturesLoaded()
@@ -331,9 +331,9 @@ void CustomRenderTextureManager::DrawUpdate(CustomRenderTexture& texture, Materi
         firstBatch = false;
         if (zone + size_t(batch.zoneCount) > centers.size())
             break;
-        material.SetRuntimeFloats(m_CentersID, centers[zone].GetPtr(), 4 * batch.zoneCount);
-        material.SetRuntimeFloats(m_SizesAndRotationsID, sizes[zone].GetPtr(), 4 * batch.zoneCount);
-        material.SetRuntimeFloats(m_PrimitiveIDsID, &ids[zone], batch.zoneCount);
+        material.SetSheetVectorArray(m_CentersID, centers[zone].GetPtr(), batch.zoneCount);
+        material.SetSheetVectorArray(m_SizesAndRotationsID, sizes[zone].GetPtr(), batch.zoneCount);
+        material.SetSheetFloatArray(m_PrimitiveIDsID, &ids[zone], batch.zoneCount);
         zone += size_t(batch.zoneCount);
         if (material.SetPass(batch.passIndex == -1 ? texture.GetShaderPass() : batch.passIndex) < 0)
             continue;

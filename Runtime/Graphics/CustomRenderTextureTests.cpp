@@ -316,7 +316,7 @@ TEST_F(CustomRenderTextureTests, ReadsOfEachOtherOrderTheUpdatesAndAChangedMater
     EXPECT_FALSE(a->MaterialsChanged());
     // The values set for a draw are not the material's own.
     const float zeros[4] = {};
-    readsB->SetRuntimeFloats(ShaderLab::GetPropertyID("CustomRenderTextureParameters"), zeros, 4);
+    readsB->SetSheetVector(ShaderLab::GetPropertyID("CustomRenderTextureParameters"), zeros);
     a->FrameStep(0.0f);
     EXPECT_FALSE(manager.IsQueuedForUpdate(*a));
     readsB->SetTexture(ShaderLab::GetPropertyID("_Input"), c->GetInstanceID());

@@ -92,6 +92,15 @@ public:
     int GetDimension() const override { return m_Desc.dimension; }
     bool IsDepthResource() const override { return IsDepthFormatTexture(); }
     bool IsMultisampled() const override { return m_Desc.bindMS != 0 && m_Desc.antiAliasing > 1; }
+    bool IsBindingSuppressed() const override { return (m_BindingFlags & kBindingSuppressed) != 0; }
+    int GetBindingExtra() const override { return m_BindingExtra; }
+    // Binding flags: bit 0 suppresses binding (a texture not to be sampled).
+    enum : uint32_t
+    {
+        kBindingSuppressed = 1u << 0,
+    };
+    void SetBindingFlags(uint32_t flags) { m_BindingFlags = flags; }
+    void SetBindingExtra(int extra) { m_BindingExtra = extra; }
 
     bool IsDepthFormatTexture() const { return m_Desc.colorFormat == 1 || m_Desc.colorFormat == 3; }
     bool GetMipMapFlag() const { return (m_Desc.flags & kRTMipMap) != 0; }
@@ -174,6 +183,8 @@ private:
     bool m_DepthHasOwnTexture = false;
     bool m_DepthIsMultisampled = false;
     bool m_InList = false;
+    uint32_t m_BindingFlags = 0;
+    int m_BindingExtra = 0;
 };
 
 template<class TransferFunction>

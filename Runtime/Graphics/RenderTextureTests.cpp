@@ -6,7 +6,9 @@
 #include "Runtime/Graphics/StereoRenderTexture.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/SerializeTesting.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +375,54 @@ TEST_F(RenderTextureTests, OnlyABindMSTextureWithSamplesIsBoundAsMultisampled)
         EXPECT_EQ(c.multisampled, texture->IsMultisampled()) << c.antiAliasing << " " << c.bindMS;
         EXPECT_FALSE(texture->Texture::IsMultisampled());
     }
+}
+
+// A render texture set on an empty sheet makes the texture property and its three auxiliary
+// vectors; one whose binding is suppressed binds no texture and leaves the scale and offset.
+TEST_F(RenderTextureTests, ASheetBindsARenderTextureWithItsSizeExtraWordAndSuppression)
+{
+    RenderTexture* texture = MakeTexture(Desc(64, 32));
+    texture->SetAntiAliasing(4);
+    texture->SetBindMS(true);
+    texture->SetBindingExtra(77);
+    const TextureID id = texture->GetTextureID();
+    ASSERT_NE(0u, id.m_ID);
+    const int mainTex = ShaderLab::GetPropertyID("_MainTex");
+    auto vector = [](const ShaderPropertySheet& sheet, const char* name) {
+        int count = 0;
+        const float* values = sheet.GetFloats(ShaderLab::GetPropertyID(name), &count);
+        return values != nullptr ? std::vector<float>(values, values + count) : std::vector<float>();
+    };
+
+    ShaderPropertySheet sheet;
+    sheet.SetTexture(mainTex, texture);
+    EXPECT_EQ(4, sheet.GetPropertyCount());
+    const ShaderPropertySheet::TextureBindingRecord* record = sheet.GetTexture(mainTex);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(id.m_ID, record->texture.m_ID);
+    EXPECT_EQ(kTexDim2D, record->dimension);
+    EXPECT_EQ(1, record->expectedDimension);
+    EXPECT_EQ(77, record->extra);
+    EXPECT_EQ(1, record->multisampled);
+    for (const char* name : {"_MainTex_ST", "_MainTex_TexelSize", "_MainTex_HDR"})
+        EXPECT_TRUE(sheet.IsAuxiliary(ShaderLab::GetPropertyID(name))) << name;
+    EXPECT_EQ((std::vector<float> {1, 1, 0, 0}), vector(sheet, "_MainTex_ST"));
+    EXPECT_EQ((std::vector<float> {1.0f / 64, 1.0f / 32, 64, 32}), vector(sheet, "_MainTex_TexelSize"));
+    EXPECT_EQ((std::vector<float> {1, 1, 0, 0}), vector(sheet, "_MainTex_HDR"));
+
+    const float scale[2] = {2, 3}, offset[2] = {0.5f, 0.25f};
+    sheet.SetTextureWithScaleOffset(mainTex, texture, scale, offset, ShaderPropertySheet::kQueriedTextureID);
+    EXPECT_EQ((std::vector<float> {2, 3, 0.5f, 0.25f}), vector(sheet, "_MainTex_ST"));
+    EXPECT_EQ(id.m_ID, sheet.GetTexture(mainTex)->texture.m_ID);
+
+    texture->SetBindingFlags(RenderTexture::kBindingSuppressed);
+    sheet.SetTexture(mainTex, texture);
+    EXPECT_EQ(0u, sheet.GetTexture(mainTex)->texture.m_ID);
+    EXPECT_EQ(0, sheet.GetTexture(mainTex)->dimension);
+    EXPECT_EQ(0, sheet.GetTexture(mainTex)->multisampled);
+    EXPECT_EQ((std::vector<float> {2, 3, 0.5f, 0.25f}), vector(sheet, "_MainTex_ST"));
+    EXPECT_EQ((std::vector<float> {1, 1, 1, 1}), vector(sheet, "_MainTex_TexelSize"));
+    EXPECT_EQ(4, sheet.GetPropertyCount());
 }
 
 TEST_F(RenderTextureTests, ReleasingTheActiveTextureWarnsAndBindsTheBackBuffer)

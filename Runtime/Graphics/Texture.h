@@ -28,8 +28,8 @@ public:
 
     virtual void ApplySettings();
     virtual TextureID GetUnscaledTextureID() const { return m_TexID; }
-    virtual int GetGLWidth() const { return GetDataWidth(); }
-    virtual int GetGLHeight() const { return GetDataHeight(); }
+    virtual int GetDeviceWidth() const { return GetDataWidth(); }
+    virtual int GetDeviceHeight() const { return GetDataHeight(); }
     virtual Vector2f GetTexelSize() const { return Vector2f(m_TexelSizeX, m_TexelSizeY); }
     virtual bool HasMipMap() const { return m_MipCount > 1; }
     virtual int CountMipmaps() const { return m_MipCount; }
@@ -44,6 +44,10 @@ public:
     virtual bool IsDepthResource() const { return false; }
     // Bound to shaders as a multisampled texture (which only multisampled samplers may read).
     virtual bool IsMultisampled() const { return false; }
+    // When true, the texture setters of property sheets bind no texture for this one.
+    virtual bool IsBindingSuppressed() const { return false; }
+    // A word that goes with the texture into a property's binding record.
+    virtual int GetBindingExtra() const { return 0; }
     virtual bool GetIsReadable() const { return true; }
     virtual void UnloadFromGfxDevice(bool) {}
     virtual void UploadToGfxDevice() {}

@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -18,6 +19,10 @@ namespace
 constexpr size_t kElementSize[ShaderPropertySheet::kKindCount] = {4, 16, 64, 36, 4};
 constexpr uint32_t kHashSeed = 0x8F37154Bu;
 const char* const kAuxSuffixes[3] = {"_ST", "_TexelSize", "_HDR"};
+const float kDefaultScaleOffset[4] = {1, 1, 0, 0};
+const float kDefaultTexelSize[4] = {1, 1, 1, 1};
+// The decode vector of a plain texture in gamma space.
+const float kDefaultDecode[4] = {1, 1, 0, 0};
 
 // The names texture dimensions go by in messages.
 const char* TextureDimensionName(int dimension)
@@ -93,8 +98,8 @@ void ShaderPropertySheet::SetValuesFrom(const ShaderPropertySheet& other)
         return;
     other.ForEachFloats([&](int name, const float* values, int count) { SetFloats(name, values, count); });
     other.ForEachTexture([&](int name) {
-        const TextureValue* value = other.GetTexture(name);
-        SetTextureProperty(name, value->texture, value->dimension, value->multisampled != 0);
+        const TextureBindingRecord* value = other.GetTexture(name);
+        SetTextureProperty(name, value->texture, value->dimension, value->extra, value->multisampled != 0);
     });
 }
 
@@ -407,7 +412,7 @@ void ShaderPropertySheet::RemoveTextureReferences(TextureID texture)
 {
     for (int i = m_Bounds[kKindTexture]; i < m_Bounds[kKindTexture + 1]; ++i)
     {
-        TextureValue value;
+        TextureBindingRecord value;
         ReadAt(GetValueData(i), &value, 1);
         if (!(value.texture == texture))
             continue;
@@ -445,57 +450,54 @@ const float* ShaderPropertySheet::GetFloats(int nameID, int* count) const
     return reinterpret_cast<const float*>(GetValueData(position));
 }
 
-void ShaderPropertySheet::SetTextureProperty(int nameID, TextureID texture, int dimension, bool multisampled)
+void SetTextureBinding(ShaderPropertySheet::TextureBindingRecord& record, TextureID texture, int dimension, int extra, int multisampled, int nameID)
+{
+    record.texture = texture;
+    record.dimension = dimension;
+    // A texture of another shape than the property declares is still bound (shaders sample
+    // garbage rather than nothing), but the mistake is reported.
+    if ((texture.m_ID != 0 || dimension != 0) && record.expectedDimension != 1 && record.expectedDimension != dimension)
+    {
+        char message[512];
+        std::snprintf(message, sizeof(message), "Error assigning %s texture to %s texture property '%s': Dimensions must match",
+            TextureDimensionName(dimension), TextureDimensionName(record.expectedDimension), ShaderLab::GetPropertyName(nameID));
+        LogString(message, 0, "", __LINE__, kLogModeError);
+    }
+    record.extra = extra;
+    record.multisampled = multisampled == 1 ? 1 : 0;
+}
+
+ShaderPropertySheet::TextureBindingRecord ShaderPropertySheet::ReadTextureRecord(int recordOffset) const
+{
+    TextureBindingRecord record;
+    ReadAt(m_Values.data() + recordOffset, &record, 1);
+    return record;
+}
+
+void ShaderPropertySheet::WriteTextureRecord(int recordOffset, const TextureBindingRecord& record)
+{
+    std::memcpy(m_Values.data() + recordOffset, &record, sizeof(record));
+}
+
+void ShaderPropertySheet::SetTextureProperty(int nameID, TextureID texture, int dimension, int extra, bool multisampled)
 {
     int position = FindPropertyIndex(nameID, kKindTexture);
     if (position < 0)
     {
         position = AddNewProperty(nameID, kKindTexture, 1);
-        const TextureValue fresh;
+        const TextureBindingRecord fresh;
         std::memcpy(ValueAt(position), &fresh, sizeof(fresh));
     }
-    TextureValue value;
-    ReadAt(GetValueData(position), &value, 1);
-    value.texture = texture;
-    value.dimension = dimension;
-    value.multisampled = multisampled ? 1 : 0;
-    // A texture of another shape than the property declares is still bound (shaders sample
-    // garbage rather than nothing), but the mistake is reported.
-    if ((texture.m_ID != 0 || dimension != 0) && value.expectedDimension != 1 && value.expectedDimension != dimension)
-    {
-        char message[512];
-        std::snprintf(message, sizeof(message),
-            "Error assigning %s texture to %s texture property '%s': Dimensions must match", TextureDimensionName(dimension),
-            TextureDimensionName(value.expectedDimension), ShaderLab::GetPropertyName(nameID));
-        LogString(message, 0, "", __LINE__, kLogModeError);
-    }
-    std::memcpy(ValueAt(position), &value, sizeof(value));
+    const int offset = int(m_Descriptors[size_t(position)] & kOffsetMask);
+    TextureBindingRecord record = ReadTextureRecord(offset);
+    SetTextureBinding(record, texture, dimension, extra, multisampled ? 1 : 0, nameID);
+    WriteTextureRecord(offset, record);
 }
 
-const ShaderPropertySheet::TextureValue* ShaderPropertySheet::GetTexture(int nameID) const
+const ShaderPropertySheet::TextureBindingRecord* ShaderPropertySheet::GetTexture(int nameID) const
 {
     const int position = FindPropertyIndex(nameID, kKindTexture);
-    return position < 0 ? nullptr : reinterpret_cast<const TextureValue*>(GetValueData(position));
-}
-
-void ShaderPropertySheet::SetTextureAuxVector(int textureNameID, const char* suffix, const float value[4])
-{
-    const int id = GetTextureAuxVectorID(textureNameID, suffix);
-    const int position = FindOrAddProperty(id, kKindVector, 1, 0);
-    m_Descriptors[size_t(position)] |= kDescriptorAuxiliary;
-    WriteVector(position, value);
-    // The texture's record keeps where its auxiliary vector is, counted from the first vector.
-    const int texture = FindPropertyIndex(textureNameID, kKindTexture);
-    if (texture < 0)
-        return;
-    for (int a = 0; a < 3; ++a)
-        if (std::strcmp(suffix, kAuxSuffixes[a]) == 0)
-        {
-            TextureValue record;
-            ReadAt(GetValueData(texture), &record, 1);
-            record.auxiliary[a] = position - m_Bounds[kKindVector];
-            std::memcpy(ValueAt(texture), &record, sizeof(record));
-        }
+    return position < 0 ? nullptr : reinterpret_cast<const TextureBindingRecord*>(GetValueData(position));
 }
 
 bool ShaderPropertySheet::IsAuxiliary(int nameID) const
@@ -504,23 +506,121 @@ bool ShaderPropertySheet::IsAuxiliary(int nameID) const
     return position >= 0 && (m_Descriptors[size_t(position)] & kDescriptorAuxiliary) != 0;
 }
 
-void ShaderPropertySheet::AddTexture(int nameID, int dimension, int defaultNameID)
+int ShaderPropertySheet::GetOrAddTexture(const TextureNameRecord& names)
 {
-    const int position = AddNewProperty(nameID, kKindTexture, 1);
-    TextureValue record;
-    record.dimension = dimension;
-    record.expectedDimension = dimension;
-    record.defaultNameID = defaultNameID;
-    std::memcpy(ValueAt(position), &record, sizeof(record));
-    const float scaleOffset[4] = {1, 1, 0, 0};
-    const float texelSize[4] = {1, 1, 1, 1};
-    const float decode[4] = {1, 1, 0, 0};
-    SetTextureAuxVector(nameID, "_ST", scaleOffset);
-    SetTextureAuxVector(nameID, "_TexelSize", texelSize);
-    SetTextureAuxVector(nameID, "_HDR", decode);
+    const int offset = FindValueOffset(names.nameID, kKindTexture);
+    return offset >= 0 ? offset : AddTexture(names);
 }
 
-void ShaderPropertySheet::SetTextureScaleOffset(int textureNameID, const float scale[2], const float offset[2])
+int ShaderPropertySheet::AddTexture(const TextureNameRecord& names, const TextureBindingRecord* definition)
+{
+    const int position = AddNewProperty(names.nameID, kKindTexture, 1);
+    const int offset = int(m_Descriptors[size_t(position)] & kOffsetMask);
+    TextureBindingRecord record;
+    if (definition != nullptr)
+    {
+        record.expectedDimension = definition->expectedDimension;
+        record.defaultNameID = definition->defaultNameID;
+    }
+    WriteTextureRecord(offset, record);
+    WriteTextureAuxVector(offset, names, kAuxScaleOffset, kDefaultScaleOffset);
+    WriteTextureAuxVector(offset, names, kAuxTexelSize, kDefaultTexelSize);
+    WriteTextureAuxVector(offset, names, kAuxHDR, kDefaultDecode);
+    return offset;
+}
+
+int ShaderPropertySheet::AddTextureAuxVector(int textureNameID, int auxNameID, const char* suffix)
+{
+    const int id = auxNameID != -1 ? auxNameID : GetTextureAuxVectorID(textureNameID, suffix);
+    const int position = FindOrAddProperty(id, kKindVector, 1, 0);
+    m_Descriptors[size_t(position)] |= kDescriptorAuxiliary;
+    return position - m_Bounds[kKindVector];
+}
+
+void ShaderPropertySheet::WriteTextureAuxVector(int recordOffset, const TextureNameRecord& names, int which, const float value[4])
+{
+    TextureBindingRecord record = ReadTextureRecord(recordOffset);
+    if (record.auxiliary[which] == -1)
+    {
+        record.auxiliary[which] = AddTextureAuxVector(names.nameID, names.auxNameIDs[which], kAuxSuffixes[which]);
+        WriteTextureRecord(recordOffset, record);
+    }
+    WriteVector(m_Bounds[kKindVector] + record.auxiliary[which], value);
+}
+
+void ShaderPropertySheet::SetTextureAuxVector(const TextureNameRecord& names, int which, const float value[4])
+{
+    if (which < 0 || which > 2)
+        return;
+    WriteTextureAuxVector(GetOrAddTexture(names), names, which, value);
+}
+
+void ShaderPropertySheet::ClearTextureBindingAt(int recordOffset, const TextureNameRecord& names)
+{
+    TextureBindingRecord record = ReadTextureRecord(recordOffset);
+    SetTextureBinding(record, TextureID(), kTexDimNone, 0, 0, names.nameID);
+    WriteTextureRecord(recordOffset, record);
+    WriteTextureAuxVector(recordOffset, names, kAuxTexelSize, kDefaultTexelSize);
+    WriteTextureAuxVector(recordOffset, names, kAuxHDR, kDefaultDecode);
+}
+
+void ShaderPropertySheet::SetTextureBindingRecord(const TextureNameRecord& names, const PreparedTextureBinding* binding)
+{
+    const int offset = GetOrAddTexture(names);
+    if (binding == nullptr || binding->texture.m_ID == 0)
+    {
+        ClearTextureBindingAt(offset, names);
+        return;
+    }
+    TextureBindingRecord record = ReadTextureRecord(offset);
+    SetTextureBinding(record, binding->texture, binding->dimension, binding->extra, binding->multisampled, names.nameID);
+    WriteTextureRecord(offset, record);
+    WriteTextureAuxVector(offset, names, kAuxTexelSize, binding->texelSize);
+    WriteTextureAuxVector(offset, names, kAuxHDR, binding->hdr);
+}
+
+void ShaderPropertySheet::SetTextureIDAndSize(const TextureNameRecord& names, TextureID texture, const float texelSize[4])
+{
+    const int offset = GetOrAddTexture(names);
+    if (texture.m_ID == 0)
+    {
+        ClearTextureBindingAt(offset, names);
+        return;
+    }
+    TextureBindingRecord record = ReadTextureRecord(offset);
+    SetTextureBinding(record, texture, kTexDim2D, 0, 0, names.nameID);
+    WriteTextureRecord(offset, record);
+    WriteTextureAuxVector(offset, names, kAuxTexelSize, texelSize);
+    WriteTextureAuxVector(offset, names, kAuxHDR, kDefaultDecode);
+}
+
+void ShaderPropertySheet::SetTextureRecord(int nameID, const TextureBindingRecord& record)
+{
+    WriteTextureRecord(GetOrAddTexture(TextureNameRecord(nameID)), record);
+}
+
+void ShaderPropertySheet::CopyTextureFrom(int nameID, const ShaderPropertySheet& source)
+{
+    const TextureBindingRecord* from = source.GetTexture(nameID);
+    if (from == nullptr)
+        return;
+    const TextureBindingRecord copied = *from;
+    const int offset = GetOrAddTexture(TextureNameRecord(nameID));
+    TextureBindingRecord record = copied;
+    std::fill(record.auxiliary, record.auxiliary + 3, -1);
+    for (int a = 0; a < 3; ++a)
+    {
+        if (copied.auxiliary[a] == -1)
+            continue;
+        const int fromPosition = source.GetKindBegin(kKindVector) + copied.auxiliary[a];
+        CopyVectorFrom(source, fromPosition);
+        // The record keeps where the copy landed, so later writes reach it under the source's name.
+        record.auxiliary[a] = FindPropertyIndex(source.GetNameAt(fromPosition), kKindVector) - m_Bounds[kKindVector];
+    }
+    WriteTextureRecord(offset, record);
+}
+
+void ShaderPropertySheet::SetTextureScaleOffsetAt(int recordOffset, const TextureNameRecord& names, const float scale[2], const float offset[2])
 {
     float value[4] = {scale[0], scale[1], offset[0], offset[1]};
     constexpr float kSnap = 0.000001f;
@@ -528,19 +628,25 @@ void ShaderPropertySheet::SetTextureScaleOffset(int textureNameID, const float s
         value[0] = value[1] = 1.0f;
     if (std::fabs(value[2]) <= kSnap && std::fabs(value[3]) <= kSnap)
         value[2] = value[3] = 0.0f;
-    SetTextureAuxVector(textureNameID, "_ST", value);
+    WriteTextureAuxVector(recordOffset, names, kAuxScaleOffset, value);
 }
 
-void ShaderPropertySheet::SetTextureScaleOffsetComponent(int textureNameID, int component, float value)
+void ShaderPropertySheet::SetTextureScaleOffset(const TextureNameRecord& names, const float scale[2], const float offset[2])
+{
+    SetTextureScaleOffsetAt(GetOrAddTexture(names), names, scale, offset);
+}
+
+void ShaderPropertySheet::SetTextureScaleOffsetComponent(const TextureNameRecord& names, int component, float value)
 {
     if (component < 0 || component > 3)
         return;
+    const int offset = GetOrAddTexture(names);
     float current[4] = {1, 1, 0, 0};
-    const int position = FindPropertyIndex(GetTextureAuxVectorID(textureNameID, "_ST"), kKindVector);
-    if (position >= 0)
-        ReadAt(GetValueData(position), current, 4);
+    const TextureBindingRecord record = ReadTextureRecord(offset);
+    if (record.auxiliary[kAuxScaleOffset] != -1)
+        ReadAt(GetValueData(m_Bounds[kKindVector] + record.auxiliary[kAuxScaleOffset]), current, 4);
     current[component] = value;
-    SetTextureScaleOffset(textureNameID, current, current + 2);
+    SetTextureScaleOffsetAt(offset, names, current, current + 2);
 }
 
 int GetTextureAuxVectorID(int textureNameID, const char* suffix)
@@ -548,8 +654,34 @@ int GetTextureAuxVectorID(int textureNameID, const char* suffix)
     return ShaderLab::GetPropertyID((std::string(ShaderLab::GetPropertyName(textureNameID)) + suffix).c_str());
 }
 
+void ShaderGlobalState::CopyFrom(const ShaderGlobalState& other)
+{
+    if (this == &other)
+        return;
+    word = other.word;
+    keywords = other.keywords;
+    properties.CopyFrom(other.properties);
+    flag = other.flag;
+}
+
+ShaderGlobalState* CreateShaderGlobalState()
+{
+    return new (kMemShader, 16, __FILE__, __LINE__) ShaderGlobalState();
+}
+
+void DestroyShaderGlobalState(ShaderGlobalState* state)
+{
+    if (state != nullptr)
+        ZIZAV_DELETE(state, kMemShader);
+}
+
+ShaderGlobalState& GetShaderGlobalState()
+{
+    static ShaderGlobalState s_State;
+    return s_State;
+}
+
 ShaderPropertySheet& GetGlobalShaderProperties()
 {
-    static ShaderPropertySheet s_Sheet(kMemShader);
-    return s_Sheet;
+    return GetShaderGlobalState().properties;
 }

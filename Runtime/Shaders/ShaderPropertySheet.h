@@ -2,11 +2,15 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+class Texture;
+class ZizavPropertySheet;
 
 // Shader property values by property name ID, flat: per kind a run of positions in two parallel
 // arrays (names, descriptors) and one buffer holding every value in order of creation, so a
@@ -38,10 +42,10 @@ public:
     static constexpr int kMaxArrayLength = 1023;
 
     // The value of a texture property: the bound texture and where its auxiliary vectors are.
-    struct TextureValue
+    struct TextureBindingRecord
     {
         TextureID texture;
-        int dimension = kTexDim2D;
+        int dimension = kTexDimNone;
         // The dimension the property expects; 1 is any.
         int expectedDimension = 1;
         int extra = 0;
@@ -50,7 +54,39 @@ public:
         // Positions of "_ST", "_TexelSize" and "_HDR", counted from the first vector; -1 until made.
         int auxiliary[3] = {-1, -1, -1};
     };
-    static_assert(sizeof(TextureValue) == 36);
+    static_assert(sizeof(TextureBindingRecord) == 36);
+    enum AuxVector
+    {
+        kAuxScaleOffset = 0,
+        kAuxTexelSize = 1,
+        kAuxHDR = 2,
+    };
+    // A texture property's name and the names of its "_ST", "_TexelSize" and "_HDR" vectors;
+    // -1 derives a vector's name from the texture's.
+    struct TextureNameRecord
+    {
+        TextureNameRecord(int name)
+            : nameID(name) {}
+        int nameID;
+        int auxNameIDs[3] = {-1, -1, -1};
+    };
+    // A binding made ready by its caller, with the texture's size and decode vectors.
+    struct PreparedTextureBinding
+    {
+        TextureID texture;
+        int dimension = kTexDimNone;
+        int extra = 0;
+        uint8_t multisampled = 0;
+        float texelSize[4] = {1, 1, 1, 1};
+        float hdr[4] = {1, 1, 0, 0};
+    };
+    // Which device ID and size a texture object binds with: the ones it stores, or the ones its
+    // queries answer.
+    enum TextureIDSource
+    {
+        kStoredTextureID = 0,
+        kQueriedTextureID = 1,
+    };
 
     explicit ShaderPropertySheet(MemLabelId label = kMemShader);
     ShaderPropertySheet(MemLabelId label, const ShaderPropertySheet& other);
@@ -66,6 +102,9 @@ public:
     void CopyFrom(const ShaderPropertySheet& other);
     // Sets every value (numbers and textures) the other sheet holds over this sheet's own.
     void SetValuesFrom(const ShaderPropertySheet& other);
+    // A material's saved floats, colours and textures, each where the sheet declares it under
+    // its kind; the sheet gains no properties.
+    void ApplySavedProperties(const ZizavPropertySheet& saved);
     // Mode 1 keeps the arrays' memory; any other mode frees it.
     void Clear(int mode = 0);
     void ReserveProperties(int count);
@@ -115,24 +154,47 @@ public:
     void SetFloats(int nameID, const float* values, int count);
     // The values of a property and how many floats it holds; null when absent.
     const float* GetFloats(int nameID, int* count) const;
-    void SetTextureProperty(int nameID, TextureID texture, int dimension, bool multisampled = false);
+    // Binds without auxiliary vectors (a new property gets none). The multisampled flag goes
+    // with textures that only multisampled samplers may read.
+    void SetTextureProperty(int nameID, TextureID texture, int dimension, int extra = 0, bool multisampled = false);
     // Every texture property bound to the texture is left with none (the texture is going).
     void RemoveTextureReferences(TextureID texture);
-    const TextureValue* GetTexture(int nameID) const;
+    const TextureBindingRecord* GetTexture(int nameID) const;
     bool HasTexture(int nameID) const { return GetTexture(nameID) != nullptr; }
-    // The texture's "_ST", "_TexelSize" and "_HDR" vectors: vector properties named after the
-    // texture, marked as belonging to it.
-    void SetTextureAuxVector(int textureNameID, const char* suffix, const float value[4]);
     // Whether the vector property is one of a texture's auxiliary vectors.
     bool IsAuxiliary(int nameID) const;
-    // A new texture property with no texture and its default auxiliary vectors: scale (1, 1)
-    // and offset (0, 0), texel size (1, 1, 1, 1), no decoding.
-    void AddTexture(int nameID, int dimension, int defaultNameID = -1);
+
+    // The byte offset of the texture's record, adding the property when missing.
+    int GetOrAddTexture(const TextureNameRecord& names);
+    // A new texture property with no texture and its auxiliary vectors: scale (1, 1) and offset
+    // (0, 0), texel size (1, 1, 1, 1), no decoding. A definition gives the expected dimension and
+    // the default texture's name. Answers the record's byte offset.
+    int AddTexture(const TextureNameRecord& names, const TextureBindingRecord* definition = nullptr);
+    // Finds or adds the auxiliary vector ("<texture name><suffix>" for -1), marked auxiliary;
+    // answers its position counted from the first vector.
+    int AddTextureAuxVector(int textureNameID, int auxNameID, const char* suffix);
+    // One auxiliary vector of the texture, made on its first write.
+    void SetTextureAuxVector(const TextureNameRecord& names, int which, const float value[4]);
+    // Binds the texture object (null, or one whose binding is suppressed, binds none) with its
+    // texel size and decode vector; "_ST" stays.
+    void SetTexture(const TextureNameRecord& names, const Texture* texture);
+    void SetTextureWithScaleOffset(const TextureNameRecord& names, const Texture* texture, const float scale[2], const float offset[2],
+        TextureIDSource source = kStoredTextureID);
+    void SetTextureFromObject(int recordOffset, const TextureNameRecord& names, const Texture* texture, TextureIDSource source);
+    // A prepared binding, or none for null or a binding without a texture.
+    void SetTextureBindingRecord(const TextureNameRecord& names, const PreparedTextureBinding* binding);
+    // A 2D device texture with its texel size; ID 0 clears the binding.
+    void SetTextureIDAndSize(const TextureNameRecord& names, TextureID texture, const float texelSize[4]);
+    // A complete record copied as it is, auxiliary positions included.
+    void SetTextureRecord(int nameID, const TextureBindingRecord& record);
+    // The source's texture and its auxiliary vectors; nothing when the source lacks it.
+    void CopyTextureFrom(int nameID, const ShaderPropertySheet& source);
     // The texture's "_ST": scale within 0.000001 of (1, 1) is stored as exactly (1, 1), an
     // offset within 0.000001 of (0, 0) as exactly (0, 0).
-    void SetTextureScaleOffset(int textureNameID, const float scale[2], const float offset[2]);
+    void SetTextureScaleOffset(const TextureNameRecord& names, const float scale[2], const float offset[2]);
+    void SetTextureScaleOffsetAt(int recordOffset, const TextureNameRecord& names, const float scale[2], const float offset[2]);
     // One of the four components (scale x, scale y, offset x, offset y), by the same rule.
-    void SetTextureScaleOffsetComponent(int textureNameID, int component, float value);
+    void SetTextureScaleOffsetComponent(const TextureNameRecord& names, int component, float value);
     bool IsEmpty() const { return GetPropertyCount() == 0; }
 
     template<class Visitor>
@@ -154,6 +216,10 @@ private:
     uint8_t* ValueAt(int position) { return m_Values.data() + (m_Descriptors[size_t(position)] & kOffsetMask); }
     int FindFloatsProperty(int nameID, int* kind) const;
     void WriteVector(int position, const float value[4]);
+    TextureBindingRecord ReadTextureRecord(int recordOffset) const;
+    void WriteTextureRecord(int recordOffset, const TextureBindingRecord& record);
+    void WriteTextureAuxVector(int recordOffset, const TextureNameRecord& names, int which, const float value[4]);
+    void ClearTextureBindingAt(int recordOffset, const TextureNameRecord& names);
 
     MemLabelId m_Label;
     std::atomic<int> m_RefCount {1};
@@ -177,6 +243,26 @@ public:
 private:
     dynamic_array<uint8_t> m_Entries;
 };
+
+// Fills words 0 to 4 of a texture record; a dimension other than the property expects is
+// reported and bound anyway.
+void SetTextureBinding(ShaderPropertySheet::TextureBindingRecord& record, TextureID texture, int dimension, int extra, int multisampled, int nameID);
+
+// The shader globals: the enabled keywords passes choose their variants by and the global
+// property values. Render loops take private copies.
+struct ShaderGlobalState
+{
+    uint32_t word = 0;
+    ShaderKeywordSet keywords;
+    ShaderPropertySheet properties {kMemShader};
+    uint8_t flag = 1;
+
+    void CopyFrom(const ShaderGlobalState& other);
+};
+ShaderGlobalState* CreateShaderGlobalState();
+void DestroyShaderGlobalState(ShaderGlobalState* state);
+// The process's state, made on first use (before any shader reads it).
+ShaderGlobalState& GetShaderGlobalState();
 
 // The name ID of a texture's auxiliary vector, "<texture name><suffix>".
 int GetTextureAuxVectorID(int textureNameID, const char* suffix);

@@ -146,7 +146,7 @@ TEST_F(ShaderPropertySheetTests, TheFlatCopyReadsBackAsTheSameSheet)
     sheet.SetMatrix(ID("_Shape"), m);
     sheet.SetFloat(ID("_Cutoff"), 0.5f);
     sheet.SetBuffer(ID("_Points"), 77u);
-    sheet.AddTexture(ID("_MainTex"), kTexDim2D);
+    sheet.AddTexture(ID("_MainTex"));
     sheet.ComputeHash();
     EXPECT_NE(0u, sheet.GetHash());
     std::vector<uint8_t> block(sheet.GetSerializedSize());
@@ -192,10 +192,13 @@ TEST_F(ShaderPropertySheetTests, ATexturesRecordPointsAtItsAuxiliaryVectorsFromT
 {
     const float v[4] = {0, 0, 0, 1};
     sheet.SetVector(ID("_Color"), v);
-    sheet.AddTexture(ID("_MainTex"), kTexDim2D, ID("white"));
+    ShaderPropertySheet::TextureBindingRecord definition;
+    definition.expectedDimension = kTexDim2D;
+    definition.defaultNameID = ID("white");
+    sheet.AddTexture(ID("_MainTex"), &definition);
     // A float in front moves every vector by one, not their positions from the first vector.
     sheet.SetFloat(ID("_Cutoff"), 0.5f);
-    const ShaderPropertySheet::TextureValue* record = sheet.GetTexture(ID("_MainTex"));
+    const ShaderPropertySheet::TextureBindingRecord* record = sheet.GetTexture(ID("_MainTex"));
     ASSERT_NE(nullptr, record);
     EXPECT_EQ(ID("white"), record->defaultNameID);
     const int vectors = sheet.GetKindBegin(ShaderPropertySheet::kKindVector);
@@ -232,12 +235,14 @@ TEST_F(ShaderPropertySheetTests, ATextureOfAnotherDimensionIsBoundAndReported)
     for (const Case& c : cases)
     {
         ShaderPropertySheet slots;
-        slots.AddTexture(ID("_Slot"), c.declared);
+        ShaderPropertySheet::TextureBindingRecord definition;
+        definition.expectedDimension = c.declared;
+        slots.AddTexture(ID("_Slot"), &definition);
         ScopedLogCapture logs;
         TextureID texture;
         texture.m_ID = c.texture;
         slots.SetTextureProperty(ID("_Slot"), texture, c.dimension);
-        const ShaderPropertySheet::TextureValue* record = slots.GetTexture(ID("_Slot"));
+        const ShaderPropertySheet::TextureBindingRecord* record = slots.GetTexture(ID("_Slot"));
         ASSERT_NE(nullptr, record);
         EXPECT_EQ(c.texture, record->texture.m_ID);
         EXPECT_EQ(c.dimension, record->dimension);
@@ -299,12 +304,212 @@ TEST_F(ShaderPropertySheetTests, ValuesSetFromAnotherSheetOverrideTheirNamesAndK
     EXPECT_EQ(9u, sheet.GetTexture(ID("_MainTex"))->texture.m_ID);
     EXPECT_EQ(0, sheet.GetTexture(ID("_MainTex"))->multisampled);
     // A multisampled binding stays one when copied, and a later plain one clears the flag.
-    block.SetTextureProperty(ID("_MainTex"), replaced, kTexDim2D, true);
+    block.SetTextureProperty(ID("_MainTex"), replaced, kTexDim2D, 0, true);
     sheet.SetValuesFrom(block);
     EXPECT_EQ(1, sheet.GetTexture(ID("_MainTex"))->multisampled);
     sheet.SetTextureProperty(ID("_MainTex"), original, kTexDim2D);
     EXPECT_EQ(0, sheet.GetTexture(ID("_MainTex"))->multisampled);
     // The block itself is left as it was.
     EXPECT_EQ(nullptr, block.GetFloats(ID("_Cutoff"), &count));
+}
+
+std::vector<int> RecordWords(const ShaderPropertySheet::TextureBindingRecord* record)
+{
+    std::vector<int> words(9);
+    std::memcpy(words.data(), record, sizeof(*record));
+    return words;
+}
+
+std::vector<float> Floats(const ShaderPropertySheet& sheet, int nameID)
+{
+    int count = 0;
+    const float* values = sheet.GetFloats(nameID, &count);
+    return values != nullptr ? std::vector<float>(values, values + count) : std::vector<float>();
+}
+
+TEST_F(ShaderPropertySheetTests, ANewTextureStartsUnboundAndADefinitionGivesItsDimensionAndDefault)
+{
+    ShaderPropertySheet plain;
+    plain.SetTextureProperty(ID("_Plain"), TextureID(), 0);
+    // The plain setter makes no auxiliary vectors.
+    EXPECT_EQ(1, plain.GetPropertyCount());
+    EXPECT_EQ((std::vector<int> {0, 0, 1, 0, 0, -1, -1, -1, -1}), RecordWords(plain.GetTexture(ID("_Plain"))));
+    plain.SetTextureProperty(ID("_Plain"), TextureID(8), kTexDim3D, 5);
+    EXPECT_EQ((std::vector<int> {8, kTexDim3D, 1, 5, 0, -1, -1, -1, -1}), RecordWords(plain.GetTexture(ID("_Plain"))));
+
+    ShaderPropertySheet::TextureBindingRecord definition;
+    definition.texture = TextureID(99);
+    definition.dimension = kTexDim3D;
+    definition.expectedDimension = kTexDimCube;
+    definition.extra = 4;
+    definition.defaultNameID = ID("grey");
+    const int offset = sheet.AddTexture(ID("_Cube"), &definition);
+    EXPECT_EQ(sheet.FindValueOffset(ID("_Cube"), ShaderPropertySheet::kKindTexture), offset);
+    const std::vector<int> words = RecordWords(sheet.GetTexture(ID("_Cube")));
+    EXPECT_EQ((std::vector<int> {0, 0, kTexDimCube, 0, 0, ID("grey")}), std::vector<int>(words.begin(), words.begin() + 6));
+    EXPECT_EQ((std::vector<float> {1, 1, 0, 0}), Floats(sheet, ID("_Cube_ST")));
+    EXPECT_EQ((std::vector<float> {1, 1, 1, 1}), Floats(sheet, ID("_Cube_TexelSize")));
+    EXPECT_EQ((std::vector<float> {1, 1, 0, 0}), Floats(sheet, ID("_Cube_HDR")));
+    // Asking again finds the same record.
+    EXPECT_EQ(offset, sheet.GetOrAddTexture(ID("_Cube")));
+    EXPECT_EQ(4, sheet.GetPropertyCount());
+}
+
+TEST_F(ShaderPropertySheetTests, AuxiliaryVectorsTakeTheNamesTheCallerGives)
+{
+    ShaderPropertySheet::TextureNameRecord names(ID("_Mask"));
+    names.auxNameIDs[ShaderPropertySheet::kAuxScaleOffset] = ID("_MaskTiling");
+    const float texel[4] = {0.5f, 0.25f, 2, 4};
+    sheet.SetTextureIDAndSize(names, TextureID(3), texel);
+    EXPECT_EQ((std::vector<float> {1, 1, 0, 0}), Floats(sheet, ID("_MaskTiling")));
+    EXPECT_TRUE(sheet.IsAuxiliary(ID("_MaskTiling")));
+    EXPECT_TRUE(Floats(sheet, ID("_Mask_ST")).empty());
+    EXPECT_EQ((std::vector<float> {0.5f, 0.25f, 2, 4}), Floats(sheet, ID("_Mask_TexelSize")));
+    // The derived name is only made when asked for, as a vector of its own.
+    const int derived = sheet.AddTextureAuxVector(ID("_Mask"), -1, "_ST");
+    EXPECT_EQ(sheet.FindPropertyIndex(ID("_Mask_ST"), ShaderPropertySheet::kKindVector), sheet.GetKindBegin(ShaderPropertySheet::kKindVector) + derived);
+    EXPECT_TRUE(sheet.IsAuxiliary(ID("_Mask_ST")));
+}
+
+TEST_F(ShaderPropertySheetTests, TheIDAndSizeSetterBinds2DAndClearsWithoutAnID)
+{
+    ScopedLogCapture logs;
+    const float texel[4] = {0.5f, 0.25f, 2, 4};
+    sheet.SetTextureIDAndSize(ID("_Lookup"), TextureID(6), texel);
+    EXPECT_EQ(6u, sheet.GetTexture(ID("_Lookup"))->texture.m_ID);
+    EXPECT_EQ(kTexDim2D, sheet.GetTexture(ID("_Lookup"))->dimension);
+    EXPECT_EQ((std::vector<float> {0.5f, 0.25f, 2, 4}), Floats(sheet, ID("_Lookup_TexelSize")));
+    EXPECT_EQ((std::vector<float> {1, 1, 0, 0}), Floats(sheet, ID("_Lookup_HDR")));
+    sheet.SetTextureIDAndSize(ID("_Lookup"), TextureID(), texel);
+    EXPECT_EQ(0u, sheet.GetTexture(ID("_Lookup"))->texture.m_ID);
+    EXPECT_EQ(0, sheet.GetTexture(ID("_Lookup"))->dimension);
+    EXPECT_EQ((std::vector<float> {1, 1, 1, 1}), Floats(sheet, ID("_Lookup_TexelSize")));
+    EXPECT_TRUE(logs.Errors().empty());
+}
+
+TEST_F(ShaderPropertySheetTests, APreparedBindingIsBoundWithItsVectorsAndNullClearsIt)
+{
+    ShaderPropertySheet::PreparedTextureBinding binding;
+    binding.texture = TextureID(12);
+    binding.dimension = kTexDimCube;
+    binding.extra = 9;
+    binding.multisampled = 1;
+    const float texel[4] = {0.125f, 0.125f, 8, 8}, hdr[4] = {5, 1, 0, 1};
+    std::copy(texel, texel + 4, binding.texelSize);
+    std::copy(hdr, hdr + 4, binding.hdr);
+    sheet.SetTextureBindingRecord(ID("_Probe"), &binding);
+    const std::vector<int> words = RecordWords(sheet.GetTexture(ID("_Probe")));
+    EXPECT_EQ((std::vector<int> {12, kTexDimCube, 1, 9, 1}), std::vector<int>(words.begin(), words.begin() + 5));
+    EXPECT_EQ((std::vector<float> {0.125f, 0.125f, 8, 8}), Floats(sheet, ID("_Probe_TexelSize")));
+    EXPECT_EQ((std::vector<float> {5, 1, 0, 1}), Floats(sheet, ID("_Probe_HDR")));
+    sheet.SetTextureBindingRecord(ID("_Probe"), nullptr);
+    const std::vector<int> cleared = RecordWords(sheet.GetTexture(ID("_Probe")));
+    EXPECT_EQ((std::vector<int> {0, 0, 1, 0, 0}), std::vector<int>(cleared.begin(), cleared.begin() + 5));
+    EXPECT_EQ((std::vector<float> {1, 1, 1, 1}), Floats(sheet, ID("_Probe_TexelSize")));
+    EXPECT_EQ((std::vector<float> {1, 1, 0, 0}), Floats(sheet, ID("_Probe_HDR")));
+}
+
+TEST_F(ShaderPropertySheetTests, ACompleteRecordIsCopiedAsItIs)
+{
+    ShaderPropertySheet::TextureBindingRecord record;
+    record.texture = TextureID(4);
+    record.dimension = kTexDim3D;
+    record.expectedDimension = kTexDim3D;
+    record.extra = 2;
+    record.multisampled = 1;
+    record.defaultNameID = ID("black");
+    sheet.SetTextureRecord(ID("_Volume"), record);
+    const std::vector<int> words = RecordWords(sheet.GetTexture(ID("_Volume")));
+    EXPECT_EQ((std::vector<int> {4, kTexDim3D, kTexDim3D, 2, 1, ID("black"), -1, -1, -1}), words);
+}
+
+TEST_F(ShaderPropertySheetTests, CopyingATextureBringsItsAuxiliaryVectorsUnderTheSourcesNames)
+{
+    ShaderPropertySheet source;
+    ShaderPropertySheet::TextureNameRecord names(ID("_Grab"));
+    names.auxNameIDs[ShaderPropertySheet::kAuxTexelSize] = ID("_GrabSize");
+    const float texel[4] = {0.5f, 0.5f, 2, 2};
+    source.SetTextureProperty(ID("_Grab"), TextureID(21), kTexDim2D, 3);
+    source.SetTextureAuxVector(names, ShaderPropertySheet::kAuxTexelSize, texel);
+    const float scale[2] = {1, -1}, offset[2] = {0, 1};
+    source.SetTextureScaleOffset(names, scale, offset);
+
+    // A float in front of the vectors here must not break the copied positions.
+    sheet.SetFloat(ID("_Cutoff"), 0.5f);
+    sheet.CopyTextureFrom(ID("_Grab"), source);
+    const ShaderPropertySheet::TextureBindingRecord* copied = sheet.GetTexture(ID("_Grab"));
+    ASSERT_NE(nullptr, copied);
+    EXPECT_EQ(21u, copied->texture.m_ID);
+    EXPECT_EQ(3, copied->extra);
+    EXPECT_EQ((std::vector<float> {0.5f, 0.5f, 2, 2}), Floats(sheet, ID("_GrabSize")));
+    EXPECT_TRUE(sheet.IsAuxiliary(ID("_GrabSize")));
+    EXPECT_EQ((std::vector<float> {1, -1, 0, 1}), Floats(sheet, ID("_Grab_ST")));
+    const int vectors = sheet.GetKindBegin(ShaderPropertySheet::kKindVector);
+    EXPECT_EQ(sheet.FindPropertyIndex(ID("_GrabSize"), ShaderPropertySheet::kKindVector), vectors + copied->auxiliary[1]);
+    // Later writes reach the copied vector.
+    sheet.SetTextureScaleOffsetComponent(ID("_Grab"), 3, 0.0f);
+    EXPECT_EQ((std::vector<float> {1, -1, 0, 0}), Floats(sheet, ID("_Grab_ST")));
+    // A texture the source lacks adds nothing.
+    const int before = sheet.GetPropertyCount();
+    sheet.CopyTextureFrom(ID("_Missing"), source);
+    EXPECT_EQ(before, sheet.GetPropertyCount());
+}
+
+TEST_F(ShaderPropertySheetTests, ScaleAndOffsetNearTheIdentityAreStoredExactly)
+{
+    struct Case
+    {
+        float scale[2], offset[2];
+        std::vector<float> stored;
+    };
+    const Case cases[] = {
+        {{1.0000005f, 0.9999995f}, {0, 0}, {1, 1, 0, 0}},
+        {{1.00001f, 1}, {0, 0}, {1.00001f, 1, 0, 0}},
+        {{2, 2}, {0.0000005f, -0.0000005f}, {2, 2, 0, 0}},
+        {{2, 2}, {0.0000005f, 0.5f}, {2, 2, 0.0000005f, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        ShaderPropertySheet tiles;
+        tiles.SetTextureScaleOffset(ID("_Tiles"), c.scale, c.offset);
+        EXPECT_EQ(c.stored, Floats(tiles, ID("_Tiles_ST"))) << c.scale[0];
+    }
+}
+
+TEST_F(ShaderPropertySheetTests, DroppingATextureLeavesItsPropertiesWithNone)
+{
+    ShaderPropertySheet other;
+    sheet.SetTextureProperty(ID("_A"), TextureID(5), kTexDim2D);
+    sheet.SetTextureProperty(ID("_B"), TextureID(6), kTexDim2D);
+    other.SetTextureProperty(ID("_A"), TextureID(5), kTexDim2D, 7);
+    for (ShaderPropertySheet* s : {&sheet, &other})
+        s->RemoveTextureReferences(TextureID(5));
+    EXPECT_EQ(0u, sheet.GetTexture(ID("_A"))->texture.m_ID);
+    EXPECT_EQ(6u, sheet.GetTexture(ID("_B"))->texture.m_ID);
+    EXPECT_EQ((std::vector<int> {0, kTexDim2D, 1, 7, 0, -1, -1, -1, -1}), RecordWords(other.GetTexture(ID("_A"))));
+}
+
+TEST_F(ShaderPropertySheetTests, AGlobalStateCopiesItsKeywordsSheetAndWords)
+{
+    ShaderGlobalState* state = CreateShaderGlobalState();
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(0u, state->word);
+    EXPECT_EQ(1, state->flag);
+    EXPECT_TRUE(state->properties.IsEmpty());
+    state->word = 7;
+    state->flag = 0;
+    state->keywords.Enable(3);
+    state->properties.SetFloat(ID("_Time"), 2.0f);
+    ShaderGlobalState copy;
+    copy.properties.SetFloat(ID("_Other"), 1.0f);
+    copy.CopyFrom(*state);
+    EXPECT_EQ(7u, copy.word);
+    EXPECT_EQ(0, copy.flag);
+    EXPECT_TRUE(copy.keywords.IsEnabled(3));
+    EXPECT_EQ(1, copy.properties.GetPropertyCount());
+    EXPECT_FLOAT_EQ(2.0f, copy.properties.GetFloatAt(0));
+    DestroyShaderGlobalState(state);
+    // The process's state holds the global sheet.
+    EXPECT_EQ(&GetGlobalShaderProperties(), &GetShaderGlobalState().properties);
 }
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -342,11 +343,14 @@ bool ComputeShader::SetValue(int nameID, const void* bytes, int byteCount)
     return true;
 }
 
-bool ComputeShader::SetTexture(int kernel, int nameID, TextureID texture, int mip)
+bool ComputeShader::SetTexture(int kernel, int nameID, const Texture* object, int mip)
 {
     EnsurePrepared();
     if (kernel < 0 || kernel >= GetKernelCount())
         return false;
+    if (object != nullptr && object->IsBindingSuppressed())
+        return true;
+    const TextureID texture = object != nullptr ? object->GetTextureID() : TextureID();
     const ComputeShaderKernel& record = GetActiveVariant()->kernels[size_t(kernel)];
     ComputeKernelState& state = m_States[size_t(kernel)];
     for (size_t t = 0; t < record.textures.size(); ++t)

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class Texture;
+
 class GfxBuffer;
 struct ComputeProgram;
 
@@ -218,7 +220,8 @@ public:
     // The value, texture and buffer parameters and the dispatches prepare a shader that has no
     // active variant yet for the device first (a loaded asset is prepared on first use).
     bool SetValue(int nameID, const void* bytes, int byteCount);
-    bool SetTexture(int kernel, int nameID, TextureID texture, int mip);
+    // A texture whose binding is suppressed is not stored; null stores none.
+    bool SetTexture(int kernel, int nameID, const Texture* texture, int mip);
     bool SetBuffer(int kernel, int nameID, ComputeBuffer* buffer);
     bool Dispatch(int kernel, int groupsX, int groupsY, int groupsZ);
     bool DispatchIndirect(int kernel, ComputeBuffer* arguments, uint32_t offset);

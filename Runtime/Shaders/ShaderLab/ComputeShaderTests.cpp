@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderLab/ComputeShader.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -78,6 +79,20 @@ public:
     std::vector<UniformCall> uniforms;
 };
 
+// A texture of a given device ID whose binding can be suppressed.
+class BindableTexture : public Texture
+{
+    DECLARE_OBJECT_CLASS(BindableTexture, Texture)
+public:
+    BindableTexture(MemLabelId label, ObjectCreationMode mode)
+        : Texture(label, mode) {}
+    void ApplySettings() override {}
+    bool IsBindingSuppressed() const override { return suppressed; }
+    void SetID(uint32_t id) { m_TexID = TextureID(id); }
+    bool suppressed = false;
+};
+RuntimeTypeInfo BindableTexture::s_RuntimeTypeInfo;
+
 class ComputeShaderTests : public testing::Test
 {
 protected:
@@ -88,6 +103,8 @@ protected:
         EditorExtension::RegisterClass();
         NamedObject::RegisterClass();
         ComputeShader::RegisterClass();
+        Texture::RegisterClass();
+        RegisterObjectClass<BindableTexture>(5403, "BindableTexture");
         InitializeRuntimeTypes();
         saved = GetGraphicsCaps();
         GetGraphicsCaps().gles.level = 3;
@@ -106,6 +123,12 @@ protected:
     }
 
     ComputeShader& NewShader() { return *CreateObjectOfType<ComputeShader>(); }
+    BindableTexture& NewTexture(uint32_t id)
+    {
+        BindableTexture& texture = *CreateObjectOfType<BindableTexture>();
+        texture.SetID(id);
+        return texture;
+    }
 
     // One kernel reading constant buffer "Globals" (a float at 0, a vector at 16 and a loose value
     // "Count"), texture "Input" and read-write "Output"; the program is a stand-in address.
@@ -182,7 +205,7 @@ TEST_F(ComputeShaderTests, ADispatchBindsTheKernelAndClearsTheDirtyBitsOfItsBuff
     const float scale = 2.0f;
     shader.SetValue(kScale, &scale, sizeof(scale));
     ComputeBuffer output(0, nullptr);
-    EXPECT_TRUE(shader.SetTexture(0, kInput, TextureID(5), 2));
+    EXPECT_TRUE(shader.SetTexture(0, kInput, &NewTexture(5), 2));
     EXPECT_TRUE(shader.SetBuffer(0, kOutput, &output));
     const ComputeKernelState& state = shader.GetKernelState(0);
     EXPECT_EQ(5u, state.textures[0].texture.m_ID);
@@ -199,6 +222,21 @@ TEST_F(ComputeShaderTests, ADispatchBindsTheKernelAndClearsTheDirtyBitsOfItsBuff
     EXPECT_EQ(0u, shader.GetDirtyMask());
 }
 
+// A texture whose binding is suppressed leaves the slots as they were; null empties them.
+TEST_F(ComputeShaderTests, ASuppressedTextureIsNotStoredAndNullClearsTheSlots)
+{
+    ComputeShader& shader = NewShader();
+    MakeShader(shader);
+    EXPECT_TRUE(shader.SetTexture(0, kInput, &NewTexture(5), 2));
+    BindableTexture& hidden = NewTexture(9);
+    hidden.suppressed = true;
+    EXPECT_TRUE(shader.SetTexture(0, kInput, &hidden, 1));
+    EXPECT_EQ(5u, shader.GetKernelState(0).textures[0].texture.m_ID);
+    EXPECT_EQ(2, shader.GetKernelState(0).textures[0].mip);
+    EXPECT_TRUE(shader.SetTexture(0, kInput, nullptr, 0));
+    EXPECT_EQ(0u, shader.GetKernelState(0).textures[0].texture.m_ID);
+}
+
 TEST_F(ComputeShaderTests, BadKernelsAndDevicesWithoutComputeAreRefusedWithTheirMessages)
 {
     ComputeShader& shader = NewShader();
@@ -206,7 +244,7 @@ TEST_F(ComputeShaderTests, BadKernelsAndDevicesWithoutComputeAreRefusedWithTheir
     ComputeBuffer buffer(0, nullptr);
     ScopedLogCapture capture;
     EXPECT_FALSE(shader.SetBuffer(3, kOutput, &buffer));
-    EXPECT_FALSE(shader.SetTexture(-1, kInput, TextureID(1), 0));
+    EXPECT_FALSE(shader.SetTexture(-1, kInput, &NewTexture(1), 0));
     EXPECT_FALSE(shader.Dispatch(1, 1, 1, 1));
     shader.SetActiveVariant(*shader.GetActiveVariant(), {nullptr});
     EXPECT_FALSE(shader.Dispatch(0, 1, 1, 1));

@@ -80,7 +80,7 @@ void CopyTarget(RenderSurfaceBase* destination, const int rect[4])
 void SetGrabTextureProperty(ShaderPropertySheet& sheet, int name, const RenderTexture& texture, const float texelSize[4])
 {
     sheet.SetTextureProperty(name, texture.GetTextureID(), texture.GetDimension());
-    sheet.SetTextureAuxVector(name, "_TexelSize", texelSize);
+    sheet.SetTextureAuxVector(name, ShaderPropertySheet::kAuxTexelSize, texelSize);
     const float scale[2] = {1, 1}, offset[2] = {0, 0};
     sheet.SetTextureScaleOffset(name, scale, offset);
 }
@@ -92,20 +92,6 @@ void TexelSizeOf(const RenderTexture& texture, float out[4])
     out[1] = texel.y;
     out[2] = float(texture.GetDataWidth());
     out[3] = float(texture.GetDataHeight());
-}
-
-void CopyTextureProperty(const ShaderPropertySheet& from, ShaderPropertySheet& to, int name)
-{
-    const ShaderPropertySheet::TextureValue* value = from.GetTexture(name);
-    if (value == nullptr)
-        return;
-    to.SetTextureProperty(name, value->texture, value->dimension, value->multisampled != 0);
-    for (const char* suffix : {"_TexelSize", "_ST"})
-    {
-        int count = 0;
-        if (const float* vector = from.GetFloats(GetTextureAuxVectorID(name, suffix), &count); vector != nullptr && count >= 4)
-            to.SetTextureAuxVector(name, suffix, vector);
-    }
 }
 }
 
@@ -263,7 +249,7 @@ bool Prepare(GrabCache& cache, int grabName, const GrabCamera& camera, ShaderPro
     TexelSizeOf(*texture, record.texelSize);
     SetGrabTextureProperty(*record.sheet, name, *texture, record.texelSize);
     record.flags = (isDefault ? GrabCache::kFlagDefaultName : 0u) | (grabbed ? GrabCache::kFlagGrabbed : 0u);
-    CopyTextureProperty(*record.sheet, globals, name);
+    globals.CopyTextureFrom(name, *record.sheet);
     return true;
 }
 
@@ -280,7 +266,7 @@ void ApplyCached(int name, ShaderPropertySheet& globals, GrabCache& cache)
         CopyTarget(record->destination, record->rect);
         record->flags |= GrabCache::kFlagGrabbed;
     }
-    CopyTextureProperty(*record->sheet, globals, name);
+    globals.CopyTextureFrom(name, *record->sheet);
 }
 
 void ReleaseFrameTextures()

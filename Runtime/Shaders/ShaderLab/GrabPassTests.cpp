@@ -101,7 +101,7 @@ protected:
         DestroyBuiltinParamNameTables();
     }
 
-    static const ShaderPropertySheet::TextureValue* Published(int name) { return GetGlobalShaderProperties().GetTexture(name); }
+    static const ShaderPropertySheet::TextureBindingRecord* Published(int name) { return GetGlobalShaderProperties().GetTexture(name); }
 
     GrabRecordingDevice recorder;
     PathNamePersistentManager* manager = nullptr;

@@ -14,7 +14,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDeletionBatch.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/TextureDecodeValues.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -388,38 +387,6 @@ void Material::SetShader(Shader* shader)
     BuildProperties();
 }
 
-namespace
-{
-// A saved texture entry in the sheet: the texture's device binding, its scale and offset, its
-// texel size and size, and the decoding its usage asks for.
-void ApplySavedTexture(ShaderPropertySheet& sheet, int nameID, const ZizavPropertySheet::TexEnv& entry)
-{
-    const ShaderPropertySheet::TextureValue* declared = sheet.GetTexture(nameID);
-    if (declared == nullptr)
-        return;
-    Texture* texture = PPtr<Texture>::FromInstanceID(entry.texture);
-    sheet.SetTextureScaleOffset(nameID, entry.scale, entry.offset);
-    if (texture == nullptr)
-    {
-        sheet.SetTextureProperty(nameID, TextureID(), declared->dimension);
-        const float texelSize[4] = {1, 1, 1, 1};
-        const float decode[4] = {1, 1, 0, 0};
-        sheet.SetTextureAuxVector(nameID, "_TexelSize", texelSize);
-        sheet.SetTextureAuxVector(nameID, "_HDR", decode);
-        return;
-    }
-    sheet.SetTextureProperty(nameID, texture->GetTextureID(), texture->GetDimension(), texture->IsMultisampled());
-    const Vector2f texel = texture->Texture::GetTexelSize();
-    const float texelSize[4] = {texel.x, texel.y, float(texture->GetGLWidth()), float(texture->GetGLHeight())};
-    sheet.SetTextureAuxVector(nameID, "_TexelSize", texelSize);
-    const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    const bool linear = settings != nullptr && settings->GetActiveColorSpace() == 1 && texture->GetStoredColorSpace() != 0;
-    const Vector4f decode = GetTextureDecodeValues(texture->GetUsageMode(), linear);
-    const float decodeValues[4] = {decode.x, decode.y, decode.z, decode.w};
-    sheet.SetTextureAuxVector(nameID, "_HDR", decodeValues);
-}
-}
-
 void Material::BuildProperties()
 {
     Shader* shader = GetShader();
@@ -429,9 +396,7 @@ void Material::BuildProperties()
     UnshareMaterialData();
     m_Shared->properties = runtime->GetDefaultProperties();
     m_SavedProperties.CompleteFromSheet(m_Shared->properties);
-    m_SavedProperties.ApplyTo(m_Shared->properties);
-    for (const auto& entry : m_SavedProperties.texEnvs)
-        ApplySavedTexture(m_Shared->properties, entry.first, entry.second);
+    m_Shared->properties.ApplySavedProperties(m_SavedProperties);
     m_Shared->shader = shader;
     m_Shared->flags |= SharedMaterialData::kPropertiesBuilt;
     m_Shared->owner = GetInstanceID();
@@ -535,11 +500,40 @@ void Material::SetFloat(int nameID, float value)
     OnPropertyChanged(nameID);
 }
 
-void Material::SetRuntimeFloats(int nameID, const float* values, int count)
+ShaderPropertySheet& Material::SheetForChange()
 {
     EnsureBuilt();
     UnshareMaterialData();
-    m_Shared->properties.SetFloats(nameID, values, count);
+    return m_Shared->properties;
+}
+
+void Material::SetSheetVector(int nameID, const float value[4])
+{
+    SheetForChange().SetVector(nameID, value, 0);
+    OnPropertyChanged(nameID);
+}
+
+void Material::SetSheetMatrix(int nameID, const float value[16])
+{
+    SheetForChange().SetMatrix(nameID, value, 0);
+    OnPropertyChanged(nameID);
+}
+
+void Material::SetSheetFloatArray(int nameID, const float* values, int count)
+{
+    SheetForChange().SetArray(nameID, ShaderPropertySheet::kKindFloat, values, count);
+    OnPropertyChanged(nameID);
+}
+
+void Material::SetSheetVectorArray(int nameID, const float* values, int count)
+{
+    SheetForChange().SetArray(nameID, ShaderPropertySheet::kKindVector, values, count);
+    OnPropertyChanged(nameID);
+}
+
+void Material::SetSheetMatrixArray(int nameID, const float* values, int count)
+{
+    SheetForChange().SetArray(nameID, ShaderPropertySheet::kKindMatrix, values, count);
     OnPropertyChanged(nameID);
 }
 
@@ -639,11 +633,7 @@ void Material::SetTexture(int nameID, int32_t textureInstanceID)
         OnPropertyChanged(nameID);
         return;
     }
-    EnsureBuilt();
-    UnshareMaterialData();
-    ZizavPropertySheet::TexEnv entry = saved != m_SavedProperties.texEnvs.end() ? saved->second : ZizavPropertySheet::TexEnv();
-    entry.texture = textureInstanceID;
-    ApplySavedTexture(m_Shared->properties, nameID, entry);
+    SheetForChange().SetTexture(nameID, PPtr<Texture>::FromInstanceID(textureInstanceID));
     OnPropertyChanged(nameID);
 }
 
@@ -813,7 +803,7 @@ int Material::SetPass(int passIndex, int subShaderIndex, ShaderLab::GrabCache* g
     return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), sheet, m_Shared->keywords, shader, grabCache, stages);
 }
 
-int Material::SetPassOf(ShaderLab::Pass& pass, Shader* shader, const GpuProgramParameters* stages[6], const ShaderPropertySheet* propertyBlock)
+int Material::SetPassWithShader(ShaderLab::Pass& pass, Shader* shader, const GpuProgramParameters* stages[6], const ShaderPropertySheet* propertyBlock)
 {
     if (stages != nullptr)
         std::fill(stages, stages + 6, nullptr);

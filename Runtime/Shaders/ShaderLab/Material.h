@@ -119,7 +119,7 @@ public:
     // Sets up a pass of any shader (a replacement shader's, or a shadow caster another sub-shader
     // holds) with this material's values and keywords; the vertex channels it reads, or -1.
     // `stages` and a renderer's property block as for SetPass.
-    int SetPassOf(ShaderLab::Pass& pass, Shader* shader, const GpuProgramParameters* stages[6] = nullptr, const ShaderPropertySheet* propertyBlock = nullptr);
+    int SetPassWithShader(ShaderLab::Pass& pass, Shader* shader, const GpuProgramParameters* stages[6] = nullptr, const ShaderPropertySheet* propertyBlock = nullptr);
     // Whether the material's passes may be drawn instanced.
     bool GetEnableInstancingVariants() const { return m_EnableInstancingVariants; }
     void SetEnableInstancingVariants(bool enable);
@@ -142,8 +142,12 @@ public:
     void GetTextureScaleAndOffset(int nameID, float values[4]);
     bool HasProperty(int nameID);
     // Values the engine sets for one draw (arrays included): in the built sheet only, never
-    // saved, so they leave ComputeCRC alone.
-    void SetRuntimeFloats(int nameID, const float* values, int count);
+    // saved, so they leave ComputeCRC alone. Array counts are in elements.
+    void SetSheetVector(int nameID, const float value[4]);
+    void SetSheetMatrix(int nameID, const float value[16]);
+    void SetSheetFloatArray(int nameID, const float* values, int count);
+    void SetSheetVectorArray(int nameID, const float* values, int count);
+    void SetSheetMatrixArray(int nameID, const float* values, int count);
     void SetRuntimeTexture(int nameID, TextureID texture, int dimension);
     // A checksum of what the material saves: its shader, keywords and saved values.
     uint32_t ComputeCRC() const;
@@ -188,6 +192,8 @@ public:
     }
 
 private:
+    // The built, unshared sheet a sheet-only setter writes.
+    ShaderPropertySheet& SheetForChange();
     void EnsureSharedData();
     void UnshareMaterialData();
     void EnsureBuilt();

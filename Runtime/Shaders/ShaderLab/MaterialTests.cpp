@@ -517,13 +517,44 @@ TEST_F(MaterialTests, MaterialsWithEqualRenderStateValuesShareOneStateEntry)
 TEST_F(MaterialTests, CopiedPropertiesComeFromTheOthersSheetAndLeaveTheHashesStale)
 {
     Material* source = Material::CreateMaterial(shader, 0);
-    source->SetRuntimeFloats(GetPropertyID("_Unsaved"), std::vector<float> {3}.data(), 1);
+    source->SetSheetFloatArray(GetPropertyID("_Unsaved"), std::vector<float> {3}.data(), 1);
     Material* copy = Material::CreateMaterial(MakeShader(), 0);
     Shader* own = copy->GetShader();
     copy->CopyPropertiesFrom(*source);
     EXPECT_EQ(nullptr, copy->GetBuiltSharedMaterialData());
     EXPECT_EQ(3.0f, copy->GetFloat(GetPropertyID("_Unsaved")));
     EXPECT_EQ(own, copy->GetShader());
+}
+
+// The sheet-only setters store by their own kind and length, never in the saved values.
+TEST_F(MaterialTests, SheetOnlySettersStoreByTheirKindAndLeaveTheSavedValues)
+{
+    Material* material = Material::CreateMaterial(shader, 0);
+    const uint32_t crc = material->ComputeCRC();
+    const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    float warp[16] = {};
+    warp[0] = 2;
+    material->SetSheetVectorArray(GetPropertyID("_Corners"), values, 2);
+    material->SetSheetFloatArray(GetPropertyID("_Weights"), values, 4);
+    material->SetSheetMatrix(GetPropertyID("_Warp"), warp);
+    material->SetSheetVector(GetPropertyID("_Edge"), values + 4);
+    const ShaderPropertySheet& sheet = material->GetProperties();
+    struct Case
+    {
+        const char* name;
+        int kind;
+        int length;
+    };
+    const Case cases[] = {{"_Corners", ShaderPropertySheet::kKindVector, 2}, {"_Weights", ShaderPropertySheet::kKindFloat, 4},
+        {"_Warp", ShaderPropertySheet::kKindMatrix, 1}, {"_Edge", ShaderPropertySheet::kKindVector, 1}};
+    for (const Case& c : cases)
+    {
+        const int position = sheet.FindPropertyIndex(GetPropertyID(c.name), c.kind);
+        ASSERT_GE(position, 0) << c.name;
+        EXPECT_EQ(c.length, sheet.GetArrayLengthAt(position)) << c.name;
+    }
+    EXPECT_EQ(crc, material->ComputeCRC());
+    EXPECT_EQ(0u, material->GetSavedProperties().floats.count(GetPropertyID("_Weights")));
 }
 
 // The checksum covers the shader, the 32 bytes of keyword bits and the saved values in map order.
@@ -573,14 +604,44 @@ TEST_F(MaterialTests, AColourChannelSetAloneKeepsTheOtherChannels)
     EXPECT_EQ(std::vector<float>({0.25f, 0.125f, 0.75f, 1}), std::vector<float>(saved, saved + 4));
 }
 
+// Saved values reach the sheet only where it declares them under their kind; a saved texture
+// without one clears the binding and keeps its scale and offset.
+TEST_F(MaterialTests, SavedPropertiesFillOnlyWhatTheSheetDeclares)
+{
+    ShaderPropertySheet sheet;
+    const int mainTex = GetPropertyID("_MainTex"), cutoff = GetPropertyID("_Cutoff"), tint = GetPropertyID("_Tint");
+    sheet.AddTexture(mainTex);
+    sheet.SetTextureProperty(mainTex, TextureID(9), kTexDim2D);
+    sheet.SetFloat(cutoff, 0.5f);
+    sheet.SetFloat(tint, 0.0f);
+    const int before = sheet.GetPropertyCount();
+    ZizavPropertySheet saved;
+    saved.floats[cutoff] = 0.25f;
+    saved.floats[GetPropertyID("_Undeclared")] = 3.0f;
+    // A float under a colour's name is not a vector.
+    saved.colors[tint].values[0] = 1.0f;
+    saved.texEnvs[mainTex].scale[0] = 2;
+    saved.texEnvs[mainTex].offset[1] = 0.5f;
+    saved.texEnvs[GetPropertyID("_Detail")].scale[0] = 4;
+    sheet.ApplySavedProperties(saved);
+    EXPECT_EQ(before, sheet.GetPropertyCount());
+    int count = 0;
+    EXPECT_EQ(0.25f, *sheet.GetFloats(cutoff, &count));
+    EXPECT_EQ(0.0f, *sheet.GetFloats(tint, &count));
+    EXPECT_EQ(0u, sheet.GetTexture(mainTex)->texture.m_ID);
+    const float* scaleOffset = sheet.GetFloats(GetTextureAuxVectorID(mainTex, "_ST"), &count);
+    ASSERT_NE(nullptr, scaleOffset);
+    EXPECT_EQ(std::vector<float>({2, 1, 0, 0.5f}), std::vector<float>(scaleOffset, scaleOffset + 4));
+}
+
 // A texture entry completed from a shader takes the sheet's scale and offset for it; existing
 // entries stay as they are.
 TEST_F(MaterialTests, ACompletedTextureEntryTakesTheSheetsScaleAndOffset)
 {
     ShaderPropertySheet defaults;
     const int tiled = GetPropertyID("_TiledTex"), plain = GetPropertyID("_PlainTex");
-    defaults.AddTexture(tiled, kTexDim2D);
-    defaults.AddTexture(plain, kTexDim2D);
+    defaults.AddTexture(tiled);
+    defaults.AddTexture(plain);
     const float scale[2] = {2, 3}, offset[2] = {0.5f, 0.25f};
     defaults.SetTextureScaleOffset(tiled, scale, offset);
     ZizavPropertySheet saved;

@@ -162,8 +162,7 @@ void SelectErrorShaderPrograms(SubProgram* slots[kProgramStageCount])
 
 ShaderKeywordSet& GetGlobalShaderKeywords()
 {
-    static ShaderKeywordSet s_Keywords;
-    return s_Keywords;
+    return GetShaderGlobalState().keywords;
 }
 
 int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader, GrabCache* grabCache,

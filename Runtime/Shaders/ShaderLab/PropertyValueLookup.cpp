@@ -22,12 +22,12 @@ const uint32_t kZeroHandle = 0;
 
 // The engine's default texture of the dimension once it exists, else no texture of that
 // dimension.
-const ShaderPropertySheet::TextureValue* DefaultTexture(int dimension, bool multisampled)
+const ShaderPropertySheet::TextureBindingRecord* DefaultTexture(int dimension, bool multisampled)
 {
-    const ShaderPropertySheet::TextureValue& builtin = builtintex::GetDefaultTexEnv(dimension, multisampled);
+    const ShaderPropertySheet::TextureBindingRecord& builtin = builtintex::GetDefaultTexEnv(dimension, multisampled);
     if (builtin.texture.IsValid())
         return &builtin;
-    static ShaderPropertySheet::TextureValue s_Defaults[8];
+    static ShaderPropertySheet::TextureBindingRecord s_Defaults[8];
     static const bool s_Ready = [] {
         for (int d = 0; d < 8; ++d)
             s_Defaults[d].dimension = s_Defaults[d].expectedDimension = d;
@@ -113,7 +113,7 @@ bool FindTextureInSheet(PropertyValueRef& out, const ShaderPropertySheet& sheet,
     const int position = sheet.FindPropertyIndex(nameID, ShaderPropertySheet::kKindTexture);
     if (position < 0)
         return false;
-    const auto* record = reinterpret_cast<const ShaderPropertySheet::TextureValue*>(sheet.GetValueData(position));
+    const auto* record = reinterpret_cast<const ShaderPropertySheet::TextureBindingRecord*>(sheet.GetValueData(position));
     if (record->texture.m_ID != 0 && (dimension == 1 || record->dimension == dimension))
     {
         out.value = record;
@@ -201,7 +201,7 @@ int FindBufferValue(PropertyValueRef& out, const ShaderPropertySheet& material, 
     return out.source;
 }
 
-void MakeTextureDefinition(ShaderPropertySheet::TextureValue& out, const SerializedTextureProperty& property)
+void MakeTextureDefinition(ShaderPropertySheet::TextureBindingRecord& out, const SerializedTextureProperty& property)
 {
     out.texture = TextureID();
     out.expectedDimension = property.m_TexDim;

@@ -45,7 +45,7 @@ const int32_t* GetBuiltinTexture(int nameID, int dimension);
 struct SerializedTextureProperty;
 // A texture property's record as its shader declares it: no texture, the declared dimension and
 // the default texture's name.
-void MakeTextureDefinition(ShaderPropertySheet::TextureValue& out, const SerializedTextureProperty& property);
+void MakeTextureDefinition(ShaderPropertySheet::TextureBindingRecord& out, const SerializedTextureProperty& property);
 // The render pipeline whose name "RenderPipeline" tags are compared with; nothing sets one here,
 // so it stays empty.
 const EngineString& GetCurrentRenderPipeline();

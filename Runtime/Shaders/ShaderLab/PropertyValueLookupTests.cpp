@@ -79,8 +79,8 @@ TEST_F(PropertyValueLookupTests, TexturesOfTheWrongDimensionFallThroughToDefault
     EXPECT_EQ(kValueFromMaterial, FindTextureValue(ref, material, global, mainTex, kTexDim2D, false));
     EXPECT_EQ(kValueFromMaterial, FindTextureValue(ref, material, global, mainTex, 1, false));
     EXPECT_EQ(kValueNotFound, FindTextureValue(ref, material, global, mainTex, 4, false));
-    EXPECT_EQ(4, static_cast<const ShaderPropertySheet::TextureValue*>(ref.value)->dimension);
-    EXPECT_EQ(0u, static_cast<const ShaderPropertySheet::TextureValue*>(ref.value)->texture.m_ID);
+    EXPECT_EQ(4, static_cast<const ShaderPropertySheet::TextureBindingRecord*>(ref.value)->dimension);
+    EXPECT_EQ(0u, static_cast<const ShaderPropertySheet::TextureBindingRecord*>(ref.value)->texture.m_ID);
 
     // A property without a texture takes the built-in texture its default name names.
     const int white = GetPropertyID("zizav_Lightmap");
@@ -89,7 +89,10 @@ TEST_F(PropertyValueLookupTests, TexturesOfTheWrongDimensionFallThroughToDefault
     device->GetBuiltinParamValues().textures[index][0] = 42;
     device->GetBuiltinParamValues().textures[index][1] = kTexDim2D;
     const int detail = GetPropertyID("_Detail");
-    material.AddTexture(detail, kTexDim2D, white);
+    ShaderPropertySheet::TextureBindingRecord definition;
+    definition.expectedDimension = kTexDim2D;
+    definition.defaultNameID = white;
+    material.AddTexture(detail, &definition);
     EXPECT_EQ(kValueFromBuiltin, FindTextureValue(ref, material, global, detail, kTexDim2D, false));
     EXPECT_EQ(42, static_cast<const int32_t*>(ref.value)[0]);
     // Without a usable built-in it goes on to the global sheet.

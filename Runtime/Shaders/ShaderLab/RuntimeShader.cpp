@@ -423,9 +423,9 @@ public:
             case kPropertyRange: shader.m_DefaultProperties->SetFloat(id, property.m_DefValue[0], GammaFlag(property)); break;
             case kPropertyTexture:
             {
-                ShaderPropertySheet::TextureValue definition;
+                ShaderPropertySheet::TextureBindingRecord definition;
                 MakeTextureDefinition(definition, property.m_DefTexture);
-                shader.m_DefaultProperties->AddTexture(id, definition.expectedDimension, definition.defaultNameID);
+                shader.m_DefaultProperties->AddTexture(id, &definition);
                 break;
             }
             default: break;

@@ -209,7 +209,7 @@ TEST_F(RuntimeShaderTests, PostLoadRecordsForwardPassFactsPassFlagsAndTextureDef
     EXPECT_FALSE(plain.HasForwardAddShadows());
     EXPECT_EQ(Pass::kFlagSoftVegetation, plain.GetPass(0)->GetPassFlags());
 
-    const ShaderPropertySheet::TextureValue* definition = shader->GetDefaultProperties().GetTexture(GetPropertyID("_VolumeTex"));
+    const ShaderPropertySheet::TextureBindingRecord* definition = shader->GetDefaultProperties().GetTexture(GetPropertyID("_VolumeTex"));
     ASSERT_NE(nullptr, definition);
     EXPECT_EQ(kTexDim3D, definition->expectedDimension);
     EXPECT_EQ(GetPropertyID("_DefaultVolume"), definition->defaultNameID);

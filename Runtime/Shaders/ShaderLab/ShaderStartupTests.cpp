@@ -292,7 +292,7 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
         ASSERT_NE(nullptr, checker);
         EXPECT_STREQ(Manifest::Materials::kChecker, checker->GetName());
         const int mainTex = ShaderLab::GetPropertyID("_MainTex");
-        const ShaderPropertySheet::TextureValue* bound = checker->GetProperties().GetTexture(mainTex);
+        const ShaderPropertySheet::TextureBindingRecord* bound = checker->GetProperties().GetTexture(mainTex);
         ASSERT_NE(nullptr, bound);
         EXPECT_NE(0u, bound->texture.m_ID);
         int count = 0;

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderLab/ZizavPropertySheet.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -170,14 +171,17 @@ bool ZizavPropertySheet::CompleteFromSheet(const ShaderPropertySheet& defaults)
     return added;
 }
 
-void ZizavPropertySheet::ApplyTo(ShaderPropertySheet& sheet) const
+void ShaderPropertySheet::ApplySavedProperties(const ZizavPropertySheet& saved)
 {
-    for (const auto& entry : floats)
-        if (sheet.FindPropertyIndex(entry.first, ShaderPropertySheet::kKindFloat) >= 0)
-            sheet.SetFloat(entry.first, entry.second, 0);
-    for (const auto& entry : colors)
-        if (sheet.FindPropertyIndex(entry.first, ShaderPropertySheet::kKindVector) >= 0)
-            sheet.SetVector(entry.first, entry.second.values, 0);
+    for (const auto& entry : saved.floats)
+        if (FindPropertyIndex(entry.first, kKindFloat) >= 0)
+            SetFloat(entry.first, entry.second, 0);
+    for (const auto& entry : saved.colors)
+        if (FindPropertyIndex(entry.first, kKindVector) >= 0)
+            SetVector(entry.first, entry.second.values, 0);
+    for (const auto& entry : saved.texEnvs)
+        if (FindPropertyIndex(entry.first, kKindTexture) >= 0)
+            SetTextureWithScaleOffset(entry.first, PPtr<Texture>::FromInstanceID(entry.second.texture), entry.second.scale, entry.second.offset);
 }
 
 void ZizavPropertySheet::Merge(const ZizavPropertySheet& other)
