@@ -85,7 +85,7 @@ void NoiseModule::Update(const ParticleSystemMainSettings& settings, ParticleBuf
 
 void NoiseModule::ApplySize(ParticleBuffer& p, bool sizeWritten, size_t first, size_t end) const
 {
-    if (sizeAmount.scalar == 0.0f || !p.UsesNoiseSumB() || !p.usesCurrentSize)
+    if (sizeAmount.scalar == 0.0f || !p.UsesNoiseSumB() || !p.usesSize)
         return;
     const int axes = p.uses3DSize ? 3 : 1;
     for (int c = 0; c < axes; ++c)

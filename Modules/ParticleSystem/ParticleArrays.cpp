@@ -52,7 +52,7 @@ void ParticleBuffer::ForEachPresent(F&& f)
             f(rotationalSpeed[a], 0.0f);
     for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
         f(startSize[a], 0.0f);
-    if (usesCurrentSize)
+    if (usesSize)
         for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
             f(size[a], 0.0f);
     f(agePercent, 0.0f);
@@ -165,7 +165,7 @@ void ParticleBuffer::SetUses3DSize(bool on)
         if (on)
         {
             CreateLike(startSize[a], m_Count, m_Capacity, startSize[0].data(), 0.0f);
-            if (usesCurrentSize)
+            if (usesSize)
                 CreateLike(size[a], m_Count, m_Capacity, size[0].data(), 0.0f);
         }
         else
@@ -187,9 +187,9 @@ void ParticleBuffer::SetUsesRotationalSpeed()
 
 void ParticleBuffer::SetUsesCurrentSize()
 {
-    if (usesCurrentSize)
+    if (usesSize)
         return;
-    usesCurrentSize = true;
+    usesSize = true;
     for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
         CreateLike(size[a], m_Count, m_Capacity, nullptr, 0.0f);
 }

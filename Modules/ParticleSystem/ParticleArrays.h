@@ -110,7 +110,7 @@ public:
     // create the arrays.
     bool uses3DRotation = false;
     bool uses3DSize = false;
-    bool usesCurrentSize = false;
+    bool usesSize = false;
     bool usesSpeedModifier = false;
 
     FloatArray position[3];
@@ -121,7 +121,7 @@ public:
     FloatArray rotation[3]; // z always (index 2); x and y with 3D rotation
     FloatArray rotationalSpeed[3];
     FloatArray startSize[3]; // x always; y and z with 3D size
-    FloatArray size[3];      // the current size, with usesCurrentSize
+    FloatArray size[3];      // the current size, with usesSize
     WordArray color;
     WordArray randomSeed;
     FloatArray agePercent;

@@ -1152,7 +1152,7 @@ TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
             p.velocity[a][0] = a == 2 ? 4.0f : 0.0f;
         }
         p.startSize[0][0] = 1.0f;
-        if (p.usesCurrentSize)
+        if (p.usesSize)
             p.size[0][0] = 1.0f;
         system.Simulate(0.001f, false, false, false);
         EXPECT_NEAR(c.lowZ, system.GetPlayback().boundsMin.z, 1e-4f) << c.renderMode;

@@ -270,7 +270,7 @@ void ParticleSubEmitters::QueueSpawn(const ParticleBuffer& parent, size_t i, con
         inherited.color = parent.color[i];
     if ((properties & kSubEmitterInheritSize) != 0)
     {
-        const ParticleBuffer::FloatArray* size = parent.usesCurrentSize ? parent.size : parent.startSize;
+        const ParticleBuffer::FloatArray* size = parent.usesSize ? parent.size : parent.startSize;
         for (int a = 0; a < 3; ++a)
             inherited.sizeScale[a] = size[parent.uses3DSize ? a : 0][i];
     }

@@ -49,7 +49,7 @@ TrailParameters ComputeTrailParameters(const ParticleBuffer& p, size_t i, const 
     float f = 1.0f;
     if (trail.sizeAffectsWidth)
     {
-        const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
+        const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
         const float x = sizes[0][i];
         f = x;
         if (p.uses3DSize)

@@ -224,7 +224,7 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
         default:
             break;
         }
-        const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
+        const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
         for (size_t i = 0; i < count; ++i)
         {
             switch (stream)

@@ -22,32 +22,88 @@ float Sign(uint32_t seed, float threshold)
 }
 
 // Adds sign * value(t) to one axis of rotationalSpeed; time(i) gives the curve time.
-template<class Time>
-void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, Time&& time)
+template<CurveForm kForm, class Time>
+void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const Time& time)
 {
-    WithCurveForm(c, [&](auto form) {
-        constexpr CurveForm kForm = decltype(form)::value;
-        float* out = p.rotationalSpeed[axis].data();
-        for (size_t i = first; i < end; ++i)
-        {
-            const float r = ParticleRandom01(p.randomSeed[i], salt);
-            const float t = kForm == CurveForm::kConstant || kForm == CurveForm::kTwoConstants ? 0.0f : time(i);
-            out[i] += Sign(p.randomSeed[i], threshold) * CurveValue<kForm>(c, t, r);
-        }
-    });
+    float* out = p.rotationalSpeed[axis].data();
+    for (size_t i = first; i < end; ++i)
+    {
+        const float r = ParticleRandom01(p.randomSeed[i], salt);
+        const float t = kForm == CurveForm::kConstant || kForm == CurveForm::kTwoConstants ? 0.0f : time(i);
+        out[i] += Sign(p.randomSeed[i], threshold) * CurveValue<kForm>(c, t, r);
+    }
+}
+
+// The curve time of the rotation over lifetime: the normalized age.
+struct AgeTime
+{
+    const ParticleBuffer& p;
+    float operator()(size_t i) const { return p.agePercent[i] * 0.01f; }
+};
+
+// The curve time of the rotation by speed: the speed mapped through range.
+struct SpeedTime
+{
+    const ParticleBuffer& p;
+    float scale, offset;
+    float operator()(size_t i) const
+    {
+        const float speed = SpeedOf(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
+        return std::clamp(speed * scale + offset, 0.0f, 1.0f);
+    }
+};
+
+// One kernel per curve form; the constant form is written inline.
+#define ROTATION_KERNEL(Name, Form, Salt, Time)                                                                               \
+    void Name(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const Time& time) \
+    {                                                                                                                         \
+        ApplyAxis<CurveForm::Form>(c, Salt, p, axis, threshold, first, end, time);                                            \
+    }
+ROTATION_KERNEL(ApplyRotationTwoConstants, kTwoConstants, kSaltRotation, AgeTime)
+ROTATION_KERNEL(ApplyRotationTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltRotation, AgeTime)
+ROTATION_KERNEL(ApplyRotationCurvesGeneric, kGeneric, kSaltRotation, AgeTime)
+ROTATION_KERNEL(ApplyRotationCurvePolynomial, kCurvePolynomial, kSaltRotation, AgeTime)
+ROTATION_KERNEL(ApplyRotationBySpeedTwoConstants, kTwoConstants, kSaltRotationBySpeed, SpeedTime)
+ROTATION_KERNEL(ApplyRotationBySpeedTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltRotationBySpeed, SpeedTime)
+ROTATION_KERNEL(ApplyRotationBySpeedCurvesGeneric, kGeneric, kSaltRotationBySpeed, SpeedTime)
+ROTATION_KERNEL(ApplyRotationBySpeedCurvePolynomial, kCurvePolynomial, kSaltRotationBySpeed, SpeedTime)
+#undef ROTATION_KERNEL
+
+void ApplyRotationAxis(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const AgeTime& time)
+{
+    switch (FormOf(c))
+    {
+    case CurveForm::kTwoConstants: ApplyRotationTwoConstants(c, p, axis, threshold, first, end, time); break;
+    case CurveForm::kConstant: ApplyAxis<CurveForm::kConstant>(c, kSaltRotation, p, axis, threshold, first, end, time); break;
+    case CurveForm::kTwoCurvesPolynomial: ApplyRotationTwoCurvesPolynomial(c, p, axis, threshold, first, end, time); break;
+    case CurveForm::kGeneric: ApplyRotationCurvesGeneric(c, p, axis, threshold, first, end, time); break;
+    case CurveForm::kCurvePolynomial: ApplyRotationCurvePolynomial(c, p, axis, threshold, first, end, time); break;
+    }
+}
+
+void ApplyRotationAxis(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const SpeedTime& time)
+{
+    switch (FormOf(c))
+    {
+    case CurveForm::kTwoConstants: ApplyRotationBySpeedTwoConstants(c, p, axis, threshold, first, end, time); break;
+    case CurveForm::kConstant: ApplyAxis<CurveForm::kConstant>(c, kSaltRotationBySpeed, p, axis, threshold, first, end, time); break;
+    case CurveForm::kTwoCurvesPolynomial: ApplyRotationBySpeedTwoCurvesPolynomial(c, p, axis, threshold, first, end, time); break;
+    case CurveForm::kGeneric: ApplyRotationBySpeedCurvesGeneric(c, p, axis, threshold, first, end, time); break;
+    case CurveForm::kCurvePolynomial: ApplyRotationBySpeedCurvePolynomial(c, p, axis, threshold, first, end, time); break;
+    }
 }
 
 template<class Module, class Time>
-void ApplyRotation(const Module& m, uint32_t salt, ParticleBuffer& p, float threshold, size_t first, size_t end, Time&& time)
+void ApplyRotation(const Module& m, ParticleBuffer& p, float threshold, size_t first, size_t end, const Time& time)
 {
     if (!p.UsesRotationalSpeed() || first >= end)
         return;
     if (m.separateAxes && p.uses3DRotation)
     {
-        ApplyAxis(m.x, salt, p, 0, threshold, first, end, time);
-        ApplyAxis(m.y, salt, p, 1, threshold, first, end, time);
+        ApplyRotationAxis(m.x, p, 0, threshold, first, end, time);
+        ApplyRotationAxis(m.y, p, 1, threshold, first, end, time);
     }
-    ApplyAxis(m.curve, salt, p, 2, threshold, first, end, time);
+    ApplyRotationAxis(m.curve, p, 2, threshold, first, end, time);
 }
 
 const char* const kAxisNames[] = {"x", "y", "curve"};
@@ -99,7 +155,7 @@ void RotationModule::Reset()
 
 void RotationModule::Update(ParticleBuffer& p, float threshold, size_t first, size_t end) const
 {
-    ApplyRotation(*this, kSaltRotation, p, threshold, first, end, [&](size_t i) { return p.agePercent[i] * 0.01f; });
+    ApplyRotation(*this, p, threshold, first, end, AgeTime {p});
 }
 
 void RotationModule::IntegrateFromBirth(ParticleBuffer& p, float threshold) const
@@ -143,10 +199,7 @@ void RotationBySpeedModule::Update(ParticleBuffer& p, float threshold, size_t fi
 {
     float scale, offset;
     InverseLerpScaleOffset(range.x, range.y, scale, offset);
-    ApplyRotation(*this, kSaltRotationBySpeed, p, threshold, first, end, [&](size_t i) {
-        const float speed = SpeedOf(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
-        return std::clamp(speed * scale + offset, 0.0f, 1.0f);
-    });
+    ApplyRotation(*this, p, threshold, first, end, SpeedTime {p, scale, offset});
 }
 
 void RotationModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const

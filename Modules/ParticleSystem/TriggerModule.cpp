@@ -120,7 +120,7 @@ std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemMainSettings& 
                 block.current[a][lane] = current[a];
                 block.previous[a][lane] = previous[a];
             }
-            const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
+            const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
             float size = sizes[0][i];
             if (p.uses3DSize)
                 size = std::max({size, sizes[1][i], sizes[2][i]});
