@@ -106,6 +106,48 @@ void ApplyRotation(const Module& m, ParticleBuffer& p, float threshold, size_t f
     ApplyRotationAxis(m.curve, p, 2, threshold, first, end, time);
 }
 
+// Adds the rotation the per-update stage would have accumulated over the particle's age:
+// sign * integral(t) * lifetime, integral(t, r) giving the integral over normalized age.
+template<class Integral>
+void IntegrateRotation(ParticleBuffer& p, int axis, float threshold, const Integral& integral)
+{
+    float* rotation = p.rotation[axis].data();
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        const float r = ParticleRandom01(p.randomSeed[i], kSaltRotation);
+        rotation[i] += Sign(p.randomSeed[i], threshold) * integral(p.agePercent[i] * 0.01f, r) / p.invStartLifetime[i];
+    }
+}
+
+void IntegrateRotationTwoConstants(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold)
+{
+    IntegrateRotation(p, axis, threshold, [&](float t, float r) { return (c.minScalar + r * (c.scalar - c.minScalar)) * t; });
+}
+
+void IntegrateRotationConstant(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold)
+{
+    IntegrateRotation(p, axis, threshold, [&](float t, float) { return c.scalar * t; });
+}
+
+// Both members of the integrated pair lerped by r; the min member copies the max one outside
+// the two-curves mode.
+float LerpedIntegral(const MinMaxCurvePolyPair& integrated, float t, float r)
+{
+    const float hi = integrated.EvaluateIntegral(0, t);
+    const float lo = integrated.EvaluateIntegral(1, t);
+    return lo + r * (hi - lo);
+}
+
+void IntegrateRotationPolynomial(const MinMaxCurvePolyPair& integrated, ParticleBuffer& p, int axis, float threshold)
+{
+    IntegrateRotation(p, axis, threshold, [&](float t, float r) { return LerpedIntegral(integrated, t, r); });
+}
+
+void IntegrateRotationCurvesGeneric(const MinMaxCurvePolyPair& integrated, ParticleBuffer& p, int axis, float threshold)
+{
+    IntegrateRotation(p, axis, threshold, [&](float t, float r) { return LerpedIntegral(integrated, t, r); });
+}
+
 const char* const kAxisNames[] = {"x", "y", "curve"};
 
 template<class Module>
@@ -165,16 +207,21 @@ void RotationModule::IntegrateFromBirth(ParticleBuffer& p, float threshold) cons
     for (int a = all ? 0 : 2; a < 3; ++a)
     {
         const MinMaxCurve& c = *axes[a];
-        CurveIntegrals integrals;
-        if (c.minMaxState == kMMCCurve || c.minMaxState == kMMCTwoCurves)
-            integrals.Prepare(c);
-        float* rotation = p.rotation[a].data();
-        for (size_t i = 0; i < p.Count(); ++i)
+        if (c.minMaxState == kMMCTwoConstants)
+            IntegrateRotationTwoConstants(c, p, a, threshold);
+        else if (c.minMaxState == kMMCScalar)
+            IntegrateRotationConstant(c, p, a, threshold);
+        else if (c.IsSplitCubic())
         {
-            const float r = ParticleRandom01(p.randomSeed[i], kSaltRotation);
-            float turned, twice;
-            IntegrateAt(c, integrals, p.agePercent[i] * 0.01f, r, turned, twice);
-            rotation[i] += Sign(p.randomSeed[i], threshold) * turned / p.invStartLifetime[i];
+            MinMaxCurvePolyPair pair = MinMaxCurvePolyPair::FromSplitCubics(c);
+            pair.IntegrateSplit();
+            IntegrateRotationPolynomial(pair, p, a, threshold);
+        }
+        else
+        {
+            MinMaxCurvePolyPair pair = MinMaxCurvePolyPair::FromSegmented(c);
+            pair.IntegrateSegmented();
+            IntegrateRotationCurvesGeneric(pair, p, a, threshold);
         }
     }
 }
