@@ -24,9 +24,9 @@ ParticleBuffer::ParticleBuffer(MemLabelId label)
             channel = FloatArray(label);
     lightFlags = WordArray(label);
     subEmitterParent = WordArray(label);
-    triggerInside = WordArray(label);
-    for (dynamic_array<int32_t>& list : triggerParticles)
-        list = dynamic_array<int32_t>(label);
+    triggerWasInside = WordArray(label);
+    for (dynamic_array<int32_t>* list : {&triggerInsideParticles, &triggerOutsideParticles, &triggerEnterParticles, &triggerExitParticles})
+        *list = dynamic_array<int32_t>(label);
     collisionEvents = dynamic_array<ParticleCollisionEvent>(label);
 }
 
@@ -81,7 +81,7 @@ void ParticleBuffer::GrowTo(size_t capacity)
     if (m_UsesSubEmitterParent)
         subEmitterParent.reserve(capacity);
     if (m_UsesTriggerInside)
-        triggerInside.reserve(capacity);
+        triggerWasInside.reserve(capacity);
     m_Capacity = capacity;
     if (m_UsesTrails)
         trails.Resize(capacity, -1);
@@ -105,7 +105,7 @@ void ParticleBuffer::Resize(size_t count)
     if (m_UsesSubEmitterParent)
         subEmitterParent.resize_initialized(count, 0u);
     if (m_UsesTriggerInside)
-        triggerInside.resize_initialized(count, 0u);
+        triggerWasInside.resize_initialized(count, 0u);
     // New slots start without a trail.
     if (m_UsesTrails)
         for (size_t i = m_Count; i < count; ++i)
@@ -265,11 +265,11 @@ void ParticleBuffer::SetUsesTriggerInside(bool on)
     m_UsesTriggerInside = on;
     if (on)
     {
-        triggerInside.reserve(m_Capacity);
-        triggerInside.resize_initialized(m_Count, 0u);
+        triggerWasInside.reserve(m_Capacity);
+        triggerWasInside.resize_initialized(m_Count, 0u);
     }
     else
-        triggerInside.clear_dealloc();
+        triggerWasInside.clear_dealloc();
 }
 
 void ParticleBuffer::SetUsesCollisionEvents(bool on)
@@ -319,7 +319,7 @@ void ParticleBuffer::CopyParticle(size_t to, size_t from)
     if (m_UsesSubEmitterParent)
         subEmitterParent[to] = subEmitterParent[from];
     if (m_UsesTriggerInside)
-        triggerInside[to] = triggerInside[from];
+        triggerWasInside[to] = triggerWasInside[from];
     if (m_UsesTrails)
         trails.CopySlot(to, from);
 }
@@ -377,6 +377,6 @@ void ParticleBuffer::PadToFour()
     if (m_UsesSubEmitterParent)
         subEmitterParent.resize_uninitialized(count);
     if (m_UsesTriggerInside)
-        triggerInside.resize_uninitialized(count);
+        triggerWasInside.resize_uninitialized(count);
     m_Count = count;
 }

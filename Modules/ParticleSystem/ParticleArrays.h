@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,9 +41,8 @@ public:
     {
         Resize(0);
         collisionEvents.clear();
-        for (dynamic_array<int32_t>& list : triggerParticles)
-            list.clear();
-        std::fill(triggerInside.begin(), triggerInside.end(), 0u);
+        ClearTriggerLists();
+        std::fill(triggerWasInside.begin(), triggerWasInside.end(), 0u);
     }
 
     // Switching a channel on creates it at the current size with its initial value.
@@ -132,9 +132,17 @@ public:
     FloatArray customData[2][4];
     WordArray lightFlags;       // 1 for a particle that carries a light
     WordArray subEmitterParent; // the parent particle's seed; 0 for the system's own emission
-    WordArray triggerInside;
+    WordArray triggerWasInside;
     // The particles inside, outside, entering and leaving the trigger colliders.
-    dynamic_array<int32_t> triggerParticles[4];
+    dynamic_array<int32_t> triggerInsideParticles;
+    dynamic_array<int32_t> triggerOutsideParticles;
+    dynamic_array<int32_t> triggerEnterParticles;
+    dynamic_array<int32_t> triggerExitParticles;
+    void ClearTriggerLists()
+    {
+        for (dynamic_array<int32_t>* list : {&triggerInsideParticles, &triggerOutsideParticles, &triggerEnterParticles, &triggerExitParticles})
+            list->clear();
+    }
     ParticleTrails trails;
     dynamic_array<ParticleCollisionEvent> collisionEvents;
 

@@ -88,8 +88,8 @@ public:
     {
         auto* object = static_cast<GameObject*>(get_gameObject()->GetCachedPtr());
         ParticleBuffer& p = object->QueryComponent<ParticleSystem>()->GetParticles();
-        HeardTriggers().push_back({p.triggerParticles[TriggerModule::kInside].size(), p.triggerParticles[TriggerModule::kEnter].size(),
-            p.triggerParticles[TriggerModule::kExit].size()});
+        HeardTriggers().push_back({p.triggerInsideParticles.size(), p.triggerEnterParticles.size(),
+            p.triggerExitParticles.size()});
     }
     DO2RUR_END
 };
