@@ -16,8 +16,8 @@ ParticleBuffer::ParticleBuffer(MemLabelId label)
     speedModifier = FloatArray(label);
     for (int a = 0; a < 3; ++a)
     {
-        noiseSumA[a] = FloatArray(label);
-        noiseSumB[a] = FloatArray(label);
+        accumulatedNoise[a] = FloatArray(label);
+        currentNoise[a] = FloatArray(label);
     }
     for (FloatArray(&stream)[4] : customData)
         for (FloatArray& channel : stream)
@@ -59,11 +59,11 @@ void ParticleBuffer::ForEachPresent(F&& f)
     f(invStartLifetime, 0.0f);
     if (usesSpeedModifier)
         f(speedModifier, 1.0f);
-    if (m_UsesNoiseSumA)
-        for (FloatArray& channel : noiseSumA)
+    if (usesAccumulatedNoise)
+        for (FloatArray& channel : accumulatedNoise)
             f(channel, 0.0f);
-    if (m_UsesNoiseSumB)
-        for (FloatArray& channel : noiseSumB)
+    if (usesCurrentNoise)
+        for (FloatArray& channel : currentNoise)
             f(channel, 0.0f);
     for (int s = 0; s < 2; ++s)
         if (m_UsesCustomData[s])
@@ -213,21 +213,21 @@ void ParticleBuffer::SetUsesTrails(bool on)
         trails.Release();
 }
 
-void ParticleBuffer::SetUsesNoiseSumA()
+void ParticleBuffer::SetUsesAccumulatedNoise()
 {
-    if (m_UsesNoiseSumA)
+    if (usesAccumulatedNoise)
         return;
-    m_UsesNoiseSumA = true;
-    for (FloatArray& channel : noiseSumA)
+    usesAccumulatedNoise = true;
+    for (FloatArray& channel : accumulatedNoise)
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleBuffer::SetUsesNoiseSumB()
+void ParticleBuffer::SetUsesCurrentNoise()
 {
-    if (m_UsesNoiseSumB)
+    if (usesCurrentNoise)
         return;
-    m_UsesNoiseSumB = true;
-    for (FloatArray& channel : noiseSumB)
+    usesCurrentNoise = true;
+    for (FloatArray& channel : currentNoise)
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 

@@ -55,9 +55,9 @@ public:
     void SetUsesSpeedModifier();
     // The trail histories, which follow their particles as they move and die.
     void SetUsesTrails(bool on);
-    // The noise field's running sum (A) and this step's vector (B).
-    void SetUsesNoiseSumA();
-    void SetUsesNoiseSumB();
+    // The noise field's running sum and this step's vector.
+    void SetUsesAccumulatedNoise();
+    void SetUsesCurrentNoise();
     // Custom data stream 0 or 1, four floats per particle.
     void SetUsesCustomData(int stream);
     void SetUsesLightFlags();
@@ -71,8 +71,8 @@ public:
     bool UsesRotationalSpeed() const { return usesRotationalSpeed; }
     bool UsesEmitterVelocityAtBirth() const { return m_UsesEmitterVelocityAtBirth; }
     bool UsesTrails() const { return m_UsesTrails; }
-    bool UsesNoiseSumA() const { return m_UsesNoiseSumA; }
-    bool UsesNoiseSumB() const { return m_UsesNoiseSumB; }
+    bool UsesAccumulatedNoise() const { return usesAccumulatedNoise; }
+    bool UsesCurrentNoise() const { return usesCurrentNoise; }
     bool UsesCustomData(int stream) const { return m_UsesCustomData[stream]; }
     bool UsesLightFlags() const { return m_UsesLightFlags; }
     bool UsesSubEmitterParent() const { return m_UsesSubEmitterParent; }
@@ -127,8 +127,8 @@ public:
     FloatArray agePercent;
     FloatArray invStartLifetime;
     FloatArray speedModifier; // with the velocity module's speed modifier; 1 when new
-    FloatArray noiseSumA[3];
-    FloatArray noiseSumB[3];
+    FloatArray accumulatedNoise[3];
+    FloatArray currentNoise[3];
     FloatArray customData[2][4];
     WordArray lightFlags;       // 1 for a particle that carries a light
     WordArray subEmitterParent; // the parent particle's seed; 0 for the system's own emission
@@ -158,8 +158,8 @@ private:
     bool usesRotationalSpeed = false;
     bool m_UsesEmitterVelocityAtBirth = false;
     bool m_UsesTrails = false;
-    bool m_UsesNoiseSumA = false;
-    bool m_UsesNoiseSumB = false;
+    bool usesAccumulatedNoise = false;
+    bool usesCurrentNoise = false;
     bool m_UsesCustomData[2] = {false, false};
     bool m_UsesLightFlags = false;
     bool m_UsesSubEmitterParent = false;

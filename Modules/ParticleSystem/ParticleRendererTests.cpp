@@ -105,7 +105,7 @@ struct WriterParticles
             p.SetUses3DRotation(true);
             p.SetUsesRotationalSpeed();
             p.SetUsesCustomData(0);
-            p.SetUsesNoiseSumA();
+            p.SetUsesAccumulatedNoise();
         }
         for (int i = 0; i < 2; ++i)
         {
@@ -121,7 +121,7 @@ struct WriterParticles
             for (int a = 0; full && a < 3; ++a)
             {
                 p.rotationalSpeed[a][i] = float(a + 1) + f;
-                p.noiseSumA[a][i] = -float(a + 1) - f;
+                p.accumulatedNoise[a][i] = -float(a + 1) - f;
             }
             for (int c = 0; full && c < 4; ++c)
                 p.customData[0][c][i] = 0.5f + float(c) + f;

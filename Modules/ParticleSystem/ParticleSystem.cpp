@@ -1033,12 +1033,12 @@ void ParticleSystem::UpdateChannels()
     if (modules.noise.enabled)
     {
         if (m_Playback->rendererNeedsNoiseA)
-            m_Particles->SetUsesNoiseSumA();
+            m_Particles->SetUsesAccumulatedNoise();
         if (m_Playback->rendererNeedsNoiseB)
-            m_Particles->SetUsesNoiseSumB();
+            m_Particles->SetUsesCurrentNoise();
         if (modules.noise.AffectsSize())
         {
-            m_Particles->SetUsesNoiseSumB();
+            m_Particles->SetUsesCurrentNoise();
             m_Particles->SetUsesCurrentSize();
         }
     }
