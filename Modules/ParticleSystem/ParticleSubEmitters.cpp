@@ -22,7 +22,7 @@ size_t FirstBurstCount(const EmissionModule& emission, uint32_t seed)
 }
 } // namespace
 
-void ParticleSubEmitters::Gather()
+void ParticleSubEmitters::PrepareSubEmitters()
 {
     // A system of this frame's update may still be running: its list is its job's.
     m_Owner.WaitForUpdateJob();
@@ -57,7 +57,7 @@ void ParticleSubEmitters::Forget(const ParticleSystem& system)
 std::vector<ParticleSubEmitters::Link> ParticleSubEmitters::TakeLinks(ParticleSystem& system)
 {
     ParticleSubEmitters& part = *system.m_SubEmitters;
-    part.Gather();
+    part.PrepareSubEmitters();
     std::vector<Link> links;
     links.swap(part.m_Links);
     return links;
@@ -146,7 +146,7 @@ void ParticleSubEmitters::AppendScheduleEntries(ParticleSystem& system, int pare
     if (skipScheduled && system.m_UpdateScheduled)
         return;
     ParticleSubEmitters& part = *system.m_SubEmitters;
-    part.Gather();
+    part.PrepareSubEmitters();
     part.m_InChain = true;
     // A copy: the walk below gathers again for systems reached twice.
     const std::vector<Link> links = part.m_Links;
@@ -202,7 +202,7 @@ void ParticleSubEmitters::EmitOnCollision(void* context, size_t particle, float)
     }
 }
 
-void ParticleSubEmitters::EmitBirths(size_t first, size_t end, float dt, bool fromBirth)
+void ParticleSubEmitters::EmitBirthSubEmitters(size_t first, size_t end, float dt, bool fromBirth)
 {
     const ParticleBuffer& p = *m_Owner.m_Particles;
     for (const Link& link : m_Links)
