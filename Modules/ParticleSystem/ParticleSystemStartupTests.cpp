@@ -501,7 +501,7 @@ void LinkDeathSubEmitter(ParticleSystem& parent, ParticleSystem& sub)
     parent.GetModules().sub.enabled = true;
     SubEmitterData death;
     death.emitter = &sub;
-    death.type = kSubEmitterDeath;
+    death.type = SubEmitterType::Death;
     parent.GetModules().sub.subEmitters.push_back(death);
 }
 
