@@ -34,42 +34,23 @@ void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleBuffer& p, int axis,
     }
 }
 
-// The curve time of the rotation over lifetime: the normalized age.
-struct AgeTime
-{
-    const ParticleBuffer& p;
-    float operator()(size_t i) const { return p.agePercent[i] * 0.01f; }
-};
-
-// The curve time of the rotation by speed: the speed mapped through range.
-struct SpeedTime
-{
-    const ParticleBuffer& p;
-    float scale, offset;
-    float operator()(size_t i) const
-    {
-        const float speed = SpeedOf(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
-        return std::clamp(speed * scale + offset, 0.0f, 1.0f);
-    }
-};
-
 // One kernel per curve form; the constant form is written inline.
 #define ROTATION_KERNEL(Name, Form, Salt, Time)                                                                               \
     void Name(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const Time& time) \
     {                                                                                                                         \
         ApplyAxis<CurveForm::Form>(c, Salt, p, axis, threshold, first, end, time);                                            \
     }
-ROTATION_KERNEL(ApplyRotationTwoConstants, kTwoConstants, kSaltRotation, AgeTime)
-ROTATION_KERNEL(ApplyRotationTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltRotation, AgeTime)
-ROTATION_KERNEL(ApplyRotationCurvesGeneric, kGeneric, kSaltRotation, AgeTime)
-ROTATION_KERNEL(ApplyRotationCurvePolynomial, kCurvePolynomial, kSaltRotation, AgeTime)
-ROTATION_KERNEL(ApplyRotationBySpeedTwoConstants, kTwoConstants, kSaltRotationBySpeed, SpeedTime)
-ROTATION_KERNEL(ApplyRotationBySpeedTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltRotationBySpeed, SpeedTime)
-ROTATION_KERNEL(ApplyRotationBySpeedCurvesGeneric, kGeneric, kSaltRotationBySpeed, SpeedTime)
-ROTATION_KERNEL(ApplyRotationBySpeedCurvePolynomial, kCurvePolynomial, kSaltRotationBySpeed, SpeedTime)
+ROTATION_KERNEL(ApplyRotationTwoConstants, kTwoConstants, kSaltRotation, AgeCurveTime)
+ROTATION_KERNEL(ApplyRotationTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltRotation, AgeCurveTime)
+ROTATION_KERNEL(ApplyRotationCurvesGeneric, kGeneric, kSaltRotation, AgeCurveTime)
+ROTATION_KERNEL(ApplyRotationCurvePolynomial, kCurvePolynomial, kSaltRotation, AgeCurveTime)
+ROTATION_KERNEL(ApplyRotationBySpeedTwoConstants, kTwoConstants, kSaltRotationBySpeed, SpeedCurveTime)
+ROTATION_KERNEL(ApplyRotationBySpeedTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltRotationBySpeed, SpeedCurveTime)
+ROTATION_KERNEL(ApplyRotationBySpeedCurvesGeneric, kGeneric, kSaltRotationBySpeed, SpeedCurveTime)
+ROTATION_KERNEL(ApplyRotationBySpeedCurvePolynomial, kCurvePolynomial, kSaltRotationBySpeed, SpeedCurveTime)
 #undef ROTATION_KERNEL
 
-void ApplyRotationAxis(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const AgeTime& time)
+void ApplyRotationAxis(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const AgeCurveTime& time)
 {
     switch (FormOf(c))
     {
@@ -81,7 +62,7 @@ void ApplyRotationAxis(const MinMaxCurve& c, ParticleBuffer& p, int axis, float 
     }
 }
 
-void ApplyRotationAxis(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const SpeedTime& time)
+void ApplyRotationAxis(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const SpeedCurveTime& time)
 {
     switch (FormOf(c))
     {
@@ -197,7 +178,7 @@ void RotationModule::Reset()
 
 void RotationModule::Update(ParticleBuffer& p, float threshold, size_t first, size_t end) const
 {
-    ApplyRotation(*this, p, threshold, first, end, AgeTime {p});
+    ApplyRotation(*this, p, threshold, first, end, AgeCurveTime {p});
 }
 
 void RotationModule::IntegrateFromBirth(ParticleBuffer& p, float threshold) const
@@ -244,9 +225,7 @@ void RotationBySpeedModule::Reset()
 
 void RotationBySpeedModule::Update(ParticleBuffer& p, float threshold, size_t first, size_t end) const
 {
-    float scale, offset;
-    InverseLerpScaleOffset(range.x, range.y, scale, offset);
-    ApplyRotation(*this, p, threshold, first, end, SpeedTime {p, scale, offset});
+    ApplyRotation(*this, p, threshold, first, end, SpeedCurveTime(p, range.x, range.y));
 }
 
 void RotationModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const

@@ -34,42 +34,23 @@ void WriteAxis(const MinMaxCurve& c, uint32_t salt, ParticleBuffer& p, const flo
         }
 }
 
-// The curve time of the size over lifetime: the normalized age.
-struct AgeTime
-{
-    const ParticleBuffer& p;
-    float operator()(size_t i) const { return p.agePercent[i] * 0.01f; }
-};
-
-// The curve time of the size by speed: the speed mapped through range.
-struct SpeedTime
-{
-    const ParticleBuffer& p;
-    float scale, offset;
-    float operator()(size_t i) const
-    {
-        const float speed = SpeedOf(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
-        return std::clamp(speed * scale + offset, 0.0f, 1.0f);
-    }
-};
-
 // One kernel per curve form; the constant form is written inline.
 #define SIZE_KERNEL(Name, Form, Salt, Time)                                                                                       \
     void Name(const MinMaxCurve& c, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, const Time& time) \
     {                                                                                                                             \
         WriteAxis<CurveForm::Form>(c, Salt, p, source, axis, first, end, time);                                                   \
     }
-SIZE_KERNEL(WriteSizeTwoConstants, kTwoConstants, kSaltSize, AgeTime)
-SIZE_KERNEL(WriteSizeTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltSize, AgeTime)
-SIZE_KERNEL(WriteSizeCurvesGeneric, kGeneric, kSaltSize, AgeTime)
-SIZE_KERNEL(WriteSizeCurvePolynomial, kCurvePolynomial, kSaltSize, AgeTime)
-SIZE_KERNEL(WriteSizeBySpeedTwoConstants, kTwoConstants, kSaltSizeBySpeed, SpeedTime)
-SIZE_KERNEL(WriteSizeBySpeedTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltSizeBySpeed, SpeedTime)
-SIZE_KERNEL(WriteSizeBySpeedCurvesGeneric, kGeneric, kSaltSizeBySpeed, SpeedTime)
-SIZE_KERNEL(WriteSizeBySpeedCurvePolynomial, kCurvePolynomial, kSaltSizeBySpeed, SpeedTime)
+SIZE_KERNEL(WriteSizeTwoConstants, kTwoConstants, kSaltSize, AgeCurveTime)
+SIZE_KERNEL(WriteSizeTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltSize, AgeCurveTime)
+SIZE_KERNEL(WriteSizeCurvesGeneric, kGeneric, kSaltSize, AgeCurveTime)
+SIZE_KERNEL(WriteSizeCurvePolynomial, kCurvePolynomial, kSaltSize, AgeCurveTime)
+SIZE_KERNEL(WriteSizeBySpeedTwoConstants, kTwoConstants, kSaltSizeBySpeed, SpeedCurveTime)
+SIZE_KERNEL(WriteSizeBySpeedTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltSizeBySpeed, SpeedCurveTime)
+SIZE_KERNEL(WriteSizeBySpeedCurvesGeneric, kGeneric, kSaltSizeBySpeed, SpeedCurveTime)
+SIZE_KERNEL(WriteSizeBySpeedCurvePolynomial, kCurvePolynomial, kSaltSizeBySpeed, SpeedCurveTime)
 #undef SIZE_KERNEL
 
-void WriteSizeAxis(const MinMaxCurve& c, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, const AgeTime& time)
+void WriteSizeAxis(const MinMaxCurve& c, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, const AgeCurveTime& time)
 {
     switch (FormOf(c))
     {
@@ -81,7 +62,7 @@ void WriteSizeAxis(const MinMaxCurve& c, ParticleBuffer& p, const float* source,
     }
 }
 
-void WriteSizeAxis(const MinMaxCurve& c, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, const SpeedTime& time)
+void WriteSizeAxis(const MinMaxCurve& c, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, const SpeedCurveTime& time)
 {
     switch (FormOf(c))
     {
@@ -153,7 +134,7 @@ void SizeModule::Reset()
 void SizeModule::Update(ParticleBuffer& p, size_t first, size_t end) const
 {
     WriteSizes(
-        *this, p, first, end, [&](int a) { return p.startSize[a].data(); }, AgeTime {p});
+        *this, p, first, end, [&](int a) { return p.startSize[a].data(); }, AgeCurveTime {p});
 }
 
 SizeBySpeedModule::SizeBySpeedModule(MemLabelId label)
@@ -174,10 +155,8 @@ void SizeBySpeedModule::Reset()
 
 void SizeBySpeedModule::Update(ParticleBuffer& p, size_t first, size_t end, bool sizeWritten) const
 {
-    float scale, offset;
-    InverseLerpScaleOffset(range.x, range.y, scale, offset);
     WriteSizes(
-        *this, p, first, end, [&](int a) { return (sizeWritten ? p.size[a] : p.startSize[a]).data(); }, SpeedTime {p, scale, offset});
+        *this, p, first, end, [&](int a) { return (sizeWritten ? p.size[a] : p.startSize[a]).data(); }, SpeedCurveTime(p, range.x, range.y));
 }
 
 void SizeModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
