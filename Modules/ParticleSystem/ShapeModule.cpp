@@ -211,7 +211,7 @@ void ShapeModule::ResetSeed(uint32_t seed)
 
 void ShapeModule::ClampFields()
 {
-    type = std::clamp(type, 0, 17);
+    type = std::clamp<int32_t>(type, ShapeType::Sphere, ShapeType::Donut);
     angle = std::clamp(angle, 0.0f, 90.0f);
     length = std::max(length, 0.0f);
     for (int a = 0; a < 3; ++a)

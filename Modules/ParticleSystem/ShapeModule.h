@@ -228,7 +228,7 @@ void ShapeModule::Transfer(TransferFunction& transfer)
     transfer.SetVersion(5);
     TransferEnabled(transfer);
     transfer.Transfer(type, "type");
-    type = std::clamp(type, 0, 17);
+    type = std::clamp<int32_t>(type, ShapeType::Sphere, ShapeType::Donut);
     transfer.Transfer(angle, "angle");
     transfer.Transfer(length, "length");
     transfer.Transfer(boxThickness, "boxThickness");
@@ -271,7 +271,7 @@ void ShapeModule::Transfer(TransferFunction& transfer)
                 m_Scale = Vector3f(scale, scale, scale);
             }
             // The shell shapes became their solid shapes emitting from the surface.
-            static const int32_t kLegacy[][2] = {{1, 0}, {3, 2}, {7, 4}, {9, 8}, {11, 10}};
+            static const int32_t kLegacy[][2] = {{ShapeType::SphereShell, ShapeType::Sphere}, {ShapeType::HemisphereShell, ShapeType::Hemisphere}, {ShapeType::ConeShell, ShapeType::Cone}, {ShapeType::ConeVolumeShell, ShapeType::ConeVolume}, {ShapeType::CircleEdge, ShapeType::Circle}};
             for (const auto& mapping : kLegacy)
                 if (type == mapping[0])
                 {

@@ -442,6 +442,12 @@ TEST(ShapeModule, OlderShapeDataIsUpgradedAndEveryReadIsClamped)
         {{20, 1.0f, 1.0f, 400.0f, 5}, ShapeType::Donut, Vector3f(1, 1, 1), 1.0f, 360.0f},
         {{-3, 1.0f, 1.0f, 400.0f, 3}, ShapeType::Sphere, Vector3f(1, 1, 1), 1.0f, 360.0f},
         {{10, 1.0f, 1.0f, 45.0f, 3}, ShapeType::Circle, Vector3f(1, 1, 1), 1.0f, 45.0f},
+        // Every legacy shell or edge becomes its solid shape emitting from the surface.
+        {{ShapeType::HemisphereShell, 1.0f, 1.0f, 90.0f, 4}, ShapeType::Hemisphere, Vector3f(1, 1, 1), 0.0f, 90.0f},
+        {{ShapeType::ConeShell, 1.0f, 1.0f, 90.0f, 4}, ShapeType::Cone, Vector3f(1, 1, 1), 0.0f, 90.0f},
+        {{ShapeType::ConeVolumeShell, 1.0f, 1.0f, 90.0f, 4}, ShapeType::ConeVolume, Vector3f(1, 1, 1), 0.0f, 90.0f},
+        {{ShapeType::CircleEdge, 1.0f, 1.0f, 90.0f, 4}, ShapeType::Circle, Vector3f(1, 1, 1), 0.0f, 90.0f},
+        {{ShapeType::CircleEdge, 1.0f, 1.0f, 90.0f, 5}, ShapeType::CircleEdge, Vector3f(1, 1, 1), 1.0f, 90.0f},
     };
     for (const Case& c : cases)
     {
