@@ -653,8 +653,8 @@ void ParticleRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
     data->particleToWorld.SetTR(transform.GetPosition(), transform.GetRotation());
     data->worldToCamera = camera->GetWorldToCameraMatrix();
     const bool world = emitter->GetInfo().useWorldSpace;
-    data->cameraVelocity = Vector3f(0, 0, 0);
-    (void)world;
+    // In the particles' space: as is for world simulation, else in the transform's axes.
+    data->cameraVelocity = world ? camera->GetVelocity() : transform.InverseTransformDirection(camera->GetVelocity());
     data->cameraRotation = camera->GetGameObject().GetTransform().GetRotation();
     const Rectf rect = camera->GetScreenViewportRect();
     const float nearClip = camera->GetNear();
