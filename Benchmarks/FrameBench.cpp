@@ -404,7 +404,7 @@ FrameRecipe CaptureRecipe(const Camera& camera, const Material* litMaterial = nu
             draw.texture = AddTexture(recipe, seen, picture);
             draw.blend = true;
             const ParticleBuffer& particles = system->GetParticles();
-            const ParticleBuffer::FloatArray* sizes = particles.usesCurrentSize ? particles.size : particles.startSize;
+            const ParticleBuffer::FloatArray* sizes = particles.usesSize ? particles.size : particles.startSize;
             const bool world = system->GetSettings().moveWithTransform == kSimulationSpaceWorld;
             const Matrix4x4f toWorld = renderer->GetGameObject().GetTransform().GetLocalToWorldMatrix();
             for (size_t i = 0; i < particles.Count(); ++i)

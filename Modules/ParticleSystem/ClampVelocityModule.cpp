@@ -107,7 +107,7 @@ void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings, con
     }
     if (drag.scalar == 0.0f)
         return;
-    const bool current = p.usesCurrentSize;
+    const bool current = p.usesSize;
     const int sizeAxes = p.uses3DSize ? 3 : 1;
     WithCurveForm(drag, [&](auto form) {
         constexpr CurveForm kForm = decltype(form)::value;

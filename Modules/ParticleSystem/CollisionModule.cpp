@@ -51,7 +51,7 @@ Vector3f CollisionVelocity(const ParticleBuffer& p, size_t i)
 
 float CollisionRadius(const ParticleBuffer& p, size_t i, float halfScale)
 {
-    const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
+    const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
     float size = sizes[0][i];
     if (p.uses3DSize)
         size = std::max({size, sizes[1][i], sizes[2][i]});

@@ -87,7 +87,7 @@ void ColorModule::Reset()
 
 void ColorModule::Apply(const ParticleBuffer& p, uint32_t* colors) const
 {
-    ApplyGradient(gradient, kSaltColor, p, colors, [&](size_t i) { return p.agePercent[i] * 0.01f; });
+    ApplyGradient(gradient, kSaltColor, p, colors, AgeCurveTime {p});
 }
 
 ColorBySpeedModule::ColorBySpeedModule(MemLabelId label)
@@ -106,12 +106,7 @@ void ColorBySpeedModule::Reset()
 
 void ColorBySpeedModule::Apply(const ParticleBuffer& p, uint32_t* colors) const
 {
-    float scale, offset;
-    InverseLerpScaleOffset(range.x, range.y, scale, offset);
-    ApplyGradient(gradient, kSaltColorBySpeed, p, colors, [&](size_t i) {
-        const float speed = SpeedOf(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
-        return std::clamp(speed * scale + offset, 0.0f, 1.0f);
-    });
+    ApplyGradient(gradient, kSaltColorBySpeed, p, colors, SpeedCurveTime(p, range.x, range.y));
 }
 
 void ColorModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const

@@ -47,33 +47,33 @@ void WidenBySingleIntegral(FloatRange& range, const float s[4], float offset, fl
 }
 }
 
-void IntegrateSplitCubic(SplitCubicCurve& curve)
+void SplitCubicCurve::Integrate()
 {
-    Scale(curve.segment0, kSingle);
-    Scale(curve.segment1, kSingle);
+    Scale(segment0, kSingle);
+    Scale(segment1, kSingle);
 }
 
-void DoubleIntegrateSplitCubic(SplitCubicCurve& curve)
+void SplitCubicCurve::DoubleIntegrate()
 {
-    const float t = curve.splitTime;
-    const float* s = curve.segment0;
-    curve.splitIntegral = t * (s[3] + t * (s[2] / 2.0f + t * (s[1] / 3.0f + t * s[0] / 4.0f)));
-    Scale(curve.segment0, kDouble);
-    Scale(curve.segment1, kDouble);
+    const float t = splitTime;
+    const float* s = segment0;
+    splitIntegral = t * (s[3] + t * (s[2] / 2.0f + t * (s[1] / 3.0f + t * s[0] / 4.0f)));
+    Scale(segment0, kDouble);
+    Scale(segment1, kDouble);
 }
 
-float EvaluateSplitIntegral(const SplitCubicCurve& c, float t)
+float SplitCubicCurve::EvaluateIntegral(float t) const
 {
-    const float t0 = std::min(t, c.splitTime);
-    const float t1 = std::max(0.0f, t - c.splitTime);
-    return t0 * Horner(c.segment0, t0) + t1 * Horner(c.segment1, t1);
+    const float t0 = std::min(t, splitTime);
+    const float t1 = std::max(0.0f, t - splitTime);
+    return t0 * Horner(segment0, t0) + t1 * Horner(segment1, t1);
 }
 
-float EvaluateSplitDoubleIntegral(const SplitCubicCurve& c, float t)
+float SplitCubicCurve::EvaluateDoubleIntegral(float t) const
 {
-    const float t0 = std::min(t, c.splitTime);
-    const float t1 = std::max(0.0f, t - c.splitTime);
-    return t0 * t0 * Horner(c.segment0, t0) + t1 * t1 * Horner(c.segment1, t1) + t1 * c.splitIntegral;
+    const float t0 = std::min(t, splitTime);
+    const float t1 = std::max(0.0f, t - splitTime);
+    return t0 * t0 * Horner(segment0, t0) + t1 * t1 * Horner(segment1, t1) + t1 * splitIntegral;
 }
 
 SegmentedCubicCurve SegmentedCubicCurve::Build(const AnimationCurve& curve, float f)
@@ -213,24 +213,24 @@ int SegmentedFitCheck(const AnimationCurve& curve)
     return segments >= 9 ? 3 : 0;
 }
 
-FloatRange SplitIntegralRange(const SplitCubicCurve& c)
+FloatRange SplitCubicCurve::IntegralRange() const
 {
     FloatRange range {0.0f, 0.0f};
-    WidenBySingleIntegral(range, c.segment0, 0.0f, c.splitTime);
-    const float atSplit = c.splitTime * Horner(c.segment0, c.splitTime);
-    WidenBySingleIntegral(range, c.segment1, atSplit, 1.0f - c.splitTime);
+    WidenBySingleIntegral(range, segment0, 0.0f, splitTime);
+    const float atSplit = splitTime * Horner(segment0, splitTime);
+    WidenBySingleIntegral(range, segment1, atSplit, 1.0f - splitTime);
     return range;
 }
 
-FloatRange SegmentedIntegralRange(const SegmentedCubicCurve& c)
+FloatRange SegmentedCubicCurve::IntegralRange() const
 {
     FloatRange range {0.0f, 0.0f};
-    for (int i = 0; i < c.segmentCount; ++i)
+    for (int i = 0; i < segmentCount; ++i)
     {
-        const float start = i > 0 ? c.segmentEnds[i - 1] : 0.0f;
-        const float end = std::min(c.segmentEnds[i], 1.0f);
+        const float start = i > 0 ? segmentEnds[i - 1] : 0.0f;
+        const float end = std::min(segmentEnds[i], 1.0f);
         if (end > start)
-            WidenBySingleIntegral(range, c.segments[i], c.integralOffsets[i], end - start);
+            WidenBySingleIntegral(range, segments[i], integralOffsets[i], end - start);
     }
     return range;
 }
@@ -254,17 +254,83 @@ FloatRange SampledRange(Evaluate4&& evaluate)
 }
 }
 
-FloatRange SplitDoubleIntegralRange(const SplitCubicCurve& c)
+FloatRange SplitCubicCurve::DoubleIntegralRange() const
 {
     return SampledRange([&](const float t[4], float out[4]) {
         for (int i = 0; i < 4; ++i)
-            out[i] = EvaluateSplitDoubleIntegral(c, t[i]);
+            out[i] = EvaluateDoubleIntegral(t[i]);
     });
 }
 
-FloatRange SegmentedDoubleIntegralRange(const SegmentedCubicCurve& c)
+FloatRange SegmentedCubicCurve::DoubleIntegralRange() const
 {
-    return SampledRange([&](const float t[4], float out[4]) { c.EvaluateDoubleIntegral(t, out); });
+    return SampledRange([&](const float t[4], float out[4]) { EvaluateDoubleIntegral(t, out); });
+}
+
+MinMaxCurvePolyPair MinMaxCurvePolyPair::FromSplitCubics(const MinMaxCurve& curve)
+{
+    MinMaxCurvePolyPair pair;
+    pair.isSplitCubic = true;
+    pair.split[0] = curve.GetMaxCurve()->split;
+    pair.split[1] = curve.minMaxState == kMMCTwoCurves ? curve.GetMinCurve()->split : pair.split[0];
+    return pair;
+}
+
+MinMaxCurvePolyPair MinMaxCurvePolyPair::FromSegmented(const MinMaxCurve& curve)
+{
+    MinMaxCurvePolyPair pair;
+    pair.segmented[0] = SegmentedCubicCurve::Build(curve.GetMaxCurve()->curve, curve.scalar);
+    pair.segmented[1] = curve.minMaxState == kMMCTwoCurves ? SegmentedCubicCurve::Build(curve.GetMinCurve()->curve, curve.scalar) : pair.segmented[0];
+    return pair;
+}
+
+MinMaxCurvePolyPair MinMaxCurvePolyPair::From(const MinMaxCurve& curve)
+{
+    return curve.IsSplitCubic() ? FromSplitCubics(curve) : FromSegmented(curve);
+}
+
+void MinMaxCurvePolyPair::IntegrateSplit()
+{
+    split[0].Integrate();
+    split[1].Integrate();
+}
+
+void MinMaxCurvePolyPair::DoubleIntegrateSplit()
+{
+    split[0].DoubleIntegrate();
+    split[1].DoubleIntegrate();
+}
+
+void MinMaxCurvePolyPair::IntegrateSegmented()
+{
+    segmented[0].Integrate();
+    segmented[1].Integrate();
+}
+
+void MinMaxCurvePolyPair::DoubleIntegrateSegmented()
+{
+    segmented[0].DoubleIntegrate();
+    segmented[1].DoubleIntegrate();
+}
+
+float MinMaxCurvePolyPair::EvaluateIntegral(int k, float u) const
+{
+    if (isSplitCubic)
+        return split[k].EvaluateIntegral(u);
+    const float t[4] = {u, u, u, u};
+    float out[4];
+    segmented[k].EvaluateIntegral(t, out);
+    return out[0];
+}
+
+float MinMaxCurvePolyPair::EvaluateDoubleIntegral(int k, float u) const
+{
+    if (isSplitCubic)
+        return split[k].EvaluateDoubleIntegral(u);
+    const float t[4] = {u, u, u, u};
+    float out[4];
+    segmented[k].EvaluateDoubleIntegral(t, out);
+    return out[0];
 }
 
 namespace
@@ -277,62 +343,55 @@ FloatRange Merge(FloatRange a, FloatRange b)
 template<bool kDoubleIntegral>
 FloatRange CurveModeRange(const MinMaxCurve& curve)
 {
-    const bool two = curve.minMaxState == kMMCTwoCurves;
-    if (curve.IsSplitCubic())
+    MinMaxCurvePolyPair pair = MinMaxCurvePolyPair::From(curve);
+    FloatRange range[2];
+    if (pair.isSplitCubic)
     {
-        SplitCubicCurve forms[2] = {curve.GetMaxCurve()->split, two ? curve.GetMinCurve()->split : curve.GetMaxCurve()->split};
-        FloatRange range {INFINITY, -INFINITY};
-        for (SplitCubicCurve& form : forms)
-        {
-            if constexpr (kDoubleIntegral)
-            {
-                DoubleIntegrateSplitCubic(form);
-                range = Merge(range, SplitDoubleIntegralRange(form));
-            }
-            else
-            {
-                IntegrateSplitCubic(form);
-                range = Merge(range, SplitIntegralRange(form));
-            }
-        }
-        return range;
-    }
-    const AnimationCurve* curves[2] = {&curve.GetMaxCurve()->curve, two ? &curve.GetMinCurve()->curve : &curve.GetMaxCurve()->curve};
-    FloatRange range {INFINITY, -INFINITY};
-    for (const AnimationCurve* source : curves)
-    {
-        SegmentedCubicCurve form = SegmentedCubicCurve::Build(*source, curve.scalar);
         if constexpr (kDoubleIntegral)
         {
-            form.DoubleIntegrate();
-            range = Merge(range, SegmentedDoubleIntegralRange(form));
+            pair.DoubleIntegrateSplit();
+            range[0] = pair.split[0].DoubleIntegralRange();
+            range[1] = pair.split[1].DoubleIntegralRange();
         }
         else
         {
-            form.Integrate();
-            range = Merge(range, SegmentedIntegralRange(form));
+            pair.IntegrateSplit();
+            range[0] = pair.split[0].IntegralRange();
+            range[1] = pair.split[1].IntegralRange();
         }
     }
-    return range;
+    else if constexpr (kDoubleIntegral)
+    {
+        pair.DoubleIntegrateSegmented();
+        range[0] = pair.segmented[0].DoubleIntegralRange();
+        range[1] = pair.segmented[1].DoubleIntegralRange();
+    }
+    else
+    {
+        pair.IntegrateSegmented();
+        range[0] = pair.segmented[0].IntegralRange();
+        range[1] = pair.segmented[1].IntegralRange();
+    }
+    return Merge(range[0], range[1]);
 }
 }
 
-FloatRange FindMinMaxIntegral(const MinMaxCurve& curve)
+FloatRange MinMaxCurve::IntegratedRange() const
 {
-    if (curve.minMaxState == kMMCTwoConstants)
-        return {std::min(curve.minScalar, curve.scalar), std::max(curve.minScalar, curve.scalar)};
-    if (curve.minMaxState == kMMCScalar)
-        return curve.scalar > 0.0f ? FloatRange {0.0f, curve.scalar} : FloatRange {curve.scalar, 0.0f};
-    return CurveModeRange<false>(curve);
+    if (minMaxState == kMMCTwoConstants)
+        return {std::min(minScalar, scalar), std::max(minScalar, scalar)};
+    if (minMaxState == kMMCScalar)
+        return scalar > 0.0f ? FloatRange {0.0f, scalar} : FloatRange {scalar, 0.0f};
+    return CurveModeRange<false>(*this);
 }
 
-FloatRange DoubleIntegratedRange(const MinMaxCurve& curve)
+FloatRange MinMaxCurve::DoubleIntegratedRange() const
 {
-    if (curve.minMaxState == kMMCTwoConstants)
-        return {0.5f * std::min(curve.minScalar, curve.scalar), 0.5f * std::max(curve.minScalar, curve.scalar)};
-    if (curve.minMaxState == kMMCScalar)
-        return curve.scalar > 0.0f ? FloatRange {0.0f, 0.5f * curve.scalar} : FloatRange {0.5f * curve.scalar, 0.0f};
-    return CurveModeRange<true>(curve);
+    if (minMaxState == kMMCTwoConstants)
+        return {0.5f * std::min(minScalar, scalar), 0.5f * std::max(minScalar, scalar)};
+    if (minMaxState == kMMCScalar)
+        return scalar > 0.0f ? FloatRange {0.0f, 0.5f * scalar} : FloatRange {0.5f * scalar, 0.0f};
+    return CurveModeRange<true>(*this);
 }
 
 void ExactRange(const AnimationCurve& curve, FloatRange& range)
@@ -435,49 +494,33 @@ int SolveCubic(double a, double b, double c, double d, float roots[3])
 void CurveIntegrals::Prepare(const MinMaxCurve& curve)
 {
     used = true;
-    split = curve.IsSplitCubic();
     two = curve.minMaxState == kMMCTwoCurves;
-    for (int k = 0; k < (two ? 2 : 1); ++k)
+    single = twice = MinMaxCurvePolyPair::From(curve);
+    if (single.isSplitCubic)
     {
-        const MinMaxCurve::Holder* holder = k == 0 ? curve.GetMaxCurve() : curve.GetMinCurve();
-        if (split)
-        {
-            splitSingle[k] = splitDouble[k] = holder->split;
-            IntegrateSplitCubic(splitSingle[k]);
-            DoubleIntegrateSplitCubic(splitDouble[k]);
-        }
-        else
-        {
-            segmentedSingle[k] = segmentedDouble[k] = SegmentedCubicCurve::Build(holder->curve, curve.scalar);
-            segmentedSingle[k].Integrate();
-            segmentedDouble[k].DoubleIntegrate();
-        }
+        single.IntegrateSplit();
+        twice.DoubleIntegrateSplit();
+    }
+    else
+    {
+        single.IntegrateSegmented();
+        twice.DoubleIntegrateSegmented();
     }
 }
 
-void CurveIntegrals::At(int k, float u, float& single, float& twice) const
+void CurveIntegrals::At(int k, float u, float& singleValue, float& twiceValue) const
 {
-    if (split)
-    {
-        single = EvaluateSplitIntegral(splitSingle[k], u);
-        twice = EvaluateSplitDoubleIntegral(splitDouble[k], u);
-        return;
-    }
-    const float t[4] = {u, u, u, u};
-    float a[4], b[4];
-    segmentedSingle[k].EvaluateIntegral(t, a);
-    segmentedDouble[k].EvaluateDoubleIntegral(t, b);
-    single = a[0];
-    twice = b[0];
+    singleValue = single.EvaluateIntegral(k, u);
+    twiceValue = twice.EvaluateDoubleIntegral(k, u);
 }
 
-void CurveIntegrals::Lerped(float u, float r, float& single, float& twice) const
+void CurveIntegrals::Lerped(float u, float r, float& singleValue, float& twiceValue) const
 {
-    At(0, u, single, twice);
+    At(0, u, singleValue, twiceValue);
     if (!two)
         return;
     float lo1, lo2;
     At(1, u, lo1, lo2);
-    single = lo1 + (single - lo1) * r;
-    twice = lo2 + (twice - lo2) * r;
+    singleValue = lo1 + (singleValue - lo1) * r;
+    twiceValue = lo2 + (twiceValue - lo2) * r;
 }

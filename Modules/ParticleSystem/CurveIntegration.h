@@ -7,16 +7,8 @@
 // Closed forms of a MinMaxCurve's single and double integrals over normalized age, for the
 // modules that move particles by an integrated curve and for the bounds that need their range.
 
-using FloatRange = std::pair<float, float>;
-
 // Widens the range by four values.
 FloatRange MergeRange4(FloatRange range, const float values[4]);
-
-// The split cubic rescaled in place: its single or double integral.
-void IntegrateSplitCubic(SplitCubicCurve& curve);
-void DoubleIntegrateSplitCubic(SplitCubicCurve& curve);
-float EvaluateSplitIntegral(const SplitCubicCurve& integrated, float t);
-float EvaluateSplitDoubleIntegral(const SplitCubicCurve& integrated, float t);
 
 // Up to eight cubic segments in local time, for curves the split form cannot hold.
 struct alignas(16) SegmentedCubicCurve
@@ -33,20 +25,36 @@ struct alignas(16) SegmentedCubicCurve
     void DoubleIntegrate();
     void EvaluateIntegral(const float t[4], float out[4]) const;
     void EvaluateDoubleIntegral(const float t[4], float out[4]) const;
+    FloatRange IntegralRange() const;
+    FloatRange DoubleIntegralRange() const;
+};
+
+// The polynomial forms of a MinMaxCurve's used curves, the max curve's first, then the min
+// curve's (a copy of the max curve's unless the mode is two curves).
+struct MinMaxCurvePolyPair
+{
+    bool isSplitCubic = false;
+    SplitCubicCurve split[2];
+    SegmentedCubicCurve segmented[2];
+
+    static MinMaxCurvePolyPair FromSplitCubics(const MinMaxCurve& curve);
+    // The segmented forms, built with factor scalar; the curves must fit (SegmentedFitCheck).
+    static MinMaxCurvePolyPair FromSegmented(const MinMaxCurve& curve);
+    // FromSplitCubics when the curve has its split cubics, else FromSegmented.
+    static MinMaxCurvePolyPair From(const MinMaxCurve& curve);
+    void IntegrateSplit();
+    void DoubleIntegrateSplit();
+    void IntegrateSegmented();
+    void DoubleIntegrateSegmented();
+    // The integrated member k (0 max, 1 min) at age u, in either form.
+    float EvaluateIntegral(int k, float u) const;
+    float EvaluateDoubleIntegral(int k, float u) const;
 };
 
 // 0 when the curve fits the segmented form; 1 or 2 when a key range that does not span [0, 1]
 // repeats or ping-pongs before or after; 3 when it needs more than eight segments.
 int SegmentedFitCheck(const AnimationCurve& curve);
 
-FloatRange SplitIntegralRange(const SplitCubicCurve& integrated);
-FloatRange SplitDoubleIntegralRange(const SplitCubicCurve& integrated);
-FloatRange SegmentedIntegralRange(const SegmentedCubicCurve& integrated);
-FloatRange SegmentedDoubleIntegralRange(const SegmentedCubicCurve& integrated);
-
-// The range over [0, 1] of the curve's single (velocity) or double (displacement) integral.
-FloatRange FindMinMaxIntegral(const MinMaxCurve& curve);
-FloatRange DoubleIntegratedRange(const MinMaxCurve& curve);
 // Widens the range by the curve's extremes between its keys.
 void ExactRange(const AnimationCurve& curve, FloatRange& range);
 
@@ -58,16 +66,14 @@ int SolveCubic(double a, double b, double c, double d, float roots[3]);
 struct CurveIntegrals
 {
     bool used = false;
-    bool split = false;
     bool two = false;
-    SplitCubicCurve splitSingle[2], splitDouble[2];
-    SegmentedCubicCurve segmentedSingle[2], segmentedDouble[2];
+    MinMaxCurvePolyPair single, twice;
 
     void Prepare(const MinMaxCurve& curve);
     // Member k (0 max, 1 min) at age u.
-    void At(int k, float u, float& single, float& twice) const;
+    void At(int k, float u, float& singleValue, float& twiceValue) const;
     // Both members lerped by r (the max member alone for one curve).
-    void Lerped(float u, float r, float& single, float& twice) const;
+    void Lerped(float u, float r, float& singleValue, float& twiceValue) const;
 };
 
 // The integrals over [0, u] of the curve at random r, in any mode (curves must fit).

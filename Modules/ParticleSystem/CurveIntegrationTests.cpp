@@ -24,14 +24,14 @@ TEST(CurveIntegrationTests, AConstantIntegratesToItsLineAndItsHalfSquare)
 {
     SplitCubicCurve constant {{0, 0, 0, 2}, {0, 0, 0, 2}, 1.0f, 0.0f};
     SplitCubicCurve single = constant;
-    IntegrateSplitCubic(single);
-    EXPECT_FLOAT_EQ(1.0f, EvaluateSplitIntegral(single, 0.5f));
-    const FloatRange range = SplitIntegralRange(single);
+    single.Integrate();
+    EXPECT_FLOAT_EQ(1.0f, single.EvaluateIntegral(0.5f));
+    const FloatRange range = single.IntegralRange();
     EXPECT_FLOAT_EQ(0.0f, range.first);
     EXPECT_FLOAT_EQ(2.0f, range.second);
     SplitCubicCurve twice = constant;
-    DoubleIntegrateSplitCubic(twice);
-    EXPECT_FLOAT_EQ(1.0f, EvaluateSplitDoubleIntegral(twice, 1.0f));
+    twice.DoubleIntegrate();
+    EXPECT_FLOAT_EQ(1.0f, twice.EvaluateDoubleIntegral(1.0f));
 }
 
 TEST(CurveIntegrationTests, SegmentedFormsAddFlatLeadsAndFitEightSegments)
@@ -73,14 +73,14 @@ TEST(CurveIntegrationTests, SegmentedIntegralsMatchTheSplitOnesOfTheSameCurve)
     curve.ResetToMode(kMMCCurve, 3.0f);
     ASSERT_TRUE(curve.IsSplitCubic());
     SplitCubicCurve split = curve.GetMaxCurve()->split;
-    DoubleIntegrateSplitCubic(split);
+    split.DoubleIntegrate();
     SegmentedCubicCurve segmented = SegmentedCubicCurve::Build(curve.GetMaxCurve()->curve, 3.0f);
     segmented.DoubleIntegrate();
     const float t[4] = {0.1f, 0.4f, 0.7f, 1.0f};
     float out[4];
     segmented.EvaluateDoubleIntegral(t, out);
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(EvaluateSplitDoubleIntegral(split, t[i]), out[i], 1e-5f) << t[i];
+        EXPECT_NEAR(split.EvaluateDoubleIntegral(t[i]), out[i], 1e-5f) << t[i];
     // The ramp 3t: its double integral at 1 is 3 / 6.
     EXPECT_NEAR(0.5f, out[3], 1e-5f);
 }
@@ -89,12 +89,12 @@ TEST(CurveIntegrationTests, RangesOfConstantsAndTheRootsOfACubic)
 {
     MinMaxCurve negative;
     negative.ResetToMode(kMMCScalar, -3.0f);
-    EXPECT_EQ(FloatRange(-3.0f, 0.0f), FindMinMaxIntegral(negative));
+    EXPECT_EQ(FloatRange(-3.0f, 0.0f), negative.IntegratedRange());
     MinMaxCurve two;
     two.ResetToMode(kMMCTwoConstants, 4.0f);
     two.minScalar = 1.0f;
-    EXPECT_EQ(FloatRange(1.0f, 4.0f), FindMinMaxIntegral(two));
-    EXPECT_EQ(FloatRange(0.5f, 2.0f), DoubleIntegratedRange(two));
+    EXPECT_EQ(FloatRange(1.0f, 4.0f), two.IntegratedRange());
+    EXPECT_EQ(FloatRange(0.5f, 2.0f), two.DoubleIntegratedRange());
 
     float roots[3];
     ASSERT_EQ(3, SolveCubic(1, -6, 11, -6, roots));
@@ -138,6 +138,43 @@ TEST(CurveIntegrationTests, TheForceBoundsAndTheClosedFormOfAParticlesAge)
         EXPECT_NEAR(2.0f, particles.velocity[1][0], 1e-5f) << mode;
         EXPECT_NEAR(1.0f, particles.position[1][0], 1e-5f) << mode;
         EXPECT_NEAR(0.0f, particles.velocity[0][0], 1e-6f) << mode;
+    }
+}
+}
+
+namespace
+{
+// The two forms of one pair agree on a curve both can hold; the min member copies the max one
+// outside the two-curves mode.
+TEST(CurveIntegrationTests, ThePolyPairsTwoFormsAgreeAndCopyTheMaxCurveForOneCurve)
+{
+    for (uint16_t mode : {kMMCCurve, kMMCTwoCurves})
+    {
+        MinMaxCurve curve;
+        curve.ResetToMode(mode, 3.0f);
+        Keyframe rising[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+        for (Keyframe& key : rising)
+            key.inSlope = key.outSlope = 1.0f;
+        const Keyframe flat[2] = {Keyframe(0.0f, 0.5f), Keyframe(1.0f, 0.5f)};
+        curve.AcquireMaxCurve().curve.Assign(rising, rising + 2);
+        if (mode == kMMCTwoCurves)
+            curve.AcquireMinCurve().curve.Assign(flat, flat + 2);
+        curve.BuildPolynomialForm();
+        ASSERT_TRUE(curve.IsSplitCubic());
+        MinMaxCurvePolyPair split = MinMaxCurvePolyPair::FromSplitCubics(curve);
+        MinMaxCurvePolyPair segmented = MinMaxCurvePolyPair::FromSegmented(curve);
+        EXPECT_TRUE(split.isSplitCubic);
+        EXPECT_FALSE(segmented.isSplitCubic);
+        split.DoubleIntegrateSplit();
+        segmented.DoubleIntegrateSegmented();
+        for (float t : {0.25f, 0.5f, 1.0f})
+            for (int k = 0; k < 2; ++k)
+                EXPECT_NEAR(split.EvaluateDoubleIntegral(k, t), segmented.EvaluateDoubleIntegral(k, t), 1e-5f) << mode << " " << t << " " << k;
+        // The ramp 3t integrates to 1.5 t^2; the flat 1.5 to 1.5 t.
+        MinMaxCurvePolyPair single = MinMaxCurvePolyPair::FromSegmented(curve);
+        single.IntegrateSegmented();
+        EXPECT_NEAR(1.5f, single.EvaluateIntegral(0, 1.0f), 1e-5f) << mode;
+        EXPECT_NEAR(mode == kMMCTwoCurves ? 0.75f : 0.375f, single.EvaluateIntegral(1, 0.5f), 1e-5f) << mode;
     }
 }
 }

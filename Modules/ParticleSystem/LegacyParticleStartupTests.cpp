@@ -12,6 +12,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
@@ -109,7 +111,34 @@ TEST(LegacyParticleStartup, TheFirstScenesEmbersRiseGlowAndDieOut)
         script->set_emit(true);
         ASSERT_TRUE(harness.Frames(10));
         EXPECT_GT(particles.size(), 0u);
+
+        // The record a frame's node reads carries the camera's velocity in the particles' space,
+        // which the stretched modes take off the particles' own.
+        Camera& moving = *eye->QueryComponent<Camera>();
+        // The camera slides sideways for a few frames.
+        Transform& cameraTransform = eye->GetTransform();
+        for (int i = 0; i < 3; ++i)
+        {
+            cameraTransform.SetPosition(cameraTransform.GetPosition() + Vector3f(0.05f, 0, 0));
+            ASSERT_TRUE(harness.Frames(1));
+        }
+        const Vector3f velocity = moving.GetVelocity();
+        ASSERT_GT(Magnitude(velocity), 0.5f);
+
+        RenderNodeQueue queue;
+        queue.nodes.resize_initialized(1);
+        GetRenderManager().SetCurrent(moving.GetInstanceID(), nullptr);
+        renderer->SetRenderNodeDraw(queue, 0);
+        GetRenderManager().SetCurrent(0, nullptr);
+        const auto* data = static_cast<const LegacyParticleRenderData*>(queue.nodes[0].drawData);
+        ASSERT_NE(nullptr, data);
+        const Vector3f expected = emitter->GetInfo().useWorldSpace ? velocity : embers->GetTransform().InverseTransformDirection(velocity);
+        EXPECT_NEAR(expected.x, data->cameraVelocity.x, 1e-4f);
+        EXPECT_NEAR(expected.y, data->cameraVelocity.y, 1e-4f);
+        EXPECT_NEAR(expected.z, data->cameraVelocity.z, 1e-4f);
+        queue.Clear();
     }
 }
+
 }
 }

@@ -547,14 +547,14 @@ void ParticleRenderer::UpdateUVAnimationFrames()
     xTile = std::max(xTile, 1);
     yTile = std::max(yTile, 1);
     const int64_t n = int64_t(xTile) * int64_t(yTile);
-    m_Frames.clear();
+    frameRects.clear();
     if (n <= 1 || n > (int64_t(1) << 24))
         return;
-    m_Frames.resize(size_t(n));
+    frameRects.resize(size_t(n));
     for (int i = 0; i < int(n); ++i)
     {
         const int column = i % xTile, row = i / xTile;
-        m_Frames[size_t(i)] = FrameRect {float(column) / float(xTile), 1.0f - 1.0f / float(yTile) - float(row) / float(yTile), 1.0f / float(xTile),
+        frameRects[size_t(i)] = FrameRect {float(column) / float(xTile), 1.0f - 1.0f / float(yTile) - float(row) / float(yTile), 1.0f / float(xTile),
             1.0f / float(yTile)};
     }
 }
@@ -578,7 +578,7 @@ void ParticleRenderer::UpdateTransformInfo()
     {
         const ParticleEmitterInfo& e = emitter->GetInfo();
         Vector3f lo = e.boundsMin, hi = e.boundsMax;
-        if (m_StretchParticles == 3)
+        if (m_StretchParticles == VelocityStretch)
             for (const LegacyParticle& p : emitter->GetParticles())
             {
                 const float speed2 = SqrMagnitude(p.velocity);
@@ -607,9 +607,7 @@ void ParticleRenderer::UpdateTransformInfo()
         GetGlobalIntermediateRenderers().GetBounds(GetSceneHandle()) = info.worldAABB;
 }
 
-namespace
-{
-int DrawLegacyParticleNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int)
+int ParticleRenderer::DrawRenderNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int)
 {
     const LegacyParticleRenderData& data = *static_cast<const LegacyParticleRenderData*>(queue.nodes[size_t(nodeIndex)].drawData);
     DynamicVBO* vbo = device.GetDynamicVBOIfAny();
@@ -619,7 +617,7 @@ int DrawLegacyParticleNode(GfxDevice& device, const RenderNodeQueue& queue, int 
     DynamicVBOChunkHandle chunk;
     if (!vbo->GetChunk(36, vertices, 2, 0, DynamicVBO::kRenderModeQuads, &chunk))
         return 0;
-    GenerateLegacyParticleGeometry(static_cast<uint8_t*>(chunk.vertexAddress), data);
+    GenerateGeometry(static_cast<uint8_t*>(chunk.vertexAddress), data);
     vbo->ReleaseChunk(chunk, vertices, 0);
     device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
     const uint32_t present = 0xF;
@@ -627,13 +625,12 @@ int DrawLegacyParticleNode(GfxDevice& device, const RenderNodeQueue& queue, int 
     return 1;
 }
 
-int DrawLegacyParticleNodes(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels)
+int ParticleRenderer::DrawRenderNodes(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels)
 {
     int draws = 0;
     for (int i = 0; i < batch.count; ++i)
-        draws += DrawLegacyParticleNode(device, queue, batch.items[i].nodeIndex, channels, batch.items[i].subIndex);
+        draws += DrawRenderNode(device, queue, batch.items[i].nodeIndex, channels, batch.items[i].subIndex);
     return draws;
-}
 }
 
 void ParticleRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
@@ -646,18 +643,18 @@ void ParticleRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
     auto* copy = static_cast<LegacyParticle*>(queue.AllocateNodeData(sizeof(LegacyParticle) * particles.size()));
     std::memcpy(static_cast<void*>(copy), particles.data(), sizeof(LegacyParticle) * particles.size());
     FrameRect* frames = nullptr;
-    if (!m_Frames.empty())
+    if (!frameRects.empty())
     {
-        frames = static_cast<FrameRect*>(queue.AllocateNodeData(sizeof(FrameRect) * m_Frames.size()));
-        std::memcpy(frames, m_Frames.data(), sizeof(FrameRect) * m_Frames.size());
+        frames = static_cast<FrameRect*>(queue.AllocateNodeData(sizeof(FrameRect) * frameRects.size()));
+        std::memcpy(frames, frameRects.data(), sizeof(FrameRect) * frameRects.size());
     }
     auto* data = new (queue.AllocateNodeData(sizeof(LegacyParticleRenderData))) LegacyParticleRenderData();
     Transform& transform = GetGameObject().GetTransform();
     data->particleToWorld.SetTR(transform.GetPosition(), transform.GetRotation());
     data->worldToCamera = camera->GetWorldToCameraMatrix();
     const bool world = emitter->GetInfo().useWorldSpace;
-    data->cameraVelocity = Vector3f(0, 0, 0);
-    (void)world;
+    // In the particles' space: as is for world simulation, else in the transform's axes.
+    data->cameraVelocity = world ? camera->GetVelocity() : transform.InverseTransformDirection(camera->GetVelocity());
     data->cameraRotation = camera->GetGameObject().GetTransform().GetRotation();
     const Rectf rect = camera->GetCameraRect();
     const float nearClip = camera->GetNear();
@@ -670,16 +667,16 @@ void ParticleRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
     data->velocityScale = m_VelocityScale;
     data->lengthScale = m_LengthScale;
     data->renderMode = m_StretchParticles;
-    data->totalFrames = int(float(m_Frames.size()) * cycles);
+    data->totalFrames = int(float(frameRects.size()) * cycles);
     data->useWorldSpace = world;
     data->particleCount = int(particles.size());
     data->particles = copy;
-    data->frameCount = int(m_Frames.size());
+    data->frameCount = int(frameRects.size());
     data->frames = frames;
     RenderNode& node = queue.nodes[size_t(nodeIndex)];
     node.drawData = data;
-    node.draw.single = &DrawLegacyParticleNode;
-    node.draw.multi = &DrawLegacyParticleNodes;
+    node.draw.single = &DrawRenderNode;
+    node.draw.multi = &DrawRenderNodes;
     node.draw.cleanup = nullptr;
 }
 
@@ -719,7 +716,7 @@ struct LegacyGeometrySpace
         LtoC = d.useWorldSpace ? W2C : W2C * L;
         A = Vector3f(L[0], L[1], L[2]);
         B = Vector3f(L[8], L[9], L[10]);
-        if (d.renderMode == 5)
+        if (d.renderMode == ParticleRenderer::VerticalBillboard)
         {
             B = Vector3f(L[4], L[5], L[6]);
             const Quaternionf& q = d.cameraRotation;
@@ -823,7 +820,7 @@ void StretchedCorners(const LegacyGeometrySpace& space, const LegacyParticle& p,
     const Vector3f Pc = LtoC.MultiplyPoint3(p.position);
     Vector3f n;
     Vector3f Qc;
-    if (d.renderMode == 1)
+    if (d.renderMode == ParticleRenderer::PlanarStretch)
     {
         Qc = LtoC.MultiplyPoint3(p.position + stretch);
         float dx = Qc.x - Pc.x, dy = Qc.y - Pc.y;
@@ -855,7 +852,7 @@ void StretchedCorners(const LegacyGeometrySpace& space, const LegacyParticle& p,
 }
 
 // The texture sheet's frame for the particle's age; the whole texture without frames.
-void FrameRect(const LegacyParticleRenderData& d, const LegacyParticle& p, float& left, float& right, float& bottom, float& top)
+void SheetFrame(const LegacyParticleRenderData& d, const LegacyParticle& p, float& left, float& right, float& bottom, float& top)
 {
     left = 0;
     right = 1;
@@ -874,13 +871,13 @@ void FrameRect(const LegacyParticleRenderData& d, const LegacyParticle& p, float
 }
 }
 
-void GenerateLegacyParticleGeometry(uint8_t* out, const LegacyParticleRenderData& d)
+void ParticleRenderer::GenerateGeometry(uint8_t* out, const LegacyParticleRenderData& d)
 {
     const LegacyGeometrySpace space(d);
     const Vector3f& N = space.N;
     const LegacyParticle* particles = d.particles;
     std::vector<LegacyParticle> sorted;
-    if (d.renderMode == 2)
+    if (d.renderMode == ParticleRenderer::SortedBillboard)
         particles = SortByDepth(space, sorted);
     auto emit = [&](const Vector3f& c, const LegacyParticle& p, float u, float v) {
         float values[9] = {c.x, c.y, c.z, N.x, N.y, N.z, 0, u, v};
@@ -893,16 +890,16 @@ void GenerateLegacyParticleGeometry(uint8_t* out, const LegacyParticleRenderData
         const LegacyParticle& p = particles[i];
         const Vector3f P = space.L.MultiplyPoint3(p.position);
         Vector3f c[4];
-        if (d.renderMode == 0 || d.renderMode == 2)
+        if (d.renderMode == ParticleRenderer::Billboard || d.renderMode == ParticleRenderer::SortedBillboard)
             BillboardCorners(space, p, P, c);
-        else if (d.renderMode == 4 || d.renderMode == 5)
+        else if (d.renderMode == ParticleRenderer::HorizontalBillboard || d.renderMode == ParticleRenderer::VerticalBillboard)
             AxisCorners(space, p, P, c);
-        else if (d.renderMode == 1 || d.renderMode == 3)
+        else if (d.renderMode == ParticleRenderer::PlanarStretch || d.renderMode == ParticleRenderer::VelocityStretch)
             StretchedCorners(space, p, c);
         else
             c[0] = c[1] = c[2] = c[3] = P;
         float left, right, bottom, top;
-        FrameRect(d, p, left, right, bottom, top);
+        SheetFrame(d, p, left, right, bottom, top);
         emit(c[0], p, left, top);
         emit(c[1], p, right, top);
         emit(c[2], p, right, bottom);

@@ -82,6 +82,10 @@ struct ParticleEmitterInfo
 };
 
 class ParticleAnimator;
+class GfxDevice;
+struct RenderNodeQueue;
+struct RenderNodeBatch;
+struct LegacyParticleRenderData;
 
 // The older particle facility: an emitter that owns and spawns the particles, stepped every frame
 // with its animator and renderer on the same game object.
@@ -191,6 +195,17 @@ public:
         float x, y, width, height;
     };
 
+    // The values of m_StretchParticles.
+    enum RenderMode
+    {
+        Billboard = 0,
+        PlanarStretch = 1,
+        SortedBillboard = 2,
+        VelocityStretch = 3,
+        HorizontalBillboard = 4,
+        VerticalBillboard = 5,
+    };
+
     ParticleRenderer(MemLabelId label, ObjectCreationMode mode);
 
     void OnLoaded(int mode) override;
@@ -199,7 +214,7 @@ public:
     void UpdateTransformInfo() override;
     void SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex) override;
     void UpdateUVAnimationFrames();
-    const std::vector<FrameRect>& GetFrames() const { return m_Frames; }
+    const std::vector<FrameRect>& GetFrames() const { return frameRects; }
 
     int m_StretchParticles;
     float m_LengthScale;
@@ -209,8 +224,14 @@ public:
     float cycles;
     float m_CameraVelocityScale;
 
+    // Four 36-byte vertices (position, normal, colour, uv) per particle into out.
+    static void GenerateGeometry(uint8_t* out, const LegacyParticleRenderData& data);
+
 private:
-    std::vector<FrameRect> m_Frames;
+    static int DrawRenderNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int subIndex);
+    static int DrawRenderNodes(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels);
+
+    std::vector<FrameRect> frameRects;
 };
 
 // What the geometry of one node reads: the camera, the settings and copies of the particles and
@@ -232,9 +253,6 @@ struct LegacyParticleRenderData
     int frameCount;
     const ParticleRenderer::FrameRect* frames;
 };
-
-// Four 36-byte vertices (position, normal, colour, uv) per particle into out.
-void GenerateLegacyParticleGeometry(uint8_t* out, const LegacyParticleRenderData& data);
 
 void InitializeLegacyParticles();
 void CleanupLegacyParticles();

@@ -107,7 +107,7 @@ TEST(LegacyParticleGeometry, BillboardsFaceTheCameraWithTheirFrame)
     data.particleCount = 1;
     data.particles = &particle;
     uint8_t vertices[4 * 36];
-    GenerateLegacyParticleGeometry(vertices, data);
+    ParticleRenderer::GenerateGeometry(vertices, data);
     const float expected[4][4] = {{0.5f, 2.5f, 0, 1}, {1.5f, 2.5f, 1, 1}, {1.5f, 1.5f, 1, 0}, {0.5f, 1.5f, 0, 0}};
     for (int c = 0; c < 4; ++c)
     {
@@ -121,7 +121,7 @@ TEST(LegacyParticleGeometry, BillboardsFaceTheCameraWithTheirFrame)
     }
     // A size limit below the size shrinks the quad.
     data.orthographicLimit = 0.5f;
-    GenerateLegacyParticleGeometry(vertices, data);
+    ParticleRenderer::GenerateGeometry(vertices, data);
     float v[9];
     std::memcpy(v, vertices, 36);
     EXPECT_FLOAT_EQ(0.75f, v[0]);

@@ -121,7 +121,7 @@ void LightsModule::Update(const ParticleSystemMainSettings& settings, const Part
     const Matrix4x4f& toWorld = settings.moveWithTransform == kSimulationSpaceWorld ? Matrix4x4f::identity : playback.simulationMatrix;
     const Vector3f& s = playback.simulationScale;
     const float k = std::max(0.00001f, std::cbrt(std::fabs(s.x * s.y * s.z)));
-    const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
+    const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
     std::vector<uint32_t> colors;
     if (color || intensity)
     {

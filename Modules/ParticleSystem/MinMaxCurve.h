@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cstdint>
 
+// A (min, max) pair.
+using FloatRange = std::pair<float, float>;
+
 // A curve of up to three keys over [0, 1], already multiplied by its MinMaxCurve's scalar, as
 // two cubics: the kernels evaluate it without the key search of AnimationCurve.
 struct alignas(16) SplitCubicCurve
@@ -26,6 +29,15 @@ struct alignas(16) SplitCubicCurve
         const float x = t > splitTime ? t - splitTime : t;
         return ((s[0] * x + s[1]) * x + s[2]) * x + s[3];
     }
+
+    // Rescaled in place to the single or double integral, and their values and ranges over
+    // [0, 1] once rescaled.
+    void Integrate();
+    void DoubleIntegrate();
+    float EvaluateIntegral(float t) const;
+    float EvaluateDoubleIntegral(float t) const;
+    FloatRange IntegralRange() const;
+    FloatRange DoubleIntegralRange() const;
 };
 
 enum MinMaxCurveState : uint16_t
@@ -82,6 +94,9 @@ public:
     float Evaluate(float t, float r) const;
     // The value of one used curve (times scalar) at t.
     float EvaluateMax(float t) const;
+    // The range over [0, 1] of the single (velocity) or double (displacement) integral.
+    FloatRange IntegratedRange() const;
+    FloatRange DoubleIntegratedRange() const;
     float EvaluateMin(float t) const;
     // The largest value the curve can take (for the particle-count estimate).
     float FindMaxValue() const;

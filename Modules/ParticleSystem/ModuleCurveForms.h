@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -115,3 +117,29 @@ inline float TruncFloor(float v)
     const float t = std::trunc(v);
     return t > v ? t - 1.0f : t;
 }
+
+// The curve time of an over-lifetime module: the normalized age.
+struct AgeCurveTime
+{
+    const ParticleBuffer& p;
+    float operator()(size_t i) const { return p.agePercent[i] * 0.01f; }
+};
+
+// The curve time of a by-speed module: the speed (velocity and animated velocity) mapped from
+// range to [0, 1] and clamped.
+struct SpeedCurveTime
+{
+    SpeedCurveTime(const ParticleBuffer& particles, float from, float to)
+        : p(particles)
+    {
+        InverseLerpScaleOffset(from, to, scale, offset);
+    }
+    float operator()(size_t i) const
+    {
+        const float speed = SpeedOf(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
+        return std::clamp(speed * scale + offset, 0.0f, 1.0f);
+    }
+
+    const ParticleBuffer& p;
+    float scale, offset;
+};

@@ -676,3 +676,41 @@ TEST(ClampVelocityModule, LimitsAndDragFollowTheirFormulas)
     EXPECT_EQ(100000.0f, loaded.drag.scalar);
 }
 }
+
+namespace
+{
+// A four-key ramp has no split cubic: the closed form integrates its segmented form, and a
+// two-curves spin lerps the two integrals.
+TEST(RotationModuleTests, TheClosedFormIntegratesCurvesWithoutASplitCubic)
+{
+    for (uint16_t mode : {kMMCCurve, kMMCTwoCurves})
+    {
+        RotationModule age(kMemParticles);
+        age.curve.ResetToMode(mode, 4.0f);
+        std::vector<Keyframe> ramp;
+        for (float t : {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f})
+        {
+            ramp.push_back(Keyframe(t, t));
+            ramp.back().inSlope = ramp.back().outSlope = 1.0f;
+        }
+        age.curve.AcquireMaxCurve().curve.Assign(ramp.data(), ramp.data() + ramp.size());
+        const Keyframe flat[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 1.0f)};
+        if (mode == kMMCTwoCurves)
+            age.curve.AcquireMinCurve().curve.Assign(flat, flat + 2);
+        age.curve.BuildPolynomialForm();
+        ASSERT_FALSE(age.curve.IsSplitCubic());
+        ParticleBuffer p;
+        p.SetUsesRotationalSpeed();
+        FillModuleParticles(p, 50.0f);
+        age.IntegrateFromBirth(p, 0.0f);
+        for (size_t i = 0; i < kModuleCount; ++i)
+        {
+            const float sign = ParticleRandom01(kModuleSeeds[i], 0xFF2BB1A4u) > 0.0f ? 1.0f : -1.0f;
+            const float r = ParticleRandom01(kModuleSeeds[i], 0x6AED452Eu);
+            // Over 50 % of a 2 s life: the ramp 4t gives 4 x 0.125 x 2, the flat 4 gives 4 x 0.5 x 2.
+            const float turned = mode == kMMCCurve ? 1.0f : 4.0f + r * (1.0f - 4.0f);
+            EXPECT_NEAR(sign * turned, p.rotation[2][i], 1e-4f) << mode << " " << i;
+        }
+    }
+}
+}

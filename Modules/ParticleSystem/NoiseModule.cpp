@@ -80,12 +80,12 @@ void NoiseModule::Update(const ParticleSystemMainSettings& settings, ParticleBuf
         LogString("Unexpected number of dimensions passed to particle noise", 0, "", 781, kLogModeError);
         return;
     }
-    ScheduleNoiseJobs(*this, particles, settings, first, end, steps, quality + 1);
+    ApplyNoise(*this, particles, settings, first, end, steps, quality + 1);
 }
 
 void NoiseModule::ApplySize(ParticleBuffer& p, bool sizeWritten, size_t first, size_t end) const
 {
-    if (sizeAmount.scalar == 0.0f || !p.UsesNoiseSumB() || !p.usesCurrentSize)
+    if (sizeAmount.scalar == 0.0f || !p.UsesCurrentNoise() || !p.usesSize)
         return;
     const int axes = p.uses3DSize ? 3 : 1;
     for (int c = 0; c < axes; ++c)
@@ -94,7 +94,7 @@ void NoiseModule::ApplySize(ParticleBuffer& p, bool sizeWritten, size_t first, s
         for (size_t i = first; i < end; ++i)
         {
             const float a = sizeAmount.Evaluate(p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltNoiseSize));
-            p.size[c][i] = source[i] * std::max(0.0f, 1.0f + 0.5f * a * p.noiseSumB[c][i]);
+            p.size[c][i] = source[i] * std::max(0.0f, 1.0f + 0.5f * a * p.currentNoise[c][i]);
         }
     }
 }

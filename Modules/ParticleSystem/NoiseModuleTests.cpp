@@ -96,11 +96,11 @@ TEST(ParticleNoise, LatticeDerivativesMatchTheNoiseTheyDifferentiate)
             {
                 float got[2];
                 if (dimensions == 1)
-                    NoiseDerivatives1D(got, point, f);
+                    PerlinNoiseDerivatives1D(got, point, f);
                 else if (dimensions == 2)
-                    NoiseDerivatives2D(got, point, f);
+                    PerlinNoiseDerivatives2D(got, point, f);
                 else
-                    NoiseDerivatives3D(got, point, f);
+                    PerlinNoiseDerivatives3D(got, point, f);
                 const double c[3] = {point[0], point[1], point[2]};
                 double want[2];
                 RefDerivatives(dimensions, c, f, want);
@@ -113,10 +113,10 @@ TEST(ParticleNoise, OctavesSumWithTheirWeightsAndJobsSplitInFours)
 {
     const float c[3] = {2.3f, -1.7f, 0.4f};
     float sum[2], one[2], two[2], four[2];
-    NoiseOctaveDerivatives(3, sum, c, 0.5f, 3, 2.0f, 0.5f);
-    NoiseDerivatives3D(one, c, 0.5f);
-    NoiseDerivatives3D(two, c, 1.0f);
-    NoiseDerivatives3D(four, c, 2.0f);
+    FractalNoiseDerivatives(3, sum, c, 0.5f, 3, 2.0f, 0.5f);
+    PerlinNoiseDerivatives3D(one, c, 0.5f);
+    PerlinNoiseDerivatives3D(two, c, 1.0f);
+    PerlinNoiseDerivatives3D(four, c, 2.0f);
     for (int k = 0; k < 2; ++k)
         EXPECT_NEAR((one[k] + 0.5f * two[k] + 0.25f * four[k]) / 1.75f, sum[k], 1e-5f);
     struct Split
@@ -220,8 +220,8 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
     module.rotationAmount.minScalar = 10.0f;
     module.sizeAmount.ResetToMode(kMMCScalar, -4.0f);
     ParticleBuffer p;
-    p.SetUsesNoiseSumA();
-    p.SetUsesNoiseSumB();
+    p.SetUsesAccumulatedNoise();
+    p.SetUsesCurrentNoise();
     p.SetUsesCurrentSize();
     FillNoiseParticles(p);
     for (size_t i = 0; i < kNoiseCount; ++i)
@@ -237,8 +237,8 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
         for (int a = 0; a < 3; ++a)
         {
             EXPECT_FLOAT_EQ(component * 0.5f, p.animatedVelocity[a][i]);
-            EXPECT_FLOAT_EQ(component, p.noiseSumB[a][i]);
-            EXPECT_FLOAT_EQ(component * 0.1f, p.noiseSumA[a][i]);
+            EXPECT_FLOAT_EQ(component, p.currentNoise[a][i]);
+            EXPECT_FLOAT_EQ(component * 0.1f, p.accumulatedNoise[a][i]);
             EXPECT_EQ(0.5f, p.rotation[2][i]);
         }
     // Size: max(0, 1 + 0.5 x -4 x 1.5) = 0, never negative.

@@ -16,17 +16,17 @@ ParticleBuffer::ParticleBuffer(MemLabelId label)
     speedModifier = FloatArray(label);
     for (int a = 0; a < 3; ++a)
     {
-        noiseSumA[a] = FloatArray(label);
-        noiseSumB[a] = FloatArray(label);
+        accumulatedNoise[a] = FloatArray(label);
+        currentNoise[a] = FloatArray(label);
     }
     for (FloatArray(&stream)[4] : customData)
         for (FloatArray& channel : stream)
             channel = FloatArray(label);
     lightFlags = WordArray(label);
     subEmitterParent = WordArray(label);
-    triggerInside = WordArray(label);
-    for (dynamic_array<int32_t>& list : triggerParticles)
-        list = dynamic_array<int32_t>(label);
+    triggerWasInside = WordArray(label);
+    for (dynamic_array<int32_t>* list : {&triggerInsideParticles, &triggerOutsideParticles, &triggerEnterParticles, &triggerExitParticles})
+        *list = dynamic_array<int32_t>(label);
     collisionEvents = dynamic_array<ParticleCollisionEvent>(label);
 }
 
@@ -52,18 +52,18 @@ void ParticleBuffer::ForEachPresent(F&& f)
             f(rotationalSpeed[a], 0.0f);
     for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
         f(startSize[a], 0.0f);
-    if (usesCurrentSize)
+    if (usesSize)
         for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
             f(size[a], 0.0f);
     f(agePercent, 0.0f);
     f(invStartLifetime, 0.0f);
     if (usesSpeedModifier)
         f(speedModifier, 1.0f);
-    if (m_UsesNoiseSumA)
-        for (FloatArray& channel : noiseSumA)
+    if (usesAccumulatedNoise)
+        for (FloatArray& channel : accumulatedNoise)
             f(channel, 0.0f);
-    if (m_UsesNoiseSumB)
-        for (FloatArray& channel : noiseSumB)
+    if (usesCurrentNoise)
+        for (FloatArray& channel : currentNoise)
             f(channel, 0.0f);
     for (int s = 0; s < 2; ++s)
         if (m_UsesCustomData[s])
@@ -81,7 +81,7 @@ void ParticleBuffer::GrowTo(size_t capacity)
     if (m_UsesSubEmitterParent)
         subEmitterParent.reserve(capacity);
     if (m_UsesTriggerInside)
-        triggerInside.reserve(capacity);
+        triggerWasInside.reserve(capacity);
     m_Capacity = capacity;
     if (m_UsesTrails)
         trails.Resize(capacity, -1);
@@ -105,7 +105,7 @@ void ParticleBuffer::Resize(size_t count)
     if (m_UsesSubEmitterParent)
         subEmitterParent.resize_initialized(count, 0u);
     if (m_UsesTriggerInside)
-        triggerInside.resize_initialized(count, 0u);
+        triggerWasInside.resize_initialized(count, 0u);
     // New slots start without a trail.
     if (m_UsesTrails)
         for (size_t i = m_Count; i < count; ++i)
@@ -165,7 +165,7 @@ void ParticleBuffer::SetUses3DSize(bool on)
         if (on)
         {
             CreateLike(startSize[a], m_Count, m_Capacity, startSize[0].data(), 0.0f);
-            if (usesCurrentSize)
+            if (usesSize)
                 CreateLike(size[a], m_Count, m_Capacity, size[0].data(), 0.0f);
         }
         else
@@ -187,9 +187,9 @@ void ParticleBuffer::SetUsesRotationalSpeed()
 
 void ParticleBuffer::SetUsesCurrentSize()
 {
-    if (usesCurrentSize)
+    if (usesSize)
         return;
-    usesCurrentSize = true;
+    usesSize = true;
     for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
         CreateLike(size[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
@@ -213,21 +213,21 @@ void ParticleBuffer::SetUsesTrails(bool on)
         trails.Release();
 }
 
-void ParticleBuffer::SetUsesNoiseSumA()
+void ParticleBuffer::SetUsesAccumulatedNoise()
 {
-    if (m_UsesNoiseSumA)
+    if (usesAccumulatedNoise)
         return;
-    m_UsesNoiseSumA = true;
-    for (FloatArray& channel : noiseSumA)
+    usesAccumulatedNoise = true;
+    for (FloatArray& channel : accumulatedNoise)
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleBuffer::SetUsesNoiseSumB()
+void ParticleBuffer::SetUsesCurrentNoise()
 {
-    if (m_UsesNoiseSumB)
+    if (usesCurrentNoise)
         return;
-    m_UsesNoiseSumB = true;
-    for (FloatArray& channel : noiseSumB)
+    usesCurrentNoise = true;
+    for (FloatArray& channel : currentNoise)
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
@@ -265,11 +265,11 @@ void ParticleBuffer::SetUsesTriggerInside(bool on)
     m_UsesTriggerInside = on;
     if (on)
     {
-        triggerInside.reserve(m_Capacity);
-        triggerInside.resize_initialized(m_Count, 0u);
+        triggerWasInside.reserve(m_Capacity);
+        triggerWasInside.resize_initialized(m_Count, 0u);
     }
     else
-        triggerInside.clear_dealloc();
+        triggerWasInside.clear_dealloc();
 }
 
 void ParticleBuffer::SetUsesCollisionEvents(bool on)
@@ -319,7 +319,7 @@ void ParticleBuffer::CopyParticle(size_t to, size_t from)
     if (m_UsesSubEmitterParent)
         subEmitterParent[to] = subEmitterParent[from];
     if (m_UsesTriggerInside)
-        triggerInside[to] = triggerInside[from];
+        triggerWasInside[to] = triggerWasInside[from];
     if (m_UsesTrails)
         trails.CopySlot(to, from);
 }
@@ -377,6 +377,6 @@ void ParticleBuffer::PadToFour()
     if (m_UsesSubEmitterParent)
         subEmitterParent.resize_uninitialized(count);
     if (m_UsesTriggerInside)
-        triggerInside.resize_uninitialized(count);
+        triggerWasInside.resize_uninitialized(count);
     m_Count = count;
 }

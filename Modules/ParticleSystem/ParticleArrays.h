@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,9 +41,8 @@ public:
     {
         Resize(0);
         collisionEvents.clear();
-        for (dynamic_array<int32_t>& list : triggerParticles)
-            list.clear();
-        std::fill(triggerInside.begin(), triggerInside.end(), 0u);
+        ClearTriggerLists();
+        std::fill(triggerWasInside.begin(), triggerWasInside.end(), 0u);
     }
 
     // Switching a channel on creates it at the current size with its initial value.
@@ -55,9 +55,9 @@ public:
     void SetUsesSpeedModifier();
     // The trail histories, which follow their particles as they move and die.
     void SetUsesTrails(bool on);
-    // The noise field's running sum (A) and this step's vector (B).
-    void SetUsesNoiseSumA();
-    void SetUsesNoiseSumB();
+    // The noise field's running sum and this step's vector.
+    void SetUsesAccumulatedNoise();
+    void SetUsesCurrentNoise();
     // Custom data stream 0 or 1, four floats per particle.
     void SetUsesCustomData(int stream);
     void SetUsesLightFlags();
@@ -71,8 +71,8 @@ public:
     bool UsesRotationalSpeed() const { return usesRotationalSpeed; }
     bool UsesEmitterVelocityAtBirth() const { return m_UsesEmitterVelocityAtBirth; }
     bool UsesTrails() const { return m_UsesTrails; }
-    bool UsesNoiseSumA() const { return m_UsesNoiseSumA; }
-    bool UsesNoiseSumB() const { return m_UsesNoiseSumB; }
+    bool UsesAccumulatedNoise() const { return usesAccumulatedNoise; }
+    bool UsesCurrentNoise() const { return usesCurrentNoise; }
     bool UsesCustomData(int stream) const { return m_UsesCustomData[stream]; }
     bool UsesLightFlags() const { return m_UsesLightFlags; }
     bool UsesSubEmitterParent() const { return m_UsesSubEmitterParent; }
@@ -110,7 +110,7 @@ public:
     // create the arrays.
     bool uses3DRotation = false;
     bool uses3DSize = false;
-    bool usesCurrentSize = false;
+    bool usesSize = false;
     bool usesSpeedModifier = false;
 
     FloatArray position[3];
@@ -121,20 +121,28 @@ public:
     FloatArray rotation[3]; // z always (index 2); x and y with 3D rotation
     FloatArray rotationalSpeed[3];
     FloatArray startSize[3]; // x always; y and z with 3D size
-    FloatArray size[3];      // the current size, with usesCurrentSize
+    FloatArray size[3];      // the current size, with usesSize
     WordArray color;
     WordArray randomSeed;
     FloatArray agePercent;
     FloatArray invStartLifetime;
     FloatArray speedModifier; // with the velocity module's speed modifier; 1 when new
-    FloatArray noiseSumA[3];
-    FloatArray noiseSumB[3];
+    FloatArray accumulatedNoise[3];
+    FloatArray currentNoise[3];
     FloatArray customData[2][4];
     WordArray lightFlags;       // 1 for a particle that carries a light
     WordArray subEmitterParent; // the parent particle's seed; 0 for the system's own emission
-    WordArray triggerInside;
+    WordArray triggerWasInside;
     // The particles inside, outside, entering and leaving the trigger colliders.
-    dynamic_array<int32_t> triggerParticles[4];
+    dynamic_array<int32_t> triggerInsideParticles;
+    dynamic_array<int32_t> triggerOutsideParticles;
+    dynamic_array<int32_t> triggerEnterParticles;
+    dynamic_array<int32_t> triggerExitParticles;
+    void ClearTriggerLists()
+    {
+        for (dynamic_array<int32_t>* list : {&triggerInsideParticles, &triggerOutsideParticles, &triggerEnterParticles, &triggerExitParticles})
+            list->clear();
+    }
     ParticleTrails trails;
     dynamic_array<ParticleCollisionEvent> collisionEvents;
 
@@ -150,8 +158,8 @@ private:
     bool usesRotationalSpeed = false;
     bool m_UsesEmitterVelocityAtBirth = false;
     bool m_UsesTrails = false;
-    bool m_UsesNoiseSumA = false;
-    bool m_UsesNoiseSumB = false;
+    bool usesAccumulatedNoise = false;
+    bool usesCurrentNoise = false;
     bool m_UsesCustomData[2] = {false, false};
     bool m_UsesLightFlags = false;
     bool m_UsesSubEmitterParent = false;

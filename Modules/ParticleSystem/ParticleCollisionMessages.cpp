@@ -52,8 +52,7 @@ void ParticleCollisionMessages::DeliverTriggerMessage()
         for (size_t i = 0; i < p.Count(); ++i)
             p.agePercent[i] = std::min(p.agePercent[i], 100.0000076f);
     }
-    for (dynamic_array<int32_t>& list : p.triggerParticles)
-        list.clear();
+    p.ClearTriggerLists();
 }
 
 void ParticleCollisionMessages::ApplyColliderForces()

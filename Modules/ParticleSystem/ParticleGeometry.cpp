@@ -813,7 +813,7 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
     const bool flipEnabled = (c.sheetInfo & (1u << 31)) != 0;
     const bool spriteMode = hasAnimationFrames && uv.mode == 1 && !uv.spriteFrames.empty();
     const uint32_t uvMask = (c.sheetInfo >> 24) & 63u;
-    const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
+    const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
     const bool size3D = p.uses3DSize;
     GroupUVs uvs;
     QuadEmitter emitter {sorted, !custom, slots, blocks, stride, &c.simulationToWorld, scratch.colors};

@@ -496,7 +496,7 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRend
     for (int m = 0; m < meshDraw.meshCount; ++m)
         sources[m].Load(*meshDraw.meshes[m].sharedMesh.Get());
     const size_t n = p.Count();
-    const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
+    const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
     const bool size3D = p.uses3DSize;
     const bool rotation3D = p.uses3DRotation;
     // Aligned to their direction, the particles' 3D rotations turn the other way.

@@ -138,7 +138,7 @@ void InitialModule::Start(ParticleBuffer& p, const ParticleEmissionFrame& emissi
                     p.startSize[2][block + lane] = std::max(0.0f, sizeX[lane]) * inherited.sizeScale.z;
                 }
         }
-        if (p.usesCurrentSize)
+        if (p.usesSize)
             for (int a = 0; a < (has3DSize ? 3 : 1); ++a)
                 for (int lane = 0; lane < 4; ++lane)
                     p.size[a][block + lane] = p.startSize[a][block + lane];
@@ -579,7 +579,7 @@ void ForceModule::GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matr
     const float t2 = longestLifetime * longestLifetime;
     for (int a = 0; a < 3; ++a)
     {
-        const FloatRange range = DoubleIntegratedRange(*axes[a]);
+        const FloatRange range = axes[a]->DoubleIntegratedRange();
         boundsMin[a] = range.first * t2;
         boundsMax[a] = range.second * t2;
     }

@@ -88,8 +88,8 @@ public:
     {
         auto* object = static_cast<GameObject*>(get_gameObject()->GetCachedPtr());
         ParticleBuffer& p = object->QueryComponent<ParticleSystem>()->GetParticles();
-        HeardTriggers().push_back({p.triggerParticles[TriggerModule::kInside].size(), p.triggerParticles[TriggerModule::kEnter].size(),
-            p.triggerParticles[TriggerModule::kExit].size()});
+        HeardTriggers().push_back({p.triggerInsideParticles.size(), p.triggerEnterParticles.size(),
+            p.triggerExitParticles.size()});
     }
     DO2RUR_END
 };
@@ -234,8 +234,8 @@ void ProbePlaneCollisionSubEmitter(plat::testing::LifecycleHarness& harness, Gam
         sub.enabled = true;
         SubEmitterData onHit;
         onHit.emitter = sparks;
-        onHit.type = kSubEmitterCollision;
-        onHit.properties = kSubEmitterInheritColor;
+        onHit.type = SubEmitterType::Collision;
+        onHit.properties = SubEmitterProperties::InheritColor;
         sub.subEmitters.push_back(onHit);
         doomed->Play(false);
     }));
@@ -645,7 +645,7 @@ void ProbeHierarchyCalls(plat::testing::LifecycleHarness& harness)
         parent.GetModules().sub.enabled = true;
         SubEmitterData birth;
         birth.emitter = &child;
-        birth.type = kSubEmitterBirth;
+        birth.type = SubEmitterType::Birth;
         parent.GetModules().sub.subEmitters.push_back(birth);
         auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(&parent));
         auto* childScript = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(&child));

@@ -65,15 +65,15 @@ inline int NoiseCell(float u, float& fraction)
 void NoiseDerivativesOf(int dimensions, float out[2], const float coords[3], float f)
 {
     if (dimensions == 1)
-        NoiseDerivatives1D(out, coords, f);
+        PerlinNoiseDerivatives1D(out, coords, f);
     else if (dimensions == 2)
-        NoiseDerivatives2D(out, coords, f);
+        PerlinNoiseDerivatives2D(out, coords, f);
     else
-        NoiseDerivatives3D(out, coords, f);
+        PerlinNoiseDerivatives3D(out, coords, f);
 }
 }
 
-void NoiseDerivatives1D(float out[2], const float coords[3], float f)
+void PerlinNoiseDerivatives1D(float out[2], const float coords[3], float f)
 {
     float tx;
     const int x = NoiseCell(coords[0] * f, tx);
@@ -85,7 +85,7 @@ void NoiseDerivatives1D(float out[2], const float coords[3], float f)
     out[1] = 0.0f;
 }
 
-void NoiseDerivatives2D(float out[2], const float coords[3], float f)
+void PerlinNoiseDerivatives2D(float out[2], const float coords[3], float f)
 {
     float tx, ty;
     const int x = NoiseCell(coords[0] * f, tx);
@@ -107,7 +107,7 @@ void NoiseDerivatives2D(float out[2], const float coords[3], float f)
     out[1] = 1.4142135f * f * dy;
 }
 
-void NoiseDerivatives3D(float out[2], const float coords[3], float f)
+void PerlinNoiseDerivatives3D(float out[2], const float coords[3], float f)
 {
     float t[3];
     int c[3];
@@ -143,7 +143,7 @@ void NoiseDerivatives3D(float out[2], const float coords[3], float f)
     out[1] = f * (blend(gy) + dv * alongY);
 }
 
-void NoiseOctaveDerivatives(int dimensions, float out[2], const float coords[3], float frequency, int octaves, float octaveScale, float octaveMultiplier)
+void FractalNoiseDerivatives(int dimensions, float out[2], const float coords[3], float frequency, int octaves, float octaveScale, float octaveMultiplier)
 {
     NoiseDerivativesOf(dimensions, out, coords, frequency);
     float total = 1.0f, weight = 1.0f, f = frequency;
@@ -178,7 +178,7 @@ void NoiseJob(void* data)
     const bool rotation3D = p.uses3DRotation;
     const auto sample = [&](float out[2], const float coords[3]) {
         if (octaves)
-            NoiseOctaveDerivatives(d, out, coords, f, m.octaves, m.octaveScale, m.octaveMultiplier);
+            FractalNoiseDerivatives(d, out, coords, f, m.octaves, m.octaveScale, m.octaveMultiplier);
         else
             NoiseDerivativesOf(d, out, coords, f);
     };
@@ -227,12 +227,12 @@ void NoiseJob(void* data)
                 for (int k = rotation3D ? 0 : 2; k < 3; ++k)
                     p.rotation[k][i] += turn * n[k];
             }
-            if (p.UsesNoiseSumA())
+            if (p.UsesAccumulatedNoise())
                 for (int k = 0; k < 3; ++k)
-                    p.noiseSumA[k][i] += step * n[k];
-            if (p.UsesNoiseSumB())
+                    p.accumulatedNoise[k][i] += step * n[k];
+            if (p.UsesCurrentNoise())
                 for (int k = 0; k < 3; ++k)
-                    p.noiseSumB[k][i] = n[k];
+                    p.currentNoise[k][i] = n[k];
         }
 }
 
@@ -254,7 +254,7 @@ void NoiseLatticeOffsets(uint32_t seed, float offsets[3])
         offsets[a] = random.NextFloat();
 }
 
-void ScheduleNoiseJobs(const NoiseModule& module, ParticleBuffer& particles, const ParticleSystemMainSettings& settings, size_t first, size_t end, const float steps[4],
+void ApplyNoise(const NoiseModule& module, ParticleBuffer& particles, const ParticleSystemMainSettings& settings, size_t first, size_t end, const float steps[4],
     int dimensions)
 {
     if (end <= first)

@@ -105,7 +105,7 @@ struct WriterParticles
             p.SetUses3DRotation(true);
             p.SetUsesRotationalSpeed();
             p.SetUsesCustomData(0);
-            p.SetUsesNoiseSumA();
+            p.SetUsesAccumulatedNoise();
         }
         for (int i = 0; i < 2; ++i)
         {
@@ -121,7 +121,7 @@ struct WriterParticles
             for (int a = 0; full && a < 3; ++a)
             {
                 p.rotationalSpeed[a][i] = float(a + 1) + f;
-                p.noiseSumA[a][i] = -float(a + 1) - f;
+                p.accumulatedNoise[a][i] = -float(a + 1) - f;
             }
             for (int c = 0; full && c < 4; ++c)
                 p.customData[0][c][i] = 0.5f + float(c) + f;
@@ -1152,7 +1152,7 @@ TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
             p.velocity[a][0] = a == 2 ? 4.0f : 0.0f;
         }
         p.startSize[0][0] = 1.0f;
-        if (p.usesCurrentSize)
+        if (p.usesSize)
             p.size[0][0] = 1.0f;
         system.Simulate(0.001f, false, false, false);
         EXPECT_NEAR(c.lowZ, system.GetPlayback().boundsMin.z, 1e-4f) << c.renderMode;

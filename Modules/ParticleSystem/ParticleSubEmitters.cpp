@@ -22,7 +22,7 @@ size_t FirstBurstCount(const EmissionModule& emission, uint32_t seed)
 }
 } // namespace
 
-void ParticleSubEmitters::Gather()
+void ParticleSubEmitters::PrepareSubEmitters()
 {
     // A system of this frame's update may still be running: its list is its job's.
     m_Owner.WaitForUpdateJob();
@@ -40,8 +40,8 @@ void ParticleSubEmitters::Gather()
     for (int i = 0; i < n; ++i)
     {
         ParticleSystem* child = systems[static_cast<size_t>(i)];
-        const int32_t type = i < births ? kSubEmitterBirth : i < births + collisions ? kSubEmitterCollision
-                                                                                     : kSubEmitterDeath;
+        const int32_t type = i < births ? SubEmitterType::Birth : i < births + collisions ? SubEmitterType::Collision
+                                                                                          : SubEmitterType::Death;
         // A system spawns into no sub-emitter that is itself or one of its parents.
         if (child == &m_Owner || child->m_SubEmitters->m_InChain)
             continue;
@@ -57,7 +57,7 @@ void ParticleSubEmitters::Forget(const ParticleSystem& system)
 std::vector<ParticleSubEmitters::Link> ParticleSubEmitters::TakeLinks(ParticleSystem& system)
 {
     ParticleSubEmitters& part = *system.m_SubEmitters;
-    part.Gather();
+    part.PrepareSubEmitters();
     std::vector<Link> links;
     links.swap(part.m_Links);
     return links;
@@ -146,7 +146,7 @@ void ParticleSubEmitters::AppendScheduleEntries(ParticleSystem& system, int pare
     if (skipScheduled && system.m_UpdateScheduled)
         return;
     ParticleSubEmitters& part = *system.m_SubEmitters;
-    part.Gather();
+    part.PrepareSubEmitters();
     part.m_InChain = true;
     // A copy: the walk below gathers again for systems reached twice.
     const std::vector<Link> links = part.m_Links;
@@ -190,7 +190,7 @@ void ParticleSubEmitters::EmitOnCollision(void* context, size_t particle, float)
     const ParticleBuffer& p = *self.m_Owner.m_Particles;
     for (const Link& link : self.m_Links)
     {
-        if (link.type != kSubEmitterCollision)
+        if (link.type != SubEmitterType::Collision)
             continue;
         ParticleSystem& sub = *link.system;
         const EmissionModule& emission = sub.m_Modules->emission;
@@ -202,12 +202,12 @@ void ParticleSubEmitters::EmitOnCollision(void* context, size_t particle, float)
     }
 }
 
-void ParticleSubEmitters::EmitBirths(size_t first, size_t end, float dt, bool fromBirth)
+void ParticleSubEmitters::EmitBirthSubEmitters(size_t first, size_t end, float dt, bool fromBirth)
 {
     const ParticleBuffer& p = *m_Owner.m_Particles;
     for (const Link& link : m_Links)
     {
-        if (link.type != kSubEmitterBirth)
+        if (link.type != SubEmitterType::Birth)
             continue;
         ParticleSystem& sub = *link.system;
         const ParticleSystemMainSettings& settings = *sub.m_Settings;
@@ -243,7 +243,7 @@ void ParticleSubEmitters::EmitDeaths()
     const ParticleBuffer& p = *m_Owner.m_Particles;
     for (const Link& link : m_Links)
     {
-        if (link.type != kSubEmitterDeath)
+        if (link.type != SubEmitterType::Death)
             continue;
         ParticleSystem& sub = *link.system;
         const EmissionModule& emission = sub.m_Modules->emission;
@@ -266,15 +266,15 @@ void ParticleSubEmitters::QueueSpawn(const ParticleBuffer& parent, size_t i, con
         return;
     Spawn spawn;
     InheritedStartValues& inherited = spawn.inherited;
-    if ((properties & kSubEmitterInheritColor) != 0)
+    if ((properties & SubEmitterProperties::InheritColor) != 0)
         inherited.color = parent.color[i];
-    if ((properties & kSubEmitterInheritSize) != 0)
+    if ((properties & SubEmitterProperties::InheritSize) != 0)
     {
-        const ParticleBuffer::FloatArray* size = parent.usesCurrentSize ? parent.size : parent.startSize;
+        const ParticleBuffer::FloatArray* size = parent.usesSize ? parent.size : parent.startSize;
         for (int a = 0; a < 3; ++a)
             inherited.sizeScale[a] = size[parent.uses3DSize ? a : 0][i];
     }
-    if ((properties & kSubEmitterInheritRotation) != 0)
+    if ((properties & SubEmitterProperties::InheritRotation) != 0)
     {
         for (int a = parent.uses3DRotation ? 0 : 2; a < 3; ++a)
             inherited.rotationOffset[a] = parent.rotation[a][i];
@@ -282,7 +282,7 @@ void ParticleSubEmitters::QueueSpawn(const ParticleBuffer& parent, size_t i, con
             for (int a = 0; a < 3; ++a)
                 inherited.axisOfRotation[a] = parent.axisOfRotation[a][i];
     }
-    if ((properties & kSubEmitterInheritLifetime) != 0)
+    if ((properties & SubEmitterProperties::InheritLifetime) != 0)
         inherited.lifetimeScale = parent.RemainingLifetime(i);
     spawn.position = worldPosition;
     spawn.velocity = worldVelocity;

@@ -38,7 +38,7 @@ public:
 
     // The links of the owner's next update, without itself and the systems above it on the
     // walk; main thread.
-    void Gather();
+    void PrepareSubEmitters();
     bool HasLinks() const { return !m_Links.empty(); }
     const std::vector<Link>& Links() const { return m_Links; }
     void ClearLinks() { m_Links.clear(); }
@@ -47,7 +47,7 @@ public:
 
     // Birth events of particles [first, end) over the step of length dt, or over their whole
     // life so far for a group just emitted.
-    void EmitBirths(size_t first, size_t end, float dt, bool fromBirth);
+    void EmitBirthSubEmitters(size_t first, size_t end, float dt, bool fromBirth);
     void EmitDeaths();
     // The collision module's callback; the context is the parent's sub-emitters.
     static void EmitOnCollision(void* context, size_t particle, float normalizedAge);

@@ -1033,12 +1033,12 @@ void ParticleSystem::UpdateChannels()
     if (modules.noise.enabled)
     {
         if (m_Playback->rendererNeedsNoiseA)
-            m_Particles->SetUsesNoiseSumA();
+            m_Particles->SetUsesAccumulatedNoise();
         if (m_Playback->rendererNeedsNoiseB)
-            m_Particles->SetUsesNoiseSumB();
+            m_Particles->SetUsesCurrentNoise();
         if (modules.noise.AffectsSize())
         {
-            m_Particles->SetUsesNoiseSumB();
+            m_Particles->SetUsesCurrentNoise();
             m_Particles->SetUsesCurrentSize();
         }
     }
@@ -1080,7 +1080,7 @@ void ParticleSystem::RecomputeBounds()
     // Four lanes of minimum and maximum over groups of four; the spare slots repeat the last
     // particle.
     const size_t padded = RoundUp4(p.Count());
-    const float* size = (p.usesCurrentSize ? p.size[0] : p.startSize[0]).data();
+    const float* size = (p.usesSize ? p.size[0] : p.startSize[0]).data();
     Vector3f lo, hi;
     for (int a = 0; a < 3; ++a)
     {

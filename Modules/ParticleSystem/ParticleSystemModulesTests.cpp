@@ -45,7 +45,7 @@ TEST_F(ParticleModulePassTests, ANewSystemEmitsFromItsDefaultConeAndTheOtherModu
     ParticleSystem& system = System();
     const ParticleSystemModuleBlock& modules = system.GetModules();
     EXPECT_TRUE(modules.shape.enabled);
-    EXPECT_EQ(kShapeCone, modules.shape.type);
+    EXPECT_EQ(ShapeType::Cone, modules.shape.type);
     EXPECT_EQ(25.0f, modules.shape.angle);
     for (const ParticleSystemModule* module : {static_cast<const ParticleSystemModule*>(&modules.size), static_cast<const ParticleSystemModule*>(&modules.rotation),
              static_cast<const ParticleSystemModule*>(&modules.uv), static_cast<const ParticleSystemModule*>(&modules.velocity),
@@ -72,7 +72,7 @@ TEST_F(ParticleModulePassTests, ModulesShapeSizeSpinAndPushLivingParticles)
     modules.initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
     modules.initial.startLifetime.ResetToMode(kMMCScalar, 2.0f);
     modules.initial.startSize.ResetToMode(kMMCScalar, 0.5f);
-    modules.shape.type = kShapeSphere;
+    modules.shape.type = ShapeType::Sphere;
     modules.shape.radius.value = 3.0f;
     modules.size.enabled = true; // the default ramp from 0 to the start size
     modules.rotation.enabled = true;
@@ -196,7 +196,7 @@ TEST_F(ParticleModulePassTests, TheModulesSettingsSurviveAWriteAndARead)
 {
     ParticleSystem& system = System();
     ParticleSystemModuleBlock& modules = system.GetModules();
-    modules.shape.type = kShapeDonut;
+    modules.shape.type = ShapeType::Donut;
     modules.shape.arc.mode = kMultiModeBurstSpread;
     modules.shape.arc.speed.ResetToMode(kMMCScalar, 3.0f);
     modules.shape.m_Scale = Vector3f(1, 2, 3);
@@ -231,7 +231,7 @@ TEST_F(ParticleModulePassTests, TheModulesSettingsSurviveAWriteAndARead)
     BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
     copy.TransferRead(read);
     const ParticleSystemModuleBlock& m = copy.GetModules();
-    EXPECT_EQ(kShapeDonut, m.shape.type);
+    EXPECT_EQ(ShapeType::Donut, m.shape.type);
     EXPECT_EQ(kMultiModeBurstSpread, m.shape.arc.mode);
     EXPECT_EQ(3.0f, m.shape.arc.speed.scalar);
     EXPECT_EQ(Vector3f(1, 2, 3), m.shape.m_Scale);

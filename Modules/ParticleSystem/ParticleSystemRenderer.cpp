@@ -145,7 +145,7 @@ void RunTrailGeometryOnMainThread(const JobFence& fence)
 }
 
 // The trails of the renderers whose systems record them, one strip each in one chunk.
-void PrepareParticleTrails(ParticleSystemRenderer* const* renderers, int count, const Matrix4x4f& viewMatrix, GfxDevice& device, GeometryJobState& jobs)
+void PrepareTrails(ParticleSystemRenderer* const* renderers, int count, const Matrix4x4f& viewMatrix, GfxDevice& device, GeometryJobState& jobs)
 {
     TrailJobData data;
     std::vector<ParticleSystemRenderer*> listed;
@@ -493,7 +493,7 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
 {
     if (!IsGfxDevice())
         return;
-    PrepareParticleTrails(renderers, count, viewMatrix, GetGfxDevice(), ParticleGeometryJobs());
+    PrepareTrails(renderers, count, viewMatrix, GetGfxDevice(), ParticleGeometryJobs());
     ParticleJobData* data = new ParticleJobData();
     data->instructions.reserve(size_t(count) + 1);
     data->records.reserve(size_t(count) + 1);

@@ -109,7 +109,7 @@ void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Eff
     const Vector3f origin = system.GetGameObject().GetTransform().GetPosition();
     ParticleBuffer& p = system.GetParticles();
     ASSERT_GT(p.Count(), 0u) << name;
-    ASSERT_TRUE(p.usesCurrentSize) << name;
+    ASSERT_TRUE(p.usesSize) << name;
     ASSERT_TRUE(p.UsesRotationalSpeed()) << name;
     // The colours the renderer is handed: the start colour tinted towards its end over the life.
     std::vector<uint32_t> colors(RoundUp4(p.Count()));
@@ -501,7 +501,7 @@ void LinkDeathSubEmitter(ParticleSystem& parent, ParticleSystem& sub)
     parent.GetModules().sub.enabled = true;
     SubEmitterData death;
     death.emitter = &sub;
-    death.type = kSubEmitterDeath;
+    death.type = SubEmitterType::Death;
     parent.GetModules().sub.subEmitters.push_back(death);
 }
 

@@ -704,7 +704,7 @@ TEST_F(ParticleSystemTests, PlayStopAndSimulateLeaveASubEmitterToItsParent)
     parent.GetModules().sub.enabled = true;
     SubEmitterData birth;
     birth.emitter = &child;
-    birth.type = kSubEmitterBirth;
+    birth.type = SubEmitterType::Birth;
     parent.GetModules().sub.subEmitters.push_back(birth);
 
     // Played with its parent, the sub-emitter is not started by itself.

@@ -217,7 +217,7 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
         modules.trail.UpdatePerParticleTrails(settings, playback, p, 0, dt);
     RunSizeStage(0, p.Count());
     if (m_SubEmitters->HasLinks())
-        m_SubEmitters->EmitBirths(0, p.Count(), dt, false);
+        m_SubEmitters->EmitBirthSubEmitters(0, p.Count(), dt, false);
 }
 
 void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps, float dt)
@@ -450,7 +450,7 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
     RunSizeStage(oldCount, oldCount + emitted);
     // The group's birth events cover its particles' time from their birth on.
     if (m_SubEmitters->HasLinks())
-        m_SubEmitters->EmitBirths(oldCount, oldCount + emitted, 0.0f, true);
+        m_SubEmitters->EmitBirthSubEmitters(oldCount, oldCount + emitted, 0.0f, true);
     return emitted;
 }
 

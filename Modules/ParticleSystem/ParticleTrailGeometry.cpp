@@ -36,6 +36,8 @@ uint32_t TrailGradientColor(const MinMaxGradient& gradient, float t, float rando
 
 struct TrailParameters
 {
+    const MinMaxCurve* trailWidthCurve = nullptr;
+    const MinMaxGradient* trailColorGradient = nullptr;
     float widthRandom = 0.0f;
     float colorRandom = 0.0f;
     float widthFactor = 1.0f;
@@ -46,10 +48,12 @@ TrailParameters ComputeTrailParameters(const ParticleBuffer& p, size_t i, const 
 {
     const TrailModule& trail = *record.trail;
     TrailParameters out;
+    out.trailWidthCurve = &trail.widthOverTrail;
+    out.trailColorGradient = &trail.colorOverTrail;
     float f = 1.0f;
     if (trail.sizeAffectsWidth)
     {
-        const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
+        const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
         const float x = sizes[0][i];
         f = x;
         if (p.uses3DSize)
@@ -99,9 +103,9 @@ public:
             const float m = trail.textureMode == 1 ? total : trail.textureMode == 3 ? float(n - 1)
                                                                                     : 1.0f;
             const float t = std::clamp(s, 0.0f, 1.0f);
-            const float w = trail.widthOverTrail.Evaluate(t, parameters.widthRandom) * parameters.widthFactor;
-            const uint32_t c = ModulateTrailColor(parameters.trailColor, TrailGradientColor(trail.colorOverTrail, t, parameters.colorRandom));
-            Point(k, n, w * 0.5f, s * m, c);
+            const float w = parameters.trailWidthCurve->Evaluate(t, parameters.widthRandom) * parameters.widthFactor;
+            const uint32_t c = ModulateTrailColor(parameters.trailColor, TrailGradientColor(*parameters.trailColorGradient, t, parameters.colorRandom));
+            EmitTrailPointVertices(k, n, w * 0.5f, s * m, c);
         }
     }
 
@@ -114,7 +118,8 @@ public:
     }
 
 private:
-    void Point(int k, int n, float h, float u, uint32_t color)
+    // The vertices of strip point k of n: three at the ends (joining the next strip), two inside.
+    void EmitTrailPointVertices(int k, int n, float h, float u, uint32_t color)
     {
         const Vector4f& p = m_Scratch.slotPositions[size_t(k)];
         const Vector2f& e = m_Scratch.slotNormals[size_t(std::min(k + 1, n - 1))];

@@ -224,7 +224,7 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
         default:
             break;
         }
-        const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
+        const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
         for (size_t i = 0; i < count; ++i)
         {
             switch (stream)
@@ -290,9 +290,9 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
                 else
                 {
                     const bool sumA = stream <= NoiseAXYZ;
-                    const bool present = sumA ? p.UsesNoiseSumA() : p.UsesNoiseSumB();
+                    const bool present = sumA ? p.UsesAccumulatedNoise() : p.UsesCurrentNoise();
                     for (int c = 0; c < k; ++c)
-                        put(i, c, present ? (sumA ? p.noiseSumA : p.noiseSumB)[c][i] : 0.0f);
+                        put(i, c, present ? (sumA ? p.accumulatedNoise : p.currentNoise)[c][i] : 0.0f);
                 }
                 break;
             }

@@ -22,32 +22,111 @@ float Sign(uint32_t seed, float threshold)
 }
 
 // Adds sign * value(t) to one axis of rotationalSpeed; time(i) gives the curve time.
-template<class Time>
-void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, Time&& time)
+template<CurveForm kForm, class Time>
+void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const Time& time)
 {
-    WithCurveForm(c, [&](auto form) {
-        constexpr CurveForm kForm = decltype(form)::value;
-        float* out = p.rotationalSpeed[axis].data();
-        for (size_t i = first; i < end; ++i)
-        {
-            const float r = ParticleRandom01(p.randomSeed[i], salt);
-            const float t = kForm == CurveForm::kConstant || kForm == CurveForm::kTwoConstants ? 0.0f : time(i);
-            out[i] += Sign(p.randomSeed[i], threshold) * CurveValue<kForm>(c, t, r);
-        }
-    });
+    float* out = p.rotationalSpeed[axis].data();
+    for (size_t i = first; i < end; ++i)
+    {
+        const float r = ParticleRandom01(p.randomSeed[i], salt);
+        const float t = kForm == CurveForm::kConstant || kForm == CurveForm::kTwoConstants ? 0.0f : time(i);
+        out[i] += Sign(p.randomSeed[i], threshold) * CurveValue<kForm>(c, t, r);
+    }
+}
+
+// One kernel per curve form; the constant form is written inline.
+#define ROTATION_KERNEL(Name, Form, Salt, Time)                                                                               \
+    void Name(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const Time& time) \
+    {                                                                                                                         \
+        ApplyAxis<CurveForm::Form>(c, Salt, p, axis, threshold, first, end, time);                                            \
+    }
+ROTATION_KERNEL(ApplyRotationTwoConstants, kTwoConstants, kSaltRotation, AgeCurveTime)
+ROTATION_KERNEL(ApplyRotationTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltRotation, AgeCurveTime)
+ROTATION_KERNEL(ApplyRotationCurvesGeneric, kGeneric, kSaltRotation, AgeCurveTime)
+ROTATION_KERNEL(ApplyRotationCurvePolynomial, kCurvePolynomial, kSaltRotation, AgeCurveTime)
+ROTATION_KERNEL(ApplyRotationBySpeedTwoConstants, kTwoConstants, kSaltRotationBySpeed, SpeedCurveTime)
+ROTATION_KERNEL(ApplyRotationBySpeedTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltRotationBySpeed, SpeedCurveTime)
+ROTATION_KERNEL(ApplyRotationBySpeedCurvesGeneric, kGeneric, kSaltRotationBySpeed, SpeedCurveTime)
+ROTATION_KERNEL(ApplyRotationBySpeedCurvePolynomial, kCurvePolynomial, kSaltRotationBySpeed, SpeedCurveTime)
+#undef ROTATION_KERNEL
+
+void ApplyRotationAxis(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const AgeCurveTime& time)
+{
+    switch (FormOf(c))
+    {
+    case CurveForm::kTwoConstants: ApplyRotationTwoConstants(c, p, axis, threshold, first, end, time); break;
+    case CurveForm::kConstant: ApplyAxis<CurveForm::kConstant>(c, kSaltRotation, p, axis, threshold, first, end, time); break;
+    case CurveForm::kTwoCurvesPolynomial: ApplyRotationTwoCurvesPolynomial(c, p, axis, threshold, first, end, time); break;
+    case CurveForm::kGeneric: ApplyRotationCurvesGeneric(c, p, axis, threshold, first, end, time); break;
+    case CurveForm::kCurvePolynomial: ApplyRotationCurvePolynomial(c, p, axis, threshold, first, end, time); break;
+    }
+}
+
+void ApplyRotationAxis(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const SpeedCurveTime& time)
+{
+    switch (FormOf(c))
+    {
+    case CurveForm::kTwoConstants: ApplyRotationBySpeedTwoConstants(c, p, axis, threshold, first, end, time); break;
+    case CurveForm::kConstant: ApplyAxis<CurveForm::kConstant>(c, kSaltRotationBySpeed, p, axis, threshold, first, end, time); break;
+    case CurveForm::kTwoCurvesPolynomial: ApplyRotationBySpeedTwoCurvesPolynomial(c, p, axis, threshold, first, end, time); break;
+    case CurveForm::kGeneric: ApplyRotationBySpeedCurvesGeneric(c, p, axis, threshold, first, end, time); break;
+    case CurveForm::kCurvePolynomial: ApplyRotationBySpeedCurvePolynomial(c, p, axis, threshold, first, end, time); break;
+    }
 }
 
 template<class Module, class Time>
-void ApplyRotation(const Module& m, uint32_t salt, ParticleBuffer& p, float threshold, size_t first, size_t end, Time&& time)
+void ApplyRotation(const Module& m, ParticleBuffer& p, float threshold, size_t first, size_t end, const Time& time)
 {
     if (!p.UsesRotationalSpeed() || first >= end)
         return;
     if (m.separateAxes && p.uses3DRotation)
     {
-        ApplyAxis(m.x, salt, p, 0, threshold, first, end, time);
-        ApplyAxis(m.y, salt, p, 1, threshold, first, end, time);
+        ApplyRotationAxis(m.x, p, 0, threshold, first, end, time);
+        ApplyRotationAxis(m.y, p, 1, threshold, first, end, time);
     }
-    ApplyAxis(m.curve, salt, p, 2, threshold, first, end, time);
+    ApplyRotationAxis(m.curve, p, 2, threshold, first, end, time);
+}
+
+// Adds the rotation the per-update stage would have accumulated over the particle's age:
+// sign * integral(t) * lifetime, integral(t, r) giving the integral over normalized age.
+template<class Integral>
+void IntegrateRotation(ParticleBuffer& p, int axis, float threshold, const Integral& integral)
+{
+    float* rotation = p.rotation[axis].data();
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        const float r = ParticleRandom01(p.randomSeed[i], kSaltRotation);
+        rotation[i] += Sign(p.randomSeed[i], threshold) * integral(p.agePercent[i] * 0.01f, r) / p.invStartLifetime[i];
+    }
+}
+
+void IntegrateRotationTwoConstants(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold)
+{
+    IntegrateRotation(p, axis, threshold, [&](float t, float r) { return (c.minScalar + r * (c.scalar - c.minScalar)) * t; });
+}
+
+void IntegrateRotationConstant(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold)
+{
+    IntegrateRotation(p, axis, threshold, [&](float t, float) { return c.scalar * t; });
+}
+
+// Both members of the integrated pair lerped by r; the min member copies the max one outside
+// the two-curves mode.
+float LerpedIntegral(const MinMaxCurvePolyPair& integrated, float t, float r)
+{
+    const float hi = integrated.EvaluateIntegral(0, t);
+    const float lo = integrated.EvaluateIntegral(1, t);
+    return lo + r * (hi - lo);
+}
+
+void IntegrateRotationPolynomial(const MinMaxCurvePolyPair& integrated, ParticleBuffer& p, int axis, float threshold)
+{
+    IntegrateRotation(p, axis, threshold, [&](float t, float r) { return LerpedIntegral(integrated, t, r); });
+}
+
+void IntegrateRotationCurvesGeneric(const MinMaxCurvePolyPair& integrated, ParticleBuffer& p, int axis, float threshold)
+{
+    IntegrateRotation(p, axis, threshold, [&](float t, float r) { return LerpedIntegral(integrated, t, r); });
 }
 
 const char* const kAxisNames[] = {"x", "y", "curve"};
@@ -99,7 +178,7 @@ void RotationModule::Reset()
 
 void RotationModule::Update(ParticleBuffer& p, float threshold, size_t first, size_t end) const
 {
-    ApplyRotation(*this, kSaltRotation, p, threshold, first, end, [&](size_t i) { return p.agePercent[i] * 0.01f; });
+    ApplyRotation(*this, p, threshold, first, end, AgeCurveTime {p});
 }
 
 void RotationModule::IntegrateFromBirth(ParticleBuffer& p, float threshold) const
@@ -109,16 +188,21 @@ void RotationModule::IntegrateFromBirth(ParticleBuffer& p, float threshold) cons
     for (int a = all ? 0 : 2; a < 3; ++a)
     {
         const MinMaxCurve& c = *axes[a];
-        CurveIntegrals integrals;
-        if (c.minMaxState == kMMCCurve || c.minMaxState == kMMCTwoCurves)
-            integrals.Prepare(c);
-        float* rotation = p.rotation[a].data();
-        for (size_t i = 0; i < p.Count(); ++i)
+        if (c.minMaxState == kMMCTwoConstants)
+            IntegrateRotationTwoConstants(c, p, a, threshold);
+        else if (c.minMaxState == kMMCScalar)
+            IntegrateRotationConstant(c, p, a, threshold);
+        else if (c.IsSplitCubic())
         {
-            const float r = ParticleRandom01(p.randomSeed[i], kSaltRotation);
-            float turned, twice;
-            IntegrateAt(c, integrals, p.agePercent[i] * 0.01f, r, turned, twice);
-            rotation[i] += Sign(p.randomSeed[i], threshold) * turned / p.invStartLifetime[i];
+            MinMaxCurvePolyPair pair = MinMaxCurvePolyPair::FromSplitCubics(c);
+            pair.IntegrateSplit();
+            IntegrateRotationPolynomial(pair, p, a, threshold);
+        }
+        else
+        {
+            MinMaxCurvePolyPair pair = MinMaxCurvePolyPair::FromSegmented(c);
+            pair.IntegrateSegmented();
+            IntegrateRotationCurvesGeneric(pair, p, a, threshold);
         }
     }
 }
@@ -141,12 +225,7 @@ void RotationBySpeedModule::Reset()
 
 void RotationBySpeedModule::Update(ParticleBuffer& p, float threshold, size_t first, size_t end) const
 {
-    float scale, offset;
-    InverseLerpScaleOffset(range.x, range.y, scale, offset);
-    ApplyRotation(*this, kSaltRotationBySpeed, p, threshold, first, end, [&](size_t i) {
-        const float speed = SpeedOf(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
-        return std::clamp(speed * scale + offset, 0.0f, 1.0f);
-    });
+    ApplyRotation(*this, p, threshold, first, end, SpeedCurveTime(p, range.x, range.y));
 }
 
 void RotationModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const

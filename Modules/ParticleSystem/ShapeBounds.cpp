@@ -60,46 +60,46 @@ void ShapeModule::ShapeVolumeBounds(Vector3f& lo, Vector3f& hi) const
     sincosf(alpha, &sinAlpha, &cosAlpha);
     switch (type)
     {
-    case kShapeSphere:
+    case ShapeType::Sphere:
         lo = Vector3f(-R, -R, -R);
         hi = Vector3f(R, R, R);
         break;
-    case kShapeHemisphere:
+    case ShapeType::Hemisphere:
         lo = Vector3f(-R, -R, 0);
         hi = Vector3f(R, R, R);
         break;
-    case kShapeCone:
+    case ShapeType::Cone:
         lo = Vector3f(-R, -R, -0.0f);
         hi = Vector3f(R, R, 0);
         break;
-    case kShapeBox:
-    case kShapeBoxShell:
-    case kShapeBoxEdge:
+    case ShapeType::Box:
+    case ShapeType::BoxShell:
+    case ShapeType::BoxEdge:
         lo = Vector3f(-0.5f, -0.5f, -0.5f);
         hi = Vector3f(0.5f, 0.5f, 0.5f);
         break;
-    case kShapeMesh:
-    case kShapeMeshRenderer:
-    case kShapeSkinnedMeshRenderer:
+    case ShapeType::Mesh:
+    case ShapeType::MeshRenderer:
+    case ShapeType::SkinnedMeshRenderer:
         lo = surface->boundsCenter - surface->boundsExtent;
         hi = surface->boundsCenter + surface->boundsExtent;
         break;
-    case kShapeConeVolume:
+    case ShapeType::ConeVolume:
     {
         const float reach = R + L * sinAlpha;
         lo = Vector3f(-reach, -reach, -0.0f);
         hi = Vector3f(reach, reach, L * cosAlpha);
         break;
     }
-    case kShapeCircle:
+    case ShapeType::Circle:
         lo = Vector3f(-R, -R, -0.1f);
         hi = Vector3f(R, R, 0.1f);
         break;
-    case kShapeSingleSidedEdge:
+    case ShapeType::SingleSidedEdge:
         lo = Vector3f(-R, -0.1f, -0.1f);
         hi = Vector3f(R, 0.1f, 0.1f);
         break;
-    case kShapeDonut:
+    case ShapeType::Donut:
         lo = Vector3f(-(R + d), -(R + d), -d);
         hi = Vector3f(R + d, R + d, d);
         break;
@@ -132,12 +132,12 @@ void ShapeModule::StartDirectionBounds(Vector3f& dLo, Vector3f& dHi, float trave
     const float s = std::sin(alpha);
     if (randomDirectionAmount > 0.0f)
     {
-        if (type == kShapeCone)
+        if (type == ShapeType::Cone)
         {
             dLo = Vector3f(-s, -s, 0);
             dHi = Vector3f(s, s, 1);
         }
-        else if (type != kShapeConeShell)
+        else if (type != ShapeType::ConeShell)
         {
             dLo = Vector3f(-1, -1, -1);
             dHi = Vector3f(1, 1, 1);
@@ -148,31 +148,31 @@ void ShapeModule::StartDirectionBounds(Vector3f& dLo, Vector3f& dHi, float trave
     else
         switch (type)
         {
-        case kShapeSphere:
-        case kShapeMesh:
-        case kShapeCircle:
-        case kShapeMeshRenderer:
-        case kShapeSkinnedMeshRenderer:
-        case kShapeDonut:
+        case ShapeType::Sphere:
+        case ShapeType::Mesh:
+        case ShapeType::Circle:
+        case ShapeType::MeshRenderer:
+        case ShapeType::SkinnedMeshRenderer:
+        case ShapeType::Donut:
             dLo = Vector3f(-1, -1, -1);
             dHi = Vector3f(1, 1, 1);
             break;
-        case kShapeHemisphere:
+        case ShapeType::Hemisphere:
             dLo = Vector3f(-1, -1, 0);
             dHi = Vector3f(1, 1, 1);
             break;
-        case kShapeCone:
-        case kShapeConeVolume:
+        case ShapeType::Cone:
+        case ShapeType::ConeVolume:
             dLo = Vector3f(-s, -s, 0);
             dHi = Vector3f(s, s, 1);
             break;
-        case kShapeBox:
-        case kShapeBoxShell:
-        case kShapeBoxEdge:
+        case ShapeType::Box:
+        case ShapeType::BoxShell:
+        case ShapeType::BoxEdge:
             dLo = Vector3f(0, 0, 0);
             dHi = Vector3f(0, 0, 1);
             break;
-        case kShapeSingleSidedEdge:
+        case ShapeType::SingleSidedEdge:
             dLo = Vector3f(0, 0, 0);
             dHi = Vector3f(0, 1, 0);
             break;

@@ -44,7 +44,7 @@ Mesh* SourceMesh(const ShapeModule& shape, AABB& bounds)
 {
     bounds = AABB::zero;
     Mesh* mesh = nullptr;
-    if (shape.type == kShapeMeshRenderer)
+    if (shape.type == ShapeType::MeshRenderer)
     {
         if (MeshRenderer* renderer = Resolve<MeshRenderer>(shape.m_MeshRenderer.GetInstanceID()))
         {
@@ -53,7 +53,7 @@ Mesh* SourceMesh(const ShapeModule& shape, AABB& bounds)
             bounds = renderer->GetLocalAABB();
         }
     }
-    else if (shape.type == kShapeSkinnedMeshRenderer)
+    else if (shape.type == ShapeType::SkinnedMeshRenderer)
     {
         if (SkinnedMeshRenderer* renderer = Resolve<SkinnedMeshRenderer>(shape.m_SkinnedMeshRenderer.GetInstanceID()))
         {
@@ -74,9 +74,9 @@ Transform* ShapeRendererTransform(const ShapeModule& shape)
     if (!shape.enabled)
         return nullptr;
     Renderer* renderer = nullptr;
-    if (shape.type == kShapeMeshRenderer)
+    if (shape.type == ShapeType::MeshRenderer)
         renderer = Resolve<MeshRenderer>(shape.m_MeshRenderer.GetInstanceID());
-    else if (shape.type == kShapeSkinnedMeshRenderer)
+    else if (shape.type == ShapeType::SkinnedMeshRenderer)
         renderer = Resolve<SkinnedMeshRenderer>(shape.m_SkinnedMeshRenderer.GetInstanceID());
     return renderer != nullptr ? renderer->GetLiveTransform() : nullptr;
 }
@@ -165,11 +165,11 @@ void ShapeModule::ResolveMesh(ParticleSystem& owner)
         const std::string message = std::string("Mesh ") + mesh->GetName() + " requires Read/Write Enabled to be set in the importer to work on the particle system shape module";
         LogString(message.c_str(), 0, "", 1475, 0x200);
         // The setting is dropped, so the warning comes once.
-        if (type == kShapeMesh)
+        if (type == ShapeType::Mesh)
             m_Mesh.SetInstanceID(0);
-        else if (type == kShapeMeshRenderer)
+        else if (type == ShapeType::MeshRenderer)
             m_MeshRenderer.SetInstanceID(0);
-        else if (type == kShapeSkinnedMeshRenderer)
+        else if (type == ShapeType::SkinnedMeshRenderer)
             m_SkinnedMeshRenderer.SetInstanceID(0);
         mesh = nullptr;
     }
@@ -349,9 +349,9 @@ void ShapeModule::UpdateSubMeshColors()
     static const ShaderLab::FastPropertyName kColor("_Color");
     static const ShaderLab::FastPropertyName kTintColor("_TintColor");
     const Renderer* renderer = nullptr;
-    if (type == kShapeMeshRenderer)
+    if (type == ShapeType::MeshRenderer)
         renderer = Resolve<MeshRenderer>(m_MeshRenderer.GetInstanceID());
-    else if (type == kShapeSkinnedMeshRenderer)
+    else if (type == ShapeType::SkinnedMeshRenderer)
         renderer = Resolve<SkinnedMeshRenderer>(m_SkinnedMeshRenderer.GetInstanceID());
     for (size_t slot = 0; slot < s.subMeshColors.size(); ++slot)
     {
@@ -383,7 +383,7 @@ void ShapeModule::PrepareSurface(ParticleSystem& owner)
         ResolveMesh(owner);
     }
     UpdateSubMeshColors();
-    if (type == kShapeSkinnedMeshRenderer)
+    if (type == ShapeType::SkinnedMeshRenderer)
         TakeSkinnedPose();
     if (surface->totalWeight == 0.0f && placementMode != 0)
         LogString("Particle System is trying to spawn on a mesh with zero surface area", 0, "", 1229, 0x200, owner.GetInstanceID());

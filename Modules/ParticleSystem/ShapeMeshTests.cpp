@@ -47,7 +47,7 @@ protected:
         modules.initial.maxNumParticles = 20000;
         modules.initial.startSpeed.ResetToMode(kMMCScalar, 1.0f);
         ShapeModule& shape = modules.shape;
-        shape.type = kShapeMesh;
+        shape.type = ShapeType::Mesh;
         shape.placementMode = placement;
         shape.m_Mesh.SetInstanceID(mesh.GetInstanceID());
         system.Stop(false, kStopEmittingAndClear);
@@ -123,7 +123,7 @@ TEST_F(ShapeMeshTests, AMeshRenderersMaterialTintsTheParticlesOfItsSubMesh)
     renderer.SetMaterial(material.GetInstanceID(), 0);
     ParticleSystem& system = System(mesh, 2);
     ShapeModule& shape = system.GetModules().shape;
-    shape.type = kShapeMeshRenderer;
+    shape.type = ShapeType::MeshRenderer;
     shape.m_MeshRenderer.SetInstanceID(renderer.GetInstanceID());
     shape.m_UseMeshColors = true;
     system.Stop(false, kStopEmittingAndClear);
@@ -163,7 +163,7 @@ TEST_F(ShapeMeshTests, ASkinnedMeshRendererShapeEmitsFromTheCurrentSkinning)
     ASSERT_TRUE(renderer.SkinNow());
     ParticleSystem& system = System(mesh, 2);
     ShapeModule& shape = system.GetModules().shape;
-    shape.type = kShapeSkinnedMeshRenderer;
+    shape.type = ShapeType::SkinnedMeshRenderer;
     shape.m_SkinnedMeshRenderer.SetInstanceID(renderer.GetInstanceID());
     system.Stop(false, kStopEmittingAndClear);
     system.Play(false);

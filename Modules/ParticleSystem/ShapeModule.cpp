@@ -170,7 +170,7 @@ ShapeModule::~ShapeModule()
 void ShapeModule::Reset()
 {
     enabled = true;
-    type = kShapeCone;
+    type = ShapeType::Cone;
     angle = 25.0f;
     length = 5.0f;
     boxThickness = Vector3f(0, 0, 0);
@@ -211,7 +211,7 @@ void ShapeModule::ResetSeed(uint32_t seed)
 
 void ShapeModule::ClampFields()
 {
-    type = std::clamp(type, 0, 17);
+    type = std::clamp<int32_t>(type, ShapeType::Sphere, ShapeType::Donut);
     angle = std::clamp(angle, 0.0f, 90.0f);
     length = std::max(length, 0.0f);
     for (int a = 0; a < 3; ++a)
@@ -328,7 +328,7 @@ void ShapeModule::EmitSphere(const ShapeEmission& e, ParticleBuffer& p)
 {
     const float R = radius.value;
     const float rd = randomDirectionAmount;
-    const bool half = type == kShapeHemisphere;
+    const bool half = type == ShapeType::Hemisphere;
     const float k = std::max(1.0f - radiusThickness, 0.01f);
     BlockLoop(e, p, rd, [&](size_t, float pos[3][4], float dir[3][4]) {
         float d1[4], d2[4], d3[4];
@@ -364,7 +364,7 @@ void ShapeModule::EmitBox(const ShapeEmission& e, ParticleBuffer& p)
                 pos[a][lane] = 0.5f - d[a][lane];
                 dir[a][lane] = a == 2 ? 1.0f : 0.0f;
             }
-        if (shapeType == kShapeBox)
+        if (shapeType == ShapeType::Box)
             return;
         uint32_t face[4];
         random.Next(face);
@@ -376,7 +376,7 @@ void ShapeModule::EmitBox(const ShapeEmission& e, ParticleBuffer& p)
             const int axis = static_cast<int>(face[lane] % 3u);
             for (int a = 0; a < 3; ++a)
             {
-                const bool snap = shapeType == kShapeBoxShell ? a == axis : a != axis;
+                const bool snap = shapeType == ShapeType::BoxShell ? a == axis : a != axis;
                 if (snap)
                     pos[a][lane] = std::signbit(pos[a][lane]) ? -0.5f : 0.5f;
             }
@@ -544,19 +544,19 @@ void ShapeModule::Emit(ParticleBuffer& p, const Vector3f& emitterScale, size_t s
     e.burstCount = burstCount;
     switch (type)
     {
-    case kShapeSphere:
-    case kShapeHemisphere: EmitSphere(e, p); break;
-    case kShapeBox:
-    case kShapeBoxShell:
-    case kShapeBoxEdge: EmitBox(e, p); break;
-    case kShapeCone: ForMultiMode(arc.mode, [&](auto mode) { GenerateCone<decltype(mode)::value>(e, p); }); break;
-    case kShapeConeVolume: ForMultiMode(arc.mode, [&](auto mode) { GenerateConeVolume<decltype(mode)::value>(e, p); }); break;
-    case kShapeCircle: ForMultiMode(arc.mode, [&](auto mode) { GenerateCircle<decltype(mode)::value>(e, p); }); break;
-    case kShapeSingleSidedEdge: ForMultiMode(radius.mode, [&](auto mode) { GenerateSingleSidedEdge<decltype(mode)::value>(e, p); }); break;
-    case kShapeDonut: ForMultiMode(arc.mode, [&](auto mode) { GenerateDonut<decltype(mode)::value>(e, p); }); break;
-    case kShapeMesh:
-    case kShapeMeshRenderer:
-    case kShapeSkinnedMeshRenderer:
+    case ShapeType::Sphere:
+    case ShapeType::Hemisphere: EmitSphere(e, p); break;
+    case ShapeType::Box:
+    case ShapeType::BoxShell:
+    case ShapeType::BoxEdge: EmitBox(e, p); break;
+    case ShapeType::Cone: ForMultiMode(arc.mode, [&](auto mode) { GenerateCone<decltype(mode)::value>(e, p); }); break;
+    case ShapeType::ConeVolume: ForMultiMode(arc.mode, [&](auto mode) { GenerateConeVolume<decltype(mode)::value>(e, p); }); break;
+    case ShapeType::Circle: ForMultiMode(arc.mode, [&](auto mode) { GenerateCircle<decltype(mode)::value>(e, p); }); break;
+    case ShapeType::SingleSidedEdge: ForMultiMode(radius.mode, [&](auto mode) { GenerateSingleSidedEdge<decltype(mode)::value>(e, p); }); break;
+    case ShapeType::Donut: ForMultiMode(arc.mode, [&](auto mode) { GenerateDonut<decltype(mode)::value>(e, p); }); break;
+    case ShapeType::Mesh:
+    case ShapeType::MeshRenderer:
+    case ShapeType::SkinnedMeshRenderer:
         if (surface->mesh != nullptr && !surface->primitives.empty())
             EmitFromMesh(e, p);
         break;

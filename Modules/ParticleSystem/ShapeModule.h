@@ -16,27 +16,31 @@ struct ShapeMeshSurface;
 struct ParticleSystemMainSettings;
 struct ParticleSystemRuntimeState;
 
-enum ShapeType : int32_t
+// The values of the shape's type; in a namespace of their own, as Mesh and Box name classes too.
+namespace ShapeType
 {
-    kShapeSphere = 0,
-    kShapeSphereShell = 1,
-    kShapeHemisphere = 2,
-    kShapeHemisphereShell = 3,
-    kShapeCone = 4,
-    kShapeBox = 5,
-    kShapeMesh = 6,
-    kShapeConeShell = 7,
-    kShapeConeVolume = 8,
-    kShapeConeVolumeShell = 9,
-    kShapeCircle = 10,
-    kShapeCircleEdge = 11,
-    kShapeSingleSidedEdge = 12,
-    kShapeMeshRenderer = 13,
-    kShapeSkinnedMeshRenderer = 14,
-    kShapeBoxShell = 15,
-    kShapeBoxEdge = 16,
-    kShapeDonut = 17,
+enum Value : int32_t
+{
+    Sphere = 0,
+    SphereShell = 1,
+    Hemisphere = 2,
+    HemisphereShell = 3,
+    Cone = 4,
+    Box = 5,
+    Mesh = 6,
+    ConeShell = 7,
+    ConeVolume = 8,
+    ConeVolumeShell = 9,
+    Circle = 10,
+    CircleEdge = 11,
+    SingleSidedEdge = 12,
+    MeshRenderer = 13,
+    SkinnedMeshRenderer = 14,
+    BoxShell = 15,
+    BoxEdge = 16,
+    Donut = 17,
 };
+}
 
 enum MultiModeKind : int32_t
 {
@@ -126,7 +130,7 @@ public:
     // the call; one instance per mode, so a generator's block holds no mode test.
     template<int kMode>
     void MultiModeValues(const MultiModeParameter& parameter, bool arc, const ShapeEmission& e, size_t k, float out[4]);
-    bool IsMeshShape() const { return type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer; }
+    bool IsMeshShape() const { return type == ShapeType::Mesh || type == ShapeType::MeshRenderer || type == ShapeType::SkinnedMeshRenderer; }
 
     // Mesh shapes (main thread): finds the mesh of the shape's source and builds the surface
     // (on load); before an update, rebuilds it when the source or its filters changed.
@@ -224,7 +228,7 @@ void ShapeModule::Transfer(TransferFunction& transfer)
     transfer.SetVersion(5);
     TransferEnabled(transfer);
     transfer.Transfer(type, "type");
-    type = std::clamp(type, 0, 17);
+    type = std::clamp<int32_t>(type, ShapeType::Sphere, ShapeType::Donut);
     transfer.Transfer(angle, "angle");
     transfer.Transfer(length, "length");
     transfer.Transfer(boxThickness, "boxThickness");
@@ -251,7 +255,7 @@ void ShapeModule::Transfer(TransferFunction& transfer)
     {
         if (transfer.FileVersionAtMost(4))
         {
-            if (type == kShapeBox || type == kShapeBoxShell || type == kShapeBoxEdge)
+            if (type == ShapeType::Box || type == ShapeType::BoxShell || type == ShapeType::BoxEdge)
             {
                 float box[3] = {1.0f, 1.0f, 1.0f};
                 transfer.Transfer(box[0], "boxX");
@@ -259,7 +263,7 @@ void ShapeModule::Transfer(TransferFunction& transfer)
                 transfer.Transfer(box[2], "boxZ");
                 m_Scale = Vector3f(std::max(box[0], 0.0f), std::max(box[1], 0.0f), std::max(box[2], 0.0f));
             }
-            else if (type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer)
+            else if (type == ShapeType::Mesh || type == ShapeType::MeshRenderer || type == ShapeType::SkinnedMeshRenderer)
             {
                 float scale = 1.0f;
                 transfer.Transfer(scale, "m_MeshScale");
@@ -267,7 +271,7 @@ void ShapeModule::Transfer(TransferFunction& transfer)
                 m_Scale = Vector3f(scale, scale, scale);
             }
             // The shell shapes became their solid shapes emitting from the surface.
-            static const int32_t kLegacy[][2] = {{1, 0}, {3, 2}, {7, 4}, {9, 8}, {11, 10}};
+            static const int32_t kLegacy[][2] = {{ShapeType::SphereShell, ShapeType::Sphere}, {ShapeType::HemisphereShell, ShapeType::Hemisphere}, {ShapeType::ConeShell, ShapeType::Cone}, {ShapeType::ConeVolumeShell, ShapeType::ConeVolume}, {ShapeType::CircleEdge, ShapeType::Circle}};
             for (const auto& mapping : kLegacy)
                 if (type == mapping[0])
                 {

@@ -82,7 +82,7 @@ TEST(ShapeModule, VolumeShapesEmitInsideTheirBoundsWithTheirDistributions)
     shape.radius.value = 2.0f;
 
     // Sphere: uniform in volume between the cube roots of 0.01 and 1 of the radius.
-    shape.type = kShapeSphere;
+    shape.type = ShapeType::Sphere;
     Emitted sphere = EmitFrom(shape);
     for (size_t i = 0; i < kEmissions; ++i)
     {
@@ -100,7 +100,7 @@ TEST(ShapeModule, VolumeShapesEmitInsideTheirBoundsWithTheirDistributions)
         ASSERT_NEAR(2.0f, ShapeLength(p), 1e-4f);
 
     // Hemisphere: never below the base plane.
-    shape.type = kShapeHemisphere;
+    shape.type = ShapeType::Hemisphere;
     shape.radiusThickness = 1.0f;
     Emitted half = EmitFrom(shape);
     for (const Vector3f& p : half.position)
@@ -108,7 +108,7 @@ TEST(ShapeModule, VolumeShapesEmitInsideTheirBoundsWithTheirDistributions)
     EXPECT_NEAR(0.5f, ShapeFraction(half, [](const Vector3f& p) { return p.x > 0.0f; }), 0.02f);
 
     // Box: the unit cube scaled by m_Scale, uniform, starting along the forward axis.
-    shape.type = kShapeBox;
+    shape.type = ShapeType::Box;
     shape.m_Scale = Vector3f(2, 1, 1);
     Emitted box = EmitFrom(shape);
     for (size_t i = 0; i < kEmissions; ++i)
@@ -122,7 +122,7 @@ TEST(ShapeModule, VolumeShapesEmitInsideTheirBoundsWithTheirDistributions)
 
     // Box shell without thickness: one coordinate on a face; box edge: two.
     shape.m_Scale = Vector3f(1, 1, 1);
-    for (auto [kind, snapped] : {std::pair {kShapeBoxShell, 1}, {kShapeBoxEdge, 2}})
+    for (auto [kind, snapped] : {std::pair {ShapeType::BoxShell, 1}, {ShapeType::BoxEdge, 2}})
     {
         shape.type = kind;
         Emitted shell = EmitFrom(shape, 2000);
@@ -142,7 +142,7 @@ TEST(ShapeModule, VolumeShapesEmitInsideTheirBoundsWithTheirDistributions)
             EXPECT_GT(count, 2000 * snapped / 3 * 8 / 10) << kind;
     }
     // With full thickness the faces are pulled in.
-    shape.type = kShapeBoxShell;
+    shape.type = ShapeType::BoxShell;
     shape.boxThickness = Vector3f(1, 1, 1);
     EXPECT_GT(ShapeFraction(EmitFrom(shape, 2000), [](const Vector3f& p) { return std::fabs(p.x) < 0.45f && std::fabs(p.y) < 0.45f && std::fabs(p.z) < 0.45f; }), 0.3f);
 }
@@ -152,7 +152,7 @@ TEST(ShapeModule, FlatShapesFollowTheirRadiusAngleAndArc)
     ShapeModule shape(kMemParticles);
     // Cone: on the base disc, area-uniform down to a tenth of the radius, directions within
     // the cone's angle.
-    shape.type = kShapeCone;
+    shape.type = ShapeType::Cone;
     shape.angle = 25.0f;
     Emitted cone = EmitFrom(shape);
     const float cosine = std::cos(25.0f * kShapePi / 180.0f);
@@ -182,7 +182,7 @@ TEST(ShapeModule, FlatShapesFollowTheirRadiusAngleAndArc)
     shape.radiusThickness = 1.0f;
 
     // Cone volume: along the direction up to the length.
-    shape.type = kShapeConeVolume;
+    shape.type = ShapeType::ConeVolume;
     shape.angle = 30.0f;
     shape.length = 3.0f;
     for (const Vector3f& p : EmitFrom(shape, 2000).position)
@@ -193,7 +193,7 @@ TEST(ShapeModule, FlatShapesFollowTheirRadiusAngleAndArc)
     }
 
     // Circle: radius linear between 0.01 and R, not by area; a quarter arc.
-    shape.type = kShapeCircle;
+    shape.type = ShapeType::Circle;
     shape.radius.value = 2.0f;
     shape.arc.value = 90.0f;
     Emitted circle = EmitFrom(shape);
@@ -210,7 +210,7 @@ TEST(ShapeModule, FlatShapesFollowTheirRadiusAngleAndArc)
     EXPECT_NEAR((2.0 + 0.01) / 2.0, meanRadius / kEmissions, 0.02);
 
     // Edge: along x over [-R, R], upwards.
-    shape.type = kShapeSingleSidedEdge;
+    shape.type = ShapeType::SingleSidedEdge;
     Emitted edge = EmitFrom(shape);
     for (size_t i = 0; i < kEmissions; ++i)
     {
@@ -221,7 +221,7 @@ TEST(ShapeModule, FlatShapesFollowTheirRadiusAngleAndArc)
     EXPECT_NEAR(0.25f, ShapeFraction(edge, [](const Vector3f& p) { return p.x > 1.0f; }), 0.015f);
 
     // Donut: within the tube around the ring.
-    shape.type = kShapeDonut;
+    shape.type = ShapeType::Donut;
     shape.arc.value = 360.0f;
     shape.donutRadius = 0.5f;
     for (const Vector3f& p : EmitFrom(shape, 2000).position)
@@ -257,7 +257,7 @@ TEST(ShapeModule, ArcModesPlaceParticlesByTheirRule)
     for (const ArcCase& c : cases)
     {
         ShapeModule shape(kMemParticles);
-        shape.type = kShapeCircle;
+        shape.type = ShapeType::Circle;
         shape.radiusThickness = 0.0f;
         shape.arc.mode = c.mode;
         shape.arc.value = c.arcDegrees;
@@ -276,7 +276,7 @@ TEST(ShapeModule, ArcModesPlaceParticlesByTheirRule)
     }
     // Random with spread: only the multiples of the spread.
     ShapeModule shape(kMemParticles);
-    shape.type = kShapeCircle;
+    shape.type = ShapeType::Circle;
     shape.radiusThickness = 0.0f;
     shape.arc.spread = 0.25f;
     for (const Vector3f& p : EmitFrom(shape, 400).position)
@@ -285,7 +285,7 @@ TEST(ShapeModule, ArcModesPlaceParticlesByTheirRule)
         EXPECT_NEAR(0.0f, std::fmod(angle + 0.01f, 90.0f), 0.02f) << angle;
     }
     // The edge in burst spread: from one end to the other.
-    shape.type = kShapeSingleSidedEdge;
+    shape.type = ShapeType::SingleSidedEdge;
     shape.radius.mode = kMultiModeBurstSpread;
     shape.radius.value = 2.0f;
     ParticleBuffer p;
@@ -300,7 +300,7 @@ TEST(ShapeModule, EveryArcShapeTakesItsArcMode)
 {
     // Burst spread over four particles puts each arc shape's particles at the quarter turns,
     // whatever the shape does across its radius.
-    for (const int type : {kShapeCone, kShapeConeVolume, kShapeCircle, kShapeDonut})
+    for (const int type : {ShapeType::Cone, ShapeType::ConeVolume, ShapeType::Circle, ShapeType::Donut})
     {
         ShapeModule shape(kMemParticles);
         shape.type = type;
@@ -335,7 +335,7 @@ TEST(ShapeModule, ProgressAdvancesBySpeedAndTheTimingBlendsWithinAnUpdate)
 TEST(ShapeModule, TheShapeAndEmissionMatricesPlaceAndTurnTheParticles)
 {
     ShapeModule shape(kMemParticles);
-    shape.type = kShapeBox;
+    shape.type = ShapeType::Box;
     shape.m_Position = Vector3f(1, 2, 3);
     shape.m_Rotation = Vector3f(0, 0, 90);
     ParticleBuffer p;
@@ -356,14 +356,14 @@ TEST(ShapeModule, TheShapeAndEmissionMatricesPlaceAndTurnTheParticles)
     }
     // The same seed repeats the batch.
     ShapeModule one(kMemParticles), other(kMemParticles);
-    one.type = other.type = kShapeSphere;
+    one.type = other.type = ShapeType::Sphere;
     EXPECT_EQ(EmitFrom(one, 64).position, EmitFrom(other, 64).position);
 }
 
 TEST(ShapeModule, AlignmentAndAxisOfRotationFollowTheStartDirection)
 {
     ShapeModule shape(kMemParticles);
-    shape.type = kShapeBox;
+    shape.type = ShapeType::Box;
     shape.alignToDirection = true;
     shape.m_Position = Vector3f(0, 2, 0);
     shape.m_Scale = Vector3f(0, 0, 0);
@@ -378,7 +378,7 @@ TEST(ShapeModule, AlignmentAndAxisOfRotationFollowTheStartDirection)
     EXPECT_NEAR(-1.0f, p.axisOfRotation[0][0], 1e-5f);
     EXPECT_NEAR(0.0f, p.axisOfRotation[1][0], 1e-5f);
     // Straight up (the edge's direction) adds -pi/2 to both; at the origin the axis is y.
-    shape.type = kShapeSingleSidedEdge;
+    shape.type = ShapeType::SingleSidedEdge;
     shape.m_Position = Vector3f(0, 0, 0);
     shape.radius.value = 0.01f;
     ParticleBuffer q;
@@ -437,11 +437,17 @@ TEST(ShapeModule, OlderShapeDataIsUpgradedAndEveryReadIsClamped)
         float arc;
     };
     const Case cases[] = {
-        {{5, 2.0f, -1.0f, 90.0f, 4}, kShapeBox, Vector3f(2, 1, 0), 1.0f, 90.0f},
-        {{1, 2.0f, 3.0f, 90.0f, 4}, kShapeSphere, Vector3f(1, 1, 1), 0.0f, 90.0f},
-        {{20, 1.0f, 1.0f, 400.0f, 5}, kShapeDonut, Vector3f(1, 1, 1), 1.0f, 360.0f},
-        {{-3, 1.0f, 1.0f, 400.0f, 3}, kShapeSphere, Vector3f(1, 1, 1), 1.0f, 360.0f},
-        {{10, 1.0f, 1.0f, 45.0f, 3}, kShapeCircle, Vector3f(1, 1, 1), 1.0f, 45.0f},
+        {{5, 2.0f, -1.0f, 90.0f, 4}, ShapeType::Box, Vector3f(2, 1, 0), 1.0f, 90.0f},
+        {{1, 2.0f, 3.0f, 90.0f, 4}, ShapeType::Sphere, Vector3f(1, 1, 1), 0.0f, 90.0f},
+        {{20, 1.0f, 1.0f, 400.0f, 5}, ShapeType::Donut, Vector3f(1, 1, 1), 1.0f, 360.0f},
+        {{-3, 1.0f, 1.0f, 400.0f, 3}, ShapeType::Sphere, Vector3f(1, 1, 1), 1.0f, 360.0f},
+        {{10, 1.0f, 1.0f, 45.0f, 3}, ShapeType::Circle, Vector3f(1, 1, 1), 1.0f, 45.0f},
+        // Every legacy shell or edge becomes its solid shape emitting from the surface.
+        {{ShapeType::HemisphereShell, 1.0f, 1.0f, 90.0f, 4}, ShapeType::Hemisphere, Vector3f(1, 1, 1), 0.0f, 90.0f},
+        {{ShapeType::ConeShell, 1.0f, 1.0f, 90.0f, 4}, ShapeType::Cone, Vector3f(1, 1, 1), 0.0f, 90.0f},
+        {{ShapeType::ConeVolumeShell, 1.0f, 1.0f, 90.0f, 4}, ShapeType::ConeVolume, Vector3f(1, 1, 1), 0.0f, 90.0f},
+        {{ShapeType::CircleEdge, 1.0f, 1.0f, 90.0f, 4}, ShapeType::Circle, Vector3f(1, 1, 1), 0.0f, 90.0f},
+        {{ShapeType::CircleEdge, 1.0f, 1.0f, 90.0f, 5}, ShapeType::CircleEdge, Vector3f(1, 1, 1), 1.0f, 90.0f},
     };
     for (const Case& c : cases)
     {
@@ -478,11 +484,11 @@ TEST(ShapeModule, EmissionBoundsHoldTheShapeAndTheReachOfItsDirections)
         float travelAfter[2];
     };
     const Case cases[] = {
-        {"box, random directions", kShapeBox, 1.0f, 25.0f, 5.0f, 0.5f, Vector3f(0, 0, 0), {-1, -3}, Vector3f(-3.5f, -3.5f, -3.5f), Vector3f(3.5f, 3.5f, 3.5f), {1, 3}},
-        {"cone", kShapeCone, 2.0f, 25.0f, 5.0f, 0.0f, Vector3f(1, 0, 0), {1, 3}, Vector3f(-2.2679f, -3.2679f, 0), Vector3f(4.2679f, 3.2679f, 3), {1, 3}},
-        {"edge", kShapeSingleSidedEdge, 2.0f, 25.0f, 5.0f, 0.0f, Vector3f(0, 0, 0), {0, 0}, Vector3f(-2, -0.1f, -0.1f), Vector3f(2, 0.1f, 0.1f), {0, 0}},
-        {"cone volume", kShapeConeVolume, 2.0f, 25.0f, 5.0f, 0.0f, Vector3f(0, 0, 0), {0, 0}, Vector3f(-4.1131f, -4.1131f, 0), Vector3f(4.1131f, 4.1131f, 4.5315f), {0, 0}},
-        {"hemisphere", kShapeHemisphere, 1.0f, 25.0f, 5.0f, 0.0f, Vector3f(0, 0, 0), {0.5f, 2}, Vector3f(-3, -3, 0), Vector3f(3, 3, 3), {0.5f, 2}},
+        {"box, random directions", ShapeType::Box, 1.0f, 25.0f, 5.0f, 0.5f, Vector3f(0, 0, 0), {-1, -3}, Vector3f(-3.5f, -3.5f, -3.5f), Vector3f(3.5f, 3.5f, 3.5f), {1, 3}},
+        {"cone", ShapeType::Cone, 2.0f, 25.0f, 5.0f, 0.0f, Vector3f(1, 0, 0), {1, 3}, Vector3f(-2.2679f, -3.2679f, 0), Vector3f(4.2679f, 3.2679f, 3), {1, 3}},
+        {"edge", ShapeType::SingleSidedEdge, 2.0f, 25.0f, 5.0f, 0.0f, Vector3f(0, 0, 0), {0, 0}, Vector3f(-2, -0.1f, -0.1f), Vector3f(2, 0.1f, 0.1f), {0, 0}},
+        {"cone volume", ShapeType::ConeVolume, 2.0f, 25.0f, 5.0f, 0.0f, Vector3f(0, 0, 0), {0, 0}, Vector3f(-4.1131f, -4.1131f, 0), Vector3f(4.1131f, 4.1131f, 4.5315f), {0, 0}},
+        {"hemisphere", ShapeType::Hemisphere, 1.0f, 25.0f, 5.0f, 0.0f, Vector3f(0, 0, 0), {0.5f, 2}, Vector3f(-3, -3, 0), Vector3f(3, 3, 3), {0.5f, 2}},
     };
     for (const Case& c : cases)
     {

@@ -15,36 +15,73 @@ void ResetSizeCurves(MinMaxCurve& curve, MinMaxCurve& y, MinMaxCurve& z)
 }
 
 // size = source * max(0, value(t)) on one axis; time(i) gives the curve time.
-template<class Time>
-void WriteAxis(const MinMaxCurve& c, uint32_t salt, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, Time&& time)
+template<CurveForm kForm, class Time>
+void WriteAxis(const MinMaxCurve& c, uint32_t salt, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, const Time& time)
 {
-    WithCurveForm(c, [&](auto form) {
-        constexpr CurveForm kForm = decltype(form)::value;
-        float* out = p.size[axis].data();
-        if constexpr (kForm == CurveForm::kConstant)
+    float* out = p.size[axis].data();
+    if constexpr (kForm == CurveForm::kConstant)
+    {
+        const float k = std::max(0.0f, c.scalar);
+        for (size_t i = first; i < end; ++i)
+            out[i] = source[i] * k;
+    }
+    else
+        for (size_t i = first; i < end; ++i)
         {
-            const float k = std::max(0.0f, c.scalar);
-            for (size_t i = first; i < end; ++i)
-                out[i] = source[i] * k;
+            const float r = ParticleRandom01(p.randomSeed[i], salt);
+            const float t = kForm == CurveForm::kTwoConstants ? 0.0f : time(i);
+            out[i] = source[i] * std::max(0.0f, CurveValue<kForm>(c, t, r));
         }
-        else
-            for (size_t i = first; i < end; ++i)
-            {
-                const float r = ParticleRandom01(p.randomSeed[i], salt);
-                const float t = kForm == CurveForm::kTwoConstants ? 0.0f : time(i);
-                out[i] = source[i] * std::max(0.0f, CurveValue<kForm>(c, t, r));
-            }
-    });
+}
+
+// One kernel per curve form; the constant form is written inline.
+#define SIZE_KERNEL(Name, Form, Salt, Time)                                                                                       \
+    void Name(const MinMaxCurve& c, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, const Time& time) \
+    {                                                                                                                             \
+        WriteAxis<CurveForm::Form>(c, Salt, p, source, axis, first, end, time);                                                   \
+    }
+SIZE_KERNEL(WriteSizeTwoConstants, kTwoConstants, kSaltSize, AgeCurveTime)
+SIZE_KERNEL(WriteSizeTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltSize, AgeCurveTime)
+SIZE_KERNEL(WriteSizeCurvesGeneric, kGeneric, kSaltSize, AgeCurveTime)
+SIZE_KERNEL(WriteSizeCurvePolynomial, kCurvePolynomial, kSaltSize, AgeCurveTime)
+SIZE_KERNEL(WriteSizeBySpeedTwoConstants, kTwoConstants, kSaltSizeBySpeed, SpeedCurveTime)
+SIZE_KERNEL(WriteSizeBySpeedTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltSizeBySpeed, SpeedCurveTime)
+SIZE_KERNEL(WriteSizeBySpeedCurvesGeneric, kGeneric, kSaltSizeBySpeed, SpeedCurveTime)
+SIZE_KERNEL(WriteSizeBySpeedCurvePolynomial, kCurvePolynomial, kSaltSizeBySpeed, SpeedCurveTime)
+#undef SIZE_KERNEL
+
+void WriteSizeAxis(const MinMaxCurve& c, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, const AgeCurveTime& time)
+{
+    switch (FormOf(c))
+    {
+    case CurveForm::kTwoConstants: WriteSizeTwoConstants(c, p, source, axis, first, end, time); break;
+    case CurveForm::kConstant: WriteAxis<CurveForm::kConstant>(c, kSaltSize, p, source, axis, first, end, time); break;
+    case CurveForm::kTwoCurvesPolynomial: WriteSizeTwoCurvesPolynomial(c, p, source, axis, first, end, time); break;
+    case CurveForm::kGeneric: WriteSizeCurvesGeneric(c, p, source, axis, first, end, time); break;
+    case CurveForm::kCurvePolynomial: WriteSizeCurvePolynomial(c, p, source, axis, first, end, time); break;
+    }
+}
+
+void WriteSizeAxis(const MinMaxCurve& c, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, const SpeedCurveTime& time)
+{
+    switch (FormOf(c))
+    {
+    case CurveForm::kTwoConstants: WriteSizeBySpeedTwoConstants(c, p, source, axis, first, end, time); break;
+    case CurveForm::kConstant: WriteAxis<CurveForm::kConstant>(c, kSaltSizeBySpeed, p, source, axis, first, end, time); break;
+    case CurveForm::kTwoCurvesPolynomial: WriteSizeBySpeedTwoCurvesPolynomial(c, p, source, axis, first, end, time); break;
+    case CurveForm::kGeneric: WriteSizeBySpeedCurvesGeneric(c, p, source, axis, first, end, time); break;
+    case CurveForm::kCurvePolynomial: WriteSizeBySpeedCurvePolynomial(c, p, source, axis, first, end, time); break;
+    }
 }
 
 template<class Module, class Source, class Time>
-void WriteSizes(const Module& m, uint32_t salt, ParticleBuffer& p, size_t first, size_t end, Source&& source, Time&& time)
+void WriteSizes(const Module& m, ParticleBuffer& p, size_t first, size_t end, Source&& source, const Time& time)
 {
-    if (first >= end || !p.usesCurrentSize)
+    if (first >= end || !p.usesSize)
         return;
     const MinMaxCurve* axes[3] = {&m.curve, m.separateAxes ? &m.y : &m.curve, m.separateAxes ? &m.z : &m.curve};
     for (int a = 0; a < (p.uses3DSize ? 3 : 1); ++a)
-        WriteAxis(*axes[a], salt, p, source(a), a, first, end, time);
+        WriteSizeAxis(*axes[a], p, source(a), a, first, end, time);
 }
 
 const char* const kSizeAxisNames[] = {"curve", "y", "z"};
@@ -97,7 +134,7 @@ void SizeModule::Reset()
 void SizeModule::Update(ParticleBuffer& p, size_t first, size_t end) const
 {
     WriteSizes(
-        *this, kSaltSize, p, first, end, [&](int a) { return p.startSize[a].data(); }, [&](size_t i) { return p.agePercent[i] * 0.01f; });
+        *this, p, first, end, [&](int a) { return p.startSize[a].data(); }, AgeCurveTime {p});
 }
 
 SizeBySpeedModule::SizeBySpeedModule(MemLabelId label)
@@ -118,14 +155,8 @@ void SizeBySpeedModule::Reset()
 
 void SizeBySpeedModule::Update(ParticleBuffer& p, size_t first, size_t end, bool sizeWritten) const
 {
-    float scale, offset;
-    InverseLerpScaleOffset(range.x, range.y, scale, offset);
     WriteSizes(
-        *this, kSaltSizeBySpeed, p, first, end, [&](int a) { return (sizeWritten ? p.size[a] : p.startSize[a]).data(); },
-        [&](size_t i) {
-            const float speed = SpeedOf(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
-            return std::clamp(speed * scale + offset, 0.0f, 1.0f);
-        });
+        *this, p, first, end, [&](int a) { return (sizeWritten ? p.size[a] : p.startSize[a]).data(); }, SpeedCurveTime(p, range.x, range.y));
 }
 
 void SizeModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const

@@ -65,9 +65,9 @@ int SubModule::GetSubEmitters(ParticleSystem** systems, int32_t* properties, int
         ++written;
         if (kept[i].type < 0)
             ++negative;
-        else if (kept[i].type == kSubEmitterBirth)
+        else if (kept[i].type == SubEmitterType::Birth)
             ++births;
-        else if (kept[i].type == kSubEmitterCollision)
+        else if (kept[i].type == SubEmitterType::Collision)
             ++collisions;
         else
             ++deaths;
@@ -85,7 +85,7 @@ int SubModule::GetSubEmitters(ParticleSystem** systems, int32_t* properties, int
 bool SubModule::AnyInheritsSize() const
 {
     for (const SubEmitterData& entry : subEmitters)
-        if ((entry.properties & kSubEmitterInheritSize) != 0)
+        if ((entry.properties & SubEmitterProperties::InheritSize) != 0)
             return true;
     return false;
 }

@@ -20,21 +20,28 @@ struct InheritedStartValues
     uint32_t tag = 0;
 };
 
-enum SubEmitterType : int32_t
+// When a sub-emitter spawns; in a namespace of its own, as Collision names a class too.
+namespace SubEmitterType
 {
-    kSubEmitterBirth = 0,
-    kSubEmitterCollision = 1,
-    kSubEmitterDeath = 2,
+enum Value : int32_t
+{
+    Birth = 0,
+    Collision = 1,
+    Death = 2,
 };
+}
 
 // What the spawned particles take from the particle that spawns them.
-enum SubEmitterProperties : int32_t
+namespace SubEmitterProperties
 {
-    kSubEmitterInheritColor = 1,
-    kSubEmitterInheritSize = 2,
-    kSubEmitterInheritRotation = 4,
-    kSubEmitterInheritLifetime = 8,
+enum Value : int32_t
+{
+    InheritColor = 1,
+    InheritSize = 2,
+    InheritRotation = 4,
+    InheritLifetime = 8,
 };
+}
 
 struct SubEmitterData
 {
@@ -49,11 +56,11 @@ struct SubEmitterData
         // The lifetime was not inherited before version 2.
         if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
             if (transfer.FileVersionAtMost(1))
-                properties &= ~static_cast<int32_t>(kSubEmitterInheritLifetime);
+                properties &= ~static_cast<int32_t>(SubEmitterProperties::InheritLifetime);
     }
 
     PPtr<ParticleSystem> emitter;
-    int32_t type = kSubEmitterBirth;
+    int32_t type = SubEmitterType::Birth;
     int32_t properties = 0;
 };
 

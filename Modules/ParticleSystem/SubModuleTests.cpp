@@ -80,9 +80,9 @@ protected:
         shared.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
         shared.GetModules().emission.burstCount = 1;
         shared.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
-        Link(parent, shared, kSubEmitterDeath, 0);
-        Link(parent, child, kSubEmitterDeath, 0);
-        Link(child, shared, kSubEmitterDeath, 0);
+        Link(parent, shared, SubEmitterType::Death, 0);
+        Link(parent, child, SubEmitterType::Death, 0);
+        Link(child, shared, SubEmitterType::Death, 0);
         return TwoParents {&parent, &child, &shared};
     }
 
@@ -100,10 +100,10 @@ TEST_F(SubEmitterTests, TheListGivesEachUsableSystemOncePerKindInKindOrder)
     module.subEmitters.push_back(SubEmitterData());
     EXPECT_EQ(0, module.GetSubEmittersCount());
     module.subEmitters.clear();
-    Link(parent, y, kSubEmitterDeath, 1);
-    Link(parent, x, kSubEmitterBirth, 2);
-    Link(parent, x, kSubEmitterBirth, 4);
-    Link(parent, hidden, kSubEmitterCollision, 0);
+    Link(parent, y, SubEmitterType::Death, 1);
+    Link(parent, x, SubEmitterType::Birth, 2);
+    Link(parent, x, SubEmitterType::Birth, 4);
+    Link(parent, hidden, SubEmitterType::Collision, 0);
     ParticleSystem* systems[4] = {};
     int32_t properties[4] = {};
     int births = -1, collisions = -1, deaths = -1;
@@ -131,11 +131,11 @@ TEST_F(SubEmitterTests, BirthSubEmittersSpawnAtTheirParticlesWhileTheyLive)
     emission.burstCount = 1;
     emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
     trail.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
-    Link(parent, trail, kSubEmitterBirth, kSubEmitterInheritColor);
+    Link(parent, trail, SubEmitterType::Birth, SubEmitterProperties::InheritColor);
     ParticleSystem& late = System("Late", Vector3f(0, 0, 0));
     late.GetSettings().startDelay.ResetToMode(kMMCScalar, 2.0f);
     late.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 50.0f);
-    Link(parent, late, kSubEmitterBirth, 0);
+    Link(parent, late, SubEmitterType::Birth, 0);
     parent.Play(false);
     parent.Emit(1);
     for (int i = 0; i < 25; ++i)
@@ -172,7 +172,7 @@ TEST_F(SubEmitterTests, ParticlesEmittedDuringAStepBurstAtTheirBirth)
     spark.GetModules().emission.burstCount = 1;
     spark.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
     spark.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
-    Link(parent, spark, kSubEmitterBirth, 0);
+    Link(parent, spark, SubEmitterType::Birth, 0);
     parent.Play(false);
     for (int i = 0; i < 10; ++i)
     {
@@ -193,7 +193,7 @@ TEST_F(SubEmitterTests, DeathSubEmittersBurstWhereTheirParticlesDieWithTheirSize
     pop.GetModules().emission.burstCount = 1;
     pop.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
     pop.GetModules().initial.startSize.ResetToMode(kMMCScalar, 0.5f);
-    Link(parent, pop, kSubEmitterDeath, kSubEmitterInheritSize | kSubEmitterInheritLifetime);
+    Link(parent, pop, SubEmitterType::Death, SubEmitterProperties::InheritSize | SubEmitterProperties::InheritLifetime);
     parent.Play(false);
     parent.Emit(2);
     for (int i = 0; i < 3; ++i)
@@ -231,10 +231,10 @@ TEST_F(SubEmitterTests, SubEmittersDriveSubEmittersOfTheirOwnAndLoopsAreCut)
     child.GetModules().trail.enabled = true;
     child.GetModules().trail.mode = kTrailRibbon;
     child.GetModules().trail.splitSubEmitterRibbons = true;
-    Link(parent, child, kSubEmitterDeath, 0);
-    Link(child, grandchild, kSubEmitterDeath, 0);
+    Link(parent, child, SubEmitterType::Death, 0);
+    Link(child, grandchild, SubEmitterType::Death, 0);
     // A loop back to the top is not followed.
-    Link(grandchild, parent, kSubEmitterDeath, 0);
+    Link(grandchild, parent, SubEmitterType::Death, 0);
     parent.Play(false);
     parent.Emit(2);
     int most = 0;
@@ -329,7 +329,7 @@ TEST_F(SubEmitterTests, ASubEmitterOfTwoRootsIsReportedEveryFrameAndStillMovesOn
     for (ParticleSystem* root : {&first, &second})
     {
         root->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.05f);
-        Link(*root, shared, kSubEmitterDeath, 0);
+        Link(*root, shared, SubEmitterType::Death, 0);
     }
     shared.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
     shared.GetModules().emission.burstCount = 1;
@@ -370,8 +370,8 @@ TEST_F(SubEmitterTests, TwoSystemsThatSpawnIntoEachOtherAreStillUpdatedInTheFram
     second.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
     second.GetModules().emission.burstCount = 1;
     second.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 3.0f);
-    Link(first, second, kSubEmitterDeath, 0);
-    Link(second, first, kSubEmitterDeath, 0);
+    Link(first, second, SubEmitterType::Death, 0);
+    Link(second, first, SubEmitterType::Death, 0);
     first.Play(false);
     for (int i = 0; i < 20; ++i)
         UpdateFrame(0.02f);
@@ -393,8 +393,8 @@ TEST_F(SubEmitterTests, ASystemListedUnderTwoKindsSpawnsForBoth)
     sparks.GetModules().emission.burstCount = 1;
     sparks.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
     sparks.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
-    Link(parent, sparks, kSubEmitterDeath, 0);
-    Link(parent, sparks, kSubEmitterBirth, 0);
+    Link(parent, sparks, SubEmitterType::Death, 0);
+    Link(parent, sparks, SubEmitterType::Birth, 0);
     parent.Play(false);
     parent.Emit(2);
     int births = 0;
@@ -426,7 +426,7 @@ TEST_F(SubEmitterTests, CollisionSubEmittersBurstFromEachParticlesOwnGenerator)
     emission.burstCount = 1;
     emission.bursts[0].countCurve.ResetToMode(kMMCTwoConstants, 6.0f);
     emission.bursts[0].countCurve.minScalar = 1.0f;
-    Link(parent, sparks, kSubEmitterCollision, 0);
+    Link(parent, sparks, SubEmitterType::Collision, 0);
     parent.Play(false);
     parent.Emit(5);
     // From (the particle's seed + the system's seed), the first draw picks within [1, 6].
@@ -497,9 +497,9 @@ TEST_F(SubEmitterTests, OlderDataBecomesTheListAndLosesTheLifetimeBit)
     ReadStored(stored, module);
     ASSERT_EQ(2u, module.subEmitters.size());
     EXPECT_EQ(a.GetInstanceID(), module.subEmitters[0].emitter.GetInstanceID());
-    EXPECT_EQ(kSubEmitterBirth, module.subEmitters[0].type);
+    EXPECT_EQ(SubEmitterType::Birth, module.subEmitters[0].type);
     EXPECT_EQ(b.GetInstanceID(), module.subEmitters[1].emitter.GetInstanceID());
-    EXPECT_EQ(kSubEmitterDeath, module.subEmitters[1].type);
+    EXPECT_EQ(SubEmitterType::Death, module.subEmitters[1].type);
     StoredSubModule none {0, 0};
     ReadStored(none, module);
     ASSERT_EQ(1u, module.subEmitters.size());
@@ -509,6 +509,6 @@ TEST_F(SubEmitterTests, OlderDataBecomesTheListAndLosesTheLifetimeBit)
     SubEmitterData data;
     ReadStored(entry, data);
     EXPECT_EQ(7, data.properties);
-    EXPECT_EQ(kSubEmitterDeath, data.type);
+    EXPECT_EQ(SubEmitterType::Death, data.type);
 }
 }

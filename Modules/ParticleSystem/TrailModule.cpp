@@ -52,7 +52,7 @@ void TrailModule::UpdatePerParticleTrails(const ParticleSystemMainSettings& sett
     clock += dt;
     const bool toWorld = worldSpace && settings.moveWithTransform != kSimulationSpaceWorld;
     const float minimum2 = minVertexDistance * minVertexDistance;
-    const bool current = p.usesCurrentSize;
+    const bool current = p.usesSize;
     const int sizeAxes = p.uses3DSize ? 3 : 1;
     for (size_t i = first; i < p.Count(); ++i)
     {

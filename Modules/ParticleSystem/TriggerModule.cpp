@@ -120,7 +120,7 @@ std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemMainSettings& 
                 block.current[a][lane] = current[a];
                 block.previous[a][lane] = previous[a];
             }
-            const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.size : p.startSize;
+            const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
             float size = sizes[0][i];
             if (p.uses3DSize)
                 size = std::max({size, sizes[1][i], sizes[2][i]});
@@ -144,8 +144,8 @@ std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemMainSettings& 
 
 void TriggerModule::ProcessTriggers(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, float dt) const
 {
-    p.triggerParticles[kInside].clear();
-    p.triggerParticles[kOutside].clear();
+    p.triggerInsideParticles.clear();
+    p.triggerOutsideParticles.clear();
     const size_t count = p.Count();
     if (first >= count || (inside == kIgnore && outside == kIgnore && enter == kIgnore && exit == kIgnore))
         return;
@@ -166,14 +166,14 @@ void TriggerModule::ExitEveryParticle(ParticleBuffer& p) const
         return;
     for (size_t i = 0; i < p.Count(); ++i)
     {
-        if (p.triggerInside[i] == 0)
+        if (p.triggerWasInside[i] == 0)
             continue;
         if (exit == kCallback)
-            p.triggerParticles[kExit].push_back(static_cast<int32_t>(i));
+            p.triggerExitParticles.push_back(static_cast<int32_t>(i));
         else if (exit == kKill)
             p.agePercent[i] = 100.0f;
     }
-    std::fill(p.triggerInside.begin(), p.triggerInside.end(), 0u);
+    std::fill(p.triggerWasInside.begin(), p.triggerWasInside.end(), 0u);
 }
 
 void TriggerModule::ApplyTriggerActions(ParticleBuffer& p, const std::vector<uint32_t>& results) const
@@ -183,28 +183,28 @@ void TriggerModule::ApplyTriggerActions(ParticleBuffer& p, const std::vector<uin
         for (uint32_t r : results)
             f(static_cast<size_t>(r >> 1), (r & 1) != 0);
     };
-    const auto was = [&](size_t i) { return bits && p.triggerInside[i] != 0; };
+    const auto was = [&](size_t i) { return bits && p.triggerWasInside[i] != 0; };
     // Exactly 100: the next ageing step removes it.
     const auto kill = [&](size_t i) { p.agePercent[i] = 100.0f; };
     if (inside == kCallback)
         each([&](size_t i, bool in) {
             if (in)
-                p.triggerParticles[kInside].push_back(static_cast<int32_t>(i));
+                p.triggerInsideParticles.push_back(static_cast<int32_t>(i));
         });
     if (outside == kCallback)
         each([&](size_t i, bool in) {
             if (!in)
-                p.triggerParticles[kOutside].push_back(static_cast<int32_t>(i));
+                p.triggerOutsideParticles.push_back(static_cast<int32_t>(i));
         });
     if (enter == kCallback)
         each([&](size_t i, bool in) {
             if (in && !was(i))
-                p.triggerParticles[kEnter].push_back(static_cast<int32_t>(i));
+                p.triggerEnterParticles.push_back(static_cast<int32_t>(i));
         });
     if (exit == kCallback)
         each([&](size_t i, bool in) {
             if (!in && was(i))
-                p.triggerParticles[kExit].push_back(static_cast<int32_t>(i));
+                p.triggerExitParticles.push_back(static_cast<int32_t>(i));
         });
     if (exit == kKill)
         each([&](size_t i, bool in) {
@@ -212,7 +212,7 @@ void TriggerModule::ApplyTriggerActions(ParticleBuffer& p, const std::vector<uin
                 kill(i);
         });
     if (bits)
-        each([&](size_t i, bool in) { p.triggerInside[i] = in ? 1u : 0u; });
+        each([&](size_t i, bool in) { p.triggerWasInside[i] = in ? 1u : 0u; });
     if (inside == kKill || enter == kKill)
         each([&](size_t i, bool in) {
             if (in)

@@ -21,18 +21,12 @@ struct ParticleSystemRuntimeState;
 class TriggerModule : public ParticleSystemModule
 {
 public:
-    enum Action
+    // The values of inside, outside, enter and exit.
+    enum TriggerAction
     {
         kIgnore = 0,
         kKill = 1,
         kCallback = 2,
-    };
-    enum List
-    {
-        kInside = 0,
-        kOutside = 1,
-        kEnter = 2,
-        kExit = 3,
     };
     static constexpr int kShapeCount = 6;
 

@@ -75,12 +75,12 @@ TEST_F(TriggerModuleTests, WithoutCollidersOnlyTheExitOfThoseInsideActs)
     ParticleBuffer p;
     p.SetUsesTriggerInside(true);
     Place(p, {1.0f, -1.0f, 2.0f});
-    p.triggerInside[1] = 1;
+    p.triggerWasInside[1] = 1;
     module.ProcessTriggers(settings, playback, p, 0, 0.1f);
     EXPECT_EQ(10.0f, p.agePercent[0]);
     EXPECT_EQ(100.0f, p.agePercent[1]);
     EXPECT_EQ(10.0f, p.agePercent[2]);
-    EXPECT_EQ(0u, p.triggerInside[1]);
+    EXPECT_EQ(0u, p.triggerWasInside[1]);
     // All actions ignored: not even the inside state is kept.
     TriggerModule idle(kMemParticles);
     idle.inside = TriggerModule::kIgnore;

@@ -46,6 +46,57 @@ void ApplyVelocity(const MinMaxCurve* const axes[3], const Vector3f m[3], Partic
             p.animatedVelocity[a][i] += dv[a];
     }
 }
+
+// One kernel per mode of the three axes.
+void ApplyVelocityTwoConstants(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
+{
+    ApplyVelocity<CurveForm::kTwoConstants>(axes, m, p, first, end);
+}
+
+void ApplyVelocityConstant(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
+{
+    ApplyVelocity<CurveForm::kConstant>(axes, m, p, first, end);
+}
+
+void ApplyVelocityTwoCurvesPolynomial(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
+{
+    ApplyVelocity<CurveForm::kTwoCurvesPolynomial>(axes, m, p, first, end);
+}
+
+void ApplyVelocityCurvesGeneric(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
+{
+    ApplyVelocity<CurveForm::kGeneric>(axes, m, p, first, end);
+}
+
+void ApplyVelocityCurvePolynomial(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
+{
+    ApplyVelocity<CurveForm::kCurvePolynomial>(axes, m, p, first, end);
+}
+
+template<CurveForm kForm>
+void WriteSpeedModifier(const MinMaxCurve& c, ParticleBuffer& p, size_t first, size_t end)
+{
+    for (size_t i = first; i < end; ++i)
+    {
+        const float r = ParticleRandom01(p.randomSeed[i], kSaltSpeedModifier);
+        p.speedModifier[i] = CurveValue<kForm>(c, p.agePercent[i] * 0.01f, r);
+    }
+}
+
+void WriteSpeedModifierTwoConstants(const MinMaxCurve& c, ParticleBuffer& p, size_t first, size_t end)
+{
+    WriteSpeedModifier<CurveForm::kTwoConstants>(c, p, first, end);
+}
+
+void WriteSpeedModifierTwoCurvesPolynomial(const MinMaxCurve& c, ParticleBuffer& p, size_t first, size_t end)
+{
+    WriteSpeedModifier<CurveForm::kTwoCurvesPolynomial>(c, p, first, end);
+}
+
+void WriteSpeedModifierCurvesGeneric(const MinMaxCurve& c, ParticleBuffer& p, size_t first, size_t end)
+{
+    WriteSpeedModifier<CurveForm::kGeneric>(c, p, first, end);
+}
 }
 
 void VelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end) const
@@ -61,36 +112,36 @@ void VelocityModule::Update(const ParticleSystemMainSettings& settings, const Pa
     const MinMaxCurve* const axes[3] = {&x, &y, &z};
     // The polynomial forms only when all three axes have theirs.
     const bool polynomial = x.IsSplitCubic() && y.IsSplitCubic() && z.IsSplitCubic();
-    switch (x.minMaxState)
-    {
-    case kMMCTwoConstants:
-        ApplyVelocity<CurveForm::kTwoConstants>(axes, m, p, first, end);
-        break;
-    case kMMCScalar:
-        ApplyVelocity<CurveForm::kConstant>(axes, m, p, first, end);
-        break;
-    case kMMCTwoCurves:
-        if (polynomial)
-            ApplyVelocity<CurveForm::kTwoCurvesPolynomial>(axes, m, p, first, end);
-        else
-            ApplyVelocity<CurveForm::kGeneric>(axes, m, p, first, end);
-        break;
-    default:
-        if (polynomial)
-            ApplyVelocity<CurveForm::kCurvePolynomial>(axes, m, p, first, end);
-        else
-            ApplyVelocity<CurveForm::kGeneric>(axes, m, p, first, end);
-        break;
-    }
+    if (x.minMaxState == kMMCTwoConstants)
+        ApplyVelocityTwoConstants(axes, m, p, first, end);
+    else if (x.minMaxState == kMMCScalar)
+        ApplyVelocityConstant(axes, m, p, first, end);
+    else if (x.minMaxState == kMMCTwoCurves && polynomial)
+        ApplyVelocityTwoCurvesPolynomial(axes, m, p, first, end);
+    else if (!polynomial)
+        ApplyVelocityCurvesGeneric(axes, m, p, first, end);
+    else
+        ApplyVelocityCurvePolynomial(axes, m, p, first, end);
     if (!p.usesSpeedModifier)
         return;
-    WithCurveForm(speedModifier, [&](auto form) {
-        for (size_t i = first; i < end; ++i)
-        {
-            const float r = ParticleRandom01(p.randomSeed[i], kSaltSpeedModifier);
-            p.speedModifier[i] = CurveValue<decltype(form)::value>(speedModifier, p.agePercent[i] * 0.01f, r);
-        }
-    });
+    switch (FormOf(speedModifier))
+    {
+    case CurveForm::kTwoConstants:
+        WriteSpeedModifierTwoConstants(speedModifier, p, first, end);
+        break;
+    case CurveForm::kConstant:
+        WriteSpeedModifier<CurveForm::kConstant>(speedModifier, p, first, end);
+        break;
+    case CurveForm::kTwoCurvesPolynomial:
+        WriteSpeedModifierTwoCurvesPolynomial(speedModifier, p, first, end);
+        break;
+    case CurveForm::kGeneric:
+        WriteSpeedModifierCurvesGeneric(speedModifier, p, first, end);
+        break;
+    case CurveForm::kCurvePolynomial:
+        WriteSpeedModifier<CurveForm::kCurvePolynomial>(speedModifier, p, first, end);
+        break;
+    }
 }
 
 void VelocityModule::IntegrateFromBirth(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p) const
@@ -156,7 +207,7 @@ void VelocityModule::CalculateDisplacementBounds(Vector3f& boundsMin, Vector3f& 
     const MinMaxCurve* const axes[3] = {&x, &y, &z};
     for (int a = 0; a < 3; ++a)
     {
-        const FloatRange range = FindMinMaxIntegral(*axes[a]);
+        const FloatRange range = axes[a]->IntegratedRange();
         boundsMin[a] = range.first * span;
         boundsMax[a] = range.second * span;
     }
