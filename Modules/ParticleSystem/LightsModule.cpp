@@ -49,9 +49,9 @@ void LightsModule::Clamp()
 
 void LightsModule::ClearLists()
 {
-    for (std::vector<SharedLightData*>* list : {&m_Active, &m_Free})
+    for (std::vector<LightSharedState*>* list : {&m_Active, &m_Free})
     {
-        for (SharedLightData* instance : *list)
+        for (LightSharedState* instance : *list)
             instance->Release();
         list->clear();
     }
@@ -117,7 +117,7 @@ void LightsModule::Update(const ParticleSystemMainSettings& settings, const Part
         }
     if (m_TemplateData == nullptr || !p.UsesLightFlags())
         return;
-    const SharedLightData& from = *m_TemplateData;
+    const LightSharedState& from = *m_TemplateData;
     const Matrix4x4f& toWorld = settings.moveWithTransform == kSimulationSpaceWorld ? Matrix4x4f::identity : playback.simulationMatrix;
     const Vector3f& s = playback.simulationScale;
     const float k = std::max(0.00001f, std::cbrt(std::fabs(s.x * s.y * s.z)));
@@ -132,7 +132,7 @@ void LightsModule::Update(const ParticleSystemMainSettings& settings, const Part
     {
         if (p.lightFlags[i] == 0)
             continue;
-        SharedLightData* instance;
+        LightSharedState* instance;
         if (!m_Free.empty())
         {
             instance = m_Free.front();
@@ -140,7 +140,7 @@ void LightsModule::Update(const ParticleSystemMainSettings& settings, const Part
         }
         else
         {
-            instance = new SharedLightData(from);
+            instance = new LightSharedState(from);
             instance->instanceID = TakeNextInstanceID();
         }
         m_Active.insert(m_Active.begin(), instance);
@@ -199,7 +199,7 @@ void LightsModule::AddLights(const LightCullingContext& context, int kind, Activ
     const size_t examined = std::min(m_Active.size(), static_cast<size_t>(maxLights));
     for (size_t i = 0; i < examined; ++i)
     {
-        SharedLightData& instance = *m_Active[i];
+        LightSharedState& instance = *m_Active[i];
         if (instance.GetRange() < 0.000001f || instance.intensity < 0.000001f)
             continue;
         PrecalculateLight(instance);
@@ -208,7 +208,7 @@ void LightsModule::AddLights(const LightCullingContext& context, int kind, Activ
             continue;
         Rectf rects[2];
         ComputeLightScreenRects(&context.worldToClip, 1, instance, rects);
-        FillLocalActiveLightRecord(context.camera, instance, sphere, rects, false, true, 1.0f, out.Append());
+        FillLocalActiveLightRecord(context.camera, instance, sphere, rects, false, true, 1.0f, out.AppendActiveLightRecord());
         ++count;
     }
 }

@@ -257,7 +257,7 @@ void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightLi
     lights.Clear();
     VisibleLightInput input;
     GetLightManager().PrepareLightsForCulling(camera.GetCullingMask(), input);
-    std::vector<SharedLightData*> directional;
+    std::vector<LightSharedState*> directional;
     directional.reserve(input.directional.size());
     for (Light* light : input.directional)
         directional.push_back(light->GetSharedState());

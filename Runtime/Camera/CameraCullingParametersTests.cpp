@@ -332,7 +332,7 @@ TEST_F(CameraCullingParametersTests, ShadowCasterSetUpGivesRecordsOnlyToShadowCa
     const Vector3f forward = -NormalizeSafe(camera.GetCameraToWorldMatrix().GetAxisZ());
 
     CullResults results;
-    results.activeLights.Append();
+    results.activeLights.AppendActiveLightRecord();
     results.activeLights.hasMainLight = true;
     results.shadowCasters.push_back(ShadowCasterCullingRecord());
     SetupShadowCasterCulling(camera, planes, results);

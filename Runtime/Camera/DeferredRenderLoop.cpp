@@ -340,7 +340,7 @@ void MakeDeferredDepthTexture(GfxDevice& device, CameraStackState& stack, int wi
 }
 
 // The light's values as the deferred shading shader reads them.
-void SetLightValues(GfxDevice& device, const SharedLightData& light, Material& material)
+void SetLightValues(GfxDevice& device, const LightSharedState& light, Material& material)
 {
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
     const float range = std::max(light.GetRange(), 0.00001f);
@@ -387,7 +387,7 @@ void DrawLightQuad(GfxDevice& device, uint32_t channels, const Rectf& rect)
 // Draws a light's volume (or its quad) with the pass already set up.
 void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightRecord& record, LightVolumeMesh kind, uint32_t channels)
 {
-    const SharedLightData& light = *record.state;
+    const LightSharedState& light = *record.state;
     const float range = light.GetRange();
     if (kind == kLightVolumeQuad)
     {
@@ -1089,7 +1089,7 @@ DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint3
     return draw;
 }
 
-bool DeferredWorldToLight(const SharedLightData& light, Matrix4x4f& out)
+bool DeferredWorldToLight(const LightSharedState& light, Matrix4x4f& out)
 {
     Matrix4x4f half;
     half.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));

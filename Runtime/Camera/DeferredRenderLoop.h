@@ -138,8 +138,8 @@ DeferredLightFade ComputeDeferredLightFade(const Vector4f& fade, float shadowStr
 // a spot light's through the perspective of its cone (x and y scale its cotangent, near 0, far its
 // range; w is minus the depth along the light) after a scale of (-0.5, -0.5, 1), moved by half, so
 // that x / w and y / w are the cookie's coordinate. False for an area light (not written).
-struct SharedLightData;
-bool DeferredWorldToLight(const SharedLightData& light, Matrix4x4f& out);
+struct LightSharedState;
+bool DeferredWorldToLight(const LightSharedState& light, Matrix4x4f& out);
 
 // How one light is drawn over the G-buffer.
 enum LightVolumeMesh

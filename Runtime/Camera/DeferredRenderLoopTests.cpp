@@ -37,10 +37,10 @@ TEST(DeferredRenderLoop, ExcludedLayersAreThoseSomeLightLeavesOut)
 {
     ActiveLightList lights;
     EXPECT_EQ(0u, ExcludedLightLayers(lights));
-    lights.Append().cullingMask = ~(1u << 3);
-    lights.Append().cullingMask = ~(1u << 7);
+    lights.AppendActiveLightRecord().cullingMask = ~(1u << 3);
+    lights.AppendActiveLightRecord().cullingMask = ~(1u << 7);
     // A mask of zero lights nothing and is not counted.
-    lights.Append().cullingMask = 0;
+    lights.AppendActiveLightRecord().cullingMask = 0;
     EXPECT_EQ((1u << 3) | (1u << 7), ExcludedLightLayers(lights));
 }
 
@@ -116,7 +116,7 @@ TEST(DeferredRenderLoop, ALightsFadeValuesKeepTheFadeForItsShadowOrForItsBakedLi
 
 TEST(DeferredRenderLoop, TheWorldToLightMatrixGivesASpotsCookieCoordinateAndADirectionalCookiesTile)
 {
-    SharedLightData light;
+    LightSharedState light;
     light.worldToLight = Matrix4x4f::identity;
     Matrix4x4f m;
     // A spot light at the origin looking down +z with a 90 degree cone: on its axis the cookie's
@@ -341,7 +341,7 @@ TEST(DeferredRenderLoop, BakedObjectsFallBackUnderAMainLightOfBakeClassOneOrWith
 
     ActiveLightList lights;
     EXPECT_FALSE(MainLightHasBakeClassOne(lights));
-    lights.Append().bakeClass = 1;
+    lights.AppendActiveLightRecord().bakeClass = 1;
     EXPECT_FALSE(MainLightHasBakeClassOne(lights));
     lights.hasMainLight = true;
     EXPECT_TRUE(MainLightHasBakeClassOne(lights));
@@ -363,7 +363,7 @@ TEST(DeferredRenderLoop, TheShadowmaskModeFollowsTheScenesShadowmasksAndTheRende
     EXPECT_EQ(0, MakeDeferredRenderLoopScratch(visible, 3, 4).shadowmaskMode);
     visible.activeLights.mixedShadowMode = true;
     visible.activeLights.hasMainLight = true;
-    visible.activeLights.Append().bakeClass = 1;
+    visible.activeLights.AppendActiveLightRecord().bakeClass = 1;
     const DeferredRenderLoopScratch scratch = MakeDeferredRenderLoopScratch(visible, 3, 4);
     EXPECT_EQ(2, scratch.shadowmaskMode);
     EXPECT_TRUE(scratch.mainLightBakeClassOne);
@@ -378,12 +378,12 @@ namespace
 // without state are left out; a light draws a map only with a caster record and shadows on.
 TEST(DeferredRenderLoop, TheLightListKeepsTheMainLightApartAndLeavesOutLightsNotVisible)
 {
-    SharedLightData states[4];
+    LightSharedState states[4];
     CullResults visible;
     ActiveLightList& list = visible.activeLights;
     for (int i = 0; i < 5; ++i)
     {
-        ActiveLightRecord& record = list.Append();
+        ActiveLightRecord& record = list.AppendActiveLightRecord();
         record.state = i < 4 ? &states[i] : nullptr;
         record.visible = i != 2;
         record.shadowCasterRecord = i == 3 ? -1 : i;

@@ -31,7 +31,7 @@ protected:
         light.SetType(type);
         light.SetRenderMode(renderMode);
         light.SetRange(100.0f);
-        ActiveLightRecord& record = list.Append();
+        ActiveLightRecord& record = list.AppendActiveLightRecord();
         FillActiveLightRecord(*light.GetSharedState(), record);
         record.boundingSphere = Vector4f(0, 0, 0, 100.0f);
         candidates.push_back(LightCandidate {int(list.records.size()) - 1, importance});
@@ -138,7 +138,7 @@ TEST_F(ForwardLightsTests, TheBasePassGetsTheMainDirectionalLightWithoutALightMa
     Matrix4x4f down(Matrix4x4f::identity);
     down.SetBasis(Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0));
     sun.SetMatricesFromTransform(down);
-    ActiveLightRecord& record = list.Append();
+    ActiveLightRecord& record = list.AppendActiveLightRecord();
     FillActiveLightRecord(*sun.GetSharedState(), record);
     list.hasMainLight = true;
     candidates.clear();
@@ -170,11 +170,11 @@ TEST_F(ForwardLightsTests, TheBasePassGetsTheMainDirectionalLightWithoutALightMa
     EXPECT_TRUE(std::equal(marker.GetPtr(), marker.GetPtr() + 16, values.matrices[worldToLight].GetPtr()));
 
     // Mixed in shadow-mask mode: the loop binds the node's mask for it.
-    SharedLightData mixed = *record.state;
+    LightSharedState mixed = *record.state;
     mixed.baked = true;
     mixed.bakeType = 1;
     mixed.mixedLightingMode = 2;
-    SharedLightData* realtime = record.state;
+    LightSharedState* realtime = record.state;
     record.state = &mixed;
     EXPECT_TRUE(SetupForwardBaseLights(block, values, keywords));
     EXPECT_TRUE(keywords.IsEnabled(GetShaderKeywordIndex("SHADOWS_SHADOWMASK")));
@@ -199,7 +199,7 @@ TEST_F(ForwardLightsTests, AnAdditivePointLightGetsItsPositionKeywordAndFalloffM
     Matrix4x4f place(Matrix4x4f::identity);
     place.SetPosition(Vector3f(1, 2, 3));
     point.SetMatricesFromTransform(place);
-    ActiveLightRecord& record = list.Append();
+    ActiveLightRecord& record = list.AppendActiveLightRecord();
     FillActiveLightRecord(*point.GetSharedState(), record);
     BuiltinShaderParamValues values;
     ShaderKeywordSet keywords;
@@ -233,18 +233,18 @@ TEST_F(ForwardLightsTests, TheAttenuationCurveFadesToZeroBetweenItsKnees)
 
 TEST_F(ForwardLightsTests, CandidatesWeighDirectionalShadowsSixteenfoldAndLocalLightsByDistance)
 {
-    SharedLightData sun;
+    LightSharedState sun;
     sun.type = kLightDirectional;
     sun.intensity = 2.0f;
     sun.shadowType = 1;
-    SharedLightData lamp;
+    LightSharedState lamp;
     lamp.type = kLightPoint;
     lamp.intensity = 1.0f;
     lamp.range = 10.0f;
     lamp.position = Vector3f(5, 0, 0);
     ActiveLightList lights;
-    FillActiveLightRecord(sun, lights.Append());
-    FillActiveLightRecord(lamp, lights.Append());
+    FillActiveLightRecord(sun, lights.AppendActiveLightRecord());
+    FillActiveLightRecord(lamp, lights.AppendActiveLightRecord());
     lights.records[1].type = kLightPoint;
     lights.records[1].boundingSphere = Vector4f(5, 0, 0, 10);
     std::vector<LightCandidate> out;
@@ -298,7 +298,7 @@ TEST_F(ForwardLightsTests, ASpotLightReachesOnlyObjectsInsideItsCone)
 
 TEST_F(ForwardLightsTests, LightShaderDataCarriesEachTypesSlotsAndTheColourInItsSpace)
 {
-    SharedLightData light;
+    LightSharedState light;
     light.type = kLightPoint;
     light.range = 5.0f;
     light.position = Vector3f(1, 2, 3);

@@ -519,12 +519,12 @@ namespace
 // A visible light of the given type, its state owned by the list; shadowed with shadowType 1.
 ActiveLightRecord& AddVisibleLight(ActiveLightList& list, int type, int shadowType, const Vector3f& position = Vector3f(0, 0, 0))
 {
-    SharedLightData* state = new SharedLightData();
+    LightSharedState* state = new LightSharedState();
     state->type = type;
     state->shadowType = shadowType;
     state->position = position;
     state->range = 10.0f;
-    ActiveLightRecord& record = list.Append();
+    ActiveLightRecord& record = list.AppendActiveLightRecord();
     record.state = state;
     record.type = type;
     record.castsShadows = true;
@@ -677,7 +677,7 @@ TEST_F(ForwardShadowBindingTests, EveryLightsShadowDataTakesItsStrengthAndTheLoo
     const char* const tapNames[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};
     for (const Case& k : cases)
     {
-        SharedLightData light;
+        LightSharedState light;
         light.type = k.type;
         light.shadowType = 1;
         light.shadowStrength = k.strength;

@@ -26,7 +26,7 @@ bool IsLocalKind(int type)
 
 VisibleLightInput::~VisibleLightInput()
 {
-    for (SharedLightData* light : local)
+    for (LightSharedState* light : local)
         light->Release();
 }
 
@@ -107,7 +107,7 @@ void LightManager::PrepareLightsForCulling(uint32_t cullingMask, VisibleLightInp
     {
         // A light moved after the frame's update (by a camera's script, say) is read where it is now.
         RefreshLight(*light);
-        SharedLightData* state = light->GetSharedState();
+        LightSharedState* state = light->GetSharedState();
         if (!IsLightRenderable(*state, cullingMask))
             continue;
         if (state->type == kLightDirectional)
@@ -134,13 +134,13 @@ Light* LightManager::FindMainDirectionalLight(int mode)
 {
     std::vector<Light*> candidates;
     candidates.reserve(8);
-    std::vector<SharedLightData*> states;
+    std::vector<LightSharedState*> states;
     states.reserve(8);
     for (Light* light : m_Lights)
     {
         if (mode == 1)
             RefreshLight(*light);
-        const SharedLightData& state = light->GetState();
+        const LightSharedState& state = light->GetState();
         if (state.type != kLightDirectional)
             continue;
         if (mode == 1 && !IsLightRenderable(state, 0xFFFFFFFFu))
@@ -176,10 +176,10 @@ void BuildVisibleLights(const LightCullingContext& context, const VisibleLightIn
     {
         for (int index : culled.visible)
         {
-            SharedLightData& light = *input.local[size_t(index)];
+            LightSharedState& light = *input.local[size_t(index)];
             if (light.type != kinds[k])
                 continue;
-            ActiveLightRecord& record = out.Append();
+            ActiveLightRecord& record = out.AppendActiveLightRecord();
             FillLocalActiveLightRecord(
                 context.camera, light, input.spheres[size_t(index)], &culled.screenRects[size_t(index) * 2], false, true, 1.0f, record);
             if (record.crossesNearPlane && record.reachesFarPlane)
@@ -211,7 +211,7 @@ void BuildVisibleLights(const LightCullingContext& context, const VisibleLightIn
         {
             const int index = offscreen[k][i];
             FillLocalActiveLightRecord(
-                context.camera, *input.local[size_t(index)], input.spheres[size_t(index)], none, false, false, offscreenFades[k][i], out.Append());
+                context.camera, *input.local[size_t(index)], input.spheres[size_t(index)], none, false, false, offscreenFades[k][i], out.AppendActiveLightRecord());
         }
     out.offscreenSpotCount = int(offscreen[0].size());
     out.offscreenPointCount = int(offscreen[1].size());

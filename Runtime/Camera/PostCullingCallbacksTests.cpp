@@ -88,9 +88,9 @@ TEST(ShadowCullingRecordTests, LightsThatCastShadowsGetRecordsInListOrder)
     } cases[] = {{1, true, 0}, {0, true, -1}, {2, false, -1}, {2, true, 1}};
     for (const auto& c : cases)
     {
-        SharedLightData* state = new SharedLightData();
+        LightSharedState* state = new LightSharedState();
         state->shadowType = c.shadowType;
-        ActiveLightRecord& record = lights.Append();
+        ActiveLightRecord& record = lights.AppendActiveLightRecord();
         record.state = state;
         record.castsShadows = c.castsShadows;
     }

@@ -21,7 +21,7 @@ struct CullResults;
 struct GraphicsCaps;
 struct QualitySetting;
 struct ShadowCasterLists;
-struct SharedLightData;
+struct LightSharedState;
 
 // A caster of a light's map: its node, the cascades it is drawn into and its parts
 // [firstPart, endPart).
@@ -51,13 +51,13 @@ struct ShadowCasterPartRecord
 // follow-up drops it.
 struct ShadowMapJobHeader final : GfxDeviceAsyncCommand::Arg
 {
-    ShadowMapJobHeader(SharedLightData& light, const ShadowCullData& cullData);
+    ShadowMapJobHeader(LightSharedState& light, const ShadowCullData& cullData);
     ~ShadowMapJobHeader() override;
     ShadowMapJobHeader(const ShadowMapJobHeader&) = delete;
     ShadowMapJobHeader& operator=(const ShadowMapJobHeader&) = delete;
 
     // One reference held while the header lives.
-    SharedLightData* light = nullptr;
+    LightSharedState* light = nullptr;
     int visibleLightIndex = -1;
     // 0 close fit, 1 stable fit.
     int shadowProjection = 0;
@@ -126,7 +126,7 @@ struct ShadowMapPrepareInput
 // entries the renderers of that type among the light's casters (every list, in list and index
 // order), with the render manager's current camera and the light's world-to-light matrix. Types
 // without entries are not collected.
-void InvokeShadowCasterRendererCallbacks(const SceneNodeListView lists[kSceneNodeListCount], const ShadowCasterLists& casters, const SharedLightData& light);
+void InvokeShadowCasterRendererCallbacks(const SceneNodeListView lists[kSceneNodeListCount], const ShadowCasterLists& casters, const LightSharedState& light);
 
 // The light's map job: null when the casters' box is empty, no caster could be extracted or a
 // point light has no usable cube format (the light is drawn unshadowed, nothing logged).

@@ -610,7 +610,7 @@ ShadowMapPrepareInput MakeLocalPrepareInput(const Camera& camera, const CullResu
 ShadowMapJobHeader* PrepareMainLightJob(const Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
     const ActiveLightRecord& record, int& casterCount)
 {
-    const SharedLightData& light = *record.state;
+    const LightSharedState& light = *record.state;
     ShadowCasterLists casters;
     CullLightCasters(camera, visible, data, kLightDirectional, light.forward, data.cullingMask & light.cullingMask, casters);
     casterCount = casters.Count();
@@ -639,13 +639,13 @@ bool CameraShadowCullData(const Camera& camera, const QualitySetting* quality, S
 
 // A visible directional light's shadow-casting state for the camera: its shared data and the
 // quality level, null when it draws no shadow map.
-SharedLightData* ShadowedDirectionalLight(const Camera& camera, const CullResults& visible, int index, const QualitySetting*& quality, ShadowCullData& data)
+LightSharedState* ShadowedDirectionalLight(const Camera& camera, const CullResults& visible, int index, const QualitySetting*& quality, ShadowCullData& data)
 {
     const ActiveLightList& lights = visible.activeLights;
     if (index < 0 || size_t(index) >= lights.records.size())
         return nullptr;
     const ActiveLightRecord& record = lights.records[size_t(index)];
-    SharedLightData* light = record.state;
+    LightSharedState* light = record.state;
     if (light == nullptr || record.type != kLightDirectional || !record.castsShadows || !light->HasShadows())
         return nullptr;
     const QualitySettings* qualitySettings = FindQualitySettings();
@@ -656,17 +656,17 @@ SharedLightData* ShadowedDirectionalLight(const Camera& camera, const CullResult
 }
 
 // The camera's main light (the first visible light) when it draws a shadow map.
-SharedLightData* MainShadowLight(const Camera& camera, const CullResults& visible, const QualitySetting*& quality, ShadowCullData& data)
+LightSharedState* MainShadowLight(const Camera& camera, const CullResults& visible, const QualitySetting*& quality, ShadowCullData& data)
 {
     return visible.activeLights.hasMainLight ? ShadowedDirectionalLight(camera, visible, 0, quality, data) : nullptr;
 }
 
 // The main light's map from its prepared job (whose reference it takes; null when the light had
 // no caster).
-bool DrawMainLightShadowMap(GfxDevice& device, ShadowMapJobHeader* header, int casterCount, SharedLightData& lightData, ForwardShadowMap& out, int& width,
+bool DrawMainLightShadowMap(GfxDevice& device, ShadowMapJobHeader* header, int casterCount, LightSharedState& lightData, ForwardShadowMap& out, int& width,
     int& height)
 {
-    SharedLightData* light = &lightData;
+    LightSharedState* light = &lightData;
     out.casterCount = casterCount;
     if (header == nullptr)
         return false;
@@ -701,7 +701,7 @@ bool DrawMainLightShadowMap(GfxDevice& device, ShadowMapJobHeader* header, int c
 }
 
 // What the receivers of the main light's map read.
-void PublishMainLightShadow(GfxDevice& device, Camera& camera, const ShadowCullData& data, const SharedLightData& light, ForwardShadowMap& out, int width,
+void PublishMainLightShadow(GfxDevice& device, Camera& camera, const ShadowCullData& data, const LightSharedState& light, ForwardShadowMap& out, int width,
     int height)
 {
     RenderTexture* texture = out.texture;
@@ -794,7 +794,7 @@ RenderTexture* TakeShadowTarget(const ShadowMapJobHeader& header, int width, int
 }
 
 // Each valid cascade into its tile of the map, with its camera and bias.
-void DrawDirectionalCascades(GfxDevice& device, const ShadowMapJobHeader& header, SharedLightData& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches,
+void DrawDirectionalCascades(GfxDevice& device, const ShadowMapJobHeader& header, LightSharedState& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches,
     int width, int height, ShadowMapDrawCounts& counts)
 {
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
@@ -836,7 +836,7 @@ void DrawDirectionalCascades(GfxDevice& device, const ShadowMapJobHeader& header
 }
 
 // The six faces of the cube, each with its view; the faces' views mirror the winding.
-void DrawPointFaces(GfxDevice& device, const ShadowMapJobHeader& header, SharedLightData& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches,
+void DrawPointFaces(GfxDevice& device, const ShadowMapJobHeader& header, LightSharedState& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches,
     RenderTexture* texture, int width, ShadowMapDrawCounts& counts)
 {
     ShadowPassScope pass(device, kKeywordShadowsCube);
@@ -859,7 +859,7 @@ void DrawPointFaces(GfxDevice& device, const ShadowMapJobHeader& header, SharedL
 }
 
 // A spot light's one view.
-void DrawSpotView(GfxDevice& device, const ShadowMapJobHeader& header, SharedLightData& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches, int width,
+void DrawSpotView(GfxDevice& device, const ShadowMapJobHeader& header, LightSharedState& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches, int width,
     int height, ShadowMapDrawCounts& counts)
 {
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
@@ -889,7 +889,7 @@ RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, Sh
     if (directional &&
         (header.cascadesProcessed == 0 || std::none_of(header.splits, header.splits + 4, [](const DirectionalShadowSplit& split) { return split.valid; })))
         return nullptr;
-    SharedLightData& light = *header.light;
+    LightSharedState& light = *header.light;
     const int width = header.width, height = point ? header.width : header.height;
     // No device here has the VR module's special rendering mode.
     const int depthPrecision = ShadowMapDepthPrecision(header.depthPrecision, device.GetRenderer(), false);
@@ -935,7 +935,7 @@ bool RenderMainLightShadowMapFrom(GfxDevice& device, Camera& camera, const CullR
     ShadowCullData data;
     // A loop's entry names its light; the render's own map is its main light's.
     const int index = entry != nullptr ? entry->visibleIndex : 0;
-    SharedLightData* light =
+    LightSharedState* light =
         entry != nullptr ? ShadowedDirectionalLight(camera, visible, index, qualityLevel, data) : MainShadowLight(camera, visible, qualityLevel, data);
     if (light == nullptr)
         return false;
@@ -1020,7 +1020,7 @@ ShadowMapJobHeader* PrepareMainLightShadowMap(const Camera& camera, const CullRe
 {
     const QualitySetting* quality = nullptr;
     ShadowCullData data;
-    const SharedLightData* light = MainShadowLight(camera, visible, quality, data);
+    const LightSharedState* light = MainShadowLight(camera, visible, quality, data);
     int casterCount = 0;
     return light != nullptr ? PrepareMainLightJob(camera, visible, *quality, data, visible.activeLights.records[0], casterCount) : nullptr;
 }
@@ -1138,7 +1138,7 @@ ShadowMapJobHeader* PrepareLocalShadowJob(const Camera& camera, const CullResult
     int& casterCount)
 {
     casterCount = 0;
-    SharedLightData* light = record.state;
+    LightSharedState* light = record.state;
     if (record.type == kLightPoint && ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint) < 0)
         return nullptr;
     ShadowCasterLists casters;
@@ -1166,7 +1166,7 @@ void DrawLocalShadowMap(GfxDevice& device, ShadowMapJobHeader* header, const Act
 {
     if (header == nullptr)
         return;
-    SharedLightData* light = record.state;
+    LightSharedState* light = record.state;
     // The job reads objects by their ids, which the map's texture adds to: it ends first.
     CompleteShadowMapJob(*header);
     ShadowMapDrawCounts counts;
@@ -1204,7 +1204,7 @@ void DrawLocalShadowMap(GfxDevice& device, ShadowMapJobHeader* header, const Act
 void TakeOrDrawLocalShadowMap(GfxDevice& device, const ActiveLightRecord& record, ShadowMapCache* cache, ShadowMapJobHeader* job, int casterCount,
     ForwardShadowMap& out)
 {
-    SharedLightData* light = record.state;
+    LightSharedState* light = record.state;
     if (const LocalShadowMap* hit = cache != nullptr ? cache->FindLocal(light) : nullptr)
     {
         if (job != nullptr)
@@ -1283,13 +1283,13 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& 
     return out.spotCount;
 }
 
-const ForwardShadowMap* ShadowMapCache::FindDirectional(const SharedLightData* light) const
+const ForwardShadowMap* ShadowMapCache::FindDirectional(const LightSharedState* light) const
 {
     const auto found = m_Directional.find(light);
     return found != m_Directional.end() ? &found->second : nullptr;
 }
 
-const LocalShadowMap* ShadowMapCache::FindLocal(const SharedLightData* light) const
+const LocalShadowMap* ShadowMapCache::FindLocal(const LightSharedState* light) const
 {
     const auto found = m_Local.find(light);
     return found != m_Local.end() ? &found->second : nullptr;
@@ -1378,7 +1378,7 @@ ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const 
     s_ScopeCache = &cache;
     s_BoundShadowTexture = nullptr;
     const ActiveLightList& lights = visible.activeLights;
-    const SharedLightData* mainLight = lights.hasMainLight && !lights.records.empty() ? lights.records[0].state : nullptr;
+    const LightSharedState* mainLight = lights.hasMainLight && !lights.records.empty() ? lights.records[0].state : nullptr;
     const ForwardShadowMap* cached = mainLight != nullptr ? cache.FindDirectional(mainLight) : nullptr;
     const bool main = RenderMainLightShadowMap(device, camera, visible, m_Map, cached, stereo);
     s_LastStats.fromCache = main && cached != nullptr;
@@ -1444,7 +1444,7 @@ void PrepareShadowEntry(ForwardShadowLoop& loop, ForwardShadowLight& entry, int 
 {
     const CullResults& visible = *loop.visible;
     const ActiveLightRecord& record = visible.activeLights.records[size_t(visibleIndex)];
-    SharedLightData& light = *record.state;
+    LightSharedState& light = *record.state;
     light.AddRef();
     entry.light = &light;
     entry.visibleIndex = visibleIndex;
@@ -1541,7 +1541,7 @@ ForwardShadowLight* AdditionalReceiverEntry(ForwardShadowLoop& loop, int index)
     return &entry;
 }
 
-int VisibleLightIndex(const ForwardShadowLoop& loop, const SharedLightData* light)
+int VisibleLightIndex(const ForwardShadowLoop& loop, const LightSharedState* light)
 {
     // The loop's lights are the render's visible lights (or a copy of them), in their order.
     const std::vector<ActiveLightRecord>& records = loop.visible->activeLights.records;
@@ -1600,14 +1600,14 @@ void AddForwardShadowReceiver(ForwardShadowLoop& loop, const AABB& bounds, bool 
             add(pixelLights[i]);
 }
 
-SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera)
+LightSharedState* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera)
 {
     if (!loop.shadowsOn || loop.camera != &camera)
         return nullptr;
     const bool opaque = loop.gatheringReceivers;
     loop.gatheringReceivers = false;
     ForwardShadowRenderScope* render = s_RenderScope;
-    SharedLightData* main = loop.mainShadowLight;
+    LightSharedState* main = loop.mainShadowLight;
     // A loop whose objects receive no shadows (the transparent one) keeps the render's main shadow
     // light, whose map (or mask) the cache holds.
     if (!opaque && render != nullptr && render->mainShadowLight != nullptr)
@@ -1826,7 +1826,7 @@ Vector4f LightShadowData(const ShadowFade& fade, float strength)
     return ComputeShadowFadeParams(fade.farClip, strength, fade.shadowDistance, fade.fadeDistance);
 }
 
-bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture* shadowMap, const Matrix4x4f& shadowMatrix, const ShadowFade& fade)
+bool SetShadowParams(const LightSharedState& light, int lightType, RenderTexture* shadowMap, const Matrix4x4f& shadowMatrix, const ShadowFade& fade)
 {
     if (shadowMap == nullptr)
         return false;
@@ -1855,7 +1855,7 @@ bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture*
     return true;
 }
 
-const ForwardShadowLight* FindForwardShadowEntry(const ForwardShadowLoop& loop, const SharedLightData* light)
+const ForwardShadowLight* FindForwardShadowEntry(const ForwardShadowLoop& loop, const LightSharedState* light)
 {
     if (light == nullptr)
         return nullptr;
@@ -1867,7 +1867,7 @@ const ForwardShadowLight* FindForwardShadowEntry(const ForwardShadowLoop& loop, 
     return nullptr;
 }
 
-void BindForwardShadow(ForwardShadowJobScope& scope, const SharedLightData* light, const ForwardShadowLight* entry, bool screenSpace)
+void BindForwardShadow(ForwardShadowJobScope& scope, const LightSharedState* light, const ForwardShadowLight* entry, bool screenSpace)
 {
     ShaderKeywordSet& keywords = *scope.keywords;
     const ForwardShadowLoop* loop = scope.loop;
@@ -1898,7 +1898,7 @@ void BindForwardShadow(ForwardShadowJobScope& scope, const SharedLightData* ligh
     scope.holdsShadowKeywords = true;
 }
 
-bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
+bool BindRenderShadow(ShaderKeywordSet& keywords, const LightSharedState* light)
 {
     const ForwardShadowMap* map = s_CurrentShadowMap;
     const int singleCascade = keywords.IsEnabled(kKeywordShadowsSingleCascade);
@@ -1968,7 +1968,7 @@ bool ShadowReceiverBox::Add(const AABB& bounds, bool receivesShadows)
     return true;
 }
 
-RenderTexture* CollectDeferredShadowMask(GfxDevice& device, Camera& camera, const SharedLightData& light, const ForwardShadowLoop& ownShadow,
+RenderTexture* CollectDeferredShadowMask(GfxDevice& device, Camera& camera, const LightSharedState& light, const ForwardShadowLoop& ownShadow,
     ShaderKeywordSet& keywords)
 {
     if (!keywords.IsEnabled(kKeywordShadowsDepth))
@@ -2017,7 +2017,7 @@ bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResu
     if (s_ScopeCache == nullptr || visibleIndex < 0 || size_t(visibleIndex) >= visible.activeLights.records.size() || IsEmptyShadowReceiverBounds(receivers))
         return false;
     const ActiveLightRecord& record = visible.activeLights.records[size_t(visibleIndex)];
-    SharedLightData* light = record.state;
+    LightSharedState* light = record.state;
     const QualitySettings* qualitySettings = FindQualitySettings();
     if (light == nullptr || !record.castsShadows || !light->HasShadows() || qualitySettings == nullptr || qualitySettings->GetCurrent().shadows == 0 ||
         !camera.ShadowsEnabled() || !IsShadowRenderingEnabled(true))
