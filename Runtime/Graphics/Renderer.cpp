@@ -364,6 +364,12 @@ void Renderer::SetSortingLayerName(const char* name)
     SetSortingLayerID(tags != nullptr ? static_cast<int32_t>(tags->SortingLayerIDFromName(name)) : -1);
 }
 
+EngineString Renderer::GetSortingLayerName() const
+{
+    const TagManager* tags = GetTagManagerPtr();
+    return tags != nullptr ? tags->SortingLayerNameFromValue(m_SortingLayer) : EngineString("<unknown layer>");
+}
+
 void Renderer::SetSortingOrder(int order)
 {
     // Only the low 16 bits are kept: 40000 is stored as -25536.

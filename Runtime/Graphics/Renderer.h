@@ -6,6 +6,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+#include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -147,7 +148,7 @@ public:
     void SetMaterial(int32_t instanceID, int index) { m_Materials[index].instanceID = instanceID; }
     // The renderer's own material of the slot, stored in the slot (slots up to it are made as
     // needed; a slot past the end gets a copy of the default material).
-    static Material* GetMaterialInstance(Renderer& renderer, int index);
+    Material* GetInstantiatedMaterial(int index);
     int GetSubsetIndex(int materialIndex) const;
     void SetRenderingAllowed(bool allowed);
 
@@ -163,6 +164,8 @@ public:
     void SetSortingLayerID(int32_t id);
     void SetSortingLayerName(const char* name);
     int32_t GetSortingLayerID() const { return m_SortingLayerID; }
+    // The name of the renderer's sorting layer value; "<unknown layer>" without a tag manager.
+    EngineString GetSortingLayerName() const;
     int GetSortingLayerValue() const { return m_SortingLayer; }
     void SetSortingOrder(int order);
     int GetSortingOrder() const { return m_SortingOrder; }

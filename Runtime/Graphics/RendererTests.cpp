@@ -147,6 +147,8 @@ TEST_P(RendererSortingTests, LayerThenOrderSortAsUnsignedNumbers)
     renderer.SetSortingOrder(c.order);
     EXPECT_EQ(c.layerValue, renderer.GetSortingLayerValue());
     EXPECT_EQ(c.key, renderer.GetSortingKey());
+    const char* const names[] = {"Back", "Default", "Front"};
+    EXPECT_EQ(std::string(names[c.layerValue + 1]), renderer.GetSortingLayerName().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RendererSortingTests,
