@@ -62,7 +62,7 @@ public:
     void PreDestroyCleanup() override;
     void OnLoaded(int mode) override;
     void Reset() override;
-    void ResetMaterials();
+    void ResetMaterials() override;
 
     // SpriteUser.
     void OnSpriteDestroy() override;

@@ -17,6 +17,17 @@
 
 using SpriteRendererTests = SpriteTests;
 
+TEST_F(SpriteRendererTests, ResettingTheMaterialsThroughTheRendererLeavesOneSlotAndSimpleDrawing)
+{
+    SpriteRenderer& renderer = MakeRenderer("Reset", nullptr);
+    renderer.SetMaterialCount(3);
+    renderer.SetDrawMode(SpriteRenderer::Tiled);
+    Renderer& base = renderer;
+    base.ResetMaterials();
+    EXPECT_EQ(1, renderer.GetMaterialCount());
+    EXPECT_EQ(SpriteRenderer::Simple, renderer.GetDrawMode());
+}
+
 TEST_F(SpriteRendererTests, WithoutASpriteThereAreNoBoundsAndNoNode)
 {
     SpriteRenderer& renderer = MakeRenderer("Empty", nullptr);

@@ -139,6 +139,11 @@ void Renderer::ClearPropertyBlock()
 void Renderer::Reset()
 {
     Super::Reset();
+    Renderer::ResetMaterials();
+}
+
+void Renderer::ResetMaterials()
+{
     m_Materials.clear();
     m_Materials.push_back(MaterialRef());
 }

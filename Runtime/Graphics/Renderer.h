@@ -119,6 +119,9 @@ public:
     void OnLoaded(int mode) override;
     void CheckConsistency() override;
     void Reset() override;
+    // The material list a reset leaves: one empty slot here; kinds with a default material
+    // of their own fill it.
+    virtual void ResetMaterials();
     void DeactivateComponent(int mode) override;
     bool HasEnabledState() const override { return true; }
     bool GetEnabled() const override { return m_Enabled != 0; }

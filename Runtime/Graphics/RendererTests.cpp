@@ -180,6 +180,16 @@ TEST_F(RendererTests, AStaticallyBatchedRendererClampsTheMaterialIndexToItsRange
     EXPECT_EQ(1, renderer.GetStaticBatchInfo().subMeshCount);
 }
 
+TEST_F(RendererTests, ResettingTheMaterialsLeavesOneEmptySlot)
+{
+    BoxRenderer& renderer = AddRenderer(MakeObject("Box"));
+    renderer.SetMaterialCount(3);
+    renderer.SetMaterial(42, 0);
+    renderer.ResetMaterials();
+    ASSERT_EQ(1, renderer.GetMaterialCount());
+    EXPECT_EQ(0, renderer.GetMaterial(0));
+}
+
 TEST_F(RendererTests, AMissingStaticBatchRootGivesTheIdentityTransform)
 {
     GameObject& gameObject = MakeObject("Box");
