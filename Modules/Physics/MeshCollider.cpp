@@ -217,8 +217,7 @@ void* MeshCollider::AcquireSdkMesh(Vector3f& scale, bool& shared)
         const Matrix3x3f world = transform.GetWorldScale();
         scale = Vector3f(world.Get(0, 0), world.Get(1, 1), world.Get(2, 2));
         shared = true;
-        CollisionMeshCache& cache = mesh->GetCollisionMeshCache();
-        return m_Convex ? cache.GetConvexMesh(*mesh) : cache.GetTriangleMesh(*mesh);
+        return m_Convex ? mesh->GetConvexCollisionMesh() : mesh->GetTriangleCollisionMesh();
     }
     if (!mesh->IsReadable())
     {

@@ -47,10 +47,11 @@ MessageIdentifier kOnSetPolygon2D("OnSetPolygon2D", MessageIdentifier::kNoOption
 
 namespace
 {
+// Every renderer's sliced render data, so a lost or closing device can drop their GPU copies.
 std::vector<SpriteRenderData*>& SlicedRenderDataList()
 {
-    static std::vector<SpriteRenderData*>* list = new std::vector<SpriteRenderData*>();
-    return *list;
+    static std::vector<SpriteRenderData*>* s_SlicedRenderDataList = new std::vector<SpriteRenderData*>();
+    return *s_SlicedRenderDataList;
 }
 
 // Renderers are made on the loading thread too (objects produced for a file) while the main
@@ -179,9 +180,9 @@ SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode)
     , m_MaskInteraction(0)
     , m_SlicedRenderData(new SpriteRenderData())
     , m_Size(1, 1)
-    , m_DrawMode(kSimple)
+    , m_DrawMode(Simple)
     , m_AdaptiveModeThreshold(0.5f)
-    , m_SpriteTileMode(kContinuous)
+    , m_SpriteTileMode(Continuous)
     , m_PreviousDrawMode(0)
     , m_WasSpriteAssigned(false)
 {
@@ -233,9 +234,9 @@ void SpriteRenderer::OnLoaded(int mode)
 void SpriteRenderer::Reset()
 {
     Super::Reset();
-    m_DrawMode = kSimple;
+    m_DrawMode = Simple;
     m_PreviousDrawMode = 0;
-    m_SpriteTileMode = kContinuous;
+    m_SpriteTileMode = Continuous;
     m_AdaptiveModeThreshold = 0.5f;
     m_Size = Vector2f(1, 1);
     m_MaskInteraction = 0;
@@ -249,9 +250,9 @@ void SpriteRenderer::ResetMaterials()
     if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
         material = settings->GetSpritesDefaultMaterial(false);
     SetMaterial(material, 0);
-    if (m_DrawMode != kSimple)
+    if (m_DrawMode != Simple)
     {
-        m_DrawMode = kSimple;
+        m_DrawMode = Simple;
         RefreshGeometry(true);
     }
     if (Sprite* sprite = m_Sprite)
@@ -295,7 +296,7 @@ AABB SpriteRenderer::GetLocalBounds(int drawMode) const
     Sprite* sprite = m_CachedSprite != nullptr ? m_CachedSprite : static_cast<Sprite*>(m_Sprite);
     if (sprite == nullptr)
         return AABB::zero;
-    if (drawMode == kSimple)
+    if (drawMode == Simple)
         return sprite->GetBounds(Vector2f(0, 0), m_FlipX, m_FlipY);
     const float sx = m_FlipX ? -1.0f : 1.0f, sy = m_FlipY ? -1.0f : 1.0f;
     const Vector2f& pivot = sprite->GetPivot();
@@ -343,13 +344,13 @@ void SpriteRenderer::RefreshGeometry(bool drawModeChanged)
         m_WasSpriteAssigned = true;
         if (drawModeChanged)
             PreserveWorldSize();
-        if (m_DrawMode != kSimple)
+        if (m_DrawMode != Simple)
         {
             const SpriteRenderData& source = sprite->GetRenderData();
             m_SlicedRenderData->texture = source.texture;
             m_SlicedRenderData->alphaTexture = source.alphaTexture;
             MeshSharedData* geometry = m_SlicedRenderData->AcquireGeometry();
-            ScheduleSlicedSpriteMeshJob(m_GeometryJobFence, geometry, m_Size, m_DrawMode, m_SpriteTileMode == kAdaptive, m_AdaptiveModeThreshold,
+            ScheduleSlicedSpriteMeshJob(m_GeometryJobFence, geometry, m_Size, m_DrawMode, m_SpriteTileMode == Adaptive, m_AdaptiveModeThreshold,
                 *sprite);
             m_SlicedRenderData->InvalidateGpu();
         }
@@ -397,13 +398,13 @@ void SpriteRenderer::FillTilingProperty(SpriteTilingProperty& out) const
     out.pivot = sprite->GetPivot();
     out.spriteSize = sprite->GetRect().GetSize() / ppu;
     out.drawSize = m_Size;
-    out.adaptive = m_SpriteTileMode == kAdaptive;
+    out.adaptive = m_SpriteTileMode == Adaptive;
     out.adaptiveThreshold = m_AdaptiveModeThreshold;
 }
 
 void SpriteRenderer::SendTilingPropertyChange()
 {
-    if (m_DrawMode != kSimple && m_CachedSprite == nullptr)
+    if (m_DrawMode != Simple && m_CachedSprite == nullptr)
         return;
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
@@ -467,7 +468,7 @@ SpriteRenderData* SpriteRenderer::GetDrawRenderData()
 {
     if (m_CachedSprite == nullptr)
         return nullptr;
-    if (m_DrawMode != kSimple)
+    if (m_DrawMode != Simple)
     {
         WaitForGeometryJob();
         const MeshSharedData& geometry = m_SlicedRenderData->GetGeometryRef();
@@ -483,14 +484,14 @@ bool SpriteRenderer::PrepareRenderData(bool checkOnly)
     {
         if (m_CachedSprite == nullptr)
             return false;
-        if (m_DrawMode == kSimple)
+        if (m_DrawMode == Simple)
             return m_CachedSprite->IsRenderDataReady();
         return m_SlicedRenderData->GetGpuBuffers() != nullptr && !m_SlicedRenderData->IsVerticesDirty() && !m_SlicedRenderData->IsUploadDirty() &&
                IsFenceDone(m_GeometryJobFence);
     }
     if (m_CachedSprite == nullptr)
         return false;
-    if (m_DrawMode == kSimple)
+    if (m_DrawMode == Simple)
         m_CachedSprite->PrepareRenderData(1);
     else
     {
@@ -562,7 +563,7 @@ bool SpriteRenderer::AddReadyRenderNode(SpriteRenderNode& node) const
     if (m_CachedSprite == nullptr || m_CachedSprite->GetInstanceID() != m_Sprite.GetInstanceID() || GetMaterialCount() >= 2)
         return false;
     const SpriteRenderData* renderData = &m_CachedSprite->GetRenderData();
-    if (m_DrawMode == kSimple)
+    if (m_DrawMode == Simple)
     {
         if (!m_CachedSprite->IsRenderDataReady())
             return false;

@@ -38,22 +38,22 @@ class SpriteRenderer : public Renderer, public SpriteUser
     DECLARE_OBJECT_CLASS(SpriteRenderer, Renderer)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    enum DrawMode
+    enum SpriteDrawMode
     {
-        kSimple = 0,
-        kSliced = 1,
-        kTiled = 2,
+        Simple = 0,
+        Sliced = 1,
+        Tiled = 2,
     };
-    enum TileMode
+    enum SpriteTileMode
     {
-        kContinuous = 0,
-        kAdaptive = 1,
+        Continuous = 0,
+        Adaptive = 1,
     };
-    enum MaskInteraction
+    enum SpriteMaskInteraction
     {
-        kMaskNone = 0,
-        kMaskInside = 1,
-        kMaskOutside = 2,
+        None = 0,
+        InsideMask = 1,
+        OutsideMask = 2,
     };
 
     SpriteRenderer(MemLabelId label, ObjectCreationMode mode);
@@ -62,7 +62,7 @@ public:
     void PreDestroyCleanup() override;
     void OnLoaded(int mode) override;
     void Reset() override;
-    void ResetMaterials();
+    void ResetMaterials() override;
 
     // SpriteUser.
     void OnSpriteDestroy() override;

@@ -9,7 +9,7 @@
 
 namespace
 {
-SpriteRendererAnimationBinding* s_SpriteBinding = nullptr;
+SpriteRendererAnimationBinding* s_AnimationBinding = nullptr;
 
 SpriteRenderer& SpriteRendererOf(const BoundCurve& bound)
 {
@@ -65,19 +65,19 @@ EngineString SpriteRendererAnimationBinding::BoundCurveToPropertyPath(const Boun
 void InitializeSpriteRendererAnimationBinding()
 {
     IAnimation* animation = GetIAnimation();
-    if (animation == nullptr || s_SpriteBinding != nullptr)
+    if (animation == nullptr || s_AnimationBinding != nullptr)
         return;
-    s_SpriteBinding = new SpriteRendererAnimationBinding();
-    animation->RegisterCustomBinding(TypeOf<SpriteRenderer>(), SpriteRendererAnimationBinding::kBindingKind, s_SpriteBinding);
+    s_AnimationBinding = new SpriteRendererAnimationBinding();
+    animation->RegisterCustomBinding(TypeOf<SpriteRenderer>(), SpriteRendererAnimationBinding::kBindingKind, s_AnimationBinding);
 }
 
 void CleanupSpriteRendererAnimationBinding()
 {
-    delete s_SpriteBinding;
-    s_SpriteBinding = nullptr;
+    delete s_AnimationBinding;
+    s_AnimationBinding = nullptr;
 }
 
 const SpriteRendererAnimationBinding* GetSpriteRendererAnimationBinding()
 {
-    return s_SpriteBinding;
+    return s_AnimationBinding;
 }

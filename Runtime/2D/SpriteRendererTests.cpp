@@ -17,12 +17,23 @@
 
 using SpriteRendererTests = SpriteTests;
 
+TEST_F(SpriteRendererTests, ResettingTheMaterialsThroughTheRendererLeavesOneSlotAndSimpleDrawing)
+{
+    SpriteRenderer& renderer = MakeRenderer("Reset", nullptr);
+    renderer.SetMaterialCount(3);
+    renderer.SetDrawMode(SpriteRenderer::Tiled);
+    Renderer& base = renderer;
+    base.ResetMaterials();
+    EXPECT_EQ(1, renderer.GetMaterialCount());
+    EXPECT_EQ(SpriteRenderer::Simple, renderer.GetDrawMode());
+}
+
 TEST_F(SpriteRendererTests, WithoutASpriteThereAreNoBoundsAndNoNode)
 {
     SpriteRenderer& renderer = MakeRenderer("Empty", nullptr);
-    renderer.SetDrawMode(SpriteRenderer::kSliced);
-    EXPECT_EQ(AABB::zero.m_Extent, renderer.GetLocalBounds(SpriteRenderer::kSimple).m_Extent);
-    EXPECT_EQ(AABB::zero.m_Extent, renderer.GetLocalBounds(SpriteRenderer::kSliced).m_Extent);
+    renderer.SetDrawMode(SpriteRenderer::Sliced);
+    EXPECT_EQ(AABB::zero.m_Extent, renderer.GetLocalBounds(SpriteRenderer::Simple).m_Extent);
+    EXPECT_EQ(AABB::zero.m_Extent, renderer.GetLocalBounds(SpriteRenderer::Sliced).m_Extent);
     SpriteRenderNode node;
     EXPECT_FALSE(renderer.AddAsRenderNode(node));
     EXPECT_EQ(nullptr, node.geometry);
@@ -49,7 +60,7 @@ TEST_F(SpriteRendererTests, SwitchingToSlicedKeepsTheWorldSize)
     Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 200, 100), 100.0f);
     SpriteRenderer& renderer = MakeRenderer("Sliced", &sprite);
     renderer.SetSize(Vector2f(4, 2));
-    renderer.SetDrawMode(SpriteRenderer::kSliced);
+    renderer.SetDrawMode(SpriteRenderer::Sliced);
     const Vector3f scale = renderer.GetGameObject().GetTransform().GetLocalScale();
     EXPECT_FLOAT_EQ(0.5f, scale.x);
     EXPECT_FLOAT_EQ(0.5f, scale.y);
@@ -63,7 +74,7 @@ TEST_F(SpriteRendererTests, FlippedSlicedBoundsMirrorAboutThePivot)
     SpriteRenderer& renderer = MakeRenderer("Flip", &sprite);
     renderer.SetSize(Vector2f(4, 2));
     renderer.SetFlipX(true);
-    const AABB box = renderer.GetLocalBounds(SpriteRenderer::kSliced);
+    const AABB box = renderer.GetLocalBounds(SpriteRenderer::Sliced);
     // x from -(1 - px) w = -3 to px w = 1.
     EXPECT_FLOAT_EQ(-3.0f, box.GetMin().x);
     EXPECT_FLOAT_EQ(1.0f, box.GetMax().x);
@@ -108,7 +119,7 @@ TEST_F(SpriteRendererTests, ANodeCarriesTheRendererState)
     SpriteRenderer& renderer = MakeRenderer("Node", &sprite);
     renderer.SetColor(ColorRGBAf(0.5f, 0.25f, 1, 1));
     renderer.SetFlipY(true);
-    renderer.SetMaskInteraction(SpriteRenderer::kMaskOutside);
+    renderer.SetMaskInteraction(SpriteRenderer::OutsideMask);
     renderer.GetGameObject().GetTransform().SetPosition(Vector3f(3, 4, 5));
     SpriteRenderNode node;
     ASSERT_TRUE(renderer.AddAsRenderNode(node));
@@ -170,7 +181,7 @@ TEST_F(SpriteRendererTests, SlicedRenderersDrawTheirOwnGrid)
     Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 100, 100), 100.0f, Vector2f(0.5f, 0.5f), Vector4f(20, 20, 20, 20));
     SpriteRenderer& renderer = MakeRenderer("Grid", &sprite);
     renderer.SetSize(Vector2f(3, 2));
-    renderer.SetDrawMode(SpriteRenderer::kSliced);
+    renderer.SetDrawMode(SpriteRenderer::Sliced);
     SpriteRenderNode node;
     ASSERT_TRUE(renderer.AddAsRenderNode(node));
     EXPECT_EQ(36u, node.geometry->vertexData.GetVertexCount());
@@ -193,7 +204,7 @@ TEST_F(SpriteRendererTests, ALostOrDestroyedDeviceDropsTheSlicedGeometrysGpuBuff
     Texture2D& texture = MakeOpaqueTexture(100, 100);
     Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 100, 100), 100.0f, Vector2f(0.5f, 0.5f), Vector4f(20, 20, 20, 20));
     SpriteRenderer& renderer = MakeRenderer("Grid", &sprite);
-    renderer.SetDrawMode(SpriteRenderer::kSliced);
+    renderer.SetDrawMode(SpriteRenderer::Sliced);
     SpriteRenderNode node;
     ASSERT_TRUE(renderer.AddAsRenderNode(node));
     SpriteReleaseNode(node);
@@ -238,8 +249,8 @@ TEST_F(SpriteRendererTests, SlicedRenderersTellTheirTilingToTheGameObject)
     Texture2D& texture = MakeOpaqueTexture(100, 100);
     Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 100, 50), 50.0f, Vector2f(0.5f, 0.5f), Vector4f(10, 0, 10, 0));
     SpriteRenderer& renderer = MakeRenderer("Tiles", &sprite);
-    renderer.SetDrawMode(SpriteRenderer::kTiled);
-    renderer.SetTileMode(SpriteRenderer::kAdaptive);
+    renderer.SetDrawMode(SpriteRenderer::Tiled);
+    renderer.SetTileMode(SpriteRenderer::Adaptive);
     SpriteTilingProperty property;
     renderer.FillTilingProperty(property);
     EXPECT_EQ(Vector4f(0.2f, 0, 0.2f, 0), property.border);
@@ -262,7 +273,7 @@ TEST_F(SpriteRendererTests, ARendererRoundTripsItsFields)
     source.SetFlipX(true);
     source.SetMaskInteraction(1);
     source.SetSize(Vector2f(3, 5));
-    source.SetDrawMode(SpriteRenderer::kTiled);
+    source.SetDrawMode(SpriteRenderer::Tiled);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     {
         BinaryWriteTransfer write(bytes, kIgnoreLinksBetweenObjects);
@@ -284,7 +295,7 @@ TEST_F(SpriteRendererTests, ARendererRoundTripsItsFields)
     EXPECT_TRUE(copy.GetFlipX());
     EXPECT_FALSE(copy.GetFlipY());
     EXPECT_EQ(1, copy.GetMaskInteraction());
-    EXPECT_EQ(SpriteRenderer::kTiled, copy.GetDrawMode());
+    EXPECT_EQ(SpriteRenderer::Tiled, copy.GetDrawMode());
     EXPECT_TRUE(copy.GetWasSpriteAssigned());
 }
 

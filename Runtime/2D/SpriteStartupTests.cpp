@@ -226,7 +226,7 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         {
             int mask;
             bool drawn;
-        } masks[] = {{SpriteRenderer::kMaskInside, false}, {SpriteRenderer::kMaskOutside, true}, {SpriteRenderer::kMaskNone, true}};
+        } masks[] = {{SpriteRenderer::InsideMask, false}, {SpriteRenderer::OutsideMask, true}, {SpriteRenderer::None, true}};
         for (const auto& m : masks)
         {
             renderer->SetMaskInteraction(m.mask);
@@ -254,7 +254,7 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         renderer->GetPropertyBlockWritable().ComputeHash();
 
         // Sliced without borders, the badge stretches over the draw size: 4 x 2 units.
-        renderer->SetDrawMode(SpriteRenderer::kSliced);
+        renderer->SetDrawMode(SpriteRenderer::Sliced);
         renderer->SetSize(Vector2f(2 * size, size));
         ASSERT_TRUE(harness.Frames(1));
         pixel = BadgeFramePixel(*camera, size * 0.7f, 0);
@@ -262,7 +262,7 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
 
         // Tiled over 1.5 badges: a whole tile on the left, half a tile on the right, whose edge
         // at the tile seam shows the transparent ground. Flipped, the whole tile is on the right.
-        renderer->SetDrawMode(SpriteRenderer::kTiled);
+        renderer->SetDrawMode(SpriteRenderer::Tiled);
         renderer->SetSize(Vector2f(1.5f * size, size));
         ASSERT_TRUE(harness.Frames(1));
         const float seam = 0.25f * size;
@@ -276,7 +276,7 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, white), pixel)) << frameprobe::PixelHex(pixel);
         EXPECT_EQ(kBadgeBackground, BadgeFramePixel(*camera, -seam - 0.05f, 0));
         renderer->SetFlipX(false);
-        renderer->SetDrawMode(SpriteRenderer::kSimple);
+        renderer->SetDrawMode(SpriteRenderer::Simple);
 
         ASSERT_NO_FATAL_FAILURE(CheckMoreSpritesOfTheBadgeJoinItsBatch(harness, *camera, *renderer, sprite));
 

@@ -280,7 +280,7 @@ void GfxDevice::UpdateViewProjectionMatrix()
 void GfxDevice::SetStereoVector(int eye, const float value[4])
 {
     if (eye >= 0 && eye <= 1)
-        m_StereoState.GetImpl().SetConstantVector(1, SinglePassStereoState::kOffsetPosition + eye * 16, value);
+        m_StereoState.GetImpl().UploadVector(1, SinglePassStereoState::kOffsetPosition + eye * 16, value);
 }
 
 void GfxDevice::SetStereoVectorPair(const float values[2][4])
@@ -295,12 +295,12 @@ void GfxDevice::SetSinglePassStereoEyeMask(int mask)
     m_State.stateDirty = true;
 }
 
-void GfxDevice::SaveStereoState()
+void GfxDevice::SaveStereoConstants()
 {
     m_StereoState.SaveConstants();
 }
 
-void GfxDevice::RestoreStereoState()
+void GfxDevice::RestoreStereoConstants()
 {
     m_StereoState.RestoreConstants();
 }

@@ -259,7 +259,7 @@ public:
     // The stereo support finishes the draw.
     void AfterDrawCall() override;
     // The buffer named by the third id reads, per eye, the buffers named by the first two.
-    void SetStereoConstantBuffer(int leftID, int rightID, int combinedID, int size) override;
+    void RegisterStereoConstantBuffer(int leftID, int rightID, int combinedID, int size) override;
     void SetSinglePassStereo(int mode) override;
     // Constant buffers become uniform buffers, one per buffer name, bound at draw time to the
     // binding point of the current program's block of that name.
@@ -458,13 +458,13 @@ private:
         explicit StereoImpl(GfxDeviceGLES& device)
             : m_Device(device) {}
         void SetViewport(const RectInt& rect) override { m_Device.ApplyViewport(rect); }
-        void MarkScissorEnabled() override { m_Device.EnableScissorTest(); }
+        void EnableScissor() override { m_Device.EnableScissorTest(); }
         void SetScissor(const RectInt& rect) override { m_Device.ApplyScissor(rect); }
-        void CommitConstantBuffers(int eye, bool switching) override;
+        void SetActiveEye(int eye, bool switching) override;
         void CreateConstantBuffer(int block, int nameID, int size, const void* data) override;
-        void SetConstantBlock(int block, const void* data) override;
-        void SetConstantMatrix(int block, int offset, const float matrix[16]) override;
-        void SetConstantVector(int block, int offset, const float vector[4]) override;
+        void UploadConstantBuffer(int block, const void* data) override;
+        void UploadMatrix(int block, int offset, const float matrix[16]) override;
+        void UploadVector(int block, int offset, const float vector[4]) override;
         void DrawBuffersStereo(const void* drawArguments, bool instancedStereo) override;
 
     private:

@@ -305,13 +305,13 @@ private:
         explicit StereoImpl(GfxDeviceMetal& device)
             : m_Device(device) {}
         void SetViewport(const RectInt& rect) override { m_Device.SetViewportRaw(rect); }
-        void MarkScissorEnabled() override { m_Device.m_ScissorEnabled = true; }
+        void EnableScissor() override { m_Device.m_ScissorEnabled = true; }
         void SetScissor(const RectInt& rect) override;
-        void CommitConstantBuffers(int eye, bool perDraw) override;
+        void SetActiveEye(int eye, bool perDraw) override;
         void CreateConstantBuffer(int, int, int, const void*) override {}
-        void SetConstantBlock(int, const void*) override {}
-        void SetConstantMatrix(int, int, const float[16]) override {}
-        void SetConstantVector(int, int, const float[4]) override {}
+        void UploadConstantBuffer(int, const void*) override {}
+        void UploadMatrix(int, int, const float[16]) override {}
+        void UploadVector(int, int, const float[4]) override {}
         void DrawBuffersStereo(const void*, bool) override {}
 
     private:

@@ -38,49 +38,26 @@ Vector2f Rotate(const Vector2f& v, float angle)
     return Vector2f(v.x * c - v.y * s, v.x * s + v.y * c);
 }
 
-// Writes the vertices of one line build.
-struct LineWriter
+// One point's vertices, unlit or lit; the named emitters below are its two instantiations.
+template<bool kLit>
+struct LineEmitter
 {
-    const LineParameters& parameters;
     const LineBuildScratch& scratch;
     const Matrix4x4f& output;
     uint8_t* cursor;
 
     void Write(float x, float y, float z, uint32_t color, float u, float v, const Vector2f& normal2D)
     {
-        const Matrix4x4f& m = output;
-        const float px = m.Get(0, 0) * x + m.Get(0, 1) * y + m.Get(0, 2) * z + m.Get(0, 3);
-        const float py = m.Get(1, 0) * x + m.Get(1, 1) * y + m.Get(1, 2) * z + m.Get(1, 3);
-        const float pz = m.Get(2, 0) * x + m.Get(2, 1) * y + m.Get(2, 2) * z + m.Get(2, 3);
-        if (!parameters.generateLightingData)
-        {
-            const LineVertex vertex {px, py, pz, color, u, v};
-            memcpy(cursor, &vertex, sizeof(vertex));
-            cursor += sizeof(vertex);
-            return;
-        }
-        LitLineVertex vertex;
-        vertex.x = px;
-        vertex.y = py;
-        vertex.z = pz;
-        vertex.nx = m.Get(0, 2);
-        vertex.ny = m.Get(1, 2);
-        vertex.nz = m.Get(2, 2);
-        vertex.color = color;
-        vertex.u = u;
-        vertex.v = v;
-        vertex.tx = m.Get(0, 0) * normal2D.y - m.Get(0, 1) * normal2D.x;
-        vertex.ty = m.Get(1, 0) * normal2D.y - m.Get(1, 1) * normal2D.x;
-        vertex.tz = m.Get(2, 0) * normal2D.y - m.Get(2, 1) * normal2D.x;
-        vertex.tw = 1.0f;
-        memcpy(cursor, &vertex, sizeof(vertex));
-        cursor += sizeof(vertex);
+        if constexpr (kLit)
+            cursor = WriteLitLineVertex(cursor, output, Vector3f(x, y, z), color, u, v, normal2D);
+        else
+            cursor = WriteLineVertex(cursor, output, Vector3f(x, y, z), color, u, v);
     }
 
     void Cap(const Vector4f& p, const Vector2f& normal, float h, uint32_t color, float u, bool endCap)
     {
         const int c = scratch.capVertexCount;
-        if (!parameters.generateLightingData)
+        if constexpr (!kLit)
         {
             // The line builder's own cap; the point array it reads the orientation from is the
             // capped point alone.
@@ -172,6 +149,80 @@ struct LineWriter
             Cap(p, normal, h, color, u, true);
     }
 };
+}
+
+uint8_t* WriteLineVertex(uint8_t* cursor, const Matrix4x4f& output, const Vector3f& point, uint32_t color, float u, float v)
+{
+    const Vector4f p = Transform4(output, point);
+    const LineVertex vertex {p.x, p.y, p.z, color, u, v};
+    memcpy(cursor, &vertex, sizeof(vertex));
+    return cursor + sizeof(vertex);
+}
+
+uint8_t* WriteLitLineVertex(uint8_t* cursor, const Matrix4x4f& output, const Vector3f& point, uint32_t color, float u, float v, const Vector2f& normal2D)
+{
+    const Matrix4x4f& m = output;
+    const Vector4f p = Transform4(output, point);
+    LitLineVertex vertex;
+    vertex.x = p.x;
+    vertex.y = p.y;
+    vertex.z = p.z;
+    vertex.nx = m.Get(0, 2);
+    vertex.ny = m.Get(1, 2);
+    vertex.nz = m.Get(2, 2);
+    vertex.color = color;
+    vertex.u = u;
+    vertex.v = v;
+    vertex.tx = m.Get(0, 0) * normal2D.y - m.Get(0, 1) * normal2D.x;
+    vertex.ty = m.Get(1, 0) * normal2D.y - m.Get(1, 1) * normal2D.x;
+    vertex.tz = m.Get(2, 0) * normal2D.y - m.Get(2, 1) * normal2D.x;
+    vertex.tw = 1.0f;
+    memcpy(cursor, &vertex, sizeof(vertex));
+    return cursor + sizeof(vertex);
+}
+
+uint8_t* EmitRoundCorner(uint8_t* cursor, const Matrix4x4f& output, const LineBuildScratch& scratch, int i, float halfWidth, uint32_t color, float u)
+{
+    LineEmitter<false> emitter {scratch, output, cursor};
+    emitter.Corner(i, scratch.slotPositions[size_t(i)], halfWidth, color, u);
+    return emitter.cursor;
+}
+
+uint8_t* EmitLitRoundCorner(uint8_t* cursor, const Matrix4x4f& output, const LineBuildScratch& scratch, int i, float halfWidth, uint32_t color, float u)
+{
+    LineEmitter<true> emitter {scratch, output, cursor};
+    emitter.Corner(i, scratch.slotPositions[size_t(i)], halfWidth, color, u);
+    return emitter.cursor;
+}
+
+uint8_t* EmitRoundCap(
+    uint8_t* cursor, const Matrix4x4f& output, const LineBuildScratch& scratch, int i, const Vector2f& normal, float halfWidth, uint32_t color, float u, bool endCap)
+{
+    LineEmitter<false> emitter {scratch, output, cursor};
+    emitter.Cap(scratch.slotPositions[size_t(i)], normal, halfWidth, color, u, endCap);
+    return emitter.cursor;
+}
+
+uint8_t* EmitLitRoundCap(
+    uint8_t* cursor, const Matrix4x4f& output, const LineBuildScratch& scratch, int i, const Vector2f& normal, float halfWidth, uint32_t color, float u, bool endCap)
+{
+    LineEmitter<true> emitter {scratch, output, cursor};
+    emitter.Cap(scratch.slotPositions[size_t(i)], normal, halfWidth, color, u, endCap);
+    return emitter.cursor;
+}
+
+uint8_t* EmitLinePoint(int i, uint8_t* cursor, const Matrix4x4f& output, const LineBuildScratch& scratch, float width, float u, uint32_t color)
+{
+    LineEmitter<false> emitter {scratch, output, cursor};
+    emitter.Point(i, width * 0.5f, color, u);
+    return emitter.cursor;
+}
+
+uint8_t* EmitLitLinePoint(int i, uint8_t* cursor, const Matrix4x4f& output, const LineBuildScratch& scratch, float width, float u, uint32_t color)
+{
+    LineEmitter<true> emitter {scratch, output, cursor};
+    emitter.Point(i, width * 0.5f, color, u);
+    return emitter.cursor;
 }
 
 LineParameters::LineParameters(const LineParameters& other)
@@ -354,7 +405,6 @@ uint8_t* BuildLineGeometry(uint8_t* cursor, const LineParameters& parameters, co
     scratch.capVertexCount = parameters.numCapVertices;
     float total = 0.0f;
     PrepareLinePoints(scratch, total, shaping, positions, count, loop, parameters.widthMultiplier, parameters.alignment);
-    LineWriter writer {parameters, scratch, output, cursor};
     const int slots = scratch.slotCount;
     const int first = loop ? 1 : 0, last = loop ? count : count - 1;
     float travelled = 0.0f;
@@ -376,8 +426,9 @@ uint8_t* BuildLineGeometry(uint8_t* cursor, const LineParameters& parameters, co
         const float c = std::clamp(t, 0.0f, 1.0f);
         const uint32_t color = EvaluateGradientRGBA32(parameters.colorGradient, c);
         const float curve = parameters.widthCurve.GetKeyCount() > 0 ? parameters.widthCurve.Evaluate(c) : 1.0f;
-        const float h = curve * parameters.widthMultiplier * 0.5f;
-        writer.Point(i, h, color, u);
+        const float width = curve * parameters.widthMultiplier;
+        cursor = parameters.generateLightingData ? EmitLitLinePoint(i, cursor, output, scratch, width, u, color)
+                                                 : EmitLinePoint(i, cursor, output, scratch, width, u, color);
     }
-    return writer.cursor;
+    return cursor;
 }

@@ -74,6 +74,19 @@ uint32_t LineGeometryVertexCount(const LineParameters& parameters, int count, bo
 // widened points to the vertices' space.
 uint8_t* BuildLineGeometry(uint8_t* cursor, const LineParameters& parameters, const Matrix4x4f& shaping, const Matrix4x4f& output,
     const Vector3f* positions, int count, bool loop);
+// One vertex at `output` × point; the lit one adds the normal and a tangent across the 2D normal.
+uint8_t* WriteLineVertex(uint8_t* cursor, const Matrix4x4f& output, const Vector3f& point, uint32_t color, float u, float v);
+uint8_t* WriteLitLineVertex(uint8_t* cursor, const Matrix4x4f& output, const Vector3f& point, uint32_t color, float u, float v, const Vector2f& normal2D);
+// The vertices of slot i of a prepared line at that width: a pair, a round corner, or a pair
+// with its cap at an open end. Each returns the cursor past what it wrote.
+uint8_t* EmitLinePoint(int i, uint8_t* cursor, const Matrix4x4f& output, const LineBuildScratch& scratch, float width, float u, uint32_t color);
+uint8_t* EmitLitLinePoint(int i, uint8_t* cursor, const Matrix4x4f& output, const LineBuildScratch& scratch, float width, float u, uint32_t color);
+uint8_t* EmitRoundCorner(uint8_t* cursor, const Matrix4x4f& output, const LineBuildScratch& scratch, int i, float halfWidth, uint32_t color, float u);
+uint8_t* EmitLitRoundCorner(uint8_t* cursor, const Matrix4x4f& output, const LineBuildScratch& scratch, int i, float halfWidth, uint32_t color, float u);
+uint8_t* EmitRoundCap(
+    uint8_t* cursor, const Matrix4x4f& output, const LineBuildScratch& scratch, int i, const Vector2f& normal, float halfWidth, uint32_t color, float u, bool endCap);
+uint8_t* EmitLitRoundCap(
+    uint8_t* cursor, const Matrix4x4f& output, const LineBuildScratch& scratch, int i, const Vector2f& normal, float halfWidth, uint32_t color, float u, bool endCap);
 // A gradient's colour at t as bytes, red first.
 uint32_t EvaluateGradientRGBA32(const Gradient& gradient, float t);
 // atan2 of the line code's single-precision polynomial.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -65,6 +66,29 @@ TEST_F(LineGeometryTests, OneCapVertexWritesThreePairsAroundEachEnd)
     ExpectVertices(vertices, {{0, 0.5f, 0}, {0, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 0, 0.5f}, {0, -0.5f, 1}, {0, 0, 0.5f}, {0, -0.5f, 1},
                                  {0, 0.5f, 0}, {2, -0.5f, 1}, {2, 0.5f, 0}, {2, 0, 0.5f}, {2, 0.5f, 0}, {2, 0, 0.5f}, {2.5f, 0, 0.5f},
                                  {2, 0, 0.5f}, {2, -0.5f, 1}});
+}
+
+TEST_F(LineGeometryTests, APreparedEndPointEmitsItsPairAndCapAsTheBuildDoes)
+{
+    parameters.numCapVertices = 1;
+    const std::vector<Vector3f> points = {{0, 0, 0}, {2, 0, 0}};
+    const std::vector<LineVertex> built = Build(points);
+    LineBuildScratch scratch;
+    scratch.capVertexCount = parameters.numCapVertices;
+    float total = 0.0f;
+    const Matrix4x4f identity(Matrix4x4f::IdentityTag {});
+    PrepareLinePoints(scratch, total, identity, points.data(), 2, false, parameters.widthMultiplier, parameters.alignment);
+    std::vector<LineVertex> end(16);
+    uint8_t* start = reinterpret_cast<uint8_t*>(end.data());
+    const uint8_t* past = EmitLinePoint(1, start, identity, scratch, parameters.widthMultiplier, 1.0f, 0xFFFFFFFFu);
+    // The pair, then the end cap's three rim and centre pairs.
+    ASSERT_EQ(8u, size_t(past - start) / sizeof(LineVertex));
+    EXPECT_EQ(0, std::memcmp(built.data() + 8, end.data(), 8 * sizeof(LineVertex)));
+    std::vector<LitLineVertex> cap(8);
+    uint8_t* capStart = reinterpret_cast<uint8_t*>(cap.data());
+    const uint8_t* capPast = EmitLitRoundCap(capStart, identity, scratch, 1, scratch.slotNormals[1], 0.5f, 0xFFFFFFFFu, 1.0f, true);
+    EXPECT_EQ(6u, size_t(capPast - capStart) / sizeof(LitLineVertex));
+    EXPECT_FLOAT_EQ(2.5f, cap[3].x);
 }
 
 TEST_F(LineGeometryTests, ARightAngleMitreJoinReachesTheOuterCorner)

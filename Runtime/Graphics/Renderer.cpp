@@ -139,6 +139,11 @@ void Renderer::ClearPropertyBlock()
 void Renderer::Reset()
 {
     Super::Reset();
+    Renderer::ResetMaterials();
+}
+
+void Renderer::ResetMaterials()
+{
     m_Materials.clear();
     m_Materials.push_back(MaterialRef());
 }
@@ -362,6 +367,12 @@ void Renderer::SetSortingLayerName(const char* name)
 {
     TagManager* tags = GetTagManagerPtr();
     SetSortingLayerID(tags != nullptr ? static_cast<int32_t>(tags->SortingLayerIDFromName(name)) : -1);
+}
+
+EngineString Renderer::GetSortingLayerName() const
+{
+    const TagManager* tags = GetTagManagerPtr();
+    return tags != nullptr ? tags->SortingLayerNameFromValue(m_SortingLayer) : EngineString("<unknown layer>");
 }
 
 void Renderer::SetSortingOrder(int order)

@@ -6,6 +6,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+#include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -118,6 +119,9 @@ public:
     void OnLoaded(int mode) override;
     void CheckConsistency() override;
     void Reset() override;
+    // The material list a reset leaves: one empty slot here; kinds with a default material
+    // of their own fill it.
+    virtual void ResetMaterials();
     void DeactivateComponent(int mode) override;
     bool HasEnabledState() const override { return true; }
     bool GetEnabled() const override { return m_Enabled != 0; }
@@ -147,7 +151,7 @@ public:
     void SetMaterial(int32_t instanceID, int index) { m_Materials[index].instanceID = instanceID; }
     // The renderer's own material of the slot, stored in the slot (slots up to it are made as
     // needed; a slot past the end gets a copy of the default material).
-    static Material* GetMaterialInstance(Renderer& renderer, int index);
+    Material* GetInstantiatedMaterial(int index);
     int GetSubsetIndex(int materialIndex) const;
     void SetRenderingAllowed(bool allowed);
 
@@ -163,6 +167,8 @@ public:
     void SetSortingLayerID(int32_t id);
     void SetSortingLayerName(const char* name);
     int32_t GetSortingLayerID() const { return m_SortingLayerID; }
+    // The name of the renderer's sorting layer value; "<unknown layer>" without a tag manager.
+    EngineString GetSortingLayerName() const;
     int GetSortingLayerValue() const { return m_SortingLayer; }
     void SetSortingOrder(int order);
     int GetSortingOrder() const { return m_SortingOrder; }

@@ -167,10 +167,7 @@ void Renderer_set_sortingLayerID(ScriptingObjectPtr self, int32_t id)
 
 ScriptingStringPtr Renderer_get_sortingLayerName(ScriptingObjectPtr self)
 {
-    const Renderer& renderer = SelfOf<Renderer>(self);
-    const TagManager* tags = GetTagManagerPtr();
-    const EngineString name = tags != nullptr ? tags->SortingLayerNameFromValue(renderer.GetSortingLayerValue()) : EngineString("<unknown layer>");
-    return scripting_string_new(name.c_str());
+    return scripting_string_new(SelfOf<Renderer>(self).GetSortingLayerName().c_str());
 }
 
 void Renderer_set_sortingLayerName(ScriptingObjectPtr self, ScriptingStringPtr name)

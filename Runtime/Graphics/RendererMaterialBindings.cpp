@@ -4,27 +4,27 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
-Material* Renderer::GetMaterialInstance(Renderer& renderer, int index)
+Material* Renderer::GetInstantiatedMaterial(int index)
 {
     Material* instance = nullptr;
-    if (index < renderer.GetMaterialCount())
+    if (index < GetMaterialCount())
     {
-        Material* shared = PPtr<Material>::FromInstanceID(renderer.GetMaterial(index));
-        instance = Material::InstantiateForRenderer(shared, renderer, false);
+        Material* shared = PPtr<Material>::FromInstanceID(GetMaterial(index));
+        instance = Material::InstantiateForRenderer(shared, *this, false);
         if (instance == shared)
             return instance;
     }
     else
-        instance = Material::InstantiateForRenderer(nullptr, renderer, false);
-    if (renderer.GetMaterialCount() < index + 1)
-        renderer.SetMaterialCount(index + 1);
-    renderer.SetMaterial(instance->GetInstanceID(), index);
+        instance = Material::InstantiateForRenderer(nullptr, *this, false);
+    if (GetMaterialCount() < index + 1)
+        SetMaterialCount(index + 1);
+    SetMaterial(instance->GetInstanceID(), index);
     return instance;
 }
 
 Material* RendererGetMaterial(Renderer& renderer)
 {
-    return Renderer::GetMaterialInstance(renderer, 0);
+    return renderer.GetInstantiatedMaterial(0);
 }
 
 Material* RendererGetSharedMaterial(Renderer& renderer)

@@ -108,7 +108,7 @@ TEST_F(RendererMaterialBindingsTests, SettingTheSharedMaterialReplacesSlotZeroOn
 TEST_F(RendererMaterialBindingsTests, ASlotPastTheEndGetsACopyOfTheDefaultMaterial)
 {
     Renderer& renderer = MakeRenderer("Goal");
-    Material* own = Renderer::GetMaterialInstance(renderer, 1);
+    Material* own = renderer.GetInstantiatedMaterial(1);
     ASSERT_NE(nullptr, own);
     ASSERT_EQ(2, renderer.GetMaterialCount());
     EXPECT_EQ(0, renderer.GetMaterial(0));

@@ -147,6 +147,8 @@ TEST_P(RendererSortingTests, LayerThenOrderSortAsUnsignedNumbers)
     renderer.SetSortingOrder(c.order);
     EXPECT_EQ(c.layerValue, renderer.GetSortingLayerValue());
     EXPECT_EQ(c.key, renderer.GetSortingKey());
+    const char* const names[] = {"Back", "Default", "Front"};
+    EXPECT_EQ(std::string(names[c.layerValue + 1]), renderer.GetSortingLayerName().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RendererSortingTests,
@@ -176,6 +178,16 @@ TEST_F(RendererTests, AStaticallyBatchedRendererClampsTheMaterialIndexToItsRange
     EXPECT_EQ(3, renderer.GetSubsetIndex(0));
     renderer.SetMaterialCount(1);
     EXPECT_EQ(1, renderer.GetStaticBatchInfo().subMeshCount);
+}
+
+TEST_F(RendererTests, ResettingTheMaterialsLeavesOneEmptySlot)
+{
+    BoxRenderer& renderer = AddRenderer(MakeObject("Box"));
+    renderer.SetMaterialCount(3);
+    renderer.SetMaterial(42, 0);
+    renderer.ResetMaterials();
+    ASSERT_EQ(1, renderer.GetMaterialCount());
+    EXPECT_EQ(0, renderer.GetMaterial(0));
 }
 
 TEST_F(RendererTests, AMissingStaticBatchRootGivesTheIdentityTransform)

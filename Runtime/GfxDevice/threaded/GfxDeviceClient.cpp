@@ -1822,12 +1822,12 @@ void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matri
     WriteValue(matrix);
 }
 
-void GfxDeviceClient::UpdateStereoMatrices(int eye)
+void GfxDeviceClient::UpdateStereoViewProjection(int eye)
 {
-    GfxDevice::UpdateStereoMatrices(eye);
+    GfxDevice::UpdateStereoViewProjection(eye);
     if (!m_Recording)
-        return m_RealDevice->UpdateStereoMatrices(eye);
-    WriteCommand(kGfxCmd_UpdateStereoMatrices);
+        return m_RealDevice->UpdateStereoViewProjection(eye);
+    WriteCommand(kGfxCmd_UpdateStereoViewProjection);
     WriteValue<int32_t>(eye);
 }
 
@@ -1840,20 +1840,20 @@ void GfxDeviceClient::SetSinglePassStereoEyeMask(int mask)
     WriteValue<int32_t>(mask);
 }
 
-void GfxDeviceClient::SaveStereoState()
+void GfxDeviceClient::SaveStereoConstants()
 {
-    GfxDevice::SaveStereoState();
+    GfxDevice::SaveStereoConstants();
     if (!m_Recording)
-        return m_RealDevice->SaveStereoState();
-    WriteCommand(kGfxCmd_SaveStereoState);
+        return m_RealDevice->SaveStereoConstants();
+    WriteCommand(kGfxCmd_SaveStereoConstants);
 }
 
-void GfxDeviceClient::RestoreStereoState()
+void GfxDeviceClient::RestoreStereoConstants()
 {
-    GfxDevice::RestoreStereoState();
+    GfxDevice::RestoreStereoConstants();
     if (!m_Recording)
-        return m_RealDevice->RestoreStereoState();
-    WriteCommand(kGfxCmd_RestoreStereoState);
+        return m_RealDevice->RestoreStereoConstants();
+    WriteCommand(kGfxCmd_RestoreStereoConstants);
 }
 
 void GfxDeviceClient::SetStereoVector(int eye, const float value[4])

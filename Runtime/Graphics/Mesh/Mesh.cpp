@@ -222,12 +222,17 @@ void Mesh::PreDestroyCleanup()
     Super::PreDestroyCleanup();
 }
 
+void Mesh::OnLoadedThreaded()
+{
+    m_CollisionMeshCache.Prepare(*this, m_MeshUsageFlags);
+}
+
 void Mesh::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
     CheckLoadedGeometry();
     // Cooked ahead, while a mesh that is not readable still has its data.
-    m_CollisionMeshCache.Prepare(*this, m_MeshUsageFlags);
+    OnLoadedThreaded();
     UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = GetMeshIDGenerator().Take();
@@ -330,6 +335,13 @@ void Mesh::ResizeVerticesDefault(uint32_t vertexCount, uint32_t channels, bool z
     ResizeVertices(vertexCount, channels, 0, kDefaultChannelFormats, layout, zeroNew);
 }
 
+void Mesh::ResizeVerticesWithFormats(uint32_t vertexCount, uint32_t channels, uint32_t addChannels, const ChannelFormat formats[kShaderChannelCount])
+{
+    uint32_t layout[kMaxVertexStreams];
+    GetStreamLayout(layout);
+    ResizeVertices(vertexCount, channels, addChannels, formats, layout);
+}
+
 void Mesh::SetChannelFormat(int channel, uint8_t format, uint8_t dimension)
 {
     UnshareMeshData();
@@ -341,7 +353,7 @@ void Mesh::SetChannelFormat(int channel, uint8_t format, uint8_t dimension)
     m_SharedData->vertexData.Resize(GetVertexCount(), 1u << channel, 0, layout, formats);
 }
 
-StrideIterator Mesh::GetCheckedChannelStrideIterator(int channel, int format, int minimumDimension) const
+StrideIterator Mesh::GetChannelIterator(int channel, int format, int minimumDimension) const
 {
     const ChannelInfo& info = GetVertexData().GetChannel(channel);
     // Unlike an absent channel's (null, 1), a channel of another shape gives (null, 0).
@@ -864,7 +876,7 @@ void Mesh::RecalculateBounds()
     Vector3f mn(inf, inf, inf);
     Vector3f mx(-inf, -inf, -inf);
     const uint32_t vertexCount = GetVertexCount();
-    const StrideIterator positions = GetCheckedChannelStrideIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
+    const StrideIterator positions = GetChannelIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
     if (vertexCount != 0 && positions.pointer != nullptr)
     {
         for (uint32_t v = 0; v < vertexCount; ++v)
@@ -884,7 +896,7 @@ void Mesh::RecalculateSubMeshBounds(uint32_t index)
 {
     SubMesh& sub = m_SharedData->subMeshes[index];
     const uint8_t* indices = static_cast<const uint8_t*>(GetSubMeshIndexData(index));
-    const StrideIterator positions = GetCheckedChannelStrideIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
+    const StrideIterator positions = GetChannelIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
     if (sub.indexCount == 0 || indices == nullptr || positions.pointer == nullptr)
     {
         sub.localAABB = AABB::zero;
@@ -1014,7 +1026,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
         m_SharedData->vertexData.Swap(copy);
     }
     const uint32_t vertexCount = GetVertexCount();
-    const StrideIterator positions = GetCheckedChannelStrideIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
+    const StrideIterator positions = GetChannelIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
     if (positions.pointer != nullptr)
         for (uint32_t v = 0; v < vertexCount; ++v)
             WriteVector3(positions, v, matrix.MultiplyPoint3(ReadVector3(positions, v)));
@@ -1023,7 +1035,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
     inverse.Transpose();
     for (int channel : {kShaderChannelNormal, kShaderChannelTangent})
     {
-        const StrideIterator it = GetCheckedChannelStrideIterator(channel, kVertexFormatFloat, 3);
+        const StrideIterator it = GetChannelIterator(channel, kVertexFormatFloat, 3);
         if (it.pointer == nullptr)
             continue;
         for (uint32_t v = 0; v < vertexCount; ++v)

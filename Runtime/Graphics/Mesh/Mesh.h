@@ -169,6 +169,8 @@ public:
     void PreDestroyCleanup() override;
     bool IgnoresGarbageDependencyTracking() const override { return true; }
     void OnLoaded(int mode) override;
+    // Cooks the collision meshes the usage flags ask for ahead.
+    void OnLoadedThreaded();
 
     // Sharing.
     void UnshareMeshData();
@@ -184,6 +186,8 @@ public:
     void ResizeVertices(uint32_t vertexCount, uint32_t channels, uint32_t addChannels, const ChannelFormat formats[kShaderChannelCount],
         const uint32_t layout[kMaxVertexStreams], bool zeroNew = true);
     void ResizeVerticesDefault(uint32_t vertexCount, uint32_t channels, bool zeroNew = true);
+    // The given formats in the mesh's current stream layout.
+    void ResizeVerticesWithFormats(uint32_t vertexCount, uint32_t channels, uint32_t addChannels, const ChannelFormat formats[kShaderChannelCount]);
     void SetChannelFormat(int channel, uint8_t format, uint8_t dimension);
     const VertexData& GetVertexData() const { return m_SharedData->vertexData; }
     uint32_t GetVertexCount() const { return m_SharedData->vertexData.GetVertexCount(); }
@@ -198,7 +202,7 @@ public:
     void ExtractChannelAsFloats(int channel, float* out, uint8_t dimension) const;
     // The channel from the first vertex when it has that format and at least that many
     // components; otherwise the empty iterator (null, 0).
-    StrideIterator GetCheckedChannelStrideIterator(int channel, int format, int minimumDimension) const;
+    StrideIterator GetChannelIterator(int channel, int format, int minimumDimension) const;
 
     // Channel arrays, with the checks and messages of the script accessors.
     bool SetVertices(const Vector3f* positions, uint32_t count);
@@ -293,6 +297,9 @@ public:
     void AddUser(ListNode<Object>& node) { m_Users.push_back(node); }
     size_t GetUserCount() const;
     CollisionMeshCache& GetCollisionMeshCache() { return m_CollisionMeshCache; }
+    // The shared physics meshes, cooked on first use; null when cooking fails.
+    void* GetTriangleCollisionMesh() { return m_CollisionMeshCache.GetTriangleMesh(*this); }
+    void* GetConvexCollisionMesh() { return m_CollisionMeshCache.GetConvexMesh(*this); }
 
 private:
     friend void CompressMesh(CompressedMesh& out, Mesh& mesh, const MeshCompressionSettings& settings);

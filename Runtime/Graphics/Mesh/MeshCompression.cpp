@@ -355,9 +355,7 @@ bool DecompressMesh(const CompressedMesh& c, Mesh& mesh)
     CompressedLayout layout = LayoutOf(c, n);
     if (c.m_Weights.m_NumItems != 0)
         data.boneWeights.resize(n);
-    uint32_t streams[kMaxVertexStreams];
-    mesh.GetStreamLayout(streams);
-    mesh.ResizeVertices(n, layout.channels, layout.channels, layout.formats, streams);
+    mesh.ResizeVerticesWithFormats(n, layout.channels, layout.channels, layout.formats);
     if (n == 0)
         return true;
     const VertexData& vertices = mesh.GetVertexData();

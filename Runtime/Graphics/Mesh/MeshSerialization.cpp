@@ -156,9 +156,7 @@ void Mesh::TransferIndexAndVertexData(TransferFunction& transfer, bool uncompres
             if (transfer.FileVersionAtMost(5))
             {
                 ReadOlderVertexForm(*this, transfer, m_SharedData->vertexData, [](Mesh& mesh, uint32_t count, uint32_t mask) {
-                    uint32_t layout[kMaxVertexStreams];
-                    mesh.GetStreamLayout(layout);
-                    mesh.ResizeVertices(count, mask, 0, kDefaultChannelFormats, layout);
+                    mesh.ResizeVerticesDefault(count, mask);
                 });
             }
             else

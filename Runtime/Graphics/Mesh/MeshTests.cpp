@@ -3,6 +3,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -176,7 +177,7 @@ TEST_F(MeshTests, GrowingTheVerticesFillsNewColoursWithOpaqueWhite)
     EXPECT_EQ(255, out[2].a);
 }
 
-TEST_F(MeshTests, ACheckedChannelIteratorNeedsTheFormatAndDimensionElseIsEmptyWithStrideZero)
+TEST_F(MeshTests, TheChannelIteratorNeedsTheFormatAndDimensionElseIsEmptyWithStrideZero)
 {
     Mesh& mesh = NewMesh();
     const Vector3f positions[2] = {Vector3f(1, 2, 3), Vector3f(4, 5, 6)};
@@ -184,7 +185,7 @@ TEST_F(MeshTests, ACheckedChannelIteratorNeedsTheFormatAndDimensionElseIsEmptyWi
     const ColorRGBA32 colors[2] = {};
     mesh.SetColors32(colors, 2);
     const StrideIterator expected = mesh.GetVertexData().GetChannelStrideIterator(kShaderChannelVertex);
-    const StrideIterator found = mesh.GetCheckedChannelStrideIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
+    const StrideIterator found = mesh.GetChannelIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
     EXPECT_EQ(expected.pointer, found.pointer);
     EXPECT_EQ(expected.stride, found.stride);
     struct Case
@@ -196,7 +197,7 @@ TEST_F(MeshTests, ACheckedChannelIteratorNeedsTheFormatAndDimensionElseIsEmptyWi
     // Too few components, another format, and a channel the mesh lacks.
     for (const Case& c : {Case {kShaderChannelVertex, kVertexFormatFloat, 4}, Case {kShaderChannelColor, kVertexFormatFloat, 2}, Case {kShaderChannelTangent, kVertexFormatFloat, 2}})
     {
-        const StrideIterator empty = mesh.GetCheckedChannelStrideIterator(c.channel, c.format, c.minimumDimension);
+        const StrideIterator empty = mesh.GetChannelIterator(c.channel, c.format, c.minimumDimension);
         EXPECT_EQ(nullptr, empty.pointer) << c.channel;
         EXPECT_EQ(0u, empty.stride) << c.channel;
     }
@@ -204,6 +205,23 @@ TEST_F(MeshTests, ACheckedChannelIteratorNeedsTheFormatAndDimensionElseIsEmptyWi
     EXPECT_EQ(1u, mesh.GetVertexData().MakeStrideIterator(kShaderChannelTangent, 0).stride);
     EXPECT_EQ(nullptr, mesh.GetVertexData().MakeStrideIterator(-1, 0).pointer);
     EXPECT_EQ(1u, mesh.GetVertexData().MakeStrideIterator(-1, 0).stride);
+}
+
+TEST_F(MeshTests, ResizingWithFormatsKeepsTheMeshsStreamLayout)
+{
+    Mesh& mesh = NewMesh();
+    const uint32_t layout[kMaxVertexStreams] = {kShaderChannelsVertexBit, kShaderChannelsColorBit, 0, 0};
+    mesh.ResizeVertices(3, kShaderChannelsVertexBit | kShaderChannelsColorBit, 0, kDefaultChannelFormats, layout);
+    ChannelFormat formats[kShaderChannelCount];
+    std::copy(kDefaultChannelFormats, kDefaultChannelFormats + kShaderChannelCount, formats);
+    formats[kShaderChannelColor] = ChannelFormat(kVertexFormatFloat, 4);
+    mesh.ResizeVerticesWithFormats(3, kShaderChannelsVertexBit | kShaderChannelsColorBit, kShaderChannelsColorBit, formats);
+    const ChannelInfo& color = mesh.GetVertexData().GetChannel(kShaderChannelColor);
+    EXPECT_EQ(1, color.stream);
+    EXPECT_EQ(kVertexFormatFloat, color.format);
+    EXPECT_EQ(4, color.dimension);
+    EXPECT_EQ(16, mesh.GetVertexData().GetStream(1).stride);
+    EXPECT_EQ(12, mesh.GetVertexData().GetStream(0).stride);
 }
 
 // Upload.

@@ -45,6 +45,25 @@ uint8_t* AllocateVertexBlock(uint32_t dataSize, bool zeroData = true)
     return static_cast<uint8_t*>(block);
 }
 
+// Grows or shrinks a block in place of the same layout; the bytes past the old size (and the
+// padding) are zeroed unless the caller fills them. Null, with the old block freed, when out of memory.
+uint8_t* ReallocateVertexBuffer(uint8_t* data, uint32_t oldSize, uint32_t newSize, bool zeroNew)
+{
+    void* grown = MemRealloc(data, static_cast<size_t>(newSize) + kVertexDataPadding, kVertexDataAlignment, kMemVertexData,
+        kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    if (grown == nullptr)
+    {
+        MemFree(data, kMemVertexData);
+        return nullptr;
+    }
+    uint8_t* bytes = static_cast<uint8_t*>(grown);
+    if (!zeroNew)
+        memset(bytes + newSize, 0, kVertexDataPadding);
+    else if (newSize + kVertexDataPadding > oldSize)
+        memset(bytes + oldSize, 0, newSize + kVertexDataPadding - oldSize);
+    return bytes;
+}
+
 bool IsIntegerFormat(int format)
 {
     return format >= kVertexFormatUInt8 && format <= kVertexFormatSInt32;
@@ -387,19 +406,9 @@ bool VertexData::Resize(uint32_t vertexCount, uint32_t includeChannels, uint32_t
     {
         if (oldSize != m_DataSize)
         {
-            void* grown = MemRealloc(oldData, static_cast<size_t>(m_DataSize) + kVertexDataPadding, kVertexDataAlignment, kMemVertexData,
-                kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
-            if (grown == nullptr)
-            {
-                MemFree(oldData, kMemVertexData);
-                m_Data = nullptr;
+            m_Data = ReallocateVertexBuffer(oldData, oldSize, m_DataSize, zeroNew);
+            if (m_Data == nullptr)
                 return false;
-            }
-            m_Data = static_cast<uint8_t*>(grown);
-            if (!zeroNew)
-                memset(m_Data + m_DataSize, 0, kVertexDataPadding);
-            else if (m_DataSize + kVertexDataPadding > oldSize)
-                memset(m_Data + oldSize, 0, m_DataSize + kVertexDataPadding - oldSize);
         }
         return true;
     }
