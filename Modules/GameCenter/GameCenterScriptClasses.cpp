@@ -1,8 +1,6 @@
 #include "Modules/GameCenter/GameCenterScriptClasses.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/Format.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
@@ -19,26 +17,6 @@ const char* const kCallbackNames[21] = {"AchievementCallbackWrapper", "Authentic
     "SetFriends", "SetUser", "SetUserImage", "TriggerAchievementDescriptionCallback", "TriggerFriendsCallbackWrapper",
     "TriggerResetAchievementCallback", "TriggerUsersCallbackWrapper"};
 
-ScriptingClassPtr RequireClass(const char* name)
-{
-    ScriptingClassPtr klass = FindClass(kAssembly, kNamespace, name);
-    if (klass == nullptr)
-        LogString(Format("Unable to find type [%s]%s.%s", kAssembly, kNamespace, name).c_str(), 0, "", __LINE__, kLogModeError);
-    return klass;
-}
-
-ScriptingMethodPtr RequireMethod(ScriptingClassPtr klass, const char* name)
-{
-    ScriptingMethodPtr method = klass != nullptr ? FindMethodByName(klass, name) : nullptr;
-    if (method == nullptr)
-        LogString(Format("Unable to find method %s in [%s]%s.%s", name, kAssembly, kNamespace, "GameCenterPlatform").c_str(), 0, "",
-            __LINE__, kLogModeError);
-    return method;
-}
-}
-
-namespace
-{
 void BuildGameCenterScriptClasses()
 {
     CleanupGameCenterScriptClasses();
@@ -46,13 +24,13 @@ void BuildGameCenterScriptClasses()
     std::memset(memory, 0, sizeof(GameCenterScriptClasses));
     s_GameCenterScriptClasses = static_cast<GameCenterScriptClasses*>(memory);
     GameCenterScriptClasses& table = *s_GameCenterScriptClasses;
-    table.gameCenterPlatform = RequireClass("GameCenterPlatform");
+    table.gameCenterPlatform = GetClassOrLog(kAssembly, kNamespace, "GameCenterPlatform");
     for (int i = 0; i < 21; ++i)
-        table.callbacks[i] = RequireMethod(table.gameCenterPlatform, kCallbackNames[i]);
-    table.gcAchievementData = RequireClass("GcAchievementData");
-    table.gcAchievementDescriptionData = RequireClass("GcAchievementDescriptionData");
-    table.gcScoreData = RequireClass("GcScoreData");
-    table.gcUserProfileData = RequireClass("GcUserProfileData");
+        table.callbacks[i] = GetMethodOrLog(kAssembly, kNamespace, "GameCenterPlatform", kCallbackNames[i]);
+    table.gcAchievementData = GetClassOrLog(kAssembly, kNamespace, "GcAchievementData");
+    table.gcAchievementDescriptionData = GetClassOrLog(kAssembly, kNamespace, "GcAchievementDescriptionData");
+    table.gcScoreData = GetClassOrLog(kAssembly, kNamespace, "GcScoreData");
+    table.gcUserProfileData = GetClassOrLog(kAssembly, kNamespace, "GcUserProfileData");
 }
 }
 
@@ -62,7 +40,7 @@ const GameCenterScriptClasses& GetGameCenterScriptClasses()
     {
         BuildGameCenterScriptClasses();
         // Freed when the scripts are unloaded, built again when they are loaded.
-        RegisterScriptingClassCacheCallbacks(&BuildGameCenterScriptClasses, &CleanupGameCenterScriptClasses);
+        RegisterScriptingClassTable(&BuildGameCenterScriptClasses, &CleanupGameCenterScriptClasses);
     }
     return *s_GameCenterScriptClasses;
 }

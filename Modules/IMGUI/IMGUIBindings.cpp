@@ -176,7 +176,7 @@ void GUIStyleState_Cleanup(ScriptingObjectPtr self)
 ScriptingObjectPtr GUIStyleState_GetBackgroundInternal(ScriptingObjectPtr self)
 {
     const int32_t id = StateOf(self).m_Background.instanceID;
-    return id != 0 ? Scripting::ScriptingWrapperForInstanceID(id) : nullptr;
+    return id != 0 ? Scripting::InstanceIDToScriptObject(id) : nullptr;
 }
 
 // A texture that is gone or null clears the background.
@@ -622,7 +622,7 @@ float GUIStyle_Internal_GetLineHeight(void* target)
 ScriptingObjectPtr GUIStyle_GetFontInternal(ScriptingObjectPtr self)
 {
     const int32_t id = StyleOf(self).m_Font.instanceID;
-    return id != 0 ? Scripting::ScriptingWrapperForInstanceID(id) : nullptr;
+    return id != 0 ? Scripting::InstanceIDToScriptObject(id) : nullptr;
 }
 
 void GUIStyle_SetDefaultFont(ScriptingObjectPtr font)
@@ -698,7 +698,7 @@ ScriptingObjectPtr GUIUtility_Internal_GetDefaultSkin(int32_t)
         Object* skin = GetBuiltinResourceManager().GetResource(TypeOf<NuboBehaviour>(), Manifest::GUI::kDefaultSkin);
         s_SkinID = skin != nullptr ? skin->GetInstanceID() : 0;
     }
-    ScriptingObjectPtr wrapper = s_SkinID != 0 ? Scripting::ScriptingWrapperForInstanceID(s_SkinID) : nullptr;
+    ScriptingObjectPtr wrapper = s_SkinID != 0 ? Scripting::InstanceIDToScriptObject(s_SkinID) : nullptr;
     if (wrapper == nullptr)
         LogString("Failed to find default skin in editor resources!", 0, "", 0, 17);
     return wrapper;

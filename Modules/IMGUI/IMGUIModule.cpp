@@ -50,7 +50,7 @@ ControlIDList* BehaviourIDList(void* behaviour)
 
 bool BehaviourAlive(int32_t instanceID)
 {
-    return Scripting::ScriptingWrapperForInstanceID(instanceID) != nullptr;
+    return Scripting::InstanceIDToScriptObject(instanceID) != nullptr;
 }
 
 bool IsAlive(const GUIObjectRecord& record)
@@ -189,7 +189,7 @@ void IMGUIModule::AddGUIObject(BehaviourListNode& node)
 
 int IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& idList, int layoutType, int skinMode, plat::do2rur::Method* onGUI, int32_t instanceID)
 {
-    ScriptingObjectPtr instance = Scripting::ScriptingWrapperForInstanceID(instanceID);
+    ScriptingObjectPtr instance = Scripting::InstanceIDToScriptObject(instanceID);
     if (instance == nullptr || displayIndex < 0 || displayIndex >= kDisplayCount)
         return 0;
     DisplayGUIState& state = m_Displays[displayIndex];

@@ -18,7 +18,7 @@ PhysicsScriptingClasses& GetPhysicsScriptingClasses()
     if (s_Classes == nullptr)
     {
         BuildPhysicsScriptingClasses();
-        RegisterScriptingClassCacheCallbacks(&BuildPhysicsScriptingClasses, &ClearPhysicsScriptingClasses);
+        RegisterScriptingClassTable(&BuildPhysicsScriptingClasses, &ClearPhysicsScriptingClasses);
     }
     return *s_Classes;
 }
@@ -44,15 +44,15 @@ void ClearPhysicsScriptingClasses()
 
 void FillPhysicsScriptingClasses(PhysicsScriptingClasses& c, const char* assembly)
 {
-    c.boxCollider = GetRequiredScriptingClass(assembly, kEngine, "BoxCollider");
-    c.capsuleCollider = GetRequiredScriptingClass(assembly, kEngine, "CapsuleCollider");
-    c.collider = GetRequiredScriptingClass(assembly, kEngine, "Collider");
-    c.collision = GetRequiredScriptingClass(assembly, kEngine, "Collision");
-    c.contactPoint = GetOptionalScriptingClass(assembly, kEngine, "ContactPoint");
-    c.controllerColliderHit = GetRequiredScriptingClass(assembly, kEngine, "ControllerColliderHit");
-    c.meshCollider = GetRequiredScriptingClass(assembly, kEngine, "MeshCollider");
-    c.raycast = GetRequiredScriptingMethod(assembly, kEngine, "Physics", "Raycast");
-    c.raycastAll = GetRequiredScriptingMethod(assembly, kEngine, "Physics", "RaycastAll");
-    c.raycastHit = GetOptionalScriptingClass(assembly, kEngine, "RaycastHit");
-    c.sphereCollider = GetRequiredScriptingClass(assembly, kEngine, "SphereCollider");
+    c.boxCollider = GetClassOrLog(assembly, kEngine, "BoxCollider");
+    c.capsuleCollider = GetClassOrLog(assembly, kEngine, "CapsuleCollider");
+    c.collider = GetClassOrLog(assembly, kEngine, "Collider");
+    c.collision = GetClassOrLog(assembly, kEngine, "Collision");
+    c.contactPoint = FindClass(assembly, kEngine, "ContactPoint");
+    c.controllerColliderHit = GetClassOrLog(assembly, kEngine, "ControllerColliderHit");
+    c.meshCollider = GetClassOrLog(assembly, kEngine, "MeshCollider");
+    c.raycast = GetMethodOrLog(assembly, kEngine, "Physics", "Raycast");
+    c.raycastAll = GetMethodOrLog(assembly, kEngine, "Physics", "RaycastAll");
+    c.raycastHit = FindClass(assembly, kEngine, "RaycastHit");
+    c.sphereCollider = GetClassOrLog(assembly, kEngine, "SphereCollider");
 }

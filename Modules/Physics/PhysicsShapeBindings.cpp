@@ -199,7 +199,7 @@ void Physics_IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr co
 
 ScriptingObjectPtr ContactPoint_ColliderFromInstanceId(int instanceID)
 {
-    return Scripting::ScriptingWrapperForInstanceID(instanceID);
+    return Scripting::InstanceIDToScriptObject(instanceID);
 }
 }
 

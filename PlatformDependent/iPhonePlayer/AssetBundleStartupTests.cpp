@@ -30,7 +30,7 @@
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
-#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
@@ -109,7 +109,7 @@ void CheckBundles(const std::filesystem::path& data)
     ASSERT_FALSE(bytes.empty());
     const uint32_t crc = UncompressedCrc(data / kPartsFile);
     ScriptingClassPtr gameObjectClass = FindClass("ZizavEngine.CoreModule.dll", "ZizavEngine", "GameObject");
-    ScriptingClassPtr objectClass = GetNuboCoreClasses().object;
+    ScriptingClassPtr objectClass = GetCoreScriptingClasses().object;
     ASSERT_NE(gameObjectClass, nullptr);
 
     ScopedLogCapture log;
@@ -143,7 +143,7 @@ void CheckBundles(const std::filesystem::path& data)
     ASSERT_EQ(meshes.size(), 1u);
     EXPECT_EQ(bundle->GetStoredTypeOfAsset(meshes[0]->asset.GetInstanceID()), TypeOf<Mesh>());
     // Assets are picked by the script class the scripting manager keeps for their stored type.
-    const NuboManager* scripting = GetNuboManagerPtr();
+    const NuboManager* scripting = FindNuboManager();
     ASSERT_NE(scripting, nullptr);
     EXPECT_EQ(scripting->GetScriptClassForEngineType(TypeOf<GameObject>()), gameObjectClass);
     EXPECT_EQ(scripting->FindEngineTypeForClass(gameObjectClass), TypeOf<GameObject>());

@@ -222,7 +222,7 @@ void AnimationClip_AddEventInternal(ScriptingObjectPtr self, ScriptingObjectPtr 
 // AnimatorClipInfo
 ScriptingObjectPtr AnimatorClipInfo_ClipInstanceToScriptingObject(int32_t instanceID)
 {
-    return Scripting::ScriptingWrapperForInstanceID(instanceID);
+    return Scripting::InstanceIDToScriptObject(instanceID);
 }
 }
 

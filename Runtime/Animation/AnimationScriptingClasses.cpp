@@ -19,7 +19,7 @@ AnimationScriptingClasses& GetAnimationScriptingClasses()
     if (s_Classes == nullptr)
     {
         BuildAnimationScriptingClasses();
-        RegisterScriptingClassCacheCallbacks(&BuildAnimationScriptingClasses, &ClearAnimationScriptingClasses);
+        RegisterScriptingClassTable(&BuildAnimationScriptingClasses, &ClearAnimationScriptingClasses);
     }
     return *s_Classes;
 }
@@ -44,22 +44,22 @@ void ClearAnimationScriptingClasses()
 
 void FillAnimationScriptingClasses(AnimationScriptingClasses& c, const char* assembly)
 {
-    c.animationEvent = GetRequiredScriptingClass(assembly, kEngine, "AnimationEvent");
-    c.animationClipPlayable = GetRequiredScriptingClass(assembly, kAnimations, "AnimationClipPlayable");
-    c.animationLayerMixerPlayable = GetRequiredScriptingClass(assembly, kAnimations, "AnimationLayerMixerPlayable");
-    c.animationMixerPlayable = GetRequiredScriptingClass(assembly, kAnimations, "AnimationMixerPlayable");
-    c.animationMotionXToDeltaPlayable = GetRequiredScriptingClass(assembly, kAnimations, "AnimationMotionXToDeltaPlayable");
-    c.animationOffsetPlayable = GetRequiredScriptingClass(assembly, kAnimations, "AnimationOffsetPlayable");
-    c.animationPlayableOutput = GetRequiredScriptingClass(assembly, kAnimations, "AnimationPlayableOutput");
-    c.animatorControllerPlayable = GetRequiredScriptingClass(assembly, kAnimations, "AnimatorControllerPlayable");
-    c.animationState = GetOptionalScriptingClass(assembly, kEngine, "AnimationState");
-    c.animator = GetOptionalScriptingClass(assembly, kEngine, "Animator");
-    c.animatorClipInfo = GetOptionalScriptingClass(assembly, kEngine, "AnimatorClipInfo");
-    c.animatorControllerParameter = GetOptionalScriptingClass(assembly, kEngine, "AnimatorControllerParameter");
-    c.animatorStateInfo = GetRequiredScriptingClass(assembly, kEngine, "AnimatorStateInfo");
-    c.animatorTransitionInfo = GetRequiredScriptingClass(assembly, kEngine, "AnimatorTransitionInfo");
-    c.humanBone = GetRequiredScriptingClass(assembly, kEngine, "HumanBone");
-    c.sharedBetweenAnimatorsAttribute = GetRequiredScriptingClass(assembly, kEngine, "SharedBetweenAnimatorsAttribute");
-    c.skeletonBone = GetRequiredScriptingClass(assembly, kEngine, "SkeletonBone");
-    c.stateMachineBehaviour = GetRequiredScriptingClass(assembly, kEngine, "StateMachineBehaviour");
+    c.animationEvent = GetClassOrLog(assembly, kEngine, "AnimationEvent");
+    c.animationClipPlayable = GetClassOrLog(assembly, kAnimations, "AnimationClipPlayable");
+    c.animationLayerMixerPlayable = GetClassOrLog(assembly, kAnimations, "AnimationLayerMixerPlayable");
+    c.animationMixerPlayable = GetClassOrLog(assembly, kAnimations, "AnimationMixerPlayable");
+    c.animationMotionXToDeltaPlayable = GetClassOrLog(assembly, kAnimations, "AnimationMotionXToDeltaPlayable");
+    c.animationOffsetPlayable = GetClassOrLog(assembly, kAnimations, "AnimationOffsetPlayable");
+    c.animationPlayableOutput = GetClassOrLog(assembly, kAnimations, "AnimationPlayableOutput");
+    c.animatorControllerPlayable = GetClassOrLog(assembly, kAnimations, "AnimatorControllerPlayable");
+    c.animationState = FindClass(assembly, kEngine, "AnimationState");
+    c.animator = FindClass(assembly, kEngine, "Animator");
+    c.animatorClipInfo = FindClass(assembly, kEngine, "AnimatorClipInfo");
+    c.animatorControllerParameter = FindClass(assembly, kEngine, "AnimatorControllerParameter");
+    c.animatorStateInfo = GetClassOrLog(assembly, kEngine, "AnimatorStateInfo");
+    c.animatorTransitionInfo = GetClassOrLog(assembly, kEngine, "AnimatorTransitionInfo");
+    c.humanBone = GetClassOrLog(assembly, kEngine, "HumanBone");
+    c.sharedBetweenAnimatorsAttribute = GetClassOrLog(assembly, kEngine, "SharedBetweenAnimatorsAttribute");
+    c.skeletonBone = GetClassOrLog(assembly, kEngine, "SkeletonBone");
+    c.stateMachineBehaviour = GetClassOrLog(assembly, kEngine, "StateMachineBehaviour");
 }

@@ -299,7 +299,7 @@ Object* AssetBundle::LoadAssetByName(const char* name, ScriptingClassPtr scriptT
 
 void AssetBundle::LoadAssetsInRange(const Range& range, ScriptingClassPtr scriptType, dynamic_array<Object*>& objects, bool firstMatchOnly)
 {
-    const NuboManager* scripting = GetNuboManagerPtr();
+    const NuboManager* scripting = FindNuboManager();
     dynamic_array<int32_t> assets(kMemTempAlloc);
     dynamic_array<int32_t> preload(kMemTempAlloc);
     for (const AssetInfo* info : range)

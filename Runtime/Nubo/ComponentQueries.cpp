@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
-#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -35,7 +35,7 @@ struct Matcher
 // has built its tables).
 const RuntimeTypeInfo* EngineTypeOfClass(ScriptingClassPtr klass)
 {
-    const NuboManager* manager = GetNuboManagerPtr();
+    const NuboManager* manager = FindNuboManager();
     return manager != nullptr ? manager->FindEngineTypeForClass(klass) : nullptr;
 }
 
@@ -44,7 +44,7 @@ ScriptingClassPtr ClassOfComponent(const Zizav::Component& component)
 {
     if (component.GetRuntimeType() == TypeOf<NuboBehaviour>())
         return static_cast<const NuboBehaviour&>(component).GetScriptClass();
-    const NuboManager* manager = GetNuboManagerPtr();
+    const NuboManager* manager = FindNuboManager();
     return manager != nullptr ? manager->GetScriptClassForEngineType(component.GetRuntimeType()) : nullptr;
 }
 

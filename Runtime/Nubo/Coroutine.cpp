@@ -7,7 +7,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
-#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
@@ -82,7 +82,7 @@ void ProcessCurrent(Coroutine* coroutine)
     ScriptingObjectPtr value = call.Invoke(&exception);
     if (exception != nullptr)
         return;
-    const NuboCoreClasses& core = GetNuboCoreClasses();
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
     if (value == nullptr)
     {
         ++coroutine->references;
@@ -179,7 +179,7 @@ const char* Coroutine::GetName() const
 int CreateCoroutine(NuboBehaviour& behaviour, ScriptingObjectPtr enumerator, ScriptingMethodPtr method, Coroutine** record)
 {
     *record = nullptr;
-    const NuboCoreClasses& core = GetNuboCoreClasses();
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
     ScriptingMethodPtr moveNext = scripting_object_get_virtual_method(enumerator, core.moveNext);
     ScriptingMethodPtr current = scripting_object_get_virtual_method(enumerator, core.getCurrent);
     if (moveNext == nullptr || current == nullptr)
@@ -215,7 +215,7 @@ int Coroutine::Run(Coroutine* coroutine, bool* raised)
     bool moved = false;
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr enumerator = coroutine->enumerator.Resolve();
-    if (ScriptingMethodPtr invokeMoveNext = GetNuboCoreClasses().invokeMoveNext)
+    if (ScriptingMethodPtr invokeMoveNext = GetCoreScriptingClasses().invokeMoveNext)
     {
         ScriptCall call(invokeMoveNext);
         call.SetContextInstanceID(OwnerID(coroutine));
@@ -314,7 +314,7 @@ ScriptingObjectPtr Coroutine::WrapForScript(Coroutine* coroutine)
 {
     if (coroutine == nullptr)
         return nullptr;
-    ScriptingClassPtr klass = GetNuboCoreClasses().coroutine;
+    ScriptingClassPtr klass = GetCoreScriptingClasses().coroutine;
     if (klass == nullptr)
         return nullptr;
     ScriptingObjectPtr object = scripting_object_new(klass);

@@ -13,7 +13,7 @@
 #include "Runtime/Nubo/ComponentQueries.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
-#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
@@ -48,7 +48,7 @@ Zizav::Component* AddComponentForScripts(GameObject& gameObject, ScriptingObject
         LogAddComponentError("AddComponent asking for invalid type", gameObjectID);
         return nullptr;
     }
-    ScriptingClassPtr nubo = GetNuboCoreClasses().nuboBehaviour;
+    ScriptingClassPtr nubo = GetCoreScriptingClasses().nuboBehaviour;
     if (klass == nubo)
     {
         LogAddComponentError("AddComponent with NuboBehaviour is not allowed. Create a class that derives from NuboBehaviour and add it instead.", gameObjectID);

@@ -13,7 +13,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
-#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/ResourcesBindings.h"
@@ -374,7 +374,7 @@ void NuboBehaviour::SetScript(const PPtr<NuboScript>& script, ScriptingObjectPtr
 
 NuboScript* FindNuboScriptForClass(ScriptingClassPtr klass)
 {
-    NuboManager* manager = GetNuboManagerPtr();
+    NuboManager* manager = FindNuboManager();
     if (manager == nullptr || klass == nullptr)
         return nullptr;
     for (const PPtr<Object>& reference : manager->m_Scripts.scripts)
@@ -388,7 +388,7 @@ NuboScript* FindNuboScriptForClass(ScriptingClassPtr klass)
 
 NuboScript* FindNuboScriptByName(const char* name)
 {
-    NuboManager* manager = GetNuboManagerPtr();
+    NuboManager* manager = FindNuboManager();
     if (manager == nullptr || name == nullptr)
         return nullptr;
     dynamic_array<PPtr<NuboScript>> scripts(kMemTempAlloc);
@@ -963,7 +963,7 @@ ScriptingObjectPtr NuboBehaviour::CallMethodWithOptionalArgument(ScriptingMethod
     if (call.Count() == 1)
         return call.Invoke(exception);
     // The script side converts what the engine cannot.
-    ScriptingMethodPtr invokeMember = GetNuboCoreClasses().invokeMember;
+    ScriptingMethodPtr invokeMember = GetCoreScriptingClasses().invokeMember;
     if (invokeMember == nullptr)
         return nullptr;
     ScriptCall member(invokeMember);

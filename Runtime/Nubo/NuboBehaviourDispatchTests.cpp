@@ -44,7 +44,7 @@ public:
         dispatched.push_back({a, b, c, &state, onGUI, instanceID});
         // The module runs the method itself.
         ScriptingExceptionPtr exception = nullptr;
-        do2rur_runtime_invoke(onGUI, Scripting::ScriptingWrapperForInstanceID(instanceID), nullptr, &exception);
+        do2rur_runtime_invoke(onGUI, Scripting::InstanceIDToScriptObject(instanceID), nullptr, &exception);
         EXPECT_EQ(exception, nullptr);
         return 9;
     }

@@ -447,9 +447,9 @@ TEST_F(NuboBehaviourTests, WrappersAndInstanceIDs)
 {
     GameObject& gameObject = MakeObject("Cart");
     NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
-    EXPECT_EQ(Scripting::ScriptingWrapperForInstanceID(behaviour.GetInstanceID()), behaviour.GetInstance());
+    EXPECT_EQ(Scripting::InstanceIDToScriptObject(behaviour.GetInstanceID()), behaviour.GetInstance());
     EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(behaviour.GetInstance()), behaviour.GetInstanceID());
-    EXPECT_EQ(Scripting::ScriptingWrapperForInstanceID(0), nullptr);
+    EXPECT_EQ(Scripting::InstanceIDToScriptObject(0), nullptr);
     EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(nullptr), 0);
 }
 

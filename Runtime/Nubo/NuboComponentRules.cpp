@@ -5,7 +5,7 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
-#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Scripting/NuboManager.h"
@@ -31,7 +31,7 @@ ScriptingClassPtr ResolvedClassOf(NuboScript& script)
 // nothing else may have loaded them yet.
 Object* FindScriptForClass(ScriptingClassPtr klass)
 {
-    NuboManager* manager = GetNuboManagerPtr();
+    NuboManager* manager = FindNuboManager();
     if (manager == nullptr || klass == nullptr)
         return nullptr;
     for (const PPtr<Object>& reference : manager->m_Scripts.scripts)
@@ -43,7 +43,7 @@ Object* FindScriptForClass(ScriptingClassPtr klass)
 
 Object* FindScriptByClassName(const char* className)
 {
-    NuboManager* manager = GetNuboManagerPtr();
+    NuboManager* manager = FindNuboManager();
     if (manager == nullptr || className == nullptr)
         return nullptr;
     for (const PPtr<Object>& reference : manager->m_Scripts.scripts)
@@ -87,7 +87,7 @@ ScriptingClassPtr ManagedClassOfType(const RuntimeTypeInfo* type)
     if (type == nullptr)
         return nullptr;
     ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", type->className);
-    ScriptingClassPtr engineObject = GetNuboCoreClasses().object;
+    ScriptingClassPtr engineObject = GetCoreScriptingClasses().object;
     return klass != nullptr && engineObject != nullptr && scripting_class_is_subclass_of(klass, engineObject) ? klass : nullptr;
 }
 

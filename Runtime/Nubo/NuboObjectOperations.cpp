@@ -9,7 +9,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
-#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Scripting/ScriptingServices.h"
@@ -29,7 +29,7 @@ ScriptingObjectPtr ScriptingWrapperFor(Object* object)
         return nullptr;
     if (ScriptingObjectPtr existing = object->GetCachedScriptingObject())
         return existing;
-    ScriptingClassPtr engineObject = GetNuboCoreClasses().object;
+    ScriptingClassPtr engineObject = GetCoreScriptingClasses().object;
     if (engineObject == nullptr)
         return nullptr;
     // Most engine classes' scripts are in the engine's namespace; the mixer assets' in its audio
@@ -71,7 +71,7 @@ bool SendMessage(GameObject& gameObject, const char* methodName, ScriptingObject
     return received;
 }
 
-ScriptingObjectPtr ScriptingWrapperForInstanceID(int32_t instanceID)
+ScriptingObjectPtr InstanceIDToScriptObject(int32_t instanceID)
 {
     return instanceID != 0 ? ScriptingWrapperFor(FindObjectOrLoad(instanceID)) : nullptr;
 }
@@ -230,7 +230,7 @@ namespace Scripting
 {
 const RuntimeTypeInfo* FindEngineTypeForScriptClass(ScriptingClassPtr klass)
 {
-    const NuboCoreClasses& core = GetNuboCoreClasses();
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
     auto derives = [](ScriptingClassPtr c, ScriptingClassPtr base) { return base != nullptr && (c == base || scripting_class_is_subclass_of(c, base)); };
     if (klass == nullptr || !derives(klass, core.object))
         return nullptr;

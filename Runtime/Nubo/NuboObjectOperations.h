@@ -15,7 +15,7 @@ namespace Scripting
 // base that has one; null for null or when no type has a class.
 ScriptingObjectPtr ScriptingWrapperFor(Object* object);
 // The wrapper of the object the ID names (loading it when needed); null for 0 or unknown IDs.
-ScriptingObjectPtr ScriptingWrapperForInstanceID(int32_t instanceID);
+ScriptingObjectPtr InstanceIDToScriptObject(int32_t instanceID);
 // 0 for null or a wrapper whose object is gone.
 int32_t GetInstanceIDFromScriptingWrapper(ScriptingObjectPtr wrapper);
 

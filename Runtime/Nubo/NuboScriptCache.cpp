@@ -7,7 +7,7 @@
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Nubo/ScriptFieldSerialization.h"
 #include "Runtime/Misc/Format.h"
-#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
@@ -112,7 +112,7 @@ ScriptingMethodPtr CheckMethodParameters(ScriptingMethodPtr method, ScriptingCla
     for (int i = 0; i < count; ++i)
     {
         ScriptingClassPtr parameter = ParameterClass(method, i);
-        const bool accepted = parameter == GetNuboCoreClasses().systemObject ||
+        const bool accepted = parameter == GetCoreScriptingClasses().systemObject ||
                               (expected[i] != nullptr && parameter != nullptr && scripting_class_is_subclass_of(expected[i], parameter));
         if (!accepted)
         {
@@ -166,7 +166,7 @@ ScriptingMethodPtr CheckOnAudioFilterRead(ScriptingMethodPtr method, ScriptingCl
 // The engine type whose class name the script class (or its nearest base) carries.
 const RuntimeTypeInfo* BackingEngineType(ScriptingClassPtr klass)
 {
-    ScriptingClassPtr object = GetNuboCoreClasses().object;
+    ScriptingClassPtr object = GetCoreScriptingClasses().object;
     for (ScriptingClassPtr c = klass; c != nullptr && object != nullptr && scripting_class_is_subclass_of(c, object); c = scripting_class_get_parent(c))
     {
         const char* name = scripting_class_get_name(c);
@@ -195,7 +195,7 @@ bool AcceptsMessageParameter(const MessageIdentifier& message, ScriptingClassPtr
     const RuntimeTypeInfo* type = message.parameterType;
     if (message.scriptParameterClassName != nullptr && parameter == FindClass("ZizavEngine.dll", "ZizavEngine", message.scriptParameterClassName))
         return true;
-    if (parameter == GetNuboCoreClasses().systemObject)
+    if (parameter == GetCoreScriptingClasses().systemObject)
         return true;
     if (type == &PlainTypes::NuboObject)
         return true;
@@ -253,7 +253,7 @@ int32_t ScriptKindOf(ScriptingClassPtr klass)
         return kScriptKindAbstract;
     if (scripting_class_is_generic(klass) || scripting_class_is_inflated(klass))
         return kScriptKindGeneric;
-    const NuboCoreClasses& core = GetNuboCoreClasses();
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
     if (core.nuboBehaviour != nullptr && scripting_class_has_parent(klass, core.nuboBehaviour))
         return kScriptKindBehaviour;
     if (core.scriptableObject != nullptr && scripting_class_has_parent(klass, core.scriptableObject))
@@ -266,7 +266,7 @@ int32_t ScriptKindOf(ScriptingClassPtr klass)
 std::map<std::string, ScriptingMethodPtr> InstanceMethodsByName(ScriptingClassPtr klass)
 {
     std::vector<ScriptingClassPtr> chain;
-    ScriptingClassPtr object = GetNuboCoreClasses().object;
+    ScriptingClassPtr object = GetCoreScriptingClasses().object;
     for (ScriptingClassPtr c = klass; c != nullptr; c = scripting_class_get_parent(c))
     {
         chain.push_back(c);
@@ -297,7 +297,7 @@ NuboScriptCache::NuboScriptCache()
     , scriptKind(kScriptKindNotInitialized)
     , registryKey(0)
     , executionOrder(0)
-    , serializationCache(nullptr)
+    , commandListSet(nullptr)
     , isStateMachineBehaviour(false)
     , sharedBetweenAnimators(false)
 {
@@ -331,7 +331,7 @@ void NuboScriptCache::Release()
     }
     if (left == 0)
     {
-        FreeScriptSerializationCache(serializationCache);
+        FreeScriptCommandListSet(commandListSet);
         delete this;
     }
 }

@@ -73,7 +73,7 @@ struct NuboScriptCache
     int32_t scriptKind;
     uintptr_t registryKey;
     int32_t executionOrder;
-    void* serializationCache;
+    void* commandListSet;
     // Set by the animation module's classifier when the cache is made.
     bool isStateMachineBehaviour;
     bool sharedBetweenAnimators;

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Nubo/ComponentQueries.h"
-#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/SceneBindings.h"
 #include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
@@ -146,9 +146,9 @@ ScriptingArrayPtr Resources_LoadAll(ScriptingStringPtr path, ScriptingObjectPtr 
                 found.push_back(Scripting::GetInstanceIDFromScriptingWrapper(wrapper));
         }
     }
-    ScriptingArrayPtr result = scripting_array_new(GetNuboCoreClasses().object, sizeof(void*), found.size());
+    ScriptingArrayPtr result = scripting_array_new(GetCoreScriptingClasses().object, sizeof(void*), found.size());
     for (size_t i = 0; i < found.size(); ++i)
-        scripting_array_set_ref(result, i, Scripting::ScriptingWrapperForInstanceID(found[i]));
+        scripting_array_set_ref(result, i, Scripting::InstanceIDToScriptObject(found[i]));
     return result;
 }
 

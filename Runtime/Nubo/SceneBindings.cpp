@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/Nubo/BindingSelf.h"
-#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/ScriptCall.h"
@@ -179,7 +179,7 @@ namespace Scripting
 {
 ScriptingObjectPtr WrapAsyncOperation(AsyncOperation* operation)
 {
-    ScriptingClassPtr klass = GetNuboCoreClasses().asyncOperation;
+    ScriptingClassPtr klass = GetCoreScriptingClasses().asyncOperation;
     if (klass == nullptr)
     {
         operation->Release();

@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/Metadata.h"
-#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
@@ -37,7 +37,7 @@ std::vector<std::string> SplitPath(const char* path)
 ScriptingFieldPtr FindBindableField(ScriptingClassPtr klass, const std::string& name)
 {
     static ScriptingClassPtr const playableBehaviour = FindClass("ZizavEngine.dll", "ZizavEngine.Playables", "PlayableBehaviour");
-    ScriptingClassPtr scriptableObject = GetNuboCoreClasses().scriptableObject;
+    ScriptingClassPtr scriptableObject = GetCoreScriptingClasses().scriptableObject;
     for (; klass != nullptr; klass = scripting_class_get_parent(klass))
     {
         if (klass == playableBehaviour || klass == scriptableObject)

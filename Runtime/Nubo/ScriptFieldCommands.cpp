@@ -17,7 +17,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
-#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
@@ -71,14 +71,14 @@ const SerializationClasses& GetSerializationClasses()
 }
 
 // A registered script value type and how it moves; looked up first to last.
-struct ScriptTypeHandler
+struct ScriptTypeHandlers
 {
     ScriptingClassPtr klass;
     ScriptValueOp op;
     uint32_t metaFlags;
 };
 
-std::vector<ScriptTypeHandler> BuildHandlerTable()
+std::vector<ScriptTypeHandlers> BuildHandlerTable()
 {
     enum class From
     {
@@ -127,7 +127,7 @@ std::vector<ScriptTypeHandler> BuildHandlerTable()
         {"UInt64", ScriptValueOp::kUInt64, 0, From::kCore, 0},
         {"Double", ScriptValueOp::kDouble, 0, From::kCore, 0},
     };
-    std::vector<ScriptTypeHandler> table;
+    std::vector<ScriptTypeHandlers> table;
     for (const Row& row : kRows)
     {
         if (row.from == From::kCore)
@@ -160,9 +160,9 @@ std::vector<ScriptTypeHandler> BuildHandlerTable()
     return table;
 }
 
-const std::vector<ScriptTypeHandler>& HandlerTable()
+const std::vector<ScriptTypeHandlers>& HandlerTable()
 {
-    static const std::vector<ScriptTypeHandler>* const table = new std::vector<ScriptTypeHandler>(BuildHandlerTable());
+    static const std::vector<ScriptTypeHandlers>* const table = new std::vector<ScriptTypeHandlers>(BuildHandlerTable());
     return *table;
 }
 
@@ -178,7 +178,7 @@ bool IsCorlibClass(ScriptingClassPtr klass)
 
 bool DerivesFromEngineObject(ScriptingClassPtr klass)
 {
-    ScriptingClassPtr engineObject = GetNuboCoreClasses().object;
+    ScriptingClassPtr engineObject = GetCoreScriptingClasses().object;
     return klass != nullptr && engineObject != nullptr && scripting_class_is_subclass_of(klass, engineObject);
 }
 
@@ -189,7 +189,7 @@ struct HandlerChoice
     bool hasReferences = false;
 };
 
-HandlerChoice FindScriptTypeHandler(ScriptingClassPtr klass, ScriptingFieldPtr field)
+HandlerChoice FindScriptTypeHandlers(ScriptingClassPtr klass, ScriptingFieldPtr field)
 {
     HandlerChoice choice;
     if (klass == nullptr)
@@ -208,7 +208,7 @@ HandlerChoice FindScriptTypeHandler(ScriptingClassPtr klass, ScriptingFieldPtr f
         }
         klass = scripting_class_from_type(base);
     }
-    for (const ScriptTypeHandler& handler : HandlerTable())
+    for (const ScriptTypeHandlers& handler : HandlerTable())
         if (handler.klass == klass)
         {
             choice.op = handler.op;
@@ -283,7 +283,7 @@ bool IsArrayOrList(const ScriptFieldInfo& info)
     return info.typeCode == do2rur::kTypeSzArray || scripting_class_is_corlib_list(info.klass);
 }
 
-bool IsFieldSerialized(SerializationCommandList& list, ScriptingClassPtr walked, ScriptFieldInfo& info)
+bool IsFieldSerialized(ScriptFieldCommandList& list, ScriptingClassPtr walked, ScriptFieldInfo& info)
 {
     const SerializationClasses& classes = GetSerializationClasses();
     if ((info.flags & (do2rur::kFieldStatic | do2rur::kFieldInitOnly | do2rur::kFieldNotSerialized)) != 0)
@@ -315,9 +315,9 @@ bool IsFieldSerialized(SerializationCommandList& list, ScriptingClassPtr walked,
     return classes.serializeField != nullptr && scripting_field_has_attribute(walked, info.field, classes.serializeField);
 }
 
-SerializationCommand CommandFromField(const ScriptFieldInfo& info, ScriptValueOp op)
+ScriptFieldCommand CommandFromField(const ScriptFieldInfo& info, ScriptValueOp op)
 {
-    SerializationCommand command {};
+    ScriptFieldCommand command {};
     command.op = op;
     command.field = info.field;
     command.fieldName = info.name;
@@ -332,9 +332,9 @@ SerializationCommand CommandFromField(const ScriptFieldInfo& info, ScriptValueOp
     return command;
 }
 
-void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, SerializationCommandList& list, bool basePass, const ScriptFieldInfo* parent);
+void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, ScriptFieldCommandList& list, bool basePass, const ScriptFieldInfo* parent);
 
-void AddSerializationCallbackCommand(ScriptingClassPtr klass, SerializationCommandList& list, bool before)
+void AddSerializationCallbackCommand(ScriptingClassPtr klass, ScriptFieldCommandList& list, bool before)
 {
     const SerializationClasses& classes = GetSerializationClasses();
     ScriptingMethodPtr method = before ? classes.onBeforeSerialize : classes.onAfterDeserialize;
@@ -344,7 +344,7 @@ void AddSerializationCallbackCommand(ScriptingClassPtr klass, SerializationComma
     ScriptingMethodPtr implementation = probe != nullptr ? scripting_object_get_virtual_method(probe, method) : nullptr;
     if (implementation == nullptr)
         return;
-    SerializationCommand command {};
+    ScriptFieldCommand command {};
     command.op = ScriptValueOp::kCallback;
     command.callbackMethod = implementation;
     command.beforeSerialize = before ? 1 : 0;
@@ -353,9 +353,9 @@ void AddSerializationCallbackCommand(ScriptingClassPtr klass, SerializationComma
 }
 
 // Appends the nested class's commands after its own command; false when nothing was added.
-bool AppendNested(SerializationCommand command, ScriptingClassPtr nestedClass, const BuildContext& context, int depth, const ScriptFieldInfo& info, SerializationCommandList& list)
+bool AppendNested(ScriptFieldCommand command, ScriptingClassPtr nestedClass, const BuildContext& context, int depth, const ScriptFieldInfo& info, ScriptFieldCommandList& list)
 {
-    SerializationCommandList sub;
+    ScriptFieldCommandList sub;
     sub.depthWarned = list.depthWarned;
     BuildClassCommands(nestedClass, BuildContext {context.key, depth}, sub, false, &info);
     list.depthWarned |= sub.depthWarned;
@@ -363,7 +363,7 @@ bool AppendNested(SerializationCommand command, ScriptingClassPtr nestedClass, c
         return false;
     command.childCount = static_cast<int32_t>(sub.commands.size());
     list.commands.push_back(command);
-    for (const SerializationCommand& child : sub.commands)
+    for (const ScriptFieldCommand& child : sub.commands)
         list.commands.push_back(child);
     return true;
 }
@@ -390,7 +390,7 @@ bool HasFixedBufferOperation(ScriptValueOp op)
 
 // A fixed-size buffer of a struct: the compiler's buffer type, whose one field is the first
 // element. True when the field is one (whether or not its element type can be moved).
-bool AddFixedBufferCommand(const ScriptFieldInfo& info, SerializationCommandList& list)
+bool AddFixedBufferCommand(const ScriptFieldInfo& info, ScriptFieldCommandList& list)
 {
     const SerializationClasses& classes = GetSerializationClasses();
     if (info.typeCode != do2rur::kTypeValueType || info.parent == nullptr || classes.fixedBuffer == nullptr ||
@@ -398,13 +398,13 @@ bool AddFixedBufferCommand(const ScriptFieldInfo& info, SerializationCommandList
         return false;
     ScriptingFieldPtr elementField = scripting_class_get_field_from_name(info.klass, "FixedElementField");
     ScriptingClassPtr element = elementField != nullptr ? scripting_class_from_type(scripting_field_get_type(elementField)) : nullptr;
-    for (const ScriptTypeHandler& handler : HandlerTable())
+    for (const ScriptTypeHandlers& handler : HandlerTable())
     {
         if (handler.klass != element)
             continue;
         if (!HasFixedBufferOperation(handler.op))
             return true;
-        SerializationCommand command = CommandFromField(info, ScriptValueOp::kFixedBuffer);
+        ScriptFieldCommand command = CommandFromField(info, ScriptValueOp::kFixedBuffer);
         command.elementOp = handler.op;
         command.metaFlags = handler.metaFlags | kFixedBufferMetaFlags;
         list.commands.push_back(command);
@@ -413,7 +413,7 @@ bool AddFixedBufferCommand(const ScriptFieldInfo& info, SerializationCommandList
     return true;
 }
 
-void AddFieldCommands(const BuildContext& context, ScriptFieldInfo& info, SerializationCommandList& list)
+void AddFieldCommands(const BuildContext& context, ScriptFieldInfo& info, ScriptFieldCommandList& list)
 {
     if (AddFixedBufferCommand(info, list))
         return;
@@ -428,9 +428,9 @@ void AddFieldCommands(const BuildContext& context, ScriptFieldInfo& info, Serial
         elementInfo.depth = info.depth + 1;
         elementInfo.klass = element;
         elementInfo.typeCode = TypeCodeOfClass(element);
-        SerializationCommand command = CommandFromField(elementInfo, ScriptValueOp::kArray);
+        ScriptFieldCommand command = CommandFromField(elementInfo, ScriptValueOp::kArray);
         command.typeCode = info.typeCode;
-        const HandlerChoice handler = FindScriptTypeHandler(element, info.field);
+        const HandlerChoice handler = FindScriptTypeHandlers(element, info.field);
         if (handler.op != ScriptValueOp::kNone)
         {
             if (context.key.referencesOnly && !handler.hasReferences)
@@ -448,12 +448,12 @@ void AddFieldCommands(const BuildContext& context, ScriptFieldInfo& info, Serial
         }
         return;
     }
-    const HandlerChoice handler = FindScriptTypeHandler(info.klass, info.field);
+    const HandlerChoice handler = FindScriptTypeHandlers(info.klass, info.field);
     if (handler.op != ScriptValueOp::kNone)
     {
         if (context.key.referencesOnly && !handler.hasReferences)
             return;
-        SerializationCommand command = CommandFromField(info, handler.op);
+        ScriptFieldCommand command = CommandFromField(info, handler.op);
         command.metaFlags = handler.metaFlags;
         list.commands.push_back(command);
         return;
@@ -462,13 +462,13 @@ void AddFieldCommands(const BuildContext& context, ScriptFieldInfo& info, Serial
         AppendNested(CommandFromField(info, ScriptValueOp::kNestedObject), info.klass, context, info.depth + 1, info, list);
 }
 
-void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, SerializationCommandList& list, bool basePass, const ScriptFieldInfo* parent)
+void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, ScriptFieldCommandList& list, bool basePass, const ScriptFieldInfo* parent)
 {
     if (klass == nullptr)
         return;
     if (!basePass)
         AddSerializationCallbackCommand(klass, list, true);
-    const NuboCoreClasses& core = GetNuboCoreClasses();
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
     ScriptingClassPtr base = scripting_class_get_parent(klass);
     // The core library's bases (System.Object, System.ValueType, the dictionary) add nothing.
     if (base != nullptr && base != core.nuboBehaviour && base != core.scriptableObject && base != core.object && !IsCorlibClass(base))
@@ -495,12 +495,12 @@ void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, Se
 
 }
 
-SerializationCommandList::SerializationCommandList()
+ScriptFieldCommandList::ScriptFieldCommandList()
     : commands(kMemDynamicArray)
 {
 }
 
-void BuildSerializationCommands(ScriptingClassPtr klass, ScriptCommandKey key, SerializationCommandList& list)
+void BuildScriptFieldCommands(ScriptingClassPtr klass, ScriptCommandKey key, ScriptFieldCommandList& list)
 {
     BuildClassCommands(klass, BuildContext {key, 0}, list, false, nullptr);
 }

@@ -44,13 +44,13 @@ constexpr int32_t kArrayDataOffset = static_cast<int32_t>(do2rur::layout::kArray
 constexpr int kFieldAbsentResult = 0;
 
 // The class's lists, one slot per cached key, built together at its first transfer.
-struct ScriptSerializationCache
+struct ScriptCommandListSet
 {
     struct Slot
     {
         uint8_t kind = 0;
         uint8_t referencesOnly = 0;
-        SerializationCommandList list;
+        ScriptFieldCommandList list;
     };
     int32_t count = 0;
     Slot slots[9];
@@ -108,10 +108,10 @@ bool StoresArrayBack(TransferFunction& transfer)
 }
 
 template<class TransferFunction>
-void RunCommands(const SerializationCommand* begin, const SerializationCommand* end, const ScriptInstanceRef& instance, TransferFunction& transfer);
+void RunScriptFieldCommands(const ScriptFieldCommand* begin, const ScriptFieldCommand* end, const ScriptTransferState& instance, TransferFunction& transfer);
 
 template<class V, class TransferFunction>
-void TransferScalar(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer, bool align)
+void TransferScalar(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer, bool align)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
         return;
@@ -147,7 +147,7 @@ ScriptingObjectPtr LoadReference(const uint8_t* address)
 }
 
 template<class TransferFunction>
-void TransferString(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void TransferString(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
         return;
@@ -284,7 +284,7 @@ bool TransferReferenceID(const char* name, ScriptingClassPtr klass, uint32_t met
 }
 
 template<class TransferFunction>
-void TransferReference(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void TransferReference(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
     int32_t instanceID = Scripting::GetInstanceIDFromScriptingWrapper(LoadReference(address));
@@ -304,18 +304,18 @@ ScriptingObjectPtr NewConstructed(ScriptingClassPtr klass)
 
 // The nested value of a field: a class field's object (made and stored when null), a struct
 // field addressed inline.
-ScriptInstanceRef NestedInstance(const SerializationCommand& command, const ScriptInstanceRef& owner)
+ScriptTransferState EnterNestedScriptValue(const ScriptFieldCommand& command, const ScriptTransferState& owner)
 {
     if (owner.object == nullptr)
     {
         if (command.valueType)
-            return ScriptInstanceRef {1, scripting_object_new(command.valueClass), command.valueClass, -1};
-        return ScriptInstanceRef {1, nullptr, command.valueClass, -1};
+            return ScriptTransferState {1, scripting_object_new(command.valueClass), command.valueClass, -1};
+        return ScriptTransferState {1, nullptr, command.valueClass, -1};
     }
     if (command.valueType)
     {
-        const int32_t offset = owner.isObject ? command.fieldOffset : owner.inlineOffset + command.fieldOffset - kHeaderSize;
-        return ScriptInstanceRef {0, owner.object, command.valueClass, offset};
+        const int32_t offset = owner.isObject ? command.fieldOffset : owner.embedOffset + command.fieldOffset - kHeaderSize;
+        return ScriptTransferState {0, owner.object, command.valueClass, offset};
     }
     uint8_t* address = ScriptFieldAddress(owner, command.fieldOffset);
     ScriptingObjectPtr object = LoadReference(address);
@@ -324,39 +324,39 @@ ScriptInstanceRef NestedInstance(const SerializationCommand& command, const Scri
         object = NewConstructed(command.valueClass);
         StoreField(address, object);
     }
-    return ScriptInstanceRef {1, object, command.valueClass, -1};
+    return ScriptTransferState {1, object, command.valueClass, -1};
 }
 
 template<class TransferFunction>
-void TransferNested(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void TransferNested(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
-    const SerializationCommand* children = &command + 1;
-    const SerializationCommand* childrenEnd = children + command.childCount;
+    const ScriptFieldCommand* children = &command + 1;
+    const ScriptFieldCommand* childrenEnd = children + command.childCount;
     constexpr TransferKind kind = TransferFunction::kKind;
     if constexpr (kind == TransferKind::kCheckedRead)
     {
         TypeConversionFunction converter = nullptr;
         if (transfer.BeginTransfer(command.fieldName, scripting_class_get_name(command.valueClass), &converter, true) == kFieldAbsentResult)
             return;
-        RunCommands(children, childrenEnd, NestedInstance(command, instance), transfer);
+        RunScriptFieldCommands(children, childrenEnd, EnterNestedScriptValue(command, instance), transfer);
         transfer.EndTransfer();
     }
     else if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
         transfer.BeginTransfer(command.fieldName, scripting_class_get_name(command.valueClass), nullptr, command.metaFlags);
-        RunCommands(children, childrenEnd, NestedInstance(command, instance), transfer);
+        RunScriptFieldCommands(children, childrenEnd, EnterNestedScriptValue(command, instance), transfer);
         transfer.EndTransfer();
     }
     else if constexpr (kind == TransferKind::kRemapPPtr)
     {
         if (command.metaFlags != 0)
             transfer.PushMetaFlag(command.metaFlags);
-        RunCommands(children, childrenEnd, NestedInstance(command, instance), transfer);
+        RunScriptFieldCommands(children, childrenEnd, EnterNestedScriptValue(command, instance), transfer);
         if (command.metaFlags != 0)
             transfer.PopMetaFlag();
     }
     else
-        RunCommands(children, childrenEnd, NestedInstance(command, instance), transfer);
+        RunScriptFieldCommands(children, childrenEnd, EnterNestedScriptValue(command, instance), transfer);
 }
 
 // The engine value a wrapper class owns through its first field: a curve or a gradient it points
@@ -412,7 +412,7 @@ struct OwnedNative<GUIRectOffset>
 // writes the default value and stays null), reads start from the default and copy out into the
 // field's object, made when null.
 template<class N, class TransferFunction>
-void TransferOwned(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void TransferOwned(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
         return;
@@ -456,7 +456,7 @@ void StyleAfterDeserialize(ScriptingObjectPtr style)
 // The style's native record goes through a temporary, as a curve does; a remap always copies
 // the record back (the references replaced when the transfer writes back).
 template<class TransferFunction>
-void TransferStyle(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void TransferStyle(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     constexpr TransferKind kind = TransferFunction::kKind;
     uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
@@ -500,19 +500,19 @@ struct ScriptArrayAccess
 };
 
 // The managed array and the number of elements in use; length -1 when there is no array.
-struct ScriptArrayHolder
+struct ScriptArraySlot
 {
     ScriptingArrayPtr array;
     int32_t length;
 };
 
-bool IsListCommand(const SerializationCommand& command)
+bool IsListCommand(const ScriptFieldCommand& command)
 {
     return command.typeCode == do2rur::kTypeGenericInst;
 }
 
 // A null list is made (not stored) when the caller reads into it; storing the holder keeps it.
-ScriptArrayAccess PrepareScriptArrayAccess(const SerializationCommand& command, const ScriptInstanceRef& owner, bool createList)
+ScriptArrayAccess MakeScriptArrayAccessor(const ScriptFieldCommand& command, const ScriptTransferState& owner, bool createList)
 {
     ScriptArrayAccess access;
     uint8_t* field = ScriptFieldAddress(owner, command.fieldOffset);
@@ -532,19 +532,19 @@ ScriptArrayAccess PrepareScriptArrayAccess(const SerializationCommand& command, 
     return access;
 }
 
-ScriptArrayHolder ReadScriptArrayHolder(const ScriptArrayAccess& access)
+ScriptArraySlot ReadScriptArraySlot(const ScriptArrayAccess& access)
 {
     ScriptingArrayPtr array = access.arrayField != nullptr ? LoadArray(access.arrayField) : nullptr;
     if (array == nullptr)
-        return ScriptArrayHolder {nullptr, -1};
+        return ScriptArraySlot {nullptr, -1};
     if (access.list == nullptr)
-        return ScriptArrayHolder {array, ArrayLength(array)};
+        return ScriptArraySlot {array, ArrayLength(array)};
     // A list's count never reaches past its item array.
     const int32_t count = LoadField<int32_t>(reinterpret_cast<const uint8_t*>(access.list) + do2rur::layout::kListSizeOffset);
-    return ScriptArrayHolder {array, std::clamp(count, 0, ArrayLength(array))};
+    return ScriptArraySlot {array, std::clamp(count, 0, ArrayLength(array))};
 }
 
-void StoreScriptArrayHolder(const ScriptArrayAccess& access, const ScriptArrayHolder& holder)
+void StoreScriptArraySlot(const ScriptArrayAccess& access, const ScriptArraySlot& holder)
 {
     if (access.arrayField == nullptr || holder.length == -1)
         return;
@@ -556,7 +556,7 @@ void StoreScriptArrayHolder(const ScriptArrayAccess& access, const ScriptArrayHo
 }
 
 // The holder's array when it already holds the count, else a new one put into the holder.
-ScriptingArrayPtr ArrayForCount(ScriptArrayHolder& holder, ScriptingClassPtr elementClass, int32_t count)
+ScriptingArrayPtr ResizeScriptArraySlot(ScriptArraySlot& holder, ScriptingClassPtr elementClass, int32_t count)
 {
     if (holder.array == nullptr || holder.length != count)
         holder.array = scripting_array_new(elementClass, scripting_class_array_element_size(elementClass), static_cast<uintptr_t>(count));
@@ -564,7 +564,7 @@ ScriptingArrayPtr ArrayForCount(ScriptArrayHolder& holder, ScriptingClassPtr ele
     return holder.array;
 }
 
-int32_t UsedLength(const ScriptArrayHolder& holder)
+int32_t UsedLength(const ScriptArraySlot& holder)
 {
     return holder.length > 0 ? holder.length : 0;
 }
@@ -597,9 +597,9 @@ ScriptingObjectPtr ConstructedElement(ScriptingArrayPtr array, size_t index, Scr
 // Native-to-script conversions of array fields: an unchanged count keeps the holder's array and
 // its element objects, so writing one field again allocates nothing; a changed count gives a new
 // array whose elements are all new objects.
-ScriptingArrayPtr NativeStringsToScriptingArray(const dynamic_array<EngineString>& strings, ScriptArrayHolder& holder, ScriptingClassPtr elementClass)
+ScriptingArrayPtr NativeStringsToScriptingArray(const dynamic_array<EngineString>& strings, ScriptArraySlot& holder, ScriptingClassPtr elementClass)
 {
-    ScriptingArrayPtr array = ArrayForCount(holder, elementClass, static_cast<int32_t>(strings.size()));
+    ScriptingArrayPtr array = ResizeScriptArraySlot(holder, elementClass, static_cast<int32_t>(strings.size()));
     for (size_t i = 0; i < strings.size(); ++i)
         scripting_array_set_ref(array, i, reinterpret_cast<ScriptingObjectPtr>(scripting_string_new(strings[i].c_str())));
     return array;
@@ -607,27 +607,27 @@ ScriptingArrayPtr NativeStringsToScriptingArray(const dynamic_array<EngineString
 
 // The native values are copied into what each element object owns.
 template<class N>
-ScriptingArrayPtr NativeOwnedToScriptingArray(const dynamic_array<N>& values, ScriptArrayHolder& holder, ScriptingClassPtr elementClass)
+ScriptingArrayPtr NativeOwnedToScriptingArray(const dynamic_array<N>& values, ScriptArraySlot& holder, ScriptingClassPtr elementClass)
 {
-    ScriptingArrayPtr array = ArrayForCount(holder, elementClass, static_cast<int32_t>(values.size()));
+    ScriptingArrayPtr array = ResizeScriptArraySlot(holder, elementClass, static_cast<int32_t>(values.size()));
     for (size_t i = 0; i < values.size(); ++i)
         OwnedNative<N>::Store(ConstructedElement(array, i, elementClass), values[i]);
     return array;
 }
 
-ScriptingArrayPtr NativeCurvesToScriptingArray(const dynamic_array<AnimationCurve>& curves, ScriptArrayHolder& holder, ScriptingClassPtr elementClass)
+ScriptingArrayPtr NativeCurvesToScriptingArray(const dynamic_array<AnimationCurve>& curves, ScriptArraySlot& holder, ScriptingClassPtr elementClass)
 {
     return NativeOwnedToScriptingArray(curves, holder, elementClass);
 }
 
-ScriptingArrayPtr NativeRectOffsetsToScriptingArray(const dynamic_array<GUIRectOffset>& offsets, ScriptArrayHolder& holder, ScriptingClassPtr elementClass)
+ScriptingArrayPtr NativeRectOffsetsToScriptingArray(const dynamic_array<GUIRectOffset>& offsets, ScriptArraySlot& holder, ScriptingClassPtr elementClass)
 {
     return NativeOwnedToScriptingArray(offsets, holder, elementClass);
 }
 
-ScriptingArrayPtr NativeGUIStylesToScriptingArray(const dynamic_array<GUIStyleRecord>& styles, ScriptArrayHolder& holder, ScriptingClassPtr elementClass)
+ScriptingArrayPtr NativeGUIStylesToScriptingArray(const dynamic_array<GUIStyleRecord>& styles, ScriptArraySlot& holder, ScriptingClassPtr elementClass)
 {
-    ScriptingArrayPtr array = ArrayForCount(holder, elementClass, static_cast<int32_t>(styles.size()));
+    ScriptingArrayPtr array = ResizeScriptArraySlot(holder, elementClass, static_cast<int32_t>(styles.size()));
     for (size_t i = 0; i < styles.size(); ++i)
         if (GUIStyleRecord* native = NativeStyleOf(ConstructedElement(array, i, elementClass)))
             *native = styles[i];
@@ -636,7 +636,7 @@ ScriptingArrayPtr NativeGUIStylesToScriptingArray(const dynamic_array<GUIStyleRe
 
 // Script-to-native: one native value per used element, the default for a null element.
 template<class N>
-void ScriptingArrayToNativeOwned(const ScriptArrayHolder& holder, dynamic_array<N>& values)
+void ScriptingArrayToNativeOwned(const ScriptArraySlot& holder, dynamic_array<N>& values)
 {
     values.clear();
     for (int32_t i = 0; i < UsedLength(holder); ++i)
@@ -647,7 +647,7 @@ void ScriptingArrayToNativeOwned(const ScriptArrayHolder& holder, dynamic_array<
     }
 }
 
-void ScriptingArrayToNativeGradients(const ScriptArrayHolder& holder, dynamic_array<Gradient>& gradients)
+void ScriptingArrayToNativeGradients(const ScriptArraySlot& holder, dynamic_array<Gradient>& gradients)
 {
     ScriptingArrayToNativeOwned(holder, gradients);
 }
@@ -656,7 +656,7 @@ void ScriptingArrayToNativeGradients(const ScriptArrayHolder& holder, dynamic_ar
 // with one "data", the array followed by alignment; arrays of 1- and 2-byte numbers are aligned
 // once more after the vector.
 template<class V>
-void DescribeScriptArray(const SerializationCommand& command, TypeTreeBuildTransfer& transfer)
+void DescribeScriptArray(const ScriptFieldCommand& command, TypeTreeBuildTransfer& transfer)
 {
     transfer.BeginTransfer(command.fieldName, "vector", nullptr, command.metaFlags);
     transfer.BeginArrayTransfer("Array", "Array", 0);
@@ -670,7 +670,7 @@ void DescribeScriptArray(const SerializationCommand& command, TypeTreeBuildTrans
 }
 
 template<class V, class TransferFunction>
-void TransferScalarArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void TransferScalarArray(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kTypeTreeBuild)
         DescribeScriptArray<V>(command, transfer);
@@ -678,8 +678,8 @@ void TransferScalarArray(const SerializationCommand& command, const ScriptInstan
         return;
     else
     {
-        const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
-        ScriptArrayHolder holder = ReadScriptArrayHolder(access);
+        const ScriptArrayAccess access = MakeScriptArrayAccessor(command, instance, IsReadKind<TransferFunction>());
+        ScriptArraySlot holder = ReadScriptArraySlot(access);
         dynamic_array<V> values(kMemTempAlloc);
         if constexpr (!IsReadKind<TransferFunction>())
             if (holder.array != nullptr)
@@ -690,15 +690,15 @@ void TransferScalarArray(const SerializationCommand& command, const ScriptInstan
         transfer.Transfer(values, command.fieldName, command.metaFlags);
         if (access.arrayField == nullptr || !ValueWasRead(transfer))
             return;
-        ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(values.size()));
+        ScriptingArrayPtr array = ResizeScriptArraySlot(holder, command.valueClass, static_cast<int32_t>(values.size()));
         if (!values.empty())
             std::memcpy(scripting_array_element_ptr(array, sizeof(V), 0), values.data(), values.size() * sizeof(V));
-        StoreScriptArrayHolder(access, holder);
+        StoreScriptArraySlot(access, holder);
     }
 }
 
 template<class TransferFunction>
-void TransferStringArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void TransferStringArray(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kTypeTreeBuild)
         DescribeScriptArray<EngineString>(command, transfer);
@@ -706,8 +706,8 @@ void TransferStringArray(const SerializationCommand& command, const ScriptInstan
         return;
     else
     {
-        const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
-        ScriptArrayHolder holder = ReadScriptArrayHolder(access);
+        const ScriptArrayAccess access = MakeScriptArrayAccessor(command, instance, IsReadKind<TransferFunction>());
+        ScriptArraySlot holder = ReadScriptArraySlot(access);
         dynamic_array<EngineString> values(kMemTempAlloc);
         if constexpr (!IsReadKind<TransferFunction>())
             for (int32_t i = 0; i < UsedLength(holder); ++i)
@@ -716,16 +716,37 @@ void TransferStringArray(const SerializationCommand& command, const ScriptInstan
         if (access.arrayField == nullptr || !ValueWasRead(transfer))
             return;
         NativeStringsToScriptingArray(values, holder, command.valueClass);
-        StoreScriptArrayHolder(access, holder);
+        StoreScriptArraySlot(access, holder);
     }
 }
 
+// The instance IDs of the engine objects behind the slot's elements, 0 for null or destroyed ones.
+dynamic_array<PPtr<Object>> ScriptReferencesToPPtrs(const ScriptArraySlot& holder)
+{
+    dynamic_array<PPtr<Object>> references(kMemTempAlloc);
+    for (int32_t i = 0; i < UsedLength(holder); ++i)
+    {
+        PPtr<Object> reference;
+        reference.SetInstanceID(Scripting::GetInstanceIDFromScriptingWrapper(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i))));
+        references.push_back(reference);
+    }
+    return references;
+}
+
+// The slot's array, resized to the references, gets the wrapper of each referenced object.
+void PPtrsToScriptReferences(const dynamic_array<PPtr<Object>>& references, ScriptArraySlot& holder, ScriptingClassPtr elementClass)
+{
+    ScriptingArrayPtr array = ResizeScriptArraySlot(holder, elementClass, static_cast<int32_t>(references.size()));
+    for (size_t i = 0; i < references.size(); ++i)
+        StoreReferenceElement(array, i, references[i].GetInstanceID(), elementClass);
+}
+
 template<class TransferFunction>
-void TransferReferenceArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void TransferReferenceArray(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     constexpr TransferKind kind = TransferFunction::kKind;
-    const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, StoresArrayBack(transfer));
-    ScriptArrayHolder holder = ReadScriptArrayHolder(access);
+    const ScriptArrayAccess access = MakeScriptArrayAccessor(command, instance, StoresArrayBack(transfer));
+    ScriptArraySlot holder = ReadScriptArraySlot(access);
     if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
         transfer.BeginTransfer(command.fieldName, "vector", nullptr, command.metaFlags);
@@ -743,30 +764,26 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
         int32_t count = 0;
         if (transfer.BeginArrayTransfer("Array", "Array", count) != kFieldAbsentResult)
         {
-            dynamic_array<int32_t> ids(kMemTempAlloc);
-            ids.resize_initialized(static_cast<size_t>(CheckedCount(transfer.GetCursor(), transfer.GetCurrentPosition(), count)), 0);
-            for (int32_t& id : ids)
-                TransferReferenceID("data", command.valueClass, 0, id, transfer);
+            dynamic_array<PPtr<Object>> references(kMemTempAlloc);
+            references.resize_initialized(static_cast<size_t>(CheckedCount(transfer.GetCursor(), transfer.GetCurrentPosition(), count)), PPtr<Object>());
+            for (PPtr<Object>& reference : references)
+            {
+                int32_t instanceID = 0;
+                TransferReferenceID("data", command.valueClass, 0, instanceID, transfer);
+                reference.SetInstanceID(instanceID);
+            }
             transfer.EndArrayTransfer();
             if (access.arrayField != nullptr)
             {
-                ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(ids.size()));
-                for (size_t i = 0; i < ids.size(); ++i)
-                    StoreReferenceElement(array, i, ids[i], command.valueClass);
-                StoreScriptArrayHolder(access, holder);
+                PPtrsToScriptReferences(references, holder, command.valueClass);
+                StoreScriptArraySlot(access, holder);
             }
         }
         transfer.EndTransfer();
     }
     else
     {
-        dynamic_array<PPtr<Object>> references(kMemTempAlloc);
-        for (int32_t i = 0; i < UsedLength(holder); ++i)
-        {
-            PPtr<Object> reference;
-            reference.SetInstanceID(Scripting::GetInstanceIDFromScriptingWrapper(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i))));
-            references.push_back(reference);
-        }
+        dynamic_array<PPtr<Object>> references = ScriptReferencesToPPtrs(holder);
         if constexpr (kind == TransferKind::kRemapPPtr)
         {
             if (command.metaFlags != 0)
@@ -795,10 +812,8 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
         {
             if (access.arrayField == nullptr)
                 return;
-            ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(references.size()));
-            for (size_t i = 0; i < references.size(); ++i)
-                StoreReferenceElement(array, i, references[i].GetInstanceID(), command.valueClass);
-            StoreScriptArrayHolder(access, holder);
+            PPtrsToScriptReferences(references, holder, command.valueClass);
+            StoreScriptArraySlot(access, holder);
         }
     }
 }
@@ -806,7 +821,7 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
 // Through temporaries as a single owned value; a read into an array of the same count keeps the
 // array and its element objects, a null element gets a new object.
 template<class N, class TransferFunction>
-void TransferOwnedArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void TransferOwnedArray(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kTypeTreeBuild)
         DescribeScriptArray<N>(command, transfer);
@@ -814,8 +829,8 @@ void TransferOwnedArray(const SerializationCommand& command, const ScriptInstanc
         return;
     else
     {
-        const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
-        ScriptArrayHolder holder = ReadScriptArrayHolder(access);
+        const ScriptArrayAccess access = MakeScriptArrayAccessor(command, instance, IsReadKind<TransferFunction>());
+        ScriptArraySlot holder = ReadScriptArraySlot(access);
         dynamic_array<N> values(kMemTempAlloc);
         if constexpr (TransferFunction::kKind == TransferKind::kBinaryWrite)
         {
@@ -833,14 +848,14 @@ void TransferOwnedArray(const SerializationCommand& command, const ScriptInstanc
             NativeRectOffsetsToScriptingArray(values, holder, command.valueClass);
         else
             NativeOwnedToScriptingArray(values, holder, command.valueClass);
-        StoreScriptArrayHolder(access, holder);
+        StoreScriptArraySlot(access, holder);
     }
 }
 
 // Arrays of styles: the records through a temporary array; after a read every element, in index
 // order, is told it was deserialized.
 template<class TransferFunction>
-void TransferStyleArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void TransferStyleArray(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     constexpr TransferKind kind = TransferFunction::kKind;
     if constexpr (kind == TransferKind::kTypeTreeBuild)
@@ -848,8 +863,8 @@ void TransferStyleArray(const SerializationCommand& command, const ScriptInstanc
         DescribeScriptArray<GUIStyleRecord>(command, transfer);
         return;
     }
-    const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
-    ScriptArrayHolder holder = ReadScriptArrayHolder(access);
+    const ScriptArrayAccess access = MakeScriptArrayAccessor(command, instance, IsReadKind<TransferFunction>());
+    ScriptArraySlot holder = ReadScriptArraySlot(access);
     dynamic_array<GUIStyleRecord> records(kMemTempAlloc);
     if constexpr (kind == TransferKind::kBinaryWrite || kind == TransferKind::kRemapPPtr)
         for (int32_t i = 0; i < UsedLength(holder); ++i)
@@ -868,7 +883,7 @@ void TransferStyleArray(const SerializationCommand& command, const ScriptInstanc
     else if (!ValueWasRead(transfer))
         return;
     ScriptingArrayPtr array = NativeGUIStylesToScriptingArray(records, holder, command.valueClass);
-    StoreScriptArrayHolder(access, holder);
+    StoreScriptArraySlot(access, holder);
     if constexpr (kind != TransferKind::kRemapPPtr)
         for (size_t i = 0; i < records.size(); ++i)
             StyleAfterDeserialize(scripting_array_get_ref(array, i));
@@ -876,31 +891,31 @@ void TransferStyleArray(const SerializationCommand& command, const ScriptInstanc
 
 // Element i of an array of nested values: inline at the element size of the element class for
 // structs, the object in the slot (made when null) for classes.
-ScriptInstanceRef ArrayElementInstance(ScriptingArrayPtr array, const SerializationCommand& command, int32_t index)
+ScriptTransferState ScriptArrayElementState(ScriptingArrayPtr array, const ScriptFieldCommand& command, int32_t index)
 {
     ScriptingObjectPtr object = reinterpret_cast<ScriptingObjectPtr>(array);
     if (command.valueType)
-        return ScriptInstanceRef {0, object, command.valueClass, kArrayDataOffset + index * scripting_class_array_element_size(command.valueClass)};
-    return ScriptInstanceRef {1, ConstructedElement(array, static_cast<size_t>(index), command.valueClass), command.valueClass, -1};
+        return ScriptTransferState {0, object, command.valueClass, kArrayDataOffset + index * scripting_class_array_element_size(command.valueClass)};
+    return ScriptTransferState {1, ConstructedElement(array, static_cast<size_t>(index), command.valueClass), command.valueClass, -1};
 }
 
 template<class TransferFunction>
-void TransferNestedArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void TransferNestedArray(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
-    const SerializationCommand* children = &command + 1;
-    const SerializationCommand* childrenEnd = children + command.childCount;
+    const ScriptFieldCommand* children = &command + 1;
+    const ScriptFieldCommand* childrenEnd = children + command.childCount;
     constexpr TransferKind kind = TransferFunction::kKind;
-    const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, StoresArrayBack(transfer));
-    ScriptArrayHolder holder = ReadScriptArrayHolder(access);
+    const ScriptArrayAccess access = MakeScriptArrayAccessor(command, instance, StoresArrayBack(transfer));
+    ScriptArraySlot holder = ReadScriptArraySlot(access);
     const char* elementName = command.elementClassName != nullptr ? command.elementClassName : "Generic Nubo";
     if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
         transfer.BeginTransfer(command.fieldName, elementName, nullptr, command.metaFlags);
         transfer.BeginArrayTransfer("Array", "Array", 0);
         transfer.BeginTransfer("data", elementName, nullptr, 0);
-        SerializationCommand scratch = command;
+        ScriptFieldCommand scratch = command;
         scratch.fieldOffset = 0;
-        RunCommands(children, childrenEnd, NestedInstance(scratch, ScriptInstanceRef {1, nullptr, nullptr, -1}), transfer);
+        RunScriptFieldCommands(children, childrenEnd, EnterNestedScriptValue(scratch, ScriptTransferState {1, nullptr, nullptr, -1}), transfer);
         transfer.EndTransfer();
         transfer.EndArrayTransfer();
         transfer.EndTransfer();
@@ -916,15 +931,15 @@ void TransferNestedArray(const SerializationCommand& command, const ScriptInstan
             count = CheckedCount(transfer.GetCursor(), transfer.GetCurrentPosition(), count);
             if (access.arrayField != nullptr)
             {
-                ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, count);
+                ScriptingArrayPtr array = ResizeScriptArraySlot(holder, command.valueClass, count);
                 for (int32_t i = 0; i < count; ++i)
                 {
                     if (transfer.BeginTransfer("data", elementName, &converter, true) == kFieldAbsentResult)
                         continue;
-                    RunCommands(children, childrenEnd, ArrayElementInstance(array, command, i), transfer);
+                    RunScriptFieldCommands(children, childrenEnd, ScriptArrayElementState(array, command, i), transfer);
                     transfer.EndTransfer();
                 }
-                StoreScriptArrayHolder(access, holder);
+                StoreScriptArraySlot(access, holder);
             }
             transfer.EndArrayTransfer();
         }
@@ -937,31 +952,31 @@ void TransferNestedArray(const SerializationCommand& command, const ScriptInstan
         count = CheckedCount(transfer.GetCursor(), transfer.GetCursor().GetPosition(), count);
         if (access.arrayField == nullptr)
             return;
-        ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, count);
+        ScriptingArrayPtr array = ResizeScriptArraySlot(holder, command.valueClass, count);
         for (int32_t i = 0; i < count; ++i)
-            RunCommands(children, childrenEnd, ArrayElementInstance(array, command, i), transfer);
-        StoreScriptArrayHolder(access, holder);
+            RunScriptFieldCommands(children, childrenEnd, ScriptArrayElementState(array, command, i), transfer);
+        StoreScriptArraySlot(access, holder);
     }
     else if constexpr (kind == TransferKind::kBinaryWrite)
     {
         int32_t count = UsedLength(holder);
         transfer.Transfer(count, "size");
         for (int32_t i = 0; i < count; ++i)
-            RunCommands(children, childrenEnd, ArrayElementInstance(holder.array, command, i), transfer);
+            RunScriptFieldCommands(children, childrenEnd, ScriptArrayElementState(holder.array, command, i), transfer);
     }
     else
     {
         if (command.metaFlags != 0)
             transfer.PushMetaFlag(command.metaFlags);
         for (int32_t i = 0; i < UsedLength(holder); ++i)
-            RunCommands(children, childrenEnd, ArrayElementInstance(holder.array, command, i), transfer);
+            RunScriptFieldCommands(children, childrenEnd, ScriptArrayElementState(holder.array, command, i), transfer);
         if (command.metaFlags != 0)
             transfer.PopMetaFlag();
         // The length never changes; only a missing array becomes an empty one.
         if (transfer.IsWriteBack() && access.arrayField != nullptr && holder.array == nullptr)
         {
-            ArrayForCount(holder, command.valueClass, 0);
-            StoreScriptArrayHolder(access, holder);
+            ResizeScriptArraySlot(holder, command.valueClass, 0);
+            StoreScriptArraySlot(access, holder);
         }
     }
 }
@@ -969,7 +984,7 @@ void TransferNestedArray(const SerializationCommand& command, const ScriptInstan
 // Stored as an array of its element type; a read fills at most the buffer's capacity and leaves
 // the elements past the stored count as they were.
 template<class V, class TransferFunction>
-void TransferFixedBufferOf(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void TransferFixedBufferOf(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kTypeTreeBuild)
         DescribeScriptArray<V>(command, transfer);
@@ -993,7 +1008,7 @@ void TransferFixedBufferOf(const SerializationCommand& command, const ScriptInst
 }
 
 template<class TransferFunction>
-void TransferFixedBuffer(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void TransferFixedBuffer(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     switch (command.elementOp)
     {
@@ -1013,7 +1028,7 @@ void TransferFixedBuffer(const SerializationCommand& command, const ScriptInstan
 }
 
 template<class TransferFunction>
-void TransferArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void TransferArray(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     switch (command.elementOp)
     {
@@ -1055,7 +1070,7 @@ void TransferArray(const SerializationCommand& command, const ScriptInstanceRef&
 }
 
 template<class TransferFunction>
-void RunCallback(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void RunCallback(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     constexpr TransferKind kind = TransferFunction::kKind;
     if (instance.object == nullptr)
@@ -1080,13 +1095,13 @@ void RunCallback(const SerializationCommand& command, const ScriptInstanceRef& i
     }
     else
     {
-        ScriptCall call(reinterpret_cast<uint8_t*>(instance.object) + instance.inlineOffset, command.callbackMethod);
+        ScriptCall call(reinterpret_cast<uint8_t*>(instance.object) + instance.embedOffset, command.callbackMethod);
         call.Invoke(nullptr);
     }
 }
 
 template<class TransferFunction>
-void RunCommand(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void RunCommand(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     switch (command.op)
     {
@@ -1131,10 +1146,10 @@ void RunCommand(const SerializationCommand& command, const ScriptInstanceRef& in
 }
 
 template<class TransferFunction>
-void RunCommands(const SerializationCommand* begin, const SerializationCommand* end, const ScriptInstanceRef& instance, TransferFunction& transfer)
+void RunScriptFieldCommands(const ScriptFieldCommand* begin, const ScriptFieldCommand* end, const ScriptTransferState& instance, TransferFunction& transfer)
 {
     // Nested objects and arrays of them run their own commands, which the loop then skips.
-    for (const SerializationCommand* command = begin; command < end; command += 1 + command->childCount)
+    for (const ScriptFieldCommand* command = begin; command < end; command += 1 + command->childCount)
         RunCommand(*command, instance, transfer);
 }
 
@@ -1152,27 +1167,27 @@ ScriptCommandKey KeyOf(TransferKind kind)
 }
 }
 
-const SerializationCommandList* GetSerializationCommands(NuboScriptCache* cache, ScriptCommandKey key)
+const ScriptFieldCommandList* GetScriptCommandList(NuboScriptCache* cache, ScriptCommandKey key)
 {
     if (cache == nullptr || cache->klass == nullptr)
         return nullptr;
-    auto* published = reinterpret_cast<std::atomic<ScriptSerializationCache*>*>(&cache->serializationCache);
-    ScriptSerializationCache* record = published->load(std::memory_order_acquire);
+    auto* published = reinterpret_cast<std::atomic<ScriptCommandListSet*>*>(&cache->commandListSet);
+    ScriptCommandListSet* record = published->load(std::memory_order_acquire);
     if (record == nullptr)
     {
-        ScriptSerializationCache* built = new ScriptSerializationCache();
+        ScriptCommandListSet* built = new ScriptCommandListSet();
         // The depth warning is logged once for all of the class's lists.
         uint8_t depthWarned = 0;
         for (const ScriptCommandKey& cached : kCachedKeys)
         {
-            ScriptSerializationCache::Slot& slot = built->slots[built->count++];
+            ScriptCommandListSet::Slot& slot = built->slots[built->count++];
             slot.kind = cached.kind;
             slot.referencesOnly = cached.referencesOnly;
             slot.list.depthWarned = depthWarned;
-            BuildSerializationCommands(cache->klass, cached, slot.list);
+            BuildScriptFieldCommands(cache->klass, cached, slot.list);
             depthWarned |= slot.list.depthWarned;
         }
-        ScriptSerializationCache* expected = nullptr;
+        ScriptCommandListSet* expected = nullptr;
         if (published->compare_exchange_strong(expected, built, std::memory_order_seq_cst))
             record = built;
         else
@@ -1187,24 +1202,19 @@ const SerializationCommandList* GetSerializationCommands(NuboScriptCache* cache,
     return nullptr;
 }
 
-void FreeScriptSerializationCache(void* serializationCache)
+void FreeScriptCommandListSet(void* commandListSet)
 {
-    delete static_cast<ScriptSerializationCache*>(serializationCache);
+    delete static_cast<ScriptCommandListSet*>(commandListSet);
 }
 
-uint8_t* ScriptFieldAddress(const ScriptInstanceRef& instance, int32_t fieldOffset)
+uint8_t* ScriptFieldAddress(const ScriptTransferState& instance, int32_t fieldOffset)
 {
     if (instance.object == nullptr)
         return nullptr;
     uint8_t* base = reinterpret_cast<uint8_t*>(instance.object);
     if (instance.isObject)
         return base + fieldOffset;
-    return base + instance.inlineOffset + fieldOffset - kHeaderSize;
-}
-
-ScriptingObjectPtr ResolveScriptObjectReference(int32_t instanceID)
-{
-    return Scripting::ScriptingWrapperFor(FindReferencedObject(instanceID));
+    return base + instance.embedOffset + fieldOffset - kHeaderSize;
 }
 
 void ResolvePendingScriptReferences(int32_t instanceID, ScriptingObjectPtr instance)
@@ -1241,18 +1251,18 @@ void TransferScriptObjectFields(TransferFunction& transfer, ScriptingObjectPtr i
         return;
     AttachCurrentThreadToScripting(scripting_domain_get());
     const ScriptCommandKey key = KeyOf(TransferFunction::kKind);
-    const ScriptInstanceRef root {1, instance, klass, -1};
+    const ScriptTransferState root {1, instance, klass, -1};
     // Former names of the script's own fields are known by its class.
     [[maybe_unused]] const char* engineClass = nullptr;
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
         engineClass = transfer.SwapRequestedType(scripting_class_get_name(klass));
-    if (const SerializationCommandList* list = GetSerializationCommands(cache, key))
-        RunCommands(list->commands.begin(), list->commands.end(), root, transfer);
+    if (const ScriptFieldCommandList* list = GetScriptCommandList(cache, key))
+        RunScriptFieldCommands(list->commands.begin(), list->commands.end(), root, transfer);
     else
     {
-        SerializationCommandList temporary;
-        BuildSerializationCommands(klass, key, temporary);
-        RunCommands(temporary.commands.begin(), temporary.commands.end(), root, transfer);
+        ScriptFieldCommandList temporary;
+        BuildScriptFieldCommands(klass, key, temporary);
+        RunScriptFieldCommands(temporary.commands.begin(), temporary.commands.end(), root, transfer);
     }
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
         transfer.SwapRequestedType(engineClass);

@@ -74,7 +74,7 @@ enum class ScriptValueOp : uint8_t
     kCallback,
 };
 
-struct SerializationCommand
+struct ScriptFieldCommand
 {
     ScriptValueOp op;
     ScriptingFieldPtr field;
@@ -99,43 +99,39 @@ struct SerializationCommand
     uint8_t afterDeserialize;
 };
 
-struct SerializationCommandList
+struct ScriptFieldCommandList
 {
-    dynamic_array<SerializationCommand> commands;
+    dynamic_array<ScriptFieldCommand> commands;
     // Set once the depth-limit warning was logged while building this list.
     uint8_t depthWarned = 0;
 
-    SerializationCommandList();
+    ScriptFieldCommandList();
 };
 
 // Where the fields of the value being transferred live: in an object of their own, or inline
-// (a struct stored in another object or array) at inlineOffset, in runtime form.
-struct ScriptInstanceRef
+// (a struct stored in another object or array) at embedOffset, in runtime form.
+struct ScriptTransferState
 {
     uint8_t isObject;
     ScriptingObjectPtr object;
     ScriptingClassPtr klass;
-    int32_t inlineOffset;
+    int32_t embedOffset;
 };
 
 // Fields deeper than this are not serialized when they are classes, arrays or lists.
 constexpr int kMaxScriptSerializationDepth = 7;
 
 // Appends the commands of the class to the list (its base classes' first, then its own).
-void BuildSerializationCommands(ScriptingClassPtr klass, ScriptCommandKey key, SerializationCommandList& list);
+void BuildScriptFieldCommands(ScriptingClassPtr klass, ScriptCommandKey key, ScriptFieldCommandList& list);
 
 // The class's cached list for the key, building the class's lists on first use; null without
 // a script cache or for a key without a slot (a caller then builds a temporary list).
-const SerializationCommandList* GetSerializationCommands(NuboScriptCache* cache, ScriptCommandKey key);
-// Frees what GetSerializationCommands built for a script cache.
-void FreeScriptSerializationCache(void* serializationCache);
+const ScriptFieldCommandList* GetScriptCommandList(NuboScriptCache* cache, ScriptCommandKey key);
+// Frees what GetScriptCommandList built for a script cache.
+void FreeScriptCommandListSet(void* commandListSet);
 
 // The fields' address in the instance; null when there is no object.
-uint8_t* ScriptFieldAddress(const ScriptInstanceRef& instance, int32_t fieldOffset);
-
-// The managed object an instance ID names for a reference field, without loading during a read
-// (a stored object still being read is found among the pending ones); null for 0 or unknown IDs.
-ScriptingObjectPtr ResolveScriptObjectReference(int32_t instanceID);
+uint8_t* ScriptFieldAddress(const ScriptTransferState& instance, int32_t fieldOffset);
 
 // Fills the reference slots read while the script component of the instance ID had no script
 // object yet (it was stored after them); called once its instance is built.

@@ -490,10 +490,10 @@ protected:
 
     std::vector<ScriptValueOp> Ops(ScriptingClassPtr klass, ScriptCommandKey key)
     {
-        SerializationCommandList list;
-        BuildSerializationCommands(klass, key, list);
+        ScriptFieldCommandList list;
+        BuildScriptFieldCommands(klass, key, list);
         std::vector<ScriptValueOp> ops;
-        for (const SerializationCommand& command : list.commands)
+        for (const ScriptFieldCommand& command : list.commands)
             ops.push_back(command.op);
         return ops;
     }

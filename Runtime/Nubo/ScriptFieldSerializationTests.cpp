@@ -256,10 +256,10 @@ TEST_F(ScriptFieldSerializationTests, DamagedArrayCountsReadNoElementsAndDoNotCr
 TEST_F(ScriptFieldSerializationTests, CompositionCycleStopsAtTheDepthLimitWithOneWarning)
 {
     log.Clear();
-    SerializationCommandList list;
-    BuildSerializationCommands(Cyclic::StaticClass(), {kScriptTransferBinaryRead, 0}, list);
+    ScriptFieldCommandList list;
+    BuildScriptFieldCommands(Cyclic::StaticClass(), {kScriptTransferBinaryRead, 0}, list);
     int nested = 0;
-    for (const SerializationCommand& command : list.commands)
+    for (const ScriptFieldCommand& command : list.commands)
         nested += command.op == ScriptValueOp::kNestedObject ? 1 : 0;
     EXPECT_EQ(nested, 8);
     int warnings = 0;
@@ -345,12 +345,12 @@ TEST_F(ScriptFieldSerializationTests, ScriptCacheKeepsOneListPerClassAndKind)
     GameObject& cart = MakeObject("Cart");
     NuboBehaviour& behaviour = Attach(cart, FieldScript("Fields"));
     NuboScriptCache* cache = const_cast<NuboScriptCache*>(behaviour.GetScriptCache());
-    const SerializationCommandList* read = GetSerializationCommands(cache, {kScriptTransferBinaryRead, 0});
+    const ScriptFieldCommandList* read = GetScriptCommandList(cache, {kScriptTransferBinaryRead, 0});
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(GetSerializationCommands(cache, {kScriptTransferBinaryRead, 0}), read);
-    EXPECT_NE(GetSerializationCommands(cache, {kScriptTransferRemap, 1}), nullptr);
-    EXPECT_EQ(GetSerializationCommands(cache, {kScriptTransferSwappedRead, 0}), nullptr);
-    EXPECT_EQ(GetSerializationCommands(nullptr, {kScriptTransferBinaryRead, 0}), nullptr);
+    EXPECT_EQ(GetScriptCommandList(cache, {kScriptTransferBinaryRead, 0}), read);
+    EXPECT_NE(GetScriptCommandList(cache, {kScriptTransferRemap, 1}), nullptr);
+    EXPECT_EQ(GetScriptCommandList(cache, {kScriptTransferSwappedRead, 0}), nullptr);
+    EXPECT_EQ(GetScriptCommandList(nullptr, {kScriptTransferBinaryRead, 0}), nullptr);
 }
 
 template<class T>
@@ -577,8 +577,8 @@ TEST_F(ScriptFieldSerializationTests, AListOfTheStoredCountIsFilledInPlace)
 
 TEST_F(ScriptFieldSerializationTests, ListFieldsMakeArrayCommandsOverTheirElementClass)
 {
-    SerializationCommandList list;
-    BuildSerializationCommands(Listed::StaticClass(), {kScriptTransferBinaryRead, 0}, list);
+    ScriptFieldCommandList list;
+    BuildScriptFieldCommands(Listed::StaticClass(), {kScriptTransferBinaryRead, 0}, list);
     struct Expected
     {
         const char* name;
@@ -598,7 +598,7 @@ TEST_F(ScriptFieldSerializationTests, ListFieldsMakeArrayCommandsOverTheirElemen
     for (const Expected& e : expected)
     {
         ASSERT_LT(at, list.commands.size()) << e.name;
-        const SerializationCommand& command = list.commands[at];
+        const ScriptFieldCommand& command = list.commands[at];
         EXPECT_EQ(command.op, ScriptValueOp::kArray) << e.name;
         EXPECT_STREQ(command.fieldName, e.name);
         EXPECT_EQ(command.elementOp, e.elementOp) << e.name;
@@ -608,8 +608,8 @@ TEST_F(ScriptFieldSerializationTests, ListFieldsMakeArrayCommandsOverTheirElemen
     }
     EXPECT_EQ(at, list.commands.size());
     // Of the lists only the one of references is remapped.
-    SerializationCommandList remap;
-    BuildSerializationCommands(Listed::StaticClass(), {kScriptTransferRemap, 1}, remap);
+    ScriptFieldCommandList remap;
+    BuildScriptFieldCommands(Listed::StaticClass(), {kScriptTransferRemap, 1}, remap);
     ASSERT_EQ(remap.commands.size(), 1u);
     EXPECT_STREQ(remap.commands[0].fieldName, "targets");
 }
@@ -823,10 +823,10 @@ TEST_F(ScriptFieldSerializationTests, AClassesFirstTransferBuildsItsFiveListsOnc
         return std::count(messages.begin(), messages.end(), refusal);
     };
     const ScriptCommandKey keys[] = {{kScriptTransferBinaryRead, 0}, {kScriptTransferBinaryWrite, 0}, {kScriptTransferTypeTree, 0}, {kScriptTransferRemap, 1}, {kScriptTransferCheckedRead, 0}};
-    std::vector<const SerializationCommandList*> lists;
+    std::vector<const ScriptFieldCommandList*> lists;
     for (const ScriptCommandKey& key : keys)
     {
-        lists.push_back(GetSerializationCommands(cache, key));
+        lists.push_back(GetScriptCommandList(cache, key));
         ASSERT_NE(lists.back(), nullptr);
     }
     EXPECT_EQ(refusals(), 5);
@@ -835,7 +835,7 @@ TEST_F(ScriptFieldSerializationTests, AClassesFirstTransferBuildsItsFiveListsOnc
     // Refused by the handlers, the enum goes on as a serializable value of its own: its one
     // instance field, the 64-bit underlying value, is stored.
     std::vector<ScriptValueOp> ops;
-    for (const SerializationCommand& command : lists[0]->commands)
+    for (const ScriptFieldCommand& command : lists[0]->commands)
         ops.push_back(command.op);
     EXPECT_EQ(ops, (std::vector<ScriptValueOp> {ScriptValueOp::kNestedObject, ScriptValueOp::kInt64, ScriptValueOp::kInt32}));
     EXPECT_TRUE(lists[3]->commands.empty());
@@ -843,8 +843,8 @@ TEST_F(ScriptFieldSerializationTests, AClassesFirstTransferBuildsItsFiveListsOnc
     WriteObjectToBytes(behaviour, bytes, 0);
     EXPECT_EQ(refusals(), 5);
     // Keys without a slot get no cached list.
-    EXPECT_EQ(GetSerializationCommands(cache, {kScriptTransferSwappedRead, 0}), nullptr);
-    EXPECT_EQ(GetSerializationCommands(cache, {kScriptTransferRemap, 0}), nullptr);
+    EXPECT_EQ(GetScriptCommandList(cache, {kScriptTransferSwappedRead, 0}), nullptr);
+    EXPECT_EQ(GetScriptCommandList(cache, {kScriptTransferRemap, 0}), nullptr);
 }
 
 // A remap calls "OnBeforeSerialize" unless callbacks are turned off, and "OnAfterDeserialize"

@@ -484,8 +484,8 @@ TEST_F(ScriptFieldSerializationTests, AFixedBufferMovesAsAnArrayAndAReadFillsAtM
     EXPECT_EQ(Ops(Timed::StaticClass(), {kScriptTransferBinaryRead, 0}), (std::vector<Op> {Op::kNestedObject, Op::kFixedBuffer, Op::kInt32}));
     // Kept in the references-only list too.
     EXPECT_EQ(Ops(Timed::StaticClass(), {kScriptTransferRemap, 1}), (std::vector<Op> {Op::kNestedObject, Op::kFixedBuffer}));
-    SerializationCommandList list;
-    BuildSerializationCommands(Timed::StaticClass(), {kScriptTransferBinaryRead, 0}, list);
+    ScriptFieldCommandList list;
+    BuildScriptFieldCommands(Timed::StaticClass(), {kScriptTransferBinaryRead, 0}, list);
     ASSERT_EQ(list.commands.size(), 3u);
     EXPECT_EQ(list.commands[1].elementOp, Op::kInt32);
     EXPECT_EQ(list.commands[1].metaFlags & 0x8000000u, 0x8000000u);

@@ -26,22 +26,17 @@ void AddOnce(CallbackArray& callbacks, void (*function)())
 }
 }
 
-ScriptingClassPtr GetOptionalScriptingClass(const char* assembly, const char* nameSpace, const char* name)
+ScriptingClassPtr GetClassOrLog(const char* assembly, const char* nameSpace, const char* name)
 {
-    return FindClass(assembly, nameSpace, name);
-}
-
-ScriptingClassPtr GetRequiredScriptingClass(const char* assembly, const char* nameSpace, const char* name)
-{
-    ScriptingClassPtr klass = GetOptionalScriptingClass(assembly, nameSpace, name);
+    ScriptingClassPtr klass = FindClass(assembly, nameSpace, name);
     if (klass == nullptr)
         LogString(Format("Unable to find type [%s]%s.%s", assembly, nameSpace, name).c_str(), 0, "", __LINE__, kLogModeError);
     return klass;
 }
 
-ScriptingMethodPtr GetRequiredScriptingMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName)
+ScriptingMethodPtr GetMethodOrLog(const char* assembly, const char* nameSpace, const char* className, const char* methodName)
 {
-    ScriptingClassPtr klass = GetOptionalScriptingClass(assembly, nameSpace, className);
+    ScriptingClassPtr klass = FindClass(assembly, nameSpace, className);
     ScriptingMethodPtr method = klass != nullptr ? FindMethodByName(klass, methodName) : nullptr;
     if (method == nullptr)
         LogString(Format("Unable to find method %s in [%s]%s.%s", methodName, assembly, nameSpace, className).c_str(), 0, "",
@@ -49,7 +44,25 @@ ScriptingMethodPtr GetRequiredScriptingMethod(const char* assembly, const char* 
     return method;
 }
 
-void RegisterScriptingClassCacheCallbacks(void (*build)(), void (*clear)())
+ScriptingClassPtr GetCorlibClass(const char* nameSpace, const char* name)
+{
+    ScriptingClassPtr klass = FindClassInAssembly("mscorlib.dll", nameSpace, name);
+    if (klass == nullptr)
+        LogString(Format("Unable to find corlib type %s.%s", nameSpace, name).c_str(), 0, "", __LINE__, kLogModeError);
+    return klass;
+}
+
+ScriptingMethodPtr GetCorlibMethod(const char* nameSpace, const char* className, const char* methodName)
+{
+    ScriptingClassPtr klass = FindClassInAssembly("mscorlib.dll", nameSpace, className);
+    ScriptingMethodPtr method = klass != nullptr ? FindMethodByName(klass, methodName) : nullptr;
+    if (method == nullptr)
+        LogString(Format("Unable to find method %s in corlib %s.%s", methodName, nameSpace, className).c_str(), 0, "", __LINE__,
+            kLogModeError);
+    return method;
+}
+
+void RegisterScriptingClassTable(void (*build)(), void (*clear)())
 {
     AddOnce(BuildCallbacks(), build);
     AddOnce(ClearCallbacks(), clear);

@@ -77,6 +77,21 @@ ScriptingMethodPtr FindMethodByName(ScriptingClassPtr klass, const char* name)
     return FindMethodWithFlags(klass, name, -1, 0);
 }
 
+ScriptingMethodPtr FindMethodBelow(const char* name, ScriptingClassPtr klass, ScriptingClassPtr stop)
+{
+    for (ScriptingClassPtr c = klass; c != nullptr && c != stop; c = scripting_class_get_parent(c))
+        if (ScriptingMethodPtr method = FindMethodWithFlags(c, name, -1, kSearchThisClassOnly))
+            return method;
+    return nullptr;
+}
+
+ScriptingClassPtr FindFirstNonGenericAncestor(ScriptingClassPtr klass, ScriptingClassPtr stop)
+{
+    while (klass != nullptr && klass != stop && scripting_class_is_generic(klass))
+        klass = scripting_class_get_parent(klass);
+    return klass;
+}
+
 ScriptingMethodPtr FindMethodInAssembly(const char* assembly, const char* nameSpace, const char* className,
     const char* methodName)
 {

@@ -26,5 +26,10 @@ ScriptingMethodPtr FindMethodWithFlags(ScriptingClassPtr klass, const char* name
     std::int32_t flags);
 // FindMethodWithFlags with any parameter count and no flags; null for a null class.
 ScriptingMethodPtr FindMethodByName(ScriptingClassPtr klass, const char* name);
+// The first method of the name declared by the class or a base below the stop class, nearest
+// the class first, each class searched by itself; null when none declares it.
+ScriptingMethodPtr FindMethodBelow(const char* name, ScriptingClassPtr klass, ScriptingClassPtr stop);
+// The class itself when it is the stop class or not generic, else the same for its parent.
+ScriptingClassPtr FindFirstNonGenericAncestor(ScriptingClassPtr klass, ScriptingClassPtr stop);
 ScriptingMethodPtr FindMethodInAssembly(const char* assembly, const char* nameSpace, const char* className,
     const char* methodName);

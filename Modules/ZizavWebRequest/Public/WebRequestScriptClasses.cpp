@@ -13,27 +13,6 @@ const char* const kWebRequestAssembly = "ZizavEngine.ZizavWebRequestModule.dll";
 const char* const kNetworkingNamespace = "ZizavEngine.Networking";
 }
 
-ScriptingClassPtr FindScriptClass(const char* assembly, const char* nameSpace, const char* name)
-{
-    return GetOptionalScriptingClass(assembly, nameSpace, name);
-}
-
-ScriptingClassPtr RequireScriptClass(const char* assembly, const char* nameSpace, const char* name)
-{
-    return GetRequiredScriptingClass(assembly, nameSpace, name);
-}
-
-ScriptingMethodPtr FindScriptMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName)
-{
-    ScriptingClassPtr klass = FindScriptClass(assembly, nameSpace, className);
-    return klass != nullptr ? FindMethodByName(klass, methodName) : nullptr;
-}
-
-ScriptingMethodPtr RequireScriptMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName)
-{
-    return GetRequiredScriptingMethod(assembly, nameSpace, className, methodName);
-}
-
 namespace
 {
 void BuildWebRequestScriptClasses()
@@ -43,13 +22,13 @@ void BuildWebRequestScriptClasses()
     std::memset(memory, 0, sizeof(WebRequestScriptClasses));
     s_WebRequestScriptClasses = static_cast<WebRequestScriptClasses*>(memory);
     WebRequestScriptClasses& table = *s_WebRequestScriptClasses;
-    table.downloadHandlerReceiveData = FindScriptMethod(kWebRequestAssembly, kNetworkingNamespace, "DownloadHandler", "ReceiveData");
-    table.downloadHandlerGetProgress = FindScriptMethod(kWebRequestAssembly, kNetworkingNamespace, "DownloadHandler", "GetProgress");
-    table.downloadHandlerCompleteContent = FindScriptMethod(kWebRequestAssembly, kNetworkingNamespace, "DownloadHandler", "CompleteContent");
+    table.downloadHandlerReceiveData = FindMethodInAssembly(kWebRequestAssembly, kNetworkingNamespace, "DownloadHandler", "ReceiveData");
+    table.downloadHandlerGetProgress = FindMethodInAssembly(kWebRequestAssembly, kNetworkingNamespace, "DownloadHandler", "GetProgress");
+    table.downloadHandlerCompleteContent = FindMethodInAssembly(kWebRequestAssembly, kNetworkingNamespace, "DownloadHandler", "CompleteContent");
     table.downloadHandlerReceiveContentLength =
-        FindScriptMethod(kWebRequestAssembly, kNetworkingNamespace, "DownloadHandler", "ReceiveContentLength");
-    table.zizavWebRequestAsyncOperation = FindScriptClass(kWebRequestAssembly, kNetworkingNamespace, "ZizavWebRequestAsyncOperation");
-    table.webRequestUtilsRedirectTo = RequireScriptMethod(kWebRequestAssembly, "ZizavEngineInternal", "WebRequestUtils", "RedirectTo");
+        FindMethodInAssembly(kWebRequestAssembly, kNetworkingNamespace, "DownloadHandler", "ReceiveContentLength");
+    table.zizavWebRequestAsyncOperation = FindClass(kWebRequestAssembly, kNetworkingNamespace, "ZizavWebRequestAsyncOperation");
+    table.webRequestUtilsRedirectTo = GetMethodOrLog(kWebRequestAssembly, "ZizavEngineInternal", "WebRequestUtils", "RedirectTo");
 }
 }
 
@@ -59,7 +38,7 @@ const WebRequestScriptClasses& GetWebRequestScriptClasses()
     {
         BuildWebRequestScriptClasses();
         // Freed when the scripts are unloaded, built again when they are loaded.
-        RegisterScriptingClassCacheCallbacks(&BuildWebRequestScriptClasses, &CleanupWebRequestScriptClasses);
+        RegisterScriptingClassTable(&BuildWebRequestScriptClasses, &CleanupWebRequestScriptClasses);
     }
     return *s_WebRequestScriptClasses;
 }

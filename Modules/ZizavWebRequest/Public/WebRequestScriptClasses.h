@@ -19,9 +19,3 @@ const WebRequestScriptClasses& GetWebRequestScriptClasses();
 void CleanupWebRequestScriptClasses();
 // The table when it exists, else null; builds nothing.
 const WebRequestScriptClasses* PeekWebRequestScriptClasses();
-
-// The lookups every module table is built with. A class name may be a nested path ("A/B").
-ScriptingClassPtr FindScriptClass(const char* assembly, const char* nameSpace, const char* name);
-ScriptingClassPtr RequireScriptClass(const char* assembly, const char* nameSpace, const char* name);
-ScriptingMethodPtr FindScriptMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName);
-ScriptingMethodPtr RequireScriptMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName);

@@ -17,16 +17,6 @@ const char* const kMethodNames[kPlayableScriptMethodCount] = {
     "OnGraphStart",
     "OnGraphStop",
 };
-
-// The method of that name declared below the behaviour base, nearest the class first: only
-// overrides count, the base's own empty methods are never called.
-ScriptingMethodPtr FindOverride(ScriptingClassPtr klass, ScriptingClassPtr base, const char* name)
-{
-    for (ScriptingClassPtr c = klass; c != nullptr && c != base; c = scripting_class_get_parent(c))
-        if (ScriptingMethodPtr method = FindMethodWithFlags(c, name, -1, kSearchInstanceOnly | kSearchThisClassOnly))
-            return method;
-    return nullptr;
-}
 }
 
 PlayableMethodCache::PlayableMethodCache()
@@ -49,7 +39,7 @@ int16_t PlayableMethodCache::Lookup(ScriptingClassPtr klass)
     bool any = false;
     for (int i = 0; i < kPlayableScriptMethodCount; ++i)
     {
-        entry.methods[i] = FindOverride(klass, base, kMethodNames[i]);
+        entry.methods[i] = FindMethodBelow(kMethodNames[i], klass, base);
         any = any || entry.methods[i] != nullptr;
     }
     int16_t id = kNoCallbacks;

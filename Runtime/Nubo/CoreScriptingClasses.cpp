@@ -1,11 +1,11 @@
-#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/CoreScriptingClasses.h"
 
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 namespace
 {
-NuboCoreClasses s_CoreClasses;
+CoreScriptingClasses s_CoreClasses;
 
 void FindEngineClass(ScriptingClassPtr& slot, const char* name)
 {
@@ -32,9 +32,9 @@ void FindInstanceMethod(ScriptingMethodPtr& slot, ScriptingClassPtr klass, const
 }
 }
 
-const NuboCoreClasses& GetNuboCoreClasses()
+const CoreScriptingClasses& GetCoreScriptingClasses()
 {
-    NuboCoreClasses& c = s_CoreClasses;
+    CoreScriptingClasses& c = s_CoreClasses;
     FindEngineClass(c.object, "Object");
     FindEngineClass(c.nuboBehaviour, "NuboBehaviour");
     FindEngineClass(c.scriptableObject, "ScriptableObject");
@@ -55,7 +55,7 @@ const NuboCoreClasses& GetNuboCoreClasses()
 
 bool MethodReturnsEnumerator(ScriptingMethodPtr method)
 {
-    ScriptingClassPtr enumerator = GetNuboCoreClasses().enumerator;
+    ScriptingClassPtr enumerator = GetCoreScriptingClasses().enumerator;
     ScriptingTypePtr type = scripting_method_get_return_type(method);
     return enumerator != nullptr && type != nullptr && scripting_class_from_type(type) == enumerator;
 }

@@ -5,7 +5,7 @@
 // The core module's and the core library's classes and methods that script components,
 // script assets and coroutines use, found by name. An entry is null while its class is not
 // registered; once found it is kept (script metadata lives as long as the process).
-struct NuboCoreClasses
+struct CoreScriptingClasses
 {
     ScriptingClassPtr object;           // ZizavEngine.Object
     ScriptingClassPtr nuboBehaviour;    // ZizavEngine.NuboBehaviour
@@ -25,6 +25,6 @@ struct NuboCoreClasses
 };
 
 // Looks up the entries still missing, then answers the table.
-const NuboCoreClasses& GetNuboCoreClasses();
+const CoreScriptingClasses& GetCoreScriptingClasses();
 // Whether the method's declared return class is System.Collections.IEnumerator.
 bool MethodReturnsEnumerator(ScriptingMethodPtr method);
