@@ -196,9 +196,9 @@ void GameProgress::SetProfile(const std::string& profileName)
     const bool fresh = !GetBool(Keys::kInitializedKey, false);
     if (fresh)
         InitializeNewProgress();
-    UpgradeProgressData(fresh);
     if (get_Instance() != nullptr)
     {
+        UpgradeProgressData(fresh);
         Save();
         System::String* name = System::String::New(s_ProfileName.c_str());
         TypedEvent<ProfileLoadedEvent>::Send(ProfileLoadedEvent {name});
