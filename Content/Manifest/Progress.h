@@ -17,6 +17,8 @@ inline constexpr const char* kInitializedKey = "cobblecart.progress.initialized"
 inline constexpr const char* kCreatedKey = "cobblecart.progress.created";
 inline constexpr const char* kCreatedVersion = "1";
 inline constexpr const char* kPrefix = "cobblecart.";
+// The player's birth date (year-month-day) the age gate reads.
+inline constexpr const char* kBirthDateKey = "cobblecart.birthDate";
 inline constexpr const char* kFirstUnlockFlag = "firstUnlock";
 inline constexpr const char* kFirstUnlockCount = "firstUnlockCount";
 inline constexpr const char* kOpenLevelsName = "openLevels.";

@@ -116,7 +116,11 @@ TEST_F(GameViewModeStartup, ALevelWithTheExtensionStartsWithItsViewSetUpAroundTh
     EXPECT_EQ(view, ViewModeController::get_Instance());
     EXPECT_TRUE(view->get_IsSetUp());
     EXPECT_FALSE(ViewModeController::get_ViewOn());
-    ZizavEngine::Transform* camera = Cobblecart::CachedBehaviour::get_sceneRef0()->get_transform();
+    // The level's camera behaviour, the one scene-wide camera cache every part behaviour reads.
+    Cobblecart::LevelCamera* levelCamera = Cobblecart::CachedBehaviour::get_sceneRef0();
+    ASSERT_TRUE(Cobblecart::IsAlive(levelCamera));
+    EXPECT_EQ(levelCamera, Cobblecart::GetComponentOf<Cobblecart::LevelCamera>(levelCamera->get_gameObject()));
+    ZizavEngine::Transform* camera = levelCamera->get_transform();
     // The overlay waits hidden half a unit in front of the camera, the lens two and a half.
     ASSERT_NE(nullptr, view->get_Overlay());
     EXPECT_FALSE(view->get_Overlay()->get_activeSelf());

@@ -19,7 +19,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/scene/BreakableObject.h"
-#include "Scripts/Game/camera/CameraLetterbox.h"
+#include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
@@ -54,7 +54,7 @@ GameObject* Copy(GameObject* prefab)
 
 ZizavEngine::Transform* CameraTransform()
 {
-    if (CameraLetterbox* holder = CachedBehaviour::get_sceneRef0(); IsAlive(holder))
+    if (LevelCamera* holder = CachedBehaviour::get_sceneRef0(); IsAlive(holder))
         return holder->get_transform();
     ZizavEngine::Camera* camera = CachedBehaviour::get_mainCamera();
     return IsAlive(camera) ? camera->get_transform() : nullptr;

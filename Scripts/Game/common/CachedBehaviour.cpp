@@ -10,7 +10,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/camera/CameraLetterbox.h"
+#include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelLoader.h"
@@ -71,7 +71,7 @@ ZizavEngine::Rigidbody* CachedBehaviour::get_rigidbody()
     return CacheCached(this, cachedRigidbody);
 }
 
-CameraLetterbox* CachedBehaviour::get_sceneRef0()
+LevelCamera* CachedBehaviour::get_sceneRef0()
 {
     return CacheRefreshed(s_SceneRef0);
 }
@@ -130,13 +130,13 @@ EpisodeSelectionScreen* CachedBehaviour::get_sceneRef6()
 
 ZizavEngine::Vector3 CachedBehaviour::ScreenToWorld(ZizavEngine::Vector2 screenPoint)
 {
-    if (CameraLetterbox* levelCamera = get_sceneRef0(); IsAlive(levelCamera))
+    if (LevelCamera* levelCamera = get_sceneRef0(); IsAlive(levelCamera))
     {
         // Read as the game always did; the answer is the same either way.
         ZizavEngine::Camera* own = GetComponentOf<ZizavEngine::Camera>(levelCamera->get_gameObject());
         if (own == nullptr)
             plat::do2rur::RaiseNullReference();
-        (void)own->get_orthographicSize();
+        (void)own->get_orthographic();
     }
     ZizavEngine::Camera* camera = get_mainCamera();
     if (!IsAlive(camera))

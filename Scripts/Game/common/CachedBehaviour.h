@@ -18,7 +18,7 @@ class Rigidbody;
 // refreshed lazily once the cached object is gone.
 namespace Cobblecart
 {
-class CameraLetterbox;
+class LevelCamera;
 class LevelCatalog;
 class LevelLoader;
 class LevelManager;
@@ -43,7 +43,7 @@ public:
     void set_rigidbody(ZizavEngine::Rigidbody* value) { cachedRigidbody = value; }
 
     // The level's camera behaviour.
-    static CameraLetterbox* get_sceneRef0();
+    static LevelCamera* get_sceneRef0();
     // The camera of the object with the GUI camera's tag.
     static ZizavEngine::Camera* get_taggedCamera();
     static ZizavEngine::Camera* get_mainCamera();
@@ -62,7 +62,7 @@ public:
 
 private:
     // Static data is a root of the collector.
-    static inline CameraLetterbox* s_SceneRef0 = nullptr;
+    static inline LevelCamera* s_SceneRef0 = nullptr;
     static inline ZizavEngine::Camera* s_TaggedCamera = nullptr;
     static inline ZizavEngine::Camera* s_MainCamera = nullptr;
     static inline LevelManager* s_SceneRef3 = nullptr;

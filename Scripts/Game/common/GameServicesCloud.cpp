@@ -25,7 +25,7 @@
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Game/common/CloudStorage.h"
+#include "Scripts/Game/common/CloudStorageBridge.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PrivacyWeb.h"
 #include "Scripts/Game/json/JsonDecoder.h"
@@ -324,10 +324,15 @@ void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
     MlnBinding::CloudApplication::DisableInternalLogger();
     MlnBinding::CloudApplication::SetRequestTimeout(kRequestTimeoutMilliseconds);
     RaiseNotice(kNewSession);
-    s_Session = new MlnBinding::CloudSession(parameters);
+    s_Session = NewSession(parameters);
     s_Initialized = true;
     // The shop sells through the cloud's billing of this session.
     Billing::set_SessionSource([]() -> Billing* { return SessionBilling(false); });
+}
+
+MlnBinding::CloudSession* GameServices::NewSession(const mln::IdentitySessionParameters& parameters)
+{
+    return new MlnBinding::CloudSession(parameters);
 }
 
 Billing* GameServices::SessionBilling(bool simulator)
@@ -480,10 +485,10 @@ System::String* GameServices::get_PlayerIdentifier()
     return s_PlayerIdentifier != nullptr ? s_PlayerIdentifier : System::String::New("");
 }
 
-void GameServices::set_PlayerIdentifier(System::String* identifier)
+void GameServices::SetPlayerIdentifier(System::String* identifier)
 {
     s_PlayerIdentifier = identifier;
-    RaiseNotice(identifier != nullptr && identifier->get_Length() > 0 ? kIdentifierSet : kIdentifierCleared);
+    RaiseNotice(kIdentifierSet);
 }
 
 AdsService* GameServices::get_Ads()
@@ -749,7 +754,8 @@ void GameServices::ContinueSignIn(bool online)
         StoreToken(s_Session->RefreshToken());
     if (!online)
     {
-        set_PlayerIdentifier(System::String::New(""));
+        s_PlayerIdentifier = System::String::New("");
+        RaiseNotice(kIdentifierCleared);
         return;
     }
     if (FacebookLogin::IsLoggedIn())
@@ -1009,7 +1015,7 @@ void GameServices::DisposeServices()
         s_ContentLoader = nullptr;
     delete s_CloudAssets;
     s_CloudAssets = nullptr;
-    CloudStorage::Forget();
+    CloudStorageBridge::Forget();
     delete s_Storage;
     s_Storage = nullptr;
     if (NetworkTimeService::get_Current() == s_CloudNetworkTime)

@@ -161,6 +161,8 @@ public:
     // The game backend's server (its settings' own when empty), set with the session's.
     static void SetBackendAddress(const std::string& address);
     static void Initialize(const mln::IdentitySessionParameters& parameters);
+    // The SDK session made from the session parameters.
+    static MlnBinding::CloudSession* NewSession(const mln::IdentitySessionParameters& parameters);
     static bool get_IsInitialized() { return s_Initialized; }
     static void Pump();
     static void Pause(bool paused);
@@ -218,7 +220,9 @@ public:
     static std::int32_t get_BillingKind() { return s_BillingKind; }
     // The identifier published to listeners: empty when none.
     static System::String* get_PlayerIdentifier();
-    static void set_PlayerIdentifier(System::String* identifier);
+    static void set_PlayerIdentifier(System::String* identifier) { s_PlayerIdentifier = identifier; }
+    // Publishes the identifier: its listeners hear that one was set.
+    static void SetPlayerIdentifier(System::String* identifier);
     static System::DateTime get_StartTime() { return s_StartTime; }
     // The configuration's server environment is the fixed one.
     static bool IsFixedEnvironment();

@@ -141,7 +141,7 @@ void GameCenterService::OnAchievementsLoaded(plat::do2rur::Array<GC::Achievement
         GC::AchievementProgress* progress = (*achievements)[i];
         if (progress == nullptr || progress->get_achievementId() == nullptr)
             continue;
-        GameCenterAchievementState& state = m_States[progress->get_achievementId()->ToUtf8()];
+        GameCenterAchievementState& state = achievementStates[progress->get_achievementId()->ToUtf8()];
         state.percentCompleted = progress->get_percent();
         state.completed = progress->get_completed();
         state.hidden = progress->get_hidden();
@@ -162,8 +162,8 @@ void GameCenterService::OnDescriptionsLoaded(plat::do2rur::Array<GC::Achievement
         GC::AchievementInfo* info = (*descriptions)[i];
         if (info == nullptr || info->get_achievementId() == nullptr)
             continue;
-        const auto it = m_States.find(info->get_achievementId()->ToUtf8());
-        if (it != m_States.end() && info->get_title() != nullptr)
+        const auto it = achievementStates.find(info->get_achievementId()->ToUtf8());
+        if (it != achievementStates.end() && info->get_title() != nullptr)
             it->second.title = info->get_title()->ToUtf8();
     }
 }
@@ -179,23 +179,23 @@ void GameCenterService::ReportProgress(const std::string& id, double progress)
         // A lower report keeps the higher value, and with it the reached flag.
         store->SetProgress(id, kept, kept >= 100.0, stored.isAnnounced);
     }
-    m_Queue.emplace_back(id, progress);
+    reportQueue.emplace_back(id, progress);
 }
 
 void GameCenterService::PumpQueue()
 {
-    if (m_Queue.empty() || sending || currentReport != nullptr)
+    if (reportQueue.empty() || sending || currentReport != nullptr)
         return;
-    currentReport = System::String::New(m_Queue.front().first.c_str());
+    currentReport = System::String::New(reportQueue.front().first.c_str());
     sending = true;
-    GC::SocialApi::ReportProgress(currentReport, m_Queue.front().second, GC::BoolCallback::Bind<&GameCenterReportSent>());
+    GC::SocialApi::ReportProgress(currentReport, reportQueue.front().second, GC::BoolCallback::Bind<&GameCenterReportSent>());
 }
 
 void GameCenterService::OnReportSent(bool success)
 {
-    if (m_Queue.empty() || currentReport == nullptr || m_Queue.front().first != currentReport->ToUtf8())
+    if (reportQueue.empty() || currentReport == nullptr || reportQueue.front().first != currentReport->ToUtf8())
         return;
-    const std::string id = m_Queue.front().first;
+    const std::string id = reportQueue.front().first;
     if (success)
         if (AchievementStore* store = GenericSingleton<AchievementStore>::GetInstance())
         {
@@ -209,7 +209,7 @@ void GameCenterService::OnReportSent(bool success)
         }
     sending = false;
     currentReport = nullptr;
-    m_Queue.pop_front();
+    reportQueue.pop_front();
 }
 
 void GameCenterService::ReportScore(std::int64_t score, const std::string& board, GC::BoolCallback* callback)
@@ -240,7 +240,7 @@ void GameCenterService::OnScoresLoaded(const std::string& board, bool success)
         if (GC::GenericLeaderboard* loaded = (*s_Boards)[i]; loaded != nullptr && loaded->get_boardId() != nullptr && loaded->get_boardId()->ToUtf8() == board)
         {
             GC::ScoreEntry* score = loaded->get_localPlayerScore();
-            m_Scores[board] = GameCenterScore {score->get_scoreValue(), score->get_rank(),
+            leaderboardScores[board] = GameCenterScore {score->get_scoreValue(), score->get_rank(),
                 score->get_displayText() != nullptr ? score->get_displayText()->ToUtf8() : std::string()};
         }
 }

@@ -92,9 +92,9 @@ public:
     static void remove_Authenticated(System::Object* target, AuthenticatedHandler handler);
 
     bool get_SignInStarted() { return signInStarted; }
-    std::int32_t get_QueueCount() { return static_cast<std::int32_t>(m_Queue.size()); }
-    const std::map<std::string, GameCenterAchievementState>& get_AchievementStates() { return m_States; }
-    const std::map<std::string, GameCenterScore>& get_LeaderboardScores() { return m_Scores; }
+    std::int32_t get_QueueCount() { return static_cast<std::int32_t>(reportQueue.size()); }
+    const std::map<std::string, GameCenterAchievementState>& get_AchievementStates() { return achievementStates; }
+    const std::map<std::string, GameCenterScore>& get_LeaderboardScores() { return leaderboardScores; }
     // The handlers the platform calls back, on the main thread.
     void OnAuthenticated(bool success);
     void OnReportSent(bool success);
@@ -108,9 +108,9 @@ private:
     void PumpQueue();
 
     // One service runs; its records are plain data outside the collected heap.
-    static inline std::deque<std::pair<std::string, double>> m_Queue;
-    static inline std::map<std::string, GameCenterAchievementState> m_States;
-    static inline std::map<std::string, GameCenterScore> m_Scores;
+    static inline std::deque<std::pair<std::string, double>> reportQueue;
+    static inline std::map<std::string, GameCenterAchievementState> achievementStates;
+    static inline std::map<std::string, GameCenterScore> leaderboardScores;
     static inline GameCenterService* s_Instance = nullptr;
 };
 }

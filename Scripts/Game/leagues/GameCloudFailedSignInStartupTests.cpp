@@ -20,7 +20,7 @@ TEST_F(GameCloudStartup, AFailedSignInLetsTheBootGoOnOffline)
     EXPECT_TRUE(GameServices::get_IsUnavailable());
     EXPECT_EQ(nullptr, GameServices::get_Storage());
     ASSERT_TRUE(FramesUntil(AtMainMenu)) << "the boot went on offline";
-    CloudStorage::Get(System::String::New("garage"), Read, Failed);
+    CloudStorageBridge::Get(System::String::New("garage"), Read, Failed);
     ASSERT_TRUE(harness->Frames(5));
     EXPECT_TRUE(s_Read.empty());
     EXPECT_EQ(0, s_Failures);

@@ -357,7 +357,7 @@ TEST_F(GameFlowCommandsStartup, AStarMilestoneCountsOnlyWhenThisShowingsStarsCro
         Cobblecart::LevelCompleteScreen* screen = Cobblecart::AddComponentTo<Cobblecart::LevelCompleteScreen>(holder);
         // Off until the group's flag is set.
         EXPECT_EQ(0, screen->CheckMilestoneReward(1));
-        Cobblecart::GameProgress::SetPrefixedBool2("milestones.test", true);
+        Cobblecart::GameProgress::SetPrefixedBoolB("milestones.test", true);
         // gained, then the reward: none without new stars; the new total's threshold counts, the
         // old total's does not; the higher threshold wins.
         for (const auto& [gained, reward] : std::vector<std::pair<int, int>> {{0, 0}, {1, 7}, {2, 7}, {3, 7}})
@@ -366,7 +366,7 @@ TEST_F(GameFlowCommandsStartup, AStarMilestoneCountsOnlyWhenThisShowingsStarsCro
         EXPECT_EQ(0, screen->CheckMilestoneReward(2));
         EXPECT_EQ(5, screen->CheckMilestoneReward(3));
         EXPECT_EQ(group, screen->get_MilestoneGroup());
-        Cobblecart::GameProgress::SetPrefixedBool2("milestones.test", false);
+        Cobblecart::GameProgress::SetPrefixedBoolB("milestones.test", false);
         Cobblecart::GameProgress::SetCounterL(counterL);
         catalog->milestoneGroups = saved;
         ZizavEngine::Object::Destroy(holder);
@@ -556,7 +556,7 @@ TEST_F(GameFlowCommandsStartup, AMilestoneComesBeforeAPartAndAPartBeforeANewPlac
         ASSERT_TRUE(s_Harness->Step([&] {
             // The milestone at the stars' total: the completion star reaches it.
             (*group->thresholds)[0] = Cobblecart::GameProgress::GetTotalStars() + Cobblecart::GameProgress::GetCounterL();
-            Cobblecart::GameProgress::SetPrefixedBool2(groupKey, c.milestone);
+            Cobblecart::GameProgress::SetPrefixedBoolB(groupKey, c.milestone);
             level->partRewards = plat::do2rur::NewArray<Cobblecart::PartReward*>(c.part ? 1 : 0);
             if (c.part)
             {
@@ -645,7 +645,7 @@ TEST_F(GameFlowCommandsStartup, AMilestoneComesBeforeAPartAndAPartBeforeANewPlac
     ASSERT_TRUE(s_Harness->Step([&] {
         catalog->milestoneGroups = savedGroups;
         flow->placeTable = savedPlaces;
-        Cobblecart::GameProgress::SetPrefixedBool2(groupKey, false);
+        Cobblecart::GameProgress::SetPrefixedBoolB(groupKey, false);
     }));
 }
 

@@ -123,6 +123,11 @@ void LevelTimerDisplay::OnStateChanged(System::Object* target, const GameStateCh
 void LevelTimerDisplay::Update()
 {
     Begin();
+    OnTick();
+}
+
+void LevelTimerDisplay::OnTick()
+{
     if (!running)
         return;
     RefreshElapsed();

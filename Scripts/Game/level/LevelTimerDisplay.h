@@ -61,6 +61,8 @@ public:
     DO2RUR_METHOD(Update)
 
     void Begin();
+    // The refresh of each frame while the level runs.
+    void OnTick();
     void RefreshElapsed();
     void RefreshTarget();
     void HideUnlessMode();

@@ -18,6 +18,8 @@
 #include "Scripts/Game/progress/KeyValueStore.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -81,6 +83,38 @@ GameProgress* GameProgress::get_Instance()
     return IsAlive(s_Instance) ? s_Instance : nullptr;
 }
 
+System::String* GameProgress::GetBaseName(LevelRecord* record)
+{
+    return record != nullptr ? record->get_BaseName() : nullptr;
+}
+
+bool GameProgress::IsUnderMinimumAge()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return IsUnderMinimumAgeAt(local);
+}
+
+bool GameProgress::IsUnderMinimumAgeAt(const std::tm& now)
+{
+    if (!HasKey(Keys::kBirthDateKey, kStorageLocal))
+        return true;
+    const std::string text = GetString(Keys::kBirthDateKey, std::string(), kStorageLocal);
+    int year = 0, month = 0, day = 0, used = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &used) != 3 || used != static_cast<int>(text.size()) || month < 1 || month > 12 || day < 1 || day > 31)
+        return true;
+    std::tm limit {};
+    limit.tm_year = year + kMinimumAge - 1900;
+    limit.tm_mon = month - 1;
+    limit.tm_mday = day;
+    limit.tm_isdst = -1;
+    std::tm current = now;
+    current.tm_isdst = -1;
+    // mktime carries a 29 February into March of a year without one.
+    return !(std::mktime(&limit) < std::mktime(&current));
+}
+
 bool GameProgress::HasLevelCatalog()
 {
     GameProgress* instance = get_Instance();
@@ -111,6 +145,10 @@ void GameProgress::Awake()
     s_HasProfile = false;
     s_Instance = this;
     SetProfile(std::string());
+    s_Companion = GetComponentOf<GameTime>(get_gameObject());
+    if (s_Companion != nullptr)
+        s_Companion->set_enabled(true);
+    ZizavEngine::Object::DontDestroyOnLoad(this);
     TypedEvent<GameStateChangedEvent>::AddListener(this, &GameProgress::OnGameStateChanged);
     s_IsInitialized = true;
 }
@@ -158,9 +196,9 @@ void GameProgress::SetProfile(const std::string& profileName)
     const bool fresh = !GetBool(Keys::kInitializedKey, false);
     if (fresh)
         InitializeNewProgress();
-    UpgradeProgressData(fresh);
     if (get_Instance() != nullptr)
     {
+        UpgradeProgressData(fresh);
         Save();
         System::String* name = System::String::New(s_ProfileName.c_str());
         TypedEvent<ProfileLoadedEvent>::Send(ProfileLoadedEvent {name});
@@ -182,10 +220,10 @@ void GameProgress::CloseStore()
 void GameProgress::InitializeNewProgress()
 {
     // The first level of the first episode is open in every new store.
-    if (!GetBool(PrefixedKey(Keys::kFirstUnlockFlag), false))
+    if (!GetPrefixedBoolB(Keys::kFirstUnlockFlag))
     {
-        SetBool(PrefixedKey(Keys::kFirstUnlockFlag), true);
-        SetInt(PrefixedKey(Keys::kFirstUnlockCount), 1);
+        SetPrefixedBoolB(Keys::kFirstUnlockFlag, true);
+        SetPrefixedInt(Keys::kFirstUnlockCount, 1);
     }
     SetBool(Keys::kInitializedKey, true);
     SetString(Keys::kCreatedKey, Keys::kCreatedVersion);
@@ -206,6 +244,11 @@ void GameProgress::Save()
     if (s_Store == nullptr)
         return;
     NoteSave(s_Store->Save());
+    RaiseSaved();
+}
+
+void GameProgress::RaiseSaved()
+{
     // A copy: a handler may add or remove handlers.
     const std::vector<std::pair<System::Object*, SavedHandler>> handlers = SavedHandlers();
     for (const auto& [target, handler] : handlers)
@@ -271,6 +314,7 @@ void GameProgress::SaveIfDirty()
         return;
     NoteSave(s_Store->Save());
     ++s_SaveCount;
+    RaiseSaved();
 }
 
 void GameProgress::OnGameStateChanged(System::Object*, const GameStateChangedEvent& event)

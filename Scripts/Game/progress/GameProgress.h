@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace Cobblecart
 {
 class KeyValueStore;
 class LevelCatalog;
+class LevelRecord;
 struct GameStateChangedEvent;
 
 // Where a value lives: the local store, the cloud storage, or both.
@@ -65,6 +67,16 @@ public:
     // What the last opening of a store said of a file it could not read; empty when it read.
     static const std::string& get_LoadMessage() { return s_LoadMessage; }
     static bool HasLevelCatalog();
+    // The base name of a record of the level catalogue.
+    static System::String* GetBaseName(LevelRecord* record);
+    // The age gate: true until the stored birth date's thirteenth birthday has begun, and when
+    // no birth date is stored or it does not read as a date (year-month-day).
+    static bool IsUnderMinimumAge();
+    // The same against a given local time.
+    static bool IsUnderMinimumAgeAt(const std::tm& now);
+    // The second component of the progress object, enabled at start-up.
+    static ZizavEngine::Behaviour* get_Companion() { return s_Companion; }
+    static void set_Companion(ZizavEngine::Behaviour* value) { s_Companion = value; }
 
     // Opens the store of the profile (the default one for the empty text); nothing when it is
     // the one open.
@@ -252,8 +264,8 @@ public:
     static std::vector<std::string> GetStringList();
     static void SetStringList(const std::vector<std::string>& items);
     // A level's unlock flag (under the second prefix), which its level button reads.
-    static bool GetPrefixedBool2(const std::string& name);
-    static void SetPrefixedBool2(const std::string& name, bool value);
+    static bool GetPrefixedBoolB(const std::string& name);
+    static void SetPrefixedBoolB(const std::string& name, bool value);
     // Sets the prefixed int to 2 when it is still 0.
     static void InitPrefixedInt2(const std::string& name);
     static bool GetSuffixFlagB(const std::string& name);
@@ -348,12 +360,15 @@ public:
 
 private:
     static void InitializeNewProgress();
+    static void RaiseSaved();
+    static constexpr int kMinimumAge = 13;
     static void LogLoad(const std::string& message);
     // Keeps a save's result; a failed one is said as the settings store says it.
     static void NoteSave(bool saved);
     static void OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event);
 
     static inline GameProgress* s_Instance = nullptr;
+    static inline ZizavEngine::Behaviour* s_Companion = nullptr;
     static inline KeyValueStore* s_Store = nullptr;
     static inline std::string s_ProfileName;
     static inline bool s_HasProfile = false;

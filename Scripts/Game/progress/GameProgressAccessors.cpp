@@ -187,8 +187,8 @@ void GameProgress::SetStringList(const std::vector<std::string>& items)
     SetString(Keys::kStringListKey, joined);
 }
 
-bool GameProgress::GetPrefixedBool2(const std::string& name) { return GetBool(Keys::kBoolBPrefix + name, false); }
-void GameProgress::SetPrefixedBool2(const std::string& name, bool value) { SetBool(Keys::kBoolBPrefix + name, value); }
+bool GameProgress::GetPrefixedBoolB(const std::string& name) { return GetBool(Keys::kBoolBPrefix + name, false); }
+void GameProgress::SetPrefixedBoolB(const std::string& name, bool value) { SetBool(Keys::kBoolBPrefix + name, value); }
 
 void GameProgress::InitPrefixedInt2(const std::string& name)
 {

@@ -23,7 +23,9 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/scene/BoolEventRelay.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/progress/KeyValueStore.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ctime>
 
 #include <filesystem>
 #include <string>
@@ -461,5 +464,93 @@ TEST_F(ProgressStartup, ASceneChangeKeepsTheProgressComponentAndItsOpenStore)
     EXPECT_EQ(kept, Cobblecart::GameProgress::get_Instance());
     EXPECT_EQ(store, Cobblecart::GameProgress::get_Store());
     EXPECT_EQ(42, Cobblecart::GameProgress::GetInt(key, 0, Cobblecart::kStorageLocal));
+}
+}
+
+namespace game_progress_startup_tests
+{
+namespace
+{
+std::tm LocalDate(int year, int month, int day, int hour)
+{
+    std::tm date {};
+    date.tm_year = year - 1900;
+    date.tm_mon = month - 1;
+    date.tm_mday = day;
+    date.tm_hour = hour;
+    date.tm_isdst = -1;
+    return date;
+}
+
+// The age gate on the open store: under age until the thirteenth birthday has begun, and when
+// the birth date is missing or does not read as a date.
+TEST_F(ProgressStartup, TheAgeGateOpensOnTheThirteenthBirthday)
+{
+    using Cobblecart::GameProgress;
+    const char* key = Manifest::Progress::kBirthDateKey;
+    struct Case
+    {
+        const char* birthDate;
+        std::tm now;
+        bool underAge;
+    };
+    const Case cases[] = {
+        {nullptr, LocalDate(2030, 1, 1, 12), true},
+        // The limit is midnight of the birthday: any later moment of it is past the limit.
+        {"2010-06-15", LocalDate(2023, 6, 15, 0), true},
+        {"2010-06-15", LocalDate(2023, 6, 15, 1), false},
+        {"2010-06-15", LocalDate(2023, 6, 15, 9), false},
+        {"2010-06-15", LocalDate(2023, 6, 14, 23), true},
+        {"2010-06-15", LocalDate(2040, 1, 1, 0), false},
+        {"2010-06-15", LocalDate(2012, 1, 1, 0), true},
+        {"not a date", LocalDate(2040, 1, 1, 0), true},
+        {"2010-13-01", LocalDate(2040, 1, 1, 0), true},
+        {"", LocalDate(2040, 1, 1, 0), true},
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (const Case& c : cases)
+        {
+            if (c.birthDate == nullptr)
+                GameProgress::DeleteKey(key, Cobblecart::kStorageLocal);
+            else
+                GameProgress::SetString(key, c.birthDate, Cobblecart::kStorageLocal);
+            EXPECT_EQ(c.underAge, GameProgress::IsUnderMinimumAgeAt(c.now)) << (c.birthDate != nullptr ? c.birthDate : "<none>") << " at " << c.now.tm_year + 1900 << "-" << c.now.tm_mon + 1 << "-" << c.now.tm_mday;
+        }
+        GameProgress::SetString(key, "1990-01-01", Cobblecart::kStorageLocal);
+        EXPECT_FALSE(GameProgress::IsUnderMinimumAge());
+        GameProgress::DeleteKey(key, Cobblecart::kStorageLocal);
+        EXPECT_TRUE(GameProgress::IsUnderMinimumAge());
+    }));
+}
+
+// The progress object's start-up: its companion (the game clock beside it) is found and
+// enabled, the first content item of a new store is unlocked under the second prefix, and each
+// automatic save tells the saved listeners.
+std::int32_t s_SavedCalls = 0;
+void HeardSaved(System::Object*) { ++s_SavedCalls; }
+
+TEST_F(ProgressStartup, TheProgressObjectKeepsItsCompanionUnlocksTheFirstItemAndTellsOfAutomaticSaves)
+{
+    using Cobblecart::GameProgress;
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness));
+    ZizavEngine::Behaviour* companion = GameProgress::get_Companion();
+    ASSERT_TRUE(IsAlive(companion));
+    EXPECT_EQ(static_cast<ZizavEngine::Behaviour*>(Cobblecart::GetComponentOf<Cobblecart::GameTime>(companion->get_gameObject())), companion);
+    EXPECT_TRUE(companion->get_enabled());
+    EXPECT_EQ(GameProgress::get_Instance()->get_gameObject(), companion->get_gameObject());
+    EXPECT_TRUE(GameProgress::GetPrefixedBoolB(Manifest::Progress::kFirstUnlockFlag));
+    EXPECT_EQ(1, GameProgress::GetPrefixedInt2(Manifest::Progress::kFirstUnlockCount));
+
+    s_SavedCalls = 0;
+    ASSERT_TRUE(s_Harness->Step([] {
+        GameProgress::add_Saved(nullptr, &HeardSaved);
+        GameProgress::SetInt("cobblecart.test.savedNotice", 3, Cobblecart::kStorageLocal);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(s_Harness->Step([] { GameProgress::remove_Saved(nullptr, &HeardSaved); }));
+    // One automatic save for the one change, however many frames pass.
+    EXPECT_EQ(1, s_SavedCalls);
+    EXPECT_FALSE(GameProgress::get_Store()->get_IsDirty());
+}
 }
 }

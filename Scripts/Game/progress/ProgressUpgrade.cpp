@@ -37,7 +37,7 @@ void UpgradeForEachRecord(plat::do2rur::Array<LevelRecord*>* records, F&& visit)
 {
     for (std::int32_t i = 0; records != nullptr && i < records->Length(); ++i)
         if (LevelRecord* record = (*records)[i]; record != nullptr)
-            if (System::String* name = record->get_BaseName(); name != nullptr)
+            if (System::String* name = GameProgress::GetBaseName(record); name != nullptr)
                 visit(name->ToUtf8());
 }
 

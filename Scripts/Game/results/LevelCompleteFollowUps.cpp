@@ -50,7 +50,7 @@ std::int32_t LevelCompleteScreen::CheckMilestoneReward(std::int32_t gained)
     for (std::int32_t g = 0; catalog != nullptr && catalog->milestoneGroups != nullptr && g < catalog->milestoneGroups->Length(); ++g)
     {
         MilestoneGroup* group = (*catalog->milestoneGroups)[g];
-        if (group == nullptr || group->thresholds == nullptr || !GameProgress::GetPrefixedBool2(Utf8(group->key)))
+        if (group == nullptr || group->thresholds == nullptr || !GameProgress::GetPrefixedBoolB(Utf8(group->key)))
             continue;
         for (std::int32_t i = 0; i < group->thresholds->Length(); ++i)
         {
@@ -212,7 +212,7 @@ void LevelCompleteScreen::SetUnlocks(LevelManager* level, const std::string& lev
             hasPlacePanel = true;
         }
         if (flow->get_Mode() == kSourceSequence && flow->get_HasNextLevel())
-            GameProgress::SetPrefixedBool2(Utf8(flow->GetNextSequenceKey()), true);
+            GameProgress::SetPrefixedBoolB(Utf8(flow->GetNextSequenceKey()), true);
     }
     LogLevelComplete(levelName);
 }

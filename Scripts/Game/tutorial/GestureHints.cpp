@@ -10,7 +10,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/camera/CameraLetterbox.h"
+#include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
@@ -39,7 +39,7 @@ bool LevelInState(std::int32_t state)
 // Where the level's camera stands; a level without its camera behaviour has none to wait for.
 bool LevelCameraPosition(Vector3& position)
 {
-    CameraLetterbox* camera = CachedBehaviour::get_sceneRef0();
+    LevelCamera* camera = CachedBehaviour::get_sceneRef0();
     if (!IsAlive(camera))
         return false;
     position = camera->get_transform()->get_position();

@@ -13,7 +13,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/camera/CameraLetterbox.h"
+#include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -103,7 +103,7 @@ plat::do2rur::Iterator TutorialHint::WaitForSteadyCamera()
 {
     for (;;)
     {
-        CameraLetterbox* camera = plat::do2rur::Ref(get_sceneRef0());
+        LevelCamera* camera = plat::do2rur::Ref(get_sceneRef0());
         const Vector3 kept = camera->get_transform()->get_position();
         co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.2f);
         camera = plat::do2rur::Ref(get_sceneRef0());

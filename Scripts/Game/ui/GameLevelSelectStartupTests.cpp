@@ -1662,7 +1662,7 @@ struct FirstLevelsDone
             {
                 Cobblecart::GameProgress::SetInt(Name(level) + P::kCompletedSuffix, level == 0 ? 1 : 0);
                 Cobblecart::GameProgress::SetStars(Name(level), level == 0 ? 1 : 0);
-                Cobblecart::GameProgress::SetPrefixedBool2(Name(level), false);
+                Cobblecart::GameProgress::SetPrefixedBoolB(Name(level), false);
                 Cobblecart::GameProgress::SetPrefixedInt(Manifest::Menus::RevealKeyPrefix + Name(level), 0);
                 Cobblecart::GameProgress::DeleteKey(Name(level) + P::kSuffixFlagBSuffix);
             }
@@ -1701,7 +1701,7 @@ TEST_F(GameLevelSelectStartup, TheButtonsModelRecordsTheOpenLevelsRevealsOnceAnd
     ASSERT_NE(nullptr, screen);
     ASSERT_TRUE(s_Harness->Frames(3));
     for (int level = 0; level < 4; ++level)
-        EXPECT_EQ(level < 2, Cobblecart::GameProgress::GetPrefixedBool2(name(level))) << level;
+        EXPECT_EQ(level < 2, Cobblecart::GameProgress::GetPrefixedBoolB(name(level))) << level;
     const auto lockOf = [&](Screen* on, int level) {
         ZizavEngine::Transform* lock = on->GetLevelButton(level)->get_transform()->Find(System::String::New(Menus::LockRootChildName));
         return lock != nullptr ? Cobblecart::GetComponentOf<Cobblecart::LockVisual>(lock->get_gameObject()) : nullptr;
@@ -1734,14 +1734,14 @@ TEST_F(GameLevelSelectStartup, TheButtonsModelRecordsTheOpenLevelsRevealsOnceAnd
         link->UnlockOfferConfirm();
     }));
     EXPECT_EQ(29, Cobblecart::GameProgress::GetCurrencyB());
-    EXPECT_FALSE(Cobblecart::GameProgress::GetPrefixedBool2(name(2)));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetPrefixedBoolB(name(2)));
     EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::SetCurrencyB(45);
         link->UnlockOfferConfirm();
     }));
     EXPECT_EQ(15, Cobblecart::GameProgress::GetCurrencyB());
-    EXPECT_TRUE(Cobblecart::GameProgress::GetPrefixedBool2(name(2)));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetPrefixedBoolB(name(2)));
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
     // A second confirm finds the level open and spends nothing.
     ASSERT_TRUE(s_Harness->Step([&] { link->UnlockOfferConfirm(); }));
@@ -1815,7 +1815,7 @@ TEST_F(GameLevelSelectStartup, TheShippedLevelSelectOffersTheLevelAfterAnOpenOne
     ASSERT_TRUE(dialog->get_IsOpen());
     ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, buy, 10));
     EXPECT_EQ(price - 1, Cobblecart::GameProgress::GetCurrencyB());
-    EXPECT_FALSE(Cobblecart::GameProgress::GetPrefixedBool2(name));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetPrefixedBoolB(name));
     EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
     EXPECT_FALSE(dialog->get_IsOpen());
     ASSERT_TRUE(shop->get_gameObject()->get_activeInHierarchy());
@@ -1832,7 +1832,7 @@ TEST_F(GameLevelSelectStartup, TheShippedLevelSelectOffersTheLevelAfterAnOpenOne
     ASSERT_TRUE(dialog->get_IsOpen());
     ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, buy, 0));
     EXPECT_EQ(7, Cobblecart::GameProgress::GetCurrencyB());
-    EXPECT_TRUE(Cobblecart::GameProgress::GetPrefixedBool2(name));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetPrefixedBoolB(name));
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
     Screen* reloaded = WaitForReloadedScreen(*s_Harness, screen);
     ASSERT_NE(nullptr, reloaded);

@@ -367,8 +367,8 @@ void EpisodeSelectionScreen::CreateButtons()
             level->levelNumber = i;
             level->episodeIndex = e;
             level->levelSelect = levelSelect;
-            if (const std::string name = Utf8(level->levelName); !name.empty() && GameProgress::GetPrefixedBool2(name) != !shownLocked)
-                GameProgress::SetPrefixedBool2(name, !shownLocked);
+            if (const std::string name = Utf8(level->levelName); !name.empty() && GameProgress::GetPrefixedBoolB(name) != !shownLocked)
+                GameProgress::SetPrefixedBoolB(name, !shownLocked);
         }
     }
     ZizavEngine::GameObject* decorated = nullptr;
@@ -1000,7 +1000,7 @@ void LevelButton::Refresh()
 {
     const std::string name = Utf8(levelName);
     ZizavEngine::GameObject* self = get_gameObject();
-    const bool unlocked = GameProgress::GetPrefixedBool2(name) || GameProgress::GetFixedFlag();
+    const bool unlocked = GameProgress::GetPrefixedBoolB(name) || GameProgress::GetFixedFlag();
     bool gated = LevelGate::IsGated(-1, levelNumber);
     const bool completed = GameProgress::GetPrefixedInt(name);
     LevelCatalog* catalog = IsAlive(levelSelect) ? levelSelect->catalogue : nullptr;
@@ -1012,8 +1012,8 @@ void LevelButton::Refresh()
         LevelRecord* previous = (*catalog->get_Levels())[k - 1];
         const std::string previousName = previous != nullptr ? Utf8(previous->name) : std::string();
         const std::string previousBase = previous != nullptr ? Utf8(previous->get_BaseName()) : std::string();
-        previousDone = GameProgress::GetPrefixedBool2(previousName) && GameProgress::GetStars(previousBase) > 0;
-        previousUnlocked = GameProgress::GetPrefixedBool2(previousName) || GameProgress::GetFixedFlag();
+        previousDone = GameProgress::GetPrefixedBoolB(previousName) && GameProgress::GetStars(previousBase) > 0;
+        previousUnlocked = GameProgress::GetPrefixedBoolB(previousName) || GameProgress::GetFixedFlag();
     }
     const bool forced = GameConfig::get_Text2IsFixedValue();
     CallbackHolder* holder = GetComponentOf<CallbackHolder>(self);
@@ -1047,7 +1047,7 @@ void LevelButton::Refresh()
         }
         // Stored now, shown unlocked from the next refresh on.
         if (!gated && previousDone)
-            GameProgress::SetPrefixedBool2(name, true);
+            GameProgress::SetPrefixedBoolB(name, true);
     }
     gated = gated && !(previousDone || previousUnlocked || completed);
     const std::string revealKey = std::string(Menus::RevealKeyPrefix) + name;
@@ -1184,14 +1184,14 @@ void UnlockDialogLink::UnlockOfferConfirm()
     if (offer == nullptr)
         return;
     const std::string name = Utf8(offer->levelName);
-    if (GameProgress::GetPrefixedBool2(name) || GameProgress::GetPrefixedInt(name))
+    if (GameProgress::GetPrefixedBoolB(name) || GameProgress::GetPrefixedInt(name))
         return;
     if (offer->test != nullptr && offer->test->CanAffordPrice())
     {
         // The coins are the one balance every price is paid from.
         if (!GameProgress::AddClampedToCounter(offer->price))
             return;
-        GameProgress::SetPrefixedBool2(name, true);
+        GameProgress::SetPrefixedBoolB(name, true);
         // The level rules keep a bought level open too.
         GameProgress::SetSuffixFlagB(name);
         GameProgress::SetPrefixedInt(std::string(Menus::RevealKeyPrefix) + name, 0);
@@ -1235,7 +1235,7 @@ void LockVisual::RunReveal()
         return;
     const std::string key = std::string(Menus::RevealKeyPrefix) + Utf8(button->levelName);
     // The mark tells of an unlocked level's lock: a level locked again shows its lock.
-    const std::int32_t mark = GameProgress::GetPrefixedBool2(Utf8(button->levelName)) ? GameProgress::GetPrefixedInt2(key) : 0;
+    const std::int32_t mark = GameProgress::GetPrefixedBoolB(Utf8(button->levelName)) ? GameProgress::GetPrefixedInt2(key) : 0;
     if (mark == 2)
     {
         // The reveal plays once; a lock without its animation simply goes.

@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/CloudStorage.h"
+#include "Scripts/Game/common/CloudStorageBridge.h"
 
 #include "Platform/Core/UserFolders.h"
 #include "Platform/Testing/CloudServicesFake.h"
@@ -89,7 +89,7 @@ void PreferenceDelete(System::String* key)
 }
 
 // The game's services against the cloud fake, in a fresh app-data folder; each test ends them.
-class CloudStorageTests : public ::testing::Test
+class CloudStorageBridgeTests : public ::testing::Test
 {
 protected:
     plat::testing::CloudServicesFake backend;
@@ -164,20 +164,20 @@ protected:
     std::string ReadBack(const char* key)
     {
         g_Heard = Heard();
-        CloudStorage::Get(System::String::New(key), Read, Failed);
+        CloudStorageBridge::Get(System::String::New(key), Read, Failed);
         EXPECT_TRUE(PumpUntil([] { return g_Heard.calls > 0; }));
         return g_Heard.readValue;
     }
 };
 
-TEST_F(CloudStorageTests, ANewPlayerStoresAValueThatASecondStartReadsBack)
+TEST_F(CloudStorageBridgeTests, ANewPlayerStoresAValueThatASecondStartReadsBack)
 {
     StartGame();
     ASSERT_TRUE(GameServices::get_IsReady());
     EXPECT_EQ(0, GameServices::get_SignInResult());
     const std::string player = GameServices::get_Session()->PlayerId();
     ASSERT_FALSE(player.empty());
-    CloudStorage::Set(System::String::New("garage"), System::String::New("rover,crane"), Stored, Failed, nullptr);
+    CloudStorageBridge::Set(System::String::New("garage"), System::String::New("rover,crane"), Stored, Failed, nullptr);
     ASSERT_TRUE(PumpUntil([] { return g_Heard.calls > 0; }));
     EXPECT_EQ("garage", g_Heard.storedKey);
     EXPECT_EQ(0, g_Heard.failedCode);
@@ -192,16 +192,16 @@ TEST_F(CloudStorageTests, ANewPlayerStoresAValueThatASecondStartReadsBack)
     EXPECT_TRUE(backend.Problems().empty());
 }
 
-TEST_F(CloudStorageTests, ASetWithoutCallbacksKeepsItsOwnValueInAConflict)
+TEST_F(CloudStorageBridgeTests, ASetWithoutCallbacksKeepsItsOwnValueInAConflict)
 {
     StartGame();
     ASSERT_TRUE(GameServices::get_IsReady());
-    CloudStorage::Set(System::String::New("coins"), System::String::New("100"), Stored, Failed, nullptr);
+    CloudStorageBridge::Set(System::String::New("coins"), System::String::New("100"), Stored, Failed, nullptr);
     ASSERT_TRUE(PumpUntil([] { return g_Heard.calls > 0; }));
     const std::string account = GameServices::get_Session()->PlayerId();
     backend.WriteFromOtherDevice(account, "[my]/[client]/coins", "250", "SDKv1");
 
-    CloudStorage::Set(System::String::New("coins"), System::String::New("120"), nullptr, nullptr, nullptr);
+    CloudStorageBridge::Set(System::String::New("coins"), System::String::New("120"), nullptr, nullptr, nullptr);
     // Nothing tells when the write is over: read until the value settles on the one sent.
     std::string value;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -210,25 +210,25 @@ TEST_F(CloudStorageTests, ASetWithoutCallbacksKeepsItsOwnValueInAConflict)
     EXPECT_EQ("120", value);
 }
 
-TEST_F(CloudStorageTests, RequestsBeforeTheServicesHaveStorageSendAndCallNothing)
+TEST_F(CloudStorageBridgeTests, RequestsBeforeTheServicesHaveStorageSendAndCallNothing)
 {
     GameServices::Initialize(Parameters());
     io::detail::setAppdataPath(folder);
-    CloudStorage::Set(System::String::New("k"), System::String::New("v"), Stored, Failed, nullptr);
-    CloudStorage::Get(System::String::New("k"), Read, Failed);
+    CloudStorageBridge::Set(System::String::New("k"), System::String::New("v"), Stored, Failed, nullptr);
+    CloudStorageBridge::Get(System::String::New("k"), Read, Failed);
     PumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(0, g_Heard.calls);
     EXPECT_TRUE(backend.Requests().empty());
 }
 
-TEST_F(CloudStorageTests, AFailedRegistrationEndsTheSignInOfflineWithItsCode)
+TEST_F(CloudStorageBridgeTests, AFailedRegistrationEndsTheSignInOfflineWithItsCode)
 {
     backend.Override("POST", "sessions/register", 500, "{}", -1);
     StartGame();
     EXPECT_FALSE(GameServices::get_IsReady());
     EXPECT_EQ(GameServices::kRegisterFailed, GameServices::get_SignInResult());
     EXPECT_EQ(nullptr, GameServices::get_Storage());
-    CloudStorage::Get(System::String::New("k"), Read, Failed);
+    CloudStorageBridge::Get(System::String::New("k"), Read, Failed);
     PumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(0, g_Heard.calls);
 }
@@ -253,7 +253,7 @@ std::vector<int> Notices()
 }
 }
 
-TEST_F(CloudStorageTests, TheHolderTellsItsListenersOfTheNewSessionTheSignInsEndTheIdentifierAndTheBackendLink)
+TEST_F(CloudStorageBridgeTests, TheHolderTellsItsListenersOfTheNewSessionTheSignInsEndTheIdentifierAndTheBackendLink)
 {
     GameServices::set_BackendClient(nullptr);
     std::fill(std::begin(g_Notices), std::end(g_Notices), 0);
@@ -267,10 +267,12 @@ TEST_F(CloudStorageTests, TheHolderTellsItsListenersOfTheNewSessionTheSignInsEnd
     // backend linked the player).
     EXPECT_EQ((std::vector<int> {1, 1, 0, 0, 1, 0}), Notices());
     EXPECT_NE(nullptr, GameServices::get_Identity());
-    GameServices::set_PlayerIdentifier(System::String::New("p1"));
-    GameServices::set_PlayerIdentifier(System::String::New(""));
+    // Publishing an identifier tells of it; the plain setter tells nobody.
+    GameServices::SetPlayerIdentifier(System::String::New("p1"));
+    EXPECT_EQ("p1", GameServices::get_PlayerIdentifier()->ToUtf8());
     GameServices::set_PlayerIdentifier(nullptr);
-    EXPECT_EQ((std::vector<int> {1, 1, 1, 2, 1, 0}), Notices());
+    EXPECT_EQ("", GameServices::get_PlayerIdentifier()->ToUtf8());
+    EXPECT_EQ((std::vector<int> {1, 1, 1, 0, 1, 0}), Notices());
     // The backend's login hands out the client the sign-in made; its failure takes it back.
     GameServices::ReportLogin(System::String::New("{}"));
     GameServices::ReportLogin(System::String::New("{}"));
@@ -288,11 +290,11 @@ TEST_F(CloudStorageTests, TheHolderTellsItsListenersOfTheNewSessionTheSignInsEnd
     Billing::set_Current(previous);
     // A listener removed hears nothing more.
     ListenToNotices(false);
-    GameServices::set_PlayerIdentifier(System::String::New("p2"));
+    GameServices::SetPlayerIdentifier(System::String::New("p2"));
     EXPECT_EQ(1, Notices()[GameServices::kIdentifierSet]);
 }
 
-TEST_F(CloudStorageTests, AFailedSignInStillEndsTheSignInForItsListeners)
+TEST_F(CloudStorageBridgeTests, AFailedSignInStillEndsTheSignInForItsListeners)
 {
     std::fill(std::begin(g_Notices), std::end(g_Notices), 0);
     ListenToNotices(true);
@@ -307,7 +309,7 @@ TEST_F(CloudStorageTests, AFailedSignInStillEndsTheSignInForItsListeners)
 // machine's clock becomes the trusted time, one behind it is not kept, and the clock goes on
 // hearing the time the SDK trusts. The SDK keeps its trusted time for the whole process, so the
 // test first sets it itself rather than depend on what an earlier test left.
-TEST_F(CloudStorageTests, TheGamesClockHearsTheCloudsTimeOnlyWhenTheSdkTrustsIt)
+TEST_F(CloudStorageBridgeTests, TheGamesClockHearsTheCloudsTimeOnlyWhenTheSdkTrustsIt)
 {
     backend.SetClockOffsetSeconds(600);
     StartGame();
