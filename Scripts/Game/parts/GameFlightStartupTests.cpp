@@ -103,6 +103,23 @@ protected:
         return episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution);
     }
 
+    // The gust level's stored solution placed and its run started; the level's blower.
+    static ::testing::AssertionResult StartGustRun(Cobblecart::LevelManager*& level, Cobblecart::WindBlower*& blower, Solution& solution)
+    {
+        level = LoadLevel(kGust);
+        if (level == nullptr)
+            return ::testing::AssertionFailure() << "no gust level";
+        if (::testing::AssertionResult placed = PlaceStoredSolution(level, solution); !placed)
+            return placed;
+        blower = nullptr;
+        bool started = false;
+        if (!s_Harness->Step([&] { blower = FindSceneObject<Cobblecart::WindBlower>(); }) || blower == nullptr)
+            return ::testing::AssertionFailure() << "no blower";
+        if (!s_Harness->Step([&] { started = level->StartRun(); }) || !started)
+            return ::testing::AssertionFailure() << "the run did not start";
+        return ::testing::AssertionSuccess();
+    }
+
     static Cobblecart::PropellerPart* PartOfType(Cobblecart::LevelManager* level, int type)
     {
         Cobblecart::PropellerPart* found = nullptr;
@@ -439,16 +456,11 @@ TEST_F(GameFlightStartup, AWindBlowersGustSpinsUpAlongItsCurveBlowsAndSpinsDownP
 // physics step of a gust takes its body in once.
 TEST_F(GameFlightStartup, AJoinedPartEnteringTheStreamWaitsForTheGustAndIsThenPushedOnce)
 {
-    Cobblecart::LevelManager* level = LoadLevel(kGust);
-    ASSERT_NE(nullptr, level);
-    Solution solution;
-    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::LevelManager* level = nullptr;
     Cobblecart::WindBlower* blower = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { blower = FindSceneObject<Cobblecart::WindBlower>(); }));
-    ASSERT_NE(nullptr, blower);
-    bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
-    ASSERT_TRUE(started && s_Harness->Frames(1));
+    Solution solution;
+    ASSERT_TRUE(StartGustRun(level, blower, solution));
+    ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_EQ(Cobblecart::WindBlower::WaitFirstGust, blower->phase);
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     Cobblecart::BasePart* part = nullptr;
@@ -485,16 +497,10 @@ TEST_F(GameFlightStartup, AJoinedPartEnteringTheStreamWaitsForTheGustAndIsThenPu
 // halts and turns its blades back to rest.
 TEST_F(GameFlightStartup, TheRunsStopCommandRemovesALiveBombAndHaltsTheBlower)
 {
-    Cobblecart::LevelManager* level = LoadLevel(kGust);
-    ASSERT_NE(nullptr, level);
-    Solution solution;
-    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::LevelManager* level = nullptr;
     Cobblecart::WindBlower* blower = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { blower = FindSceneObject<Cobblecart::WindBlower>(); }));
-    ASSERT_NE(nullptr, blower);
-    bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
-    ASSERT_TRUE(started);
+    Solution solution;
+    ASSERT_TRUE(StartGustRun(level, blower, solution));
     for (int frame = 0; frame < 600 && blower->phase != Cobblecart::WindBlower::Blow; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_EQ(Cobblecart::WindBlower::Blow, blower->phase);
@@ -516,6 +522,7 @@ TEST_F(GameFlightStartup, TheRunsStopCommandRemovesALiveBombAndHaltsTheBlower)
     Cobblecart::LauncherPart* launcher = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { launcher = plat::do2rur::As<Cobblecart::LauncherPart>(level->get_Contraption()->FindPartOfType(PartTypes::kLauncher)); }));
     ASSERT_NE(nullptr, launcher);
+    bool started = false;
     ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(5));
