@@ -661,7 +661,10 @@ TEST_F(GameServicesStartup, TheLeagueCountsTheDaysLeftAndARowShowsItsRankDigitsA
     s_RewardDeviceSeconds = saved;
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::GameObject* object = NewObject("LeagueRowAlone");
-        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Rank", object));
+        ZizavEngine::GameObject* rankChild = NewObject("Rank", object);
+        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(rankChild);
+        // The shadow copy under the rank's text follows it.
+        auto* shadow = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Shadow", rankChild));
         auto* row = Cobblecart::AddComponentTo<Cobblecart::LeagueRow>(object);
         std::vector<ZizavEngine::Renderer*> a;
         std::vector<ZizavEngine::Renderer*> b;
@@ -675,6 +678,7 @@ TEST_F(GameServicesStartup, TheLeagueCountsTheDaysLeftAndARowShowsItsRankDigitsA
         ZizavEngine::Transform* digits = object->get_transform()->Find(System::String::New("Rank"));
         row->SetRankNumber(1);
         EXPECT_EQ("1", Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(digits->get_gameObject())->get_text()));
+        EXPECT_EQ("1", Text(shadow->get_text()));
         EXPECT_TRUE(a[0]->get_enabled());
         EXPECT_FALSE(a[3]->get_enabled());
         EXPECT_FLOAT_EQ(0.12f, digits->get_localScale().x);

@@ -549,14 +549,19 @@ void LevelCamera::StepFollow(float deltaTime, ContraptionController* machine)
     }
 }
 
+Vector3 LevelCamera::GetPointerWorldDelta()
+{
+    const PointerRecord& pointer = GetPointerInput();
+    const Vector3 before = ScreenToWorld(lastPointer, pointer.screenWidth, pointer.screenHeight);
+    const Vector3 now = ScreenToWorld(pointer.position, pointer.screenWidth, pointer.screenHeight);
+    return Vector3 {before.x - now.x, before.y - now.y, 0.0f};
+}
+
 void LevelCamera::MoveByDrag()
 {
     if (!dragActive)
         return;
-    const PointerRecord& pointer = GetPointerInput();
-    const Vector3 before = ScreenToWorld(lastPointer, pointer.screenWidth, pointer.screenHeight);
-    const Vector3 now = ScreenToWorld(pointer.position, pointer.screenWidth, pointer.screenHeight);
-    const Vector3 move {before.x - now.x, before.y - now.y, 0.0f};
+    const Vector3 move = GetPointerWorldDelta();
     position = Add(position, move);
     if (mode == kModeFollow)
         dragOffset = Add(dragOffset, move);

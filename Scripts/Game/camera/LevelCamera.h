@@ -121,6 +121,8 @@ private:
     void StepFollow(float deltaTime, ContraptionController* machine);
     void StepZoomRoutine(float deltaTime);
     void TrackPointer();
+    // The world point of the pointer's previous screen position less that of its current one.
+    ZizavEngine::Vector3 GetPointerWorldDelta();
     void MoveByDrag();
     void Fling(float deltaTime);
     void TakeBackOffset(float deltaTime);

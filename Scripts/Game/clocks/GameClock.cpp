@@ -1,6 +1,7 @@
 #include "Scripts/Game/clocks/GameClock.h"
 
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TypedEvent.h"
 
 #include <algorithm>
@@ -10,24 +11,34 @@ namespace Cobblecart
 {
 void GameTime::Awake()
 {
-    s_Instance = this;
-    s_LastUpdateRealtime = s_LastFixedRealtime = ZizavEngine::Time::get_realtimeSinceStartup();
+    // A scene's own copy of the flow object goes at once: the clock that runs keeps the place, so
+    // that the instance is never left pointing at a destroyed copy.
+    if (IsAlive(Instance) && Instance != this)
+        return;
+    ZizavEngine::Object::DontDestroyOnLoad(this);
+    Instance = this;
+}
+
+void GameTime::OnDestroy()
+{
+    if (Instance == this)
+        Instance = nullptr;
 }
 
 void GameTime::Update()
 {
-    s_InFixedStep = false;
+    inFixedStep = false;
     const float now = ZizavEngine::Time::get_realtimeSinceStartup();
-    s_RealDelta = std::clamp(now - s_LastUpdateRealtime, 0.0f, 1.0f);
-    s_LastUpdateRealtime = now;
+    realDelta = std::clamp(now - lastUpdateRealtime, 0.0f, 1.0f);
+    lastUpdateRealtime = now;
 }
 
 void GameTime::FixedUpdate()
 {
-    s_InFixedStep = true;
+    inFixedStep = true;
     const float now = ZizavEngine::Time::get_realtimeSinceStartup();
-    s_FixedRealDelta = std::clamp(now - s_LastFixedRealtime, 0.0f, 1.0f);
-    s_LastFixedRealtime = now;
+    fixedRealDelta = std::clamp(now - lastFixedRealtime, 0.0f, 1.0f);
+    lastFixedRealtime = now;
 }
 
 float GameTime::get_DeltaTime()
@@ -37,9 +48,9 @@ float GameTime::get_DeltaTime()
 
 void GameTime::SetPaused(bool paused)
 {
-    s_IsPaused = paused;
+    IsPaused = paused;
     ZizavEngine::Time::set_timeScale(paused ? 0.0f : 1.0f);
-    TypedEvent<PauseChangedEvent>::Send(PauseChangedEvent {s_IsPaused});
+    TypedEvent<PauseChangedEvent>::Send(PauseChangedEvent {IsPaused});
 }
 
 void GameTime::OnAppMessage(System::String* message)
@@ -47,15 +58,15 @@ void GameTime::OnAppMessage(System::String* message)
     const std::string text = message != nullptr ? message->ToUtf8() : std::string();
     if (text == kSuspendMessage)
     {
-        if (!s_IsSuspended)
-            s_PausedBeforeSuspend = s_IsPaused;
-        s_IsSuspended = true;
+        if (!isSuspended)
+            pausedBeforeSuspend = IsPaused;
+        isSuspended = true;
         SetPaused(true);
     }
     else if (text == kResumeMessage)
     {
-        s_IsSuspended = false;
-        if (!s_PausedBeforeSuspend)
+        isSuspended = false;
+        if (!pausedBeforeSuspend)
             SetPaused(false);
     }
 }

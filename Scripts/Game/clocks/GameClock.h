@@ -20,6 +20,8 @@ class GameTime : public ZizavEngine::NuboBehaviour
 public:
     void Awake();
     DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
     void Update();
     DO2RUR_METHOD(Update)
     void FixedUpdate();
@@ -27,27 +29,28 @@ public:
     void OnAppMessage(System::String* message);
     DO2RUR_METHOD(OnAppMessage)
 
-    static float get_RealDeltaTime() { return s_InFixedStep ? s_FixedRealDelta : s_RealDelta; }
+    static float get_RealDeltaTime() { return inFixedStep ? fixedRealDelta : realDelta; }
     static float get_DeltaTime();
     // The game clock's step for this frame, by which timers count down: the real time since the
     // clock's last tick of the same kind, so that they run on while the game is paused.
     static float get_CurrentTime() { return get_RealDeltaTime(); }
-    static bool get_IsPaused() { return s_IsPaused; }
+    static bool get_IsPaused() { return IsPaused; }
     // Time scale 0 while paused, 1 otherwise; announced even when unchanged.
     static void SetPaused(bool paused);
     static constexpr const char* kSuspendMessage = "suspend";
     static constexpr const char* kResumeMessage = "resume";
+    // The live component.
+    static inline GameTime* Instance = nullptr;
     DO2RUR_END
 
 private:
-    static inline GameTime* s_Instance = nullptr;
-    static inline float s_RealDelta = 0.0f;
-    static inline float s_LastUpdateRealtime = 0.0f;
-    static inline float s_LastFixedRealtime = 0.0f;
-    static inline float s_FixedRealDelta = 0.0f;
-    static inline bool s_InFixedStep = false;
-    static inline bool s_IsPaused = false;
-    static inline bool s_PausedBeforeSuspend = false;
-    static inline bool s_IsSuspended = false;
+    static inline float realDelta = 0.0f;
+    static inline float lastUpdateRealtime = 0.0f;
+    static inline float lastFixedRealtime = 0.0f;
+    static inline float fixedRealDelta = 0.0f;
+    static inline bool inFixedStep = false;
+    static inline bool IsPaused = false;
+    static inline bool pausedBeforeSuspend = false;
+    static inline bool isSuspended = false;
 };
 }

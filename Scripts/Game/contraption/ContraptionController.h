@@ -171,6 +171,8 @@ public:
     ZizavEngine::Joint* GetJoint(std::int32_t index);
     BasePart* GetJointPartA(std::int32_t index);
     BasePart* GetJointPartB(std::int32_t index);
+    // The part is one end of a recorded connection of the machine.
+    bool IsConnectedPart(BasePart* part);
 
     // Components and power.
     float GetComponentPowerFactor(BasePart* part);

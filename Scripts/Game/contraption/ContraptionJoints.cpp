@@ -297,6 +297,11 @@ BasePart* ContraptionController::GetJointPartB(std::int32_t index)
     return index >= 0 && index < GetJointCount() ? OwnerOf(m_State->jointConnections[static_cast<std::size_t>(index)].partB) : nullptr;
 }
 
+bool ContraptionController::IsConnectedPart(BasePart* part)
+{
+    return m_State != nullptr && IsAlive(part) && HasJointRecord(m_State->jointConnections, &part->Grid());
+}
+
 void ContraptionController::MakeJointsUnbreakable()
 {
     for (std::int32_t i = 0; i < GetJointCount(); ++i)

@@ -60,14 +60,16 @@ ZizavEngine::Transform* LeagueFindDeep(ZizavEngine::Transform* root, const std::
 }
 
 // Every text mesh of the named descendant gets the text, so shadow copies follow.
-void LeagueSetTextAll(ZizavEngine::Component* owner, const char* child, const std::string& text)
+// The text meshes of the named child: itself and its shadow copies.
+plat::do2rur::Array<ZizavEngine::TextMesh*>* LeagueTextsOf(ZizavEngine::Component* owner, const std::string& child)
 {
     ZizavEngine::Transform* found = LeagueFindDeep(owner->get_transform(), child);
-    if (!IsAlive(found))
-        return;
-    plat::do2rur::Array<ZizavEngine::Component*>* meshes = found->get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true);
-    for (std::int32_t i = 0; meshes != nullptr && i < meshes->Length(); ++i)
-        plat::do2rur::As<ZizavEngine::TextMesh>((*meshes)[i])->set_text(System::String::New(text.c_str()));
+    plat::do2rur::Array<ZizavEngine::Component*>* meshes = IsAlive(found) ? found->get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true) : nullptr;
+    const std::int32_t count = meshes != nullptr ? meshes->Length() : 0;
+    plat::do2rur::Array<ZizavEngine::TextMesh*>* texts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(count);
+    for (std::int32_t i = 0; i < count; ++i)
+        (*texts)[i] = plat::do2rur::As<ZizavEngine::TextMesh>((*meshes)[i]);
+    return texts;
 }
 
 // A line break after every third character.
@@ -301,7 +303,19 @@ void LeagueRow::Ctor()
 
 void LeagueRow::Awake()
 {
+    FindTexts();
     LeagueSetActive(rewardGroup, false);
+}
+
+// Found once, at Awake or at the first text set on a row still hidden.
+void LeagueRow::FindTexts()
+{
+    if (nameText != nullptr)
+        return;
+    nameText = LeagueTextsOf(this, LeagueTexts::kNameChild);
+    scoreText = LeagueTextsOf(this, LeagueTexts::kScoreChild);
+    rankDigits = LeagueTextsOf(this, LeagueTexts::kRankChild);
+    rewardText = LeagueTextsOf(this, LeagueTexts::kRewardChild);
 }
 
 void LeagueRow::Bind(LeagueLeaderboardDialog* dialog)
@@ -349,8 +363,9 @@ void LeagueRow::SetEntry(const std::string& id, const std::string& name, std::in
     const std::string prefix = own ? LeagueFormat(LeagueTexts::kYouFormat, OfferText(LeagueTexts::kYouKey)) : std::string();
     const std::string shown = prefix + LeagueShownName(name);
     displayName = System::String::New(shown.c_str());
-    LeagueSetTextAll(this, LeagueTexts::kNameChild, shown);
-    LeagueSetTextAll(this, LeagueTexts::kScoreChild, std::to_string(entryScore));
+    FindTexts();
+    LeagueSetTexts(nameText, shown);
+    LeagueSetTexts(scoreText, std::to_string(entryScore));
     SetRankNumber(entryRank >= 0 ? entryRank + 1 : -1);
     LeagueEnable(normalBackground, !own);
     LeagueEnable(ownBackground, own);
@@ -359,7 +374,8 @@ void LeagueRow::SetEntry(const std::string& id, const std::string& name, std::in
 
 void LeagueRow::SetRankNumber(std::int32_t shownRank)
 {
-    LeagueSetTextAll(this, LeagueTexts::kRankChild, shownRank < 0 ? std::string(LeagueTexts::kPlaceholder) : LeagueBreakEvery(std::to_string(shownRank), 3));
+    FindTexts();
+    LeagueSetTexts(rankDigits, shownRank < 0 ? std::string(LeagueTexts::kPlaceholder) : LeagueBreakEvery(std::to_string(shownRank), 3));
     if (ZizavEngine::Transform* digits = LeagueFindDeep(get_transform(), LeagueTexts::kRankChild))
     {
         const float scale = shownRank > 99 ? 0.09f : 0.12f;
@@ -377,7 +393,8 @@ void LeagueRow::SetReward(std::int32_t tier, std::int32_t amount)
 {
     for (std::int32_t i = 0; rewardMarkers != nullptr && i < rewardMarkers->Length(); ++i)
         LeagueSetActive((*rewardMarkers)[i], tier != -1 && i == std::clamp(tier, 0, 6));
-    LeagueSetTextAll(this, LeagueTexts::kRewardChild, std::to_string(amount));
+    FindTexts();
+    LeagueSetTexts(rewardText, std::to_string(amount));
     LeagueSetActive(rewardGroup, amount > 0);
 }
 
@@ -396,6 +413,19 @@ void PlayerDetailsPanel::Init()
     initialized = true;
     if (tierMarkers == nullptr)
         tierMarkers = LeagueFindDeep(get_transform(), "Tiers");
+    rankText = LeagueTextsOf(this, LeagueTexts::kRankChild);
+    scoreText = LeagueTextsOf(this, LeagueTexts::kScoreChild);
+    rewardText = LeagueTextsOf(this, LeagueTexts::kRewardChild);
+    statTextA = LeagueTextsOf(this, "StatA");
+    statTextB = LeagueTextsOf(this, "StatB");
+    placeSlots = plat::do2rur::NewArray<ZizavEngine::Transform*>(3);
+    placeTexts = plat::do2rur::NewArray<plat::do2rur::Array<ZizavEngine::TextMesh*>*>(3);
+    for (std::int32_t k = 1; k <= 3; ++k)
+    {
+        const std::string child = "Place" + std::to_string(k);
+        (*placeSlots)[k - 1] = LeagueFindDeep(get_transform(), child);
+        (*placeTexts)[k - 1] = LeagueTextsOf(this, child);
+    }
 }
 
 void PlayerDetailsPanel::ShowPlayer(std::int32_t shownRank, std::int32_t playerScore, bool own)
@@ -403,8 +433,8 @@ void PlayerDetailsPanel::ShowPlayer(std::int32_t shownRank, std::int32_t playerS
     Init();
     LeagueSetActive(ownStatsGroup, own);
     scrollOffset = own ? 2.0f : -5.5f;
-    LeagueSetTextAll(this, LeagueTexts::kRankChild, shownRank < 1 ? std::string(LeagueTexts::kPlaceholder) : std::to_string(shownRank));
-    LeagueSetTextAll(this, LeagueTexts::kScoreChild, playerScore < 1 ? std::string(LeagueTexts::kPlaceholder) : std::to_string(playerScore));
+    LeagueSetTexts(rankText, shownRank < 1 ? std::string(LeagueTexts::kPlaceholder) : std::to_string(shownRank));
+    LeagueSetTexts(scoreText, playerScore < 1 ? std::string(LeagueTexts::kPlaceholder) : std::to_string(playerScore));
     for (std::int32_t i = 0; rankBadges != nullptr && i < rankBadges->Length(); ++i)
         LeagueEnable((*rankBadges)[i], i + 1 == shownRank || (i == 3 && (shownRank >= 4 || shownRank == 0)));
     if (own)
@@ -416,20 +446,19 @@ void PlayerDetailsPanel::ShowOwnStats()
     for (std::int32_t k = 1; k <= 3; ++k)
     {
         const std::int32_t count = GameProgress::GetInt(LeagueFormat(LeagueTexts::kPlaceCountFormat, std::to_string(k)), 0);
-        const std::string child = "Place" + std::to_string(k);
-        if (ZizavEngine::Transform* slot = LeagueFindDeep(get_transform(), child))
+        if (ZizavEngine::Transform* slot = (*placeSlots)[k - 1]; IsAlive(slot))
             slot->get_gameObject()->SetActive(count > 0);
-        LeagueSetTextAll(this, child.c_str(), count > 0 ? std::to_string(count) : std::string());
+        LeagueSetTexts((*placeTexts)[k - 1], count > 0 ? std::to_string(count) : std::string());
     }
-    LeagueSetTextAll(this, "StatA", std::to_string(GameProgress::GetInt(LeagueTexts::kWeeksPlayedKey, 0)));
+    LeagueSetTexts(statTextA, std::to_string(GameProgress::GetInt(LeagueTexts::kWeeksPlayedKey, 0)));
     const std::int32_t best = GameProgress::GetInt(LeagueTexts::kBestRankKey, 0);
-    LeagueSetTextAll(this, "StatB", best < 1 ? std::string(LeagueTexts::kPlaceholder) : std::to_string(best));
+    LeagueSetTexts(statTextB, best < 1 ? std::string(LeagueTexts::kPlaceholder) : std::to_string(best));
 }
 
 void PlayerDetailsPanel::SetReward(std::int32_t tier, std::int32_t amount)
 {
     Init();
-    LeagueSetTextAll(this, LeagueTexts::kRewardChild, std::to_string(amount));
+    LeagueSetTexts(rewardText, std::to_string(amount));
     if (!IsAlive(tierMarkers))
         return;
     const std::string name = LeagueRules::TierName(tier);

@@ -115,6 +115,11 @@ public:
     DO2RUR_FIELD(Private, System::String*, displayName)
     DO2RUR_FIELD(Private, std::int32_t, rank)
     DO2RUR_FIELD(Private, std::int32_t, score)
+    // The text meshes of the name, score, rank and reward children (each with its shadow copies).
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::TextMesh*>*, nameText)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::TextMesh*>*, scoreText)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::TextMesh*>*, rankDigits)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::TextMesh*>*, rewardText)
     DO2RUR_FIELD(Public, ZizavEngine::Renderer*, normalBackground)
     DO2RUR_FIELD(Public, ZizavEngine::Renderer*, ownBackground)
     DO2RUR_FIELD(Public, ZizavEngine::Renderer*, ownFrame)
@@ -142,13 +147,25 @@ public:
     std::int32_t get_Score() { return score; }
     bool get_Counted() { return counted; }
     bool get_IsOwn();
+    plat::do2rur::Array<ZizavEngine::TextMesh*>* get_NameText() { return nameText; }
     DO2RUR_END
+
+private:
+    void FindTexts();
 };
 
 class PlayerDetailsPanel : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(PlayerDetailsPanel, ZizavEngine::NuboBehaviour)
 public:
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::TextMesh*>*, rankText)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::TextMesh*>*, scoreText)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::TextMesh*>*, rewardText)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::TextMesh*>*, statTextA)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::TextMesh*>*, statTextB)
+    // The first, second and third place, and the texts of each.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Transform*>*, placeSlots)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<plat::do2rur::Array<ZizavEngine::TextMesh*>*>*, placeTexts)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Renderer*>*, rankBadges)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, ownStatsGroup)
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, tierMarkers)
@@ -166,6 +183,7 @@ public:
     void SetHistory(std::int32_t week, const LeagueWeek* record);
     std::int32_t GetSlotCount() { return slotCount; }
     float get_ScrollOffset() { return scrollOffset; }
+    ZizavEngine::Transform* get_PlaceSlot(std::int32_t index) { return placeSlots != nullptr && index >= 0 && index < placeSlots->Length() ? (*placeSlots)[index] : nullptr; }
     DO2RUR_END
 
 private:

@@ -278,6 +278,54 @@ TEST_F(GameFlowCommandsStartup, CommandsBecomeStatesThePauseStopsGameTimeAndOnly
     s_FirstDialog = s_SecondDialog = nullptr;
 }
 
+// The flow's clock follows the application's suspend and resume messages: a resume unpauses only
+// a game that was not paused before the first suspend; any other message is ignored. A long frame
+// reports at most one real second.
+TEST_F(GameFlowCommandsStartup, TheClockPausesOnSuspendAndResumesOnlyAGameThatWasRunningBefore)
+{
+    using Cobblecart::GameTime;
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    ASSERT_NE(nullptr, LoadLevel(1));
+    // The level scene's copy of the flow object went; the clock is the persistent flow's.
+    ASSERT_TRUE(IsAlive(GameTime::Instance));
+    GameTime* clock = GameTime::Instance;
+    EXPECT_EQ(Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetStoredInstance()->get_gameObject(), clock->get_gameObject());
+    const auto message = [&](const char* text) { return s_Harness->Step([&] { clock->OnAppMessage(System::String::New(text)); }); };
+    s_PauseEvents = 0;
+    Cobblecart::TypedEvent<Cobblecart::PauseChangedEvent>::AddListener(nullptr, &HeardPause);
+    ASSERT_TRUE(s_Harness->Step([] { GameTime::SetPaused(false); }));
+
+    ASSERT_TRUE(message(GameTime::kSuspendMessage));
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    EXPECT_EQ(0.0f, ZizavEngine::Time::get_timeScale());
+    ASSERT_TRUE(message(GameTime::kResumeMessage));
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
+
+    // Two suspends keep the first remembered state.
+    ASSERT_TRUE(message(GameTime::kSuspendMessage) && message(GameTime::kSuspendMessage) && message(GameTime::kResumeMessage));
+    EXPECT_FALSE(GameTime::get_IsPaused());
+
+    // Paused by the player before the suspension: still paused after the resume.
+    ASSERT_TRUE(s_Harness->Step([] { GameTime::SetPaused(true); }));
+    ASSERT_TRUE(message(GameTime::kSuspendMessage) && message(GameTime::kResumeMessage));
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    ASSERT_TRUE(message("Resume") && message("something else"));
+    EXPECT_TRUE(GameTime::get_IsPaused());
+
+    // Unpausing twice announces twice.
+    const int before = s_PauseEvents;
+    ASSERT_TRUE(s_Harness->Step([] { GameTime::SetPaused(false); }) && s_Harness->Step([] { GameTime::SetPaused(false); }));
+    EXPECT_EQ(before + 2, s_PauseEvents);
+    Cobblecart::TypedEvent<Cobblecart::PauseChangedEvent>::RemoveListener(nullptr, &HeardPause);
+
+    ASSERT_TRUE(s_Harness->Frames(1, 3.0));
+    EXPECT_FLOAT_EQ(1.0f, GameTime::get_RealDeltaTime());
+}
+
 TEST_F(GameFlowCommandsStartup, TheFlowNamesThePlaceOfEachLevelSourceAndALevelAfterASceneFollowsThatScene)
 {
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);

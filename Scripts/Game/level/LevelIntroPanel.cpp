@@ -57,6 +57,40 @@ void ChildGridLayout::Layout()
         ++k;
     }
     ++layoutCount;
+    if (ZizavEngine::Events::ZizavAction<>* handlers = onLayout)
+        handlers->Invoke();
+}
+
+void ChildGridLayout::add_onLayout(ZizavEngine::Events::ZizavAction<>* handler)
+{
+    ZizavEngine::Events::CombineInto(onLayout, handler);
+}
+
+void ChildGridLayout::remove_onLayout(ZizavEngine::Events::ZizavAction<>* handler)
+{
+    ZizavEngine::Events::RemoveFrom(onLayout, handler);
+}
+
+void GridFollower::OnEnable()
+{
+    Reposition();
+    if (IsAlive(grid))
+        grid->add_onLayout(ZizavEngine::Events::ZizavAction<>::Bind<&GridFollower::Reposition>(this));
+}
+
+void GridFollower::OnDisable()
+{
+    if (IsAlive(grid))
+        grid->remove_onLayout(ZizavEngine::Events::ZizavAction<>::Bind<&GridFollower::Reposition>(this));
+}
+
+void GridFollower::Reposition()
+{
+    if (mode != 1 || !IsAlive(grid))
+        return;
+    ZizavEngine::Transform* under = grid->get_transform();
+    const Vector3 at = under->get_position();
+    get_transform()->set_position(Vector3 {at.x, at.y - grid->get_SpacingY() * static_cast<float>(under->get_childCount()), at.z});
 }
 
 void PartInventory::ApplySlots(LevelManager* level)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 namespace plat::do2rur
@@ -31,6 +32,8 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, columns)
     DO2RUR_FIELD(Public, float, spacingX)
     DO2RUR_FIELD(Public, float, spacingY)
+    // Raised after each layout.
+    DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, onLayout)
     DO2RUR_FIELD(Private, std::int32_t, layoutCount)
     void Ctor()
     {
@@ -38,10 +41,32 @@ public:
         spacingX = 2.0f;
         spacingY = 2.0f;
     }
+    DO2RUR_METHOD(Ctor)
     void Layout();
     DO2RUR_METHOD(Layout)
+    void add_onLayout(ZizavEngine::Events::ZizavAction<>* handler);
+    void remove_onLayout(ZizavEngine::Events::ZizavAction<>* handler);
     float get_SpacingY() { return spacingY; }
     std::int32_t get_LayoutCount() { return layoutCount; }
+    DO2RUR_END
+};
+
+// Stays below a grid: in mode 1 at the grid's place, lowered by a row's spacing per child of
+// the grid, again after each of the grid's layouts.
+class GridFollower : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(GridFollower, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ChildGridLayout*, grid)
+    DO2RUR_FIELD(Public, std::int32_t, mode)
+    void Ctor() { mode = 1; }
+    DO2RUR_METHOD(Ctor)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
+    void Reposition();
+    DO2RUR_METHOD(Reposition)
     DO2RUR_END
 };
 

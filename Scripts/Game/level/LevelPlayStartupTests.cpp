@@ -21,6 +21,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -469,6 +470,56 @@ TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathAndATapSkipsI
         ASSERT_NE(nullptr, place);
         EXPECT_FALSE(place->get_gameObject()->get_activeSelf());
     }
+}
+
+// A follower of the intro panel's slot grid stands below it, a row's spacing per slot, and
+// follows each layout of the grid until it is disabled.
+TEST_F(LevelPlayStartup, AGridFollowerStaysBelowTheSlotGridAfterEachLayoutWhileEnabled)
+{
+    Cobblecart::LevelManager* level = OpenLevelScene(*s_Harness);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::GameStateScreens* screens = Screens();
+    ASSERT_NE(nullptr, screens);
+    ZizavEngine::Transform* panelPlace = screens->get_transform()->Find(System::String::New(Overlay::kIntroPanel));
+    ASSERT_NE(nullptr, panelPlace);
+    auto* panel = Cobblecart::GetComponentOf<Cobblecart::LevelIntroPanel>(panelPlace->get_gameObject());
+    ASSERT_NE(nullptr, panel);
+    ZizavEngine::Transform* slots = panelPlace->Find(System::String::New(Overlay::kIntroSlots));
+    ASSERT_NE(nullptr, slots);
+    Cobblecart::ChildGridLayout* grid = Cobblecart::GetComponentOf<Cobblecart::ChildGridLayout>(slots->get_gameObject());
+    ASSERT_TRUE(Cobblecart::IsAlive(grid));
+    ZizavEngine::Transform* gridPlace = grid->get_transform();
+    const auto below = [&] {
+        const ZizavEngine::Vector3 at = gridPlace->get_position();
+        return ZizavEngine::Vector3 {at.x, at.y - grid->get_SpacingY() * static_cast<float>(gridPlace->get_childCount()), at.z};
+    };
+    Cobblecart::GridFollower* follower = nullptr;
+    ZizavEngine::GameObject* holder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("GridFollower"));
+        holder->SetActive(false);
+        follower = Cobblecart::AddComponentTo<Cobblecart::GridFollower>(holder);
+        follower->grid = grid;
+        holder->SetActive(true);
+    }));
+    ASSERT_NE(nullptr, follower);
+    EXPECT_EQ(1, follower->mode);
+    ASSERT_GT(gridPlace->get_childCount(), 0);
+    EXPECT_TRUE(ZizavEngine::Vector3Math::Distance(below(), holder->get_transform()->get_position()) < 1e-4f);
+    const ZizavEngine::Vector3 start = gridPlace->get_position();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        gridPlace->set_position(start + ZizavEngine::Vector3 {1.0f, 2.0f, 0.0f});
+        grid->Layout();
+    }));
+    EXPECT_TRUE(ZizavEngine::Vector3Math::Distance(below(), holder->get_transform()->get_position()) < 1e-4f);
+    const ZizavEngine::Vector3 kept = holder->get_transform()->get_position();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        follower->set_enabled(false);
+        gridPlace->set_position(start);
+        grid->Layout();
+    }));
+    EXPECT_TRUE(ZizavEngine::Vector3Math::Distance(kept, holder->get_transform()->get_position()) < 1e-4f);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder); }));
 }
 
 TEST_F(LevelPlayStartup, ADoubleTapTakesTheOverviewBackAndBringsTheRunningViewBackToTheMachine)

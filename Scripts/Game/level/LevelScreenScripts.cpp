@@ -12,6 +12,7 @@ DO2RUR_DEFINE(Cobblecart::UnlockAnnouncement, "Cobblecart.dll", "Cobblecart", "U
 DO2RUR_DEFINE(Cobblecart::OverlayButton, "Cobblecart.dll", "Cobblecart", "OverlayButton")
 DO2RUR_DEFINE(Cobblecart::PauseScreen, "Cobblecart.dll", "Cobblecart", "PauseScreen")
 DO2RUR_DEFINE(Cobblecart::ChildGridLayout, "Cobblecart.dll", "Cobblecart", "ChildGridLayout")
+DO2RUR_DEFINE(Cobblecart::GridFollower, "Cobblecart.dll", "Cobblecart", "GridFollower")
 DO2RUR_DEFINE(Cobblecart::InventorySlot, "Cobblecart.dll", "Cobblecart", "InventorySlot", .serializable())
 DO2RUR_DEFINE(Cobblecart::PartInventory, "Cobblecart.dll", "Cobblecart", "PartInventory")
 DO2RUR_DEFINE(Cobblecart::LevelIntroPanel, "Cobblecart.dll", "Cobblecart", "LevelIntroPanel")
@@ -26,6 +27,6 @@ void RegisterLevelScreenClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<BuildScreen>().Reg<OverlayScreen>().Reg<UnlockAnnouncement>().Reg<OverlayButton>().Reg<PauseScreen>().Reg<GameStateScreens>().Reg<PanelShortcuts>().Reg<LevelOverlay>();
-    a.Reg<ChildGridLayout>().Reg<InventorySlot>().Reg<PartInventory>().Reg<LevelIntroPanel>();
+    a.Reg<ChildGridLayout>().Reg<GridFollower>().Reg<InventorySlot>().Reg<PartInventory>().Reg<LevelIntroPanel>();
     a.Reg<CounterLabel>().Reg<ProgressCounterPanel>().Reg<LevelResultPanel>();
 }

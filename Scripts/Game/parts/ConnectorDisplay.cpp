@@ -115,7 +115,7 @@ void ConnectorDisplay::UpdateSide(BasePart* part, BasePart* neighbour, std::int3
     ConnectorMask* theirs = GetComponentOf<ConnectorMask>(neighbour->get_gameObject());
     if ((connectors->mask & side) == 0)
     {
-        if (theirs != nullptr && (theirs->mask & OppositeSideBit(side)) != 0)
+        if (theirs != nullptr && (theirs->mask & DirectionBits::Opposite(side)) != 0)
             return;
         if (theirs == nullptr && !keep)
             RemoveConnector(connectors, side);

@@ -2,7 +2,7 @@
 
 namespace Cobblecart
 {
-std::int32_t OppositeSideBit(std::int32_t side)
+std::int32_t DirectionBits::Opposite(std::int32_t side)
 {
     switch (side)
     {
@@ -13,7 +13,7 @@ std::int32_t OppositeSideBit(std::int32_t side)
     }
 }
 
-std::int32_t SideBitFromDirectionIndex(std::int32_t index)
+std::int32_t DirectionBits::FromIndex(std::int32_t index)
 {
     switch (index)
     {
@@ -27,7 +27,7 @@ std::int32_t SideBitFromDirectionIndex(std::int32_t index)
 bool IsJoinableFromSide(std::int32_t kind, std::int32_t connectionRule, std::int32_t side)
 {
     if (kind >= 1 && kind <= 4)
-        return SideBitFromDirectionIndex(kind - 1) == side;
+        return DirectionBits::FromIndex(kind - 1) == side;
     if (kind == 5)
         return side == kSideLeft || side == kSideRight;
     if (kind == 6)

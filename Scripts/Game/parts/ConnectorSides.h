@@ -11,10 +11,14 @@ inline constexpr std::int32_t kSideRight = 2;
 inline constexpr std::int32_t kSideUp = 4;
 inline constexpr std::int32_t kSideDown = 8;
 
-// 1 and 2 swap, 4 gives 8, any other value gives 4.
-std::int32_t OppositeSideBit(std::int32_t side);
-// Direction index to side bit: 0 -> 1, 1 -> 8, 2 -> 2, 3 -> 4.
-std::int32_t SideBitFromDirectionIndex(std::int32_t index);
+// The side bits of the direction indices.
+struct DirectionBits
+{
+    // Direction index to side bit: 0 -> 1, 1 -> 8, 2 -> 2, 3 -> 4, any other value -> 4.
+    static std::int32_t FromIndex(std::int32_t index);
+    // 1 and 2 swap, 4 gives 8, any other value gives 4.
+    static std::int32_t Opposite(std::int32_t side);
+};
 // Whether a neighbour of the effective connection kind and joining rule faces the side with a
 // joinable face.
 bool IsJoinableFromSide(std::int32_t kind, std::int32_t connectionRule, std::int32_t side);

@@ -10,10 +10,10 @@ TEST(ConnectorSides, OppositeAndDirectionBits)
 {
     const int opposite[][2] = {{kSideLeft, kSideRight}, {kSideRight, kSideLeft}, {kSideUp, kSideDown}, {kSideDown, kSideUp}, {0, kSideUp}, {3, kSideUp}};
     for (const auto& row : opposite)
-        EXPECT_EQ(row[1], OppositeSideBit(row[0])) << row[0];
-    const int direction[][2] = {{0, kSideLeft}, {1, kSideDown}, {2, kSideRight}, {3, kSideUp}};
+        EXPECT_EQ(row[1], DirectionBits::Opposite(row[0])) << row[0];
+    const int direction[][2] = {{0, kSideLeft}, {1, kSideDown}, {2, kSideRight}, {3, kSideUp}, {4, kSideUp}, {-1, kSideUp}};
     for (const auto& row : direction)
-        EXPECT_EQ(row[1], SideBitFromDirectionIndex(row[0])) << row[0];
+        EXPECT_EQ(row[1], DirectionBits::FromIndex(row[0])) << row[0];
 }
 
 TEST(ConnectorSides, JoinableFromASideByTheNeighboursKind)

@@ -103,6 +103,23 @@ protected:
         return episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution);
     }
 
+    // The gust level's stored solution placed and its run started; the level's blower.
+    static ::testing::AssertionResult StartGustRun(Cobblecart::LevelManager*& level, Cobblecart::WindBlower*& blower, Solution& solution)
+    {
+        level = LoadLevel(kGust);
+        if (level == nullptr)
+            return ::testing::AssertionFailure() << "no gust level";
+        if (::testing::AssertionResult placed = PlaceStoredSolution(level, solution); !placed)
+            return placed;
+        blower = nullptr;
+        bool started = false;
+        if (!s_Harness->Step([&] { blower = FindSceneObject<Cobblecart::WindBlower>(); }) || blower == nullptr)
+            return ::testing::AssertionFailure() << "no blower";
+        if (!s_Harness->Step([&] { started = level->StartRun(); }) || !started)
+            return ::testing::AssertionFailure() << "the run did not start";
+        return ::testing::AssertionSuccess();
+    }
+
     static Cobblecart::PropellerPart* PartOfType(Cobblecart::LevelManager* level, int type)
     {
         Cobblecart::PropellerPart* found = nullptr;
@@ -406,12 +423,12 @@ TEST_F(GameFlightStartup, AWindBlowersGustSpinsUpAlongItsCurveBlowsAndSpinsDownP
     ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
         switch (blower->phase)
         {
-        case Cobblecart::WindBlower::kSpinUp:
+        case Cobblecart::WindBlower::SpinUp:
             // The spin-up curve is even: the strength is the share of the spin-up passed.
             EXPECT_NEAR(maxStrength * ZizavEngine::Mathf::Clamp01(blower->timer / blower->spinUpTime), blower->strength, 1e-3f);
             ++spinUp;
             break;
-        case Cobblecart::WindBlower::kBlow:
+        case Cobblecart::WindBlower::Blow:
             EXPECT_EQ(maxStrength, blower->strength);
             EXPECT_TRUE(blower->blowing);
             ++blow;
@@ -435,33 +452,68 @@ TEST_F(GameFlightStartup, AWindBlowersGustSpinsUpAlongItsCurveBlowsAndSpinsDownP
     EXPECT_GT(pushed, 10);
 }
 
+// A joined part of the machine that enters the stream waits in the pending list, and the first
+// physics step of a gust takes its body in once.
+TEST_F(GameFlightStartup, AJoinedPartEnteringTheStreamWaitsForTheGustAndIsThenPushedOnce)
+{
+    Cobblecart::LevelManager* level = nullptr;
+    Cobblecart::WindBlower* blower = nullptr;
+    Solution solution;
+    ASSERT_TRUE(StartGustRun(level, blower, solution));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(Cobblecart::WindBlower::WaitFirstGust, blower->phase);
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::BasePart* part = nullptr;
+    ZizavEngine::Collider* collider = nullptr;
+    for (std::int32_t i = 0; i < machine->GetPartCount() && collider == nullptr; ++i)
+    {
+        part = machine->GetPart(i);
+        if (Cobblecart::IsAlive(part) && machine->IsConnectedPart(part) && Cobblecart::IsAlive(part->GetBody()))
+            collider = plat::do2rur::As<ZizavEngine::Collider>(part->get_gameObject()->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::Collider>(), true));
+    }
+    ASSERT_NE(nullptr, collider);
+    ZizavEngine::Rigidbody* body = part->GetBody();
+    const auto count = [](auto* list, auto* item) {
+        int n = 0;
+        for (std::int32_t i = 0; i < list->Count(); ++i)
+            n += (*list)[i] == item;
+        return n;
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        blower->bodies->Clear();
+        blower->pendingParts->Clear();
+        blower->OnTriggerEnter(collider);
+    }));
+    EXPECT_EQ(0, count(blower->bodies, body));
+    EXPECT_EQ(1, count(blower->pendingParts, part));
+    for (int frame = 0; frame < 600 && !blower->blowing; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(blower->blowing && s_Harness->Frames(2));
+    EXPECT_EQ(1, count(blower->bodies, body));
+    EXPECT_EQ(0, count(blower->pendingParts, part));
+}
+
 // The stop command of the run: a live bomb goes at once, and a blowing blower ends its gust,
 // halts and turns its blades back to rest.
 TEST_F(GameFlightStartup, TheRunsStopCommandRemovesALiveBombAndHaltsTheBlower)
 {
-    Cobblecart::LevelManager* level = LoadLevel(kGust);
-    ASSERT_NE(nullptr, level);
-    Solution solution;
-    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::LevelManager* level = nullptr;
     Cobblecart::WindBlower* blower = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { blower = FindSceneObject<Cobblecart::WindBlower>(); }));
-    ASSERT_NE(nullptr, blower);
-    bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
-    ASSERT_TRUE(started);
-    for (int frame = 0; frame < 600 && blower->phase != Cobblecart::WindBlower::kBlow; ++frame)
+    Solution solution;
+    ASSERT_TRUE(StartGustRun(level, blower, solution));
+    for (int frame = 0; frame < 600 && blower->phase != Cobblecart::WindBlower::Blow; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_EQ(Cobblecart::WindBlower::kBlow, blower->phase);
+    ASSERT_EQ(Cobblecart::WindBlower::Blow, blower->phase);
     EXPECT_FALSE(blower->paused);
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandBuild}); }));
     EXPECT_TRUE(blower->paused);
     EXPECT_FALSE(blower->blowing);
-    EXPECT_EQ(Cobblecart::WindBlower::kWaitGust, blower->phase);
+    EXPECT_EQ(Cobblecart::WindBlower::WaitGust, blower->phase);
     EXPECT_TRUE(ZizavEngine::QuaternionMath::Equal(ZizavEngine::QuaternionMath::Identity(), blower->blades->get_transform()->get_localRotation()));
     // Halted, it stays so.
     const float strength = blower->strength;
     ASSERT_TRUE(s_Harness->Frames(30));
-    EXPECT_EQ(Cobblecart::WindBlower::kWaitGust, blower->phase);
+    EXPECT_EQ(Cobblecart::WindBlower::WaitGust, blower->phase);
     EXPECT_EQ(strength, blower->strength);
 
     level = LoadLevel(kVolley);
@@ -470,6 +522,7 @@ TEST_F(GameFlightStartup, TheRunsStopCommandRemovesALiveBombAndHaltsTheBlower)
     Cobblecart::LauncherPart* launcher = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { launcher = plat::do2rur::As<Cobblecart::LauncherPart>(level->get_Contraption()->FindPartOfType(PartTypes::kLauncher)); }));
     ASSERT_NE(nullptr, launcher);
+    bool started = false;
     ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(5));

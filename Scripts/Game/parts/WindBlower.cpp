@@ -11,6 +11,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 
@@ -158,9 +159,12 @@ Vector3 WindBlower::ForceAt(Vector3 p)
 
 bool WindBlower::ShouldAffect(BasePart* part)
 {
-    // Every part of a machine is pushed: the pending list then takes the parts whose body is
-    // already pushed off again.
-    return IsAlive(part);
+    // A joined part waits in the pending list until the gust blows, so that its machine's
+    // bodies are taken in once.
+    if (!IsAlive(part))
+        return false;
+    ContraptionController* machine = part->get_Contraption();
+    return !(IsAlive(machine) && machine->IsConnectedPart(part));
 }
 
 bool WindBlower::IsListenerMissing()
@@ -231,7 +235,7 @@ void WindBlower::FixedUpdate()
             RemoveAt(pendingParts, i);
             continue;
         }
-        if (IsAlive(part->GetBody()))
+        if (ContraptionController* machine = part->get_Contraption(); IsAlive(machine) && machine->IsConnectedPart(part) && IsAlive(part->GetBody()))
         {
             bodies->Add(part->GetBody());
             RemoveAt(pendingParts, i);
@@ -269,13 +273,13 @@ void WindBlower::RunPhase(float dt)
 {
     switch (phase)
     {
-    case kWaitGust:
-    case kWaitFirstGust:
+    case WaitGust:
+    case WaitFirstGust:
         timer += dt;
-        if (timer >= (phase == kWaitGust ? gustPause : firstGustDelay))
+        if (timer >= (phase == WaitGust ? gustPause : firstGustDelay))
             StartGust();
         break;
-    case kSpinUp:
+    case SpinUp:
         if (timer < spinUpTime)
         {
             timer += dt;
@@ -284,17 +288,17 @@ void WindBlower::RunPhase(float dt)
             break;
         }
         timer = 0.0f;
-        phase = kBlow;
+        phase = Blow;
         strength = maxStrength;
         break;
-    case kBlow:
+    case Blow:
         if (continuous)
             break;
         timer += dt;
         if (timer >= gustDuration)
             EndGust();
         break;
-    case kSpinDown:
+    case SpinDown:
         if (remainingAngle > 0.0f && !blowing)
         {
             ZizavEngine::Transform* turned = IsAlive(blades) ? blades->get_transform() : nullptr;
@@ -316,7 +320,7 @@ void WindBlower::RunPhase(float dt)
         }
         blowing = false;
         timer = 0.0f;
-        phase = kWaitGust;
+        phase = WaitGust;
         break;
     default: break;
     }
@@ -335,7 +339,7 @@ void WindBlower::SetEmission(bool on)
 void WindBlower::StartGust()
 {
     StartCoroutine(FadeIn());
-    phase = kSpinUp;
+    phase = SpinUp;
     blowing = true;
     SetEmission(true);
     timer = 0.0f;
@@ -346,7 +350,7 @@ void WindBlower::EndGust()
     blowing = false;
     SetEmission(false);
     timer = 0.0f;
-    phase = kSpinDown;
+    phase = SpinDown;
     while (spinDownCurve->get_length() > 0)
         spinDownCurve->RemoveKey(0);
     spinDownCurve->AddKey(0.0f, Mathf::Clamp(strength, 0.0f, 10.0f));
@@ -406,7 +410,7 @@ void WindBlower::FollowCommand(std::int32_t command)
     {
     case kCommandBuild:
         EndGust();
-        phase = kWaitGust;
+        phase = WaitGust;
         if (IsAlive(blades))
             blades->get_transform()->set_localRotation(QuaternionMath::Identity());
         paused = true;
@@ -414,7 +418,7 @@ void WindBlower::FollowCommand(std::int32_t command)
     case kCommandPlay:
         paused = false;
         if (!continuous && firstGustDelay > 0.0f)
-            phase = kWaitFirstGust;
+            phase = WaitFirstGust;
         else
             StartGust();
         break;

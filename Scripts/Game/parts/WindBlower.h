@@ -31,11 +31,11 @@ class WindBlower : public ZizavEngine::NuboBehaviour
 public:
     enum BlowerPhase : std::int32_t
     {
-        kWaitGust = 0,
-        kWaitFirstGust = 1,
-        kSpinUp = 2,
-        kSpinDown = 3,
-        kBlow = 4,
+        WaitGust = 0,
+        WaitFirstGust = 1,
+        SpinUp = 2,
+        SpinDown = 3,
+        Blow = 4,
     };
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, blades)
