@@ -335,12 +335,12 @@ std::int32_t PartToolbox::RequiredProgress(std::int32_t partType)
     return record != nullptr ? record->RequiredProgress(partType) : -1;
 }
 
-bool PartToolbox::ComesBefore(PartCounter* a, PartCounter* b)
+std::int32_t PartToolbox::EntryComparer::Compare(PartCounter* a, PartCounter* b) const
 {
     const std::int32_t ra = RequiredProgress(a->PartType()), rb = RequiredProgress(b->PartType());
     if (ra != rb)
-        return ra < rb;
-    return a->order < b->order;
+        return ra < rb ? -1 : 1;
+    return a->order < b->order ? -1 : (a->order > b->order ? 1 : 0);
 }
 
 std::int32_t PartToolbox::ProgressTotal()
@@ -362,11 +362,12 @@ void PartToolbox::SortEntries()
     for (std::int32_t i = 0; i < entryCount; ++i)
         (*entries)[i]->order = GetDisplayOrder((*entries)[i]->PartType());
     // Insertion keeps equal entries in the order they came.
+    const EntryComparer comparer {level};
     for (std::int32_t i = 1; i < entryCount; ++i)
     {
         PartCounter* moving = (*entries)[i];
         std::int32_t j = i;
-        for (; j > 0 && ComesBefore(moving, (*entries)[j - 1]); --j)
+        for (; j > 0 && comparer.Compare(moving, (*entries)[j - 1]) < 0; --j)
             (*entries)[j] = (*entries)[j - 1];
         (*entries)[j] = moving;
     }

@@ -77,8 +77,13 @@ public:
     std::int32_t GetDisplayOrder(std::int32_t partType);
     // The progress the current level requires for the part type; -1 when it requires none.
     static std::int32_t RequiredProgress(std::int32_t partType);
-    // Smaller requirement first, then smaller display order.
-    static bool ComesBefore(PartCounter* a, PartCounter* b);
+    // Orders entries: smaller requirement in the level first, then smaller display order; -1, 0
+    // or 1.
+    struct EntryComparer
+    {
+        LevelManager* level;
+        std::int32_t Compare(PartCounter* a, PartCounter* b) const;
+    };
     // The player's progress with the bonus bought on top.
     static std::int32_t ProgressTotal();
 
