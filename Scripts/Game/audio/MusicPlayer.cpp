@@ -3,6 +3,7 @@
 #include "Libraries/NativeUtilities/NativeUtilities.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -20,6 +21,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"
+#include "Scripts/Game/progress/SaveSettings.h"
 
 namespace Cobblecart
 {
@@ -44,6 +46,16 @@ AudioSource* EpisodeTrackOr(AudioSource* track)
     if (flow == nullptr || !flow->get_HasEpisodeMusicA())
         return track;
     AudioSource* own = flow->GetMusicA();
+    return IsAlive(own) ? own : track;
+}
+
+// Its own alternative music likewise.
+AudioSource* EpisodeAlternativeOr(AudioSource* track)
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (flow == nullptr || !flow->get_HasEpisodeMusicB())
+        return track;
+    AudioSource* own = flow->GetMusicB();
     return IsAlive(own) ? own : track;
 }
 
@@ -76,8 +88,9 @@ void MusicPlayer::Awake()
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
     resumeTemplates = plat::do2rur::NewArray<GameObject*>(kResumeCapacity);
     resumeTimes = plat::do2rur::NewArray<float>(kResumeCapacity);
-    System::String* saved = ZizavEngine::PlayerPrefs::GetString(System::String::New(Manifest::Audio::kMusicVolumeKey), System::String::New("1"));
-    musicVolumeFactor = std::clamp(std::strtof(saved != nullptr ? saved->ToUtf8().c_str() : "1", nullptr), 0.0f, 1.0f);
+    // Before the settings store opens nothing is saved yet: the music is audible.
+    const float saved = SaveSettings::get_IsOpen() ? SaveSettings::GetFloat(Manifest::Audio::MusicVolumeKey, 1.0f) : 1.0f;
+    musicVolumeFactor = std::isfinite(saved) ? std::clamp(saved, 0.0f, 1.0f) : 1.0f;
     LoadMissingTracks();
     TypedEvent<FlowStateChangedEvent>::AddListener(this, &MusicPlayer::OnFlowEvent);
     TypedEvent<MusicScreenEvent>::AddListener(this, &MusicPlayer::OnScreen);
@@ -167,8 +180,8 @@ void MusicPlayer::Update()
         }
         if (ZizavEngine::Input::GetKeyDownInt(kDeviceMusicKeyCode))
         {
-            s_DeviceMusicPlaying = !s_DeviceMusicPlaying;
-            SetSilenced(s_DeviceMusicPlaying);
+            deviceMusicPlaying = !deviceMusicPlaying;
+            SetSilenced(deviceMusicPlaying);
         }
     }
 }
@@ -283,7 +296,7 @@ void MusicPlayer::OnScreenEvent(std::int32_t screen)
     {
     case 1:
     {
-        AudioSource* track = levelTrack;
+        AudioSource* track = EpisodeTrackOr(levelTrack);
         if (!IsAlive(track))
             break;
         const bool other = IsAlive(currentTemplate) && currentTemplate->get_name()->ToUtf8() != track->get_gameObject()->get_name()->ToUtf8();
@@ -292,7 +305,7 @@ void MusicPlayer::OnScreenEvent(std::int32_t screen)
         Schedule(track, other ? 0.7f : 0.0f, kScreenExtra, true);
         break;
     }
-    case 6: Schedule(alternativeTrack, 0.0f, kScreenExtra, false); break;
+    case 6: Schedule(EpisodeAlternativeOr(alternativeTrack), 0.0f, kScreenExtra, false); break;
     case 8:
     case 23: FadeOut(0.5f); break;
     default: break;
@@ -321,8 +334,8 @@ bool MusicPlayer::IsDeviceMusicPlaying()
 void MusicPlayer::CheckDeviceMusic()
 {
     const bool playing = IsDeviceMusicPlaying();
-    const bool changed = playing != s_DeviceMusicPlaying;
-    s_DeviceMusicPlaying = playing;
+    const bool changed = playing != deviceMusicPlaying;
+    deviceMusicPlaying = playing;
     if (changed)
         SetSilenced(playing);
 }

@@ -103,7 +103,7 @@ private:
     static void OnFlowEvent(System::Object* target, const FlowStateChangedEvent& event);
     static void OnScreen(System::Object* target, const MusicScreenEvent& event);
     // The last answer of the device's music player.
-    static inline bool s_DeviceMusicPlaying = false;
+    static inline bool deviceMusicPlaying = false;
 };
 
 // How loud an audio source plays now against its volume at start, times a scale.
