@@ -425,6 +425,60 @@ ZizavEngine::AudioClip* ClipNamed(const char* name)
     return nullptr;
 }
 
+// Every track keeps where it stopped, however many tracks have stopped before: each is
+// remembered by its prefab's instance id, and the last of a dozen resumes there.
+TEST_F(GameSoundStartup, EveryStoppedTrackKeepsItsPlaceByItsPrefabsInstanceId)
+{
+    Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance();
+    ASSERT_NE(nullptr, music);
+    // The level's track lends its clip.
+    ZizavEngine::AudioClip* clip = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        music->StopMusic();
+        Cobblecart::TypedEvent<Cobblecart::MusicScreenEvent>::Send({1});
+        if (ZizavEngine::AudioSource* track = music->GetScheduledSource(); track != nullptr)
+            clip = track->get_clip();
+    }));
+    ASSERT_NE(nullptr, clip);
+    constexpr int kTracks = 12;
+    std::vector<ZizavEngine::AudioSource*> tracks;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        music->StopMusic();
+        music->Schedule(nullptr, 0.0f, 0.0f, false);
+        for (int i = 0; i < kTracks; ++i)
+        {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(("Track" + std::to_string(i)).c_str()));
+            ZizavEngine::AudioSource* source = Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(holder);
+            source->set_clip(clip);
+            source->set_loop(true);
+            tracks.push_back(source);
+        }
+    }));
+    for (int i = 0; i < kTracks; ++i)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { music->Schedule(tracks[i], 0.0f, Cobblecart::MusicPlayer::kScreenExtra, false); }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_NE(nullptr, music->GetCurrentSource()) << i;
+        EXPECT_EQ(tracks[i]->get_gameObject()->GetInstanceID(), music->get_CurrentTemplateId());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            music->GetCurrentSource()->set_time(0.5f + 0.1f * static_cast<float>(i));
+            music->StopMusic();
+        }));
+        EXPECT_EQ(0, music->get_CurrentTemplateId());
+    }
+    for (int i = 0; i < kTracks; ++i)
+        EXPECT_NEAR(0.5f + 0.1f * static_cast<float>(i), music->GetResumePosition(tracks[i]->get_gameObject()->GetInstanceID()), 0.05f) << i;
+    ASSERT_TRUE(s_Harness->Step([&] { music->Schedule(tracks[kTracks - 1], 0.0f, Cobblecart::MusicPlayer::kScreenExtra, true); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_NE(nullptr, music->GetCurrentSource());
+    EXPECT_NEAR(0.5f + 0.1f * (kTracks - 1), music->GetCurrentSource()->get_time(), 0.2f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        music->StopMusic();
+        for (ZizavEngine::AudioSource* source : tracks)
+            ZizavEngine::Object::Destroy(source->get_gameObject());
+    }));
+}
+
 // A zone plays its own source through the sound manager when a wanted object enters: a copy for
 // a one-shot, the source itself for a loop, which leaving stops.
 TEST_F(GameSoundStartup, ASoundZonePlaysItsSourceForTheObjectsItWants)

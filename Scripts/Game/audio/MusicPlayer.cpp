@@ -30,8 +30,6 @@ using ZizavEngine::GameObject;
 
 namespace
 {
-constexpr std::int32_t kResumeCapacity = 8;
-
 AudioSource* LoadTrack(const char* name)
 {
     const std::string path = std::string(Manifest::Audio::kMusicResourcePrefix) + name;
@@ -86,8 +84,11 @@ void MusicPlayer::Awake()
     }
     GenericSingleton<MusicPlayer>::SetPersistentInstance(this);
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
-    resumeTemplates = plat::do2rur::NewArray<GameObject*>(kResumeCapacity);
-    resumeTimes = plat::do2rur::NewArray<float>(kResumeCapacity);
+    if (resumeIds == nullptr)
+    {
+        resumeIds = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
+        resumePositions = plat::do2rur::New<System::Collections::Generic::List<float>>();
+    }
     // Before the settings store opens nothing is saved yet: the music is audible.
     const float saved = SaveSettings::get_IsOpen() ? SaveSettings::GetFloat(Manifest::Audio::MusicVolumeKey, 1.0f) : 1.0f;
     musicVolumeFactor = std::isfinite(saved) ? std::clamp(saved, 0.0f, 1.0f) : 1.0f;
@@ -201,10 +202,9 @@ void MusicPlayer::Play(AudioSource* track, bool resume)
         if (source == nullptr)
             return;
         currentTemplate = prefab;
-        if (resume)
-            for (std::int32_t i = 0; i < resumeCount; ++i)
-                if ((*resumeTemplates)[i] == prefab)
-                    source->set_time((*resumeTimes)[i]);
+        currentTemplateId = prefab->GetInstanceID();
+        if (const float position = GetResumePosition(currentTemplateId); resume && position >= 0.0f)
+            source->set_time(position);
         source->set_volume(track->get_volume() * musicVolumeFactor);
         source->Play();
         return;
@@ -222,21 +222,30 @@ void MusicPlayer::StopMusic()
         return;
     // Where the track stopped, for a later start that resumes it.
     std::int32_t slot = 0;
-    while (slot < resumeCount && (*resumeTemplates)[slot] != currentTemplate)
+    while (slot < resumeIds->Count() && (*resumeIds)[slot] != currentTemplateId)
         ++slot;
-    if (slot == resumeCount && resumeCount < kResumeCapacity)
-        ++resumeCount;
-    if (slot < resumeCount)
+    if (slot == resumeIds->Count())
     {
-        (*resumeTemplates)[slot] = currentTemplate;
-        (*resumeTimes)[slot] = source->get_time();
+        resumeIds->Add(currentTemplateId);
+        resumePositions->Add(source->get_time());
     }
+    else
+        (*resumePositions)[slot] = source->get_time();
     SoundManager()->DestroyPersistentSound(currentMusic);
     fadingOut = false;
+    currentTemplateId = 0;
     currentTemplate = nullptr;
     currentMusic = nullptr;
     // The stopped track's clip is no longer held by anything that plays.
     ZizavEngine::Resources::UnloadUnusedAssets();
+}
+
+float MusicPlayer::GetResumePosition(std::int32_t templateId)
+{
+    for (std::int32_t i = 0; resumeIds != nullptr && i < resumeIds->Count(); ++i)
+        if ((*resumeIds)[i] == templateId)
+            return (*resumePositions)[i];
+    return -1.0f;
 }
 
 void MusicPlayer::SetSilenced(bool silenced)
