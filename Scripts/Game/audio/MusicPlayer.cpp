@@ -37,23 +37,14 @@ AudioSource* LoadTrack(const char* name)
     return IsAlive(prefab) ? GetComponentOf<AudioSource>(prefab) : nullptr;
 }
 
-// An episode that brings its own level music plays it instead of the game's.
-AudioSource* EpisodeTrackOr(AudioSource* track)
+// An episode that brings its own level music (or its own alternative music) plays it instead
+// of the game's.
+AudioSource* EpisodeTrackOr(AudioSource* track, bool alternative = false)
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    if (flow == nullptr || !flow->get_HasEpisodeMusicA())
+    if (flow == nullptr || !(alternative ? flow->get_HasEpisodeMusicB() : flow->get_HasEpisodeMusicA()))
         return track;
-    AudioSource* own = flow->GetMusicA();
-    return IsAlive(own) ? own : track;
-}
-
-// Its own alternative music likewise.
-AudioSource* EpisodeAlternativeOr(AudioSource* track)
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    if (flow == nullptr || !flow->get_HasEpisodeMusicB())
-        return track;
-    AudioSource* own = flow->GetMusicB();
+    AudioSource* own = alternative ? flow->GetMusicB() : flow->GetMusicA();
     return IsAlive(own) ? own : track;
 }
 
@@ -314,7 +305,7 @@ void MusicPlayer::OnScreenEvent(std::int32_t screen)
         Schedule(track, other ? 0.7f : 0.0f, kScreenExtra, true);
         break;
     }
-    case 6: Schedule(EpisodeAlternativeOr(alternativeTrack), 0.0f, kScreenExtra, false); break;
+    case 6: Schedule(EpisodeTrackOr(alternativeTrack, true), 0.0f, kScreenExtra, false); break;
     case 8:
     case 23: FadeOut(0.5f); break;
     default: break;
