@@ -134,8 +134,8 @@ public:
     DO2RUR_FIELD(Private, bool, viewActive)
     DO2RUR_FIELD(Private, bool, listening)
     // Display order by part type: the keys and values pairwise.
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, orderTypes)
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, orderValues)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, displayOrderTypes)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, displayOrder)
     DO2RUR_FIELD(Private, Dialog*, unlockDialog)
     // What the open unlock dialog sells: the entry's missing progress at its cost.
     DO2RUR_FIELD(Private, std::int32_t, unlockMissing)
