@@ -17,7 +17,7 @@ inline constexpr const char* kSelectionTrack = "MenuMusic";
 inline constexpr const char* kLevelTrack = "LevelMusic";
 inline constexpr float kMusicVolume = 0.35f;
 // The music's volume factor (1 audible, 0 silenced), a saved setting.
-inline constexpr const char* kMusicVolumeKey = "cobblecart.musicVolume";
+inline constexpr const char* MusicVolumeKey = "cobblecart.musicVolume";
 // The object the music player lives on, made on first need.
 inline constexpr const char* kMusicPlayerObject = "Music";
 // The level catalogue's sounds: a coin chime as a purchase goes through, a sparkle as a reward

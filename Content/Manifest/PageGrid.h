@@ -9,14 +9,14 @@ namespace Manifest
 // scene (the episode row's), and a page dot's two looks.
 namespace PageGrid
 {
-inline constexpr const char* kGridCameraTag = Menus::kGuiCameraTag;
+inline constexpr const char* GridCameraTag = Menus::kGuiCameraTag;
 inline constexpr const char* kContentName = Menus::kPageContent;
-inline constexpr const char* kDotsRootName = Menus::kPageDots;
-inline constexpr const char* kDotNameFormat = "Dot%d_%d";
-inline constexpr const char* kPageKeySuffix = Menus::kPageKeySuffix;
-inline constexpr const char* kPageSaveKeySuffix = Menus::kPageKeySuffix;
-inline constexpr const char* kSelectedLookName = "On";
-inline constexpr const char* kNormalLookName = "Off";
+inline constexpr const char* DotsRootName = Menus::kPageDots;
+inline constexpr const char* DotNameFormat = "Dot%d_%d";
+inline constexpr const char* PageKeySuffix = Menus::kPageKeySuffix;
+inline constexpr const char* PageSaveKeySuffix = Menus::kPageKeySuffix;
+inline constexpr const char* SelectedLookName = "On";
+inline constexpr const char* NormalLookName = "Off";
 inline constexpr const char* kPageCountMessage = "The page count must be at least 1.";
 }
 } // namespace Manifest

@@ -36,7 +36,7 @@ int ProjectTag(const char* name)
 
 void AddLevelParallax(GameObject& camera, GameObject& hills, GameLevelContent& content)
 {
-    hills.SetTag(ProjectTag(Manifest::Parallax::kFarTag1));
+    hills.SetTag(ProjectTag(Manifest::Parallax::GroupTag1));
     AttachContentScript<Cobblecart::ParallaxBackground>(camera, MakeContentScript(*Cobblecart::ParallaxBackground::StaticClass(), content), content);
 }
 

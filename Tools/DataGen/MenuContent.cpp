@@ -1272,9 +1272,9 @@ void MenuMakeLevelSelect(MenuBuilder& b)
     }
     // A page's dot, lit while its page shows.
     GameObject& dot = b.Make("PageDot", Vector3f(0, 0, 0), nullptr);
-    GameObject& on = b.Make(Manifest::PageGrid::kSelectedLookName, Vector3f(0, 0, 0), &dot);
+    GameObject& on = b.Make(Manifest::PageGrid::SelectedLookName, Vector3f(0, 0, 0), &dot);
     b.Picture(on, MenuLook::kGoldStar, 2);
-    GameObject& off = b.Make(Manifest::PageGrid::kNormalLookName, Vector3f(0, 0, 0), &dot);
+    GameObject& off = b.Make(Manifest::PageGrid::NormalLookName, Vector3f(0, 0, 0), &dot);
     b.Picture(off, MenuLook::kDot, 2);
     b.Attach<Cobblecart::PageDot>(dot);
     dot.SetActive(false);

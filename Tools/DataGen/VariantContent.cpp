@@ -253,6 +253,7 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material&
     panel.slotPrefabCategory4 = ContentWrap(*categorySlots[3]);
     panel.lockPrefab = ContentWrap(lock);
     panel.newBadgePrefab = ContentWrap(badge);
+    panel.badgePrefab = ContentWrap(badge);
     panel.hintPrefab = ContentWrap(hint);
     panel.selectionPrefab = ContentWrap(selection);
     panel.openButton = ContentWrap(button);

@@ -40,6 +40,9 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/content/AssetRef.h"
+#include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Content/Manifest/MuteButton.h"
@@ -343,6 +346,76 @@ TEST_F(GameSoundStartup, AStoppedTrackResumesWhereItStoppedOnlyWhenAskedTo)
     EXPECT_TRUE(music->GetCurrentSource()->get_isPlaying());
 }
 
+// A level whose episode brings its own music plays it on the level's menu screen (1), and its own
+// alternative music on screen 6; without them the game's level track, and no alternative one.
+TEST_F(GameSoundStartup, TheEpisodesOwnMusicPlaysOnItsMenuScreenAndItsOwnAlternativeOnScreenSix)
+{
+    Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance();
+    ASSERT_NE(nullptr, music);
+    Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::EpisodeData* episode = flow->GetCurrentEpisode();
+    ASSERT_NE(nullptr, episode);
+    const bool savedHasA = episode->hasMusicA, savedHasB = episode->hasMusicB;
+    Cobblecart::AssetRef* savedA = episode->musicA;
+    Cobblecart::AssetRef* savedB = episode->musicB;
+    auto scheduledClip = [&](int screen) {
+        std::string clip = "<none>";
+        EXPECT_TRUE(s_Harness->Step([&] {
+            music->StopMusic();
+            music->Schedule(nullptr, 0.0f, 0.0f, false);
+            Cobblecart::TypedEvent<Cobblecart::MusicScreenEvent>::Send({screen});
+            if (ZizavEngine::AudioSource* track = music->GetScheduledSource(); track != nullptr && track->get_clip() != nullptr)
+                clip = track->get_clip()->get_name()->ToUtf8();
+        }));
+        return clip;
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        episode->hasMusicA = false;
+        episode->hasMusicB = false;
+    }));
+    EXPECT_EQ(Manifest::Audio::kLevelTrack, scheduledClip(1));
+    EXPECT_EQ("<none>", scheduledClip(6));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* own = plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(""), System::String::New((std::string(Manifest::Audio::kMusicResourcePrefix) + Manifest::Audio::kMenuTrack).c_str()));
+        episode->hasMusicA = true;
+        episode->musicA = own;
+        episode->hasMusicB = true;
+        episode->musicB = own;
+    }));
+    EXPECT_EQ(Manifest::Audio::kMenuTrack, scheduledClip(1));
+    EXPECT_EQ(Manifest::Audio::kMenuTrack, scheduledClip(6));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        episode->hasMusicA = savedHasA;
+        episode->musicA = savedA;
+        episode->hasMusicB = savedHasB;
+        episode->musicB = savedB;
+        music->Schedule(nullptr, 0.0f, 0.0f, false);
+    }));
+}
+
+// The music wakes with the saved music volume setting: 0 silences it, no setting leaves it audible.
+TEST_F(GameSoundStartup, TheMusicWakesWithTheSavedMusicVolumeSetting)
+{
+    Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance();
+    ASSERT_NE(nullptr, music);
+    float silenced = -1.0f, audible = -1.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_TRUE(Cobblecart::SaveSettings::get_IsOpen());
+        Cobblecart::SaveSettings::SetFloatAndSave(Manifest::Audio::MusicVolumeKey, 0.0f);
+        music->OnDestroy();
+        music->Awake();
+        silenced = music->GetVolumeFactor();
+        Cobblecart::SaveSettings::DeleteKey(Manifest::Audio::MusicVolumeKey);
+        Cobblecart::SaveSettings::Save();
+        music->OnDestroy();
+        music->Awake();
+        audible = music->GetVolumeFactor();
+    }));
+    EXPECT_EQ(0.0f, silenced);
+    EXPECT_EQ(1.0f, audible);
+}
+
 ZizavEngine::AudioClip* ClipNamed(const char* name)
 {
     plat::do2rur::Array<ZizavEngine::Object*>* clips = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::AudioClip>());
@@ -350,6 +423,60 @@ ZizavEngine::AudioClip* ClipNamed(const char* name)
         if ((*clips)[i]->get_name()->ToUtf8() == name)
             return plat::do2rur::As<ZizavEngine::AudioClip>((*clips)[i]);
     return nullptr;
+}
+
+// Every track keeps where it stopped, however many tracks have stopped before: each is
+// remembered by its prefab's instance id, and the last of a dozen resumes there.
+TEST_F(GameSoundStartup, EveryStoppedTrackKeepsItsPlaceByItsPrefabsInstanceId)
+{
+    Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance();
+    ASSERT_NE(nullptr, music);
+    // The level's track lends its clip.
+    ZizavEngine::AudioClip* clip = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        music->StopMusic();
+        Cobblecart::TypedEvent<Cobblecart::MusicScreenEvent>::Send({1});
+        if (ZizavEngine::AudioSource* track = music->GetScheduledSource(); track != nullptr)
+            clip = track->get_clip();
+    }));
+    ASSERT_NE(nullptr, clip);
+    constexpr int kTracks = 12;
+    std::vector<ZizavEngine::AudioSource*> tracks;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        music->StopMusic();
+        music->Schedule(nullptr, 0.0f, 0.0f, false);
+        for (int i = 0; i < kTracks; ++i)
+        {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(("Track" + std::to_string(i)).c_str()));
+            ZizavEngine::AudioSource* source = Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(holder);
+            source->set_clip(clip);
+            source->set_loop(true);
+            tracks.push_back(source);
+        }
+    }));
+    for (int i = 0; i < kTracks; ++i)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { music->Schedule(tracks[i], 0.0f, Cobblecart::MusicPlayer::kScreenExtra, false); }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_NE(nullptr, music->GetCurrentSource()) << i;
+        EXPECT_EQ(tracks[i]->get_gameObject()->GetInstanceID(), music->get_CurrentTemplateId());
+        ASSERT_TRUE(s_Harness->Step([&] {
+            music->GetCurrentSource()->set_time(0.5f + 0.1f * static_cast<float>(i));
+            music->StopMusic();
+        }));
+        EXPECT_EQ(0, music->get_CurrentTemplateId());
+    }
+    for (int i = 0; i < kTracks; ++i)
+        EXPECT_NEAR(0.5f + 0.1f * static_cast<float>(i), music->GetResumePosition(tracks[i]->get_gameObject()->GetInstanceID()), 0.05f) << i;
+    ASSERT_TRUE(s_Harness->Step([&] { music->Schedule(tracks[kTracks - 1], 0.0f, Cobblecart::MusicPlayer::kScreenExtra, true); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_NE(nullptr, music->GetCurrentSource());
+    EXPECT_NEAR(0.5f + 0.1f * (kTracks - 1), music->GetCurrentSource()->get_time(), 0.2f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        music->StopMusic();
+        for (ZizavEngine::AudioSource* source : tracks)
+            ZizavEngine::Object::Destroy(source->get_gameObject());
+    }));
 }
 
 // A zone plays its own source through the sound manager when a wanted object enters: a copy for

@@ -3,6 +3,7 @@
 #include "Libraries/NativeUtilities/NativeUtilities.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -20,6 +21,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"
+#include "Scripts/Game/progress/SaveSettings.h"
 
 namespace Cobblecart
 {
@@ -28,8 +30,6 @@ using ZizavEngine::GameObject;
 
 namespace
 {
-constexpr std::int32_t kResumeCapacity = 8;
-
 AudioSource* LoadTrack(const char* name)
 {
     const std::string path = std::string(Manifest::Audio::kMusicResourcePrefix) + name;
@@ -37,13 +37,14 @@ AudioSource* LoadTrack(const char* name)
     return IsAlive(prefab) ? GetComponentOf<AudioSource>(prefab) : nullptr;
 }
 
-// An episode that brings its own level music plays it instead of the game's.
-AudioSource* EpisodeTrackOr(AudioSource* track)
+// An episode that brings its own level music (or its own alternative music) plays it instead
+// of the game's.
+AudioSource* EpisodeTrackOr(AudioSource* track, bool alternative = false)
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    if (flow == nullptr || !flow->get_HasEpisodeMusicA())
+    if (flow == nullptr || !(alternative ? flow->get_HasEpisodeMusicB() : flow->get_HasEpisodeMusicA()))
         return track;
-    AudioSource* own = flow->GetMusicA();
+    AudioSource* own = alternative ? flow->GetMusicB() : flow->GetMusicA();
     return IsAlive(own) ? own : track;
 }
 
@@ -74,10 +75,14 @@ void MusicPlayer::Awake()
     }
     GenericSingleton<MusicPlayer>::SetPersistentInstance(this);
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
-    resumeTemplates = plat::do2rur::NewArray<GameObject*>(kResumeCapacity);
-    resumeTimes = plat::do2rur::NewArray<float>(kResumeCapacity);
-    System::String* saved = ZizavEngine::PlayerPrefs::GetString(System::String::New(Manifest::Audio::kMusicVolumeKey), System::String::New("1"));
-    musicVolumeFactor = std::clamp(std::strtof(saved != nullptr ? saved->ToUtf8().c_str() : "1", nullptr), 0.0f, 1.0f);
+    if (resumeIds == nullptr)
+    {
+        resumeIds = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
+        resumePositions = plat::do2rur::New<System::Collections::Generic::List<float>>();
+    }
+    // Before the settings store opens nothing is saved yet: the music is audible.
+    const float saved = SaveSettings::get_IsOpen() ? SaveSettings::GetFloat(Manifest::Audio::MusicVolumeKey, 1.0f) : 1.0f;
+    musicVolumeFactor = std::isfinite(saved) ? std::clamp(saved, 0.0f, 1.0f) : 1.0f;
     LoadMissingTracks();
     TypedEvent<FlowStateChangedEvent>::AddListener(this, &MusicPlayer::OnFlowEvent);
     TypedEvent<MusicScreenEvent>::AddListener(this, &MusicPlayer::OnScreen);
@@ -167,8 +172,8 @@ void MusicPlayer::Update()
         }
         if (ZizavEngine::Input::GetKeyDownInt(kDeviceMusicKeyCode))
         {
-            s_DeviceMusicPlaying = !s_DeviceMusicPlaying;
-            SetSilenced(s_DeviceMusicPlaying);
+            deviceMusicPlaying = !deviceMusicPlaying;
+            SetSilenced(deviceMusicPlaying);
         }
     }
 }
@@ -188,10 +193,9 @@ void MusicPlayer::Play(AudioSource* track, bool resume)
         if (source == nullptr)
             return;
         currentTemplate = prefab;
-        if (resume)
-            for (std::int32_t i = 0; i < resumeCount; ++i)
-                if ((*resumeTemplates)[i] == prefab)
-                    source->set_time((*resumeTimes)[i]);
+        currentTemplateId = prefab->GetInstanceID();
+        if (const float position = GetResumePosition(currentTemplateId); resume && position >= 0.0f)
+            source->set_time(position);
         source->set_volume(track->get_volume() * musicVolumeFactor);
         source->Play();
         return;
@@ -209,21 +213,30 @@ void MusicPlayer::StopMusic()
         return;
     // Where the track stopped, for a later start that resumes it.
     std::int32_t slot = 0;
-    while (slot < resumeCount && (*resumeTemplates)[slot] != currentTemplate)
+    while (slot < resumeIds->Count() && (*resumeIds)[slot] != currentTemplateId)
         ++slot;
-    if (slot == resumeCount && resumeCount < kResumeCapacity)
-        ++resumeCount;
-    if (slot < resumeCount)
+    if (slot == resumeIds->Count())
     {
-        (*resumeTemplates)[slot] = currentTemplate;
-        (*resumeTimes)[slot] = source->get_time();
+        resumeIds->Add(currentTemplateId);
+        resumePositions->Add(source->get_time());
     }
+    else
+        (*resumePositions)[slot] = source->get_time();
     SoundManager()->DestroyPersistentSound(currentMusic);
     fadingOut = false;
+    currentTemplateId = 0;
     currentTemplate = nullptr;
     currentMusic = nullptr;
     // The stopped track's clip is no longer held by anything that plays.
     ZizavEngine::Resources::UnloadUnusedAssets();
+}
+
+float MusicPlayer::GetResumePosition(std::int32_t templateId)
+{
+    for (std::int32_t i = 0; resumeIds != nullptr && i < resumeIds->Count(); ++i)
+        if ((*resumeIds)[i] == templateId)
+            return (*resumePositions)[i];
+    return -1.0f;
 }
 
 void MusicPlayer::SetSilenced(bool silenced)
@@ -283,7 +296,7 @@ void MusicPlayer::OnScreenEvent(std::int32_t screen)
     {
     case 1:
     {
-        AudioSource* track = levelTrack;
+        AudioSource* track = EpisodeTrackOr(levelTrack);
         if (!IsAlive(track))
             break;
         const bool other = IsAlive(currentTemplate) && currentTemplate->get_name()->ToUtf8() != track->get_gameObject()->get_name()->ToUtf8();
@@ -292,7 +305,7 @@ void MusicPlayer::OnScreenEvent(std::int32_t screen)
         Schedule(track, other ? 0.7f : 0.0f, kScreenExtra, true);
         break;
     }
-    case 6: Schedule(alternativeTrack, 0.0f, kScreenExtra, false); break;
+    case 6: Schedule(EpisodeTrackOr(alternativeTrack, true), 0.0f, kScreenExtra, false); break;
     case 8:
     case 23: FadeOut(0.5f); break;
     default: break;
@@ -321,8 +334,8 @@ bool MusicPlayer::IsDeviceMusicPlaying()
 void MusicPlayer::CheckDeviceMusic()
 {
     const bool playing = IsDeviceMusicPlaying();
-    const bool changed = playing != s_DeviceMusicPlaying;
-    s_DeviceMusicPlaying = playing;
+    const bool changed = playing != deviceMusicPlaying;
+    deviceMusicPlaying = playing;
     if (changed)
         SetSilenced(playing);
 }

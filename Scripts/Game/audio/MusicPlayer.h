@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 namespace ZizavEngine
@@ -45,10 +46,11 @@ public:
     DO2RUR_FIELD(Private, bool, scheduledResume)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, currentMusic)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, currentTemplate)
-    // Where each track stopped, by its prefab.
-    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, resumeTemplates)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<float>*, resumeTimes)
-    DO2RUR_FIELD(Private, std::int32_t, resumeCount)
+    DO2RUR_FIELD(Private, std::int32_t, currentTemplateId)
+    // Where each track stopped, in seconds, by its prefab's instance id: ids and positions
+    // pairwise.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, resumeIds)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<float>*, resumePositions)
     DO2RUR_FIELD(Private, float, musicVolumeFactor)
     DO2RUR_FIELD(Private, bool, fadingOut)
     DO2RUR_FIELD(Private, float, fadeSpeed)
@@ -95,6 +97,9 @@ public:
     ZizavEngine::AudioSource* GetScheduledSource() { return hasScheduled ? scheduledSource : nullptr; }
     bool IsFadingOut() { return fadingOut; }
     float GetVolumeFactor() { return musicVolumeFactor; }
+    std::int32_t get_CurrentTemplateId() { return currentTemplateId; }
+    // The stored position of the prefab's track, or -1 when none is stored.
+    float GetResumePosition(std::int32_t templateId);
     DO2RUR_END
 
 private:
@@ -103,7 +108,7 @@ private:
     static void OnFlowEvent(System::Object* target, const FlowStateChangedEvent& event);
     static void OnScreen(System::Object* target, const MusicScreenEvent& event);
     // The last answer of the device's music player.
-    static inline bool s_DeviceMusicPlaying = false;
+    static inline bool deviceMusicPlaying = false;
 };
 
 // How loud an audio source plays now against its volume at start, times a scale.

@@ -266,7 +266,7 @@ public:
     // The number of parts in the component; 0 for none.
     std::int32_t GetComponentPartCount(std::int32_t componentIndex);
     // Completes a rebuild under way (at most 101 steps) and publishes it.
-    void FinishComponentSearch();
+    void UpdateConnectedComponents();
     // A part was lost: on the next frame the joint records are pruned and the components
     // rebuilt over frames.
     void StartPartLossReaction();

@@ -454,7 +454,7 @@ bool ContraptionController::IsRebuilding()
     return m_State != nullptr && m_State->components.IsRebuilding();
 }
 
-void ContraptionController::FinishComponentSearch()
+void ContraptionController::UpdateConnectedComponents()
 {
     if (m_State == nullptr || !m_State->components.IsRebuilding())
         return;

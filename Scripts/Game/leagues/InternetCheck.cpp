@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/clocks/GameClock.h"
@@ -376,7 +377,7 @@ plat::do2rur::Iterator InternetCheck::PingRoutine(float timeout)
     else if (hasFocus)
         StartFallback();
     else
-        resumeFallback = true;
+        resumeActions = ZizavEngine::Events::ZizavAction<>::Combine(resumeActions, ZizavEngine::Events::ZizavAction<>::Bind<&InternetCheck::StartFallback>(this));
     ping->DestroyPing();
 }
 
@@ -403,10 +404,11 @@ void InternetCheck::OnApplicationFocus(bool focused)
     if (focused)
     {
         requestPending = true;
-        if (resumeFallback)
+        // Taken first: work the actions defer again waits for the next focus.
+        if (ZizavEngine::Events::ZizavAction<>* actions = resumeActions; actions != nullptr)
         {
-            resumeFallback = false;
-            StartFallback();
+            resumeActions = nullptr;
+            actions->Invoke();
         }
         return;
     }

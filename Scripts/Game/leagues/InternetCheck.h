@@ -10,6 +10,12 @@ namespace plat::do2rur
 class Iterator;
 } // namespace plat::do2rur
 
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
+
 // Whether the game's online services can be reached now. The persistent checker resolves the
 // cloud server's host name on a worker thread, then pings the address through the engine's
 // ping with a 15-second limit; a ping that fails falls back to a second name lookup, whose
@@ -66,8 +72,9 @@ public:
     DO2RUR_FIELD(Private, float, lastCheckTime)
     // The state the worker threads share with the main thread (a native record).
     DO2RUR_FIELD(Private, System::IntPtr, workers)
-    // The fallback waits for focus to come back.
-    DO2RUR_FIELD(Private, bool, resumeFallback)
+    // Work deferred until the application has focus again (the fallback of a ping that failed
+    // without focus).
+    DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, resumeActions)
     // How many lookup threads were started, for tests.
     DO2RUR_FIELD(Private, std::int32_t, lookupsStarted)
 

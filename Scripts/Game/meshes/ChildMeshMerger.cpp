@@ -28,7 +28,7 @@ void ChildMeshMerger::MergeChildren(ZizavEngine::Component* root)
     if (own == nullptr)
         plat::do2rur::RaiseNullReference();
     auto* mesh = plat::do2rur::New<ZizavEngine::Mesh>();
-    mesh->set_name(System::String::New(kChildMergedMeshName));
+    mesh->set_name(System::String::New(ChildMergedMeshName));
     mesh->CombineMeshes(entries);
     own->set_sharedMesh(mesh);
     holder->SetActive(true);

@@ -15,7 +15,7 @@ class ChildMeshMerger : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(ChildMeshMerger, ZizavEngine::NuboBehaviour)
 public:
-    static constexpr const char* kChildMergedMeshName = "ChildMergedMesh";
+    static constexpr const char* ChildMergedMeshName = "ChildMergedMesh";
     static void MergeChildren(ZizavEngine::Component* root);
     DO2RUR_END
 };

@@ -43,7 +43,7 @@ std::vector<ZizavEngine::GameObject*> CombinedObjects()
     plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::GameObject>());
     for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
         if (auto* object = plat::do2rur::As<ZizavEngine::GameObject>((*all)[i]);
-            IsAlive(object) && object->get_name()->ToUtf8().rfind(MeshCombiner::kCombinedObjectPrefix, 0) == 0)
+            IsAlive(object) && object->get_name()->ToUtf8().rfind(MeshCombiner::CombinedObjectPrefix, 0) == 0)
             found.push_back(object);
     return found;
 }
@@ -141,17 +141,17 @@ TEST_F(SceneMeshCombinerStartup, TaggedDecorationIsMergedPerDepthAndMaterialWith
         moss->set_name(System::String::New("Moss"));
         auto* root = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Rocks"));
         root->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, 0.5f});
-        root->set_tag(System::String::New(MeshCombiner::kCombineRootTag));
+        root->set_tag(System::String::New(MeshCombiner::CombineRootTag));
         ZizavEngine::Transform* under = root->get_transform();
         pieces = plat::do2rur::NewArray<ZizavEngine::GameObject*>(3);
-        (*pieces)[0] = (MakeDecoration("Rock1", under, ZizavEngine::Vector3 {-2.0f, 0.0f, 0.5f}, 8, stone, MeshCombiner::kCombineChildTag));
-        (*pieces)[1] = (MakeDecoration("Rock2", under, ZizavEngine::Vector3 {2.0f, 0.0f, 0.5f}, 12, stone, MeshCombiner::kCombineChildTag));
-        (*pieces)[2] = (MakeDecoration("Moss1", under, ZizavEngine::Vector3 {0.0f, 1.0f, 0.5f}, 4, moss, MeshCombiner::kCombineChildTag));
-        kept = MakeDecoration("Rock3", under, ZizavEngine::Vector3 {0.0f, -1.0f, 0.5f}, 4, stone, MeshCombiner::kCombineChildTag);
+        (*pieces)[0] = (MakeDecoration("Rock1", under, ZizavEngine::Vector3 {-2.0f, 0.0f, 0.5f}, 8, stone, MeshCombiner::CombineChildTag));
+        (*pieces)[1] = (MakeDecoration("Rock2", under, ZizavEngine::Vector3 {2.0f, 0.0f, 0.5f}, 12, stone, MeshCombiner::CombineChildTag));
+        (*pieces)[2] = (MakeDecoration("Moss1", under, ZizavEngine::Vector3 {0.0f, 1.0f, 0.5f}, 4, moss, MeshCombiner::CombineChildTag));
+        kept = MakeDecoration("Rock3", under, ZizavEngine::Vector3 {0.0f, -1.0f, 0.5f}, 4, stone, MeshCombiner::CombineChildTag);
         Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(kept);
         untagged = MakeDecoration("Pebble", under, ZizavEngine::Vector3 {1.0f, 1.0f, 0.5f}, 4, stone, "Untagged");
-        MakeDecoration("Hill1", nullptr, ZizavEngine::Vector3 {0.0f, -3.0f, 0.2f}, 40000, moss, MeshCombiner::kCombineBandTag);
-        MakeDecoration("Hill2", nullptr, ZizavEngine::Vector3 {0.0f, -4.0f, 0.2f}, 30000, moss, MeshCombiner::kCombineBandTag);
+        MakeDecoration("Hill1", nullptr, ZizavEngine::Vector3 {0.0f, -3.0f, 0.2f}, 40000, moss, MeshCombiner::CombineBandTag);
+        MakeDecoration("Hill2", nullptr, ZizavEngine::Vector3 {0.0f, -4.0f, 0.2f}, 30000, moss, MeshCombiner::CombineBandTag);
         combiner->CombineScene();
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
@@ -224,7 +224,7 @@ TEST_F(SceneMeshCombinerStartup, TheChildMergerPutsEveryMeshBelowAnObjectIntoIts
         merged = Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(root)->get_sharedMesh();
     }));
     ASSERT_NE(nullptr, merged);
-    EXPECT_EQ(Cobblecart::ChildMeshMerger::kChildMergedMeshName, merged->get_name()->ToUtf8());
+    EXPECT_EQ(Cobblecart::ChildMeshMerger::ChildMergedMeshName, merged->get_name()->ToUtf8());
     EXPECT_EQ(16, merged->get_vertexCount());
     // The vertices are in world units: the deepest plank's first corner lies at its place.
     plat::do2rur::Array<ZizavEngine::Vector3>* points = merged->get_vertices();

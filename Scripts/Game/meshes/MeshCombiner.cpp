@@ -128,7 +128,7 @@ std::string MeshCombiner::DepthGroupName(GameObject* object, std::int32_t key)
     const std::string name = Utf8(object->get_name());
     if (key < 0)
         return name;
-    std::string text = kDepthNameFormat;
+    std::string text = DepthNameFormat;
     text.replace(text.find("{0}"), 3, name);
     text.replace(text.find("{1}"), 3, std::to_string(key));
     return text;
@@ -139,7 +139,7 @@ GroupList* MeshCombiner::GroupRootsByDepth()
     auto* groups = plat::do2rur::New<GroupList>();
     sortedDepths = plat::do2rur::New<DepthList>();
     sortedDepths->Add(0);
-    plat::do2rur::Array<GameObject*>* objects = GameObject::FindGameObjectsWithTag(System::String::New(kCombineRootTag));
+    plat::do2rur::Array<GameObject*>* objects = GameObject::FindGameObjectsWithTag(System::String::New(CombineRootTag));
     if (objects == nullptr || objects->Length() == 0)
         return groups;
     std::vector<std::string> names;
@@ -190,7 +190,7 @@ ObjectList* MeshCombiner::CollectTaggedChildren(GameObject* root)
     for (std::int32_t i = 0; i < transform->get_childCount(); ++i)
     {
         GameObject* child = transform->GetChild(i)->get_gameObject();
-        if (child->CompareTag(System::String::New(kCombineChildTag)) && GetComponentOf<ZizavEngine::Renderer>(child) != nullptr)
+        if (child->CompareTag(System::String::New(CombineChildTag)) && GetComponentOf<ZizavEngine::Renderer>(child) != nullptr)
             found->Add(child);
         ObjectList* below = CollectTaggedChildren(child);
         for (std::int32_t j = 0; j < below->Count(); ++j)
@@ -207,7 +207,7 @@ std::string MeshCombiner::MaterialKeyOf(GameObject* object)
         return std::string();
     std::string key = Utf8(material->get_name());
     if (ZizavEngine::Texture* texture = material->get_mainTexture(); IsAlive(texture))
-        key += std::string(kMaterialKeySeparator) + Utf8(texture->get_name());
+        key += std::string(MaterialKeySeparator) + Utf8(texture->get_name());
     return key;
 }
 
@@ -303,26 +303,26 @@ void MeshCombiner::CombineBatch(FilterList* batch, float depth)
     GameObject* first = (*batch)[0]->get_gameObject();
     ZizavEngine::Renderer* firstRenderer = GetComponentOf<ZizavEngine::Renderer>(first);
     ZizavEngine::Material* material = firstRenderer != nullptr ? firstRenderer->get_sharedMaterial() : nullptr;
-    const std::string name = std::string(kCombinedObjectPrefix) + (IsAlive(material) ? Utf8(material->get_name()) : std::string());
+    const std::string name = std::string(CombinedObjectPrefix) + (IsAlive(material) ? Utf8(material->get_name()) : std::string());
     auto* combined = plat::do2rur::New<GameObject>(System::String::New(name.c_str()));
     combined->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, depth});
     MeshFilter* filter = AddComponentTo<MeshFilter>(combined);
     auto* renderer = AddComponentTo<ZizavEngine::MeshRenderer>(combined);
     renderer->set_sharedMaterial(material);
     auto* mesh = plat::do2rur::New<ZizavEngine::Mesh>();
-    mesh->set_name(System::String::New(kCombinedMeshName));
+    mesh->set_name(System::String::New(CombinedMeshName));
     mesh->CombineMeshes(entries, true, true);
     filter->set_sharedMesh(mesh);
     // Members with a collider stay for the physics, moved and hidden.
     for (std::int32_t i = 0; i < batch->Count(); ++i)
-        if (GameObject* member = (*batch)[i]->get_gameObject(); GetComponentOf<ZizavEngine::Collider>(member) == nullptr)
+        if (GameObject* member = (*batch)[i]->get_gameObject(); GetComponentOf<KeepComponentType>(member) == nullptr)
             ZizavEngine::Object::Destroy(member);
 }
 
 GroupList* MeshCombiner::GroupBandsByDepth()
 {
     auto* bands = plat::do2rur::New<GroupList>();
-    plat::do2rur::Array<GameObject*>* objects = GameObject::FindGameObjectsWithTag(System::String::New(kCombineBandTag));
+    plat::do2rur::Array<GameObject*>* objects = GameObject::FindGameObjectsWithTag(System::String::New(CombineBandTag));
     if (objects == nullptr || objects->Length() == 0 || sortedDepths == nullptr)
         return bands;
     std::vector<bool> assigned(static_cast<std::size_t>(objects->Length()), false);

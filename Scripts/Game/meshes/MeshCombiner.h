@@ -18,6 +18,7 @@ class Iterator;
 namespace ZizavEngine
 {
 class Component;
+class Collider;
 class MeshFilter;
 }
 
@@ -29,13 +30,16 @@ class MeshCombiner : public ZizavEngine::NuboBehaviour
 public:
     DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, sortedDepths)
 
-    static constexpr const char* kCombineRootTag = "CombineRoot";
-    static constexpr const char* kCombineChildTag = "CombineChild";
-    static constexpr const char* kCombineBandTag = "CombineBand";
-    static constexpr const char* kDepthNameFormat = "{0}@{1}";
-    static constexpr const char* kMaterialKeySeparator = "/";
-    static constexpr const char* kCombinedObjectPrefix = "Combined ";
-    static constexpr const char* kCombinedMeshName = "CombinedMesh";
+    static constexpr const char* CombineRootTag = "CombineRoot";
+    static constexpr const char* CombineChildTag = "CombineChild";
+    static constexpr const char* CombineBandTag = "CombineBand";
+    static constexpr const char* DepthNameFormat = "{0}@{1}";
+    static constexpr const char* MaterialKeySeparator = "/";
+    static constexpr const char* CombinedObjectPrefix = "Combined ";
+    static constexpr const char* CombinedMeshName = "CombinedMesh";
+    // Members with a component of this type stay (moved, their renderer off) when merged: the
+    // colliders keep the scenery solid.
+    using KeepComponentType = ZizavEngine::Collider;
     static constexpr const char* kObjectName = "MeshCombiner";
     static constexpr std::int32_t kVertexLimit = 65533;
 

@@ -1310,6 +1310,45 @@ TEST_F(GameVariantStartup, AfterTheFiltersToggleATapOnANewBadgeClearsTheMarkAndC
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(panel->SelectVariant(PartTypes::kBalloon, choice)); }));
 }
 
+// The pool hands out a put-away badge before it makes another; the filter's toggle puts every
+// pooled badge away and forgets the destroyed ones.
+TEST_F(GameVariantStartup, TheFiltersTogglePutsThePooledBadgesAwayAndThePoolHandsThemOutAgain)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+    ZizavEngine::GameObject* first = nullptr;
+    ZizavEngine::GameObject* second = nullptr;
+    ZizavEngine::GameObject* third = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        first = panel->GetPooledBadge();
+        ASSERT_TRUE(IsAlive(first));
+        first->SetActive(true);
+        second = panel->GetPooledBadge();
+        ASSERT_TRUE(IsAlive(second));
+        second->SetActive(true);
+        third = panel->GetPooledBadge();
+        third->SetActive(true);
+    }));
+    ASSERT_NE(first, second);
+    ASSERT_EQ(3, panel->get_PooledBadgeCount());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(second); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->ToggleShowAll();
+        panel->ToggleShowAll();
+    }));
+    EXPECT_EQ(2, panel->get_PooledBadgeCount());
+    EXPECT_FALSE(first->get_activeSelf());
+    EXPECT_FALSE(third->get_activeSelf());
+    ZizavEngine::GameObject* again = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { again = panel->GetPooledBadge(); }));
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(2, panel->get_PooledBadgeCount());
+}
+
 // Each slot stands on the plate of its variant's category: categories 1 to 4 their own, the part's
 // own look (category 0) the plain one.
 TEST_F(GameVariantStartup, EachSlotStandsOnThePlateOfItsCategory)

@@ -998,7 +998,7 @@ TEST_F(GameSmallBehavioursStartup, AParallaxCameraShiftsItsGroupsByTheirFactorsA
     std::map<std::string, ZizavEngine::Transform*> objects;
     ZizavEngine::GameObject* late = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        for (const char* tag : {Tags::kFarTag1, Tags::kFarTag2, Tags::kFarTag3, Tags::kFarTag4, Tags::kFixedTag, Tags::kNearTag})
+        for (const char* tag : {Tags::GroupTag1, Tags::GroupTag2, Tags::GroupTag3, Tags::GroupTag4, Tags::GroupTag5, Tags::GroupTag6})
         {
             ZizavEngine::GameObject* object = NewObject(tag);
             object->set_tag(System::String::New(tag));
@@ -1006,7 +1006,7 @@ TEST_F(GameSmallBehavioursStartup, AParallaxCameraShiftsItsGroupsByTheirFactorsA
             objects[tag] = object->get_transform();
         }
         ZizavEngine::GameObject* above = NewObject("TestParallaxNearAbove");
-        above->set_tag(System::String::New(Tags::kNearTag));
+        above->set_tag(System::String::New(Tags::GroupTag6));
         above->get_transform()->set_position(Vector3 {0.0f, 9.0f, 0.0f});
         objects["above"] = above->get_transform();
         ZizavEngine::GameObject* eye = NewObject("TestParallaxCamera");
@@ -1021,7 +1021,7 @@ TEST_F(GameSmallBehavioursStartup, AParallaxCameraShiftsItsGroupsByTheirFactorsA
     // The camera one unit right: each group by its factor.
     ASSERT_TRUE(s_Harness->Step([&] { parallax->get_transform()->set_position(Vector3 {1.0f, 0.0f, -10.0f}); }));
     ASSERT_TRUE(s_Harness->Frames(1));
-    const std::pair<const char*, float> factors[] = {{Tags::kFarTag1, 0.7f}, {Tags::kFarTag2, 0.6f}, {Tags::kFarTag3, 0.4f}, {Tags::kFarTag4, 0.8f}, {Tags::kFixedTag, 1.0f}, {Tags::kNearTag, -0.4f}};
+    const std::pair<const char*, float> factors[] = {{Tags::GroupTag1, 0.7f}, {Tags::GroupTag2, 0.6f}, {Tags::GroupTag3, 0.4f}, {Tags::GroupTag4, 0.8f}, {Tags::GroupTag5, 1.0f}, {Tags::GroupTag6, -0.4f}};
     for (const auto& [tag, factor] : factors)
     {
         EXPECT_NEAR(10.0f + factor, objects[tag]->get_position().x, 1e-4f) << tag;
@@ -1045,7 +1045,7 @@ TEST_F(GameSmallBehavioursStartup, AParallaxCameraShiftsItsGroupsByTheirFactorsA
     ASSERT_TRUE(s_Harness->Frames(1));
     // The near group's first object sets the top: with the lower one first, the higher one is
     // above it and is put back at the top; with the higher one first, both sink.
-    EXPECT_NEAR(5.0f - 0.2f, objects[Tags::kNearTag]->get_position().y, 1e-4f);
+    EXPECT_NEAR(5.0f - 0.2f, objects[Tags::GroupTag6]->get_position().y, 1e-4f);
     EXPECT_NEAR(topY == 9.0f ? 9.0f - 0.2f : 5.0f, objects["above"]->get_position().y, 1e-4f);
     ASSERT_TRUE(s_Harness->Step([&] {
         for (auto& [name, transform] : objects)

@@ -46,12 +46,12 @@ void ParallaxBasePosition::Take()
 void ParallaxBackground::Initialize()
 {
     namespace Tags = Manifest::Parallax;
-    farGroup1 = Tagged(Tags::kFarTag1);
-    farGroup2 = Tagged(Tags::kFarTag2);
-    farGroup3 = Tagged(Tags::kFarTag3);
-    farGroup4 = Tagged(Tags::kFarTag4);
-    fixedGroup = Tagged(Tags::kFixedTag);
-    nearGroup = Tagged(Tags::kNearTag);
+    farGroup1 = Tagged(Tags::GroupTag1);
+    farGroup2 = Tagged(Tags::GroupTag2);
+    farGroup3 = Tagged(Tags::GroupTag3);
+    farGroup4 = Tagged(Tags::GroupTag4);
+    fixedGroup = Tagged(Tags::GroupTag5);
+    nearGroup = Tagged(Tags::GroupTag6);
     for (Group* group : {nearGroup, farGroup2, farGroup3, farGroup1, farGroup4, fixedGroup})
         AddBases(group);
     for (std::int32_t i = 0; i < customLayers->Count(); ++i)

@@ -102,7 +102,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(s_Harness->Step([] {
-            Cobblecart::SaveSettings::DeleteKey(Utf8(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) + Grid::kPageSaveKeySuffix);
+            Cobblecart::SaveSettings::DeleteKey(Utf8(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) + Grid::PageSaveKeySuffix);
         }));
     }
 
@@ -209,7 +209,7 @@ TEST_F(GamePageGridStartup, TenButtonsFourAPageMakeThreePagesEachRowCentredWithT
         EXPECT_EQ(i == 0, dot->selectedLook->get_activeSelf()) << i;
         EXPECT_EQ(i != 0, dot->normalLook->get_activeSelf()) << i;
     }
-    EXPECT_EQ(Grid::kDotsRootName, Utf8((*grid->get_Dots())[0]->get_transform()->get_parent()->get_gameObject()->get_name()));
+    EXPECT_EQ(Grid::DotsRootName, Utf8((*grid->get_Dots())[0]->get_transform()->get_parent()->get_gameObject()->get_name()));
     EXPECT_TRUE(grid->nextButton->get_activeSelf());
     // A button's page by its place among the buttons.
     EXPECT_EQ(2, grid->GetPageOfButton((*grid->buttons)[9]));
@@ -236,7 +236,7 @@ TEST_F(GamePageGridStartup, ButtonsThatFitTheViewStandInOneRowWithoutDotsOrArrow
 
 TEST_F(GamePageGridStartup, ASwipeOrAnArrowKeyTurnsThePageWhichTheGridEasesToAndKeeps)
 {
-    const std::string key = Utf8(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) + Grid::kPageSaveKeySuffix;
+    const std::string key = Utf8(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) + Grid::PageSaveKeySuffix;
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::SetIntAndSave(key, 0); }));
     const auto fourAPage = [](Cobblecart::LevelGrid* g) {
         g->maxPerPage = 4;

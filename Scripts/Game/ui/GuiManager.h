@@ -105,7 +105,8 @@ public:
 
     void RegisterDialog(System::Object* dialog);
     void UnregisterDialog(System::Object* dialog);
-    void CancelPointers();
+    // A page drag moved past its threshold: the buttons under the pointers let go.
+    void OnDragThreshold();
     float get_FrontDepth();
     void PushPanel(ZizavEngine::Transform* panel);
     void PopPanel(ZizavEngine::Transform* panel);

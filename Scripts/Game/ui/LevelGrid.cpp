@@ -53,15 +53,15 @@ void LevelGrid::OnKey(System::Object* target, const KeyPressedEvent& event)
     static_cast<LevelGrid*>(target)->OnKeyPressed(event.keyCode);
 }
 
-std::string LevelGrid::PageKey()
+std::string LevelGrid::PageKey(const char* suffix)
 {
     System::String* scene = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name();
-    return (scene != nullptr ? scene->ToUtf8() : std::string()) + Grid::kPageSaveKeySuffix;
+    return (scene != nullptr ? scene->ToUtf8() : std::string()) + suffix;
 }
 
 void LevelGrid::Start()
 {
-    ZizavEngine::GameObject* tagged = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Grid::kGridCameraTag));
+    ZizavEngine::GameObject* tagged = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Grid::GridCameraTag));
     gridCamera = GetComponentOf<ZizavEngine::Camera>(tagged);
     ZizavEngine::Transform* holder = get_transform()->Find(System::String::New(Grid::kContentName));
     content = holder != nullptr ? holder->get_gameObject() : nullptr;
@@ -70,7 +70,7 @@ void LevelGrid::Start()
     Layout();
     if (pageCount > 1)
         BuildPageDots();
-    GoToPage(SaveSettings::GetInt(PageKey(), 0));
+    GoToPage(SaveSettings::GetInt(PageKey(Grid::PageKeySuffix), 0));
 }
 
 float LevelGrid::ViewWidth()
@@ -167,7 +167,7 @@ void LevelGrid::Layout()
 
 void LevelGrid::BuildPageDots()
 {
-    auto* root = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Grid::kDotsRootName));
+    auto* root = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Grid::DotsRootName));
     root->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, -gridCamera->get_orthographicSize() / 1.25f, 0.0f});
     root->get_transform()->set_parent(get_transform());
     dots->Clear();
@@ -177,7 +177,7 @@ void LevelGrid::BuildPageDots()
         dot->get_transform()->set_parent(root->get_transform());
         dot->get_transform()->set_localPosition(ZizavEngine::Vector3 {static_cast<float>(pageCount) * -0.5f * kDotSpacing + static_cast<float>(i) * kDotSpacing, 0.0f, kDotDepth});
         char name[48];
-        std::snprintf(name, sizeof name, Grid::kDotNameFormat, static_cast<int>(i), 1);
+        std::snprintf(name, sizeof name, Grid::DotNameFormat, static_cast<int>(i), 1);
         dot->set_name(System::String::New(name));
         dot->SetActive(true);
         PageDot* page = GetOrAddComponent<PageDot>(dot);
@@ -279,7 +279,7 @@ void LevelGrid::UpdateGrid()
         screenHeight = height;
         GoToPage(0);
         Layout();
-        ZizavEngine::Transform* root = get_transform()->Find(System::String::New(Grid::kDotsRootName));
+        ZizavEngine::Transform* root = get_transform()->Find(System::String::New(Grid::DotsRootName));
         const std::int32_t children = root != nullptr ? root->get_childCount() : 0;
         if (pageCount < 2)
         {
@@ -305,8 +305,8 @@ void LevelGrid::UpdateGrid()
         now = ZizavEngine::Vector3 {now.x + (target.x - now.x) * k, now.y + (target.y - now.y) * k, now.z + (target.z - now.z) * k};
         at->set_position(now);
         const float dx = target.x - now.x, dy = target.y - now.y, dz = target.z - now.z;
-        if (std::sqrt(dx * dx + dy * dy + dz * dz) < 1.0f && SaveSettings::GetInt(PageKey(), -1) != currentPage)
-            SaveSettings::SetIntAndSave(PageKey(), currentPage);
+        if (std::sqrt(dx * dx + dy * dy + dz * dz) < 1.0f && SaveSettings::GetInt(PageKey(Grid::PageSaveKeySuffix), -1) != currentPage)
+            SaveSettings::SetIntAndSave(PageKey(Grid::PageSaveKeySuffix), currentPage);
     }
     if (inputBlocked)
         return;
@@ -331,7 +331,7 @@ void LevelGrid::UpdateGrid()
         at->set_localPosition(local);
         // A drag is not a tap: the buttons under it let go.
         if (std::fabs(b - WorldX(pressPos.x)) > 1.0f)
-            GenericSingleton<GuiManager>::GetInstance()->CancelPointers();
+            GenericSingleton<GuiManager>::GetInstance()->OnDragThreshold();
     }
     if (pointer->up && dragging)
     {

@@ -94,7 +94,8 @@ private:
     float PageTargetX(std::int32_t page);
     void RefreshDots();
     std::int32_t ClampPage(std::int32_t page);
-    std::string PageKey();
+    // The page's key for the scene: restored under one suffix, saved under the other.
+    std::string PageKey(const char* suffix);
     static void OnKey(System::Object* target, const KeyPressedEvent& event);
 };
 }

@@ -830,7 +830,7 @@ void EpisodeSelectionScreen::Update()
                 nextButton->SetActive(false);
         }
         if (std::fabs(position.x - dragStart.x) * unitsPerPixel > 1.0f)
-            GenericSingleton<GuiManager>::GetInstance()->CancelPointers();
+            GenericSingleton<GuiManager>::GetInstance()->OnDragThreshold();
     }
     if (pointer->up && dragging)
     {

@@ -8,8 +8,8 @@ namespace Cobblecart
 {
 void PageDot::Awake()
 {
-    ZizavEngine::Transform* selected = get_transform()->Find(System::String::New(Manifest::PageGrid::kSelectedLookName));
-    ZizavEngine::Transform* normal = get_transform()->Find(System::String::New(Manifest::PageGrid::kNormalLookName));
+    ZizavEngine::Transform* selected = get_transform()->Find(System::String::New(Manifest::PageGrid::SelectedLookName));
+    ZizavEngine::Transform* normal = get_transform()->Find(System::String::New(Manifest::PageGrid::NormalLookName));
     selectedLook = selected != nullptr ? selected->get_gameObject() : nullptr;
     normalLook = normal != nullptr ? normal->get_gameObject() : nullptr;
 }

@@ -140,7 +140,7 @@ void PageScroller::UpdateScroll()
         content->set_localPosition(local);
         // A drag is not a tap: the buttons under it let go.
         if (std::fabs(b - WorldX(pressPointer)) > kDragThreshold)
-            GenericSingleton<GuiManager>::GetInstance()->CancelPointers();
+            GenericSingleton<GuiManager>::GetInstance()->OnDragThreshold();
     }
     if (pointer->up)
     {

@@ -277,8 +277,8 @@ GameObject* PartToolbox::CopyLook(BasePart* part)
 
 void PartToolbox::LoadDisplayOrder()
 {
-    orderTypes = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
-    orderValues = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
+    displayOrderTypes = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
+    displayOrder = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
     LevelCatalog* catalog = CachedBehaviour::get_sceneRef4();
     ZizavEngine::TextAsset* text = IsAlive(catalog) ? catalog->displayOrderText : nullptr;
     if (!IsAlive(text))
@@ -298,16 +298,16 @@ void PartToolbox::LoadDisplayOrder()
                 break;
             }
         std::int32_t at = -1;
-        for (std::int32_t i = 0; i < orderTypes->Count() && at == -1; ++i)
-            if ((*orderTypes)[i] == type)
+        for (std::int32_t i = 0; i < displayOrderTypes->Count() && at == -1; ++i)
+            if ((*displayOrderTypes)[i] == type)
                 at = i;
         if (at == -1)
         {
-            orderTypes->Add(type);
-            orderValues->Add(line);
+            displayOrderTypes->Add(type);
+            displayOrder->Add(line);
         }
         else
-            (*orderValues)[at] = line;
+            (*displayOrder)[at] = line;
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -316,11 +316,11 @@ void PartToolbox::LoadDisplayOrder()
 
 std::int32_t PartToolbox::GetDisplayOrder(std::int32_t partType)
 {
-    if (orderTypes == nullptr)
+    if (displayOrderTypes == nullptr)
         LoadDisplayOrder();
-    for (std::int32_t i = 0; i < orderTypes->Count(); ++i)
-        if ((*orderTypes)[i] == partType)
-            return (*orderValues)[i];
+    for (std::int32_t i = 0; i < displayOrderTypes->Count(); ++i)
+        if ((*displayOrderTypes)[i] == partType)
+            return (*displayOrder)[i];
     // Every part type of the toolbox must have a line: a missing one is a fault of the data,
     // reported, and its entry goes last.
     ZizavEngine::Debug::LogError(System::String::New(("The display order names no part type " + std::to_string(partType)).c_str()));
@@ -335,12 +335,12 @@ std::int32_t PartToolbox::RequiredProgress(std::int32_t partType)
     return record != nullptr ? record->RequiredProgress(partType) : -1;
 }
 
-bool PartToolbox::ComesBefore(PartCounter* a, PartCounter* b)
+std::int32_t PartToolbox::EntryComparer::Compare(PartCounter* a, PartCounter* b) const
 {
     const std::int32_t ra = RequiredProgress(a->PartType()), rb = RequiredProgress(b->PartType());
     if (ra != rb)
-        return ra < rb;
-    return a->order < b->order;
+        return ra < rb ? -1 : 1;
+    return a->order < b->order ? -1 : (a->order > b->order ? 1 : 0);
 }
 
 std::int32_t PartToolbox::ProgressTotal()
@@ -362,11 +362,12 @@ void PartToolbox::SortEntries()
     for (std::int32_t i = 0; i < entryCount; ++i)
         (*entries)[i]->order = GetDisplayOrder((*entries)[i]->PartType());
     // Insertion keeps equal entries in the order they came.
+    const EntryComparer comparer {level};
     for (std::int32_t i = 1; i < entryCount; ++i)
     {
         PartCounter* moving = (*entries)[i];
         std::int32_t j = i;
-        for (; j > 0 && ComesBefore(moving, (*entries)[j - 1]); --j)
+        for (; j > 0 && comparer.Compare(moving, (*entries)[j - 1]) < 0; --j)
             (*entries)[j] = (*entries)[j - 1];
         (*entries)[j] = moving;
     }

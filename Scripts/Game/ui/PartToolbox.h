@@ -77,8 +77,13 @@ public:
     std::int32_t GetDisplayOrder(std::int32_t partType);
     // The progress the current level requires for the part type; -1 when it requires none.
     static std::int32_t RequiredProgress(std::int32_t partType);
-    // Smaller requirement first, then smaller display order.
-    static bool ComesBefore(PartCounter* a, PartCounter* b);
+    // Orders entries: smaller requirement in the level first, then smaller display order; -1, 0
+    // or 1.
+    struct EntryComparer
+    {
+        LevelManager* level;
+        std::int32_t Compare(PartCounter* a, PartCounter* b) const;
+    };
     // The player's progress with the bonus bought on top.
     static std::int32_t ProgressTotal();
 
@@ -129,8 +134,8 @@ public:
     DO2RUR_FIELD(Private, bool, viewActive)
     DO2RUR_FIELD(Private, bool, listening)
     // Display order by part type: the keys and values pairwise.
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, orderTypes)
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, orderValues)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, displayOrderTypes)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, displayOrder)
     DO2RUR_FIELD(Private, Dialog*, unlockDialog)
     // What the open unlock dialog sells: the entry's missing progress at its cost.
     DO2RUR_FIELD(Private, std::int32_t, unlockMissing)

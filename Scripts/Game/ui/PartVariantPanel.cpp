@@ -421,8 +421,38 @@ void PartVariantPanel::SetFilter(System::Collections::Generic::List<std::int32_t
         ToggleShowAll();
 }
 
+GameObject* PartVariantPanel::GetPooledBadge()
+{
+    if (badgePool == nullptr)
+        badgePool = NewList<GameObject*>();
+    for (std::int32_t i = 0; i < badgePool->Count(); ++i)
+        if (GameObject* badge = (*badgePool)[i]; IsAlive(badge) && !badge->get_activeSelf())
+            return badge;
+    if (!IsAlive(badgePrefab))
+        return nullptr;
+    auto* badge = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(badgePrefab));
+    if (IsAlive(badge))
+        badgePool->Add(badge);
+    return badge;
+}
+
+void PartVariantPanel::HidePooledBadges()
+{
+    if (badgePool == nullptr)
+        return;
+    System::Collections::Generic::List<GameObject*>* kept = NewList<GameObject*>();
+    for (std::int32_t i = 0; i < badgePool->Count(); ++i)
+        if (GameObject* badge = (*badgePool)[i]; IsAlive(badge))
+        {
+            badge->SetActive(false);
+            kept->Add(badge);
+        }
+    badgePool = kept;
+}
+
 void PartVariantPanel::ToggleShowAll()
 {
+    HidePooledBadges();
     showAll = !showAll;
     UpdateFilterBar();
     if (!opened)

@@ -105,6 +105,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slotPrefabCategory4)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, lockPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, newBadgePrefab)
+    // Badges handed out again and again: a filter toggle puts them all away.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, badgePrefab)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::GameObject*>*, badgePool)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, selectionPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, openButton)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, board)
@@ -289,6 +292,11 @@ public:
     bool AddNewMarker(ZizavEngine::GameObject* target);
     bool AddHintMarker(ZizavEngine::GameObject* slot, ZizavEngine::GameObject*& marker);
     static void RemoveNewMarkers(ZizavEngine::GameObject* target);
+    // A pooled badge that is put away, else a new one kept in the pool; null without the prefab.
+    ZizavEngine::GameObject* GetPooledBadge();
+    // Forgets the destroyed pooled badges and puts the others away.
+    void HidePooledBadges();
+    std::int32_t get_PooledBadgeCount() { return badgePool != nullptr ? badgePool->Count() : 0; }
     static void RemoveHintMarkers(ZizavEngine::GameObject* target);
     // The marker of the name in the object's holder, or null.
     static ZizavEngine::GameObject* FindMarker(ZizavEngine::GameObject* target, const char* name);
