@@ -1,4 +1,5 @@
 #include "Runtime/Nubo/NuboTesting.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/NuboManager.h"

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
+#include "Scripts/Game/camera/LevelCamera.h"
 #include "Content/Manifest/ViewMode.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"

@@ -15,6 +15,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/camera/CameraLetterbox.h"
+#include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
