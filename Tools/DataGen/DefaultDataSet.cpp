@@ -67,6 +67,7 @@
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Engine/UI/Graphic.h"
+#include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Menus.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -1288,6 +1289,19 @@ void AddBackendClientSettings(DataSetWriting& d)
     }
 }
 
+// The engine adds a required script component only when the scripting manager lists its
+// script: an input module brings its event system. The scripts follow the managers' assets.
+void ListUIToolkitScripts(DataSetWriting& d)
+{
+    FileContent& managers = d.managers;
+    NuboScript& eventSystemScript = MakeScriptAsset(*ZizavEngine::EventSystems::EventSystem::StaticClass());
+    managers.objects.push_back(SerializedFileObject {&eventSystemScript, managers.objects.back().pathID + 1});
+    for (Object* object : d.made)
+        if (NuboManager* scripting = dynamic_cast<NuboManager*>(object))
+            scripting->m_Scripts.scripts.push_back(PPtr<Object>(&eventSystemScript));
+    d.made.push_back(&eventSystemScript);
+}
+
 // The run button's label, under the build screen's widgets (at the origin) with the button,
 // so that it goes with them when building ends.
 void AddRunButtonLabel(DataSetWriting& d)
@@ -1320,6 +1334,7 @@ void AddGameLevel(DataSetWriting& d)
     AddBuildConfigAsset(d);
     AddProceduralMaterials(d);
     AddBackendClientSettings(d);
+    ListUIToolkitScripts(d);
     AddRunButtonLabel(d);
 }
 

@@ -10,7 +10,9 @@
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -882,6 +884,28 @@ TEST_F(EventSystemStartup, AModuleTakesThePlainInputSourceOfItsObjectAsItsDefaul
         EXPECT_EQ(InputSource::StaticClass(), made->do2rurClass);
         EXPECT_EQ(made, lone->get_input());
         ZizavEngine::Object::DestroyImmediate(bare);
+    }));
+}
+
+TEST_F(EventSystemStartup, AnInputModuleAddedToAnObjectWithoutAnEventSystemBringsOneFirst)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ModuleHost"));
+        // Inactive, so the board's system stays the current one.
+        host->SetActive(false);
+        ASSERT_EQ(nullptr, host->GetComponent<EventSystem>());
+        auto* module = Add<StandaloneInputModule>(host);
+        ASSERT_NE(nullptr, module);
+        auto* system = host->GetComponent<EventSystem>();
+        ASSERT_NE(nullptr, system);
+        // The requirement comes before the module that asked for it.
+        const auto& native = *static_cast<::GameObject*>(host->GetCachedPtr());
+        std::vector<std::string> scripts;
+        for (int i = 0; i < native.GetComponentCount(); ++i)
+            if (const auto* behaviour = dynamic_cast<const NuboBehaviour*>(&native.GetComponentAtIndex(i)))
+                scripts.push_back(scripting_class_get_name(behaviour->GetScriptClass()));
+        EXPECT_EQ((std::vector<std::string> {"EventSystem", "StandaloneInputModule"}), scripts);
+        ZizavEngine::Object::DestroyImmediate(host);
     }));
 }
 }
