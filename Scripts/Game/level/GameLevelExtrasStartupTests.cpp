@@ -522,13 +522,14 @@ TEST_F(GameLevelExtrasStartup, AnAdBannerWaitsHiddenForItsSlotsPictureThenShowsI
     EXPECT_FALSE(Cobblecart::AdPlacements::GetContentSlot(0)->HasLoadedHandlers()) << "gone, it is unsubscribed";
 }
 
-TEST_F(GameLevelExtrasStartup, AnAdBannerWithoutARendererStaysHiddenAndReportsNoImpression)
+TEST_F(GameLevelExtrasStartup, AnAdBannerWithoutARendererOrBannerSlotStaysHiddenAndReportsNothing)
 {
     ASSERT_TRUE(BackToMenu(*s_Harness));
     InstalledAds installed;
     Cobblecart::LocalAdsService& service = installed.service;
     Cobblecart::AdBanner* unset = nullptr;
     Cobblecart::AdBanner* bare = nullptr;
+    Cobblecart::AdBanner* stray = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::AdPlacements::set_Service(&service);
         // One with no display at all, one whose display carries no renderer.
@@ -537,6 +538,9 @@ TEST_F(GameLevelExtrasStartup, AnAdBannerWithoutARendererStaysHiddenAndReportsNo
         ZizavEngine::GameObject* second = NewObject("TestBannerBare", Vector3 {0.0f, -700.0f, 0.0f});
         bare = Cobblecart::AddComponentTo<Cobblecart::AdBanner>(second);
         bare->display = second->get_transform();
+        ZizavEngine::GameObject* third = NewObject("TestBannerStray", Vector3 {0.0f, -700.0f, 0.0f});
+        stray = Cobblecart::AddComponentTo<Cobblecart::AdBanner>(third);
+        stray->slot = 2;
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -550,8 +554,14 @@ TEST_F(GameLevelExtrasStartup, AnAdBannerWithoutARendererStaysHiddenAndReportsNo
         EXPECT_FALSE(banner->impressionSent);
     }
     EXPECT_TRUE(service.events.empty());
+    // Shown by someone else, a banner of no banner slot still reports no click on another placement.
     ASSERT_TRUE(s_Harness->Step([&] {
-        for (Cobblecart::AdBanner* banner : {unset, bare})
+        stray->get_gameObject()->SetActive(true);
+        stray->HandleBannerClick();
+    }));
+    EXPECT_TRUE(service.clicks.empty());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (Cobblecart::AdBanner* banner : {unset, bare, stray})
             ZizavEngine::Object::Destroy(banner->get_gameObject());
     }));
     ASSERT_TRUE(s_Harness->Frames(1));

@@ -93,7 +93,8 @@ void AdBanner::TrackImpression()
 
 void AdBanner::HandleBannerClick()
 {
-    if (get_gameObject()->get_activeInHierarchy())
+    // Only the two banner slots have a placement of their own to click.
+    if ((slot == 0 || slot == 1) && get_gameObject()->get_activeInHierarchy())
         AdPlacements::Click(slot);
 }
 }
