@@ -440,14 +440,17 @@ TEST_F(GameLevelExtrasStartup, TheScreensAdWaitsOutAnOpenDialogAndShowsAtTheNext
     }));
 }
 
+// The local ads service stands in for the cloud's while a test runs; installed in a step.
+struct InstalledAds
+{
+    Cobblecart::LocalAdsService service;
+    ~InstalledAds() { Cobblecart::AdPlacements::set_Service(nullptr); }
+};
+
 TEST_F(GameLevelExtrasStartup, AnAdBannerWaitsHiddenForItsSlotsPictureThenShowsItAtItsAspectWithOneImpression)
 {
     ASSERT_TRUE(BackToMenu(*s_Harness));
-    struct InstalledAds
-    {
-        Cobblecart::LocalAdsService service;
-        ~InstalledAds() { Cobblecart::AdPlacements::set_Service(nullptr); }
-    } installed;
+    InstalledAds installed;
     Cobblecart::LocalAdsService& service = installed.service;
     Cobblecart::AdBanner* first = nullptr;
     Cobblecart::AdBanner* quiet = nullptr;
@@ -517,6 +520,51 @@ TEST_F(GameLevelExtrasStartup, AnAdBannerWaitsHiddenForItsSlotsPictureThenShowsI
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(Cobblecart::AdPlacements::GetContentSlot(0)->HasLoadedHandlers()) << "gone, it is unsubscribed";
+}
+
+TEST_F(GameLevelExtrasStartup, AnAdBannerWithoutARendererOrBannerSlotStaysHiddenAndReportsNothing)
+{
+    ASSERT_TRUE(BackToMenu(*s_Harness));
+    InstalledAds installed;
+    Cobblecart::LocalAdsService& service = installed.service;
+    Cobblecart::AdBanner* unset = nullptr;
+    Cobblecart::AdBanner* bare = nullptr;
+    Cobblecart::AdBanner* stray = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(&service);
+        // One with no display at all, one whose display carries no renderer.
+        ZizavEngine::GameObject* first = NewObject("TestBannerUnset", Vector3 {0.0f, -700.0f, 0.0f});
+        unset = Cobblecart::AddComponentTo<Cobblecart::AdBanner>(first);
+        ZizavEngine::GameObject* second = NewObject("TestBannerBare", Vector3 {0.0f, -700.0f, 0.0f});
+        bare = Cobblecart::AddComponentTo<Cobblecart::AdBanner>(second);
+        bare->display = second->get_transform();
+        ZizavEngine::GameObject* third = NewObject("TestBannerStray", Vector3 {0.0f, -700.0f, 0.0f});
+        stray = Cobblecart::AddComponentTo<Cobblecart::AdBanner>(third);
+        stray->slot = 2;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Cobblecart::LocalAdsService::Placement* placement = service.Find(Cobblecart::AdPlacements::kContent[0]);
+        ASSERT_NE(nullptr, placement);
+        EXPECT_TRUE(placement->onContent(Cobblecart::AdPlacements::kContent[0], "image/png", PngOfSize(200, 100)));
+    }));
+    for (Cobblecart::AdBanner* banner : {unset, bare})
+    {
+        EXPECT_FALSE(banner->get_gameObject()->get_activeSelf());
+        EXPECT_FALSE(banner->impressionSent);
+    }
+    EXPECT_TRUE(service.events.empty());
+    // Shown by someone else, a banner of no banner slot still reports no click on another placement.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        stray->get_gameObject()->SetActive(true);
+        stray->HandleBannerClick();
+    }));
+    EXPECT_TRUE(service.clicks.empty());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (Cobblecart::AdBanner* banner : {unset, bare, stray})
+            ZizavEngine::Object::Destroy(banner->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
 }
 
 TEST_F(GameLevelExtrasStartup, AClosePanelButtonClosesItsPanelAtOnce)

@@ -696,6 +696,26 @@ TEST_F(GameSmallBehavioursStartup, AModelPreviewShowsOneTintedCopyOnItsLayerAndR
     }));
 }
 
+// The two configuration values a menu panel's layout reads, put back after a test changed them.
+struct SavedLayoutSettings
+{
+    Cobblecart::GameConfigData* settings = nullptr;
+    System::String* text1 = nullptr;
+    bool flag8 = false;
+
+    void Take(Cobblecart::GameConfigData* from)
+    {
+        settings = from;
+        text1 = from->Text1;
+        flag8 = from->Flag8;
+    }
+    void Restore()
+    {
+        settings->Text1 = text1;
+        settings->Flag8 = flag8;
+    }
+};
+
 TEST_F(GameSmallBehavioursStartup, AMenuPanelLaysItsButtonsOutByTheConfiguration)
 {
     namespace Names = Manifest::MenuPanelLayout;
@@ -703,12 +723,10 @@ TEST_F(GameSmallBehavioursStartup, AMenuPanelLaysItsButtonsOutByTheConfiguration
     std::map<std::string, ZizavEngine::Transform*> children;
     const Vector3 homeA {1.0f, -1.0f, 0.0f}, homeB {4.0f, -1.0f, 0.0f};
     Cobblecart::GameConfigData* settings = nullptr;
-    System::String* text1 = nullptr;
-    bool flag8 = false;
+    SavedLayoutSettings saved;
     ASSERT_TRUE(s_Harness->Step([&] {
         settings = Cobblecart::GameConfig::get_Settings();
-        text1 = settings->Text1;
-        flag8 = settings->Flag8;
+        saved.Take(settings);
         settings->Flag8 = false;
         ZizavEngine::GameObject* panel = NewObject("TestMenuPanel");
         panel->SetActive(false);
@@ -750,8 +768,7 @@ TEST_F(GameSmallBehavioursStartup, AMenuPanelLaysItsButtonsOutByTheConfiguration
         settings->Text1 = System::String::New(Manifest::Config::kText1FixedValue);
         layout->ApplyConfigScale();
         layout->ApplyLayout();
-        settings->Text1 = text1;
-        settings->Flag8 = flag8;
+        saved.Restore();
     }));
     for (const char* name : {Names::kChildA, Names::kChildB, Names::kChildD, Names::kChildE, Names::kChildF})
         EXPECT_FALSE(children[name]->get_gameObject()->get_activeSelf()) << name;
@@ -759,6 +776,41 @@ TEST_F(GameSmallBehavioursStartup, AMenuPanelLaysItsButtonsOutByTheConfiguration
     EXPECT_EQ((Vector3 {1.5f, 1.5f, 1.5f}), children[Names::kChildC]->get_localScale());
     EXPECT_EQ((Vector3 {0.0f, 0.0f, 0.0f}), children[Names::kChildC]->get_localPosition());
     EXPECT_EQ(homeB, children[Names::kChildB]->get_localPosition());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(layout->get_gameObject()); }));
+}
+
+TEST_F(GameSmallBehavioursStartup, AMenuPanelWithoutSomeOfItsChildrenLaysOutTheOthers)
+{
+    namespace Names = Manifest::MenuPanelLayout;
+    Cobblecart::MenuPanelLayout* layout = nullptr;
+    std::map<std::string, ZizavEngine::Transform*> children;
+    const Vector3 homeA {1.0f, -1.0f, 0.0f};
+    Cobblecart::GameConfigData* settings = nullptr;
+    SavedLayoutSettings saved;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        settings = Cobblecart::GameConfig::get_Settings();
+        saved.Take(settings);
+        settings->Flag8 = true;
+        // No enlarged child, no gap button, one of the hidden ones and the second moved one missing.
+        ZizavEngine::GameObject* panel = NewObject("TestSparseMenuPanel");
+        panel->SetActive(false);
+        for (const char* name : {Names::kChildA, Names::kChildE})
+            children[name] = NewObject(name, panel->get_transform())->get_transform();
+        children[Names::kChildA]->set_localPosition(homeA);
+        layout = Cobblecart::AddComponentTo<Cobblecart::MenuPanelLayout>(panel);
+        panel->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(homeA, layout->homePositionA);
+    EXPECT_NEAR(homeA.x - 3.74f, children[Names::kChildA]->get_localPosition().x, 1e-5f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        settings->Text1 = System::String::New(Manifest::Config::kText1FixedValue);
+        layout->ApplyConfigScale();
+        layout->ApplyLayout();
+        saved.Restore();
+    }));
+    for (const char* name : {Names::kChildA, Names::kChildE})
+        EXPECT_FALSE(children[name]->get_gameObject()->get_activeSelf()) << name;
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(layout->get_gameObject()); }));
 }
 

@@ -24,7 +24,7 @@ AdContentSlot::LoadedHandler* Handler(AdBanner* banner)
 
 void AdBanner::SubscribeContent()
 {
-    ZizavEngine::Debug::LogWarning(System::String::New(kLogSubscribe));
+    ZizavEngine::Debug::LogWarning(System::String::New(LogSubscribe));
     AdContentSlot* content = AdPlacements::GetContentSlot(slot);
     if (content == nullptr)
     {
@@ -33,11 +33,11 @@ void AdBanner::SubscribeContent()
     }
     if (content->texture != nullptr)
     {
-        ZizavEngine::Debug::Log(System::String::New(kLogTextureReady));
+        ZizavEngine::Debug::Log(System::String::New(LogTextureReady));
         ApplyAdTexture(true);
         return;
     }
-    ZizavEngine::Debug::Log(System::String::New(kLogWaiting));
+    ZizavEngine::Debug::Log(System::String::New(LogWaiting));
     content->add_Loaded(Handler(this));
     get_gameObject()->SetActive(false);
 }
@@ -52,14 +52,22 @@ void AdBanner::ApplyAdTexture(bool apply)
 {
     if (!ZizavEngine::Application::get_isPlaying() || !apply)
         return;
-    ZizavEngine::Debug::Log(System::String::New(kLogApplying));
+    ZizavEngine::Debug::Log(System::String::New(LogApplying));
     plat::do2rur::Ref<ZizavEngine::Component> shown = display;
-    plat::do2rur::Ref<ZizavEngine::Renderer> renderer = GetComponentOf<ZizavEngine::Renderer>(shown->get_gameObject());
-    if (AdContentSlot* content = AdPlacements::GetContentSlot(slot))
-        renderer->get_material()->set_mainTexture(content->texture);
+    plat::do2rur::Ref<ZizavEngine::Renderer> renderer = IsAlive(shown) ? GetComponentOf<ZizavEngine::Renderer>(shown->get_gameObject()) : nullptr;
+    // Without a renderer there is no picture to show, so no impression to report either.
+    if (!IsAlive(renderer))
+    {
+        ZizavEngine::Debug::LogError(System::String::New(LogNoRenderer));
+        return;
+    }
     ZizavEngine::Material* material = renderer->get_material();
+    AdContentSlot* content = AdPlacements::GetContentSlot(slot);
+    if (content != nullptr && IsAlive(material))
+        material->set_mainTexture(content->texture);
     ZizavEngine::Texture* picture = IsAlive(material) ? material->get_mainTexture() : nullptr;
-    if (IsAlive(picture))
+    // A picture without height has no aspect ratio: the scale is kept rather than made infinite.
+    if (IsAlive(picture) && picture->get_height() > 0)
     {
         const float w = static_cast<float>(picture->get_width());
         const float h = static_cast<float>(picture->get_height());
@@ -75,8 +83,8 @@ void AdBanner::TrackImpression()
 {
     if (impressionSent || !trackImpression)
         return;
-    ZizavEngine::Debug::Log(System::String::New((std::string(kLogImpressionA) + std::to_string(slot)).c_str()));
-    ZizavEngine::Debug::Log(System::String::New(kLogImpressionB));
+    ZizavEngine::Debug::Log(System::String::New((std::string(LogImpressionA) + std::to_string(slot)).c_str()));
+    ZizavEngine::Debug::Log(System::String::New(LogImpressionB));
     if (slot == 0 || slot == 1)
         AdPlacements::TrackSlotEvent(slot, 0);
     get_gameObject()->SetActive(true);
@@ -85,7 +93,8 @@ void AdBanner::TrackImpression()
 
 void AdBanner::HandleBannerClick()
 {
-    if (get_gameObject()->get_activeInHierarchy())
+    // Only the two banner slots have a placement of their own to click.
+    if ((slot == 0 || slot == 1) && get_gameObject()->get_activeInHierarchy())
         AdPlacements::Click(slot);
 }
 }

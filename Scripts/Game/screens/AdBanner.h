@@ -13,12 +13,13 @@ class AdBanner : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(AdBanner, ZizavEngine::NuboBehaviour)
 public:
-    static constexpr const char* kLogSubscribe = "AdBanner: waiting for its slot's content";
-    static constexpr const char* kLogTextureReady = "AdBanner: the slot's picture is there";
-    static constexpr const char* kLogWaiting = "AdBanner: hidden until the slot's picture loads";
-    static constexpr const char* kLogApplying = "AdBanner: showing the slot's picture";
-    static constexpr const char* kLogImpressionA = "AdBanner: impression of slot ";
-    static constexpr const char* kLogImpressionB = "AdBanner: impression reported";
+    static constexpr const char* LogSubscribe = "AdBanner: waiting for its slot's content";
+    static constexpr const char* LogTextureReady = "AdBanner: the slot's picture is there";
+    static constexpr const char* LogWaiting = "AdBanner: hidden until the slot's picture loads";
+    static constexpr const char* LogApplying = "AdBanner: showing the slot's picture";
+    static constexpr const char* LogImpressionA = "AdBanner: impression of slot ";
+    static constexpr const char* LogImpressionB = "AdBanner: impression reported";
+    static constexpr const char* LogNoRenderer = "AdBanner: its display has no renderer; the picture is not shown";
 
     DO2RUR_FIELD(Public, std::int32_t, slot)
     DO2RUR_FIELD(Public, ZizavEngine::Component*, display)

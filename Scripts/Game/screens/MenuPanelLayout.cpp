@@ -19,10 +19,28 @@ ZizavEngine::Transform* MenuPanelLayout::Child(const char* name)
     return get_transform()->Find(System::String::New(name));
 }
 
+namespace
+{
+// A panel laid out for another build may lack some children: those are left out, not a crash.
+void SetActiveIfThere(ZizavEngine::Transform* child, bool active)
+{
+    if (IsAlive(child))
+        child->get_gameObject()->SetActive(active);
+}
+
+void PlaceIfThere(ZizavEngine::Transform* child, const Vector3& at)
+{
+    if (IsAlive(child))
+        child->set_localPosition(at);
+}
+}
+
 void MenuPanelLayout::StoreHomePositions()
 {
-    homePositionA = Child(LayoutNames::kChildA)->get_localPosition();
-    homePositionB = Child(LayoutNames::kChildB)->get_localPosition();
+    if (ZizavEngine::Transform* a = Child(LayoutNames::kChildA); IsAlive(a))
+        homePositionA = a->get_localPosition();
+    if (ZizavEngine::Transform* b = Child(LayoutNames::kChildB); IsAlive(b))
+        homePositionB = b->get_localPosition();
 }
 
 void MenuPanelLayout::ApplyConfigScale()
@@ -30,6 +48,8 @@ void MenuPanelLayout::ApplyConfigScale()
     if (!GameConfig::get_Text1IsFixedValue())
         return;
     ZizavEngine::Transform* enlarged = Child(LayoutNames::kChildC);
+    if (!IsAlive(enlarged))
+        return;
     enlarged->set_localScale(Vector3 {1.5f, 1.5f, 1.5f});
     enlarged->set_localPosition(Vector3 {0.0f, 0.0f, 0.0f});
 }
@@ -39,7 +59,7 @@ void MenuPanelLayout::ApplyLayout()
     if (GameConfig::get_Text1IsFixedValue())
     {
         for (const char* name : {LayoutNames::kChildD, LayoutNames::kChildE, LayoutNames::kChildF, LayoutNames::kChildA, LayoutNames::kChildB})
-            Child(name)->get_gameObject()->SetActive(false);
+            SetActiveIfThere(Child(name), false);
         return;
     }
     Localization* language = GenericSingleton<Localization>::GetInstance();
@@ -47,9 +67,9 @@ void MenuPanelLayout::ApplyLayout()
     const bool shifted = (code != nullptr && code->ToUtf8() == LayoutNames::kShiftLanguageCode) || GameConfig::get_Flag8();
     // Set from the home positions, so that a second layout does not move them further.
     const Vector3 left = shifted ? Vector3 {-kShift, 0.0f, 0.0f} : Vector3 {0.0f, 0.0f, 0.0f};
-    Child(LayoutNames::kChildF)->get_gameObject()->SetActive(!shifted);
-    Child(LayoutNames::kChildA)->set_localPosition(homePositionA + left);
-    Child(LayoutNames::kChildB)->set_localPosition(homePositionB + left);
+    SetActiveIfThere(Child(LayoutNames::kChildF), !shifted);
+    PlaceIfThere(Child(LayoutNames::kChildA), homePositionA + left);
+    PlaceIfThere(Child(LayoutNames::kChildB), homePositionB + left);
 }
 
 void MenuPanelLayout::PlayPanelAnimation()
