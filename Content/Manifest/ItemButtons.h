@@ -33,8 +33,8 @@ namespace Manifest
 // shelf's item that it shows.
 namespace ItemInfo
 {
-inline constexpr const char* kCountPrefix = "You have ";
-inline constexpr const char* kPricePrefix = "Price: ";
+inline constexpr const char* CountPrefix2 = "You have ";
+inline constexpr const char* PricePrefix = "Price: ";
 inline constexpr const char* kPrefabPath = "Items/ItemInfoDialog";
 inline constexpr const char* kObject = "ItemInfoDialog";
 inline constexpr const char* kIcon = "Icon";

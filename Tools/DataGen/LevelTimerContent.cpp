@@ -38,7 +38,7 @@ void MakeLevelTimerContent(GameLevelContent& content, const FontContent& fonts)
     GameObject* camera = FindContentRoot(content, Manifest::Level::kCamera);
     if (camera == nullptr)
         return;
-    const char* const* names = Cobblecart::LevelTimerDisplay::kTimerChildNames;
+    const char* const* names = Cobblecart::LevelTimerDisplay::TimerChildNames;
     GameObject& display = MakeContentObject(Timer::kObject, camera, Vector3f(Timer::kAt[0], Timer::kAt[1], Manifest::LevelOverlay::kLocalDepth), content);
     const Vector3f shadowAt(Timer::kShadowOffset, -Timer::kShadowOffset, 0.01f);
     // Blank until the run shows its time; the target fills at the start.

@@ -15,6 +15,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Cobblecart
@@ -59,10 +60,17 @@ void SetTimerColour(ZizavEngine::TextMesh* label, ZizavEngine::Color colour)
         renderer->get_material()->set_color(colour);
 }
 
+// A time not a number or below zero (a clock not started) reads as none, not as negative or
+// undefined numbers.
+double LimitSeconds(float seconds, double limit)
+{
+    return std::isnan(seconds) ? 0.0 : std::clamp(static_cast<double>(seconds), 0.0, limit);
+}
+
 std::string TwoDigits(std::int32_t value)
 {
     char text[16];
-    std::snprintf(text, sizeof(text), "%02d", value);
+    std::snprintf(text, sizeof(text), LevelTimerDisplay::TwoDigitFormat, value);
     return text;
 }
 }
@@ -78,11 +86,11 @@ void LevelTimerDisplay::Awake()
     if (!listening)
         TypedEvent<GameStateChangedEvent>::AddListener(this, &LevelTimerDisplay::OnStateChanged);
     listening = true;
-    elapsedRoot = TimerChild(get_gameObject(), kTimerChildNames[0]);
-    ZizavEngine::GameObject* elapsedShadow = TimerChild(elapsedRoot, kTimerChildNames[1]);
-    targetRoot = TimerChild(get_gameObject(), kTimerChildNames[2]);
-    ZizavEngine::GameObject* targetShadow = TimerChild(targetRoot, kTimerChildNames[3]);
-    targetExtra = TimerChild(get_gameObject(), kTimerChildNames[4]);
+    elapsedRoot = TimerChild(get_gameObject(), TimerChildNames[0]);
+    ZizavEngine::GameObject* elapsedShadow = TimerChild(elapsedRoot, TimerChildNames[1]);
+    targetRoot = TimerChild(get_gameObject(), TimerChildNames[2]);
+    ZizavEngine::GameObject* targetShadow = TimerChild(targetRoot, TimerChildNames[3]);
+    targetExtra = TimerChild(get_gameObject(), TimerChildNames[4]);
     elapsedLabel = TimerText(elapsedRoot);
     elapsedShadowLabel = TimerText(elapsedShadow);
     targetLabel = TimerText(targetRoot);
@@ -175,21 +183,23 @@ void LevelTimerDisplay::HideUnlessMode()
 
 std::string LevelTimerDisplay::FormatRaceTime(float seconds)
 {
-    const double x = std::min(static_cast<double>(seconds), 3599.999);
+    const double x = LimitSeconds(seconds, 3599.999);
     const auto s = static_cast<std::int32_t>(x);
     const std::int32_t hundredths = static_cast<std::int32_t>((x - s) * 1000.0) / 10;
-    return TwoDigits(s / 60) + kTimeSeparator + TwoDigits(s % 60) + kTimeSeparator + TwoDigits(hundredths);
+    return TwoDigits(s / 60) + TimeSeparator + TwoDigits(s % 60) + TimeSeparator + TwoDigits(hundredths);
 }
 
 std::string LevelTimerDisplay::FormatTargetTime(float seconds)
 {
     // The parts of a time span: whole minutes, seconds, milliseconds / 10.
-    const double x = std::min(static_cast<double>(seconds), 3599.99);
+    const double x = LimitSeconds(seconds, 3599.99);
     const auto milliseconds = static_cast<std::int64_t>(x * 1000.0 + 0.5);
     const auto minutes = static_cast<std::int32_t>(milliseconds / 60000);
     const auto secs = static_cast<std::int32_t>(milliseconds / 1000 % 60);
     const auto tenths = static_cast<std::int32_t>(milliseconds % 1000 / 10);
-    return TwoDigits(minutes) + kTimeSeparator + TwoDigits(secs) + kTimeSeparator + TwoDigits(tenths);
+    char text[48];
+    std::snprintf(text, sizeof(text), TargetTimeFormat, minutes, secs, tenths);
+    return text;
 }
 
 void RegisterLevelTimerClasses(plat::do2rur::AssemblyBuilder& a)

@@ -27,8 +27,12 @@ class LevelTimerDisplay : public CachedBehaviour
 {
     DO2RUR_CLASS(LevelTimerDisplay, CachedBehaviour)
 public:
-    static constexpr const char* kTimerChildNames[5] = {"Elapsed", "Shadow", "Target", "Shadow", "Extra"};
-    static constexpr const char* kTimeSeparator = ":";
+    static constexpr const char* TimerChildNames[5] = {"Elapsed", "Shadow", "Target", "Shadow", "Extra"};
+    static constexpr const char* TimeSeparator = ":";
+    // One number of a race time, two digits at least.
+    static constexpr const char* TwoDigitFormat = "%02d";
+    // The target's minutes, seconds and hundredths.
+    static constexpr const char* TargetTimeFormat = "%02d:%02d:%02d";
 
     // Index 0 the first target, 1 the second, 2 none left.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::Color>*, tierColors)

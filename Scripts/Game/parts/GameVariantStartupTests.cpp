@@ -555,10 +555,10 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     ASSERT_NE(nullptr, gold);
     const std::string frameBox = Manifest::Variants::PartTypeName(PartTypes::kFrameBox);
     const std::string wheel = Manifest::Variants::PartTypeName(PartTypes::kWheel);
-    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kFirstGroupTable, CollectibleGroupRotation::kFirstGroupEntry, frameBox);
-    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kRotationTable, CollectibleGroupRotation::kGroupCountEntry, "2");
-    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kRotationTable, std::string(CollectibleGroupRotation::kGroupEntryPrefix) + "0", wheel);
-    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kRotationTable, std::string(CollectibleGroupRotation::kGroupEntryPrefix) + "1", frameBox);
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::FirstGroupTable, CollectibleGroupRotation::FirstGroupEntry, frameBox);
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::RotationTable, CollectibleGroupRotation::GroupCountEntry, "2");
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::RotationTable, std::string(CollectibleGroupRotation::GroupEntryPrefix) + "0", wheel);
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::RotationTable, std::string(CollectibleGroupRotation::GroupEntryPrefix) + "1", frameBox);
     CollectibleGroupRotation::SetFirstOfferDone(false);
     CollectibleGroupRotation::SetUsedGroupCount(0);
     CollectibleGroupRotation* rotation = CollectibleGroupRotation::GetOrCreate();
@@ -607,7 +607,7 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
 
     // A malformed group name stops the loading with the groups read before it.
     rotation->MarkGroupUsed(PartTypes::kFrameBox, false);
-    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::kRotationTable, std::string(CollectibleGroupRotation::kGroupEntryPrefix) + "1", "NoSuchPart");
+    Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::RotationTable, std::string(CollectibleGroupRotation::GroupEntryPrefix) + "1", "NoSuchPart");
     auto* other = Cobblecart::AddComponentTo<CollectibleGroupRotation>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("OtherRotation")));
     ASSERT_TRUE(IsAlive(other));
     other->LoadGroups();

@@ -54,7 +54,7 @@ CollectibleGroupRotation* CollectibleGroupRotation::GetOrCreate()
 {
     if (CollectibleGroupRotation* live = GenericSingleton<CollectibleGroupRotation>::GetInstance(); IsAlive(live))
         return live;
-    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(kRotationObjectName));
+    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(RotationObjectName));
     return AddComponentTo<CollectibleGroupRotation>(holder);
 }
 
@@ -78,23 +78,23 @@ void CollectibleGroupRotation::OnTablesLoaded(System::Object* target)
 void CollectibleGroupRotation::LoadGroups()
 {
     candidateGroups = plat::do2rur::New<System::Collections::Generic::List<CollectibleGroup>>();
-    const std::map<std::string, std::string> first = GameDataTable::GetTable(kFirstGroupTable);
-    const std::map<std::string, std::string> rotation = GameDataTable::GetTable(kRotationTable);
+    const std::map<std::string, std::string> first = GameDataTable::GetTable(FirstGroupTable);
+    const std::map<std::string, std::string> rotation = GameDataTable::GetTable(RotationTable);
     // Without its tables the rotation stays not ready rather than failing.
     if (first.empty() || rotation.empty())
         return;
-    if (auto found = first.find(kFirstGroupEntry); found != first.end())
+    if (auto found = first.find(FirstGroupEntry); found != first.end())
     {
         CollectibleGroup group = 0;
         if (!TryParseGroup(found->second, group))
             return;
         firstGroup = group;
     }
-    if (auto found = rotation.find(kGroupCountEntry); found != rotation.end() && ParseCount(found->second, groupCount))
+    if (auto found = rotation.find(GroupCountEntry); found != rotation.end() && ParseCount(found->second, groupCount))
     {
         for (std::int32_t i = 0; i < groupCount; ++i)
         {
-            auto entry = rotation.find(kGroupEntryPrefix + std::to_string(i));
+            auto entry = rotation.find(GroupEntryPrefix + std::to_string(i));
             CollectibleGroup group = 0;
             if (entry == rotation.end() || !TryParseGroup(entry->second, group))
                 return;
@@ -107,27 +107,27 @@ void CollectibleGroupRotation::LoadGroups()
 
 std::int32_t CollectibleGroupRotation::GetUsedGroupCount()
 {
-    return GameProgress::GetInt(kUsedGroupCountKey, 0, kStorageLocal);
+    return GameProgress::GetInt(UsedGroupCountKey, 0, kStorageLocal);
 }
 
 void CollectibleGroupRotation::SetUsedGroupCount(std::int32_t count)
 {
-    GameProgress::SetInt(kUsedGroupCountKey, count, kStorageLocal);
+    GameProgress::SetInt(UsedGroupCountKey, count, kStorageLocal);
 }
 
 bool CollectibleGroupRotation::IsFirstOfferDone()
 {
-    return GameProgress::GetBool(kFirstOfferDoneKey, false, kStorageLocal);
+    return GameProgress::GetBool(FirstOfferDoneKey, false, kStorageLocal);
 }
 
 void CollectibleGroupRotation::SetFirstOfferDone(bool done)
 {
-    GameProgress::SetBool(kFirstOfferDoneKey, done, kStorageLocal);
+    GameProgress::SetBool(FirstOfferDoneKey, done, kStorageLocal);
 }
 
 bool CollectibleGroupRotation::IsGroupUsed(CollectibleGroup group)
 {
-    return GameProgress::GetBool(kUsedGroupKeyPrefix + GroupName(group), false, kStorageLocal);
+    return GameProgress::GetBool(UsedGroupKeyPrefix + GroupName(group), false, kStorageLocal);
 }
 
 void CollectibleGroupRotation::MarkGroupUsed(CollectibleGroup group, bool used)
@@ -138,7 +138,7 @@ void CollectibleGroupRotation::MarkGroupUsed(CollectibleGroup group, bool used)
             RemoveGroup(candidateGroups, group);
         SetUsedGroupCount(GetUsedGroupCount() + 1);
     }
-    GameProgress::SetBool(kUsedGroupKeyPrefix + GroupName(group), used, kStorageLocal);
+    GameProgress::SetBool(UsedGroupKeyPrefix + GroupName(group), used, kStorageLocal);
 }
 
 std::vector<std::int32_t> CollectibleGroupRotation::TryOrder(std::int32_t start, std::int32_t count)

@@ -53,15 +53,15 @@ public:
     void LoadGroups();
     DO2RUR_END
 
-    static constexpr const char* kFirstGroupTable = "collectibleFirstGroup";
-    static constexpr const char* kFirstGroupEntry = "group";
-    static constexpr const char* kRotationTable = "collectibleGroups";
-    static constexpr const char* kGroupCountEntry = "count";
-    static constexpr const char* kGroupEntryPrefix = "group";
-    static constexpr const char* kUsedGroupCountKey = "cobblecart.collectibleGroups.usedCount";
-    static constexpr const char* kFirstOfferDoneKey = "cobblecart.collectibleGroups.firstOfferDone";
-    static constexpr const char* kUsedGroupKeyPrefix = "cobblecart.collectibleGroups.used.";
-    static constexpr const char* kRotationObjectName = "CollectibleGroupRotation";
+    static constexpr const char* FirstGroupTable = "collectibleFirstGroup";
+    static constexpr const char* FirstGroupEntry = "group";
+    static constexpr const char* RotationTable = "collectibleGroups";
+    static constexpr const char* GroupCountEntry = "count";
+    static constexpr const char* GroupEntryPrefix = "group";
+    static constexpr const char* UsedGroupCountKey = "cobblecart.collectibleGroups.usedCount";
+    static constexpr const char* FirstOfferDoneKey = "cobblecart.collectibleGroups.firstOfferDone";
+    static constexpr const char* UsedGroupKeyPrefix = "cobblecart.collectibleGroups.used.";
+    static constexpr const char* RotationObjectName = "CollectibleGroupRotation";
 
 private:
     static void OnTablesLoaded(System::Object* target);

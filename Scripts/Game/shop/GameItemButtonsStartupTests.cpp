@@ -620,8 +620,8 @@ TEST_F(GameItemButtonsStartup, TheItemDialogShowsTheItemAndKeepsTheMachineFromTa
     EXPECT_FLOAT_EQ(Info::kSizedScale[1], dialog->icon->scaleY);
     EXPECT_EQ("Rockets", MeshText(dialog->nameRoot));
     EXPECT_EQ("Three rockets for a quick start", MeshText(dialog->descriptionRoot));
-    EXPECT_EQ(std::string(Info::kCountPrefix) + "3", Text(dialog->countText->get_text()));
-    EXPECT_EQ(std::string(Info::kPricePrefix) + "120", MeshText(dialog->priceRoot));
+    EXPECT_EQ(std::string(Info::CountPrefix2) + "3", Text(dialog->countText->get_text()));
+    EXPECT_EQ(std::string(Info::PricePrefix) + "120", MeshText(dialog->priceRoot));
     EXPECT_TRUE(dialog->optionalElement->get_activeSelf());
     // The name was translated by its label, which was then switched off.
     auto* label = Cobblecart::GetComponentOf<Cobblecart::LocalizedText>(dialog->nameRoot);
@@ -653,7 +653,7 @@ TEST_F(GameItemButtonsStartup, TheItemDialogShowsTheItemAndKeepsTheMachineFromTa
         dialog->set_SpriteName(S("CoinIcon"));
         dialog->Refresh();
     }));
-    EXPECT_EQ(std::string(Info::kPricePrefix) + "0", MeshText(dialog->priceRoot));
+    EXPECT_EQ(std::string(Info::PricePrefix) + "0", MeshText(dialog->priceRoot));
     EXPECT_FALSE(dialog->optionalElement->get_activeSelf());
     EXPECT_EQ("", Text(dialog->countText->get_text()));
     EXPECT_EQ("CoinIcon", Text(dialog->icon->spriteName));

@@ -2066,4 +2066,56 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectAnswersCloseRequestsSavesAndPurchas
     EXPECT_TRUE(WaitForScene(*s_Harness, Manifest::Menus::kEpisodeSelectScene)) << ActiveScene();
     EXPECT_EQ(Cobblecart::kFlowSelection, flow->get_State());
 }
+
+// An open level's button shows its stored best time, held at the hour's last hundredth, with its
+// frame; without a stored time the label stays as it was: hidden as the data set ships it, or
+// showing the time an earlier refresh wrote.
+TEST_F(GameLevelSelectStartup, AnOpenLevelsButtonShowsItsBestTimeUpToTheHourAndWithoutOneKeepsTheLabelAsItWas)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+    ASSERT_NE(nullptr, flow);
+    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, 0));
+    const std::string key = name + Manifest::Progress::kBestTimeSuffix;
+    const bool had = Cobblecart::GameProgress::HasBestTime(name);
+    const float kept = Cobblecart::GameProgress::GetBestTime(name);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(key); }));
+    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
+    ASSERT_NE(nullptr, screen);
+    ZizavEngine::GameObject* button = screen->GetLevelButton(0);
+    ASSERT_NE(nullptr, button);
+    auto* level = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(button);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(level->get_IsPlayable());
+    const auto child = [&](const char* childName) { return button->get_transform()->Find(System::String::New(childName))->get_gameObject(); };
+    const auto label = [&] { return Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(child(Menus::BestTimeChildName))->get_text()); };
+    EXPECT_FALSE(child(Menus::BestTimeChildName)->get_activeSelf());
+    EXPECT_FALSE(child(Menus::BestTimeFrameChildName)->get_activeSelf());
+    struct Case
+    {
+        float seconds;
+        const char* text;
+    };
+    for (const Case& c : {Case {4000.0f, "59:59.99"}, Case {75.456f, "01:15.45"}})
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetBestTime(name, c.seconds);
+            level->Refresh();
+        }));
+        EXPECT_EQ(c.text, label()) << c.seconds;
+        EXPECT_TRUE(child(Menus::BestTimeChildName)->get_activeSelf()) << c.seconds;
+        EXPECT_TRUE(child(Menus::BestTimeFrameChildName)->get_activeSelf()) << c.seconds;
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(key);
+        level->Refresh();
+    }));
+    EXPECT_EQ("01:15.45", label());
+    EXPECT_TRUE(child(Menus::BestTimeChildName)->get_activeSelf());
+    EXPECT_TRUE(child(Menus::BestTimeFrameChildName)->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (had)
+            Cobblecart::GameProgress::SetBestTime(name, kept);
+    }));
+}
 }

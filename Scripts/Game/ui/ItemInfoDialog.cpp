@@ -95,7 +95,7 @@ void ItemInfoDialog::OnConfirm()
 void ItemInfoDialog::OpenShop()
 {
     if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance(); IsAlive(host))
-        host->ForwardToPanel(nullptr, System::String::New(Manifest::Shop::kDefaultPage));
+        host->ForwardToPanel(nullptr, System::String::New(ShopPanelName));
 }
 
 void ItemInfoDialog::UpdateIcon()
@@ -115,12 +115,12 @@ void ItemInfoDialog::UpdateTexts()
 {
     if (IsAlive(countRoot) && IsAlive(countText))
     {
-        System::String* text = Count < 1 ? System::String::New("") : WithNumber(Manifest::ItemInfo::kCountPrefix, Count);
+        System::String* text = Count < 1 ? System::String::New("") : WithNumber(Manifest::ItemInfo::CountPrefix2, Count);
         System::String* shown = countText->get_text();
         if (shown == nullptr || shown->ToUtf8() != text->ToUtf8())
             countText->set_text(text);
     }
-    SetTexts(priceRoot, WithNumber(Manifest::ItemInfo::kPricePrefix, Price), false, true);
+    SetTexts(priceRoot, WithNumber(Manifest::ItemInfo::PricePrefix, Price), false, true);
     SetTexts(nameRoot, ItemName, true, false);
     SetTexts(descriptionRoot, Description, true, false);
     SetOptionShown(Price > 0);

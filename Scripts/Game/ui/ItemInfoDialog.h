@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Content/Manifest/Shop.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -28,6 +29,8 @@ public:
     static constexpr std::int32_t kOpenedCode = 54;
     static constexpr std::int32_t kClosedCode = 55;
     static constexpr std::int32_t kEscapeKeyCode = 27;
+    // The panel OpenShop asks for: the shop on its first page.
+    static constexpr const char* ShopPanelName = Manifest::Shop::kDefaultPage;
 
     DO2RUR_FIELD(Public, plat::do2rur::Array<TextKeyVector*>*, iconSizes)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, descriptionRoot)
