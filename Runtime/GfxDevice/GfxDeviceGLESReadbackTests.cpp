@@ -25,6 +25,25 @@ protected:
     }
 
     bool Multisampling() const { return !m_ES2 && GetGraphicsCaps().gles.maxSamples >= 4; }
+
+    // Checks a kSize x kSize RGBA image of DrawnMultisampledTarget's picture, resolved: pixels on
+    // the diagonal are covered by some of their samples only, which a plain copy cannot give.
+    static void ExpectResolvedTriangle(const std::vector<uint8_t>& pixels)
+    {
+        const auto at = [&](int x, int y) {
+            const uint8_t* p = &pixels[size_t(y * kSize + x) * 4];
+            return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        };
+        EXPECT_EQ(0xFFFFFFFFu, at(1, 1));
+        EXPECT_EQ(0x000000FFu, at(kSize - 1, kSize - 1));
+        bool partial = false;
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint32_t red = at(x, kSize - 1 - x) >> 24;
+            partial = partial || (red > 0 && red < 0xFF);
+        }
+        EXPECT_TRUE(partial);
+    }
 };
 
 TEST_F(GfxDeviceGLESMultisampledReadTests, AReadBackOfAMultisampledTargetGivesItsResolvedPixels)
@@ -38,20 +57,7 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, AReadBackOfAMultisampledTargetGivesIt
     ImageReference image(kSize, kSize, kSize * 4, 4, pixels.data());
     ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-    const auto at = [&](int x, int y) {
-        const uint8_t* p = &pixels[size_t(y * kSize + x) * 4];
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-    };
-    EXPECT_EQ(0xFFFFFFFFu, at(1, 1));
-    EXPECT_EQ(0x000000FFu, at(kSize - 1, kSize - 1));
-    // Pixels on the diagonal are covered by some of their samples only: a resolve, not a copy.
-    bool partial = false;
-    for (int x = 0; x < kSize; ++x)
-    {
-        const uint32_t red = at(x, kSize - 1 - x) >> 24;
-        partial = partial || (red > 0 && red < 0xFF);
-    }
-    EXPECT_TRUE(partial);
+    ExpectResolvedTriangle(pixels);
     // The target stays bound and multisampled; its temporary is gone.
     EXPECT_EQ(msaa, m_Device->GetActiveRenderColorSurface(0));
     EXPECT_EQ(0xFFFFFFFFu, Pixel(1, 1));
@@ -93,6 +99,37 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, AGrabFromAMultisampledTargetCopiesIts
         EXPECT_EQ(0, wrong) << c.x << "," << c.y << " " << c.width << "x" << c.height;
         EXPECT_EQ(msaa->samples, 4);
     }
+}
+
+TEST_F(GfxDeviceGLESMultisampledReadTests, AMultisampledSurfaceResolvedIntoItselfFillsItsOwnTexture)
+{
+    if (!Multisampling())
+        GTEST_SKIP() << "no multisampled render targets";
+    RenderSurfaceBase* msaa = DrawnMultisampledTarget();
+    ASSERT_NE(0u, msaa->renderbufferName);
+    const TextureGLES* record = m_Device->FindTexture(msaa->textureID);
+    ASSERT_NE(nullptr, record);
+    m_Device->ResolveColorSurface(msaa, msaa);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+
+    // What a shader sampling the surface's texture sees.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint reader = 0;
+    glGenFramebuffers(1, &reader);
+    glBindFramebuffer(GL_FRAMEBUFFER, reader);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record->name, 0);
+    ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0xCD);
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glDeleteFramebuffers(1, &reader);
+    m_Device->InvalidateState();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    ExpectResolvedTriangle(pixels);
+    // The surface still renders multisampled.
+    EXPECT_EQ(msaa, m_Device->GetActiveRenderColorSurface(0));
+    EXPECT_EQ(0xFFFFFFFFu, Pixel(1, 1));
 }
 
 class GfxDeviceGLESMultisampledTextureTests : public GfxDeviceGLESMultisampledReadTests

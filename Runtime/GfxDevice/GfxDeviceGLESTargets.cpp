@@ -680,7 +680,8 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
         LogString("RenderTexture: Resolving NULL buffers.", 0, "", __LINE__, kLogModeWarning);
         return;
     }
-    if (source == destination || !HasCurrentContext())
+    // A surface resolves into itself when it renders into a multisampled renderbuffer beside its texture.
+    if ((source == destination && source->renderbufferName == 0) || !HasCurrentContext())
         return;
     BarrierIfWritten(destination, kBarrierKindFramebuffer);
     ApplyPending();
@@ -709,7 +710,18 @@ void GfxDeviceGLES::ResolveColorInto(RenderSurfaceBase* target, RenderSurfaceBas
         if (current.color[i] == source)
             attachment = i;
     const GLESContextObject read = attachment >= 0 ? Framebuffer(CurrentFramebufferName(), key) : Framebuffer(framebuffers.GetOrCreateFramebuffer(source), key);
-    const GLESContextObject draw = Framebuffer(framebuffers.GetOrCreateFramebuffer(target), key);
+    // A target that renders into a renderbuffer is sampled through its texture: that is where the
+    // resolve lands.
+    RenderSurfaceBase textureOnly;
+    RenderSurfaceBase* drawSurface = target;
+    if (target->renderbufferName != 0 && target->textureName != 0)
+    {
+        textureOnly = *target;
+        textureOnly.renderbufferName = 0;
+        textureOnly.samples = 1;
+        drawSurface = &textureOnly;
+    }
+    const GLESContextObject draw = Framebuffer(framebuffers.GetOrCreateFramebuffer(drawSurface), key);
     if (m_Level < kGLLevelES30 && source->samples > 1)
     {
         // OpenGL ES 2 resolves through Apple's extension, between the bound framebuffers.
