@@ -138,7 +138,7 @@ TEST(GISceneInputs, ALightsHashFollowsItsInputs)
 
 TEST(GISceneInputs, GILightsAreGatheredByModeFromTheEnabledLights)
 {
-    struct Spec
+    struct LightSetup
     {
         int type;
         bool enabled;
@@ -146,7 +146,7 @@ TEST(GISceneInputs, GILightsAreGatheredByModeFromTheEnabledLights)
         bool baked;
         int bakeType;
     };
-    const Spec specs[] = {
+    const LightSetup setups[] = {
         {kLightPoint, true, 1.0f, false, 4},  // 0: realtime
         {kLightPoint, false, 1.0f, false, 4}, // 1: disabled
         {kLightPoint, true, 0.0f, false, 4},  // 2: dark
@@ -156,15 +156,15 @@ TEST(GISceneInputs, GILightsAreGatheredByModeFromTheEnabledLights)
         {kLightPoint, true, 1.0f, true, 4},   // 6: marked baked, realtime bake type
     };
     std::vector<std::unique_ptr<Light>> lights;
-    for (const Spec& spec : specs)
+    for (const LightSetup& setup : setups)
     {
         lights.push_back(std::make_unique<Light>());
         Light& light = *lights.back();
-        light.SetType(spec.type);
-        light.SetIntensity(spec.intensity);
-        light.GetSharedState()->baked = spec.baked;
-        light.GetSharedState()->bakeType = spec.bakeType;
-        light.SetEnabled(spec.enabled);
+        light.SetType(setup.type);
+        light.SetIntensity(setup.intensity);
+        light.GetSharedState()->baked = setup.baked;
+        light.GetSharedState()->bakeType = setup.bakeType;
+        light.SetEnabled(setup.enabled);
     }
     const auto indices = [&](const std::vector<Light*>& taken) {
         std::vector<int> out;
