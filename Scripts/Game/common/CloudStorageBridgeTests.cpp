@@ -10,6 +10,7 @@
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "Tessel/io/PathName.h"
+#include "Scripts/Game/testing/CloudSessionTesting.h"
 #include "mln/session/IdentitySessionParameters.h"
 
 #include <gtest/gtest.h>
@@ -125,14 +126,7 @@ protected:
 
     mln::IdentitySessionParameters Parameters() const
     {
-        mln::IdentitySessionParameters parameters;
-        parameters.ServerUrl = backend.ServerUrl();
-        parameters.ClientId = backend.ClientId();
-        parameters.ClientSecret = backend.ClientSecret();
-        parameters.ClientVersion = "1.0.0";
-        parameters.BuildId = "test";
-        parameters.DistributionChannel = "AppStore";
-        return parameters;
+        return CloudSessionTesting::GameSessionParameters(backend.ServerUrl(), backend.ClientId(), backend.ClientSecret());
     }
     // A start of the game: the SDK set up and the sign-in run to its end.
     void StartGame()

@@ -56,6 +56,7 @@
 #include "mln/session/IdentitySessionBase.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
+#include "Scripts/Game/testing/CloudSessionTesting.h"
 #include "mln/session/IdentitySessionParameters.h"
 
 #include <gtest/gtest.h>
@@ -160,14 +161,7 @@ protected:
 
     mln::IdentitySessionParameters Parameters() const
     {
-        mln::IdentitySessionParameters parameters;
-        parameters.ServerUrl = backend.ServerUrl();
-        parameters.ClientId = backend.ClientId();
-        parameters.ClientSecret = backend.ClientSecret();
-        parameters.ClientVersion = "1.0.0";
-        parameters.BuildId = "test";
-        parameters.DistributionChannel = "AppStore";
-        return parameters;
+        return CloudSessionTesting::GameSessionParameters(backend.ServerUrl(), backend.ClientId(), backend.ClientSecret());
     }
     void SetUp() override
     {

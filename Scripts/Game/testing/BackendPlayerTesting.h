@@ -5,6 +5,7 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/CloudSessionTesting.h"
 #include "Tools/Backend/Settings.h"
 #include "mln/session/IdentitySessionParameters.h"
 
@@ -26,14 +27,7 @@ using Cobblecart::InternetCheck;
 // The session a booted test signs in with at the local backend program.
 inline mln::IdentitySessionParameters TestSessionParameters(const std::string& serverUrl)
 {
-    mln::IdentitySessionParameters parameters;
-    parameters.ServerUrl = serverUrl;
-    parameters.ClientId = backend::Settings().clientId;
-    parameters.ClientSecret = backend::Settings().clientSecret;
-    parameters.ClientVersion = "1.0.0";
-    parameters.BuildId = "test";
-    parameters.DistributionChannel = "AppStore";
-    return parameters;
+    return CloudSessionTesting::GameSessionParameters(serverUrl, backend::Settings().clientId, backend::Settings().clientSecret);
 }
 
 // A booted player against the local backend program: what a test started is ended after it, and
