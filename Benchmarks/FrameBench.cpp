@@ -491,7 +491,7 @@ const char* EnterLevelInPlay(Player& player)
     for (int frame = 0; frame < 600; ++frame)
     {
         level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Manifest::Level::kLevelObject));
-        if (level != nullptr && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
+        if (level != nullptr && level->get_GameState() == Cobblecart::GameState::Building && level->get_Contraption() != nullptr)
             break;
         level = nullptr;
         if (!harness.Frames(1))

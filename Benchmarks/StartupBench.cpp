@@ -385,7 +385,7 @@ struct Player
                 if (current == nullptr || current == previous || current->get_Contraption() == nullptr)
                     continue;
                 const int32_t state = current->get_GameState();
-                if (state == Cobblecart::kStateBuilding || state == Cobblecart::kStateIntro || state == Cobblecart::kStateIntroTransition)
+                if (state == Cobblecart::GameState::Building || state == Cobblecart::GameState::Intro || state == Cobblecart::GameState::IntroTransition)
                     level = current;
             }
             if (level == nullptr)

@@ -58,7 +58,7 @@ void AddGreeterChirp(GameLevelContent& content)
         Vector3f(Greeter::kPosition[0] + Greeter::kChirpOffset[0], Greeter::kPosition[1] + Greeter::kChirpOffset[1], Greeter::kPosition[2] + Greeter::kChirpOffset[2]));
     holder.SetActive(true);
     auto& sound = AttachContentScript<Cobblecart::StateSound>(holder, MakeContentScript(*Cobblecart::StateSound::StaticClass(), content), content);
-    sound.targetState = Cobblecart::kStateRunning;
+    sound.targetState = Cobblecart::GameState::Running;
     sound.playOnce = true;
 }
 

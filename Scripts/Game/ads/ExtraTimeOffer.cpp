@@ -121,7 +121,7 @@ bool ExtraTimeOffer::CanOffer()
 void ExtraTimeOffer::Update()
 {
     LevelManager* level = TimedLevel();
-    if (!IsAlive(level) || level->get_GameState() != kStateRunning || !popPending)
+    if (!IsAlive(level) || level->get_GameState() != GameState::Running || !popPending)
         return;
     const float remaining = level->get_TimeLimit() - level->get_IntField452();
     if (remaining >= kShrinkSeconds)
@@ -144,7 +144,7 @@ void ExtraTimeOffer::OnButtonPressed()
         return;
     }
     LevelManager* level = TimedLevel();
-    if (IsAlive(level) && level->get_GameState() == kStateGoalReached)
+    if (IsAlive(level) && level->get_GameState() == GameState::GoalReached)
         OnAdResult(Placement(), AdPlacement::kRewardCompleted);
     else
         get_gameObject()->SetActive(false);
@@ -156,7 +156,7 @@ void ExtraTimeOffer::OnAdResult(const std::string& placement, std::int32_t resul
         return;
     GameTime::SetPaused(false);
     LevelManager* level = TimedLevel();
-    const bool levelOver = IsAlive(level) && level->get_GameState() == kStateGoalReached;
+    const bool levelOver = IsAlive(level) && level->get_GameState() == GameState::GoalReached;
     if (!levelOver)
         get_gameObject()->SetActive(false);
     if (result == AdPlacement::kRewardCompleted)
@@ -200,7 +200,7 @@ void ExtraTimeOffer::ShowButton()
 
 void ExtraTimeOffer::OnGameStateChanged(std::int32_t state)
 {
-    if (state != kStateBuilding)
+    if (state != GameState::Building)
         return;
     hidden = false;
     s_ExtraSeconds = kDefaultExtraSeconds;
@@ -223,7 +223,7 @@ void ExtraTimeOffer::OnAdAvailability(const std::string& placement)
     if (placement != Placement())
         return;
     LevelManager* level = TimedLevel();
-    if (!get_gameObject()->get_activeInHierarchy() && IsAlive(level) && level->get_GameState() == kStateGoalReached)
+    if (!get_gameObject()->get_activeInHierarchy() && IsAlive(level) && level->get_GameState() == GameState::GoalReached)
         return;
     if (CanOffer())
         ShowButton();
@@ -414,7 +414,7 @@ void ExtraTimeCountdown::Update()
 
 void ExtraTimeCountdown::OnGameStateChanged(std::int32_t state)
 {
-    if (state == kStateBuilding && prepared)
+    if (state == GameState::Building && prepared)
     {
         ShowTime(totalSeconds);
         remainingSeconds = totalSeconds = static_cast<float>(ExtraTimeOffer::s_ExtraSeconds);
@@ -424,7 +424,7 @@ void ExtraTimeCountdown::OnGameStateChanged(std::int32_t state)
         remainingSeconds = 0.0f;
         SetMainColour(ZizavEngine::Color {1.0f, 1.0f, 1.0f, 1.0f});
     }
-    else if (state == kStateRunning)
+    else if (state == GameState::Running)
     {
         if (ExtraTimeOffer::s_ShowCountdownNext)
         {

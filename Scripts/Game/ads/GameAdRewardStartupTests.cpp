@@ -264,7 +264,7 @@ TEST_F(GameAdRewardStartup, APanelGivesOnlyARewardTheLevelOffersAndNothingWithou
     // In another state the panel only blocks input.
     ASSERT_TRUE(s_Harness->Step([&] {
         AdPlacements::SetImageAd(kPlacement, picture);
-        m_Level->SetGameState(Cobblecart::kStateBuilding);
+        m_Level->SetGameState(Cobblecart::GameState::Building);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     s_Commands.clear();

@@ -51,7 +51,7 @@ bool LevelAdPlacement::CanShowAd()
     if (!IsAlive(level))
         return true;
     const std::int32_t state = level->get_GameState();
-    return state == kStatePausedMenu || state == kStatePaused;
+    return state == GameState::PausedWhileBuilding || state == GameState::PausedWhileRunning;
 }
 
 void LevelAdPlacement::Initialize()

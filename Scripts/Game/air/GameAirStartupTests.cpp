@@ -126,7 +126,7 @@ TEST_F(GameAirStartup, TheUpdraftsWindFillsTheCanopyLiftsTheWingAndTheStoredSolu
     int pushed = 0, sailing = 0, braking = 0, lifting = 0;
     bool sawBoth = false;
     ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
-        if (level->get_GameState() != Cobblecart::kStateRunning)
+        if (level->get_GameState() != Cobblecart::GameState::Running)
             return;
         EXPECT_TRUE(wind->get_Active());
         bool canopyIn = false, wingIn = false;
@@ -195,7 +195,7 @@ TEST_F(GameAirStartup, TheUpdraftsWindFillsTheCanopyLiftsTheWingAndTheStoredSolu
     EXPECT_FALSE(unpowered);
 
     // Back to building the area forgets its parts.
-    ASSERT_TRUE(s_Harness->Step([&] { wind->OnGameStateChanged(Cobblecart::kStateBuilding, Cobblecart::kStateGoalReached); }));
+    ASSERT_TRUE(s_Harness->Step([&] { wind->OnGameStateChanged(Cobblecart::GameState::Building, Cobblecart::GameState::GoalReached); }));
     EXPECT_FALSE(wind->get_Active());
     EXPECT_EQ(0, wind->get_PartCount());
 }
@@ -377,7 +377,7 @@ TEST_F(GameAirStartup, AWindAreaPushesOnlyInTheRunKeepsDuplicatesSkipsTheDestroy
     EXPECT_EQ(0.0f, ZizavEngine::Magnitude(bare->get_Wind()));
     // Running: the body is pushed along the flow, both parts get the air's velocity, the flow's
     // direction 4 x strength long, the bare one too.
-    ASSERT_TRUE(s_Harness->Step([&] { area->OnGameStateChanged(Cobblecart::kStateRunning, Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { area->OnGameStateChanged(Cobblecart::GameState::Running, Cobblecart::GameState::Building); }));
     ASSERT_TRUE(s_Harness->Frames(10));
     EXPECT_TRUE(area->get_Active());
     const Vector3 velocity = withBody->GetBody()->get_velocity();
@@ -405,7 +405,7 @@ TEST_F(GameAirStartup, AWindAreaPushesOnlyInTheRunKeepsDuplicatesSkipsTheDestroy
     ASSERT_TRUE(s_Harness->Frames(5));
     EXPECT_EQ(1, area->get_PartCount());
     // Building again: the list is forgotten.
-    ASSERT_TRUE(s_Harness->Step([&] { area->OnGameStateChanged(Cobblecart::kStateBuilding, Cobblecart::kStateRunning); }));
+    ASSERT_TRUE(s_Harness->Step([&] { area->OnGameStateChanged(Cobblecart::GameState::Building, Cobblecart::GameState::Running); }));
     EXPECT_FALSE(area->get_Active());
     EXPECT_EQ(0, area->get_PartCount());
     ASSERT_TRUE(s_Harness->Step([&] {

@@ -42,8 +42,8 @@ void WindArea::OnDestroy()
 
 void WindArea::OnGameStateChanged(std::int32_t newState, std::int32_t)
 {
-    active = newState == kStateRunning;
-    if (newState == kStateBuilding)
+    active = newState == GameState::Running;
+    if (newState == GameState::Building)
         parts->Clear();
 }
 

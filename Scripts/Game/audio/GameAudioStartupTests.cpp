@@ -726,12 +726,12 @@ TEST_F(GameAudioStartup, APersistentSoundOutlivesASceneLoadFollowsMuteAndPauseAn
     ASSERT_TRUE(s_Harness->Step([&] { sounds->ToggleMute(); }));
     EXPECT_EQ(sounds->IsMuted(), source->get_mute());
     // The game's pause states pause it; leaving them resumes it.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStatePaused, Cobblecart::kStateBuilding}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::GameState::PausedWhileRunning, Cobblecart::GameState::Building}); }));
     EXPECT_TRUE(sounds->IsPaused());
     EXPECT_FALSE(source->get_isPlaying());
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStatePausedMenu, Cobblecart::kStatePaused}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::GameState::PausedWhileBuilding, Cobblecart::GameState::PausedWhileRunning}); }));
     EXPECT_TRUE(sounds->IsPaused());
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStateBuilding, Cobblecart::kStatePausedMenu}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::GameState::Building, Cobblecart::GameState::PausedWhileBuilding}); }));
     EXPECT_FALSE(sounds->IsPaused());
     EXPECT_TRUE(source->get_isPlaying());
     ASSERT_TRUE(s_Harness->Step([&] { sounds->DestroyPersistentSound(kept); }));

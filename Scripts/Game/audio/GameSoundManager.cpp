@@ -106,7 +106,7 @@ void SoundsOnKeyPressed(System::Object* target, const KeyPressedEvent& event)
 
 bool IsPauseState(std::int32_t state)
 {
-    return state == kStatePaused || state == kStatePausedMenu;
+    return state == GameState::PausedWhileRunning || state == GameState::PausedWhileBuilding;
 }
 }
 

@@ -90,7 +90,7 @@ protected:
         for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
             ASSERT_TRUE(s_Harness->Frames(1));
         ASSERT_TRUE(s_Harness->Step([&] { load->Release(); }));
-        for (int frame = 0; frame < 300 && (Level() == nullptr || Level()->get_Contraption() == nullptr || Level()->get_GameState() != Cobblecart::kStateBuilding); ++frame)
+        for (int frame = 0; frame < 300 && (Level() == nullptr || Level()->get_Contraption() == nullptr || Level()->get_GameState() != Cobblecart::GameState::Building); ++frame)
         {
             // A player's tap skips the level's intro.
             if (Level() != nullptr && Level()->get_Contraption() != nullptr)
@@ -175,7 +175,7 @@ TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
 {
     Cobblecart::LevelManager* level = Level();
     ASSERT_NE(nullptr, level);
-    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     Cobblecart::PartTrayController* tray = level->GetBuildScreen();
     ASSERT_NE(nullptr, machine);
@@ -227,12 +227,12 @@ TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
     // The greeter's chirp beside it waits for the run's state.
     Cobblecart::StateSound* chirp = ScriptOn<Cobblecart::StateSound>(FindRoot(Manifest::Greeter::kChirp));
     ASSERT_NE(nullptr, chirp);
-    EXPECT_EQ(Cobblecart::kStateRunning, chirp->targetState);
+    EXPECT_EQ(Cobblecart::GameState::Running, chirp->targetState);
     EXPECT_FALSE(chirp->get_Played());
     ASSERT_EQ(0, PlayingCopiesOfClip(Manifest::Greeter::kChirp));
     ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(Level::kRunButton[0], Level::kRunButton[1]), kByMouse));
     ASSERT_TRUE(ReleasePointer(*s_Harness));
-    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     EXPECT_EQ(1, PlayingCopiesOfClip(Manifest::Audio::kRunSound));
     // ...and chirps once as the first run sets off.
     EXPECT_TRUE(chirp->get_Played());
@@ -255,9 +255,9 @@ TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
             if (Cobblecart::BasePart* part = machine->GetPart(i); part->partType == Manifest::PartTypes::kMotorWheel)
                 part->ActivateAt(part->Position());
     }));
-    for (int frame = 0; frame < 900 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
+    for (int frame = 0; frame < 900 && level->get_GameState() == Cobblecart::GameState::Running; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_NE(Cobblecart::kStateRunning, level->get_GameState());
+    EXPECT_NE(Cobblecart::GameState::Running, level->get_GameState());
     EXPECT_EQ(1, PlayingCopiesOfClip(Level::kFinishSound));
     EXPECT_GT(Mix().rms, 0.01);
     ASSERT_TRUE(s_Harness->Step([&] { music->SetSilenced(false); }));

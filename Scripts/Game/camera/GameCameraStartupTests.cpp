@@ -344,7 +344,7 @@ TEST_F(GameCameraStartup, TheLevelCameraFollowsTheRunningMachineAheadOfItsCore)
     const float startX = core->Position().x;
     const float startCamera = CameraAt(camera).x;
     ASSERT_TRUE(s_Harness->Frames(80));
-    ASSERT_EQ(Cobblecart::kStateRunning, m_Level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Running, m_Level->get_GameState());
     EXPECT_EQ(Cobblecart::LevelCamera::kModeFollow, camera->GetMode());
     // The machine drove right and the view went with it, ahead of the core, no closer than the
     // follow size.
@@ -444,14 +444,14 @@ TEST_F(GameCameraStartup, TheKeypadZoomsTheBuildingViewOutToTheOverviewAndBackIn
     ASSERT_NE(nullptr, camera);
     ASSERT_TRUE(s_Harness->Step([&] { camera->OnKey(269); }));
     ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, m_Level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::OverviewWhileBuilding, m_Level->get_GameState());
     ASSERT_TRUE(s_Harness->Frames(120));
     EXPECT_EQ(Cobblecart::LevelCamera::kModeOverview, camera->GetMode());
     EXPECT_NEAR(Cobblecart::LevelCamera::kOverviewSize, CameraSize(camera), 0.15f);
     // At the overview's size the keypad's plus brings the building view back.
     ASSERT_TRUE(s_Harness->Step([&] { camera->OnKey(270); }));
     ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
     ASSERT_TRUE(s_Harness->Frames(120));
     EXPECT_TRUE(camera->IsSettled(0.05f));
 }
@@ -469,11 +469,11 @@ TEST_F(GameCameraStartup, TheMouseWheelZoomsTheLevelCameraOutToTheOverviewAndThe
     // overview's size, brings the building view back. Each sounds.
     const std::string copy = Level::kSoundCopyPrefix;
     ASSERT_TRUE(turn(-1.0f));
-    EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, m_Level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::OverviewWhileBuilding, m_Level->get_GameState());
     EXPECT_EQ(1, PlayingSourcesNamed(copy + Manifest::Audio::kOverviewSound));
     ASSERT_TRUE(s_Harness->Frames(120));
     ASSERT_TRUE(turn(1.0f));
-    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
     EXPECT_EQ(1, PlayingSourcesNamed(copy + Manifest::Audio::kBuildViewSound));
     ASSERT_TRUE(s_Harness->Frames(120));
     EXPECT_TRUE(camera->IsSettled(0.05f));

@@ -236,8 +236,8 @@ TEST_F(GameViewModeStartup, ARunStartedWithTheViewOnReturnsToBuildingWithItOff)
     ASSERT_NE(nullptr, view);
     ASSERT_TRUE(Toggle(view));
     ASSERT_TRUE(ViewModeController::get_ViewOn());
-    ASSERT_TRUE(Enter(Cobblecart::kStateRunning));
-    ASSERT_EQ(Cobblecart::kStateRunning, m_Level->get_GameState());
+    ASSERT_TRUE(Enter(Cobblecart::GameState::Running));
+    ASSERT_EQ(Cobblecart::GameState::Running, m_Level->get_GameState());
     EXPECT_TRUE(view->get_SwitchBackPending());
     EXPECT_TRUE(ViewModeController::get_ViewOn());
     // The machine has no part of type 45: its pilot alone carries a frame, at full size.
@@ -258,16 +258,16 @@ TEST_F(GameViewModeStartup, ARunStartedWithTheViewOnReturnsToBuildingWithItOff)
         }
     }
 
-    ASSERT_TRUE(Enter(Cobblecart::kStateBuilding));
-    ASSERT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    ASSERT_TRUE(Enter(Cobblecart::GameState::Building));
+    ASSERT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
     EXPECT_FALSE(ViewModeController::get_ViewOn());
     EXPECT_FALSE(view->get_SwitchBackPending());
     EXPECT_FALSE(view->get_Overlay()->get_activeSelf());
     EXPECT_EQ(view->materialOff, LensMaterial(view));
 
     // The next run finds the pilot framed already and hangs no second frame on it.
-    ASSERT_TRUE(Enter(Cobblecart::kStateRunning));
-    ASSERT_EQ(Cobblecart::kStateRunning, m_Level->get_GameState());
+    ASSERT_TRUE(Enter(Cobblecart::GameState::Running));
+    ASSERT_EQ(Cobblecart::GameState::Running, m_Level->get_GameState());
     pilot = m_Level->get_Contraption()->FindPartOfType(PartTypes::kCore);
     ASSERT_NE(nullptr, pilot);
     EXPECT_EQ(1, FramesOn(pilot->get_transform()));
@@ -278,12 +278,12 @@ TEST_F(GameViewModeStartup, AViewSwitchedOnDuringTheRunStaysOnBackInBuilding)
 {
     ViewModeController* view = StartLevel();
     ASSERT_NE(nullptr, view);
-    ASSERT_TRUE(Enter(Cobblecart::kStateRunning));
-    ASSERT_EQ(Cobblecart::kStateRunning, m_Level->get_GameState());
+    ASSERT_TRUE(Enter(Cobblecart::GameState::Running));
+    ASSERT_EQ(Cobblecart::GameState::Running, m_Level->get_GameState());
     EXPECT_FALSE(view->get_SwitchBackPending());
     ASSERT_TRUE(Toggle(view));
-    ASSERT_TRUE(Enter(Cobblecart::kStateBuilding));
-    ASSERT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    ASSERT_TRUE(Enter(Cobblecart::GameState::Building));
+    ASSERT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
     EXPECT_TRUE(ViewModeController::get_ViewOn());
     EXPECT_TRUE(view->get_Overlay()->get_activeSelf());
     EXPECT_EQ(view->materialOn, LensMaterial(view));
@@ -304,7 +304,7 @@ TEST_F(GameViewModeStartup, AControllerNotSetUpIgnoresTheSwitchAndTheRun)
     EXPECT_FALSE(ViewModeController::get_ViewOn());
     EXPECT_FALSE(loose->get_Overlay()->get_activeSelf());
     ASSERT_TRUE(Toggle(loose));
-    ASSERT_TRUE(Enter(Cobblecart::kStateRunning));
+    ASSERT_TRUE(Enter(Cobblecart::GameState::Running));
     EXPECT_FALSE(loose->get_SwitchBackPending());
     EXPECT_EQ(nullptr, loose->get_OverlayRenderer());
 }

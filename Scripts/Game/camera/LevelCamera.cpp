@@ -45,7 +45,7 @@ Vector3 Scale(Vector3 v, float f)
 
 bool IsBuildingState(std::int32_t state)
 {
-    return state == kStateBuilding || state == kStatePartDelivery;
+    return state == GameState::Building || state == GameState::PartDelivery;
 }
 
 // The engine's touches behind a record with touchCount touches: a record a test scripts has
@@ -227,7 +227,7 @@ void LevelCamera::UpdateCamera()
     SetUp(level);
     if (!setUp)
         return;
-    const std::int32_t state = level != nullptr ? level->get_GameState() : kStateBuilding;
+    const std::int32_t state = level != nullptr ? level->get_GameState() : GameState::Building;
     const float deltaTime = ZizavEngine::Time::get_deltaTime();
     position = get_transform()->get_position();
     size = IsAlive(camera) ? camera->get_orthographicSize() : size;
@@ -239,19 +239,19 @@ void LevelCamera::UpdateCamera()
         mode = kModeBuilding;
         StepBuilding();
     }
-    else if (state == kStateIntro && IsAlive(path) && path->GetWaypointCount() > 0)
+    else if (state == GameState::Intro && IsAlive(path) && path->GetWaypointCount() > 0)
     {
         CameraPathWaypoint* first = path->GetWaypoint(0);
         position = Vector3 {first->x, first->y, 0.0f};
         size = first->size;
     }
-    else if (state == kStateIntroTransition && IsAlive(path))
+    else if (state == GameState::IntroTransition && IsAlive(path))
     {
         path->Step(position, size);
-        if (path->get_IsDone() && level != nullptr && level->get_GameState() == kStateIntroTransition)
+        if (path->get_IsDone() && level != nullptr && level->get_GameState() == GameState::IntroTransition)
             level->FinishIntro();
     }
-    else if (state == kStateOverviewWhileBuilding)
+    else if (state == GameState::OverviewWhileBuilding)
     {
         if (mode == kModeBuilding)
         {
@@ -260,20 +260,20 @@ void LevelCamera::UpdateCamera()
         }
         StepOverview(deltaTime);
     }
-    else if (state == kStateOverviewWhileRunning)
+    else if (state == GameState::OverviewWhileRunning)
     {
         mode = kModeOverview;
         StepOverview(deltaTime);
     }
-    else if (state == kStateRunning || state == kStateGoalReached)
+    else if (state == GameState::Running || state == GameState::GoalReached)
     {
         GameMode* game = level != nullptr ? level->get_GameMode() : nullptr;
         ContraptionController* machine = game != nullptr && IsAlive(game->runningMachine) ? game->runningMachine : level != nullptr ? level->get_Contraption()
                                                                                                                                     : nullptr;
         BasePart* target = IsAlive(machine) ? machine->FindPartOfType10() : nullptr;
-        if (state == kStateRunning && (target == nullptr || deltaTime == 0.0f))
+        if (state == GameState::Running && (target == nullptr || deltaTime == 0.0f))
             return;
-        if (state == kStateRunning && mode != kModeFollow && mode != kModeHold)
+        if (state == GameState::Running && mode != kModeFollow && mode != kModeHold)
         {
             autoFrame = true;
             frameZoom = 0.0f;
@@ -285,7 +285,7 @@ void LevelCamera::UpdateCamera()
             dragOffset = Vector3 {0, 0, 0};
         }
         ZizavEngine::GameObject* results = level != nullptr ? level->completeScreen : nullptr;
-        if (state == kStateGoalReached && IsAlive(results) && results->get_activeInHierarchy())
+        if (state == GameState::GoalReached && IsAlive(results) && results->get_activeInHierarchy())
         {
             // The results screen stands in the level, in front of the building view: the camera
             // turns to it.
@@ -374,7 +374,7 @@ void LevelCamera::StepOverview(float deltaTime)
     if (LevelManager* level = LevelManager::Current(); level != nullptr && gui->doubleTap && !gui->overTarget)
     {
         zoomRunning = false;
-        level->SetGameState(kStateBuilding);
+        level->SetGameState(GameState::Building);
         LevelFeedback::PlaySound(level->buildViewSound);
     }
 }
@@ -651,14 +651,14 @@ void LevelCamera::UpdatePinch()
     LevelManager* level = LevelManager::Current();
     if (!setUp)
         return;
-    const std::int32_t state = level != nullptr ? level->get_GameState() : kStateBuilding;
-    if (state == kStateGoalReached)
+    const std::int32_t state = level != nullptr ? level->get_GameState() : GameState::Building;
+    if (state == GameState::GoalReached)
     {
         dragActive = false;
         tracking = false;
         return;
     }
-    if (state == kStateRunning)
+    if (state == GameState::Running)
     {
         if (mode == kModeHold)
         {
@@ -670,16 +670,16 @@ void LevelCamera::UpdatePinch()
         TrackPointer();
         return;
     }
-    if (state == kStateOverviewWhileBuilding || state == kStateOverviewWhileRunning)
+    if (state == GameState::OverviewWhileBuilding || state == GameState::OverviewWhileRunning)
         TrackPointer();
-    if (state != kStateBuilding && state != kStateOverviewWhileBuilding)
+    if (state != GameState::Building && state != GameState::OverviewWhileBuilding)
         return;
     // Two fingers spreading or closing; with the mouse, the keypad's zoom keys.
     float value = 0.0f;
     const PointerRecord& pointer = GetPointerInput();
     if (pointer.touchCount > 0)
     {
-        if (pointer.touchCount == 2 && (state == kStateBuilding || size < 10.0f) && EngineHasTouches(2))
+        if (pointer.touchCount == 2 && (state == GameState::Building || size < 10.0f) && EngineHasTouches(2))
         {
             const ZizavEngine::Touch a = ZizavEngine::Input::GetTouch(0), b = ZizavEngine::Input::GetTouch(1);
             const ZizavEngine::Vector2 pa = a.get_position(), pb = b.get_position(), da = a.get_deltaPosition(), db = b.get_deltaPosition();
@@ -694,23 +694,23 @@ void LevelCamera::UpdatePinch()
     }
     else
     {
-        if (state == kStateOverviewWhileBuilding && size > kOverviewSize)
+        if (state == GameState::OverviewWhileBuilding && size > kOverviewSize)
             return;
         value = ZoomAxis() + keyZoom;
     }
     const bool touch = pointer.touchCount > 0;
     PartTrayController* tray = level != nullptr ? level->GetBuildScreen() : nullptr;
-    if (state == kStateBuilding && (touch ? value < -0.25f : value < 0.0f) && (tray == nullptr || !tray->IsDragging()))
+    if (state == GameState::Building && (touch ? value < -0.25f : value < 0.0f) && (tray == nullptr || !tray->IsDragging()))
     {
         pinchAccumulator = 0.0f;
-        level->SetGameState(kStateOverviewWhileBuilding);
+        level->SetGameState(GameState::OverviewWhileBuilding);
         LevelFeedback::PlaySound(level->overviewSound);
     }
-    else if (state == kStateOverviewWhileBuilding && (touch ? value > 0.25f : value > 0.0f))
+    else if (state == GameState::OverviewWhileBuilding && (touch ? value > 0.25f : value > 0.0f))
     {
         pinchAccumulator = 0.0f;
         zoomRunning = false;
-        level->SetGameState(kStateBuilding);
+        level->SetGameState(GameState::Building);
         LevelFeedback::PlaySound(level->buildViewSound);
     }
 }
@@ -723,7 +723,7 @@ float LevelCamera::ZoomAxis()
 float LevelCamera::ReadZoomInput()
 {
     LevelManager* level = LevelManager::Current();
-    if (level != nullptr && level->get_GameState() == kStateGoalReached)
+    if (level != nullptr && level->get_GameState() == GameState::GoalReached)
         return 0.0f;
     const PointerRecord& pointer = GetPointerInput();
     const float deltaTime = ZizavEngine::Time::get_deltaTime();

@@ -246,7 +246,7 @@ void ViewModeController::OnGameStateChanged(std::int32_t newState, std::int32_t 
 {
     if (!setUp)
         return;
-    if (newState == kStateRunning)
+    if (newState == GameState::Running)
     {
         SwitchCurveEffect(level, false);
         ContraptionController* machine = IsAlive(level) ? level->get_Contraption() : nullptr;
@@ -266,7 +266,7 @@ void ViewModeController::OnGameStateChanged(std::int32_t newState, std::int32_t 
             switchBackPending = true;
         StartCoroutine(RefreshRoutine());
     }
-    else if (newState == kStateBuilding)
+    else if (newState == GameState::Building)
     {
         SwitchCurveEffect(level, true);
         if (switchBackPending && viewOn)
@@ -274,7 +274,7 @@ void ViewModeController::OnGameStateChanged(std::int32_t newState, std::int32_t 
             Toggle();
             switchBackPending = false;
         }
-        if (oldState == kStateRunning)
+        if (oldState == GameState::Running)
             StartCoroutine(RefreshRoutine());
     }
 }

@@ -120,13 +120,13 @@ void IntermediateBehaviour::OnGameStateChanged(std::int32_t state)
 {
     if (!trackCollected)
         return;
-    if (state == kStateBuilding && hidden)
+    if (state == GameState::Building && hidden)
     {
         RefreshCollected();
         if (auto* body = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()); IsAlive(body))
             body->set_isKinematic(true);
     }
-    else if (state == kStateIntro && !hidden && hasRigidbody)
+    else if (state == GameState::Intro && !hidden && hasRigidbody)
     {
         if (auto* body = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()); IsAlive(body))
             body->set_isKinematic(false);
@@ -178,7 +178,7 @@ void IntermediateBehaviour::OnLevelEvent(std::int32_t value)
 void IntermediateBehaviour::OnTouched(ZizavEngine::Collider* touching)
 {
     LevelManager* level = LevelManager::Current();
-    if (hidden || (IsAlive(level) && level->get_GameState() == kStateGoalReached))
+    if (hidden || (IsAlive(level) && level->get_GameState() == GameState::GoalReached))
         return;
     BasePart* part = FindPartInParents(touching);
     ContraptionController* machine = IsAlive(level) ? level->GetGameModeValueB() : nullptr;
@@ -423,7 +423,7 @@ void Collectible::OnLevelStateChanged(System::Object* target, const GameStateCha
 {
     // A level completed with the item taken: it pays no more.
     auto* collectible = static_cast<Collectible*>(target);
-    if (event.newState != kStateLevelEnd || !IsAlive(collectible) || !collectible->get_Inactive())
+    if (event.newState != GameState::GoalReached || !IsAlive(collectible) || !collectible->get_Inactive())
         return;
     const std::string scene = CurrentSceneNameText();
     const std::string id = collectible->GetId();

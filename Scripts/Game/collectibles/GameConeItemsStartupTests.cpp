@@ -109,7 +109,7 @@ TEST_F(GameConeItemsStartup, AnAreaThatReachesTheItemCollectsItOnceAndTheLevelRe
     ASSERT_TRUE(s_Harness->Step([&] {
         item->OnTriggerEnter(Cobblecart::GetComponentOf<ZizavEngine::Collider>(item->get_gameObject()));
         const std::int32_t state = m_Level->gameState;
-        m_Level->gameState = Cobblecart::kStateGoalReached;
+        m_Level->gameState = Cobblecart::GameState::GoalReached;
         item->OnTriggerStay(circle);
         m_Level->gameState = state;
     }));

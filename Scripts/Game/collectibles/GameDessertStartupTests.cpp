@@ -260,7 +260,7 @@ TEST_F(GameDessertStartup, ATouchCollectsOnlyForAPartWhoseComponentComesNearTheC
             if (c.hidden)
                 dessert->SetHidden(true);
             if (c.goalReached)
-                m_Level->SetGameState(Cobblecart::kStateGoalReached);
+                m_Level->SetGameState(Cobblecart::GameState::GoalReached);
             dessert->inactive = false;
             dessert->OnTouched(plat::do2rur::As<ZizavEngine::Collider>((*colliders)[0]));
         }));
@@ -302,8 +302,8 @@ TEST_F(GameDessertStartup, TheLevelsResetPutsAStartedDessertBackWhereItStartedUn
     // A run and the way back to building.
     ASSERT_TRUE(Run());
     ASSERT_TRUE(s_Harness->Step([&] { moveAway(); }));
-    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
-    ASSERT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::GameState::Building); }));
+    ASSERT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
     EXPECT_FLOAT_EQ(start.x, dessert->get_transform()->get_position().x);
     EXPECT_FLOAT_EQ(away.x, taken->get_transform()->get_position().x);
     // Once destroyed it hears no more.

@@ -96,7 +96,7 @@ Cobblecart::UnlockAnnouncement* ObjectiveViewAnnouncement(Cobblecart::LevelManag
 // after a run that reached the goal.
 void ExpectUnlockShownUntilTheViewCloses(plat::testing::LifecycleHarness& harness, Cobblecart::LevelManager* level)
 {
-    EXPECT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::ObjectiveView, level->get_GameState());
     Cobblecart::UnlockAnnouncement* announcement = ObjectiveViewAnnouncement(level);
     ASSERT_NE(nullptr, announcement);
     EXPECT_TRUE(announcement->get_gameObject()->get_activeInHierarchy());
@@ -107,7 +107,7 @@ void ExpectUnlockShownUntilTheViewCloses(plat::testing::LifecycleHarness& harnes
     EXPECT_EQ(nullptr, level->pendingUnlock) << "shown once";
     ASSERT_TRUE(harness.Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandCloseObjective}); }));
     ASSERT_TRUE(harness.Frames(2));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_FALSE(IsAlive(shown));
 }
 
@@ -257,7 +257,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     const int effectsBefore = Cobblecart::RewardEffects::get_SpawnCount();
     s_AnyCollected = s_Collected = s_UnlockAnnouncements = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        level->SetGameState(Cobblecart::kStateRunning);
+        level->SetGameState(Cobblecart::GameState::Running);
         SetRewardedBoostRunning(true);
     }));
     ASSERT_TRUE(Cobblecart::Cooldown::get_IsActive());
@@ -284,7 +284,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
 
     // Back to building: the unlock is handed to the level, announced once and remembered.
     EXPECT_EQ(0, s_UnlockAnnouncements);
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(1, s_UnlockAnnouncements);
     ExpectUnlockShownUntilTheViewCloses(*s_Harness, level);
@@ -297,7 +297,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     ASSERT_NE(nullptr, again);
     EXPECT_TRUE(again->collectedCache);
     ASSERT_TRUE(s_Harness->Step([&] { again->add_Collected(nullptr, &OnCollected); }));
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Running); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(Touch(again, 0, 1));
     EXPECT_EQ(coinsBefore + 6, Cobblecart::GameProgress::GetCurrencyB());
@@ -305,7 +305,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     EXPECT_EQ(2, s_Collected);
     EXPECT_FALSE(RenderedCopy(again));
     EXPECT_FALSE(again->showUnlockPending);
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(1, s_UnlockAnnouncements);
 
@@ -313,14 +313,14 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     Cobblecart::GameDataTable::SetValue(Parts::RewardTableKey, Parts::RewardEntryKey, "0");
     PartCollectible* unpaid = Place("Bolt#2");
     ASSERT_NE(nullptr, unpaid);
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Running); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(Touch(unpaid, 0, 1));
     EXPECT_EQ(coinsBefore + 6, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(1, Cobblecart::GameProgress::GetCollectibleState(scene, "Bolt#2"));
     EXPECT_TRUE(Cobblecart::GameProgress::IsSceneObjectSet(scene, "Bolt#2"));
     EXPECT_TRUE(RenderedCopy(unpaid));
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
     ASSERT_TRUE(s_Harness->Frames(2));
 
     // An earlier release's mark counts once the bubble starts.
@@ -357,7 +357,7 @@ TEST_F(PartCollectibleStartup, BuildingAgainReadsAHiddenBubblesTakingBackAndATak
         EXPECT_TRUE(bubble->trackCollected);
         EXPECT_TRUE(bubble->hasRigidbody);
         EXPECT_FALSE(bubble->collectedCache);
-        ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+        ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Running); }));
         ASSERT_TRUE(s_Harness->Frames(2));
         const int coinsBefore = Cobblecart::GameProgress::GetCurrencyB();
         if (c.taken)
@@ -371,7 +371,7 @@ TEST_F(PartCollectibleStartup, BuildingAgainReadsAHiddenBubblesTakingBackAndATak
         // Moved by hand meanwhile: building holds it still again.
         ASSERT_TRUE(s_Harness->Step([&] {
             Body(bubble)->set_isKinematic(false);
-            level->SetGameState(Cobblecart::kStateBuilding);
+            level->SetGameState(Cobblecart::GameState::Building);
         }));
         ASSERT_TRUE(s_Harness->Frames(2));
         EXPECT_EQ(c.taken, bubble->collectedCache);
@@ -381,13 +381,13 @@ TEST_F(PartCollectibleStartup, BuildingAgainReadsAHiddenBubblesTakingBackAndATak
 
         // The next run: a touch takes nothing and pays nothing.
         s_AnyCollected = 0;
-        ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+        ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Running); }));
         ASSERT_TRUE(s_Harness->Frames(2));
         EXPECT_TRUE(Taken(bubble));
         EXPECT_EQ(0, s_AnyCollected) << "a hidden bubble is not taken again";
         EXPECT_EQ(coinsBefore + (c.taken ? 3 : 0), Cobblecart::GameProgress::GetCurrencyB());
         ASSERT_TRUE(s_Harness->Step([&] {
-            level->SetGameState(Cobblecart::kStateBuilding);
+            level->SetGameState(Cobblecart::GameState::Building);
             ZizavEngine::Object::Destroy(bubble->get_gameObject());
         }));
         ASSERT_TRUE(s_Harness->Frames(1));
@@ -432,7 +432,7 @@ TEST_F(PartCollectibleStartup, ATakenBubbleWithACollectedLookShowsAgainInItWitho
     EXPECT_NE(look, renderer->get_sharedMaterial());
     EXPECT_TRUE(marker->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { bubble->add_Collected(nullptr, &OnCollected); }));
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Running); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     const int coinsBefore = Cobblecart::GameProgress::GetCurrencyB();
     s_Collected = 0;
@@ -441,7 +441,7 @@ TEST_F(PartCollectibleStartup, ATakenBubbleWithACollectedLookShowsAgainInItWitho
     EXPECT_TRUE(bubble->IsHidden());
     EXPECT_FALSE(ring->get_activeSelf());
 
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_TRUE(bubble->collectedCache);
     EXPECT_FALSE(bubble->IsHidden());
@@ -451,18 +451,18 @@ TEST_F(PartCollectibleStartup, ATakenBubbleWithACollectedLookShowsAgainInItWitho
     EXPECT_TRUE(ring->get_activeSelf());
     EXPECT_FALSE(marker->get_activeSelf()) << "showing again must not bring the marker back";
     EXPECT_TRUE(Body(bubble)->get_isKinematic());
-    ASSERT_TRUE(s_Harness->Step([&] { bubble->OnGameStateChanged(Cobblecart::kStateIntro); }));
+    ASSERT_TRUE(s_Harness->Step([&] { bubble->OnGameStateChanged(Cobblecart::GameState::Intro); }));
     EXPECT_FALSE(Body(bubble)->get_isKinematic());
     ASSERT_TRUE(s_Harness->Step([&] { Body(bubble)->set_isKinematic(true); }));
 
     // Taken again in the next run: nothing paid, the listeners told.
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Running); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(Taken(bubble));
     EXPECT_EQ(coinsBefore + 3, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(2, s_Collected);
     ASSERT_TRUE(s_Harness->Step([&] {
-        level->SetGameState(Cobblecart::kStateBuilding);
+        level->SetGameState(Cobblecart::GameState::Building);
         bubble->remove_Collected(nullptr, &OnCollected);
         Cobblecart::SharedResources::get_Instance()->sharedMaterials = nullptr;
         ZizavEngine::Object::Destroy(bubble->get_gameObject());
@@ -534,14 +534,14 @@ TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRu
     EXPECT_NEAR(1.0f, bubble->displayTransform->get_localScale().x, 1e-3f);
     EXPECT_EQ(0, s_UnlockAnnouncements) << "announced only when the level builds";
 
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(1, s_UnlockAnnouncements);
     ExpectUnlockShownUntilTheViewCloses(*s_Harness, level);
     EXPECT_TRUE(Cobblecart::GameProgress::GetBool(bubble->get_UnlockKey(), false));
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
     ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState()) << "announced once";
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState()) << "announced once";
 
     // The second run passes where the bubble lay: nothing is taken or paid. (The level's own
     // results pay later, so the coins are watched while the machine passes the bubble.)
@@ -559,7 +559,7 @@ TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRu
     EXPECT_EQ(coinsBeforeBubble, coinsPastBubble);
     EXPECT_EQ(1, s_AnyCollected);
     EXPECT_EQ(2, Cobblecart::GameProgress::GetCollectibleState(scene, Parts::kFirstLevelBubble));
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(1, s_UnlockAnnouncements);
 
@@ -592,7 +592,7 @@ TEST_F(PartCollectibleStartup, LeavingTheLevelRightAfterTakingTheBubbleLogsNoExc
 
     // Building, the camera at rest; the hints wait a fifth of a second to see it still.
     ASSERT_TRUE(s_Harness->Frames(240));
-    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] {
         hints->suppressed = false;
         hints->OnGameEvent(Cobblecart::kTutorialPlayEntered);
@@ -613,7 +613,7 @@ TEST_F(PartCollectibleStartup, LeavingTheLevelRightAfterTakingTheBubbleLogsNoExc
 
     // A run takes the bubble: the first coin's effect at once, the other two coins' due after
     // one and two seconds; the player leaves for the next level at once.
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Running); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     const int effectsBefore = Cobblecart::RewardEffects::get_SpawnCount();
     ASSERT_TRUE(Taken(bubble));

@@ -57,7 +57,7 @@ void LevelPickup::OnTriggerEnter(ZizavEngine::Collider*)
     if (collected)
         return;
     LevelManager* level = LevelManager::Current();
-    if (level == nullptr || level->get_GameState() == kStateLevelEnd)
+    if (level == nullptr || level->get_GameState() == GameState::GoalReached)
         return;
     const ZizavEngine::Vector3 at = get_transform()->get_position();
     if (IsAlive(effectPrefab))

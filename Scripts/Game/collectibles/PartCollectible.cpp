@@ -223,7 +223,7 @@ void PartCollectible::OnCollected()
 void PartCollectible::OnGameStateChanged(std::int32_t state)
 {
     IntermediateBehaviour::OnGameStateChanged(state);
-    if (state != kStateBuilding || !showUnlockPending)
+    if (state != GameState::Building || !showUnlockPending)
         return;
     // The announcement opens the level's objective view, which shows the pending unlock; it goes
     // a frame later, once the level has told every listener of the building state.

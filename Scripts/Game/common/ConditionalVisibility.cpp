@@ -31,12 +31,12 @@ LevelManager* ContextLevel(VisibilityContext* context)
 
 bool IsPlayingState(std::int32_t state)
 {
-    return state != kStateBlueprintAssembly && state != kStateStoredLayoutAssembly && state != kStatePartDelivery;
+    return state != GameState::BlueprintAssembly && state != GameState::StoredLayoutAssembly && state != GameState::PartDelivery;
 }
 
 bool IsRunningState(std::int32_t state)
 {
-    return state != kStateBlueprintAssembly && state != kStateStoredLayoutAssembly;
+    return state != GameState::BlueprintAssembly && state != GameState::StoredLayoutAssembly;
 }
 
 // The game mode's values: the machine being built (its test: it runs; its count: its parts),
@@ -109,7 +109,7 @@ bool RunningMachineLarge(VisibilityContext* c)
 bool PausedInLevel(VisibilityContext* c)
 {
     LevelManager* level = ContextLevel(c);
-    return level != nullptr && level->get_GameState() == kStatePaused;
+    return level != nullptr && level->get_GameState() == GameState::PausedWhileRunning;
 }
 
 bool ContraptionHasParts(VisibilityContext* c)

@@ -272,7 +272,7 @@ TEST_F(GameHelpersStartup, ACaptureZoneTakesInTheWholeGroupOfTheEnteringPartAndN
     EXPECT_EQ(1, PlayingSourcesNamed(std::string(Level::kSoundCopyPrefix) + Level::kCaptureSound));
 
     // A new run forgets what was taken in.
-    ASSERT_TRUE(s_Harness->Step([&] { zone->OnGameStateChanged(Cobblecart::kStateRunning, Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { zone->OnGameStateChanged(Cobblecart::GameState::Running, Cobblecart::GameState::Building); }));
     EXPECT_EQ(0, zone->GetCapturedCount());
 }
 
@@ -513,10 +513,10 @@ TEST_F(GameHelpersStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
 
     // At the level's end a touch takes nothing.
     ASSERT_TRUE(s_Harness->Step([&] {
-        m_Level->SetGameState(Cobblecart::kStateLevelEnd);
+        m_Level->SetGameState(Cobblecart::GameState::GoalReached);
         pickup->OnTriggerEnter(nullptr);
     }));
-    EXPECT_EQ(Cobblecart::kStateLevelEnd, m_Level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::GoalReached, m_Level->get_GameState());
     EXPECT_FALSE(pickup->get_Collected());
     EXPECT_EQ(1, g_PickupEvents);
     Cobblecart::TypedEvent<Cobblecart::PickupCollectedEvent>::RemoveListener(nullptr, &CountPickup);

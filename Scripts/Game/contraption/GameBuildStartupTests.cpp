@@ -859,11 +859,11 @@ TEST_F(GameBuildStartup, ADragBrokenOffByTheRunsStartAPauseOrASecondFingerGivesI
 
     // The pause breaks the drag off; leaving the pause does nothing more.
     dragWheel();
-    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStatePaused); }));
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::GameState::PausedWhileRunning); }));
     EXPECT_FALSE(tray->IsDragging());
     EXPECT_EQ(0, tray->GetEntryUsed(wheel));
     EXPECT_EQ(wheel, view->get_ShownIndex());
-    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::GameState::Building); }));
     EXPECT_EQ(0, tray->GetEntryUsed(wheel));
 
     // A second finger ends a drag from the tray without placing anything.
@@ -1291,13 +1291,13 @@ TEST_F(GameBuildStartup, TheToolboxAddsObjectsToItsTrayKeepsThemWhileABlueprintA
     // While a blueprint assembles, removal is skipped.
     bool assembling = false;
     ASSERT_TRUE(s_Harness->Step([&] {
-        m_Level->SetGameState(Cobblecart::kStateBlueprintAssembly);
-        assembling = m_Level->get_GameState() == Cobblecart::kStateBlueprintAssembly;
+        m_Level->SetGameState(Cobblecart::GameState::BlueprintAssembly);
+        assembling = m_Level->get_GameState() == Cobblecart::GameState::BlueprintAssembly;
         toolbox->RemovePanelObject(shown);
-        m_Level->SetGameState(Cobblecart::kStateBuilding);
+        m_Level->SetGameState(Cobblecart::GameState::Building);
     }));
     ASSERT_TRUE(assembling);
-    ASSERT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
     EXPECT_EQ(slots + 1, panel->GetItemCount());
 
     // Otherwise the item leaves the tray, is destroyed, and the others close the gap at once.

@@ -479,7 +479,7 @@ TEST_F(GameLayoutStartup, InTheChallengeModeTheLayoutCheckAlsoWantsAPartOfType48
         machine->PlacePart(2, 1, demanded, false);
         EXPECT_TRUE(machine->CheckLayout());
         // The challenge mode still ends the level on the finish sequence's requests.
-        EXPECT_EQ(Cobblecart::kStateLevelEnd, m_Level->get_GameMode()->ResolveState(Cobblecart::kStateRunning, Cobblecart::kStateFinishRequested));
+        EXPECT_EQ(Cobblecart::GameState::GoalReached, m_Level->get_GameMode()->ResolveState(Cobblecart::GameState::Running, Cobblecart::GameState::FinishRequested));
         m_Level->set_GameMode(plat::do2rur::New<Cobblecart::PlayGameMode>(m_Level));
         machine->RemovePartAtCell(1, 1);
         EXPECT_TRUE(machine->CheckLayout());

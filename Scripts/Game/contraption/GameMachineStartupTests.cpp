@@ -203,7 +203,7 @@ TEST_F(GameMachineStartup, ATappedSparklerSparklesHumsAndShakesUntilTappedAgainA
         EXPECT_FALSE(other->get_IsOn());
     }));
     // Back to building and running again, the machine counts its sparklers afresh.
-    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::GameState::Building); }));
     ASSERT_TRUE(s_Harness->Frames(5));
     ASSERT_TRUE(Run());
     ASSERT_TRUE(s_Harness->Frames(2));
@@ -688,12 +688,12 @@ TEST_F(GameMachineStartup, AMachineWithoutItsPilotStillClosesTheLevelAndTheGoalS
     const float halfway = goalView->GetTransform().GetPosition().y;
     EXPECT_LT(halfway, top - 1.0f);
     EXPECT_GT(halfway, top - Cobblecart::LevelManager::kFinishSink + 1.0f);
-    EXPECT_EQ(Cobblecart::kStateLevelEnd, m_Level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::GoalReached, m_Level->get_GameState());
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_NEAR(top - Cobblecart::LevelManager::kFinishSink, goalView->GetTransform().GetPosition().y, 1e-4f);
     // The closing sound's wait over, the level stays closed.
     ASSERT_TRUE(s_Harness->Frames(120));
-    EXPECT_EQ(Cobblecart::kStateLevelEnd, m_Level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::GoalReached, m_Level->get_GameState());
 }
 
 TEST_F(GameMachineStartup, EveryPartTypeIsDrawnWithASpriteOfItsOwnOneUnitAcross)
@@ -767,7 +767,7 @@ TEST_F(GameMachineStartup, TheRunButtonIsASpriteDrawnOverItsTapArea)
     ASSERT_NE(nullptr, widgets);
     EXPECT_STREQ(Level::kWidgetRoot, widgets->GetName());
     EXPECT_FALSE(widgets->IsSelfActive());
-    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::GameState::Building); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     expectOverTapArea("back to building");
 }

@@ -381,7 +381,7 @@ void PartTrayController::OnCommand(System::Object* target, const ScreenCommand& 
 {
     auto* self = static_cast<PartTrayController*>(target);
     // The keyboard sends its shifts in any state: only the machine being built moves.
-    if (!IsAlive(self) || self->paused || self->level == nullptr || self->level->get_GameState() != kStateBuilding)
+    if (!IsAlive(self) || self->paused || self->level == nullptr || self->level->get_GameState() != GameState::Building)
         return;
     switch (command.code)
     {
@@ -513,7 +513,7 @@ void PartTrayController::ShowArrowsWhileBuilding()
         return;
     // The arrows shift the machine being built: the running scene is not covered by them.
     const std::int32_t state = level->get_GameState();
-    const bool building = state == kStateBuilding || state == kStateOverviewWhileBuilding || state == kStatePausedWhileBuilding || state == kStatePartVariants;
+    const bool building = state == GameState::Building || state == GameState::OverviewWhileBuilding || state == GameState::PausedWhileBuilding || state == GameState::PartVariants;
     if (arrowGroup->get_activeSelf() != building)
         arrowGroup->SetActive(building);
 }
@@ -854,7 +854,7 @@ void PartTrayController::TwoFingerDrop()
 
 void PartTrayController::HandlePointer()
 {
-    if (level->get_GameState() != kStateBuilding)
+    if (level->get_GameState() != GameState::Building)
         return;
     level->trayRowCount = (entryCount + columnsPerRow - 1) / columnsPerRow;
     TrackSwipe();
@@ -1103,7 +1103,7 @@ void PartTrayController::CheckIdleHint()
 
 void PartTrayController::TakeFromTray(std::int32_t index)
 {
-    if (level->get_GameState() != kStateBuilding)
+    if (level->get_GameState() != GameState::Building)
         return;
     if (index >= 0 && index < entryCount && !GetEntry(index)->locked && GetEntry(index)->used < GetEntry(index)->count)
     {

@@ -124,7 +124,7 @@ void CarrierCreature::OnStateThunk(System::Object* target, const GameStateChange
 
 void CarrierCreature::OnGameEvent(std::int32_t value)
 {
-    if (value == kStateRunning)
+    if (value == GameState::Running)
     {
         ResetCreature();
         LevelManager* level = get_sceneRef3();
@@ -134,7 +134,7 @@ void CarrierCreature::OnGameEvent(std::int32_t value)
         BasePart* core = IsAlive(machine) ? machine->FindPartOfType(kTargetPartType) : nullptr;
         lookTarget = IsAlive(core) ? core->get_gameObject() : nullptr;
     }
-    else if (value == kStateBuilding)
+    else if (value == GameState::Building)
         ResetCreature();
 }
 

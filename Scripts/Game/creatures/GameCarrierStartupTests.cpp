@@ -93,7 +93,7 @@ protected:
             }) ||
             !s_Harness->Frames(1) || creature == nullptr)
             return nullptr;
-        if (!s_Harness->Step([&] { creature->OnGameEvent(Cobblecart::kStateBuilding); }) || !s_Harness->Frames(1))
+        if (!s_Harness->Step([&] { creature->OnGameEvent(Cobblecart::GameState::Building); }) || !s_Harness->Frames(1))
             return nullptr;
         return creature;
     }

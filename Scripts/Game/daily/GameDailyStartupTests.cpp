@@ -1077,7 +1077,7 @@ TEST_F(DailyStartup, ABoardInALevelWaitsForTheIntroductionAndHidesTheHudWhileThe
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::DailyChallengePopup::get_StoredInstance()->GoToChallenge(0); }));
     EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
     // The resume request leaves a level being built as it is; the level is not loaded again.
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_TRUE(IsAlive(level));
     EXPECT_EQ(level, Cobblecart::LevelManager::Current());

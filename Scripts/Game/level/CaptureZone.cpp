@@ -40,7 +40,7 @@ void CaptureZone::OnDisable()
 
 void CaptureZone::OnGameStateChanged(std::int32_t newState, std::int32_t)
 {
-    if (newState != kStateRunning)
+    if (newState != GameState::Running)
         return;
     captured = plat::do2rur::NewArray<BasePart*>(8);
     capturedCount = 0;

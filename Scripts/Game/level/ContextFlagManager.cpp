@@ -156,9 +156,9 @@ void ContextFlagManager::OnGameStateChanged(std::int32_t newState, std::int32_t 
 
 void ContextFlagManager::MapStateToFlag(std::int32_t state, bool value)
 {
-    if (state == kStateFinishShown)
+    if (state == GameState::FinishShown)
         SetFlag(static_cast<std::int32_t>(ContextFlag::FinishShown), value);
-    else if (state == kStateLevelEnd)
+    else if (state == GameState::GoalReached)
         SetFlag(static_cast<std::int32_t>(ContextFlag::LevelEnded), value);
 }
 

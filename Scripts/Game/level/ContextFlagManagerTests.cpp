@@ -141,10 +141,10 @@ TEST_F(ContextFlags, TheStateChangeFromTheEndToTheFinishSwitchesTwoFlagsInOrder)
     Listener* listener = MakeListener({13}, {12});
     m_Manager->Register(listener, false);
     EXPECT_TRUE(Delivered(listener).empty());
-    Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStateLevelEnd, Cobblecart::kStateRunning});
+    Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::GameState::GoalReached, Cobblecart::GameState::Running});
     EXPECT_TRUE(m_Manager->GetFlag(12));
     EXPECT_TRUE(Delivered(listener).empty());
-    Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStateFinishShown, Cobblecart::kStateLevelEnd});
+    Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::GameState::FinishShown, Cobblecart::GameState::GoalReached});
     EXPECT_FALSE(m_Manager->GetFlag(12));
     EXPECT_TRUE(m_Manager->GetFlag(13));
     EXPECT_EQ((std::vector<int> {1}), Delivered(listener));

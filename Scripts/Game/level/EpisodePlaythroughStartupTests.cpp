@@ -112,11 +112,11 @@ protected:
         ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
         ASSERT_TRUE(started);
         ASSERT_TRUE(s_Harness->Frames(20));
-        ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+        ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
         Cobblecart::GameStateScreens* screens = Screens();
         ASSERT_NE(nullptr, screens);
         ASSERT_TRUE(TapInLevel(screens->get_RunningChild()->get_gameObject()));
-        ASSERT_EQ(Cobblecart::kStatePausedWhileRunning, level->get_GameState());
+        ASSERT_EQ(Cobblecart::GameState::PausedWhileRunning, level->get_GameState());
         // The dialog stands once its opening has run on the real clock.
         ASSERT_TRUE(s_Harness->Frames(20));
         Cobblecart::PauseScreen* pause = screens->get_Screen4();
@@ -125,7 +125,7 @@ protected:
         ZizavEngine::GameObject* building = (*pause->buttons)[1];
         ASSERT_TRUE(Cobblecart::IsAlive(building) && building->get_activeInHierarchy());
         ASSERT_TRUE(TapInLevel(building));
-        EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+        EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
         EXPECT_EQ(attempts + 1, mode->attemptCount);
         EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
         EXPECT_EQ(parts, level->get_Contraption()->GetPartCount());

@@ -519,7 +519,7 @@ TEST_F(GameEpisodeStartup, AProximityFreezeHoldsItsBodiesUntilTheCoreComesNear)
         ASSERT_EQ(2, freeze->bodies->Length());
         // Nothing frozen and no target sought before the freezing state.
         EXPECT_FALSE(freeze->frozen);
-        freeze->OnGameStateChanged(Cobblecart::kStateRunning);
+        freeze->OnGameStateChanged(Cobblecart::GameState::Running);
         EXPECT_FALSE(freeze->frozen);
         EXPECT_EQ(nullptr, freeze->target);
         freeze->OnGameStateChanged(Cobblecart::ProximityFreeze::kFreezeState);
@@ -795,7 +795,7 @@ TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysS
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Step([&] { level->set_RunTime(7.5f); }));
     ASSERT_TRUE(s_Harness->Frames(3));
-    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     EXPECT_NEAR(20.0f - level->get_IntField452(), ShownSeconds(pieces.label->mainText), 0.1f);
     EXPECT_LT(ShownSeconds(pieces.label->mainText), 12.6f);
     EXPECT_EQ(1.0f, MainColour(pieces.label->mainText).g);
@@ -869,7 +869,7 @@ TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysS
     ExpectShownText(pieces.label->shadowText, past);
 
     // Back to building: a new attempt offers no second grant in the level.
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 3); }));
@@ -892,7 +892,7 @@ TEST_F(GameEpisodeStartup, AVideoWatchedAfterTheGoalGivesItsSecondsToTheNextAtte
     Solution solution;
     ASSERT_TRUE(PlaceStoredSolution(level, solution));
     ASSERT_TRUE(RunSolution(level, solution, nullptr));
-    ASSERT_EQ(Cobblecart::kStateGoalReached, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::GoalReached, level->get_GameState());
     // The goal reached, the video cannot be shown any more: the reward is granted as if it had
     // been watched, and kept for the next attempt.
     s_CarriedCodes.clear();
@@ -909,8 +909,8 @@ TEST_F(GameEpisodeStartup, AVideoWatchedAfterTheGoalGivesItsSecondsToTheNextAtte
     EXPECT_TRUE(Cobblecart::ExtraTimeOffer::get_CarryOver());
     EXPECT_EQ(limit, level->get_TimeLimit());
     // The next attempt starts with the seconds added and the countdown ready.
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
-    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_FALSE(Cobblecart::ExtraTimeOffer::get_CarryOver());
     EXPECT_TRUE(Cobblecart::ExtraTimeOffer::get_Granted());
     EXPECT_EQ(limit + 2.0f, level->get_TimeLimit());

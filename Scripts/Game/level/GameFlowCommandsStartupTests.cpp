@@ -216,7 +216,7 @@ TEST_F(GameFlowCommandsStartup, CommandsBecomeStatesThePauseStopsGameTimeAndOnly
 
     // The pause command from building pauses the game's clock; real frame time runs on.
     ASSERT_TRUE(command(Cobblecart::kCommandPause));
-    EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
     EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
     EXPECT_EQ(0.0f, ZizavEngine::Time::get_timeScale());
     EXPECT_EQ(1, s_PauseEvents);
@@ -225,7 +225,7 @@ TEST_F(GameFlowCommandsStartup, CommandsBecomeStatesThePauseStopsGameTimeAndOnly
     EXPECT_GT(Cobblecart::GameTime::get_RealDeltaTime(), 0.0f);
     // Escape while paused resumes: back to building, the clock running.
     ASSERT_TRUE(key(27));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
     // The pause from building and the resume from the pause were reported with the level.
     for (const char* name : {Manifest::Analytics::kPauseWhileBuildingEvent, Manifest::Analytics::kResumeFromPauseEvent})
@@ -237,12 +237,12 @@ TEST_F(GameFlowCommandsStartup, CommandsBecomeStatesThePauseStopsGameTimeAndOnly
     EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
     // The overview and back, by command and by escape.
     ASSERT_TRUE(command(Cobblecart::kCommandOverview));
-    EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::OverviewWhileBuilding, level->get_GameState());
     ASSERT_TRUE(key(27));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     // The same state requested again is still resolved and announced.
     Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::AddListener(nullptr, &HeardState);
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
     Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::RemoveListener(nullptr, &HeardState);
     EXPECT_EQ(1, s_SameStateEvents);
 
@@ -340,11 +340,11 @@ TEST_F(GameFlowCommandsStartup, TheFlowNamesThePlaceOfEachLevelSourceAndALevelAf
     EXPECT_EQ(Cobblecart::kFlowScene, flow->get_PreviousState());
     EXPECT_TRUE(flow->get_IsState4());
     // A player back from another app finds the level paused, and resumes it.
-    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     ASSERT_TRUE(s_Harness->ResignActive() && s_Harness->Frames(2) && s_Harness->BecomeActive() && s_Harness->Frames(2));
-    EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] {
         // In the level scene the scene name is the level's, the place its episode and label.
         EXPECT_EQ(Level::kSceneName, Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()));
@@ -812,7 +812,7 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
     ASSERT_EQ(0, PlayingCopies(&Shared::objectiveOpenSound)) << "the data set's objective sounds";
     ASSERT_EQ(0, PlayingCopies(&Shared::objectiveCloseSound));
     ASSERT_TRUE(command(Cobblecart::kCommandShowObjective));
-    EXPECT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::ObjectiveView, level->get_GameState());
     EXPECT_EQ(1, PlayingCopies(&Shared::objectiveOpenSound)) << "the view opens with its sound";
     EXPECT_EQ(0, PlayingCopies(&Shared::objectiveCloseSound));
     EXPECT_EQ(viewsBefore + 1, Cobblecart::GameProgress::GetCounterI());
@@ -820,15 +820,15 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
     ASSERT_EQ(reportsBefore + 1, reported.size());
     EXPECT_EQ(Text(Flow()->GetCurrentLevelName()), reported.back().parameters.at(Manifest::Analytics::kLevelKey));
     ASSERT_TRUE(key(27));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_EQ(1, PlayingCopies(&Shared::objectiveCloseSound)) << "and closes with its own";
 
     // The side view stops game time; the resume command leaves it for building.
     ASSERT_TRUE(command(Cobblecart::kCommandSideView));
-    EXPECT_EQ(Cobblecart::kStateSideView, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::SideView, level->get_GameState());
     EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
     ASSERT_TRUE(command(Cobblecart::kCommandResume));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
 
     // The stored-parameters command reports the level, the reporter's kept source (the default
@@ -843,7 +843,7 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
     analytics->get_Parameters()->Remove(offerKey);
     const size_t storedBefore = NativeEvents(Manifest::Analytics::kStoredEvents[0]).size();
     ASSERT_TRUE(command(Cobblecart::kCommandReportStored));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     const std::vector<plat::AnalyticsClient::Event> stored = NativeEvents(Manifest::Analytics::kStoredEvents[0]);
     ASSERT_EQ(storedBefore + 1, stored.size());
     EXPECT_EQ(Text(Flow()->GetCurrentLevelName()), stored.back().parameters.at(Manifest::Analytics::kLevelKey));
@@ -866,7 +866,7 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
     ASSERT_FALSE(level->get_Hud()->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { level->ContinueRun(); }));
     EXPECT_TRUE(level->get_Hud()->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_EQ(100.0, reporter->GetProgress(continued));
 
     // The delayed help command comes one frame after it was asked for, once.
@@ -877,7 +877,7 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
     ASSERT_TRUE(s_Harness->Frames(3));
     Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &HeardCommand9);
     EXPECT_EQ(1, s_Command9Heard);
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
 
     // Return plays and builds only in a debug build.
     BuildSettings* settings = GetBuildSettingsPtr();
@@ -885,12 +885,12 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
     const std::uint8_t debugBefore = settings->flags[11];
     settings->flags[11] = 0;
     ASSERT_TRUE(key(13));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     settings->flags[11] = 1;
     ASSERT_TRUE(key(13));
-    EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     ASSERT_TRUE(key(13));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     // D takes the level's resettable objects away at once.
     auto* marked = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Debug Marked"));
     ASSERT_NE(nullptr, Cobblecart::AddComponentTo<Cobblecart::ResettableObject>(marked));
@@ -969,7 +969,7 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
     EXPECT_TRUE(Cobblecart::LevelInterstitial::IsWaiting(*level));
     EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
     ASSERT_TRUE(s_Harness->Frames(30));
-    EXPECT_EQ(Cobblecart::kStateIntro, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Intro, level->get_GameState());
     // Another placement's closing is not the interstitial's.
     ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(Cobblecart::AdPlacements::kP2, 0); }));
     EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
@@ -988,11 +988,11 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
     // Coming back from the background while an advertisement shows does not pause the level;
     // without one it does.
     ASSERT_TRUE(s_Harness->Step([&] {
-        level->SetGameState(Cobblecart::kStateBuilding);
+        level->SetGameState(Cobblecart::GameState::Building);
         ads.ReportState(Cobblecart::AdPlacements::kP2, 1);
         level->OnAppPause(false);
     }));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     // Nor while the panel host's panel is up.
     Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_NE(nullptr, host);
@@ -1004,11 +1004,11 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
         ZizavEngine::Object::Destroy(host->panelObject);
         host->panelObject = hostPanel;
     }));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] { level->OnAppPause(false); }));
-    EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
 
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::AdPlacements::set_Service(nullptr);
@@ -1776,22 +1776,22 @@ TEST_F(GameFlowCommandsStartup, ThePlayCommandReportsTheMachinesAchievementsAsIt
     ASSERT_EQ(0.0, progress(id));
     ASSERT_EQ(0, PlayingCopies(&Cobblecart::SharedContent::playSound)) << "the data set's play sound";
     ASSERT_TRUE(play());
-    EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     EXPECT_EQ(100.0, progress(id));
     EXPECT_EQ(1, PlayingCopies(&Cobblecart::SharedContent::playSound)) << "a run from the build starts with its sound";
     // Resumed from the pause, the run carries on without it.
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStatePausedWhileRunning); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::PausedWhileRunning); }));
     ASSERT_TRUE(s_Harness->Frames(1, 2.0));
     ASSERT_EQ(0, PlayingCopies(&Cobblecart::SharedContent::playSound));
     ASSERT_TRUE(play());
     EXPECT_EQ(0, PlayingCopies(&Cobblecart::SharedContent::playSound));
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
     // A machine the layout check refuses (it has no pilot) does not start on the command.
     ASSERT_TRUE(s_Harness->Frames(1, 2.0));
     ASSERT_TRUE(s_Harness->Step([&] { level->get_Contraption()->DestroyAllParts(); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(play());
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_EQ(0, PlayingCopies(&Cobblecart::SharedContent::playSound));
 }
 

@@ -72,9 +72,9 @@ TEST_F(GameFlowRestart, FirstStartEarnsTheFirstLevelsStarsAndCoins)
     // Every save past the first kept the file before it as the backup.
     EXPECT_TRUE(std::filesystem::exists(StoreFile() + Cobblecart::KeyValueStore::kBackupSuffix));
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandOverview}); }));
-    EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, second->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::OverviewWhileBuilding, second->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandLeaveOverview}); }));
-    EXPECT_EQ(Cobblecart::kStateBuilding, second->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, second->get_GameState());
     EXPECT_TRUE(std::filesystem::exists(safetyCopy));
 }
 

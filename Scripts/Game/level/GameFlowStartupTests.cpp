@@ -195,8 +195,8 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     // The level's start ran its intro, then building; the start event came last.
     const Cobblecart::LevelJournal& journal = Cobblecart::GetLevelJournal();
     ASSERT_GE(journal.stateCount, 2);
-    EXPECT_EQ(Cobblecart::kStateIntro, journal.states[journal.stateCount - 2]);
-    EXPECT_EQ(Cobblecart::kStateBuilding, journal.states[journal.stateCount - 1]);
+    EXPECT_EQ(Cobblecart::GameState::Intro, journal.states[journal.stateCount - 2]);
+    EXPECT_EQ(Cobblecart::GameState::Building, journal.states[journal.stateCount - 1]);
     EXPECT_EQ(0, s_Heard.lastStartedLevel);
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 0));
     EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
@@ -224,7 +224,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
 
     // The run button, then taps on the parts the solution switches on.
     ASSERT_TRUE(Tap(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])));
-    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     ASSERT_TRUE(s_Harness->Frames(20));
     for (int i = 0; i < machine->GetPartCount(); ++i)
         for (int type : solution.activate)
@@ -234,9 +234,9 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
                 ASSERT_TRUE(Tap(ScreenOf(at.x, at.y)));
                 EXPECT_TRUE(machine->GetPart(i)->IsPowerEnabled());
             }
-    for (int frame = 0; frame < 1200 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
+    for (int frame = 0; frame < 1200 && level->get_GameState() == Cobblecart::GameState::Running; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_EQ(Cobblecart::kStateGoalReached, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::GoalReached, level->get_GameState());
     EXPECT_TRUE(level->get_GoalReachedFlag());
     EXPECT_GT(level->get_GoalRunTime(), 0.0f);
 
@@ -344,7 +344,7 @@ TEST_F(GameFlowStartup, ALevelSceneOpenedByItselfAgainPlaysTheLevelOfItsNameOnIt
     ASSERT_NE(nullptr, level);
     EXPECT_EQ(Level::kSceneName, Text(level->GetLevelName()));
     EXPECT_EQ(0, level->get_LevelIndex());
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     Cobblecart::PartTrayController* tray = level->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     EXPECT_GT(tray->GetEntryCount(), 0);
@@ -522,7 +522,7 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(3));
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
-    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
 
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     Cobblecart::PartTrayController* tray = level->GetBuildScreen();
@@ -533,14 +533,14 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     ASSERT_TRUE(s_Harness->Step([&] {
         level->storedLayouts->Add(System::String::New(solution.layout.ToXml().c_str()));
         level->set_StoredLayoutIndex(2);
-        level->SetGameState(Cobblecart::kStateStoredLayoutAssembly);
+        level->SetGameState(Cobblecart::GameState::StoredLayoutAssembly);
     }));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] {
         level->set_StoredLayoutIndex(1);
-        level->SetGameState(Cobblecart::kStateStoredLayoutAssembly);
+        level->SetGameState(Cobblecart::GameState::StoredLayoutAssembly);
     }));
-    ASSERT_EQ(Cobblecart::kStateStoredLayoutAssembly, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::StoredLayoutAssembly, level->get_GameState());
     EXPECT_TRUE(tray->get_Paused());
     EXPECT_EQ(static_cast<int>(solution.layout.GetUnits().size()), level->get_AssemblyUnitCount());
     // The order the cells fill in: the layout's, with the core part swapped to the end.
@@ -555,13 +555,13 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     note();
     const size_t keptAtStart = filled.size();
     bool sawFlight = false;
-    for (int frame = 0; frame < 2000 && level->get_GameState() == Cobblecart::kStateStoredLayoutAssembly; ++frame)
+    for (int frame = 0; frame < 2000 && level->get_GameState() == Cobblecart::GameState::StoredLayoutAssembly; ++frame)
     {
         ASSERT_TRUE(s_Harness->Frames(1));
         sawFlight = sawFlight || ZizavEngine::GameObject::Find(System::String::New(Level::kDeliveredPart)) != nullptr || level->get_AssemblyPhase() == 1;
         note();
     }
-    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_TRUE(sawFlight);
     EXPECT_FALSE(tray->get_Paused());
     // The level's own machine stays; only the parts of the player's fly in.
@@ -592,23 +592,23 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     (*entries)[3] = 1;
     ASSERT_TRUE(s_Harness->Step([&] {
         level->SetDeliveries(entries);
-        level->SetGameState(Cobblecart::kStatePartDelivery);
+        level->SetGameState(Cobblecart::GameState::PartDelivery);
     }));
-    ASSERT_EQ(Cobblecart::kStatePartDelivery, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::PartDelivery, level->get_GameState());
     float elapsed = 0.0f;
     int firstDone = -1;
-    for (int frame = 0; frame < 1000 && level->get_GameState() == Cobblecart::kStatePartDelivery; ++frame)
+    for (int frame = 0; frame < 1000 && level->get_GameState() == Cobblecart::GameState::PartDelivery; ++frame)
     {
         ASSERT_TRUE(s_Harness->Frames(1));
         elapsed += ZizavEngine::Time::get_deltaTime();
         if (firstDone < 0 && tray->GetEntryCountLimit(0) == firstLimit + 2)
             firstDone = frame;
-        if (level->get_GameState() == Cobblecart::kStatePartDelivery)
+        if (level->get_GameState() == Cobblecart::GameState::PartDelivery)
         {
             EXPECT_NE(nullptr, level->get_DeliveryBox());
         }
     }
-    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_GE(elapsed, 0.6f + 2 * 1.25f);
     EXPECT_LE(elapsed, 0.6f + 2 * 1.25f + 4 * ZizavEngine::Time::get_deltaTime());
     EXPECT_GE(firstDone, 0);
@@ -627,8 +627,8 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     auto* left = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Debris"));
     ASSERT_TRUE(s_Harness->Step([&] {
         level->RegisterRuntimeObject(left);
-        level->SetGameState(Cobblecart::kStateBuilding);
-        level->SetGameState(Cobblecart::kStateBuilding);
+        level->SetGameState(Cobblecart::GameState::Building);
+        level->SetGameState(Cobblecart::GameState::Building);
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(templates + 1, level->get_LiveCopyCount());
@@ -692,20 +692,20 @@ TEST_F(GameFlowStartup, ACustomLevelsWaitingPartsAreDeliveredAsItsIntroEndsAndWh
             machine->set_SecondaryObject(entries);
             if (c.byBuildCommand)
             {
-                level->SetGameState(Cobblecart::kStatePausedWhileBuilding);
+                level->SetGameState(Cobblecart::GameState::PausedWhileBuilding);
                 Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild});
             }
             else
-                level->SetGameState(Cobblecart::kStateIntroTransition);
+                level->SetGameState(Cobblecart::GameState::IntroTransition);
         }));
-        for (int frame = 0; frame < 2000 && level->get_GameState() != Cobblecart::kStateBuilding; ++frame)
+        for (int frame = 0; frame < 2000 && level->get_GameState() != Cobblecart::GameState::Building; ++frame)
         {
             if (states.empty() || states.back() != level->get_GameState())
                 states.push_back(level->get_GameState());
             ASSERT_TRUE(s_Harness->Frames(1));
         }
-        ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
-        const bool sawDelivery = std::find(states.begin(), states.end(), Cobblecart::kStatePartDelivery) != states.end();
+        ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+        const bool sawDelivery = std::find(states.begin(), states.end(), Cobblecart::GameState::PartDelivery) != states.end();
         EXPECT_EQ(c.delivered, sawDelivery);
         EXPECT_EQ(limit + (c.delivered ? c.waiting : 0), tray->GetEntryCountLimit(0));
         // Delivered parts are no longer waiting; undelivered ones still are.
@@ -791,7 +791,7 @@ TEST_F(GameFlowStartup, APressOnTheGuiIsAnnouncedOnceFromTheLevelsFrame)
     }
     Cobblecart::TypedEvent<Cobblecart::GuiPointerDownEvent>::RemoveListener(nullptr, &HeardGuiPress);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(element); }));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
 }
 
 // The part types that touch the goal during a run are kept, each once; the goal's required parts
@@ -1035,7 +1035,7 @@ TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneIsRefused)
     EXPECT_EQ(level->get_Contraption()->GetRecordedLayout()->GetUnits(), saved.GetUnits());
     EXPECT_EQ(solution.layout.GetUnits().size(), saved.GetUnits().size());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
-    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
 
     // A byte changed inside the file.
     std::string bytes;
@@ -1054,12 +1054,12 @@ TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneIsRefused)
     EXPECT_TRUE(damaged.GetUnits().empty());
     Cobblecart::ContraptionDataset own;
     ASSERT_TRUE(own.FromXml(Text(level->defaultLayout), &error)) << error;
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateStoredLayoutAssembly); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::StoredLayoutAssembly); }));
     EXPECT_EQ(static_cast<int>(own.GetUnits().size()), level->get_AssemblyUnitCount());
     EXPECT_NE(static_cast<int>(solution.layout.GetUnits().size()), level->get_AssemblyUnitCount());
-    for (int frame = 0; frame < 2000 && level->get_GameState() == Cobblecart::kStateStoredLayoutAssembly; ++frame)
+    for (int frame = 0; frame < 2000 && level->get_GameState() == Cobblecart::GameState::StoredLayoutAssembly; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     for (const Cobblecart::ContraptionDatasetUnit& unit : own.GetUnits())
     {
         ASSERT_NE(nullptr, level->get_Contraption()->FindPartAt(unit.x, unit.y)) << unit.x << "," << unit.y;

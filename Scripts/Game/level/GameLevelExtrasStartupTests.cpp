@@ -170,7 +170,7 @@ protected:
         s_Level = PointerTesting::KeepLevelOpen(*s_Harness, s_Level);
         if (s_Level == nullptr)
             return nullptr;
-        for (int frame = 0; frame < 600 && s_Level->get_GameState() != Cobblecart::kStateBuilding; ++frame)
+        for (int frame = 0; frame < 600 && s_Level->get_GameState() != Cobblecart::GameState::Building; ++frame)
             EXPECT_TRUE(s_Harness->Frames(1));
         return s_Level;
     }
@@ -178,9 +178,9 @@ protected:
     // The level back to building, then in its run with its clock going.
     static bool StartRun(Cobblecart::LevelManager* level)
     {
-        if (!s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }) || !s_Harness->Frames(2))
+        if (!s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }) || !s_Harness->Frames(2))
             return false;
-        if (!s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }))
+        if (!s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Running); }))
             return false;
         for (int frame = 0; frame < 30 && level->get_ElapsedTime() <= 0.0f; ++frame)
             if (!s_Harness->Frames(1))
@@ -189,7 +189,7 @@ protected:
         // in a later run is given the first frame's time.
         if (level->get_ElapsedTime() <= 0.0f && !s_Harness->Step([&] { level->set_RunTime(1.0f / 60.0f); }))
             return false;
-        return level->get_GameState() == Cobblecart::kStateRunning && level->get_ElapsedTime() > 0.0f;
+        return level->get_GameState() == Cobblecart::GameState::Running && level->get_ElapsedTime() > 0.0f;
     }
 
     // Frames in which the object moves along x at the speed, each by the frame's own step.
@@ -779,7 +779,7 @@ TEST_F(GameLevelExtrasStartup, TheEpisodesCoreCarriesABirdThatIsBlownOffOnceTheR
     EXPECT_EQ(nullptr, rider->get_transform()->get_parent());
     ASSERT_TRUE(s_Harness->Frames(80));
     EXPECT_FALSE(IsAlive(rider));
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
     ASSERT_TRUE(s_Harness->Frames(2));
 }
 
@@ -791,7 +791,7 @@ TEST_F(GameLevelExtrasStartup, TheTimedRiderMeasuresOnlyWhenMadeInTheRunAndKeeps
     ZizavEngine::GameObject* machine = nullptr;
     Cobblecart::FlyOffRiderTimed* early = nullptr;
     Cobblecart::FlyOffRiderTimed* elsewhere = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(s_Harness->Step([&] {
         prefab = MakeRiderPrefab("TestTimedRiderPrefab", Vector3 {0.0f, 0.0f, 0.0f});

@@ -378,7 +378,7 @@ TEST_F(GameLevelManagerStartup, TheModeMakesTheMachineFromTheCataloguesPrefabAtT
     EXPECT_FLOAT_EQ(marker.x, at.x);
     EXPECT_FLOAT_EQ(marker.y, at.y);
     // The build screen works on the made machine.
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] {
         catalog->contraptionPrefab = nullptr;
         ZizavEngine::Object::Destroy(prefab);
@@ -723,7 +723,7 @@ TEST_F(GameLevelManagerStartup, TheDropCommandEmptiesMachineAndTrayAndClearingTh
     // The level's own parts stay.
     EXPECT_EQ(locked, machine->GetPartCount());
     EXPECT_EQ(0, usedSum());
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
 
     // A run, and something it left behind.
     level = LoadLevel(0);
@@ -1266,33 +1266,33 @@ TEST_F(GameLevelManagerStartup, BuildingAgainAfterTheGoalLeavesTheResultsScreenB
     level = LoadFirstLevelWithoutKeptMachine(level);
     ASSERT_NE(nullptr, level);
     ASSERT_NE(nullptr, FinishLevel(level));
-    ASSERT_EQ(Cobblecart::kStateGoalReached, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::GoalReached, level->get_GameState());
     ASSERT_TRUE(level->get_GoalReachedFlag());
 
     ASSERT_TRUE(Command(Cobblecart::kCommandBuild));
     EXPECT_FALSE(level->get_GoalReachedFlag());
     // A part the run took for the first time is announced in the objective view as the level
     // builds again; its close, as any other, goes back to building.
-    if (level->get_GameState() == Cobblecart::kStateObjectiveView)
+    if (level->get_GameState() == Cobblecart::GameState::ObjectiveView)
     {
         ASSERT_TRUE(Command(Cobblecart::kCommandCloseObjective));
     }
-    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     ASSERT_TRUE(Command(Cobblecart::kCommandShowObjective));
-    ASSERT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::ObjectiveView, level->get_GameState());
     ASSERT_TRUE(Command(Cobblecart::kCommandCloseObjective));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
 
     // A new run, paused and resumed, runs on.
     bool started = false;
     ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(Command(Cobblecart::kCommandPause));
-    ASSERT_EQ(Cobblecart::kStatePausedWhileRunning, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::PausedWhileRunning, level->get_GameState());
     ASSERT_TRUE(Command(Cobblecart::kCommandResume));
-    EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     ASSERT_TRUE(Command(Cobblecart::kCommandBuild));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     ASSERT_NE(nullptr, LoadFirstLevelWithoutKeptMachine(level));
 }
 
@@ -1313,10 +1313,10 @@ TEST_F(GameLevelManagerStartup, EachOverviewKeepsWhereTheMachineStood)
     // Somewhere the level's start never puts it, so that the kept place is the machine's own.
     ASSERT_TRUE(s_Harness->Step([&] { level->set_OverviewPosition(ZizavEngine::Vector3 {-99.0f, -99.0f, -99.0f}); }));
     ASSERT_TRUE(Command(Cobblecart::kCommandOverview));
-    ASSERT_EQ(Cobblecart::kStateOverviewWhileBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::OverviewWhileBuilding, level->get_GameState());
     expectAt(machine->get_transform()->get_position());
     ASSERT_TRUE(Command(Cobblecart::kCommandLeaveOverview));
-    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
 
     bool started = false;
     ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
@@ -1325,11 +1325,11 @@ TEST_F(GameLevelManagerStartup, EachOverviewKeepsWhereTheMachineStood)
     ASSERT_NE(nullptr, running);
     ASSERT_TRUE(s_Harness->Step([&] { level->set_OverviewPosition(ZizavEngine::Vector3 {-99.0f, -99.0f, -99.0f}); }));
     ASSERT_TRUE(Command(Cobblecart::kCommandOverview));
-    ASSERT_EQ(Cobblecart::kStateOverviewWhileRunning, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::OverviewWhileRunning, level->get_GameState());
     expectAt(running->get_transform()->get_position());
     ASSERT_TRUE(Command(Cobblecart::kCommandLeaveOverview));
-    EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     ASSERT_TRUE(Command(Cobblecart::kCommandBuild));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
 }
 }

@@ -108,7 +108,7 @@ protected:
             {
                 ASSERT_TRUE(PointerTesting::SkipIntro(*s_Harness, level));
             }
-            if (level != nullptr && level->get_GameState() == Cobblecart::kStateBuilding)
+            if (level != nullptr && level->get_GameState() == Cobblecart::GameState::Building)
                 break;
             ASSERT_TRUE(s_Harness->Frames(1));
         }
@@ -301,7 +301,7 @@ TEST_F(GameLookStartup, EveryLevelOfTheEpisodeShowsItsSkyGrassAndStoneBlocks)
             {
                 ASSERT_TRUE(PointerTesting::SkipIntro(*s_Harness, current));
             }
-            if (current != nullptr && current != before && current->get_GameState() == Cobblecart::kStateBuilding && !Cobblecart::LoadingScreen::get_IsLoading())
+            if (current != nullptr && current != before && current->get_GameState() == Cobblecart::GameState::Building && !Cobblecart::LoadingScreen::get_IsLoading())
                 level = current;
             ASSERT_TRUE(s_Harness->Frames(1));
             Thread::Sleep(0.0002);

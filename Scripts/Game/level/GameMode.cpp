@@ -124,13 +124,13 @@ void GameMode::OnGameCommand(std::int32_t command)
     const std::int32_t s = level->get_GameState();
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     // The commands from the pause menus and the build screen's pause are reported.
-    const bool paused = s == kStatePausedWhileRunning || s == kStatePausedWhileBuilding;
+    const bool paused = s == GameState::PausedWhileRunning || s == GameState::PausedWhileBuilding;
     const char* report = nullptr;
     if (command == kCommandBuild && paused)
-        report = s == kStatePausedWhileRunning ? Manifest::Analytics::kBuildFromRunPauseEvent : Manifest::Analytics::kBuildFromBuildPauseEvent;
+        report = s == GameState::PausedWhileRunning ? Manifest::Analytics::kBuildFromRunPauseEvent : Manifest::Analytics::kBuildFromBuildPauseEvent;
     else if (command == kCommandBack && paused)
         report = Manifest::Analytics::kQuitFromPauseEvent;
-    else if (command == kCommandPause && s == kStateBuilding)
+    else if (command == kCommandPause && s == GameState::Building)
         report = Manifest::Analytics::kPauseWhileBuildingEvent;
     else if (command == kCommandResume && paused)
         report = Manifest::Analytics::kResumeFromPauseEvent;
@@ -149,12 +149,12 @@ void GameMode::OnGameCommand(std::int32_t command)
         if (level->get_IsCustomLevel() && IsAlive(level->get_Contraption()) && level->get_Contraption()->HasPartsWaiting())
         {
             ClearContraption();
-            level->SetGameState(kStateBuilding);
-            if (level->get_GameState() == kStateBuilding)
-                level->SetGameState(kStatePartDelivery);
+            level->SetGameState(GameState::Building);
+            if (level->get_GameState() == GameState::Building)
+                level->SetGameState(GameState::PartDelivery);
         }
         else
-            level->SetGameState(kStateBuilding);
+            level->SetGameState(GameState::Building);
         break;
     case kCommandPlay:
         // A machine the layout check refuses does not start, whichever control asked.
@@ -162,12 +162,12 @@ void GameMode::OnGameCommand(std::int32_t command)
             break;
         // The run's start itself is reported as the mode enters the run from building.
         level->ReportContraptionAchievements();
-        if (s == kStateBuilding)
+        if (s == GameState::Building)
             PlayCommandSound(&SharedContent::playSound);
-        level->SetGameState(s == kStateBuilding ? kStateRunning : kStateResumeRunning);
+        level->SetGameState(s == GameState::Building ? GameState::Running : GameState::ResumeRunning);
         break;
     case kCommandBack:
-        level->SetGameState(kStateNone);
+        level->SetGameState(GameState::None);
         if (flow != nullptr)
         {
             System::String* back = flow->get_ReturnSceneName();
@@ -178,25 +178,25 @@ void GameMode::OnGameCommand(std::int32_t command)
         }
         break;
     case kCommandNextLevel:
-        level->SetGameState(kStateNone);
+        level->SetGameState(GameState::None);
         if (flow != nullptr)
             flow->AdvanceToNextLevel();
         break;
-    case kCommandOverview: level->SetGameState(s == kStateRunning ? kStateOverviewWhileRunning : kStateOverviewWhileBuilding); break;
-    case kCommandPause: level->SetGameState(s == kStateRunning ? kStatePausedWhileRunning : kStatePausedWhileBuilding); break;
+    case kCommandOverview: level->SetGameState(s == GameState::Running ? GameState::OverviewWhileRunning : GameState::OverviewWhileBuilding); break;
+    case kCommandPause: level->SetGameState(s == GameState::Running ? GameState::PausedWhileRunning : GameState::PausedWhileBuilding); break;
     case kCommandRestart:
-        level->SetGameState(kStateNone);
+        level->SetGameState(GameState::None);
         if (level->specialPrefabFlag)
             SpawnRestartEffects();
         // The scene the level plays in loads again, in the flow's state.
         if (flow != nullptr)
             flow->ReloadActiveScene(true);
         break;
-    case kCommandLeaveOverview: level->SetGameState(s == kStateOverviewWhileRunning ? kStateResumeRunning : kStateBuilding); break;
-    case kCommandResume: level->SetGameState(s == kStatePausedWhileRunning ? kStateResumeRunning : kStateBuilding); break;
+    case kCommandLeaveOverview: level->SetGameState(s == GameState::OverviewWhileRunning ? GameState::ResumeRunning : GameState::Building); break;
+    case kCommandResume: level->SetGameState(s == GameState::PausedWhileRunning ? GameState::ResumeRunning : GameState::Building); break;
     case kCommandShowObjective:
         level->set_ReturnState(s);
-        level->SetGameState(kStateObjectiveView);
+        level->SetGameState(GameState::ObjectiveView);
         PlayCommandSound(&SharedContent::objectiveOpenSound);
         GameProgress::IncrementCounterI();
         if (flow != nullptr)
@@ -207,14 +207,14 @@ void GameMode::OnGameCommand(std::int32_t command)
         if (level->get_GoalReachedFlag())
         {
             // Back to a finished level: its results screen shows its buttons and stars again.
-            level->SetGameState(kStateGoalReached);
+            level->SetGameState(GameState::GoalReached);
             if (LevelCompleteScreen* screen = level->GetCompleteScreen())
                 screen->ShowAgain();
         }
         else
             level->SetGameState(level->get_ReturnState());
         break;
-    case kCommandSideView: level->SetGameState(kStateSideView); break;
+    case kCommandSideView: level->SetGameState(GameState::SideView); break;
     case kCommandPowerUpA: TogglePowerUp(ContraptionController::kPowerUpA); break;
     case kCommandPowerUpB: TogglePowerUp(ContraptionController::kPowerUpB); break;
     case kCommandPowerUpC: TogglePowerUp(ContraptionController::kPowerUpC); break;
@@ -402,7 +402,7 @@ void GameMode::OnPartTypeReached(std::int32_t partType)
 void GameMode::OnRunFailed()
 {
     if (levelManager != nullptr)
-        levelManager->SetGameState(kStateBuilding);
+        levelManager->SetGameState(GameState::Building);
 }
 
 LevelFlowManager* GameMode::GetLevelFlow()
@@ -553,7 +553,7 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
     LevelManager* level = levelManager;
     switch (requested)
     {
-    case kStateBuilding:
+    case GameState::Building:
         if (GameTime::get_IsPaused())
             GameTime::SetPaused(false);
         // Building again leaves the reached goal behind: the objective view's close and a resumed
@@ -562,42 +562,42 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
             level->set_GoalReachedFlag(false);
         // Back from the variant panel the building goes on as it was; otherwise the level's
         // objects are reset and the build screen comes back with its grid (a run switched it off).
-        if (level != nullptr && current != kStatePartVariants)
+        if (level != nullptr && current != GameState::PartVariants)
         {
             RestoreBuiltMachine();
             level->ResetLevelObjects();
             if (PartTrayController* screen = level->GetBuildScreen(); IsAlive(screen))
                 screen->SetTrayActive(true, true);
         }
-        return kStateBuilding;
-    case kStateIntroTransition:
+        return GameState::Building;
+    case GameState::IntroTransition:
         if (level != nullptr)
             level->ResetLevelObjects();
         return requested;
-    case kStateStoredLayoutAssembly:
-    case kStateBlueprintAssembly:
+    case GameState::StoredLayoutAssembly:
+    case GameState::BlueprintAssembly:
     {
         // The level's own layout, or the stored layout the level picks, assembles itself.
         System::String* layout = nullptr;
         if (level != nullptr)
-            layout = requested == kStateStoredLayoutAssembly ? level->GetStoredLayout(level->get_StoredLayoutIndex()) : level->defaultLayout;
+            layout = requested == GameState::StoredLayoutAssembly ? level->GetStoredLayout(level->get_StoredLayoutIndex()) : level->defaultLayout;
         return level != nullptr && level->StartLayoutAssembly(layout) ? requested : current;
     }
-    case kStatePartDelivery:
+    case GameState::PartDelivery:
     {
         // The machine's waiting parts become the delivery, taken from it once.
         ContraptionController* machine = level != nullptr ? level->get_Contraption() : nullptr;
-        if (current != kStatePartDelivery && IsAlive(machine) && machine->HasPartsWaiting())
+        if (current != GameState::PartDelivery && IsAlive(machine) && machine->HasPartsWaiting())
         {
             level->SetDeliveries(machine->get_SecondaryObject());
             machine->set_SecondaryObject(nullptr);
         }
         return level != nullptr && level->get_DeliveryIndex() == -1 ? requested : current;
     }
-    case kStateRunning:
+    case GameState::Running:
         if (GameTime::get_IsPaused())
             GameTime::SetPaused(false);
-        if (current == kStateBuilding && level != nullptr && IsAlive(contraption))
+        if (current == GameState::Building && level != nullptr && IsAlive(contraption))
         {
             level->set_RunTime(0.0f);
             level->set_HasLeftStart(false);
@@ -615,31 +615,31 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
             contraption->SaveLayout(GetSlotProgressKey(slot), GetSlotSaveName());
             level->ReportRunStart();
         }
-        return kStateRunning;
-    case kStateResumeRunning:
+        return GameState::Running;
+    case GameState::ResumeRunning:
         if (GameTime::get_IsPaused())
             GameTime::SetPaused(false);
-        if (current == kStateBuilding || current == kStatePausedWhileBuilding)
-            return kStateBuilding;
+        if (current == GameState::Building || current == GameState::PausedWhileBuilding)
+            return GameState::Building;
         if (current == 20)
             return 20;
-        return level != nullptr && level->get_GoalReachedFlag() ? kStateGoalReached : kStateRunning;
+        return level != nullptr && level->get_GoalReachedFlag() ? GameState::GoalReached : GameState::Running;
     // Each overview keeps where the machine it looks away from stands: the built one, or the run's.
-    case kStateOverviewWhileBuilding:
+    case GameState::OverviewWhileBuilding:
         if (level != nullptr && IsAlive(contraption))
             level->set_OverviewPosition(contraption->get_transform()->get_position());
         return requested;
-    case kStateOverviewWhileRunning:
+    case GameState::OverviewWhileRunning:
         if (level != nullptr && IsAlive(runningMachine))
             level->set_OverviewPosition(runningMachine->get_transform()->get_position());
         GameTime::SetPaused(true);
         return requested;
-    case kStatePausedWhileRunning:
-    case kStatePausedWhileBuilding:
-    case kStateSideView: GameTime::SetPaused(true); return requested;
+    case GameState::PausedWhileRunning:
+    case GameState::PausedWhileBuilding:
+    case GameState::SideView: GameTime::SetPaused(true); return requested;
     // The contraption's finish sequence: both of its requests end in the goal state.
-    case kStateFinishRequested:
-    case kStateFinishShown: return kStateGoalReached;
+    case GameState::FinishRequested:
+    case GameState::FinishShown: return GameState::GoalReached;
     default: return requested;
     }
 }
@@ -758,7 +758,7 @@ void StandardGameMode::OnInitialized()
 void StandardGameMode::Update()
 {
     LevelManager* level = levelManager;
-    if (IsAlive(level) && level->get_GameState() == kStateBuilding)
+    if (IsAlive(level) && level->get_GameState() == GameState::Building)
     {
         if (hintPending)
         {
@@ -827,16 +827,16 @@ std::int32_t StandardGameMode::ResolveState(std::int32_t current, std::int32_t r
     LevelManager* level = levelManager;
     switch (requested)
     {
-    case kStateBuilding:
+    case GameState::Building:
     {
-        if (current == kStateRunning || current == kStatePausedWhileRunning)
+        if (current == GameState::Running || current == GameState::PausedWhileRunning)
             OnReturnToBuilding();
-        if (IsAlive(level) && level->toggleOnBuild && current != kStatePartVariants && IsAlive(level->toggleObject))
+        if (IsAlive(level) && level->toggleOnBuild && current != GameState::PartVariants && IsAlive(level->toggleObject))
             if (AnimatedToggle* toggle = GetComponentOf<AnimatedToggle>(level->toggleObject))
                 toggle->Toggle();
         return PlayGameMode::ResolveState(current, requested);
     }
-    case kStateLevelEnd:
+    case GameState::GoalReached:
     {
         // The machine stops driving once its level has ended.
         ContraptionController* machine = IsAlive(runningMachine) ? runningMachine : contraption;
@@ -844,7 +844,7 @@ std::int32_t StandardGameMode::ResolveState(std::int32_t current, std::int32_t r
             machine->SwitchAllOff();
         return PlayGameMode::ResolveState(current, requested);
     }
-    case kStateStoredLayoutAssembly:
+    case GameState::StoredLayoutAssembly:
     {
         const std::int32_t entered = PlayGameMode::ResolveState(current, requested);
         if (entered == requested && GenericSingleton<LevelFlowManager>::GetInstance() != nullptr)
@@ -869,11 +869,11 @@ bool StandardGameMode::HandleModeCommand(std::int32_t command)
         {
             if (level->defaultLayout != nullptr)
                 GameProgress::SetBool(CurrentLevelName() + StandardKeys::kHelpSeenSuffix, true);
-            level->SetGameState(kStateBlueprintAssembly);
+            level->SetGameState(GameState::BlueprintAssembly);
         }
         return true;
-    case kCommandReturnToBuilding: level->SetGameState(kStateBuilding); return true;
-    case kCommandReplayFromBuilding: level->SetGameState(kStateBuilding); return true;
+    case kCommandReturnToBuilding: level->SetGameState(GameState::Building); return true;
+    case kCommandReplayFromBuilding: level->SetGameState(GameState::Building); return true;
     default: return false;
     }
 }

@@ -441,7 +441,7 @@ TEST_F(GameObjectivesStartup, AChosenObjectiveIsTrackedAndOpensTheObjectiveView)
         }));
         EXPECT_EQ(c.tracked, s_Level->selectedObjectiveValue) << c.choice;
         ASSERT_TRUE(s_Harness->Frames(2));
-        EXPECT_EQ(Cobblecart::kStateObjectiveView, s_Level->get_GameState()) << c.choice;
+        EXPECT_EQ(Cobblecart::GameState::ObjectiveView, s_Level->get_GameState()) << c.choice;
         ASSERT_TRUE(Command(Cobblecart::kCommandCloseObjective));
     }
 }

@@ -62,8 +62,8 @@ protected:
         for (int i = 0; i < times; ++i)
         {
             if (!s_Harness->Step([&] {
-                    m_Level->SetGameState(Cobblecart::kStateRunning);
-                    m_Level->SetGameState(Cobblecart::kStateBuilding);
+                    m_Level->SetGameState(Cobblecart::GameState::Running);
+                    m_Level->SetGameState(Cobblecart::GameState::Building);
                 }) ||
                 !s_Harness->Frames(1))
                 return ::testing::AssertionFailure() << "the frames of return " << i + 1 << " did not run";
@@ -136,12 +136,12 @@ TEST_F(GameStandardModeStartup, TheThirdReturnToBuildingSuggestsTheObjectiveWith
         }));
         ASSERT_TRUE(ReturnToBuilding(2));
         EXPECT_EQ(2, mode->attemptCount);
-        EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+        EXPECT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
         ASSERT_TRUE(ReturnToBuilding(1));
         EXPECT_EQ(3, mode->attemptCount);
         // The hint is the objective view, opened from the first building frame after the return.
         ASSERT_TRUE(s_Harness->Frames(1));
-        EXPECT_EQ(c.expectHint ? Cobblecart::kStateObjectiveView : Cobblecart::kStateBuilding, m_Level->get_GameState());
+        EXPECT_EQ(c.expectHint ? Cobblecart::GameState::ObjectiveView : Cobblecart::GameState::Building, m_Level->get_GameState());
         ASSERT_TRUE(s_Harness->Step([&] {
             EXPECT_EQ(c.hintsShownBefore + (c.expectHint ? 1 : 0), GameProgress::GetInt(Keys::kHintCountKey, -1));
             EXPECT_EQ(c.expectHint || c.levelHintedBefore ? 1 : 0, GameProgress::GetInt(StandardGameMode::GetAttemptKey()->ToUtf8(), -1));
@@ -150,10 +150,10 @@ TEST_F(GameStandardModeStartup, TheThirdReturnToBuildingSuggestsTheObjectiveWith
         if (!c.expectHint)
             continue;
         // Later returns of the level bring no second hint.
-        ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+        ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::GameState::Building); }));
         ASSERT_TRUE(ReturnToBuilding(3));
         ASSERT_TRUE(s_Harness->Frames(1));
-        EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+        EXPECT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
         EXPECT_EQ(6, mode->attemptCount);
     }
 }
@@ -178,7 +178,7 @@ TEST_F(GameStandardModeStartup, EveryFifthReturnWithAnAdPictureSchedulesTheOffer
     // Without a picture of the first content placement the fifth return offers nothing.
     ASSERT_TRUE(ReturnToBuilding(5));
     ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] {
         const Cobblecart::LocalAdsService::Placement* placement = service.Find(Cobblecart::AdPlacements::kContent[0]);
         ASSERT_NE(nullptr, placement);
@@ -197,14 +197,14 @@ TEST_F(GameStandardModeStartup, EveryFifthReturnWithAnAdPictureSchedulesTheOffer
         ASSERT_TRUE(ReturnToBuilding(5));
         ASSERT_TRUE(s_Harness->Frames(1));
         const bool offered = batch < 2;
-        EXPECT_EQ(offered ? StandardGameMode::kOfferState : Cobblecart::kStateBuilding, m_Level->get_GameState());
+        EXPECT_EQ(offered ? StandardGameMode::kOfferState : Cobblecart::GameState::Building, m_Level->get_GameState());
         ASSERT_TRUE(s_Harness->Step([&] {
             EXPECT_EQ(expectedShown[batch], GameProgress::GetInt(Keys::kOfferShownKey, 0));
             // The offer's start is the server time of the first one.
             const std::int32_t start = GameProgress::GetInt(Keys::kOfferStartKey, 0);
             EXPECT_GE(start, kNow);
             EXPECT_LT(start, kNow + 60);
-            m_Level->SetGameState(Cobblecart::kStateBuilding);
+            m_Level->SetGameState(Cobblecart::GameState::Building);
         }));
     }
     EXPECT_EQ(20, mode->attemptCount);
@@ -220,7 +220,7 @@ TEST_F(GameStandardModeStartup, EveryFifthReturnWithAnAdPictureSchedulesTheOffer
         Cobblecart::GameDataTable::Clear();
         Cobblecart::AdPlacements::SetImageAd("", nullptr);
         Cobblecart::AdPlacements::set_Service(nullptr);
-        m_Level->SetGameState(Cobblecart::kStateBuilding);
+        m_Level->SetGameState(Cobblecart::GameState::Building);
     }));
 }
 

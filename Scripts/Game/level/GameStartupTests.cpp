@@ -337,7 +337,7 @@ void ProbeConnectors(const RoadProbe& p)
 void ProbeRun(const RoadProbe& p, Cobblecart::PartToolbox* view)
 {
     ASSERT_TRUE(p.touches.Tap(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])));
-    EXPECT_EQ(Cobblecart::kStateRunning, p.level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Running, p.level->get_GameState());
     EXPECT_TRUE(p.machine->get_IsPhysicsActive());
     // The build screen and its markers are gone for the run, and so are the tray's slots.
     EXPECT_FALSE(static_cast<GameObject*>(p.tray->GetMarkerRoot()->GetCachedPtr())->IsActiveInHierarchy());
@@ -394,27 +394,27 @@ void ProbeDriveToGoal(const RoadProbe& p)
     ASSERT_NE(nullptr, pickup);
     EXPECT_FALSE(pickup->get_Collected());
     const float startX = p.machine->FindPartOfType10()->Position().x;
-    for (int frame = 0; frame < 900 && p.level->get_GameState() == Cobblecart::kStateRunning; ++frame)
+    for (int frame = 0; frame < 900 && p.level->get_GameState() == Cobblecart::GameState::Running; ++frame)
         ASSERT_TRUE(p.harness.Frames(1));
     EXPECT_GT(p.machine->FindPartOfType10()->Position().x, startX + 5.0f);
     // Both wheels rolled with one audible copy of their looping sound.
     EXPECT_NE(nullptr, back->GetRollSound());
     EXPECT_NE(nullptr, front->GetRollSound());
     EXPECT_EQ(1, MachineTesting::PlayingSourcesNamed(std::string(Level::kPooledCopyPrefix) + Level::kRollSound));
-    EXPECT_EQ(Cobblecart::kStateLevelEnd, p.level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::GoalReached, p.level->get_GameState());
     // On the way the machine took the pickup, which hid itself.
     EXPECT_TRUE(pickup->get_Collected());
     EXPECT_TRUE(pickup->get_Hidden());
     const Cobblecart::LevelJournal& journal = Cobblecart::GetLevelJournal();
     ASSERT_GE(journal.requestCount, 1);
-    EXPECT_EQ(Cobblecart::kStateFinishRequested, journal.requests[journal.requestCount - 1]);
+    EXPECT_EQ(Cobblecart::GameState::FinishRequested, journal.requests[journal.requestCount - 1]);
     EXPECT_EQ(1, SoundCopiesOf(Level::kFinishSound));
     // The second request follows the closing sound's wait.
     ASSERT_TRUE(p.harness.Frames(200));
     ASSERT_GE(journal.requestCount, 2);
-    EXPECT_EQ(Cobblecart::kStateFinishRequested, journal.requests[journal.requestCount - 2]);
-    EXPECT_EQ(Cobblecart::kStateFinishShown, journal.requests[journal.requestCount - 1]);
-    EXPECT_EQ(Cobblecart::kStateLevelEnd, p.level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::FinishRequested, journal.requests[journal.requestCount - 2]);
+    EXPECT_EQ(Cobblecart::GameState::FinishShown, journal.requests[journal.requestCount - 1]);
+    EXPECT_EQ(Cobblecart::GameState::GoalReached, p.level->get_GameState());
     // The goal's box sank out of view, and the pilot shows its finished face.
     GameObject* goalView = FindRoot(Level::kGoalView);
     ASSERT_NE(nullptr, goalView);
@@ -432,14 +432,14 @@ void ProbeContinue(const RoadProbe& p)
     ASSERT_TRUE(p.harness.Frames(1));
     EXPECT_EQ(nullptr, Cobblecart::LevelManager::Current());
     Cobblecart::LevelManager* again = nullptr;
-    for (int frame = 0; frame < 300 && (again == nullptr || again == p.level || again->get_GameState() != Cobblecart::kStateBuilding); ++frame)
+    for (int frame = 0; frame < 300 && (again == nullptr || again == p.level || again->get_GameState() != Cobblecart::GameState::Building); ++frame)
     {
         ASSERT_TRUE(p.harness.Frames(1));
         again = LevelScript();
     }
     ASSERT_NE(nullptr, again);
     EXPECT_NE(p.level, again);
-    EXPECT_EQ(Cobblecart::kStateBuilding, again->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, again->get_GameState());
     EXPECT_EQ(again, Cobblecart::LevelManager::Current());
     ASSERT_NE(nullptr, again->get_Contraption());
     EXPECT_EQ(p.layoutParts, again->get_Contraption()->GetPartCount());
@@ -483,7 +483,7 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         EXPECT_TRUE(flow->get_IsState4());
         EXPECT_EQ(std::string(Level::kSceneName), flow->GetCurrentSceneName()->ToUtf8());
         EXPECT_EQ(level, Cobblecart::LevelManager::Current());
-        EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+        EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
         for (const char* name : {Level::kGround, Level::kGoal, Level::kContraption, Level::kBuildScreen})
             EXPECT_NE(nullptr, FindRoot(name)) << name;
         Cobblecart::ContraptionController* machine = level->get_Contraption();

@@ -128,7 +128,7 @@ void PauseScreen::OnEnable()
         dialog->add_OnClose(this, &PauseScreen::OnDialogClosed);
     listening = true;
     LevelManager* level = LevelManager::Current();
-    ArrangeButtons(level != nullptr ? level->get_GameState() : kStatePausedWhileBuilding);
+    ArrangeButtons(level != nullptr ? level->get_GameState() : GameState::PausedWhileBuilding);
     dialog->Open();
 }
 
@@ -139,7 +139,7 @@ void PauseScreen::ArrangeButtons(std::int32_t state)
     for (std::int32_t i = 0; i < count; ++i)
         if (IsAlive((*buttons)[i]))
         {
-            const bool fits = (*buttonCommands)[i] != kCommandBuild || state == kStatePausedWhileRunning;
+            const bool fits = (*buttonCommands)[i] != kCommandBuild || state == GameState::PausedWhileRunning;
             (*buttons)[i]->SetActive(fits);
             shown += fits ? 1 : 0;
         }
@@ -217,7 +217,7 @@ void PauseScreen::OnDialogClosed(System::Object* target, Dialog*)
     if (!IsAlive(screen) || level == nullptr)
         return;
     const std::int32_t state = level->get_GameState();
-    if (state == kStatePausedWhileRunning || state == kStatePausedWhileBuilding)
+    if (state == GameState::PausedWhileRunning || state == GameState::PausedWhileBuilding)
         TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandResume});
 }
 

@@ -329,7 +329,7 @@ private:
     // The rig is out: building resumes with the tray made anew.
     void Finish()
     {
-        m_Level.SetGameState(kStateBuilding);
+        m_Level.SetGameState(GameState::Building);
         if (IsAlive(m_Level.buildScreen))
         {
             m_Level.buildScreen->RebuildTray();
@@ -429,7 +429,7 @@ void LevelManager::UpdatePartDelivery()
                 PlayClip(deliveryBox->get_transform()->GetChild(0)->get_gameObject(), Manifest::Level::kBoxCloseClip);
             ZizavEngine::Object::Destroy(deliveryBox, 1.0f);
             deliveryBox = nullptr;
-            SetGameState(kStateBuilding);
+            SetGameState(GameState::Building);
         }
     }
 }

@@ -177,7 +177,7 @@ void LevelIntroPanel::OnStateEvent(System::Object* target, const GameStateChange
         return;
     panel->SetUp(LevelManager::Current());
     // Shown while the level opens, gone once the intro is over.
-    if (event.newState != kStateIntro && event.newState != kStateIntroTransition && panel->get_gameObject()->get_activeSelf())
+    if (event.newState != GameState::Intro && event.newState != GameState::IntroTransition && panel->get_gameObject()->get_activeSelf())
         panel->get_gameObject()->SetActive(false);
 }
 

@@ -83,7 +83,7 @@ GameObject* MakeObject(const char* name, Vector3 position, std::int32_t layer)
 
 bool IsPausedState(std::int32_t state)
 {
-    return state == kStatePaused || state == kStatePausedMenu;
+    return state == GameState::PausedWhileRunning || state == GameState::PausedWhileBuilding;
 }
 
 void Note(std::int32_t* list, std::int32_t& count, std::int32_t value)
@@ -152,7 +152,7 @@ void LevelManager::InitializeLevel()
     LoadDefaultLayout();
     // The resettable objects wait hidden as templates; each return to building copies them.
     HideResettableObjects();
-    SetGameState(kStateIntro);
+    SetGameState(GameState::Intro);
     LevelInterstitial::ShowFor(*this);
     InputBlocker::add_OnBlockChanged(this, &LevelManager::OnKeyEvent);
     LevelMusic::Start(*this);
@@ -276,7 +276,7 @@ void LevelManager::OnAppPause(bool paused)
     if (IsAlive(panel) && panel->get_activeInHierarchy())
         return;
     // Back from an advertisement the level is left as the advertisement's end leaves it.
-    if ((gameState == kStateRunning || gameState == kStateBuilding) && !AdPlacements::IsAnyShowing())
+    if ((gameState == GameState::Running || gameState == GameState::Building) && !AdPlacements::IsAnyShowing())
         TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandPause});
 }
 
@@ -390,17 +390,17 @@ void LevelManager::Update()
 {
     switch (gameState)
     {
-    case kStateIntro: UpdateIntro(); break;
-    case kStateIntroTransition:
+    case GameState::Intro: UpdateIntro(); break;
+    case GameState::IntroTransition:
         introTime += ZizavEngine::Time::get_deltaTime() * introSpeed;
         // The camera flies the path and ends the intro; without one it ends at once.
         if (LevelCamera::Current() == nullptr || SkipIntroTapped())
             FinishIntro();
         break;
-    case kStateRunning: UpdateRunning(); break;
-    case kStateBlueprintAssembly:
-    case kStateStoredLayoutAssembly: UpdateLayoutAssembly(); break;
-    case kStatePartDelivery: UpdatePartDelivery(); break;
+    case GameState::Running: UpdateRunning(); break;
+    case GameState::BlueprintAssembly:
+    case GameState::StoredLayoutAssembly: UpdateLayoutAssembly(); break;
+    case GameState::PartDelivery: UpdatePartDelivery(); break;
     default: break;
     }
     if (PointerInput* pointer = GuiManager::GetPointerInput(); pointer != nullptr && pointer->down && pointer->overTarget)
@@ -415,7 +415,7 @@ void LevelManager::UpdateIntro()
     if (SkipIntroTapped())
         FinishIntro();
     else if (introDuration < introTime)
-        SetGameState(kStateIntroTransition);
+        SetGameState(GameState::IntroTransition);
 }
 
 bool LevelManager::SkipIntroTapped()
@@ -448,14 +448,14 @@ void LevelManager::FinishIntro()
 {
     // A custom level whose machine has parts waiting opens on their delivery.
     if (get_IsCustomLevel() && IsAlive(contraption) && contraption->HasPartsWaiting())
-        SetGameState(kStatePartDelivery);
+        SetGameState(GameState::PartDelivery);
     else
-        SetGameState(kStateBuilding);
+        SetGameState(GameState::Building);
 }
 
 void LevelManager::ResetGameState()
 {
-    SetGameState(kStateNone);
+    SetGameState(GameState::None);
     if (gameMode != nullptr)
         gameMode->Reset();
 }
@@ -470,7 +470,7 @@ void LevelManager::ContinueRun()
 {
     // The level UI the results screen put away comes back with the run.
     ShowLevelUi();
-    SetGameState(kStateResumeRunning);
+    SetGameState(GameState::ResumeRunning);
     if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance())
         reporter->ReportProgress(System::String::New(Manifest::Achievements::kContinueRun), 100.0);
 }
@@ -488,9 +488,9 @@ void LevelManager::OnKeyPressed(std::int32_t keyCode)
     constexpr std::int32_t kDKey = 100;
     if (keyCode == kReturn && ZizavEngine::Debug::get_isDebugBuild())
     {
-        if (gameState == kStateRunning || gameState == kStateIntroTransition)
+        if (gameState == GameState::Running || gameState == GameState::IntroTransition)
             TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandBuild});
-        else if (gameState == kStateBuilding)
+        else if (gameState == GameState::Building)
             TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandPlay});
         return;
     }
@@ -507,12 +507,12 @@ void LevelManager::OnKeyPressed(std::int32_t keyCode)
         return;
     switch (gameState)
     {
-    case kStateBuilding:
-    case kStateRunning: TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandPause}); break;
-    case kStateOverviewWhileBuilding: SetGameState(kStateBuilding); break;
-    case kStatePausedWhileRunning:
-    case kStatePausedWhileBuilding: TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandResume}); break;
-    case kStateObjectiveView: TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandCloseObjective}); break;
+    case GameState::Building:
+    case GameState::Running: TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandPause}); break;
+    case GameState::OverviewWhileBuilding: SetGameState(GameState::Building); break;
+    case GameState::PausedWhileRunning:
+    case GameState::PausedWhileBuilding: TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandResume}); break;
+    case GameState::ObjectiveView: TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandCloseObjective}); break;
     default: break;
     }
 }
@@ -677,7 +677,7 @@ void LevelManager::SetGameState(std::int32_t requested)
     if (IsPausedState(next) != IsPausedState(old))
         TypedEvent<LevelPausedEvent>::Send(LevelPausedEvent {IsPausedState(next)});
     // The goal state, entered the first time, brings the results screen.
-    if (next == kStateGoalReached && goalReachedFlag && !completeShown && IsAlive(completeScreen))
+    if (next == GameState::GoalReached && goalReachedFlag && !completeShown && IsAlive(completeScreen))
     {
         completeShown = true;
         completeScreen->SetActive(true);
@@ -686,7 +686,7 @@ void LevelManager::SetGameState(std::int32_t requested)
 
 bool LevelManager::StartRun()
 {
-    if (gameState != kStateBuilding || contraption == nullptr)
+    if (gameState != GameState::Building || contraption == nullptr)
         return false;
     // A machine the layout check refuses stays on the build screen.
     if (!contraption->CheckLayout())
@@ -695,7 +695,7 @@ bool LevelManager::StartRun()
         return false;
     }
     TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandPlay});
-    if (gameState != kStateRunning)
+    if (gameState != GameState::Running)
         return false;
     LevelFeedback::PlaySound(runSound);
     return true;
@@ -703,7 +703,7 @@ bool LevelManager::StartRun()
 
 void LevelManager::ReachGoal()
 {
-    if (gameState != kStateRunning || finishStarted)
+    if (gameState != GameState::Running || finishStarted)
         return;
     finishStarted = true;
     if (gameMode != nullptr)
@@ -713,7 +713,7 @@ void LevelManager::ReachGoal()
 
 void LevelManager::ReachGoalWithPart(std::int32_t partType)
 {
-    if (gameState != kStateRunning || finishStarted)
+    if (gameState != GameState::Running || finishStarted)
         return;
     goalPartType = partType;
     ReachGoal();
@@ -735,10 +735,10 @@ plat::do2rur::Iterator LevelManager::FinishSequence(bool withSound)
     TypedEvent<CharacterCheerEvent>::Send(CharacterCheerEvent {0});
     if (withSound)
         LevelFeedback::PlaySound(finishSound);
-    SetGameState(kStateFinishRequested);
+    SetGameState(GameState::FinishRequested);
     if (withSound)
         co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(3.0f);
-    SetGameState(kStateFinishShown);
+    SetGameState(GameState::FinishShown);
 }
 
 plat::do2rur::Iterator LevelManager::MoveOver(ZizavEngine::Transform* moved, Vector3 from, Vector3 to, float seconds)
@@ -762,7 +762,7 @@ void GoalZone::CheckTouch(ZizavEngine::Collider* other)
     BasePart* part = PartOf(other->get_gameObject());
     if (part == nullptr || part->get_Contraption() != level->get_Contraption())
         return;
-    if (GameMode* mode = level->get_GameMode(); mode != nullptr && level->get_GameState() == kStateRunning)
+    if (GameMode* mode = level->get_GameMode(); mode != nullptr && level->get_GameState() == GameState::Running)
         mode->OnPartTypeReached(part->partType);
     level->ReachGoal();
 }

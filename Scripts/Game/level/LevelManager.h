@@ -8,6 +8,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/level/GameState.h"
 
 namespace plat::do2rur
 {
@@ -51,46 +52,6 @@ struct ContraptionDatasetUnit;
 class SoundLibrary;
 class VariantSet;
 class ViewModeController;
-
-// The level's game states; the numbers are the ones its game modes and screens exchange.
-enum GameState : std::int32_t
-{
-    kStateNone = 0,
-    kStateBuilding = 1,
-    kStateIntro = 2,
-    kStateIntroTransition = 3,
-    kStateOverviewWhileBuilding = 4,
-    kStateOverviewWhileRunning = 5,
-    kStateRunning = 6,
-    // A request only: the game mode enters the goal state or the run.
-    kStateResumeRunning = 7,
-    kStateGoalReached = 8,
-    kStateLevelEnd = kStateGoalReached,
-    // The two paused states: from a run, and from building.
-    kStatePaused = 9,
-    kStatePausedMenu = 10,
-    kStatePausedWhileRunning = kStatePaused,
-    kStatePausedWhileBuilding = kStatePausedMenu,
-    kStateBlueprintAssembly = 12,
-    // The side view the level opens on command 28; game time stands still in it.
-    kStateSideView = 16,
-    // The objective view the results screen opens; the state before it is kept to return to.
-    kStateObjectiveView = 13,
-    kStatePartDelivery = 14,
-    kStateStoredLayoutAssembly = 19,
-    // The build screen's variant panel is open: building waits until it closes.
-    kStatePartVariants = 20,
-    // What the finish sequence requests; the standard game mode turns both into the level's end.
-    kStateFinishRequested = 22,
-    kStateFinishShown = 23,
-};
-
-// Sent on its channel whenever the level's game state changes.
-struct GameStateChangedEvent
-{
-    std::int32_t newState;
-    std::int32_t oldState;
-};
 
 // Sent from the level's frame when the pointer went down over a GUI element; its one field is
 // always 0.
@@ -546,7 +507,7 @@ public:
     // A special level makes no timed offer.
     bool get_BlocksTimedOffer() { return specialLevel; }
     // Granted extra seconds are running out while the level runs.
-    bool get_ExtraTimeRunning() { return gameState == kStateRunning && timeBonus > 0.0f; }
+    bool get_ExtraTimeRunning() { return gameState == GameState::Running && timeBonus > 0.0f; }
     void set_RunTime(float value) { runTime = value; }
     bool get_HasLeftStart() { return hasLeftStart; }
     void set_HasLeftStart(bool value) { hasLeftStart = value; }

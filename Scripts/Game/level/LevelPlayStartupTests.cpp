@@ -178,7 +178,7 @@ TEST_F(LevelPlayStartup, TheOverlayShowsOneScreenPerPhaseAndItsPauseButtonPauses
     // A tap on it pauses the building: the pause screen opens the dialog where the camera looks,
     // and the dialog grows into place on the real clock while the game's clock stands.
     ASSERT_TRUE(Tap(corner));
-    EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
     EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
     EXPECT_EQ(screens->GetScreen(3), screens->get_Current());
     EXPECT_FALSE(screens->GetScreen(0)->get_activeSelf());
@@ -194,10 +194,10 @@ TEST_F(LevelPlayStartup, TheOverlayShowsOneScreenPerPhaseAndItsPauseButtonPauses
     // buttons close it; its resume button closes it and the building goes on.
     ASSERT_TRUE(Tap(corner));
     EXPECT_TRUE(dialog->get_IsOpen());
-    EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
     ASSERT_TRUE(Tap(ScreenOfObject(PauseButton(0))));
     EXPECT_FALSE(dialog->get_IsOpen());
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
     EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
     EXPECT_FALSE(screens->GetScreen(3)->get_activeSelf());
@@ -213,20 +213,20 @@ TEST_F(LevelPlayStartup, TheOverlayShowsOneScreenPerPhaseAndItsPauseButtonPauses
     const int presses = screens->get_RunningChild()->get_PressCount();
     ASSERT_TRUE(Tap(ScreenOfObject(runningPause)));
     EXPECT_EQ(presses + 1, screens->get_RunningChild()->get_PressCount());
-    EXPECT_EQ(Cobblecart::kStatePausedWhileRunning, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::PausedWhileRunning, level->get_GameState());
     EXPECT_TRUE(dialog->get_IsOpen());
     ASSERT_TRUE(s_Harness->Frames(20));
     EXPECT_EQ(0.0f, ZizavEngine::Time::get_timeScale());
     ASSERT_TRUE(Escape());
     EXPECT_FALSE(dialog->get_IsOpen());
-    EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
     EXPECT_EQ(screens->GetScreen(1), screens->get_Current());
 
     // Back to building by command: the building screen again.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
     ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
 }
 
@@ -241,7 +241,7 @@ TEST_F(LevelPlayStartup, TheObjectiveViewIsLeftByATapOnItsOwnButton)
     ASSERT_NE(nullptr, screens);
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandShowObjective}); }));
     ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::ObjectiveView, level->get_GameState());
     EXPECT_EQ(screens->GetScreen(5), screens->get_Current());
     ZizavEngine::Transform* close = screens->GetScreen(5)->get_transform()->Find(System::String::New(Overlay::kCloseObjectiveButton));
     ASSERT_NE(nullptr, close) << "the objective screen's way out";
@@ -254,9 +254,9 @@ TEST_F(LevelPlayStartup, TheObjectiveViewIsLeftByATapOnItsOwnButton)
     EXPECT_GT(corner.y, kScreenHeight * 0.85f);
     // A tap beside it keeps the view; on it, back to building.
     ASSERT_TRUE(Tap(ZizavEngine::Vector3 {kScreenWidth * 0.5f, kScreenHeight * 0.5f, 0.0f}));
-    EXPECT_EQ(Cobblecart::kStateObjectiveView, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::ObjectiveView, level->get_GameState());
     ASSERT_TRUE(Tap(corner));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
 }
 
@@ -290,7 +290,7 @@ TEST_F(LevelPlayStartup, ThePauseDialogTakesAFailedRunBackToBuildingRestartsTheL
     EXPECT_FALSE(PauseButton(1)->get_activeSelf());
     EXPECT_NEAR(0.0f, PauseButton(2)->get_transform()->get_localPosition().x, 1e-4f);
     ASSERT_TRUE(Tap(ScreenOfObject(PauseButton(0))));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_EQ(attempts, mode->attemptCount);
 
     // A run of the level's starting machine, which goes nowhere, paused: four buttons now.
@@ -303,18 +303,18 @@ TEST_F(LevelPlayStartup, ThePauseDialogTakesAFailedRunBackToBuildingRestartsTheL
     ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(30));
-    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     // The machine, standing on nothing in its cells, has dropped.
     EXPECT_LT(machine->FindPartOfType10()->Position().y, built.y - 0.5f);
     ASSERT_TRUE(openPause());
-    EXPECT_EQ(Cobblecart::kStatePausedWhileRunning, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::PausedWhileRunning, level->get_GameState());
     EXPECT_TRUE(PauseButton(1)->get_activeSelf());
     EXPECT_NEAR(-0.5f * pause->buttonSpacing, PauseButton(1)->get_transform()->get_localPosition().x, 1e-4f);
     // Its building button: building again, the attempt counted, the game's clock going, the
     // building screen shown with the machine as it was built.
     ASSERT_TRUE(Tap(ScreenOfObject(PauseButton(1))));
     EXPECT_EQ(Cobblecart::kCommandBuild, pause->get_LastCommand());
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_EQ(attempts + 1, mode->attemptCount);
     EXPECT_FALSE(dialog->get_IsOpen());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
@@ -338,7 +338,7 @@ TEST_F(LevelPlayStartup, ThePauseDialogTakesAFailedRunBackToBuildingRestartsTheL
     EXPECT_LT(lowerLeft.x, kScreenWidth * 0.15f);
     EXPECT_LT(lowerLeft.y, kScreenHeight * 0.15f);
     ASSERT_TRUE(Tap(lowerLeft));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_EQ(attempts + 2, mode->attemptCount);
     EXPECT_EQ(screens->GetScreen(0), screens->get_Current());
 
@@ -380,7 +380,7 @@ TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathAndATapSkipsI
 {
     Cobblecart::LevelManager* level = OpenLevelScene(*s_Harness);
     ASSERT_NE(nullptr, level);
-    ASSERT_EQ(Cobblecart::kStateIntro, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Intro, level->get_GameState());
     Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
     ASSERT_NE(nullptr, eye);
     Cobblecart::GameStateScreens* screens = Screens();
@@ -426,17 +426,17 @@ TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathAndATapSkipsI
     // The camera holds the path's first point, then flies the path to the building view.
     const float firstSize = Cobblecart::GetComponentOf<ZizavEngine::Camera>(eye->get_gameObject())->get_orthographicSize();
     int frames = 0;
-    while (level->get_GameState() == Cobblecart::kStateIntro && frames < 600)
+    while (level->get_GameState() == Cobblecart::GameState::Intro && frames < 600)
     {
         ASSERT_TRUE(s_Harness->Frames(1));
         ++frames;
     }
     EXPECT_GT(frames, 60);
-    ASSERT_EQ(Cobblecart::kStateIntroTransition, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::IntroTransition, level->get_GameState());
     float largest = firstSize;
     float travelled = 0.0f;
     ZizavEngine::Vector3 last = eye->get_transform()->get_position();
-    for (frames = 0; level->get_GameState() == Cobblecart::kStateIntroTransition && frames < 1200; ++frames)
+    for (frames = 0; level->get_GameState() == Cobblecart::GameState::IntroTransition && frames < 1200; ++frames)
     {
         ASSERT_TRUE(s_Harness->Frames(1));
         const ZizavEngine::Vector3 at = eye->get_transform()->get_position();
@@ -445,7 +445,7 @@ TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathAndATapSkipsI
         largest = std::max(largest, Cobblecart::GetComponentOf<ZizavEngine::Camera>(eye->get_gameObject())->get_orthographicSize());
     }
     EXPECT_GT(frames, 30);
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_GT(travelled, 1.0f);
     // On its way the view widens over the level's middle.
     EXPECT_GT(largest, firstSize + 1.0f);
@@ -457,7 +457,7 @@ TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathAndATapSkipsI
     EXPECT_TRUE(eye->IsSettled(0.05f));
 
     // Opened again, a tap skips the intro at once, in its hold and during its flight alike.
-    for (const int skipIn : {Cobblecart::kStateIntro, Cobblecart::kStateIntroTransition})
+    for (const int skipIn : {Cobblecart::GameState::Intro, Cobblecart::GameState::IntroTransition})
     {
         Cobblecart::LevelManager* again = OpenLevelScene(*s_Harness);
         ASSERT_NE(nullptr, again);
@@ -465,7 +465,7 @@ TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathAndATapSkipsI
             ASSERT_TRUE(s_Harness->Frames(1));
         ASSERT_EQ(skipIn, again->get_GameState());
         ASSERT_TRUE(SkipIntro(*s_Harness, again));
-        EXPECT_EQ(Cobblecart::kStateBuilding, again->get_GameState());
+        EXPECT_EQ(Cobblecart::GameState::Building, again->get_GameState());
         ZizavEngine::Transform* place = Screens()->get_transform()->Find(System::String::New(Overlay::kIntroPanel));
         ASSERT_NE(nullptr, place);
         EXPECT_FALSE(place->get_gameObject()->get_activeSelf());
@@ -533,13 +533,13 @@ TEST_F(LevelPlayStartup, ADoubleTapTakesTheOverviewBackAndBringsTheRunningViewBa
     // The overview: a single tap keeps it, a double tap on the play field goes back to building.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandOverview}); }));
     ASSERT_TRUE(s_Harness->Frames(30));
-    ASSERT_EQ(Cobblecart::kStateOverviewWhileBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::OverviewWhileBuilding, level->get_GameState());
     ASSERT_TRUE(Tap(field));
     ASSERT_TRUE(s_Harness->Frames(40));
-    EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::OverviewWhileBuilding, level->get_GameState());
     ASSERT_TRUE(Tap(field));
     ASSERT_TRUE(Tap(field));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
 
     // A run: the player drags the view away from the machine; a double tap brings it back.
     bool started = false;
@@ -772,12 +772,12 @@ TEST_F(LevelPlayStartup, ADisabledLevelHearsNoKeys)
     Cobblecart::LevelManager* level = OpenLevelBuilding();
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(Escape());
-    ASSERT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
     ASSERT_TRUE(Escape());
-    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] { level->set_enabled(false); }));
     ASSERT_TRUE(Escape());
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] { level->set_enabled(true); }));
 }
 }

@@ -125,7 +125,7 @@ void LevelTimerDisplay::OnDestroy()
 void LevelTimerDisplay::OnStateChanged(System::Object* target, const GameStateChangedEvent& event)
 {
     if (auto* display = plat::do2rur::As<LevelTimerDisplay>(target); IsAlive(display))
-        display->running = event.newState == kStateRunning;
+        display->running = event.newState == GameState::Running;
 }
 
 void LevelTimerDisplay::Update()

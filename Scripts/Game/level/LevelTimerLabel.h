@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/level/GameState.h"
 
 // A timed level's remaining time in seconds and hundredths over its shadow, red below zero;
 // shown only in levels with a limit, and while the extra-time countdown is on screen the
@@ -44,7 +45,7 @@ public:
     DO2RUR_METHOD(Start)
     void Update();
     DO2RUR_METHOD(Update)
-    void OnGameState(std::int32_t state) { running = state == 6; }
+    void OnGameState(std::int32_t state) { running = state == GameState::Running; }
     // The start's steps, once the level has taken its values.
     void Begin();
     void ShowTime(float seconds);

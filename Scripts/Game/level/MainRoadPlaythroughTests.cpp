@@ -147,7 +147,7 @@ protected:
             // A player skips the level's intro with a tap.
             if (level != nullptr && level != previous && level->get_Contraption() != nullptr && !PointerTesting::SkipIntro(*s_Harness, level))
                 return nullptr;
-            if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
+            if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::GameState::Building && level->get_Contraption() != nullptr)
                 return level;
             if (!s_Harness->Frames(1))
                 return nullptr;
@@ -531,7 +531,7 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     ASSERT_EQ(static_cast<int>(solution.layout.GetUnits().size()), machine->GetPartCount());
     // Run, the solution's parts switched on by taps, and the goal.
     ASSERT_TRUE(Tap(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])));
-    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     ASSERT_TRUE(s_Harness->Frames(20));
     for (int i = 0; i < machine->GetPartCount(); ++i)
         for (int type : solution.activate)
@@ -540,9 +540,9 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
                 const ZizavEngine::Vector3 at = machine->GetPart(i)->Position();
                 ASSERT_TRUE(Tap(ScreenOf(at.x, at.y)));
             }
-    for (int frame = 0; frame < 1200 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
+    for (int frame = 0; frame < 1200 && level->get_GameState() == Cobblecart::GameState::Running; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_EQ(Cobblecart::kStateGoalReached, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::GoalReached, level->get_GameState());
     // The build's first release took the card away; the parts and the run went through the
     // tutorial's two stages, and it is stored complete.
     EXPECT_EQ(nullptr, FirstOf<Cobblecart::TutorialIntro>());

@@ -186,7 +186,7 @@ bool BasePart::IsSpecialPart()
 void BasePart::Activate()
 {
     LevelManager* level = LevelManager::Current();
-    if (level != nullptr && level->get_GameState() != kStateRunning)
+    if (level != nullptr && level->get_GameState() != GameState::Running)
         return;
     OnActivated();
     OnActivatedAt(false, ZizavEngine::Vector3 {0, 0, 0});
@@ -195,7 +195,7 @@ void BasePart::Activate()
 void BasePart::ActivateAt(ZizavEngine::Vector3 point)
 {
     LevelManager* level = LevelManager::Current();
-    if (level != nullptr && level->get_GameState() != kStateRunning)
+    if (level != nullptr && level->get_GameState() != GameState::Running)
         return;
     OnActivated();
     OnActivatedAt(true, point);

@@ -256,7 +256,7 @@ bool CharacterPart::InLevelRun()
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::IsInstantiated() ? GenericSingleton<LevelFlowManager>::GetInstance() : nullptr;
     LevelManager* level = LevelManager::Current();
-    return flow != nullptr && flow->get_IsState4() && IsAlive(level) && level->get_GameState() != kStateBuilding;
+    return flow != nullptr && flow->get_IsState4() && IsAlive(level) && level->get_GameState() != GameState::Building;
 }
 
 Vector3 CharacterPart::Velocity()
@@ -547,7 +547,7 @@ void CharacterPart::UpdateMood()
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::IsInstantiated() ? GenericSingleton<LevelFlowManager>::GetInstance() : nullptr;
     LevelManager* level = LevelManager::Current();
-    const bool building = flow != nullptr && flow->get_IsState4() && IsAlive(level) && level->get_GameState() == kStateBuilding;
+    const bool building = flow != nullptr && flow->get_IsState4() && IsAlive(level) && level->get_GameState() == GameState::Building;
     if (!building && !(flow != nullptr && flow->get_State() == kFlowScreen10))
     {
         moodTimerArmed = false;
@@ -685,7 +685,7 @@ bool CharacterPart::InsideArea(Vector3 position, float x, float y, float width, 
 void CharacterPart::WatchStillnessAndBounds()
 {
     LevelManager* level = LevelManager::Current();
-    if (!IsAlive(level) || level->get_GameState() != kStateRunning)
+    if (!IsAlive(level) || level->get_GameState() != GameState::Running)
         return;
     const Vector3 position = get_transform()->get_position();
     if (CharacterDistance(position, stillPosition) <= 0.1f)

@@ -330,7 +330,7 @@ TEST_F(GameFlightStartup, ADetacherCountsWhileArmedAndCutsItsJointsOnceWhenFired
     EXPECT_EQ(0, left);
     // Loose, the towed part stays behind while the machine drives on: the gap to the core grows.
     const float gap = core->Position().x - towed->Position().x;
-    for (int frame = 0; frame < 240 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
+    for (int frame = 0; frame < 240 && level->get_GameState() == Cobblecart::GameState::Running; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_GT(core->Position().x - towed->Position().x, gap + 1.0f);
 }

@@ -407,7 +407,7 @@ TEST_F(GamePartsStartup, TheRunButtonRefusesAMachineWithoutItsCorePart)
     bool started = true;
     ASSERT_TRUE(s_Harness->Step([&] { started = m_Level->StartRun(); }));
     EXPECT_FALSE(started);
-    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
     EXPECT_FALSE(machine->get_IsPhysicsActive());
     EXPECT_EQ(refusedBefore + 1, PlayingSourcesNamed(refusal));
     EXPECT_EQ(0, machine->GetJointCount());
@@ -416,7 +416,7 @@ TEST_F(GamePartsStartup, TheRunButtonRefusesAMachineWithoutItsCorePart)
     ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(0, 2, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kCore), false); }));
     ASSERT_TRUE(s_Harness->Step([&] { started = m_Level->StartRun(); }));
     EXPECT_TRUE(started);
-    EXPECT_EQ(Cobblecart::kStateRunning, m_Level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Running, m_Level->get_GameState());
     EXPECT_TRUE(machine->get_IsPhysicsActive());
     EXPECT_EQ(2, machine->GetJointCount());
 }

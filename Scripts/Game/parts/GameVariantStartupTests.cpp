@@ -669,7 +669,7 @@ TEST_F(GameVariantStartup, TheButtonsHostHoldsBuildingWhileItsBinderChoosesATapp
 
     ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
     ASSERT_TRUE(panel->get_IsOpen());
-    EXPECT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::PartVariants, m_Level->get_GameState());
     Cobblecart::VariantSlotBinder* binder = host->binder;
     ASSERT_TRUE(IsAlive(binder));
     EXPECT_EQ(host->get_gameObject(), binder->get_gameObject());
@@ -726,7 +726,7 @@ TEST_F(GameVariantStartup, TheButtonsHostHoldsBuildingWhileItsBinderChoosesATapp
     // Closed, building goes on. An unlock of the gold shows the host's badge at once.
     ASSERT_TRUE(Tap(ScreenOfObject(panel->closeButton)));
     EXPECT_FALSE(panel->get_IsOpen());
-    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
     EXPECT_FALSE(host->newMarker->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(gold, "test"); }));
     EXPECT_TRUE(host->newMarker->get_activeSelf());
@@ -748,10 +748,10 @@ TEST_F(GameVariantStartup, TheButtonsHostHoldsBuildingWhileItsBinderChoosesATapp
     Cobblecart::TypedEvent<Cobblecart::VariantChosenEvent>::RemoveListener(nullptr, &HeardChosen);
     Cobblecart::TypedEvent<Cobblecart::ExperienceChangedEvent>::RemoveListener(nullptr, &HeardExperience);
     // A state set while it is open closes it; the close brings the state found at opening back.
-    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateOverviewWhileBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::GameState::OverviewWhileBuilding); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(panel->get_IsOpen());
-    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
     EXPECT_FALSE(host->newMarker->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_TRUE(panel->SelectVariant(PartTypes::kFrameBox, 0));
@@ -787,7 +787,7 @@ TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
         SCOPED_TRACE(withShop ? "with the shop" : "without a shop panel");
         ASSERT_TRUE(Tap(ScreenOf(Variants::kOpenButtonAt[0], Variants::kOpenButtonAt[1])));
         ASSERT_TRUE(panel->get_IsOpen());
-        ASSERT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
+        ASSERT_EQ(Cobblecart::GameState::PartVariants, m_Level->get_GameState());
         const int generation = panel->get_ViewGeneration();
         ASSERT_TRUE(s_Harness->Step([&] {
             shop->panelObject = withShop ? shopObject : nullptr;
@@ -810,7 +810,7 @@ TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
         ASSERT_TRUE(s_Harness->Step([&] { shop->panelObject = shopObject; }));
         EXPECT_TRUE(panel->get_IsOpen());
         EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
-        EXPECT_EQ(Cobblecart::kStatePartVariants, m_Level->get_GameState());
+        EXPECT_EQ(Cobblecart::GameState::PartVariants, m_Level->get_GameState());
         EXPECT_GT(panel->get_ViewGeneration(), generation);
         ZizavEngine::GameObject* own = panel->GetView(PartTypes::kFrameBox, 0);
         ASSERT_TRUE(IsAlive(own));
@@ -824,7 +824,7 @@ TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
         EXPECT_TRUE(hud->get_gameObject()->get_activeSelf());
         ASSERT_TRUE(Tap(ScreenOfObject(panel->closeButton)));
         EXPECT_FALSE(panel->get_IsOpen());
-        EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+        EXPECT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
     }
 }
 

@@ -20,7 +20,7 @@ using ZizavEngine::Vector3;
 bool IsRunning()
 {
     LevelManager* level = LevelManager::Current();
-    return level != nullptr && level->get_GameState() == kStateRunning;
+    return level != nullptr && level->get_GameState() == GameState::Running;
 }
 
 ZizavEngine::Transform* MarkerUnder(ZizavEngine::Transform* own, ZizavEngine::GameObject* marker)

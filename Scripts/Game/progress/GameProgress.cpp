@@ -320,7 +320,7 @@ void GameProgress::SaveIfDirty()
 void GameProgress::OnGameStateChanged(System::Object*, const GameStateChangedEvent& event)
 {
     // Leaving the overview while building refreshes the safety copy.
-    if (event.oldState == kStateOverviewWhileBuilding && s_Store != nullptr)
+    if (event.oldState == GameState::OverviewWhileBuilding && s_Store != nullptr)
         s_Store->MakeSafetyCopy();
 }
 

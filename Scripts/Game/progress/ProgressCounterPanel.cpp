@@ -210,7 +210,7 @@ void ProgressCounterPanel::OnShowCode(std::int32_t code)
     else if (code == kShowCode)
     {
         LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
-        if (!IsAlive(level) || level->get_GameState() != kStateGoalReached)
+        if (!IsAlive(level) || level->get_GameState() != GameState::GoalReached)
             get_gameObject()->SetActive(true);
     }
 }

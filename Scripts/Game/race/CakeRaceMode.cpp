@@ -357,7 +357,7 @@ plat::do2rur::Array<AllowedPart*>* CakeRaceMode::BuildPartAllowance()
 void CakeRaceMode::Update()
 {
     LevelManager* level = levelManager;
-    if (IsAlive(level) && level->get_GameState() == kStateRunning && raceActive)
+    if (IsAlive(level) && level->get_GameState() == GameState::Running && raceActive)
     {
         ContraptionController* machine = IsAlive(runningMachine) ? runningMachine : contraption;
         if (!clockStarted)
@@ -387,15 +387,15 @@ void CakeRaceMode::Update()
 
 std::int32_t CakeRaceMode::ResolveState(std::int32_t current, std::int32_t requested)
 {
-    if (requested == kStateBuilding && (current == kStatePausedWhileRunning || current == kStateRunning))
+    if (requested == GameState::Building && (current == GameState::PausedWhileRunning || current == GameState::Running))
         DecidePrompts();
-    if (requested == kStateBuilding && current != kStatePartVariants)
+    if (requested == GameState::Building && current != GameState::PartVariants)
         ResetCakes();
     // The race keeps its own finish states; the base turns them into the reached goal.
-    if (requested == kStateFinishRequested || requested == kStateFinishShown)
+    if (requested == GameState::FinishRequested || requested == GameState::FinishShown)
         return requested;
     const std::int32_t entered = PlayGameMode::ResolveState(current, requested);
-    if (requested == kStateRunning && current == kStateBuilding && entered == kStateRunning)
+    if (requested == GameState::Running && current == GameState::Building && entered == GameState::Running)
         StartRace();
     return entered;
 }
@@ -409,7 +409,7 @@ bool CakeRaceMode::OnGameEvent(std::int32_t kind)
     // The next race is fetched as soon as the lobby is back.
     if (kind == kCommandNextLevel)
         CakeRaceHub::set_RestartRequested(true);
-    level->SetGameState(kStateNone);
+    level->SetGameState(GameState::None);
     // The race was started from the lobby, so the lobby is where it leads.
     CakeRaceHub::RequestReturn();
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
@@ -479,7 +479,7 @@ void CakeRaceMode::OnCakeCollected(CollectableCake* cake)
 void CakeRaceMode::FinishRace(std::int32_t cakeIndex, bool showResult)
 {
     LevelManager* level = levelManager;
-    if (!raceActive || (IsAlive(level) && level->get_GameState() == kStateFinishShown))
+    if (!raceActive || (IsAlive(level) && level->get_GameState() == GameState::FinishShown))
         return;
     raceActive = false;
     if (CurrentRecord == nullptr)
@@ -545,12 +545,12 @@ plat::do2rur::Iterator CakeRaceMode::CreateResultCoroutine(bool showResult)
         display->PlayMood(kResultMood, true, false);
     if (LevelCatalog* assets = CachedBehaviour::get_sceneRef4(); IsAlive(assets) && IsAlive(assets->raceFinishSound))
         GameSoundManager::EnsureInstance()->PlaySound(assets->raceFinishSound);
-    level->SetGameState(kStateFinishRequested);
+    level->SetGameState(GameState::FinishRequested);
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(3.0f);
     if (!IsAlive(level))
         co_return;
     PlaceDirectionMarker();
-    level->SetGameState(kStateFinishShown);
+    level->SetGameState(GameState::FinishShown);
     LevelCamera* eye = LevelCamera::Current();
     ZizavEngine::Transform* results = showResult && IsAlive(eye) ? eye->get_transform()->Find(System::String::New(Manifest::RaceHud::kResults)) : nullptr;
     if (results != nullptr)

@@ -49,7 +49,7 @@ std::string CollectableCake::GetName()
 void CollectableCake::Collect()
 {
     LevelManager* level = LevelManager::Current();
-    if (!IsAlive(level) || level->get_GameState() != kStateRunning || Collected)
+    if (!IsAlive(level) || level->get_GameState() != GameState::Running || Collected)
         return;
     SpawnCollectEffect();
     // Without the sounds the cake stays to be taken again.

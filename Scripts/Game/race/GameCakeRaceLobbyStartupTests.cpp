@@ -399,7 +399,7 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
 
     // The race over, the level holds its finish a moment, then shows the race's results: the
     // panel slid home with the win's title, both scores and the opponent's name.
-    EXPECT_EQ(Cobblecart::kStateFinishRequested, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::FinishRequested, level->get_GameState());
     Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
     ASSERT_NE(nullptr, eye);
     // The race's character takes its result mood at the finish.
@@ -412,9 +412,9 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     ZizavEngine::GameObject* shownResults = ChildOf(eye->get_gameObject(), Manifest::RaceHud::kResults);
     ASSERT_NE(nullptr, shownResults) << "the level has no race results";
     EXPECT_FALSE(shownResults->get_activeSelf());
-    for (int frame = 0; frame < 600 && level->get_GameState() != Cobblecart::kStateFinishShown; ++frame)
+    for (int frame = 0; frame < 600 && level->get_GameState() != Cobblecart::GameState::FinishShown; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_EQ(Cobblecart::kStateFinishShown, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::FinishShown, level->get_GameState());
     ASSERT_TRUE(shownResults->get_activeInHierarchy()) << "the finish showed no results";
     auto* results = Cobblecart::GetComponentOf<Cobblecart::CakeRaceResults>(shownResults);
     ASSERT_NE(nullptr, results);
@@ -452,7 +452,7 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     ASSERT_NE(nullptr, screens->get_RunningChild());
     ASSERT_TRUE(TapInLevel(screens->get_RunningChild()->get_gameObject()));
     // The finished race no longer runs: its pause is the one of a level at rest.
-    ASSERT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
     // The dialog stands once its opening has run on the real clock.
     ASSERT_TRUE(s_Harness->Frames(20));
     ASSERT_NE(nullptr, pause->buttons);

@@ -946,7 +946,7 @@ TEST_F(GameCakeRaceStartup, TheReturnsFromARunCountAndTheThirdAndFifthDecideTheR
     {
         ASSERT_TRUE(Run());
         ASSERT_TRUE(s_Harness->Frames(2));
-        ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+        ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::GameState::Building); }));
         ASSERT_TRUE(s_Harness->Frames(2));
         EXPECT_EQ(back, mode->get_StateChangeCount());
         const bool hinted = back >= 3 && !completed;
@@ -965,7 +965,7 @@ TEST_F(GameCakeRaceStartup, TheReturnsFromARunCountAndTheThirdAndFifthDecideTheR
         // The very first show counts once.
         EXPECT_EQ(counterEBefore + 1, Cobblecart::GameProgress::GetCounterE());
         // A request for building while building is no return from a run.
-        m_Level->SetGameState(Cobblecart::kStateBuilding);
+        m_Level->SetGameState(Cobblecart::GameState::Building);
         EXPECT_EQ(5, mode->get_StateChangeCount());
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
     }));

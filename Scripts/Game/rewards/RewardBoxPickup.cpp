@@ -71,7 +71,7 @@ void RewardBoxPickup::OnTriggerEnter(ZizavEngine::Collider*)
 void RewardBoxPickup::OnCollected()
 {
     LevelManager* level = LevelManager::Current();
-    if (collecting || (level != nullptr && level->get_GameState() == kStateGoalReached))
+    if (collecting || (level != nullptr && level->get_GameState() == GameState::GoalReached))
         return;
     const ZizavEngine::Vector3 at = get_transform()->get_position();
     if (IsAlive(collectEffect))

@@ -37,7 +37,6 @@ namespace Texts = Manifest::Rewards;
 namespace
 {
 constexpr std::int32_t kEscapeCode = 27;
-constexpr std::int32_t kStatePausedForReward = 21;
 
 ZizavEngine::Quaternion RewardIdentity()
 {
@@ -758,7 +757,7 @@ void RewardBoxScreen::PauseLevel()
     if (LevelManager* level = LevelManager::Current())
     {
         levelPaused = true;
-        level->SetGameState(kStatePausedForReward);
+        level->SetGameState(GameState::PausedForReward);
     }
 }
 
@@ -779,7 +778,7 @@ void RewardBoxScreen::Continue()
     }
     if (levelPaused)
         if (LevelManager* level = LevelManager::Current())
-            level->SetGameState(kStateResumeRunning);
+            level->SetGameState(GameState::ResumeRunning);
     levelPaused = false;
     get_gameObject()->SetActive(false);
     RaiseClosed();

@@ -406,14 +406,14 @@ void BreakableObject::OnGameStateChanged(System::Object* target, const GameState
         return;
     const std::int32_t previous = self->lastGameState;
     self->lastGameState = event.newState;
-    const bool backToBuilding = event.newState == kStateBuilding || event.newState == kStatePartDelivery;
-    if (backToBuilding && (previous == kStatePausedWhileRunning || previous == kStateRunning))
+    const bool backToBuilding = event.newState == GameState::Building || event.newState == GameState::PartDelivery;
+    if (backToBuilding && (previous == GameState::PausedWhileRunning || previous == GameState::Running))
     {
         self->StartReset();
         if (ZizavEngine::Rigidbody* body = self->get_rigidbody(); IsAlive(body))
             body->set_isKinematic(self->kinematicAtStart);
     }
-    else if (event.newState == kStateRunning && previous == kStateBuilding)
+    else if (event.newState == GameState::Running && previous == GameState::Building)
     {
         self->ResetPhysics();
         LevelManager* level = LevelManager::Current();

@@ -144,7 +144,7 @@ TEST_F(GameBreakablesStartup, TheSolutionRamsTheCratesApartAndPopsTheFloaterOnIt
     bool dynamicInRun = false;
     ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
         ++frame;
-        if (level->get_GameState() == Cobblecart::kStateRunning && lowerBrokeAt < 0)
+        if (level->get_GameState() == Cobblecart::GameState::Running && lowerBrokeAt < 0)
             dynamicInRun = dynamicInRun || !crates[0]->get_rigidbody()->get_isKinematic();
         if (lowerBrokeAt < 0 && crates[0]->get_IsBroken())
             lowerBrokeAt = frame;
@@ -276,12 +276,12 @@ TEST_F(GameBreakablesStartup, BackToBuildingFromTheRunEveryCrateStandsAgainAndTh
     for (int frame = 0; frame < 2400 && floater->get_gameObject()->get_activeSelf(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_FALSE(floater->get_gameObject()->get_activeSelf());
-    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     for (BreakableObject* crate : crates)
         ASSERT_TRUE(crate->get_IsBroken()) << NameOf(crate);
 
     Command(Cobblecart::kCommandBuild);
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     // The floater is back at once; the crates after the reset's physics step.
     EXPECT_TRUE(floater->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(floater->get_Released());
@@ -539,7 +539,7 @@ TEST_F(GameBreakablesStartup, AStateSoundPlaysOnEachEntryOfItsStateAndOnlyOnceWh
             holder->SetActive(true);
         }));
         ASSERT_TRUE(s_Harness->Frames(1));
-        EXPECT_EQ(Cobblecart::kStateRunning, sound->targetState);
+        EXPECT_EQ(Cobblecart::GameState::Running, sound->targetState);
         int plays = 0;
         for (int run = 0; run < c.runs; ++run)
         {
@@ -547,10 +547,10 @@ TEST_F(GameBreakablesStartup, AStateSoundPlaysOnEachEntryOfItsStateAndOnlyOnceWh
             ASSERT_TRUE(s_Harness->Step([&] {
                 Cobblecart::GameSoundManager* manager = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
                 const bool before = sound->get_Played();
-                Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {Cobblecart::kStateBuilding, Cobblecart::kStateRunning});
+                Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {Cobblecart::GameState::Building, Cobblecart::GameState::Running});
                 EXPECT_EQ(before, sound->get_Played());
                 const int copies = manager->GetSoundCount();
-                Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {Cobblecart::kStateRunning, Cobblecart::kStateBuilding});
+                Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {Cobblecart::GameState::Running, Cobblecart::GameState::Building});
                 plays += manager->GetSoundCount() - copies;
                 EXPECT_TRUE(sound->get_Played());
             }));

@@ -154,11 +154,11 @@ TEST_F(GameBridgeStartup, ABrokenHingeComesBackWithItsSnapshotWhenTheLevelReturn
         ASSERT_NE(nullptr, node);
         savedAt = node->savedPosition;
         EXPECT_NEAR(1.8f, savedAt.x, 1e-5f);
-        m_Level->SetGameState(Cobblecart::kStateRunning);
+        m_Level->SetGameState(Cobblecart::GameState::Running);
         // The plank breaks away and falls.
         ZizavEngine::Object::DestroyImmediate(Cobblecart::GetComponentOf<ZizavEngine::HingeJoint>(plank));
         plank->get_transform()->set_localPosition(Vector3 {1.8f, -6.0f, 0.0f});
-        m_Level->SetGameState(Cobblecart::kStateBuilding);
+        m_Level->SetGameState(Cobblecart::GameState::Building);
     }));
     // Two fixed updates later the node stands where it was, on a joint like its old one.
     for (int frame = 0; frame < 40; ++frame)
@@ -200,7 +200,7 @@ TEST_F(GameBridgeStartup, TheBridgeAchievementIsReportedOncePerRunOfTheGame)
         node->OnJointBreak(5000.0f);
         EXPECT_FALSE(PlankBridge::get_AchievementReported());
         EXPECT_EQ(4, first->get_WatchedCount());
-        m_Level->SetGameState(Cobblecart::kStateRunning);
+        m_Level->SetGameState(Cobblecart::GameState::Running);
         node->OnJointBreak(5000.0f);
         EXPECT_TRUE(PlankBridge::get_AchievementReported());
         // The first bridge stops listening; a break of the other still finds the flag set.
@@ -208,7 +208,7 @@ TEST_F(GameBridgeStartup, TheBridgeAchievementIsReportedOncePerRunOfTheGame)
         EXPECT_EQ(0, node->get_BrokenHandlerCount());
         Cobblecart::GetComponentOf<HingeNode>(second->GetPlank(0)->get_gameObject())->OnJointBreak(5000.0f);
         EXPECT_EQ(0, second->get_WatchedCount());
-        m_Level->SetGameState(Cobblecart::kStateBuilding);
+        m_Level->SetGameState(Cobblecart::GameState::Building);
         ZizavEngine::Object::Destroy(first->get_gameObject());
         ZizavEngine::Object::Destroy(second->get_gameObject());
     }));

@@ -180,7 +180,7 @@ TEST_F(GameFootbridgeStartup, APlankBrokenAwayInARunHangsInItsPlaceAgainBackInBu
     // Back in building the plank is put where the bridge laid it, on a joint like its old one,
     // and hangs there again.
     const Vector3 laid = Cobblecart::GetComponentOf<HingeNode>(plank->get_gameObject())->savedPosition;
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
     bool putBack = false;
     for (int frame = 0; frame < 40; ++frame)
     {

@@ -321,7 +321,7 @@ void PlankBridge::OnNodeBroken(System::Object* target, HingeNode*)
     if (!IsAlive(bridge) || !IsAlive(level))
         return;
     const std::int32_t state = level->get_GameState();
-    if (state != kStateRunning && state != kStateOverviewWhileRunning)
+    if (state != GameState::Running && state != GameState::OverviewWhileRunning)
         return;
     if (!s_AchievementReported)
     {
@@ -336,10 +336,10 @@ void PlankBridge::OnNodeBroken(System::Object* target, HingeNode*)
 
 void PlankBridge::OnGameState(std::int32_t next, std::int32_t previous)
 {
-    if (previous == kStateBuilding && next == kStateRunning)
+    if (previous == GameState::Building && next == GameState::Running)
         WatchPlanks();
-    else if ((previous == kStateIntro && next == kStateIntroTransition) ||
-             ((previous == kStatePausedWhileRunning || previous == kStateRunning) && (next == kStatePartDelivery || next == kStateBuilding)))
+    else if ((previous == GameState::Intro && next == GameState::IntroTransition) ||
+             ((previous == GameState::PausedWhileRunning || previous == GameState::Running) && (next == GameState::PartDelivery || next == GameState::Building)))
         CheckIntact();
 }
 

@@ -198,13 +198,13 @@ void TetheredFloater::RestoreJoint()
 void TetheredFloater::OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event)
 {
     auto* self = plat::do2rur::As<TetheredFloater>(target);
-    if (IsAlive(self) && (event.newState == kStateBuilding || event.newState == kStateRunning || event.newState == kStatePartDelivery))
+    if (IsAlive(self) && (event.newState == GameState::Building || event.newState == GameState::Running || event.newState == GameState::PartDelivery))
         self->Respawn();
 }
 
 void StateSound::Ctor()
 {
-    targetState = kStateRunning;
+    targetState = GameState::Running;
 }
 
 void StateSound::Awake()

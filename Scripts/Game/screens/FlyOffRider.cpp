@@ -41,7 +41,7 @@ bool FlowPlaysGroup(const char* place)
 bool RunHasBegun(bool needRunState)
 {
     LevelManager* level = CachedBehaviour::get_sceneRef3();
-    if (!IsAlive(level) || (needRunState && level->get_GameState() != kStateRunning))
+    if (!IsAlive(level) || (needRunState && level->get_GameState() != GameState::Running))
         return false;
     return level->get_ElapsedTime() > 0.0f;
 }
@@ -171,7 +171,7 @@ void FlyOffRiderTimed::Start()
 {
     rider = RiderPlacement::Place(this, riderPrefabs, Manifest::Riders::kRiderPlaceB, false);
     LevelManager* level = CachedBehaviour::get_sceneRef3();
-    if (IsAlive(rider) && IsAlive(level) && level->get_GameState() == kStateRunning)
+    if (IsAlive(rider) && IsAlive(level) && level->get_GameState() == GameState::Running)
         StartCoroutine(MeasureSpeed());
 }
 

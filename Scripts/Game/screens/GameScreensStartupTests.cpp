@@ -425,7 +425,7 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
             coin->get_transform()->set_position(part->Position());
         }) && s_Harness->Frames(4);
     };
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateRunning); }));
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Running); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(touch(coins[0], 0, 1));
     EXPECT_TRUE(coins[0]->get_Inactive());
@@ -458,7 +458,7 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     ASSERT_TRUE(touch(coins[0], 0, 1));
     EXPECT_EQ(coinsBefore + 12, Cobblecart::GameProgress::GetCurrencyB());
     const std::string scene = Level::kSceneName;
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {Cobblecart::kStateLevelEnd, Cobblecart::kStateRunning}); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send(Cobblecart::GameStateChangedEvent {Cobblecart::GameState::GoalReached, Cobblecart::GameState::Running}); }));
     EXPECT_EQ(2, Cobblecart::Collectible::GetState(scene, "CoinA"));
     EXPECT_EQ(2, Cobblecart::Collectible::GetState(scene, "CoinB"));
     const int eventsBefore = s_CollectEvents;

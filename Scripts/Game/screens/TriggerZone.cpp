@@ -9,6 +9,7 @@
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/GameState.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 
@@ -111,14 +112,14 @@ void TriggerZone::Release()
 
 void TriggerZone::OnGameStateChanged(std::int32_t state)
 {
-    if (state == 1 || state == 14)
+    if (state == GameState::Building || state == GameState::PartDelivery)
     {
-        if (lastGameState == 9 || lastGameState == 6)
+        if (lastGameState == GameState::PausedWhileRunning || lastGameState == GameState::Running)
             Release();
     }
-    else if (state == 6)
+    else if (state == GameState::Running)
     {
-        if (lastGameState == 1)
+        if (lastGameState == GameState::Building)
             Release();
     }
     lastGameState = state;

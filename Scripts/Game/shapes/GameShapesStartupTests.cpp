@@ -78,7 +78,7 @@ protected:
         for (int frame = 0; frame < 600; ++frame)
         {
             Cobblecart::LevelManager* level = ScriptOn<Cobblecart::LevelManager>(ShapesRoot(Level::kLevelObject));
-            if (level != nullptr && level->get_GameState() == Cobblecart::kStateBuilding)
+            if (level != nullptr && level->get_GameState() == Cobblecart::GameState::Building)
                 break;
             ASSERT_TRUE(s_Harness->Frames(1));
         }

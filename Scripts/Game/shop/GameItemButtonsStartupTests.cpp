@@ -172,7 +172,7 @@ protected:
         Cobblecart::LevelManager* level = PointerTesting::OpenLevelPastIntro(*s_Harness);
         if (level == nullptr)
             return nullptr;
-        for (int frame = 0; frame < 600 && level->get_GameState() != Cobblecart::kStateBuilding; ++frame)
+        for (int frame = 0; frame < 600 && level->get_GameState() != Cobblecart::GameState::Building; ++frame)
             EXPECT_TRUE(s_Harness->Frames(1));
         return level;
     }

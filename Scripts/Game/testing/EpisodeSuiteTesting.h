@@ -42,7 +42,7 @@ inline Cobblecart::LevelManager* WaitForBuilding(plat::testing::LifecycleHarness
         Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
         if (level != nullptr && level != previous && level->get_Contraption() != nullptr && !PointerTesting::SkipIntro(harness, level))
             return nullptr;
-        if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
+        if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::GameState::Building && level->get_Contraption() != nullptr)
             return level;
         if (!harness.Frames(1))
             return nullptr;

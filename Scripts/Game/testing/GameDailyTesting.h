@@ -193,7 +193,7 @@ protected:
         for (int frame = 0; frame < 3000; ++frame)
         {
             Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
-            if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
+            if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::GameState::Building && level->get_Contraption() != nullptr)
                 return level;
             if (!s_Harness->Frames(1))
                 return nullptr;

@@ -400,7 +400,7 @@ protected:
             // A player skips the level's intro with a tap.
             if (level != nullptr && level != previous && level->get_Contraption() != nullptr && !PointerTesting::SkipIntro(*s_Harness, level))
                 return nullptr;
-            if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::kStateBuilding && level->get_Contraption() != nullptr)
+            if (level != nullptr && level != previous && level->get_GameState() == Cobblecart::GameState::Building && level->get_Contraption() != nullptr)
                 return level;
             if (!s_Harness->Frames(1))
                 return nullptr;

@@ -132,7 +132,7 @@ Cobblecart::ContraptionController* MachineStartup::Build(const std::vector<Cell>
 bool MachineStartup::Run()
 {
     m_Undrawn.emplace();
-    return s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateRunning); });
+    return s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::GameState::Running); });
 }
 
 ::testing::AssertionResult MachineStartup::PressKey(int code)

@@ -173,7 +173,7 @@ inline bool SkipIntro(Harness& harness, Cobblecart::LevelManager* level)
     if (level == nullptr)
         return false;
     const std::int32_t state = level->get_GameState();
-    if (state != Cobblecart::kStateIntro && state != Cobblecart::kStateIntroTransition)
+    if (state != Cobblecart::GameState::Intro && state != Cobblecart::GameState::IntroTransition)
         return true;
     const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
     const Cobblecart::PointerRecord kept = s_Pointer;
@@ -188,7 +188,7 @@ inline bool SkipIntro(Harness& harness, Cobblecart::LevelManager* level)
     ran = ran && harness.Frames(1);
     s_Pointer = kept;
     Cobblecart::SetPointerProvider(before);
-    return ran && level->get_GameState() == Cobblecart::kStateBuilding;
+    return ran && level->get_GameState() == Cobblecart::GameState::Building;
 }
 
 // Opens the data set's level by itself, `prepare` run first in the load's step: its new level
@@ -246,7 +246,7 @@ inline Cobblecart::LevelManager* KeepLevelOpen(Harness& harness, Cobblecart::Lev
 {
     bool kept = false;
     EXPECT_TRUE(harness.Step([&] {
-        kept = level != nullptr && Cobblecart::IsAlive(level) && Cobblecart::LevelManager::Current() == level && level->get_GameState() == Cobblecart::kStateBuilding;
+        kept = level != nullptr && Cobblecart::IsAlive(level) && Cobblecart::LevelManager::Current() == level && level->get_GameState() == Cobblecart::GameState::Building;
     }));
     return kept ? level : OpenLevelPastIntro(harness);
 }

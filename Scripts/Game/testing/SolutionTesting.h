@@ -99,7 +99,7 @@ inline ::testing::AssertionResult RunSolutionToGoal(plat::testing::LifecycleHarn
     if (::testing::AssertionResult started = StartSolutionRun(harness, level, solution); !started)
         return started;
     Cobblecart::ContraptionController* machine = level->get_Contraption();
-    for (int frame = 0; frame < maxFrames && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
+    for (int frame = 0; frame < maxFrames && level->get_GameState() == Cobblecart::GameState::Running; ++frame)
     {
         if (!harness.Frames(1))
             return ::testing::AssertionFailure() << "frames stopped";
@@ -108,7 +108,7 @@ inline ::testing::AssertionResult RunSolutionToGoal(plat::testing::LifecycleHarn
             EXPECT_TRUE(harness.Step(watch));
         }
     }
-    if (level->get_GameState() != Cobblecart::kStateGoalReached)
+    if (level->get_GameState() != Cobblecart::GameState::GoalReached)
     {
         Cobblecart::BasePart* core = machine->FindPartOfType10();
         return ::testing::AssertionFailure() << "the level is in state " << level->get_GameState() << ", the core at x " << (core != nullptr ? core->Position().x : -1.0f);

@@ -496,7 +496,7 @@ TEST_F(GameTutorialStartup, FirstStartTheHandGuidesThePartAndTheRunAndTheTutoria
     EXPECT_EQ(3, tutorial->stage);
     // The run: the tutorial is complete and stored so; the hand goes.
     ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(Level::kRunButton[0], Level::kRunButton[1])) && ReleasePointer(*s_Harness));
-    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(4, tutorial->stage);
     EXPECT_FALSE(tutorial->playing);
@@ -540,7 +540,7 @@ TEST_F(GameTutorialStartup, GestureHintsWaitForTheRestingCameraShowThePartHintTo
     // Building: the hints wait for the camera to rest, a fifth of a second still at a time.
     ASSERT_TRUE(SkipIntro(*s_Harness, level));
     ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_FALSE(hints->hintsActive);
     for (int frame = 0; frame < 600 && !hints->hintsActive; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
@@ -591,7 +591,7 @@ TEST_F(GameTutorialStartup, GestureHintsWaitForTheRestingCameraShowThePartHintTo
     ASSERT_NE(nullptr, level->get_Contraption()->FindPartAt(0, 0));
     EXPECT_FALSE(hints->hintsActive);
     ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(Level::kRunButton[0], Level::kRunButton[1])) && ReleasePointer(*s_Harness));
-    ASSERT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     // On the first level the run starts the play hint itself: its target rides on the machine's
     // powered part, the wheel; half a second into the run the hand sets out for it, then its
     // steps go on the unscaled clock alone.
@@ -662,7 +662,7 @@ TEST_F(GameTutorialStartup, TheVariantPanelPausesTheHintsAndItsClosingEntersNoNe
         auto* host = panel != nullptr ? Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton) : nullptr;
         EXPECT_NE(nullptr, host);
         EXPECT_TRUE(host != nullptr && s_Harness->Step([&] { host->ShowPanel(); }) && s_Harness->Frames(1));
-        EXPECT_EQ(Cobblecart::kStatePartVariants, level->get_GameState());
+        EXPECT_EQ(Cobblecart::GameState::PartVariants, level->get_GameState());
         return panel;
     };
     // With the tutorial under way and its introduction card up, its text over its plate.
@@ -674,7 +674,7 @@ TEST_F(GameTutorialStartup, TheVariantPanelPausesTheHintsAndItsClosingEntersNoNe
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(SkipIntro(*s_Harness, level));
     ASSERT_TRUE(s_Harness->Frames(2));
-    ASSERT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     ASSERT_NE(nullptr, Cobblecart::GuidedTutorial::get_Current());
     Cobblecart::TutorialIntro* intro = FirstOf<Cobblecart::TutorialIntro>();
     ASSERT_NE(nullptr, intro);
@@ -695,7 +695,7 @@ TEST_F(GameTutorialStartup, TheVariantPanelPausesTheHintsAndItsClosingEntersNoNe
     ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     Cobblecart::TypedEvent<Cobblecart::TutorialEvent>::RemoveListener(nullptr, &HeardTutorialEvent);
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_EQ(0, s_PlayEntered);
     EXPECT_TRUE(card->get_activeInHierarchy());
 
@@ -746,7 +746,7 @@ TEST_F(GameTutorialStartup, TheVariantPanelPausesTheHintsAndItsClosingEntersNoNe
     // Closed, the hints are still built and the idle player sees the part hint again.
     ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
     ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_TRUE(hints->hintsActive);
     ASSERT_TRUE(s_Harness->Frames(static_cast<int>(Cobblecart::GestureHints::kIdleSeconds / kEighth) + 2, kEighth));
     EXPECT_TRUE(hints->hintShowing);

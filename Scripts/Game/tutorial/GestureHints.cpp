@@ -125,7 +125,7 @@ void GestureHints::PauseForPanel()
 void GestureHints::Update()
 {
     // Nothing is shown or counted while the variant panel is over the build screen.
-    if (LevelManager* level = LevelManager::Current(); IsAlive(level) && level->get_GameState() == kStatePartVariants)
+    if (LevelManager* level = LevelManager::Current(); IsAlive(level) && level->get_GameState() == GameState::PartVariants)
         return;
     const float frame = ZizavEngine::Time::get_unscaledDeltaTime();
     if (hintsActive && !hintShowing && hintState == kHintNone && !partHintDone && partHint != nullptr)
@@ -201,7 +201,7 @@ plat::do2rur::Iterator GestureHints::WaitForCameraStill()
             co_return;
         if (ZizavEngine::Vector3Math::Distance(now, kept) < 0.05f)
         {
-            if (LevelInState(kStateBuilding))
+            if (LevelInState(GameState::Building))
                 BuildHints();
             co_return;
         }
@@ -211,7 +211,7 @@ plat::do2rur::Iterator GestureHints::WaitForCameraStill()
 plat::do2rur::Iterator GestureHints::ShowPlayHint()
 {
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.5f);
-    if (!LevelInState(kStateRunning))
+    if (!LevelInState(GameState::Running))
         co_return;
     playHint = plat::do2rur::New<ChildList>(hand);
     GameObject* target = GameObject::Find(System::String::New(Tutorial::kPlayHintTarget));
@@ -242,23 +242,23 @@ void GestureHints::OnGameStateChanged(System::Object* target, const GameStateCha
         return;
     // The variant panel over the build screen pauses the hints: the hand goes while it is open,
     // and back from it the building goes on where it was, not entered again.
-    if (event.newState == kStatePartVariants && event.oldState == kStateBuilding)
+    if (event.newState == GameState::PartVariants && event.oldState == GameState::Building)
     {
         hints->PauseForPanel();
         return;
     }
-    if (event.newState == kStateBuilding && event.oldState == kStatePartVariants)
+    if (event.newState == GameState::Building && event.oldState == GameState::PartVariants)
         return;
-    if (event.newState == kStateBuilding)
+    if (event.newState == GameState::Building)
     {
         GuidedTutorial* tutorial = GuidedTutorial::get_Current();
         hints->suppressed = IsAlive(tutorial);
         hints->OnGameEvent(kTutorialPlayEntered);
     }
     else
-        hints->OnGameEvent(event.newState == kStateRunning ? kTutorialSecondDone : kHintEventStateChanged);
+        hints->OnGameEvent(event.newState == GameState::Running ? kTutorialSecondDone : kHintEventStateChanged);
     // On the first level a run that waits for its powered part to be tapped shows where to tap.
-    if (event.newState == kStateRunning && !hints->runHintDone && IsFirstLevel() && hints->PlacePlayHintTarget())
+    if (event.newState == GameState::Running && !hints->runHintDone && IsFirstLevel() && hints->PlacePlayHintTarget())
         hints->StartCoroutine(hints->ShowPlayHint());
 }
 

@@ -63,7 +63,7 @@ void GuidedTutorial::Start()
     TypedEvent<PartCellEvent>::AddListener(this, &GuidedTutorial::OnPartPlaced);
     TypedEvent<PartPositionEvent>::AddListener(this, &GuidedTutorial::OnPartRemoved);
     // A level already building was entered before the tutorial listened.
-    if (LevelManager* level = LevelManager::Current(); level != nullptr && level->get_GameState() == kStateBuilding)
+    if (LevelManager* level = LevelManager::Current(); level != nullptr && level->get_GameState() == GameState::Building)
         enteredPlay = true;
     Begin();
 }
@@ -202,7 +202,7 @@ void GuidedTutorial::Update()
 {
     // The variant panel over the build screen holds the hand hidden; its gesture starts over once
     // the panel closes.
-    if (LevelManager* level = LevelManager::Current(); level != nullptr && level->get_GameState() == kStatePartVariants)
+    if (LevelManager* level = LevelManager::Current(); level != nullptr && level->get_GameState() == GameState::PartVariants)
     {
         if (playing && current != nullptr)
             current->Restart();
@@ -229,9 +229,9 @@ void GuidedTutorial::OnTutorialEvent(System::Object* target, const TutorialEvent
 void GuidedTutorial::OnGameStateChanged(System::Object*, const GameStateChangedEvent& event)
 {
     // Back from the variant panel the building goes on: play is not entered again.
-    if (event.newState == kStateBuilding && event.oldState != kStatePartVariants)
+    if (event.newState == GameState::Building && event.oldState != GameState::PartVariants)
         TypedEvent<TutorialEvent>::Send(TutorialEvent {kTutorialPlayEntered});
-    else if (event.newState == kStateRunning)
+    else if (event.newState == GameState::Running)
         TypedEvent<TutorialEvent>::Send(TutorialEvent {kTutorialSecondDone});
 }
 
@@ -288,11 +288,11 @@ void TutorialIntro::Update()
     LevelManager* level = LevelManager::Current();
     // The variant panel opened over the build screen covers the card until it closes.
     ZizavEngine::Transform* card = IsAlive(label) ? label->get_transform()->get_parent() : nullptr;
-    const bool covered = level != nullptr && level->get_GameState() == kStatePartVariants;
+    const bool covered = level != nullptr && level->get_GameState() == GameState::PartVariants;
     if (IsAlive(card) && card->get_gameObject()->get_activeSelf() == covered)
         card->get_gameObject()->SetActive(!covered);
     // The card is read once the level builds; the tap that skips the level's intro leaves it.
-    if (level != nullptr && level->get_GameState() != kStateBuilding)
+    if (level != nullptr && level->get_GameState() != GameState::Building)
     {
         pressedWhileBuilding = false;
         return;

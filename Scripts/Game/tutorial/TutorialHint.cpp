@@ -89,7 +89,7 @@ void TutorialHint::OnGameStateChanged(std::int32_t state)
 {
     if (mode == kModeDone)
         return;
-    if (state == kStateBuilding)
+    if (state == GameState::Building)
     {
         StartCoroutine(WaitForSteadyCamera());
         return;
@@ -109,7 +109,7 @@ plat::do2rur::Iterator TutorialHint::WaitForSteadyCamera()
         camera = plat::do2rur::Ref(get_sceneRef0());
         if (ZizavEngine::Vector3Math::Distance(camera->get_transform()->get_position(), kept) < 0.05f)
         {
-            if (plat::do2rur::Ref(get_sceneRef3())->get_GameState() == kStateBuilding)
+            if (plat::do2rur::Ref(get_sceneRef3())->get_GameState() == GameState::Building)
             {
                 mode = kModeArmed;
                 timer = kPlaceDelay;

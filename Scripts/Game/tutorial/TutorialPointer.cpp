@@ -202,7 +202,7 @@ void TutorialPointer::Update()
         return;
     ContraptionController* machine = level->get_Contraption();
     const bool playing = active && current != nullptr;
-    if (level->get_GameState() == kStateBuilding && IsAlive(machine))
+    if (level->get_GameState() == GameState::Building && IsAlive(machine))
     {
         const bool hasCore = machine->HasPartOfType(Manifest::PartTypes::kCore);
         if (state <= kDragA && hasCore && !skipButton)

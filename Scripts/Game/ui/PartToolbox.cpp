@@ -192,7 +192,7 @@ void PartToolbox::AddPanelObject(GameObject* shown)
 
 void PartToolbox::RemovePanelObject(GameObject* shown)
 {
-    if (IsAlive(level) && level->get_GameState() == kStateBlueprintAssembly)
+    if (IsAlive(level) && level->get_GameState() == GameState::BlueprintAssembly)
         return;
     if (IsAlive(panel) && IsAlive(shown))
         if (TrayItem* item = GetComponentOf<TrayItem>(shown))

@@ -1301,8 +1301,8 @@ void PartVariantPanel::Update()
         GenericSingleton<GuiManager>::GetInstance()->UnregisterDialog(this);
     }
     LevelManager* level = LevelManager::Current();
-    const std::int32_t state = IsAlive(level) ? level->get_GameState() : kStateNone;
-    const bool building = state == kStateBuilding || (opened && state == kStatePartVariants);
+    const std::int32_t state = IsAlive(level) ? level->get_GameState() : GameState::None;
+    const bool building = state == GameState::Building || (opened && state == GameState::PartVariants);
     if (!building)
     {
         Close();

@@ -43,7 +43,7 @@ LevelManager* SceneLevel()
 void VariantPanelCloseRecord::Ctor(VariantPanelHost* owner)
 {
     host = owner;
-    stateToRestore = kStateBuilding;
+    stateToRestore = GameState::Building;
 }
 
 void VariantPanelCloseRecord::OnPanelClosed()
@@ -168,7 +168,7 @@ void VariantPanelHost::ShowPanel()
     if (IsAlive(level))
     {
         record->stateToRestore = level->get_GameState();
-        level->SetGameState(kStatePartVariants);
+        level->SetGameState(GameState::PartVariants);
     }
     panel->SetFocusPartType(focusPartType);
     panel->Open(ZizavEngine::Events::ZizavAction<>::Bind<&VariantPanelCloseRecord::OnPanelClosed>(record));
