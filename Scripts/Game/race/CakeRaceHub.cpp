@@ -23,6 +23,9 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LoadingScreen.h"
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
@@ -523,7 +526,7 @@ void CakeRaceHub::OnSeasonInfo(const std::string& text)
         else
         {
             GameProgress::SetInt(Race::kLeagueKey, newLeague);
-            ShowLeagueChange(true);
+            StartCoroutine(ShowLeagueChangeWhenLoaded());
         }
     }
     BuildTrackLists();
@@ -567,10 +570,35 @@ void CakeRaceHub::ShowLeagueChange(bool force)
         dialog->SetText(System::String::New(text.c_str()));
 }
 
+bool CakeRaceHub::IsLoadingBusy()
+{
+    LoadingScreen* screen = GenericSingleton<LoadingScreen>::GetStoredInstance();
+    return IsAlive(screen) && screen->get_IsShowing();
+}
+
+plat::do2rur::Iterator CakeRaceHub::ShowLeagueChangeWhenLoaded()
+{
+    while (IsLoadingBusy())
+        co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kLoadingRetrySeconds);
+    ShowLeagueChange(true);
+}
+
+plat::do2rur::Iterator CakeRaceHub::RetrySeasonRewards(std::int32_t rank, std::int32_t rewardCount)
+{
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kLoadingRetrySeconds);
+    OnSeasonRewards(rank, rewardCount);
+}
+
 void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
 {
     if (!lobbyActive)
         return;
+    // The reward dialog waits for the loading screen to go: under it, it would be paid unseen.
+    if (IsLoadingBusy())
+    {
+        StartCoroutine(RetrySeasonRewards(rank, rewardCount));
+        return;
+    }
     rewardsPending = false;
     if (rewardCount < 1 || rank > kLastRewardedRank)
     {
