@@ -359,7 +359,7 @@ void CakeRaceHub::ScheduleWeeklyNotification()
     today.tm_hour = today.tm_min = today.tm_sec = 0;
     today.tm_isdst = -1;
     const double at = static_cast<double>(std::mktime(&today)) + (static_cast<double>(DaysUntilReset()) + 0.5) * 86400.0;
-    service->ScheduleIfEnabled(LocalizedText(Race::kWeeklyNotificationTitle), LocalizedText(Race::kWeeklyNotificationBody), NotificationTime::FromWallSeconds(at),
+    service->ScheduleIfEnabled(LocalizedText(Race::kWeeklyNotificationTitleKey), LocalizedText(Race::kWeeklyNotificationBodyKey), NotificationTime::FromWallSeconds(at),
         Race::kWeeklyNotificationKind, 0);
 }
 
@@ -486,13 +486,13 @@ void CakeRaceHub::RefreshLeagueMarkers()
 
 void CakeRaceHub::ShowDaysLeft()
 {
-    SetTexts(daysLeftTexts, Filled(Race::kDaysLeftFormat, std::to_string(DaysUntilReset())));
+    SetTexts(daysLeftTexts, Filled(LocalizedPattern(daysLeftKey, Race::kDaysLeftFormat).c_str(), std::to_string(DaysUntilReset())));
 }
 
 void CakeRaceHub::ShowRaceNumber(std::int32_t value)
 {
     raceNumber = value;
-    SetTexts(raceNumberTexts, IsNewcomer() ? Filled(Race::kRaceNumberFormat, std::to_string(raceNumber)) : std::string());
+    SetTexts(raceNumberTexts, IsNewcomer() ? Filled(LocalizedPattern(raceNumberKey, Race::kRaceNumberFormat).c_str(), std::to_string(raceNumber)) : std::string());
 }
 
 void CakeRaceHub::OnSeasonInfo(const std::string& text)

@@ -33,7 +33,10 @@ public:
     DO2RUR_FIELD(Public, float, scrollSpeed)
     DO2RUR_FIELD(Private, float, scrollOffset)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, daysLeftTexts)
+    // The localization key of the days-left pattern.
+    DO2RUR_FIELD(Public, System::String*, daysLeftKey)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, raceNumberTexts)
+    DO2RUR_FIELD(Public, System::String*, raceNumberKey)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, playButton)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, playButtonTexts)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, leagueMarkers)

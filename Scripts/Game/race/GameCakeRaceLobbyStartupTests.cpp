@@ -32,6 +32,7 @@
 #include "Scripts/Game/race/OfflineRaceBackend.h"
 #include "Scripts/Game/race/RaceHelpers.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/common/InputBlocker.h"
@@ -643,6 +644,57 @@ TEST_F(GameCakeRaceLobbyStartup, TheSeasonsRewardsAndAFirstLeagueWaitForTheLoadi
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, 0);
         Cobblecart::GameDataTable::SetValue(Race::kLeagueThresholdTable, "2", "1");
+    }));
+}
+
+// The lobby's days-left and race-number patterns and its weekly notification come in the
+// player's language.
+TEST_F(GameCakeRaceLobbyStartup, TheLobbysPatternsAndItsNotificationComeInThePlayersLanguage)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    if (!menu->racePanel->get_activeInHierarchy())
+    {
+        ASSERT_TRUE(TapShownObject(*s_Harness, ChildOf(menu->mainPanel, Race::kLobbyButton), 1));
+    }
+    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    ASSERT_NE(nullptr, hub);
+    ASSERT_NE(nullptr, hub->daysLeftKey);
+    ASSERT_NE(nullptr, hub->raceNumberKey);
+    struct Case
+    {
+        const char* language;
+        const char* daysLeft;
+        const char* raceNumber;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"fr", "{0} jours restants", "Course {0}", "La saison de la course aux gâteaux finit aujourd'hui"},
+        {"en", Race::kDaysLeftFormat, Race::kRaceNumberFormat, Race::kWeeklyNotificationTitle},
+    };
+    System::String* before = nullptr;
+    const int winsStored = Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::Localization* localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
+            ASSERT_NE(nullptr, localization);
+            if (before == nullptr)
+                before = localization->get_CurrentLanguage();
+            localization->SetLanguage(System::String::New(c.language));
+            Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, 0);
+            hub->ShowDaysLeft();
+            hub->ShowRaceNumber(3);
+        }));
+        const std::string days = std::to_string(Cobblecart::CakeRaceHub::DaysUntilReset());
+        EXPECT_EQ(Cobblecart::RaceHelpers::Filled(c.daysLeft, days), TextOf((*hub->daysLeftTexts)[0]));
+        EXPECT_EQ(Cobblecart::RaceHelpers::Filled(c.raceNumber, "3"), TextOf((*hub->raceNumberTexts)[0]));
+        EXPECT_EQ(c.title, Text(Cobblecart::RaceHelpers::LocalizedText(Race::kWeeklyNotificationTitleKey)));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance()->SetLanguage(before);
+        Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, winsStored);
     }));
 }
 
