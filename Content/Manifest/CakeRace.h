@@ -77,6 +77,9 @@ inline constexpr const char* kRankRewardTable = "cakeRaceRankCoins";
 inline constexpr const char* kBuiltInOpponentId = "Cobble|track";
 inline constexpr const char* kDaysLeftFormat = "{0} days left";
 inline constexpr const char* kRaceNumberFormat = "Race {0}";
+// The localization keys of those two patterns (the texts above are their English entries).
+inline constexpr const char* kDaysLeftKey = "CAKE_RACE_DAYS_LEFT";
+inline constexpr const char* kRaceNumberKey = "CAKE_RACE_NUMBER";
 // Where a count dialog's message takes its number.
 inline constexpr const char* kCountPlaceholder = "{0}";
 // The cake a track places: its prefab among the resources.
@@ -139,9 +142,11 @@ inline constexpr const char* kLobbyDaysLeft = "DaysLeft";
 inline constexpr const char* kLobbyRaceNumber = "RaceNumber";
 inline constexpr const char* kLeagueMarkerFormat = "League{0}";
 inline constexpr const char* kLeagueMarkerText = "League {0}";
-// The lobby's weekly notification: its kind, and the localization keys of its title and body;
-// the flag of the lobby's first visit.
+// The lobby's weekly notification: its kind, the localization keys of its title and body and
+// their English entries; the flag of the lobby's first visit.
 inline constexpr int kWeeklyNotificationKind = 6;
+inline constexpr const char* kWeeklyNotificationTitleKey = "CAKE_RACE_SEASON_END_TITLE";
+inline constexpr const char* kWeeklyNotificationBodyKey = "CAKE_RACE_SEASON_END_BODY";
 inline constexpr const char* kWeeklyNotificationTitle = "The cake race season ends today";
 inline constexpr const char* kWeeklyNotificationBody = "Race the week's tracks once more before the leagues are decided!";
 inline constexpr const char* kVisitedKey = "cobblecart.race.visited";

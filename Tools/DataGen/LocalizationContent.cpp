@@ -1,5 +1,6 @@
 #include "Tools/DataGen/LocalizationContent.h"
 
+#include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/Screens.h"
 #include "Modules/TextRendering/Font.h"
 #include "Tools/DataGen/FontContent.h"
@@ -99,6 +100,10 @@ const LocalizedTextRow kLocalizedTextRows[] = {
     {"SHOP_EVENT_SPRING_BODY", "The spring sale has begun in the shop.", "Les soldes de printemps ont commencé dans la boutique.", 0.9f},
     {"SHOP_EVENT_SUMMER_BODY", "The summer sale has begun in the shop.", "Les soldes d'été ont commencé dans la boutique.", 0.9f},
     {"SHOP_EVENT_ANNIVERSARY_BODY", "Cobblecart turns one: come and celebrate in the shop.", "Cobblecart a un an : viens fêter ça dans la boutique.", 0.9f},
+    {Manifest::CakeRace::kDaysLeftKey, Manifest::CakeRace::kDaysLeftFormat, "{0} jours restants", 1.0f},
+    {Manifest::CakeRace::kRaceNumberKey, Manifest::CakeRace::kRaceNumberFormat, "Course {0}", 1.0f},
+    {Manifest::CakeRace::kWeeklyNotificationTitleKey, Manifest::CakeRace::kWeeklyNotificationTitle, "La saison de la course aux gâteaux finit aujourd'hui", 1.0f},
+    {Manifest::CakeRace::kWeeklyNotificationBodyKey, Manifest::CakeRace::kWeeklyNotificationBody, "Cours encore les pistes de la semaine avant que les ligues soient décidées !", 0.9f},
 };
 
 void AddLocalizedText(pugi::xml_node entry, const char* code, const char* text, float size)

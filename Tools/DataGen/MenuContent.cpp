@@ -984,8 +984,10 @@ GameObject& MenuRaceLobby(MenuBuilder& b, Cobblecart::MainMenu& menu)
     hub.Ctor();
     hub.daysLeftTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
     (*hub.daysLeftTexts)[0] = MenuTextOf(b.Label(Race::kLobbyDaysLeft, "", Vector3f(0, 2.0f, -0.1f), &panel, Menus::kLabelCharacterSize, kMenuDark));
+    hub.daysLeftKey = System::String::New(Race::kDaysLeftKey);
     hub.raceNumberTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
     (*hub.raceNumberTexts)[0] = MenuTextOf(b.Label(Race::kLobbyRaceNumber, "", Vector3f(0, 1.3f, -0.1f), &panel, Menus::kLabelCharacterSize, kMenuDark));
+    hub.raceNumberKey = System::String::New(Race::kRaceNumberKey);
     // One marker a league, only the player's shown.
     hub.leagueMarkers = plat::do2rur::NewArray<ZizavEngine::GameObject*>(Cobblecart::CakeRaceHub::kLeagueCount);
     for (std::int32_t league = 1; league <= Cobblecart::CakeRaceHub::kLeagueCount; ++league)

@@ -23,6 +23,9 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LoadingScreen.h"
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
@@ -356,7 +359,7 @@ void CakeRaceHub::ScheduleWeeklyNotification()
     today.tm_hour = today.tm_min = today.tm_sec = 0;
     today.tm_isdst = -1;
     const double at = static_cast<double>(std::mktime(&today)) + (static_cast<double>(DaysUntilReset()) + 0.5) * 86400.0;
-    service->ScheduleIfEnabled(LocalizedText(Race::kWeeklyNotificationTitle), LocalizedText(Race::kWeeklyNotificationBody), NotificationTime::FromWallSeconds(at),
+    service->ScheduleIfEnabled(LocalizedText(Race::kWeeklyNotificationTitleKey), LocalizedText(Race::kWeeklyNotificationBodyKey), NotificationTime::FromWallSeconds(at),
         Race::kWeeklyNotificationKind, 0);
 }
 
@@ -483,13 +486,13 @@ void CakeRaceHub::RefreshLeagueMarkers()
 
 void CakeRaceHub::ShowDaysLeft()
 {
-    SetTexts(daysLeftTexts, Filled(Race::kDaysLeftFormat, std::to_string(DaysUntilReset())));
+    SetTexts(daysLeftTexts, Filled(LocalizedPattern(daysLeftKey, Race::kDaysLeftFormat).c_str(), std::to_string(DaysUntilReset())));
 }
 
 void CakeRaceHub::ShowRaceNumber(std::int32_t value)
 {
     raceNumber = value;
-    SetTexts(raceNumberTexts, IsNewcomer() ? Filled(Race::kRaceNumberFormat, std::to_string(raceNumber)) : std::string());
+    SetTexts(raceNumberTexts, IsNewcomer() ? Filled(LocalizedPattern(raceNumberKey, Race::kRaceNumberFormat).c_str(), std::to_string(raceNumber)) : std::string());
 }
 
 void CakeRaceHub::OnSeasonInfo(const std::string& text)
@@ -523,7 +526,7 @@ void CakeRaceHub::OnSeasonInfo(const std::string& text)
         else
         {
             GameProgress::SetInt(Race::kLeagueKey, newLeague);
-            ShowLeagueChange(true);
+            StartCoroutine(ShowLeagueChangeWhenLoaded());
         }
     }
     BuildTrackLists();
@@ -567,10 +570,35 @@ void CakeRaceHub::ShowLeagueChange(bool force)
         dialog->SetText(System::String::New(text.c_str()));
 }
 
+bool CakeRaceHub::IsLoadingBusy()
+{
+    LoadingScreen* screen = GenericSingleton<LoadingScreen>::GetStoredInstance();
+    return IsAlive(screen) && screen->get_IsShowing();
+}
+
+plat::do2rur::Iterator CakeRaceHub::ShowLeagueChangeWhenLoaded()
+{
+    while (IsLoadingBusy())
+        co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kLoadingRetrySeconds);
+    ShowLeagueChange(true);
+}
+
+plat::do2rur::Iterator CakeRaceHub::RetrySeasonRewards(std::int32_t rank, std::int32_t rewardCount)
+{
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kLoadingRetrySeconds);
+    OnSeasonRewards(rank, rewardCount);
+}
+
 void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
 {
     if (!lobbyActive)
         return;
+    // The reward dialog waits for the loading screen to go: under it, it would be paid unseen.
+    if (IsLoadingBusy())
+    {
+        StartCoroutine(RetrySeasonRewards(rank, rewardCount));
+        return;
+    }
     rewardsPending = false;
     if (rewardCount < 1 || rank > kLastRewardedRank)
     {

@@ -33,7 +33,10 @@ public:
     DO2RUR_FIELD(Public, float, scrollSpeed)
     DO2RUR_FIELD(Private, float, scrollOffset)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, daysLeftTexts)
+    // The localization key of the days-left pattern.
+    DO2RUR_FIELD(Public, System::String*, daysLeftKey)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, raceNumberTexts)
+    DO2RUR_FIELD(Public, System::String*, raceNumberKey)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, playButton)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, playButtonTexts)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, leagueMarkers)
@@ -65,6 +68,8 @@ public:
     static constexpr std::int32_t kNewcomerWins = 3;
     static constexpr std::int32_t kOrderedRaces = 14;
     static constexpr std::int32_t kLastRewardedRank = 499;
+    // How often the season's dialogs look again whether the loading screen has gone.
+    static constexpr float kLoadingRetrySeconds = 0.1f;
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -150,6 +155,8 @@ public:
     // The backend's answers, each ignored while the lobby is not active.
     void OnSeasonInfo(const std::string& text);
     void OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount);
+    // True while the loading screen shows.
+    static bool IsLoadingBusy();
     void OnRewardsFailed();
     void OnOpponentText(const std::string& text);
     // The next race: the offered track, against the backend's opponent (or the track's own).
@@ -179,6 +186,8 @@ private:
     static void OnKeyAnswer(System::Object* target, const KeyPressedEvent& event);
     static void OnNamedValuesAnswer(System::Object* target, const CakeRaceBackend::NamedValues* values);
     void ShowIntro();
+    plat::do2rur::Iterator ShowLeagueChangeWhenLoaded();
+    plat::do2rur::Iterator RetrySeasonRewards(std::int32_t rank, std::int32_t rewardCount);
     static void OnRewardsAnswer(System::Object* target, bool failed, std::int32_t rank, std::int32_t rewardCount);
 
     static inline std::int32_t raceNumber = -1;

@@ -43,6 +43,8 @@
 #include "Scripts/Game/race/RaceHelpers.h"
 #include "Scripts/Game/race/CollectableCake.h"
 #include "Scripts/Game/race/FeaturedPartSelector.h"
+#include "Scripts/Game/rewards/RewardBoxSlots.h"
+#include "Scripts/Game/rewards/RewardBoxTable.h"
 
 namespace Cobblecart
 {
@@ -110,6 +112,10 @@ std::int32_t CakeRaceMode::ChooseReward(std::int32_t wins)
             reward = parsed;
     }
     LastReward = reward;
+    // The won crate waits in the reward slots (or for the next free one); a kind that names no
+    // box is shown by no crate and grants nothing.
+    if (reward >= 0 && reward < kRewardBoxTypeCount)
+        RewardBoxSlotBar::AddBox(reward);
     return reward;
 }
 

@@ -125,6 +125,7 @@ public:
     static bool SelectTrack(std::int32_t index);
 
     // The reward kind for the number of wins, from the data table's list; 3 without a usable one.
+    // Unless it is -1, the crate of that kind is granted.
     static std::int32_t ChooseReward(std::int32_t wins);
     static std::string BestRecordKey(std::int32_t slot);
     // The per-level keys of the objective hint and of the daily prompt.

@@ -12,10 +12,13 @@
 #include "Content/Manifest/Sections.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/rewards/RewardBoxSlots.h"
+#include "Scripts/Game/rewards/RewardBoxTable.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Game/content/GameDataTable.h"
@@ -28,6 +31,8 @@
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/race/OfflineRaceBackend.h"
 #include "Scripts/Game/race/RaceHelpers.h"
+#include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/common/InputBlocker.h"
@@ -62,6 +67,16 @@ protected:
                 return nullptr;
         }
         return nullptr;
+    }
+
+    // How many reward slots hold a box of the type.
+    static int SlotsHolding(std::int32_t type)
+    {
+        int count = 0;
+        for (std::int32_t slot = 0; slot < Cobblecart::RewardBoxSlotBar::GetSlotCount(); ++slot)
+            if (Cobblecart::GameProgress::GetString(Cobblecart::RewardBoxSlotBar::SlotKey(slot), "").find(Cobblecart::RewardBoxTypeName(type)) != std::string::npos)
+                ++count;
+        return count;
     }
 
     static ZizavEngine::GameObject* ChildOf(ZizavEngine::GameObject* parent, const char* name)
@@ -365,11 +380,18 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     }));
 
     // The season's first race offers the rotation's first track, raced against its own record.
+    // The launch takes the menu's input away until the level has loaded.
     const int winsBefore = Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0);
     const int boardWinsBefore = Cobblecart::GameProgress::GetInt(Cobblecart::OfflineRaceBackend::ScoreKey(0), 0);
+    const int boxesBefore = SlotsHolding(CakeRaceMode::kDefaultReward);
     ASSERT_TRUE(TapShownObject(*s_Harness, hub->playButton, 0));
+    Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetStoredInstance();
+    ASSERT_NE(nullptr, gui);
+    EXPECT_FALSE(gui->get_InputEnabled()) << "the launched race left the menu's input on";
     Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
     ASSERT_NE(nullptr, level) << "the play button started no race";
+    EXPECT_TRUE(gui->get_InputEnabled()) << "the race's level loaded without input";
+    EXPECT_TRUE(gui->get_enabled());
     auto* mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
     ASSERT_NE(nullptr, mode) << "the level started without the race";
     Cobblecart::CakeRaceInfo* track = CakeRaceMode::GetCurrentInfo();
@@ -386,8 +408,10 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     EXPECT_TRUE(mode->IsWinning()) << mode->get_Score() << " against " << mode->get_OpponentScore();
 
     // The result: a win counted, the best of the first slot kept, and both sent to the device's
-    // answers in place of the backend's user data and leaderboards.
+    // answers in place of the backend's user data and leaderboards; the won crate waits in the
+    // reward slots.
     EXPECT_EQ(winsBefore + 1, Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0));
+    EXPECT_EQ(boxesBefore + 1, SlotsHolding(CakeRaceMode::kDefaultReward)) << "the won crate was not granted";
     // The season's race number came from the device's board of the wins, one more after the win.
     EXPECT_EQ(boardWinsBefore + 1, Cobblecart::CakeRaceHub::get_RaceNumber());
     const std::string best = Cobblecart::GameProgress::GetString(CakeRaceMode::BestRecordKey(0), "");
@@ -534,6 +558,144 @@ TEST_F(GameCakeRaceLobbyStartup, TheEndedSeasonsRankPaysItsCoinsInTheRewardDialo
     ASSERT_TRUE(s_Harness->Step([&] { hub->OnRaceNumberList({{"other", 5}}); }));
     EXPECT_EQ(0, Cobblecart::CakeRaceHub::get_RaceNumber());
     EXPECT_EQ("", TextOf((*hub->raceNumberTexts)[0]));
+}
+
+// While the loading screen still covers the menu, the season's reward dialog and a first
+// league's popup wait for it, looking again every tenth of a second, and show once it has gone.
+TEST_F(GameCakeRaceLobbyStartup, TheSeasonsRewardsAndAFirstLeagueWaitForTheLoadingScreenToGo)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    RankingBackend backend;
+    Cobblecart::LoadingScreen* screen = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetStoredInstance();
+    ASSERT_NE(nullptr, screen);
+    ASSERT_NE(nullptr, screen->backdrop);
+    struct Restore
+    {
+        ~Restore() { Cobblecart::CakeRaceBackend::set_Current(nullptr); }
+    } restore;
+    if (!menu->racePanel->get_activeInHierarchy())
+    {
+        ASSERT_TRUE(TapShownObject(*s_Harness, ChildOf(menu->mainPanel, Race::kLobbyButton), 1));
+    }
+    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    ASSERT_NE(nullptr, hub);
+    ASSERT_TRUE(hub->get_gameObject()->get_activeInHierarchy());
+    const std::int32_t season = Cobblecart::OfflineRaceBackend::SeasonOf(Cobblecart::RaceHelpers::ClockSeconds());
+    // Frames while the loading screen shows: nothing of the season shows meanwhile.
+    const auto coveredFrames = [&](const char* dialog) {
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            ASSERT_EQ(nullptr, OpenDialogNamed(dialog)) << "it showed under the loading screen";
+        }
+        EXPECT_TRUE(Cobblecart::CakeRaceHub::IsLoadingBusy());
+    };
+    // Hidden, the loading screen lets the dialog show within a few frames.
+    const auto uncovered = [&](const char* dialog) -> Cobblecart::MessageDialog* {
+        EXPECT_TRUE(s_Harness->Step([&] { screen->Hide(); }));
+        EXPECT_FALSE(Cobblecart::CakeRaceHub::IsLoadingBusy());
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            if (Cobblecart::MessageDialog* shown = OpenDialogNamed(dialog))
+                return shown;
+            if (!s_Harness->Frames(1))
+                return nullptr;
+        }
+        return OpenDialogNamed(dialog);
+    };
+
+    // The ended season ranked the player first.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        screen->backdrop->SetActive(true);
+        Cobblecart::CakeRaceBackend::set_Current(&backend);
+        Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, Cobblecart::CakeRaceHub::kNewcomerWins + 2);
+        Cobblecart::GameProgress::SetInt(Race::kLeagueKey, 1);
+        Cobblecart::GameProgress::SetInt(Race::kSeasonIdKey, season - 1);
+        Cobblecart::GameDataTable::SetValue(Race::kLeagueThresholdTable, "2", "1");
+        Cobblecart::GameDataTable::SetValue(Race::kRankRewardTable, "10", "300");
+        Cobblecart::GameDataTable::SetValue(Race::kCrateTable, "1", "-1");
+        hub->OnSeasonInfo(std::to_string(season));
+    }));
+    EXPECT_EQ(1, backend.askedLeague);
+    EXPECT_TRUE(hub->get_RewardsPending()) << "the rewards were paid under the loading screen";
+    ASSERT_NO_FATAL_FAILURE(coveredFrames(Race::kRewardDialog));
+    EXPECT_TRUE(hub->get_RewardsPending());
+    ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(uncovered(Race::kRewardDialog), Cobblecart::RaceHelpers::Filled(Race::kRewardTextFormat, "1", "300"), 0.0f));
+    EXPECT_FALSE(hub->get_RewardsPending());
+    EXPECT_EQ(300, hub->get_LastCoinReward());
+    ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(OpenDialogNamed(Race::kLeaguePopup), Cobblecart::RaceHelpers::Filled(Race::kLeaguePopupFormat, "2"), 1.0f));
+
+    // A player with no league stored yet, whose level keeps league 1, is given it: its popup
+    // waits the same way, and no rewards are asked for.
+    backend.askedLeague = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        screen->backdrop->SetActive(true);
+        Cobblecart::GameProgress::DeleteKey(Race::kLeagueKey);
+        Cobblecart::GameProgress::SetInt(Race::kSeasonIdKey, season - 1);
+        Cobblecart::GameDataTable::SetValue(Race::kLeagueThresholdTable, "2", "9999");
+        hub->OnSeasonInfo(std::to_string(season));
+    }));
+    EXPECT_EQ(0, backend.askedLeague);
+    EXPECT_TRUE(Cobblecart::GameProgress::HasKey(Race::kLeagueKey));
+    EXPECT_EQ(1, Cobblecart::CakeRaceHub::GetStoredLeague());
+    ASSERT_NO_FATAL_FAILURE(coveredFrames(Race::kLeaguePopup));
+    ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(uncovered(Race::kLeaguePopup), Cobblecart::RaceHelpers::Filled(Race::kLeaguePopupFormat, "1"), 1.0f));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, 0);
+        Cobblecart::GameDataTable::SetValue(Race::kLeagueThresholdTable, "2", "1");
+    }));
+}
+
+// The lobby's days-left and race-number patterns and its weekly notification come in the
+// player's language.
+TEST_F(GameCakeRaceLobbyStartup, TheLobbysPatternsAndItsNotificationComeInThePlayersLanguage)
+{
+    Cobblecart::MainMenu* menu = WaitForMenu();
+    ASSERT_NE(nullptr, menu);
+    if (!menu->racePanel->get_activeInHierarchy())
+    {
+        ASSERT_TRUE(TapShownObject(*s_Harness, ChildOf(menu->mainPanel, Race::kLobbyButton), 1));
+    }
+    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    ASSERT_NE(nullptr, hub);
+    ASSERT_NE(nullptr, hub->daysLeftKey);
+    ASSERT_NE(nullptr, hub->raceNumberKey);
+    struct Case
+    {
+        const char* language;
+        const char* daysLeft;
+        const char* raceNumber;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"fr", "{0} jours restants", "Course {0}", "La saison de la course aux gâteaux finit aujourd'hui"},
+        {"en", Race::kDaysLeftFormat, Race::kRaceNumberFormat, Race::kWeeklyNotificationTitle},
+    };
+    System::String* before = nullptr;
+    const int winsStored = Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::Localization* localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
+            ASSERT_NE(nullptr, localization);
+            if (before == nullptr)
+                before = localization->get_CurrentLanguage();
+            localization->SetLanguage(System::String::New(c.language));
+            Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, 0);
+            hub->ShowDaysLeft();
+            hub->ShowRaceNumber(3);
+        }));
+        const std::string days = std::to_string(Cobblecart::CakeRaceHub::DaysUntilReset());
+        EXPECT_EQ(Cobblecart::RaceHelpers::Filled(c.daysLeft, days), TextOf((*hub->daysLeftTexts)[0]));
+        EXPECT_EQ(Cobblecart::RaceHelpers::Filled(c.raceNumber, "3"), TextOf((*hub->raceNumberTexts)[0]));
+        EXPECT_EQ(c.title, Text(Cobblecart::RaceHelpers::LocalizedText(Race::kWeeklyNotificationTitleKey)));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance()->SetLanguage(before);
+        Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, winsStored);
+    }));
 }
 
 // Every track of the shipped rotation is in the catalogue, on the level whose stored solution

@@ -94,4 +94,14 @@ System::String* LocalizedText(const char* key)
             return entry->text;
     return System::String::New(key);
 }
+
+std::string LocalizedPattern(System::String* key, const char* fallback)
+{
+    if (key == nullptr)
+        return fallback;
+    const std::string name = key->ToUtf8();
+    System::String* text = LocalizedText(name.c_str());
+    const std::string pattern = text != nullptr ? text->ToUtf8() : std::string();
+    return pattern.empty() || pattern == name ? std::string(fallback) : pattern;
+}
 }

@@ -24,6 +24,8 @@ bool ParseWhole(const std::string& text, std::int64_t& value);
 std::int32_t PlayerLevel();
 // The text of the key in the current language; the key itself without one.
 System::String* LocalizedText(const char* key);
+// The key's pattern in the current language; the fallback without a key or an entry for it.
+std::string LocalizedPattern(System::String* key, const char* fallback);
 // The shared clock's time in seconds since 1970; the device's without one.
 std::int64_t ClockSeconds();
 // A score as the race's texts show it.
