@@ -52,8 +52,8 @@ void Graphic::Ctor()
 {
     m_Color = Color {1, 1, 1, 1};
     m_RaycastTarget = true;
-    m_ColorTweenRunner = plat::do2rur::New<TweenRunner<CoroutineTween::ColorTween>>();
-    m_ColorTweenRunner->Init(this);
+    m_ColorTweenRunner = plat::do2rur::New<TweenCoroutineRunner<CoroutineTween::ColorTween>>();
+    m_ColorTweenRunner->SetHost(this);
     m_LegacyMeshGeneration = true;
 }
 
@@ -351,15 +351,15 @@ void Graphic::FadeColor(Color targetColor, float duration, bool ignoreTimeScale,
         m_ColorTweenRunner->StopTween();
         return;
     }
-    const auto mode = useRGB && useAlpha ? CoroutineTween::ColorTweenMode::All : useRGB ? CoroutineTween::ColorTweenMode::RGB
-                                                                                        : CoroutineTween::ColorTweenMode::Alpha;
+    const auto channels = useRGB && useAlpha ? CoroutineTween::ColorTweenChannels::All : useRGB ? CoroutineTween::ColorTweenChannels::RGB
+                                                                                                : CoroutineTween::ColorTweenChannels::Alpha;
     CoroutineTween::ColorTween tween {};
     tween.set_duration(duration);
     tween.set_startColor(renderer->GetColor());
     tween.set_targetColor(targetColor);
     tween.AddOnChangedCallback(Events::ZizavAction<Color>::Bind<&Graphic::ApplyTweenColor, Graphic>(this));
     tween.set_ignoreTimeScale(ignoreTimeScale);
-    tween.set_tweenMode(mode);
+    tween.set_channels(channels);
     m_ColorTweenRunner->StartTween(tween);
 }
 
