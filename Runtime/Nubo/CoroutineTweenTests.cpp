@@ -11,9 +11,9 @@
 namespace
 {
 using ZizavEngine::Color;
-using ZizavEngine::UI::TweenRunner;
+using ZizavEngine::UI::TweenCoroutineRunner;
 using ZizavEngine::UI::CoroutineTween::ColorTween;
-using ZizavEngine::UI::CoroutineTween::ColorTweenMode;
+using ZizavEngine::UI::CoroutineTween::ColorTweenChannels;
 using ZizavEngine::UI::CoroutineTween::FloatTween;
 
 std::vector<Color>& Colors()
@@ -52,12 +52,12 @@ protected:
         Floats().clear();
     }
 
-    static ColorTween MakeColorTween(ColorTweenMode mode)
+    static ColorTween MakeColorTween(ColorTweenChannels mode)
     {
         ColorTween tween {};
         tween.set_startColor(Color {0.0f, 0.2f, 0.4f, 1.0f});
         tween.set_targetColor(Color {1.0f, 0.6f, 0.0f, 0.0f});
-        tween.set_tweenMode(mode);
+        tween.set_channels(mode);
         tween.set_duration(1.0f);
         tween.AddOnChangedCallback(ZizavEngine::Events::ZizavAction<Color>::Bind<&OnColor>());
         return tween;
@@ -71,16 +71,16 @@ TEST_F(CoroutineTweenTests, AColourTweenSendsTheChannelsOfItsModeAndClampsThePro
 {
     struct Case
     {
-        ColorTweenMode mode;
+        ColorTweenChannels mode;
         float progress;
         Color expected;
     };
     const Case cases[] = {
-        {ColorTweenMode::All, 0.5f, {0.5f, 0.4f, 0.2f, 0.5f}},
-        {ColorTweenMode::RGB, 0.5f, {0.5f, 0.4f, 0.2f, 1.0f}},
-        {ColorTweenMode::Alpha, 0.5f, {0.0f, 0.2f, 0.4f, 0.5f}},
-        {ColorTweenMode::All, 2.0f, {1.0f, 0.6f, 0.0f, 0.0f}},
-        {ColorTweenMode::All, -1.0f, {0.0f, 0.2f, 0.4f, 1.0f}},
+        {ColorTweenChannels::All, 0.5f, {0.5f, 0.4f, 0.2f, 0.5f}},
+        {ColorTweenChannels::RGB, 0.5f, {0.5f, 0.4f, 0.2f, 1.0f}},
+        {ColorTweenChannels::Alpha, 0.5f, {0.0f, 0.2f, 0.4f, 0.5f}},
+        {ColorTweenChannels::All, 2.0f, {1.0f, 0.6f, 0.0f, 0.0f}},
+        {ColorTweenChannels::All, -1.0f, {0.0f, 0.2f, 0.4f, 1.0f}},
     };
     for (const Case& c : cases)
     {
@@ -111,8 +111,8 @@ TEST_F(CoroutineTweenTests, ATweenWithoutListenersSendsNothingAndEveryListenerGe
 
 TEST_F(CoroutineTweenTests, TheRunnerFadesAFloatOverTheFramesToItsTarget)
 {
-    auto* runner = plat::do2rur::New<TweenRunner<FloatTween>>();
-    runner->Init(container);
+    auto* runner = plat::do2rur::New<TweenCoroutineRunner<FloatTween>>();
+    runner->SetHost(container);
     FloatTween fade {};
     fade.set_startValue(0.0f);
     fade.set_targetValue(10.0f);
@@ -130,10 +130,10 @@ TEST_F(CoroutineTweenTests, TheRunnerFadesAFloatOverTheFramesToItsTarget)
 
 TEST_F(CoroutineTweenTests, TheRunnerCrossFadesAColourAndAnInactiveHostJumpsToTheEnd)
 {
-    auto* runner = plat::do2rur::New<TweenRunner<ColorTween>>();
-    runner->Init(container);
+    auto* runner = plat::do2rur::New<TweenCoroutineRunner<ColorTween>>();
+    runner->SetHost(container);
     Frame(0.25);
-    runner->StartTween(MakeColorTween(ColorTweenMode::All));
+    runner->StartTween(MakeColorTween(ColorTweenChannels::All));
     for (int i = 0; i < 6; ++i)
         Frame(0.25);
     ASSERT_EQ(Colors().size(), 5u);
@@ -142,7 +142,7 @@ TEST_F(CoroutineTweenTests, TheRunnerCrossFadesAColourAndAnInactiveHostJumpsToTh
 
     Colors().clear();
     gameObject->SetActive(false);
-    runner->StartTween(MakeColorTween(ColorTweenMode::RGB));
+    runner->StartTween(MakeColorTween(ColorTweenChannels::RGB));
     ASSERT_EQ(Colors().size(), 1u);
     ExpectColor(Colors()[0], Color {1.0f, 0.6f, 0.0f, 1.0f});
 }

@@ -6,7 +6,7 @@
 #include "Scripts/Engine/ColorMath.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/TweenRunner.h"
+#include "Scripts/Engine/TweenCoroutineRunner.h"
 #include "Scripts/Engine/ZizavEvent.h"
 
 namespace plat::do2rur
@@ -15,10 +15,10 @@ class AssemblyBuilder;
 }
 
 // The tween records of the user-interface toolkit: a colour cross-fade and a float fade, each
-// sending the interpolated value to its listeners; TweenRunner drives them frame by frame.
+// sending the interpolated value to its listeners; TweenCoroutineRunner drives them frame by frame.
 namespace ZizavEngine::UI::CoroutineTween
 {
-enum class ColorTweenMode : std::int32_t
+enum class ColorTweenChannels : std::int32_t
 {
     All = 0,
     RGB = 1,
@@ -34,8 +34,8 @@ struct ColorTween
     void set_startColor(Color value) { m_StartColor = value; }
     Color get_targetColor() const { return m_TargetColor; }
     void set_targetColor(Color value) { m_TargetColor = value; }
-    ColorTweenMode get_tweenMode() const { return m_TweenMode; }
-    void set_tweenMode(ColorTweenMode value) { m_TweenMode = value; }
+    ColorTweenChannels get_channels() const { return m_Channels; }
+    void set_channels(ColorTweenChannels value) { m_Channels = value; }
     float get_duration() const { return m_Duration; }
     void set_duration(float value) { m_Duration = value; }
     bool get_ignoreTimeScale() const { return m_IgnoreTimeScale; }
@@ -55,13 +55,13 @@ struct ColorTween
         if (!ValidTarget())
             return;
         Color value = ColorMath::Lerp(m_StartColor, m_TargetColor, floatPercentage);
-        if (m_TweenMode == ColorTweenMode::Alpha)
+        if (m_Channels == ColorTweenChannels::Alpha)
         {
             value.r = m_StartColor.r;
             value.g = m_StartColor.g;
             value.b = m_StartColor.b;
         }
-        else if (m_TweenMode == ColorTweenMode::RGB)
+        else if (m_Channels == ColorTweenChannels::RGB)
             value.a = m_StartColor.a;
         m_Target->Invoke(value);
     }
@@ -69,7 +69,7 @@ struct ColorTween
     DO2RUR_FIELD(Private, Callback*, m_Target)
     DO2RUR_FIELD(Private, Color, m_StartColor)
     DO2RUR_FIELD(Private, Color, m_TargetColor)
-    DO2RUR_FIELD(Private, ColorTweenMode, m_TweenMode)
+    DO2RUR_FIELD(Private, ColorTweenChannels, m_Channels)
     DO2RUR_FIELD(Private, float, m_Duration)
     DO2RUR_FIELD(Private, bool, m_IgnoreTimeScale)
     DO2RUR_END

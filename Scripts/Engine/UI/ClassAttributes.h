@@ -8,7 +8,7 @@
 #include "Scripts/Engine/ToolAttributes.h"
 
 // Makers of the class attributes the toolkit's components declare with arguments, for the
-// registrations' attribute<A>(make): a menu place, and a component the class needs beside it.
+// registrations' attribute<A>(make): a menu place, and the components the class needs beside it.
 namespace ZizavEngine::UI::ClassAttributes
 {
 template<const char* Path, std::int32_t Order = 0>
@@ -18,10 +18,17 @@ System::Object* Menu()
 }
 
 template<class T>
-System::Object* Requires()
+System::Type* TypeOf()
 {
     plat::do2rur::Class* klass = T::StaticClass();
-    return plat::do2rur::New<RequiredComponentsAttribute>(static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &klass->type)));
+    return static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &klass->type));
+}
+
+template<class... T>
+System::Object* Requires()
+{
+    static_assert(sizeof...(T) == 1 || sizeof...(T) == 2);
+    return plat::do2rur::New<RequiredComponentsAttribute>(TypeOf<T>()...);
 }
 
 // The menu places.
@@ -35,4 +42,8 @@ inline constexpr char kGridLayoutGroupMenu[] = "Layout/Grid Layout Group";
 inline constexpr char kInputFieldMenu[] = "UI/Input Field";
 inline constexpr char kSelectableMenu[] = "UI/Selectable";
 inline constexpr char kScrollRectMenu[] = "UI/Scroll Rect";
+inline constexpr char kCanvasScalerMenu[] = "Layout/Canvas Scaler";
+inline constexpr char kImageMenu[] = "UI/Image";
+inline constexpr char kSliderMenu[] = "UI/Slider";
+inline constexpr char kDropdownMenu[] = "UI/Dropdown";
 }

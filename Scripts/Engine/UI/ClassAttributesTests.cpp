@@ -5,14 +5,20 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/ToolAttributes.h"
 #include "Scripts/Engine/UI/Button.h"
+#include "Scripts/Engine/UI/CanvasScaler.h"
+#include "Scripts/Engine/UI/Dropdown.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Events/EventTrigger.h"
 #include "Scripts/Engine/UI/Events/StandaloneInputModule.h"
+#include "Scripts/Engine/UI/Graphic.h"
+#include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/InputField.h"
 #include "Scripts/Engine/UI/LayoutGroups.h"
 #include "Scripts/Engine/UI/ScrollRect.h"
 #include "Scripts/Engine/UI/Selectable.h"
+#include "Scripts/Engine/UI/Slider.h"
 #include "Scripts/Engine/UI/Toggle.h"
+#include "Scripts/Engine/UIModule.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +70,10 @@ TEST(UIClassAttributes, EachComponentNamesItsMenuPlaceAndOrder)
         {UI::InputField::StaticClass(), "UI/Input Field", 31},
         {UI::Selectable::StaticClass(), "UI/Selectable", 70},
         {UI::ScrollRect::StaticClass(), "UI/Scroll Rect", 37},
+        {UI::CanvasScaler::StaticClass(), "Layout/Canvas Scaler", 101},
+        {UI::Image::StaticClass(), "UI/Image", 11},
+        {UI::Slider::StaticClass(), "UI/Slider", 33},
+        {UI::Dropdown::StaticClass(), "UI/Dropdown", 35},
     };
     for (const auto& c : cases)
     {
@@ -75,6 +85,28 @@ TEST(UIClassAttributes, EachComponentNamesItsMenuPlaceAndOrder)
     // The abstract bases are not offered.
     EXPECT_EQ(nullptr, MenuOf(ES::InputModuleBase::StaticClass()));
     EXPECT_EQ(nullptr, MenuOf(UI::LayoutGroupBase::StaticClass()));
+    EXPECT_EQ(nullptr, MenuOf(UI::Graphic::StaticClass()));
+}
+
+TEST(UIClassAttributes, GraphicsScalersAndValueControlsBringTheComponentsTheyWorkThrough)
+{
+    const struct
+    {
+        plat::do2rur::Class* klass;
+        plat::do2rur::Class* required;
+    } cases[] = {
+        // Every graphic, through its base: the rect it fills and the renderer it draws through.
+        {UI::Graphic::StaticClass(), ZizavEngine::RectTransform::StaticClass()},
+        {UI::Graphic::StaticClass(), ZizavEngine::CanvasRenderer::StaticClass()},
+        {UI::Image::StaticClass(), ZizavEngine::RectTransform::StaticClass()},
+        {UI::Image::StaticClass(), ZizavEngine::CanvasRenderer::StaticClass()},
+        {UI::CanvasScaler::StaticClass(), ZizavEngine::Canvas::StaticClass()},
+        {UI::Slider::StaticClass(), ZizavEngine::RectTransform::StaticClass()},
+        {UI::Dropdown::StaticClass(), ZizavEngine::RectTransform::StaticClass()},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(Requires(c.klass, c.required)) << c.klass->name << " needs " << c.required->name;
+    EXPECT_FALSE(Requires(UI::CanvasScaler::StaticClass(), ZizavEngine::CanvasRenderer::StaticClass()));
 }
 
 TEST(UIClassAttributes, SelectablesAreOnePerObjectAndModulesAndGroupsNeedTheirSystemAndRect)

@@ -182,8 +182,8 @@ void Dropdown::RefreshCaption()
 void Dropdown::Awake()
 {
     Selectable::Awake();
-    m_AlphaTweenRunner = plat::do2rur::New<TweenRunner<CoroutineTween::FloatTween>>();
-    m_AlphaTweenRunner->Init(this);
+    m_AlphaTweenRunner = plat::do2rur::New<TweenCoroutineRunner<CoroutineTween::FloatTween>>();
+    m_AlphaTweenRunner->SetHost(this);
     if (Alive(m_CaptionImage))
         m_CaptionImage->set_enabled(m_CaptionImage->get_sprite() != nullptr);
     if (Alive(m_Template))
@@ -370,8 +370,7 @@ GameObject* Dropdown::CreateBlocker(Canvas* rootCanvas)
     blockerCanvas->set_sortingLayerID(listCanvas->get_sortingLayerID());
     blockerCanvas->set_sortingOrder(listCanvas->get_sortingOrder() - 1);
     Add<GraphicRaycaster>(blocker);
-    // A graphic draws through the canvas renderer of its object.
-    Add<CanvasRenderer>(blocker);
+    // The image brings the canvas renderer it draws through.
     Add<Image>(blocker)->set_color(Color {0, 0, 0, 0});
     auto* blockerButton = Add<Button>(blocker);
     plat::do2rur::Ref<ButtonClickedEvent>(blockerButton->get_onClick())->AddListener(Events::ZizavAction<>::Bind<&Dropdown::Hide>(this));

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/UI/LayoutSystem.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
+#include "Scripts/Engine/UIGenerics.h"
 #include "Scripts/Engine/UIModule.h"
 
 #include <algorithm>
@@ -27,9 +28,19 @@ namespace
 // Hidden in the hierarchy, never saved, not editable, kept loaded.
 constexpr std::int32_t kWorkMeshHideFlags = 61;
 
+using ComponentPool = ListRecyclePool<System::Object*>;
+
 System::Type* ComponentType()
 {
     return SystemTypeOfClass(Component::StaticClass());
+}
+
+// The components of the object into a list borrowed from the pool, which the caller returns.
+ComponentPool::ListType* BorrowComponents(GameObject* object, System::Type* type = ComponentType())
+{
+    ComponentPool::ListType* components = ComponentPool::Get();
+    plat::do2rur::Ref<GameObject>(object)->GetComponentsInternal(type, false, false, true, false, components);
+    return components;
 }
 
 std::uint8_t Channel(float value)
@@ -52,8 +63,8 @@ void Graphic::Ctor()
 {
     m_Color = Color {1, 1, 1, 1};
     m_RaycastTarget = true;
-    m_ColorTweenRunner = plat::do2rur::New<TweenRunner<CoroutineTween::ColorTween>>();
-    m_ColorTweenRunner->Init(this);
+    m_ColorTweenRunner = plat::do2rur::New<TweenCoroutineRunner<CoroutineTween::ColorTween>>();
+    m_ColorTweenRunner->SetHost(this);
     m_LegacyMeshGeneration = true;
 }
 
@@ -92,13 +103,11 @@ Canvas* Graphic::get_canvas()
 // The nearest canvas on an active object that is itself enabled; none found keeps the last.
 void Graphic::FindCanvas()
 {
-    auto* canvases = plat::do2rur::Ref<GameObject>(get_gameObject())->GetComponentsInParent(SystemTypeOfClass(Canvas::StaticClass()), false);
-    if (canvases == nullptr || canvases->Length() == 0)
-    {
+    ComponentPool::ListType* canvases = ComponentPool::Get();
+    plat::do2rur::Ref<GameObject>(get_gameObject())->GetComponentsInternal(SystemTypeOfClass(Canvas::StaticClass()), false, true, false, true, canvases);
+    if (canvases->Count() == 0)
         m_Canvas = nullptr;
-        return;
-    }
-    for (std::int32_t i = 0; i < canvases->Length(); ++i)
+    for (std::int32_t i = 0; i < canvases->Count(); ++i)
     {
         auto* canvas = static_cast<Canvas*>((*canvases)[i]);
         if (canvas->get_isActiveAndEnabled())
@@ -107,6 +116,7 @@ void Graphic::FindCanvas()
             break;
         }
     }
+    ComponentPool::Release(canvases);
 }
 
 void Graphic::SetAllDirty()
@@ -168,10 +178,11 @@ void Graphic::set_material(Material* value)
 Material* Graphic::get_materialForRendering()
 {
     Material* current = get_material();
-    auto* components = GetComponents(ComponentType());
-    for (std::int32_t i = 0; components != nullptr && i < components->Length(); ++i)
-        if (auto* modifier = dynamic_cast<IRenderMaterialModifier*>(static_cast<System::Object*>((*components)[i])))
+    ComponentPool::ListType* components = BorrowComponents(get_gameObject());
+    for (std::int32_t i = 0; i < components->Count(); ++i)
+        if (auto* modifier = dynamic_cast<IRenderMaterialModifier*>((*components)[i]))
             current = modifier->ModifyRenderMaterial(current);
+    ComponentPool::Release(components);
     return current;
 }
 
@@ -231,10 +242,11 @@ void Graphic::GenerateMesh()
         OnPopulateMesh(vh);
     else
         vh->Clear();
-    auto* components = GetComponents(ComponentType());
-    for (std::int32_t i = 0; components != nullptr && i < components->Length(); ++i)
-        if (auto* modifier = dynamic_cast<IMeshModifier*>(static_cast<System::Object*>((*components)[i])))
+    ComponentPool::ListType* components = BorrowComponents(get_gameObject());
+    for (std::int32_t i = 0; i < components->Count(); ++i)
+        if (auto* modifier = dynamic_cast<IMeshModifier*>((*components)[i]))
             modifier->ModifyMesh(vh);
+    ComponentPool::Release(components);
     vh->WriteToMesh(get_workMesh());
     plat::do2rur::Ref<CanvasRenderer>(get_canvasRenderer())->SetMesh(get_workMesh());
 }
@@ -247,10 +259,11 @@ void Graphic::GenerateMeshLegacy()
         OnPopulateMesh(get_workMesh());
     else
         get_workMesh()->Clear();
-    auto* components = GetComponents(ComponentType());
-    for (std::int32_t i = 0; components != nullptr && i < components->Length(); ++i)
-        if (auto* modifier = dynamic_cast<IMeshModifier*>(static_cast<System::Object*>((*components)[i])))
+    ComponentPool::ListType* components = BorrowComponents(get_gameObject());
+    for (std::int32_t i = 0; i < components->Count(); ++i)
+        if (auto* modifier = dynamic_cast<IMeshModifier*>((*components)[i]))
             modifier->ModifyMesh(get_workMesh());
+    ComponentPool::Release(components);
     plat::do2rur::Ref<CanvasRenderer>(get_canvasRenderer())->SetMesh(get_workMesh());
 }
 
@@ -312,13 +325,15 @@ bool Graphic::Raycast(Vector2 sp, Camera* eventCamera)
 {
     if (!get_isActiveAndEnabled())
         return false;
+    ComponentPool::ListType* components = ComponentPool::Get();
     Transform* t = get_transform();
     bool continueUpward = true;
     bool ignoreParentGroups = false;
     while (ZizavEngine::Object::op_Implicit(t))
     {
-        auto* components = t->GetComponents(ComponentType());
-        for (std::int32_t i = 0; components != nullptr && i < components->Length(); ++i)
+        components->Clear();
+        plat::do2rur::Ref<GameObject>(t->get_gameObject())->GetComponentsInternal(ComponentType(), false, false, true, false, components);
+        for (std::int32_t i = 0; i < components->Count(); ++i)
         {
             System::Object* component = (*components)[i];
             if (auto* canvas = plat::do2rur::As<Canvas>(component); ZizavEngine::Object::op_Implicit(canvas) && canvas->get_overrideSorting())
@@ -333,10 +348,14 @@ bool Graphic::Raycast(Vector2 sp, Camera* eventCamera)
                 ignoreParentGroups = group->get_ignoreParentGroups();
             }
             if (!filter->IsRaycastAllowed(sp, eventCamera))
+            {
+                ComponentPool::Release(components);
                 return false;
+            }
         }
         t = continueUpward ? t->get_parent() : nullptr;
     }
+    ComponentPool::Release(components);
     return true;
 }
 
@@ -351,15 +370,15 @@ void Graphic::FadeColor(Color targetColor, float duration, bool ignoreTimeScale,
         m_ColorTweenRunner->StopTween();
         return;
     }
-    const auto mode = useRGB && useAlpha ? CoroutineTween::ColorTweenMode::All : useRGB ? CoroutineTween::ColorTweenMode::RGB
-                                                                                        : CoroutineTween::ColorTweenMode::Alpha;
+    const auto channels = useRGB && useAlpha ? CoroutineTween::ColorTweenChannels::All : useRGB ? CoroutineTween::ColorTweenChannels::RGB
+                                                                                                : CoroutineTween::ColorTweenChannels::Alpha;
     CoroutineTween::ColorTween tween {};
     tween.set_duration(duration);
     tween.set_startColor(renderer->GetColor());
     tween.set_targetColor(targetColor);
     tween.AddOnChangedCallback(Events::ZizavAction<Color>::Bind<&Graphic::ApplyTweenColor, Graphic>(this));
     tween.set_ignoreTimeScale(ignoreTimeScale);
-    tween.set_tweenMode(mode);
+    tween.set_channels(channels);
     m_ColorTweenRunner->StartTween(tween);
 }
 

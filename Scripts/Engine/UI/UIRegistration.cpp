@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -11,6 +12,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
+#include "Scripts/Engine/UI/ClassAttributes.h"
 #include "Scripts/Engine/UI/ClipRegionRegistry.h"
 #include "Scripts/Engine/UI/ClippableGraphic.h"
 #include "Scripts/Engine/UI/Mask.h"
@@ -56,8 +58,9 @@ DO2RUR_DEFINE(ZizavEngine::UI::VertexHelper, "ZizavEngine.UI.dll", "ZizavEngine.
 DO2RUR_DEFINE(ZizavEngine::UI::IMeshModifier, "ZizavEngine.UI.dll", "ZizavEngine.UI", "IMeshModifier")
 DO2RUR_DEFINE(ZizavEngine::UI::IRenderMaterialModifier, "ZizavEngine.UI.dll", "ZizavEngine.UI", "IRenderMaterialModifier")
 using ZizavEngine::SerializeField;
+namespace ClassAttributes = ZizavEngine::UI::ClassAttributes;
 DO2RUR_DEFINE(ZizavEngine::UI::Graphic, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Graphic",
-    .field_attribute<SerializeField>("m_Material").field_attribute<SerializeField>("m_Color").field_attribute<SerializeField>("m_RaycastTarget"))
+    .attribute<ZizavEngine::RequiredComponentsAttribute>(&ClassAttributes::Requires<ZizavEngine::RectTransform, ZizavEngine::CanvasRenderer>).field_attribute<SerializeField>("m_Material").field_attribute<SerializeField>("m_Color").field_attribute<SerializeField>("m_RaycastTarget"))
 DO2RUR_DEFINE(ZizavEngine::UI::IMaskTarget, "ZizavEngine.UI.dll", "ZizavEngine.UI", "IMaskTarget")
 DO2RUR_DEFINE(ZizavEngine::UI::IClipTarget, "ZizavEngine.UI.dll", "ZizavEngine.UI", "IClipTarget")
 DO2RUR_DEFINE(ZizavEngine::UI::ClippableGraphic, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ClippableGraphic", .field_attribute<SerializeField>("m_MaskingEnabled").field_attribute<SerializeField>("m_OnCullChanged"))
@@ -67,7 +70,7 @@ DO2RUR_DEFINE(ZizavEngine::UI::StencilVariant, "ZizavEngine.UI.dll", "ZizavEngin
 DO2RUR_DEFINE(ZizavEngine::UI::StencilMaterialCache, "ZizavEngine.UI.dll", "ZizavEngine.UI", "StencilMaterialCache")
 DO2RUR_DEFINE(ZizavEngine::UI::Mask, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Mask", .field_attribute<SerializeField>("m_DrawMaskGraphic"))
 DO2RUR_DEFINE(ZizavEngine::UI::Image, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Image",
-    .field_attribute<SerializeField>("m_Sprite").field_attribute<SerializeField>("m_DrawMode").field_attribute<SerializeField>("m_PreserveAspect").field_attribute<SerializeField>("m_FillCenter").field_attribute<SerializeField>("m_FillMethod").field_attribute<SerializeField>("m_FillAmount").field_attribute<SerializeField>("m_FillClockwise").field_attribute<SerializeField>("m_FillOrigin"))
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&ClassAttributes::Menu<ClassAttributes::kImageMenu, 11>).field_attribute<SerializeField>("m_Sprite").field_attribute<SerializeField>("m_DrawMode").field_attribute<SerializeField>("m_PreserveAspect").field_attribute<SerializeField>("m_FillCenter").field_attribute<SerializeField>("m_FillMethod").field_attribute<SerializeField>("m_FillAmount").field_attribute<SerializeField>("m_FillClockwise").field_attribute<SerializeField>("m_FillOrigin"))
 DO2RUR_DEFINE(ZizavEngine::UI::TextFontSettings, "ZizavEngine.UI.dll", "ZizavEngine.UI", "TextFontSettings", .serializable().field_attribute<SerializeField>("m_Font").field_attribute<SerializeField>("m_FontSize").field_attribute<SerializeField>("m_FontStyle").field_attribute<SerializeField>("m_BestFit").field_attribute<SerializeField>("m_MinSize").field_attribute<SerializeField>("m_MaxSize").field_attribute<SerializeField>("m_Alignment").field_attribute<SerializeField>("m_AlignByGeometry").field_attribute<SerializeField>("m_RichText").field_attribute<SerializeField>("m_HorizontalOverflow").field_attribute<SerializeField>("m_VerticalOverflow").field_attribute<SerializeField>("m_LineSpacing"))
 DO2RUR_DEFINE(ZizavEngine::UI::Text, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Text",
     .field_attribute<SerializeField>("m_FontSettings").field_attribute<SerializeField>("m_Text"))

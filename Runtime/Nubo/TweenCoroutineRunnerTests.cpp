@@ -1,4 +1,4 @@
-#include "Scripts/Engine/TweenRunner.h"
+#include "Scripts/Engine/TweenCoroutineRunner.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -34,7 +34,7 @@ namespace
 {
 DO2RUR_ASSEMBLY(RegisterTweenTestAssembly, "TweenTests.dll")
 {
-    a.Reg<Fade>().Reg<ZizavEngine::UI::TweenCoroutine<Fade>>().Reg<ZizavEngine::UI::TweenRunner<Fade>>();
+    a.Reg<Fade>().Reg<ZizavEngine::UI::TweenCoroutine<Fade>>().Reg<ZizavEngine::UI::TweenCoroutineRunner<Fade>>();
 }
 }
 }
@@ -48,9 +48,9 @@ void ZizavEngine::UI::TweenCoroutine<tweentest::Fade>::DefineClass(plat::do2rur:
     b.Finish();
 }
 template<>
-void ZizavEngine::UI::TweenRunner<tweentest::Fade>::DefineClass(plat::do2rur::ClassBuilder& builder)
+void ZizavEngine::UI::TweenCoroutineRunner<tweentest::Fade>::DefineClass(plat::do2rur::ClassBuilder& builder)
 {
-    plat::do2rur::ClassBuilderT<TweenRunner<tweentest::Fade>> b(builder, "TweenTests.dll", "TweenTests", "TweenRunner`1[TweenTests.Fade]");
+    plat::do2rur::ClassBuilderT<TweenCoroutineRunner<tweentest::Fade>> b(builder, "TweenTests.dll", "TweenTests", "TweenCoroutineRunner`1[TweenTests.Fade]");
     b.Finish();
 }
 
@@ -58,9 +58,9 @@ namespace
 {
 using tweentest::Applied;
 using tweentest::Fade;
-using Runner = ZizavEngine::UI::TweenRunner<Fade>;
+using Runner = ZizavEngine::UI::TweenCoroutineRunner<Fade>;
 
-class TweenRunnerTests : public NuboTest
+class TweenCoroutineRunnerTests : public NuboTest
 {
 protected:
     void SetUp() override
@@ -70,7 +70,7 @@ protected:
         gameObject = &MakeObject("Graphic");
         container = static_cast<ZizavEngine::NuboBehaviour*>(AddScript(*gameObject, MakeScript("Walker")).GetInstance());
         s_Runner = plat::do2rur::New<Runner>();
-        s_Runner->Init(container);
+        s_Runner->SetHost(container);
         for (int i = 0; i < 3; ++i)
             Frame(0.05);
         Applied().clear();
@@ -89,7 +89,7 @@ protected:
     static inline Runner* s_Runner = nullptr;
 };
 
-TEST_F(TweenRunnerTests, ProgressGrowsWithTheFramesAndEndsAtOneTwice)
+TEST_F(TweenCoroutineRunnerTests, ProgressGrowsWithTheFramesAndEndsAtOneTwice)
 {
     struct Case
     {
@@ -115,7 +115,7 @@ TEST_F(TweenRunnerTests, ProgressGrowsWithTheFramesAndEndsAtOneTwice)
     }
 }
 
-TEST_F(TweenRunnerTests, ASecondTweenStopsTheFirstAndAnInactiveContainerJumpsToTheEnd)
+TEST_F(TweenCoroutineRunnerTests, ASecondTweenStopsTheFirstAndAnInactiveContainerJumpsToTheEnd)
 {
     s_Runner->StartTween(MakeFade(1.0f));
     Frame(0.1);
@@ -133,7 +133,7 @@ TEST_F(TweenRunnerTests, ASecondTweenStopsTheFirstAndAnInactiveContainerJumpsToT
     s_Runner->StopTween();
 }
 
-TEST_F(TweenRunnerTests, NoTargetOrNoContainerAppliesNothing)
+TEST_F(TweenCoroutineRunnerTests, NoTargetOrNoContainerAppliesNothing)
 {
     s_Runner->StartTween(MakeFade(1.0f, false));
     Frame(0.1);

@@ -69,45 +69,45 @@ public:
 };
 
 template<class T>
-class TweenRunner : public System::Object
+class TweenCoroutineRunner : public System::Object
 {
-    DO2RUR_CLASS(TweenRunner, System::Object)
+    DO2RUR_CLASS(TweenCoroutineRunner, System::Object)
 public:
     using Routine = TweenCoroutine<T>;
 
-    void Init(NuboBehaviour* coroutineContainer) { m_CoroutineContainer = coroutineContainer; }
+    void SetHost(NuboBehaviour* host) { m_Host = host; }
 
     // A new coroutine holding a copy of the record; nothing runs yet.
     static Routine* Start(T tweenInfo) { return plat::do2rur::New<Routine>(tweenInfo); }
 
     void StartTween(T info)
     {
-        if (m_CoroutineContainer == nullptr || m_CoroutineContainer->GetCachedPtr() == nullptr)
+        if (m_Host == nullptr || m_Host->GetCachedPtr() == nullptr)
         {
-            Debug::LogWarning(System::String::New("Coroutine container not configured... did you forget to call Init?"));
+            Debug::LogWarning(System::String::New("The tween runner has no host to run its coroutine on: call SetHost first."));
             return;
         }
         StopTween();
-        if (!plat::do2rur::Ref<GameObject>(m_CoroutineContainer->get_gameObject())->get_activeInHierarchy())
+        if (!plat::do2rur::Ref<GameObject>(m_Host->get_gameObject())->get_activeInHierarchy())
         {
             info.TweenValue(1.0f);
             return;
         }
-        m_Tween = Start(info);
-        m_CoroutineContainer->StartCoroutine(static_cast<System::Collections::IEnumerator*>(m_Tween));
+        m_Running = Start(info);
+        m_Host->StartCoroutine(static_cast<System::Collections::IEnumerator*>(m_Running));
     }
 
     // The target keeps the last value applied.
     void StopTween()
     {
-        if (m_Tween == nullptr)
+        if (m_Running == nullptr)
             return;
-        plat::do2rur::Ref<NuboBehaviour>(m_CoroutineContainer)->StopCoroutine(static_cast<System::Collections::IEnumerator*>(m_Tween));
-        m_Tween = nullptr;
+        plat::do2rur::Ref<NuboBehaviour>(m_Host)->StopCoroutine(static_cast<System::Collections::IEnumerator*>(m_Running));
+        m_Running = nullptr;
     }
 
-    DO2RUR_FIELD(Protected, NuboBehaviour*, m_CoroutineContainer)
-    DO2RUR_FIELD(Private, Routine*, m_Tween)
+    DO2RUR_FIELD(Protected, NuboBehaviour*, m_Host)
+    DO2RUR_FIELD(Private, Routine*, m_Running)
     DO2RUR_END
 };
 }
