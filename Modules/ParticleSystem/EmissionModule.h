@@ -42,6 +42,9 @@ public:
     uint32_t EmitOverDistance(EmissionState& state, const Vector3f& velocity, float time, float step, float duration) const;
     uint32_t CountBursts(EmissionState& state, bool repeats, float duration, float from, float to) const;
     static int32_t EvaluateBurstCount(EmissionState& state, const MinMaxCurve& count, float normalizedTime);
+    // The whole particles of `amount` plus the fraction the state carries; the new fraction
+    // stays in the state for the next interval.
+    static uint32_t AccumulateCount(EmissionState& state, float amount);
 
     MinMaxCurve rateOverTime;
     MinMaxCurve rateOverDistance;

@@ -22,6 +22,8 @@ ParticleBuffer::ParticleBuffer(MemLabelId label)
     for (FloatArray(&stream)[4] : customData)
         for (FloatArray& channel : stream)
             channel = FloatArray(label);
+    for (FloatArray& channel : birthEmitAccumulator)
+        channel = FloatArray(label);
     lightFlags = WordArray(label);
     subEmitterParent = WordArray(label);
     triggerWasInside = WordArray(label);
@@ -69,6 +71,9 @@ void ParticleBuffer::ForEachPresent(F&& f)
         if (m_UsesCustomData[s])
             for (FloatArray& channel : customData[s])
                 f(channel, 0.0f);
+    if (m_UsesBirthEmitAccumulators)
+        for (FloatArray& channel : birthEmitAccumulator)
+            f(channel, 0.0f);
 }
 
 void ParticleBuffer::GrowTo(size_t capacity)
@@ -237,6 +242,15 @@ void ParticleBuffer::SetUsesCustomData(int stream)
         return;
     m_UsesCustomData[stream] = true;
     for (FloatArray& channel : customData[stream])
+        CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
+}
+
+void ParticleBuffer::SetUsesBirthEmitAccumulators()
+{
+    if (m_UsesBirthEmitAccumulators)
+        return;
+    m_UsesBirthEmitAccumulators = true;
+    for (FloatArray& channel : birthEmitAccumulator)
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 

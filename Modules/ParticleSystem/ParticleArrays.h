@@ -63,6 +63,8 @@ public:
     void SetUsesLightFlags();
     // The parent particle a sub-emitter's particle was spawned for (ribbons split by it).
     void SetUsesSubEmitterParent();
+    // The emission fractions the first two birth sub-emitters carry per particle between steps.
+    void SetUsesBirthEmitAccumulators();
     // The trigger module's inside state of each particle after its previous test.
     void SetUsesTriggerInside(bool on);
     // On collects the collision events of each update; off also empties them.
@@ -76,6 +78,7 @@ public:
     bool UsesCustomData(int stream) const { return m_UsesCustomData[stream]; }
     bool UsesLightFlags() const { return m_UsesLightFlags; }
     bool UsesSubEmitterParent() const { return m_UsesSubEmitterParent; }
+    bool UsesBirthEmitAccumulators() const { return m_UsesBirthEmitAccumulators; }
     bool UsesTriggerInside() const { return m_UsesTriggerInside; }
     bool UsesCollisionEvents() const { return m_UsesCollisionEvents; }
 
@@ -130,6 +133,8 @@ public:
     FloatArray accumulatedNoise[3];
     FloatArray currentNoise[3];
     FloatArray customData[2][4];
+    // Per particle, the fraction of a spawn each of the first two birth sub-emitters carries.
+    FloatArray birthEmitAccumulator[2];
     WordArray lightFlags;       // 1 for a particle that carries a light
     WordArray subEmitterParent; // the parent particle's seed; 0 for the system's own emission
     WordArray triggerWasInside;
@@ -163,6 +168,7 @@ private:
     bool m_UsesCustomData[2] = {false, false};
     bool m_UsesLightFlags = false;
     bool m_UsesSubEmitterParent = false;
+    bool m_UsesBirthEmitAccumulators = false;
     bool m_UsesTriggerInside = false;
     bool m_UsesCollisionEvents = false;
     std::atomic<int> m_References {1};

@@ -300,9 +300,7 @@ void EmissionModule::CheckConsistency(float duration)
     }
 }
 
-namespace
-{
-uint32_t Accumulate(EmissionState& state, float amount)
+uint32_t EmissionModule::AccumulateCount(EmissionState& state, float amount)
 {
     const float f = amount + state.accumulator;
     const uint32_t k = f > 0.0f ? static_cast<uint32_t>(f) : 0u;
@@ -311,6 +309,8 @@ uint32_t Accumulate(EmissionState& state, float amount)
     return k;
 }
 
+namespace
+{
 float RateAt(const MinMaxCurve& rate, float normalizedTime, float r)
 {
     return std::max(rate.Evaluate(normalizedTime, r), 0.0f);
@@ -339,7 +339,7 @@ uint32_t EmissionModule::EmitOverTime(EmissionState& state, uint32_t& rateCount,
         n = CountBursts(state, true, duration, 0.0f, a);
         n += CountBursts(state, false, duration, b, duration + 0.0001f);
     }
-    rateCount = Accumulate(state, amount);
+    rateCount = AccumulateCount(state, amount);
     return rateCount + n;
 }
 
@@ -392,7 +392,7 @@ uint32_t EmissionModule::EmitOverDistance(EmissionState& state, const Vector3f& 
         return 0;
     const float r = state.random.NextFloat();
     const float rate = RateAt(rateOverDistance, time / duration, r);
-    return Accumulate(state, rate * step * Magnitude(velocity));
+    return AccumulateCount(state, rate * step * Magnitude(velocity));
 }
 
 InheritVelocityModule::InheritVelocityModule(MemLabelId label)

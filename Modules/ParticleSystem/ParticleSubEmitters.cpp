@@ -46,6 +46,8 @@ void ParticleSubEmitters::PrepareSubEmitters()
         if (child == &m_Owner || child->m_SubEmitters->m_InChain)
             continue;
         m_Links.push_back({child, properties[static_cast<size_t>(i)], type});
+        if (type == SubEmitterType::Birth)
+            m_Owner.m_Particles->SetUsesBirthEmitAccumulators();
     }
 }
 
@@ -204,38 +206,82 @@ void ParticleSubEmitters::EmitOnCollision(void* context, size_t particle, float)
 
 void ParticleSubEmitters::EmitBirthSubEmitters(size_t first, size_t end, float dt, bool fromBirth)
 {
-    const ParticleBuffer& p = *m_Owner.m_Particles;
+    if (first >= end)
+        return;
+    ParticleBuffer& p = *m_Owner.m_Particles;
+    const uint32_t generator = m_Owner.m_Playback->emission.random.x;
+    int birth = -1;
     for (const Link& link : m_Links)
     {
         if (link.type != SubEmitterType::Birth)
             continue;
+        ++birth;
         ParticleSystem& sub = *link.system;
         const ParticleSystemMainSettings& settings = *sub.m_Settings;
         const float period = settings.looping ? std::numeric_limits<float>::max() : settings.lengthInSec;
         const EmissionModule& emission = sub.m_Modules->emission;
-        const float rate = emission.enabled ? emission.rateOverTime.scalar + emission.rateOverDistance.scalar : 0.0f;
-        for (size_t i = first; i < end; ++i)
+        const float rate = emission.rateOverTime.scalar + emission.rateOverDistance.scalar;
+        // Later birth sub-emitters keep no fraction of their own: they take it from the time.
+        float* carried = birth < 2 && p.UsesBirthEmitAccumulators() ? p.birthEmitAccumulator[birth].data() : nullptr;
+        for (size_t block = first; block < end; block += 4)
         {
-            const float inverse = p.invStartLifetime[i];
-            const float delay = settings.startDelay.Evaluate(0.0f, ParticleRandom01(p.randomSeed[i], kSaltSubEmitterDelay));
-            const float u = p.agePercent[i] * 0.01f - delay * inverse;
-            const float now = u / inverse;
-            if (u < 0.0f || u >= 1.0f || now >= period)
+            float delay[4], u[4], now[4];
+            bool active[4];
+            bool anyActive = false;
+            for (size_t lane = 0; lane < 4; ++lane)
+            {
+                const size_t i = block + lane;
+                active[lane] = false;
+                if (i >= end)
+                    continue;
+                const float inverse = p.invStartLifetime[i];
+                delay[lane] = settings.startDelay.Evaluate(0.0f, ParticleRandom01(p.randomSeed[i], kSaltSubEmitterDelay));
+                u[lane] = p.agePercent[i] * 0.01f - delay[lane] * inverse;
+                now[lane] = u[lane] / inverse;
+                active[lane] = u[lane] >= 0.0f && u[lane] < 1.0f && now[lane] < period;
+                anyActive = anyActive || active[lane];
+            }
+            if (!anyActive)
                 continue;
-            const float before = fromBirth ? -delay : ((p.agePercent[i] - dt * 100.0f * inverse) * 0.01f - delay * inverse) / inverse;
-            // The sub-emitter's rate and bursts over its own time since it started.
-            size_t n = static_cast<size_t>(std::floor(now * rate) - std::floor(std::max(before, 0.0f) * rate));
-            if (emission.enabled)
-                for (int b = 0; b < emission.burstCount; ++b)
-                {
-                    // A burst at the sub-emitter's start fires in the step the particle starts it.
-                    const float at = emission.bursts[b].time;
-                    if (at >= (before < 0.0f ? -INFINITY : before) && at < now)
-                        n += static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(sub.m_Playback->emission, emission.bursts[b].countCurve, at / settings.lengthInSec), 0));
-                }
-            QueueInto(sub, i, link.properties, n);
+            for (size_t lane = 0; lane < 4; ++lane)
+            {
+                if (!active[lane])
+                    continue;
+                const size_t i = block + lane;
+                const float inverse = p.invStartLifetime[i];
+                // A group just emitted covers its particles' whole life so far.
+                const float previousAge = fromBirth ? 0.0f : p.agePercent[i] - dt * 100.0f * inverse;
+                const float before = (previousAge * 0.01f - delay[lane] * inverse) / inverse;
+                const float frac = now[lane] * rate - std::floor(now[lane] * rate);
+                EmissionState state;
+                state.Reset(generator + p.randomSeed[i]);
+                state.accumulator = carried != nullptr ? carried[i] : frac;
+                const size_t n = BirthSpawnCount(sub, state, before, now[lane]);
+                if (carried != nullptr)
+                    carried[i] = state.accumulator;
+                QueueInto(sub, i, link.properties, n);
+            }
         }
     }
+}
+
+size_t ParticleSubEmitters::BirthSpawnCount(const ParticleSystem& sub, EmissionState& state, float before, float now)
+{
+    const EmissionModule& emission = sub.m_Modules->emission;
+    if (!emission.enabled)
+        return 0;
+    // The sub-emitter's rate over its own time since it started, with the fraction the state
+    // carries from the parent particle's last step.
+    const float amount = std::max(now - std::max(before, 0.0f), 0.0f) * std::max(emission.rateOverTime.scalar, 0.0f);
+    size_t n = EmissionModule::AccumulateCount(state, amount);
+    for (int b = 0; b < emission.burstCount; ++b)
+    {
+        // A burst at the sub-emitter's start fires in the step the particle starts it.
+        const float at = emission.bursts[b].time;
+        if (at >= (before < 0.0f ? -INFINITY : before) && at < now)
+            n += static_cast<size_t>(std::max(EmissionModule::EvaluateBurstCount(state, emission.bursts[b].countCurve, at / sub.m_Settings->lengthInSec), 0));
+    }
+    return n;
 }
 
 void ParticleSubEmitters::EmitDeaths()

@@ -8,6 +8,7 @@
 #include <vector>
 
 class ParticleBuffer;
+struct EmissionState;
 class ParticleSystem;
 
 // One system of a root's update and the parent whose job it waits for (-1: none); a blank
@@ -46,7 +47,8 @@ public:
     void Forget(const ParticleSystem& system);
 
     // Birth events of particles [first, end) over the step of length dt, or over their whole
-    // life so far for a group just emitted.
+    // life so far for a group just emitted. The first two birth sub-emitters carry each
+    // particle's spawn fraction from step to step in the buffer.
     void EmitBirthSubEmitters(size_t first, size_t end, float dt, bool fromBirth);
     void EmitDeaths();
     // The collision module's callback; the context is the parent's sub-emitters.
@@ -79,6 +81,9 @@ private:
     // The links of the owner, gathered and taken off it (the root walk's form).
     static std::vector<Link> TakeLinks(ParticleSystem& system);
     void QueueInto(ParticleSystem& sub, size_t particle, int32_t properties, size_t n) const;
+    // A birth sub-emitter's spawns of one parent particle from `before` to `now` (its own time):
+    // its rate with the fraction `state` carries, which it updates, and its bursts.
+    static size_t BirthSpawnCount(const ParticleSystem& sub, EmissionState& state, float before, float now);
     Vector3f WorldPositionOf(size_t particle) const;
     Vector3f WorldVelocityOf(size_t particle) const;
 

@@ -182,6 +182,81 @@ TEST_F(SubEmitterTests, ParticlesEmittedDuringAStepBurstAtTheirBirth)
     EXPECT_NEAR(10, parent.GetParticleCount(), 1);
 }
 
+// Each parent particle carries the fraction of a spawn its birth sub-emitter's rate left over
+// into its next step, so a rate changed meanwhile spawns from what was carried, not from a
+// count over the particle's whole life at the new rate.
+TEST_F(SubEmitterTests, ABirthSubEmitterCarriesEachParticlesSpawnFractionIntoItsNextStep)
+{
+    struct Case
+    {
+        const char* name;
+        float firstRate;
+        float firstStep;
+        float secondRate;
+        float secondStep;
+        int firstSpawns;
+        float firstFraction;
+        int secondSpawns;
+        float secondFraction;
+    };
+    const Case cases[] = {
+        // Half a spawn carried, then 0.6 more at the slower rate: one spawn.
+        {"slower", 10.0f, 0.05f, 1.0f, 0.6f, 0, 0.5f, 1, 0.1f},
+        // 0.62 carried, then half a spawn at the faster rate: one spawn.
+        {"faster", 1.0f, 0.62f, 10.0f, 0.05f, 0, 0.62f, 1, 0.12f},
+        // An unchanged rate spawns what its rate gives over both steps.
+        {"steady", 12.0f, 0.05f, 12.0f, 0.05f, 0, 0.6f, 1, 0.2f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+        parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 5.0f);
+        ParticleSystem& puff = System("Puff", Vector3f(0, 0, 0));
+        puff.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+        EmissionModule& emission = puff.GetModules().emission;
+        emission.rateOverTime.ResetToMode(kMMCScalar, c.firstRate);
+        Link(parent, puff, SubEmitterType::Birth, 0);
+        parent.Play(false);
+        parent.Emit(1);
+        parent.Simulate(c.firstStep, false, false, false);
+        const ParticleBuffer& p = parent.GetParticles();
+        ASSERT_EQ(1u, p.Count());
+        ASSERT_TRUE(p.UsesBirthEmitAccumulators());
+        EXPECT_EQ(c.firstSpawns, puff.GetParticleCount());
+        EXPECT_NEAR(c.firstFraction, p.birthEmitAccumulator[0][0], 1e-3f);
+        emission.rateOverTime.ResetToMode(kMMCScalar, c.secondRate);
+        parent.Simulate(c.secondStep, false, false, false);
+        EXPECT_EQ(c.firstSpawns + c.secondSpawns, puff.GetParticleCount());
+        EXPECT_NEAR(c.secondFraction, p.birthEmitAccumulator[0][0], 1e-3f);
+        for (GameObject* object : m_Objects)
+            DestroyGameObjectHierarchy(*object);
+        m_Objects.clear();
+    }
+}
+
+// The carried fractions follow their particles when others die and the last moves into the gap.
+TEST(ParticleBufferBirthAccumulators, FollowTheirParticleWhenAnotherDies)
+{
+    ParticleBuffer p;
+    p.Resize(3);
+    p.SetUsesBirthEmitAccumulators();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        p.birthEmitAccumulator[0][i] = 0.1f * float(i + 1);
+        p.birthEmitAccumulator[1][i] = 0.5f + 0.1f * float(i + 1);
+    }
+    p.KillParticle(0);
+    ASSERT_EQ(2u, p.Count());
+    EXPECT_FLOAT_EQ(0.3f, p.birthEmitAccumulator[0][0]);
+    EXPECT_FLOAT_EQ(0.8f, p.birthEmitAccumulator[1][0]);
+    EXPECT_FLOAT_EQ(0.2f, p.birthEmitAccumulator[0][1]);
+    // A particle added afterwards carries nothing yet.
+    p.Resize(3);
+    EXPECT_EQ(0.0f, p.birthEmitAccumulator[0][2]);
+    EXPECT_EQ(0.0f, p.birthEmitAccumulator[1][2]);
+}
+
 TEST_F(SubEmitterTests, DeathSubEmittersBurstWhereTheirParticlesDieWithTheirSizeAndLifetime)
 {
     ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));

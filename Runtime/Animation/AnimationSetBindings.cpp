@@ -17,8 +17,8 @@ using vuzuriz::math::float4;
 namespace
 {
 // Two curve groups animate the same value when this key is equal; rotations are one value
-// whether a clip gives them as quaternions or as Euler angles.
-using SetValueKey = std::tuple<uint32_t, uint32_t, uint32_t, int32_t, int32_t, bool>;
+// whether a clip gives them as quaternions or as Euler angles (of any order).
+using SetValueKey = std::tuple<uint32_t, uint32_t, uint32_t, int32_t, int32_t, bool, uint8_t>;
 
 bool IsTransformValue(uint32_t type)
 {
@@ -29,8 +29,8 @@ template<class T>
 SetValueKey KeyOf(const T& value)
 {
     if (IsTransformValue(value.type))
-        return SetValueKey {value.type, value.pathHash, 0, 0, 0, false};
-    return SetValueKey {value.type, value.pathHash, value.attributeHash, value.classID, value.script, value.object};
+        return SetValueKey {value.type, value.pathHash, 0, 0, 0, false, 0};
+    return SetValueKey {value.type, value.pathHash, value.attributeHash, value.classID, value.script, value.object, value.customType};
 }
 
 int TransformAttributeOrder(uint32_t type)
@@ -46,8 +46,8 @@ bool SetValueBefore(const AnimationSetValue& a, const AnimationSetValue& b)
         return transformA;
     if (transformA)
         return std::make_tuple(TransformAttributeOrder(a.type), a.pathHash) < std::make_tuple(TransformAttributeOrder(b.type), b.pathHash);
-    return std::make_tuple(a.classID, a.object, a.pathHash, a.script, a.attributeHash) <
-           std::make_tuple(b.classID, b.object, b.pathHash, b.script, b.attributeHash);
+    return std::make_tuple(a.classID, a.object, a.customType, a.pathHash, a.script, a.attributeHash) <
+           std::make_tuple(b.classID, b.object, b.customType, b.pathHash, b.script, b.attributeHash);
 }
 }
 
@@ -168,6 +168,7 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
                 value.classID = group.classID;
                 value.script = group.script;
                 value.object = group.object;
+                value.customType = group.customType;
                 value.euler = group.type == kQuaternionType && group.euler;
                 value.rotationOrder = group.rotationOrder;
                 value.stored = group.stored;
@@ -203,17 +204,24 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
     set->intCount = static_cast<uint32_t>(set->intBindings.size());
     set->pptrCount = static_cast<uint32_t>(set->pptrBindings.size());
 
-    set->valueConstant = CreateValueArrayConstant(static_cast<uint32_t>(set->values.size()), kFloatType, set->alloc);
+    // The value array lists the floats, the integers, the object references, then the
+    // transforms (each in the set's order); a property is known by its attribute, a transform
+    // value by its path.
+    std::vector<const AnimationSetValue*> listed(set->floatBindings.begin(), set->floatBindings.end());
+    listed.insert(listed.end(), set->intBindings.begin(), set->intBindings.end());
+    listed.insert(listed.end(), set->pptrBindings.begin(), set->pptrBindings.end());
+    for (const AnimationSetValue& value : set->values)
+        if (IsTransformValue(value.type))
+            listed.push_back(&value);
+    set->valueConstant = CreateValueArrayConstant(static_cast<uint32_t>(listed.size()), kFloatType, set->alloc);
     const uint32_t gravityWeight = GetNameId(kGravityWeightNameId);
-    for (size_t i = 0; i < set->values.size(); ++i)
+    for (size_t i = 0; i < listed.size(); ++i)
     {
-        const AnimationSetValue& value = set->values[i];
-        uint32_t id = value.pathHash;
-        if (!IsTransformValue(value.type))
-            id ^= value.attributeHash;
+        const AnimationSetValue& value = *listed[i];
+        const uint32_t id = IsTransformValue(value.type) ? value.pathHash : value.attributeHash;
         set->valueConstant->m_ValueArray[i] = ValueConstant {id, value.type, value.index};
         set->genericBindings.push_back(AnimationGenericBindingEntry {value.pathHash, value.type, value.index, value.classID, value.attributeHash});
-        if (id == gravityWeight)
+        if (value.type == kFloatType && id == gravityWeight && set->gravityWeightIndex < 0)
             set->gravityWeightIndex = int32_t(i);
     }
 

@@ -29,6 +29,8 @@ struct AnimationSetValue
     int32_t script = 0;
     // Integers: an object reference.
     bool object = false;
+    // A property reached through a custom binding: its index (0 for plain properties).
+    uint8_t customType = 0;
     // Rotations: the first clip to animate the value gives Euler angles, in this order.
     bool euler = false;
     int8_t rotationOrder = 0;

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AvatarBinding.h"
 #include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <cmath>
+#include <limits>
 #include <iterator>
 #include <cstring>
 
@@ -1274,6 +1276,173 @@ TEST_F(AnimatorWriteTests, TheAnimationSetListsItsValuesByKindAndTheHeldValuesOf
     ASSERT_EQ(all.size(), set->constantValues.size());
     for (size_t i = 0; i < all.size(); ++i)
         EXPECT_NEAR(all[i], set->constantValues[i], 1e-6f) << i;
+}
+
+// The set's value array lists the floats, then the object references, then the transforms,
+// a property known by its attribute's hash and a transform value by its path's; the gravity
+// weight is found at its place in that list.
+TEST_F(AnimatorWriteTests, TheAnimationSetsValueArrayListsPropertiesBeforeTransforms)
+{
+    AnimationClip& clip = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
+    clip.GetScaleCurves().push_back(Travel("", Vector3f(1, 1, 1), Vector3f(2, 2, 2)));
+    auto animatorFloat = [&](const char* path, const char* attribute) {
+        FloatCurve curve;
+        curve.path = EngineString(path);
+        curve.attribute = EngineString(attribute);
+        curve.classID.classID = TypeOf<Animator>()->classID;
+        Keyframe keys[2] = {Keyframe(0.0f, 0.25f), Keyframe(1.0f, 0.75f)};
+        curve.curve.Assign(keys, keys + 2);
+        clip.GetFloatCurves().push_back(curve);
+    };
+    animatorFloat("Arm", "GravityWeight");
+    animatorFloat("", "Speed");
+    PPtrCurve controller;
+    controller.attribute = EngineString("m_Controller");
+    controller.classID.classID = TypeOf<Animator>()->classID;
+    PPtrKeyframe reference;
+    reference.time = 0;
+    reference.value = PPtr<Object>::FromInstanceID(clip.GetInstanceID());
+    controller.curve.push_back(reference);
+    clip.GetPPtrCurves().push_back(controller);
+    clip.MarkRangeStale();
+
+    const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&clip});
+    // Floats by path hash within their class.
+    const bool speedFirst = AnimationBindingHash("") < AnimationBindingHash("Arm");
+    struct Row
+    {
+        uint32_t id, type, index;
+    };
+    const Row expected[] = {
+        {AnimationBindingHash(speedFirst ? "Speed" : "GravityWeight"), kFloatType, 0},
+        {AnimationBindingHash(speedFirst ? "GravityWeight" : "Speed"), kFloatType, 1},
+        {AnimationBindingHash("m_Controller"), kIntType, 0},
+        {AnimationBindingHash("Arm"), kPositionType, 0},
+        {AnimationBindingHash(""), kScaleType, 0},
+    };
+    ASSERT_EQ(std::size(expected), size_t(set->valueConstant->m_Count));
+    ASSERT_EQ(std::size(expected), set->genericBindings.size());
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        const vuzuriz::animation::ValueConstant& value = set->valueConstant->m_ValueArray[i];
+        EXPECT_EQ(expected[i].id, value.m_ID) << i;
+        EXPECT_EQ(expected[i].type, value.m_Type) << i;
+        EXPECT_EQ(expected[i].index, value.m_Index) << i;
+        // The binding entries follow the same order.
+        EXPECT_EQ(expected[i].type, set->genericBindings[i].type) << i;
+        EXPECT_EQ(expected[i].index, set->genericBindings[i].index) << i;
+    }
+    EXPECT_EQ(speedFirst ? 1 : 0, set->gravityWeightIndex);
+}
+
+// Two stored bindings of one path, class and attribute that reach their property through
+// different custom bindings are two values, ordered by the custom binding after the class and
+// the object-reference flag.
+TEST_F(AnimatorWriteTests, StoredBindingsOfDifferentCustomBindingsAreValuesOfTheirOwn)
+{
+    struct Case
+    {
+        const char* what;
+        uint8_t first, second;
+        uint32_t floats;
+    };
+    const Case cases[] = {{"two custom bindings", 2, 1, 2}, {"one custom binding", 3, 3, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AnimationClip& clip = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
+        for (const char* attribute : {"A", "B"})
+        {
+            FloatCurve curve;
+            curve.attribute = EngineString(attribute);
+            curve.classID.classID = TypeOf<Renderer>()->classID;
+            Keyframe keys[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+            curve.curve.Assign(keys, keys + 2);
+            clip.GetFloatCurves().push_back(curve);
+        }
+        clip.MarkRangeStale();
+        vuzuriz::animation::StoreCompiledClip(clip);
+        dynamic_array<GenericBinding>& stored = clip.GetBindingConstant().genericBindings;
+        ASSERT_EQ(3u, stored.size());
+        const uint8_t customTypes[2] = {c.first, c.second};
+        for (int k = 0; k < 2; ++k)
+        {
+            GenericBinding& binding = stored[1 + k];
+            binding.path = 0;
+            binding.classID = TypeOf<Renderer>()->classID;
+            binding.attribute = 77;
+            binding.isPPtrCurve = false;
+            binding.customType = customTypes[k];
+        }
+        const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&clip});
+        ASSERT_TRUE(set->clipData[0]->IsStored());
+        ASSERT_EQ(c.floats, set->floatCount);
+        EXPECT_EQ(std::min(c.first, c.second), set->floatBindings[0]->customType);
+        if (c.floats == 2)
+        {
+            EXPECT_EQ(std::max(c.first, c.second), set->floatBindings[1]->customType);
+            // Each value takes its own curve of the clip.
+            EXPECT_NE(set->clipTable[0].bindings.floats[0], set->clipTable[0].bindings.floats[1]);
+        }
+    }
+}
+
+// Curves without keys, or whose keys reach an infinite or undefined time, animate nothing:
+// the set has no value for them and the clips' other curves keep theirs.
+TEST_F(AnimatorWriteTests, CurvesWithoutAFiniteKeyRangeGiveTheSetNoValue)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float undefined = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        float firstTime, lastTime;
+        bool keys;
+    };
+    const Case cases[] = {
+        {"finite", 0.0f, 1.0f, true},
+        {"no keys", 0.0f, 1.0f, false},
+        {"ends at infinity", 0.0f, infinity, true},
+        {"starts at minus infinity", -infinity, 1.0f, true},
+        {"undefined end", 0.0f, undefined, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AnimationClip& clip = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
+        Vector3Curve leg;
+        leg.path = EngineString("Leg");
+        if (c.keys)
+        {
+            KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)), KeyframeTpl<Vector3f>(1.0f, Vector3f(1, 0, 0))};
+            leg.curve.Assign(keys, keys + 2);
+            // As loaded data may hold them: assigning drops such keys.
+            leg.curve.GetKey(0).time = c.firstTime;
+            leg.curve.GetKey(1).time = c.lastTime;
+        }
+        clip.GetPositionCurves().push_back(leg);
+        FloatCurve weight;
+        weight.attribute = EngineString("Weight");
+        weight.classID.classID = TypeOf<Animator>()->classID;
+        if (c.keys)
+        {
+            Keyframe keys[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+            weight.curve.Assign(keys, keys + 2);
+            weight.curve.GetKey(0).time = c.firstTime;
+            weight.curve.GetKey(1).time = c.lastTime;
+        }
+        clip.GetFloatCurves().push_back(weight);
+        clip.MarkRangeStale();
+        const bool usable = c.keys && std::isfinite(c.firstTime) && std::isfinite(c.lastTime);
+        const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&clip});
+        EXPECT_EQ(usable ? 2u : 1u, set->transformCount);
+        EXPECT_EQ(usable ? 1u : 0u, set->floatCount);
+        ASSERT_GE(set->transformCount, 1u);
+        bool arm = false;
+        for (const AnimationSetBindings::TransformBinding& binding : set->transformBindings)
+            arm = arm || binding.pathHash == AnimationBindingHash("Arm");
+        EXPECT_TRUE(arm);
+    }
 }
 
 // A transform value two clips hold at values within 1e-6 of each other is constant for the

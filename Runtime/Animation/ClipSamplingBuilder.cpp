@@ -150,8 +150,9 @@ namespace
 std::vector<PendingGroup> CollectGroups(AnimationClip& clip, std::pair<float, float> range, std::vector<int32_t>& objects)
 {
     std::vector<PendingGroup> pending;
+    // Only curves with keys over a finite range are sampled.
     auto add = [&](uint32_t type, const EngineString& path, auto& curve, int components) {
-        if (curve.GetKeyCount() == 0)
+        if (!curve.IsValid())
             return;
         PendingGroup p;
         p.group.type = type;
@@ -173,7 +174,7 @@ std::vector<PendingGroup> CollectGroups(AnimationClip& clip, std::pair<float, fl
     for (Vector3Curve& c : clip.GetEulerCurves())
     {
         add(kQuaternionType, c.path, c.curve, 3);
-        if (!pending.empty() && c.curve.GetKeyCount() > 0)
+        if (!pending.empty() && c.curve.IsValid())
         {
             pending.back().group.euler = true;
             pending.back().group.rotationOrder = static_cast<int8_t>(c.curve.GetRotationOrder());
@@ -185,7 +186,7 @@ std::vector<PendingGroup> CollectGroups(AnimationClip& clip, std::pair<float, fl
         add(kScaleType, c.path, c.curve, 3);
     for (FloatCurve& c : clip.GetFloatCurves())
     {
-        if (c.curve.GetKeyCount() == 0)
+        if (!c.curve.IsValid())
             continue;
         add(kFloatType, c.path, c.curve, 1);
         pending.back().humanSlot = HumanCurveSlot(c);
@@ -202,6 +203,7 @@ std::vector<PendingGroup> CollectGroups(AnimationClip& clip, std::pair<float, fl
             cache->GenerateBinding(c.path.c_str(), type, c.script.GetInstanceID(), c.attribute.c_str(), false, binding);
             if (binding.isIntCurve != 0)
                 pending.back().group.type = kIntType;
+            pending.back().group.customType = binding.customType;
         }
     }
     // Object curves step from key to key; their value is a position in the clip's objects.
@@ -459,6 +461,8 @@ bool ClipCurveData::ReadStored(AnimationClip& clip)
             group.attributeHash = group.type == kFloatType || group.type == kIntType ? binding.attribute : 0;
             group.classID = binding.classID;
             group.script = binding.script;
+            // A rotation's custom type is its Euler order, kept as such above.
+            group.customType = group.type == kFloatType || group.type == kIntType ? binding.customType : 0;
             group.stored = true;
             group.binding = binding;
             m_Groups.push_back(group);

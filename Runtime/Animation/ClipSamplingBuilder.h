@@ -37,6 +37,8 @@ struct ClipCurveGroup
     EngineString attribute;
     int32_t classID = -1;
     int32_t script = 0;
+    // Properties reached through a custom binding: its index (0 for plain properties).
+    uint8_t customType = 0;
     bool stored = false;
     GenericBinding binding {0, false};
 };
