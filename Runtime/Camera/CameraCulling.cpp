@@ -58,15 +58,6 @@ RendererTypeCullCallback s_TypeCullCallbacks[kRendererTypeCount] = {};
 
 static_assert(CullResults::kRendererTypeListCount == kRendererTypeCount);
 
-void FillVisibleRendererLists(CullResults& results)
-{
-    for (dynamic_array<Renderer*>& list : results.visibleRendererLists)
-        list.clear();
-    for (Renderer* renderer : results.GetVisibleRenderers())
-        if (const int type = renderer->GetRendererType(); type >= 0 && type < kRendererTypeCount)
-            results.visibleRendererLists[type].push_back(renderer);
-}
-
 // Each type whose visible list is not empty hears of it.
 void RunRendererTypeCullCallbacks(const Camera& camera, const CullResults& results)
 {
@@ -86,8 +77,14 @@ void RegisterRendererTypeCullCallback(int rendererType, RendererTypeCullCallback
         s_TypeCullCallbacks[rendererType] = callback;
 }
 
+bool RendererTypeHasCullCallback(int rendererType)
+{
+    return rendererType >= 0 && rendererType < kRendererTypeCount && s_TypeCullCallbacks[rendererType] != nullptr;
+}
+
 CullResults::~CullResults()
 {
+    CompleteVisibleRendererScan(*this);
     ReleaseSharedRenderData(*this);
 }
 
@@ -121,14 +118,15 @@ void RecordIntermediateList(const IntermediateRendererList* list, SceneNodeListV
     view.count = int(list->size());
 }
 
-// Receivers may destroy renderers: the locked scene marks their nodes, which leave the lists.
+// Receivers may destroy renderers: the locked scene marks their nodes, which leave the lists,
+// and the per-type lists are picked again without them.
 void RunWillRenderObject(CullResults& results)
 {
-    dynamic_array<Renderer*> visible = results.GetVisibleRenderers();
-    const size_t count = visible.size();
-    RunWillRenderObjectCallbacks(visible);
-    if (visible.size() == count)
+    if (results.willRenderObjectRenderers.empty())
         return;
+    SendOnWillRenderObject(results.willRenderObjectRenderers);
+    results.willRenderObjectRenderers.clear();
+    bool removed = false;
     for (int list : {kStaticSceneNodes, kDynamicSceneNodes})
     {
         const SceneNode* nodes = results.sceneLists[list].nodes;
@@ -137,8 +135,15 @@ void RunWillRenderObject(CullResults& results)
         for (int32_t index : indices)
             if ((nodes[index].flags & SceneNode::kRemovedWhileLocked) == 0)
                 indices[kept++] = index;
+        removed = removed || kept != indices.size();
         indices.resize_uninitialized(kept);
     }
+    if (!removed)
+        return;
+    ScheduleVisibleRendererScan(results);
+    CompleteVisibleRendererScan(results);
+    // The message went out once.
+    results.willRenderObjectRenderers.clear();
 }
 }
 
@@ -207,10 +212,12 @@ void CullCamera(const Camera& camera, CullResults& results, CullingCallback call
 
     Plane planes[6];
     ExtractFrustumPlanes(camera.GetWorldToClipMatrix(), planes);
-    SetupShadowCasterCulling(camera, planes, results);
+    // Culling groups' scripts may destroy renderers: the scan reads them after the events.
     CullingGroup::CullAndSendEvents(camera, planes);
+    ScheduleVisibleRendererScan(results);
+    SetupShadowCasterCulling(camera, planes, results);
+    CompleteVisibleRendererScan(results);
     RunWillRenderObject(results);
-    FillVisibleRendererLists(results);
     RunRendererTypeCullCallbacks(camera, results);
     scene.SetLocked(false);
     results.cullingComplete = true;

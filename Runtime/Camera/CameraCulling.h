@@ -29,9 +29,14 @@ struct CullResults
     VisibleNodeLists visibleNodes;
     ActiveLightList activeLights;
     dynamic_array<ShadowCasterCullingRecord> shadowCasters;
-    // The visible scene renderers again, one list per renderer type, each in visible order.
+    // The visible scene renderers of each renderer type with a cull callback, one list per type,
+    // each in visible order; the lists of other types stay empty.
     static constexpr int kRendererTypeListCount = 12;
     dynamic_array<Renderer*> visibleRendererLists[kRendererTypeListCount];
+    // The visible scene renderers whose game objects asked for "OnWillRenderObject".
+    dynamic_array<Renderer*> willRenderObjectRenderers;
+    // The scan that fills the two, between its scheduling and its completion.
+    VisibleRendererScanJob* visibleRendererScan = nullptr;
     // The render loops' shared data, built on first request (GetSharedRenderData).
     mutable SharedRenderData* sharedRenderData = nullptr;
     // The camera's replacement shader and tag when it has one.
@@ -70,6 +75,7 @@ void CullCamera(const Camera& camera, CullResults& results, CullingCallback call
 // callback clears the type's entry.
 using RendererTypeCullCallback = void (*)(Renderer* const* renderers, int count, const Camera& camera);
 void RegisterRendererTypeCullCallback(int rendererType, RendererTypeCullCallback callback);
+bool RendererTypeHasCullCallback(int rendererType);
 
 // The camera's active lights: the directional ones (main light first), then the spot and point
 // lights whose spheres reach its frustum, with their screen rectangles.

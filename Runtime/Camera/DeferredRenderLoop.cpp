@@ -16,6 +16,10 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/LightmapSource.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Camera/LightProbeSampling.h"
+#include "Runtime/Camera/LightColorBindings.h"
+#include "Runtime/Camera/LODFadeParameters.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoopContext.h"
@@ -237,12 +241,11 @@ private:
     ShaderPropertySheet m_Sheet;
 };
 
-// What the objects' light-probe modes read of the scene: whether it has probes.
-LightProbeContext ObjectProbeContext()
+// What the objects' light-probe modes read of the scene: its ambient and probes.
+ObjectLightingContext ObjectProbeContext()
 {
-    LightProbeContext context;
-    if (const LightProbes* probes = GetLightProbes(); probes != nullptr && probes->GetData().GetNumProbes() > 0)
-        context.probeFlags |= LightProbeContext::kLightProbesAvailable;
+    ObjectLightingContext context;
+    FillObjectLightingContext(context);
     return context;
 }
 
@@ -251,7 +254,7 @@ LightProbeContext ObjectProbeContext()
 class ObjectProxyVolumes
 {
 public:
-    ObjectProxyVolumes(GfxDevice& device, const SharedRenderData* shared, const LightProbeContext& probeContext)
+    ObjectProxyVolumes(GfxDevice& device, const SharedRenderData* shared, const ObjectLightingContext& probeContext)
         : m_Target(device)
         , m_Shared(shared)
         , m_ProbeContext(probeContext)
@@ -278,7 +281,7 @@ public:
 private:
     DeviceValueTarget m_Target;
     const SharedRenderData* m_Shared;
-    LightProbeContext m_ProbeContext;
+    ObjectLightingContext m_ProbeContext;
     ProxyVolumeRecord m_Record;
     int m_Index = -1;
     int m_Mode = 0;
@@ -977,13 +980,23 @@ bool DeferredObjectFallsBack(uint16_t lightmapIndex, int lightProbeMode, bool ma
     return lightmapIndex != 0xFFFF && shadowmaskMode == 2;
 }
 
-DeferredRenderLoopScratch MakeDeferredRenderLoopScratch(const CullResults& visible, int objectCount, int renderTargetCount)
+void FillDeferredRenderLoopScratch(DeferredRenderLoopScratch& scratch, const CullResults& visible, int objectCount, int renderTargetCount)
 {
-    DeferredRenderLoopScratch scratch;
     scratch.shadowmaskMode = DeferredShadowmaskMode(visible.activeLights.mixedShadowMode, renderTargetCount);
     scratch.mainLightBakeClassOne = MainLightHasBakeClassOne(visible.activeLights);
     scratch.objectCount = objectCount;
-    return scratch;
+}
+
+DeferredRenderLoopScratch::~DeferredRenderLoopScratch()
+{
+    DeferredRenderLoopScratch::ReleaseAfterJob();
+}
+
+void DeferredRenderLoopScratch::ReleaseAfterJob()
+{
+    if (context != nullptr)
+        context->Release();
+    context = nullptr;
 }
 
 DeferredRenderLoop::DeferredRenderLoop(RenderLoopContext& loopContext, dynamic_array<RenderObjectEntry>& fallbackList)
@@ -1001,10 +1014,16 @@ DeferredRenderLoop::DeferredRenderLoop(RenderLoopContext& loopContext, dynamic_a
         drawOrder[i] = int32_t(i);
 }
 
+DeferredRenderLoop::~DeferredRenderLoop()
+{
+    if (lightmaps != nullptr)
+        lightmaps->Release();
+}
+
 void ClassifyDeferredObjects(const DeferredRenderLoopScratch& scratch, DeferredRenderLoop& loop, uint32_t excludedLayers)
 {
     const RenderNodeQueue& nodes = *loop.context->renderNodes;
-    const LightProbeContext probeContext = ObjectProbeContext();
+    const ObjectLightingContext& probeContext = loop.lightingContext;
     dynamic_array<RenderObjectEntry>& fallback = *loop.fallback;
     fallback.reserve(fallback.size() + loop.objects.size());
     loop.fallbackMarks.clear();
@@ -1043,7 +1062,7 @@ bool MainLightHasBakeClassOne(const ActiveLightList& lights)
     return lights.hasMainLight && !lights.records.empty() && lights.records[0].bakeClass == 1;
 }
 
-uint32_t DeferredObjectStencil(const RenderNode& node, const LightProbeContext& probeContext, const LayerChannelMap& map)
+uint32_t DeferredObjectStencil(const RenderNode& node, const ObjectLightingContext& probeContext, const LayerChannelMap& map)
 {
     return DeferredObjectStencil(node.lightmapIndex, GetLightProbeMode(probeContext, node, 1), int(node.layer), map);
 }
@@ -1167,6 +1186,300 @@ RenderTexture* CombineDepthNormals(GfxDevice& device, CameraStackState& stack, R
     return texture;
 }
 
+uint32_t DeferredPackedDrawState(int subShaderIndex, const RenderNode& node)
+{
+    return (uint32_t(subShaderIndex) & 0x7FFF) | (node.IsMirrored() ? 0x8000u : 0u) | (node.lodFade != 0.0f ? 0x10000u : 0u) | (node.lodFade < 0.0f ? 0x20000u : 0u);
+}
+
+bool DeferredDrawKeysDiffer(const DeferredGBufferDrawKey& a, const DeferredGBufferDrawKey& b)
+{
+    return a.material != b.material || a.pass != b.pass || a.packedState != b.packedState || a.lightmapWord != b.lightmapWord || a.stencil != b.stencil;
+}
+
+void RenderDeferredGBuffer(DeferredRenderLoop& loop, RenderTexture& target, RenderTexture* targets[5], bool hdr, JobFence& classification,
+    const DeferredRenderLoopScratch& driverScratch, int& count, RenderSurfaceBase* depthOverride)
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderLoopContext& context = *loop.context;
+    Camera& camera = *context.camera;
+    CameraStackState* stack = GetRenderManager().GetCurrentStackState();
+    count = 0;
+    std::fill(targets, targets + 5, nullptr);
+    device.SetUserBackfaceMode(false);
+    const DeviceStencilState* stencil =
+        device.CreateStencilState(StencilOnBothFaces(255, kDeferredStencilGBufferWriteMask, kCompareAlways, kStencilReplace, kStencilKeep, kStencilKeep));
+    const bool tenBit = GetGraphicsCaps().renderTextures.supportsFormat[8];
+    const int formats[5] = {0, 0, tenBit ? 8 : 0, tenBit ? 8 : 0, 0};
+    static const int kBuiltinTypes[5] = {10, 11, 12, 13, 16};
+    const int width = target.GetDataWidth(), height = target.GetDataHeight();
+    int made = 5;
+    RenderSurfaceBase* colors[5] = {};
+    RenderSurfaceBase* listed[5] = {};
+    int listedCount = 0;
+    for (int i = 0; i < 5; ++i)
+    {
+        if (i == 3 && hdr)
+        {
+            targets[3] = &target;
+            colors[3] = target.GetColorSurface();
+            continue;
+        }
+        if (i == 4 && driverScratch.shadowmaskMode != 1)
+        {
+            made = 4;
+            break;
+        }
+        RenderTexture* texture = stack != nullptr ? stack->GetTemporaryBuiltin(kBuiltinTypes[i], width, height, 0, formats[i], 0, i >= 2 ? 1 : 0, 0, 1) : nullptr;
+        // The lights need every target: without one nothing is drawn deferred.
+        if (texture == nullptr)
+        {
+            std::fill(targets, targets + 5, nullptr);
+            return;
+        }
+        texture->SetName("Deferred GBuffer");
+        texture->SetFilterMode(0);
+        texture->Create();
+        targets[i] = texture;
+        colors[i] = texture->GetColorSurface();
+        if (i != 4)
+            listed[listedCount++] = colors[i];
+    }
+    RenderSurfaceBase* depth = depthOverride != nullptr ? depthOverride : target.GetDepthSurface();
+    if (hdr)
+    {
+        RenderTexture::SetActive(&target);
+        camera.ClearTarget(device);
+    }
+    // A camera that clears nothing keeps the depth and stencil it has.
+    const uint32_t mask = camera.GetClearFlags() == Camera::kClearNothing ? uint32_t(kClearColor) : uint32_t(kClearAll);
+    if (made == 5)
+    {
+        // Fully lit until a light's shadowmask says otherwise.
+        RenderTexture::SetRenderTargets(1, &colors[4], depth, targets[4], 0, -1, 0, 0);
+        device.Clear(mask, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    }
+    RenderTexture::SetRenderTargets(listedCount, listed, depth, targets[0], 0, -1, 0, 0);
+    device.Clear(mask, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    if (!hdr)
+    {
+        // The lighting target starts at no light, which its encoding stores as white.
+        RenderTexture::SetRenderTargets(1, &colors[3], depth, targets[3], 0, -1, 0, 0);
+        device.Clear(kClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    }
+    RenderTexture::SetRenderTargets(made, colors, depth, targets[0], 0, -1, 0, 0);
+    device.SetViewMatrix(context.worldToCamera);
+    ExecuteCameraEvent(camera, 4);
+
+    if (LightmapSource* source = FindLightmapSource())
+    {
+        if (loop.lightmaps == nullptr)
+            loop.lightmaps = source->AcquireRenderData();
+        source->GetLightmapDecodeValues(loop.lightmapDecode);
+        source->GetRealtimeLightmapDecodeValues(loop.realtimeLightmapDecode);
+    }
+
+    // The draw order split into the device's jobs, at least one (which then only sets up and
+    // tears down its states).
+    const int objectCount = int(loop.drawOrder.size());
+    const int jobCount = std::max(1, device.GetRenderLoopJobCount(objectCount));
+    const int perJob = std::max(device.GetMinRenderLoopNodesPerJob(), objectCount / jobCount + 1);
+    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempAlloc);
+    for (int first = 0; first < objectCount || scratches.empty(); first += perJob)
+    {
+        DeferredRenderLoopScratch* scratch = new DeferredRenderLoopScratch();
+        scratch->shadowmaskMode = driverScratch.shadowmaskMode;
+        scratch->mainLightBakeClassOne = driverScratch.mainLightBakeClassOne;
+        scratch->objectCount = driverScratch.objectCount;
+        scratch->context = &context;
+        context.AddRef();
+        scratch->stencil = stencil;
+        scratch->firstObject = first;
+        scratch->endObject = std::min(objectCount, first + perJob);
+        scratches.push_back(scratch);
+    }
+    s_Stats.gbufferJobs = int(scratches.size());
+    s_Stats.shadowmaskTarget = made == 5;
+    device.ExecuteRenderJobs(int(scratches.size()), DeferredGBufferJob, scratches.data(), &loop, classification);
+    classification = JobFence();
+    ExecuteCameraEvent(camera, 5);
+    for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
+        scratch->Release();
+    count = made;
+}
+
+void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDeviceAsyncCommand::Arg* loopArg)
+{
+    DeferredRenderLoopScratch& scratch = *static_cast<DeferredRenderLoopScratch*>(scratchArg);
+    DeferredRenderLoop& loop = *const_cast<DeferredRenderLoop*>(static_cast<const DeferredRenderLoop*>(loopArg));
+    GfxDevice& device = *scratch.device;
+    const RenderNodeQueue& nodes = *loop.context->renderNodes;
+    const SharedRenderData* shared = loop.context->shared;
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    SetLightmapDecodeValues(GetGlobalShaderProperties(), loop.lightmapDecode, loop.realtimeLightmapDecode);
+
+    DrawBatcher batcher;
+    batcher.Begin(device, keywords, nodes, (loop.flags & kDeferredDynamicBatching) != 0, true);
+    SHState sh;
+    ResetSHState(sh, batcher, keywords, 0);
+    LightmapScaleOffsetState lightmapST;
+    ResetLightmapScaleOffsetState(lightmapST, batcher);
+    ProxyVolumeRecord proxyVolume;
+    SetDefaultProxyVolume(batcher);
+    DefaultProxyVolume(proxyVolume);
+    int proxyIndex = -1, proxyMode = kProbeModeAmbient;
+    LODFadeState lodFade;
+    ResetLODFadeState(lodFade, batcher);
+    ProbeOcclusionState occlusion;
+    ResetProbeOcclusionState(occlusion, batcher);
+    // The deferred reflections pass draws the probes: the objects' own reflections stay black.
+    ReflectionProbeRecord defaults;
+    if ((loop.flags & kDeferredDrawsReflections) != 0)
+    {
+        for (ReflectionProbeRecord::Probe& probe : defaults.probes)
+        {
+            probe.texture = builtintex::GetBlackCubeTextureID();
+            probe.hdr[0] = probe.hdr[1] = 1.0f;
+        }
+        SetReflectionProbes(batcher, defaults);
+    }
+    else if (shared != nullptr)
+        defaults = shared->defaultReflection;
+    ReflectionProbeState reflection;
+    ResetReflectionProbeState(reflection, batcher, 0, defaults);
+    const LightProbes* probes = GetLightProbes();
+
+    DeferredGBufferDrawKey last;
+    int objectsDrawn = 0;
+    for (int k = scratch.firstObject; k < scratch.endObject; ++k)
+    {
+        const int32_t index = loop.drawOrder[size_t(k)];
+        ShaderLab::Pass* deferredPass = loop.passes[size_t(index)];
+        if (deferredPass == nullptr || (loop.fallbackMarks[size_t(index)] & 1) != 0)
+            continue;
+        const RenderObjectEntry& entry = loop.objects[size_t(index)];
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        Material* material = node.materials[entry.materialSlot].material;
+        Shader* shader = entry.shader;
+        const ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+        // A material that switches its DEFERRED passes off draws nothing here.
+        if (material == nullptr || runtime == nullptr || MaterialDisablesLightMode(node.materials[entry.materialSlot].data, ShaderLab::kLightModeDeferred))
+            continue;
+        const int subShaderIndex = entry.subShaderIndex >= 0 ? entry.subShaderIndex : shader->GetActiveSubShaderIndex();
+        ShaderLab::SubShader& subShader = runtime->GetSubShader(subShaderIndex);
+        DeferredGBufferDrawKey key;
+        key.material = node.materials[entry.materialSlot].data;
+        key.shader = shader;
+        key.packedState = DeferredPackedDrawState(subShaderIndex, node);
+        key.lightmapWord = node.GetLightmapIndices();
+
+        const int mode = GetLightProbeMode(loop.lightingContext, node, 1);
+        SetLightmapScaleOffset(lightmapST, node);
+        SetLODFade(lodFade, node.lodFade);
+        ObjectProbeSource source;
+        source.tetrahedron = node.tetrahedron;
+        SetObjectSH(sh, nullptr, probes, source, mode);
+        if (shared != nullptr && shared->lightProbesHaveData)
+        {
+            GetProxyVolume(shared->proxyVolumes.data(), int(shared->proxyVolumes.size()), node.proxyVolumeIndex, proxyVolume);
+            if (node.proxyVolumeIndex != proxyIndex || mode != proxyMode)
+            {
+                proxyIndex = node.proxyVolumeIndex;
+                proxyMode = mode;
+                ApplyProxyVolume(batcher, proxyVolume, mode, proxyIndex != -1);
+            }
+        }
+        GetProbeOcclusion(occlusion, probes, source, node.lightmapIndex == 0xFFFF && mode > 1 && scratch.shadowmaskMode == 1 ? 1 : 0);
+        if ((loop.flags & kDeferredDrawsReflections) == 0 && shared != nullptr)
+        {
+            ReflectionProbeRecord record;
+            GetRendererBlendInfo(shared->reflectionProbes, node, record);
+            UpdateReflectionProbes(reflection, record);
+        }
+
+        const RenderNodeItem item {entry.node, int(entry.materialSlot)};
+        uint32_t stateWord = node.draw.instancingOptions;
+        if (mode > 1 || node.lightmapIndex < 0xFFFE)
+            stateWord &= ~uint32_t(kDrawBatcherInstancing);
+        const uint32_t stencilValue = DeferredObjectStencil(node.lightmapIndex, mode, int(node.layer), loop.layers);
+        bool drawn = false;
+        for (int p = 0; p < subShader.GetPassCount(); ++p)
+        {
+            ShaderLab::Pass* pass = subShader.GetPass(p);
+            if (pass->GetLightMode() != ShaderLab::kLightModeDeferred)
+                continue;
+            key.pass = pass;
+            key.stencil = stencilValue;
+            if (DeferredDrawKeysDiffer(key, last) || !batcher.IsInstancingCompatible(stateWord))
+            {
+                batcher.Flush();
+                last = key;
+                const uint32_t fadeBits = (key.packedState >> 16) & 3u;
+                SetLODFadeKeywords(keywords, fadeBits == 3 ? -1 : int(fadeBits));
+                DrawBatcher::SetMirroredSign(device, node.IsMirrored());
+                SetupLightmaps(loop.lightmaps, key.lightmapWord, keywords, builtins);
+                SetShadowmaskKeyword(scratch.shadowmaskMode == 1, loop.lightmaps, node, keywords, builtins);
+                batcher.ApplyPassOf(*material, *pass, shader, node.draw.instancingOptions, false);
+                device.SetStencilState(scratch.stencil, int(stencilValue));
+            }
+            batcher.Add(item);
+            drawn = drawn || batcher.GetPassChannels() >= 0;
+        }
+        objectsDrawn += drawn ? 1 : 0;
+    }
+    batcher.Flush();
+    keywords.Disable(kKeywordInstancingOn);
+    // What is drawn after the G-buffer is neither lightmapped, fading nor probe-lit.
+    ClearLightmapKeywords(keywords);
+    SetLODFadeKeywords(keywords, 0);
+    keywords.Disable(kKeywordLightProbeSH);
+    SetShadowmaskKeyword(false, nullptr, RenderNode(), keywords, builtins);
+    device.SetUserBackfaceMode(false);
+    DrawBatcher::SetMirroredSign(device, false);
+    loop.gbufferObjects.fetch_add(objectsDrawn, std::memory_order_relaxed);
+    loop.gbufferDraws.fetch_add(batcher.GetDrawCount(), std::memory_order_relaxed);
+}
+
+int RenderDeferredFinalPass(DeferredRenderLoop& loop, RenderTexture& target, RenderTexture* lighting, RenderSurfaceBase* depthOverride)
+{
+    GfxDevice& device = GetGfxDevice();
+    Camera& camera = *loop.context->camera;
+    device.SetUserBackfaceMode(false);
+    RenderSurfaceBase* color = target.GetColorSurface();
+    RenderTexture::SetRenderTargets(1, &color, depthOverride != nullptr ? depthOverride : target.GetDepthSurface(), &target, 0, -1, 0, 0);
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    ShaderPropertySheet& globals = GetGlobalShaderProperties();
+    globals.SetFloat(ShaderLab::GetPropertyID("_StencilNonBackground"), 128.0f);
+    const Texture2D* white = builtintex::GetWhiteTexture();
+    const TextureID lightBuffer = lighting != nullptr ? lighting->GetTextureID() : (white != nullptr ? white->GetTextureID() : TextureID());
+    globals.SetTextureProperty(ShaderLab::GetPropertyID("_LightBuffer"), lightBuffer, kTexDim2D);
+    ExecuteCameraEvent(camera, 8);
+    int draws = 0;
+    Material* deferred = DeferredMaterial();
+    if (deferred != nullptr)
+    {
+        // Where the G-buffer pass drew nothing the camera's own clear stays.
+        const DeviceStencilState* drawn = device.CreateStencilState(StencilOnBothFaces(kDeferredStencilDrawn, 0, kCompareEqual, 0, 0, 0));
+        if (lighting != nullptr)
+            deferred->SetTexture(ShaderLab::GetPropertyID("_LightBuffer"), lighting->GetInstanceID());
+        const int channels = deferred->SetPass(1);
+        if (channels >= 0)
+        {
+            DeviceMVPMatricesState savedMatrices(device);
+            LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
+            device.SetWorldMatrix(Matrix4x4f::identity);
+            device.SetStencilState(drawn, int(kDeferredStencilDrawn));
+            DrawLightQuad(device, uint32_t(channels), Rectf(0, 0, 1, 1));
+            device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
+            ++draws;
+        }
+    }
+    ExecuteCameraEvent(camera, 9);
+    device.SetWireframe(wireframe);
+    return draws;
+}
+
 int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
     DeferredDepthTextures* depthTextures)
 {
@@ -1194,107 +1507,58 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
 
     // The loop's own order, then classification: objects without a DEFERRED pass, baked objects
     // the main light of bake class 1 lights forward, and lightmapped ones whose shadowmask has no
-    // target, fall back to the forward loop.
-    DeferredRenderLoop loop(context, fallback);
+    // target, fall back to the forward loop. The device releases the loop after its jobs.
+    DeferredRenderLoop& loop = *new DeferredRenderLoop(context, fallback);
+    struct LoopRelease
+    {
+        GfxDevice& device;
+        DeferredRenderLoop& loop;
+        DeferredRenderLoopScratch& scratch;
+        ~LoopRelease()
+        {
+            scratch.Release();
+            device.ReleaseAsyncCommandArg(&loop);
+        }
+    } release {device, loop, *new DeferredRenderLoopScratch()};
+    DeferredRenderLoopScratch& scratch = release.scratch;
+    FillObjectLightingContext(loop.lightingContext);
+    if (const BuildSettings* build = GetBuildSettingsPtr(); build == nullptr || build->GetEnableDynamicBatching())
+        loop.flags |= kDeferredDynamicBatching;
     SortDeferredObjects(loop.objects.data(), loop.objects.data() + loop.objects.size(), nodes, UsesOpaqueDistanceBuckets(camera));
-    const DeferredRenderLoopScratch scratch = MakeDeferredRenderLoopScratch(visible, int(loop.objects.size()), GetGraphicsCaps().maxMRTs);
+    FillDeferredRenderLoopScratch(scratch, visible, int(loop.objects.size()), GetGraphicsCaps().maxMRTs);
     ClassifyDeferredObjects(scratch, loop, ExcludedLightLayers(visible.activeLights));
     s_Stats.fallbackObjects = int(fallback.size());
-    const LightProbeContext probeContext = ObjectProbeContext();
     const LayerChannelMap& layers = loop.layers;
     ShadowReceiverBox& receivers = loop.receivers;
-    dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
-    dynamic_array<ShaderLab::Pass*> passes(kMemTempJobAlloc);
-    for (const int32_t index : loop.drawOrder)
-        if (ShaderLab::Pass* pass = loop.passes[size_t(index)])
-        {
-            objects.push_back(loop.objects[size_t(index)]);
-            passes.push_back(pass);
-        }
 
-    // The G-buffer: albedo, specular, normals (10-bit where the device has it) and, unless the
-    // camera renders in HDR (whose target then takes the light), the lighting target.
+    // The G-buffer: albedo, specular, normals (10-bit where the device has it), the lighting
+    // target unless the camera renders in HDR (whose target then takes the light), and the
+    // shadowmask target when the scene's shadowmasks have room for one.
     const bool hdr = stack->IsHDR();
     const int width = target->GetDataWidth(), height = target->GetDataHeight();
-    const bool tenBit = GetGraphicsCaps().renderTextures.supportsFormat[8];
-    const int formats[4] = {0, 0, tenBit ? 8 : 0, tenBit ? 8 : 0};
-    RenderSurfaceBase* colors[4] = {};
+    JobFence classified;
     int count = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        RenderTexture* texture = nullptr;
-        if (i == 3 && hdr)
-            texture = target;
-        else
-        {
-            texture = stack->GetTemporaryBuiltin(10 + i, width, height, 0, formats[i], 0, i >= 2 ? 1 : 0, 0, 1);
-            if (texture == nullptr)
-                break;
-            texture->SetName("Deferred GBuffer");
-            texture->SetFilterMode(0);
-            texture->Create();
-        }
-        s_GBuffer[i] = texture;
-        colors[i] = texture->GetColorSurface();
-        ++count;
-    }
+    RenderTexture* targets[5] = {};
+    RenderDeferredGBuffer(loop, *target, targets, hdr, classified, scratch, count, nullptr);
     // Every target is needed by the lights: without one the objects are drawn forward.
-    if (count < 4)
+    if (count == 0)
     {
-        fallback.insert(fallback.end(), objects.begin(), objects.end());
+        for (const int32_t index : loop.drawOrder)
+            if (loop.passes[size_t(index)] != nullptr)
+                fallback.push_back(loop.objects[size_t(index)]);
         s_Stats.fallbackObjects = int(fallback.size());
         s_Stats.gbufferObjects = 0;
         return 0;
     }
+    std::copy(std::begin(targets), std::end(targets), s_GBuffer);
     s_GBufferCount = count;
-    s_Stats.gbufferTargets = hdr ? 3 : 4;
+    s_Stats.gbufferTargets = hdr ? count - 1 : count;
+    s_Stats.gbufferObjects = loop.gbufferObjects.load(std::memory_order_relaxed);
+    int draws = loop.gbufferDraws.load(std::memory_order_relaxed);
     RenderSurfaceBase* depth = target->GetDepthSurface();
-    device.SetUserBackfaceMode(false);
-    if (hdr)
-    {
-        RenderTexture::SetActive(target);
-        camera.ClearTarget(device);
-    }
-    RenderTexture::SetRenderTargets(4, colors, depth, s_GBuffer[0], 0, -1, 0, 0);
-    const bool keepDepth = camera.GetClearFlags() == Camera::kClearNothing;
-    device.Clear(keepDepth ? kClearColor : kClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-    if (!hdr)
-    {
-        // The lighting target starts at no light, encoded.
-        RenderSurfaceBase* lighting = colors[3];
-        RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
-        device.Clear(kClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-        RenderTexture::SetRenderTargets(4, colors, depth, s_GBuffer[0], 0, -1, 0, 0);
-    }
-    device.SetViewMatrix(context.worldToCamera);
-    ExecuteCameraEvent(camera, 4);
-
-    int draws = 0;
-    const DeviceStencilState* gbufferStencil =
-        device.CreateStencilState(StencilOnBothFaces(255, kDeferredStencilGBufferWriteMask, kCompareAlways, kStencilReplace, kStencilKeep, kStencilKeep));
-    {
-        ObjectLightmaps lightmaps;
-        ObjectProxyVolumes proxyVolumes(device, context.shared, probeContext);
-        for (size_t i = 0; i < objects.size(); ++i)
-        {
-            const RenderObjectEntry& entry = objects[i];
-            const RenderNode& node = nodes.nodes[size_t(entry.node)];
-            Material* material = node.materials[entry.materialSlot].material;
-            // A material that switches its DEFERRED passes off draws nothing here.
-            if (material == nullptr || MaterialDisablesLightMode(node.materials[entry.materialSlot].data, ShaderLab::kLightModeDeferred))
-                continue;
-            lightmaps.Set(device, node);
-            proxyVolumes.Set(node);
-            const int channels = material->SetPassWithShader(*passes[i], entry.shader);
-            if (channels < 0)
-                continue;
-            ++s_Stats.gbufferObjects;
-            device.SetStencilState(gbufferStencil, int(DeferredObjectStencil(node, probeContext, layers)));
-            device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
-            draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
-        }
-    }
-    ExecuteCameraEvent(camera, 5);
+    RenderSurfaceBase* colors[4] = {};
+    for (int i = 0; i < 4; ++i)
+        colors[i] = s_GBuffer[i]->GetColorSurface();
 
     // The depth the lights read: the target's depth resolved into a texture of its own.
     const Matrix4x4f clipToWorld = [&] {
@@ -1305,7 +1569,8 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         return inverse;
     }();
     MakeDeferredDepthTexture(device, *stack, width, height, depth, depthTextures);
-    static const char* const kGBufferNames[4] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
+    static const char* const kGBufferNames[5] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3",
+        "_CameraGBufferTexture4"};
     for (int i = 0; i < count; ++i)
         SetGlobalTexture(kGBufferNames[i], s_GBuffer[i]);
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
@@ -1343,27 +1608,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         ExecuteCameraEvent(camera, 9);
     }
     else
-    {
-        RenderTexture::SetActive(target);
-        globals.SetFloat(ShaderLab::GetPropertyID("_StencilNonBackground"), 128.0f);
-        SetGlobalTexture("_LightBuffer", s_GBuffer[3]);
-        ExecuteCameraEvent(camera, 8);
-        // Where the G-buffer pass drew nothing the camera's own clear stays.
-        const DeviceStencilState* drawn = device.CreateStencilState(StencilOnBothFaces(kDeferredStencilDrawn, 0, kCompareEqual, 0, 0, 0));
-        deferred->SetTexture(ShaderLab::GetPropertyID("_LightBuffer"), s_GBuffer[3]->GetInstanceID());
-        const int channels = deferred->SetPass(1);
-        if (channels >= 0)
-        {
-            DeviceMVPMatricesState savedMatrices(device);
-            LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
-            device.SetWorldMatrix(Matrix4x4f::identity);
-            device.SetStencilState(drawn, int(kDeferredStencilDrawn));
-            DrawLightQuad(device, uint32_t(channels), Rectf(0, 0, 1, 1));
-            device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
-            ++draws;
-        }
-        ExecuteCameraEvent(camera, 9);
-    }
+        draws += RenderDeferredFinalPass(loop, *target, s_GBuffer[3], nullptr);
     if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0 && count > 2 && s_GBuffer[2] != nullptr)
     {
         RenderTexture* depthNormals = CombineDepthNormals(device, *stack, *s_GBuffer[2], width, height);
@@ -1409,7 +1654,7 @@ uint32_t TakePrePassObjects(const RenderLoopContext& context, dynamic_array<Rend
 int RenderPrePassNormals(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects, const LayerChannelMap& layers,
     RenderTexture* normals, RenderSurfaceBase* depth)
 {
-    const LightProbeContext probeContext = ObjectProbeContext();
+    const ObjectLightingContext probeContext = ObjectProbeContext();
     Camera& camera = *context.camera;
     const RenderNodeQueue& nodes = *context.renderNodes;
     RenderSurfaceBase* normalsSurface = normals->GetColorSurface();

@@ -1,21 +1,28 @@
 #pragma once
 
 #include "Runtime/Camera/RenderLoopContext.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 class ActiveLightList;
 class CameraStackState;
 class GfxDevice;
+class RenderSurfaceBase;
 class RenderTexture;
+struct DeviceStencilState;
+struct LightmapRenderData;
 struct VisibleReflectionProbeData;
 struct ActiveLightRecord;
 struct CullResults;
@@ -55,10 +62,9 @@ enum DeferredStencilBits : uint32_t
 // (static lightmap index 0xFFFE or above) nor lit by probes in mode 2 or above, else 0x80, plus
 // its layer's bit.
 uint32_t DeferredObjectStencil(uint16_t lightmapIndex, int lightProbeMode, int layer, const LayerChannelMap& map);
-struct LightProbeContext;
 struct RenderNode;
 // The same for a node, by its light-probe mode in the scene's probe context.
-uint32_t DeferredObjectStencil(const RenderNode& node, const LightProbeContext& probeContext, const LayerChannelMap& map);
+uint32_t DeferredObjectStencil(const RenderNode& node, const ObjectLightingContext& probeContext, const LayerChannelMap& map);
 
 // The draw order of both deferred paths: sorting value, queue, static batches first and together
 // (by material, mesh and first submesh), then the distance bucket when asked, lightmaps, material,
@@ -78,29 +84,49 @@ bool DeferredObjectFallsBack(uint16_t lightmapIndex, int lightProbeMode, bool ma
 // Whether the culling results' main light has bake class 1.
 bool MainLightHasBakeClassOne(const ActiveLightList& lights);
 
-// What the G-buffer drawing reads of the scene beside the loop: the shadowmask mode, whether the
-// main light has bake class 1, and the object count.
-struct DeferredRenderLoopScratch
+// What a G-buffer job reads beside the loop: the shadowmask mode, whether the main light has bake
+// class 1, the object count, and the job's share of the draw order with the G-buffer's stencil
+// state. A job's scratch holds a reference on the render-loop context until the device has run it.
+struct DeferredRenderLoopScratch final : GfxDeviceAsyncCommand::ArgScratch
 {
+    ~DeferredRenderLoopScratch() override;
+    // Drops the job's reference on the render-loop context.
+    void ReleaseAfterJob() override;
+
     int shadowmaskMode = 0;
     bool mainLightBakeClassOne = false;
     int objectCount = 0;
+    // Counted while set.
+    RenderLoopContext* context = nullptr;
+    const DeviceStencilState* stencil = nullptr;
+    int firstObject = 0;
+    int endObject = 0;
 };
 // The scratch of a deferred render over these culling results, on the device's render-target count.
-DeferredRenderLoopScratch MakeDeferredRenderLoopScratch(const CullResults& visible, int objectCount, int renderTargetCount);
+void FillDeferredRenderLoopScratch(DeferredRenderLoopScratch& scratch, const CullResults& visible, int objectCount, int renderTargetCount);
 
 enum DeferredRenderLoopFlags : uint8_t
 {
     // The deferred reflections shader is set and found.
     kDeferredDrawsReflections = 1u << 0,
+    // The build settings allow dynamic batching.
+    kDeferredDynamicBatching = 1u << 1,
 };
 
-// One deferred render's objects and what their classification found.
-struct DeferredRenderLoop
+// One deferred render's objects and what their classification found; handed to the device with
+// its G-buffer jobs, which release it once they have run.
+struct DeferredRenderLoop final : GfxDeviceAsyncCommand::Arg
 {
     DeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& fallback);
+    ~DeferredRenderLoop() override;
+    DeferredRenderLoop(const DeferredRenderLoop&) = delete;
+    DeferredRenderLoop& operator=(const DeferredRenderLoop&) = delete;
 
     RenderLoopContext* context;
+    // Counted while set: the lightmaps the G-buffer jobs draw with.
+    LightmapRenderData* lightmaps = nullptr;
+    float lightmapDecode[4] = {0, 0, 0, 0};
+    float realtimeLightmapDecode[4] = {0, 0, 0, 0};
     // A copy of the opaque list, sorted in place.
     dynamic_array<RenderObjectEntry> objects;
     // Per object: bit 0 set when it has a deferred pass but is drawn by the forward fallback.
@@ -112,10 +138,42 @@ struct DeferredRenderLoop
     dynamic_array<RenderObjectEntry>* fallback;
     dynamic_array<int32_t> drawOrder;
     LayerChannelMap layers;
+    ObjectLightingContext lightingContext;
     uint8_t flags = 0;
     // Per object, its DEFERRED pass when it is drawn deferred, else null.
     dynamic_array<ShaderLab::Pass*> passes;
+    // Objects the G-buffer jobs drew and the device draws they made.
+    std::atomic<int> gbufferObjects {0};
+    std::atomic<int> gbufferDraws {0};
 };
+
+// What two consecutive G-buffer passes compare: they share one pass set-up when the material, the
+// pass, the packed draw state (sub-shader in 15 bits, bit 15 mirrored, bit 16 LOD-fading, bit 17
+// fading out), the lightmap word and the stencil value agree. The shader is not compared.
+struct DeferredGBufferDrawKey
+{
+    const void* material = nullptr;
+    const void* shader = nullptr;
+    const void* pass = nullptr;
+    uint32_t packedState = ~0u;
+    uint32_t lightmapWord = 0xFFFFFFFFu;
+    uint32_t stencil = 0;
+};
+uint32_t DeferredPackedDrawState(int subShaderIndex, const RenderNode& node);
+bool DeferredDrawKeysDiffer(const DeferredGBufferDrawKey& a, const DeferredGBufferDrawKey& b);
+
+// The G-buffer pass: makes and clears the targets (albedo, specular, normals, the lighting target
+// unless the camera target is HDR and takes the light itself, the shadowmask target in shadowmask
+// mode 1), binds them together and runs DeferredGBufferJob over the loop's draw order as device
+// jobs after the classification fence. count is 0 when a target could not be made (nothing drawn).
+void RenderDeferredGBuffer(DeferredRenderLoop& loop, RenderTexture& target, RenderTexture* targets[5], bool hdr, JobFence& classification,
+    const DeferredRenderLoopScratch& driverScratch, int& count, RenderSurfaceBase* depthOverride);
+// One job's objects: every DEFERRED pass of the objects drawn deferred, through a draw batcher,
+// each object writing its stencil value.
+void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratch, const GfxDeviceAsyncCommand::Arg* loop);
+// A camera target that is not HDR: the lighting target decoded into it where objects were drawn.
+// Answers the draws made.
+int RenderDeferredFinalPass(DeferredRenderLoop& loop, RenderTexture& target, RenderTexture* lighting, RenderSurfaceBase* depthOverride);
 
 // Walks the loop's objects (sorted already) in draw order and sends to the fallback list those
 // without a DEFERRED pass and those DeferredObjectFallsBack gives, widens the receivers' box, and
@@ -197,6 +255,9 @@ struct DeferredShadingStats
     // Objects drawn into the G-buffer (the pre-pass: into its normals).
     int gbufferObjects = 0;
     int fallbackObjects = 0;
+    // G-buffer jobs run and whether the shadowmask target was made.
+    int gbufferJobs = 0;
+    bool shadowmaskTarget = false;
     int gbufferTargets = 0;
     int lights = 0;
     int stencilMarks = 0;

@@ -68,10 +68,10 @@ TEST(DeferredRenderLoop, AProbeLitNodeMarksItsPixelsAsBakedLighting)
     node.lightmapIndex = node.dynamicLightmapIndex = 0xFFFF;
     node.probeFlags = 4 | 1;
     node.layer = 8;
-    LightProbeContext scene;
+    ObjectLightingContext scene;
     // Without probes in the scene it has no baked lighting; with them it is lit by probes.
     EXPECT_EQ(0xC8u, DeferredObjectStencil(node, scene, map));
-    scene.probeFlags = LightProbeContext::kLightProbesAvailable;
+    scene.probeFlags = ObjectLightingContext::kLightProbeData;
     EXPECT_EQ(0x88u, DeferredObjectStencil(node, scene, map));
     node.probeFlags = 4;
     EXPECT_EQ(0xC8u, DeferredObjectStencil(node, scene, map));
@@ -360,15 +360,18 @@ TEST(DeferredRenderLoop, TheShadowmaskModeFollowsTheScenesShadowmasksAndTheRende
 
     // The scene uses shadowmasks when a light mixes its shadows through one.
     CullResults visible;
-    EXPECT_EQ(0, MakeDeferredRenderLoopScratch(visible, 3, 4).shadowmaskMode);
+    DeferredRenderLoopScratch scratch;
+    FillDeferredRenderLoopScratch(scratch, visible, 3, 4);
+    EXPECT_EQ(0, scratch.shadowmaskMode);
     visible.activeLights.mixedShadowMode = true;
     visible.activeLights.hasMainLight = true;
     visible.activeLights.AppendActiveLightRecord().bakeClass = 1;
-    const DeferredRenderLoopScratch scratch = MakeDeferredRenderLoopScratch(visible, 3, 4);
+    FillDeferredRenderLoopScratch(scratch, visible, 3, 4);
     EXPECT_EQ(2, scratch.shadowmaskMode);
     EXPECT_TRUE(scratch.mainLightBakeClassOne);
     EXPECT_EQ(3, scratch.objectCount);
-    EXPECT_EQ(1, MakeDeferredRenderLoopScratch(visible, 3, 8).shadowmaskMode);
+    FillDeferredRenderLoopScratch(scratch, visible, 3, 8);
+    EXPECT_EQ(1, scratch.shadowmaskMode);
 }
 }
 
@@ -518,5 +521,100 @@ TEST_F(DeferredClassificationTests, ObjectsFallBackByTheirPassesTheirLightmapsAn
         EXPECT_EQ(c.bakedFallsBack ? -1 : 2, loop.layers.channels[10]) << c.name;
         EXPECT_EQ(-1, loop.layers.channels[11]) << c.name;
     }
+}
+
+// Each G-buffer job starts its own pass state: consecutive objects with one material, pass,
+// lightmap word and stencil value share a set-up (one stencil state set), an object on a layer
+// a light leaves out writes its layer's bit and needs a new one, and a job boundary between two
+// objects that could share sets the state up again.
+TEST_F(DeferredClassificationTests, GBufferJobsShareAPassSetUpUntilTheKeyChangesAndEachJobSetsItsOwnUp)
+{
+    Shader& deferred = MakeShader("WithDeferred", {"Deferred", "ForwardBase"});
+    Material& material = MakeMaterial(deferred);
+    Camera& camera = MakeCamera();
+    MakeQuad(&material, Vector3f(0, 0, 0)).SetReceiveShadows(false);
+    MakeQuad(&material, Vector3f(0.5f, 0, 1)).SetReceiveShadows(false);
+    MeshRenderer& excluded = MakeQuad(&material, Vector3f(1, 0, 2));
+    excluded.SetReceiveShadows(false);
+    excluded.GetGameObjectPtr()->SetLayer(12);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, int>> jobs;
+        std::vector<int> references;
+    };
+    const Case cases[] = {
+        {"one job", {{0, 3}}, {0xC0, 0xC8}},
+        {"split after the second", {{0, 2}, {2, 3}}, {0xC0, 0xC8}},
+        {"split after the first", {{0, 1}, {1, 3}}, {0xC0, 0xC0, 0xC8}},
+    };
+    for (const Case& c : cases)
+    {
+        CullResults visible;
+        CullCamera(camera, visible);
+        RenderLoopHolder holder;
+        ScopedRenderLoopContext context(camera, visible, holder, 0);
+        dynamic_array<RenderObjectEntry> fallback(kMemTempAlloc);
+        DeferredRenderLoop loop(context.Get(), fallback);
+        SortDeferredObjects(loop.objects.data(), loop.objects.data() + loop.objects.size(), *context.Get().renderNodes, false);
+        DeferredRenderLoopScratch classification;
+        ClassifyDeferredObjects(classification, loop, 1u << 12);
+        ASSERT_TRUE(fallback.empty()) << c.name;
+        ASSERT_EQ(3, loop.layers.channels[12]) << c.name;
+        loopDevice.stencilStates.clear();
+        GfxStencilState gbuffer;
+        gbuffer.writeMask = 0xCF;
+        const DeviceStencilState* stencil = loopDevice.CreateStencilState(gbuffer);
+        for (const std::pair<int, int>& range : c.jobs)
+        {
+            DeferredRenderLoopScratch scratch;
+            scratch.device = &loopDevice;
+            scratch.stencil = stencil;
+            scratch.firstObject = range.first;
+            scratch.endObject = range.second;
+            DeferredGBufferJob(&scratch, &loop);
+        }
+        // The passes' own stencil states aside.
+        std::vector<int> references;
+        for (const auto& set : loopDevice.stencilStates)
+            if (set.first == stencil)
+                references.push_back(set.second);
+        EXPECT_EQ(c.references, references) << c.name;
+        EXPECT_EQ(3, loop.gbufferObjects.load()) << c.name;
+        EXPECT_GE(loop.gbufferDraws.load(), 1) << c.name;
+    }
+}
+
+// The draw key leaves the shader out and compares the rest; the packed state holds the
+// sub-shader, the mirrored flag and the LOD fade's sign.
+TEST(DeferredRenderLoop, TheDrawKeyComparesAllButTheShaderAndPacksTheNodesState)
+{
+    int a = 0, b = 0;
+    const DeferredGBufferDrawKey base {&a, &a, &a, 1, 0xFFFFFFFFu, 0xC0};
+    struct Case
+    {
+        const char* name;
+        DeferredGBufferDrawKey key;
+        bool differs;
+    };
+    const Case cases[] = {
+        {"the same", base, false},
+        {"another shader", {&a, &b, &a, 1, 0xFFFFFFFFu, 0xC0}, false},
+        {"another material", {&b, &a, &a, 1, 0xFFFFFFFFu, 0xC0}, true},
+        {"another pass", {&a, &a, &b, 1, 0xFFFFFFFFu, 0xC0}, true},
+        {"another state", {&a, &a, &a, 2, 0xFFFFFFFFu, 0xC0}, true},
+        {"another lightmap", {&a, &a, &a, 1, 0xFFFF0003u, 0xC0}, true},
+        {"another stencil", {&a, &a, &a, 1, 0xFFFFFFFFu, 0xC8}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.differs, DeferredDrawKeysDiffer(c.key, base)) << c.name;
+
+    RenderNode node;
+    EXPECT_EQ(5u, DeferredPackedDrawState(5, node));
+    node.transformFlags = 4;
+    node.lodFade = 0.5f;
+    EXPECT_EQ(5u | 0x8000u | 0x10000u, DeferredPackedDrawState(5, node));
+    node.lodFade = -0.5f;
+    EXPECT_EQ(5u | 0x8000u | 0x30000u, DeferredPackedDrawState(5, node));
 }
 }

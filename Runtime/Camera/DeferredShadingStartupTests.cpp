@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace deferred_shading_startup_tests
 {
@@ -102,14 +103,36 @@ bool Near(uint32_t a, uint32_t b, int tolerance = 4)
     return frameprobe::NearPixel(a, b, tolerance, false);
 }
 
-TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinItsPixelLightsAndPerPixelPastThem)
+// One player for the suite's cases, booted on the test scene with its frames read back.
+class DeferredShadingStartup : public ::testing::Test
 {
-    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
-    SetPresentReadbackGLES(true);
+protected:
+    static void SetUpTestSuite()
     {
-        plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootTestScene(harness));
-        ASSERT_TRUE(harness.Frames(2));
+        SetPresentReadbackGLES(true);
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        s_Booted = BootTestScene(*s_Harness) && s_Harness->Frames(2);
+    }
+    static void TearDownTestSuite()
+    {
+        s_Harness->Terminate();
+        delete s_Harness;
+        delete s_Bundle;
+        s_Harness = nullptr;
+        s_Bundle = nullptr;
+        SetPresentReadbackGLES(false);
+    }
+    static inline PlayerBundle* s_Bundle = nullptr;
+    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
+    static inline bool s_Booted = false;
+};
+
+TEST_F(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinItsPixelLightsAndPerPixelPastThem)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    {
         ASSERT_TRUE(GetGraphicsCaps().hasDeferredShading);
 
         namespace Garage = Manifest::Garage;
@@ -413,10 +436,86 @@ TEST(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinI
         spot.SetEnabled(false);
         quality->SetCurrentIndex(sceneQuality);
         settings->m_AmbientSkyColor = sceneAmbient;
-        harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
-    SetPresentReadbackGLES(false);
+}
+// The G-buffer is drawn as the device's render jobs (one job on this device), and a scene whose
+// light mixes its shadows through a shadowmask gets a fifth target for the mask, cleared to white
+// where nothing covers it and published as "_CameraGBufferTexture4"; without such a light the
+// G-buffer keeps four targets. The crate's picture is the same either way.
+TEST_F(DeferredShadingStartup, TheGBufferIsDrawnAsDeviceJobsAndAShadowmaskedSceneGetsAFifthTarget)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    {
+        ASSERT_TRUE(GetGraphicsCaps().hasDeferredShading);
+        ASSERT_GT(GetGraphicsCaps().maxMRTs, 4);
+
+        namespace Garage = Manifest::Garage;
+        Camera* camera = FindSceneRoot(Garage::kCamera)->QueryComponent<Camera>();
+        ASSERT_NE(nullptr, camera);
+        GameObject* crate = FindSceneRoot(Garage::kCrates[0]);
+        ASSERT_NE(nullptr, crate);
+        const int scenePath = camera->GetRenderingPath();
+        ASSERT_TRUE(harness.Frames(60));
+        const Vector3f front = crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
+        camera->SetRenderingPath(3);
+
+        Light sun;
+        sun.SetType(kLightDirectional);
+        sun.SetIntensity(0.5f);
+        Matrix4x4f at(Matrix4x4f::identity);
+        at.SetPosition(Vector3f(0, 5, -5));
+        sun.SetMatricesFromTransform(at);
+        sun.SetEnabled(true);
+        struct Case
+        {
+            const char* name;
+            bool shadowmask;
+        };
+        const Case cases[] = {{"a realtime light", false}, {"a light mixed through a shadowmask", true}, {"a realtime light again", false}};
+        uint32_t crateWith[2] = {};
+        for (const Case& c : cases)
+        {
+            LightSharedState& state = *sun.GetSharedState();
+            state.baked = c.shadowmask;
+            state.bakeType = c.shadowmask ? 1 : 4;
+            state.mixedLightingMode = c.shadowmask ? 2 : 0;
+            ASSERT_TRUE(harness.Frames(1));
+            crateWith[c.shadowmask ? 1 : 0] = PixelAt(plat::LastPresentedFrame(), *camera, front);
+            const DeferredShadingStats& stats = GetLastDeferredShadingStats();
+            EXPECT_EQ(1, stats.gbufferJobs) << c.name;
+            EXPECT_GE(stats.gbufferObjects, 1) << c.name;
+            EXPECT_EQ(c.shadowmask, stats.shadowmaskTarget) << c.name;
+            EXPECT_EQ(c.shadowmask ? 5 : 4, stats.gbufferTargets) << c.name;
+            RenderTexture* mask = GetDeferredGBufferTexture(4);
+            ASSERT_EQ(c.shadowmask, mask != nullptr) << c.name;
+            if (mask == nullptr)
+                continue;
+            const ShaderPropertySheet::TextureBindingRecord* published = GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID("_CameraGBufferTexture4"));
+            ASSERT_NE(nullptr, published) << c.name;
+            EXPECT_EQ(mask->GetTextureID(), published->texture) << c.name;
+            // A corner the albedo target left clear holds the mask's clear value.
+            bool checked = false;
+            for (const auto& corner : {std::pair<int, int> {1, 1}, {mask->GetDataWidth() - 2, 1}, {1, mask->GetDataHeight() - 2},
+                     {mask->GetDataWidth() - 2, mask->GetDataHeight() - 2}})
+            {
+                const ColorRGBA32 albedo = TexelOf(*GetDeferredGBufferTexture(0), corner.first, corner.second);
+                if (albedo.r + albedo.g + albedo.b + albedo.a != 0)
+                    continue;
+                const ColorRGBA32 cleared = TexelOf(*mask, corner.first, corner.second);
+                EXPECT_EQ(255 * 4, cleared.r + cleared.g + cleared.b + cleared.a) << c.name << " at " << corner.first << ", " << corner.second;
+                checked = true;
+                break;
+            }
+            EXPECT_TRUE(checked) << c.name << ": no corner without an object";
+        }
+        EXPECT_NE(0u, crateWith[0] & 0xFFFFFF00u) << frameprobe::PixelHex(crateWith[0]);
+        EXPECT_TRUE(Near(crateWith[0], crateWith[1])) << frameprobe::PixelHex(crateWith[0]) << " realtime, " << frameprobe::PixelHex(crateWith[1]) << " shadowmask";
+        sun.SetEnabled(false);
+        camera->SetRenderingPath(scenePath);
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
 }
 }
 }

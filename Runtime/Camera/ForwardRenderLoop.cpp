@@ -140,7 +140,7 @@ void BuildObjectLights(const ActiveLightList& activeLights, const AABB& bounds, 
 // A renderer that blends light probes and has no baked lightmap takes the scene's probes over the
 // cell its node was given (for forward passes, the only ones that read them); one lit by a fixed
 // probe takes that probe wherever it stands.
-void AddLightProbes(const LightProbeContext& context, const RenderNode& node, ForwardObjectLights& lights)
+void AddLightProbes(const ObjectLightingContext& context, const RenderNode& node, ForwardObjectLights& lights)
 {
     const int mode = GetLightProbeMode(context, node, 1);
     if (mode != 4 && mode != 6)
@@ -399,6 +399,7 @@ struct ForwardShaderRenderLoop : GfxDeviceAsyncCommand::Arg
     std::vector<ForwardSortObject> sortObjects;
     std::vector<ForwardPassEntry> passes;
     ShaderLab::GrabCache grabs {kMemTempAlloc};
+    ObjectLightingContext lightingContext;
     uint8_t flags = 0;
     bool opaque = true;
     bool distanceBuckets = false;
@@ -898,10 +899,9 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
     const ActiveLightList& lights = loop->shared->activeLights;
     const RenderNodeQueue& nodes = loop->shared->renderNodes;
     std::vector<LightCandidate> candidates;
-    // The scene's baked probes; this player has no proxy volumes.
-    LightProbeContext probeContext;
-    if (const LightProbes* probes = GetLightProbes(); probes != nullptr && probes->GetData().GetNumProbes() > 0)
-        probeContext.probeFlags |= LightProbeContext::kLightProbesAvailable;
+    // The scene's ambient and baked probes; this player has no proxy volumes.
+    FillObjectLightingContext(loop->lightingContext);
+    const ObjectLightingContext& probeContext = loop->lightingContext;
     loop->objects.reserve(entries.size());
     loop->sortObjects.reserve(entries.size());
     // The objects are the shadowed lights' receivers.

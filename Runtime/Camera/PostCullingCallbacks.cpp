@@ -3,8 +3,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Jobs/JobRanges.h"
 #include "Runtime/Jobs/Jobs.h"
 
@@ -20,23 +22,103 @@ bool WantsWillRenderObject(const Renderer& renderer)
     const GameObject* gameObject = renderer.GetGameObjectPtr();
     return gameObject != nullptr && id >= 0 && id < 32 && (gameObject->GetMessageMask() & (1u << id)) != 0;
 }
-
-// Each range writes only its own output.
-struct VisibleRendererScan
-{
-    const dynamic_array<Renderer*>* visible;
-    JobRange ranges[kMaxJobRanges];
-    std::vector<uint32_t> kept[kMaxJobRanges];
-};
-
-void ScanRange(void* data, unsigned index)
-{
-    VisibleRendererScan& scan = *static_cast<VisibleRendererScan*>(data);
-    const JobRange& range = scan.ranges[index];
-    for (uint32_t i = range.start; i < range.start + range.count; ++i)
-        if (WantsWillRenderObject(*(*scan.visible)[i]))
-            scan.kept[index].push_back(i);
 }
+
+Renderer* VisibleRendererScanJob::Category::RendererAt(int item) const
+{
+    return renderers != nullptr ? renderers[item] : nodes[indices[item]].renderer;
+}
+
+VisibleRendererScanJob::VisibleRendererScanJob()
+{
+    for (Category& category : categories)
+        category.job = this;
+}
+
+void VisibleRendererScanJob::Prepare()
+{
+    int offset = 0;
+    for (int c = 0; c < categoryCount; ++c)
+    {
+        categories[c].startOffset = offset;
+        offset += categories[c].count;
+    }
+    for (int type = 0; type < kTypeCount; ++type)
+        typeHasCallbacks[type] = pickTypes && RendererTypeHasCullCallback(type);
+}
+
+void VisibleRendererScanJob::ScanCategory(int c)
+{
+    Category& category = categories[c];
+    category.rangeCount = 0;
+    if (category.count == 0)
+        return;
+    category.rangeCount = SplitJobRanges(category.ranges, category.count, kVisibleRendererScanItemsPerJob);
+    ScheduleJobRange(fences[c], &ScanRange, &category, category.rangeCount, nullptr);
+}
+
+void VisibleRendererScanJob::ScanRange(void* data, unsigned index)
+{
+    Category& category = *static_cast<Category*>(data);
+    const JobRange& range = category.ranges[index];
+    dynamic_array<int32_t>& kept = category.kept[index];
+    for (uint32_t i = range.start; i < range.start + range.count; ++i)
+    {
+        const Renderer* renderer = category.RendererAt(int(i));
+        const int type = renderer->GetRendererType();
+        if (WantsWillRenderObject(*renderer) || (type >= 0 && type < kTypeCount && category.job->typeHasCallbacks[type]))
+            kept.push_back(int32_t(i));
+    }
+}
+
+void VisibleRendererScanJob::Combine(dynamic_array<Renderer*>* willRenderObject, dynamic_array<Renderer*>* typeLists)
+{
+    if (willRenderObject != nullptr)
+        willRenderObject->clear();
+    for (int type = 0; typeLists != nullptr && type < kTypeCount; ++type)
+        typeLists[type].clear();
+    for (int c = 0; c < categoryCount; ++c)
+    {
+        CompleteFence(fences[c]);
+        const Category& category = categories[c];
+        for (int r = 0; r < category.rangeCount; ++r)
+            for (const int32_t item : category.kept[r])
+            {
+                Renderer* renderer = category.RendererAt(item);
+                if (willRenderObject != nullptr && WantsWillRenderObject(*renderer))
+                    willRenderObject->push_back(renderer);
+                const int type = renderer->GetRendererType();
+                if (typeLists != nullptr && type >= 0 && type < kTypeCount && typeHasCallbacks[type])
+                    typeLists[type].push_back(renderer);
+            }
+    }
+}
+
+void ScheduleVisibleRendererScan(CullResults& results)
+{
+    delete results.visibleRendererScan;
+    VisibleRendererScanJob* scan = new VisibleRendererScanJob();
+    for (int list : {kStaticSceneNodes, kDynamicSceneNodes})
+    {
+        VisibleRendererScanJob::Category& category = scan->categories[scan->categoryCount++];
+        category.nodes = results.sceneLists[list].nodes;
+        category.indices = results.visibleNodes.lists[list].data();
+        category.count = int(results.visibleNodes.lists[list].size());
+    }
+    scan->Prepare();
+    for (int c = 0; c < scan->categoryCount; ++c)
+        scan->ScanCategory(c);
+    results.visibleRendererScan = scan;
+}
+
+void CompleteVisibleRendererScan(CullResults& results)
+{
+    VisibleRendererScanJob* scan = results.visibleRendererScan;
+    if (scan == nullptr)
+        return;
+    scan->Combine(&results.willRenderObjectRenderers, results.visibleRendererLists);
+    results.visibleRendererScan = nullptr;
+    delete scan;
 }
 
 void CollectWillRenderObjectRenderers(const dynamic_array<Renderer*>& visible, dynamic_array<Renderer*>& out)
@@ -44,15 +126,14 @@ void CollectWillRenderObjectRenderers(const dynamic_array<Renderer*>& visible, d
     out.clear();
     if (visible.empty())
         return;
-    VisibleRendererScan scan;
-    scan.visible = &visible;
-    const int rangeCount = SplitJobRanges(scan.ranges, int(visible.size()), kVisibleRendererScanItemsPerJob);
-    JobFence fence;
-    ScheduleJobRange(fence, &ScanRange, &scan, rangeCount, nullptr);
-    CompleteFence(fence);
-    for (int r = 0; r < rangeCount; ++r)
-        for (uint32_t i : scan.kept[r])
-            out.push_back(visible[i]);
+    VisibleRendererScanJob scan;
+    scan.pickTypes = false;
+    scan.categoryCount = 1;
+    scan.categories[0].renderers = visible.data();
+    scan.categories[0].count = int(visible.size());
+    scan.Prepare();
+    scan.ScanCategory(0);
+    scan.Combine(&out, nullptr);
 }
 
 void SendOnWillRenderObject(const dynamic_array<Renderer*>& list)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Jobs/JobRanges.h"
+#include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -7,12 +9,66 @@
 
 class ActiveLightList;
 class Renderer;
+struct CullResults;
 struct MessageIdentifier;
+struct SceneNode;
 
 extern MessageIdentifier kOnWillRenderObject;
 
 // Visible renderers are scanned in jobs of at least this many.
 inline constexpr int kVisibleRendererScanItemsPerJob = 500;
+
+// The job chain that picks out of a culling's visible renderers those whose game objects asked
+// for "OnWillRenderObject" and those whose renderer type has a cull callback: each category (a
+// list of visible renderers) is cut into ranges of at least 500, each range keeps the indices of
+// its picked items in an output of its own, and the combine step lists the picked renderers in
+// category, range and item order.
+struct VisibleRendererScanJob
+{
+    static constexpr int kMaxCategories = 5;
+    static constexpr int kTypeCount = 12;
+    struct Category
+    {
+        // Either a plain list or a scene list's visible indices.
+        Renderer* const* renderers = nullptr;
+        const SceneNode* nodes = nullptr;
+        const int32_t* indices = nullptr;
+        int count = 0;
+        int startOffset = 0;
+        int rangeCount = 0;
+        JobRange ranges[kMaxJobRanges];
+        dynamic_array<int32_t> kept[kMaxJobRanges];
+        const VisibleRendererScanJob* job = nullptr;
+
+        Renderer* RendererAt(int item) const;
+    };
+
+    VisibleRendererScanJob();
+    VisibleRendererScanJob(const VisibleRendererScanJob&) = delete;
+    VisibleRendererScanJob& operator=(const VisibleRendererScanJob&) = delete;
+
+    // The categories' start offsets, and which types have cull callbacks.
+    void Prepare();
+    // Cuts the category into ranges and schedules their scans.
+    void ScanCategory(int category);
+    static void ScanRange(void* category, unsigned range);
+    // Waits for every category and fills the lists (either may be null).
+    void Combine(dynamic_array<Renderer*>* willRenderObject, dynamic_array<Renderer*>* typeLists);
+
+    Category categories[kMaxCategories];
+    JobFence fences[kMaxCategories];
+    bool typeHasCallbacks[kTypeCount] = {};
+    int categoryCount = 0;
+    // Off: only the message's receivers are picked, no type.
+    bool pickTypes = true;
+};
+
+// Schedules the scan over the culling's visible scene renderers (static, then dynamic); the scan
+// record stays in the results until CompleteVisibleRendererScan.
+void ScheduleVisibleRendererScan(CullResults& results);
+// Waits for the scan and fills the results' "OnWillRenderObject" list and the per-type lists of the
+// types with cull callbacks.
+void CompleteVisibleRendererScan(CullResults& results);
 
 // The visible renderers whose game objects asked for "OnWillRenderObject", in visible order.
 void CollectWillRenderObjectRenderers(const dynamic_array<Renderer*>& visible, dynamic_array<Renderer*>& out);

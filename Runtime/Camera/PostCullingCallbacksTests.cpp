@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 
@@ -75,6 +76,52 @@ TEST_F(PostCullingCallbacksTests, RenderersDestroyedByAReceiverAreNeitherMessage
     ASSERT_EQ(2u, visible.size());
     EXPECT_EQ(&a, visible[0]);
     EXPECT_EQ(&d, visible[1]);
+}
+
+void IgnoreTypeCallback(Renderer* const*, int, const Camera&) {}
+
+// The scan keeps, per range, the items that asked for the message or whose type has a cull
+// callback; the combine step lists them in category and item order: the message's receivers
+// alone, and every item of a type with a callback. An empty category has no ranges.
+TEST_F(PostCullingCallbacksTests, TheScanPicksReceiversAndTypesWithCallbacksInCategoryOrder)
+{
+    Renderer& a = MakeRenderer("A", true);
+    Renderer& b = MakeRenderer("B", false);
+    Renderer& c = MakeRenderer("C", false);
+    Renderer& d = MakeRenderer("D", true);
+    Renderer* const first[] = {&a, &b};
+    Renderer* const second[] = {&c, &d};
+    const int type = a.GetRendererType();
+    for (const bool withCallback : {false, true})
+    {
+        RegisterRendererTypeCullCallback(type, withCallback ? &IgnoreTypeCallback : nullptr);
+        VisibleRendererScanJob scan;
+        scan.categoryCount = 3;
+        scan.categories[0].renderers = first;
+        scan.categories[0].count = 2;
+        scan.categories[2].renderers = second;
+        scan.categories[2].count = 2;
+        scan.Prepare();
+        EXPECT_EQ(withCallback, scan.typeHasCallbacks[type]);
+        EXPECT_EQ(2, scan.categories[2].startOffset);
+        for (int category = 0; category < scan.categoryCount; ++category)
+            scan.ScanCategory(category);
+        EXPECT_EQ(0, scan.categories[1].rangeCount);
+        dynamic_array<Renderer*> receivers(kMemTempAlloc);
+        dynamic_array<Renderer*> typeLists[VisibleRendererScanJob::kTypeCount];
+        scan.Combine(&receivers, typeLists);
+        RegisterRendererTypeCullCallback(type, nullptr);
+        ASSERT_EQ(2u, receivers.size()) << withCallback;
+        EXPECT_EQ(&a, receivers[0]);
+        EXPECT_EQ(&d, receivers[1]);
+        const std::vector<Renderer*> ofType(typeLists[type].begin(), typeLists[type].end());
+        EXPECT_EQ(withCallback ? (std::vector<Renderer*> {&a, &b, &c, &d}) : std::vector<Renderer*> {}, ofType);
+        size_t kept = 0;
+        for (int category = 0; category < scan.categoryCount; ++category)
+            for (int range = 0; range < scan.categories[category].rangeCount; ++range)
+                kept += scan.categories[category].kept[range].size();
+        EXPECT_EQ(withCallback ? 4u : 2u, kept);
+    }
 }
 
 TEST(ShadowCullingRecordTests, LightsThatCastShadowsGetRecordsInListOrder)

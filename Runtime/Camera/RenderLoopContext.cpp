@@ -7,9 +7,11 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
@@ -227,4 +229,32 @@ RenderLoopContext& BeginRenderLoopContext(Camera& camera, const CullResults& vis
     PrepareCameraRenderParameters(holder, callerFlag, visible.replacement.shader != nullptr);
     BuildRenderObjectLists(context, visible.replacement);
     return context;
+}
+
+void FillObjectLightingContext(ObjectLightingContext& context, const LightProbes* probes, const RenderSettings* settings)
+{
+    if (settings != nullptr)
+        std::copy(std::begin(settings->GetAmbientProbe().sh), std::end(settings->GetAmbientProbe().sh), context.ambientSH);
+    else
+        std::fill(std::begin(context.ambientSH), std::end(context.ambientSH), 0.0f);
+    // The lighting record keeps no second coefficient set here: its weight stays the default.
+    context.lightingRecordValue = 1.0f;
+    const LightProbeData* data = probes != nullptr ? &probes->GetData() : nullptr;
+    const bool cells = data != nullptr && !data->m_Tetrahedralization.m_Tetrahedra.empty();
+    context.probeTetrahedra = cells ? &data->m_Tetrahedralization : nullptr;
+    context.probeCoefficients = cells ? &probes->GetBakedCoefficients() : nullptr;
+    context.probeOcclusion = cells ? &probes->GetBakedLightOcclusion() : nullptr;
+    context.probeSecondCoefficients = cells ? probes->GetRealtimeProbeData() : nullptr;
+    context.probeFlags &= ~uint32_t(ObjectLightingContext::kLightProbeData | ObjectLightingContext::kLightProbeTetrahedra);
+    if (data != nullptr && data->GetNumProbes() > 0)
+    {
+        context.probeFlags |= ObjectLightingContext::kLightProbeData;
+        if (cells)
+            context.probeFlags |= ObjectLightingContext::kLightProbeTetrahedra;
+    }
+}
+
+void FillObjectLightingContext(ObjectLightingContext& context)
+{
+    FillObjectLightingContext(context, GetLightProbes(), GetRenderSettingsPtr());
 }

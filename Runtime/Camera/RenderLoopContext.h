@@ -11,7 +11,10 @@
 
 class Camera;
 class GfxDevice;
+class LightProbes;
+class RenderSettings;
 class Shader;
+struct ObjectLightingContext;
 struct CullResults;
 struct RenderLoopContext;
 struct RenderNodeQueue;
@@ -106,6 +109,13 @@ void ComputeSortDistance(const RenderLoopContext& context, const Vector3f& centr
 // slot of every node that is not shadows-only, queues up to 2500 opaque. With a replacement,
 // only slots whose shader has a matching replacement sub-shader.
 void BuildRenderObjectLists(RenderLoopContext& context, const ShaderReplacement& replacement);
+
+// The loop's lighting context: the render settings' ambient harmonics, the lighting record's
+// value, and the probe set's arrays when one is loaded with cells (else none); flag bit 0 when
+// the set holds probes, bit 1 when it also has cells. The other flag bits are kept.
+void FillObjectLightingContext(ObjectLightingContext& context, const LightProbes* probes, const RenderSettings* settings);
+// The same from the scene's probes and render settings.
+void FillObjectLightingContext(ObjectLightingContext& context);
 
 // The device's projection (the camera's, or its non-jittered one) and then its view.
 void SetCameraMatricesForPass(GfxDevice& device, const Camera& camera, bool jittered);

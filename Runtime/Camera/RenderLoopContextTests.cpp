@@ -298,6 +298,14 @@ TEST_F(RenderLoopContextTests, ACameraRenderHoldsItsContextUntilTheEnd)
     EXPECT_EQ(nullptr, camera.GetRenderLoopHolder().context);
 }
 
+int s_TypeCallbackCalls = 0;
+void CountTypeCallback(Renderer* const*, int count, const Camera&)
+{
+    s_TypeCallbackCalls += count;
+}
+
+// A renderer type with a cull callback keeps its visible renderers in a list of its own, in visible
+// order, and its callback hears of them; a type without one keeps no list.
 TEST_F(RenderLoopContextTests, CullingKeepsOneVisibleListPerRendererType)
 {
     Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
@@ -305,19 +313,26 @@ TEST_F(RenderLoopContextTests, CullingKeepsOneVisibleListPerRendererType)
     MeshRenderer& first = MakeQuad(&material, Vector3f(0, 0, 3));
     MeshRenderer& second = MakeQuad(&material, Vector3f(1, 0, 3));
     MakeQuad(&material, Vector3f(0, 0, -30));
-    CullResults visible;
-    CullCamera(camera, visible);
-    for (int type = 0; type < CullResults::kRendererTypeListCount; ++type)
+    for (const bool withCallback : {true, false})
     {
-        const dynamic_array<Renderer*>& list = visible.visibleRendererLists[type];
-        if (type != first.GetRendererType())
+        s_TypeCallbackCalls = 0;
+        RegisterRendererTypeCullCallback(first.GetRendererType(), withCallback ? &CountTypeCallback : nullptr);
+        CullResults visible;
+        CullCamera(camera, visible);
+        RegisterRendererTypeCullCallback(first.GetRendererType(), nullptr);
+        EXPECT_EQ(withCallback ? 2 : 0, s_TypeCallbackCalls);
+        for (int type = 0; type < CullResults::kRendererTypeListCount; ++type)
         {
-            EXPECT_TRUE(list.empty()) << type;
-            continue;
+            const dynamic_array<Renderer*>& list = visible.visibleRendererLists[type];
+            if (type != first.GetRendererType() || !withCallback)
+            {
+                EXPECT_TRUE(list.empty()) << type << " " << withCallback;
+                continue;
+            }
+            ASSERT_EQ(2u, list.size());
+            EXPECT_EQ(&first, list[0]);
+            EXPECT_EQ(&second, list[1]);
         }
-        ASSERT_EQ(2u, list.size());
-        EXPECT_EQ(&first, list[0]);
-        EXPECT_EQ(&second, list[1]);
     }
 }
 

@@ -62,8 +62,15 @@ public:
         GfxDevice::ExecuteRenderJobs(count, job, scratches, arg, fence);
     }
     int GetRenderLoopJobCount(int) const override { return jobCount; }
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override
+    {
+        stencilStates.emplace_back(state, stencilRef);
+        GfxDevice::SetStencilState(state, stencilRef);
+    }
 
     int renderJobs = 0;
+    // Every stencil state set, with its reference.
+    std::vector<std::pair<const DeviceStencilState*, int>> stencilStates;
     int jobCount = 1;
 };
 

@@ -292,10 +292,10 @@ int FillRenderNode(RenderNodeQueue& queue, IntermediateRenderer& renderer, float
     return index;
 }
 
-int GetLightProbeMode(const LightProbeContext& context, const RenderNode& node, int pass)
+int GetLightProbeMode(const ObjectLightingContext& context, const RenderNode& node, int pass)
 {
-    const bool usesProbes = ((node.probeFlags & kNodeLightProbeMask) != 0 && (context.probeFlags & LightProbeContext::kLightProbesAvailable) != 0) ||
-                            ((node.rendererFlags & kRenderNodeUsesProxyVolume) != 0 && (context.probeFlags & LightProbeContext::kProxyVolumesAvailable) != 0);
+    const bool usesProbes = ((node.probeFlags & kNodeLightProbeMask) != 0 && (context.probeFlags & ObjectLightingContext::kLightProbeData) != 0) ||
+                            ((node.rendererFlags & kRenderNodeUsesProxyVolume) != 0 && (context.probeFlags & ObjectLightingContext::kProxyVolumesAvailable) != 0);
     if (node.dynamicLightmapIndex < 0xFFFEu)
         return 0;
     const bool lightmapped = node.lightmapIndex < 0xFFFEu;

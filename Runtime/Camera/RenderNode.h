@@ -154,14 +154,27 @@ struct RenderNode
     uint32_t GetLightmapIndices() const { return uint32_t(lightmapIndex) | (uint32_t(dynamicLightmapIndex) << 16); }
 };
 
-// What the render loops know of the scene's probes when they pick a node's lightmap mode.
-struct LightProbeContext
+// The ambient and light-probe environment every object of one render loop shares, filled once
+// per loop by FillObjectLightingContext.
+struct ObjectLightingContext
 {
     enum ProbeFlags : uint32_t
     {
-        kProxyVolumesAvailable = 1,
-        kLightProbesAvailable = 2,
+        // The scene's light-probe set holds probes.
+        kLightProbeData = 1,
+        // ... and cells to look them up in.
+        kLightProbeTetrahedra = 2,
+        kProxyVolumesAvailable = 4,
     };
+    float ambientSH[27] = {};
+    // The weight of the second probe coefficient set.
+    float lightingRecordValue = 1.0f;
+    // The loaded probe set's cells, baked coefficients, occlusion and second coefficient set;
+    // all null without a set.
+    const void* probeTetrahedra = nullptr;
+    const void* probeCoefficients = nullptr;
+    const void* probeOcclusion = nullptr;
+    const void* probeSecondCoefficients = nullptr;
     uint32_t probeFlags = 0;
 };
 
@@ -170,7 +183,7 @@ inline constexpr uint16_t kRenderNodeUsesProxyVolume = 0x2000;
 
 // The node's lightmap mode for a pass: 0 lightmapped, 1 neither lightmaps nor probes, 4
 // lightmapped with probes, 6 probes only.
-int GetLightProbeMode(const LightProbeContext& context, const RenderNode& node, int pass);
+int GetLightProbeMode(const ObjectLightingContext& context, const RenderNode& node, int pass);
 
 struct CullResults;
 struct RenderNodeExtractionJob;

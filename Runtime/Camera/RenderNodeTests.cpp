@@ -297,6 +297,8 @@ TEST_F(RenderNodeTests, TypesExtractInJobsOrDeferToTheMainThreadWhichSkipsRemove
 TEST(RenderNodeLightmapMode, TheModeComesFromTheLightmapIndicesTheModeByteAndTheProbesInReach)
 {
     constexpr uint16_t kNone = 0xFFFF;
+    constexpr uint32_t kProbes = ObjectLightingContext::kLightProbeData;
+    constexpr uint32_t kProxies = ObjectLightingContext::kProxyVolumesAvailable;
     struct Case
     {
         const char* what;
@@ -310,18 +312,18 @@ TEST(RenderNodeLightmapMode, TheModeComesFromTheLightmapIndicesTheModeByteAndThe
         int expected;
     };
     const Case cases[] = {
-        {"plain", kNone, kNone, 0, 0, 0, 3, 1, 1},
-        {"probes blended", kNone, kNone, 0, 1, 0, 2, 1, 6},
-        {"probes wanted, none in the scene", kNone, kNone, 0, 1, 0, 1, 1, 1},
-        {"proxy volume", kNone, kNone, 0, 0, kRenderNodeUsesProxyVolume, 1, 1, 6},
-        {"proxy volume, none in the scene", kNone, kNone, 0, 0, kRenderNodeUsesProxyVolume, 2, 1, 1},
-        {"lightmapped", 3, kNone, 0, 1, 0, 2, 1, 0},
+        {"plain", kNone, kNone, 0, 0, 0, kProbes | kProxies, 1, 1},
+        {"probes blended", kNone, kNone, 0, 1, 0, kProbes, 1, 6},
+        {"probes wanted, none in the scene", kNone, kNone, 0, 1, 0, kProxies, 1, 1},
+        {"proxy volume", kNone, kNone, 0, 0, kRenderNodeUsesProxyVolume, kProxies, 1, 6},
+        {"proxy volume, none in the scene", kNone, kNone, 0, 0, kRenderNodeUsesProxyVolume, kProbes, 1, 1},
+        {"lightmapped", 3, kNone, 0, 1, 0, kProbes, 1, 0},
         {"index 0xFFFE is none", 0xFFFE, kNone, 0, 0, 0, 0, 1, 1},
-        {"dynamic lightmap wins", kNone, 2, 2, 1, 0, 2, 1, 0},
-        {"mixed mode, pass 1, lightmapped", 3, kNone, 2, 1, 0, 2, 1, 4},
-        {"mixed mode, pass 1", kNone, kNone, 2, 1, 0, 2, 1, 6},
-        {"mixed mode, other pass, lightmapped", 3, kNone, 2, 1, 0, 2, 0, 0},
-        {"mixed mode without probes", 3, kNone, 2, 0, 0, 2, 1, 0},
+        {"dynamic lightmap wins", kNone, 2, 2, 1, 0, kProbes, 1, 0},
+        {"mixed mode, pass 1, lightmapped", 3, kNone, 2, 1, 0, kProbes, 1, 4},
+        {"mixed mode, pass 1", kNone, kNone, 2, 1, 0, kProbes, 1, 6},
+        {"mixed mode, other pass, lightmapped", 3, kNone, 2, 1, 0, kProbes, 0, 0},
+        {"mixed mode without probes", 3, kNone, 2, 0, 0, kProbes, 1, 0},
     };
     for (const Case& c : cases)
     {
@@ -331,7 +333,7 @@ TEST(RenderNodeLightmapMode, TheModeComesFromTheLightmapIndicesTheModeByteAndThe
         node.lightmapMode = c.mode;
         node.probeFlags = uint8_t(4 | c.probeUsage);
         node.rendererFlags = c.flags;
-        LightProbeContext context;
+        ObjectLightingContext context;
         context.probeFlags = c.context;
         EXPECT_EQ(c.expected, GetLightProbeMode(context, node, c.pass)) << c.what;
     }
