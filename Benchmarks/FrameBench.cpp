@@ -74,7 +74,7 @@
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -503,7 +503,7 @@ const char* EnterLevelInPlay(Player& player)
     const std::string path = (player.bundle->DataFolder() / Manifest::Episode::kSolutionFolder / (std::string(Manifest::Level::kSceneName) + Manifest::Episode::kSolutionSuffix)).string();
     if (!document.load_file(path.c_str()))
         return "the level's solution is missing";
-    Cobblecart::ContraptionDataset layout;
+    Cobblecart::ListContainer layout;
     std::string error;
     if (!layout.FromXml(document.child("solution").child("layout").text().as_string(), &error))
         return "the level's solution does not read";

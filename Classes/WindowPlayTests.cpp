@@ -17,7 +17,7 @@
 #include "Platform/Testing/ChildProcess.h"
 #include "Platform/UI/AlertOverlay.h"
 #include "Platform/UI/AlertView.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
 
@@ -331,7 +331,7 @@ protected:
                                                    (std::string(levelName) + Manifest::Episode::kSolutionSuffix);
         pugi::xml_document document;
         EXPECT_TRUE(document.load_file(solutionPath.c_str())) << solutionPath;
-        Cobblecart::ContraptionDataset solution;
+        Cobblecart::ListContainer solution;
         std::string error;
         EXPECT_TRUE(solution.FromXml(document.child("solution").child("layout").text().as_string(), &error)) << error;
         std::vector<Cobblecart::ContraptionDatasetUnit> missing;

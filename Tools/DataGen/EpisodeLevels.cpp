@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Content/Manifest/AreaEffects.h"
 #include "Content/Manifest/Level.h"
@@ -217,7 +217,7 @@ std::vector<std::uint8_t> LevelData(const Level& level)
 
 std::string LayoutText(const std::vector<Manifest::Level::LayoutUnit>& units)
 {
-    Cobblecart::ContraptionDataset dataset;
+    Cobblecart::ListContainer dataset;
     for (const Manifest::Level::LayoutUnit& unit : units)
         dataset.AddUnit(unit.x, unit.y, unit.partType, unit.customPartIndex, unit.rot, unit.flipped);
     return dataset.ToXml();

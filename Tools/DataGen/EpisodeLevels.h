@@ -134,7 +134,7 @@ Block TextShapedBump(float x, float height);
 
 // The level's packed level-data file: its blocks, its hills and its sign with the level's title.
 std::vector<std::uint8_t> LevelData(const Level& level);
-// The ContraptionDataset text of a list of units.
+// The ListContainer text of a list of units.
 std::string LayoutText(const std::vector<Manifest::Level::LayoutUnit>& units);
 // The solution file: the machine and the part types to switch on.
 std::string SolutionText(const Level& level);

@@ -89,7 +89,7 @@
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/common/InputBlocker.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BalloonPart.h"
@@ -976,7 +976,7 @@ void AuthorLevelLayout(Cobblecart::LevelManager& level)
     static_assert(std::size(Level::kTrayTypes) == std::size(Level::kTrayCounts));
     level.partAllowances = Cobblecart::PartAllowance::MakeList(Level::kTrayTypes, Level::kTrayCounts, static_cast<std::int32_t>(std::size(Level::kTrayTypes)));
     level.jointStrengths = ArrayOf<float>(Level::kJointStrengths, std::size(Level::kJointStrengths));
-    Cobblecart::ContraptionDataset layout;
+    Cobblecart::ListContainer layout;
     for (const Level::LayoutUnit& unit : Level::kDefaultLayout)
         layout.AddUnit(unit.x, unit.y, unit.partType, unit.customPartIndex, unit.rot, unit.flipped);
     level.defaultLayout = System::String::New(layout.ToXml().c_str());

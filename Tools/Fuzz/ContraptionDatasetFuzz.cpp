@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Cobblecart::ContraptionDataset dataset;
+    Cobblecart::ListContainer dataset;
     dataset.AddUnit(1, 2, 10, 0, 0, false);
     std::string error;
     if (!dataset.FromXml(std::string_view(reinterpret_cast<const char*>(data), size), &error))
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // What was read writes back and reads again to the same units.
-    Cobblecart::ContraptionDataset again;
+    Cobblecart::ListContainer again;
     if (!again.FromXml(dataset.ToXml(), &error) || !(again.GetUnits() == dataset.GetUnits()))
         abort();
     return 0;

@@ -10,7 +10,7 @@
 #include "Scripts/Game/common/ContraptionFiles.h"
 #include "Scripts/Game/common/DataCipher.h"
 #include "Scripts/Game/common/ProtectedTextFile.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/achievements/AchievementFile.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
 #include "Tools/Fuzz/FuzzTarget.h"
@@ -86,7 +86,7 @@ void ReadMachine(const std::string& bytes)
     const std::string folder = (s_Home / "machines").string();
     std::filesystem::create_directories(folder);
     WriteBytes(Cobblecart::ContraptionFiles::PathIn(folder, "level"), bytes);
-    Cobblecart::ContraptionDataset dataset;
+    Cobblecart::ListContainer dataset;
     if (Cobblecart::ContraptionFiles::LoadDatasetIn(folder, "level", dataset) != Cobblecart::ContraptionFiles::LoadResult::kLoaded && !dataset.GetUnits().empty())
         abort();
 }

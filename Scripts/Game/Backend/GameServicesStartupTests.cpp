@@ -802,7 +802,7 @@ TEST_F(GameServicesStartup, TheSocialButtonLogsInThroughTheSdkAndLogsOutOnlyOnli
 {
     ScriptedSocialSdk sdk;
     Cobblecart::SocialSdk::set_Current(&sdk);
-    Cobblecart::InternetCheck::set_Provider([](System::Object* target, Cobblecart::InternetCheck::Answer answer) { answer(target, s_SocialOnline); });
+    Cobblecart::InternetCheck::set_Provider([](Cobblecart::GameCallbackDelegate* callback) { callback->Invoke(s_SocialOnline); });
     Cobblecart::TypedEvent<Cobblecart::SocialLoggedOutEvent>::AddListener(nullptr, &OnSocialLoggedOut);
     s_SocialLogouts = 0;
     Cobblecart::FacebookLogin* login = nullptr;

@@ -61,15 +61,15 @@ void AdOfferFlow::Prepare()
 void AdOfferFlow::Present()
 {
     SetInputGate(false);
-    InternetCheck::Request(this, &OnConnectivityForShow);
+    InternetCheck::Request(GameCallbackDelegate::Bind<&OnConnectivityForShow>(this));
 }
 
 void AdOfferFlow::Cancel()
 {
     if (IsAlive(InternetCheck::get_Instance()))
     {
-        InternetCheck::CancelRequest(this, &OnConnectivityForPrepare);
-        InternetCheck::CancelRequest(this, &OnConnectivityForShow);
+        InternetCheck::CancelRequest(GameCallbackDelegate::Bind<&OnConnectivityForPrepare>(this));
+        InternetCheck::CancelRequest(GameCallbackDelegate::Bind<&OnConnectivityForShow>(this));
     }
     Enter(kIdle, onFailed);
 }
@@ -83,8 +83,8 @@ void AdOfferFlow::Dispose()
     TypedEvent<AdRewardResultEvent>::RemoveListener(this, &OnRewardEvent);
     if (IsAlive(InternetCheck::get_Instance()))
     {
-        InternetCheck::CancelRequest(this, &OnConnectivityForPrepare);
-        InternetCheck::CancelRequest(this, &OnConnectivityForShow);
+        InternetCheck::CancelRequest(GameCallbackDelegate::Bind<&OnConnectivityForPrepare>(this));
+        InternetCheck::CancelRequest(GameCallbackDelegate::Bind<&OnConnectivityForShow>(this));
     }
     isDisposed = true;
 }
@@ -119,7 +119,7 @@ void AdOfferFlow::CheckConnectivity()
     if (ZizavEngine::Application::get_internetReachability() == 0)
         SetState(kFailed, false);
     else
-        InternetCheck::Request(this, &OnConnectivityForPrepare);
+        InternetCheck::Request(GameCallbackDelegate::Bind<&OnConnectivityForPrepare>(this));
 }
 
 void AdOfferFlow::OnConnectivityForPrepare(System::Object* target, bool online)

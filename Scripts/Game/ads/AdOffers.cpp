@@ -351,7 +351,7 @@ std::string OnlineRewardBadge::get_Key()
 void OnlineRewardBadge::OnEnable()
 {
     listening = true;
-    InternetCheck::Request(this, &OnlineRewardBadge::OnInternetThunk);
+    InternetCheck::Request(GameCallbackDelegate::Bind<&OnlineRewardBadge::OnInternetThunk>(this));
 }
 
 void OnlineRewardBadge::OnDisable()

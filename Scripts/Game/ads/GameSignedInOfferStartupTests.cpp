@@ -28,9 +28,9 @@ namespace
 {
 using Cobblecart::GameServices;
 
-void ScriptedReachability(System::Object* target, Cobblecart::InternetCheck::Answer answer)
+void ScriptedReachability(Cobblecart::GameCallbackDelegate* callback)
 {
-    answer(target, true);
+    callback->Invoke(true);
 }
 
 class GameSignedInOfferStartup : public ::testing::Test

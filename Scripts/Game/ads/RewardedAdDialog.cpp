@@ -52,8 +52,8 @@ void RewardedAdDialog::OnDestroy()
     remove_OnClose(this, &RewardedAdDialog::OnClosed);
     if (InternetCheck::get_Instance() != nullptr)
     {
-        InternetCheck::CancelRequest(this, &RewardedAdDialog::OnWatchThunk);
-        InternetCheck::CancelRequest(this, &RewardedAdDialog::OnCheckThunk);
+        InternetCheck::CancelRequest(GameCallbackDelegate::Bind<&RewardedAdDialog::OnWatchThunk>(this));
+        InternetCheck::CancelRequest(GameCallbackDelegate::Bind<&RewardedAdDialog::OnCheckThunk>(this));
     }
     if (listening)
     {
@@ -115,7 +115,7 @@ void RewardedAdDialog::ApplyView(std::int32_t view)
         if (ZizavEngine::Application::get_internetReachability() == 0)
             ShowUnavailable();
         else
-            InternetCheck::Request(this, &RewardedAdDialog::OnCheckThunk);
+            InternetCheck::Request(GameCallbackDelegate::Bind<&RewardedAdDialog::OnCheckThunk>(this));
         break;
     case kUnavailable:
         show(unavailableView, true);
@@ -137,7 +137,7 @@ void RewardedAdDialog::ApplyView(std::int32_t view)
 
 void RewardedAdDialog::Watch()
 {
-    InternetCheck::Request(this, &RewardedAdDialog::OnWatchThunk);
+    InternetCheck::Request(GameCallbackDelegate::Bind<&RewardedAdDialog::OnWatchThunk>(this));
 }
 
 void RewardedAdDialog::OnWatchReachability(bool reachable)
@@ -240,8 +240,8 @@ void RewardedAdDialog::OnClosed(System::Object* target, Dialog*)
     auto* dialog = plat::do2rur::As<RewardedAdDialog>(target);
     if (!IsAlive(dialog))
         return;
-    InternetCheck::CancelRequest(dialog, &RewardedAdDialog::OnWatchThunk);
-    InternetCheck::CancelRequest(dialog, &RewardedAdDialog::OnCheckThunk);
+    InternetCheck::CancelRequest(GameCallbackDelegate::Bind<&RewardedAdDialog::OnWatchThunk>(dialog));
+    InternetCheck::CancelRequest(GameCallbackDelegate::Bind<&RewardedAdDialog::OnCheckThunk>(dialog));
     if (dialog->state != kClosed)
     {
         dialog->ApplyView(kClosed);

@@ -115,7 +115,7 @@ void ContraptionFiles::SetKeyText(const std::string& keyText)
     s_Cipher.reset();
 }
 
-bool ContraptionFiles::SaveDatasetIn(const std::string& folder, const std::string& key, const ContraptionDataset& dataset)
+bool ContraptionFiles::SaveDatasetIn(const std::string& folder, const std::string& key, const ListContainer& dataset)
 {
     const std::string bytes = Cipher().Encrypt(dataset.ToXml());
     return MakeFolder(folder) && WriteFileAtomically(PathIn(folder, key), bytes);
@@ -136,13 +136,13 @@ std::string ContraptionFiles::ExportFileName(const std::string& name, bool numbe
     return text + kExportExtension;
 }
 
-bool ContraptionFiles::ExportDataset(const std::string& name, const ContraptionDataset& dataset, bool numbered, std::int32_t index)
+bool ContraptionFiles::ExportDataset(const std::string& name, const ListContainer& dataset, bool numbered, std::int32_t index)
 {
     System::String* root = ZizavEngine::Application::get_dataPath();
     return ExportDatasetIn(root != nullptr ? root->ToUtf8() : std::string(), name, dataset, numbered, index);
 }
 
-bool ContraptionFiles::ExportDatasetIn(const std::string& root, const std::string& name, const ContraptionDataset& dataset, bool numbered, std::int32_t index)
+bool ContraptionFiles::ExportDatasetIn(const std::string& root, const std::string& name, const ListContainer& dataset, bool numbered, std::int32_t index)
 {
     // The name is the file's name only: no way out of the export folder.
     if (root.empty() || name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." || name == "..")
@@ -151,7 +151,7 @@ bool ContraptionFiles::ExportDatasetIn(const std::string& root, const std::strin
     return MakeFolder(folder) && WriteFileAtomically(folder + Files::kSeparator + ExportFileName(name, numbered, index), dataset.ToXml());
 }
 
-ContraptionFiles::LoadResult ContraptionFiles::LoadDatasetIn(const std::string& folder, const std::string& key, ContraptionDataset& dataset)
+ContraptionFiles::LoadResult ContraptionFiles::LoadDatasetIn(const std::string& folder, const std::string& key, ListContainer& dataset)
 {
     dataset.Clear();
     const std::string path = PathIn(folder, key);
@@ -175,16 +175,16 @@ ContraptionFiles::LoadResult ContraptionFiles::LoadDatasetIn(const std::string& 
     return LoadResult::kDamaged;
 }
 
-ContraptionDataset ContraptionFiles::LoadDataset(const std::string& key)
+ListContainer ContraptionFiles::LoadDataset(const std::string& key)
 {
-    ContraptionDataset dataset;
+    ListContainer dataset;
     LoadDataset(key, dataset);
     return dataset;
 }
 
-ContraptionDataset ContraptionFiles::LoadDatasetFromAsset(ZizavEngine::TextAsset* asset)
+ListContainer ContraptionFiles::LoadDatasetFromAsset(ZizavEngine::TextAsset* asset)
 {
-    ContraptionDataset dataset;
+    ListContainer dataset;
     if (!IsAlive(asset))
         return dataset;
     plat::do2rur::Array<std::uint8_t>* bytes = asset->get_bytes();

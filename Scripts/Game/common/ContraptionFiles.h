@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 
 namespace ZizavEngine
 {
@@ -34,16 +34,16 @@ public:
     static std::string GetPathForKey(const std::string& key) { return PathIn(GetFolder(), key); }
     // Written through a synced temporary file that replaces the old one, so a save cut short
     // leaves the old file or the new one; false when the file system refuses.
-    static bool SaveDataset(const std::string& key, const ContraptionDataset& dataset) { return SaveDatasetIn(GetFolder(), key, dataset); }
+    static bool SaveDataset(const std::string& key, const ListContainer& dataset) { return SaveDatasetIn(GetFolder(), key, dataset); }
     // An empty layout for a key never saved or a damaged file; never fails outward.
-    static ContraptionDataset LoadDataset(const std::string& key);
-    static LoadResult LoadDataset(const std::string& key, ContraptionDataset& dataset) { return LoadDatasetIn(GetFolder(), key, dataset); }
+    static ListContainer LoadDataset(const std::string& key);
+    static LoadResult LoadDataset(const std::string& key, ListContainer& dataset) { return LoadDatasetIn(GetFolder(), key, dataset); }
     // A plain layout shipped in a text asset; the empty layout when it does not read as one.
-    static ContraptionDataset LoadDatasetFromAsset(ZizavEngine::TextAsset* asset);
+    static ListContainer LoadDatasetFromAsset(ZizavEngine::TextAsset* asset);
 
-    static bool SaveDatasetIn(const std::string& folder, const std::string& key, const ContraptionDataset& dataset);
+    static bool SaveDatasetIn(const std::string& folder, const std::string& key, const ListContainer& dataset);
     // On anything but kLoaded the dataset is left empty.
-    static LoadResult LoadDatasetIn(const std::string& folder, const std::string& key, ContraptionDataset& dataset);
+    static LoadResult LoadDatasetIn(const std::string& folder, const std::string& key, ListContainer& dataset);
     static std::string PathIn(const std::string& folder, const std::string& key);
     // The development export: the plain layout under the data folder's export folder (the
     // numbered one, the file named with index + 1, when `numbered`). The game does not call it. A
@@ -52,8 +52,8 @@ public:
     static constexpr const char* kNumberedExportFolder = "LayoutExports/Numbered";
     static constexpr const char* kExportNumberFormat = "_{0}";
     static constexpr const char* kExportExtension = ".xml";
-    static bool ExportDataset(const std::string& name, const ContraptionDataset& dataset, bool numbered, std::int32_t index);
-    static bool ExportDatasetIn(const std::string& root, const std::string& name, const ContraptionDataset& dataset, bool numbered, std::int32_t index);
+    static bool ExportDataset(const std::string& name, const ListContainer& dataset, bool numbered, std::int32_t index);
+    static bool ExportDatasetIn(const std::string& root, const std::string& name, const ListContainer& dataset, bool numbered, std::int32_t index);
     static std::string ExportFileName(const std::string& name, bool numbered, std::int32_t index);
     // The cipher's key text: a setting, this default until set.
     static void SetKeyText(const std::string& keyText);

@@ -19,8 +19,8 @@
 
 namespace
 {
-using Cobblecart::ContraptionDataset;
 using Cobblecart::ContraptionFiles;
+using Cobblecart::ListContainer;
 namespace PartTypes = Manifest::PartTypes;
 
 class ContraptionFilesTest : public ::testing::Test
@@ -38,9 +38,9 @@ protected:
         std::filesystem::remove_all(m_Root);
     }
 
-    static ContraptionDataset Machine(int wheels)
+    static ListContainer Machine(int wheels)
     {
-        ContraptionDataset dataset;
+        ListContainer dataset;
         dataset.AddUnit(0, 0, PartTypes::kCore, 0, 0, false);
         dataset.AddUnit(1, 0, PartTypes::kFrameBox, 0, 1, false);
         for (int i = 0; i < wheels; ++i)
@@ -78,9 +78,9 @@ TEST(ContraptionFileName, IsTheFirstTenBytesOfTheKeysDigestInUpperCaseHex)
 
 TEST_F(ContraptionFilesTest, ASavedMachineReadsBackAndItsFileIsNotPlainText)
 {
-    const ContraptionDataset machine = Machine(3);
+    const ListContainer machine = Machine(3);
     ASSERT_TRUE(ContraptionFiles::SaveDatasetIn(m_Folder, "Meadow", machine));
-    ContraptionDataset loaded;
+    ListContainer loaded;
     ASSERT_EQ(ContraptionFiles::LoadResult::kLoaded, ContraptionFiles::LoadDatasetIn(m_Folder, "Meadow", loaded));
     EXPECT_EQ(machine.GetUnits(), loaded.GetUnits());
     const std::string bytes = ReadBytes(ContraptionFiles::PathIn(m_Folder, "Meadow"));
@@ -117,11 +117,11 @@ TEST_F(ContraptionFilesTest, AMissingOrDamagedFileLoadsAsAnEmptyMachine)
     for (const auto& c : cases)
     {
         WriteBytes(path, c.bytes);
-        ContraptionDataset loaded = Machine(1);
+        ListContainer loaded = Machine(1);
         EXPECT_EQ(ContraptionFiles::LoadResult::kDamaged, ContraptionFiles::LoadDatasetIn(m_Folder, "Meadow", loaded)) << c.what;
         EXPECT_TRUE(loaded.GetUnits().empty()) << c.what;
     }
-    ContraptionDataset never = Machine(1);
+    ListContainer never = Machine(1);
     EXPECT_EQ(ContraptionFiles::LoadResult::kMissing, ContraptionFiles::LoadDatasetIn(m_Folder, "Never saved", never));
     EXPECT_TRUE(never.GetUnits().empty());
 }
@@ -131,7 +131,7 @@ TEST_F(ContraptionFilesTest, AFileWrittenUnderAnotherKeyTextIsRefused)
     ContraptionFiles::SetKeyText("another key");
     ASSERT_TRUE(ContraptionFiles::SaveDatasetIn(m_Folder, "Meadow", Machine(2)));
     ContraptionFiles::SetKeyText("");
-    ContraptionDataset loaded;
+    ListContainer loaded;
     EXPECT_EQ(ContraptionFiles::LoadResult::kDamaged, ContraptionFiles::LoadDatasetIn(m_Folder, "Meadow", loaded));
     EXPECT_TRUE(loaded.GetUnits().empty());
 }
@@ -152,7 +152,7 @@ TEST_F(ContraptionFilesTest, AWriterKilledWhileSavingLeavesTheOldOrTheNewMachine
     ASSERT_TRUE(ContraptionFiles::SaveDatasetIn(m_Folder, "Meadow", Machine(0)));
     for (int round = 1; round <= 10; ++round)
     {
-        ContraptionDataset before;
+        ListContainer before;
         ASSERT_EQ(ContraptionFiles::LoadResult::kLoaded, ContraptionFiles::LoadDatasetIn(m_Folder, "Meadow", before));
         const int start = static_cast<int>(before.GetUnits().size()) - 2;
         int ready[2], go[2];
@@ -183,7 +183,7 @@ TEST_F(ContraptionFilesTest, AWriterKilledWhileSavingLeavesTheOldOrTheNewMachine
         waitpid(child, &status, 0);
         close(ready[0]);
         close(go[1]);
-        ContraptionDataset after;
+        ListContainer after;
         ASSERT_EQ(ContraptionFiles::LoadResult::kLoaded, ContraptionFiles::LoadDatasetIn(m_Folder, "Meadow", after)) << round;
         const int wheels = static_cast<int>(after.GetUnits().size()) - 2;
         EXPECT_GE(wheels, start + round) << round;
@@ -193,7 +193,7 @@ TEST_F(ContraptionFilesTest, AWriterKilledWhileSavingLeavesTheOldOrTheNewMachine
 
 TEST_F(ContraptionFilesTest, TheDevelopmentExportWritesThePlainLayoutAndStaysInItsFolder)
 {
-    const ContraptionDataset machine = Machine(2);
+    const ListContainer machine = Machine(2);
     const std::string root = m_Root.string();
     struct Case
     {
@@ -207,7 +207,7 @@ TEST_F(ContraptionFilesTest, TheDevelopmentExportWritesThePlainLayoutAndStaysInI
     {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(ContraptionFiles::ExportDatasetIn(root, c.name, machine, c.numbered, c.index));
-        ContraptionDataset read;
+        ListContainer read;
         ASSERT_TRUE(read.FromXml(ReadBytes((m_Root / c.path).string()), nullptr));
         EXPECT_EQ(machine.GetUnits(), read.GetUnits());
     }

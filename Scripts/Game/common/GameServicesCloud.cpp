@@ -593,7 +593,7 @@ void GameServices::BeginSignIn()
 {
     s_Ready = false;
     s_SignInDone = false;
-    InternetCheck::Request(GenericSingleton<GameServices>::GetStoredInstance(), &GameServices::OnInternetAnswer);
+    InternetCheck::Request(GameCallbackDelegate::Bind<&GameServices::OnInternetAnswer>(GenericSingleton<GameServices>::GetStoredInstance()));
 }
 
 void GameServices::OnInternetAnswer(System::Object*, bool online)

@@ -11,7 +11,7 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ConnectedComponents.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/ContraptionGrid.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/JointPlan.h"

@@ -11,7 +11,7 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ConnectedComponents.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/ContraptionGrid.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/JointPlan.h"
@@ -390,13 +390,13 @@ void ContraptionController::DestroyAllParts()
     isPhysicsActive = false;
 }
 
-void ContraptionController::WriteLayout(ContraptionDataset& dataset)
+void ContraptionController::WriteLayout(ListContainer& dataset)
 {
     if (m_State != nullptr)
         RecordLayout(m_State->grid.GetParts(), dataset);
 }
 
-const ContraptionDataset* ContraptionController::GetRecordedLayout()
+const ListContainer* ContraptionController::GetRecordedLayout()
 {
     return m_State != nullptr ? &m_State->dataset : nullptr;
 }

@@ -28,7 +28,7 @@ struct GridPart;
 class BasePart;
 class ConnectorDisplay;
 class GearboxPart;
-class ContraptionDataset;
+class ListContainer;
 struct BoundsRect;
 struct ContraptionState;
 struct GearboxLink;
@@ -117,9 +117,9 @@ public:
     // Destroys every part and forgets them.
     void DestroyAllParts();
     // The layout as the run's start records it.
-    void WriteLayout(ContraptionDataset& dataset);
+    void WriteLayout(ListContainer& dataset);
     // The layout the run's start recorded, one unit per part; empty before the first run.
-    const ContraptionDataset* GetRecordedLayout();
+    const ListContainer* GetRecordedLayout();
 
     // The connector display (styles 2 and 3); shown while the helper is active, rebuilt after
     // every change of the parts.

@@ -12,7 +12,7 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ConnectedComponents.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/ContraptionGrid.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/JointPlan.h"
@@ -493,7 +493,7 @@ void ContraptionController::PruneJointRecords()
         if (BasePart* carrier = OwnerOf(pair.carrier); IsAlive(carrier))
             carrier->OnUnlinked();
         if (BasePart* part = OwnerOf(pair.part); IsAlive(part))
-            part->ConfigurePhysics();
+            part->OnLinkBroken();
     }
 }
 

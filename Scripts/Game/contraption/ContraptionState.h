@@ -4,7 +4,7 @@
 
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ConnectedComponents.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/ContraptionGrid.h"
 #include "Scripts/Game/contraption/GridPart.h"
 #include "Scripts/Game/contraption/PartGroups.h"
@@ -21,7 +21,7 @@ struct ContraptionState
 {
     ContraptionGrid grid;
     // The layout as the last run's start recorded it.
-    ContraptionDataset dataset;
+    ListContainer dataset;
     ConnectedComponents components;
     // One record per joint made between two parts; the engine joints sit in the controller's
     // collected array at the same index.

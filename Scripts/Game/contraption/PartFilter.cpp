@@ -6,7 +6,7 @@ namespace Cobblecart
 {
 bool PartFilter::Passes(BasePart* part) const
 {
-    return part != nullptr && Passes(part->partType, part->GetCounterSlot(), part->IsPowerEnabled(), part->GetStateValue() != 0);
+    return part != nullptr && Passes(part->partType, part->GetFilterValue(), part->GetFilterFlagA(), part->GetFilterFlagB());
 }
 
 bool PartFilter::Passes(std::int32_t partType, std::int32_t slot, bool powerEnabled, bool hasStateValue) const

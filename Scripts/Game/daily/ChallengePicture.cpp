@@ -107,7 +107,7 @@ void ChallengePicture::Unregister()
     DailyChallengeManager::Initialized().Remove(this, &ChallengePicture::OnManagerReady);
     DailyChallengeManager::Refreshed().Remove(this, &ChallengePicture::OnRefreshed);
     GameServices::remove_Ready(this, &ChallengePicture::OnServicesReady);
-    InternetCheck::CancelRequest(this, &ChallengePicture::OnInternetResult);
+    InternetCheck::CancelRequest(GameCallbackDelegate::Bind<&ChallengePicture::OnInternetResult>(this));
 }
 
 void ChallengePicture::SetOnShown(System::Object* target, Callback callback)
@@ -134,7 +134,7 @@ void ChallengePicture::OnPressed()
             return;
     }
     ShowOffline();
-    InternetCheck::Request(this, &ChallengePicture::OnInternetResult);
+    InternetCheck::Request(GameCallbackDelegate::Bind<&ChallengePicture::OnInternetResult>(this));
 }
 
 void ChallengePicture::OnInternetResult(System::Object* target, bool connected)

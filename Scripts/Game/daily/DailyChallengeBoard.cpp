@@ -93,7 +93,7 @@ void DailyChallengeBoard::RequestCheck()
 {
     checking = true;
     ++checkCount;
-    InternetCheck::Request(this, &DailyChallengeBoard::OnInternetResult);
+    InternetCheck::Request(GameCallbackDelegate::Bind<&DailyChallengeBoard::OnInternetResult>(this));
 }
 
 void DailyChallengeBoard::OnEnable()
@@ -106,7 +106,7 @@ void DailyChallengeBoard::OnDestroy()
 {
     DailyChallengeManager::Initialized().Remove(this, &DailyChallengeBoard::OnManagerReady);
     DailyChallengeManager::Refreshed().Remove(this, &DailyChallengeBoard::OnRefreshed);
-    InternetCheck::CancelRequest(this, &DailyChallengeBoard::OnInternetResult);
+    InternetCheck::CancelRequest(GameCallbackDelegate::Bind<&DailyChallengeBoard::OnInternetResult>(this));
 }
 
 void DailyChallengeBoard::OnInternetResult(System::Object* target, bool connected)

@@ -114,7 +114,7 @@ void DailyChallengeSlot::Activate()
     if (checkingReachability)
         return;
     checkingReachability = true;
-    InternetCheck::Request(this, &DailyChallengeSlot::OnInternetChecked);
+    InternetCheck::Request(GameCallbackDelegate::Bind<&DailyChallengeSlot::OnInternetChecked>(this));
     if (!loadingTextRunning && get_gameObject()->get_activeInHierarchy())
         StartCoroutine(LoadingText());
 }
@@ -350,7 +350,7 @@ void DailyChallengeSlot::Teardown()
     DailyChallengeManager::Initialized().Remove(this, &DailyChallengeSlot::OnRefreshThunk);
     DailyChallengeManager::Initialized().Remove(this, &DailyChallengeSlot::OnManagerInitialized);
     DailyChallengeManager::Refreshed().Remove(this, &DailyChallengeSlot::OnRefreshThunk);
-    InternetCheck::CancelRequest(this, &DailyChallengeSlot::OnInternetChecked);
+    InternetCheck::CancelRequest(GameCallbackDelegate::Bind<&DailyChallengeSlot::OnInternetChecked>(this));
 }
 
 void DailyChallengeSlot::Deactivate()

@@ -684,6 +684,14 @@ void OnChanged(System::Object*, bool)
 {
     ++s_Changes;
 }
+Cobblecart::GameCallbackDelegate* Answering()
+{
+    return Cobblecart::GameCallbackDelegate::Bind<&OnAnswer>(nullptr);
+}
+Cobblecart::ReachabilityChangedHandler* Changing()
+{
+    return Cobblecart::ReachabilityChangedHandler::Bind<&OnChanged>(nullptr);
+}
 
 TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheServerNameDoesNotResolve)
 {
@@ -696,7 +704,7 @@ TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheSe
     if (!check->get_IsReachable())
     {
         s_Answers = 0;
-        ASSERT_TRUE(s_Harness->Step([&] { check->RequestCheck(nullptr, &OnAnswer); }));
+        ASSERT_TRUE(s_Harness->Step([&] { check->RequestCheck(Answering()); }));
         for (int frame = 0; frame < 160 && s_Answers == 0; ++frame)
             ASSERT_TRUE(s_Harness->Frames(1, 0.25));
         ASSERT_EQ(1, s_Answers);
@@ -711,11 +719,11 @@ TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheSe
         ASSERT_TRUE(s_Harness->Frames(1, 0.25));
     ASSERT_TRUE(s_Harness->Frames(50, 0.25));
     ASSERT_TRUE(s_Harness->Step([&] {
-        check->AddChangedListener(nullptr, &OnChanged);
-        check->RequestCheck(nullptr, &OnAnswer);
-        check->RequestCheck(nullptr, &OnAnswer);
+        check->reachabilityChanged = Cobblecart::ReachabilityChangedHandler::Combine(check->reachabilityChanged, Changing());
+        check->RequestCheck(Answering());
+        check->RequestCheck(Answering());
         // A callback never added is no harm to cancel.
-        check->CancelCheck(nullptr, &OnChanged);
+        check->CancelCheck(Cobblecart::GameCallbackDelegate::Bind<&OnChanged>(nullptr));
     }));
     EXPECT_EQ(0, s_Answers);
     EXPECT_TRUE(check->get_PingRunning());
@@ -729,14 +737,14 @@ TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheSe
     // A cancelled request is never answered.
     ASSERT_TRUE(s_Harness->Frames(44, 0.25));
     ASSERT_TRUE(s_Harness->Step([&] {
-        check->RequestCheck(nullptr, &OnAnswer);
-        check->CancelCheck(nullptr, &OnAnswer);
+        check->RequestCheck(Answering());
+        check->CancelCheck(Answering());
     }));
     for (int frame = 0; frame < 120 && check->get_PingRunning(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1, 0.25));
     EXPECT_EQ(2, s_Answers);
     EXPECT_FALSE(check->get_PingRunning());
-    ASSERT_TRUE(s_Harness->Step([&] { check->RemoveChangedListener(nullptr, &OnChanged); }));
+    ASSERT_TRUE(s_Harness->Step([&] { check->reachabilityChanged = Cobblecart::ReachabilityChangedHandler::Remove(check->reachabilityChanged, Changing()); }));
 
     // A checker whose server name cannot resolve: both requests wait on one lookup, then hear
     // false on a later frame, and nothing stays pending.
@@ -750,11 +758,11 @@ TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheSe
     ASSERT_TRUE(s_Harness->Frames(1));
     s_Answers = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        broken->RequestCheck(nullptr, &OnAnswer);
+        broken->RequestCheck(Answering());
         // The failing lookup ends on its thread long before this; the second request of the
         // same frame still waits on it.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        broken->RequestCheck(nullptr, &OnAnswer);
+        broken->RequestCheck(Answering());
     }));
     EXPECT_EQ(1, broken->get_LookupsStarted());
     for (int frame = 0; frame < 200 && s_Answers < 2; ++frame)
@@ -1148,7 +1156,7 @@ TEST_F(DailyStartup, AnOfflineBoardShowsOnlyItsUnavailableLookAndAPressAsksOnceM
             std::vector<HeldCheck> waiting;
             waiting.swap(s_HeldChecks);
             for (const HeldCheck& check : waiting)
-                check.answer(check.target, connected);
+                check.Answer(connected);
         });
     };
     ASSERT_TRUE(answerAll(false));

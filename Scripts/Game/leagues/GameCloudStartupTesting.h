@@ -130,9 +130,9 @@ inline std::int64_t s_ServerSeconds = -1;
 
 // Whether the internet check finds the services reachable.
 inline bool s_Online = true;
-inline void ScriptedReachability(System::Object* target, Cobblecart::InternetCheck::Answer answer)
+inline void ScriptedReachability(Cobblecart::GameCallbackDelegate* callback)
 {
-    answer(target, s_Online);
+    callback->Invoke(s_Online);
 }
 
 // A Facebook SDK logged in (or not) to one account.

@@ -23,20 +23,27 @@ namespace Cobblecart
 {
 namespace
 {
-// What the lookup threads write and the main thread polls. A thread that was asked to stop
-// (its generation is no longer the current one) leaves its result unwritten.
+// What the lookup threads write and the main thread polls. A thread writes its results under
+// the lock, so a stop asked under the same lock either comes first (nothing is written) or
+// finds the thread done.
 struct LookupShared
 {
     std::atomic<bool> lookupRunning {false};
     std::atomic<bool> lookupFailed {false};
     std::atomic<bool> fallbackRunning {false};
     std::atomic<bool> fallbackResult {false};
-    std::atomic<std::uint32_t> lookupGeneration {0};
-    std::atomic<std::uint32_t> fallbackGeneration {0};
-    std::mutex addressMutex;
+    std::mutex resultMutex;
     std::string address;
 };
 using LookupHandle = std::shared_ptr<LookupShared>;
+
+// One lookup thread, as the checker holds it.
+struct LookupThreadState
+{
+    bool aborted = false;
+    bool finished = false;
+};
+using ThreadHandle = std::shared_ptr<LookupThreadState>;
 
 LookupHandle& SharedOf(System::IntPtr& field)
 {
@@ -71,18 +78,17 @@ bool ResolveHost(const std::string& host, std::string& first)
     return true;
 }
 
-void ResolveHostThread(LookupHandle shared, std::string host, std::uint32_t generation)
+void ResolveHostThread(LookupHandle shared, ThreadHandle self, std::string host)
 {
     std::string first;
     const bool resolved = ResolveHost(host, first);
-    if (shared->lookupGeneration.load() != generation)
+    std::lock_guard<std::mutex> lock(shared->resultMutex);
+    if (self->aborted)
         return;
+    self->finished = true;
     if (resolved && !first.empty())
     {
-        {
-            std::lock_guard<std::mutex> lock(shared->addressMutex);
-            shared->address = first;
-        }
+        shared->address = first;
         shared->lookupFailed.store(false);
     }
     else if (!resolved)
@@ -90,15 +96,22 @@ void ResolveHostThread(LookupHandle shared, std::string host, std::uint32_t gene
     shared->lookupRunning.store(false);
 }
 
-void FallbackLookupThread(LookupHandle shared, std::string host, std::uint32_t generation)
+void FallbackLookupThread(LookupHandle shared, ThreadHandle self, std::string host)
 {
     std::string first;
     const bool resolved = ResolveHost(host, first);
-    if (shared->fallbackGeneration.load() != generation)
+    std::lock_guard<std::mutex> lock(shared->resultMutex);
+    if (self->aborted)
         return;
+    self->finished = true;
     if (resolved)
         shared->fallbackResult.store(!first.empty());
     shared->fallbackRunning.store(false);
+}
+
+ThreadHandle* HandleOf(System::IntPtr& field)
+{
+    return static_cast<ThreadHandle*>(field.m_value);
 }
 
 std::string ReplaceAll(std::string text, const std::string& fragment)
@@ -110,25 +123,6 @@ std::string ReplaceAll(std::string text, const std::string& fragment)
     return text;
 }
 
-// Removes the first occurrence of the pair from the parallel lists.
-bool RemovePair(plat::do2rur::Array<System::Object*>* targets, plat::do2rur::Array<std::intptr_t>* handlers, std::int32_t& count, System::Object* target,
-    std::intptr_t handler)
-{
-    for (std::int32_t i = 0; i < count; ++i)
-        if ((*targets)[i] == target && (*handlers)[i] == handler)
-        {
-            for (std::int32_t j = i + 1; j < count; ++j)
-            {
-                (*targets)[j - 1] = (*targets)[j];
-                (*handlers)[j - 1] = (*handlers)[j];
-            }
-            --count;
-            (*targets)[count] = nullptr;
-            (*handlers)[count] = 0;
-            return true;
-        }
-    return false;
-}
 }
 
 InternetCheck* InternetCheck::get_Instance()
@@ -154,9 +148,10 @@ void InternetCheck::OnDestroy()
     if (workers.m_value == nullptr)
         return;
     // Running lookups keep their own share and end on their own.
-    LookupHandle& shared = SharedOf(workers);
-    ++shared->lookupGeneration;
-    ++shared->fallbackGeneration;
+    AbortThread(lookupThread, nullptr);
+    AbortThread(fallbackThread, nullptr);
+    ReleaseThread(lookupThread);
+    ReleaseThread(fallbackThread);
     delete static_cast<LookupHandle*>(workers.m_value);
     workers.m_value = nullptr;
 }
@@ -169,6 +164,29 @@ void InternetCheck::ResetState()
     lastResult = false;
     hasFocus = true;
     lastCheckTime = -1.0f;
+    ReleaseThread(lookupThread);
+    ReleaseThread(fallbackThread);
+}
+
+void InternetCheck::ReleaseThread(System::IntPtr& thread)
+{
+    delete HandleOf(thread);
+    thread.m_value = nullptr;
+}
+
+bool InternetCheck::AbortThread(System::IntPtr& thread, void (*dropped)(void* shared))
+{
+    if (thread.m_value == nullptr || workers.m_value == nullptr)
+        return false;
+    LookupHandle& shared = SharedOf(workers);
+    std::lock_guard<std::mutex> lock(shared->resultMutex);
+    LookupThreadState& state = **HandleOf(thread);
+    if (state.finished || state.aborted)
+        return false;
+    state.aborted = true;
+    if (dropped != nullptr)
+        dropped(shared.get());
+    return true;
 }
 
 std::string InternetCheck::get_HostName()
@@ -196,7 +214,7 @@ void InternetCheck::SyncWorkers()
     {
         std::string address;
         {
-            std::lock_guard<std::mutex> lock(shared->addressMutex);
+            std::lock_guard<std::mutex> lock(shared->resultMutex);
             address = shared->address;
         }
         if (!address.empty())
@@ -212,7 +230,10 @@ void InternetCheck::StartLookup()
     shared->lookupRunning.store(true);
     lookupRunning = true;
     ++lookupsStarted;
-    std::thread(&ResolveHostThread, shared, get_HostName(), ++shared->lookupGeneration).detach();
+    ReleaseThread(lookupThread);
+    auto* handle = new ThreadHandle(std::make_shared<LookupThreadState>());
+    lookupThread.m_value = handle;
+    std::thread(&ResolveHostThread, shared, *handle, get_HostName()).detach();
 }
 
 void InternetCheck::StartFallback()
@@ -223,36 +244,39 @@ void InternetCheck::StartFallback()
     shared->fallbackRunning.store(true);
     fallbackRunning = true;
     StartCoroutine(WaitForFallbackRoutine());
-    std::thread(&FallbackLookupThread, shared, get_HostName(), ++shared->fallbackGeneration).detach();
+    ReleaseThread(fallbackThread);
+    auto* handle = new ThreadHandle(std::make_shared<LookupThreadState>());
+    fallbackThread.m_value = handle;
+    std::thread(&FallbackLookupThread, shared, *handle, get_HostName()).detach();
 }
 
-void InternetCheck::Request(System::Object* target, Answer answer)
+void InternetCheck::Request(GameCallbackDelegate* callback)
 {
     if (s_Provider != nullptr)
     {
-        s_Provider(target, answer);
+        s_Provider(callback);
         return;
     }
     InternetCheck* check = get_Instance();
     if (check != nullptr)
-        check->RequestCheck(target, answer);
-    else if (answer != nullptr)
-        answer(target, false);
+        check->RequestCheck(callback);
+    else if (callback != nullptr)
+        callback->Invoke(false);
 }
 
-void InternetCheck::CancelRequest(System::Object* target, Answer answer)
+void InternetCheck::CancelRequest(GameCallbackDelegate* callback)
 {
     if (InternetCheck* check = GenericSingleton<InternetCheck>::GetStoredInstance())
-        check->CancelCheck(target, answer);
+        check->CancelCheck(callback);
 }
 
-void InternetCheck::RequestCheck(System::Object* target, Answer answer)
+void InternetCheck::RequestCheck(GameCallbackDelegate* callback)
 {
-    if (answer == nullptr)
+    if (callback == nullptr)
         return;
     if (ZizavEngine::Application::get_internetReachability() == 0)
     {
-        answer(target, false);
+        callback->Invoke(false);
         return;
     }
     if (!get_HasResolvedAddress())
@@ -260,73 +284,45 @@ void InternetCheck::RequestCheck(System::Object* target, Answer answer)
         if (!lookupRunning)
             StartLookup();
         requestPending = true;
-        waitingTargets = Append(waitingTargets, waitingCount, target);
-        --waitingCount;
-        waitingHandlers = AppendValue(waitingHandlers, waitingCount, reinterpret_cast<std::intptr_t>(answer));
+        waitingCallbacks = GameCallbackDelegate::Combine(waitingCallbacks, callback);
         return;
     }
-    auto queue = [&] {
-        waitingTargets = Append(waitingTargets, waitingCount, target);
-        --waitingCount;
-        waitingHandlers = AppendValue(waitingHandlers, waitingCount, reinterpret_cast<std::intptr_t>(answer));
-    };
     // A check that is under way or about to start answers this one too.
     if (pingRunning || requestPending)
     {
-        queue();
+        waitingCallbacks = GameCallbackDelegate::Combine(waitingCallbacks, callback);
         return;
     }
     // Never checked is not a fresh answer, however early in the run.
     const float now = ZizavEngine::Time::get_realtimeSinceStartup();
     if (lastCheckTime < 0.0f || now - lastCheckTime > CacheSeconds)
     {
-        queue();
+        waitingCallbacks = GameCallbackDelegate::Combine(waitingCallbacks, callback);
         StartCoroutine(PingRoutine(PingTimeoutSeconds));
         lastCheckTime = ZizavEngine::Time::get_realtimeSinceStartup();
         return;
     }
-    answer(target, lastResult);
+    callback->Invoke(lastResult);
 }
 
-void InternetCheck::CancelCheck(System::Object* target, Answer answer)
+void InternetCheck::CancelCheck(GameCallbackDelegate* callback)
 {
-    if (waitingTargets != nullptr)
-        RemovePair(waitingTargets, waitingHandlers, waitingCount, target, reinterpret_cast<std::intptr_t>(answer));
-}
-
-void InternetCheck::AddChangedListener(System::Object* target, Answer handler)
-{
-    changedTargets = Append(changedTargets, changedCount, target);
-    --changedCount;
-    changedHandlers = AppendValue(changedHandlers, changedCount, reinterpret_cast<std::intptr_t>(handler));
-}
-
-void InternetCheck::RemoveChangedListener(System::Object* target, Answer handler)
-{
-    if (changedTargets != nullptr)
-        RemovePair(changedTargets, changedHandlers, changedCount, target, reinterpret_cast<std::intptr_t>(handler));
+    waitingCallbacks = GameCallbackDelegate::Remove(waitingCallbacks, callback);
 }
 
 void InternetCheck::AnswerWaiting(bool online)
 {
     // The list is taken first: an answer may ask again and queue for the next check.
-    plat::do2rur::Array<System::Object*>* targets = waitingTargets;
-    plat::do2rur::Array<std::intptr_t>* handlers = waitingHandlers;
-    const std::int32_t count = waitingCount;
-    waitingTargets = nullptr;
-    waitingHandlers = nullptr;
-    waitingCount = 0;
-    for (std::int32_t i = 0; i < count; ++i)
-        reinterpret_cast<Answer>((*handlers)[i])((*targets)[i], online);
+    GameCallbackDelegate* callbacks = waitingCallbacks;
+    waitingCallbacks = nullptr;
+    if (callbacks != nullptr)
+        callbacks->Invoke(online);
 }
 
 void InternetCheck::NotifyChanged(bool online)
 {
-    plat::do2rur::Array<System::Object*>* targets = changedTargets;
-    plat::do2rur::Array<std::intptr_t>* handlers = changedHandlers;
-    const std::int32_t count = changedCount;
-    for (std::int32_t i = 0; i < count; ++i)
-        reinterpret_cast<Answer>((*handlers)[i])((*targets)[i], online);
+    if (ReachabilityChangedHandler* handler = reachabilityChanged; handler != nullptr)
+        handler->Invoke(online);
 }
 
 void InternetCheck::Update()
@@ -416,18 +412,13 @@ void InternetCheck::OnApplicationFocus(bool focused)
         return;
     // Asking a blocked lookup to stop: its late result is dropped. The first lookup then
     // counts as failed; the fallback keeps its previous result.
-    LookupHandle& shared = SharedOf(workers);
-    if (shared->lookupRunning.load())
-    {
-        ++shared->lookupGeneration;
-        shared->lookupFailed.store(true);
-        shared->lookupRunning.store(false);
-    }
-    if (shared->fallbackRunning.load())
-    {
-        ++shared->fallbackGeneration;
-        shared->fallbackRunning.store(false);
-    }
+    if (lookupRunning)
+        AbortThread(lookupThread, [](void* shared) {
+            static_cast<LookupShared*>(shared)->lookupFailed.store(true);
+            static_cast<LookupShared*>(shared)->lookupRunning.store(false);
+        });
+    if (fallbackRunning)
+        AbortThread(fallbackThread, [](void* shared) { static_cast<LookupShared*>(shared)->fallbackRunning.store(false); });
     SyncWorkers();
 }
 }

@@ -121,7 +121,7 @@ void FacebookLogin::Logout()
     if (logoutInProgress)
         return;
     logoutInProgress = true;
-    InternetCheck::Request(this, &FacebookLogin::OnInternetChecked);
+    InternetCheck::Request(GameCallbackDelegate::Bind<&FacebookLogin::OnInternetChecked>(this));
 }
 
 void FacebookLogin::OnInternetChecked(System::Object* target, bool online)

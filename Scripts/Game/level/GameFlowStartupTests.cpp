@@ -1030,7 +1030,7 @@ TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneIsRefused)
     ASSERT_TRUE(s_Harness->Frames(3));
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
     EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(Text(level->get_GameMode()->GetSlotProgressKey(0)), 0));
-    Cobblecart::ContraptionDataset saved;
+    Cobblecart::ListContainer saved;
     ASSERT_EQ(Cobblecart::ContraptionFiles::LoadResult::kLoaded, Cobblecart::ContraptionFiles::LoadDataset(name, saved));
     EXPECT_EQ(level->get_Contraption()->GetRecordedLayout()->GetUnits(), saved.GetUnits());
     EXPECT_EQ(solution.layout.GetUnits().size(), saved.GetUnits().size());
@@ -1049,10 +1049,10 @@ TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneIsRefused)
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
-    Cobblecart::ContraptionDataset damaged;
+    Cobblecart::ListContainer damaged;
     EXPECT_EQ(Cobblecart::ContraptionFiles::LoadResult::kDamaged, Cobblecart::ContraptionFiles::LoadDataset(name, damaged));
     EXPECT_TRUE(damaged.GetUnits().empty());
-    Cobblecart::ContraptionDataset own;
+    Cobblecart::ListContainer own;
     ASSERT_TRUE(own.FromXml(Text(level->defaultLayout), &error)) << error;
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::StoredLayoutAssembly); }));
     EXPECT_EQ(static_cast<int>(own.GetUnits().size()), level->get_AssemblyUnitCount());

@@ -768,7 +768,7 @@ TEST_F(GameLevelManagerStartup, AfterADropTheLevelsOwnMachineStandsAndTheSolutio
     Solution solution;
     std::string error;
     ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
-    Cobblecart::ContraptionDataset own;
+    Cobblecart::ListContainer own;
     ASSERT_NE(nullptr, level->defaultLayout);
     ASSERT_TRUE(own.FromXml(Text(level->defaultLayout), &error)) << error;
     ASSERT_FALSE(own.GetUnits().empty());
@@ -883,7 +883,7 @@ TEST_F(GameLevelManagerStartup, AStoredLayoutTakesItsPartsFromTheTrayUpToEachLim
     const int type = tray->GetEntryType(entry);
     const int remaining = tray->GetRemaining(entry);
     ASSERT_GE(remaining, 0);
-    Cobblecart::ContraptionDataset more;
+    Cobblecart::ListContainer more;
     std::vector<std::pair<int, int>> cells;
     for (int y = 0; y < level->get_GridRows() && static_cast<int>(cells.size()) <= remaining; ++y)
         for (int x = level->get_GridMinColumn(); x <= level->get_GridMaxColumn() && static_cast<int>(cells.size()) <= remaining; ++x)
@@ -996,7 +996,7 @@ TEST_F(GameLevelManagerStartup, ACustomLevelsSlotsKeepAMachineEachAndSwitchingGi
         EXPECT_TRUE(mode->HasSlotData(n.slot)) << n.slot;
         EXPECT_TRUE(std::filesystem::exists(Cobblecart::ContraptionFiles::GetPathForKey(n.saveName))) << n.slot;
     }
-    Cobblecart::ContraptionDataset kept;
+    Cobblecart::ListContainer kept;
     ASSERT_EQ(Cobblecart::ContraptionFiles::LoadResult::kLoaded, Cobblecart::ContraptionFiles::LoadDataset(name, kept));
     EXPECT_EQ(static_cast<size_t>(placed), kept.GetUnits().size());
     ASSERT_TRUE(s_Harness->Step([&] {

@@ -19,7 +19,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
@@ -341,7 +341,7 @@ void GameMode::SwitchToSlot(std::int32_t newSlot)
             }
         if (returned)
             GameProgress::Save();
-        ContraptionDataset layout;
+        ListContainer layout;
         contraption->WriteLayout(layout);
         // Marked only once the file is in place.
         if (ContraptionFiles::SaveDataset(GetCurrentSlotSaveName()->ToUtf8(), layout))
@@ -349,7 +349,7 @@ void GameMode::SwitchToSlot(std::int32_t newSlot)
         DropParts();
     }
     slot = newSlot;
-    ContraptionDataset stored;
+    ListContainer stored;
     if (HasSlotData(slot) && ContraptionFiles::LoadDataset(GetCurrentSlotSaveName()->ToUtf8(), stored) == ContraptionFiles::LoadResult::kLoaded)
         BuildFromLayout(stored);
     // The tray counts the player's parts that stand now; the level's own are not its.
@@ -450,7 +450,7 @@ bool GameMode::HasSlotData(std::int32_t slotIndex)
     return GameProgress::GetInt(GetSlotProgressKey(slotIndex)->ToUtf8(), 0) != 0;
 }
 
-void GameMode::BuildFromLayout(const ContraptionDataset& layout)
+void GameMode::BuildFromLayout(const ListContainer& layout)
 {
     if (levelManager == nullptr || !IsAlive(contraption))
         return;
@@ -471,7 +471,7 @@ void GameMode::BuildFromLayout(const ContraptionDataset& layout)
     }
 }
 
-std::int32_t GameMode::PlaceFixedParts(const ContraptionDataset& layout)
+std::int32_t GameMode::PlaceFixedParts(const ListContainer& layout)
 {
     if (levelManager == nullptr || !IsAlive(contraption))
         return 0;
@@ -516,7 +516,7 @@ ContraptionController* PlayGameMode::Init(LevelManager* owner)
         return contraption;
     SetUpGrid();
     contraption = levelManager->get_Contraption();
-    BuildFromLayout(ContraptionDataset());
+    BuildFromLayout(ListContainer());
     AnnounceEntryCounts(levelManager);
     return contraption;
 }
@@ -656,8 +656,8 @@ void PlayGameMode::RestoreBuiltMachine()
     ContraptionController* machine = level != nullptr ? level->get_Contraption() : nullptr;
     if (!IsAlive(machine) || !machine->get_IsPhysicsActive())
         return;
-    const ContraptionDataset* recorded = machine->GetRecordedLayout();
-    const ContraptionDataset layout = recorded != nullptr ? *recorded : ContraptionDataset();
+    const ListContainer* recorded = machine->GetRecordedLayout();
+    const ListContainer layout = recorded != nullptr ? *recorded : ListContainer();
     // The cells of the level's own parts, which stay the level's when they come back.
     std::vector<std::pair<std::int32_t, std::int32_t>> locked;
     for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)

@@ -26,7 +26,7 @@ class List;
 namespace Cobblecart
 {
 class ContraptionController;
-class ContraptionDataset;
+class ListContainer;
 class LevelCatalog;
 class LevelFlowManager;
 class LevelManager;
@@ -117,10 +117,10 @@ public:
     bool HasSlotData(std::int32_t slotIndex);
     // Places the units whose part type the level allows and the tray still holds, each one
     // counted as used by the tray.
-    void BuildFromLayout(const ContraptionDataset& layout);
+    void BuildFromLayout(const ListContainer& layout);
     // Places every unit of the level's own layout as the level's part (locked: not taken from the
     // tray, kept through a drop); returns how many were placed.
-    std::int32_t PlaceFixedParts(const ContraptionDataset& layout);
+    std::int32_t PlaceFixedParts(const ListContainer& layout);
     // Stops the run's machine and forgets it (a copy of the built machine is destroyed, the
     // built one is kept), then destroys what the run left behind under its tag.
     void ClearContraption();

@@ -40,7 +40,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayLabel.h"
 #include "Scripts/Game/ui/PartToolbox.h"
@@ -363,10 +363,10 @@ void ProbeRun(const RoadProbe& p, Cobblecart::PartToolbox* view)
     }
     EXPECT_EQ(1, p.machine->GetComponentCount());
     // The run's start recorded the layout; its text reads back unit for unit.
-    const Cobblecart::ContraptionDataset* recorded = p.machine->GetRecordedLayout();
+    const Cobblecart::ListContainer* recorded = p.machine->GetRecordedLayout();
     ASSERT_NE(nullptr, recorded);
     ASSERT_EQ(static_cast<size_t>(p.layoutParts + 2), recorded->GetUnits().size());
-    Cobblecart::ContraptionDataset reread;
+    Cobblecart::ListContainer reread;
     std::string error;
     ASSERT_TRUE(reread.FromXml(recorded->ToXml(), &error)) << error;
     EXPECT_EQ(recorded->GetUnits(), reread.GetUnits());

@@ -9,7 +9,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
@@ -153,7 +153,7 @@ BasePart* LevelManager::PlaceUnit(const ContraptionDatasetUnit* unit, BasePart* 
 
 bool LevelManager::StartLayoutAssembly(System::String* layout)
 {
-    ContraptionDataset dataset;
+    ListContainer dataset;
     std::string error;
     if (layout == nullptr || !dataset.FromXml(layout->ToUtf8(), &error))
         return false;

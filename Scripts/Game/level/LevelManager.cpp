@@ -30,7 +30,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/ScrollingItemTray.h"
 #include "Scripts/Game/ui/PartToolbox.h"
@@ -599,7 +599,7 @@ void LevelManager::LoadDefaultLayout()
 {
     if (defaultLayout == nullptr || contraption == nullptr)
         return;
-    ContraptionDataset dataset;
+    ListContainer dataset;
     std::string error;
     if (!dataset.FromXml(defaultLayout->ToUtf8(), &error))
     {

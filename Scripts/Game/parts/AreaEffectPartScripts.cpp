@@ -26,6 +26,7 @@
 #include "Scripts/Game/ui/DragHandle.h"
 #include "Scripts/Game/ui/PartVariantPanel.h"
 #include "Scripts/Game/ui/ScrollThumb.h"
+#include "Scripts/Game/ui/SlotEventRelay.h"
 #include "Scripts/Game/ui/VariantPanelHost.h"
 #include "Scripts/Game/ui/VariantSlotBinder.h"
 
@@ -50,6 +51,11 @@ DO2RUR_DEFINE(Cobblecart::CharacterPart, "Cobblecart.dll", "Cobblecart", "Charac
 DO2RUR_DEFINE(Cobblecart::VariantSet, "Cobblecart.dll", "Cobblecart", "VariantSet", .serializable())
 DO2RUR_DEFINE(Cobblecart::PartVariantPanelEntry, "Cobblecart.dll", "Cobblecart", "PartVariantPanelEntry")
 DO2RUR_DEFINE(Cobblecart::PartVariantPanel, "Cobblecart.dll", "Cobblecart", "PartVariantPanel")
+DO2RUR_DEFINE(Cobblecart::PartVariantPanelSlotHolder, "Cobblecart.dll", "Cobblecart", "PartVariantPanel/SlotHolder")
+DO2RUR_DEFINE(Cobblecart::PartVariantPanelSlotView, "Cobblecart.dll", "Cobblecart", "PartVariantPanel/SlotView")
+DO2RUR_DEFINE(Cobblecart::PartVariantPanelBadgeClosure, "Cobblecart.dll", "Cobblecart", "PartVariantPanel/BadgeClosure")
+DO2RUR_DEFINE(Cobblecart::SlotEventRelay, "Cobblecart.dll", "Cobblecart", "SlotEventRelay")
+DO2RUR_DEFINE(Cobblecart::BadgeTapRelay, "Cobblecart.dll", "Cobblecart", "BadgeTapRelay")
 DO2RUR_DEFINE(Cobblecart::VariantPanelCloseRecord, "Cobblecart.dll", "Cobblecart", "VariantPanelCloseRecord")
 DO2RUR_DEFINE(Cobblecart::VariantPanelHost, "Cobblecart.dll", "Cobblecart", "VariantPanelHost")
 DO2RUR_DEFINE(Cobblecart::VariantSlotBinder, "Cobblecart.dll", "Cobblecart", "VariantSlotBinder")
@@ -67,7 +73,7 @@ void RegisterAreaEffectPartClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<CoroutineRunner>();
     a.Reg<DriveWheelPart>().Reg<TogglePart>().Reg<PulseThrusterPart>().Reg<PulsingSpherePart>().Reg<ToggleEffectPartVariant>().Reg<PassivePartVariant>();
     a.Reg<FaceSpriteSelector>().Reg<FaceController>().Reg<ReactionTable>().Reg<CharacterPart>();
-    a.Reg<VariantSet>().Reg<PartVariantPanelEntry>().Reg<PartVariantPanel>().Reg<VariantPanelCloseRecord>().Reg<VariantPanelHost>().Reg<VariantSlotBinder>().Reg<ScrollMarker>().Reg<ScrollThumb>().Reg<DragHandle>();
+    a.Reg<VariantSet>().Reg<PartVariantPanelEntry>().Reg<PartVariantPanel>().Reg<PartVariantPanelSlotHolder>().Reg<PartVariantPanelSlotView>().Reg<PartVariantPanelBadgeClosure>().Reg<SlotEventRelay>().Reg<BadgeTapRelay>().Reg<VariantPanelCloseRecord>().Reg<VariantPanelHost>().Reg<VariantSlotBinder>().Reg<ScrollMarker>().Reg<ScrollThumb>().Reg<DragHandle>();
     a.Reg<ParameterSlot>().Reg<MethodInvocation>();
     a.Reg<HintTarget>();
 }

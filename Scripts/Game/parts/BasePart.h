@@ -168,6 +168,11 @@ public:
     // The part's slot in the machine's eight-slot counters and its group of controls.
     virtual std::int32_t GetCounterSlot() { return 0; }
     virtual bool IsPowerEnabled() { return false; }
+    // What a group command's part filter asks: the part's slot, whether it is switched on, and
+    // whether it holds a state value.
+    virtual std::int32_t GetFilterValue() { return GetCounterSlot(); }
+    virtual bool GetFilterFlagA() { return IsPowerEnabled(); }
+    virtual bool GetFilterFlagB() { return GetStateValue() != 0; }
     virtual void SetPowered(bool) {}
     virtual bool IsPowerConsumer() { return powerDemand > 0.0f; }
     bool IsPowerSource() { return powerOutput > 0.0f; }
@@ -207,6 +212,8 @@ public:
     virtual void OnFlipped() {}
     // The part types' own body set-up (continuous collision for fast parts, say) ends here.
     virtual void ConfigurePhysics() {}
+    // A broken joint set the part free of the part that carried it.
+    virtual void OnLinkBroken() {}
     // Let go by the joint that held it, with that joint's force.
     virtual void Detach(float breakForce) { Break(breakForce, true); }
 

@@ -31,7 +31,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"

@@ -45,7 +45,7 @@
 #include "Scripts/Game/parts/RopePart.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/common/ContraptionFiles.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
@@ -144,7 +144,7 @@ TEST_F(GamePartActionsStartup, ACloneKeepsEveryObjectsActiveStateAndTheLayoutIsS
         EXPECT_EQ(std::string::npos, entry.path().filename().string().find("escaped"));
     for (const char* name : {"machine", "../escaped", ""})
     {
-        Cobblecart::ContraptionDataset saved;
+        Cobblecart::ListContainer saved;
         ASSERT_EQ(Cobblecart::ContraptionFiles::LoadResult::kLoaded, Cobblecart::ContraptionFiles::LoadDataset(name, saved)) << name;
         EXPECT_EQ(machine->GetRecordedLayout()->GetUnits(), saved.GetUnits());
         EXPECT_EQ(3u, saved.GetUnits().size());

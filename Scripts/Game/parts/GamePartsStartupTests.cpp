@@ -46,7 +46,7 @@
 #include "Scripts/Game/parts/JointConnectorPart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/camera/CameraPath.h"

@@ -1039,6 +1039,70 @@ TEST_F(GameVariantStartup, TheChosenSlotIsUntintedTheOthersTintedAndALockedOneGr
     }));
 }
 
+// A slot scrolled out of the view takes no tap; back in the view it shows its variant as it is
+// now: one unlocked while the panel stayed open has lost its lock and grey look, wears its new
+// badge and is chosen by a tap.
+TEST_F(GameVariantStartup, ASlotBackInTheViewShowsItsVariantAsItIsNow)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::BasePart* gold = Variant(1);
+    ASSERT_NE(nullptr, gold);
+    const int chosenBefore = ObjectNameFlags::GetKindCount(PartTypes::kFrameBox);
+    const std::string goldKey = Cobblecart::RewardFormat(Manifest::Rewards::kPartFlagFormat, Text(gold->get_gameObject()->get_name()));
+    const bool goldWasSet = Cobblecart::GameProgress::HasKey(goldKey);
+    const std::string goldLabel = Cobblecart::GameProgress::GetString(goldKey, "");
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::SetKindCount(PartTypes::kFrameBox, 0);
+        Cobblecart::GameProgress::DeleteKey(goldKey);
+    }));
+    Cobblecart::PartVariantPanel* panel = OpenPanel(false);
+    ASSERT_NE(nullptr, panel);
+    ZizavEngine::GameObject* goldView = panel->GetView(PartTypes::kFrameBox, 2);
+    ASSERT_TRUE(IsAlive(goldView));
+    ASSERT_TRUE(Cobblecart::PartVariantPanel::IsSlotDrawn(goldView));
+    auto* button = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(goldView);
+    ASSERT_NE(nullptr, button);
+    const auto lockShown = [&] {
+        ZizavEngine::Transform* lock = goldView->get_transform()->Find(System::String::New(Variants::LockedChildName));
+        return IsAlive(lock) && lock->get_gameObject()->get_activeSelf();
+    };
+    const auto plateMaterial = [&] { return Text(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(goldView)->get_sharedMaterial()->get_name()); };
+    ASSERT_TRUE(lockShown());
+    ASSERT_EQ(std::string(Variants::kLockedMaterial), plateMaterial());
+
+    // Out of the view: no tap reaches it. The gold is unlocked meanwhile.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->ScrollToFraction(1.0f); }));
+    ASSERT_TRUE(Settle(panel));
+    ASSERT_FALSE(Cobblecart::PartVariantPanel::IsSlotDrawn(goldView));
+    EXPECT_FALSE(button->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(gold, "test"); }));
+    ASSERT_TRUE(ObjectNameFlags::IsMarkedNew(gold));
+
+    // Back in the view it is the unlocked gold: no lock, its plate's own material (tinted, as it
+    // is not the chosen one), a new badge, and a tap chooses it.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->ScrollToFraction(0.0f); }));
+    ASSERT_TRUE(Settle(panel));
+    ASSERT_TRUE(Cobblecart::PartVariantPanel::IsSlotDrawn(goldView));
+    EXPECT_TRUE(button->get_enabled());
+    EXPECT_FALSE(lockShown());
+    EXPECT_EQ(std::string(Manifest::Level::kPartSpriteMaterial), plateMaterial());
+    EXPECT_NE(nullptr, Cobblecart::PartVariantPanel::FindMarker(goldView, Variants::NewBadgeName));
+    ASSERT_TRUE(Tap(ScreenOfObject(goldView)));
+    EXPECT_EQ(2, ObjectNameFlags::GetKindCount(PartTypes::kFrameBox));
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::SetNewMark(gold, false);
+        ObjectNameFlags::SetKindCount(PartTypes::kFrameBox, chosenBefore);
+        if (goldWasSet)
+            Cobblecart::GameProgress::SetString(goldKey, goldLabel);
+        else
+            Cobblecart::GameProgress::DeleteKey(goldKey);
+        panel->Close();
+    }));
+}
+
 // Each group is a grid: row r holds the variants of category r, the own look in row 0, and the
 // rows stand one spacing apart; a group is as wide as its widest row, and the next starts after
 // it and the group spacing. Each column's x is recorded once, ascending.

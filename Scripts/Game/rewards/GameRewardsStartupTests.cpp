@@ -659,7 +659,7 @@ TEST_F(GameRewardsStartup, TheOnlineRewardShowsOnlyOnlineAndGivesItsBoxOnce)
     static bool s_Online = false;
     static int s_Claims = 0;
     s_Claims = 0;
-    Cobblecart::InternetCheck::set_Provider([](System::Object* target, Cobblecart::InternetCheck::Answer answer) { answer(target, s_Online); });
+    Cobblecart::InternetCheck::set_Provider([](Cobblecart::GameCallbackDelegate* callback) { callback->Invoke(s_Online); });
     Cobblecart::OnlineRewardBadge::set_ClaimedCallback([](System::Object*) { ++s_Claims; });
     Cobblecart::OnlineRewardBadge* badge = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {

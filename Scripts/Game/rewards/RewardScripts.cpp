@@ -115,6 +115,8 @@ DO2RUR_DEFINE(Cobblecart::StartupHooks, "Cobblecart.dll", "Cobblecart", "Startup
 DO2RUR_DEFINE(Cobblecart::TimedOfferDialog, "Cobblecart.dll", "Cobblecart", "TimedOfferDialog")
 DO2RUR_DEFINE(Cobblecart::GameCenterService, "Cobblecart.dll", "Cobblecart", "GameCenterService")
 DO2RUR_DEFINE(Cobblecart::InternetCheck, "Cobblecart.dll", "Cobblecart", "InternetCheck")
+DO2RUR_DEFINE(Cobblecart::GameCallbackDelegate, "Cobblecart.dll", "Cobblecart", "InternetCheck/GameCallbackDelegate")
+DO2RUR_DEFINE(Cobblecart::ReachabilityChangedHandler, "Cobblecart.dll", "Cobblecart", "InternetCheck/ReachabilityChangedHandler")
 DO2RUR_DEFINE(Cobblecart::ConnectivityProbe, "Cobblecart.dll", "Cobblecart", "ConnectivityProbe")
 DO2RUR_DEFINE(Cobblecart::ConnectivitySyncClosure, "Cobblecart.dll", "Cobblecart", "ConnectivitySyncClosure")
 DO2RUR_DEFINE(Cobblecart::DailyGiftReward, "Cobblecart.dll", "Cobblecart", "DailyGiftReward", .serializable())
@@ -139,6 +141,6 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<SelectedItem>().Reg<SelectedItemHost>().Reg<ItemPreviewPanel>().Reg<ItemDetailsDialog>();
     a.Reg<OnlineRewardBadge>().Reg<CollectibleGroupRotation>().Reg<PartVisibility>().Reg<PartCountIndicator>().Reg<CenteredRow>().Reg<Stopwatch>().Reg<FpsCounter>().Reg<StartupHooks>().Reg<TimedOfferDialog>();
     a.Reg<AdRewardBox>().Reg<VideoOfferDialog>().Reg<RewardedVideoOffer>();
-    a.Reg<InternetCheck>().Reg<ConnectivityProbe>().Reg<ConnectivitySyncClosure>().Reg<DailyGiftReward>().Reg<DailyGiftCalendar>();
+    a.Reg<GameCallbackDelegate>().Reg<ReachabilityChangedHandler>().Reg<InternetCheck>().Reg<ConnectivityProbe>().Reg<ConnectivitySyncClosure>().Reg<DailyGiftReward>().Reg<DailyGiftCalendar>();
     RegisterDailyGiftDialogClasses(a);
 }

@@ -192,7 +192,7 @@ void BoostOfferPanel::Activate()
         return;
     if (cooldown->get_IsReady())
     {
-        InternetCheck::Request(this, &BoostOfferPanel::OnReachableThunk);
+        InternetCheck::Request(GameCallbackDelegate::Bind<&BoostOfferPanel::OnReachableThunk>(this));
         return;
     }
     const bool showing = cooldown->get_IsShowing();

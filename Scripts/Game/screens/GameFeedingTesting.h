@@ -95,9 +95,9 @@ inline void OnBoostFailed()
     ++s_FailuresHeard;
 }
 
-inline void OnlineAtOnce(System::Object* target, Cobblecart::InternetCheck::Answer answer)
+inline void OnlineAtOnce(Cobblecart::GameCallbackDelegate* callback)
 {
-    answer(target, true);
+    callback->Invoke(true);
 }
 
 class GameFeedingStartup : public ::testing::Test

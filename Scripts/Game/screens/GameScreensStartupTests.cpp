@@ -714,9 +714,9 @@ constexpr char kOfferResult0[] = "result0";
 constexpr char kOfferResult2[] = "result2";
 constexpr char kOfferNotShown[] = "notShown";
 bool s_OfferOnline = true;
-void ScriptedOfferAnswer(System::Object* target, Cobblecart::InternetCheck::Answer answer)
+void ScriptedOfferAnswer(Cobblecart::GameCallbackDelegate* callback)
 {
-    answer(target, s_OfferOnline);
+    callback->Invoke(s_OfferOnline);
 }
 
 Cobblecart::AdOfferFlow* NewOffer(const char* placement)

@@ -891,7 +891,7 @@ struct FreeCoinsServices
     FreeCoinsServices()
     {
         Cobblecart::AdPlacements::set_Service(&ads);
-        Cobblecart::InternetCheck::set_Provider([](System::Object* target, Cobblecart::InternetCheck::Answer answer) { answer(target, s_FreeCoinsOnline); });
+        Cobblecart::InternetCheck::set_Provider([](Cobblecart::GameCallbackDelegate* callback) { callback->Invoke(s_FreeCoinsOnline); });
     }
     ~FreeCoinsServices()
     {

@@ -10,7 +10,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/PartOrder.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -63,7 +63,7 @@ ContraptionController* DemoContraption::Spawn(ZizavEngine::TextAsset* dataset)
     // Its joints hold as the level's machines' do.
     if (LevelManager* catalogue = LevelManager::Current(); controller != nullptr && IsAlive(catalogue))
         controller->SetJointStrengths(catalogue->jointStrengths);
-    ContraptionDataset saved;
+    ListContainer saved;
     if (controller == nullptr || !IsAlive(dataset) || !saved.FromXml(Utf8(dataset->get_text()), nullptr))
         return nullptr;
     BuildFromDataset(saved);
@@ -79,7 +79,7 @@ void DemoContraption::StartRun(float seconds)
     running = true;
 }
 
-void DemoContraption::BuildFromDataset(const ContraptionDataset& dataset)
+void DemoContraption::BuildFromDataset(const ListContainer& dataset)
 {
     LevelManager* catalogue = LevelManager::Current();
     if (!IsAlive(catalogue))

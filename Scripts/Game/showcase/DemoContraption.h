@@ -17,7 +17,7 @@ namespace Cobblecart
 {
 class BasePart;
 class ContraptionController;
-class ContraptionDataset;
+class ListContainer;
 struct ContraptionDatasetUnit;
 class LevelCatalog;
 
@@ -45,7 +45,7 @@ public:
     // does not read.
     ContraptionController* Spawn(ZizavEngine::TextAsset* dataset);
     void StartRun(float seconds);
-    void BuildFromDataset(const ContraptionDataset& dataset);
+    void BuildFromDataset(const ListContainer& dataset);
     void PlacePart(const ContraptionDatasetUnit& unit, BasePart* prefab);
     BasePart* InstantiatePart(std::int32_t x, std::int32_t y, BasePart* prefab);
     static bool IsHeavyCategory(BasePart* part);

@@ -25,7 +25,7 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/showcase/DemoContraption.h"
@@ -142,7 +142,7 @@ TEST_F(ShowcaseStartup, TheShowcaseRebuildsASavedMachineRunsItUnderItsCameraAndT
     ASSERT_NE(nullptr, first);
     Cobblecart::ContraptionController* machine = first->controller;
     ASSERT_NE(nullptr, machine);
-    Cobblecart::ContraptionDataset saved;
+    Cobblecart::ListContainer saved;
     ASSERT_TRUE(saved.FromXml(first->datasetAsset->get_text()->ToUtf8(), nullptr));
     EXPECT_EQ(static_cast<std::int32_t>(saved.GetUnits().size()), machine->GetPartCount());
     EXPECT_TRUE(machine->get_IsPhysicsActive());

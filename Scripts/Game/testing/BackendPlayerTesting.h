@@ -52,7 +52,7 @@ protected:
     }
 
     // The reachability check's answer in these tests: the backend program is always reachable.
-    static void ScriptedReachability(System::Object* target, InternetCheck::Answer answer) { answer(target, true); }
+    static void ScriptedReachability(Cobblecart::GameCallbackDelegate* callback) { callback->Invoke(true); }
 
     // Frames of the player, each with time for the backend's answers, until `done` holds.
     bool FramesUntil(const std::function<bool()>& done, int frames = 3000)

@@ -18,6 +18,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/Threads/Thread.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -250,13 +251,23 @@ protected:
     }
     // Reachability answers held until the test gives them (the real check's time depends on
     // whether the machine allows echo sockets and on its lookup threads).
+    // The callback is held by a handle: the list lies outside the collector's reach.
     struct HeldCheck
     {
         System::Object* target;
-        Cobblecart::InternetCheck::Answer answer;
+        std::uint32_t callback;
+        void Answer(bool online) const
+        {
+            auto* held = static_cast<Cobblecart::GameCallbackDelegate*>(do2rur_gchandle_get_target(callback));
+            do2rur_gchandle_free(callback);
+            held->Invoke(online);
+        }
     };
     static inline std::vector<HeldCheck> s_HeldChecks;
-    static void HoldCheck(System::Object* target, Cobblecart::InternetCheck::Answer answer) { s_HeldChecks.push_back({target, answer}); }
+    static void HoldCheck(Cobblecart::GameCallbackDelegate* callback)
+    {
+        s_HeldChecks.push_back({callback->get_Target(), do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(callback), 0)});
+    }
     struct HeldReachability
     {
         HeldReachability() { Cobblecart::InternetCheck::set_Provider(&HoldCheck); }
@@ -269,7 +280,7 @@ protected:
             if (!held.empty())
                 s_Harness->Step([&] {
                     for (const HeldCheck& check : held)
-                        check.answer(check.target, true);
+                        check.Answer(true);
                 });
         }
     };
@@ -281,7 +292,7 @@ protected:
                 std::vector<HeldCheck> held;
                 held.swap(s_HeldChecks);
                 for (const HeldCheck& check : held)
-                    check.answer(check.target, true);
+                    check.Answer(true);
             }))
             return ::testing::AssertionFailure() << "frames stopped";
         for (int frame = 0; frame < 120 && board->get_Checking(); ++frame)

@@ -7,7 +7,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Game/testing/DrawingTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ namespace solutiontesting
 // A level's stored solution: the whole machine, and the part types a tap switches on.
 struct Solution
 {
-    Cobblecart::ContraptionDataset layout;
+    Cobblecart::ListContainer layout;
     std::vector<int> activate;
 };
 

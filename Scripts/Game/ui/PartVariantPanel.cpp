@@ -43,6 +43,7 @@
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/ModalBackdrop.h"
 #include "Scripts/Game/ui/ScrollThumb.h"
+#include "Scripts/Game/ui/SlotEventRelay.h"
 #include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/ui/VariantPanelHost.h"
 #include "Scripts/Game/ui/VariantSlotBinder.h"
@@ -863,13 +864,6 @@ void PartVariantPanel::Close()
 
 void PartVariantPanel::BuildList()
 {
-    if (clearingBadges == nullptr)
-    {
-        clearingBadges = NewList<GameObject*>();
-        clearingVariants = NewList<BasePart*>();
-    }
-    clearingBadges->Clear();
-    clearingVariants->Clear();
     if (badges == nullptr)
         badges = NewList<GameObject*>();
     ClearBadges();
@@ -900,11 +894,13 @@ void PartVariantPanel::BuildList()
 
 void PartVariantPanel::BuildEntryViews(PartVariantPanelEntry* entry, float x0, ZizavEngine::Transform* parent, System::Collections::Generic::List<GameObject*>* badgeList)
 {
+    auto* shared = plat::do2rur::New<SlotHolder>(entry, badgeList, this);
     WalkGrid(*this, entry, x0, columnPositions, [&](const Cell& cell, const Vector3& at, std::int32_t slot) {
         GameObject* view = PanelChild(GetSlotPrefab(cell.category), parent, at);
         if (view == nullptr)
             return;
-        if (GameObject* look = PartToolbox::CopyLook(PartOf(entry->GetIcon(cell.category, cell.index))); look != nullptr)
+        GameObject* look = PartToolbox::CopyLook(PartOf(entry->GetIcon(cell.category, cell.index)));
+        if (look != nullptr)
         {
             look->get_transform()->SetParent(view->get_transform(), false);
             look->get_transform()->set_localPosition(Vector3 {0.0f, 0.0f, -0.1f});
@@ -923,6 +919,18 @@ void PartVariantPanel::BuildEntryViews(PartVariantPanelEntry* entry, float x0, Z
         if (ObjectNameFlags::IsMarkedNew(variant) && AddNewBadge(view, marker))
             badgeList->Add(marker);
         entry->RegisterView(cell.category, view);
+        // The slot's relay tells its view when it comes into the view or leaves it.
+        auto* slotView = plat::do2rur::New<SlotView>();
+        slotView->slot = view;
+        slotView->button = GetComponentOf<CallbackHolder>(view);
+        slotView->iconCopy = look;
+        slotView->holder = shared;
+        slotView->category = cell.category;
+        slotView->index = cell.index;
+        auto* relay = AddComponentTo<SlotEventRelay>(view);
+        using Heard = ZizavEngine::Events::ZizavAction<bool>;
+        relay->shownChanged = Heard::Combine(relay->shownChanged, Heard::Bind<&SlotView::OnShown>(slotView));
+        relay->tapsEnabledChanged = Heard::Combine(relay->tapsEnabledChanged, Heard::Bind<&SlotView::SetButtonEnabled>(slotView));
         HierarchyUtil::SetSortingLayerRecursive(view, sortingLayerName, true);
     });
 }
@@ -931,11 +939,7 @@ void PartVariantPanel::LayoutViews(bool relaid)
 {
     columnPositions->Clear();
     if (relaid)
-    {
         badges->Clear();
-        clearingBadges->Clear();
-        clearingVariants->Clear();
-    }
     // The shown groups stand left to right; the others wait hidden.
     std::int32_t shown = 0;
     std::int32_t columnsBefore = 0;
@@ -968,7 +972,7 @@ void PartVariantPanel::LayoutViews(bool relaid)
 
 void PartVariantPanel::LayoutEntry(PartVariantPanelEntry* entry, float x0, bool relaid)
 {
-    WalkGrid(*this, entry, x0, columnPositions, [&](const Cell&, const Vector3& at, std::int32_t slot) {
+    WalkGrid(*this, entry, x0, columnPositions, [&](const Cell& cell, const Vector3& at, std::int32_t slot) {
         GameObject* view = (*entry->views)[slot];
         if (!IsAlive(view))
             return;
@@ -981,9 +985,15 @@ void PartVariantPanel::LayoutEntry(PartVariantPanelEntry* entry, float x0, bool 
             RemoveNewMarkers(view);
             if (AddNewBadge(view, marker))
             {
+                auto* closure = plat::do2rur::New<BadgeClosure>();
+                closure->panel = this;
+                closure->entry = entry;
+                closure->category = cell.category;
+                closure->index = cell.index;
+                auto* relay = AddComponentTo<BadgeTapRelay>(marker);
+                using Tapped = ZizavEngine::Events::ZizavAction<>;
+                relay->tapped = Tapped::Combine(relay->tapped, Tapped::Bind<&BadgeClosure::ClearNewMark>(closure));
                 badges->Add(marker);
-                clearingBadges->Add(marker);
-                clearingVariants->Add(variant);
             }
         }
     });
@@ -1085,6 +1095,9 @@ void PartVariantPanel::ShowSlotsInView()
         auto* picture = GetComponentOf<ZizavEngine::Renderer>(view);
         if (picture == nullptr || picture->get_enabled() != drawn)
             SetDrawn(view, drawn);
+        // A hidden group's slots are not shown wherever they stand.
+        if (SlotEventRelay* relay = GetComponentOf<SlotEventRelay>(view); relay != nullptr)
+            relay->SetShown(drawn && view->get_activeSelf());
     };
     for (std::int32_t e = 0; e < entryCount; ++e)
     {
@@ -1172,21 +1185,69 @@ void PartVariantPanel::DropNewBadge(GameObject* view)
 
 bool PartVariantPanel::TapBadge(const Vector3& world)
 {
-    for (std::int32_t i = 0; clearingBadges != nullptr && i < clearingBadges->Count(); ++i)
+    // Only the badges that carry a tap relay take a tap of their own.
+    for (std::int32_t i = 0; badges != nullptr && i < badges->Count(); ++i)
     {
-        GameObject* badge = (*clearingBadges)[i];
-        ZizavEngine::Transform* holder = IsAlive(badge) ? badge->get_transform()->get_parent() : nullptr;
-        if (!IsAlive(holder) || !badge->get_activeInHierarchy() || !IsSlotDrawn(badge))
+        GameObject* badge = (*badges)[i];
+        BadgeTapRelay* relay = IsAlive(badge) ? GetComponentOf<BadgeTapRelay>(badge) : nullptr;
+        if (relay == nullptr || !badge->get_activeInHierarchy() || !IsSlotDrawn(badge))
             continue;
         const Vector3 at = badge->get_transform()->get_position();
         if (std::fabs(world.x - at.x) > kBadgeHitHalfSize || std::fabs(world.y - at.y) > kBadgeHitHalfSize)
             continue;
-        // The badge's tap clears its variant's new mark, and the badge goes with it.
-        ObjectNameFlags::SetNewMark((*clearingVariants)[i], false);
-        DropNewBadge(holder->get_parent()->get_gameObject());
+        relay->Tap();
         return true;
     }
     return false;
+}
+
+void PartVariantPanelBadgeClosure::ClearNewMark()
+{
+    const std::int32_t slot = entry != nullptr ? entry->SlotAt(category, index) : -1;
+    if (slot < 0)
+        return;
+    ObjectNameFlags::SetNewMark((*entry->variants)[slot], false);
+    if (IsAlive(panel))
+        panel->DropNewBadge((*entry->views)[slot]);
+}
+
+void PartVariantPanelSlotView::SetButtonEnabled(bool enabled)
+{
+    if (IsAlive(button))
+        button->set_enabled(enabled);
+}
+
+void PartVariantPanelSlotView::OnShown(bool shown)
+{
+    PartVariantPanelEntry* entry = holder != nullptr ? holder->entry : nullptr;
+    PartVariantPanel* panel = holder != nullptr ? holder->panel : nullptr;
+    const std::int32_t at = entry != nullptr ? entry->SlotAt(category, index) : -1;
+    if (!shown || !IsAlive(slot) || !IsAlive(panel) || at < 0)
+        return;
+    BasePart* variant = (*entry->variants)[at];
+    GameObject* marker = nullptr;
+    if (PartVariantPanel::ShouldShowHint(variant))
+        panel->AddHintMarker(slot, marker);
+    else
+        PartVariantPanel::RemoveHintMarkers(slot);
+    // The part type's own look is never locked.
+    const bool unlocked = category == 0 || ObjectNameFlags::IsSet(variant);
+    panel->SetLockedLook(slot, !unlocked);
+    if (auto* collider = GetComponentOf<ZizavEngine::Collider>(slot); collider != nullptr)
+        collider->set_enabled(unlocked);
+    SetButtonEnabled(unlocked);
+    if (category == 4 && IsAlive(iconCopy))
+        iconCopy->SetActive(unlocked);
+    if (ZizavEngine::Transform* lock = slot->get_transform()->Find(System::String::New(Manifest::Variants::LockedChildName)); IsAlive(lock))
+        lock->get_gameObject()->SetActive(!unlocked);
+    entry->SelectCurrent();
+    if (ObjectNameFlags::IsMarkedNew(variant))
+    {
+        if (panel->AddNewBadge(slot, marker) && holder->badges != nullptr)
+            holder->badges->Add(marker);
+    }
+    else
+        PartVariantPanel::RemoveNewMarkers(slot);
 }
 
 void PartVariantPanel::TapSlot(PartVariantPanelEntry* entry, std::int32_t slot)
@@ -1198,9 +1259,9 @@ void PartVariantPanel::TapSlot(PartVariantPanelEntry* entry, std::int32_t slot)
         SelectVariant(entry->partType, (*entry->variantIndices)[slot]);
         return;
     }
-    // A locked variant, or a slot whose collider is off, takes no tap.
+    // A locked variant, or a slot whose collider or button is off, takes no tap.
     auto* collider = GetComponentOf<ZizavEngine::Collider>(view);
-    if ((slot > 0 && !ObjectNameFlags::IsSet((*entry->variants)[slot])) || (collider != nullptr && !collider->get_enabled()))
+    if ((slot > 0 && !ObjectNameFlags::IsSet((*entry->variants)[slot])) || (collider != nullptr && !collider->get_enabled()) || !holder->get_enabled())
     {
         PlayPanelSound(refuseSound);
         return;

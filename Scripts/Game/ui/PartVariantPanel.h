@@ -88,6 +88,58 @@ public:
     DO2RUR_END
 };
 
+// What the slots of one group share: their entry, the list their new badges join, the panel.
+class PartVariantPanelSlotHolder : public System::Object
+{
+    DO2RUR_CLASS(PartVariantPanelSlotHolder, System::Object)
+public:
+    DO2RUR_FIELD(Public, PartVariantPanelEntry*, entry)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<ZizavEngine::GameObject*>*, badges)
+    DO2RUR_FIELD(Public, PartVariantPanel*, panel)
+
+    void Ctor(PartVariantPanelEntry* ofEntry, System::Collections::Generic::List<ZizavEngine::GameObject*>* badgeList, PartVariantPanel* ofPanel)
+    {
+        entry = ofEntry;
+        badges = badgeList;
+        panel = ofPanel;
+    }
+    DO2RUR_END
+};
+
+// One slot as its relay's listener: the slot, the behaviour that takes its taps, its copy of
+// the variant's look, and its cell (category and index).
+class PartVariantPanelSlotView : public System::Object
+{
+    DO2RUR_CLASS(PartVariantPanelSlotView, System::Object)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, slot)
+    DO2RUR_FIELD(Public, ZizavEngine::Behaviour*, button)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, iconCopy)
+    DO2RUR_FIELD(Public, PartVariantPanelSlotHolder*, holder)
+    DO2RUR_FIELD(Public, std::int32_t, category)
+    DO2RUR_FIELD(Public, std::int32_t, index)
+
+    void SetButtonEnabled(bool enabled);
+    // Back in the view, the slot shows its variant as it is now: its hint, lock, looks and badge,
+    // and it takes taps only while unlocked.
+    void OnShown(bool shown);
+    DO2RUR_END
+};
+
+// A new badge's tap: the new mark of the variant in the cell goes, and the badge with it.
+class PartVariantPanelBadgeClosure : public System::Object
+{
+    DO2RUR_CLASS(PartVariantPanelBadgeClosure, System::Object)
+public:
+    DO2RUR_FIELD(Public, PartVariantPanel*, panel)
+    DO2RUR_FIELD(Public, PartVariantPanelEntry*, entry)
+    DO2RUR_FIELD(Public, std::int32_t, category)
+    DO2RUR_FIELD(Public, std::int32_t, index)
+
+    void ClearNewMark();
+    DO2RUR_END
+};
+
 class PartVariantPanel : public CachedBehaviour
 {
     DO2RUR_CLASS(PartVariantPanel, CachedBehaviour)
@@ -179,9 +231,6 @@ public:
     DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, copyOriginals)
     // The marker put on the slot of the variant the level's hint points at.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, hintPrefab)
-    // Pairwise: the badges that take a tap of their own, and their variants.
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::GameObject*>*, clearingBadges)
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<BasePart*>*, clearingVariants)
 
     void Ctor() { showAll = true; }
     DO2RUR_METHOD(Ctor)
@@ -335,6 +384,12 @@ public:
     static constexpr std::int32_t kCloseKeyCode = 27;
     DO2RUR_END
 
+public:
+    using Entry = PartVariantPanelEntry;
+    using SlotHolder = PartVariantPanelSlotHolder;
+    using SlotView = PartVariantPanelSlotView;
+    using BadgeClosure = PartVariantPanelBadgeClosure;
+
 private:
     // The slots of every listed group, then laid out.
     void BuildList();
@@ -361,6 +416,7 @@ private:
     void RefreshSelections();
     void ShowSlotsInView();
     friend class PartVariantPanelEntry;
+    friend class PartVariantPanelBadgeClosure;
     bool AddMarker(ZizavEngine::GameObject* prefab, ZizavEngine::GameObject* target, const char* name, ZizavEngine::GameObject*& marker);
     static void RemoveMarkers(ZizavEngine::GameObject* target, const char* name);
     void HandlePointer();

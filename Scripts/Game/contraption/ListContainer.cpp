@@ -1,4 +1,4 @@
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -51,12 +51,12 @@ bool ReadIntAttribute(const pugi::xml_node& unit, const char* name, std::int32_t
 }
 }
 
-void ContraptionDataset::AddUnit(std::int32_t x, std::int32_t y, std::int32_t partType, std::int32_t customPartIndex, std::int32_t rot, bool flipped)
+void ListContainer::AddUnit(std::int32_t x, std::int32_t y, std::int32_t partType, std::int32_t customPartIndex, std::int32_t rot, bool flipped)
 {
     m_Units.push_back(ContraptionDatasetUnit {x, y, partType, customPartIndex, rot, flipped});
 }
 
-std::string ContraptionDataset::ToXml() const
+std::string ListContainer::ToXml() const
 {
     pugi::xml_document document;
     pugi::xml_node list = document.append_child(kRootName).append_child(kListName);
@@ -75,12 +75,12 @@ std::string ContraptionDataset::ToXml() const
     return writer.text;
 }
 
-bool ContraptionDataset::FromXml(std::string_view text, std::string* error)
+bool ListContainer::FromXml(std::string_view text, std::string* error)
 {
     return FromXml(text, Manifest::PartTypes::kKnown, error);
 }
 
-bool ContraptionDataset::FromXml(std::string_view text, std::span<const int> knownPartTypes, std::string* error)
+bool ListContainer::FromXml(std::string_view text, std::span<const int> knownPartTypes, std::string* error)
 {
     std::string message;
     const auto refuse = [&](std::string why) {
@@ -163,7 +163,7 @@ bool ContraptionDataset::FromXml(std::string_view text, std::span<const int> kno
     return true;
 }
 
-void RecordLayout(const std::vector<GridPart*>& parts, ContraptionDataset& dataset)
+void RecordLayout(const std::vector<GridPart*>& parts, ListContainer& dataset)
 {
     for (const GridPart* part : parts)
         dataset.AddUnit(part->x, part->y, part->partType, part->savedIndex, part->rotation, part->flipped);

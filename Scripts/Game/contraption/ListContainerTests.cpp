@@ -1,4 +1,4 @@
-#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/ListContainer.h"
 
 #include <string>
 
@@ -24,9 +24,9 @@ std::string Unit(const std::string& x, const std::string& y, int type, const std
 }
 }
 
-TEST(ContraptionDataset, RoundTripsThroughXml)
+TEST(ListContainer, RoundTripsThroughXml)
 {
-    ContraptionDataset dataset;
+    ListContainer dataset;
     dataset.AddUnit(0, 0, Manifest::PartTypes::kCore, 0, 0, false);
     dataset.AddUnit(-3, 2, Manifest::PartTypes::kMotorWheel, 2, 3, true);
     dataset.AddUnit(-3, 2, Manifest::PartTypes::kBalloon, 1, 7, false);
@@ -36,34 +36,34 @@ TEST(ContraptionDataset, RoundTripsThroughXml)
         std::string::npos)
         << xml;
 
-    ContraptionDataset read;
+    ListContainer read;
     std::string error;
     ASSERT_TRUE(read.FromXml(xml, &error)) << error;
     EXPECT_EQ(read.GetUnits(), dataset.GetUnits());
 }
 
-TEST(ContraptionDataset, EmptyLayoutReadsAsNoUnits)
+TEST(ListContainer, EmptyLayoutReadsAsNoUnits)
 {
-    ContraptionDataset dataset;
+    ListContainer dataset;
     std::string error;
-    const std::string empty = ContraptionDataset().ToXml();
+    const std::string empty = ListContainer().ToXml();
     EXPECT_NE(empty.find("<ContraptionDatasetList />"), std::string::npos) << empty;
     ASSERT_TRUE(dataset.FromXml(empty, &error)) << error;
     EXPECT_TRUE(dataset.GetUnits().empty());
 }
 
-TEST(ContraptionDataset, UnitsInTheListElementOrInTheRootBothRead)
+TEST(ListContainer, UnitsInTheListElementOrInTheRootBothRead)
 {
     const std::string unit = Unit("1", "0", Manifest::PartTypes::kCore);
     for (const std::string& text : {Layout(unit), Layout("<ContraptionDatasetList>" + unit + "</ContraptionDatasetList>")})
     {
-        ContraptionDataset dataset;
+        ListContainer dataset;
         std::string error;
         ASSERT_TRUE(dataset.FromXml(text, &error)) << error << text;
         ASSERT_EQ(1u, dataset.GetUnits().size());
         EXPECT_EQ(1, dataset.GetUnits()[0].x);
     }
-    ContraptionDataset dataset;
+    ListContainer dataset;
     EXPECT_FALSE(dataset.FromXml(Layout("<ContraptionDatasetList>" + unit + "</ContraptionDatasetList>" + unit), nullptr));
 }
 
@@ -74,7 +74,7 @@ struct RefusedCase
     const char* message;
 };
 
-TEST(ContraptionDataset, DamagedOrHostileFilesAreRefusedAndNothingIsLost)
+TEST(ListContainer, DamagedOrHostileFilesAreRefusedAndNothingIsLost)
 {
     const std::string core = std::to_string(Manifest::PartTypes::kCore);
     const RefusedCase cases[] = {
@@ -104,7 +104,7 @@ TEST(ContraptionDataset, DamagedOrHostileFilesAreRefusedAndNothingIsLost)
     };
     for (const RefusedCase& c : cases)
     {
-        ContraptionDataset dataset;
+        ListContainer dataset;
         dataset.AddUnit(4, 5, Manifest::PartTypes::kWheel, 0, 1, true);
         const std::vector<ContraptionDatasetUnit> before = dataset.GetUnits();
         std::string error;
@@ -115,24 +115,24 @@ TEST(ContraptionDataset, DamagedOrHostileFilesAreRefusedAndNothingIsLost)
     }
 }
 
-TEST(ContraptionDataset, ACarrierAndItsCarriedPartShareACell)
+TEST(ListContainer, ACarrierAndItsCarriedPartShareACell)
 {
-    ContraptionDataset dataset;
+    ListContainer dataset;
     std::string error;
     EXPECT_TRUE(dataset.FromXml(Layout(Unit("1", "1", 7) + Unit("1", "1", Manifest::PartTypes::kBalloon) + Unit("-499", "499", 10)), &error)) << error;
     EXPECT_EQ(dataset.GetUnits().size(), 3u);
 }
 
-TEST(ContraptionDataset, TheKnownTypesComeFromTheCaller)
+TEST(ListContainer, TheKnownTypesComeFromTheCaller)
 {
-    ContraptionDataset dataset;
+    ListContainer dataset;
     std::string error;
     const int known[] = {99};
     EXPECT_TRUE(dataset.FromXml(Layout(Unit("0", "0", 99)), known, &error)) << error;
     EXPECT_FALSE(dataset.FromXml(Layout(Unit("0", "0", 10)), known, &error));
 }
 
-TEST(ContraptionDataset, TheRunRecordsEveryPartWithItsSavedIndex)
+TEST(ListContainer, TheRunRecordsEveryPartWithItsSavedIndex)
 {
     ContraptionGrid grid;
     GridPart core;
@@ -145,7 +145,7 @@ TEST(ContraptionDataset, TheRunRecordsEveryPartWithItsSavedIndex)
     wheel.flipped = true;
     grid.PlacePart(0, 0, &core);
     grid.PlacePart(-1, 0, &wheel);
-    ContraptionDataset dataset;
+    ListContainer dataset;
     RecordLayout(grid.GetParts(), dataset);
     const std::vector<ContraptionDatasetUnit> expected = {{0, 0, Manifest::PartTypes::kCore, 0, 0, false},
         {-1, 0, Manifest::PartTypes::kMotorWheel, 2, 3, true}};

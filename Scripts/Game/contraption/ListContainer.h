@@ -23,7 +23,8 @@ struct ContraptionDatasetUnit
     bool operator==(const ContraptionDatasetUnit&) const = default;
 };
 
-class ContraptionDataset
+// Stored as the "ContraptionDataset" XML element, the form saved machines keep.
+class ListContainer
 {
 public:
     void AddUnit(std::int32_t x, std::int32_t y, std::int32_t partType, std::int32_t customPartIndex, std::int32_t rot, bool flipped);
@@ -43,7 +44,7 @@ private:
 };
 
 // One unit per part, in list order, as the run's start records the machine.
-void RecordLayout(const std::vector<GridPart*>& parts, ContraptionDataset& dataset);
+void RecordLayout(const std::vector<GridPart*>& parts, ListContainer& dataset);
 
 // Saved cells lie within this distance of the origin on both axes, so that the grid's cell keys
 // of a layout never collide.
