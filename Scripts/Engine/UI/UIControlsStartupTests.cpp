@@ -934,6 +934,56 @@ TEST_F(UIControlsStartup, ASliderFollowsADragAndStepsWithMoves)
     }));
 }
 
+// Enabling clamps a stored value without a report; the value operation reports like the setter;
+// a filled image as fill keeps its rect full and follows the value by its amount; an animated
+// value is clamped, shown and reported when it moved.
+TEST_F(UIControlsStartup, ASliderClampsItsStoredValueSilentlyAndAFilledFillFollowsByItsAmount)
+{
+    Slider* slider = nullptr;
+    Image* fill = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        slider = ScriptComponent<Slider>(Object(C::kSlider));
+        ASSERT_NE(nullptr, slider);
+        fill = ScriptComponent<Image>(Object(C::kSliderFill));
+        ASSERT_NE(nullptr, fill);
+        s_Values.clear();
+        slider->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+        slider->set_enabled(false);
+        slider->m_Value = 25;
+        slider->set_enabled(true);
+        EXPECT_EQ(C::kSliderMax, slider->get_value());
+        EXPECT_TRUE(s_Values.empty());
+        EXPECT_EQ(1.0f, slider->get_handleRect()->get_anchorMin().x);
+
+        slider->Set(4);
+        slider->Set(4);
+        EXPECT_EQ(4.0f, slider->get_value());
+        EXPECT_EQ((std::vector<float> {4}), s_Values);
+
+        fill->set_drawMode(ImageDrawMode::Filled);
+        slider->set_value(2.5f);
+        EXPECT_EQ(0.0f, slider->get_fillRect()->get_anchorMin().x);
+        EXPECT_EQ(1.0f, slider->get_fillRect()->get_anchorMax().x);
+        EXPECT_NEAR(0.25f, fill->get_fillAmount(), 1e-6f);
+        EXPECT_NEAR(0.25f, slider->get_handleRect()->get_anchorMin().x, 1e-6f);
+        fill->set_drawMode(ImageDrawMode::Simple);
+        slider->set_value(0);
+
+        // As an animation writes it: out of range, then in range.
+        s_Values.clear();
+        slider->m_Value = -3;
+        slider->OnDidApplyAnimationProperties();
+        EXPECT_EQ(0.0f, slider->get_value());
+        EXPECT_TRUE(s_Values.empty());
+        slider->m_Value = 7;
+        slider->OnDidApplyAnimationProperties();
+        EXPECT_EQ((std::vector<float> {7}), s_Values);
+        EXPECT_NEAR(0.7f, slider->get_fillRect()->get_anchorMax().x, 1e-6f);
+        slider->set_value(0);
+        slider->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+    }));
+}
+
 TEST_F(UIControlsStartup, AScrollbarPagesTowardAHeldPointerFollowsADragAndStepsWithMoves)
 {
     Scrollbar* scrollbar = nullptr;
