@@ -1199,6 +1199,66 @@ TEST_F(UIControlsStartup, AnObjectTakesOneSelectableOfAnyKindAndALayoutGroupBrin
     }));
 }
 
+// A script's AddComponent brings what each class works through: a graphic its rect and canvas
+// renderer, a slider and a drop-down their rect, a scaler its canvas.
+TEST_F(UIControlsStartup, GraphicsControlsAndScalersAddedByAScriptBringTheComponentsTheyNeed)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        const struct
+        {
+            plat::do2rur::Class* added;
+            plat::do2rur::Class* brought;
+        } cases[] = {
+            {Image::StaticClass(), RectTransform::StaticClass()},
+            {Image::StaticClass(), ZizavEngine::CanvasRenderer::StaticClass()},
+            {Text::StaticClass(), ZizavEngine::CanvasRenderer::StaticClass()},
+            {Slider::StaticClass(), RectTransform::StaticClass()},
+            {Dropdown::StaticClass(), RectTransform::StaticClass()},
+            {CanvasScaler::StaticClass(), ZizavEngine::Canvas::StaticClass()},
+        };
+        for (const auto& c : cases)
+        {
+            auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("NeedsHost"));
+            ASSERT_NE(nullptr, host->AddComponent(ZizavEngine::SystemTypeOfClass(c.added))) << c.added->name;
+            EXPECT_NE(nullptr, host->GetComponent(ZizavEngine::SystemTypeOfClass(c.brought))) << c.added->name << " without " << c.brought->name;
+            ZizavEngine::Object::DestroyImmediate(host);
+        }
+    }));
+}
+
+// A template without an item toggle is refused, with its error, at every opening.
+TEST_F(UIControlsStartup, ADropdownWhoseTemplateHasNoToggleLogsAtEveryOpeningAndNeverOpens)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("BadDropdown"));
+        host->get_transform()->SetParent(RectOf(*m_Board), false);
+        auto* dropdown = static_cast<Dropdown*>(host->AddComponent(ZizavEngine::SystemTypeOfClass(Dropdown::StaticClass())));
+        ASSERT_NE(nullptr, dropdown);
+        auto* templateObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("BadTemplate"));
+        auto* templateRect = static_cast<RectTransform*>(templateObject->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass())));
+        templateRect->SetParent(host->get_transform(), false);
+        dropdown->set_template(templateRect);
+        auto* texts = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+        texts->Add(System::String::New("Only"));
+        dropdown->AddOptions(texts);
+        ScopedLogCapture capture;
+        const auto refusals = [&] {
+            std::size_t n = 0;
+            for (const std::string& message : capture.Messages())
+                n += message.find("must have a child GameObject with a Toggle component") != std::string::npos ? 1 : 0;
+            return n;
+        };
+        for (std::size_t opening = 1; opening <= 2; ++opening)
+        {
+            dropdown->Show();
+            EXPECT_EQ(opening, refusals()) << testing::PrintToString(capture.Messages());
+            EXPECT_EQ(nullptr, dropdown->ListObject());
+            EXPECT_FALSE(templateObject->get_activeSelf());
+        }
+        ZizavEngine::Object::DestroyImmediate(host);
+    }));
+}
+
 TEST_F(UIControlsStartup, AScrollRectWhoseViewportWasDestroyedViewsThroughItsOwnRect)
 {
     ASSERT_TRUE(Harness().Step([&] {
