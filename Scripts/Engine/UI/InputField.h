@@ -317,6 +317,9 @@ public:
 
     // Moves.
     void SelectAllText();
+    // Gaining the focus selects the whole text.
+    virtual void OnFocus() { SelectAllText(); }
+    DO2RUR_METHOD(OnFocus)
     void MoveToStart(bool shift);
     void MoveToEnd(bool shift);
     void MoveLeft(bool shift, bool byWord);

@@ -845,4 +845,68 @@ TEST_F(InputFieldStartup, OnceThePressedLookWasShownEveryStateShowsHighlightedUn
         DestroyObjectImmediate(tintObject);
     }));
 }
+
+// The number filters weigh a minus against the selection; the name and address filters look at
+// the characters around the index. Gaining the focus selects the whole text.
+TEST_F(InputFieldStartup, FiltersWeighTheSelectionAndTheNeighboursAndTheFocusSelectsAll)
+{
+    struct Case
+    {
+        CharacterFilter filter;
+        const char* text;
+        std::int32_t anchor, focus, index;
+        char16_t typed;
+        char16_t kept;
+    };
+    const Case cases[] = {
+        // Before a leading minus only when the minus is selected.
+        {CharacterFilter::WholeNumber, "-12", 0, 0, 0, u'5', 0},
+        {CharacterFilter::WholeNumber, "-12", 0, 2, 0, u'5', u'5'},
+        {CharacterFilter::WholeNumber, "-12", 2, 0, 0, u'5', u'5'},
+        // A minus only at the start, or with the selection reaching it.
+        {CharacterFilter::WholeNumber, "12", 2, 2, 2, u'-', 0},
+        {CharacterFilter::WholeNumber, "12", 0, 0, 0, u'-', u'-'},
+        {CharacterFilter::WholeNumber, "12", 2, 0, 2, u'-', u'-'},
+        {CharacterFilter::WholeNumber, "12", 2, 2, 2, u'.', 0},
+        {CharacterFilter::DecimalNumber, "1.5", 3, 3, 3, u'.', 0},
+        {CharacterFilter::DecimalNumber, "15", 2, 2, 2, u'.', u'.'},
+        {CharacterFilter::LettersAndDigits, "ab", 2, 2, 2, u'_', 0},
+        // Capitals after a space, small letters elsewhere, one apostrophe, no doubled gaps.
+        {CharacterFilter::PersonName, "", 0, 0, 0, u'j', u'J'},
+        {CharacterFilter::PersonName, "Jo", 2, 2, 2, u'H', u'h'},
+        {CharacterFilter::PersonName, "O'", 2, 2, 2, u'N', u'N'},
+        {CharacterFilter::PersonName, "John ", 5, 5, 5, u' ', 0},
+        {CharacterFilter::PersonName, "O'n", 3, 3, 3, u'\'', 0},
+        {CharacterFilter::PersonName, "Jo n", 2, 2, 2, u'\'', 0},
+        {CharacterFilter::PersonName, "Jo", 2, 2, 2, u'1', 0},
+        {CharacterFilter::EmailAddress, "a@b", 3, 3, 3, u'@', 0},
+        {CharacterFilter::EmailAddress, "ab", 2, 2, 2, u'@', u'@'},
+        {CharacterFilter::EmailAddress, "a.", 1, 1, 1, u'.', 0},
+        {CharacterFilter::EmailAddress, "ab", 1, 1, 1, u'.', u'.'},
+        {CharacterFilter::EmailAddress, "", 0, 0, 0, u'.', u'.'},
+        {CharacterFilter::EmailAddress, "a", 1, 1, 1, u' ', 0},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(Step([&] {
+            s_Field->EndEditing();
+            s_Field->set_characterFilter(CharacterFilter::None);
+            s_Field->set_text(System::String::New(c.text));
+            s_Field->set_characterFilter(c.filter);
+            s_Field->set_selectionAnchorPosition(c.anchor);
+            s_Field->set_selectionFocusPosition(c.focus);
+            EXPECT_EQ(c.kept, s_Field->FilterCharacter(s_Field->get_text(), c.index, c.typed))
+                << int(c.filter) << " \"" << c.text << "\" at " << c.index << " with " << c.anchor << ".." << c.focus << ": " << char(c.typed);
+        }));
+    ASSERT_TRUE(Step([] {
+        s_Field->set_characterFilter(CharacterFilter::None);
+        s_Field->set_text(System::String::New("hello"));
+        s_Field->BeginEditing();
+        s_Field->set_caretPosition(2);
+        s_Field->OnFocus();
+        EXPECT_EQ(5, s_Field->get_selectionAnchorPosition());
+        EXPECT_EQ(0, s_Field->get_selectionFocusPosition());
+        EXPECT_EQ("hello", Utf8(s_Field->SelectedText()));
+        s_Field->EndEditing();
+    }));
+}
 }

@@ -65,6 +65,9 @@ public:
     DO2RUR_METHOD(get_value)
     virtual void set_value(float value) { ApplyValue(value, true); }
     DO2RUR_METHOD(set_value)
+    // The value setter's effect, as an operation.
+    void Set(float input) { ApplyValue(input, true); }
+    DO2RUR_METHOD(Set)
     float get_normalizedValue();
     DO2RUR_METHOD(get_normalizedValue)
     void set_normalizedValue(float value);

@@ -934,6 +934,56 @@ TEST_F(UIControlsStartup, ASliderFollowsADragAndStepsWithMoves)
     }));
 }
 
+// Enabling clamps a stored value without a report; the value operation reports like the setter;
+// a filled image as fill keeps its rect full and follows the value by its amount; an animated
+// value is clamped, shown and reported when it moved.
+TEST_F(UIControlsStartup, ASliderClampsItsStoredValueSilentlyAndAFilledFillFollowsByItsAmount)
+{
+    Slider* slider = nullptr;
+    Image* fill = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        slider = ScriptComponent<Slider>(Object(C::kSlider));
+        ASSERT_NE(nullptr, slider);
+        fill = ScriptComponent<Image>(Object(C::kSliderFill));
+        ASSERT_NE(nullptr, fill);
+        s_Values.clear();
+        slider->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+        slider->set_enabled(false);
+        slider->m_Value = 25;
+        slider->set_enabled(true);
+        EXPECT_EQ(C::kSliderMax, slider->get_value());
+        EXPECT_TRUE(s_Values.empty());
+        EXPECT_EQ(1.0f, slider->get_handleRect()->get_anchorMin().x);
+
+        slider->Set(4);
+        slider->Set(4);
+        EXPECT_EQ(4.0f, slider->get_value());
+        EXPECT_EQ((std::vector<float> {4}), s_Values);
+
+        fill->set_drawMode(ImageDrawMode::Filled);
+        slider->set_value(2.5f);
+        EXPECT_EQ(0.0f, slider->get_fillRect()->get_anchorMin().x);
+        EXPECT_EQ(1.0f, slider->get_fillRect()->get_anchorMax().x);
+        EXPECT_NEAR(0.25f, fill->get_fillAmount(), 1e-6f);
+        EXPECT_NEAR(0.25f, slider->get_handleRect()->get_anchorMin().x, 1e-6f);
+        fill->set_drawMode(ImageDrawMode::Simple);
+        slider->set_value(0);
+
+        // As an animation writes it: out of range, then in range.
+        s_Values.clear();
+        slider->m_Value = -3;
+        slider->OnDidApplyAnimationProperties();
+        EXPECT_EQ(0.0f, slider->get_value());
+        EXPECT_TRUE(s_Values.empty());
+        slider->m_Value = 7;
+        slider->OnDidApplyAnimationProperties();
+        EXPECT_EQ((std::vector<float> {7}), s_Values);
+        EXPECT_NEAR(0.7f, slider->get_fillRect()->get_anchorMax().x, 1e-6f);
+        slider->set_value(0);
+        slider->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+    }));
+}
+
 TEST_F(UIControlsStartup, AScrollbarPagesTowardAHeldPointerFollowsADragAndStepsWithMoves)
 {
     Scrollbar* scrollbar = nullptr;
@@ -1145,6 +1195,66 @@ TEST_F(UIControlsStartup, AnObjectTakesOneSelectableOfAnyKindAndALayoutGroupBrin
         for (const std::string& message : capture.Messages())
             refused = refused || message.find("Can't add 'Toggle' to ControlHost because a 'Button' is already added") != std::string::npos;
         EXPECT_TRUE(refused) << testing::PrintToString(capture.Messages());
+        ZizavEngine::Object::DestroyImmediate(host);
+    }));
+}
+
+// A script's AddComponent brings what each class works through: a graphic its rect and canvas
+// renderer, a slider and a drop-down their rect, a scaler its canvas.
+TEST_F(UIControlsStartup, GraphicsControlsAndScalersAddedByAScriptBringTheComponentsTheyNeed)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        const struct
+        {
+            plat::do2rur::Class* added;
+            plat::do2rur::Class* brought;
+        } cases[] = {
+            {Image::StaticClass(), RectTransform::StaticClass()},
+            {Image::StaticClass(), ZizavEngine::CanvasRenderer::StaticClass()},
+            {Text::StaticClass(), ZizavEngine::CanvasRenderer::StaticClass()},
+            {Slider::StaticClass(), RectTransform::StaticClass()},
+            {Dropdown::StaticClass(), RectTransform::StaticClass()},
+            {CanvasScaler::StaticClass(), ZizavEngine::Canvas::StaticClass()},
+        };
+        for (const auto& c : cases)
+        {
+            auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("NeedsHost"));
+            ASSERT_NE(nullptr, host->AddComponent(ZizavEngine::SystemTypeOfClass(c.added))) << c.added->name;
+            EXPECT_NE(nullptr, host->GetComponent(ZizavEngine::SystemTypeOfClass(c.brought))) << c.added->name << " without " << c.brought->name;
+            ZizavEngine::Object::DestroyImmediate(host);
+        }
+    }));
+}
+
+// A template without an item toggle is refused, with its error, at every opening.
+TEST_F(UIControlsStartup, ADropdownWhoseTemplateHasNoToggleLogsAtEveryOpeningAndNeverOpens)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("BadDropdown"));
+        host->get_transform()->SetParent(RectOf(*m_Board), false);
+        auto* dropdown = static_cast<Dropdown*>(host->AddComponent(ZizavEngine::SystemTypeOfClass(Dropdown::StaticClass())));
+        ASSERT_NE(nullptr, dropdown);
+        auto* templateObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("BadTemplate"));
+        auto* templateRect = static_cast<RectTransform*>(templateObject->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass())));
+        templateRect->SetParent(host->get_transform(), false);
+        dropdown->set_template(templateRect);
+        auto* texts = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+        texts->Add(System::String::New("Only"));
+        dropdown->AddOptions(texts);
+        ScopedLogCapture capture;
+        const auto refusals = [&] {
+            std::size_t n = 0;
+            for (const std::string& message : capture.Messages())
+                n += message.find("must have a child GameObject with a Toggle component") != std::string::npos ? 1 : 0;
+            return n;
+        };
+        for (std::size_t opening = 1; opening <= 2; ++opening)
+        {
+            dropdown->Show();
+            EXPECT_EQ(opening, refusals()) << testing::PrintToString(capture.Messages());
+            EXPECT_EQ(nullptr, dropdown->ListObject());
+            EXPECT_FALSE(templateObject->get_activeSelf());
+        }
         ZizavEngine::Object::DestroyImmediate(host);
     }));
 }
