@@ -2565,6 +2565,65 @@ TEST_F(AnimatorWriteTests, ASwappedControllerOrADeletedClipRebindsAndTheDeletedC
     graph->Destroy();
 }
 
+// The controller bindings are one 64-byte aligned block: the transform entries, then the float,
+// object-reference and integer curves, each right behind the one before.
+TEST_F(AnimatorWriteTests, TheControllerBindingsAreOneBlockCarvedInOrder)
+{
+    struct Case
+    {
+        const char* what;
+        bool properties;
+    };
+    const Case cases[] = {{"transforms only", false}, {"transforms and properties", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AnimationClip& clip = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
+        clip.GetScaleCurves().push_back(Travel("", Vector3f(1, 1, 1), Vector3f(2, 2, 2)));
+        if (c.properties)
+        {
+            // On a path nothing stands at, so that nothing is written.
+            FloatCurve weight;
+            weight.path = EngineString("Nowhere");
+            weight.attribute = EngineString("m_Weight");
+            weight.classID.classID = TypeOf<Renderer>()->classID;
+            Keyframe keys[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+            weight.curve.Assign(keys, keys + 2);
+            clip.GetFloatCurves().push_back(weight);
+            PPtrCurve reference;
+            reference.path = EngineString("Nowhere");
+            reference.attribute = EngineString("m_Controller");
+            reference.classID.classID = TypeOf<Animator>()->classID;
+            PPtrKeyframe key;
+            key.time = 0;
+            key.value = PPtr<Object>::FromInstanceID(clip.GetInstanceID());
+            reference.curve.push_back(key);
+            clip.GetPPtrCurves().push_back(reference);
+        }
+        clip.MarkRangeStale();
+        Animator& animator = Hero(clip, clip);
+        Step(animator, 0.0f);
+        ASSERT_NE(nullptr, animator.GetOutput()->GetBinding());
+        const ControllerBindings& bindings = animator.GetOutput()->GetBinding()->GetControllerBindings();
+        ASSERT_NE(nullptr, bindings.block);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(bindings.block) % 64);
+        ASSERT_EQ(2u, bindings.transforms.size());
+        EXPECT_EQ(bindings.block, static_cast<const void*>(bindings.transforms.begin()));
+        const uintptr_t transformsEnd = reinterpret_cast<uintptr_t>(bindings.transforms.end());
+        const uintptr_t floatsAt = reinterpret_cast<uintptr_t>(bindings.floatCurves.begin());
+        EXPECT_LE(transformsEnd, floatsAt);
+        EXPECT_LT(floatsAt - transformsEnd, alignof(ControllerBindings::CurveEntry));
+        EXPECT_EQ(bindings.floatCurves.end(), bindings.pptrCurves.begin());
+        EXPECT_EQ(bindings.pptrCurves.end(), bindings.intCurves.begin());
+        EXPECT_EQ(c.properties ? 1u : 0u, bindings.floatCurves.size());
+        EXPECT_EQ(c.properties ? 1u : 0u, bindings.pptrCurves.size());
+        EXPECT_EQ(bindings.pptrCurves.size(), bindings.intCurves.size());
+        // The arm is bound and animated through its entry.
+        Step(animator, 0.25f);
+        EXPECT_GT(Arm(animator).GetLocalPosition().x, 0.0f);
+    }
+}
+
 // A controller node in a graph of its own, on a figure without an animator: the events of the
 // clips its states play carry the state's record, and their speed is the state's.
 TEST_F(AnimatorWriteTests, EventsOfAControllersClipsCarryTheStateTheyPlayFor)
