@@ -401,17 +401,13 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
         }
         entry.instanceID = entry.bound.targetObject->GetInstanceID();
     };
+    // The human pose writes a bone's transform, not its components' properties: every property
+    // binds wherever its path leads.
     for (const AnimationSetValue* value : set.floatBindings)
         bindProperty(*value, bindings.floatCurves[value->index]);
-    // Integers and object references on a bone the human pose drives are left to it too.
     for (const std::vector<const AnimationSetValue*>* kind : {&set.intBindings, &set.pptrBindings})
         for (const AnimationSetValue* value : *kind)
-        {
-            const Transform* transform = targetOf(value->pathHash, true);
-            if (transform != nullptr && m_AvatarPose != nullptr && m_AvatarPose->DrivesTransform(transform))
-                continue;
             bindProperty(*value, (value->object ? bindings.pptrCurves : bindings.intCurves)[value->index]);
-        }
     ReadDefaultValues(skeletonPose ? avatar->m_DefaultPose : nullptr);
 
     // The values that pose the avatar root itself, the first of each kind.
