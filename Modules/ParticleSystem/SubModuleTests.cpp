@@ -235,6 +235,37 @@ TEST_F(SubEmitterTests, ABirthSubEmitterCarriesEachParticlesSpawnFractionIntoIts
     }
 }
 
+// Only the first two birth sub-emitters keep a fraction per particle; a later one starts each
+// step from the fraction its rate gives at the particle's time, so 0.6 of a spawn's worth of
+// time spawns there while the first two carry it.
+TEST_F(SubEmitterTests, BirthSubEmittersPastTheSecondTakeTheirFractionFromTheTime)
+{
+    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+    parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 5.0f);
+    std::vector<ParticleSystem*> subs;
+    for (const char* name : {"First", "Second", "Third"})
+    {
+        ParticleSystem& sub = System(name, Vector3f(0, 0, 0));
+        sub.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+        sub.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 20.0f);
+        subs.push_back(&sub);
+    }
+    // Listed by instance ID, as the module sorts them.
+    std::sort(subs.begin(), subs.end(), [](const ParticleSystem* a, const ParticleSystem* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    for (ParticleSystem* sub : subs)
+        Link(parent, *sub, SubEmitterType::Birth, 0);
+    parent.Play(false);
+    parent.Emit(1);
+    // One step, shorter than the longest step a simulation takes.
+    parent.Simulate(0.03f, false, false, false);
+    EXPECT_EQ(0, subs[0]->GetParticleCount());
+    EXPECT_EQ(0, subs[1]->GetParticleCount());
+    EXPECT_EQ(1, subs[2]->GetParticleCount());
+    const ParticleBuffer& p = parent.GetParticles();
+    EXPECT_NEAR(0.6f, p.birthEmitAccumulator[0][0], 1e-3f);
+    EXPECT_NEAR(0.6f, p.birthEmitAccumulator[1][0], 1e-3f);
+}
+
 // The carried fractions follow their particles when others die and the last moves into the gap.
 TEST(ParticleBufferBirthAccumulators, FollowTheirParticleWhenAnotherDies)
 {

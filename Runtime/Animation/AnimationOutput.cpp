@@ -26,6 +26,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 using namespace vuzuriz::animation;
@@ -354,14 +355,12 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
     bindings.positionCount = defaults.m_PositionCount;
     bindings.rotationCount = defaults.m_QuaternionCount;
     bindings.transformCount = defaults.m_PositionCount + defaults.m_QuaternionCount + defaults.m_ScaleCount;
-    bindings.transforms.resize(bindings.transformCount);
+    if (!bindings.Carve(bindings.transformCount, defaults.m_FloatCount, defaults.m_IntCount, m_Alloc))
+        bindings.transformCount = bindings.positionCount = bindings.rotationCount = 0;
     for (uint32_t t = 0; t < bindings.transformCount; ++t)
         bindings.transforms[t].attribute = set.transformBindings[t].attribute == AnimationSetBindings::kEulerAttribute
                                                ? uint8_t(ControllerBindings::kRotation)
                                                : uint8_t(set.transformBindings[t].attribute);
-    bindings.floatCurves.resize(defaults.m_FloatCount);
-    bindings.intCurves.resize(defaults.m_IntCount);
-    bindings.pptrCurves.resize(defaults.m_IntCount);
     // The first of equal paths keeps it.
     std::vector<TransformPathEntry> paths;
     CollectTransformPaths(root, paths);
@@ -402,17 +401,13 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
         }
         entry.instanceID = entry.bound.targetObject->GetInstanceID();
     };
+    // The human pose writes a bone's transform, not its components' properties: every property
+    // binds wherever its path leads.
     for (const AnimationSetValue* value : set.floatBindings)
         bindProperty(*value, bindings.floatCurves[value->index]);
-    // Integers and object references on a bone the human pose drives are left to it too.
     for (const std::vector<const AnimationSetValue*>* kind : {&set.intBindings, &set.pptrBindings})
         for (const AnimationSetValue* value : *kind)
-        {
-            const Transform* transform = targetOf(value->pathHash, true);
-            if (transform != nullptr && m_AvatarPose != nullptr && m_AvatarPose->DrivesTransform(transform))
-                continue;
             bindProperty(*value, (value->object ? bindings.pptrCurves : bindings.intCurves)[value->index]);
-        }
     ReadDefaultValues(skeletonPose ? avatar->m_DefaultPose : nullptr);
 
     // The values that pose the avatar root itself, the first of each kind.
@@ -467,6 +462,47 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
     TrackControllerBindingTargets();
 }
 
+bool ControllerBindings::Carve(uint32_t transformEntries, uint32_t floats, uint32_t ints, vuzuriz::memory::Allocator& allocator)
+{
+    constexpr size_t kBlockAlignment = 64;
+    auto align = [](size_t at, size_t alignment) { return (at + alignment - 1) & ~(alignment - 1); };
+    const size_t floatsAt = align(size_t(transformEntries) * sizeof(TransformEntry), alignof(CurveEntry));
+    const size_t pptrsAt = floatsAt + size_t(floats) * sizeof(CurveEntry);
+    const size_t intsAt = pptrsAt + size_t(ints) * sizeof(CurveEntry);
+    const size_t size = intsAt + size_t(ints) * sizeof(CurveEntry);
+    transforms = {};
+    floatCurves = pptrCurves = intCurves = {};
+    if (size == 0)
+        return true;
+    auto* bytes = static_cast<uint8_t*>(allocator.Allocate(size, kBlockAlignment));
+    if (bytes == nullptr)
+        return false;
+    block = bytes;
+    auto carve = [bytes](auto& array, size_t at, uint32_t count) {
+        using Entry = std::remove_reference_t<decltype(array[0])>;
+        array.entries = reinterpret_cast<Entry*>(bytes + at);
+        array.count = count;
+        for (uint32_t i = 0; i < count; ++i)
+            new (array.entries + i) Entry();
+    };
+    carve(transforms, 0, transformEntries);
+    carve(floatCurves, floatsAt, floats);
+    carve(pptrCurves, pptrsAt, ints);
+    carve(intCurves, intsAt, ints);
+    return true;
+}
+
+void ControllerBindings::Release(vuzuriz::memory::Allocator& allocator)
+{
+    // The entries hold plain pointers and numbers: nothing to destroy one by one.
+    static_assert(std::is_trivially_destructible_v<TransformEntry> && std::is_trivially_destructible_v<CurveEntry>);
+    if (block != nullptr)
+        allocator.Deallocate(block);
+    block = nullptr;
+    transforms = {};
+    floatCurves = pptrCurves = intCurves = {};
+}
+
 namespace
 {
 // Every target the bindings hold, once per entry holding it.
@@ -476,7 +512,7 @@ void VisitControllerBindingTargets(const ControllerBindings& bindings, Visit vis
     for (const ControllerBindings::TransformEntry& entry : bindings.transforms)
         if (entry.transform != nullptr)
             visit(*entry.transform);
-    for (const std::vector<ControllerBindings::CurveEntry>* curves : {&bindings.floatCurves, &bindings.intCurves, &bindings.pptrCurves})
+    for (const ControllerBindingArray<ControllerBindings::CurveEntry>* curves : {&bindings.floatCurves, &bindings.intCurves, &bindings.pptrCurves})
         for (const ControllerBindings::CurveEntry& entry : *curves)
             if (entry.bound.targetObject != nullptr)
                 visit(*entry.bound.targetObject);
@@ -508,7 +544,8 @@ void AnimationOutputBinding::OnControllerBindingTargetEvent(void* userData, Obje
     for (TransformWrite& write : binding.m_TransformWrites)
         if (write.transform == object)
             write.transform = nullptr;
-    for (std::vector<ControllerBindings::CurveEntry>* curves : {&binding.controllerBindingSet.bindings.floatCurves, &binding.controllerBindingSet.bindings.intCurves, &binding.controllerBindingSet.bindings.pptrCurves})
+    ControllerBindings& bindings = binding.controllerBindingSet.bindings;
+    for (ControllerBindingArray<ControllerBindings::CurveEntry>* curves : {&bindings.floatCurves, &bindings.intCurves, &bindings.pptrCurves})
         for (ControllerBindings::CurveEntry& entry : *curves)
             if (entry.bound.targetObject == object)
                 entry = ControllerBindings::CurveEntry {};
@@ -519,6 +556,7 @@ AnimationOutputBinding::~AnimationOutputBinding()
     UntrackControllerBindingTargets();
     DestroyEvaluationResult(m_Result, m_Alloc);
     DestroyBindingEvaluationRecord(controllerBindingSet.bindings.evaluation, m_Alloc);
+    controllerBindingSet.bindings.Release(m_Alloc);
     // The bindings read the set: it goes after them.
     if (controllerBindingSet.release != nullptr)
         controllerBindingSet.release(controllerBindingSet.animationSet);
@@ -784,7 +822,9 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
         }
         runChanged = runChanged || changed;
     };
-    for (uint32_t i = 0; i < values.m_FloatCount; ++i)
+    const uint32_t floats = std::min(values.m_FloatCount, controllerBindingSet.bindings.floatCurves.size());
+    const uint32_t ints = std::min(values.m_IntCount, controllerBindingSet.bindings.intCurves.size());
+    for (uint32_t i = 0; i < floats; ++i)
     {
         const ControllerBindings::CurveEntry& target = controllerBindingSet.bindings.floatCurves[i];
         if ((mask != nullptr && mask->m_FloatValues[i] == 0) || target.bound.bindType == 0)
@@ -793,7 +833,7 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
     }
     // Integer properties, then object references.
     for (const bool objects : {false, true})
-        for (uint32_t i = 0; i < values.m_IntCount; ++i)
+        for (uint32_t i = 0; i < ints; ++i)
         {
             const ControllerBindings::CurveEntry& target = (objects ? controllerBindingSet.bindings.pptrCurves : controllerBindingSet.bindings.intCurves)[i];
             if ((mask != nullptr && mask->m_IntValues[i] == 0) || target.bound.bindType == 0)

@@ -67,6 +67,20 @@ BindingEvaluationRecord* CreateBindingEvaluationRecord(const AnimationSetBinding
     vuzuriz::memory::Allocator& allocator);
 void DestroyBindingEvaluationRecord(BindingEvaluationRecord* record, vuzuriz::memory::Allocator& allocator);
 
+// Entries of the controller bindings, carved from their one block.
+template<class T>
+struct ControllerBindingArray
+{
+    T* entries = nullptr;
+    uint32_t count = 0;
+
+    T* begin() const { return entries; }
+    T* end() const { return entries + count; }
+    uint32_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    T& operator[](size_t i) const { return entries[i]; }
+};
+
 // What a binding bound of its target, in the set's order: the transform values (a null
 // transform where no transform of the path is below the root, or where the human pose or a
 // skeleton takes the value), the float, integer and object-reference properties, which
@@ -91,15 +105,19 @@ struct ControllerBindings
         int32_t instanceID = 0;
     };
 
+    // One block (64-byte aligned) holds the transform entries, then the float, object-reference
+    // and integer curves, so that releasing them is one free and a frame's writes read one
+    // stretch of memory; null while there are none.
+    void* block = nullptr;
     // The positions, then the rotations, then the scales.
     uint32_t transformCount = 0;
     uint32_t positionCount = 0;
     uint32_t rotationCount = 0;
-    std::vector<TransformEntry> transforms;
-    std::vector<CurveEntry> floatCurves;
+    ControllerBindingArray<TransformEntry> transforms;
+    ControllerBindingArray<CurveEntry> floatCurves;
     // Both by the integer value's index, each unbound where the value is of the other kind.
-    std::vector<CurveEntry> intCurves;
-    std::vector<CurveEntry> pptrCurves;
+    ControllerBindingArray<CurveEntry> pptrCurves;
+    ControllerBindingArray<CurveEntry> intCurves;
     // Of the positions, rotations and scales, the one whose transform is the avatar root; -1 for none.
     int32_t rootPositionIndex = -1;
     int32_t rootRotationIndex = -1;
@@ -109,6 +127,13 @@ struct ControllerBindings
     // The cut left out every trailing constant value the set has.
     bool allConstantsDropped = false;
     BindingEvaluationRecord* evaluation = nullptr;
+
+    // The block carved for `transforms` transform entries, `floats` float curves and `ints`
+    // integer and as many object-reference curves, every entry unbound; false (nothing carved)
+    // when the memory is refused.
+    bool Carve(uint32_t transformEntries, uint32_t floats, uint32_t ints, vuzuriz::memory::Allocator& allocator);
+    // The block goes back to `allocator`; every array is empty after.
+    void Release(vuzuriz::memory::Allocator& allocator);
 
     TransformEntry& Position(uint32_t i) { return transforms[i]; }
     TransformEntry& Rotation(uint32_t i) { return transforms[positionCount + i]; }

@@ -337,8 +337,8 @@ private:
     // The evaluate jobs, one per group of records whose sources share a graph.
     static void RunEvaluateJobs(std::vector<EvaluateJobRecord>& records);
     // One IK job per humanoid record (solving where the record says), after one IK
-    // preparation job per humanoid record when asked.
-    static void RunIKJobs(std::vector<EvaluateJobRecord>& records, bool prepare);
+    // preparation job per humanoid record in its first IK pass.
+    static void RunIKJobs(std::vector<EvaluateJobRecord>& records);
     // One write job per transform hierarchy the records (or the humanoid ones) write into; the
     // hierarchies the jobs changed are queued afterwards in the batch's order, and transforms a
     // job found stored elsewhere are written after the jobs, in the batch's order.

@@ -646,6 +646,30 @@ protected:
         curve.curve.Assign(keys, keys + 2);
         return curve;
     }
+    // A float property of `classID` at `path` going from `from` to `to` over the second.
+    static FloatCurve PropertyCurve(const char* path, const char* attribute, int32_t classID, float from, float to)
+    {
+        FloatCurve curve;
+        curve.path = EngineString(path);
+        curve.attribute = EngineString(attribute);
+        curve.classID.classID = classID;
+        Keyframe keys[2] = {Keyframe(0.0f, from), Keyframe(1.0f, to)};
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    }
+    // An object reference of `classID` at `path` set to `value` from the start.
+    static PPtrCurve ReferenceCurve(const char* path, const char* attribute, int32_t classID, const Object& value)
+    {
+        PPtrCurve curve;
+        curve.path = EngineString(path);
+        curve.attribute = EngineString(attribute);
+        curve.classID.classID = classID;
+        PPtrKeyframe key;
+        key.time = 0;
+        key.value = PPtr<Object>::FromInstanceID(value.GetInstanceID());
+        curve.curve.push_back(key);
+        return curve;
+    }
     // One-second looping clips.
     AnimationClip& Clip(std::initializer_list<Vector3Curve> curves)
     {
@@ -1223,20 +1247,8 @@ TEST_F(AnimatorWriteTests, TheAnimationSetListsItsValuesByKindAndTheHeldValuesOf
     AnimationClip& clip = Clip({Travel("Arm", Vector3f(3, 4, 5), Vector3f(3, 4, 5)), Travel("Leg", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
     clip.GetRotationCurves().push_back(HeldRotation("Arm", Quaternionf(0, 0.6f, 0, 0.8f)));
     clip.GetScaleCurves().push_back(Travel("", Vector3f(2, 2, 2), Vector3f(2, 2, 2)));
-    FloatCurve speed;
-    speed.attribute = EngineString("Speed");
-    speed.classID.classID = TypeOf<Animator>()->classID;
-    Keyframe floats[2] = {Keyframe(0.0f, 0.25f), Keyframe(1.0f, 0.75f)};
-    speed.curve.Assign(floats, floats + 2);
-    clip.GetFloatCurves().push_back(speed);
-    PPtrCurve controller;
-    controller.attribute = EngineString("m_Controller");
-    controller.classID.classID = TypeOf<Animator>()->classID;
-    PPtrKeyframe reference;
-    reference.time = 0;
-    reference.value = PPtr<Object>::FromInstanceID(clip.GetInstanceID());
-    controller.curve.push_back(reference);
-    clip.GetPPtrCurves().push_back(controller);
+    clip.GetFloatCurves().push_back(PropertyCurve("", "Speed", TypeOf<Animator>()->classID, 0.25f, 0.75f));
+    clip.GetPPtrCurves().push_back(ReferenceCurve("", "m_Controller", TypeOf<Animator>()->classID, clip));
     clip.MarkRangeStale();
 
     const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&clip});
@@ -1285,25 +1297,10 @@ TEST_F(AnimatorWriteTests, TheAnimationSetsValueArrayListsPropertiesBeforeTransf
 {
     AnimationClip& clip = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
     clip.GetScaleCurves().push_back(Travel("", Vector3f(1, 1, 1), Vector3f(2, 2, 2)));
-    auto animatorFloat = [&](const char* path, const char* attribute) {
-        FloatCurve curve;
-        curve.path = EngineString(path);
-        curve.attribute = EngineString(attribute);
-        curve.classID.classID = TypeOf<Animator>()->classID;
-        Keyframe keys[2] = {Keyframe(0.0f, 0.25f), Keyframe(1.0f, 0.75f)};
-        curve.curve.Assign(keys, keys + 2);
-        clip.GetFloatCurves().push_back(curve);
-    };
-    animatorFloat("Arm", "GravityWeight");
-    animatorFloat("", "Speed");
-    PPtrCurve controller;
-    controller.attribute = EngineString("m_Controller");
-    controller.classID.classID = TypeOf<Animator>()->classID;
-    PPtrKeyframe reference;
-    reference.time = 0;
-    reference.value = PPtr<Object>::FromInstanceID(clip.GetInstanceID());
-    controller.curve.push_back(reference);
-    clip.GetPPtrCurves().push_back(controller);
+    const int32_t animatorClass = TypeOf<Animator>()->classID;
+    clip.GetFloatCurves().push_back(PropertyCurve("Arm", "GravityWeight", animatorClass, 0.25f, 0.75f));
+    clip.GetFloatCurves().push_back(PropertyCurve("", "Speed", animatorClass, 0.25f, 0.75f));
+    clip.GetPPtrCurves().push_back(ReferenceCurve("", "m_Controller", animatorClass, clip));
     clip.MarkRangeStale();
 
     const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&clip});
@@ -1352,14 +1349,7 @@ TEST_F(AnimatorWriteTests, StoredBindingsOfDifferentCustomBindingsAreValuesOfThe
         SCOPED_TRACE(c.what);
         AnimationClip& clip = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
         for (const char* attribute : {"A", "B"})
-        {
-            FloatCurve curve;
-            curve.attribute = EngineString(attribute);
-            curve.classID.classID = TypeOf<Renderer>()->classID;
-            Keyframe keys[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
-            curve.curve.Assign(keys, keys + 2);
-            clip.GetFloatCurves().push_back(curve);
-        }
+            clip.GetFloatCurves().push_back(PropertyCurve("", attribute, TypeOf<Renderer>()->classID, 0.0f, 1.0f));
         clip.MarkRangeStale();
         vuzuriz::animation::StoreCompiledClip(clip);
         dynamic_array<GenericBinding>& stored = clip.GetBindingConstant().genericBindings;
@@ -1421,16 +1411,14 @@ TEST_F(AnimatorWriteTests, CurvesWithoutAFiniteKeyRangeGiveTheSetNoValue)
             leg.curve.GetKey(1).time = c.lastTime;
         }
         clip.GetPositionCurves().push_back(leg);
-        FloatCurve weight;
-        weight.attribute = EngineString("Weight");
-        weight.classID.classID = TypeOf<Animator>()->classID;
+        FloatCurve weight = PropertyCurve("", "Weight", TypeOf<Animator>()->classID, 0.0f, 1.0f);
         if (c.keys)
         {
-            Keyframe keys[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
-            weight.curve.Assign(keys, keys + 2);
             weight.curve.GetKey(0).time = c.firstTime;
             weight.curve.GetKey(1).time = c.lastTime;
         }
+        else
+            weight.curve = AnimationCurve();
         clip.GetFloatCurves().push_back(weight);
         clip.MarkRangeStale();
         const bool usable = c.keys && std::isfinite(c.firstTime) && std::isfinite(c.lastTime);
@@ -2563,6 +2551,51 @@ TEST_F(AnimatorWriteTests, ASwappedControllerOrADeletedClipRebindsAndTheDeletedC
         EXPECT_NE(liftID, info.clipInstanceID);
     }
     graph->Destroy();
+}
+
+// The controller bindings are one 64-byte aligned block: the transform entries, then the float,
+// object-reference and integer curves, each right behind the one before.
+TEST_F(AnimatorWriteTests, TheControllerBindingsAreOneBlockCarvedInOrder)
+{
+    struct Case
+    {
+        const char* what;
+        bool properties;
+    };
+    const Case cases[] = {{"transforms only", false}, {"transforms and properties", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AnimationClip& clip = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
+        clip.GetScaleCurves().push_back(Travel("", Vector3f(1, 1, 1), Vector3f(2, 2, 2)));
+        if (c.properties)
+        {
+            // On a path nothing stands at, so that nothing is written.
+            clip.GetFloatCurves().push_back(PropertyCurve("Nowhere", "m_Weight", TypeOf<Renderer>()->classID, 0.0f, 1.0f));
+            clip.GetPPtrCurves().push_back(ReferenceCurve("Nowhere", "m_Controller", TypeOf<Animator>()->classID, clip));
+        }
+        clip.MarkRangeStale();
+        Animator& animator = Hero(clip, clip);
+        Step(animator, 0.0f);
+        ASSERT_NE(nullptr, animator.GetOutput()->GetBinding());
+        const ControllerBindings& bindings = animator.GetOutput()->GetBinding()->GetControllerBindings();
+        ASSERT_NE(nullptr, bindings.block);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(bindings.block) % 64);
+        ASSERT_EQ(2u, bindings.transforms.size());
+        EXPECT_EQ(bindings.block, static_cast<const void*>(bindings.transforms.begin()));
+        const uintptr_t transformsEnd = reinterpret_cast<uintptr_t>(bindings.transforms.end());
+        const uintptr_t floatsAt = reinterpret_cast<uintptr_t>(bindings.floatCurves.begin());
+        EXPECT_LE(transformsEnd, floatsAt);
+        EXPECT_LT(floatsAt - transformsEnd, alignof(ControllerBindings::CurveEntry));
+        EXPECT_EQ(bindings.floatCurves.end(), bindings.pptrCurves.begin());
+        EXPECT_EQ(bindings.pptrCurves.end(), bindings.intCurves.begin());
+        EXPECT_EQ(c.properties ? 1u : 0u, bindings.floatCurves.size());
+        EXPECT_EQ(c.properties ? 1u : 0u, bindings.pptrCurves.size());
+        EXPECT_EQ(bindings.pptrCurves.size(), bindings.intCurves.size());
+        // The arm is bound and animated through its entry.
+        Step(animator, 0.25f);
+        EXPECT_GT(Arm(animator).GetLocalPosition().x, 0.0f);
+    }
 }
 
 // A controller node in a graph of its own, on a figure without an animator: the events of the

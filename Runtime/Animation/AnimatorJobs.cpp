@@ -62,7 +62,10 @@ struct Animator::EvaluateJobRecord : Animator::AnimatorJobRecord
     // binding the IK jobs solve, looked up before each batch of them.
     bool humanoid = false;
     AvatarSet* ikPose = nullptr;
-    // The next IK job solves; the next write job writes (and clears it).
+    // The next IK job is the pass's first (its pose is prepared for IK first); the next IK job
+    // solves; the next write job writes (and clears it). Kept with the batch's record rather
+    // than the avatar's output: a script's callback may unbind the animator between passes.
+    bool firstIKPass = false;
     bool runIK = false;
     bool writePending = false;
     // The hierarchy the record's write job owns, and whether the job left bound transforms
@@ -563,7 +566,7 @@ void Animator::IKPrepareJob(void* userData, unsigned index)
 {
     const JobGroups& jobs = *static_cast<const JobGroups*>(userData);
     const EvaluateJobRecord& record = static_cast<const EvaluateJobRecord*>(jobs.records)[jobs.order[index]];
-    if (record.ikPose != nullptr)
+    if (record.firstIKPass && record.ikPose != nullptr)
         record.ikPose->PrepareIK();
 }
 
@@ -575,17 +578,21 @@ void Animator::IKJob(void* userData, unsigned index)
         record.ikPose->SolveIK();
 }
 
-void Animator::RunIKJobs(std::vector<EvaluateJobRecord>& records, bool prepare)
+void Animator::RunIKJobs(std::vector<EvaluateJobRecord>& records)
 {
     JobGroups jobs;
     jobs.records = records.data();
+    bool prepare = false;
     for (uint32_t i = 0; i < records.size(); ++i)
     {
         EvaluateJobRecord& record = records[i];
         const Animator* animator = record.humanoid ? LiveAnimator(record) : nullptr;
         record.ikPose = animator != nullptr ? animator->GetIKPoseBinding() : nullptr;
         if (record.ikPose != nullptr)
+        {
             jobs.order.push_back(i);
+            prepare = prepare || record.firstIKPass;
+        }
     }
     if (jobs.order.empty())
         return;
@@ -724,14 +731,14 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
         record.evaluates = record.evaluates && LiveAnimator(record) != nullptr;
         record.writePending = record.evaluates;
         record.humanoid = record.evaluates && record.animator->GetIKPoseBinding() != nullptr;
-        record.runIK = record.humanoid;
+        record.firstIKPass = record.runIK = record.humanoid;
         if (record.humanoid)
             maxIK = std::max(maxIK, record.animator->GetIKLayerCount());
     }
     RunEvaluateJobs(records);
     // The humanoids' poses: prepared for the IK passes, solved for what the pose itself asks
     // for, and written before any callback.
-    RunIKJobs(records, true);
+    RunIKJobs(records);
     RunWriteJobs(records, true);
     // Layer by layer over the whole batch: each layer with an IK pass gives the humanoids' scripts
     // their IK callback, then the goals they set are solved and written.
@@ -746,9 +753,12 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
             if (ik)
                 animator->SendAnimatorIK(layer);
             if (animator->IsBound())
+            {
+                record.firstIKPass = false;
                 record.runIK = record.writePending = ik;
+            }
         }
-        RunIKJobs(records, false);
+        RunIKJobs(records);
         RunWriteJobs(records, true);
     }
     // The rest of the batch once the IK callbacks are over.

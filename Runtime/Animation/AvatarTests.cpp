@@ -1499,6 +1499,52 @@ TEST_F(AvatarSkinTest, AHumanoidLetsGoOfADestroyedBoneAtOnceAndItsCallbacksGoWit
     EXPECT_EQ(tracked, GetLiveEventEntryCount());
 }
 
+// The human pose writes a bone's transform, not its components: an object-reference curve on a
+// renderer of a bone it drives is written as on any other object, while a generic curve on the
+// bone's transform is left to the pose.
+TEST_F(AvatarSkinTest, AnObjectReferenceCurveOnAHumanBonesRendererIsWritten)
+{
+    AnimationClip* first = CreateObjectOfType<AnimationClip>();
+    AnimationClip* second = CreateObjectOfType<AnimationClip>();
+    AnimationClip* own = CreateObjectOfType<AnimationClip>();
+    own->GetFloatCurves().push_back(AvatarTest::Muscle("RootT.y", 0.9f, 0.9f));
+    own->GetPositionCurves().push_back(Held("Hips/Spine/Head", Vector3f(0, 5, 0)));
+    PPtrCurve swap;
+    swap.path = EngineString("Hips/Spine/Head");
+    swap.attribute = EngineString("m_Materials.Array.data[0]");
+    swap.classID.Set(TypeOf<SkinnedMeshRenderer>());
+    for (const auto& [time, object] : {std::pair<float, const Object*>(0.0f, first), std::pair<float, const Object*>(0.5f, second)})
+    {
+        PPtrKeyframe key;
+        key.time = time;
+        key.value = PPtr<Object>::FromInstanceID(object->GetInstanceID());
+        swap.curve.push_back(key);
+    }
+    own->GetPPtrCurves().push_back(swap);
+    own->SetWrapMode(2);
+    own->MarkRangeStale();
+    const SkinnedRig made = MakeSkinnedRig(false, AvatarPathID(kShinPath), nullptr, own);
+    Transform* head = made.rig->GetTransform().FindRelativeForPath("Hips/Spine/Head", std::strlen("Hips/Spine/Head"));
+    ASSERT_NE(nullptr, head);
+    auto& hat = AddComponentOf<SkinnedMeshRenderer>(head->GetGameObject());
+    hat.SetMaterialCount(1);
+    Animator& animator = *made.animator;
+    struct Step
+    {
+        float delta;
+        const Object* material;
+    };
+    const Step steps[] = {{0.1f, first}, {0.5f, second}};
+    for (const Step& step : steps)
+    {
+        animator.UpdatePass(step.delta);
+        animator.EvaluatePass(0);
+        ASSERT_TRUE(animator.IsBound());
+        EXPECT_EQ(step.material->GetInstanceID(), hat.GetMaterial(0)) << step.delta;
+        EXPECT_GT(5.0f, head->GetLocalPosition().y) << "the head's place is the human pose's";
+    }
+}
+
 // An animator not yet bound when its update pass ran is bound by its evaluate pass.
 TEST_F(AvatarSkinTest, AnAnimatorFirstSeenByTheEvaluatePassIsBoundThere)
 {
