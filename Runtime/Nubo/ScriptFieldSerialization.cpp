@@ -163,10 +163,40 @@ void TransferString(const ScriptFieldCommand& command, const ScriptTransferState
     }
 }
 
-EngineString ReferenceTypeName(ScriptingClassPtr klass)
+// "PPtr<$" and the class's name, kept for as long as the reference's transfer: a checked read
+// holds the type name on its stack while the reference's own fields are read (a former field
+// name is looked up by it). Every reference field of every loaded script object asks, so the
+// name is put together without an allocation.
+class ReferenceTypeName
 {
-    return EngineString("PPtr<$") + (klass != nullptr ? scripting_class_get_name(klass) : "") + ">";
-}
+public:
+    explicit ReferenceTypeName(ScriptingClassPtr klass)
+    {
+        const char* name = klass != nullptr ? scripting_class_get_name(klass) : "";
+        const size_t length = std::strlen(name);
+        if (kPrefixLength + length + 2 > sizeof(m_Inline))
+        {
+            m_Long = EngineString("PPtr<$") + name + ">";
+            m_Text = m_Long.c_str();
+            return;
+        }
+        std::memcpy(m_Inline, "PPtr<$", kPrefixLength);
+        std::memcpy(m_Inline + kPrefixLength, name, length);
+        m_Inline[kPrefixLength + length] = '>';
+        m_Inline[kPrefixLength + length + 1] = '\0';
+        m_Text = m_Inline;
+    }
+    ReferenceTypeName(const ReferenceTypeName&) = delete;
+    ReferenceTypeName& operator=(const ReferenceTypeName&) = delete;
+
+    const char* c_str() const { return m_Text; }
+
+private:
+    static constexpr size_t kPrefixLength = 6;
+    char m_Inline[128];
+    EngineString m_Long;
+    const char* m_Text;
+};
 
 // A reference to a script component whose script object is not made yet (stored later in the
 // same file, so not read yet): its slot is filled when the component's instance is built.
@@ -256,15 +286,17 @@ bool TransferReferenceID(const char* name, ScriptingClassPtr klass, uint32_t met
     constexpr TransferKind kind = TransferFunction::kKind;
     if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
-        transfer.BeginTransfer(name, ReferenceTypeName(klass).c_str(), nullptr, metaFlags);
+        const ReferenceTypeName typeName(klass);
+        transfer.BeginTransfer(name, typeName.c_str(), nullptr, metaFlags);
         TransferPPtr(instanceID, transfer);
         transfer.EndTransfer();
         return false;
     }
     else if constexpr (kind == TransferKind::kCheckedRead)
     {
+        const ReferenceTypeName typeName(klass);
         TypeConversionFunction converter = nullptr;
-        if (transfer.BeginTransfer(name, ReferenceTypeName(klass).c_str(), &converter, true) == kFieldAbsentResult)
+        if (transfer.BeginTransfer(name, typeName.c_str(), &converter, true) == kFieldAbsentResult)
             return false;
         TransferPPtr(instanceID, transfer);
         transfer.EndTransfer();

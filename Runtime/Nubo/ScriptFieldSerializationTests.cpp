@@ -315,6 +315,45 @@ TEST_F(ScriptFieldSerializationTests, RemappingPassesScriptReferencesAndStoresTh
     EXPECT_EQ(fields->target, spareWrapper);
 }
 
+// The checked read looks a former field name up by the type being read; for a script reference
+// that type name must live while the reference's own fields are read.
+TEST_F(ScriptFieldSerializationTests, AReferenceWhosePartsCarryFormerNamesReadsThroughTheRenaming)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& source = Attach(cart, FieldScript("Fields"));
+    ZizavEngine::Object* wrapper = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&cart));
+    InstanceOf<Fields>(source)->target = wrapper;
+    TypeTree stored(kMemTempAlloc);
+    BuildTypeTreeOfObject(source, stored, 0);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+
+    const int field = stored.FindChild(0, "target");
+    ASSERT_NE(field, TypeTree::kNoNode);
+    ASSERT_STREQ(stored.Type(field), "PPtr<$Object>");
+    // Both parts of the stored reference under names it had before (the renamings keep the
+    // names' pointers: literals).
+    const char* const parts[][2] = {{"m_FileID", "m_OldFileID"}, {"m_PathID", "m_OldPathID"}};
+    for (const auto& part : parts)
+    {
+        const int node = stored.FindChild(field, part[0]);
+        ASSERT_NE(node, TypeTree::kNoNode) << part[0];
+        const std::string type = stored.Type(node);
+        stored.SetNodeNames(node, type.c_str(), part[1]);
+        RegisterRenamedField("PPtr<$Object>", part[1], part[0]);
+    }
+
+    NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
+    MemoryCacheReader reader(bytes);
+    CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
+    copy->TransferSafeRead(transfer);
+    transfer.Finish();
+    // The renamings stay registered (nothing takes one back); no other type has these names.
+    Fields* read = InstanceOf<Fields>(*copy);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->target, wrapper);
+}
+
 TEST_F(ScriptFieldSerializationTests, AReferenceToAMissingObjectReadsAsNull)
 {
     GameObject& cart = MakeObject("Cart");
