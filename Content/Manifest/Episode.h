@@ -7,6 +7,8 @@ namespace Episode
 // The level catalogue on the level flow object, the one episode and its levels: every level is
 // built in the shared level scene from its record.
 inline constexpr const char* kCatalogName = "LevelCatalog";
+// The object under the flow object that carries the catalogue's level catalogue.
+inline constexpr const char* kLevelCatalogueObject = "LevelCatalogue";
 inline constexpr const char* kEpisodeName = "Meadowlands";
 // The episode's achievements: its last level finished, every level with three stars, every bonus
 // level with three stars.

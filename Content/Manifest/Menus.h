@@ -191,11 +191,11 @@ inline constexpr const char* LockedExtraChildNames[2] = {"LockedShade", "LockedH
 inline constexpr const char* BestTimeFormat = "{0:00}:{1:00}.{2:00}";
 inline constexpr const char* kBonusLabels[9] = {"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9"};
 inline constexpr const char* kBonusFallbackLabel = "B";
-inline constexpr const char* kDefaultLevelBaseName = "Level";
+inline constexpr const char* DefaultLevelBaseName = "Level";
 // The purchase whose delivery opens the panel host's panel over the level select.
 inline constexpr int kPanelItemCode = 31;
 // The child of a level select's target that shows as its marker.
-inline constexpr const char* kMarkerChildName = "Marker";
+inline constexpr const char* MarkerChildName = "Marker";
 inline constexpr const char* RevealKeyPrefix = "cobblecart.reveal.";
 // A level button's model: the method its click calls on the level select with the level's name,
 // the dialog method an unlock offer's click calls, the remote key of the unlock price, the offer's

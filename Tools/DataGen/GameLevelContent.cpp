@@ -139,6 +139,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/collectibles/HiddenItem.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 
@@ -530,8 +531,30 @@ void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair
     }
 }
 
+void FillLevelCatalogue(Cobblecart::LevelCatalogue& levels, Cobblecart::LevelCatalog& catalog)
+{
+    std::int32_t count = 0;
+    for (std::int32_t e = 0; e < catalog.get_EpisodeCount(); ++e)
+        count += catalog.GetEpisode(e)->get_LevelCount();
+    levels.levels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(count);
+    std::int32_t at = 0;
+    for (std::int32_t e = 0; e < catalog.get_EpisodeCount(); ++e)
+        for (std::int32_t i = 0; i < catalog.GetEpisode(e)->get_LevelCount(); ++i)
+            (*levels.levels)[at++] = catalog.GetEpisode(e)->GetLevel(i);
+    levels.extraRecords = plat::do2rur::NewArray<Cobblecart::ExtraRecord*>(0);
+    catalog.levelCatalogue = &levels;
+}
+
 namespace
 {
+// The catalogue's level catalogue on an object under the flow object, which outlives the level.
+void MakeLevelCatalogue(Cobblecart::LevelCatalog& catalog, GameObject& flowObject, GameLevelContent& content)
+{
+    GameObject& holder = MakeContentObject(Manifest::Episode::kLevelCatalogueObject, &flowObject, Vector3f(0, 0, 0), content);
+    NuboScript& script = MakeContentScript(*Cobblecart::LevelCatalogue::StaticClass(), content);
+    FillLevelCatalogue(AttachContentScript<Cobblecart::LevelCatalogue>(holder, script, content), catalog);
+}
+
 // The effect pool's three markers, drawn (LevelArt) and shown for a moment when asked
 // (RendererFlash), waiting inactive under the flow object that outlives the scene.
 void MakeEffectMarkers(Cobblecart::LevelCatalog& catalog, GameObject& flowObject, Material& spriteLook, GameLevelContent& content)
@@ -760,6 +783,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakePowerUpLabels(*catalog, flowObject, content);
     MakeHiddenItems(*catalog, flowObject, spriteLook, content);
     MakeMachinePrefab(*catalog, flowObject, content);
+    MakeLevelCatalogue(*catalog, flowObject, content);
     MakeFlowPromptContent(*catalog, flowObject, spriteLook, content);
     MakeLevelCollectibleContent(level, spriteLook, content);
     MakeConeCollectibleContent(level, spriteLook, content);

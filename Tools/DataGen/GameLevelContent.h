@@ -30,6 +30,7 @@ class GameObject;
 namespace Cobblecart
 {
 class LevelCatalog;
+class LevelCatalogue;
 class VariantSet;
 }
 namespace SpriteArt
@@ -67,6 +68,9 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
 // Fills the level catalogue with the first episode's records (the part prefabs are the caller's);
 // each level's stored solution file goes to solutionFiles when given.
 void FillEpisodeCatalog(Cobblecart::LevelCatalog& catalog, std::vector<std::pair<std::string, std::string>>* solutionFiles);
+// Fills the level catalogue with the filled catalogue's levels, every episode's in order, and
+// makes the catalogue hold it.
+void FillLevelCatalogue(Cobblecart::LevelCatalogue& levels, Cobblecart::LevelCatalog& catalog);
 // The catalogue's display order of the part types, a new text asset: the part prefabs' names,
 // one a line.
 TextAsset& MakeDisplayOrderText();

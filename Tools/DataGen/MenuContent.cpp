@@ -63,6 +63,7 @@
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/tutorial/PointerHints.h"
@@ -730,6 +731,7 @@ GameObject& MenuMakeFlow(MenuBuilder& b)
     catalog->partValueText = static_cast<ZizavEngine::TextAsset*>(Scripting::ScriptingWrapperFor(&values));
     // The same episode as the level scene's catalogue; its solution files are the level's.
     FillEpisodeCatalog(*catalog, nullptr);
+    FillLevelCatalogue(b.Attach<Cobblecart::LevelCatalogue>(b.Make(Episode::kLevelCatalogueObject, Vector3f(0, 0, 0), &flow)), *catalog);
     AddCakeRaceTracks(*catalog, b.Script(*Cobblecart::CakeRaceTrackSet::StaticClass()), b.scene->objects, b.content.assets, nullptr);
     flowManager.levelData = catalog;
     AddTutorialIntro(b, flow, *catalog);

@@ -55,6 +55,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/shop/PanelHost.h"
@@ -968,7 +969,7 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
         EXPECT_EQ(line, tray->GetEntry(i)->order) << name;
     }
 
-    plat::do2rur::Array<Cobblecart::ExtraRecord*>* kept = catalogue->extraRecords;
+    plat::do2rur::Array<Cobblecart::ExtraRecord*>* kept = catalogue->get_LevelCatalogue()->extraRecords;
     Cobblecart::KeyedEntries* prices = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         // The level requires 12 for the frame box; the player holds 9; a point costs 50 coins.
@@ -979,10 +980,10 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
         record->requiredPartTypes = plat::do2rur::NewArray<std::int32_t>(1);
         (*record->requiredPartTypes)[0] = PartTypes::kFrameBox;
         const std::int32_t count = kept != nullptr ? kept->Length() : 0;
-        catalogue->extraRecords = plat::do2rur::NewArray<Cobblecart::ExtraRecord*>(count + 1);
+        catalogue->get_LevelCatalogue()->extraRecords = plat::do2rur::NewArray<Cobblecart::ExtraRecord*>(count + 1);
         for (std::int32_t i = 0; i < count; ++i)
-            (*catalogue->extraRecords)[i + 1] = (*kept)[i];
-        (*catalogue->extraRecords)[0] = record;
+            (*catalogue->get_LevelCatalogue()->extraRecords)[i + 1] = (*kept)[i];
+        (*catalogue->get_LevelCatalogue()->extraRecords)[0] = record;
         Cobblecart::GameProgress::SetInt(Progress::kBonusProgressKey, 9 - Cobblecart::GameProgress::GetProgressTotal());
         Cobblecart::GameProgress::SetPrefixedBool(std::string(Level::kToolboxNewFlagPrefix) + Text(record->name) + "." + Progress::PartTypeName(PartTypes::kFrameBox), false);
         if (auto* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetInstance())
@@ -1074,7 +1075,7 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
     ASSERT_NO_FATAL_FAILURE(GameBuildStartupPhases::CheckAPaymentGrowsTheBonusAndOffersTheFrameBoxBadged(dialog, tray, toolbox, last));
 
     ASSERT_TRUE(s_Harness->Step([&] {
-        catalogue->extraRecords = kept;
+        catalogue->get_LevelCatalogue()->extraRecords = kept;
         Cobblecart::GameProgress::DeleteKey(Progress::kBonusProgressKey);
         Cobblecart::GameProgress::SetCurrencyB(0);
         ZizavEngine::Object::DestroyImmediate(prices->get_gameObject());

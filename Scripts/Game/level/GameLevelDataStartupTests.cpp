@@ -20,6 +20,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -199,7 +200,7 @@ TEST_F(GameLevelDataStartup, ALevelsDataTextShapesItsBumpWhenTheLevelIsBuilt)
     std::vector<Cobblecart::LevelNode> nodes;
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::LevelCatalog* catalog = episodesuite::Flow()->get_LevelData();
-        index = catalog->IndexOfLevel(System::String::New(Text::kShapedLevelName));
+        index = catalog->get_LevelCatalogue()->IndexOfLevel(System::String::New(Text::kShapedLevelName));
         ASSERT_GE(index, 0);
         Cobblecart::LevelRecord* record = catalog->FindLevel(System::String::New(Text::kShapedLevelName));
         ASSERT_NE(nullptr, record);

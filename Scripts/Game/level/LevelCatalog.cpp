@@ -7,6 +7,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -198,32 +199,15 @@ System::String* LevelRecord::get_BaseName()
     return baseName;
 }
 
-plat::do2rur::Array<LevelRecord*>* LevelCatalog::get_Levels()
+LevelCatalogue* LevelCatalog::get_LevelCatalogue()
 {
-    std::int32_t total = 0;
-    for (std::int32_t e = 0; e < get_EpisodeCount(); ++e)
-        total += GetEpisode(e) != nullptr ? GetEpisode(e)->get_LevelCount() : 0;
-    plat::do2rur::Array<LevelRecord*>* levels = plat::do2rur::NewArray<LevelRecord*>(total);
-    std::int32_t at = 0;
-    for (std::int32_t e = 0; e < get_EpisodeCount(); ++e)
-        for (std::int32_t i = 0; GetEpisode(e) != nullptr && i < GetEpisode(e)->get_LevelCount(); ++i)
-            (*levels)[at++] = GetEpisode(e)->GetLevel(i);
-    return levels;
-}
-
-std::int32_t LevelCatalog::IndexOfLevel(System::String* name)
-{
-    plat::do2rur::Array<LevelRecord*>* levels = get_Levels();
-    for (std::int32_t i = 0; name != nullptr && i < levels->Length(); ++i)
-        if ((*levels)[i] != nullptr && (*levels)[i]->name != nullptr && (*levels)[i]->name->ToUtf8() == name->ToUtf8())
-            return i;
-    return -1;
+    return IsAlive(levelCatalogue) ? levelCatalogue : nullptr;
 }
 
 LevelRecord* LevelCatalog::FindLevel(System::String* name)
 {
-    const std::int32_t index = IndexOfLevel(name);
-    return index >= 0 ? (*get_Levels())[index] : nullptr;
+    LevelCatalogue* catalogue = get_LevelCatalogue();
+    return catalogue != nullptr ? catalogue->FindLevel(name) : nullptr;
 }
 
 std::int32_t ExtraRecord::RequiredProgress(std::int32_t partType)
@@ -233,14 +217,6 @@ std::int32_t ExtraRecord::RequiredProgress(std::int32_t partType)
         if ((*requiredPartTypes)[i] == partType)
             return (*requiredProgress)[i];
     return -1;
-}
-
-ExtraRecord* LevelCatalog::FindExtraRecord(System::String* name)
-{
-    for (std::int32_t i = 0; name != nullptr && extraRecords != nullptr && i < extraRecords->Length(); ++i)
-        if (ExtraRecord* record = (*extraRecords)[i]; record != nullptr && name->Equals(record->name))
-            return record;
-    return nullptr;
 }
 
 ZizavEngine::GameObject* LevelCatalog::FindPage(System::String* key)

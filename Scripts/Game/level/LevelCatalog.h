@@ -23,6 +23,7 @@ namespace Cobblecart
 {
 class AssetRef;
 class BasePart;
+class LevelCatalogue;
 class VariantSet;
 
 class LevelRecord : public System::Object
@@ -243,6 +244,8 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<EpisodeData*>*, episodes)
     DO2RUR_FIELD(Public, plat::do2rur::Array<LevelRecord*>*, customLevels)
     DO2RUR_FIELD(Public, plat::do2rur::Array<PathRecordA*>*, sequenceLevels)
+    // The game's levels by name and the records levels set beyond their own.
+    DO2RUR_FIELD(Public, LevelCatalogue*, levelCatalogue)
     // The reward boxes' assets: the opening screen and the box library, one box model per box
     // type, the collectibles a box grants (the last one the special one), the parts a box can
     // grant with their categories, and the dialog offering a box that found no free slot.
@@ -323,7 +326,6 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, overlayPrefab)
     // The particles left where a tapped pickup bursts.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, burstEffectPrefab)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ExtraRecord*>*, extraRecords)
     // The dialog asking the player to allow notifications, made anew each time it opens.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, notificationPromptPrefab)
     // The growth meter's sounds (by the meter's own numbering), its looping sound per level, its
@@ -385,13 +387,10 @@ public:
     PathRecordA* FindSequenceRecord(System::String* key) { return FindByName(sequenceLevels, key); }
     // The custom or sequence record with the name, or null.
     static LevelRecord* FindByName(plat::do2rur::Array<LevelRecord*>* records, System::String* name);
-    // Every episode's levels, in order: the list the game finds levels by name in.
-    plat::do2rur::Array<LevelRecord*>* get_Levels();
-    std::int32_t IndexOfLevel(System::String* name);
+    // The level catalogue held here, or null when there is none (or it is gone).
+    LevelCatalogue* get_LevelCatalogue();
+    // The level catalogue's record of the name, or null.
     LevelRecord* FindLevel(System::String* name);
-    // The first extra record of the name, or null.
-    ExtraRecord* FindExtraRecord(System::String* name);
-    plat::do2rur::Array<ExtraRecord*>* get_ExtraRecords() { return extraRecords; }
     // The page of the key in the page table, or null.
     ZizavEngine::GameObject* FindPage(System::String* key);
     // The scene table's value of the name: null when the table does not list it.

@@ -28,6 +28,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/content/GameConfig.h"
@@ -316,6 +317,13 @@ bool LevelFlowManager::LoadLevelByName(System::String* name)
         if (Utf8((*levels)[i]->name) == name->ToUtf8())
             return LoadLevel(i);
     return false;
+}
+
+bool LevelFlowManager::StartLevel(System::String* name)
+{
+    LevelCatalogue* catalogue = levelData != nullptr ? levelData->get_LevelCatalogue() : nullptr;
+    LevelRecord* record = catalogue != nullptr ? catalogue->FindLevel(name) : nullptr;
+    return record != nullptr && LoadLevelByName(record->name);
 }
 
 bool LevelFlowManager::ReloadLevel()

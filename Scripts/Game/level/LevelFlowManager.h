@@ -187,6 +187,9 @@ public:
     // Loading: each ends in one load of the loading screen.
     bool LoadLevel(std::int32_t index);
     bool LoadLevelByName(System::String* name);
+    // The level the part catalogue's level catalogue names, loaded as by its name; a name the
+    // catalogue does not list loads nothing.
+    bool StartLevel(System::String* name);
     bool LoadEpisodeLevelByName(System::String* name);
     // The alternate level scene for an episode that asks for it, else the level scene.
     bool LoadEpisodeLevel(LevelRecord* record);

@@ -43,6 +43,7 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -257,14 +258,17 @@ TEST_F(MainRoad, TheBootSceneShowsItsSplashThenTheMainMenuWithItsTexts)
     ASSERT_NE(nullptr, Flow());
     ASSERT_NE(nullptr, Flow()->get_LevelData());
     EXPECT_EQ(25, Flow()->get_LevelData()->GetEpisode(0)->get_LevelCount());
-    // Its levels are found by name.
+    // Its levels are found by name in the level catalogue it holds, the episode's levels in order.
     Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
-    EXPECT_EQ(25, catalog->get_Levels()->Length());
-    EXPECT_EQ(0, catalog->IndexOfLevel(System::String::New("Meadow")));
-    EXPECT_EQ(1, catalog->IndexOfLevel(System::String::New("Brook")));
-    EXPECT_EQ(-1, catalog->IndexOfLevel(System::String::New("Nowhere")));
+    Cobblecart::LevelCatalogue* levels = catalog->get_LevelCatalogue();
+    ASSERT_NE(nullptr, levels);
+    EXPECT_EQ(25, levels->get_Levels()->Length());
+    EXPECT_EQ(0, levels->IndexOfLevel(System::String::New("Meadow")));
+    EXPECT_EQ(1, levels->IndexOfLevel(System::String::New("Brook")));
+    EXPECT_EQ(-1, levels->IndexOfLevel(System::String::New("Nowhere")));
     EXPECT_EQ(nullptr, catalog->FindLevel(System::String::New("Nowhere")));
-    EXPECT_EQ(catalog->GetEpisode(0)->GetLevel(1), catalog->FindLevel(System::String::New("Brook")));
+    EXPECT_EQ(levels->FindLevel(System::String::New("Brook")), catalog->FindLevel(System::String::New("Brook")));
+    EXPECT_EQ("Brook", catalog->FindLevel(System::String::New("Brook"))->name->ToUtf8());
 
     Cobblecart::MainMenu* menu = BootToMainMenu();
     ASSERT_NE(nullptr, menu);

@@ -15,7 +15,12 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/testing/VariantTesting.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/ui/VariantPanelHost.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/common/SharedResources.h"
@@ -1729,5 +1734,49 @@ TEST_F(GameVariantStartup, AChoiceMadeLoggedInIsThatPlayersOwn)
     EXPECT_EQ(2, playerChoice);
     EXPECT_EQ(0, anonymousChoice);
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::DeleteKey(playerKey); }));
+}
+
+// The host's progress test reads the current level's extra record in the level catalogue the
+// part catalogue holds: the first entry of the key answers, a key it does not list passes, and a
+// key without its threshold sets none.
+TEST_F(GameVariantStartup, TheProgressTestReadsTheLevelsThresholdsFromTheLevelCatalogue)
+{
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    auto* host = Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton);
+    ASSERT_NE(nullptr, host);
+    Cobblecart::LevelCatalog* parts = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, parts);
+    Cobblecart::LevelCatalogue* levels = parts->get_LevelCatalogue();
+    ASSERT_NE(nullptr, levels);
+    plat::do2rur::Array<Cobblecart::ExtraRecord*>* kept = levels->extraRecords;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::int32_t total = Cobblecart::GameProgress::GetProgressTotal() + Cobblecart::GameProgress::GetBonusCounter();
+        const auto record = [](System::String* name, std::initializer_list<std::int32_t> keys, std::initializer_list<std::int32_t> thresholds) {
+            auto* made = plat::do2rur::New<Cobblecart::ExtraRecord>();
+            made->name = name;
+            made->thresholdKeys = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(keys.size()));
+            made->thresholds = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(thresholds.size()));
+            std::int32_t i = 0;
+            for (std::int32_t key : keys)
+                (*made->thresholdKeys)[i++] = key;
+            i = 0;
+            for (std::int32_t threshold : thresholds)
+                (*made->thresholds)[i++] = threshold;
+            return made;
+        };
+        System::String* level = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->GetCurrentLevelName();
+        levels->extraRecords = plat::do2rur::NewArray<Cobblecart::ExtraRecord*>(2);
+        (*levels->extraRecords)[0] = record(System::String::New("OtherLevel"), {7, 8}, {total + 100, 0});
+        (*levels->extraRecords)[1] = record(level, {7, 8, 7, 9}, {total, total + 1, total + 100});
+        struct Case
+        {
+            std::int32_t key;
+            bool enough;
+        };
+        for (const Case& c : {Case {7, true}, Case {8, false}, Case {9, true}, Case {5, true}})
+            EXPECT_EQ(c.enough, host->IsProgressEnough(c.key)) << c.key;
+        levels->extraRecords = kept;
+    }));
 }
 }

@@ -17,6 +17,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
@@ -98,7 +99,7 @@ protected:
     void LoadWoodpile()
     {
         std::int32_t index = -1;
-        ASSERT_TRUE(s_Harness->Step([&] { index = episodesuite::Flow()->get_LevelData()->IndexOfLevel(System::String::New(kWoodpile)); }));
+        ASSERT_TRUE(s_Harness->Step([&] { index = episodesuite::Flow()->get_LevelData()->get_LevelCatalogue()->IndexOfLevel(System::String::New(kWoodpile)); }));
         ASSERT_GE(index, 0);
         level = episodesuite::LoadLevel(*s_Harness, index);
         ASSERT_NE(nullptr, level);

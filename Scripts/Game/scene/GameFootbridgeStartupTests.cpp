@@ -19,6 +19,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/scene/PlankBridge.h"
@@ -73,7 +74,7 @@ protected:
     void LoadFootbridge()
     {
         std::int32_t index = -1;
-        ASSERT_TRUE(s_Harness->Step([&] { index = episodesuite::Flow()->get_LevelData()->IndexOfLevel(System::String::New(Bridge::kLevelName)); }));
+        ASSERT_TRUE(s_Harness->Step([&] { index = episodesuite::Flow()->get_LevelData()->get_LevelCatalogue()->IndexOfLevel(System::String::New(Bridge::kLevelName)); }));
         ASSERT_GE(index, 0);
         level = episodesuite::LoadLevel(*s_Harness, index);
         ASSERT_NE(nullptr, level);

@@ -28,6 +28,7 @@
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/collectibles/LevelItemTable.h"
@@ -862,9 +863,9 @@ bool EpisodeSelectionScreen::IsOnArrow(HierarchyNotifier* target)
 
 void LevelSelectScreen::Awake()
 {
+    // The part catalogue's level catalogue, which outlives this scene.
     if (catalogue == nullptr)
-        if (LevelFlowManager* flow = SelectFlow())
-            catalogue = flow->get_LevelData();
+        catalogue = LevelCatalogue::OfFlow();
 }
 
 void LevelSelectScreen::OnEnable()
@@ -915,24 +916,24 @@ void LevelSelectScreen::OnProgressSaved(System::Object* target)
 
 plat::do2rur::Array<LevelRecord*>* LevelSelectScreen::get_Levels()
 {
-    return catalogue != nullptr ? catalogue->get_Levels() : plat::do2rur::NewArray<LevelRecord*>(0);
+    return IsAlive(catalogue) && catalogue->get_Levels() != nullptr ? catalogue->get_Levels() : plat::do2rur::NewArray<LevelRecord*>(0);
 }
 
 LevelRecord* LevelSelectScreen::FindLevel(System::String* name)
 {
-    return catalogue != nullptr ? catalogue->FindLevel(name) : nullptr;
+    return IsAlive(catalogue) ? catalogue->FindLevel(name) : nullptr;
 }
 
 System::String* LevelSelectScreen::GetLevelBaseName(System::String* name)
 {
     LevelRecord* record = FindLevel(name);
-    return record != nullptr ? record->get_BaseName() : System::String::New(Menus::kDefaultLevelBaseName);
+    return record != nullptr ? record->get_BaseName() : System::String::New(Menus::DefaultLevelBaseName);
 }
 
 void LevelSelectScreen::StartLevel(System::String* name)
 {
     if (LevelFlowManager* flow = SelectFlow())
-        flow->LoadLevelByName(name);
+        flow->StartLevel(name);
 }
 
 void LevelSelectScreen::ShowHome()
@@ -972,7 +973,7 @@ void LevelSelectScreen::ShowMarker(ZizavEngine::GameObject* target, bool forcedO
 {
     if (!GenericSingleton<AchievementReporter>::IsInstantiated() || !IsAlive(target))
         return;
-    ZizavEngine::Transform* marker = target->get_transform()->Find(System::String::New(Menus::kMarkerChildName));
+    ZizavEngine::Transform* marker = target->get_transform()->Find(System::String::New(Menus::MarkerChildName));
     if (!IsAlive(marker))
         return;
     marker->get_gameObject()->SetActive(forcedOn || GenericSingleton<AchievementReporter>::GetStoredInstance()->GetPlatformFlag());
@@ -1003,7 +1004,7 @@ void LevelButton::Refresh()
     const bool unlocked = GameProgress::GetPrefixedBoolB(name) || GameProgress::GetFixedFlag();
     bool gated = LevelGate::IsGated(-1, levelNumber);
     const bool completed = GameProgress::GetPrefixedInt(name);
-    LevelCatalog* catalog = IsAlive(levelSelect) ? levelSelect->catalogue : nullptr;
+    LevelCatalogue* catalog = IsAlive(levelSelect) && IsAlive(levelSelect->catalogue) ? levelSelect->catalogue : nullptr;
     const std::int32_t k = catalog != nullptr ? catalog->IndexOfLevel(levelName) : -1;
     bool previousDone = false;
     bool previousUnlocked = false;
@@ -1076,11 +1077,15 @@ void LevelButton::Refresh()
     // that the screen and its buttons show one star look.
     const std::string baseName = IsAlive(levelSelect) ? Utf8(levelSelect->GetLevelBaseName(levelName)) : name;
     const std::int32_t n = GameProgress::GetStars(baseName);
-    LevelRecord* record = catalog != nullptr ? catalog->FindLevel(levelName) : nullptr;
-    const std::string recordBase = record != nullptr ? Utf8(record->get_BaseName()) : baseName;
+    // The challenges by the record the part catalogue finds, the best time by the screen's own.
+    LevelCatalog* parts = SelectFlow() != nullptr ? SelectFlow()->get_LevelData() : nullptr;
+    LevelRecord* partRecord = parts != nullptr ? parts->FindLevel(levelName) : nullptr;
+    const std::string challengeBase = partRecord != nullptr ? Utf8(partRecord->get_BaseName()) : baseName;
     std::int32_t done = 0;
     for (std::int32_t index = 0; index < 3; ++index)
-        done += GameProgress::IsIndexedStateSet(recordBase, index) ? 1 : 0;
+        done += GameProgress::IsIndexedStateSet(challengeBase, index) ? 1 : 0;
+    LevelRecord* record = catalog != nullptr ? catalog->FindLevel(levelName) : nullptr;
+    const std::string recordBase = record != nullptr ? Utf8(record->get_BaseName()) : baseName;
     starsShown = 0;
     for (std::int32_t i = 0; i < 3; ++i)
     {

@@ -25,6 +25,7 @@ namespace Cobblecart
 class CallbackHolder;
 class Dialog;
 class LevelCatalog;
+class LevelCatalogue;
 class LevelRecord;
 class LevelSelectScreen;
 class PageDot;
@@ -312,7 +313,7 @@ class LevelSelectScreen : public CachedBehaviour
 public:
     // What the screen does after a choice: its first and its second continuation.
     using Continuation = void (*)(System::Object* target);
-    DO2RUR_FIELD(Public, LevelCatalog*, catalogue)
+    DO2RUR_FIELD(Public, LevelCatalogue*, catalogue)
     DO2RUR_FIELD(Private, bool, subscribed)
     DO2RUR_FIELD(Private, System::Object*, continuationTarget)
     DO2RUR_FIELD(Private, std::intptr_t, firstContinuation)

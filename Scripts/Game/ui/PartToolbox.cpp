@@ -27,6 +27,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -330,8 +331,8 @@ std::int32_t PartToolbox::GetDisplayOrder(std::int32_t partType)
 std::int32_t PartToolbox::RequiredProgress(std::int32_t partType)
 {
     LevelFlowManager* flow = Flow();
-    LevelCatalog* catalogue = flow != nullptr ? flow->get_LevelData() : nullptr;
-    ExtraRecord* record = IsAlive(catalogue) ? catalogue->FindExtraRecord(flow->GetCurrentLevelName()) : nullptr;
+    LevelCatalogue* catalogue = flow != nullptr ? LevelCatalogue::OfFlow() : nullptr;
+    ExtraRecord* record = catalogue != nullptr ? catalogue->FindExtraRecord(flow->GetCurrentLevelName()) : nullptr;
     return record != nullptr ? record->RequiredProgress(partType) : -1;
 }
 

@@ -11,6 +11,7 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -185,9 +186,11 @@ bool VariantPanelHost::IsProgressEnough(std::int32_t value)
 {
     const std::int32_t total = GameProgress::GetProgressTotal() + GameProgress::GetBonusCounter();
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::IsInstantiated() ? GenericSingleton<LevelFlowManager>::GetInstance() : nullptr;
-    LevelCatalog* catalogue = flow != nullptr ? flow->get_LevelData() : nullptr;
+    LevelCatalogue* catalogue = LevelCatalogue::OfFlow();
     ExtraRecord* record = catalogue != nullptr ? catalogue->FindExtraRecord(flow->GetCurrentLevelName()) : nullptr;
-    for (std::int32_t i = 0; record != nullptr && record->thresholdKeys != nullptr && i < record->thresholdKeys->Length(); ++i)
+    // A key without its threshold sets none.
+    const std::int32_t entries = record != nullptr && record->thresholdKeys != nullptr && record->thresholds != nullptr ? std::min(record->thresholdKeys->Length(), record->thresholds->Length()) : 0;
+    for (std::int32_t i = 0; i < entries; ++i)
         if ((*record->thresholdKeys)[i] == value)
             return total >= (*record->thresholds)[i];
     return true;

@@ -36,6 +36,7 @@
 #include "Scripts/Game/effects/EffectVisualBatcher.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
@@ -99,7 +100,7 @@ protected:
     static Cobblecart::LevelManager* LoadSwitchyard()
     {
         int index = -1;
-        EXPECT_TRUE(s_Harness->Step([&] { index = Flow()->get_LevelData()->IndexOfLevel(System::String::New(Effects::kLevelName)); }));
+        EXPECT_TRUE(s_Harness->Step([&] { index = Flow()->get_LevelData()->get_LevelCatalogue()->IndexOfLevel(System::String::New(Effects::kLevelName)); }));
         EXPECT_GE(index, 0);
         Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
         bool asked = false;
