@@ -680,9 +680,11 @@ void OnAnswer(System::Object*, bool online)
     s_LastAnswer = online;
 }
 int s_Changes = 0;
-void OnChanged(System::Object*, bool)
+bool s_LastChange = false;
+void OnChanged(System::Object*, bool online)
 {
     ++s_Changes;
+    s_LastChange = online;
 }
 Cobblecart::GameCallbackDelegate* Answering()
 {
@@ -774,6 +776,44 @@ TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheSe
     // The game's own checker takes its place back.
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::Destroy(broken->get_gameObject());
+        Cobblecart::GenericSingleton<Cobblecart::InternetCheck>::SetPersistentInstance(check);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(check, Cobblecart::InternetCheck::get_Instance());
+}
+
+// A new checker knows no answer (false): its first check finds the server and tells every
+// handler combined into the change callback, once, that it can be reached; a handler removed
+// again hears nothing.
+TEST_F(DailyStartup, TheFirstFoundServerIsToldToTheChangeCallbackOnce)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    Cobblecart::InternetCheck* check = Cobblecart::InternetCheck::get_Instance();
+    ASSERT_NE(nullptr, check);
+    Cobblecart::InternetCheck* fresh = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("FreshCheck"));
+        fresh = Cobblecart::AddComponentTo<Cobblecart::InternetCheck>(holder);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_FALSE(fresh->get_IsReachable());
+    s_Answers = 0;
+    s_Changes = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        using Handler = Cobblecart::ReachabilityChangedHandler;
+        fresh->reachabilityChanged = Handler::Combine(fresh->reachabilityChanged, Changing());
+        fresh->reachabilityChanged = Handler::Combine(fresh->reachabilityChanged, Handler::Bind<&OnAnswer>(nullptr));
+        fresh->reachabilityChanged = Handler::Remove(fresh->reachabilityChanged, Handler::Bind<&OnAnswer>(nullptr));
+        fresh->RequestCheck(Answering());
+    }));
+    for (int frame = 0; frame < 200 && s_Answers == 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
+    EXPECT_EQ(1, s_Answers);
+    EXPECT_TRUE(s_LastAnswer);
+    EXPECT_EQ(1, s_Changes);
+    EXPECT_TRUE(s_LastChange);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(fresh->get_gameObject());
         Cobblecart::GenericSingleton<Cobblecart::InternetCheck>::SetPersistentInstance(check);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
