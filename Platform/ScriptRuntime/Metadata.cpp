@@ -567,7 +567,24 @@ extern "C"
             Class* klass = image->classes[image->indexed];
             image->byName[key(klass->nameSpace, klass->name)].push_back(klass);
         }
-        const auto found = image->byName.find(key(nameSpace, name));
+        // The key of the lookup on the stack: the engine's class names fit.
+        const std::size_t spaceLength = std::strlen(nameSpace), nameLength = std::strlen(name);
+        char inlineKey[160];
+        std::string longKey;
+        std::string_view wanted;
+        if (spaceLength + 1 + nameLength <= sizeof(inlineKey))
+        {
+            std::memcpy(inlineKey, nameSpace, spaceLength);
+            inlineKey[spaceLength] = '\0';
+            std::memcpy(inlineKey + spaceLength + 1, name, nameLength);
+            wanted = std::string_view(inlineKey, spaceLength + 1 + nameLength);
+        }
+        else
+        {
+            longKey = key(nameSpace, name);
+            wanted = longKey;
+        }
+        const auto found = image->byName.find(wanted);
         if (found != image->byName.end())
             for (Class* klass : found->second)
                 if (klass->declaringType == nullptr)

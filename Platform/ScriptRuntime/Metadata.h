@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -167,7 +169,13 @@ public:
     // The lookup by name: "namespace\0name" to the classes of that name in registration order,
     // made for the first `indexed` classes and brought up to date at the next lookup.
     std::mutex indexLock;
-    std::unordered_map<std::string, std::vector<Class*>> byName;
+    // Looked up by a view of the key, so a lookup makes no string.
+    struct KeyHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    std::unordered_map<std::string, std::vector<Class*>, KeyHash, std::equal_to<>> byName;
     std::size_t indexed = 0;
 };
 

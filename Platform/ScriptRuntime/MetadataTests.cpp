@@ -122,6 +122,10 @@ TEST(ScriptClassLookup, FindsAClassByAssemblyNamespaceAndName)
     EXPECT_EQ(do2rur_class_from_name(image, "Game", "part"), nullptr);
     EXPECT_EQ(do2rur_class_from_name(image, "GameP", "art"), nullptr);
     EXPECT_EQ(do2rur_class_from_name(image, "Gam", "ePart"), nullptr);
+    // Keys longer than the lookup's own buffer take the long road, with the same answers.
+    const std::string longName(300, 'P');
+    EXPECT_EQ(do2rur_class_from_name(image, "Game", longName.c_str()), nullptr);
+    EXPECT_EQ(do2rur_class_from_name(image, longName.c_str(), "Part"), nullptr);
     EXPECT_EQ(do2rur_class_from_name(do2rur_get_corlib(), "Game", "Part"), nullptr);
     EXPECT_EQ(do2rur_domain_assembly_open(do2rur_domain_get(), "Game"), nullptr);
     EXPECT_EQ(do2rur_domain_assembly_open(do2rur_domain_get(), "Missing.dll"), nullptr);

@@ -488,6 +488,16 @@ protected:
         return *copy;
     }
 
+    // The behaviour given the bytes through a checked read against the stored tree.
+    NuboBehaviour& ReadChecked(NuboBehaviour& behaviour, const TypeTree& stored, const dynamic_array<uint8_t>& bytes)
+    {
+        MemoryCacheReader reader(bytes);
+        CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
+        behaviour.TransferSafeRead(transfer);
+        transfer.Finish();
+        return behaviour;
+    }
+
     std::vector<ScriptValueOp> Ops(ScriptingClassPtr klass, ScriptCommandKey key)
     {
         ScriptFieldCommandList list;

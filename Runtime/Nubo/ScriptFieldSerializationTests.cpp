@@ -206,12 +206,8 @@ TEST_F(ScriptFieldSerializationTests, CheckedReadConvertsAStoredLayoutByFieldNam
     // The script now names the new layout.
     script.SetNames("FieldTests.dll", "FieldTests", "NewLayout");
     script.Rebuild();
-    NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
-    MemoryCacheReader reader(bytes);
-    CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
-    copy->TransferSafeRead(transfer);
-    transfer.Finish();
-    NewLayout* read = InstanceOf<NewLayout>(*copy);
+    NuboBehaviour& copy = ReadChecked(*CreateObjectOfType<NuboBehaviour>(), stored, bytes);
+    NewLayout* read = InstanceOf<NewLayout>(copy);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->count, 5);
     EXPECT_EQ(Utf8(read->title), "kept");
@@ -343,13 +339,9 @@ TEST_F(ScriptFieldSerializationTests, AReferenceWhosePartsCarryFormerNamesReadsT
         RegisterRenamedField("PPtr<$Object>", part[1], part[0]);
     }
 
-    NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
-    MemoryCacheReader reader(bytes);
-    CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
-    copy->TransferSafeRead(transfer);
-    transfer.Finish();
+    NuboBehaviour& copy = ReadChecked(*CreateObjectOfType<NuboBehaviour>(), stored, bytes);
     // The renamings stay registered (nothing takes one back); no other type has these names.
-    Fields* read = InstanceOf<Fields>(*copy);
+    Fields* read = InstanceOf<Fields>(copy);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->target, wrapper);
 }
@@ -724,11 +716,7 @@ TEST_F(ScriptFieldSerializationTests, CheckedReadFillsListsByFieldName)
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToBytes(source, bytes, 0);
 
-    NuboBehaviour& copy = Attach(MakeObject("Copy"), script);
-    MemoryCacheReader reader(bytes);
-    CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
-    copy.TransferSafeRead(transfer);
-    transfer.Finish();
+    NuboBehaviour& copy = ReadChecked(Attach(MakeObject("Copy"), script), stored, bytes);
     ListBytes* read = InstanceOf<ListBytes>(copy);
     ASSERT_NE(read, nullptr);
     ASSERT_NE(read->laps, nullptr);
