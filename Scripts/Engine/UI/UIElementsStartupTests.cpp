@@ -1228,4 +1228,52 @@ TEST_F(UIElementsStartup, GraphicsMoveToTheCanvasAboveThemWhenACanvasComesOrGoes
         DestroyObjectImmediate(panel);
     }));
 }
+
+// A graphic's own raycast test asks the filters on its object and above: a group's answer counts
+// unless a group nearer the graphic ignores its parents, and a canvas sorting on its own ends the
+// walk at its object.
+TEST_F(UIElementsStartup, AGraphicsRaycastAsksTheGroupsAboveItUpToACanvasSortingOnItsOwn)
+{
+    const struct
+    {
+        bool outerBlocks, innerBlocks, innerIgnoresParents, innerSortsOnItsOwn, enabled;
+        bool hit;
+    } cases[] = {
+        {true, true, false, false, true, true},
+        {false, true, false, false, true, false},
+        {true, false, false, false, true, false},
+        // The inner group ignores the outer one's refusal, not its own.
+        {false, true, true, false, true, true},
+        {true, false, true, false, true, false},
+        // A canvas of its own order on the inner object: nothing above it is asked.
+        {false, true, false, true, true, true},
+        {false, false, false, true, true, false},
+        {true, true, false, false, false, false},
+    };
+    ASSERT_TRUE(Harness().Step([&] {
+        const auto group = [](const char* name, Transform& parent) -> GameObject& {
+            GameObject& object = CreateGameObjectWithComponents(name, "RectTransform", "CanvasGroup", nullptr);
+            object.GetTransform().SetParent(&parent, Transform::kKeepLocalValues);
+            return object;
+        };
+        GameObject& outer = group("RaycastOuterGroup", m_Board->GetTransform());
+        GameObject& inner = group("RaycastInnerGroup", outer.GetTransform());
+        auto* innerCanvas = AddScriptComponent<ZizavEngine::Canvas>(inner);
+        ASSERT_NE(nullptr, innerCanvas);
+        Image* image = AddScriptComponent<Image>(MakeElement("RaycastLeaf", inner.GetTransform(), 0, 0, 20, 20));
+        ASSERT_NE(nullptr, image);
+        for (const auto& c : cases)
+        {
+            outer.QueryComponent<::UI::CanvasGroup>()->SetBlocksRaycasts(c.outerBlocks);
+            inner.QueryComponent<::UI::CanvasGroup>()->SetBlocksRaycasts(c.innerBlocks);
+            inner.QueryComponent<::UI::CanvasGroup>()->SetIgnoreParentGroups(c.innerIgnoresParents);
+            innerCanvas->set_overrideSorting(c.innerSortsOnItsOwn);
+            image->set_enabled(c.enabled);
+            EXPECT_EQ(c.hit, image->Raycast(ZizavEngine::Vector2 {0, 0}, nullptr))
+                << "outer " << c.outerBlocks << " inner " << c.innerBlocks << " ignores " << c.innerIgnoresParents << " sorts " << c.innerSortsOnItsOwn
+                << " enabled " << c.enabled;
+        }
+        DestroyObjectImmediate(&outer);
+    }));
+}
 }
