@@ -1276,4 +1276,32 @@ TEST_F(UIElementsStartup, AGraphicsRaycastAsksTheGroupsAboveItUpToACanvasSorting
         DestroyObjectImmediate(&outer);
     }));
 }
+
+// The graphic pass fills the shared mesh from the rect: a negative size gives an empty mesh, a
+// size of 0 still the default quad on a line.
+TEST_F(UIElementsStartup, ANegativeRectBuildsAnEmptyMeshAndAZeroWideOneItsQuad)
+{
+    const struct
+    {
+        float width, height;
+        std::int32_t vertices;
+    } cases[] = {
+        {20, 10, 4},
+        {0, 10, 4},
+        {-1, 10, 0},
+        {20, -1, 0},
+    };
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& element = MakeElement("RectSizeQuad", m_Board->GetTransform(), 300, -100, 20, 10);
+        auto* graphic = AddScriptComponent<Image>(element);
+        ASSERT_NE(nullptr, graphic);
+        for (const auto& c : cases)
+        {
+            static_cast<UI::RectTransform&>(element.GetTransform()).SetSizeDelta(Vector2f(c.width, c.height));
+            graphic->ApplyGeometry();
+            EXPECT_EQ(c.vertices, ZizavEngine::UI::Graphic::get_workMesh()->get_vertexCount()) << c.width << " x " << c.height;
+        }
+        DestroyObjectImmediate(&element);
+    }));
+}
 }
