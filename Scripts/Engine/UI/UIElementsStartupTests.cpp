@@ -1304,4 +1304,43 @@ TEST_F(UIElementsStartup, ANegativeRectBuildsAnEmptyMeshAndAZeroWideOneItsQuad)
         DestroyObjectImmediate(&element);
     }));
 }
+
+// The default quad snaps to whole pixels only on a pixel-perfect canvas drawn in screen space.
+TEST_F(UIElementsStartup, TheDefaultQuadSnapsToPixelsOnlyOnAPixelPerfectScreenCanvas)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* board = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(m_Board->QueryComponent<::UI::Canvas>()));
+        const bool wasPixelPerfect = board->get_pixelPerfect();
+        const ZizavEngine::RenderMode wasMode = board->get_renderMode();
+        GameObject& element = MakeElement("SnappedQuad", m_Board->GetTransform(), 300.3f, -60.6f, 20.4f, 10.2f);
+        Image* image = AddScriptComponent<Image>(element);
+        ASSERT_NE(nullptr, image);
+        const ZizavEngine::Rect raw = image->get_rectTransform()->get_rect();
+        const struct
+        {
+            bool pixelPerfect;
+            ZizavEngine::RenderMode mode;
+            bool snapped;
+        } cases[] = {
+            {false, ZizavEngine::RenderMode::ScreenSpaceOverlay, false},
+            {true, ZizavEngine::RenderMode::ScreenSpaceOverlay, true},
+            {true, ZizavEngine::RenderMode::WorldSpace, false},
+        };
+        for (const auto& c : cases)
+        {
+            board->set_pixelPerfect(c.pixelPerfect);
+            board->set_renderMode(c.mode);
+            const ZizavEngine::Rect want = c.snapped ? ZizavEngine::RectTransformUtility::PixelAdjustRect(image->get_rectTransform(), board) : raw;
+            if (c.snapped)
+                EXPECT_NE(raw.m_XMin, want.m_XMin) << "the place is not on a whole pixel";
+            const std::vector<Corner> corners = Positions(*image);
+            const std::vector<Corner> quad = {{want.m_XMin, want.m_YMin}, {want.m_XMin, want.m_YMin + want.m_Height},
+                {want.m_XMin + want.m_Width, want.m_YMin + want.m_Height}, {want.m_XMin + want.m_Width, want.m_YMin}};
+            EXPECT_TRUE(SameCorners(quad, corners)) << c.pixelPerfect << " " << int(c.mode) << ": " << Describe(corners);
+        }
+        board->set_renderMode(wasMode);
+        board->set_pixelPerfect(wasPixelPerfect);
+        DestroyObjectImmediate(&element);
+    }));
+}
 }
