@@ -1372,6 +1372,44 @@ TEST_F(UIControlsStartup, ADropdownOpensItsListPicksAnItemByAClickAndClosesOnACl
     }));
 }
 
+// Closing fades the list out and destroys it 0.15 s later; until then it counts as open, so a
+// new opening is refused, and the blocker goes at once.
+TEST_F(UIControlsStartup, ADropdownClosingRefusesANewOpeningUntilItsListIsGone)
+{
+    Dropdown* dropdown = nullptr;
+    ZizavEngine::GameObject* closing = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        dropdown = ScriptComponent<Dropdown>(Object(C::kDropdown));
+        ASSERT_NE(nullptr, dropdown);
+        dropdown->Show();
+        ASSERT_NE(nullptr, dropdown->ListObject());
+    }));
+    ASSERT_TRUE(Harness().Frames(12));
+    ASSERT_TRUE(Harness().Step([&] {
+        closing = dropdown->ListObject();
+        dropdown->Hide();
+        EXPECT_FALSE(ZizavEngine::Object::op_Implicit(dropdown->Blocker()));
+        dropdown->Show();
+        EXPECT_EQ(closing, dropdown->ListObject());
+        EXPECT_FALSE(ZizavEngine::Object::op_Implicit(dropdown->Blocker()));
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(closing, dropdown->ListObject());
+        EXPECT_LT(closing->GetComponent<ZizavEngine::CanvasGroup>()->get_alpha(), 1.0f);
+    }));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(nullptr, dropdown->ListObject());
+        dropdown->Show();
+        EXPECT_NE(nullptr, dropdown->ListObject());
+        EXPECT_TRUE(ZizavEngine::Object::op_Implicit(dropdown->Blocker()));
+        dropdown->Hide();
+    }));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(nullptr, dropdown->ListObject()); }));
+}
+
 TEST_F(UIControlsStartup, MovesFindTheNearestAlignedControlOrTheExplicitOneAsTheModeAllows)
 {
     ASSERT_TRUE(Harness().Step([&] {
