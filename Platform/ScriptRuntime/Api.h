@@ -120,6 +120,8 @@ extern "C"
     std::int32_t do2rur_field_get_offset(Do2rurField* field);
     Do2rurType* do2rur_field_get_type(Do2rurField* field);
     int do2rur_field_has_attribute(Do2rurField* field, Do2rurClass* attribute);
+    // As for methods: the field's attribute objects of the class or derived from it.
+    Do2rurArray* do2rur_field_get_attributes(Do2rurField* field, Do2rurClass* attribute);
 
     // Objects and boxing.
     Do2rurObject* do2rur_object_new(Do2rurClass* klass);

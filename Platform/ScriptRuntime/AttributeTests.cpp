@@ -30,6 +30,8 @@ public:
     DO2RUR_METHOD(Draw)
     void Plain() {}
     DO2RUR_METHOD(Plain)
+    DO2RUR_FIELD(Public, std::int32_t, size)
+    DO2RUR_FIELD(Public, std::int32_t, bare)
     DO2RUR_END
 };
 
@@ -53,7 +55,10 @@ DO2RUR_DEFINE(attributes::Carrier, "Attributes.dll", "Attributes", "Carrier",
         .attribute<attributes::Weighted>(+[]() -> System::Object* { return plat::do2rur::New<attributes::Weighted>(9); })
         .method_attribute<attributes::Marker>("Draw")
         .method_attribute<attributes::Weighted>(
-            "Draw", +[]() -> System::Object* { return plat::do2rur::New<attributes::Weighted>(3); }))
+            "Draw", +[]() -> System::Object* { return plat::do2rur::New<attributes::Weighted>(3); })
+        .field_attribute<attributes::Weighted>(
+            "size", +[]() -> System::Object* { return plat::do2rur::New<attributes::Weighted>(7); })
+        .field_attribute<attributes::Marker>("size"))
 DO2RUR_DEFINE(attributes::SubCarrier, "Attributes.dll", "Attributes", "SubCarrier")
 
 namespace
@@ -114,5 +119,23 @@ TEST_F(ScriptAttributeTests, AMethodGivesTheAttributeObjectsItDeclaresWithTheirV
 
     Do2rurMethod* plain = do2rur_class_get_method_from_name(ClassOf<attributes::Carrier>(), "Plain", 0);
     EXPECT_EQ(do2rur_array_length(do2rur_method_get_attributes(plain, ClassOf<System::Attribute>())), 0u);
+}
+
+TEST_F(ScriptAttributeTests, AFieldGivesTheAttributeObjectsItDeclaresWithTheirValues)
+{
+    Do2rurField* size = do2rur_class_get_field_from_name(ClassOf<attributes::Carrier>(), "size");
+    ASSERT_NE(size, nullptr);
+    System::Array* all = do2rur_field_get_attributes(size, ClassOf<System::Attribute>());
+    ASSERT_EQ(do2rur_array_length(all), 2u);
+    EXPECT_EQ(do2rur_object_get_class(Elements(all)[0]), ClassOf<attributes::Weighted>());
+    EXPECT_EQ(do2rur_object_get_class(Elements(all)[1]), ClassOf<attributes::Marker>());
+    System::Array* weighted = do2rur_field_get_attributes(size, ClassOf<attributes::Weighted>());
+    ASSERT_EQ(do2rur_array_length(weighted), 1u);
+    EXPECT_EQ(static_cast<attributes::Weighted*>(Elements(weighted)[0])->weight, 7);
+    EXPECT_NE(Elements(weighted)[0], Elements(do2rur_field_get_attributes(size, ClassOf<attributes::Weighted>()))[0]);
+
+    Do2rurField* bare = do2rur_class_get_field_from_name(ClassOf<attributes::Carrier>(), "bare");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(do2rur_array_length(do2rur_field_get_attributes(bare, ClassOf<System::Attribute>())), 0u);
 }
 } // namespace

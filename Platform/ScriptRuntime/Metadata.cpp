@@ -706,6 +706,10 @@ extern "C"
     {
         return Bool(HasAttribute(field->attributes, attribute));
     }
+    Do2rurArray* do2rur_field_get_attributes(Do2rurField* field, Do2rurClass* attribute)
+    {
+        return AttributeObjects(field->attributes, field->attributeFactories, attribute);
+    }
 
     void do2rur_free(void* memory) { std::free(memory); }
 

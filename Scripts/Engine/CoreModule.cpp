@@ -338,7 +338,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     Experimental::Playables::RegisterExperimentalPlayableClasses(a);
     Networking::PlayerConnection::RegisterPlayerConnectionClasses(a);
     CSSLayout::RegisterCSSLayoutClasses(a);
-    a.Reg<InspectorHeaderAttribute>().Reg<HelpLinkAttribute>().Reg<InspectorHiddenAttribute>().Reg<ParameterDefaultValueAttribute>().Reg<DocumentationExcludedAttribute>();
+    a.Reg<InspectorHeaderAttribute>().Reg<HelpLinkAttribute>().Reg<TooltipAttribute>().Reg<InspectorHiddenAttribute>().Reg<ParameterDefaultValueAttribute>().Reg<DocumentationExcludedAttribute>();
     a.Reg<ValueRangeAttribute>().Reg<ZizavEngineInternal::RuleNameAttribute>();
 }
 }

@@ -22,6 +22,7 @@ std::int32_t ParameterDefaultValueAttribute::GetHashCode()
 
 DO2RUR_DEFINE(ZizavEngine::InspectorHeaderAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "InspectorHeaderAttribute")
 DO2RUR_DEFINE(ZizavEngine::HelpLinkAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "HelpLinkAttribute")
+DO2RUR_DEFINE(ZizavEngine::TooltipAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "TooltipAttribute")
 DO2RUR_DEFINE(ZizavEngine::InspectorHiddenAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "InspectorHiddenAttribute")
 DO2RUR_DEFINE(ZizavEngine::ParameterDefaultValueAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ParameterDefaultValueAttribute")
 DO2RUR_DEFINE(ZizavEngine::DocumentationExcludedAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "DocumentationExcludedAttribute")

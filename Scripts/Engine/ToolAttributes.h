@@ -27,6 +27,17 @@ public:
     DO2RUR_END
 };
 
+// The hint a tool shows over a field.
+class TooltipAttribute : public System::Attribute
+{
+    DO2RUR_CLASS(TooltipAttribute, System::Attribute)
+public:
+    void Ctor(System::String* text) { tooltip = text; }
+    DO2RUR_METHOD(Ctor)
+    DO2RUR_FIELD(Public, System::String*, tooltip)
+    DO2RUR_END
+};
+
 class InspectorHiddenAttribute : public System::Attribute
 {
     DO2RUR_CLASS(InspectorHiddenAttribute, System::Attribute)

@@ -8,7 +8,8 @@
 #include "Scripts/Engine/ToolAttributes.h"
 
 // Makers of the class attributes the toolkit's components declare with arguments, for the
-// registrations' attribute<A>(make): a menu place, and the components the class needs beside it.
+// registrations' attribute<A>(make): a menu place, the components the class needs beside it, and
+// for field_attribute<A>(name, make) a field's tool hint and range.
 namespace ZizavEngine::UI::ClassAttributes
 {
 template<const char* Path, std::int32_t Order = 0>
@@ -29,6 +30,19 @@ System::Object* Requires()
 {
     static_assert(sizeof...(T) == 1 || sizeof...(T) == 2);
     return plat::do2rur::New<RequiredComponentsAttribute>(TypeOf<T>()...);
+}
+
+// A field's hint for tools, and its allowed range.
+template<const char* Text>
+System::Object* Tooltip()
+{
+    return plat::do2rur::New<TooltipAttribute>(System::String::New(Text));
+}
+
+template<float Min, float Max>
+System::Object* Range()
+{
+    return plat::do2rur::New<ValueRangeAttribute>(Min, Max);
 }
 
 // The menu places.

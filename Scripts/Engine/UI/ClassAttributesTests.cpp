@@ -52,6 +52,62 @@ bool Requires(plat::do2rur::Class* klass, plat::do2rur::Class* required)
     return false;
 }
 
+// The attribute of class A the named field declares, or null.
+template<class A>
+A* FieldAttribute(plat::do2rur::Class* klass, const char* field)
+{
+    Do2rurField* found = do2rur_class_get_field_from_name(klass, field);
+    if (found == nullptr)
+        return nullptr;
+    auto* declared = plat::do2rur::Array<A*>::Of(do2rur_field_get_attributes(found, A::StaticClass()));
+    return declared != nullptr && declared->Length() == 1 ? (*declared)[0] : nullptr;
+}
+
+TEST(UIClassAttributes, TheScalersFieldsCarryTheirToolHintsAndTheWeightsAndAmountsTheirRange)
+{
+    const struct
+    {
+        const char* field;
+        const char* tooltip;
+    } tips[] = {
+        {"m_ScaleMode", "Determines how UI elements in the Canvas are scaled."},
+        {"m_ReferencePixelsPerUnit", "If a sprite has this 'Pixels Per Unit' setting, then one pixel in the sprite will cover one unit in the UI."},
+        {"m_ScaleFactor", "Scales all UI elements in the Canvas by this factor."},
+        {"m_ReferenceResolution",
+            "The resolution the UI layout is designed for. If the screen resolution is larger, the UI will be scaled up, and if it's smaller, the UI will be scaled down. This is done in accordance with the Screen Match Mode."},
+        {"m_ScreenMatchMode", "A mode used to scale the canvas area if the aspect ratio of the current resolution doesn't fit the reference resolution."},
+        {"m_MatchWidthOrHeight", "Determines if the scaling is using the width or height as reference, or a mix in between."},
+        {"m_PhysicalUnit", "The physical unit to specify positions and sizes in."},
+        {"m_FallbackScreenDPI", "The DPI to assume if the screen DPI is not known."},
+        {"m_DefaultSpriteDPI", "The pixels per inch to use for sprites that have a 'Pixels Per Unit' setting that matches the 'Reference Pixels Per Unit' setting."},
+        {"m_DynamicPixelsPerUnit", "The amount of pixels per unit to use for dynamically created bitmaps in the UI, such as Text."},
+    };
+    for (const auto& tip : tips)
+    {
+        auto* attribute = FieldAttribute<ZizavEngine::TooltipAttribute>(UI::CanvasScaler::StaticClass(), tip.field);
+        ASSERT_NE(nullptr, attribute) << tip.field;
+        ASSERT_NE(nullptr, attribute->tooltip) << tip.field;
+        EXPECT_EQ(tip.tooltip, attribute->tooltip->ToUtf8()) << tip.field;
+    }
+    EXPECT_EQ(nullptr, FieldAttribute<ZizavEngine::TooltipAttribute>(UI::CanvasScaler::StaticClass(), "m_PrevScaleFactor"));
+    const struct
+    {
+        plat::do2rur::Class* klass;
+        const char* field;
+    } ranged[] = {
+        {UI::CanvasScaler::StaticClass(), "m_MatchWidthOrHeight"},
+        {UI::Image::StaticClass(), "m_FillAmount"},
+    };
+    for (const auto& r : ranged)
+    {
+        auto* range = FieldAttribute<ZizavEngine::ValueRangeAttribute>(r.klass, r.field);
+        ASSERT_NE(nullptr, range) << r.field;
+        EXPECT_EQ(0.0f, range->min) << r.field;
+        EXPECT_EQ(1.0f, range->max) << r.field;
+    }
+    EXPECT_EQ(nullptr, FieldAttribute<ZizavEngine::ValueRangeAttribute>(UI::CanvasScaler::StaticClass(), "m_ScaleFactor"));
+}
+
 TEST(UIClassAttributes, EachComponentNamesItsMenuPlaceAndOrder)
 {
     const struct

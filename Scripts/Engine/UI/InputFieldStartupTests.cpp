@@ -909,4 +909,33 @@ TEST_F(InputFieldStartup, FiltersWeighTheSelectionAndTheNeighboursAndTheFocusSel
         s_Field->EndEditing();
     }));
 }
+
+// In a field whose line break submits, a break in the keyboard's text ends the editing with the
+// characters before it, and those are not reported as a change.
+TEST_F(InputFieldStartup, AKeyboardLineBreakInASubmittingFieldEndsEditingWithTheTextBeforeIt)
+{
+    using Listener = ZizavEngine::Events::ZizavAction<System::String*>;
+    Listener* listener = Listener::Bind<&Report>();
+    InputField::screenKeyboardSupported = nullptr;
+    ASSERT_TRUE(Step([&] {
+        s_Field->EndEditing();
+        s_Field->set_lineMode(InputLineMode::MultiLineReturnSubmits);
+        s_Field->set_text(System::String::New("ab"));
+        s_Field->get_onValueChanged()->AddListener(listener);
+        s_Field->ActivateEditing();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(s_Field->get_isFocused());
+    ASSERT_TRUE(shell::KeyboardExists());
+    s_Reported.clear();
+    ASSERT_TRUE(plat::ui::SystemKeyboard::Type(u"c\nd"));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(s_Field->get_isFocused());
+    EXPECT_EQ("abc", Value());
+    EXPECT_TRUE(s_Reported.empty()) << testing::PrintToString(s_Reported);
+    ASSERT_TRUE(Step([&] {
+        s_Field->get_onValueChanged()->RemoveListener(listener);
+        s_Field->set_lineMode(InputLineMode::SingleLine);
+    }));
+}
 }

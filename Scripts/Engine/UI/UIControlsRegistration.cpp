@@ -45,8 +45,25 @@ DO2RUR_DEFINE(ZizavEngine::UI::AspectRatioFitter, "ZizavEngine.UI.dll", "ZizavEn
     .field_attribute<SerializeField>("m_AspectMode").field_attribute<SerializeField>("m_AspectRatio"))
 DO2RUR_DEFINE(ZizavEngine::UI::ContentSizeFitter, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ContentSizeFitter",
     .field_attribute<SerializeField>("m_HorizontalFit").field_attribute<SerializeField>("m_VerticalFit"))
+namespace
+{
+// The hints a tool shows over the scaler's fields.
+constexpr char kScaleModeTip[] = "Determines how UI elements in the Canvas are scaled.";
+constexpr char kReferencePixelsPerUnitTip[] = "If a sprite has this 'Pixels Per Unit' setting, then one pixel in the sprite will cover one unit in the UI.";
+constexpr char kScaleFactorTip[] = "Scales all UI elements in the Canvas by this factor.";
+constexpr char kReferenceResolutionTip[] =
+    "The resolution the UI layout is designed for. If the screen resolution is larger, the UI will be scaled up, and if it's smaller, the UI will be scaled down. This is done in accordance with the Screen Match Mode.";
+constexpr char kScreenMatchModeTip[] = "A mode used to scale the canvas area if the aspect ratio of the current resolution doesn't fit the reference resolution.";
+constexpr char kMatchWidthOrHeightTip[] = "Determines if the scaling is using the width or height as reference, or a mix in between.";
+constexpr char kPhysicalUnitTip[] = "The physical unit to specify positions and sizes in.";
+constexpr char kFallbackScreenDPITip[] = "The DPI to assume if the screen DPI is not known.";
+constexpr char kDefaultSpriteDPITip[] = "The pixels per inch to use for sprites that have a 'Pixels Per Unit' setting that matches the 'Reference Pixels Per Unit' setting.";
+constexpr char kDynamicPixelsPerUnitTip[] = "The amount of pixels per unit to use for dynamically created bitmaps in the UI, such as Text.";
+}
+using ClassAttributes::Tooltip;
+using ZizavEngine::TooltipAttribute;
 DO2RUR_DEFINE(ZizavEngine::UI::CanvasScaler, "ZizavEngine.UI.dll", "ZizavEngine.UI", "CanvasScaler",
-    .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kCanvasScalerMenu, 101>).attribute<ZizavEngine::RequiredComponentsAttribute>(&Requires<ZizavEngine::Canvas>).field_attribute<SerializeField>("m_ScaleMode").field_attribute<SerializeField>("m_ReferencePixelsPerUnit").field_attribute<SerializeField>("m_ScaleFactor").field_attribute<SerializeField>("m_ReferenceResolution").field_attribute<SerializeField>("m_ScreenMatchMode").field_attribute<SerializeField>("m_MatchWidthOrHeight").field_attribute<SerializeField>("m_PhysicalUnit").field_attribute<SerializeField>("m_FallbackScreenDPI").field_attribute<SerializeField>("m_DefaultSpriteDPI").field_attribute<SerializeField>("m_DynamicPixelsPerUnit"))
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kCanvasScalerMenu, 101>).attribute<ZizavEngine::RequiredComponentsAttribute>(&Requires<ZizavEngine::Canvas>).field_attribute<SerializeField>("m_ScaleMode").field_attribute<TooltipAttribute>("m_ScaleMode", &Tooltip<kScaleModeTip>).field_attribute<SerializeField>("m_ReferencePixelsPerUnit").field_attribute<TooltipAttribute>("m_ReferencePixelsPerUnit", &Tooltip<kReferencePixelsPerUnitTip>).field_attribute<SerializeField>("m_ScaleFactor").field_attribute<TooltipAttribute>("m_ScaleFactor", &Tooltip<kScaleFactorTip>).field_attribute<SerializeField>("m_ReferenceResolution").field_attribute<TooltipAttribute>("m_ReferenceResolution", &Tooltip<kReferenceResolutionTip>).field_attribute<SerializeField>("m_ScreenMatchMode").field_attribute<TooltipAttribute>("m_ScreenMatchMode", &Tooltip<kScreenMatchModeTip>).field_attribute<SerializeField>("m_MatchWidthOrHeight").field_attribute<TooltipAttribute>("m_MatchWidthOrHeight", &Tooltip<kMatchWidthOrHeightTip>).field_attribute<ZizavEngine::ValueRangeAttribute>("m_MatchWidthOrHeight", &ClassAttributes::Range<0.0f, 1.0f>).field_attribute<SerializeField>("m_PhysicalUnit").field_attribute<TooltipAttribute>("m_PhysicalUnit", &Tooltip<kPhysicalUnitTip>).field_attribute<SerializeField>("m_FallbackScreenDPI").field_attribute<TooltipAttribute>("m_FallbackScreenDPI", &Tooltip<kFallbackScreenDPITip>).field_attribute<SerializeField>("m_DefaultSpriteDPI").field_attribute<TooltipAttribute>("m_DefaultSpriteDPI", &Tooltip<kDefaultSpriteDPITip>).field_attribute<SerializeField>("m_DynamicPixelsPerUnit").field_attribute<TooltipAttribute>("m_DynamicPixelsPerUnit", &Tooltip<kDynamicPixelsPerUnitTip>))
 DO2RUR_DEFINE(ZizavEngine::UI::Navigation, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Navigation",
     .serializable().field_attribute<SerializeField>("m_Mode").field_attribute<SerializeField>("m_SelectOnUp").field_attribute<SerializeField>("m_SelectOnDown").field_attribute<SerializeField>("m_SelectOnLeft").field_attribute<SerializeField>("m_SelectOnRight"))
 DO2RUR_DEFINE(ZizavEngine::UI::SpriteState, "ZizavEngine.UI.dll", "ZizavEngine.UI", "SpriteState",

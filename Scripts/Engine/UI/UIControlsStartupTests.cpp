@@ -984,6 +984,57 @@ TEST_F(UIControlsStartup, ASliderClampsItsStoredValueSilentlyAndAFilledFillFollo
     }));
 }
 
+// Moves along the slider's own axis step its value while navigation finds nothing that way; an
+// explicit target takes the move as navigation, and the value stays.
+TEST_F(UIControlsStartup, ASlidersMovesStepAlongItsAxisAndAnExplicitTargetTakesThemAsNavigation)
+{
+    using ZizavEngine::EventSystems::MoveDirection;
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* slider = ScriptComponent<Slider>(Object(C::kSlider));
+        auto* button = ScriptComponent<Button>(Object(C::kButton));
+        ASSERT_TRUE(slider != nullptr && button != nullptr);
+        auto* events = ZizavEngine::EventSystems::EventSystem::get_current();
+        ASSERT_NE(nullptr, events);
+        const Navigation automatic = slider->get_navigation();
+        const struct
+        {
+            SliderDirection direction;
+            bool explicitRight;
+            MoveDirection move;
+            float value;
+            bool navigated;
+        } cases[] = {
+            {SliderDirection::LeftToRight, false, MoveDirection::Right, 6, false},
+            {SliderDirection::LeftToRight, true, MoveDirection::Right, 5, true},
+            {SliderDirection::LeftToRight, true, MoveDirection::Left, 4, false},
+            {SliderDirection::BottomToTop, false, MoveDirection::Up, 6, false},
+            {SliderDirection::BottomToTop, false, MoveDirection::Down, 4, false},
+            {SliderDirection::TopToBottom, false, MoveDirection::Up, 4, false},
+            {SliderDirection::TopToBottom, false, MoveDirection::Down, 6, false},
+        };
+        for (const auto& c : cases)
+        {
+            Navigation navigation = automatic;
+            if (c.explicitRight)
+            {
+                navigation.set_mode(NavigationMode::Explicit);
+                navigation.set_selectOnRight(button);
+            }
+            slider->set_navigation(navigation);
+            slider->set_direction(c.direction);
+            slider->set_value(5);
+            events->SetSelection(slider->get_gameObject());
+            slider->OnMove(Move(c.move));
+            EXPECT_EQ(c.value, slider->get_value()) << int(c.direction) << " " << int(c.move) << " explicit " << c.explicitRight;
+            EXPECT_EQ(c.navigated ? button->get_gameObject() : slider->get_gameObject(), events->get_currentSelection()) << int(c.move);
+        }
+        slider->set_navigation(automatic);
+        slider->set_direction(SliderDirection::LeftToRight);
+        slider->set_value(0);
+        events->SetSelection(nullptr);
+    }));
+}
+
 TEST_F(UIControlsStartup, AScrollbarPagesTowardAHeldPointerFollowsADragAndStepsWithMoves)
 {
     Scrollbar* scrollbar = nullptr;
@@ -1370,6 +1421,44 @@ TEST_F(UIControlsStartup, ADropdownOpensItsListPicksAnItemByAClickAndClosesOnACl
         dropdown->set_value(1);
         dropdown->get_onValueChanged()->RemoveListener(ZizavEngine::Events::ZizavAction<std::int32_t>::Bind<&LogChoice>());
     }));
+}
+
+// Closing fades the list out and destroys it 0.15 s later; until then it counts as open, so a
+// new opening is refused, and the blocker goes at once.
+TEST_F(UIControlsStartup, ADropdownClosingRefusesANewOpeningUntilItsListIsGone)
+{
+    Dropdown* dropdown = nullptr;
+    ZizavEngine::GameObject* closing = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        dropdown = ScriptComponent<Dropdown>(Object(C::kDropdown));
+        ASSERT_NE(nullptr, dropdown);
+        dropdown->Show();
+        ASSERT_NE(nullptr, dropdown->ListObject());
+    }));
+    ASSERT_TRUE(Harness().Frames(12));
+    ASSERT_TRUE(Harness().Step([&] {
+        closing = dropdown->ListObject();
+        dropdown->Hide();
+        EXPECT_FALSE(ZizavEngine::Object::op_Implicit(dropdown->Blocker()));
+        dropdown->Show();
+        EXPECT_EQ(closing, dropdown->ListObject());
+        EXPECT_FALSE(ZizavEngine::Object::op_Implicit(dropdown->Blocker()));
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(closing, dropdown->ListObject());
+        EXPECT_LT(closing->GetComponent<ZizavEngine::CanvasGroup>()->get_alpha(), 1.0f);
+    }));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(nullptr, dropdown->ListObject());
+        dropdown->Show();
+        EXPECT_NE(nullptr, dropdown->ListObject());
+        EXPECT_TRUE(ZizavEngine::Object::op_Implicit(dropdown->Blocker()));
+        dropdown->Hide();
+    }));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(nullptr, dropdown->ListObject()); }));
 }
 
 TEST_F(UIControlsStartup, MovesFindTheNearestAlignedControlOrTheExplicitOneAsTheModeAllows)

@@ -1228,4 +1228,119 @@ TEST_F(UIElementsStartup, GraphicsMoveToTheCanvasAboveThemWhenACanvasComesOrGoes
         DestroyObjectImmediate(panel);
     }));
 }
+
+// A graphic's own raycast test asks the filters on its object and above: a group's answer counts
+// unless a group nearer the graphic ignores its parents, and a canvas sorting on its own ends the
+// walk at its object.
+TEST_F(UIElementsStartup, AGraphicsRaycastAsksTheGroupsAboveItUpToACanvasSortingOnItsOwn)
+{
+    const struct
+    {
+        bool outerBlocks, innerBlocks, innerIgnoresParents, innerSortsOnItsOwn, enabled;
+        bool hit;
+    } cases[] = {
+        {true, true, false, false, true, true},
+        {false, true, false, false, true, false},
+        {true, false, false, false, true, false},
+        // The inner group ignores the outer one's refusal, not its own.
+        {false, true, true, false, true, true},
+        {true, false, true, false, true, false},
+        // A canvas of its own order on the inner object: nothing above it is asked.
+        {false, true, false, true, true, true},
+        {false, false, false, true, true, false},
+        {true, true, false, false, false, false},
+    };
+    ASSERT_TRUE(Harness().Step([&] {
+        const auto group = [](const char* name, Transform& parent) -> GameObject& {
+            GameObject& object = CreateGameObjectWithComponents(name, "RectTransform", "CanvasGroup", nullptr);
+            object.GetTransform().SetParent(&parent, Transform::kKeepLocalValues);
+            return object;
+        };
+        GameObject& outer = group("RaycastOuterGroup", m_Board->GetTransform());
+        GameObject& inner = group("RaycastInnerGroup", outer.GetTransform());
+        auto* innerCanvas = AddScriptComponent<ZizavEngine::Canvas>(inner);
+        ASSERT_NE(nullptr, innerCanvas);
+        Image* image = AddScriptComponent<Image>(MakeElement("RaycastLeaf", inner.GetTransform(), 0, 0, 20, 20));
+        ASSERT_NE(nullptr, image);
+        for (const auto& c : cases)
+        {
+            outer.QueryComponent<::UI::CanvasGroup>()->SetBlocksRaycasts(c.outerBlocks);
+            inner.QueryComponent<::UI::CanvasGroup>()->SetBlocksRaycasts(c.innerBlocks);
+            inner.QueryComponent<::UI::CanvasGroup>()->SetIgnoreParentGroups(c.innerIgnoresParents);
+            innerCanvas->set_overrideSorting(c.innerSortsOnItsOwn);
+            image->set_enabled(c.enabled);
+            EXPECT_EQ(c.hit, image->Raycast(ZizavEngine::Vector2 {0, 0}, nullptr))
+                << "outer " << c.outerBlocks << " inner " << c.innerBlocks << " ignores " << c.innerIgnoresParents << " sorts " << c.innerSortsOnItsOwn
+                << " enabled " << c.enabled;
+        }
+        DestroyObjectImmediate(&outer);
+    }));
+}
+
+// The graphic pass fills the shared mesh from the rect: a negative size gives an empty mesh, a
+// size of 0 still the default quad on a line.
+TEST_F(UIElementsStartup, ANegativeRectBuildsAnEmptyMeshAndAZeroWideOneItsQuad)
+{
+    const struct
+    {
+        float width, height;
+        std::int32_t vertices;
+    } cases[] = {
+        {20, 10, 4},
+        {0, 10, 4},
+        {-1, 10, 0},
+        {20, -1, 0},
+    };
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& element = MakeElement("RectSizeQuad", m_Board->GetTransform(), 300, -100, 20, 10);
+        auto* graphic = AddScriptComponent<Image>(element);
+        ASSERT_NE(nullptr, graphic);
+        for (const auto& c : cases)
+        {
+            static_cast<UI::RectTransform&>(element.GetTransform()).SetSizeDelta(Vector2f(c.width, c.height));
+            graphic->ApplyGeometry();
+            EXPECT_EQ(c.vertices, ZizavEngine::UI::Graphic::get_workMesh()->get_vertexCount()) << c.width << " x " << c.height;
+        }
+        DestroyObjectImmediate(&element);
+    }));
+}
+
+// The default quad snaps to whole pixels only on a pixel-perfect canvas drawn in screen space.
+TEST_F(UIElementsStartup, TheDefaultQuadSnapsToPixelsOnlyOnAPixelPerfectScreenCanvas)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* board = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(m_Board->QueryComponent<::UI::Canvas>()));
+        const bool wasPixelPerfect = board->get_pixelPerfect();
+        const ZizavEngine::RenderMode wasMode = board->get_renderMode();
+        GameObject& element = MakeElement("SnappedQuad", m_Board->GetTransform(), 300.3f, -60.6f, 20.4f, 10.2f);
+        Image* image = AddScriptComponent<Image>(element);
+        ASSERT_NE(nullptr, image);
+        const ZizavEngine::Rect raw = image->get_rectTransform()->get_rect();
+        const struct
+        {
+            bool pixelPerfect;
+            ZizavEngine::RenderMode mode;
+            bool snapped;
+        } cases[] = {
+            {false, ZizavEngine::RenderMode::ScreenSpaceOverlay, false},
+            {true, ZizavEngine::RenderMode::ScreenSpaceOverlay, true},
+            {true, ZizavEngine::RenderMode::WorldSpace, false},
+        };
+        for (const auto& c : cases)
+        {
+            board->set_pixelPerfect(c.pixelPerfect);
+            board->set_renderMode(c.mode);
+            const ZizavEngine::Rect want = c.snapped ? ZizavEngine::RectTransformUtility::PixelAdjustRect(image->get_rectTransform(), board) : raw;
+            if (c.snapped)
+                EXPECT_NE(raw.m_XMin, want.m_XMin) << "the place is not on a whole pixel";
+            const std::vector<Corner> corners = Positions(*image);
+            const std::vector<Corner> quad = {{want.m_XMin, want.m_YMin}, {want.m_XMin, want.m_YMin + want.m_Height},
+                {want.m_XMin + want.m_Width, want.m_YMin + want.m_Height}, {want.m_XMin + want.m_Width, want.m_YMin}};
+            EXPECT_TRUE(SameCorners(quad, corners)) << c.pixelPerfect << " " << int(c.mode) << ": " << Describe(corners);
+        }
+        board->set_renderMode(wasMode);
+        board->set_pixelPerfect(wasPixelPerfect);
+        DestroyObjectImmediate(&element);
+    }));
+}
 }
