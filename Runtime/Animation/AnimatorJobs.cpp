@@ -263,14 +263,12 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
     if (!BindIfNeeded())
         return false;
     // Last frame's pose is no longer this frame's.
-    if (AnimationOutputBinding* binding = GetOutput()->GetBinding())
-        if (AvatarSet* pose = binding->GetAvatarPose())
-            pose->ClearPoseReady();
+    avatarSet->ClearPoseReady();
     // Weights set since the last pass count in this one.
     evaluationContext.sourcesOverrideRoot = SourcesOverrideRoot();
     record.visible = m_IsVisible;
     // Fully culled animators stand still until seen again, and then owe one full update.
-    if (!record.visible && m_CullingMode == kCullCompletely && !m_Pending)
+    if (!record.visible && m_CullingMode == kCullCompletely && !avatarSet->IsPending())
         return false;
     record.playback = IsInRecorderPlayback();
     PrepareAnimatorInput(record);
@@ -382,9 +380,9 @@ void Animator::FinishUpdatePass(const UpdateJobRecord& record)
         UpdateTargetMatching(record.deltaTime);
     RootMotionStage();
     if (!record.visible && record.deltaTime != 0)
-        m_Pending = false;
+        avatarSet->SetPending(false);
     else if (record.visible)
-        m_Pending = true;
+        avatarSet->SetPending(true);
 }
 
 void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, size_t count)
