@@ -458,6 +458,12 @@ bool Animator::BeginEvaluatePass(EvaluateJobRecord& record)
         m_FrameLines.clear();
         for (size_t offset = 64; offset < sizeof(*this); offset += 64)
             m_FrameLines.push_back(reinterpret_cast<const char*>(this) + offset);
+        // The avatar set's records the update pass begins with: its input and the workspace's flags.
+        if (avatarSet != nullptr)
+        {
+            m_FrameLines.push_back(&avatarSet->GetInput());
+            m_FrameLines.push_back(&avatarSet->GetWorkspace().m_PendingUpdate);
+        }
         GetOutput()->CollectFrameLines(m_FrameLines, kMostFrameLines);
         m_FrameLinesBuild = build;
     }
