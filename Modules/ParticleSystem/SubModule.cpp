@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
 #include <algorithm>
-#include <vector>
 
 SubModule::SubModule(MemLabelId label)
     : subEmitters(label)
@@ -35,9 +34,18 @@ int SubModule::GetSubEmitters(ParticleSystem** systems, int32_t* properties, int
         ParticleSystem* system;
         int32_t type;
         int32_t properties;
+        // The place in the list: of an entry listed twice, the first is kept.
+        uint32_t order;
     };
-    std::vector<Kept> kept;
-    kept.reserve(subEmitters.size());
+    // Asked every frame: a short list's scratch stays on the stack, a long one's comes from the
+    // temporary label and goes on return.
+    constexpr size_t kStackEntries = 2000 / sizeof(Kept);
+    Kept onStack[kStackEntries];
+    dynamic_array<Kept> onHeap(kMemTempAlloc);
+    if (subEmitters.size() > kStackEntries)
+        onHeap.resize_uninitialized(subEmitters.size());
+    Kept* const kept = subEmitters.size() > kStackEntries ? onHeap.data() : onStack;
+    size_t keptCount = 0;
     for (const SubEmitterData& entry : subEmitters)
     {
         ParticleSystem* system = entry.emitter;
@@ -46,16 +54,19 @@ int SubModule::GetSubEmitters(ParticleSystem** systems, int32_t* properties, int
         const GameObject* object = system->GetGameObjectPtr();
         if (object == nullptr || !object->IsSelfActive())
             continue;
-        kept.push_back({system, entry.type, entry.properties});
+        kept[keptCount] = {system, entry.type, entry.properties, uint32_t(keptCount)};
+        ++keptCount;
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+    std::sort(kept, kept + keptCount, [](const Kept& a, const Kept& b) {
         if (a.type != b.type)
             return a.type < b.type;
-        return a.system->GetInstanceID() < b.system->GetInstanceID();
+        if (a.system->GetInstanceID() != b.system->GetInstanceID())
+            return a.system->GetInstanceID() < b.system->GetInstanceID();
+        return a.order < b.order;
     });
     int written = 0;
     int negative = 0;
-    for (size_t i = 0; i < kept.size(); ++i)
+    for (size_t i = 0; i < keptCount; ++i)
     {
         if (i > 0 && kept[i].type == kept[i - 1].type && kept[i].system == kept[i - 1].system)
             continue;

@@ -119,6 +119,37 @@ TEST_F(SubEmitterTests, TheListGivesEachUsableSystemOncePerKindInKindOrder)
     EXPECT_EQ(0, module.GetSubEmitters(systems, properties, births, collisions, deaths));
 }
 
+// A list longer than the scratch kept on the stack gives the same answer: each system once per
+// kind, the first listing's properties kept.
+TEST_F(SubEmitterTests, ALongListGivesEachSystemOncePerKind)
+{
+    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+    ParticleSystem& x = System("X", Vector3f(0, 0, 0));
+    ParticleSystem& y = System("Y", Vector3f(0, 0, 0));
+    for (const size_t length : {size_t(6), size_t(400)})
+    {
+        SubModule& module = parent.GetModules().sub;
+        module.subEmitters.clear();
+        for (size_t i = 0; i < length; ++i)
+            Link(parent, i % 2 == 0 ? x : y, i % 3 == 0 ? SubEmitterType::Death : SubEmitterType::Birth, int(i % 4 == 0 ? 1 : 2));
+        ASSERT_EQ(int(length), module.GetSubEmittersCount());
+        std::vector<ParticleSystem*> systems(length);
+        std::vector<int32_t> properties(length);
+        int births = 0, collisions = 0, deaths = 0;
+        ASSERT_EQ(4, module.GetSubEmitters(systems.data(), properties.data(), births, collisions, deaths)) << length;
+        EXPECT_EQ(2, births);
+        EXPECT_EQ(0, collisions);
+        EXPECT_EQ(2, deaths);
+        const bool xFirst = x.GetInstanceID() < y.GetInstanceID();
+        ParticleSystem* const expected[4] = {xFirst ? &x : &y, xFirst ? &y : &x, xFirst ? &x : &y, xFirst ? &y : &x};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(expected[i], systems[size_t(i)]) << length << " " << i;
+        // x's first birth listing is entry 2 (properties 2); its first death listing entry 0 (1).
+        EXPECT_EQ(2, properties[xFirst ? 0 : 1]) << length;
+        EXPECT_EQ(1, properties[xFirst ? 2 : 3]) << length;
+    }
+}
+
 TEST_F(SubEmitterTests, BirthSubEmittersSpawnAtTheirParticlesWhileTheyLive)
 {
     ParticleSystem& parent = System("Parent", Vector3f(3, 0, 0));

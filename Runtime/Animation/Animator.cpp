@@ -240,7 +240,6 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_Graph(nullptr)
     , m_Output(nullptr)
     , controllerPlayable(nullptr)
-    , m_Pending(true)
     , m_IsVisible(true)
     , m_Users(this)
     , m_Recording(label)
@@ -769,8 +768,8 @@ void Animator::SetVisible(bool visible)
             return;
         if (BindIfNeeded())
         {
-            const bool runUpdate = m_CullingMode == kCullCompletely || m_Pending;
-            m_Pending = true;
+            const bool runUpdate = m_CullingMode == kCullCompletely || avatarSet->IsPending();
+            avatarSet->SetPending(true);
             const float frameDelta = m_UpdateMode == kUnscaledTime ? GetTimeManager().GetUnscaledDeltaTime() : delta;
             if (runUpdate)
                 UpdatePass(frameDelta);

@@ -425,8 +425,6 @@ private:
     AnimatorEvaluationContext evaluationContext;
     AnimatorRootMotion m_RootMotion;
     AnimatorTargetMatch m_TargetMatch;
-    // Set while a newly visible animator still owes a full update (culling mode 2).
-    bool m_Pending;
     bool m_IsVisible;
     // The renderers whose visibility events reach us.
     AnimatorCulling trackedRenderers;

@@ -263,14 +263,12 @@ bool Animator::BeginUpdatePass(UpdateJobRecord& record)
     if (!BindIfNeeded())
         return false;
     // Last frame's pose is no longer this frame's.
-    if (AnimationOutputBinding* binding = GetOutput()->GetBinding())
-        if (AvatarSet* pose = binding->GetAvatarPose())
-            pose->ClearPoseReady();
+    avatarSet->ClearPoseReady();
     // Weights set since the last pass count in this one.
     evaluationContext.sourcesOverrideRoot = SourcesOverrideRoot();
     record.visible = m_IsVisible;
     // Fully culled animators stand still until seen again, and then owe one full update.
-    if (!record.visible && m_CullingMode == kCullCompletely && !m_Pending)
+    if (!record.visible && m_CullingMode == kCullCompletely && !avatarSet->IsPending())
         return false;
     record.playback = IsInRecorderPlayback();
     PrepareAnimatorInput(record);
@@ -382,9 +380,9 @@ void Animator::FinishUpdatePass(const UpdateJobRecord& record)
         UpdateTargetMatching(record.deltaTime);
     RootMotionStage();
     if (!record.visible && record.deltaTime != 0)
-        m_Pending = false;
+        avatarSet->SetPending(false);
     else if (record.visible)
-        m_Pending = true;
+        avatarSet->SetPending(true);
 }
 
 void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, size_t count)
@@ -460,6 +458,12 @@ bool Animator::BeginEvaluatePass(EvaluateJobRecord& record)
         m_FrameLines.clear();
         for (size_t offset = 64; offset < sizeof(*this); offset += 64)
             m_FrameLines.push_back(reinterpret_cast<const char*>(this) + offset);
+        // The avatar set's records the update pass begins with: its input and the workspace's flags.
+        if (avatarSet != nullptr)
+        {
+            m_FrameLines.push_back(&avatarSet->GetInput());
+            m_FrameLines.push_back(&avatarSet->GetWorkspace().m_PendingUpdate);
+        }
         GetOutput()->CollectFrameLines(m_FrameLines, kMostFrameLines);
         m_FrameLinesBuild = build;
     }

@@ -287,8 +287,12 @@ bool AvatarSet::InstallWorkspace(const void* blob, size_t size)
     // A frame of another layout (another avatar's workspace) would be read past its end.
     if (workspaceBlobSize == 0 || blob == nullptr || size != size_t(workspaceBlobSize))
         return false;
+    // The flags are this frame's, not the recorded frame's.
+    const bool pending = avatarWorkspace->m_PendingUpdate, poseReady = avatarWorkspace->m_PoseReady;
     std::memcpy(static_cast<void*>(avatarWorkspace), blob, size);
     RepointFlatWorkspace();
+    avatarWorkspace->m_PendingUpdate = pending;
+    avatarWorkspace->m_PoseReady = poseReady;
     return true;
 }
 
@@ -403,7 +407,7 @@ void AvatarSet::ForgetBindingPose()
     m_NodeBindings = nullptr;
     m_NodeValues = nullptr;
     m_Retargeted = false;
-    m_PoseReady = false;
+    avatarWorkspace->m_PoseReady = false;
 }
 
 bool AvatarSet::DrivesTransform(const Transform* transform) const
@@ -433,7 +437,7 @@ void AvatarSet::Retarget(const vuzuriz::human::HumanPose& pose, const vuzuriz::a
     PoseUndrivenNodes();
     ComputeAffinePoses();
     m_Retargeted = true;
-    m_PoseReady = true;
+    avatarWorkspace->m_PoseReady = true;
 }
 
 void AvatarSet::PoseFromValues(const vuzuriz::animation::SkeletonNodeBinding* bindings, const vuzuriz::animation::ValueArray& values)
@@ -443,7 +447,7 @@ void AvatarSet::PoseFromValues(const vuzuriz::animation::SkeletonNodeBinding* bi
     vuzuriz::animation::SkeletonPoseFromValues(*avatarConstant->m_AvatarSkeleton, *avatarConstant->m_DefaultPose, bindings, values, *avatarOutput->m_SkeletonPose, 0, nullptr);
     ComputeAffinePoses();
     m_Retargeted = true;
-    m_PoseReady = true;
+    avatarWorkspace->m_PoseReady = true;
 }
 
 void AvatarSet::PoseUndrivenNodes()
@@ -544,7 +548,7 @@ AnimatorSkinningSource AvatarSet::GetSkinningSource() const
     source.skeleton = avatarConstant->m_AvatarSkeleton;
     source.defaultPose = avatarConstant->m_DefaultPose;
     source.globalPose = avatarMemory.globalAffine;
-    source.poseReady = m_PoseReady;
+    source.poseReady = avatarWorkspace->m_PoseReady;
     return source;
 }
 

@@ -120,7 +120,12 @@ public:
     // The avatar skeleton, its default pose and the global pose of the last retarget, this
     // frame's until the pose-ready flag is cleared.
     AnimatorSkinningSource GetSkinningSource() const;
-    void ClearPoseReady() { m_PoseReady = false; }
+    // The workspace's two flags: the pose-ready flag (cleared as each update pass begins, set
+    // once an evaluation posed the skeleton), and the pending flag (set when the workspace is
+    // made and when the animator becomes visible, cleared after a pass while it is unseen).
+    void ClearPoseReady() { avatarWorkspace->m_PoseReady = false; }
+    bool IsPending() const { return avatarWorkspace->m_PendingUpdate; }
+    void SetPending(bool pending) { avatarWorkspace->m_PendingUpdate = pending; }
     // A new controller binding poses the set: nothing of the last one's pose (nor the values it
     // pointed into) is read before the new one retargets.
     void ForgetBindingPose();
@@ -193,7 +198,6 @@ private:
     const vuzuriz::animation::ValueArray* m_NodeValues = nullptr;
     bool WriteExposed(uint64_t changeMarks, const TransformWriteScope& scope);
     bool m_Retargeted = false;
-    bool m_PoseReady = false;
     bool m_Human = false;
     bool m_PosesSkeleton = false;
     bool ownsAvatarConstant = false;

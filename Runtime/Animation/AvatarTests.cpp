@@ -1545,6 +1545,36 @@ TEST_F(AvatarSkinTest, AnObjectReferenceCurveOnAHumanBonesRendererIsWritten)
     }
 }
 
+// The workspace's flags follow the passes: the pose is ready from the evaluation that posed the
+// skeleton until the next update pass begins; an animator culled completely owes an update
+// until a pass with time in it ran unseen, and then sits the passes out.
+TEST_F(AvatarSkinTest, TheWorkspaceFlagsFollowThePassesAndTheCulling)
+{
+    const SkinnedRig made = MakeSkinnedRig(true, AvatarPathID(kShinPath));
+    Animator& animator = *made.animator;
+    animator.UpdatePass(0.1f);
+    const AvatarSet* set = animator.GetAvatarSet();
+    ASSERT_NE(nullptr, set);
+    ASSERT_TRUE(set->PosesSkeleton());
+    EXPECT_FALSE(set->GetWorkspace().m_PoseReady);
+    animator.EvaluatePass(0);
+    EXPECT_TRUE(set->GetWorkspace().m_PoseReady);
+    AnimatorSkinningSource source;
+    ASSERT_TRUE(animator.GetSkinningSource(source));
+    EXPECT_TRUE(source.poseReady);
+    animator.UpdatePass(0.1f);
+    EXPECT_FALSE(set->GetWorkspace().m_PoseReady) << "last frame's pose is not this frame's";
+    EXPECT_TRUE(set->IsPending());
+
+    // Culled completely; its renderer is drawn by no camera.
+    animator.SetCullingMode(Animator::kCullCompletely);
+    ASSERT_FALSE(animator.IsVisible());
+    animator.UpdatePass(0.0f);
+    EXPECT_TRUE(set->IsPending()) << "a pass without time leaves the update owed";
+    animator.UpdatePass(0.1f);
+    EXPECT_FALSE(set->IsPending());
+}
+
 // An animator not yet bound when its update pass ran is bound by its evaluate pass.
 TEST_F(AvatarSkinTest, AnAnimatorFirstSeenByTheEvaluatePassIsBoundThere)
 {
