@@ -13,7 +13,6 @@
 // The engine starts once per process: the start and each level load are timed once; the floors
 // are the best of a few.
 #include "BestTimeReporter.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "StartupReplay.h"

@@ -24,7 +24,6 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Physics2DModule.h"

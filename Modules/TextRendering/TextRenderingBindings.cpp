@@ -7,6 +7,7 @@
 #include "Modules/TextRendering/TextMesh.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Runtime/Nubo/BindingSelf.h"

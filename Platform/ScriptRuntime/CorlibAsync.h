@@ -12,6 +12,8 @@
 // raised.
 namespace System
 {
+class Exception;
+
 class IAsyncResult
 {
     DO2RUR_INTERFACE(IAsyncResult)

@@ -1,6 +1,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 
 namespace plat::do2rur

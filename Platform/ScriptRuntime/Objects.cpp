@@ -56,6 +56,9 @@ System::Object* Box(Class* klass, const void* value)
     return box;
 }
 
+// Array<T>::Data (Script.h) finds the elements right after the C++ array object.
+static_assert(sizeof(System::Array) == layout::kArrayDataOffset);
+
 System::Array* NewArrayOf(Class* elementClass, std::uintptr_t length)
 {
     if (elementClass == nullptr)

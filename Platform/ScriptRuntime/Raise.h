@@ -5,16 +5,13 @@ namespace System
 class Exception;
 } // namespace System
 
-// Raising script exceptions from C++: what the authoring helpers' checks need, without the
-// exception classes or the C++ carrier (ManagedException.h).
+// Raising script exceptions from C++ without the exception classes or the C++ carrier
+// (ManagedException.h). The authoring checks' own raises (null, index, cast) are in Script.h.
 namespace plat::do2rur
 {
 
 // These never return; they throw ManagedException into the nearest catching frame.
 [[noreturn]] void Throw(System::Exception* exception);
-[[noreturn]] void RaiseNullReference();
-[[noreturn]] void RaiseIndexOutOfRange();
-[[noreturn]] void RaiseInvalidCast();
 [[noreturn]] void RaiseOverflow();
 [[noreturn]] void RaiseDivideByZero();
 [[noreturn]] void RaiseMissingMethod(const char* signature);

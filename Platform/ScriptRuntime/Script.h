@@ -5,14 +5,18 @@
 #include <type_traits>
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
-#include "Platform/ScriptRuntime/Layout.h"
-#include "Platform/ScriptRuntime/Raise.h"
 
 // The authoring API of script code: references with null checks, checked arrays, allocation
 // with managed constructors, casts. Managed pointers may live only on an attached thread's
 // stack, in the collected heap, in static data or behind a GC handle (CONTRACT.md).
 namespace plat::do2rur
 {
+
+// The checks' failure paths, out of line and cold so the inline checks stay a compare and a
+// branch; they throw ManagedException into the nearest catching frame (the other raises: Raise.h).
+[[noreturn, gnu::cold]] void RaiseNullReference();
+[[noreturn, gnu::cold]] void RaiseIndexOutOfRange();
+[[noreturn, gnu::cold]] void RaiseInvalidCast();
 
 // Allocation: a zeroed object of the class, no constructor run.
 System::Object* NewObject(Class* klass);
@@ -88,7 +92,8 @@ public:
     const System::Array* AsObject() const { return reinterpret_cast<const System::Array*>(this); }
 
     std::int32_t Length() const { return static_cast<std::int32_t>(AsObject()->length); }
-    T* Data() { return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + layout::kArrayDataOffset); }
+    // The elements follow the array object (layout::kArrayDataOffset, asserted where it is defined).
+    T* Data() { return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + sizeof(System::Array)); }
     T& operator[](std::int32_t index)
     {
         if (index < 0 || static_cast<std::uintptr_t>(index) >= AsObject()->length)

@@ -38,7 +38,6 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/AsyncOperation.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"

@@ -14,7 +14,6 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/NativeMessageQueue.h"
 #include "Scripts/Content/SceneHopper.h"
-#include "Scripts/Engine/Coroutine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Math/VectorInt.h"
 #include "Runtime/Misc/CallbackArray.h"
 #include <pthread.h>
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"

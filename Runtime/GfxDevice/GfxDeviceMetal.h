@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Jobs/CappedSemaphore.h"
+#include "Runtime/Math/VectorInt.h"
 
 #include <atomic>
 #include <map>

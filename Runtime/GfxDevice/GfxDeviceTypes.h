@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Runtime/Math/VectorInt.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/VectorInt.h"
 
 #include <cstdint>
 

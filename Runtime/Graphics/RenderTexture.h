@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct RectInt;
 struct RenderSurfaceBase;
 
 // What a render texture is made of; the same twelve integers as the script descriptor.

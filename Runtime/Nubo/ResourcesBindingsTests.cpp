@@ -12,7 +12,6 @@
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/AsyncOperation.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Transform.h"
 #include "Platform/ScriptRuntime/Metadata.h"

@@ -3,7 +3,6 @@
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 
 #include <string>

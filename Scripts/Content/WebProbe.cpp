@@ -2,7 +2,6 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AsyncOperation.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 

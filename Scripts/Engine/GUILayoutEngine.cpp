@@ -7,6 +7,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUILayoutUtility.h"

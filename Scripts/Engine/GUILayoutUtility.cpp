@@ -5,6 +5,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/Input.h"

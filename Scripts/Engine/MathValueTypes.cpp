@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Random.h"

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Debug.h"
 
 #include <cctype>

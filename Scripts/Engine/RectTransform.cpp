@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/FinalizeAfter.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GenericDefinitions.h"

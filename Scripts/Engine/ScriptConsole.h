@@ -3,6 +3,11 @@
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/CorlibConsole.h"
 
+namespace System
+{
+class Exception;
+} // namespace System
+
 // What the engine calls when the script runtime starts: the console writer that sends script
 // console output to the engine's log, and the reporting of exceptions no script caught.
 namespace ZizavEngine

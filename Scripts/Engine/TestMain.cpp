@@ -1,5 +1,6 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/AnimationPlayables.h"
 #include "Scripts/Engine/EngineTestClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"

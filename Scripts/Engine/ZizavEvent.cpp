@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/EngineModules.h"
 #include "Platform/ScriptRuntime/Layout.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/MathTypes.h"
 

@@ -2,9 +2,9 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/AsyncOperation.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/FinalizeAfter.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/NuboBehaviour.h"

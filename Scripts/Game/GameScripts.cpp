@@ -4,7 +4,6 @@
 #include "Scripts/Engine/AnimationPlayables.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/NuboBehaviour.h"

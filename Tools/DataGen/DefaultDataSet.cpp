@@ -2,7 +2,6 @@
 
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
 #include "Tools/DataGen/AnimationContent.h"

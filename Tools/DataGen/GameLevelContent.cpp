@@ -1,6 +1,5 @@
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
 #include "Tools/DataGen/FontContent.h"

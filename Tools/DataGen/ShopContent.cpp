@@ -11,7 +11,6 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
 #include "Scripts/Game/promo/PromoHost.h"

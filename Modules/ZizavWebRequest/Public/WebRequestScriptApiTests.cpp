@@ -9,7 +9,6 @@
 #include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Nubo/SceneBindings.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/WebRequestText.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"

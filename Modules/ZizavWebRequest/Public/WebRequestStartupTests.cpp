@@ -20,7 +20,6 @@
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Scripts/Content/WebProbe.h"
 #include "Scripts/Engine/AsyncOperation.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ZizavWebRequestModule.h"
 
 #include <gtest/gtest.h>

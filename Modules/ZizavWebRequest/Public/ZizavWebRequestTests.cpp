@@ -7,7 +7,6 @@
 #include "Platform/Testing/TestCertificate.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Engine/AsyncOperation.h"
-#include "Scripts/Engine/Coroutine.h"
 
 #include <atomic>
 #include <cstdio>

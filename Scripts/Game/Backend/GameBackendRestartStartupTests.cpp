@@ -7,7 +7,6 @@
 #include "Content/Manifest/Backend.h"
 #include "Content/Manifest/Progress.h"
 #include "Platform/Testing/BackendProcess.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"

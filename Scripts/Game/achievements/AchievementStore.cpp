@@ -3,6 +3,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Screens.h"
 #include "Platform/ScriptRuntime/Iterator.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SendMouseEvents.h"

@@ -6,7 +6,6 @@
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/StoreCatalogue.h"
 #include "Content/Manifest/AnalyticsEvents.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/analytics/AnalyticsEvents.h"

@@ -23,7 +23,6 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Platform/UI/MusicPlayer.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/AudioTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

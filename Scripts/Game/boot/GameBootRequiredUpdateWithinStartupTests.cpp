@@ -1,7 +1,6 @@
 // A start of the boot scene, in a process of its own: the other boot cases have sources of
 // their own (the engine starts once per process).
 #include "Scripts/Game/boot/GameBootStartupTesting.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -4,7 +4,6 @@
 // view on returns to building with it off, and one switched on during the run keeps it on.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"

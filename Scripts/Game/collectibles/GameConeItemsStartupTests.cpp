@@ -6,7 +6,6 @@
 // later copy in the same scene starts collected with its colliders off and its area on.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"

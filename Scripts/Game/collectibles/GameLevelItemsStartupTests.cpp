@@ -6,7 +6,6 @@
 
 #include "Content/Manifest/LevelItems.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -1,6 +1,5 @@
 #include "Scripts/Game/common/ConditionRegistry.h"
 
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 
 namespace Cobblecart

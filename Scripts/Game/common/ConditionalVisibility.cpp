@@ -1,5 +1,6 @@
 #include "Scripts/Game/common/ConditionalVisibility.h"
 
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"

@@ -13,7 +13,6 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"

@@ -5,7 +5,6 @@
 // own.
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Settings/BuildSettings.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/KeyedEntries.h"
 #include "Content/Manifest/Sections.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/SectionLoader.h"

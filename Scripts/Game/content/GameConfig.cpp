@@ -5,6 +5,7 @@
 #include "Platform/Core/Json.h"
 
 #include "Content/Manifest/Config.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/TextAsset.h"

@@ -2,7 +2,6 @@
 
 #include "Content/Manifest/Config.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Platform/ScriptRuntime/Metadata.h"

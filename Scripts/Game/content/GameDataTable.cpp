@@ -4,6 +4,7 @@
 
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/Sections.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/SectionLoader.h"
 

@@ -3,7 +3,6 @@
 // process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"

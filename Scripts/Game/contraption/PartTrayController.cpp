@@ -1,6 +1,5 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Level.h"

@@ -1,7 +1,6 @@
 #include "Scripts/Game/counters/CounterScripts.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"

@@ -9,7 +9,6 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Threads/Thread.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -11,7 +11,6 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/PhysicsModule.h"

@@ -8,7 +8,6 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

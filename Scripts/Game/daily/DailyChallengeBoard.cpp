@@ -2,7 +2,6 @@
 
 #include "Content/Manifest/Daily.h"
 #include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -1,6 +1,5 @@
 #include "Scripts/Game/daily/DailyScripts.h"
 
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AnimationModule.h"

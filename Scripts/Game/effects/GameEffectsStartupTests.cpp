@@ -20,7 +20,6 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"

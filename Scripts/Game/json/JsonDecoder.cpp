@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Scripts/Game/common/KeyedList.h"
 
 namespace Cobblecart

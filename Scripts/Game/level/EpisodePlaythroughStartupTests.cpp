@@ -8,7 +8,6 @@
 #include "Content/Manifest/Menus.h"
 #include "Runtime/Input/InputManager.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -6,7 +6,6 @@
 // starts of the player is GameFlowRestartStartupTests.cpp's, one process per phase.
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"

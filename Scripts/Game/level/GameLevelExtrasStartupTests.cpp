@@ -11,7 +11,6 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Riders.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/ScriptText.h"

@@ -3,7 +3,6 @@
 // tag, the results screen's third entry, the next level's unlock check, a sequence level's unlock
 // check and the game mode's values with the level's fallbacks, and the counted lock rule.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"

@@ -4,7 +4,6 @@
 // offer while its count is below the limit, an offer past its time ends, and the level's random
 // collectibles go to shuffled places. Runs in a process of its own.
 #include "Scripts/Game/testing/MachineTesting.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"

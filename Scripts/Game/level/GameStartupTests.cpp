@@ -21,7 +21,6 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"

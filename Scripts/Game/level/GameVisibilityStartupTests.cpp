@@ -5,7 +5,6 @@
 // reference-screen pixels. Runs in a process of its own.
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"

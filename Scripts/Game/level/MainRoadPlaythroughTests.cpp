@@ -6,7 +6,6 @@
 // starts once); the restart phases run one process each, in order, on one home folder
 // (COBBLE_MAINROAD_HOME).
 #include "Classes/Player.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/common/TimeFormatter.h"

@@ -1,5 +1,4 @@
 #include "Scripts/Game/level/ObjectTextReader.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 

@@ -4,7 +4,6 @@
 // its own.
 #include "Content/Manifest/Menus.h"
 #include "Runtime/Threads/Thread.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Game/meshes/ArcCapMesh.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"

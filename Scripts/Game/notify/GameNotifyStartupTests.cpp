@@ -9,7 +9,6 @@
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"

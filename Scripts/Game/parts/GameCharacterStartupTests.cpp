@@ -4,7 +4,6 @@
 // level's reaction table; voices with copies of the character's filters; the stillness watch;
 // the character let go of by its carrier when their joint breaks.
 #include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"

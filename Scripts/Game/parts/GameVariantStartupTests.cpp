@@ -6,7 +6,6 @@
 // The two phases run as processes of their own on one home (COBBLE_VARIANTS_HOME).
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextAsset.h"

@@ -7,7 +7,6 @@
 #include "Content/Manifest/Menus.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SendMouseEvents.h"

@@ -7,7 +7,6 @@
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/ProgressUpgrade.h"
 #include "Runtime/Threads/Thread.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"

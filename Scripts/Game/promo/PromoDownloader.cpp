@@ -3,7 +3,6 @@
 #include "Content/Manifest/Promo.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AsyncOperation.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 
 #include <openssl/evp.h>

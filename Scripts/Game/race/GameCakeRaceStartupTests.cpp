@@ -9,7 +9,6 @@
 #include "Scripts/Game/camera/CameraPath.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Texture.h"

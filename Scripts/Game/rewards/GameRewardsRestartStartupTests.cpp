@@ -4,7 +4,6 @@
 // per process, so these phases live apart from the rewards suite, whose suite boots its own player.
 #include "Scripts/Game/testing/GameRewardsTesting.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/progress/GameProgress.h"

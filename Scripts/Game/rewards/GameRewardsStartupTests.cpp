@@ -6,7 +6,6 @@
 // GameRewardsRestartStartupTests.cpp's, one process per phase.
 #include "Scripts/Game/testing/GameRewardsTesting.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -8,7 +8,6 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Scripting/NativeMessageQueue.h"
 #include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SceneManager.h"

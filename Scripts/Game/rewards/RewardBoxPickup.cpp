@@ -1,7 +1,6 @@
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Content/Manifest/Rewards.h"

@@ -5,7 +5,6 @@
 // run. Runs in a process of its own.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"

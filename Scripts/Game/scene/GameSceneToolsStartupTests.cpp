@@ -19,7 +19,6 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SceneManager.h"

@@ -1,7 +1,6 @@
 // The timed boost across a restart of the game: each phase boots the player in a process of its
 // own, in order, on one home folder (COBBLE_FEEDING_HOME); the engine starts once per process, so
 // these phases live apart from the feeding suite, whose suite boots its own player.
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/screens/GameFeedingTesting.h"
 

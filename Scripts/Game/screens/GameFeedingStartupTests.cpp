@@ -5,7 +5,6 @@
 // time and the confirmed UTC clock, its rewarded video, and its countdown.
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -4,7 +4,6 @@
 // that leaves a prefab's copy in its place.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Object.h"

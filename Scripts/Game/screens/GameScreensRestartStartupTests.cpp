@@ -4,7 +4,6 @@
 // apart from the screens suite, whose suite boots its own player.
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"

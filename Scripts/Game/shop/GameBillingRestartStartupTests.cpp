@@ -4,7 +4,6 @@
 // own; the engine starts once per process, so the phases live apart from the shop suite.
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/shop/GameBillingTesting.h"
 

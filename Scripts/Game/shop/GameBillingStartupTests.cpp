@@ -3,7 +3,6 @@
 // sheet is validated by the backend's wallet and granted once. Runs in a process of its own.
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"

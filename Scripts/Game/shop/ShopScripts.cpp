@@ -2,7 +2,6 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"

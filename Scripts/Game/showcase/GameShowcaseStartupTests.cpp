@@ -7,7 +7,6 @@
 #include "Content/Manifest/Showcase.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"

@@ -6,7 +6,6 @@
 #include "Classes/Zizav/DisplayManager.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/SceneManager/PreloadManager.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 

@@ -3,7 +3,6 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Platform/Testing/LocalHttpServer.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/common/GenericSingleton.h"

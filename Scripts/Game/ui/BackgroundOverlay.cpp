@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 
 #include "Content/Manifest/Backdrop.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SpriteRenderer.h"

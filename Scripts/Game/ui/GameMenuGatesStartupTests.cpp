@@ -3,7 +3,6 @@
 // the order of the game data, and the level's outline collider and renderer switch.
 #include "Content/Manifest/Level.h"
 #include "Platform/ScriptRuntime/CorlibAsync.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Content/Manifest/Menus.h"

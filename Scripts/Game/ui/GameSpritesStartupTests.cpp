@@ -6,7 +6,6 @@
 // a text out as one quad of a sheet entry per character. Runs in a process of its own.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/PhysicsModule.h"

@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/LocalizedMeshSprite.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/Screens.h"

@@ -1,5 +1,4 @@
 #include "Scripts/Game/ui/MainMenu.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/contraption/MenuObjectHolder.h"

@@ -1,5 +1,4 @@
 #include "Scripts/Game/common/InputBlocker.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"

@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/PageScroller.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <cmath>

@@ -7,7 +7,6 @@
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/PageBook.h"
 #include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SceneManager.h"

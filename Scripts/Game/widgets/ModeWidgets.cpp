@@ -5,7 +5,6 @@
 #include <string>
 
 #include "Content/Manifest/ModeWidgets.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/SpriteSheet.h"
 #include "Content/Manifest/Widgets.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Resources.h"

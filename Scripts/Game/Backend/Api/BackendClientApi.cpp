@@ -1,5 +1,6 @@
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
 

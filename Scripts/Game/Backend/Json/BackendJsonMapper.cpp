@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/CorlibValueTypes.h"
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/Backend/Client/BackendUtil.h"
 

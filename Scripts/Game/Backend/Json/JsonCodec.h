@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 

@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibThreading.h"
 #include "Platform/ScriptRuntime/CorlibValueTypes.h"
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/Backend/Client/BackendUtil.h"
 

@@ -6,7 +6,6 @@
 
 #include "Content/Manifest/Progress.h"
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
 #include "Scripts/Game/boot/BackendClient.h"
