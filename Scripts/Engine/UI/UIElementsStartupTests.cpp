@@ -1332,7 +1332,9 @@ TEST_F(UIElementsStartup, TheDefaultQuadSnapsToPixelsOnlyOnAPixelPerfectScreenCa
             board->set_renderMode(c.mode);
             const ZizavEngine::Rect want = c.snapped ? ZizavEngine::RectTransformUtility::PixelAdjustRect(image->get_rectTransform(), board) : raw;
             if (c.snapped)
+            {
                 EXPECT_NE(raw.m_XMin, want.m_XMin) << "the place is not on a whole pixel";
+            }
             const std::vector<Corner> corners = Positions(*image);
             const std::vector<Corner> quad = {{want.m_XMin, want.m_YMin}, {want.m_XMin, want.m_YMin + want.m_Height},
                 {want.m_XMin + want.m_Width, want.m_YMin + want.m_Height}, {want.m_XMin + want.m_Width, want.m_YMin}};
