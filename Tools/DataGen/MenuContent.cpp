@@ -1121,15 +1121,15 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddMenuHiddenAcorn(decorations, main);
 
     GameObject& settings = MenuPanel(b, Menus::kSettingsPanel, Menus::kSettingsText, 0.0f);
-    GameObject& toggle = b.Button(Menus::kSoundToggle, Menus::kSoundOnText, Vector3f(0, 0.5f, 0), &settings, &menu, Cobblecart::MainMenu::kToggleSound);
+    b.Button(Menus::kSoundToggle, Menus::kSoundOnText, Vector3f(0, 0.5f, 0), &settings, &menu, Cobblecart::MainMenu::kToggleSound);
     // Close and the credits' button share the lowest row, each four fifths of a button wide.
     GameObject& closeSettings = b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(2.0f, -2.5f, 0), &settings, &menu, Cobblecart::MainMenu::kCloseSettings);
     closeSettings.GetTransform().SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
     AddLinkButtons(b, settings, menu);
     DailyMenuAuthoring settingsAuthoring = MenuDailyAuthoring(b);
     AddNotificationToggle(settingsAuthoring, settings);
-    menu.settingsPanel = MenuWrap(settings);
-    menu.soundToggle = MenuWrap(toggle);
+    // A prefab: the menu makes the panel of it at its start and finds the sound toggle there.
+    menu.settingsPrefab = MenuWrap(settings);
 
     // The credits: opened from the settings (left of Close: the credits link holds the middle
     // of the links' lower row), the roll rising behind a Back button.

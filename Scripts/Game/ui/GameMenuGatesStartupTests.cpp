@@ -1000,6 +1000,41 @@ TEST_F(GameMenuGatesStartup, TheSideMenusArrowSlidesItInAndOutAndItsButtonsOpenT
     EXPECT_EQ(stopped, side->get_transform()->get_localPosition().x) << "the slide went on after the reset";
 }
 
+// The settings panel is made of its prefab at the menu's start, hidden, and the sound toggle
+// the menu refreshes is the one in that panel; the settings button opens the made panel and the
+// prefab stays as it was.
+TEST_F(GameMenuGatesStartup, TheSettingsPanelIsMadeOfItsPrefabAtStartWithItsSoundToggle)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    std::vector<Cobblecart::MainMenu*> menus = AllOf<Cobblecart::MainMenu>();
+    ASSERT_FALSE(menus.empty());
+    Cobblecart::MainMenu* menu = menus[0];
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_NE(nullptr, menu->settingsPrefab);
+    ASSERT_NE(nullptr, menu->settingsPanel) << "the menu made no settings panel";
+    EXPECT_NE(menu->settingsPrefab, menu->settingsPanel);
+    EXPECT_FALSE(menu->settingsPanel->get_activeSelf());
+    EXPECT_FALSE(menu->settingsPrefab->get_activeSelf());
+    ASSERT_NE(nullptr, menu->soundToggle);
+    EXPECT_EQ(menu->settingsPanel->get_transform(), menu->soundToggle->get_transform()->get_parent()) << "the sound toggle is not the made panel's";
+
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, ChildObject(menu->mainPanel, Menus::kSettingsButton), 1));
+    ASSERT_TRUE(menu->settingsPanel->get_activeInHierarchy()) << "the settings button opened nothing";
+    EXPECT_FALSE(menu->settingsPrefab->get_activeSelf());
+    EXPECT_FALSE(menu->mainPanel->get_activeSelf());
+    // The toggle's label follows the sound switch in the made panel.
+    auto* label = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(ChildObject(menu->soundToggle, Menus::kButtonLabel));
+    ASSERT_NE(nullptr, label);
+    const std::string before = Text(label->get_text());
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, menu->soundToggle, 1));
+    EXPECT_NE(before, Text(label->get_text()));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, menu->soundToggle, 1));
+    EXPECT_EQ(before, Text(label->get_text()));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, ChildObject(menu->settingsPanel, Menus::kCloseButton), 1));
+    EXPECT_FALSE(menu->settingsPanel->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+}
+
 TEST_F(GameMenuGatesStartup, TheLargePacksRibbonShowsHowMuchMoreItGivesPerUnitOfMoney)
 {
     namespace Bonus = Manifest::BonusLabel;

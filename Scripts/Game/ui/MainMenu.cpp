@@ -78,6 +78,16 @@ void MainMenu::Start()
 {
     // The GUI manager routes the pointer to the menu's buttons.
     GenericSingleton<GuiManager>::GetInstance();
+    // The settings panel made of its prefab, hidden; the sound toggle is the one in it.
+    if (IsAlive(settingsPrefab) && !IsAlive(settingsPanel))
+    {
+        settingsPanel = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(settingsPrefab));
+        if (IsAlive(settingsPanel))
+            settingsPanel->SetActive(false);
+    }
+    if (IsAlive(settingsPanel))
+        if (ZizavEngine::Transform* toggle = settingsPanel->get_transform()->Find(System::String::New(Menus::kSoundToggle)))
+            soundToggle = toggle->get_gameObject();
     RefreshSoundToggle(false);
     // The launch count: this start is one more.
     launchCount = GameProgress::GetInt(Menus::kLaunchCountKey, -1) + 1;

@@ -47,6 +47,8 @@ public:
     static constexpr std::int32_t kWebPage = 19;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, mainPanel)
+    // The settings panel's prefab, and the panel the menu makes of it at start (inactive).
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, settingsPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, settingsPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, quitConfirm)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, shopPanel)
