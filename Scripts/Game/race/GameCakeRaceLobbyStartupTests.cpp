@@ -69,6 +69,15 @@ protected:
         return nullptr;
     }
 
+    // The lobby, opened from the main panel unless the race before left it open; null when
+    // the race button opens none.
+    static Cobblecart::CakeRaceHub* OpenedLobby(Cobblecart::MainMenu* menu)
+    {
+        if (!menu->racePanel->get_activeInHierarchy() && !TapShownObject(*s_Harness, ChildOf(menu->mainPanel, Race::kLobbyButton), 1))
+            return nullptr;
+        return Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    }
+
     // How many reward slots hold a box of the type.
     static int SlotsHolding(std::int32_t type)
     {
@@ -519,12 +528,7 @@ TEST_F(GameCakeRaceLobbyStartup, TheEndedSeasonsRankPaysItsCoinsInTheRewardDialo
     {
         ~Restore() { Cobblecart::CakeRaceBackend::set_Current(nullptr); }
     } restore;
-    // The race before may have left the lobby open.
-    if (!menu->racePanel->get_activeInHierarchy())
-    {
-        ASSERT_TRUE(TapShownObject(*s_Harness, ChildOf(menu->mainPanel, Race::kLobbyButton), 1));
-    }
-    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    Cobblecart::CakeRaceHub* hub = OpenedLobby(menu);
     ASSERT_NE(nullptr, hub);
     ASSERT_TRUE(hub->get_gameObject()->get_activeInHierarchy());
     const std::string season = std::to_string(Cobblecart::OfflineRaceBackend::SeasonOf(Cobblecart::RaceHelpers::ClockSeconds()));
@@ -574,11 +578,7 @@ TEST_F(GameCakeRaceLobbyStartup, TheSeasonsRewardsAndAFirstLeagueWaitForTheLoadi
     {
         ~Restore() { Cobblecart::CakeRaceBackend::set_Current(nullptr); }
     } restore;
-    if (!menu->racePanel->get_activeInHierarchy())
-    {
-        ASSERT_TRUE(TapShownObject(*s_Harness, ChildOf(menu->mainPanel, Race::kLobbyButton), 1));
-    }
-    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    Cobblecart::CakeRaceHub* hub = OpenedLobby(menu);
     ASSERT_NE(nullptr, hub);
     ASSERT_TRUE(hub->get_gameObject()->get_activeInHierarchy());
     const std::int32_t season = Cobblecart::OfflineRaceBackend::SeasonOf(Cobblecart::RaceHelpers::ClockSeconds());
@@ -653,11 +653,7 @@ TEST_F(GameCakeRaceLobbyStartup, TheLobbysPatternsAndItsNotificationComeInThePla
 {
     Cobblecart::MainMenu* menu = WaitForMenu();
     ASSERT_NE(nullptr, menu);
-    if (!menu->racePanel->get_activeInHierarchy())
-    {
-        ASSERT_TRUE(TapShownObject(*s_Harness, ChildOf(menu->mainPanel, Race::kLobbyButton), 1));
-    }
-    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    Cobblecart::CakeRaceHub* hub = OpenedLobby(menu);
     ASSERT_NE(nullptr, hub);
     ASSERT_NE(nullptr, hub->daysLeftKey);
     ASSERT_NE(nullptr, hub->raceNumberKey);
