@@ -621,10 +621,20 @@ TEST_F(GameCakeRaceLobbyStartup, TheSeasonsRewardsAndAFirstLeagueWaitForTheLoadi
     EXPECT_TRUE(hub->get_RewardsPending()) << "the rewards were paid under the loading screen";
     ASSERT_NO_FATAL_FAILURE(coveredFrames(Race::kRewardDialog));
     EXPECT_TRUE(hub->get_RewardsPending());
+    // The lobby goes and comes back while the answer waits: it is still paid, once.
+    ASSERT_TRUE(s_Harness->Step([&] { menu->racePanel->SetActive(false); }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_TRUE(s_Harness->Step([&] { menu->racePanel->SetActive(true); }));
+    ASSERT_NO_FATAL_FAILURE(coveredFrames(Race::kRewardDialog));
+    const int coinsBefore = Cobblecart::GameProgress::GetInt(Race::kCoinsWonKey, 0);
     ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(uncovered(Race::kRewardDialog), Cobblecart::RaceHelpers::Filled(Race::kRewardTextFormat, "1", "300"), 0.0f));
     EXPECT_FALSE(hub->get_RewardsPending());
     EXPECT_EQ(300, hub->get_LastCoinReward());
+    EXPECT_EQ(coinsBefore + 300, Cobblecart::GameProgress::GetInt(Race::kCoinsWonKey, 0));
     ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(OpenDialogNamed(Race::kLeaguePopup), Cobblecart::RaceHelpers::Filled(Race::kLeaguePopupFormat, "2"), 1.0f));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(coinsBefore + 300, Cobblecart::GameProgress::GetInt(Race::kCoinsWonKey, 0)) << "the waiting answer was paid twice";
+    EXPECT_EQ(nullptr, OpenDialogNamed(Race::kRewardDialog));
 
     // A player with no league stored yet, whose level keeps league 1, is given it: its popup
     // waits the same way, and no rewards are asked for.
