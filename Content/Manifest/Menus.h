@@ -121,6 +121,22 @@ inline constexpr const char* kNewsOverlay = "NewsOverlay";
 inline constexpr const char* kNewsOverlayText = "New: the cake race! Race the week's tracks and climb the leagues.";
 inline constexpr const char* kNewsEvent = "menu_news";
 inline constexpr const char* kDistributionKey = "distribution";
+// The main panel's side menu: it slides in from the left edge when its arrow is tapped (its clip
+// played forward) and out again at the next tap (backward), the arrow turning with it; it holds
+// the buttons of the game's two fixed web pages.
+inline constexpr const char* kSideMenu = "SideMenu";
+inline constexpr const char* kSideMenuArrow = "SideMenuArrow";
+inline constexpr const char* kSideMenuArrowText = ">";
+inline constexpr const char* kSideMenuSlideClip = "SideMenuSlide";
+inline constexpr const char* kSideMenuTurnClip = "SideMenuArrowTurn";
+// Closed, the arrow stays inside a 4:3 view and the buttons outside a 16:9 one.
+inline constexpr float kSideMenuClosedAt[3] = {-11.8f, 1.2f, -0.3f};
+inline constexpr float kSideMenuOpenX = -6.4f;
+inline constexpr float kSideMenuLength = 0.35f;
+inline constexpr float kSideMenuArrowAt[2] = {4.4f, 0.0f};
+inline constexpr const char* kWebButtons[2] = {"WebsiteButton", "SupportButton"};
+inline constexpr const char* kWebButtonTexts[2] = {"Website", "Support"};
+inline constexpr const char* kWebAddresses[2] = {"https://www.cobblecart.example/", "https://www.cobblecart.example/support"};
 
 // The episode selection: one button per episode on the scroller's pages.
 inline constexpr const char* kEpisodeScreen = "EpisodeScreen";

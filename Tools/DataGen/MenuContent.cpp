@@ -81,6 +81,8 @@
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MessageDialog.h"
@@ -1021,6 +1023,65 @@ GameObject& MenuRaceLobby(MenuBuilder& b, Cobblecart::MainMenu& menu)
     return panel;
 }
 
+// The side menu on the main panel's left edge: its arrow on the plate's right, the two web
+// pages' buttons on it; the plate's clip slides it in, the arrow's turns the arrow round.
+void AddSideMenu(MenuBuilder& b, GameObject& main, Cobblecart::MainMenu& menu)
+{
+    const Vector3f closed(Menus::kSideMenuClosedAt[0], Menus::kSideMenuClosedAt[1], Menus::kSideMenuClosedAt[2]);
+    const Vector3f open(Menus::kSideMenuOpenX, closed.y, closed.z);
+    GameObject& side = b.Make(Menus::kSideMenu, closed, &main);
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject& button = b.Button(Menus::kWebButtons[i], Menus::kWebButtonTexts[i], Vector3f(0, 0.7f - 1.4f * float(i), 0), &side, &menu, Cobblecart::MainMenu::kWebPage);
+        button.GetTransform().SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
+        for (int c = 0; c < button.GetComponentCount(); ++c)
+            if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&button.GetComponentAtIndex(c)))
+                if (auto* press = plat::do2rur::As<Cobblecart::MenuButton>(behaviour->GetInstance()))
+                    press->argument = i;
+    }
+    GameObject& arrow = b.Button(Menus::kSideMenuArrow, Menus::kSideMenuArrowText, Vector3f(Menus::kSideMenuArrowAt[0], Menus::kSideMenuArrowAt[1], 0), &side, &menu,
+        Cobblecart::MainMenu::kToggleSideMenu);
+    arrow.GetTransform().SetLocalScale(Vector3f(0.35f, 0.6f, 1.0f));
+
+    const auto makeClip = [&](const char* name) -> AnimationClip& {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->SetName(name);
+        clip->SetLegacy(true);
+        clip->SetSampleRate(30.0f);
+        clip->SetWrapMode(1);
+        b.Add(clip);
+        b.content.assets.push_back(clip);
+        return *clip;
+    };
+    const auto animate = [&](GameObject& holder, AnimationClip& clip) {
+        Animation* animation = static_cast<Animation*>(AddComponent(holder, TypeOf<Animation>()));
+        animation->SetPlayAutomatically(false);
+        animation->AddClip(&clip, clip.GetName(), INT32_MIN, INT32_MAX, false);
+        animation->SetClip(&clip);
+        b.Add(animation);
+    };
+    AnimationClip& slide = makeClip(Menus::kSideMenuSlideClip);
+    KeyframeTpl<Vector3f> from(0.0f, closed), to(Menus::kSideMenuLength, open);
+    from.inSlope = from.outSlope = to.inSlope = to.outSlope = (open - closed) / Menus::kSideMenuLength;
+    Vector3Curve position;
+    const KeyframeTpl<Vector3f> positionKeys[] = {from, to};
+    position.curve.Assign(positionKeys, positionKeys + 2);
+    slide.GetPositionCurves().push_back(position);
+    animate(side, slide);
+    // Half a turn about the view axis in two quarter turns, so that the way round is fixed.
+    AnimationClip& turn = makeClip(Menus::kSideMenuTurnClip);
+    QuaternionCurve rotation;
+    KeyframeTpl<Quaternionf> turnKeys[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const float half = 0.25f * 3.14159265f * float(i);
+        turnKeys[i] = KeyframeTpl<Quaternionf>(Menus::kSideMenuLength * 0.5f * float(i), Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half)));
+    }
+    rotation.curve.Assign(turnKeys, turnKeys + 3);
+    turn.GetRotationCurves().push_back(rotation);
+    animate(arrow, turn);
+}
+
 void MenuMakeMainMenu(MenuBuilder& b)
 {
     b.BeginScene(Menus::kMainMenuScene);
@@ -1050,6 +1111,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
         .GetTransform()
         .SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
     menu.overlayPrefab = MenuWrap(MenuDialog(b, Menus::kNewsOverlay, Menus::kNewsOverlayText, nullptr, &menu, Cobblecart::MainMenu::kCloseNews));
+    AddSideMenu(b, main, menu);
     // The way to the debug screen, drawn only while a debug flag of the configuration is on.
     b.Attach<Cobblecart::DebugScreenButton>(b.Make(Manifest::DebugMenu::kButtonObject, Vector3f(0, 0, 0), &main));
     menu.mainPanel = MenuWrap(main);
@@ -1061,15 +1123,15 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddMenuHiddenAcorn(decorations, main);
 
     GameObject& settings = MenuPanel(b, Menus::kSettingsPanel, Menus::kSettingsText, 0.0f);
-    GameObject& toggle = b.Button(Menus::kSoundToggle, Menus::kSoundOnText, Vector3f(0, 0.5f, 0), &settings, &menu, Cobblecart::MainMenu::kToggleSound);
+    b.Button(Menus::kSoundToggle, Menus::kSoundOnText, Vector3f(0, 0.5f, 0), &settings, &menu, Cobblecart::MainMenu::kToggleSound);
     // Close and the credits' button share the lowest row, each four fifths of a button wide.
     GameObject& closeSettings = b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(2.0f, -2.5f, 0), &settings, &menu, Cobblecart::MainMenu::kCloseSettings);
     closeSettings.GetTransform().SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
     AddLinkButtons(b, settings, menu);
     DailyMenuAuthoring settingsAuthoring = MenuDailyAuthoring(b);
     AddNotificationToggle(settingsAuthoring, settings);
-    menu.settingsPanel = MenuWrap(settings);
-    menu.soundToggle = MenuWrap(toggle);
+    // A prefab: the menu makes the panel of it at its start and finds the sound toggle there.
+    menu.settingsPrefab = MenuWrap(settings);
 
     // The credits: opened from the settings (left of Close: the credits link holds the middle
     // of the links' lower row), the roll rising behind a Back button.

@@ -218,6 +218,12 @@ void CakeRaceHub::OnEnable()
     if (!IsIntroShown() && !FacebookLogin::IsLoggedIn())
         ShowIntro();
     rewardLeague = 1;
+    // A season's answer that waited for the loading screen when the lobby went is still paid.
+    if (rewardsWaiting)
+    {
+        rewardLeague = waitingLeague;
+        StartCoroutine(RetrySeasonRewards());
+    }
 }
 
 namespace
@@ -583,10 +589,14 @@ plat::do2rur::Iterator CakeRaceHub::ShowLeagueChangeWhenLoaded()
     ShowLeagueChange(true);
 }
 
-plat::do2rur::Iterator CakeRaceHub::RetrySeasonRewards(std::int32_t rank, std::int32_t rewardCount)
+plat::do2rur::Iterator CakeRaceHub::RetrySeasonRewards()
 {
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kLoadingRetrySeconds);
-    OnSeasonRewards(rank, rewardCount);
+    // Another retry may have paid it meanwhile.
+    if (!rewardsWaiting)
+        co_return;
+    rewardLeague = waitingLeague;
+    OnSeasonRewards(waitingRank, waitingRewardCount);
 }
 
 void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
@@ -596,9 +606,14 @@ void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
     // The reward dialog waits for the loading screen to go: under it, it would be paid unseen.
     if (IsLoadingBusy())
     {
-        StartCoroutine(RetrySeasonRewards(rank, rewardCount));
+        rewardsWaiting = true;
+        waitingRank = rank;
+        waitingRewardCount = rewardCount;
+        waitingLeague = rewardLeague;
+        StartCoroutine(RetrySeasonRewards());
         return;
     }
+    rewardsWaiting = false;
     rewardsPending = false;
     if (rewardCount < 1 || rank > kLastRewardedRank)
     {

@@ -61,6 +61,11 @@ public:
     // The coins and crate the last season's result paid; -1 before any.
     DO2RUR_FIELD(Private, std::int32_t, lastCoinReward)
     DO2RUR_FIELD(Private, std::int32_t, lastCrateReward)
+    // The season's answer waiting for the loading screen to go, kept across a disabled lobby.
+    DO2RUR_FIELD(Private, bool, rewardsWaiting)
+    DO2RUR_FIELD(Private, std::int32_t, waitingRank)
+    DO2RUR_FIELD(Private, std::int32_t, waitingRewardCount)
+    DO2RUR_FIELD(Private, std::int32_t, waitingLeague)
 
     // The play button's action.
     static constexpr std::int32_t kPlay = 1;
@@ -187,7 +192,7 @@ private:
     static void OnNamedValuesAnswer(System::Object* target, const CakeRaceBackend::NamedValues* values);
     void ShowIntro();
     plat::do2rur::Iterator ShowLeagueChangeWhenLoaded();
-    plat::do2rur::Iterator RetrySeasonRewards(std::int32_t rank, std::int32_t rewardCount);
+    plat::do2rur::Iterator RetrySeasonRewards();
     static void OnRewardsAnswer(System::Object* target, bool failed, std::int32_t rank, std::int32_t rewardCount);
 
     static inline std::int32_t raceNumber = -1;

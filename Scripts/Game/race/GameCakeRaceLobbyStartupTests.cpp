@@ -69,6 +69,15 @@ protected:
         return nullptr;
     }
 
+    // The lobby, opened from the main panel unless the race before left it open; null when
+    // the race button opens none.
+    static Cobblecart::CakeRaceHub* OpenedLobby(Cobblecart::MainMenu* menu)
+    {
+        if (!menu->racePanel->get_activeInHierarchy() && !TapShownObject(*s_Harness, ChildOf(menu->mainPanel, Race::kLobbyButton), 1))
+            return nullptr;
+        return Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    }
+
     // How many reward slots hold a box of the type.
     static int SlotsHolding(std::int32_t type)
     {
@@ -519,12 +528,7 @@ TEST_F(GameCakeRaceLobbyStartup, TheEndedSeasonsRankPaysItsCoinsInTheRewardDialo
     {
         ~Restore() { Cobblecart::CakeRaceBackend::set_Current(nullptr); }
     } restore;
-    // The race before may have left the lobby open.
-    if (!menu->racePanel->get_activeInHierarchy())
-    {
-        ASSERT_TRUE(TapShownObject(*s_Harness, ChildOf(menu->mainPanel, Race::kLobbyButton), 1));
-    }
-    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    Cobblecart::CakeRaceHub* hub = OpenedLobby(menu);
     ASSERT_NE(nullptr, hub);
     ASSERT_TRUE(hub->get_gameObject()->get_activeInHierarchy());
     const std::string season = std::to_string(Cobblecart::OfflineRaceBackend::SeasonOf(Cobblecart::RaceHelpers::ClockSeconds()));
@@ -574,11 +578,7 @@ TEST_F(GameCakeRaceLobbyStartup, TheSeasonsRewardsAndAFirstLeagueWaitForTheLoadi
     {
         ~Restore() { Cobblecart::CakeRaceBackend::set_Current(nullptr); }
     } restore;
-    if (!menu->racePanel->get_activeInHierarchy())
-    {
-        ASSERT_TRUE(TapShownObject(*s_Harness, ChildOf(menu->mainPanel, Race::kLobbyButton), 1));
-    }
-    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    Cobblecart::CakeRaceHub* hub = OpenedLobby(menu);
     ASSERT_NE(nullptr, hub);
     ASSERT_TRUE(hub->get_gameObject()->get_activeInHierarchy());
     const std::int32_t season = Cobblecart::OfflineRaceBackend::SeasonOf(Cobblecart::RaceHelpers::ClockSeconds());
@@ -621,10 +621,20 @@ TEST_F(GameCakeRaceLobbyStartup, TheSeasonsRewardsAndAFirstLeagueWaitForTheLoadi
     EXPECT_TRUE(hub->get_RewardsPending()) << "the rewards were paid under the loading screen";
     ASSERT_NO_FATAL_FAILURE(coveredFrames(Race::kRewardDialog));
     EXPECT_TRUE(hub->get_RewardsPending());
+    // The lobby goes and comes back while the answer waits: it is still paid, once.
+    ASSERT_TRUE(s_Harness->Step([&] { menu->racePanel->SetActive(false); }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_TRUE(s_Harness->Step([&] { menu->racePanel->SetActive(true); }));
+    ASSERT_NO_FATAL_FAILURE(coveredFrames(Race::kRewardDialog));
+    const int coinsBefore = Cobblecart::GameProgress::GetInt(Race::kCoinsWonKey, 0);
     ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(uncovered(Race::kRewardDialog), Cobblecart::RaceHelpers::Filled(Race::kRewardTextFormat, "1", "300"), 0.0f));
     EXPECT_FALSE(hub->get_RewardsPending());
     EXPECT_EQ(300, hub->get_LastCoinReward());
+    EXPECT_EQ(coinsBefore + 300, Cobblecart::GameProgress::GetInt(Race::kCoinsWonKey, 0));
     ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(OpenDialogNamed(Race::kLeaguePopup), Cobblecart::RaceHelpers::Filled(Race::kLeaguePopupFormat, "2"), 1.0f));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(coinsBefore + 300, Cobblecart::GameProgress::GetInt(Race::kCoinsWonKey, 0)) << "the waiting answer was paid twice";
+    EXPECT_EQ(nullptr, OpenDialogNamed(Race::kRewardDialog));
 
     // A player with no league stored yet, whose level keeps league 1, is given it: its popup
     // waits the same way, and no rewards are asked for.
@@ -653,11 +663,7 @@ TEST_F(GameCakeRaceLobbyStartup, TheLobbysPatternsAndItsNotificationComeInThePla
 {
     Cobblecart::MainMenu* menu = WaitForMenu();
     ASSERT_NE(nullptr, menu);
-    if (!menu->racePanel->get_activeInHierarchy())
-    {
-        ASSERT_TRUE(TapShownObject(*s_Harness, ChildOf(menu->mainPanel, Race::kLobbyButton), 1));
-    }
-    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    Cobblecart::CakeRaceHub* hub = OpenedLobby(menu);
     ASSERT_NE(nullptr, hub);
     ASSERT_NE(nullptr, hub->daysLeftKey);
     ASSERT_NE(nullptr, hub->raceNumberKey);

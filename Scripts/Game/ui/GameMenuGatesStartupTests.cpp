@@ -59,6 +59,7 @@
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Content/Manifest/CakeRace.h"
 #include "Platform/Core/AnalyticsClient.h"
+#include "Platform/Core/OpenURL.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/MessageDialog.h"
@@ -70,6 +71,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -896,6 +898,139 @@ TEST_F(GameMenuGatesStartup, TheNewsButtonShowsTheOverlayWhichItsButtonAndTheBac
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
     EXPECT_FALSE(menu->overlayPanel->get_activeSelf());
     EXPECT_FALSE(menu->quitConfirm->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+}
+
+namespace
+{
+// What the shell was asked to open; nothing is opened.
+std::vector<std::string> s_OpenedUrls;
+bool RecordUrl(const char* url)
+{
+    s_OpenedUrls.push_back(url != nullptr ? url : "<null>");
+    return true;
+}
+}
+
+// The side menu waits beyond the view's left edge; its arrow slides it in on its clip, turning
+// half round, and out again backward; a tap during the slide, or on a busy menu, does nothing.
+// Open, its buttons open the game's two web pages.
+TEST_F(GameMenuGatesStartup, TheSideMenusArrowSlidesItInAndOutAndItsButtonsOpenTheWebPages)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    std::vector<Cobblecart::MainMenu*> menus = AllOf<Cobblecart::MainMenu>();
+    ASSERT_FALSE(menus.empty());
+    Cobblecart::MainMenu* menu = menus[0];
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::GameObject* side = ChildObject(menu->mainPanel, Menus::kSideMenu);
+    ASSERT_NE(nullptr, side) << "the main panel has no side menu";
+    ZizavEngine::GameObject* arrow = ChildObject(side, Menus::kSideMenuArrow);
+    ASSERT_NE(nullptr, arrow);
+    ZizavEngine::GameObject* website = ChildObject(side, Menus::kWebButtons[0]);
+    ZizavEngine::GameObject* support = ChildObject(side, Menus::kWebButtons[1]);
+    ASSERT_NE(nullptr, website);
+    ASSERT_NE(nullptr, support);
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    ASSERT_NE(nullptr, camera);
+    const float leftEdge = camera->get_transform()->get_position().x - camera->get_orthographicSize() * camera->get_aspect();
+    // How far round the arrow stands, in degrees about the view axis.
+    const auto arrowTurn = [&] {
+        const ZizavEngine::Quaternion q = arrow->get_transform()->get_localRotation();
+        return 2.0f * std::atan2(std::fabs(q.z), std::fabs(q.w)) * 57.29578f;
+    };
+    const auto settle = [&] { return s_Harness->Frames(40); };
+
+    EXPECT_FALSE(menu->get_SideMenuOpen());
+    EXPECT_NEAR(Menus::kSideMenuClosedAt[0], side->get_transform()->get_localPosition().x, 1e-4f);
+    EXPECT_LT(website->get_transform()->get_position().x + 1.0f, leftEdge) << "the closed side menu shows its buttons";
+    EXPECT_GT(arrow->get_transform()->get_position().x, leftEdge) << "the arrow is out of view";
+    EXPECT_NEAR(0.0f, arrowTurn(), 0.5f);
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::MainMenu::set_IsBusy(true); }));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, arrow, 1));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::MainMenu::set_IsBusy(false); }));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(menu->get_SideMenuOpen()) << "a busy menu moved its side menu";
+    EXPECT_NEAR(Menus::kSideMenuClosedAt[0], side->get_transform()->get_localPosition().x, 1e-4f);
+
+    struct Step
+    {
+        const char* name;
+        bool open;
+        float x;
+        float turn;
+    };
+    const Step steps[] = {{"in", true, Menus::kSideMenuOpenX, 180.0f}, {"out", false, Menus::kSideMenuClosedAt[0], 0.0f}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        const float from = side->get_transform()->get_localPosition().x;
+        ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, arrow, 0));
+        EXPECT_EQ(step.open, menu->get_SideMenuOpen());
+        // Midway, a second toggle is refused.
+        ASSERT_TRUE(s_Harness->Frames(3));
+        const float midway = side->get_transform()->get_localPosition().x;
+        EXPECT_NE(from, midway) << "the side menu did not start to slide";
+        EXPECT_NE(step.x, midway) << "the side menu jumped";
+        ASSERT_TRUE(s_Harness->Step([&] { menu->ToggleSideMenu(); }));
+        EXPECT_EQ(step.open, menu->get_SideMenuOpen()) << "a toggle midway was taken";
+        ASSERT_TRUE(settle());
+        EXPECT_NEAR(step.x, side->get_transform()->get_localPosition().x, 1e-3f);
+        EXPECT_NEAR(Menus::kSideMenuClosedAt[1], side->get_transform()->get_localPosition().y, 1e-4f);
+        EXPECT_NEAR(step.turn, arrowTurn(), 0.5f);
+        if (!step.open)
+            continue;
+        EXPECT_GT(website->get_transform()->get_position().x - 1.0f, leftEdge) << "the open side menu hides its buttons";
+        s_OpenedUrls.clear();
+        const plat::URLOpener previous = plat::SetURLOpener(&RecordUrl);
+        ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, website, 1));
+        ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, support, 1));
+        plat::SetURLOpener(previous);
+        EXPECT_EQ((std::vector<std::string> {Menus::kWebAddresses[0], Menus::kWebAddresses[1]}), s_OpenedUrls);
+    }
+
+    // Reset stops both clips and turns the arrow back.
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, arrow, 0));
+    ASSERT_TRUE(s_Harness->Step([&] { menu->ResetSideMenu(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_NEAR(0.0f, arrowTurn(), 0.5f);
+    const float stopped = side->get_transform()->get_localPosition().x;
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(stopped, side->get_transform()->get_localPosition().x) << "the slide went on after the reset";
+}
+
+// The settings panel is made of its prefab at the menu's start, hidden, and the sound toggle
+// the menu refreshes is the one in that panel; the settings button opens the made panel and the
+// prefab stays as it was.
+TEST_F(GameMenuGatesStartup, TheSettingsPanelIsMadeOfItsPrefabAtStartWithItsSoundToggle)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    std::vector<Cobblecart::MainMenu*> menus = AllOf<Cobblecart::MainMenu>();
+    ASSERT_FALSE(menus.empty());
+    Cobblecart::MainMenu* menu = menus[0];
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_NE(nullptr, menu->settingsPrefab);
+    ASSERT_NE(nullptr, menu->settingsPanel) << "the menu made no settings panel";
+    EXPECT_NE(menu->settingsPrefab, menu->settingsPanel);
+    EXPECT_FALSE(menu->settingsPanel->get_activeSelf());
+    EXPECT_FALSE(menu->settingsPrefab->get_activeSelf());
+    ASSERT_NE(nullptr, menu->soundToggle);
+    EXPECT_EQ(menu->settingsPanel->get_transform(), menu->soundToggle->get_transform()->get_parent()) << "the sound toggle is not the made panel's";
+
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, ChildObject(menu->mainPanel, Menus::kSettingsButton), 1));
+    ASSERT_TRUE(menu->settingsPanel->get_activeInHierarchy()) << "the settings button opened nothing";
+    EXPECT_FALSE(menu->settingsPrefab->get_activeSelf());
+    EXPECT_FALSE(menu->mainPanel->get_activeSelf());
+    // The toggle's label follows the sound switch in the made panel.
+    auto* label = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(ChildObject(menu->soundToggle, Menus::kButtonLabel));
+    ASSERT_NE(nullptr, label);
+    const std::string before = Text(label->get_text());
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, menu->soundToggle, 1));
+    EXPECT_NE(before, Text(label->get_text()));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, menu->soundToggle, 1));
+    EXPECT_EQ(before, Text(label->get_text()));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, ChildObject(menu->settingsPanel, Menus::kCloseButton), 1));
+    EXPECT_FALSE(menu->settingsPanel->get_activeSelf());
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
 }
 

@@ -5,6 +5,7 @@
 
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
@@ -28,6 +29,9 @@
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+
+#include <iterator>
+#include <utility>
 
 namespace Cobblecart
 {
@@ -73,6 +77,16 @@ void MainMenu::Start()
 {
     // The GUI manager routes the pointer to the menu's buttons.
     GenericSingleton<GuiManager>::GetInstance();
+    // The settings panel made of its prefab, hidden; the sound toggle is the one in it.
+    if (IsAlive(settingsPrefab) && !IsAlive(settingsPanel))
+    {
+        settingsPanel = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(settingsPrefab));
+        if (IsAlive(settingsPanel))
+            settingsPanel->SetActive(false);
+    }
+    if (IsAlive(settingsPanel))
+        if (ZizavEngine::Transform* toggle = settingsPanel->get_transform()->Find(System::String::New(Menus::kSoundToggle)))
+            soundToggle = toggle->get_gameObject();
     RefreshSoundToggle(false);
     // The launch count: this start is one more.
     launchCount = GameProgress::GetInt(Menus::kLaunchCountKey, -1) + 1;
@@ -80,6 +94,7 @@ void MainMenu::Start()
     // The link buttons open their pages under the link base.
     if (ExternalLinks* links = ExternalLinks::get_Instance())
         links->GetLinkBase();
+    ResetSideMenu();
     // Back from a race: its lobby again.
     if (CakeRaceHub::TakeReturnRequest())
         OpenPlaceholder(racePanel);
@@ -170,6 +185,8 @@ void MainMenu::OnMenuButton(std::int32_t action, std::int32_t argument)
     case kLink: OpenLink(argument); break;
     case kStoreAndQuit: OpenStoreAndQuit(); break;
     case kCreditsPrivacy: CreditsActions::OpenPrivacyPage(); break;
+    case kToggleSideMenu: ToggleSideMenu(); break;
+    case kWebPage: OpenWebPage(argument); break;
     default: break;
     }
 }
@@ -337,6 +354,58 @@ void MainMenu::OpenLink(std::int32_t kind)
         return;
     if (ExternalLinks* links = ExternalLinks::get_Instance())
         links->Open(kind);
+}
+
+ZizavEngine::Animation* MainMenu::SideMenuAnimation(bool arrow)
+{
+    if (!IsAlive(mainPanel))
+        return nullptr;
+    ZizavEngine::Transform* side = mainPanel->get_transform()->Find(System::String::New(Menus::kSideMenu));
+    ZizavEngine::Transform* found = side != nullptr && arrow ? side->Find(System::String::New(Menus::kSideMenuArrow)) : side;
+    return found != nullptr ? GetComponentOf<ZizavEngine::Animation>(found->get_gameObject()) : nullptr;
+}
+
+void MainMenu::ToggleSideMenu()
+{
+    if (s_IsBusy)
+        return;
+    ZizavEngine::Animation* slide = SideMenuAnimation(false);
+    ZizavEngine::Animation* turn = SideMenuAnimation(true);
+    if (!IsAlive(slide) || !IsAlive(turn) || slide->IsPlaying(System::String::New(Menus::kSideMenuSlideClip)))
+        return;
+    // Open, the clips run backward from their ends.
+    const std::pair<ZizavEngine::Animation*, const char*> clips[] = {{slide, Menus::kSideMenuSlideClip}, {turn, Menus::kSideMenuTurnClip}};
+    for (const auto& [animation, name] : clips)
+    {
+        System::String* clip = System::String::New(name);
+        ZizavEngine::AnimationState* state = animation->get_Item(clip);
+        if (state == nullptr)
+            continue;
+        state->set_speed(sideMenuOpen ? -1.0f : 1.0f);
+        state->set_time(sideMenuOpen ? state->get_length() : 0.0f);
+        animation->Play(clip);
+    }
+    sideMenuOpen = !sideMenuOpen;
+}
+
+void MainMenu::ResetSideMenu()
+{
+    ZizavEngine::Animation* slide = SideMenuAnimation(false);
+    ZizavEngine::Animation* turn = SideMenuAnimation(true);
+    if (IsAlive(slide))
+        slide->Stop();
+    if (IsAlive(turn))
+    {
+        turn->Stop();
+        turn->get_transform()->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f});
+    }
+}
+
+void MainMenu::OpenWebPage(std::int32_t index)
+{
+    if (s_IsBusy || index < 0 || index >= static_cast<std::int32_t>(std::size(Menus::kWebAddresses)))
+        return;
+    ZizavEngine::Application::OpenURL(System::String::New(Menus::kWebAddresses[index]));
 }
 
 void MainMenu::OpenStoreAndQuit()

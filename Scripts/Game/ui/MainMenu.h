@@ -5,6 +5,11 @@
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
+namespace ZizavEngine
+{
+class Animation;
+}
+
 // The title screen: the main panel (play, settings, shop, daily, rewards, the cake race), the
 // settings panel, the quit confirmation, the shop panel, the daily panel with the daily challenge
 // board, the rewards panel with the reward-box slots and the cake race's lobby. The back key
@@ -36,8 +41,14 @@ public:
     // The news overlay, and its button that closes it.
     static constexpr std::int32_t kNews = 16;
     static constexpr std::int32_t kCloseNews = 17;
+    // The side menu's arrow, and its buttons of the fixed web pages (the page's index the
+    // button's argument).
+    static constexpr std::int32_t kToggleSideMenu = 18;
+    static constexpr std::int32_t kWebPage = 19;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, mainPanel)
+    // The settings panel's prefab, and the panel the menu makes of it at start (inactive).
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, settingsPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, settingsPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, quitConfirm)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, shopPanel)
@@ -53,6 +64,7 @@ public:
     // The news panel's prefab, made inactive at awake; its dialog closes it on back.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, overlayPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, overlayPanel)
+    DO2RUR_FIELD(Private, bool, sideMenuOpen)
 
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -84,6 +96,12 @@ public:
     void ToggleSound();
     DO2RUR_METHOD(ToggleSound)
     void OpenLink(std::int32_t kind);
+    // Slides the side menu in when closed and out when open, unless its slide still plays.
+    void ToggleSideMenu();
+    // Both clips stopped and the arrow turned back.
+    void ResetSideMenu();
+    bool get_SideMenuOpen() { return sideMenuOpen; }
+    void OpenWebPage(std::int32_t index);
     void OpenStoreAndQuit();
     void RefreshSoundToggle(bool forceOn);
     static bool get_IsBusy() { return s_IsBusy; }
@@ -97,6 +115,8 @@ private:
     static bool IsActive(ZizavEngine::GameObject* panel);
     // The open overlay closed through its dialog; false when none is open.
     bool CloseOverlay();
+    // The side menu's object (or its arrow) and its animation; null without either.
+    ZizavEngine::Animation* SideMenuAnimation(bool arrow);
     static inline bool s_IsBusy = false;
     static inline std::int32_t s_QuitRequests = 0;
 };
