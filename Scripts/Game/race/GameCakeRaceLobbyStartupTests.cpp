@@ -69,12 +69,15 @@ protected:
         return nullptr;
     }
 
-    // The lobby, opened from the main panel unless the race before left it open; null when
-    // the race button opens none.
+    // The lobby, opened from the main panel unless the race before left it open, with the first
+    // visit's intro closed when this is the first visit; null when the race button opens none.
     static Cobblecart::CakeRaceHub* OpenedLobby(Cobblecart::MainMenu* menu)
     {
         if (!menu->racePanel->get_activeInHierarchy() && !TapShownObject(*s_Harness, ChildOf(menu->mainPanel, Race::kLobbyButton), 1))
             return nullptr;
+        if (Cobblecart::MessageDialog* intro = OpenDialogNamed(Race::kIntroObject))
+            if (!s_Harness->Frames(20) || !TapShownObject(*s_Harness, ChildOf(intro->get_gameObject(), Race::kDialogButton), 1) || intro->get_IsOpen())
+                return nullptr;
         return Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
     }
 
