@@ -1420,7 +1420,7 @@ void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const Gfx
                 SetupLightmaps(loop.lightmaps, key.lightmapWord, keywords, builtins);
                 SetShadowmaskKeyword(scratch.shadowmaskMode == 1, loop.lightmaps, node, keywords, builtins);
                 batcher.ApplyPassOf(*material, *pass, shader, node.draw.instancingOptions, false);
-                device.SetStencilState(scratch.stencil, int(stencilValue));
+                device.SetStencilState(scratch.stencil, device.StencilBaseValue() | int(stencilValue));
             }
             batcher.Add(item);
             drawn = drawn || batcher.GetPassChannels() >= 0;
@@ -1483,6 +1483,12 @@ int RenderDeferredFinalPass(DeferredRenderLoop& loop, RenderTexture& target, Ren
 int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
     DeferredDepthTextures* depthTextures)
 {
+    // The path's keyword changes end with it.
+    struct KeywordRestore
+    {
+        ShaderKeywordSet saved = ShaderLab::GetGlobalShaderKeywords();
+        ~KeywordRestore() { ShaderLab::GetGlobalShaderKeywords() = saved; }
+    } keywordRestore;
     s_Stats = DeferredShadingStats();
     s_GBufferCount = 0;
     s_Reflections = nullptr;
