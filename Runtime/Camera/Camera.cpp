@@ -1268,7 +1268,7 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
                           : RenderLightPrePass(device, context, visible, fallback, &depthTextures);
         if (!fallback.empty())
         {
-            draws += RenderForwardObjects(device, context, fallback, true);
+            draws += RenderForwardObjects(device, context, fallback, true, true);
             draws += FinishDepthTexturesForList(device, context, depthTextures.depth, depthTextures.depthNormals, fallback, depthTextures.standaloneDepth, true);
         }
     }
