@@ -1248,7 +1248,7 @@ void RenderDeferredGBuffer(DeferredRenderLoop& loop, RenderTexture& target, Rend
     if (hdr)
     {
         RenderTexture::SetActive(&target);
-        camera.ClearTarget(device);
+        camera.ClearTarget(device, true);
     }
     // A camera that clears nothing keeps the depth and stencil it has.
     const uint32_t mask = camera.GetClearFlags() == Camera::kClearNothing ? uint32_t(kClearColor) : uint32_t(kClearAll);
@@ -1451,6 +1451,7 @@ int RenderDeferredFinalPass(DeferredRenderLoop& loop, RenderTexture& target, Ren
     device.SetWireframe(false);
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
     globals.SetFloat(ShaderLab::GetPropertyID("_StencilNonBackground"), 128.0f);
+    camera.ClearTarget(device, true);
     const Texture2D* white = builtintex::GetWhiteTexture();
     const TextureID lightBuffer = lighting != nullptr ? lighting->GetTextureID() : (white != nullptr ? white->GetTextureID() : TextureID());
     globals.SetTextureProperty(ShaderLab::GetPropertyID("_LightBuffer"), lightBuffer, kTexDim2D);
