@@ -877,7 +877,7 @@ void Camera::RenderSkybox(GfxDevice& device)
     ExecuteCameraEvent(*this, 15);
 }
 
-void Camera::ClearTarget(GfxDevice& device) const
+void Camera::ClearTarget(GfxDevice& device, bool excludeDepth) const
 {
     uint32_t flags = 0;
     ColorRGBAf color = m_BackGroundColor;
@@ -906,6 +906,8 @@ void Camera::ClearTarget(GfxDevice& device) const
     if (player != nullptr && player->GetActiveColorSpace() == 1)
         for (float* channel : {&color.r, &color.g, &color.b})
             *channel = ShaderSheetGammaToLinear(*channel);
+    if (excludeDepth)
+        flags &= ~uint32_t(kClearDepth | kClearStencil);
     if (flags != 0)
         device.Clear(flags, color, 1.0f, 0);
 }
@@ -1268,7 +1270,7 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
                           : RenderLightPrePass(device, context, visible, fallback, &depthTextures);
         if (!fallback.empty())
         {
-            draws += RenderForwardObjects(device, context, fallback, true);
+            draws += RenderForwardObjects(device, context, fallback, true, true);
             draws += FinishDepthTexturesForList(device, context, depthTextures.depth, depthTextures.depthNormals, fallback, depthTextures.standaloneDepth, true);
         }
     }

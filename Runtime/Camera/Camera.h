@@ -332,8 +332,8 @@ public:
     // device in single-pass stereo each eye's viewport and scissor are its half of it.
     void ClearRenderRect(GfxDevice& device);
     // A skybox clear with a skybox material clears depth and stencil only: the sky is drawn
-    // behind the opaque objects instead (RenderSkybox).
-    void ClearTarget(GfxDevice& device) const;
+    // behind the opaque objects instead (RenderSkybox). excludeDepth keeps depth and stencil.
+    void ClearTarget(GfxDevice& device, bool excludeDepth = false) const;
     // The scene's skybox material; null for none.
     Material* GetSkyboxMaterial() const;
     // With the skybox clear and a skybox material: camera events 14 and 15 around the sky.

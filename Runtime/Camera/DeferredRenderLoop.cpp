@@ -38,6 +38,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -1248,7 +1249,7 @@ void RenderDeferredGBuffer(DeferredRenderLoop& loop, RenderTexture& target, Rend
     if (hdr)
     {
         RenderTexture::SetActive(&target);
-        camera.ClearTarget(device);
+        camera.ClearTarget(device, true);
     }
     // A camera that clears nothing keeps the depth and stencil it has.
     const uint32_t mask = camera.GetClearFlags() == Camera::kClearNothing ? uint32_t(kClearColor) : uint32_t(kClearAll);
@@ -1420,7 +1421,7 @@ void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const Gfx
                 SetupLightmaps(loop.lightmaps, key.lightmapWord, keywords, builtins);
                 SetShadowmaskKeyword(scratch.shadowmaskMode == 1, loop.lightmaps, node, keywords, builtins);
                 batcher.ApplyPassOf(*material, *pass, shader, node.draw.instancingOptions, false);
-                device.SetStencilState(scratch.stencil, int(stencilValue));
+                device.SetStencilState(scratch.stencil, device.StencilBaseValue() | int(stencilValue));
             }
             batcher.Add(item);
             drawn = drawn || batcher.GetPassChannels() >= 0;
@@ -1451,6 +1452,7 @@ int RenderDeferredFinalPass(DeferredRenderLoop& loop, RenderTexture& target, Ren
     device.SetWireframe(false);
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
     globals.SetFloat(ShaderLab::GetPropertyID("_StencilNonBackground"), 128.0f);
+    camera.ClearTarget(device, true);
     const Texture2D* white = builtintex::GetWhiteTexture();
     const TextureID lightBuffer = lighting != nullptr ? lighting->GetTextureID() : (white != nullptr ? white->GetTextureID() : TextureID());
     globals.SetTextureProperty(ShaderLab::GetPropertyID("_LightBuffer"), lightBuffer, kTexDim2D);
@@ -1480,9 +1482,45 @@ int RenderDeferredFinalPass(DeferredRenderLoop& loop, RenderTexture& target, Ren
     return draws;
 }
 
+namespace
+{
+struct DeferredSortJobData
+{
+    DeferredRenderLoop* loop;
+    const RenderNodeQueue* nodes;
+    bool distanceBuckets;
+};
+
+void SortDeferredObjectsJob(void* userData)
+{
+    const DeferredSortJobData& data = *static_cast<const DeferredSortJobData*>(userData);
+    dynamic_array<RenderObjectEntry>& objects = data.loop->objects;
+    SortDeferredObjects(objects.data(), objects.data() + objects.size(), *data.nodes, data.distanceBuckets);
+}
+
+struct DeferredClassifyJobData
+{
+    const DeferredRenderLoopScratch* scratch;
+    DeferredRenderLoop* loop;
+    uint32_t excludedLayers;
+};
+
+void ClassifyDeferredObjectsJob(void* userData)
+{
+    const DeferredClassifyJobData& data = *static_cast<const DeferredClassifyJobData*>(userData);
+    ClassifyDeferredObjects(*data.scratch, *data.loop, data.excludedLayers);
+}
+}
+
 int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
     DeferredDepthTextures* depthTextures)
 {
+    // The path's keyword changes end with it.
+    struct KeywordRestore
+    {
+        ShaderKeywordSet saved = ShaderLab::GetGlobalShaderKeywords();
+        ~KeywordRestore() { ShaderLab::GetGlobalShaderKeywords() = saved; }
+    } keywordRestore;
     s_Stats = DeferredShadingStats();
     s_GBufferCount = 0;
     s_Reflections = nullptr;
@@ -1524,10 +1562,14 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     FillObjectLightingContext(loop.lightingContext);
     if (const BuildSettings* build = GetBuildSettingsPtr(); build == nullptr || build->GetEnableDynamicBatching())
         loop.flags |= kDeferredDynamicBatching;
-    SortDeferredObjects(loop.objects.data(), loop.objects.data() + loop.objects.size(), nodes, UsesOpaqueDistanceBuckets(camera));
+    // The sort, then the classification, run as jobs; the G-buffer's device jobs wait for them.
+    DeferredSortJobData sortData {&loop, &nodes, UsesOpaqueDistanceBuckets(camera)};
+    JobFence sorted;
+    ScheduleJob(sorted, SortDeferredObjectsJob, &sortData);
     FillDeferredRenderLoopScratch(scratch, visible, int(loop.objects.size()), GetGraphicsCaps().maxMRTs);
-    ClassifyDeferredObjects(scratch, loop, ExcludedLightLayers(visible.activeLights));
-    s_Stats.fallbackObjects = int(fallback.size());
+    DeferredClassifyJobData classifyData {&scratch, &loop, ExcludedLightLayers(visible.activeLights)};
+    JobFence classified;
+    ScheduleJobAfter(classified, ClassifyDeferredObjectsJob, &classifyData, sorted);
     const LayerChannelMap& layers = loop.layers;
     ShadowReceiverBox& receivers = loop.receivers;
 
@@ -1536,10 +1578,12 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     // shadowmask target when the scene's shadowmasks have room for one.
     const bool hdr = stack->IsHDR();
     const int width = target->GetDataWidth(), height = target->GetDataHeight();
-    JobFence classified;
     int count = 0;
     RenderTexture* targets[5] = {};
     RenderDeferredGBuffer(loop, *target, targets, hdr, classified, scratch, count, nullptr);
+    CompleteFence(classified);
+    CompleteFence(sorted);
+    s_Stats.fallbackObjects = int(fallback.size());
     // Every target is needed by the lights: without one the objects are drawn forward.
     if (count == 0)
     {

@@ -14,6 +14,7 @@
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -111,7 +112,10 @@ protected:
     {
         SetPresentReadbackGLES(true);
         s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
-        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        plat::testing::HarnessOptions options = s_Bundle->Options();
+        // The cases share the harness: its capture would hold their failure messages too.
+        options.captureStdout = false;
+        s_Harness = new plat::testing::LifecycleHarness(options);
         s_Booted = BootTestScene(*s_Harness) && s_Harness->Frames(2);
     }
     static void TearDownTestSuite()
@@ -516,6 +520,58 @@ TEST_F(DeferredShadingStartup, TheGBufferIsDrawnAsDeviceJobsAndAShadowmaskedScen
         camera->SetRenderingPath(scenePath);
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
+}
+// An HDR camera's own target takes the light: the G-buffer pass clears only its three temporary
+// targets, so where no object is drawn the camera's background colour stays as the forward loop
+// leaves it.
+TEST_F(DeferredShadingStartup, AnHDRCamerasBackgroundStaysWhereTheGBufferDrawsNothing)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    namespace Garage = Manifest::Garage;
+    Camera* camera = FindSceneRoot(Garage::kCamera)->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    const int scenePath = camera->GetRenderingPath();
+    const bool sceneHDR = camera->GetHDR();
+    const uint32_t sceneClear = camera->GetClearFlags();
+    const ColorRGBAf sceneBackground = camera->GetBackgroundColor();
+    GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    ASSERT_NE(nullptr, graphics);
+    TierGraphicsSettings* tiers[] = {&graphics->m_TierSettings_Tier1, &graphics->m_TierSettings_Tier2, &graphics->m_TierSettings_Tier3};
+    bool sceneTierHDR[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        sceneTierHDR[i] = tiers[i]->useHDR;
+        tiers[i]->useHDR = true;
+    }
+    camera->SetHDR(true);
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
+    auto backgroundPixels = [&](int path) {
+        camera->SetRenderingPath(path);
+        EXPECT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame& frame = plat::LastPresentedFrame();
+        const uint32_t background = frame.Pixel(0, 0);
+        int count = 0;
+        for (uint32_t y = 0; y < frame.height; y += 4)
+            for (uint32_t x = 0; x < frame.width; x += 4)
+                count += Near(frame.Pixel(x, y), background, 2) ? 1 : 0;
+        return std::make_pair(background, count);
+    };
+    const auto forward = backgroundPixels(1);
+    const auto deferred = backgroundPixels(3);
+    EXPECT_EQ(3, GetLastDeferredShadingStats().gbufferTargets);
+    EXPECT_TRUE(Near(forward.first, deferred.first, 2)) << frameprobe::PixelHex(forward.first) << " forward, " << frameprobe::PixelHex(deferred.first) << " deferred";
+    EXPECT_GT(forward.second, 0);
+    EXPECT_NEAR(forward.second, deferred.second, forward.second / 20 + 2);
+    camera->SetRenderingPath(scenePath);
+    camera->SetHDR(sceneHDR);
+    camera->SetClearFlags(sceneClear);
+    camera->SetBackgroundColor(sceneBackground);
+    for (int i = 0; i < 3; ++i)
+        tiers[i]->useHDR = sceneTierHDR[i];
+    EXPECT_TRUE(harness.Frames(1));
+    EXPECT_FALSE(harness.AbortReason().has_value());
 }
 }
 }

@@ -851,7 +851,7 @@ void ReleaseForwardLoop(GfxDevice& device, ForwardShaderRenderLoop& loop, JobFen
 
 // Runs a prepared loop whose sort job the fence stands for: the shadowed lights' maps, the camera
 // events around the stage, the draw jobs, then the loop released; answers the draws made.
-int RunForwardShaderRenderLoop(GfxDevice& device, ForwardShaderRenderLoop& loop, JobFence& sortFence)
+int RunForwardShaderRenderLoop(GfxDevice& device, ForwardShaderRenderLoop& loop, JobFence& sortFence, bool noDynamicBatching)
 {
     Camera& camera = *loop.context->camera;
     RenderForwardShadows(device, loop.shadows);
@@ -860,7 +860,7 @@ int RunForwardShaderRenderLoop(GfxDevice& device, ForwardShaderRenderLoop& loop,
     ApplyFogAndAmbient(device);
     ExecuteCameraEvent(camera, loop.opaque ? 10 : 16);
     const BuildSettings* build = GetBuildSettingsPtr();
-    if (build == nullptr || build->GetEnableDynamicBatching())
+    if (!noDynamicBatching && (build == nullptr || build->GetEnableDynamicBatching()))
         loop.flags |= kForwardLoopDynamicBatching;
     loop.flags |= kForwardLoopInstancing;
     ScheduleForwardDrawJobs(device, loop, sortFence);
@@ -873,7 +873,7 @@ int RunForwardShaderRenderLoop(GfxDevice& device, ForwardShaderRenderLoop& loop,
 }
 }
 
-int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& list, bool opaque)
+int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& list, bool opaque, bool noDynamicBatching)
 {
     Camera& camera = *context.camera;
     ForwardShaderRenderLoop* loop = new ForwardShaderRenderLoop();
@@ -938,7 +938,7 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
     PrepareForwardShadowMaps(loop->shadows, camera);
     JobFence sortFence;
     ScheduleJob(sortFence, SortForwardPasses, loop);
-    return RunForwardShaderRenderLoop(device, *loop, sortFence);
+    return RunForwardShaderRenderLoop(device, *loop, sortFence, noDynamicBatching);
 }
 
 int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, ForwardObjectSet set)

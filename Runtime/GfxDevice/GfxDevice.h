@@ -156,6 +156,8 @@ public:
     virtual void SetRasterState(const DeviceRasterState* state);
     virtual void SetDepthState(const DeviceDepthState* state);
     virtual void SetStencilState(const DeviceStencilState* state, int stencilRef);
+    // The stencil value the render loops OR into their stencil references.
+    virtual int StencilBaseValue() const { return 0; }
     virtual void SetSecondDeviceWord(int value) { m_SecondDeviceWord = value; }
     virtual void SetSRGBWrite(bool enable) { m_SRGBWrite = enable; }
     virtual bool GetSRGBWrite() { return m_SRGBWrite; }
