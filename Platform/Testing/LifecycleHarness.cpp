@@ -121,7 +121,12 @@ LifecycleHarness::~LifecycleHarness()
 {
     std::string output = m_Stdout.Text();
     m_Stdout.Stop();
-    if (::testing::Test::HasFailure() && !output.empty())
+    // A harness a whole suite shares ends outside any test: the suite's failures count then, or
+    // the failure messages its cases printed into the capture would be lost with it.
+    bool failed = ::testing::Test::HasFailure();
+    if (const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite(); !failed && suite != nullptr)
+        failed = suite->Failed();
+    if (failed && !output.empty())
         fprintf(stdout, "--- standard output of the application ---\n%s--- end ---\n", output.c_str());
     ResetPlatform();
     ui::Screen::Reset();
