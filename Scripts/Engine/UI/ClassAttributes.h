@@ -39,10 +39,11 @@ System::Object* Tooltip()
     return plat::do2rur::New<TooltipAttribute>(System::String::New(Text));
 }
 
-template<float Min, float Max>
-System::Object* Range()
+// The range of a weight or an amount, 0 to 1 (floating-point template arguments need a newer
+// compiler than the tree's second one).
+inline System::Object* UnitRange()
 {
-    return plat::do2rur::New<ValueRangeAttribute>(Min, Max);
+    return plat::do2rur::New<ValueRangeAttribute>(0.0f, 1.0f);
 }
 
 // The menu places.
