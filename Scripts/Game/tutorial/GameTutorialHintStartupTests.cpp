@@ -254,4 +254,38 @@ TEST_F(GameTutorialHintStartup, TheHandsLoopRunsOnTheGameClockAndHoldsStillWhile
     EXPECT_GT(running.markerTime, still.markerTime);
     EXPECT_TRUE(running.current != still.current || running.elapsed > still.elapsed);
 }
+
+TEST_F(GameTutorialHintStartup, WithoutItsPressEffectTheHandStillPressesLoopsAndHides)
+{
+    Load();
+    ASSERT_TRUE(WaitForMode(TutorialHint::kModeArmed));
+    ASSERT_NE(nullptr, Place(1, 0, PartTypes::kRope));
+    ASSERT_TRUE(WaitForMode(TutorialHint::kModeShowing, 200));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(m_Hint->pressEffectObject); }));
+    ASSERT_FALSE(IsAlive(m_Hint->hand->tapMarker));
+    // The loop presses (the hand shrinks) and is ticked past the effect's half second.
+    bool pressed = false;
+    for (int frame = 0; frame < 200 && !pressed; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        pressed = m_Hint->hand->markerShown;
+    }
+    ASSERT_TRUE(pressed);
+    EXPECT_FLOAT_EQ(Cobblecart::HintHand::kPressedScale, m_Hint->handObject->get_transform()->get_localScale().x);
+    bool cleared = false;
+    for (int frame = 0; frame < 120 && !cleared; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        cleared = !m_Hint->hand->markerShown;
+    }
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(TutorialHint::kModeShowing, m_Hint->mode);
+    EXPECT_TRUE(m_Hint->handObject->get_activeSelf());
+    // Leaving the build hides the hand and its ring all the same.
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(TutorialHint::kModeIdle, m_Hint->mode);
+    EXPECT_FALSE(m_Hint->handObject->get_activeSelf());
+    EXPECT_FALSE(m_Hint->indicatorObject->get_activeSelf());
+}
 }
