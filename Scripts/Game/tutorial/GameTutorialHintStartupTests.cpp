@@ -124,13 +124,13 @@ TEST_F(GameTutorialHintStartup, TheHandPointsAtAListedPartFollowsItAndIsDoneForG
         pressed = m_Hint->pressEffectObject->get_activeSelf();
     }
     EXPECT_TRUE(pressed);
-    // Meanwhile the ring turns backwards by a degree a second of frame time.
+    // Meanwhile the ring turns backwards by a degree a second of (scaled) frame time.
     const float ringBefore = ZizavEngine::QuaternionMath::EulerAngles(m_Hint->indicatorObject->get_transform()->get_localRotation()).z;
     float turned = 0.0f;
     for (int frame = 0; frame < 120; ++frame)
     {
         ASSERT_TRUE(s_Harness->Frames(1));
-        turned += ZizavEngine::Time::get_unscaledDeltaTime();
+        turned += ZizavEngine::Time::get_deltaTime();
     }
     const float ringAfter = ZizavEngine::QuaternionMath::EulerAngles(m_Hint->indicatorObject->get_transform()->get_localRotation()).z;
     EXPECT_GT(turned, 0.5f);
@@ -200,6 +200,88 @@ TEST_F(GameTutorialHintStartup, EachListedTypePresentCountsTheDelayDownOnceAFram
     EXPECT_EQ(PartTypes::kRope, m_Hint->target->partType);
 
     // Any state but building stops the hint and hides the hand.
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(TutorialHint::kModeIdle, m_Hint->mode);
+    EXPECT_FALSE(m_Hint->handObject->get_activeSelf());
+    EXPECT_FALSE(m_Hint->indicatorObject->get_activeSelf());
+}
+
+TEST_F(GameTutorialHintStartup, TheHandsLoopRunsOnTheGameClockAndHoldsStillWhileTheGameIsPaused)
+{
+    Load();
+    ASSERT_TRUE(WaitForMode(TutorialHint::kModeArmed));
+    ASSERT_NE(nullptr, Place(1, 0, PartTypes::kRope));
+    ASSERT_TRUE(WaitForMode(TutorialHint::kModeShowing, 200));
+    Cobblecart::HintSequence* sequence = m_Hint->sequence;
+    ASSERT_NE(nullptr, sequence);
+    ASSERT_EQ(m_Hint->hand, sequence->hand);
+    // A loop of move, press and wait lasts about a second; paused for longer, nothing in it moves.
+    struct Snapshot
+    {
+        std::int32_t current;
+        float elapsed;
+        float markerTime;
+        float ring;
+    };
+    const auto snap = [&] {
+        Snapshot shot {};
+        EXPECT_TRUE(s_Harness->Step([&] {
+            shot.current = sequence->current;
+            auto* wait = plat::do2rur::As<Cobblecart::WaitStep>((*sequence->steps)[sequence->current]);
+            auto* move = plat::do2rur::As<Cobblecart::PathStep>((*sequence->steps)[sequence->current]);
+            shot.elapsed = wait != nullptr ? wait->elapsed : (move != nullptr ? move->elapsed : -1.0f);
+            shot.markerTime = m_Hint->hand->markerTime;
+            shot.ring = ZizavEngine::QuaternionMath::EulerAngles(m_Hint->indicatorObject->get_transform()->get_localRotation()).z;
+        }));
+        return shot;
+    };
+    ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Time::set_timeScale(0.0f); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const Snapshot paused = snap();
+    ASSERT_TRUE(s_Harness->Frames(90));
+    const Snapshot still = snap();
+    ASSERT_TRUE(s_Harness->Step([] { ZizavEngine::Time::set_timeScale(1.0f); }));
+    EXPECT_EQ(paused.current, still.current);
+    EXPECT_EQ(paused.elapsed, still.elapsed);
+    EXPECT_EQ(paused.markerTime, still.markerTime);
+    EXPECT_EQ(paused.ring, still.ring);
+    EXPECT_EQ(sequence, m_Hint->sequence);
+    EXPECT_EQ(TutorialHint::kModeShowing, m_Hint->mode);
+    // Running again, the loop goes on.
+    ASSERT_TRUE(s_Harness->Frames(10));
+    const Snapshot running = snap();
+    EXPECT_GT(running.markerTime, still.markerTime);
+    EXPECT_TRUE(running.current != still.current || running.elapsed > still.elapsed);
+}
+
+TEST_F(GameTutorialHintStartup, WithoutItsPressEffectTheHandStillPressesLoopsAndHides)
+{
+    Load();
+    ASSERT_TRUE(WaitForMode(TutorialHint::kModeArmed));
+    ASSERT_NE(nullptr, Place(1, 0, PartTypes::kRope));
+    ASSERT_TRUE(WaitForMode(TutorialHint::kModeShowing, 200));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(m_Hint->pressEffectObject); }));
+    ASSERT_FALSE(IsAlive(m_Hint->hand->tapMarker));
+    // The loop presses (the hand shrinks) and is ticked past the effect's half second.
+    bool pressed = false;
+    for (int frame = 0; frame < 200 && !pressed; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        pressed = m_Hint->hand->markerShown;
+    }
+    ASSERT_TRUE(pressed);
+    EXPECT_FLOAT_EQ(Cobblecart::HintHand::kPressedScale, m_Hint->handObject->get_transform()->get_localScale().x);
+    bool cleared = false;
+    for (int frame = 0; frame < 120 && !cleared; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        cleared = !m_Hint->hand->markerShown;
+    }
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(TutorialHint::kModeShowing, m_Hint->mode);
+    EXPECT_TRUE(m_Hint->handObject->get_activeSelf());
+    // Leaving the build hides the hand and its ring all the same.
     ASSERT_TRUE(Run());
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(TutorialHint::kModeIdle, m_Hint->mode);

@@ -23,15 +23,28 @@ ZizavEngine::GameObject* RequireHintHand(HintHand* owner)
     return owner->hand;
 }
 
+// A step runs on its hand's clock; one never added to a sequence has none.
+HintHand* RequireStepHand(HintHand* owner)
+{
+    if (owner == nullptr)
+        plat::do2rur::RaiseNullReference();
+    return owner;
+}
+
 void ScaleHintHand(HintHand* owner, float factor)
 {
     RequireHintHand(owner)->get_transform()->set_localScale(Vector3 {factor, factor, factor});
 }
+}
 
-float HintFrameTime()
+float HintHand::FrameTime()
 {
     return ZizavEngine::Time::get_unscaledDeltaTime();
 }
+
+float TutorialHand::FrameTime()
+{
+    return ZizavEngine::Time::get_deltaTime();
 }
 
 void HintHand::Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* marker)
@@ -86,7 +99,7 @@ void HintHand::Release()
 
 void HintHand::Tick()
 {
-    markerTime += HintFrameTime();
+    markerTime += FrameTime();
     if (markerTime >= kMarkerSeconds && markerShown)
     {
         markerShown = false;
@@ -97,7 +110,7 @@ void HintHand::Tick()
     if (IsAlive(indicator))
     {
         ZizavEngine::Transform* ring = indicator->get_transform();
-        ring->set_localRotation(ring->get_localRotation() * ZizavEngine::QuaternionMath::AngleAxis(-HintFrameTime(), Vector3 {0.0f, 0.0f, 1.0f}));
+        ring->set_localRotation(ring->get_localRotation() * ZizavEngine::QuaternionMath::AngleAxis(-FrameTime(), Vector3 {0.0f, 0.0f, 1.0f}));
     }
 }
 
@@ -109,7 +122,7 @@ void WaitStep::Start()
 
 void WaitStep::Update()
 {
-    elapsed += HintFrameTime();
+    elapsed += RequireStepHand(hand)->FrameTime();
     // Strictly past the duration: a wait of 0.5 s ends on the first frame after it.
     if (duration < elapsed)
         done = true;
@@ -134,7 +147,7 @@ void PathStep::Start()
 
 void PathStep::Update()
 {
-    elapsed += HintFrameTime();
+    elapsed += RequireStepHand(hand)->FrameTime();
     if (duration <= elapsed)
         done = true;
     const float eased = CameraPath::EaseInOutQuad(elapsed, 0.0f, 1.0f, duration);

@@ -44,12 +44,29 @@ public:
     void Release();
     // Hides the tap marker half a second after the last press, and turns the indicator.
     void Tick();
+    // The clock the hand and its steps run on: unscaled, so a gesture plays on while paused.
+    virtual float FrameTime();
     static constexpr float kPressedScale = 0.85f;
     static constexpr float kReleasedScale = 1.05f;
     static constexpr float kMarkerSeconds = 0.5f;
     // The indicator's place from the hand's, along the world's up and right.
     static constexpr float kIndicatorDown = 2.75f;
     static constexpr float kIndicatorRight = 0.25f;
+    DO2RUR_END
+};
+
+// The in-level part hint's hand: the same hand on the game's scaled clock, so its loop holds
+// still while the game is paused.
+class TutorialHand : public HintHand
+{
+    DO2RUR_CLASS(TutorialHand, HintHand)
+public:
+    using HandPressedCallback = ZizavEngine::Events::ZizavAction<>;
+    void Ctor(ZizavEngine::GameObject* handObject, ZizavEngine::GameObject* pressEffect, ZizavEngine::GameObject* indicatorRing)
+    {
+        HintHand::Ctor(handObject, pressEffect, indicatorRing);
+    }
+    float FrameTime() override;
     DO2RUR_END
 };
 
@@ -135,6 +152,15 @@ public:
     void Update();
     bool get_IsFinished() { return finished; }
     std::int32_t get_Count() { return steps != nullptr ? steps->Count() : 0; }
+    DO2RUR_END
+};
+
+// The looping steps of the in-level part hint, played on its hand.
+class HintSequence : public ChildList
+{
+    DO2RUR_CLASS(HintSequence, ChildList)
+public:
+    void Ctor(TutorialHand* owner) { ChildList::Ctor(owner); }
     DO2RUR_END
 };
 

@@ -66,7 +66,7 @@ void TutorialHint::Start()
     for (GameObject* copy : {handObject, pressEffectObject, indicatorObject})
         if (IsAlive(copy))
             SetRenderQueueRecursive(copy, kRenderQueue);
-    hand = plat::do2rur::New<HintHand>(handObject, pressEffectObject, indicatorObject);
+    hand = plat::do2rur::New<TutorialHand>(handObject, pressEffectObject, indicatorObject);
     // Nothing shows until a hint is placed.
     hand->SetVisible(false);
     partTypes = plat::do2rur::NewArray<std::int32_t>(3);
@@ -178,7 +178,7 @@ void TutorialHint::ShowHint()
     target = found;
     targetPosition = target->get_transform()->get_position();
     mode = kModeShowing;
-    sequence = plat::do2rur::New<ChildList>(hand);
+    sequence = plat::do2rur::New<HintSequence>(hand);
     ZizavEngine::Camera* levelCamera = GetComponentOf<ZizavEngine::Camera>(plat::do2rur::Ref(get_sceneRef0())->get_gameObject());
     const Vector3 screen = plat::do2rur::Ref(levelCamera)->WorldToScreenPoint(targetPosition + Vector3 {0.0f, -0.3f, 0.0f});
     const Vector3 at = plat::do2rur::Ref(get_taggedCamera())->ScreenToWorldPoint(screen);

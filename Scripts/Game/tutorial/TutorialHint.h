@@ -18,8 +18,8 @@ class Iterator;
 namespace Cobblecart
 {
 class BasePart;
-class ChildList;
-class HintHand;
+class HintSequence;
+class TutorialHand;
 struct GameStateChangedEvent;
 
 class TutorialHint : public CachedBehaviour
@@ -40,13 +40,13 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, handObject)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pressEffectObject)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, indicatorObject)
-    DO2RUR_FIELD(Public, HintHand*, hand)
+    DO2RUR_FIELD(Public, TutorialHand*, hand)
     DO2RUR_FIELD(Public, std::int32_t, mode)
     DO2RUR_FIELD(Public, BasePart*, target)
     // Rotation (quarter turns) plus 4 when mirrored.
     DO2RUR_FIELD(Public, std::int32_t, expectedOrientation)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, targetPosition)
-    DO2RUR_FIELD(Public, ChildList*, sequence)
+    DO2RUR_FIELD(Public, HintSequence*, sequence)
     DO2RUR_FIELD(Public, float, timer)
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, partTypes)
     DO2RUR_FIELD(Private, System::String*, progressKey)

@@ -34,6 +34,8 @@ DO2RUR_DEFINE(Cobblecart::PressStep, "Cobblecart.dll", "Cobblecart", "PressStep"
 DO2RUR_DEFINE(Cobblecart::ReleaseStep, "Cobblecart.dll", "Cobblecart", "ReleaseStep")
 DO2RUR_DEFINE(Cobblecart::HideStep, "Cobblecart.dll", "Cobblecart", "HideStep")
 DO2RUR_DEFINE(Cobblecart::ChildList, "Cobblecart.dll", "Cobblecart", "ChildList")
+DO2RUR_DEFINE(Cobblecart::TutorialHand, "Cobblecart.dll", "Cobblecart", "TutorialHand")
+DO2RUR_DEFINE(Cobblecart::HintSequence, "Cobblecart.dll", "Cobblecart", "HintSequence")
 DO2RUR_DEFINE(Cobblecart::PointerHints, "Cobblecart.dll", "Cobblecart", "PointerHints")
 DO2RUR_DEFINE(Cobblecart::GestureHints, "Cobblecart.dll", "Cobblecart", "GestureHints")
 DO2RUR_DEFINE(Cobblecart::TutorialHint, "Cobblecart.dll", "Cobblecart", "TutorialHint")
@@ -64,6 +66,7 @@ void RegisterTutorialClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<HintHand>().Reg<HintStep>().Reg<WaitStep>().Reg<PathStep>().Reg<PressStep>().Reg<ReleaseStep>().Reg<HideStep>().Reg<ChildList>().Reg<PointerHints>();
+    a.Reg<TutorialHand>().Reg<HintSequence>();
     a.Reg<GuidedTutorial>().Reg<TutorialPointer>().Reg<GestureHints>().Reg<TutorialHint>().Reg<TutorialIntro>().Reg<MenuHint>().Reg<ExternalLinks>();
     a.Reg<CakeRaceRecord>().Reg<GridLayout>().Reg<ObjectLocation>().Reg<AllowedPart>().Reg<CakeRaceInfo>().Reg<CakeRaceTrackSet>();
     a.Reg<VisibilityContext>().Reg<VisibilityCondition>().Reg<VisibilityListener>().Reg<VisibilityConditions>().Reg<ConditionalVisibility>().Reg<VisibilityEntry>();
