@@ -585,16 +585,16 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     EXPECT_EQ(PartTypes::kFrameBox, rotation->get_FirstGroup());
 
     // Variants offered, but none available: nothing is picked, and nothing is used up.
-    const bool steelFlag = steel->flagA;
-    const bool goldFlag = gold->flagA;
-    steel->flagA = false;
-    gold->flagA = false;
+    const bool steelFlag = steel->stateFlagB;
+    const bool goldFlag = gold->stateFlagB;
+    steel->stateFlagB = false;
+    gold->stateFlagB = false;
     Cobblecart::BasePart* picked = gold;
     EXPECT_FALSE(rotation->TryPickObject(gold->variantCategory, picked));
     EXPECT_EQ(nullptr, picked);
     EXPECT_FALSE(CollectibleGroupRotation::IsFirstOfferDone());
 
-    gold->flagA = true;
+    gold->stateFlagB = true;
     ASSERT_FALSE(ObjectNameFlags::IsSet(gold));
     EXPECT_TRUE(rotation->TryPickObject(gold->variantCategory, picked));
     EXPECT_EQ(gold, picked);
@@ -630,16 +630,16 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     // registry's own walk finds none (the gold without flag C).
     CollectibleGroupRotation::SetFirstOfferDone(false);
     CollectibleGroupRotation::SetUsedGroupCount(0);
-    const bool goldFlagC = gold->flagB;
-    gold->flagA = true;
-    gold->flagB = false;
+    const bool goldFlagC = gold->stateFlagC;
+    gold->stateFlagB = true;
+    gold->stateFlagC = false;
     ASSERT_FALSE(rotation->AllGroupsUsed());
     EXPECT_EQ(gold, ObjectNameFlags::PickRandomFlagC(gold->variantCategory, 0));
     EXPECT_TRUE(CollectibleGroupRotation::IsFirstOfferDone());
-    gold->flagB = goldFlagC;
+    gold->stateFlagC = goldFlagC;
 
-    steel->flagA = steelFlag;
-    gold->flagA = goldFlag;
+    steel->stateFlagB = steelFlag;
+    gold->stateFlagB = goldFlag;
     CollectibleGroupRotation::SetFirstOfferDone(false);
     CollectibleGroupRotation::SetUsedGroupCount(0);
     rotation->MarkGroupUsed(PartTypes::kWheel, false);
