@@ -332,8 +332,9 @@ TEST_F(GameVariantStartup, TheRowFollowsTheFingerGlidesAndSettlesOnAColumn)
     EXPECT_NEAR(lo, panel->get_ContentX(), 1e-3f);
     EXPECT_NEAR(Variants::kTrackLength * 0.5f, KnobX(panel), 1e-3f);
 
-    // A drag that starts above the panel's height does not move the row.
-    ASSERT_TRUE(Press(ScreenOf(6.0f, 6.5f + 0.2f)));
+    // A drag that starts above the panel's height (from where it stands) does not move the row.
+    const float panelY = panel->get_transform()->get_position().y;
+    ASSERT_TRUE(Press(ScreenOf(6.0f, panelY + 6.5f + 0.2f)));
     EXPECT_FALSE(panel->get_IsDragging());
     ASSERT_TRUE(MoveBy(0.5f / unitsPerPixel, 3));
     EXPECT_NEAR(lo, panel->get_ContentX(), 1e-3f);
@@ -1869,6 +1870,21 @@ TEST_F(GameVariantStartup, WithoutALivePanelTheInstanceIsMadeFromTheCataloguesPr
         EXPECT_NE(prefab, made->get_gameObject());
         EXPECT_NE(Cobblecart::GetComponentOf<Cobblecart::PartVariantPanel>(prefab), made);
         EXPECT_EQ(made, Cobblecart::PartVariantPanel::get_Instance());
+        // Made anywhere, it stands in front of the interface camera once initialized, its filter
+        // bar off while no filter is set; a second initialization changes nothing.
+        made->get_transform()->set_position(ZizavEngine::Vector3 {-50.0f, 40.0f, 3.0f});
+        made->filterBar->SetActive(true);
+        made->EnsureInitialized();
+        const ZizavEngine::Vector3 eye = Cobblecart::CachedBehaviour::get_taggedCamera()->get_transform()->get_position();
+        const ZizavEngine::Vector3 at = made->get_transform()->get_position();
+        EXPECT_NEAR(eye.x, at.x, 1e-4f);
+        EXPECT_NEAR(eye.y, at.y, 1e-4f);
+        EXPECT_NEAR(eye.z + 6.0f, at.z, 1e-4f);
+        EXPECT_FALSE(made->filterBar->get_activeSelf());
+        EXPECT_GT(made->get_EntryCount(), 0);
+        made->get_transform()->set_position(ZizavEngine::Vector3 {-50.0f, 40.0f, 3.0f});
+        made->EnsureInitialized();
+        EXPECT_NEAR(-50.0f, made->get_transform()->get_position().x, 1e-4f);
         catalogue->variantPanelPrefab = kept;
         ZizavEngine::Object::DestroyImmediate(made->get_gameObject());
         ZizavEngine::Object::DestroyImmediate(prefab);

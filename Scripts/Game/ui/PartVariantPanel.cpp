@@ -751,6 +751,12 @@ void PartVariantPanel::Initialize()
         copyNames = NewList<System::String*>();
         copyOriginals = NewList<ZizavEngine::Material*>();
     }
+    // The panel stands just in front of the interface camera.
+    if (ZizavEngine::Camera* tagged = CachedBehaviour::get_taggedCamera(); IsAlive(tagged))
+    {
+        const Vector3 eye = tagged->get_transform()->get_position();
+        get_transform()->set_position(Vector3 {eye.x, eye.y, eye.z + kCameraDistance});
+    }
     if (columnPositions == nullptr)
         columnPositions = NewList<float>();
     s_Instance = this;

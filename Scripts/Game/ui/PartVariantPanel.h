@@ -393,6 +393,8 @@ public:
     // A release after a longer drag is the end of a scroll, not a tap.
     static constexpr float kTapDragLimit = 1.5f;
     static constexpr std::int32_t kCloseKeyCode = 27;
+    // How far in front of the interface camera the panel stands.
+    static constexpr float kCameraDistance = 6.0f;
     DO2RUR_END
 
 public:
