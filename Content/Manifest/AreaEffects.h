@@ -10,15 +10,15 @@ namespace AreaEffects
 inline constexpr const char* kEffectLayerName = "NoTap";
 inline constexpr const char* kTriggerObjectSuffix = " Triggers";
 inline constexpr const char* kMissingTriggerWarning = ": the area effect has no trigger to size";
-inline constexpr const char* kContainerObject = "EffectSegments";
-inline constexpr const char* kSkinnedObject = "EffectShapes";
-inline constexpr const char* kMergedMesh = "EffectShapesMesh";
+inline constexpr const char* ContainerObjectName = "EffectSegments";
+inline constexpr const char* SkinnedObjectName = "EffectShapes";
+inline constexpr const char* MergedMeshName = "EffectShapesMesh";
 inline constexpr const char* kDiscMeshName = "EffectDisc";
 inline constexpr const char* kConeMeshName = "EffectCone";
-inline constexpr const char* kDiscSegmentPrefix = "EffectDisc";
-inline constexpr const char* kConeSegmentPrefix = "EffectCone";
-inline constexpr const char* kConeBasePrefix = "EffectConeBase";
-inline constexpr const char* kOutlinePrefix = "EffectOutline";
+inline constexpr const char* DiscSegmentNamePrefix = "EffectDisc";
+inline constexpr const char* ConeSegmentNamePrefix = "EffectCone";
+inline constexpr const char* ConeBaseNamePrefix = "EffectConeBase";
+inline constexpr const char* OutlineNamePrefix = "EffectOutline";
 // The level's batch and its prefabs.
 inline constexpr const char* kBatcherObject = "EffectBatch";
 inline constexpr const char* kDiscPrefab = "EffectDiscSegment";

@@ -14,7 +14,7 @@ inline constexpr const char* kTableKey = "GrowthMeter";
 inline constexpr const char* kLevelNames[5] = {"None", "Small", "Medium", "Large", "Top"};
 inline constexpr const char* kPriceTable = "GrowthMeterPrices";
 inline constexpr const char* kUnitPriceEntry = "PointPrice";
-inline constexpr int kMaxPoints = 3000;
+inline constexpr int maxPoints = 3000;
 // Seconds between two steps of the counting label.
 inline constexpr float kCountInterval = 0.03f;
 inline constexpr const char* kPlayAreaChild = "PlayArea";

@@ -10,6 +10,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -191,10 +192,14 @@ GameObject& Pictured(const char* name, GameObject* parent, const float (&at)[3],
 
 void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material& lockedLook, ZizavEngine::AudioSource* selectSound, ZizavEngine::AudioSource* refuseSound)
 {
-    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    // The panel moves in front of the level's camera as it starts: it stands there from the
+    // outset, its button and board where the build view shows them.
+    const float origin[3] = {Manifest::Level::kViewCenter[0], Manifest::Level::kViewCenter[1], Cobblecart::LevelCamera::kDepth + Cobblecart::PartVariantPanel::kCameraDistance};
     GameObject& root = MakeContentObject(V::kPanelObject, nullptr, Vector3f(origin[0], origin[1], origin[2]), content);
-    GameObject& button = Pictured(V::kOpenButton, &root, V::kOpenButtonAt, 1.0f, ButtonPicture(), spriteLook, content);
-    GameObject& board = Pictured(V::kBoard, &root, V::kBoardAt, V::kBoardSize[0], BoardPicture(V::kBoardSize[0], V::kBoardSize[1]), spriteLook, content);
+    const float buttonAt[3] = {V::kOpenButtonAt[0] - origin[0], V::kOpenButtonAt[1] - origin[1], V::kOpenButtonAt[2] - origin[2]};
+    const float boardAt[3] = {V::kBoardAt[0] - origin[0], V::kBoardAt[1] - origin[1], V::kBoardAt[2] - origin[2]};
+    GameObject& button = Pictured(V::kOpenButton, &root, buttonAt, 1.0f, ButtonPicture(), spriteLook, content);
+    GameObject& board = Pictured(V::kBoard, &root, boardAt, V::kBoardSize[0], BoardPicture(V::kBoardSize[0], V::kBoardSize[1]), spriteLook, content);
     // The board's children keep their own sizes: the board's scale is undone on them. The row
     // scrolls in the view, its start at the view's left edge.
     const float boardScale = V::kBoardSize[0];
@@ -321,7 +326,7 @@ void AddPanelVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& variantSets
             part->variantCategory = rowEnd ? 4 : 3;
             part->tags = plat::do2rur::NewArray<System::String*>(1);
             (*part->tags)[0] = System::String::New(rowEnd ? V::SoundTagB : V::SoundTagA);
-            part->flagA = part->flagB = true;
+            part->stateFlagB = part->stateFlagC = true;
             (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
         }
         (*sets)[before + static_cast<std::int32_t>(t)] = set;

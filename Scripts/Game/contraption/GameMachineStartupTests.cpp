@@ -1112,9 +1112,9 @@ TEST_F(GameMachineStartup, ANewPartStartsWithItsDefaultsAndTheMirrorReplacesItsT
         EXPECT_EQ(-1, part->get_ConnectedComponentIndex());
         EXPECT_EQ(-1, part->get_AuxIndex());
         // No saved flag: both marks, set by default, make it marked.
-        EXPECT_TRUE(part->flagA && part->flagB);
+        EXPECT_TRUE(part->stateFlagB && part->stateFlagC);
         EXPECT_TRUE(part->IsOffered());
-        part->flagB = false;
+        part->stateFlagC = false;
         EXPECT_FALSE(part->IsOffered());
         EXPECT_TRUE(part->get_AwakeDone());
         EXPECT_NE(-1, Cobblecart::BasePart::layerA);

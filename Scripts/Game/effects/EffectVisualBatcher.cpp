@@ -147,7 +147,7 @@ void EffectVisualBatcher::Build()
         root = get_transform();
     if (!IsAlive(container))
     {
-        container = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(BatchNames::kContainerObject));
+        container = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(BatchNames::ContainerObjectName));
         PlaceSegmentAtOrigin(container->get_transform(), root);
     }
     ZizavEngine::Transform* holder = container->get_transform();
@@ -164,7 +164,7 @@ void EffectVisualBatcher::Build()
         MakeSegment(i, (*effects)[i]);
     if (!IsAlive(skinnedObject))
     {
-        skinnedObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(BatchNames::kSkinnedObject));
+        skinnedObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(BatchNames::SkinnedObjectName));
         ZizavEngine::Transform* at = skinnedObject->get_transform();
         at->SetParent(root, false);
         at->set_localPosition(Vector3 {0, 0, 0});
@@ -189,7 +189,7 @@ EffectSegment* EffectVisualBatcher::CloneSegment(ZizavEngine::GameObject* prefab
 ZizavEngine::GameObject* EffectVisualBatcher::CloneOutline(std::int32_t index)
 {
     auto* outline = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(outlinePrefab));
-    outline->set_name(SegmentName(BatchNames::kOutlinePrefix, index));
+    outline->set_name(SegmentName(BatchNames::OutlineNamePrefix, index));
     ZizavEngine::Transform* at = outline->get_transform();
     PlaceSegmentAtOrigin(at, container->get_transform());
     at->set_localPosition(Vector3 {0, 0, 0.1f});
@@ -202,7 +202,7 @@ ZizavEngine::GameObject* EffectVisualBatcher::CloneOutline(std::int32_t index)
 void EffectVisualBatcher::MakeSegment(std::int32_t index, CurveEffect* effect)
 {
     const bool cone = effect->kind != 0;
-    EffectSegment* s = CloneSegment(cone ? conePrefab : discPrefab, cone ? BatchNames::kConeSegmentPrefix : BatchNames::kDiscSegmentPrefix, index);
+    EffectSegment* s = CloneSegment(cone ? conePrefab : discPrefab, cone ? BatchNames::ConeSegmentNamePrefix : BatchNames::DiscSegmentNamePrefix, index);
     s->size = effect->range;
     s->border = effect->borderWidth;
     s->target = effect->get_transform();
@@ -215,7 +215,7 @@ void EffectVisualBatcher::MakeSegment(std::int32_t index, CurveEffect* effect)
         auto* coneSegment = plat::do2rur::Cast<ConeSegment>(s);
         coneSegment->coneAngle = effect->angle;
         coneSegment->coneFactor = effect->coneFactor;
-        EffectSegment* base = CloneSegment(discPrefab, BatchNames::kConeBasePrefix, index);
+        EffectSegment* base = CloneSegment(discPrefab, BatchNames::ConeBaseNamePrefix, index);
         base->border = 0.5f;
         base->size = 0.5f;
         base->target = effect->get_transform();
@@ -297,7 +297,7 @@ void EffectVisualBatcher::Combine()
         return array;
     };
     auto* mesh = plat::do2rur::New<ZizavEngine::Mesh>();
-    mesh->set_name(System::String::New(BatchNames::kMergedMesh));
+    mesh->set_name(System::String::New(BatchNames::MergedMeshName));
     mesh->set_vertices(copy(vertices, plat::do2rur::NewArray<Vector3>(static_cast<std::int32_t>(vertices.size()))));
     mesh->set_subMeshCount(2);
     for (int sub = 0; sub < 2; ++sub)

@@ -336,6 +336,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, meterDialogPrefab)
     // The part type names, one a line, in the order the toolbox and the variant panel show them.
     DO2RUR_FIELD(Public, ZizavEngine::TextAsset*, displayOrderText)
+    // The variant panel made when the scene has none.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, variantPanelPrefab)
     // What a chosen variant sounds like, by its tags: the first, a random one or the third.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, variantSounds)
     // The particles the first choice of a variant shows on its panel slot, by category: 1, 2, and

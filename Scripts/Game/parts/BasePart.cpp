@@ -49,8 +49,8 @@ void BasePart::Ctor()
 {
     mass = 1.0f;
     reach = 0.5f;
-    flagA = true;
-    flagB = true;
+    stateFlagB = true;
+    stateFlagC = true;
     connectionRule = 2;
     secondaryConnection = 7;
     connectedComponentIndex = -1;
@@ -203,7 +203,7 @@ void BasePart::ActivateAt(ZizavEngine::Vector3 point)
 
 bool BasePart::IsOffered()
 {
-    return ObjectNameFlags::IsSet(this) || (flagA && flagB);
+    return ObjectNameFlags::IsSet(this) || (stateFlagB && stateFlagC);
 }
 
 void BasePart::EnsureRigidbody()

@@ -38,8 +38,8 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, savedIndex)
     // Both must be set for IsMarked when the part's object has no saved flag: a locked variant
     // marked by both is offered all the same.
-    DO2RUR_FIELD(Public, bool, flagA)
-    DO2RUR_FIELD(Public, bool, flagB)
+    DO2RUR_FIELD(Public, bool, stateFlagB)
+    DO2RUR_FIELD(Public, bool, stateFlagC)
     DO2RUR_FIELD(Public, std::int32_t, jointKind)
     DO2RUR_FIELD(Public, std::int32_t, customPartIndex)
     DO2RUR_FIELD(Public, std::int32_t, partType)

@@ -4,6 +4,10 @@
 // the next frame box dragged onto the grid are that variant, in its prefab and sprite. On a
 // second start on the same home the unlock, the cleared mark and the choice are still there.
 // The two phases run as processes of their own on one home (COBBLE_VARIANTS_HOME).
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
@@ -317,7 +321,9 @@ TEST_F(GameVariantStartup, TheRowFollowsTheFingerGlidesAndSettlesOnAColumn)
     // Dragged far past the row's end, it stops a little beyond it and loses its speed; let go,
     // it comes back to its end.
     ASSERT_TRUE(Press(ScreenOfRow(6.0f)));
-    ASSERT_TRUE(MoveBy(-1.0f / unitsPerPixel, 12));
+    // A unit a frame, for the rest of the row and then some.
+    const int pastTheEnd = static_cast<int>(std::ceil(settled - lo + Variants::kOverscroll)) + 4;
+    ASSERT_TRUE(MoveBy(-1.0f / unitsPerPixel, pastTheEnd));
     EXPECT_GE(panel->get_ContentX(), lo - Variants::kOverscroll - 1.0f - 1e-3f);
     EXPECT_LT(panel->get_ContentX(), lo - Variants::kOverscroll);
     Lift();
@@ -325,8 +331,9 @@ TEST_F(GameVariantStartup, TheRowFollowsTheFingerGlidesAndSettlesOnAColumn)
     EXPECT_NEAR(lo, panel->get_ContentX(), 1e-3f);
     EXPECT_NEAR(Variants::kTrackLength * 0.5f, KnobX(panel), 1e-3f);
 
-    // A drag that starts above the panel's height does not move the row.
-    ASSERT_TRUE(Press(ScreenOf(6.0f, 6.5f + 0.2f)));
+    // A drag that starts above the panel's height (from where it stands) does not move the row.
+    const float panelY = panel->get_transform()->get_position().y;
+    ASSERT_TRUE(Press(ScreenOf(6.0f, panelY + 6.5f + 0.2f)));
     EXPECT_FALSE(panel->get_IsDragging());
     ASSERT_TRUE(MoveBy(0.5f / unitsPerPixel, 3));
     EXPECT_NEAR(lo, panel->get_ContentX(), 1e-3f);
@@ -578,16 +585,16 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     EXPECT_EQ(PartTypes::kFrameBox, rotation->get_FirstGroup());
 
     // Variants offered, but none available: nothing is picked, and nothing is used up.
-    const bool steelFlag = steel->flagA;
-    const bool goldFlag = gold->flagA;
-    steel->flagA = false;
-    gold->flagA = false;
+    const bool steelFlag = steel->stateFlagB;
+    const bool goldFlag = gold->stateFlagB;
+    steel->stateFlagB = false;
+    gold->stateFlagB = false;
     Cobblecart::BasePart* picked = gold;
     EXPECT_FALSE(rotation->TryPickObject(gold->variantCategory, picked));
     EXPECT_EQ(nullptr, picked);
     EXPECT_FALSE(CollectibleGroupRotation::IsFirstOfferDone());
 
-    gold->flagA = true;
+    gold->stateFlagB = true;
     ASSERT_FALSE(ObjectNameFlags::IsSet(gold));
     EXPECT_TRUE(rotation->TryPickObject(gold->variantCategory, picked));
     EXPECT_EQ(gold, picked);
@@ -623,16 +630,16 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     // registry's own walk finds none (the gold without flag C).
     CollectibleGroupRotation::SetFirstOfferDone(false);
     CollectibleGroupRotation::SetUsedGroupCount(0);
-    const bool goldFlagC = gold->flagB;
-    gold->flagA = true;
-    gold->flagB = false;
+    const bool goldFlagC = gold->stateFlagC;
+    gold->stateFlagB = true;
+    gold->stateFlagC = false;
     ASSERT_FALSE(rotation->AllGroupsUsed());
     EXPECT_EQ(gold, ObjectNameFlags::PickRandomFlagC(gold->variantCategory, 0));
     EXPECT_TRUE(CollectibleGroupRotation::IsFirstOfferDone());
-    gold->flagB = goldFlagC;
+    gold->stateFlagC = goldFlagC;
 
-    steel->flagA = steelFlag;
-    gold->flagA = goldFlag;
+    steel->stateFlagB = steelFlag;
+    gold->stateFlagB = goldFlag;
     CollectibleGroupRotation::SetFirstOfferDone(false);
     CollectibleGroupRotation::SetUsedGroupCount(0);
     rotation->MarkGroupUsed(PartTypes::kWheel, false);
@@ -1357,6 +1364,9 @@ TEST_F(GameVariantStartup, AfterTheFiltersToggleATapOnANewBadgeClearsTheMarkAndC
     ASSERT_TRUE(s_Harness->Frames(1));
     ZizavEngine::GameObject* slot = panel->GetView(PartTypes::kBalloon, green->customPartIndex);
     ASSERT_TRUE(IsAlive(slot));
+    // Every part type has a group: the balloon's may stand past the view's end.
+    ASSERT_TRUE(s_Harness->Step([&] { panel->ScrollToColumn(slot->get_transform()); }));
+    ASSERT_TRUE(Settle(panel));
     ASSERT_TRUE(Cobblecart::PartVariantPanel::IsSlotDrawn(slot));
     ZizavEngine::GameObject* badge = Cobblecart::PartVariantPanel::FindMarker(slot, Variants::NewBadgeName);
     ASSERT_NE(nullptr, badge);
@@ -1776,6 +1786,107 @@ TEST_F(GameVariantStartup, TheProgressTestReadsTheLevelsThresholdsFromTheLevelCa
         for (const Case& c : {Case {7, true}, Case {8, false}, Case {9, true}, Case {5, true}})
             EXPECT_EQ(c.enough, host->IsProgressEnough(c.key)) << c.key;
         levels->extraRecords = kept;
+    }));
+}
+
+// Every listed part type with a prefab has a group, in part type order, also one without a set
+// of variants (then only its own part); the part type values are listed once, ascending.
+TEST_F(GameVariantStartup, EveryListedPartTypeWithAPrefabHasAGroupWithItsOwnPartFirst)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    std::vector<int> known(std::begin(PartTypes::kKnown), std::end(PartTypes::kKnown));
+    std::sort(known.begin(), known.end());
+    ASSERT_EQ(static_cast<int>(known.size()), panel->get_PartTypeCount());
+    for (int i = 0; i < panel->get_PartTypeCount(); ++i)
+        EXPECT_EQ(known[static_cast<size_t>(i)], panel->GetPartTypeValue(i)) << i;
+    EXPECT_EQ(-1, panel->GetPartTypeValue(panel->get_PartTypeCount()));
+    EXPECT_EQ(Cobblecart::PartVariantPanel::kCategoryCount, panel->get_CategoryCount());
+    int withoutSet = 0;
+    int expected = 0;
+    for (int type : known)
+    {
+        Cobblecart::BasePart* own = Cobblecart::LevelPartPrefabs(*m_Level).PrefabFor(type);
+        const bool grouped = own != nullptr && Cobblecart::PartVariantPanel::IsPartTypeListed(type);
+        Cobblecart::PartVariantPanelEntry* entry = panel->FindEntry(type);
+        EXPECT_EQ(grouped, entry != nullptr) << type;
+        if (entry == nullptr || !grouped)
+            continue;
+        ++expected;
+        EXPECT_EQ(own, (*entry->variants)[0]) << type;
+        if (Cobblecart::LevelPartPrefabs(*m_Level).GetVariantSet(type) == nullptr)
+        {
+            ++withoutSet;
+            EXPECT_EQ(1, entry->CountOf()) << type;
+            EXPECT_EQ(1, entry->GetColumnCount()) << type;
+            // Its one slot stands in the open panel, named after its part.
+            ZizavEngine::GameObject* view = panel->GetView(type, 0);
+            bool ordered = false;
+            for (int o = 0; o < panel->get_PartOrder()->Count(); ++o)
+                ordered = ordered || (*panel->get_PartOrder())[o] == type;
+            if (panel->IsShown(type) && ordered)
+            {
+                ASSERT_TRUE(IsAlive(view)) << type;
+                EXPECT_EQ(Text(own->get_gameObject()->get_name()), Text(view->get_name())) << type;
+            }
+        }
+    }
+    EXPECT_GT(withoutSet, 0);
+    ASSERT_EQ(expected, panel->get_EntryCount());
+    for (int i = 1; i < panel->get_EntryCount(); ++i)
+        EXPECT_LT(panel->GetEntry(i - 1)->partType, panel->GetEntry(i)->partType) << i;
+}
+
+// Without a live panel, the instance is a copy of the catalogue's panel prefab, kept as the
+// instance from then on; without a prefab there is none.
+TEST_F(GameVariantStartup, WithoutALivePanelTheInstanceIsMadeFromTheCataloguesPrefab)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    ASSERT_NE(nullptr, Open());
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    Cobblecart::PartVariantPanel* scene = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, scene);
+    ZizavEngine::GameObject* prefab = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // An inactive copy stands in for the prefab: its own Awake never runs.
+        ZizavEngine::GameObject* original = scene->get_gameObject();
+        original->SetActive(false);
+        prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(original));
+        ZizavEngine::Object::DestroyImmediate(original);
+    }));
+    ASSERT_TRUE(IsAlive(prefab));
+    ZizavEngine::GameObject* kept = catalogue->variantPanelPrefab;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalogue->variantPanelPrefab = nullptr;
+        EXPECT_EQ(nullptr, Cobblecart::PartVariantPanel::get_Instance());
+        catalogue->variantPanelPrefab = prefab;
+        Cobblecart::PartVariantPanel* made = Cobblecart::PartVariantPanel::get_Instance();
+        ASSERT_NE(nullptr, made);
+        EXPECT_NE(prefab, made->get_gameObject());
+        EXPECT_NE(Cobblecart::GetComponentOf<Cobblecart::PartVariantPanel>(prefab), made);
+        EXPECT_EQ(made, Cobblecart::PartVariantPanel::get_Instance());
+        // Made anywhere, it stands in front of the interface camera once initialized, its filter
+        // bar off while no filter is set; a second initialization changes nothing.
+        made->get_transform()->set_position(ZizavEngine::Vector3 {-50.0f, 40.0f, 3.0f});
+        made->filterBar->SetActive(true);
+        made->EnsureInitialized();
+        const ZizavEngine::Vector3 eye = Cobblecart::CachedBehaviour::get_taggedCamera()->get_transform()->get_position();
+        const ZizavEngine::Vector3 at = made->get_transform()->get_position();
+        EXPECT_NEAR(eye.x, at.x, 1e-4f);
+        EXPECT_NEAR(eye.y, at.y, 1e-4f);
+        EXPECT_NEAR(eye.z + 6.0f, at.z, 1e-4f);
+        EXPECT_FALSE(made->filterBar->get_activeSelf());
+        EXPECT_GT(made->get_EntryCount(), 0);
+        made->get_transform()->set_position(ZizavEngine::Vector3 {-50.0f, 40.0f, 3.0f});
+        made->EnsureInitialized();
+        EXPECT_NEAR(-50.0f, made->get_transform()->get_position().x, 1e-4f);
+        catalogue->variantPanelPrefab = kept;
+        ZizavEngine::Object::DestroyImmediate(made->get_gameObject());
+        ZizavEngine::Object::DestroyImmediate(prefab);
     }));
 }
 }

@@ -61,7 +61,7 @@ enum MeterSound : std::int32_t
     kBoughtSound,
     kFirstEventSound,
 };
-constexpr std::int32_t kMaxPoints = GrowthMeterNames::kMaxPoints;
+constexpr std::int32_t maxPoints = GrowthMeterNames::maxPoints;
 
 bool Same(System::String* a, System::String* b)
 {
@@ -173,7 +173,7 @@ bool GrowthMeter::IsAlternate()
 
 std::int32_t GrowthMeter::LevelOf(std::int32_t value)
 {
-    if (value == kMaxPoints)
+    if (value == maxPoints)
         return 4;
     const std::int32_t thresholds[3] = {t1, t2, t3};
     for (std::int32_t k = 3; k >= 1; --k)
@@ -315,7 +315,7 @@ void GrowthMeter::SetPoints(std::int32_t n)
     if (IsAlternate())
     {
         storedPoints = n;
-        SetBar(n, kMaxPoints, false);
+        SetBar(n, maxPoints, false);
         return;
     }
     if (n == storedPoints)
@@ -456,9 +456,9 @@ void GrowthMeter::Feed(std::int32_t extra)
                 f = k;
                 chosen = true;
             }
-        if (!chosen && points < kMaxPoints && open[4] > 0 && alternate)
+        if (!chosen && points < maxPoints && open[4] > 0 && alternate)
         {
-            c = kMaxPoints - points;
+            c = maxPoints - points;
             a = 4;
             f = 0;
         }
@@ -468,12 +468,12 @@ void GrowthMeter::Feed(std::int32_t extra)
         const std::int32_t after = points + extra;
         f = after < t1 ? 0 : after < t2 ? 1
                          : after < t3   ? 2
-                                        : (alternate && after < kMaxPoints ? 2 : 3);
+                                        : (alternate && after < maxPoints ? 2 : 3);
         c = extra;
         if (!alternate && after > t3)
             c = t3 - points;
-        if (alternate && after > kMaxPoints)
-            c = kMaxPoints - points;
+        if (alternate && after > maxPoints)
+            c = maxPoints - points;
         a = 0;
     }
     if (available < 1 || c < 1)
@@ -597,7 +597,7 @@ void GrowthMeter::Collect()
     }
     else if (PendingEntries::get_HasEntries())
     {
-        price = kMaxPoints;
+        price = maxPoints;
         reward = PendingEntries::get_First();
     }
     if (price <= 0 || reward == nullptr || !GameProgress::SpendCurrencyA(price))
@@ -839,7 +839,7 @@ plat::do2rur::Iterator GrowthMeter::LevelSequence()
     {
         host->ApplyFlagState();
         RefreshBubble();
-        SetBar(shownPoints, kMaxPoints, true);
+        SetBar(shownPoints, maxPoints, true);
     }
     SetPoints(GetStoredPoints());
     if (shownPoints != storedPoints)
@@ -961,7 +961,7 @@ void GrowthMeter::RefreshBubble()
 
 void GrowthMeter::RefreshHost()
 {
-    SetBar(shownPoints, kMaxPoints, true);
+    SetBar(shownPoints, maxPoints, true);
     RefreshBubble();
 }
 

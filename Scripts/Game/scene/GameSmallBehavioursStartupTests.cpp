@@ -835,7 +835,7 @@ TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndReveal
             variant->SetActive(false);
             auto* part = Cobblecart::AddComponentTo<Cobblecart::BasePart>(variant);
             part->variantCategory = variants[i].category;
-            part->flagA = variants[i].flag;
+            part->stateFlagB = variants[i].flag;
             (*set->variantObjects)[i] = variant;
         }
         lastOfType2 = (*set->variantObjects)[1];

@@ -1,5 +1,8 @@
 #include "Scripts/Game/ui/PartVariantPanel.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Scripts/Engine/AudioModule.h"
@@ -165,7 +168,7 @@ template<class Visit>
 void WalkGrid(PartVariantPanel& panel, PartVariantPanelEntry* entry, float x0, System::Collections::Generic::List<float>* columnPositions, const Visit& visit)
 {
     const std::int32_t columns = entry->GetColumnCount();
-    for (std::int32_t r = 0; r < PartVariantPanel::get_CategoryCount() - 1; ++r)
+    for (std::int32_t r = 0; r < panel.get_CategoryCount() - 1; ++r)
         for (std::int32_t j = 0; j < columns; ++j)
         {
             PartVariantPanel::Cell cell {r, j};
@@ -243,7 +246,7 @@ std::int32_t PartVariantPanelEntry::CountOf(std::int32_t category)
 std::int32_t PartVariantPanelEntry::GetColumnCount()
 {
     std::int32_t columns = 0;
-    for (std::int32_t c = 0; c < PartVariantPanel::get_CategoryCount(); ++c)
+    for (std::int32_t c = 0; c < PartVariantPanel::kCategoryCount; ++c)
         columns = std::max(columns, CountOf(c));
     if (CountOf(3) > 0 && CountOf(4) > 0)
         columns = std::max(columns, CountOf(3) + CountOf(4));
@@ -317,7 +320,7 @@ void PartVariantPanelEntry::PlayUnlockEffect(System::String* name)
     GameObject* view = nullptr;
     std::int32_t category = 0;
     // The categories in order, each one's views in slot order.
-    for (std::int32_t c = 0; view == nullptr && c < PartVariantPanel::get_CategoryCount(); ++c)
+    for (std::int32_t c = 0; view == nullptr && c < PartVariantPanel::kCategoryCount; ++c)
         for (std::int32_t slot = 0; view == nullptr && name != nullptr && slot < count; ++slot)
             if ((*categories)[slot] == c && IsAlive((*views)[slot]) && (*views)[slot]->get_name()->Equals(name))
             {
@@ -697,7 +700,18 @@ void PartVariantPanel::OnDestroy()
 
 PartVariantPanel* PartVariantPanel::get_Instance()
 {
-    return IsAlive(s_Instance) ? s_Instance : nullptr;
+    if (IsAlive(s_Instance))
+        return s_Instance;
+    s_Instance = nullptr;
+    LevelCatalog* catalogue = CachedBehaviour::get_sceneRef4();
+    GameObject* prefab = IsAlive(catalogue) ? catalogue->variantPanelPrefab : nullptr;
+    if (!IsAlive(prefab))
+        return nullptr;
+    auto* made = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab));
+    // Its Awake, when active, has made it the instance already.
+    if (PartVariantPanel* panel = IsAlive(made) ? GetComponentOf<PartVariantPanel>(made) : nullptr; IsAlive(panel))
+        s_Instance = panel;
+    return s_Instance;
 }
 
 bool PartVariantPanel::IsPartTypeListed(std::int32_t partType)
@@ -714,17 +728,90 @@ void PartVariantPanel::Initialize()
 {
     if (initialized)
         return;
-    LevelManager* level = LevelManager::Current();
-    plat::do2rur::Array<GameObject*>* prefabs = IsAlive(level) ? level->partPrefabs : nullptr;
-    entries = plat::do2rur::NewArray<PartVariantPanelEntry*>(prefabs != nullptr ? prefabs->Length() : 0);
-    entryCount = 0;
-    // The groups follow the level's part prefabs; a part type without variants has no group.
-    for (std::int32_t i = 0; prefabs != nullptr && i < prefabs->Length(); ++i)
-        if (BasePart* part = PartOf((*prefabs)[i]); part != nullptr && IsPartTypeListed(part->partType) && LevelPartPrefabs(*level).GetVariantSet(part->partType) != nullptr)
-            (*entries)[entryCount++] = plat::do2rur::New<PartVariantPanelEntry>(part, this);
-    selections = plat::do2rur::NewArray<GameObject*>(entryCount);
+    if (badges == nullptr)
+        badges = NewList<GameObject*>();
+    if (indicatorSlots == nullptr)
+    {
+        indicatorSlots = NewList<GameObject*>();
+        indicatorMarkers = NewList<GameObject*>();
+    }
+    catalogue = CachedBehaviour::get_sceneRef4();
+    // The bar is off until a filter is set; a filter set before the first opening keeps it on.
+    if (IsAlive(filterBar))
+        filterBar->SetActive(filter != nullptr);
+    if (badgePool == nullptr)
+        badgePool = NewList<GameObject*>();
+    if (tintedNames == nullptr)
+    {
+        tintedNames = NewList<System::String*>();
+        tintedCopies = NewList<ZizavEngine::Material*>();
+    }
+    if (copyNames == nullptr)
+    {
+        copyNames = NewList<System::String*>();
+        copyOriginals = NewList<ZizavEngine::Material*>();
+    }
+    // The panel stands just in front of the interface camera.
+    if (ZizavEngine::Camera* tagged = CachedBehaviour::get_taggedCamera(); IsAlive(tagged))
+    {
+        const Vector3 eye = tagged->get_transform()->get_position();
+        get_transform()->set_position(Vector3 {eye.x, eye.y, eye.z + kCameraDistance});
+    }
+    if (columnPositions == nullptr)
+        columnPositions = NewList<float>();
+    s_Instance = this;
+    BuildEntries();
     LoadPartOrder();
     initialized = true;
+}
+
+void PartVariantPanel::BuildEntries()
+{
+    LevelManager* level = LevelManager::Current();
+    const std::int32_t types = get_PartTypeCount();
+    entries = plat::do2rur::NewArray<PartVariantPanelEntry*>(types);
+    entryCount = 0;
+    // Every listed part type with a prefab has a group, its own part first, with or without
+    // variants.
+    for (std::int32_t i = 0; IsAlive(level) && i < types; ++i)
+    {
+        const std::int32_t type = GetPartTypeValue(i);
+        if (!IsPartTypeListed(type))
+            continue;
+        if (BasePart* part = LevelPartPrefabs(*level).PrefabFor(type); part != nullptr)
+            (*entries)[entryCount++] = plat::do2rur::New<PartVariantPanelEntry>(part, this);
+    }
+    selections = plat::do2rur::NewArray<GameObject*>(entryCount);
+}
+
+std::int32_t PartVariantPanel::get_PartTypeCount()
+{
+    if (partTypeValues == nullptr)
+    {
+        std::vector<std::int32_t> values(std::begin(Manifest::PartTypes::kKnown), std::end(Manifest::PartTypes::kKnown));
+        std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+        partTypeValues = plat::do2rur::NewArray<std::int32_t>(static_cast<std::int32_t>(values.size()));
+        for (size_t i = 0; i < values.size(); ++i)
+            (*partTypeValues)[static_cast<std::int32_t>(i)] = values[i];
+    }
+    return partTypeValues->Length();
+}
+
+std::int32_t PartVariantPanel::GetPartTypeValue(std::int32_t index)
+{
+    return index >= 0 && index < get_PartTypeCount() ? (*partTypeValues)[index] : -1;
+}
+
+std::int32_t PartVariantPanel::get_CategoryCount()
+{
+    if (categoryValues == nullptr)
+    {
+        categoryValues = plat::do2rur::NewArray<std::int32_t>(kCategoryCount);
+        for (std::int32_t c = 0; c < kCategoryCount; ++c)
+            (*categoryValues)[c] = c;
+    }
+    return categoryValues->Length();
 }
 
 std::int32_t PartVariantPanel::ParsePartType(const std::string& name)
@@ -738,7 +825,8 @@ std::int32_t PartVariantPanel::ParsePartType(const std::string& name)
 void PartVariantPanel::LoadPartOrder()
 {
     partOrder = NewList<std::int32_t>();
-    LevelCatalog* catalogue = CachedBehaviour::get_sceneRef4();
+    if (!IsAlive(catalogue))
+        catalogue = CachedBehaviour::get_sceneRef4();
     ZizavEngine::TextAsset* text = plat::do2rur::Ref<LevelCatalog>(catalogue)->displayOrderText;
     const std::string all = plat::do2rur::Ref<ZizavEngine::TextAsset>(text)->get_text()->ToUtf8();
     for (std::size_t start = 0; start <= all.size();)

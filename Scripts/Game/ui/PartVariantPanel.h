@@ -31,6 +31,7 @@ class Material;
 namespace Cobblecart
 {
 class BasePart;
+class LevelCatalog;
 class LevelManager;
 class PartVariantPanel;
 class ScrollThumb;
@@ -231,6 +232,11 @@ public:
     DO2RUR_FIELD(Private, System::Collections::Generic::List<ZizavEngine::Material*>*, copyOriginals)
     // The marker put on the slot of the variant the level's hint points at.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, hintPrefab)
+    // The scene's catalogue, taken at initialization.
+    DO2RUR_FIELD(Private, LevelCatalog*, catalogue)
+    // The values of the part types and of the variant categories, listed once.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, partTypeValues)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, categoryValues)
 
     void Ctor() { showAll = true; }
     DO2RUR_METHOD(Ctor)
@@ -243,7 +249,8 @@ public:
     // On destruction: the slots go.
     void Clear();
 
-    // The live panel, or null.
+    // The live panel; without one, a copy of the catalogue's panel prefab becomes it (null
+    // without a catalogue or a prefab).
     static PartVariantPanel* get_Instance();
     void EnsureInitialized() { Initialize(); }
     void Initialize();
@@ -354,7 +361,11 @@ public:
     static constexpr std::int32_t kCategoryCount = 5;
     // The number of variant categories: the grid has a row for each but the last, whose variants
     // continue the row of the one before it.
-    static std::int32_t get_CategoryCount() { return kCategoryCount; }
+    std::int32_t get_CategoryCount();
+    // The number of part type values.
+    std::int32_t get_PartTypeCount();
+    // The part type value at the index, ascending.
+    std::int32_t GetPartTypeValue(std::int32_t index);
     // A place in a group's grid: its row's category and its column, folded onto category 4 past
     // the end of category 3.
     struct Cell
@@ -382,6 +393,8 @@ public:
     // A release after a longer drag is the end of a scroll, not a tap.
     static constexpr float kTapDragLimit = 1.5f;
     static constexpr std::int32_t kCloseKeyCode = 27;
+    // How far in front of the interface camera the panel stands.
+    static constexpr float kCameraDistance = 6.0f;
     DO2RUR_END
 
 public:
@@ -391,6 +404,8 @@ public:
     using BadgeClosure = PartVariantPanelBadgeClosure;
 
 private:
+    // An entry for every listed part type that has a prefab, in part type order.
+    void BuildEntries();
     // The slots of every listed group, then laid out.
     void BuildList();
     // A slot per variant of the group starting at x0, under the parent; its new badges join the
