@@ -36,6 +36,8 @@ public:
     // The news overlay, and its button that closes it.
     static constexpr std::int32_t kNews = 16;
     static constexpr std::int32_t kCloseNews = 17;
+    // The showroom screen, with its strip of pages.
+    static constexpr std::int32_t kShowroom = 18;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, mainPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, settingsPanel)
