@@ -1,4 +1,5 @@
 #include "Scripts/Game/widgets/MenuPageCarousel.h"
+#include "Scripts/Game/widgets/PageCarousel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,8 +225,7 @@ void PageCarousel::ConsumePendingFlag()
 
 bool PageCarousel::IsInBand(float y)
 {
-    const float height = float(ZizavEngine::Screen::get_height());
-    return y > height * 0.1f && y < height * 0.8f;
+    return Cobblecart::PageCarousel::IsInTouchBand(y);
 }
 
 void PageCarousel::OnKeyPressed(System::Object* target, const KeyPressedEvent& event)
