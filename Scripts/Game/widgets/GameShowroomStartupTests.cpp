@@ -151,6 +151,31 @@ TEST_F(GameShowroomStartup, TheMenusStripIsDraggedSnapsAPageToTheCentreAndEscape
     ASSERT_TRUE(s_Harness->Frames(1));
     CheckOnlyTheCentrePageIsPressable(strip);
 
+    // Without wrapping the strip stops at its ends: the first page may not move right of the
+    // centre, and a long drag left stops once the last page reaches it.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        strip->wrap = false;
+        strip->Layout();
+    }));
+    ZizavEngine::GameObject* first = (*strip->pages)[0];
+    ZizavEngine::GameObject* last = (*strip->pages)[count - 1];
+    ASSERT_TRUE(PressPointer(*s_Harness, from));
+    ASSERT_TRUE(MovePointerTo(*s_Harness, GuiScreenOf(1.5f * step, 0.0f), 10));
+    EXPECT_NEAR(0.0f, X(first), 1e-4f);
+    ASSERT_TRUE(MovePointerTo(*s_Harness, GuiScreenOf(-float(count + 2) * step, 0.0f), 40));
+    EXPECT_EQ(last, strip->get_CentrePage());
+    EXPECT_LT(std::fabs(X(last)), 0.5f + step * float(count + 2) / 40.0f) << "the strip ran past its last page";
+    ASSERT_TRUE(ReleasePointer(*s_Harness));
+    settled = false;
+    for (int frame = 0; frame < 600 && !settled; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        settled = !strip->get_IsCoasting();
+    }
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(last, strip->get_CentrePage());
+    EXPECT_LE(std::fabs(X(last)), 0.2f);
+
     // Escape leaves for the main menu.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(Strip::kEscapeKey); }));
     ASSERT_TRUE(WaitForMenu(*s_Harness));

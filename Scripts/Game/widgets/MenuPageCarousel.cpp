@@ -97,13 +97,14 @@ void PageCarousel::Move(float dx, bool findCentre)
     const std::int32_t count = PageCount();
     if (count == 0)
         return;
-    // Without wrapping the strip stops with an end page at the centre; it may still move back.
+    // Without wrapping the strip stops once an end page reaches the centre: it may not push that
+    // page farther out (however far one frame's move is), but may always bring it back.
     if (!wrap && IsAlive(centrePage))
     {
         const bool first = centrePage == (*pages)[0];
         const bool last = centrePage == (*pages)[count - 1];
-        const float apart = std::fabs(get_transform()->get_position().x - centrePage->get_transform()->get_position().x);
-        if (apart < 0.5f && ((first && dx > 0.0f) || (last && dx < 0.0f)))
+        const float offset = centrePage->get_transform()->get_position().x - get_transform()->get_position().x;
+        if ((first && dx > 0.0f && offset >= 0.0f) || (last && dx < 0.0f && offset <= 0.0f))
         {
             velocity = 0.0f;
             return;
