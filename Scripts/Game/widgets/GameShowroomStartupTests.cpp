@@ -176,7 +176,11 @@ TEST_F(GameShowroomStartup, TheMenusStripIsDraggedSnapsAPageToTheCentreAndEscape
     EXPECT_EQ(last, strip->get_CentrePage());
     EXPECT_LE(std::fabs(X(last)), 0.2f);
 
-    // Escape leaves for the main menu.
+    // Another key does nothing; escape leaves for the main menu.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(13); }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(std::string(Showroom::kScene), ActiveScene());
+    EXPECT_EQ(strip, StripUp());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(Strip::kEscapeKey); }));
     ASSERT_TRUE(WaitForMenu(*s_Harness));
     EXPECT_EQ(std::string(Manifest::Menus::kMainMenuScene), ActiveScene());
