@@ -175,7 +175,7 @@ void PageCarousel::Update()
         // A drag, not a press: the button under the finger is not clicked.
         if (std::fabs(now.x - start.x) > 1.0f)
             if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
-                gui->OnDragThreshold();
+                gui->CancelPointers();
     }
     if (pointer->up && dragging)
     {
