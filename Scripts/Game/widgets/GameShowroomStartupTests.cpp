@@ -10,6 +10,10 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
@@ -22,6 +26,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -86,11 +91,56 @@ protected:
         }
     }
 
+    static void HearCommand(System::Object*, const Cobblecart::GameCommand& command) { s_Commands.push_back(command.code); }
+
+    static inline std::vector<int> s_Commands;
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;
 };
 std::filesystem::path* GameShowroomStartup::s_Bundle = nullptr;
 plat::testing::LifecycleHarness* GameShowroomStartup::s_Harness = nullptr;
+
+TEST_F(GameShowroomStartup, APendingNoticeFlagSetTrueAsksForTheUnlockPanelOnceAndIsDeleted)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    ASSERT_FALSE(Cobblecart::GameConfig::get_Flag8());
+    struct Case
+    {
+        const char* what;
+        int stored; // -1: no key, else the stored bool
+        std::vector<int> heard;
+        bool keyAfter;
+    };
+    const Case cases[] = {
+        {"no flag", -1, {}, false},
+        {"a flag set false", 0, {}, true},
+        {"a flag set true", 1, {Cobblecart::kCommandUnlockPanel}, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<int> second;
+        bool keyAfter = false;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::DeleteKey(Showroom::kPendingFlag);
+            if (c.stored >= 0)
+                Cobblecart::GameProgress::SetBool(Showroom::kPendingFlag, c.stored == 1);
+            auto* listener = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("CommandListener"));
+            s_Commands.clear();
+            Cobblecart::TypedEvent<Cobblecart::GameCommand>::AddListener(listener, &HearCommand);
+            Strip::ConsumePendingFlag();
+            keyAfter = Cobblecart::GameProgress::HasKey(Showroom::kPendingFlag);
+            second = s_Commands;
+            // Only once: the key is gone.
+            Strip::ConsumePendingFlag();
+            Cobblecart::TypedEvent<Cobblecart::GameCommand>::RemoveListener(listener, &HearCommand);
+            ZizavEngine::Object::Destroy(listener);
+        }));
+        EXPECT_EQ(c.heard, second) << c.what;
+        EXPECT_EQ(c.heard, s_Commands) << c.what;
+        EXPECT_EQ(c.keyAfter, keyAfter) << c.what;
+    }
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Showroom::kPendingFlag); }));
+}
 
 TEST_F(GameShowroomStartup, TheMenusStripIsDraggedSnapsAPageToTheCentreAndEscapeGoesBack)
 {
