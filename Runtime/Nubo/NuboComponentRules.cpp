@@ -41,16 +41,10 @@ Object* FindScriptForClass(ScriptingClassPtr klass)
     return nullptr;
 }
 
+// Two classes may share a name in different namespaces: "Space.Name" picks one of them.
 Object* FindScriptByClassName(const char* className)
 {
-    NuboManager* manager = FindNuboManager();
-    if (manager == nullptr || className == nullptr)
-        return nullptr;
-    for (const PPtr<Object>& reference : manager->m_Scripts.scripts)
-        if (NuboScript* script = AsScript(reference))
-            if (script->GetClassName() == className)
-                return script;
-    return nullptr;
+    return FindNuboScriptByName(className);
 }
 
 int ScriptTypeStatus(Object* script)

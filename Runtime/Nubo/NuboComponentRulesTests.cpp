@@ -101,8 +101,23 @@ DO2RUR_ASSEMBLY(RegisterRulesTests, "RulesTests.dll")
 {
     a.Reg<Wheel>().Reg<Axle>().Reg<Frame>().Reg<Engine>().Reg<Turbo>().Reg<Early>().Reg<Wrecker>().Reg<Towed>();
 }
+namespace spare
+{
+// A second wheel class under the same name in another namespace.
+class Wheel : public NuboBehaviour
+{
+    DO2RUR_CLASS(Wheel, NuboBehaviour)
+    DO2RUR_END
+};
+} // namespace spare
+
+DO2RUR_ASSEMBLY(RegisterSpareRulesTests, "RulesSpare.dll")
+{
+    a.Reg<spare::Wheel>();
+}
 } // namespace rulestest
 
+DO2RUR_DEFINE(rulestest::spare::Wheel, "RulesSpare.dll", "RulesTests.Spare", "Wheel")
 DO2RUR_DEFINE(rulestest::Wheel, "RulesTests.dll", "RulesTests", "Wheel")
 DO2RUR_DEFINE(rulestest::Axle, "RulesTests.dll", "RulesTests", "Axle", .attribute<ZizavEngine::RequiredComponentsAttribute>(&rulestest::Requires<rulestest::Wheel>))
 DO2RUR_DEFINE(rulestest::Frame, "RulesTests.dll", "RulesTests", "Frame",
@@ -140,6 +155,7 @@ protected:
     void SetUp() override
     {
         RegisterRulesTests();
+        RegisterSpareRulesTests();
         NuboTest::SetUp();
         NuboManager* manager = CreateObjectOfType<NuboManager>(kMemManager);
         SetGlobalManager(kNuboManagerSlot, manager);
@@ -150,6 +166,10 @@ protected:
             script->OnLoaded(0);
             manager->m_Scripts.scripts.push_back(PPtr<Object>(script));
         }
+        NuboScript* spareWheel = CreateObjectOfType<NuboScript>();
+        spareWheel->SetNames("RulesSpare.dll", "RulesTests.Spare", "Wheel");
+        spareWheel->OnLoaded(0);
+        manager->m_Scripts.scripts.push_back(PPtr<Object>(spareWheel));
     }
 
     std::vector<plat::do2rur::Class*> ScriptClassesOn(GameObject& gameObject)
@@ -275,6 +295,22 @@ TEST_F(NuboComponentRulesTests, AddComponentByNameFindsScriptClassesThroughTheSc
     error = EngineString();
     EXPECT_EQ(AddComponentByName(cart, "Early", &error), nullptr);
     EXPECT_STREQ(error.c_str(), "Can't add component because class 'Early' doesn't exist!");
+
+    // A class is its namespace and name: two wheels of one name stay apart.
+    struct Case
+    {
+        const char* name;
+        plat::do2rur::Class* klass;
+    };
+    for (const Case& c : {Case {"RulesTests.Spare.Wheel", spare::Wheel::StaticClass()}, Case {"RulesTests.Wheel", Wheel::StaticClass()}})
+    {
+        GameObject& hub = MakeObject("Hub");
+        Zizav::Component* wheel = AddComponentByName(hub, c.name, &error);
+        ASSERT_NE(wheel, nullptr) << c.name << ": " << error.c_str();
+        EXPECT_EQ(static_cast<::NuboBehaviour*>(wheel)->GetScriptClass(), c.klass) << c.name;
+    }
+    error = EngineString();
+    EXPECT_EQ(AddComponentByName(cart, "Other.Wheel", &error), nullptr);
     SetAddComponentRulesHook(nullptr);
     SetAddScriptComponentByNameHook(nullptr);
 }

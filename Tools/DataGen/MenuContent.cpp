@@ -53,6 +53,8 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/debug/DebugMenu.h"
+#include "Scripts/Game/widgets/MenuPageCarousel.h"
+#include "Content/Manifest/MenuCarousel.h"
 #include "Scripts/Game/screens/SceneTools.h"
 #include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/common/InputBlocker.h"
@@ -83,6 +85,7 @@
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MessageDialog.h"
@@ -1114,6 +1117,10 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddSideMenu(b, main, menu);
     // The way to the debug screen, drawn only while a debug flag of the configuration is on.
     b.Attach<Cobblecart::DebugScreenButton>(b.Make(Manifest::DebugMenu::kButtonObject, Vector3f(0, 0, 0), &main));
+    b.Button(Manifest::MenuCarousel::kButton, Manifest::MenuCarousel::kButtonText, Vector3f(Manifest::MenuCarousel::kButtonAt[0], Manifest::MenuCarousel::kButtonAt[1], 0), &main, &menu,
+         Cobblecart::MainMenu::kShowroom)
+        .GetTransform()
+        .SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
     menu.mainPanel = MenuWrap(main);
     AddItemsAndGiftButtons(b, main, menu);
     DailyMenuAuthoring decorations = MenuDailyAuthoring(b);
@@ -1380,6 +1387,43 @@ void MenuMakeDebugMenu(MenuBuilder& b)
 }
 }
 
+// The showroom: a strip of pages the player drags sideways; the centred page is the one pressed.
+void MenuMakeShowroom(MenuBuilder& b)
+{
+    namespace Showroom = Manifest::MenuCarousel;
+    b.BeginScene(Showroom::kScene);
+    b.Camera();
+    GameObject& root = b.Make(Showroom::kScreen, Vector3f(0, 0, 0), nullptr);
+    b.Label(Menus::kTitle, Showroom::kTitleText, Vector3f(0, 4.9f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
+    b.Make(Showroom::kContainerChild, Vector3f(0, 0, 0), &root);
+    Cobblecart::Menus::PageCarousel& carousel = b.Attach<Cobblecart::Menus::PageCarousel>(root);
+    carousel.falloffDistance = Showroom::kFalloffDistance;
+    const MenuLookStyle& panel = MenuStyleOf(MenuLook::kPanel);
+    const float width = Showroom::kPageSize[0];
+    const float height = Showroom::kPageSize[1];
+    carousel.pages = plat::do2rur::NewArray<ZizavEngine::GameObject*>(std::int32_t(std::size(Showroom::kPageTitles)));
+    for (size_t i = 0; i < std::size(Showroom::kPageTitles); ++i)
+    {
+        GameObject& page = b.Make(Showroom::kPageTitles[i], Vector3f(0, 0, 0), nullptr);
+        GameObject& background = b.Make(Menus::kEpisodeBackground, Vector3f(0, 0, 0.1f), &page);
+        b.Picture(background, MenuLook::kPanel);
+        background.GetTransform().SetLocalScale(Vector3f(width / panel.worldWidth, height / panel.worldHeight, 1.0f));
+        BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(page, TypeOf<BoxCollider>()));
+        box.SetSize(Vector3f(width, height, 0.2f));
+        b.Add(&box);
+        // The page's size as the strip measures it, in reference pixels.
+        Cobblecart::MeshSprite& size = b.Attach<Cobblecart::MeshSprite>(page);
+        size.width = std::int32_t(width * Cobblecart::ScreenScale::kReferencePixels / Cobblecart::ScreenScale::kReferenceUnits + 0.5f);
+        size.height = std::int32_t(height * Cobblecart::ScreenScale::kReferencePixels / Cobblecart::ScreenScale::kReferenceUnits + 0.5f);
+        size.fitCollider = false;
+        b.Label(Menus::kButtonLabel, Showroom::kPageTitles[i], Vector3f(0, 0.8f, -0.1f), &page, Menus::kLabelCharacterSize * 0.8f, kMenuDark);
+        GameObject& star = b.Make("StarIcon", Vector3f(0, -0.6f, -0.1f), &page);
+        b.Picture(star, MenuLook::kGoldStar, 2);
+        page.SetActive(false);
+        (*carousel.pages)[std::int32_t(i)] = MenuWrap(page);
+    }
+}
+
 void MakeMenuContent(MenuContent& content, const FontContent& fonts, Material& spriteLook)
 {
     MenuBuilder builder(content, fonts, spriteLook);
@@ -1390,4 +1434,5 @@ void MakeMenuContent(MenuContent& content, const FontContent& fonts, Material& s
     MenuMakeLevelSelect(builder);
     MenuMakeFeeding(builder);
     MenuMakeDebugMenu(builder);
+    MenuMakeShowroom(builder);
 }

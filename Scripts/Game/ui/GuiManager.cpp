@@ -118,7 +118,7 @@ void GuiManager::Send(HierarchyNotifier* target, std::int32_t kind, ZizavEngine:
         target->NotifyRootWithArgs(kind, position.x, position.y, position.z);
 }
 
-void GuiManager::OnDragThreshold()
+void GuiManager::CancelPointers()
 {
     EnsureSlots();
     const ZizavEngine::Vector3 mouse = ::Cobblecart::GetPointerInput().position;

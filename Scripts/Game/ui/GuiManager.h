@@ -106,7 +106,7 @@ public:
     void RegisterDialog(System::Object* dialog);
     void UnregisterDialog(System::Object* dialog);
     // A page drag moved past its threshold: the buttons under the pointers let go.
-    void OnDragThreshold();
+    void CancelPointers();
     float get_FrontDepth();
     void PushPanel(ZizavEngine::Transform* panel);
     void PopPanel(ZizavEngine::Transform* panel);

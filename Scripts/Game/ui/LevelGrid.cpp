@@ -331,7 +331,7 @@ void LevelGrid::UpdateGrid()
         at->set_localPosition(local);
         // A drag is not a tap: the buttons under it let go.
         if (std::fabs(b - WorldX(pressPos.x)) > 1.0f)
-            GenericSingleton<GuiManager>::GetInstance()->OnDragThreshold();
+            GenericSingleton<GuiManager>::GetInstance()->CancelPointers();
     }
     if (pointer->up && dragging)
     {

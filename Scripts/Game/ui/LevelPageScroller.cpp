@@ -319,7 +319,7 @@ void LevelPageScroller::Update()
         moved->set_localPosition(at);
         lastPosition = position;
         if (std::fabs(position.x - pressPosition.x) * unitsPerPixel > 1.0f)
-            GenericSingleton<GuiManager>::GetInstance()->OnDragThreshold();
+            GenericSingleton<GuiManager>::GetInstance()->CancelPointers();
     }
     if (pointer->up && dragging)
     {

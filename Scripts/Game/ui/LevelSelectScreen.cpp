@@ -831,7 +831,7 @@ void EpisodeSelectionScreen::Update()
                 nextButton->SetActive(false);
         }
         if (std::fabs(position.x - dragStart.x) * unitsPerPixel > 1.0f)
-            GenericSingleton<GuiManager>::GetInstance()->OnDragThreshold();
+            GenericSingleton<GuiManager>::GetInstance()->CancelPointers();
     }
     if (pointer->up && dragging)
     {

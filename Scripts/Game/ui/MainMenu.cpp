@@ -4,6 +4,7 @@
 #include "Scripts/Game/contraption/MenuObjectHolder.h"
 
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/MenuCarousel.h"
 #include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Application.h"
@@ -174,6 +175,10 @@ void MainMenu::OnMenuButton(std::int32_t action, std::int32_t argument)
     case kCakeRace: OpenPlaceholder(racePanel); break;
     case kNews: ShowNews(); break;
     case kCloseNews: CloseOverlay(); break;
+    case kShowroom:
+        if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance(); flow != nullptr)
+            flow->ShowScreen3(System::String::New(Manifest::MenuCarousel::kScene));
+        break;
     case kClosePanel: ShowMainPanel(); break;
     case kQuitYes: OnKey(13); break;
     case kQuitNo:

@@ -45,6 +45,8 @@ public:
     // button's argument).
     static constexpr std::int32_t kToggleSideMenu = 18;
     static constexpr std::int32_t kWebPage = 19;
+    // The showroom screen, with its strip of pages.
+    static constexpr std::int32_t kShowroom = 20;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, mainPanel)
     // The settings panel's prefab, and the panel the menu makes of it at start (inactive).

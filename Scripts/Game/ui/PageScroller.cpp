@@ -141,7 +141,7 @@ void PageScroller::UpdateScroll()
         content->set_localPosition(local);
         // A drag is not a tap: the buttons under it let go.
         if (std::fabs(b - WorldX(pressPointer)) > kDragThreshold)
-            GenericSingleton<GuiManager>::GetInstance()->OnDragThreshold();
+            GenericSingleton<GuiManager>::GetInstance()->CancelPointers();
     }
     if (pointer->up)
     {

@@ -462,7 +462,7 @@ void PageCarousel::Update()
             dragging = true;
         if (dragging)
             if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
-                gui->OnDragThreshold();
+                gui->CancelPointers();
     }
     if (pointer->up)
     {

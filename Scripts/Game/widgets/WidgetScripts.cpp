@@ -15,6 +15,7 @@
 #include "Scripts/Game/ui/SmallRecords.h"
 #include "Scripts/Game/widgets/LayerRegistry.h"
 #include "Scripts/Game/widgets/LayoutAtlasQuad.h"
+#include "Scripts/Game/widgets/MenuPageCarousel.h"
 #include "Scripts/Game/widgets/ModeWidgets.h"
 #include "Scripts/Game/widgets/PageBook.h"
 #include "Scripts/Game/widgets/PageCarousel.h"
@@ -54,6 +55,7 @@ DO2RUR_DEFINE(Cobblecart::CarouselItem, "Cobblecart.dll", "Cobblecart", "Carouse
 DO2RUR_DEFINE(Cobblecart::CarouselItemBlocker, "Cobblecart.dll", "Cobblecart", "CarouselItemBlocker")
 DO2RUR_DEFINE(Cobblecart::PageCarousel, "Cobblecart.dll", "Cobblecart", "PageCarousel")
 DO2RUR_DEFINE(Cobblecart::PageCarouselButton, "Cobblecart.dll", "Cobblecart", "PageCarouselButton")
+DO2RUR_DEFINE(Cobblecart::Menus::PageCarousel, "Cobblecart.dll", "Cobblecart.Menus", "PageCarousel")
 DO2RUR_DEFINE(Cobblecart::PageBook, "Cobblecart.dll", "Cobblecart", "PageBook")
 DO2RUR_DEFINE(Cobblecart::Contraption::AtlasQuad, "Cobblecart.dll", "Cobblecart.Contraption", "AtlasQuad")
 
@@ -65,5 +67,5 @@ void RegisterWidgetClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RandomChildSelector>().Reg<AspectScaler>().Reg<TransformSnapshot>().Reg<CameraFacing>();
     a.Reg<PagerBehaviour>().Reg<GameModeIndicator>().Reg<LevelPanel>().Reg<FilteredPager>().Reg<ChoiceDialog>();
     a.Reg<CarouselItem>().Reg<CarouselItemBlocker>().Reg<PageCarousel>().Reg<PageCarouselButton>().Reg<PageBook>();
-    a.Reg<Contraption::AtlasQuad>();
+    a.Reg<Contraption::AtlasQuad>().Reg<Menus::PageCarousel>();
 }
