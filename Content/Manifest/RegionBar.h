@@ -26,7 +26,7 @@ inline constexpr const char* kTargetObject = "MainMenu";
 inline constexpr const char* kTargetComponent = "MainMenu";
 // The menu whose pose is reset after a rebuild.
 inline constexpr const char* kMenuObject = "MainPanel";
-inline constexpr float kAt[2] = {-4.2f, -4.9f};
+inline constexpr float kAt[2] = {-5.0f, -4.9f};
 inline constexpr float kButtonSize = 1.3f;
 inline constexpr float kSpacing = 1.6f;
 }
