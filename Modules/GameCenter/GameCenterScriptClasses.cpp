@@ -1,14 +1,10 @@
 #include "Modules/GameCenter/GameCenterScriptClasses.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
-#include <cstring>
-
 namespace
 {
-GameCenterScriptClasses* s_GameCenterScriptClasses = nullptr;
 const char* const kAssembly = "ZizavEngine.GameCenterModule.dll";
 const char* const kNamespace = "ZizavEngine.SocialPlatforms.GameCenter";
 const char* const kCallbackNames[21] = {"AchievementCallbackWrapper", "AuthenticateCallbackWrapper", "ClearAchievementDescriptions",
@@ -17,13 +13,8 @@ const char* const kCallbackNames[21] = {"AchievementCallbackWrapper", "Authentic
     "SetFriends", "SetUser", "SetUserImage", "TriggerAchievementDescriptionCallback", "TriggerFriendsCallbackWrapper",
     "TriggerResetAchievementCallback", "TriggerUsersCallbackWrapper"};
 
-void BuildGameCenterScriptClasses()
+void FillGameCenterScriptClasses(GameCenterScriptClasses& table)
 {
-    CleanupGameCenterScriptClasses();
-    void* memory = MemAlloc(sizeof(GameCenterScriptClasses), 16, kMemScriptManager, kAllocateOptionNone, __FILE__, __LINE__);
-    std::memset(memory, 0, sizeof(GameCenterScriptClasses));
-    s_GameCenterScriptClasses = static_cast<GameCenterScriptClasses*>(memory);
-    GameCenterScriptClasses& table = *s_GameCenterScriptClasses;
     table.gameCenterPlatform = GetClassOrLog(kAssembly, kNamespace, "GameCenterPlatform");
     for (int i = 0; i < 21; ++i)
         table.callbacks[i] = GetMethodOrLog(kAssembly, kNamespace, "GameCenterPlatform", kCallbackNames[i]);
@@ -32,23 +23,16 @@ void BuildGameCenterScriptClasses()
     table.gcScoreData = GetClassOrLog(kAssembly, kNamespace, "GcScoreData");
     table.gcUserProfileData = GetClassOrLog(kAssembly, kNamespace, "GcUserProfileData");
 }
+
+using Table = ModuleScriptClassTable<GameCenterScriptClasses, FillGameCenterScriptClasses>;
 }
 
 const GameCenterScriptClasses& GetGameCenterScriptClasses()
 {
-    if (s_GameCenterScriptClasses == nullptr)
-    {
-        BuildGameCenterScriptClasses();
-        // Freed when the scripts are unloaded, built again when they are loaded.
-        RegisterScriptingClassTable(&BuildGameCenterScriptClasses, &CleanupGameCenterScriptClasses);
-    }
-    return *s_GameCenterScriptClasses;
+    return Table::Get();
 }
 
 void CleanupGameCenterScriptClasses()
 {
-    if (s_GameCenterScriptClasses == nullptr)
-        return;
-    MemFree(s_GameCenterScriptClasses, kMemScriptManager);
-    s_GameCenterScriptClasses = nullptr;
+    Table::Cleanup();
 }

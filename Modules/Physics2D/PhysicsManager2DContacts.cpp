@@ -1,6 +1,7 @@
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/Joint2D.h"
 #include "Modules/Physics2D/Physics2DMessages.h"
+#include "Modules/Physics2D/Physics2DScriptClasses.h"
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -597,7 +598,7 @@ System::Object* PhysicsManager2D::ConvertCollision2D(const MessageData& data)
 System::Object* PhysicsManager2D::CreateCollision2D(const ContactPair2D& pair) const
 {
     // Scripts without the 2D physics assembly get no collision argument.
-    if (do2rur_domain_assembly_open(do2rur_domain_get(), "ZizavEngine.Physics2DModule.dll") == nullptr)
+    if (GetPhysics2DScriptClasses().collision2D == nullptr)
         return nullptr;
     const bool second = pair.receiver == pair.secondCollider;
     Collider2D* receiver = second ? pair.secondCollider : pair.firstCollider;

@@ -6,6 +6,7 @@
 #include "Modules/TextRendering/GUIText.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
+#include "Modules/TextRendering/TextRenderingScriptClasses.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -170,8 +171,7 @@ void CallScriptTextureRebuilt(Font& font)
 {
     if (do2rur_domain_get() == nullptr)
         return;
-    // Looked up per call: rebuilds are rare, and a new script domain brings new methods.
-    ScriptingMethodPtr method = FindMethodInAssembly("ZizavEngine.TextRenderingModule.dll", "ZizavEngine", "Font", "InvokeTextureRebuilt_Internal");
+    ScriptingMethodPtr method = GetTextRenderingScriptClasses().fontInvokeTextureRebuilt;
     if (method == nullptr)
         return;
     ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(&font);

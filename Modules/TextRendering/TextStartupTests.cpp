@@ -23,6 +23,7 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -725,6 +726,9 @@ TEST_F(TextStartup, TheTextGeneratorRefusesMissingFontsAndCorrectsSettingsOfFixe
 TEST_F(TextStartup, ARebuiltFontTextureRaisesTheScriptEvent)
 {
     RegisterZizavEngineTextRenderingModule();
+    // The module's assembly joins after the boot: as a script load would, the modules' tables
+    // are built again so that they find it.
+    RunScriptingClassCacheBuilds();
     TextRendering::FontPrivate& builtin = TextRendering::GetBuiltinFont()->GetPrivate();
     auto* font = CreateObjectOfType<TextRendering::Font>();
     TextRendering::FontPrivate& p = font->GetPrivate();

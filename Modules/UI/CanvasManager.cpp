@@ -4,6 +4,7 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/UIFieldRenames.h"
 #include "Modules/UI/UIBindings.h"
+#include "Modules/UI/UIScriptClasses.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -253,10 +254,7 @@ void CanvasManager::WillRenderCanvases()
 {
     // Scripts hear once the canvases have their rects, so that what they lay out and change this
     // frame is batched.
-    static ScriptingMethodPtr willRender = nullptr;
-    if (willRender == nullptr)
-        willRender = FindMethodInAssembly("ZizavEngine.UIModule.dll", "ZizavEngine", "Canvas", "SendWillRenderCanvases");
-    if (willRender != nullptr)
+    if (ScriptingMethodPtr willRender = GetUIScriptClasses().canvasSendWillRenderCanvases)
     {
         ScriptCall call(willRender);
         call.Invoke(nullptr);

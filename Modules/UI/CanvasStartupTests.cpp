@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -494,6 +495,9 @@ void CountWillRender()
 TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
 {
     RegisterZizavEngineUIModule();
+    // The module's assembly joins after the boot: as a script load would, the modules' tables
+    // are built again so that they find it.
+    RunScriptingClassCacheBuilds();
     // The engine's will-render event reaches scripts once a frame.
     using WillRender = ZizavEngine::Canvas::WillRenderCanvases;
     WillRender* handler = nullptr;

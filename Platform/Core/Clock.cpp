@@ -1,6 +1,7 @@
 #include "Platform/Core/Clock.h"
 
 #include <atomic>
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <time.h>
@@ -89,5 +90,51 @@ void SetClock(Clock* clock)
 double Now()
 {
     return GetClock().Now();
+}
+
+bool IsRealClockCurrent()
+{
+    return &GetClock() == &s_RealClock;
+}
+
+TimeOfDay GetTimeOfDay()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return TimeOfDay {static_cast<int64_t>(now.tv_sec), static_cast<int32_t>(now.tv_nsec / 1000)};
+}
+
+int sysctl(const int* name, unsigned nameLength, void* oldValue, std::size_t* oldLength, const void* newValue, std::size_t newLength)
+{
+    if (name == nullptr || nameLength != 2 || name[0] != CTL_KERN || name[1] != KERN_BOOTTIME || newValue != nullptr || newLength != 0 || oldLength == nullptr)
+    {
+        errno = EINVAL;
+        return -1;
+    }
+    if (oldValue == nullptr)
+    {
+        *oldLength = sizeof(BootTime);
+        return 0;
+    }
+    if (*oldLength < sizeof(BootTime))
+    {
+        errno = ENOMEM;
+        return -1;
+    }
+    // The boot's wall-clock time: the time of day less the time since boot, both read now.
+    timespec wall {};
+    timespec sinceBoot {};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    clock_gettime(CLOCK_BOOTTIME, &sinceBoot);
+    int64_t micros = (static_cast<int64_t>(wall.tv_sec) - sinceBoot.tv_sec) * 1000000 + (wall.tv_nsec - sinceBoot.tv_nsec) / 1000;
+    BootTime boot {static_cast<int32_t>(micros / 1000000), static_cast<int32_t>(micros % 1000000)};
+    if (boot.microseconds < 0)
+    {
+        boot.microseconds += 1000000;
+        boot.seconds -= 1;
+    }
+    *static_cast<BootTime*>(oldValue) = boot;
+    *oldLength = sizeof(BootTime);
+    return 0;
 }
 }

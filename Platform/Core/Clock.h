@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace plat
@@ -49,4 +51,28 @@ int ClockMovedListenerCount();
 Clock& GetClock();
 void SetClock(Clock* clock);
 double Now();
+
+// True while the real clock is current (no manual clock installed).
+bool IsRealClockCurrent();
+
+// The wall clock (time of day) at microsecond resolution; it may step backwards when the
+// system's time is set. Seconds are 64-bit so the reading survives 2038.
+struct TimeOfDay
+{
+    int64_t seconds;
+    int32_t microseconds;
+};
+TimeOfDay GetTimeOfDay();
+
+// The kernel's query by name, for the one name asked here: {CTL_KERN, KERN_BOOTTIME} answers the
+// wall-clock time of the system's boot as a BootTime (8 bytes). 0 on success; -1 with errno
+// EINVAL for another name or any new value, ENOMEM for a buffer too small.
+constexpr int CTL_KERN = 1;
+constexpr int KERN_BOOTTIME = 21;
+struct BootTime
+{
+    int32_t seconds;
+    int32_t microseconds;
+};
+int sysctl(const int* name, unsigned nameLength, void* oldValue, std::size_t* oldLength, const void* newValue, std::size_t newLength);
 }

@@ -137,7 +137,7 @@ void HandleTouches(const plat::ui::TouchSet& touches, const plat::ui::Event& eve
     HandleTouchSamples(samples.data(), static_cast<int>(samples.size()), all.data(), static_cast<int>(all.size()));
 }
 
-void CheckMainThread()
+void EngineCheckMainThread()
 {
     if (!CurrentThread::IsMainThread())
     {
@@ -355,7 +355,7 @@ void EngineFrameStep()
 
 void EnginePause(int pause)
 {
-    CheckMainThread();
+    EngineCheckMainThread();
     if (!s_Entry.pauseMessageQueued)
         SendMessageToAllGameObjects(kOnApplicationPause, &PlainTypes::Bool, pause != 0 ? 1 : 0);
     s_Entry.pauseMessageQueued = false;
@@ -370,7 +370,7 @@ bool EngineIsPaused()
 
 void EngineWillResignActive()
 {
-    CheckMainThread();
+    EngineCheckMainThread();
     if (GetPlayerPause() == 2 || IsPauseFalseQueued())
         return;
     s_Entry.pauseMessageQueued = true;
@@ -379,7 +379,7 @@ void EngineWillResignActive()
 
 void EngineDidBecomeActive()
 {
-    CheckMainThread();
+    EngineCheckMainThread();
     if (GetPlayerPause() != 2 || IsPauseTrueQueued())
         return;
     s_Entry.pauseMessageQueued = true;

@@ -27,6 +27,7 @@
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -267,6 +268,41 @@ TEST_F(EngineEntryTests, ResignWhilePausedAndActivateWhileRunningQueueNothing)
     EngineWillResignActive();
     EXPECT_FALSE(IsPauseTrueQueued());
     EXPECT_FALSE(IsEnginePauseMessageQueued());
+}
+
+// Off the main thread the pause entries warn, with no line end, and carry on; on it they are
+// silent.
+TEST_F(EngineEntryTests, PauseEntriesOffTheMainThreadWarnAndProceed)
+{
+    AddSettings();
+    const std::string warning = "Warning: Calling ZizavPause functions should be done on the main thread!";
+    struct Case
+    {
+        const char* what;
+        void (*entry)();
+        bool offMainThread;
+        int pauseAfter;
+    };
+    const Case cases[] = {
+        {"pause on the main thread", [] { EnginePause(1); }, false, 2},
+        {"resume off it", [] { EnginePause(0); }, true, 0},
+        {"pause off it", [] { EnginePause(1); }, true, 2},
+        {"activate off it", [] { EngineDidBecomeActive(); }, true, 2},
+        {"resume on it", [] { EnginePause(0); }, false, 0},
+        {"resign off it", [] { EngineWillResignActive(); }, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        testing::internal::CaptureStdout();
+        if (c.offMainThread)
+            std::thread(c.entry).join();
+        else
+            c.entry();
+        EXPECT_EQ(c.offMainThread ? warning : std::string(), testing::internal::GetCapturedStdout()) << c.what;
+        EXPECT_EQ(c.pauseAfter, GetPlayerPause()) << c.what;
+    }
+    // The activation off the main thread queued its message.
+    EXPECT_TRUE(IsPauseFalseQueued());
 }
 
 TEST_F(EngineEntryTests, WithoutSplashTheFirstSceneLoadsSynchronously)

@@ -313,6 +313,8 @@ const PlayerEngineSteps kDefaultSteps = {
     DefaultDestroyAsyncReadManager,
     ScriptingRuntimeCleanup,
     DefaultShutdownJobSystem,
+    PlatformOnFocusLost,
+    PlatformOnResume,
 };
 PlayerEngineSteps s_Steps = kDefaultSteps;
 
@@ -344,6 +346,10 @@ void ResetPlayerEngineSteps()
     s_PlayerPause = 0;
     s_PlayerFocus = false;
 }
+
+void PlatformOnFocusLost() {}
+
+void PlatformOnResume() {}
 
 void PlayerInitializeRuntime()
 {
@@ -463,6 +469,8 @@ void SetPlayerPause(int state, bool notify)
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetAllowCursorLock(!paused);
     s_PlayerPause = state;
+    if (state == 0)
+        s_Steps.platformOnResume();
     if ((state == 0 || state == 2) && notify)
         s_Steps.pauseCallbacks(state == 2);
 }
@@ -477,6 +485,8 @@ void SetPlayerFocus(bool focused)
     if (GetBuildSettingsPtr() == nullptr)
         return;
     s_PlayerFocus = focused;
+    if (!focused)
+        s_Steps.platformOnFocusLost();
     SendMessageToAllGameObjects(kOnApplicationFocus, &PlainTypes::Bool, focused ? 1 : 0);
 }
 

@@ -49,6 +49,10 @@ extern MessageIdentifier kOnApplicationQuit;
 // The version the engine announces when its graphics start.
 inline constexpr const char kEngineVersionText[] = "2017.4.26f1 (3b349d10f010)";
 
+// The platform layer's answers to a focus loss and to a resume; on this platform both do nothing.
+void PlatformOnFocusLost();
+void PlatformOnResume();
+
 struct PlayerEngineSteps
 {
     bool (*initializeEngineNoGraphics)();
@@ -65,6 +69,9 @@ struct PlayerEngineSteps
     void (*destroyAsyncReadManager)();
     void (*shutdownScriptRuntime)();
     void (*shutdownJobSystem)();
+    // The platform's hooks: focus lost, and the player resumed from a pause.
+    void (*platformOnFocusLost)();
+    void (*platformOnResume)();
 };
 PlayerEngineSteps& GetPlayerEngineSteps();
 // Restores the defaults and the running, unfocused state; for tests.

@@ -169,6 +169,41 @@ TEST_F(PlayerTests, PauseStatesFollowTheirRulesAndNotifyOncePerChange)
     EXPECT_EQ(2, s_Notified);
 }
 
+// The platform hears of a focus loss and of a resume only: not of a gain, a pause or a change
+// the player ignores.
+TEST_F(PlayerTests, ThePlatformHooksRunOnFocusLossAndOnResumeOnly)
+{
+    static std::vector<std::string> s_Hooks;
+    s_Hooks.clear();
+    GetPlayerEngineSteps().platformOnFocusLost = [] { s_Hooks.push_back("focus lost"); };
+    GetPlayerEngineSteps().platformOnResume = [] { s_Hooks.push_back("resume"); };
+    SetPlayerFocus(false);
+    SetPlayerPause(2, true);
+    SetPlayerPause(0, true);
+    EXPECT_TRUE(s_Hooks.empty()); // no build settings yet
+    AddSettings();
+    struct Step
+    {
+        const char* what;
+        void (*act)();
+        std::vector<std::string> expected;
+    };
+    const Step steps[] = {
+        {"focus gained", [] { SetPlayerFocus(true); }, {}},
+        {"focus lost", [] { SetPlayerFocus(false); }, {"focus lost"}},
+        {"paused", [] { SetPlayerPause(2, true); }, {}},
+        {"paused again", [] { SetPlayerPause(2, true); }, {}},
+        {"resumed", [] { SetPlayerPause(0, false); }, {"resume"}},
+        {"resumed again", [] { SetPlayerPause(0, true); }, {}},
+    };
+    for (const Step& step : steps)
+    {
+        s_Hooks.clear();
+        step.act();
+        EXPECT_EQ(step.expected, s_Hooks) << step.what;
+    }
+}
+
 // Counts the lock releases the permission brings.
 class CursorScreen : public ScreenManager
 {

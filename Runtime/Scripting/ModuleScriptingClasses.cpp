@@ -1,29 +1,32 @@
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/CallbackArray.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
+#include <cstring>
+
 namespace
 {
-CallbackArray& BuildCallbacks()
-{
-    static CallbackArray callbacks;
-    return callbacks;
-}
-
-CallbackArray& ClearCallbacks()
-{
-    static CallbackArray callbacks;
-    return callbacks;
-}
-
 void AddOnce(CallbackArray& callbacks, void (*function)())
 {
     if (!callbacks.Contains(reinterpret_cast<void*>(function), nullptr))
         callbacks.Register(function, nullptr, nullptr);
 }
+}
+
+CallbackArray& AfterScriptLoadCallbacks()
+{
+    static CallbackArray callbacks;
+    return callbacks;
+}
+
+CallbackArray& BeforeScriptUnloadCallbacks()
+{
+    static CallbackArray callbacks;
+    return callbacks;
 }
 
 ScriptingClassPtr GetClassOrLog(const char* assembly, const char* nameSpace, const char* name)
@@ -64,10 +67,22 @@ ScriptingMethodPtr GetCorlibMethod(const char* nameSpace, const char* className,
 
 void RegisterScriptingClassTable(void (*build)(), void (*clear)())
 {
-    AddOnce(BuildCallbacks(), build);
-    AddOnce(ClearCallbacks(), clear);
+    AddOnce(AfterScriptLoadCallbacks(), build);
+    AddOnce(BeforeScriptUnloadCallbacks(), clear);
 }
 
-void RunScriptingClassCacheBuilds() { BuildCallbacks().Invoke(); }
+void RunScriptingClassCacheBuilds() { AfterScriptLoadCallbacks().Invoke(); }
 
-void RunScriptingClassCacheClears() { ClearCallbacks().Invoke(); }
+void RunScriptingClassCacheClears() { BeforeScriptUnloadCallbacks().Invoke(); }
+
+void* AllocateScriptClassTable(std::size_t size)
+{
+    void* memory = MemAlloc(size, 16, kMemScriptManager, kAllocateOptionNone, __FILE__, __LINE__);
+    std::memset(memory, 0, size);
+    return memory;
+}
+
+void FreeScriptClassTable(void* table)
+{
+    MemFree(table, kMemScriptManager);
+}

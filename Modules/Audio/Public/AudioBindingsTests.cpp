@@ -1,6 +1,7 @@
 // The audio script API end to end: script wrappers call the internal calls, which reach the
 // engine's sources, filters, listener and manager; the mixed output shows the effect.
 #include "Modules/Audio/Public/AudioBindings.h"
+#include "Modules/Audio/Public/AudioScriptClasses.h"
 #include "Modules/Audio/Public/AudioTesting.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/AudioPlayables.h"
@@ -384,6 +386,59 @@ TEST_F(AudioBindingsTests, TheConfigurationChangeHandlerCallsItsDelegatesInOrder
     ZizavEngine::AudioSettings::OnAudioConfigurationChanged() = Handler::Combine(Handler::Bind<&FirstHandler>(), Handler::Bind<&SecondHandler>());
     ZizavEngine::AudioSettings::InvokeOnAudioConfigurationChanged(true);
     EXPECT_EQ("first:true;second:true;", ConfigurationCalls());
+    ZizavEngine::AudioSettings::OnAudioConfigurationChanged() = nullptr;
+}
+
+// The table is built from the module's assembly by kind: what the scripts define is found, a
+// required entry they lack is reported, an optional one is not; the engine's calls go through
+// the table, which a script reload replaces.
+TEST_F(AudioBindingsTests, TheModuleTableFindsTheScriptsEntriesAndTheCallbacksUseIt)
+{
+    CleanupAudioScriptClasses();
+    ScopedLogCapture log;
+    const AudioScriptClasses& table = GetAudioScriptClasses();
+    const char* const assembly = "ZizavEngine.AudioModule.dll";
+    struct ClassEntry
+    {
+        ScriptingClassPtr entry;
+        const char* nameSpace;
+        const char* name;
+    };
+    for (const ClassEntry& c : {ClassEntry {table.audioClipPlayable, "ZizavEngine.Audio", "AudioClipPlayable"},
+             ClassEntry {table.audioMixerPlayable, "ZizavEngine.Audio", "AudioMixerPlayable"},
+             ClassEntry {table.audioPlayableOutput, "ZizavEngine.Audio", "AudioPlayableOutput"}})
+    {
+        EXPECT_NE(nullptr, c.entry) << c.name;
+        EXPECT_EQ(FindClass(assembly, c.nameSpace, c.name), c.entry) << c.name;
+    }
+    struct MethodEntry
+    {
+        ScriptingMethodPtr entry;
+        const char* className;
+        const char* name;
+    };
+    for (const MethodEntry& m : {MethodEntry {table.audioSettingsInvokeOnAudioConfigurationChanged, "AudioSettings", "InvokeOnAudioConfigurationChanged"},
+             MethodEntry {table.audioSettingsInvokeOnAudioManagerUpdate, "AudioSettings", "InvokeOnAudioManagerUpdate"},
+             MethodEntry {table.audioSettingsInvokeOnAudioSourcePlay, "AudioSettings", "InvokeOnAudioSourcePlay"},
+             MethodEntry {table.audioClipInvokePCMReaderCallback, "AudioClip", "InvokePCMReaderCallback_Internal"},
+             MethodEntry {table.audioClipInvokePCMSetPositionCallback, "AudioClip", "InvokePCMSetPositionCallback_Internal"}})
+    {
+        EXPECT_EQ(FindMethodInAssembly(assembly, "ZizavEngine", m.className, m.name), m.entry) << m.name;
+        const std::string report = std::string("Unable to find method ") + m.name + " in [" + assembly + "]ZizavEngine." + m.className;
+        EXPECT_EQ(m.entry == nullptr ? 1 : 0, CountMessages(log, report)) << m.name;
+    }
+    EXPECT_EQ(FindClass(assembly, "ZizavEngine", "WebCamDevice"), table.webCamDevice);
+    EXPECT_EQ(0, CountMessages(log, std::string("Unable to find type [") + assembly + "]ZizavEngine.WebCamDevice"));
+
+    using Handler = ZizavEngine::AudioConfigurationChangeHandler;
+    ConfigurationCalls().clear();
+    ZizavEngine::AudioSettings::OnAudioConfigurationChanged() = Handler::Bind<&FirstHandler>();
+    ScriptInvokeOnAudioConfigurationChanged(false);
+    RunScriptingClassCacheClears();
+    EXPECT_EQ(nullptr, PeekAudioScriptClasses());
+    RunScriptingClassCacheBuilds();
+    ScriptInvokeOnAudioConfigurationChanged(true);
+    EXPECT_EQ("first:false;first:true;", ConfigurationCalls());
     ZizavEngine::AudioSettings::OnAudioConfigurationChanged() = nullptr;
 }
 

@@ -2,55 +2,79 @@
 
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 namespace
 {
-const char* const kAudioModuleAssembly = "ZizavEngine.AudioModule.dll";
+const char* const kAssembly = "ZizavEngine.AudioModule.dll";
 
-ScriptingMethodPtr AudioSettingsMethod(ScriptingMethodPtr& cached, const char* name)
+void FillAudioScriptClasses(AudioScriptClasses& table)
 {
-    if (cached == nullptr)
-        cached = FindMethodInAssembly(kAudioModuleAssembly, "ZizavEngine", "AudioSettings", name);
-    return cached;
+    table.audioClipPlayable = GetClassOrLog(kAssembly, "ZizavEngine.Audio", "AudioClipPlayable");
+    table.audioMixerPlayable = GetClassOrLog(kAssembly, "ZizavEngine.Audio", "AudioMixerPlayable");
+    table.audioPlayableOutput = GetClassOrLog(kAssembly, "ZizavEngine.Audio", "AudioPlayableOutput");
+    table.audioClipInvokePCMReaderCallback = GetMethodOrLog(kAssembly, "ZizavEngine", "AudioClip", "InvokePCMReaderCallback_Internal");
+    table.audioClipInvokePCMSetPositionCallback = GetMethodOrLog(kAssembly, "ZizavEngine", "AudioClip", "InvokePCMSetPositionCallback_Internal");
+    table.audioSettingsInvokeOnAudioConfigurationChanged = GetMethodOrLog(kAssembly, "ZizavEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
+    table.audioSettingsInvokeOnAudioManagerUpdate = GetMethodOrLog(kAssembly, "ZizavEngine", "AudioSettings", "InvokeOnAudioManagerUpdate");
+    table.audioSettingsInvokeOnAudioSourcePlay = GetMethodOrLog(kAssembly, "ZizavEngine", "AudioSettings", "InvokeOnAudioSourcePlay");
+    table.webCamDevice = FindClass(kAssembly, "ZizavEngine", "WebCamDevice");
 }
 
-ScriptingMethodPtr s_InvokeOnAudioManagerUpdate = nullptr;
-ScriptingMethodPtr s_InvokeOnAudioSourcePlay = nullptr;
-ScriptingMethodPtr s_InvokeOnAudioConfigurationChanged = nullptr;
+using Table = ModuleScriptClassTable<AudioScriptClasses, FillAudioScriptClasses>;
+
+void Invoke(ScriptCall& call, ScriptingExceptionPtr* exception)
+{
+    if (exception != nullptr)
+        call.SetLogExceptions(false);
+    call.Invoke(exception);
+}
 }
 
-void ScriptInvokeOnAudioConfigurationChanged(bool deviceWasChanged)
+const AudioScriptClasses& GetAudioScriptClasses()
 {
-    ScriptingMethodPtr method = AudioSettingsMethod(s_InvokeOnAudioConfigurationChanged, "InvokeOnAudioConfigurationChanged");
+    return Table::Get();
+}
+
+void CleanupAudioScriptClasses()
+{
+    Table::Cleanup();
+}
+
+const AudioScriptClasses* PeekAudioScriptClasses()
+{
+    return Table::Peek();
+}
+
+void ScriptInvokeOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = GetAudioScriptClasses().audioSettingsInvokeOnAudioConfigurationChanged;
     if (method == nullptr)
         return;
     ScriptCall call(method);
     call.AddBoolean(deviceWasChanged ? 1 : 0);
-    ScriptingExceptionPtr exception = nullptr;
-    call.Invoke(&exception);
+    Invoke(call, exception);
 }
 
-void ScriptInvokeOnAudioManagerUpdate()
+void ScriptInvokeOnAudioManagerUpdate(ScriptingExceptionPtr* exception)
 {
-    ScriptingMethodPtr method = AudioSettingsMethod(s_InvokeOnAudioManagerUpdate, "InvokeOnAudioManagerUpdate");
+    ScriptingMethodPtr method = GetAudioScriptClasses().audioSettingsInvokeOnAudioManagerUpdate;
     if (method == nullptr)
         return;
     ScriptCall call(method);
-    ScriptingExceptionPtr exception = nullptr;
-    call.Invoke(&exception);
+    Invoke(call, exception);
 }
 
-void ScriptInvokeOnAudioSourcePlay(AudioSource& source)
+void ScriptInvokeOnAudioSourcePlay(AudioSource& source, ScriptingExceptionPtr* exception)
 {
-    ScriptingMethodPtr method = AudioSettingsMethod(s_InvokeOnAudioSourcePlay, "InvokeOnAudioSourcePlay");
+    ScriptingMethodPtr method = GetAudioScriptClasses().audioSettingsInvokeOnAudioSourcePlay;
     if (method == nullptr)
         return;
     ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(&source);
     ScriptCall call(method);
     call.AddObject(wrapper);
     call.SetContextInstanceID(source.GetInstanceID());
-    ScriptingExceptionPtr exception = nullptr;
-    call.Invoke(&exception);
+    Invoke(call, exception);
 }
