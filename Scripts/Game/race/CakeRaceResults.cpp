@@ -12,13 +12,13 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/RaceHelpers.h"
@@ -107,6 +107,8 @@ void CakeRaceResults::HidePanel()
 
 void CakeRaceResults::Start()
 {
+    // The panel waits below whatever the mode: outside the race nothing of it shows.
+    HidePanel();
     LevelManager* level = LevelManager::Current();
     mode = IsAlive(level) ? plat::do2rur::As<CakeRaceMode>(level->get_GameMode()) : nullptr;
     if (mode == nullptr)
@@ -114,7 +116,6 @@ void CakeRaceResults::Start()
         step = kStepDone;
         return;
     }
-    HidePanel();
     // Again here: a behaviour added by a script is switched on before its characters are set.
     SubscribeAll();
     firstRenderer = RendererOf(firstCharacter);
@@ -264,7 +265,8 @@ void CakeRaceResults::RunStep()
         ShowScores(mode->get_Score(), mode->get_OpponentScore());
         CakeRaceRecord* opponent = CakeRaceMode::GetOpponentRecord();
         CakeRaceRecord* current = CakeRaceMode::GetCurrentRecord();
-        const bool signedIn = BackendClient::get_Instance().get_IsPlayerKnown() && current != nullptr;
+        // The player's own name only for a player signed in with the social login.
+        const bool signedIn = FacebookLogin::IsLoggedIn() && current != nullptr;
         ShowNames(signedIn ? current->GetDisplayName() : std::string(Race::kSignedOutName), opponent != nullptr ? opponent->GetDisplayName() : std::string(), !signedIn);
         // The won or lost tune loops at the results.
         if (LevelCatalog* assets = CachedBehaviour::get_sceneRef4(); IsAlive(assets))

@@ -217,6 +217,7 @@ struct GameCakeRaceStartupPhases : GameCakeRaceStartup
         Cobblecart::CakeRaceResults* results = nullptr;
         ZizavEngine::TextMesh* shownScore = nullptr;
         ZizavEngine::TextMesh* shownRival = nullptr;
+        ZizavEngine::TextMesh* shownPlayer = nullptr;
         ZizavEngine::Transform* marker = nullptr;
         ZizavEngine::Transform* panel = nullptr;
         ASSERT_TRUE(s_Harness->Step([&] {
@@ -234,6 +235,8 @@ struct GameCakeRaceStartupPhases : GameCakeRaceStartup
             (*results->playerScoreTexts)[0] = shownScore = AddText(object, "PlayerScore");
             results->opponentNameTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
             (*results->opponentNameTexts)[0] = shownRival = AddText(object, "RivalName");
+            results->playerNameTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+            (*results->playerNameTexts)[0] = shownPlayer = AddText(object, "PlayerName");
             auto* third = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Judge"));
             results->thirdCharacter = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(third);
             results->thirdWin = System::String::New("cheer");
@@ -257,6 +260,8 @@ struct GameCakeRaceStartupPhases : GameCakeRaceStartup
         EXPECT_EQ(Cobblecart::CakeRaceResults::kStepDone, results->get_Step());
         EXPECT_EQ(std::to_string(mode->get_Score()), TextOf(shownScore));
         EXPECT_EQ("Rival", TextOf(shownRival));
+        // Known to the backend but not signed in with the social login: the fixed word.
+        EXPECT_EQ(Race::kSignedOutName, TextOf(shownPlayer));
         EXPECT_FLOAT_EQ(0.0f, panel->get_localPosition().y);
         const float lean = 1.0f - static_cast<float>(mode->get_OpponentScore()) / static_cast<float>(mode->get_Score());
         EXPECT_NEAR(1.0f + 3.0f * lean, marker->get_position().x, 1e-4f);
@@ -433,6 +438,43 @@ TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonR
     ASSERT_NO_FATAL_FAILURE(GameCakeRaceStartupPhases::CheckTheSecondTrackKeepsTheRecordAsItsBestAndTheClockStops(mode, record));
 
     ASSERT_NO_FATAL_FAILURE(GameCakeRaceStartupPhases::CheckTheResultsShowTheScoresAndLeanTheBalanceTowardTheWinner(mode));
+}
+
+// In a level of the standard mode the results only hide their panel: no step of their sequence
+// runs, however long the level plays.
+TEST_F(GameCakeRaceStartup, OutsideTheRaceModeTheResultsHideTheirPanelAndStartNoSequence)
+{
+    ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    Cobblecart::CakeRaceResults* results = nullptr;
+    ZizavEngine::Transform* panel = nullptr;
+    ZizavEngine::TextMesh* title = nullptr;
+    ZizavEngine::GameObject* lost = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
+        ASSERT_NE(nullptr, level);
+        ASSERT_EQ(nullptr, plat::do2rur::As<CakeRaceMode>(level->get_GameMode()));
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceResults"));
+        auto* plate = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Panel"));
+        panel = plate->get_transform();
+        panel->SetParent(object->get_transform());
+        panel->set_localPosition(Vector3 {0.0f, 1.0f, 0.0f});
+        lost = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Lost"));
+        results = Cobblecart::AddComponentTo<Cobblecart::CakeRaceResults>(object);
+        results->panel = panel;
+        results->lostObject = lost;
+        results->titleTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+        (*results->titleTexts)[0] = title = AddText(object, "Title");
+        title->set_text(System::String::New("kept"));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(nullptr, results->get_Mode());
+    EXPECT_EQ(Cobblecart::CakeRaceResults::kStepDone, results->get_Step());
+    EXPECT_FLOAT_EQ(-9.0f, panel->get_localPosition().y);
+    ASSERT_TRUE(s_Harness->Frames(120));
+    EXPECT_EQ("kept", TextOf(title));
+    EXPECT_TRUE(lost->get_activeSelf());
+    EXPECT_FLOAT_EQ(-9.0f, panel->get_localPosition().y);
+    ASSERT_TRUE(s_Harness->Step([&] { results->get_gameObject()->SetActive(false); }));
 }
 
 TEST_F(GameCakeRaceStartup, TheLobbyBeginsTheSeasonPaysTheLastOneFetchesAnOpponentAndLaunchesTheRaceOnItsLevel)
