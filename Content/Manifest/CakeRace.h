@@ -132,6 +132,8 @@ inline constexpr float kLobbyButtonAt[2] = {0.0f, -4.6f};
 inline constexpr const char* kLobbyPlayButton = "RacePlayButton";
 inline constexpr const char* kLobbyPlayText = "Race!";
 inline constexpr const char* kLobbyOfflineText = "Race offline";
+// The caption while the race table's feature switch is on.
+inline constexpr const char* kLobbyFeatureText = "Race now";
 // The race table's switches of the lobby: the feature entry (a flag: the play button is shown
 // with its caption and nothing is asked of the backend), and the play button's entry, whose
 // closed word hides the button.

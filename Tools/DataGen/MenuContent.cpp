@@ -1012,6 +1012,8 @@ GameObject& MenuRaceLobby(MenuBuilder& b, Cobblecart::MainMenu& menu)
     hub.playButton = MenuWrap(play);
     hub.playButtonTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
     (*hub.playButtonTexts)[0] = MenuTextOf(play.GetTransform().Find(Menus::kButtonLabel)->GetGameObject());
+    hub.featureCaption = System::String::New(Race::kLobbyFeatureText);
+    hub.offlineCaption = System::String::New(Race::kLobbyOfflineText);
     b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &panel, &menu, Cobblecart::MainMenu::kClosePanel);
     // The newcomer's note and the leagues' note, above the play button; the popup of a new league.
     hub.lobbyRoot = MenuWrap(panel);

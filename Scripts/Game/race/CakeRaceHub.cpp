@@ -330,15 +330,26 @@ void CakeRaceHub::Start()
     RefreshLeagueMarkers();
     if (IsAlive(playButton))
         playButton->SetActive(true);
-    const bool online = CakeRaceBackend::get_Current() != nullptr && BackendClient::get_Instance().get_IsPlayerKnown();
-    SetTexts(playButtonTexts, IsFeatureEnabled() || online ? Race::kLobbyPlayText : Race::kLobbyOfflineText);
     if (IsFeatureEnabled())
+    {
+        SetTexts(playButtonTexts, CaptionOf(featureCaption));
         return;
+    }
+    SetTexts(playButtonTexts, Race::kLobbyPlayText);
     // Offline the season is the device's week (the device's answers), whose days still run out.
-    if (online)
+    if (CakeRaceBackend::get_Current() != nullptr && BackendClient::get_Instance().get_IsPlayerKnown())
         OnOnline();
     else
+    {
+        SetTexts(playButtonTexts, CaptionOf(offlineCaption));
         ShowDaysLeft();
+    }
+}
+
+std::string CakeRaceHub::CaptionOf(System::String* caption)
+{
+    // A lobby set up without its caption keeps the fixed one rather than a blank button.
+    return caption != nullptr && caption->get_Length() > 0 ? caption->ToUtf8() : std::string(Race::kLobbyPlayText);
 }
 
 bool CakeRaceHub::IsFeatureEnabled()

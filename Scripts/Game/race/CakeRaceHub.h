@@ -39,6 +39,10 @@ public:
     DO2RUR_FIELD(Public, System::String*, raceNumberKey)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, playButton)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::TextMesh*>*, playButtonTexts)
+    // The play button's captions with the race table's feature switch on, and when the backend
+    // cannot be reached; the fixed caption otherwise.
+    DO2RUR_FIELD(Public, System::String*, featureCaption)
+    DO2RUR_FIELD(Public, System::String*, offlineCaption)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, leagueMarkers)
     // The main camera's background while the lobby shows.
     DO2RUR_FIELD(Public, ZizavEngine::Color, backgroundColor)
@@ -178,6 +182,8 @@ public:
     DO2RUR_END
 
 private:
+    // The configured caption, or the fixed one when none is set.
+    static std::string CaptionOf(System::String* caption);
     CakeRaceInfo* FindOfferedTrack();
     void SetScreenInput(bool enabled);
     // Counts a visit more than 12 hours after the last one, and reports it.

@@ -312,6 +312,9 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(hub->playButton));
     ASSERT_NE(nullptr, hub->playButtonTexts);
     EXPECT_EQ(Race::kLobbyOfflineText, TextOf((*hub->playButtonTexts)[0]));
+    // Its captions are the data set's: the offline one above, and the feature switch's.
+    EXPECT_EQ(Race::kLobbyOfflineText, Text(hub->offlineCaption));
+    EXPECT_EQ(Race::kLobbyFeatureText, Text(hub->featureCaption));
     ASSERT_NE(nullptr, hub->daysLeftTexts);
     EXPECT_NE(std::string::npos, TextOf((*hub->daysLeftTexts)[0]).find("days left"));
     EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Race::kVisitedKey, false));

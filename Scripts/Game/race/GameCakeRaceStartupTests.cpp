@@ -582,6 +582,54 @@ TEST_F(GameCakeRaceStartup, TheLobbyBeginsTheSeasonPaysTheLastOneFetchesAnOppone
     EXPECT_EQ(1, Cobblecart::LevelManager::get_GameModeSelector());
 }
 
+// The lobby's play button takes the caption set up for its case: the race table's feature
+// switch (nothing asked of the backend), no backend, or the fixed caption while the backend's
+// season is asked for.
+TEST_F(GameCakeRaceStartup, TheLobbysPlayButtonShowsTheCaptionSetUpForItsCase)
+{
+    ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    struct Case
+    {
+        const char* feature;
+        bool backend;
+        const char* caption;
+        int seasonRequests;
+    };
+    const Case cases[] = {
+        {"true", true, "Feature caption", 0},
+        {"", false, "Offline caption", 0},
+        {"", true, Race::kLobbyPlayText, 1},
+    };
+    for (const Case& c : cases)
+    {
+        FakeRaceBackend backend;
+        Cobblecart::CakeRaceHub* lobby = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameDataTable::SetValue(Race::kScoreTable, Race::kFeatureKey, c.feature);
+            Cobblecart::CakeRaceBackend::set_Current(c.backend ? &backend : nullptr);
+            Cobblecart::BackendClient::get_Instance().SetPlayer("Racer|device-1");
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceLobby"));
+            lobby = Cobblecart::AddComponentTo<Cobblecart::CakeRaceHub>(object);
+            lobby->playButton = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Play"));
+            lobby->playButton->SetActive(false);
+            lobby->playButtonTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+            (*lobby->playButtonTexts)[0] = AddText(lobby->playButton, "Caption");
+            lobby->featureCaption = System::String::New("Feature caption");
+            lobby->offlineCaption = System::String::New("Offline caption");
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_TRUE(lobby->playButton->get_activeSelf()) << c.caption;
+        EXPECT_EQ(c.caption, TextOf((*lobby->playButtonTexts)[0]));
+        EXPECT_EQ(c.seasonRequests, backend.seasonRequests) << c.caption;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Object::Destroy(lobby->get_gameObject());
+            Cobblecart::GameDataTable::SetValue(Race::kScoreTable, Race::kFeatureKey, "");
+            Cobblecart::CakeRaceBackend::set_Current(nullptr);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+}
+
 TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
 {
     ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
