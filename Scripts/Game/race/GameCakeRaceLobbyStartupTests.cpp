@@ -173,6 +173,20 @@ protected:
             EXPECT_NEAR(-0.2f, at.z, 1e-4f);
             EXPECT_NEAR(0.65f, crate->get_transform()->get_localScale().x, 1e-4f);
             EXPECT_EQ(results->get_gameObject()->get_layer(), crate->get_layer());
+            // No reward makes no crate; a reward of a kind makes one more.
+            const struct
+            {
+                std::int32_t reward;
+                std::int32_t made;
+            } rewards[] = {{-1, 0}, {CakeRaceMode::kDefaultReward, 1}};
+            for (const auto& r : rewards)
+            {
+                const std::int32_t before = results->crateParent->get_childCount();
+                CakeRaceMode::SetLastReward(r.reward);
+                results->ShowReward();
+                EXPECT_EQ(before + r.made, results->crateParent->get_childCount()) << r.reward;
+            }
+            CakeRaceMode::SetLastReward(CakeRaceMode::kDefaultReward);
         }));
     }
 
