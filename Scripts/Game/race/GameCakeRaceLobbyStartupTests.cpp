@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 
@@ -187,6 +188,87 @@ protected:
                 EXPECT_EQ(before + r.made, results->crateParent->get_childCount()) << r.reward;
             }
             CakeRaceMode::SetLastReward(CakeRaceMode::kDefaultReward);
+        }));
+    }
+
+    // The live sound copies playing a clip of that name.
+    static int PlayingClips(const std::string& clip)
+    {
+        int count = 0;
+        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::AudioSource>());
+        for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+            if (auto* source = plat::do2rur::As<ZizavEngine::AudioSource>((*found)[i]); source != nullptr && source->get_clip() != nullptr && source->get_isPlaying())
+                count += Text(source->get_clip()->get_name()) == clip ? 1 : 0;
+        return count;
+    }
+
+    // The scene's root objects copied from the prefab.
+    static std::vector<ZizavEngine::GameObject*> CopiesOf(ZizavEngine::GameObject* prefab)
+    {
+        std::vector<ZizavEngine::GameObject*> copies;
+        const std::string name = Text(prefab->get_name());
+        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::GameObject>());
+        for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+            if (auto* object = plat::do2rur::As<ZizavEngine::GameObject>((*found)[i]); object != nullptr && object != prefab && object->get_transform()->get_parent() == nullptr &&
+                                                                                       Text(object->get_name()).rfind(name, 0) == 0)
+                copies.push_back(object);
+        return copies;
+    }
+
+    // Each of the characters' eleven event names: the first seven play their own sound, the
+    // eighth the first cheer, the ninth one of the cheers, the last two burst at a third and two
+    // thirds along the camera's lower edge on the results' layer; another name does nothing.
+    static void ExpectEachCharacterEventsSoundOrBurst(Cobblecart::CakeRaceResults* results)
+    {
+        namespace Hud = Manifest::RaceHud;
+        namespace Audio = Manifest::Audio;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::LevelCatalog* assets = Cobblecart::CachedBehaviour::get_sceneRef4();
+            ASSERT_NE(nullptr, assets);
+            ASSERT_NE(nullptr, assets->burstEffectPrefab);
+            ZizavEngine::Camera* eye = Cobblecart::CachedBehaviour::get_taggedCamera();
+            ASSERT_NE(nullptr, eye);
+            for (int index = 0; index < 9; ++index)
+            {
+                const std::vector<std::string> clips = index < 7    ? std::vector<std::string> {Audio::kRaceEventSounds[index]}
+                                                       : index == 7 ? std::vector<std::string> {Audio::kRaceCheerSounds[0]}
+                                                                    : std::vector<std::string> {Audio::kRaceCheerSounds[0], Audio::kRaceCheerSounds[1]};
+                int before = 0;
+                for (const std::string& clip : clips)
+                    before += PlayingClips(clip);
+                results->OnAnimationEvent(System::String::New(Hud::kResultEvents[index]));
+                int after = 0;
+                for (const std::string& clip : clips)
+                    after += PlayingClips(clip);
+                EXPECT_EQ(before + 1, after) << Hud::kResultEvents[index];
+            }
+            for (int index = 9; index < 11; ++index)
+            {
+                const std::vector<ZizavEngine::GameObject*> before = CopiesOf(assets->burstEffectPrefab);
+                results->OnAnimationEvent(System::String::New(Hud::kResultEvents[index]));
+                std::vector<ZizavEngine::GameObject*> made;
+                for (ZizavEngine::GameObject* copy : CopiesOf(assets->burstEffectPrefab))
+                    if (std::find(before.begin(), before.end(), copy) == before.end())
+                        made.push_back(copy);
+                ASSERT_EQ(1u, made.size()) << Hud::kResultEvents[index];
+                ZizavEngine::GameObject* burst = made[0];
+                const ZizavEngine::Vector3 expected = eye->ViewportToWorldPoint(ZizavEngine::Vector3 {index == 9 ? 1.0f / 3.0f : 2.0f / 3.0f, 0.0f, 0.0f});
+                const ZizavEngine::Vector3 at = burst->get_transform()->get_position();
+                EXPECT_NEAR(expected.x, at.x, 1e-3f) << Hud::kResultEvents[index];
+                EXPECT_NEAR(expected.y, at.y, 1e-3f) << Hud::kResultEvents[index];
+                EXPECT_EQ(results->get_gameObject()->get_layer(), burst->get_layer()) << Hud::kResultEvents[index];
+            }
+            const std::size_t bursts = CopiesOf(assets->burstEffectPrefab).size();
+            int sounds = 0;
+            for (const char* clip : Audio::kRaceEventSounds)
+                sounds += PlayingClips(clip);
+            results->OnAnimationEvent(System::String::New("unknown"));
+            results->OnAnimationEvent(nullptr);
+            int soundsAfter = 0;
+            for (const char* clip : Audio::kRaceEventSounds)
+                soundsAfter += PlayingClips(clip);
+            EXPECT_EQ(bursts, CopiesOf(assets->burstEffectPrefab).size());
+            EXPECT_EQ(sounds, soundsAfter);
         }));
     }
 
@@ -484,6 +566,7 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     const ZizavEngine::Vector3 home = results->panel->get_localPosition();
     EXPECT_NEAR(0.0f, home.y, 1e-4f);
     ASSERT_NO_FATAL_FAILURE(ExpectTheWonResultsCharactersTuneAndCrate(results, mode));
+    ASSERT_NO_FATAL_FAILURE(ExpectEachCharacterEventsSoundOrBurst(results));
     // Its button leads back to the lobby.
     ZizavEngine::GameObject* onward = ChildOf(results->panel->get_gameObject(), Manifest::RaceHud::kResultsContinue);
     ASSERT_NE(nullptr, onward);
