@@ -20,6 +20,8 @@
 #include "Runtime/Modules/InputEventRecord.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Scripts/Content/GUIWorkbench.h"
@@ -390,6 +392,14 @@ TEST_F(IMGUIWorkbenchStartup, TheModuleTableFindsItsEntriesInTheGUIAssemblyAndAR
         ZizavEngine::GUIUtility::takeCaptureHook = nullptr;
         ZizavEngine::GUIUtility::removeCaptureHook = nullptr;
     }));
+    // The data set's default skin names its script class in the GUI module's assembly.
+    ZizavEngine::GUISkin* skin = ZizavEngine::GUIUtility::GetDefaultSkin();
+    ASSERT_NE(nullptr, skin);
+    auto* asset = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(Scripting::GetInstanceIDFromScriptingWrapper(skin)));
+    ASSERT_NE(nullptr, asset);
+    ASSERT_NE(nullptr, asset->GetScript());
+    EXPECT_STREQ(assembly, asset->GetScript()->GetAssemblyName().c_str());
+    EXPECT_EQ(GetIMGUIScriptClasses().guiSkin, asset->GetScript()->GetScriptClass());
     // The workbench still draws and answers through the rebuilt table.
     const int32_t repaints = Journal().repaints;
     ASSERT_TRUE(s_Harness->Frames(2));
