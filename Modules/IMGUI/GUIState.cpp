@@ -1,7 +1,7 @@
 #include "Modules/IMGUI/GUIState.h"
 
+#include "Modules/IMGUI/IMGUIScriptClasses.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
-#include "Runtime/Scripting/ScriptCall.h"
 
 namespace IMGUI
 {
@@ -50,16 +50,7 @@ DisplayGUIState::~DisplayGUIState()
 void SetCurrentEvent(DisplayGUIState& state, const InputEventRecord& event)
 {
     // Without the script API there is no master event: the display keeps its own record.
-    static ScriptingMethodPtr makeCurrent = nullptr;
-    if (makeCurrent == nullptr)
-        makeCurrent = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "Event", "Internal_MakeMasterEventCurrent").Method();
-    if (makeCurrent != nullptr)
-    {
-        ScriptCall call(makeCurrent);
-        call.AddInt(event.displayIndex);
-        ScriptingExceptionPtr exception = nullptr;
-        call.Invoke(&exception);
-    }
+    ScriptMakeMasterEventCurrent(event.displayIndex);
     if (state.currentEvent != &event)
         *state.currentEvent = event;
 }

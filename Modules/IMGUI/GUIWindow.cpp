@@ -2,9 +2,9 @@
 
 #include "Modules/IMGUI/GUIButton.h"
 #include "Modules/IMGUI/GUIState.h"
+#include "Modules/IMGUI/IMGUIScriptClasses.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
@@ -46,24 +46,6 @@ GUIWindowRecord* FindWindowForEvent(DisplayGUIState& state)
     }
 }
 
-// The script methods a script window's pass calls, found by name once; null where the script
-// API is not loaded.
-struct WindowScriptMethods
-{
-    ScriptingMethodPtr callWindowDelegate = nullptr, endGUIFromException = nullptr;
-};
-
-const WindowScriptMethods& ScriptMethods()
-{
-    static const WindowScriptMethods methods = [] {
-        WindowScriptMethods found;
-        found.callWindowDelegate = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUI", "CallWindowDelegate").Method();
-        found.endGUIFromException = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "EndGUIFromException").Method();
-        return found;
-    }();
-    return methods;
-}
-
 bool HasScriptFunction(const GUIWindowRecord& w)
 {
     return w.scriptFunction.HasTarget();
@@ -71,35 +53,16 @@ bool HasScriptFunction(const GUIWindowRecord& w)
 
 void CallScriptWindow(DisplayGUIState& state, GUIWindowRecord& w)
 {
-    const WindowScriptMethods& methods = ScriptMethods();
-    if (methods.callWindowDelegate == nullptr)
+    if (GetIMGUIScriptClasses().guiCallWindowDelegate == nullptr)
         return;
-    ScriptCall call(methods.callWindowDelegate);
-    call.AddObject(w.scriptFunction.Resolve());
-    call.AddInt(w.id);
-    call.AddInt(w.ownerInstanceID);
-    call.AddObject(w.scriptSkin.Resolve());
-    call.AddInt(w.forceRect);
-    call.AddFloat(w.rect.width);
-    call.AddFloat(w.rect.height);
-    call.AddObject(w.scriptStyle.Resolve());
-    call.SetContextInstanceID(w.ownerInstanceID);
-    call.SetLogExceptions(false);
     ScriptingExceptionPtr exception = nullptr;
-    call.Invoke(&exception);
+    ScriptCallWindowDelegate(w.scriptFunction.Resolve(), w.id, w.ownerInstanceID, w.scriptSkin.Resolve(), w.forceRect, w.rect.width, w.rect.height,
+        w.scriptStyle.Resolve(), &exception);
     state.passState.hasFocus = w.id == state.windows->focusedWindowID;
     if (exception == nullptr)
         return;
     // The pass's own exit signal is silent; anything else is the window owner's script error.
-    bool ends = false;
-    if (methods.endGUIFromException != nullptr)
-    {
-        ScriptCall end(methods.endGUIFromException);
-        end.AddObject(exception);
-        ScriptingExceptionPtr failure = nullptr;
-        ends = end.InvokeBool(&failure);
-    }
-    if (!ends)
+    if (!ScriptEndGUIFromException(exception))
         Scripting::LogException(exception, w.ownerInstanceID, nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Modules/IMGUI/GUIButton.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Modules/IMGUI/IMGUIScriptClasses.h"
 #include "Modules/TextRendering/Font.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/Input/InputManager.h"
@@ -261,14 +262,10 @@ int32_t GUIUtility_Internal_GetHotControl()
 // without the script API loaded there is nobody to tell.
 void GUIUtility_Internal_SetHotControl(int32_t id)
 {
-    static const ScriptingMethodPtr take = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "TakeCapture").Method();
-    static const ScriptingMethodPtr remove = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "RemoveCapture").Method();
-    if (ScriptingMethodPtr capture = id != 0 ? take : remove)
-    {
-        ScriptCall call(capture);
-        ScriptingExceptionPtr exception = nullptr;
-        call.Invoke(&exception);
-    }
+    if (id != 0)
+        ScriptTakeCapture();
+    else
+        ScriptRemoveCapture();
     IMGUI::SetHotControl(id);
 }
 

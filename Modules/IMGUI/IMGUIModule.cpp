@@ -2,6 +2,7 @@
 
 #include "Modules/IMGUI/GUITextureClip.h"
 #include "Modules/IMGUI/IMGUIBindings.h"
+#include "Modules/IMGUI/IMGUIScriptClasses.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/Modules/GUIEventManager.h"
@@ -58,28 +59,14 @@ bool IsAlive(const GUIObjectRecord& record)
     return record.alive == nullptr || record.alive(record.instanceID);
 }
 
-// Tab moves focus forward, Shift+Tab (or the back-tab character) back; 0 for other events.
-// GUIUtility's pass methods, found by name once; null where the script API is not loaded.
-struct GUIPassMethods
+// The core module's mouse-message method, found by name once; null where the script API is not loaded.
+ScriptingMethodPtr SetMouseMovedMethod()
 {
-    ScriptingMethodPtr beginGUI = nullptr, endGUI = nullptr, endGUIFromException = nullptr;
-    ScriptingMethodPtr guiTargetAttrValue = nullptr, setMouseMoved = nullptr;
-};
-
-const GUIPassMethods& PassMethods()
-{
-    static const GUIPassMethods methods = [] {
-        GUIPassMethods found;
-        found.beginGUI = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "BeginGUI").Method();
-        found.endGUI = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "EndGUI").Method();
-        found.endGUIFromException = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIUtility", "EndGUIFromException").Method();
-        found.guiTargetAttrValue = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "GUITargetAttribute", "GetGUITargetAttrValue").Method();
-        found.setMouseMoved = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "SendMouseEvents", "SetMouseMoved").Method();
-        return found;
-    }();
-    return methods;
+    static const ScriptingMethodPtr method = ScriptCall("ZizavEngine.CoreModule.dll", "ZizavEngine", "SendMouseEvents", "SetMouseMoved").Method();
+    return method;
 }
 
+// Tab moves focus forward, Shift+Tab (or the back-tab character) back; 0 for other events.
 int TabDirection(const InputEventRecord& event)
 {
     if (event.type != InputEventRecord::kKeyDown || (event.character != 9 && event.character != 25))
@@ -171,10 +158,10 @@ void MoveListNodeToEnd(BehaviourListNode& head, BehaviourListNode& node)
 int32_t IMGUIModule::GetGUITargetDisplayMask(plat::do2rur::Class* scriptClass)
 {
     // Without the script's answer, or when it names none, the script draws on display 0.
-    const GUIPassMethods& pass = PassMethods();
-    if (scriptClass == nullptr || pass.guiTargetAttrValue == nullptr)
+    ScriptingMethodPtr attrValue = GetIMGUIScriptClasses().guiTargetAttributeGetGUITargetAttrValue;
+    if (scriptClass == nullptr || attrValue == nullptr)
         return 1;
-    ScriptCall ask(pass.guiTargetAttrValue);
+    ScriptCall ask(attrValue);
     ask.AddObject(do2rur_type_get_object(do2rur_domain_get(), do2rur_class_get_type(scriptClass)));
     ask.AddString("OnGUI");
     ScriptingExceptionPtr failure = nullptr;
@@ -195,17 +182,8 @@ int IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& idList, int layoutType
     DisplayGUIState& state = m_Displays[displayIndex];
     BeginOnGUI(state.clip, *state.currentEvent);
     BeginGUIPass(state, idList);
-    const GUIPassMethods& pass = PassMethods();
     ScriptingExceptionPtr exception = nullptr;
-    if (pass.beginGUI != nullptr)
-    {
-        ScriptCall begin(pass.beginGUI);
-        begin.AddInt(skinMode);
-        begin.AddInt(instanceID);
-        begin.AddInt(layoutType);
-        begin.SetLogExceptions(false);
-        begin.Invoke(&exception);
-    }
+    ScriptBeginGUI(skinMode, instanceID, layoutType, &exception);
     if (exception == nullptr)
     {
         ScriptCall call(instance, onGUI);
@@ -217,27 +195,16 @@ int IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& idList, int layoutType
     {
         // The pass's own exit signal is silent; anything else is logged with the behaviour as its
         // context. Its clips are dropped silently and the pass still ends.
-        bool ends = false;
-        if (pass.endGUIFromException != nullptr)
-        {
-            ScriptCall end(pass.endGUIFromException);
-            end.AddObject(exception);
-            ScriptingExceptionPtr failure = nullptr;
-            ends = end.InvokeBool(&failure);
-        }
-        if (!ends)
+        if (!ScriptEndGUIFromException(exception))
             Scripting::LogException(exception, instanceID, nullptr);
         EndGUIPass(state);
         EndThroughException(state.clip);
         return 0;
     }
-    if (pass.endGUI != nullptr)
-    {
-        ScriptCall end(pass.endGUI);
-        end.AddInt(layoutType);
-        end.SetContextInstanceID(instanceID);
-        end.Invoke(&exception);
-    }
+    // The pass's end reports its own failure with the behaviour as its context.
+    ScriptEndGUI(layoutType, &exception);
+    if (exception != nullptr)
+        Scripting::LogException(exception, instanceID, nullptr);
     EndGUIPass(state);
     EndOnGUI(state.clip, *state.currentEvent);
     return state.currentEvent->type == InputEventRecord::kUsed ? 1 : 0;
@@ -401,9 +368,9 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
     }
     m_Manager.mouseUsed = state.mouseUsed != 0;
     // The scripts' mouse messages learn that the GUI took the mouse.
-    if (m_Manager.mouseUsed && PassMethods().setMouseMoved != nullptr)
+    if (m_Manager.mouseUsed && SetMouseMovedMethod() != nullptr)
     {
-        ScriptCall tell(PassMethods().setMouseMoved);
+        ScriptCall tell(SetMouseMovedMethod());
         ScriptingExceptionPtr failure = nullptr;
         tell.Invoke(&failure);
     }

@@ -13,12 +13,17 @@
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Modules/IMGUI/IMGUIModule.h"
+#include "Modules/IMGUI/IMGUIScriptClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/GUIStyleRecord.h"
 #include "Runtime/Modules/InputEventRecord.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Scripts/Content/GUIWorkbench.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -32,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace imgui_workbench_startup_tests
 {
@@ -327,6 +333,77 @@ TEST_F(IMGUIWorkbenchStartup, APressTakesTheCaptureAndItsReleaseLetsItGo)
     EXPECT_EQ(1, s_Removes);
     ZizavEngine::GUIUtility::takeCaptureHook = nullptr;
     ZizavEngine::GUIUtility::removeCaptureHook = nullptr;
+}
+
+// The module's table finds every entry in the GUI module's own assembly (the painter class is
+// optional and absent, without a report), is built once, and is dropped and built again with a
+// script reload; the pass's calls then go through the new table.
+TEST_F(IMGUIWorkbenchStartup, TheModuleTableFindsItsEntriesInTheGUIAssemblyAndAReloadRebuildsIt)
+{
+    const char* const assembly = "ZizavEngine.IMGUIModule.dll";
+    ASSERT_TRUE(s_Harness->Step([&] {
+        CleanupIMGUIScriptClasses();
+        ScopedLogCapture log;
+        const IMGUIScriptClasses& table = GetIMGUIScriptClasses();
+        EXPECT_EQ(&table, &GetIMGUIScriptClasses());
+        struct ClassEntry
+        {
+            ScriptingClassPtr entry;
+            const char* name;
+        };
+        for (const ClassEntry& c : {ClassEntry {table.guiSkin, "GUISkin"}, ClassEntry {table.guiStyle, "GUIStyle"}})
+        {
+            EXPECT_NE(nullptr, c.entry) << c.name;
+            EXPECT_EQ(FindClass(assembly, "ZizavEngine", c.name), c.entry) << c.name;
+        }
+        EXPECT_EQ(FindClass(assembly, "ZizavEngine", "StylePainter"), table.stylePainter);
+        struct MethodEntry
+        {
+            ScriptingMethodPtr entry;
+            const char* className;
+            const char* name;
+        };
+        for (const MethodEntry& m : {MethodEntry {table.eventInternalMakeMasterEventCurrent, "Event", "Internal_MakeMasterEventCurrent"},
+                 MethodEntry {table.guiCallWindowDelegate, "GUI", "CallWindowDelegate"},
+                 MethodEntry {table.guiTargetAttributeGetGUITargetAttrValue, "GUITargetAttribute", "GetGUITargetAttrValue"},
+                 MethodEntry {table.guiUtilityEndContainerGUIFromException, "GUIUtility", "EndContainerGUIFromException"},
+                 MethodEntry {table.guiUtilityEndGUIFromException, "GUIUtility", "EndGUIFromException"},
+                 MethodEntry {table.guiUtilityProcessEvent, "GUIUtility", "ProcessEvent"}, MethodEntry {table.guiUtilityBeginGUI, "GUIUtility", "BeginGUI"},
+                 MethodEntry {table.guiUtilityEndGUI, "GUIUtility", "EndGUI"}, MethodEntry {table.guiUtilityRemoveCapture, "GUIUtility", "RemoveCapture"},
+                 MethodEntry {table.guiUtilityTakeCapture, "GUIUtility", "TakeCapture"}})
+        {
+            EXPECT_NE(nullptr, m.entry) << m.name;
+            EXPECT_EQ(FindMethodInAssembly(assembly, "ZizavEngine", m.className, m.name), m.entry) << m.name;
+        }
+        EXPECT_EQ(std::vector<std::string> {}, log.Errors());
+
+        s_Takes = s_Removes = 0;
+        ZizavEngine::GUIUtility::takeCaptureHook = [] { ++s_Takes; };
+        ZizavEngine::GUIUtility::removeCaptureHook = [] { ++s_Removes; };
+        ScriptTakeCapture();
+        RunScriptingClassCacheClears();
+        EXPECT_EQ(nullptr, PeekIMGUIScriptClasses());
+        RunScriptingClassCacheBuilds();
+        ASSERT_NE(nullptr, PeekIMGUIScriptClasses());
+        EXPECT_EQ(FindMethodInAssembly(assembly, "ZizavEngine", "GUIUtility", "RemoveCapture"), PeekIMGUIScriptClasses()->guiUtilityRemoveCapture);
+        ScriptRemoveCapture();
+        EXPECT_EQ(1, s_Takes);
+        EXPECT_EQ(1, s_Removes);
+        ZizavEngine::GUIUtility::takeCaptureHook = nullptr;
+        ZizavEngine::GUIUtility::removeCaptureHook = nullptr;
+    }));
+    // The data set's default skin names its script class in the GUI module's assembly.
+    ZizavEngine::GUISkin* skin = ZizavEngine::GUIUtility::GetDefaultSkin();
+    ASSERT_NE(nullptr, skin);
+    auto* asset = dynamic_cast<NuboBehaviour*>(Object::IDToPointer(Scripting::GetInstanceIDFromScriptingWrapper(skin)));
+    ASSERT_NE(nullptr, asset);
+    ASSERT_NE(nullptr, asset->GetScript());
+    EXPECT_STREQ(assembly, asset->GetScript()->GetAssemblyName().c_str());
+    EXPECT_EQ(GetIMGUIScriptClasses().guiSkin, asset->GetScript()->GetScriptClass());
+    // The workbench still draws and answers through the rebuilt table.
+    const int32_t repaints = Journal().repaints;
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_GT(Journal().repaints, repaints);
 }
 
 // A script's modal window: drawn over the workbench from its own function, it takes every press,

@@ -144,18 +144,13 @@ std::vector<ScriptTypeHandlers> BuildHandlerTable()
             continue;
         table.push_back({klass, row.op, row.metaFlags});
     }
-    // Only with the immediate-mode GUI module, whose class it is: its own assembly, else the core
-    // module, where the engine's script GUI classes are built. The handlers read the native record
-    // behind the first field, so a class that keeps none there is left to the plain class rules.
-    for (const char* assembly : {"ZizavEngine.IMGUIModule.dll", "ZizavEngine.CoreModule.dll"})
+    // Only with the immediate-mode GUI module, whose class it is. The handlers read the native
+    // record behind the first field, so a class that keeps none there is left to the plain class rules.
+    if (ScriptingClassPtr klass = FindClass("ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIStyle"))
     {
-        ScriptingClassPtr klass = FindClass(assembly, "ZizavEngine", "GUIStyle");
-        if (klass == nullptr)
-            continue;
         ScriptingFieldPtr record = scripting_class_get_field_from_name(klass, "m_Ptr");
         if (record != nullptr && static_cast<size_t>(scripting_field_get_offset(record)) == do2rur::layout::kFirstFieldOffset)
             table.push_back({klass, ScriptValueOp::kGUIStyle, 0});
-        break;
     }
     return table;
 }

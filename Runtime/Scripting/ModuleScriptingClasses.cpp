@@ -29,7 +29,7 @@ CallbackArray& BeforeScriptUnloadCallbacks()
     return callbacks;
 }
 
-ScriptingClassPtr GetClassOrLog(const char* assembly, const char* nameSpace, const char* name)
+ScriptingClassPtr RequireScriptClass(const char* assembly, const char* nameSpace, const char* name)
 {
     ScriptingClassPtr klass = FindClass(assembly, nameSpace, name);
     if (klass == nullptr)
@@ -37,7 +37,7 @@ ScriptingClassPtr GetClassOrLog(const char* assembly, const char* nameSpace, con
     return klass;
 }
 
-ScriptingMethodPtr GetMethodOrLog(const char* assembly, const char* nameSpace, const char* className, const char* methodName)
+ScriptingMethodPtr RequireScriptMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName)
 {
     ScriptingClassPtr klass = FindClass(assembly, nameSpace, className);
     ScriptingMethodPtr method = klass != nullptr ? FindMethodByName(klass, methodName) : nullptr;

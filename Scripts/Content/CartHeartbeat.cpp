@@ -35,6 +35,7 @@
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Content/ApiProbe.h"
 #include "Scripts/Content/GUIWorkbench.h"
+#include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/Coroutine.h"
 
 namespace Garage
@@ -155,6 +156,8 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
 void RegisterGarageScripts()
 {
     RegisterZizavEngineCoreModule();
+    // The test scene's GUI workbench draws with the immediate-mode GUI's classes.
+    RegisterZizavEngineIMGUIModule();
     // The test scene's canvas board is drawn by the canvas toolkit.
     RegisterZizavEngineUI();
     // The game's scripts use the physics classes.

@@ -331,9 +331,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     RegisterMeshScriptClasses(a);
     Experimental::Rendering::RegisterRenderPipelineScriptClasses(a);
     RegisterCullingGroupScriptClasses(a);
-    a.Reg<Plane>().Reg<GUIContent>().Reg<GUIStyleState>().Reg<GUIStyle>().Reg<GUISkin>().Reg<Event>().Reg<GUIExitSignal>().Reg<GUIUtility>().Reg<GUITargetAttribute>().Reg<ScrollViewRecord>().Reg<SliderDragRecord>().Reg<GUI>().Reg<GUIClip>().Reg<GUILayoutOption>().Reg<GUILayout>();
-    a.Reg<GUILayoutHint>().Reg<GUILayoutItem>().Reg<GUILayoutContainer>().Reg<GUIWrappedTextItem>().Reg<GUIScrollContainer>().Reg<GUILayoutState>().Reg<GUILayoutUtility>().Reg<GUIAutoLayout>();
-    a.Reg<GUIControlStateCache>().Reg<DrivenRectTransformTracker>().Reg<GUISettings>().Reg<TextFieldEditor>();
+    a.Reg<Plane>().Reg<DrivenRectTransformTracker>();
     Playables::RegisterPlayableScriptClasses(a);
     Experimental::Playables::RegisterExperimentalPlayableClasses(a);
     Networking::PlayerConnection::RegisterPlayerConnectionClasses(a);

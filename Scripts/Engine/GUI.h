@@ -995,3 +995,7 @@ T* GUIUtility::GetControlState(std::int32_t controlID)
     return static_cast<T*>(GUIControlStateCache::GetStateObjectOfClass(plat::do2rur::ClassOf<T>(), controlID));
 }
 }
+
+// Registers "ZizavEngine.IMGUIModule.dll", the immediate-mode GUI's script classes (after the
+// core module); later calls do nothing.
+void RegisterZizavEngineIMGUIModule();

@@ -44,4 +44,4 @@ System::Object* GUIControlStateCache::GetStateObjectOfClass(plat::do2rur::Class*
 }
 }
 
-DO2RUR_DEFINE(ZizavEngine::GUIControlStateCache, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIControlStateCache")
+DO2RUR_DEFINE(ZizavEngine::GUIControlStateCache, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIControlStateCache")

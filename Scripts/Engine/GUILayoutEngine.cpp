@@ -794,8 +794,8 @@ void GUIScrollContainer::PlaceVertical(float y, float height)
 }
 }
 
-DO2RUR_DEFINE(ZizavEngine::GUILayoutHint, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUILayoutHint")
-DO2RUR_DEFINE(ZizavEngine::GUILayoutItem, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUILayoutItem")
-DO2RUR_DEFINE(ZizavEngine::GUILayoutContainer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUILayoutContainer")
-DO2RUR_DEFINE(ZizavEngine::GUIWrappedTextItem, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIWrappedTextItem")
-DO2RUR_DEFINE(ZizavEngine::GUIScrollContainer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIScrollContainer")
+DO2RUR_DEFINE(ZizavEngine::GUILayoutHint, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUILayoutHint")
+DO2RUR_DEFINE(ZizavEngine::GUILayoutItem, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUILayoutItem")
+DO2RUR_DEFINE(ZizavEngine::GUILayoutContainer, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUILayoutContainer")
+DO2RUR_DEFINE(ZizavEngine::GUIWrappedTextItem, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIWrappedTextItem")
+DO2RUR_DEFINE(ZizavEngine::GUIScrollContainer, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIScrollContainer")

@@ -490,6 +490,6 @@ void GUIAutoLayout::EndScrollArea(bool handleScrollWheel)
 }
 }
 
-DO2RUR_DEFINE(ZizavEngine::GUILayoutState, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUILayoutState")
-DO2RUR_DEFINE(ZizavEngine::GUILayoutUtility, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUILayoutUtility")
-DO2RUR_DEFINE(ZizavEngine::GUIAutoLayout, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIAutoLayout")
+DO2RUR_DEFINE(ZizavEngine::GUILayoutState, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUILayoutState")
+DO2RUR_DEFINE(ZizavEngine::GUILayoutUtility, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUILayoutUtility")
+DO2RUR_DEFINE(ZizavEngine::GUIAutoLayout, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIAutoLayout")

@@ -114,7 +114,7 @@ System::Type* TypeOf(Do2rurClass* klass)
 
 TEST(GUITargetAttribute, TheFirstExactAttributeOfTheMethodGivesTheDisplayMask)
 {
-    RegisterZizavEngineCoreModule();
+    RegisterZizavEngineIMGUIModule();
     guitargettest::RegisterGUITargetTests();
     using plat::do2rur::ClassOf;
     const struct

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/AnimationPlayables.h"
 #include "Scripts/Engine/EngineTestClasses.h"
+#include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Transform.h"
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
 {
     do2rur_init("DO2RUR Root Domain");
     RegisterZizavEngineCoreModule();
+    RegisterZizavEngineIMGUIModule();
     RegisterZizavEngineAnimationModule();
     eventtest::RegisterEngineTestAssembly();
     testing::InitGoogleTest(&argc, argv);

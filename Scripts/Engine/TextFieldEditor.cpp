@@ -1031,4 +1031,4 @@ void TextFieldEditor::DrawWithCursor(System::String* newText)
 }
 }
 
-DO2RUR_DEFINE(ZizavEngine::TextFieldEditor, "ZizavEngine.CoreModule.dll", "ZizavEngine", "TextFieldEditor")
+DO2RUR_DEFINE(ZizavEngine::TextFieldEditor, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "TextFieldEditor")

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/AnimationPlayables.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/NuboBehaviour.h"
@@ -340,6 +341,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
 void RegisterGameScripts()
 {
     RegisterZizavEngineCoreModule();
+    RegisterZizavEngineIMGUIModule();
     RegisterZizavEnginePhysicsModule();
     RegisterZizavEnginePhysics2DModule();
     RegisterZizavEngineParticleSystemModule();

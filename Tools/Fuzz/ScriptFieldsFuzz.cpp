@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Thread::SetMainThreadID();
     GetMemoryManager().AttachMainThread();
     do2rur_init("DO2RUR Root Domain");
-    RegisterZizavEngineCoreModule();
+    RegisterZizavEngineIMGUIModule();
     RegisterIMGUIInternalCalls();
     scriptfieldsfuzz::RegisterScriptFieldsFuzz();
     s_World = new ScriptFieldsFuzzWorld;

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -122,5 +123,7 @@ DO2RUR_ASSEMBLY(RegisterUIClasses, "ZizavEngine.UI.dll")
 void RegisterZizavEngineUI()
 {
     RegisterZizavEngineUIModule();
+    // The input field reads the immediate-mode GUI's events and copy buffer.
+    RegisterZizavEngineIMGUIModule();
     RegisterUIClasses();
 }
