@@ -15,13 +15,13 @@ const char* const kCallbackNames[21] = {"AchievementCallbackWrapper", "Authentic
 
 void FillGameCenterScriptClasses(GameCenterScriptClasses& table)
 {
-    table.gameCenterPlatform = RequireScriptClass(kAssembly, kNamespace, "GameCenterPlatform");
+    table.gameCenterPlatform = GetClassOrLog(kAssembly, kNamespace, "GameCenterPlatform");
     for (int i = 0; i < 21; ++i)
-        table.callbacks[i] = RequireScriptMethod(kAssembly, kNamespace, "GameCenterPlatform", kCallbackNames[i]);
-    table.gcAchievementData = RequireScriptClass(kAssembly, kNamespace, "GcAchievementData");
-    table.gcAchievementDescriptionData = RequireScriptClass(kAssembly, kNamespace, "GcAchievementDescriptionData");
-    table.gcScoreData = RequireScriptClass(kAssembly, kNamespace, "GcScoreData");
-    table.gcUserProfileData = RequireScriptClass(kAssembly, kNamespace, "GcUserProfileData");
+        table.callbacks[i] = GetMethodOrLog(kAssembly, kNamespace, "GameCenterPlatform", kCallbackNames[i]);
+    table.gcAchievementData = GetClassOrLog(kAssembly, kNamespace, "GcAchievementData");
+    table.gcAchievementDescriptionData = GetClassOrLog(kAssembly, kNamespace, "GcAchievementDescriptionData");
+    table.gcScoreData = GetClassOrLog(kAssembly, kNamespace, "GcScoreData");
+    table.gcUserProfileData = GetClassOrLog(kAssembly, kNamespace, "GcUserProfileData");
 }
 
 using Table = ModuleScriptClassTable<GameCenterScriptClasses, FillGameCenterScriptClasses>;

@@ -10,18 +10,18 @@ const char* const kAssembly = "ZizavEngine.IMGUIModule.dll";
 
 void FillIMGUIScriptClasses(IMGUIScriptClasses& table)
 {
-    table.eventInternalMakeMasterEventCurrent = RequireScriptMethod(kAssembly, "ZizavEngine", "Event", "Internal_MakeMasterEventCurrent");
-    table.guiCallWindowDelegate = RequireScriptMethod(kAssembly, "ZizavEngine", "GUI", "CallWindowDelegate");
-    table.guiSkin = RequireScriptClass(kAssembly, "ZizavEngine", "GUISkin");
-    table.guiStyle = RequireScriptClass(kAssembly, "ZizavEngine", "GUIStyle");
-    table.guiTargetAttributeGetGUITargetAttrValue = RequireScriptMethod(kAssembly, "ZizavEngine", "GUITargetAttribute", "GetGUITargetAttrValue");
-    table.guiUtilityEndContainerGUIFromException = RequireScriptMethod(kAssembly, "ZizavEngine", "GUIUtility", "EndContainerGUIFromException");
-    table.guiUtilityEndGUIFromException = RequireScriptMethod(kAssembly, "ZizavEngine", "GUIUtility", "EndGUIFromException");
-    table.guiUtilityProcessEvent = RequireScriptMethod(kAssembly, "ZizavEngine", "GUIUtility", "ProcessEvent");
-    table.guiUtilityBeginGUI = RequireScriptMethod(kAssembly, "ZizavEngine", "GUIUtility", "BeginGUI");
-    table.guiUtilityEndGUI = RequireScriptMethod(kAssembly, "ZizavEngine", "GUIUtility", "EndGUI");
-    table.guiUtilityRemoveCapture = RequireScriptMethod(kAssembly, "ZizavEngine", "GUIUtility", "RemoveCapture");
-    table.guiUtilityTakeCapture = RequireScriptMethod(kAssembly, "ZizavEngine", "GUIUtility", "TakeCapture");
+    table.eventInternalMakeMasterEventCurrent = GetMethodOrLog(kAssembly, "ZizavEngine", "Event", "Internal_MakeMasterEventCurrent");
+    table.guiCallWindowDelegate = GetMethodOrLog(kAssembly, "ZizavEngine", "GUI", "CallWindowDelegate");
+    table.guiSkin = GetClassOrLog(kAssembly, "ZizavEngine", "GUISkin");
+    table.guiStyle = GetClassOrLog(kAssembly, "ZizavEngine", "GUIStyle");
+    table.guiTargetAttributeGetGUITargetAttrValue = GetMethodOrLog(kAssembly, "ZizavEngine", "GUITargetAttribute", "GetGUITargetAttrValue");
+    table.guiUtilityEndContainerGUIFromException = GetMethodOrLog(kAssembly, "ZizavEngine", "GUIUtility", "EndContainerGUIFromException");
+    table.guiUtilityEndGUIFromException = GetMethodOrLog(kAssembly, "ZizavEngine", "GUIUtility", "EndGUIFromException");
+    table.guiUtilityProcessEvent = GetMethodOrLog(kAssembly, "ZizavEngine", "GUIUtility", "ProcessEvent");
+    table.guiUtilityBeginGUI = GetMethodOrLog(kAssembly, "ZizavEngine", "GUIUtility", "BeginGUI");
+    table.guiUtilityEndGUI = GetMethodOrLog(kAssembly, "ZizavEngine", "GUIUtility", "EndGUI");
+    table.guiUtilityRemoveCapture = GetMethodOrLog(kAssembly, "ZizavEngine", "GUIUtility", "RemoveCapture");
+    table.guiUtilityTakeCapture = GetMethodOrLog(kAssembly, "ZizavEngine", "GUIUtility", "TakeCapture");
     table.stylePainter = FindClass(kAssembly, "ZizavEngine", "StylePainter");
 }
 

@@ -44,15 +44,15 @@ void ClearPhysicsScriptingClasses()
 
 void FillPhysicsScriptingClasses(PhysicsScriptingClasses& c, const char* assembly)
 {
-    c.boxCollider = RequireScriptClass(assembly, kEngine, "BoxCollider");
-    c.capsuleCollider = RequireScriptClass(assembly, kEngine, "CapsuleCollider");
-    c.collider = RequireScriptClass(assembly, kEngine, "Collider");
-    c.collision = RequireScriptClass(assembly, kEngine, "Collision");
+    c.boxCollider = GetClassOrLog(assembly, kEngine, "BoxCollider");
+    c.capsuleCollider = GetClassOrLog(assembly, kEngine, "CapsuleCollider");
+    c.collider = GetClassOrLog(assembly, kEngine, "Collider");
+    c.collision = GetClassOrLog(assembly, kEngine, "Collision");
     c.contactPoint = FindClass(assembly, kEngine, "ContactPoint");
-    c.controllerColliderHit = RequireScriptClass(assembly, kEngine, "ControllerColliderHit");
-    c.meshCollider = RequireScriptClass(assembly, kEngine, "MeshCollider");
-    c.raycast = RequireScriptMethod(assembly, kEngine, "Physics", "Raycast");
-    c.raycastAll = RequireScriptMethod(assembly, kEngine, "Physics", "RaycastAll");
+    c.controllerColliderHit = GetClassOrLog(assembly, kEngine, "ControllerColliderHit");
+    c.meshCollider = GetClassOrLog(assembly, kEngine, "MeshCollider");
+    c.raycast = GetMethodOrLog(assembly, kEngine, "Physics", "Raycast");
+    c.raycastAll = GetMethodOrLog(assembly, kEngine, "Physics", "RaycastAll");
     c.raycastHit = FindClass(assembly, kEngine, "RaycastHit");
-    c.sphereCollider = RequireScriptClass(assembly, kEngine, "SphereCollider");
+    c.sphereCollider = GetClassOrLog(assembly, kEngine, "SphereCollider");
 }

@@ -10,10 +10,10 @@ const char* const kNamespace = "ZizavEngine";
 
 void FillPhysics2DScriptClasses(Physics2DScriptClasses& table)
 {
-    table.collision2D = RequireScriptClass(kAssembly, kNamespace, "Collision2D");
+    table.collision2D = GetClassOrLog(kAssembly, kNamespace, "Collision2D");
     table.contactPoint2D = FindClass(kAssembly, kNamespace, "ContactPoint2D");
-    table.physics2DRaycast = RequireScriptMethod(kAssembly, kNamespace, "Physics2D", "Raycast");
-    table.physics2DGetRayIntersectionAll = RequireScriptMethod(kAssembly, kNamespace, "Physics2D", "GetRayIntersectionAll");
+    table.physics2DRaycast = GetMethodOrLog(kAssembly, kNamespace, "Physics2D", "Raycast");
+    table.physics2DGetRayIntersectionAll = GetMethodOrLog(kAssembly, kNamespace, "Physics2D", "GetRayIntersectionAll");
     table.raycastHit2D = FindClass(kAssembly, kNamespace, "RaycastHit2D");
 }
 

@@ -11,7 +11,7 @@ const char* const kNamespace = "ZizavEngine";
 void FillTextRenderingScriptClasses(TextRenderingScriptClasses& table)
 {
     table.characterInfo = FindClass(kAssembly, kNamespace, "CharacterInfo");
-    table.fontInvokeTextureRebuilt = RequireScriptMethod(kAssembly, kNamespace, "Font", "InvokeTextureRebuilt_Internal");
+    table.fontInvokeTextureRebuilt = GetMethodOrLog(kAssembly, kNamespace, "Font", "InvokeTextureRebuilt_Internal");
     table.textGenerator = FindClass(kAssembly, kNamespace, "TextGenerator");
     table.uiCharInfo = FindClass(kAssembly, kNamespace, "UICharInfo");
     table.uiLineInfo = FindClass(kAssembly, kNamespace, "UILineInfo");

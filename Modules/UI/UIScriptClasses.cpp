@@ -6,7 +6,7 @@ namespace
 {
 void FillUIScriptClasses(UIScriptClasses& table)
 {
-    table.canvasSendWillRenderCanvases = RequireScriptMethod("ZizavEngine.UIModule.dll", "ZizavEngine", "Canvas", "SendWillRenderCanvases");
+    table.canvasSendWillRenderCanvases = GetMethodOrLog("ZizavEngine.UIModule.dll", "ZizavEngine", "Canvas", "SendWillRenderCanvases");
 }
 
 using Table = ModuleScriptClassTable<UIScriptClasses, FillUIScriptClasses>;

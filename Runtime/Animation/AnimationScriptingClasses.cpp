@@ -44,22 +44,22 @@ void ClearAnimationScriptingClasses()
 
 void FillAnimationScriptingClasses(AnimationScriptingClasses& c, const char* assembly)
 {
-    c.animationEvent = RequireScriptClass(assembly, kEngine, "AnimationEvent");
-    c.animationClipPlayable = RequireScriptClass(assembly, kAnimations, "AnimationClipPlayable");
-    c.animationLayerMixerPlayable = RequireScriptClass(assembly, kAnimations, "AnimationLayerMixerPlayable");
-    c.animationMixerPlayable = RequireScriptClass(assembly, kAnimations, "AnimationMixerPlayable");
-    c.animationMotionXToDeltaPlayable = RequireScriptClass(assembly, kAnimations, "AnimationMotionXToDeltaPlayable");
-    c.animationOffsetPlayable = RequireScriptClass(assembly, kAnimations, "AnimationOffsetPlayable");
-    c.animationPlayableOutput = RequireScriptClass(assembly, kAnimations, "AnimationPlayableOutput");
-    c.animatorControllerPlayable = RequireScriptClass(assembly, kAnimations, "AnimatorControllerPlayable");
+    c.animationEvent = GetClassOrLog(assembly, kEngine, "AnimationEvent");
+    c.animationClipPlayable = GetClassOrLog(assembly, kAnimations, "AnimationClipPlayable");
+    c.animationLayerMixerPlayable = GetClassOrLog(assembly, kAnimations, "AnimationLayerMixerPlayable");
+    c.animationMixerPlayable = GetClassOrLog(assembly, kAnimations, "AnimationMixerPlayable");
+    c.animationMotionXToDeltaPlayable = GetClassOrLog(assembly, kAnimations, "AnimationMotionXToDeltaPlayable");
+    c.animationOffsetPlayable = GetClassOrLog(assembly, kAnimations, "AnimationOffsetPlayable");
+    c.animationPlayableOutput = GetClassOrLog(assembly, kAnimations, "AnimationPlayableOutput");
+    c.animatorControllerPlayable = GetClassOrLog(assembly, kAnimations, "AnimatorControllerPlayable");
     c.animationState = FindClass(assembly, kEngine, "AnimationState");
     c.animator = FindClass(assembly, kEngine, "Animator");
     c.animatorClipInfo = FindClass(assembly, kEngine, "AnimatorClipInfo");
     c.animatorControllerParameter = FindClass(assembly, kEngine, "AnimatorControllerParameter");
-    c.animatorStateInfo = RequireScriptClass(assembly, kEngine, "AnimatorStateInfo");
-    c.animatorTransitionInfo = RequireScriptClass(assembly, kEngine, "AnimatorTransitionInfo");
-    c.humanBone = RequireScriptClass(assembly, kEngine, "HumanBone");
-    c.sharedBetweenAnimatorsAttribute = RequireScriptClass(assembly, kEngine, "SharedBetweenAnimatorsAttribute");
-    c.skeletonBone = RequireScriptClass(assembly, kEngine, "SkeletonBone");
-    c.stateMachineBehaviour = RequireScriptClass(assembly, kEngine, "StateMachineBehaviour");
+    c.animatorStateInfo = GetClassOrLog(assembly, kEngine, "AnimatorStateInfo");
+    c.animatorTransitionInfo = GetClassOrLog(assembly, kEngine, "AnimatorTransitionInfo");
+    c.humanBone = GetClassOrLog(assembly, kEngine, "HumanBone");
+    c.sharedBetweenAnimatorsAttribute = GetClassOrLog(assembly, kEngine, "SharedBetweenAnimatorsAttribute");
+    c.skeletonBone = GetClassOrLog(assembly, kEngine, "SkeletonBone");
+    c.stateMachineBehaviour = GetClassOrLog(assembly, kEngine, "StateMachineBehaviour");
 }

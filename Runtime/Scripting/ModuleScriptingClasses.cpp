@@ -29,7 +29,7 @@ CallbackArray& BeforeScriptUnloadCallbacks()
     return callbacks;
 }
 
-ScriptingClassPtr RequireScriptClass(const char* assembly, const char* nameSpace, const char* name)
+ScriptingClassPtr GetClassOrLog(const char* assembly, const char* nameSpace, const char* name)
 {
     ScriptingClassPtr klass = FindClass(assembly, nameSpace, name);
     if (klass == nullptr)
@@ -37,7 +37,7 @@ ScriptingClassPtr RequireScriptClass(const char* assembly, const char* nameSpace
     return klass;
 }
 
-ScriptingMethodPtr RequireScriptMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName)
+ScriptingMethodPtr GetMethodOrLog(const char* assembly, const char* nameSpace, const char* className, const char* methodName)
 {
     ScriptingClassPtr klass = FindClass(assembly, nameSpace, className);
     ScriptingMethodPtr method = klass != nullptr ? FindMethodByName(klass, methodName) : nullptr;

@@ -13,10 +13,10 @@ using CallbackArray = CallbackArrayWith<>;
 // scripting manager's two lists through which those tables are rebuilt and dropped.
 
 // The class; when it is missing "Unable to find type [%s]%s.%s" is logged as an error.
-ScriptingClassPtr RequireScriptClass(const char* assembly, const char* nameSpace, const char* name);
+ScriptingClassPtr GetClassOrLog(const char* assembly, const char* nameSpace, const char* name);
 // The first method of the name in the class or its bases, whatever its parameters; when the
 // class or the method is missing "Unable to find method %s in [%s]%s.%s" is logged as an error.
-ScriptingMethodPtr RequireScriptMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName);
+ScriptingMethodPtr GetMethodOrLog(const char* assembly, const char* nameSpace, const char* className, const char* methodName);
 
 // The core library's class; when it is missing "Unable to find corlib type %s.%s" is logged as an error.
 ScriptingClassPtr GetCorlibClass(const char* nameSpace, const char* name);

@@ -12,14 +12,14 @@ const char* const kAssembly = "ZizavEngine.AudioModule.dll";
 
 void FillAudioScriptClasses(AudioScriptClasses& table)
 {
-    table.audioClipPlayable = RequireScriptClass(kAssembly, "ZizavEngine.Audio", "AudioClipPlayable");
-    table.audioMixerPlayable = RequireScriptClass(kAssembly, "ZizavEngine.Audio", "AudioMixerPlayable");
-    table.audioPlayableOutput = RequireScriptClass(kAssembly, "ZizavEngine.Audio", "AudioPlayableOutput");
-    table.audioClipInvokePCMReaderCallback = RequireScriptMethod(kAssembly, "ZizavEngine", "AudioClip", "InvokePCMReaderCallback_Internal");
-    table.audioClipInvokePCMSetPositionCallback = RequireScriptMethod(kAssembly, "ZizavEngine", "AudioClip", "InvokePCMSetPositionCallback_Internal");
-    table.audioSettingsInvokeOnAudioConfigurationChanged = RequireScriptMethod(kAssembly, "ZizavEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
-    table.audioSettingsInvokeOnAudioManagerUpdate = RequireScriptMethod(kAssembly, "ZizavEngine", "AudioSettings", "InvokeOnAudioManagerUpdate");
-    table.audioSettingsInvokeOnAudioSourcePlay = RequireScriptMethod(kAssembly, "ZizavEngine", "AudioSettings", "InvokeOnAudioSourcePlay");
+    table.audioClipPlayable = GetClassOrLog(kAssembly, "ZizavEngine.Audio", "AudioClipPlayable");
+    table.audioMixerPlayable = GetClassOrLog(kAssembly, "ZizavEngine.Audio", "AudioMixerPlayable");
+    table.audioPlayableOutput = GetClassOrLog(kAssembly, "ZizavEngine.Audio", "AudioPlayableOutput");
+    table.audioClipInvokePCMReaderCallback = GetMethodOrLog(kAssembly, "ZizavEngine", "AudioClip", "InvokePCMReaderCallback_Internal");
+    table.audioClipInvokePCMSetPositionCallback = GetMethodOrLog(kAssembly, "ZizavEngine", "AudioClip", "InvokePCMSetPositionCallback_Internal");
+    table.audioSettingsInvokeOnAudioConfigurationChanged = GetMethodOrLog(kAssembly, "ZizavEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
+    table.audioSettingsInvokeOnAudioManagerUpdate = GetMethodOrLog(kAssembly, "ZizavEngine", "AudioSettings", "InvokeOnAudioManagerUpdate");
+    table.audioSettingsInvokeOnAudioSourcePlay = GetMethodOrLog(kAssembly, "ZizavEngine", "AudioSettings", "InvokeOnAudioSourcePlay");
     table.webCamDevice = FindClass(kAssembly, "ZizavEngine", "WebCamDevice");
 }
 

@@ -16,7 +16,7 @@ void FillWebRequestScriptClasses(WebRequestScriptClasses& table)
     table.downloadHandlerReceiveContentLength =
         FindMethodInAssembly(kWebRequestAssembly, kNetworkingNamespace, "DownloadHandler", "ReceiveContentLength");
     table.zizavWebRequestAsyncOperation = FindClass(kWebRequestAssembly, kNetworkingNamespace, "ZizavWebRequestAsyncOperation");
-    table.webRequestUtilsRedirectTo = RequireScriptMethod(kWebRequestAssembly, "ZizavEngineInternal", "WebRequestUtils", "RedirectTo");
+    table.webRequestUtilsRedirectTo = GetMethodOrLog(kWebRequestAssembly, "ZizavEngineInternal", "WebRequestUtils", "RedirectTo");
 }
 
 using Table = ModuleScriptClassTable<WebRequestScriptClasses, FillWebRequestScriptClasses>;
