@@ -611,9 +611,9 @@ void ReadCameraDepth(int)
     GetRenderBufferManager().ReleaseTempBuffer(copy);
 }
 
-// A crate in a material without a deferred pass is drawn by the forward fallback after the
+// A crate in a material without deferred passes is drawn by the forward fallback after the
 // lights; when the camera asks for depth its depth is drawn into the deferred depth before
-// "Deferred Depth" copies it, so the depth texture holds the crate (and not the cleared far
+// "Deferred Depth" copies it (in both deferred paths), so the depth texture holds the crate (and not the cleared far
 // plane). Without the ask nothing is drawn ahead. A camera that asks for it has the stencil
 // cleared after the lighting pass, in both deferred paths.
 TEST_F(DeferredShadingStartup, TheFallbackObjectsDepthIsInTheDepthTextureAndTheStencilIsClearedOnAsk)
@@ -646,12 +646,15 @@ TEST_F(DeferredShadingStartup, TheFallbackObjectsDepthIsInTheDepthTextureAndTheS
     struct Case
     {
         const char* name;
+        int path;
         int depthMode;
         bool drawsFallbackDepth;
     };
-    const Case cases[] = {{"no depth asked", 0, false}, {"depth asked", kDepthTextureModeDepth, true}};
+    const Case cases[] = {{"deferred shading, no depth asked", 3, 0, false}, {"deferred shading, depth asked", 3, kDepthTextureModeDepth, true},
+        {"light pre-pass, no depth asked", 2, 0, false}, {"light pre-pass, depth asked", 2, kDepthTextureModeDepth, true}};
     for (const Case& c : cases)
     {
+        camera->SetRenderingPath(c.path);
         camera->SetDepthTextureMode(c.depthMode);
         const Vector3f screen = camera->WorldToScreenPoint(crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f));
         read = DepthRead();
