@@ -577,7 +577,7 @@ TEST_F(DeferredShadingStartup, AnHDRCamerasBackgroundStaysWhereTheGBufferDrawsNo
     EXPECT_FALSE(harness.AbortReason().has_value());
 }
 // What a command buffer after the opaque objects reads as the camera's depth texture: its name
-// and its depth at one pixel, copied through the depth blit.
+// and its depth at one pixel.
 struct DepthRead
 {
     std::string name;
@@ -593,22 +593,7 @@ void ReadCameraDepth(int)
     if (g_DepthRead == nullptr || depth == nullptr)
         return;
     g_DepthRead->name = depth->GetName();
-    RenderTextureDesc desc;
-    desc.width = depth->GetDataWidth();
-    desc.height = depth->GetDataHeight();
-    desc.depthFormat = 0;
-    RenderTexture* copy = GetRenderBufferManager().GetTempBuffer(desc);
-    if (copy == nullptr)
-        return;
-    ShaderKeywordSet keywords = ShaderLab::GetGlobalShaderKeywords();
-    BlitTexture(keywords, depth, copy, 0, Vector2f(1, 1), Vector2f(0, 0), true);
-    RenderTexture::SetActive(copy);
-    uint8_t texel[4] = {};
-    ImageReference image = ImageReference::MakeView(1, 1, 4, 4, texel);
-    if (GetGfxDevice().ReadbackImage(image, g_DepthRead->x, g_DepthRead->y, 1, 1, 0, 0))
-        g_DepthRead->texel = texel[0];
-    RenderTexture::SetActive(nullptr);
-    GetRenderBufferManager().ReleaseTempBuffer(copy);
+    g_DepthRead->texel = TexelOf(*depth, g_DepthRead->x, g_DepthRead->y).r;
 }
 
 // A crate in a material without deferred passes is drawn by the forward fallback after the
