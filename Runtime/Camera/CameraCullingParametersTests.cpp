@@ -356,32 +356,44 @@ TEST_F(CameraCullingParametersTests, ShadowCasterSetUpGivesRecordsOnlyToShadowCa
         light->SetEnabled(true);
     }
     casting.SetShadowType(2);
-    // The local lights are merged, and get their records, by the job the set-up schedules; a
-    // quality level without shadows gives them none.
+    // The local lights are merged, and get their records, by the job the set-up schedules (on
+    // the job workers when they run, else at once); a quality level without shadows gives them
+    // none.
     struct Case
     {
         const char* name;
         bool shadows;
     };
-    for (const Case& c : {Case {"shadows", true}, Case {"no shadows", false}})
+    for (const bool workers : {false, true})
     {
-        int level = -1;
-        for (size_t i = 0; i < quality->GetLevels().size() && level < 0; ++i)
-            if ((quality->GetLevels()[i].shadows != 0) == c.shadows)
-                level = int(i);
-        ASSERT_GE(level, 0) << c.name;
-        quality->SetCurrentIndex(level);
-        quality->SetShadowDistance(150.0f);
-        SetupShadowCasterCulling(camera, planes, results);
-        CompleteShadowCasterCulling(results);
-        EXPECT_TRUE(IsFenceDone(results.shadowCullingFence)) << c.name;
-        ASSERT_EQ(2u, results.activeLights.records.size()) << c.name;
-        ASSERT_EQ(c.shadows ? 1u : 0u, results.shadowCasters.size()) << c.name;
-        EXPECT_EQ(-1, results.activeLights.records[0].shadowCasterRecord) << c.name;
-        EXPECT_EQ(c.shadows ? 0 : -1, results.activeLights.records[1].shadowCasterRecord) << c.name;
-        if (c.shadows)
+        if (workers)
+            InitializeJobSystems();
+        for (const Case& c : {Case {"shadows", true}, Case {"no shadows", false}})
         {
-            EXPECT_EQ(1, results.shadowCasters[0].lightIndex) << c.name;
+            int level = -1;
+            for (size_t i = 0; i < quality->GetLevels().size() && level < 0; ++i)
+                if ((quality->GetLevels()[i].shadows != 0) == c.shadows)
+                    level = int(i);
+            ASSERT_GE(level, 0) << c.name;
+            quality->SetCurrentIndex(level);
+            quality->SetShadowDistance(150.0f);
+            SetupShadowCasterCulling(camera, planes, results);
+            EXPECT_EQ(workers, results.shadowCullingFence.group != nullptr) << c.name;
+            CompleteShadowCasterCulling(results);
+            EXPECT_EQ(nullptr, results.shadowCullingFence.group) << c.name;
+            ASSERT_EQ(2u, results.activeLights.records.size()) << c.name;
+            ASSERT_EQ(c.shadows ? 1u : 0u, results.shadowCasters.size()) << c.name;
+            EXPECT_EQ(-1, results.activeLights.records[0].shadowCasterRecord) << c.name;
+            EXPECT_EQ(c.shadows ? 0 : -1, results.activeLights.records[1].shadowCasterRecord) << c.name;
+            if (c.shadows)
+            {
+                EXPECT_EQ(1, results.shadowCasters[0].lightIndex) << c.name;
+            }
+        }
+        if (workers)
+        {
+            StopJobWorkers();
+            CleanupJobSystems();
         }
     }
     plain.SetEnabled(false);
