@@ -247,6 +247,7 @@ void Camera::Reset()
     m_TargetEye = 3;
     m_OpaqueSortMode = 0;
     m_UseJitteredProjectionForTransparent = true;
+    m_ClearStencilAfterLightingPass = false;
     ResetTransparencySort();
     SetProjectionDirty();
 }

@@ -144,6 +144,9 @@ public:
     // Transparent objects draw with the jittered projection; on after Reset.
     bool GetUseJitteredProjectionForTransparent() const { return m_UseJitteredProjectionForTransparent; }
     void SetUseJitteredProjectionForTransparent(bool use) { m_UseJitteredProjectionForTransparent = use; }
+    // The deferred loops clear the stencil after their lighting pass; off after Reset.
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
     int GetRenderingPath() const { return m_RenderingPath; }
     void SetRenderingPath(int path) { m_RenderingPath = path; }
     int GetTargetDisplay() const { return 0; }
@@ -528,6 +531,7 @@ private:
     bool m_OcclusionCulling;
     int32_t m_OpaqueSortMode = 0;
     bool m_UseJitteredProjectionForTransparent = true;
+    bool m_ClearStencilAfterLightingPass = false;
     int32_t m_TransparencySortMode = 0;
     Vector3f m_TransparencySortAxis = Vector3f(0, 0, 1);
     bool m_ImplicitTransparencySort = true;

@@ -85,6 +85,7 @@ bool RendererTypeHasCullCallback(int rendererType)
 CullResults::~CullResults()
 {
     CompleteVisibleRendererScan(*this);
+    CompleteShadowCasterCulling(*this);
     ReleaseSharedRenderData(*this);
 }
 
@@ -217,6 +218,7 @@ void CullCamera(const Camera& camera, CullResults& results, CullingCallback call
     ScheduleVisibleRendererScan(results);
     SetupShadowCasterCulling(camera, planes, results);
     CompleteVisibleRendererScan(results);
+    CompleteShadowCasterCulling(results);
     RunWillRenderObject(results);
     RunRendererTypeCullCallbacks(camera, results);
     scene.SetLocked(false);
@@ -246,8 +248,45 @@ void MakeLightCullingInput(const Camera& camera, const Plane planes[6], LightCul
     data.shadowsAllowed = FindQualitySettings() != nullptr && data.shadowDistance > 0.0f;
 }
 
+namespace
+{
+// The directional lights into the list (main light first), the local ones gathered with the
+// producers' extras, and their culling scheduled into the fence.
+void ScheduleCameraLightCulling(const Camera& camera, const Plane planes[6], ActiveLightList& lights, CameraLightCulling& culling, JobFence& fence)
+{
+    lights.Clear();
+    std::copy(planes, planes + 6, culling.planes);
+    GetLightManager().PrepareLightsForCulling(camera.GetCullingMask(), culling.input);
+    std::vector<LightSharedState*> directional;
+    directional.reserve(culling.input.directional.size());
+    for (Light* light : culling.input.directional)
+        directional.push_back(light->GetSharedState());
+    BuildDirectionalActiveLights(directional.data(), int(directional.size()), lights);
+    MakeLightCullingInput(camera, culling.planes, culling.context);
+    InvokeCullLightsCallbacks(culling.context, culling.extras);
+    ScheduleLightCullingJob(fence, JobFence(), culling.planes, 6, culling.input.spheres.data(), culling.input.local.data(), int(culling.input.local.size()),
+        &culling.context.worldToClip, 1, culling.culled);
+}
+}
+
+void ShadowCullingJob::Run(void* userData)
+{
+    ShadowCullingJob* job = static_cast<ShadowCullingJob*>(userData);
+    CullResults& results = *job->results;
+    ActiveLightList& lights = results.activeLights;
+    BuildVisibleLights(job->culling.context, job->culling.input, job->culling.culled, job->culling.extras, lights);
+    const int end = int(lights.records.size());
+    if (job->shadows && job->cullShadowCasters)
+        AssignShadowCullingRecords(lights, results.shadowCasters, job->lightCount, end);
+    else
+        for (int i = job->lightCount; i < end; ++i)
+            lights.records[size_t(i)].shadowCasterRecord = -1;
+    delete job;
+}
+
 void SetupShadowCasterCulling(const Camera& camera, const Plane planes[6], CullResults& results)
 {
+    CompleteShadowCasterCulling(results);
     results.shadowCasters.clear();
     // No light and no producer of lights: nothing to cull, and no main light.
     if (GetLightManager().GetLights().empty() && GlobalCallbacks::Get().cullLights.GetCount() == 0)
@@ -255,30 +294,29 @@ void SetupShadowCasterCulling(const Camera& camera, const Plane planes[6], CullR
         results.activeLights.Clear();
         return;
     }
-    CullCameraLights(camera, planes, results.activeLights);
-    AssignShadowCullingRecords(results.activeLights, results.shadowCasters, 0, int(results.activeLights.records.size()));
+    ShadowCullingJob* job = new ShadowCullingJob();
+    job->results = &results;
+    const QualitySettings* quality = FindQualitySettings();
+    job->shadows = quality != nullptr && quality->GetCurrent().shadows != 0;
+    JobFence culled;
+    ScheduleCameraLightCulling(camera, planes, results.activeLights, job->culling, culled);
+    job->cullShadowCasters = job->culling.context.camera.shadowsAllowed;
+    // The directional lights have their records now; the local ones once culled.
+    job->lightCount = int(results.activeLights.records.size());
+    AssignShadowCullingRecords(results.activeLights, results.shadowCasters, 0, job->lightCount);
+    ScheduleJobAfter(results.shadowCullingFence, &ShadowCullingJob::Run, job, culled);
+}
+
+void CompleteShadowCasterCulling(CullResults& results)
+{
+    CompleteFence(results.shadowCullingFence);
 }
 
 void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights)
 {
-    lights.Clear();
-    VisibleLightInput input;
-    GetLightManager().PrepareLightsForCulling(camera.GetCullingMask(), input);
-    std::vector<LightSharedState*> directional;
-    directional.reserve(input.directional.size());
-    for (Light* light : input.directional)
-        directional.push_back(light->GetSharedState());
-    BuildDirectionalActiveLights(directional.data(), int(directional.size()), lights);
-
-    LightCullingContext context;
-    MakeLightCullingInput(camera, planes, context);
-
-    ActiveLightList extras;
-    InvokeCullLightsCallbacks(context, extras);
-    LightCullingOutput culled;
+    CameraLightCulling culling;
     JobFence fence;
-    ScheduleLightCullingJob(
-        fence, JobFence(), planes, 6, input.spheres.data(), input.local.data(), int(input.local.size()), &context.worldToClip, 1, culled);
+    ScheduleCameraLightCulling(camera, planes, lights, culling, fence);
     CompleteFence(fence);
-    BuildVisibleLights(context, input, culled, extras, lights);
+    BuildVisibleLights(culling.context, culling.input, culling.culled, culling.extras, lights);
 }

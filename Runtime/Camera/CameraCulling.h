@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Camera/PostCullingCallbacks.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -37,6 +38,8 @@ struct CullResults
     dynamic_array<Renderer*> willRenderObjectRenderers;
     // The scan that fills the two, between its scheduling and its completion.
     VisibleRendererScanJob* visibleRendererScan = nullptr;
+    // The job that ends the light set-up (ShadowCullingJob), until it is completed.
+    JobFence shadowCullingFence;
     // The render loops' shared data, built on first request (GetSharedRenderData).
     mutable SharedRenderData* sharedRenderData = nullptr;
     // The camera's replacement shader and tag when it has one.
@@ -80,9 +83,37 @@ bool RendererTypeHasCullCallback(int rendererType);
 // The camera's active lights: the directional ones (main light first), then the spot and point
 // lights whose spheres reach its frustum, with their screen rectangles.
 void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights);
-// The camera's light list and the shadow-caster records of its shadow-casting visible lights;
-// without lights or light producers an empty list without a main light.
+// What the culling of one camera's local lights reads and gives.
+struct CameraLightCulling
+{
+    Plane planes[6];
+    LightCullingContext context;
+    VisibleLightInput input;
+    ActiveLightList extras;
+    LightCullingOutput culled;
+};
+
+// The end of a camera's light set-up, run as a job after its light culling: the culled local
+// lights merged behind the directional ones, and, when the quality level has shadows and the
+// camera's lights may cast them, shadow-caster records for the lights added since the set-up.
+struct ShadowCullingJob
+{
+    // The lights (and records) the set-up gave before the job.
+    int lightCount = 0;
+    bool shadows = false;
+    bool cullShadowCasters = false;
+    CullResults* results = nullptr;
+    CameraLightCulling culling;
+
+    static void Run(void* job);
+};
+
+// The camera's light list and the shadow-caster records of its shadow-casting visible lights,
+// finished by a ShadowCullingJob whose fence the results keep; without lights or light producers
+// an empty list without a main light, and no job.
 void SetupShadowCasterCulling(const Camera& camera, const Plane planes[6], CullResults& results);
+// Waits for the set-up's job, when one is pending.
+void CompleteShadowCasterCulling(CullResults& results);
 // What the light culling reads of the camera: its frustum planes and clip matrix, culling mask,
 // forward plane through the eye, clip distances and whether its lights may cast shadows.
 void MakeLightCullingInput(const Camera& camera, const Plane planes[6], LightCullingContext& out);

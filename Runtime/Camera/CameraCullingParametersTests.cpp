@@ -17,6 +17,8 @@
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Transform/Transform.h"
 
+#include "Runtime/Jobs/Jobs.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -336,6 +338,8 @@ TEST_F(CameraCullingParametersTests, ShadowCasterSetUpGivesRecordsOnlyToShadowCa
     results.activeLights.hasMainLight = true;
     results.shadowCasters.push_back(ShadowCasterCullingRecord());
     SetupShadowCasterCulling(camera, planes, results);
+    // No job is scheduled for a scene without lights.
+    EXPECT_EQ(nullptr, results.shadowCullingFence.group);
     EXPECT_TRUE(results.activeLights.records.empty());
     EXPECT_FALSE(results.activeLights.hasMainLight);
     EXPECT_TRUE(results.shadowCasters.empty());
@@ -352,12 +356,46 @@ TEST_F(CameraCullingParametersTests, ShadowCasterSetUpGivesRecordsOnlyToShadowCa
         light->SetEnabled(true);
     }
     casting.SetShadowType(2);
-    SetupShadowCasterCulling(camera, planes, results);
-    ASSERT_EQ(2u, results.activeLights.records.size());
-    ASSERT_EQ(1u, results.shadowCasters.size());
-    EXPECT_EQ(-1, results.activeLights.records[0].shadowCasterRecord);
-    EXPECT_EQ(0, results.activeLights.records[1].shadowCasterRecord);
-    EXPECT_EQ(1, results.shadowCasters[0].lightIndex);
+    // The local lights are merged, and get their records, by the job the set-up schedules (on
+    // the job workers when they run, else at once); a quality level without shadows gives them
+    // none.
+    struct Case
+    {
+        const char* name;
+        bool shadows;
+    };
+    for (const bool workers : {false, true})
+    {
+        if (workers)
+            InitializeJobSystems();
+        for (const Case& c : {Case {"shadows", true}, Case {"no shadows", false}})
+        {
+            int level = -1;
+            for (size_t i = 0; i < quality->GetLevels().size() && level < 0; ++i)
+                if ((quality->GetLevels()[i].shadows != 0) == c.shadows)
+                    level = int(i);
+            ASSERT_GE(level, 0) << c.name;
+            quality->SetCurrentIndex(level);
+            quality->SetShadowDistance(150.0f);
+            SetupShadowCasterCulling(camera, planes, results);
+            EXPECT_EQ(workers, results.shadowCullingFence.group != nullptr) << c.name;
+            CompleteShadowCasterCulling(results);
+            EXPECT_EQ(nullptr, results.shadowCullingFence.group) << c.name;
+            ASSERT_EQ(2u, results.activeLights.records.size()) << c.name;
+            ASSERT_EQ(c.shadows ? 1u : 0u, results.shadowCasters.size()) << c.name;
+            EXPECT_EQ(-1, results.activeLights.records[0].shadowCasterRecord) << c.name;
+            EXPECT_EQ(c.shadows ? 0 : -1, results.activeLights.records[1].shadowCasterRecord) << c.name;
+            if (c.shadows)
+            {
+                EXPECT_EQ(1, results.shadowCasters[0].lightIndex) << c.name;
+            }
+        }
+        if (workers)
+        {
+            StopJobWorkers();
+            CleanupJobSystems();
+        }
+    }
     plain.SetEnabled(false);
     casting.SetEnabled(false);
     SetGlobalManager(kQualitySettingsSlot, nullptr);

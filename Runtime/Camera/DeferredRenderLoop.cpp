@@ -323,6 +323,15 @@ void SetGlobalTexture(const char* name, RenderTexture* texture)
     GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID(name), texture->GetTextureID(), kTexDim2D);
 }
 
+// Where no "Deferred Depth" is made the shaders read the camera target's own depth texture.
+void PublishTargetDepthTexture(RenderTexture& target)
+{
+    if (target.GetSecondaryTextureID().m_ID == 0)
+        return;
+    for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
+        GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID(name), target.GetSecondaryTextureID(), kTexDim2D);
+}
+
 // "Deferred Depth": the depth buffer copied into a temporary depth texture of its own, which both
 // deferred paths' lights and what is drawn after them read as the camera's depth texture.
 void MakeDeferredDepthTexture(GfxDevice& device, CameraStackState& stack, int width, int height, RenderSurfaceBase* depth, DeferredDepthTextures* out)
@@ -1512,6 +1521,49 @@ void ClassifyDeferredObjectsJob(void* userData)
 }
 }
 
+bool WantsFallbackDepth(const Camera& camera, const ActiveLightList& lights, bool* allObjects)
+{
+    const bool depth = (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0;
+    if (allObjects != nullptr)
+        *allObjects = depth;
+    const bool shadowedSun = lights.hasMainLight && !lights.records.empty() && lights.records[0].type == kLightDirectional && lights.records[0].castsShadows;
+    return GetGraphicsCaps().hasDepthStencilTextures && (depth || shadowedSun);
+}
+
+int RenderFallbackDepth(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& fallback, RenderSurfaceBase* color,
+    RenderTexture* colorTexture, RenderSurfaceBase* depth, bool allObjects)
+{
+    if (fallback.empty() || context.shared == nullptr || context.renderNodes == nullptr)
+        return 0;
+    // Without a depth texture asked for, only what the directional shadow is collected over.
+    dynamic_array<RenderObjectEntry> receivers(kMemTempAlloc);
+    if (!allObjects)
+    {
+        const RenderNodeQueue& nodes = *context.renderNodes;
+        for (const RenderObjectEntry& entry : fallback)
+            if (nodes.nodes[size_t(entry.node)].ReceivesShadows() && PassOfLightMode(entry.shader, ShaderLab::kLightModeForwardBase) != nullptr)
+                receivers.push_back(entry);
+        if (receivers.empty())
+            return 0;
+    }
+    const dynamic_array<RenderObjectEntry>& list = allObjects ? fallback : receivers;
+    if (!RenderTexture::SetRenderTargets(1, &color, depth, colorTexture, 0, -1, 0, 0))
+        return 0;
+    const bool bias = GetGraphicsCaps().fallbackDepthNeedsBias;
+    if (bias)
+        device.SetGlobalDepthBias(1.0f, 0.0f);
+    const int draws = RenderDepthPassForList(device, list, *context.shared, ShaderReplacement(), 0);
+    if (bias)
+        device.SetGlobalDepthBias(0.0f, 0.0f);
+    s_Stats.fallbackDepthObjects = int(list.size());
+    return draws;
+}
+
+bool MakesDeferredDepthTexture(int renderer)
+{
+    return renderer == 11 || renderer == 17;
+}
+
 int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
     DeferredDepthTextures* depthTextures)
 {
@@ -1612,7 +1664,17 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         Matrix4x4f::InvertFull(viewProjection, inverse);
         return inverse;
     }();
-    MakeDeferredDepthTexture(device, *stack, width, height, depth, depthTextures);
+    // The fallback objects' depth joins the G-buffer's before it is read.
+    if (bool allObjects = false; WantsFallbackDepth(camera, visible.activeLights, &allObjects))
+    {
+        draws += RenderFallbackDepth(device, context, fallback, colors[0], s_GBuffer[0], depth, allObjects);
+        if (hdr)
+            RenderTexture::SetRenderTargets(1, &colors[3], depth, s_GBuffer[3], 0, -1, 0, 0);
+    }
+    if (MakesDeferredDepthTexture(device.GetRenderer()))
+        MakeDeferredDepthTexture(device, *stack, width, height, depth, depthTextures);
+    else
+        PublishTargetDepthTexture(*target);
     static const char* const kGBufferNames[5] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3",
         "_CameraGBufferTexture4"};
     for (int i = 0; i < count; ++i)
@@ -1660,6 +1722,11 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
             depthTextures->depthNormals = depthNormals;
     }
     RenderTexture::SetActive(target);
+    if (camera.GetClearStencilAfterLightingPass())
+    {
+        device.Clear(kClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        s_Stats.stencilCleared = true;
+    }
     device.SetViewMatrix(context.worldToCamera);
     device.SetUserBackfaceMode(false);
     DrawBatcher::SetMirroredSign(device, false);
@@ -1731,14 +1798,18 @@ int RenderPrePassNormals(GfxDevice& device, const RenderLoopContext& context, co
 
 // What the lights read: the depth resolved into its own texture, the normals, the clip-to-world
 // matrix and the screen size.
-void PublishPrePassInputs(GfxDevice& device, const RenderLoopContext& context, CameraStackState& stack, RenderTexture* normals, RenderSurfaceBase* depth,
-    int width, int height, DeferredDepthTextures* depthTextures)
+void PublishPrePassInputs(GfxDevice& device, const RenderLoopContext& context, CameraStackState& stack, RenderTexture& target, RenderTexture* normals,
+    RenderSurfaceBase* depth, int width, int height, DeferredDepthTextures* depthTextures)
 {
     Matrix4x4f viewProjection = device.GetDeviceProjectionMatrix();
     viewProjection *= context.worldToCamera;
     Matrix4x4f clipToWorld;
     Matrix4x4f::InvertFull(viewProjection, clipToWorld);
-    MakeDeferredDepthTexture(device, stack, width, height, depth, depthTextures);
+    // OpenGL ES 2 copies its depth too, in place of a base-pass depth texture of its own.
+    if (MakesDeferredDepthTexture(device.GetRenderer()) || device.GetRenderer() == 8)
+        MakeDeferredDepthTexture(device, stack, width, height, depth, depthTextures);
+    else
+        PublishTargetDepthTexture(target);
     SetGlobalTexture("_CameraNormalsTexture", normals);
     SetGlobalTexture("_LastCameraNormalsTexture", normals);
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
@@ -1824,7 +1895,9 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     s_GBufferCount = 2;
     s_Stats.gbufferTargets = 1;
     int draws = RenderPrePassNormals(device, context, objects, layers, normals, depth);
-    PublishPrePassInputs(device, context, *stack, normals, depth, width, height, depthTextures);
+    if (bool allObjects = false; WantsFallbackDepth(camera, visible.activeLights, &allObjects))
+        draws += RenderFallbackDepth(device, context, fallback, normals->GetColorSurface(), normals, depth, allObjects);
+    PublishPrePassInputs(device, context, *stack, *target, normals, depth, width, height, depthTextures);
 
     // The light buffer: no light, encoded for low dynamic range, then each light added.
     RenderSurfaceBase* lightSurface = lightBuffer->GetColorSurface();
@@ -1841,6 +1914,11 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     }
 
     RenderTexture::SetActive(target);
+    if (camera.GetClearStencilAfterLightingPass())
+    {
+        device.Clear(kClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        s_Stats.stencilCleared = true;
+    }
     SetGlobalTexture("_LightBuffer", lightBuffer);
     device.SetViewMatrix(context.worldToCamera);
     ExecuteCameraEvent(camera, 8);

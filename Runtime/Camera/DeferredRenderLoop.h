@@ -255,6 +255,10 @@ struct DeferredShadingStats
     // Objects drawn into the G-buffer (the pre-pass: into its normals).
     int gbufferObjects = 0;
     int fallbackObjects = 0;
+    // Fallback objects whose depth was drawn into the deferred depth before it was read.
+    int fallbackDepthObjects = 0;
+    // The stencil was cleared after the lighting pass (the camera asked for it).
+    bool stencilCleared = false;
     // G-buffer jobs run and whether the shadowmask target was made.
     int gbufferJobs = 0;
     bool shadowmaskTarget = false;
@@ -310,6 +314,17 @@ struct DeferredDepthTextures
 
 int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
     DeferredDepthTextures* depthTextures = nullptr);
+// The depth of the objects the forward fallback draws, into the colour and depth surfaces given,
+// before the depth is read: every object when allObjects, else only the shadow receivers that
+// have a forward base pass. Answers the device draws.
+int RenderFallbackDepth(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& fallback, RenderSurfaceBase* color,
+    RenderTexture* colorTexture, RenderSurfaceBase* depth, bool allObjects);
+// Whether the fallback depth is drawn: on devices with depth-stencil textures, when the camera asks
+// for depth (all objects then) or the main light is directional with shadows.
+bool WantsFallbackDepth(const Camera& camera, const ActiveLightList& lights, bool* allObjects);
+// Whether a device of the renderer kind copies its depth buffer into "Deferred Depth" (the OpenGL
+// ES 3 family).
+bool MakesDeferredDepthTexture(int renderer);
 // The G-buffer textures of the last deferred render (null past the count); valid while its camera
 // stack keeps its temporaries.
 RenderTexture* GetDeferredGBufferTexture(int index);

@@ -9,9 +9,11 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -617,4 +619,57 @@ TEST(DeferredRenderLoop, TheDrawKeyComparesAllButTheShaderAndPacksTheNodesState)
     node.lodFade = -0.5f;
     EXPECT_EQ(5u | 0x8000u | 0x30000u, DeferredPackedDrawState(5, node));
 }
+}
+
+// The fallback objects' depth is drawn only on devices with depth-stencil textures: all of them
+// when the camera asks for depth, the shadow receivers alone under a shadowed directional main
+// light, none otherwise.
+TEST_F(DeferredClassificationTests, TheFallbackDepthIsWantedForADepthTextureOrAShadowedDirectionalMainLight)
+{
+    Camera& camera = MakeCamera();
+    const bool hadDepthStencil = GetGraphicsCaps().hasDepthStencilTextures;
+    struct Case
+    {
+        const char* name;
+        bool depthStencilTextures;
+        int depthMode;
+        bool hasMain;
+        int mainType;
+        bool mainShadows;
+        bool wanted, allObjects;
+    };
+    const Case cases[] = {
+        {"nothing asks", true, 0, false, kLightDirectional, true, false, false},
+        {"the camera asks for depth", true, kDepthTextureModeDepth, false, kLightDirectional, false, true, true},
+        {"depth and normals only", true, kDepthTextureModeDepthNormals, false, kLightDirectional, false, false, false},
+        {"a shadowed directional main light", true, 0, true, kLightDirectional, true, true, false},
+        {"an unshadowed directional main light", true, 0, true, kLightDirectional, false, false, false},
+        {"a shadowed point main light", true, 0, true, kLightPoint, true, false, false},
+        {"no depth-stencil textures", false, kDepthTextureModeDepth, true, kLightDirectional, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().hasDepthStencilTextures = c.depthStencilTextures;
+        camera.SetDepthTextureMode(c.depthMode);
+        ActiveLightList lights;
+        lights.hasMainLight = c.hasMain;
+        if (c.hasMain)
+        {
+            ActiveLightRecord& main = lights.AppendActiveLightRecord();
+            main.type = c.mainType;
+            main.castsShadows = c.mainShadows;
+        }
+        bool allObjects = !c.allObjects;
+        EXPECT_EQ(c.wanted, WantsFallbackDepth(camera, lights, &allObjects)) << c.name;
+        EXPECT_EQ(c.allObjects, allObjects) << c.name;
+    }
+    GetGraphicsCaps().hasDepthStencilTextures = hadDepthStencil;
+}
+
+// "Deferred Depth" is made on the OpenGL ES 3 family only.
+TEST(DeferredRenderLoop, OnlyTheOpenGLES3FamilyMakesTheDeferredDepthTexture)
+{
+    const std::pair<int, bool> kinds[] = {{8, false}, {11, true}, {16, false}, {17, true}, {4, false}, {0, false}};
+    for (const auto& [renderer, makes] : kinds)
+        EXPECT_EQ(makes, MakesDeferredDepthTexture(renderer)) << renderer;
 }

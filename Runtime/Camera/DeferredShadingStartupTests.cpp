@@ -19,6 +19,7 @@
 #include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -43,6 +45,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace deferred_shading_startup_tests
@@ -570,6 +573,107 @@ TEST_F(DeferredShadingStartup, AnHDRCamerasBackgroundStaysWhereTheGBufferDrawsNo
     camera->SetBackgroundColor(sceneBackground);
     for (int i = 0; i < 3; ++i)
         tiers[i]->useHDR = sceneTierHDR[i];
+    EXPECT_TRUE(harness.Frames(1));
+    EXPECT_FALSE(harness.AbortReason().has_value());
+}
+// What a command buffer after the opaque objects reads as the camera's depth texture: its name
+// and its depth at one pixel.
+struct DepthRead
+{
+    std::string name;
+    int texel = -1;
+    int x = 0, y = 0;
+};
+DepthRead* g_DepthRead = nullptr;
+
+void ReadCameraDepth(int)
+{
+    const ShaderPropertySheet::TextureBindingRecord* bound = GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID("_CameraDepthTexture"));
+    RenderTexture* depth = bound != nullptr ? dynamic_cast<RenderTexture*>(Texture::FindTextureByID(bound->texture)) : nullptr;
+    if (g_DepthRead == nullptr || depth == nullptr)
+        return;
+    g_DepthRead->name = depth->GetName();
+    g_DepthRead->texel = TexelOf(*depth, g_DepthRead->x, g_DepthRead->y).r;
+}
+
+// A crate in a material without deferred passes is drawn by the forward fallback after the
+// lights; when the camera asks for depth its depth is drawn into the deferred depth before
+// "Deferred Depth" copies it (in both deferred paths), so the depth texture holds the crate (and not the cleared far
+// plane). Without the ask nothing is drawn ahead. A camera that asks for it has the stencil
+// cleared after the lighting pass, in both deferred paths.
+TEST_F(DeferredShadingStartup, TheFallbackObjectsDepthIsInTheDepthTextureAndTheStencilIsClearedOnAsk)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    ASSERT_TRUE(GetGraphicsCaps().hasDepthStencilTextures);
+    namespace Garage = Manifest::Garage;
+    Camera* camera = FindSceneRoot(Garage::kCamera)->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    GameObject* crate = FindSceneRoot(Garage::kCrates[1]);
+    ASSERT_NE(nullptr, crate);
+    MeshRenderer& renderer = *crate->QueryComponent<MeshRenderer>();
+    Material* unlit = FindMaterial(Manifest::Materials::kCrate);
+    ASSERT_NE(nullptr, unlit);
+    PPtr<Material> sceneMaterial;
+    sceneMaterial.SetInstanceID(renderer.GetMaterial(0));
+    RendererSetMaterial(renderer, unlit);
+    const int scenePath = camera->GetRenderingPath();
+    const int sceneDepthMode = camera->GetDepthTextureMode();
+    camera->SetRenderingPath(3);
+    DepthRead read;
+    g_DepthRead = &read;
+    RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Depth read");
+    const PluginEventBlock block {&ReadCameraDepth, 0};
+    buffer->AppendCommand(RenderCommandType::IssuePluginEvent, &block, sizeof(block));
+    camera->AddCommandBuffer(12, *buffer);
+    ASSERT_TRUE(harness.Frames(30));
+
+    struct Case
+    {
+        const char* name;
+        int path;
+        int depthMode;
+        bool drawsFallbackDepth;
+    };
+    const Case cases[] = {{"deferred shading, no depth asked", 3, 0, false}, {"deferred shading, depth asked", 3, kDepthTextureModeDepth, true},
+        {"light pre-pass, no depth asked", 2, 0, false}, {"light pre-pass, depth asked", 2, kDepthTextureModeDepth, true}};
+    for (const Case& c : cases)
+    {
+        camera->SetRenderingPath(c.path);
+        camera->SetDepthTextureMode(c.depthMode);
+        const Vector3f screen = camera->WorldToScreenPoint(crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f));
+        read = DepthRead();
+        read.x = int(screen.x);
+        read.y = int(screen.y);
+        ASSERT_TRUE(harness.Frames(1)) << c.name;
+        const DeferredShadingStats stats = GetLastDeferredShadingStats();
+        EXPECT_GE(stats.fallbackObjects, 1) << c.name;
+        EXPECT_EQ(c.drawsFallbackDepth ? stats.fallbackObjects : 0, stats.fallbackDepthObjects) << c.name;
+        EXPECT_EQ("Deferred Depth", read.name) << c.name;
+        if (c.drawsFallbackDepth)
+        {
+            EXPECT_GE(read.texel, 0) << c.name;
+            EXPECT_LT(read.texel, 250) << c.name;
+        }
+    }
+
+    for (int path : {3, 2})
+    {
+        camera->SetRenderingPath(path);
+        for (bool clear : {false, true})
+        {
+            camera->SetClearStencilAfterLightingPass(clear);
+            ASSERT_TRUE(harness.Frames(1)) << path;
+            EXPECT_EQ(clear, GetLastDeferredShadingStats().stencilCleared) << path;
+        }
+    }
+    camera->SetClearStencilAfterLightingPass(false);
+    camera->RemoveAllCommandBuffers();
+    buffer->Release();
+    g_DepthRead = nullptr;
+    camera->SetDepthTextureMode(sceneDepthMode);
+    camera->SetRenderingPath(scenePath);
+    RendererSetMaterial(renderer, sceneMaterial);
     EXPECT_TRUE(harness.Frames(1));
     EXPECT_FALSE(harness.AbortReason().has_value());
 }

@@ -210,6 +210,8 @@ struct GraphicsCaps
     bool isDesktopFlagA = false, hasMirrorOnce = false, isESFlag = false, has3DTextures = false;
     bool hasSRGBTextures = false, has3DAndArrayTextures = false, hasNativeShadowMaps = false;
     bool hasShadowCompare = false, hasDepthTextures = false, hasDepthStencilTextures = false;
+    // The deferred loops draw the fallback objects' depth with a depth bias.
+    bool fallbackDepthNeedsBias = false;
     bool hasShadowSamplers = false, glesFixedFlagA = false, glesFixedFlagB = false, isDesktopFlagB = false;
     bool hasSparseTextures = false, hasGPUSkinning = false, hasComputeSkinning = false;
     bool srgbOffDuringBlit = false, srgbWriteDependsOnTarget = false, unusedMainFlag = false;
