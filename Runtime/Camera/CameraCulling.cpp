@@ -19,6 +19,31 @@
 
 #include <cmath>
 
+// What the culling of one camera's local lights reads and gives.
+struct CameraLightCulling
+{
+    Plane planes[6];
+    LightCullingContext context;
+    VisibleLightInput input;
+    ActiveLightList extras;
+    LightCullingOutput culled;
+};
+
+// The end of a camera's light set-up, run as a job after its light culling: the culled local
+// lights merged behind the directional ones, and, when the quality level has shadows and the
+// camera's lights may cast them, shadow-caster records for the lights added since the set-up.
+struct ShadowCullingJob
+{
+    // The lights (and records) the set-up gave before the job.
+    int lightCount = 0;
+    bool shadows = false;
+    bool cullShadowCasters = false;
+    CullResults* results = nullptr;
+    CameraLightCulling culling;
+
+    static void Run(void* job);
+};
+
 void ExtractFrustumPlanes(const Matrix4x4f& m, Plane planes[6])
 {
     // Row 3 plus or minus rows 0, 1, 2 of the clip matrix.

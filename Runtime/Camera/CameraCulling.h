@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/Camera/ActiveLights.h"
-#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/PassSelection.h"
 #include "Runtime/Camera/PostCullingCallbacks.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -83,31 +82,6 @@ bool RendererTypeHasCullCallback(int rendererType);
 // The camera's active lights: the directional ones (main light first), then the spot and point
 // lights whose spheres reach its frustum, with their screen rectangles.
 void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights);
-// What the culling of one camera's local lights reads and gives.
-struct CameraLightCulling
-{
-    Plane planes[6];
-    LightCullingContext context;
-    VisibleLightInput input;
-    ActiveLightList extras;
-    LightCullingOutput culled;
-};
-
-// The end of a camera's light set-up, run as a job after its light culling: the culled local
-// lights merged behind the directional ones, and, when the quality level has shadows and the
-// camera's lights may cast them, shadow-caster records for the lights added since the set-up.
-struct ShadowCullingJob
-{
-    // The lights (and records) the set-up gave before the job.
-    int lightCount = 0;
-    bool shadows = false;
-    bool cullShadowCasters = false;
-    CullResults* results = nullptr;
-    CameraLightCulling culling;
-
-    static void Run(void* job);
-};
-
 // The camera's light list and the shadow-caster records of its shadow-casting visible lights,
 // finished by a ShadowCullingJob whose fence the results keep; without lights or light producers
 // an empty list without a main light, and no job.
