@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderNode.h"
 
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
