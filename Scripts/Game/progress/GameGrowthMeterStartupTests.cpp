@@ -448,6 +448,111 @@ TEST_F(GameGrowthMeterStartup, TheLevelsOfPointsFollowTheThresholdsAndTwoFeedsDu
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 
+// The live copies of the reset test's coin.
+std::int32_t CountCoins()
+{
+    std::int32_t count = 0;
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::SpriteRenderer>());
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        if (auto* renderer = plat::do2rur::As<ZizavEngine::SpriteRenderer>((*found)[i]); IsAlive(renderer))
+            if (Utf8(renderer->get_gameObject()->get_name()).rfind("TestResetCoin", 0) == 0 && renderer->get_gameObject()->get_activeInHierarchy())
+                ++count;
+    return count;
+}
+
+// Spending takes the amount and reports the rest; spending more than is stored resets the meter
+// instead. An animated reset feeds the creature, flies ten coins that are all gone within a few
+// seconds and reports the reset; a reset while the meter is busy does nothing.
+TEST_F(GameGrowthMeterStartup, SpendingTakesItsAmountOrResetsAndAnAnimatedResetFliesTenCoinsThatAllLand)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    GrowthMeter* meter = nullptr;
+    Cobblecart::SkeletonAnimation* creature = nullptr;
+    GameObject* coin = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Events.clear();
+        Cobblecart::TypedEvent<Cobblecart::MeterEvent>::AddListener(nullptr, &RecordMeterEvent);
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[2], "500");
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[3], "1500");
+        auto* root = plat::do2rur::New<GameObject>(System::String::New("TestGrowthMeterSpend"));
+        root->SetActive(false);
+        creature = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(Child(root, "Creature"));
+        meter = Cobblecart::AddComponentTo<GrowthMeter>(root);
+        meter->skeleton = creature;
+        meter->feedAnimation = System::String::New("feed");
+        meter->idleAnimations = Names4("idle");
+        meter->coinFrom = Child(root, "CoinFrom")->get_transform();
+        meter->coinTo = Child(root, "CoinTo")->get_transform();
+        meter->coinTo->set_localPosition(ZizavEngine::Vector3 {0.0f, 5.0f, 0.0f});
+        coin = plat::do2rur::New<GameObject>(System::String::New("TestResetCoin"));
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(coin);
+        coin->SetActive(false);
+        meter->coinPrefabs = plat::do2rur::NewArray<GameObject*>(1);
+        (*meter->coinPrefabs)[0] = coin;
+        root->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->sequenceRunning = false;
+        meter->busy = false;
+        struct Case
+        {
+            std::int32_t stored;
+            std::int32_t amount;
+            std::int32_t left;
+            std::int32_t kind;
+        };
+        for (const Case& c : {Case {600, 500, 100, 4}, Case {100, 100, 0, 4}, Case {99, 100, 0, 2}, Case {0, 1, 0, 2}})
+        {
+            s_Events.clear();
+            GameProgress::SetInt(Names::kPointsKey, c.stored);
+            meter->Spend(c.amount);
+            EXPECT_EQ(c.left, GameProgress::GetInt(Names::kPointsKey, -1)) << c.stored << " - " << c.amount;
+            EXPECT_TRUE(HasEvent(c.kind, c.left)) << c.stored << " - " << c.amount;
+            EXPECT_FALSE(HasEvent(c.kind == 4 ? 2 : 4, c.left)) << c.stored << " - " << c.amount;
+        }
+        EXPECT_EQ(0, CountCoins());
+
+        // Busy: nothing is reset.
+        s_Events.clear();
+        GameProgress::SetInt(Names::kPointsKey, 300);
+        meter->queuedFeeds = 2;
+        meter->busy = true;
+        meter->Reset(true);
+        EXPECT_EQ(300, GameProgress::GetInt(Names::kPointsKey, -1));
+        EXPECT_EQ(2, meter->queuedFeeds);
+        EXPECT_TRUE(s_Events.empty());
+
+        meter->busy = false;
+        meter->Reset(true);
+        EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
+        EXPECT_EQ(0, meter->queuedFeeds);
+        EXPECT_TRUE(HasEvent(2, 0));
+        EXPECT_EQ("feed", Utf8(creature->get_Current()));
+        ASSERT_EQ(1, creature->get_QueuedCount());
+        EXPECT_EQ("idle0", Utf8(creature->GetQueuedName(0)));
+    }));
+    // The coins come after half a second, ten of them, and every one has landed within three.
+    ASSERT_TRUE(FramesUntil([&] { return CountCoins() > 0; }, 60));
+    EXPECT_EQ(10, CountCoins());
+    ASSERT_TRUE(FramesUntil([&] { return CountCoins() == 0; }, 180));
+    // An empty meter resets without coins or creature.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        creature->SetAnimation(0, System::String::New("idle1"), true);
+        meter->busy = false;
+        meter->Reset(true);
+        EXPECT_EQ("idle1", Utf8(creature->get_Current()));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(45));
+    EXPECT_EQ(0, CountCoins());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::MeterEvent>::RemoveListener(nullptr, &RecordMeterEvent);
+        ZizavEngine::Object::Destroy(meter->get_gameObject());
+        ZizavEngine::Object::Destroy(coin);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
 TEST_F(GameGrowthMeterStartup, TheDataSetsMeterIsDrawnHatchesGrowsOnItsNeedleAndHandsOutTheLevelsReward)
 {
     ASSERT_TRUE(WaitForMenu(*s_Harness));
