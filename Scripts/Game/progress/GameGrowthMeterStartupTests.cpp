@@ -553,6 +553,92 @@ TEST_F(GameGrowthMeterStartup, SpendingTakesItsAmountOrResetsAndAnAnimatedResetF
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 
+// A feed short of points feeds what there is and offers the rest at the unit price; with no
+// points at all it only offers them; a unit price of nothing offers nothing.
+TEST_F(GameGrowthMeterStartup, AFeedShortOfPointsFeedsWhatThereIsAndOffersTheRestAndAFreePriceOffersNothing)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    GrowthMeter* meter = nullptr;
+    Cobblecart::SkeletonAnimation* creature = nullptr;
+    Cobblecart::LevelCatalog* assets = nullptr;
+    GameObject* savedDialogPrefab = nullptr;
+    GameObject* dialogPrefab = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Events.clear();
+        Cobblecart::TypedEvent<Cobblecart::MeterEvent>::AddListener(nullptr, &RecordMeterEvent);
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[2], "500");
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[3], "1500");
+        assets = Cobblecart::CachedBehaviour::get_sceneRef4();
+        ASSERT_NE(nullptr, assets);
+        savedDialogPrefab = assets->meterDialogPrefab;
+        dialogPrefab = plat::do2rur::New<GameObject>(System::String::New("TestShortDialog"));
+        dialogPrefab->SetActive(false);
+        GameObject* content = Child(dialogPrefab, "Content");
+        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(content);
+        Cobblecart::AddComponentTo<Cobblecart::PointsDialog>(dialogPrefab)->contentA = content;
+        assets->meterDialogPrefab = dialogPrefab;
+        Cobblecart::RewardCatalog::Clear();
+        auto* reward = plat::do2rur::New<Cobblecart::MeterReward>();
+        reward->level = 1;
+        reward->item = plat::do2rur::New<GameObject>(System::String::New("TestShortReward"));
+        Cobblecart::RewardCatalog::Add(reward);
+        auto* root = plat::do2rur::New<GameObject>(System::String::New("TestGrowthMeterShort"));
+        root->SetActive(false);
+        creature = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(Child(root, "Creature"));
+        meter = Cobblecart::AddComponentTo<GrowthMeter>(root);
+        meter->skeleton = creature;
+        meter->growAnimations = Names4("grow");
+        meter->idleAnimations = Names4("idle");
+        meter->levelUpAnimation = System::String::New("levelup");
+        root->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->sequenceRunning = false;
+        meter->busy = false;
+        struct Case
+        {
+            const char* unitPrice;
+            std::int32_t stored;
+            std::int32_t notified;
+            std::int32_t storedAfter;
+            std::int32_t offered; // points in the open dialog, 0 for none
+            const char* priceText;
+        };
+        for (const Case& c : {Case {"2", 0, 40, 40, 60, "120"}, Case {"3", 40, 40, 40, 60, "180"}, Case {"0", 0, 40, 40, 0, ""}, Case {"0", 40, 40, 40, 0, ""}})
+        {
+            SCOPED_TRACE(std::string("unit price ") + c.unitPrice + ", stored " + std::to_string(c.stored) + ", notified " + std::to_string(c.notified));
+            Cobblecart::GameDataTable::SetValue(Names::kPriceTable, Names::kUnitPriceEntry, c.unitPrice);
+            if (IsAlive(meter->buyDialog))
+                meter->buyDialog->Close();
+            GameProgress::SetInt(Names::kPointsKey, c.stored);
+            GameProgress::SetCurrencyA(c.notified);
+            s_Events.clear();
+            meter->busy = false;
+            meter->Feed(0);
+            EXPECT_EQ(c.storedAfter, GameProgress::GetInt(Names::kPointsKey, -1));
+            EXPECT_EQ(c.storedAfter != c.stored, HasEvent(3, c.storedAfter));
+            EXPECT_EQ(c.offered != 0, IsAlive(meter->buyDialog) && meter->buyDialog->get_IsOpen());
+            if (c.offered != 0 && IsAlive(meter->buyDialog))
+            {
+                EXPECT_EQ(c.offered, meter->buyDialog->points);
+                EXPECT_EQ(1, meter->buyDialog->level);
+                EXPECT_EQ(c.priceText, Utf8(meter->buyDialog->get_Text()));
+            }
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::MeterEvent>::RemoveListener(nullptr, &RecordMeterEvent);
+        assets->meterDialogPrefab = savedDialogPrefab;
+        Cobblecart::RewardCatalog::Clear();
+        if (IsAlive(meter->buyDialog))
+            ZizavEngine::Object::Destroy(meter->buyDialog->get_gameObject());
+        ZizavEngine::Object::Destroy(meter->get_gameObject());
+        ZizavEngine::Object::Destroy(dialogPrefab);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
 TEST_F(GameGrowthMeterStartup, TheDataSetsMeterIsDrawnHatchesGrowsOnItsNeedleAndHandsOutTheLevelsReward)
 {
     ASSERT_TRUE(WaitForMenu(*s_Harness));
