@@ -17,6 +17,7 @@
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -635,6 +636,118 @@ TEST_F(GameGrowthMeterStartup, AFeedShortOfPointsFeedsWhatThereIsAndOffersTheRes
             ZizavEngine::Object::Destroy(meter->buyDialog->get_gameObject());
         ZizavEngine::Object::Destroy(meter->get_gameObject());
         ZizavEngine::Object::Destroy(dialogPrefab);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+// Collecting at each level pays that level's threshold (the top level the full 3000, and only
+// for a pending entry) from the stored and the notified points, counts the reward's kind, reports
+// the collection with its price and running count and raises the collected event.
+TEST_F(GameGrowthMeterStartup, CollectingAtEachLevelPaysItsThresholdCountsTheRewardsKindAndReportsIt)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    GrowthMeter* meter = nullptr;
+    Cobblecart::CloudAnalyticsProxy* proxy = nullptr;
+    GameObject* reporterObject = nullptr;
+    const bool savedAnalytics = Cobblecart::GameConfig::get_AnalyticsEnabled();
+    const bool savedPending = Cobblecart::PendingEntries::get_Enabled();
+    std::vector<Cobblecart::MeterReward*> rewards;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::MeterEvent>::AddListener(nullptr, &RecordMeterEvent);
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[2], "500");
+        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[3], "1500");
+        Cobblecart::RewardCatalog::Clear();
+        Cobblecart::PendingEntries::Clear();
+        for (std::int32_t level = 1; level <= 4; ++level)
+        {
+            auto* reward = plat::do2rur::New<Cobblecart::MeterReward>();
+            reward->kind = level == 4 ? 4 : level - 1;
+            reward->level = level;
+            reward->name = System::String::New(("TestCollected" + std::to_string(level)).c_str());
+            reward->item = plat::do2rur::New<GameObject>(reward->name);
+            reward->item->SetActive(false);
+            if (level < 4)
+                Cobblecart::RewardCatalog::Add(reward);
+            rewards.push_back(reward);
+        }
+        auto* root = plat::do2rur::New<GameObject>(System::String::New("TestGrowthMeterCollect"));
+        root->SetActive(false);
+        meter = Cobblecart::AddComponentTo<GrowthMeter>(root);
+        meter->skeleton = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(Child(root, "Creature"));
+        meter->collectAnimationA = System::String::New("collectA");
+        meter->revealPanel = Child(root, "RevealPanel");
+        root->SetActive(true);
+        if (Cobblecart::GenericSingleton<Cobblecart::AnalyticsReporter>::GetStoredInstance() == nullptr)
+        {
+            reporterObject = plat::do2rur::New<GameObject>(System::String::New("TestCollectReporter"));
+            Cobblecart::AddComponentTo<Cobblecart::AnalyticsReporter>(reporterObject);
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        proxy = Cobblecart::CloudAnalyticsProxy::Make();
+        Cobblecart::CloudAnalytics::SetProxy(proxy);
+        Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
+        meter->sequenceRunning = false;
+        struct Case
+        {
+            std::int32_t points;
+            bool pending;       // the top level's entry waits
+            std::int32_t price; // 0: nothing is collected
+            std::int32_t kind;
+        };
+        std::int32_t collected = 0;
+        for (const Case& c : {Case {100, false, 100, 0}, Case {700, false, 500, 1}, Case {1500, false, 1500, 2}, Case {3000, false, 0, 4}, Case {3000, true, 3000, 4}})
+        {
+            SCOPED_TRACE("points " + std::to_string(c.points) + (c.pending ? " with an entry" : ""));
+            if (c.pending)
+                Cobblecart::PendingEntries::Add(rewards[3]);
+            const std::string counterKey = std::string(Names::kRewardCounterPrefix) + std::to_string(c.kind);
+            const std::int32_t counted = GameProgress::GetInt(counterKey, 0);
+            GameProgress::SetInt(Names::kPointsKey, c.points);
+            GameProgress::SetCurrencyA(c.points + 7);
+            const std::int32_t queued = proxy->get_QueuedCount();
+            s_Events.clear();
+            meter->busy = false;
+            meter->queuedFeeds = 1;
+            meter->Collect();
+            EXPECT_EQ(0, meter->queuedFeeds);
+            EXPECT_EQ(c.points - c.price, GameProgress::GetInt(Names::kPointsKey, -1));
+            EXPECT_EQ(c.points + 7 - c.price, GameProgress::GetCurrencyA());
+            EXPECT_EQ(counted + (c.price > 0 ? 1 : 0), GameProgress::GetInt(counterKey, 0));
+            EXPECT_EQ(c.price > 0, HasEvent(5, 0));
+            if (c.price == 0)
+            {
+                EXPECT_EQ(queued, proxy->get_QueuedCount());
+                continue;
+            }
+            ++collected;
+            EXPECT_EQ(collected, meter->collectCount);
+            bool reported = false;
+            for (std::int32_t i = queued; i < proxy->get_QueuedCount(); ++i)
+                if (Utf8(proxy->QueuedName(i)) == Names::kCollectEvent)
+                {
+                    Cobblecart::AnalyticsParameters* values = proxy->QueuedParameters(i);
+                    ASSERT_NE(nullptr, values);
+                    EXPECT_EQ(std::to_string(c.price), values->GetText("price"));
+                    EXPECT_EQ(std::to_string(collected), values->GetText("count"));
+                    EXPECT_EQ(std::to_string(c.kind), values->GetText("kind"));
+                    reported = true;
+                }
+            EXPECT_TRUE(reported);
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CloudAnalytics::SetProxy(nullptr);
+        Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = savedAnalytics;
+        Cobblecart::PendingEntries::Clear();
+        Cobblecart::PendingEntries::set_Enabled(savedPending);
+        Cobblecart::TypedEvent<Cobblecart::MeterEvent>::RemoveListener(nullptr, &RecordMeterEvent);
+        Cobblecart::RewardCatalog::Clear();
+        ZizavEngine::Object::Destroy(meter->get_gameObject());
+        if (IsAlive(reporterObject))
+            ZizavEngine::Object::Destroy(reporterObject);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
 }
