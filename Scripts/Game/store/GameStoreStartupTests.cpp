@@ -2,6 +2,7 @@
 // coins and grants once, its product buttons show loading, prices or unavailable and block input
 // while a purchase runs, a bought offer shows the menu's drawn reward popup, its level bonuses
 // and marks, and its shop pop-up with its one-shot callback. Runs in a process of its own.
+#include "Content/Manifest/AnalyticsEvents.h"
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
@@ -1247,6 +1248,25 @@ TEST_F(GameStoreStartup, EachProductGroupGrantsItsOwnCounterAndLogsItsEventsOnly
             EXPECT_EQ(coins + 250, GameProgress::GetCounterF()) << type;
             EXPECT_EQ(queued, proxy->get_QueuedCount()) << type;
         }
+        // A coin purchase pays its price and reports it with its three fixed pairs, the product
+        // and the level.
+        GameProgress::SetCurrencyB(10);
+        std::int32_t before = proxy->get_QueuedCount();
+        store->Purchase(8);
+        EXPECT_EQ(9, GameProgress::GetCurrencyB());
+        std::int32_t spends = 0;
+        for (std::int32_t i = before; i < proxy->get_QueuedCount(); ++i)
+        {
+            Cobblecart::AnalyticsParameters* values = proxy->QueuedParameters(i);
+            if (proxy->QueuedName(i)->ToUtf8() != Manifest::AnalyticsEvents::kEventB || values == nullptr || values->GetText(Texts::kPriceKey) != "1")
+                continue;
+            ++spends;
+            EXPECT_EQ(6, values->get_Count());
+            for (const auto& pair : Texts::kCurrencyPairs)
+                EXPECT_EQ(pair[1], values->GetText(pair[0]));
+            EXPECT_EQ(Cobblecart::StoreProduct::TypeName(8), values->GetText(Texts::kProductKey));
+        }
+        EXPECT_EQ(1, spends);
         // With analytics off the grant stands and nothing is logged.
         Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = false;
         const std::int32_t queued = proxy->get_QueuedCount();
