@@ -449,6 +449,14 @@ TEST_F(GameGrowthMeterStartup, TheLevelsOfPointsFollowTheThresholdsAndTwoFeedsDu
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 
+// The three thresholds the new tests use: 100, 500 and 1500.
+void SetThresholds()
+{
+    Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");
+    Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[2], "500");
+    Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[3], "1500");
+}
+
 // The live copies of the reset test's coin.
 std::int32_t CountCoins()
 {
@@ -473,9 +481,7 @@ TEST_F(GameGrowthMeterStartup, SpendingTakesItsAmountOrResetsAndAnAnimatedResetF
     ASSERT_TRUE(s_Harness->Step([&] {
         s_Events.clear();
         Cobblecart::TypedEvent<Cobblecart::MeterEvent>::AddListener(nullptr, &RecordMeterEvent);
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[2], "500");
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[3], "1500");
+        SetThresholds();
         auto* root = plat::do2rur::New<GameObject>(System::String::New("TestGrowthMeterSpend"));
         root->SetActive(false);
         creature = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(Child(root, "Creature"));
@@ -567,9 +573,7 @@ TEST_F(GameGrowthMeterStartup, AFeedShortOfPointsFeedsWhatThereIsAndOffersTheRes
     ASSERT_TRUE(s_Harness->Step([&] {
         s_Events.clear();
         Cobblecart::TypedEvent<Cobblecart::MeterEvent>::AddListener(nullptr, &RecordMeterEvent);
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[2], "500");
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[3], "1500");
+        SetThresholds();
         assets = Cobblecart::CachedBehaviour::get_sceneRef4();
         ASSERT_NE(nullptr, assets);
         savedDialogPrefab = assets->meterDialogPrefab;
@@ -654,9 +658,7 @@ TEST_F(GameGrowthMeterStartup, CollectingAtEachLevelPaysItsThresholdCountsTheRew
     std::vector<Cobblecart::MeterReward*> rewards;
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::TypedEvent<Cobblecart::MeterEvent>::AddListener(nullptr, &RecordMeterEvent);
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[2], "500");
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[3], "1500");
+        SetThresholds();
         Cobblecart::RewardCatalog::Clear();
         Cobblecart::PendingEntries::Clear();
         for (std::int32_t level = 1; level <= 4; ++level)
@@ -757,9 +759,7 @@ TEST_F(GameGrowthMeterStartup, TheDataSetsMeterIsDrawnHatchesGrowsOnItsNeedleAnd
     ASSERT_TRUE(WaitForMenu(*s_Harness));
     GrowthMeter* meter = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[2], "500");
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[3], "1500");
+        SetThresholds();
         GameProgress::SetInt(Names::kPointsKey, 0);
         GameProgress::SetCurrencyA(150);
         Cobblecart::RewardCatalog::Clear();
