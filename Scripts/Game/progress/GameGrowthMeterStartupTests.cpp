@@ -273,6 +273,17 @@ void GameGrowthMeterStartup::ProbeShop(GrowthMeter* meter, GameObject*& storeObj
             meter->OnPurchased(type);
         EXPECT_EQ(before + 3, meter->playArea->refreshCount);
         EXPECT_TRUE(meter->playArea->button->get_activeSelf());
+        // Points the coins cannot pay for close the dialog and open the store's panel.
+        store->shopPanel = Child(storeObject, "TestShopPanel");
+        store->shopPanel->SetActive(false);
+        GameProgress::SetCurrencyB(0);
+        ASSERT_TRUE(IsAlive(meter->buyDialog));
+        meter->buyDialog->points = 100;
+        meter->buyDialog->Open();
+        meter->BuyPoints();
+        EXPECT_FALSE(meter->buyDialog->get_IsOpen());
+        EXPECT_TRUE(store->shopPanel->get_activeSelf());
+        EXPECT_EQ(0, GameProgress::GetCurrencyB());
     }));
 }
 
