@@ -17,6 +17,7 @@
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -272,6 +273,17 @@ void GameGrowthMeterStartup::ProbeShop(GrowthMeter* meter, GameObject*& storeObj
             meter->OnPurchased(type);
         EXPECT_EQ(before + 3, meter->playArea->refreshCount);
         EXPECT_TRUE(meter->playArea->button->get_activeSelf());
+        // Points the coins cannot pay for close the dialog and open the store's panel.
+        store->shopPanel = Child(storeObject, "TestShopPanel");
+        store->shopPanel->SetActive(false);
+        GameProgress::SetCurrencyB(0);
+        ASSERT_TRUE(IsAlive(meter->buyDialog));
+        meter->buyDialog->points = 100;
+        meter->buyDialog->Open();
+        meter->BuyPoints();
+        EXPECT_FALSE(meter->buyDialog->get_IsOpen());
+        EXPECT_TRUE(store->shopPanel->get_activeSelf());
+        EXPECT_EQ(0, GameProgress::GetCurrencyB());
     }));
 }
 
@@ -448,14 +460,317 @@ TEST_F(GameGrowthMeterStartup, TheLevelsOfPointsFollowTheThresholdsAndTwoFeedsDu
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 
+// The three thresholds the new tests use: 100, 500 and 1500.
+void SetThresholds()
+{
+    Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");
+    Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[2], "500");
+    Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[3], "1500");
+}
+
+// The live copies of the reset test's coin.
+std::int32_t CountCoins()
+{
+    std::int32_t count = 0;
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::SpriteRenderer>());
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        if (auto* renderer = plat::do2rur::As<ZizavEngine::SpriteRenderer>((*found)[i]); IsAlive(renderer))
+            if (Utf8(renderer->get_gameObject()->get_name()).rfind("TestResetCoin", 0) == 0 && renderer->get_gameObject()->get_activeInHierarchy())
+                ++count;
+    return count;
+}
+
+// Spending takes the amount and reports the rest; spending more than is stored resets the meter
+// instead. An animated reset feeds the creature, flies ten coins that are all gone within a few
+// seconds and reports the reset; a reset while the meter is busy does nothing.
+TEST_F(GameGrowthMeterStartup, SpendingTakesItsAmountOrResetsAndAnAnimatedResetFliesTenCoinsThatAllLand)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    GrowthMeter* meter = nullptr;
+    Cobblecart::SkeletonAnimation* creature = nullptr;
+    GameObject* coin = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Events.clear();
+        Cobblecart::TypedEvent<Cobblecart::MeterEvent>::AddListener(nullptr, &RecordMeterEvent);
+        SetThresholds();
+        auto* root = plat::do2rur::New<GameObject>(System::String::New("TestGrowthMeterSpend"));
+        root->SetActive(false);
+        creature = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(Child(root, "Creature"));
+        meter = Cobblecart::AddComponentTo<GrowthMeter>(root);
+        meter->skeleton = creature;
+        meter->feedAnimation = System::String::New("feed");
+        meter->idleAnimations = Names4("idle");
+        meter->coinFrom = Child(root, "CoinFrom")->get_transform();
+        meter->coinTo = Child(root, "CoinTo")->get_transform();
+        meter->coinTo->set_localPosition(ZizavEngine::Vector3 {0.0f, 5.0f, 0.0f});
+        coin = plat::do2rur::New<GameObject>(System::String::New("TestResetCoin"));
+        Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(coin);
+        coin->SetActive(false);
+        meter->coinPrefabs = plat::do2rur::NewArray<GameObject*>(1);
+        (*meter->coinPrefabs)[0] = coin;
+        root->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->sequenceRunning = false;
+        meter->busy = false;
+        struct Case
+        {
+            std::int32_t stored;
+            std::int32_t amount;
+            std::int32_t left;
+            std::int32_t kind;
+        };
+        for (const Case& c : {Case {600, 500, 100, 4}, Case {100, 100, 0, 4}, Case {99, 100, 0, 2}, Case {0, 1, 0, 2}})
+        {
+            s_Events.clear();
+            GameProgress::SetInt(Names::kPointsKey, c.stored);
+            meter->Spend(c.amount);
+            EXPECT_EQ(c.left, GameProgress::GetInt(Names::kPointsKey, -1)) << c.stored << " - " << c.amount;
+            EXPECT_TRUE(HasEvent(c.kind, c.left)) << c.stored << " - " << c.amount;
+            EXPECT_FALSE(HasEvent(c.kind == 4 ? 2 : 4, c.left)) << c.stored << " - " << c.amount;
+        }
+        EXPECT_EQ(0, CountCoins());
+
+        // Busy: nothing is reset.
+        s_Events.clear();
+        GameProgress::SetInt(Names::kPointsKey, 300);
+        meter->queuedFeeds = 2;
+        meter->busy = true;
+        meter->Reset(true);
+        EXPECT_EQ(300, GameProgress::GetInt(Names::kPointsKey, -1));
+        EXPECT_EQ(2, meter->queuedFeeds);
+        EXPECT_TRUE(s_Events.empty());
+
+        meter->busy = false;
+        meter->Reset(true);
+        EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
+        EXPECT_EQ(0, meter->queuedFeeds);
+        EXPECT_TRUE(HasEvent(2, 0));
+        EXPECT_EQ("feed", Utf8(creature->get_Current()));
+        ASSERT_EQ(1, creature->get_QueuedCount());
+        EXPECT_EQ("idle0", Utf8(creature->GetQueuedName(0)));
+    }));
+    // The coins come after half a second, ten of them, and every one has landed within three.
+    ASSERT_TRUE(FramesUntil([&] { return CountCoins() > 0; }, 60));
+    EXPECT_EQ(10, CountCoins());
+    ASSERT_TRUE(FramesUntil([&] { return CountCoins() == 0; }, 180));
+    // An empty meter resets without coins or creature.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        creature->SetAnimation(0, System::String::New("idle1"), true);
+        meter->busy = false;
+        meter->Reset(true);
+        EXPECT_EQ("idle1", Utf8(creature->get_Current()));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(45));
+    EXPECT_EQ(0, CountCoins());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::MeterEvent>::RemoveListener(nullptr, &RecordMeterEvent);
+        ZizavEngine::Object::Destroy(meter->get_gameObject());
+        ZizavEngine::Object::Destroy(coin);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+// A feed short of points feeds what there is and offers the rest at the unit price; with no
+// points at all it only offers them; a unit price of nothing offers nothing.
+TEST_F(GameGrowthMeterStartup, AFeedShortOfPointsFeedsWhatThereIsAndOffersTheRestAndAFreePriceOffersNothing)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    GrowthMeter* meter = nullptr;
+    Cobblecart::SkeletonAnimation* creature = nullptr;
+    Cobblecart::LevelCatalog* assets = nullptr;
+    GameObject* savedDialogPrefab = nullptr;
+    GameObject* dialogPrefab = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_Events.clear();
+        Cobblecart::TypedEvent<Cobblecart::MeterEvent>::AddListener(nullptr, &RecordMeterEvent);
+        SetThresholds();
+        assets = Cobblecart::CachedBehaviour::get_sceneRef4();
+        ASSERT_NE(nullptr, assets);
+        savedDialogPrefab = assets->meterDialogPrefab;
+        dialogPrefab = plat::do2rur::New<GameObject>(System::String::New("TestShortDialog"));
+        dialogPrefab->SetActive(false);
+        GameObject* content = Child(dialogPrefab, "Content");
+        Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(content);
+        Cobblecart::AddComponentTo<Cobblecart::PointsDialog>(dialogPrefab)->contentA = content;
+        assets->meterDialogPrefab = dialogPrefab;
+        Cobblecart::RewardCatalog::Clear();
+        auto* reward = plat::do2rur::New<Cobblecart::MeterReward>();
+        reward->level = 1;
+        reward->item = plat::do2rur::New<GameObject>(System::String::New("TestShortReward"));
+        Cobblecart::RewardCatalog::Add(reward);
+        auto* root = plat::do2rur::New<GameObject>(System::String::New("TestGrowthMeterShort"));
+        root->SetActive(false);
+        creature = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(Child(root, "Creature"));
+        meter = Cobblecart::AddComponentTo<GrowthMeter>(root);
+        meter->skeleton = creature;
+        meter->growAnimations = Names4("grow");
+        meter->idleAnimations = Names4("idle");
+        meter->levelUpAnimation = System::String::New("levelup");
+        root->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->sequenceRunning = false;
+        meter->busy = false;
+        struct Case
+        {
+            const char* unitPrice;
+            std::int32_t stored;
+            std::int32_t notified;
+            std::int32_t storedAfter;
+            std::int32_t offered; // points in the open dialog, 0 for none
+            const char* priceText;
+        };
+        for (const Case& c : {Case {"2", 0, 40, 40, 60, "120"}, Case {"3", 40, 40, 40, 60, "180"}, Case {"0", 0, 40, 40, 0, ""}, Case {"0", 40, 40, 40, 0, ""}})
+        {
+            SCOPED_TRACE(std::string("unit price ") + c.unitPrice + ", stored " + std::to_string(c.stored) + ", notified " + std::to_string(c.notified));
+            Cobblecart::GameDataTable::SetValue(Names::kPriceTable, Names::kUnitPriceEntry, c.unitPrice);
+            if (IsAlive(meter->buyDialog))
+                meter->buyDialog->Close();
+            GameProgress::SetInt(Names::kPointsKey, c.stored);
+            GameProgress::SetCurrencyA(c.notified);
+            s_Events.clear();
+            meter->busy = false;
+            meter->Feed(0);
+            EXPECT_EQ(c.storedAfter, GameProgress::GetInt(Names::kPointsKey, -1));
+            EXPECT_EQ(c.storedAfter != c.stored, HasEvent(3, c.storedAfter));
+            EXPECT_EQ(c.offered != 0, IsAlive(meter->buyDialog) && meter->buyDialog->get_IsOpen());
+            if (c.offered != 0 && IsAlive(meter->buyDialog))
+            {
+                EXPECT_EQ(c.offered, meter->buyDialog->points);
+                EXPECT_EQ(1, meter->buyDialog->level);
+                EXPECT_EQ(c.priceText, Utf8(meter->buyDialog->get_Text()));
+            }
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::MeterEvent>::RemoveListener(nullptr, &RecordMeterEvent);
+        assets->meterDialogPrefab = savedDialogPrefab;
+        Cobblecart::RewardCatalog::Clear();
+        if (IsAlive(meter->buyDialog))
+            ZizavEngine::Object::Destroy(meter->buyDialog->get_gameObject());
+        ZizavEngine::Object::Destroy(meter->get_gameObject());
+        ZizavEngine::Object::Destroy(dialogPrefab);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+// Collecting at each level pays that level's threshold (the top level the full 3000, and only
+// for a pending entry) from the stored and the notified points, counts the reward's kind, reports
+// the collection with its price and running count and raises the collected event.
+TEST_F(GameGrowthMeterStartup, CollectingAtEachLevelPaysItsThresholdCountsTheRewardsKindAndReportsIt)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    GrowthMeter* meter = nullptr;
+    Cobblecart::CloudAnalyticsProxy* proxy = nullptr;
+    GameObject* reporterObject = nullptr;
+    const bool savedAnalytics = Cobblecart::GameConfig::get_AnalyticsEnabled();
+    const bool savedPending = Cobblecart::PendingEntries::get_Enabled();
+    std::vector<Cobblecart::MeterReward*> rewards;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::MeterEvent>::AddListener(nullptr, &RecordMeterEvent);
+        SetThresholds();
+        Cobblecart::RewardCatalog::Clear();
+        Cobblecart::PendingEntries::Clear();
+        for (std::int32_t level = 1; level <= 4; ++level)
+        {
+            auto* reward = plat::do2rur::New<Cobblecart::MeterReward>();
+            reward->kind = level == 4 ? 4 : level - 1;
+            reward->level = level;
+            reward->name = System::String::New(("TestCollected" + std::to_string(level)).c_str());
+            reward->item = plat::do2rur::New<GameObject>(reward->name);
+            reward->item->SetActive(false);
+            if (level < 4)
+                Cobblecart::RewardCatalog::Add(reward);
+            rewards.push_back(reward);
+        }
+        auto* root = plat::do2rur::New<GameObject>(System::String::New("TestGrowthMeterCollect"));
+        root->SetActive(false);
+        meter = Cobblecart::AddComponentTo<GrowthMeter>(root);
+        meter->skeleton = Cobblecart::AddComponentTo<Cobblecart::SkeletonAnimation>(Child(root, "Creature"));
+        meter->collectAnimationA = System::String::New("collectA");
+        meter->revealPanel = Child(root, "RevealPanel");
+        root->SetActive(true);
+        if (Cobblecart::GenericSingleton<Cobblecart::AnalyticsReporter>::GetStoredInstance() == nullptr)
+        {
+            reporterObject = plat::do2rur::New<GameObject>(System::String::New("TestCollectReporter"));
+            Cobblecart::AddComponentTo<Cobblecart::AnalyticsReporter>(reporterObject);
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        proxy = Cobblecart::CloudAnalyticsProxy::Make();
+        Cobblecart::CloudAnalytics::SetProxy(proxy);
+        Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
+        meter->sequenceRunning = false;
+        struct Case
+        {
+            std::int32_t points;
+            bool pending;       // the top level's entry waits
+            std::int32_t price; // 0: nothing is collected
+            std::int32_t kind;
+        };
+        std::int32_t collected = 0;
+        for (const Case& c : {Case {100, false, 100, 0}, Case {700, false, 500, 1}, Case {1500, false, 1500, 2}, Case {3000, false, 0, 4}, Case {3000, true, 3000, 4}})
+        {
+            SCOPED_TRACE("points " + std::to_string(c.points) + (c.pending ? " with an entry" : ""));
+            if (c.pending)
+                Cobblecart::PendingEntries::Add(rewards[3]);
+            const std::string counterKey = std::string(Names::kRewardCounterPrefix) + std::to_string(c.kind);
+            const std::int32_t counted = GameProgress::GetInt(counterKey, 0);
+            GameProgress::SetInt(Names::kPointsKey, c.points);
+            GameProgress::SetCurrencyA(c.points + 7);
+            const std::int32_t queued = proxy->get_QueuedCount();
+            s_Events.clear();
+            meter->busy = false;
+            meter->queuedFeeds = 1;
+            meter->Collect();
+            EXPECT_EQ(0, meter->queuedFeeds);
+            EXPECT_EQ(c.points - c.price, GameProgress::GetInt(Names::kPointsKey, -1));
+            EXPECT_EQ(c.points + 7 - c.price, GameProgress::GetCurrencyA());
+            EXPECT_EQ(counted + (c.price > 0 ? 1 : 0), GameProgress::GetInt(counterKey, 0));
+            EXPECT_EQ(c.price > 0, HasEvent(5, 0));
+            if (c.price == 0)
+            {
+                EXPECT_EQ(queued, proxy->get_QueuedCount());
+                continue;
+            }
+            ++collected;
+            EXPECT_EQ(collected, meter->collectCount);
+            bool reported = false;
+            for (std::int32_t i = queued; i < proxy->get_QueuedCount(); ++i)
+                if (Utf8(proxy->QueuedName(i)) == Names::kCollectEvent)
+                {
+                    Cobblecart::AnalyticsParameters* values = proxy->QueuedParameters(i);
+                    ASSERT_NE(nullptr, values);
+                    EXPECT_EQ(std::to_string(c.price), values->GetText("price"));
+                    EXPECT_EQ(std::to_string(collected), values->GetText("count"));
+                    EXPECT_EQ(std::to_string(c.kind), values->GetText("kind"));
+                    reported = true;
+                }
+            EXPECT_TRUE(reported);
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CloudAnalytics::SetProxy(nullptr);
+        Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = savedAnalytics;
+        Cobblecart::PendingEntries::Clear();
+        Cobblecart::PendingEntries::set_Enabled(savedPending);
+        Cobblecart::TypedEvent<Cobblecart::MeterEvent>::RemoveListener(nullptr, &RecordMeterEvent);
+        Cobblecart::RewardCatalog::Clear();
+        ZizavEngine::Object::Destroy(meter->get_gameObject());
+        if (IsAlive(reporterObject))
+            ZizavEngine::Object::Destroy(reporterObject);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
 TEST_F(GameGrowthMeterStartup, TheDataSetsMeterIsDrawnHatchesGrowsOnItsNeedleAndHandsOutTheLevelsReward)
 {
     ASSERT_TRUE(WaitForMenu(*s_Harness));
     GrowthMeter* meter = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[1], "100");
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[2], "500");
-        Cobblecart::GameDataTable::SetValue(Names::kTableKey, Names::kLevelNames[3], "1500");
+        SetThresholds();
         GameProgress::SetInt(Names::kPointsKey, 0);
         GameProgress::SetCurrencyA(150);
         Cobblecart::RewardCatalog::Clear();

@@ -406,7 +406,7 @@ void StoreManager::Purchase(std::int32_t type)
             return;
         // The failure names this product, not the last store purchase.
         currentType = type;
-        if (!GameProgress::AddClampedToCounter(price))
+        if (!GameProgress::TrySpendCurrency(price))
         {
             Fail();
             return;

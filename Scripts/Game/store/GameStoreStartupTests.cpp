@@ -2,6 +2,7 @@
 // coins and grants once, its product buttons show loading, prices or unavailable and block input
 // while a purchase runs, a bought offer shows the menu's drawn reward popup, its level bonuses
 // and marks, and its shop pop-up with its one-shot callback. Runs in a process of its own.
+#include "Content/Manifest/AnalyticsEvents.h"
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
@@ -1117,6 +1118,173 @@ TEST_F(GameStoreStartup, TheShippedStoreManagersShopScreenOpensForItsCallerHides
     }));
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::DestroyImmediate(copy);
+        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+    }));
+}
+}
+
+namespace game_store_startup_tests
+{
+namespace
+{
+std::vector<std::string> s_StoreOrder;
+void RecordAmountsReady()
+{
+    s_StoreOrder.push_back("amounts");
+}
+void RecordLoadedInOrder(Cobblecart::StoreManager*, System::String*)
+{
+    s_StoreOrder.push_back("loaded");
+}
+
+// The events a proxy queued under one name whose parameter `key` holds `value`.
+std::int32_t CountQueued(Cobblecart::CloudAnalyticsProxy* proxy, const char* name, const char* key, const std::string& value)
+{
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < proxy->get_QueuedCount(); ++i)
+        if ((name == nullptr || proxy->QueuedName(i)->ToUtf8() == name) && proxy->QueuedParameters(i) != nullptr && proxy->QueuedParameters(i)->GetText(key) == value)
+            ++count;
+    return count;
+}
+}
+
+// Each item group adds its amount to its own counter and logs the item event with its kind's
+// text and the purchase-complete event with the amount; a coin pack adds to the coin balance and
+// logs its place event; a type outside every group grants nothing; with analytics off the grants
+// stand and nothing is logged. A non-empty product list announces the amounts before the list.
+TEST_F(GameStoreStartup, EachProductGroupGrantsItsOwnCounterAndLogsItsEventsOnlyWithAnalyticsOn)
+{
+    using Cobblecart::GameProgress;
+    using Cobblecart::StoreManager;
+    namespace Texts = Manifest::StoreCatalogue;
+    Cobblecart::SimulatedBilling billing;
+    Cobblecart::BillingProduct pouch;
+    pouch.virtualName = std::string(Texts::kIdPrefix) + Texts::kPlatformPart + ".coins_pouch";
+    pouch.storeName = "store." + pouch.virtualName;
+    pouch.localizedPrice = "$0.99";
+    pouch.priceMicros = 990000;
+    pouch.properties[Texts::kAmountKey] = "250";
+    billing.SetProduct(pouch);
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    ZizavEngine::GameObject* object = nullptr;
+    StoreManager* store = nullptr;
+    Cobblecart::CloudAnalyticsProxy* proxy = nullptr;
+    ZizavEngine::GameObject* reporterObject = nullptr;
+    const bool savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+    const bool savedAnalytics = Cobblecart::GameConfig::get_AnalyticsEnabled();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        s_StoreOrder.clear();
+        StoreManager::add_OnStoreAmountsReady(StoreManager::AmountsHandler::Bind<&RecordAmountsReady>());
+        StoreManager::add_OnProductsLoaded(StoreManager::ProductsHandler::Bind<&RecordLoadedInOrder>());
+        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        Cobblecart::Billing* previous = Cobblecart::Billing::get_Current();
+        Cobblecart::Billing::set_Current(&billing);
+        object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestGroupStore"));
+        store = Cobblecart::AddComponentTo<StoreManager>(object);
+        Cobblecart::Billing::set_Current(previous);
+        if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
+            ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+        Cobblecart::GameServices::ReportLogin(System::String::New(R"({"entries": {"entries": [
+            {"name": "gears_single", "kind": "Product", "number": "1", "table": {"Coins": "2"}},
+            {"name": "bolts_small", "kind": "Product", "number": "1", "table": {"Coins": "3"}},
+            {"name": "springs_small", "kind": "Product", "number": "1", "table": {"Coins": "4"}},
+            {"name": "wheels_small", "kind": "Product", "number": "1", "table": {"Coins": "5"}},
+            {"name": "fans_small", "kind": "Product", "number": "1", "table": {"Coins": "6"}}]}})"));
+        Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestGroupCatalogue")));
+        // The menu has no reporter of its own: one for this test.
+        if (Cobblecart::GenericSingleton<Cobblecart::AnalyticsReporter>::GetStoredInstance() == nullptr)
+        {
+            reporterObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestGroupReporter"));
+            Cobblecart::AddComponentTo<Cobblecart::AnalyticsReporter>(reporterObject);
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_EQ(store, Cobblecart::GenericSingleton<StoreManager>::GetStoredInstance());
+        EXPECT_EQ((std::vector<std::string> {"amounts", "loaded"}), s_StoreOrder);
+        // An empty list only reports itself.
+        s_StoreOrder.clear();
+        store->OnProductsReceived({});
+        EXPECT_EQ(std::vector<std::string> {"loaded"}, s_StoreOrder);
+
+        proxy = Cobblecart::CloudAnalyticsProxy::Make();
+        Cobblecart::CloudAnalytics::SetProxy(proxy);
+        Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
+        struct Case
+        {
+            std::int32_t type;
+            std::int32_t counter;
+            std::int32_t amount;
+            const char* kind;
+        };
+        for (const Case& c : {Case {43, 4, 2, "gears"}, Case {8, 0, 3, "bolts"}, Case {13, 1, 4, "springs"}, Case {18, 2, 5, "wheels"}, Case {31, 3, 6, "fans"}})
+        {
+            std::int32_t before[5];
+            for (std::int32_t letter = 0; letter < 5; ++letter)
+                before[letter] = GameProgress::GetCounter(letter);
+            EXPECT_TRUE(store->Grant(c.type)) << c.type;
+            for (std::int32_t letter = 0; letter < 5; ++letter)
+                EXPECT_EQ(before[letter] + (letter == c.counter ? c.amount : 0), GameProgress::GetCounter(letter)) << c.type << " counter " << letter;
+            const std::string product = Cobblecart::StoreProduct::TypeName(c.type);
+            EXPECT_EQ(1, CountQueued(proxy, nullptr, Texts::kItemKindKey, c.kind)) << c.type;
+            EXPECT_EQ(1, CountQueued(proxy, Texts::kPurchaseCompleteEvent, Texts::kProductKey, product)) << c.type;
+            EXPECT_EQ(1, CountQueued(proxy, Texts::kPurchaseCompleteEvent, Texts::kAmountParameter, std::to_string(c.amount))) << c.type;
+        }
+        const std::int32_t coins = GameProgress::GetCounterF();
+        EXPECT_TRUE(store->Grant(36));
+        EXPECT_EQ(coins + 250, GameProgress::GetCounterF());
+        EXPECT_EQ(1, CountQueued(proxy, Texts::kPurchaseCompleteEvent, Texts::kAmountParameter, "250"));
+        // Outside every group: nothing granted, and with no amount no complete event.
+        for (std::int32_t type : {7, 12, 35, 60})
+        {
+            const std::int32_t queued = proxy->get_QueuedCount();
+            std::int32_t before[5];
+            for (std::int32_t letter = 0; letter < 5; ++letter)
+                before[letter] = GameProgress::GetCounter(letter);
+            EXPECT_TRUE(store->Grant(type)) << type;
+            for (std::int32_t letter = 0; letter < 5; ++letter)
+                EXPECT_EQ(before[letter], GameProgress::GetCounter(letter)) << type;
+            EXPECT_EQ(coins + 250, GameProgress::GetCounterF()) << type;
+            EXPECT_EQ(queued, proxy->get_QueuedCount()) << type;
+        }
+        // A coin purchase pays its price and reports it with its three fixed pairs, the product
+        // and the level.
+        GameProgress::SetCurrencyB(10);
+        std::int32_t before = proxy->get_QueuedCount();
+        store->Purchase(8);
+        EXPECT_EQ(9, GameProgress::GetCurrencyB());
+        std::int32_t spends = 0;
+        for (std::int32_t i = before; i < proxy->get_QueuedCount(); ++i)
+        {
+            Cobblecart::AnalyticsParameters* values = proxy->QueuedParameters(i);
+            if (proxy->QueuedName(i)->ToUtf8() != Manifest::AnalyticsEvents::kEventB || values == nullptr || values->GetText(Texts::kPriceKey) != "1")
+                continue;
+            ++spends;
+            EXPECT_EQ(6, values->get_Count());
+            for (const auto& pair : Texts::kCurrencyPairs)
+                EXPECT_EQ(pair[1], values->GetText(pair[0]));
+            EXPECT_EQ(Cobblecart::StoreProduct::TypeName(8), values->GetText(Texts::kProductKey));
+        }
+        EXPECT_EQ(1, spends);
+        // With analytics off the grant stands and nothing is logged.
+        Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = false;
+        const std::int32_t queued = proxy->get_QueuedCount();
+        const std::int32_t bolts = GameProgress::GetCounterA();
+        EXPECT_TRUE(store->Grant(8));
+        EXPECT_EQ(bolts + 3, GameProgress::GetCounterA());
+        EXPECT_EQ(queued, proxy->get_QueuedCount());
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::CloudAnalytics::SetProxy(nullptr);
+        Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = savedAnalytics;
+        StoreManager::remove_OnStoreAmountsReady(StoreManager::AmountsHandler::Bind<&RecordAmountsReady>());
+        StoreManager::remove_OnProductsLoaded(StoreManager::ProductsHandler::Bind<&RecordLoadedInOrder>());
+        ZizavEngine::Object::DestroyImmediate(object);
+        if (IsAlive(reporterObject))
+            ZizavEngine::Object::DestroyImmediate(reporterObject);
+        if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
+            ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
     }));
 }
