@@ -144,9 +144,6 @@ public:
 
     static bool get_IsReady();
     std::int32_t get_State() { return state; }
-    // The growth meter's names for the state and the return scene.
-    std::int32_t get_FlowKind() { return get_State(); }
-    System::String* get_ReturnScreen() { return get_ReturnSceneName(); }
     std::int32_t get_PreviousState() { return previousState; }
     std::int32_t get_PendingState() { return pendingState; }
     bool get_IsState4() { return state == kFlowPlaying; }

@@ -313,11 +313,6 @@ public:
     static void AddToCounterAndNotify(std::int32_t amount);
     static bool SpendCurrencyA(std::int32_t amount);
     static bool AddClampedToCounter(std::int32_t amount);
-    // The store's and the growth meter's names for paying a price from the coins, and for the
-    // notified counter and spending from it.
-    static bool TrySpendCurrency(std::int32_t price) { return AddClampedToCounter(price); }
-    static std::int32_t GetNotifiedCounter() { return GetCurrencyA(); }
-    static bool TrySpendNotified(std::int32_t amount) { return SpendCurrencyA(amount); }
     static std::int32_t GetItemCount(const std::string& itemName);
     static void SetItemCount(const std::string& itemName, std::int32_t count);
     static void AddItems(const std::string& itemName, std::int32_t amount);

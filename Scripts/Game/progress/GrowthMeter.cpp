@@ -120,7 +120,7 @@ void GrowthMeter::Awake()
     t2 = GetThreshold(2);
     t3 = GetThreshold(3);
     StoreManager::add_OnPurchaseSucceeded(StoreManager::PurchaseHandler::Bind<&GrowthMeter::OnPurchased>(this));
-    InputBlocker::add_OnBlockChanged(this, &OnKeyEvent);
+    TypedEvent<KeyPressedEvent>::AddListener(this, &OnKeyEvent);
     s_Paused = false;
 }
 
@@ -134,7 +134,7 @@ void GrowthMeter::OnDestroy()
         host->Unsubscribe(2, this, &OnHostThird);
     }
     StoreManager::remove_OnPurchaseSucceeded(StoreManager::PurchaseHandler::Bind<&GrowthMeter::OnPurchased>(this));
-    InputBlocker::remove_OnBlockChanged(this, &OnKeyEvent);
+    TypedEvent<KeyPressedEvent>::RemoveListener(this, &OnKeyEvent);
     if (IsAlive(skeleton))
     {
         skeleton->remove_Start(this, &OnStart);
@@ -433,7 +433,7 @@ void GrowthMeter::Feed(std::int32_t extra)
         return;
     }
     const std::int32_t points = GetStoredPoints();
-    const std::int32_t available = GameProgress::GetNotifiedCounter() - points;
+    const std::int32_t available = GameProgress::GetCurrencyA() - points;
     t1 = GetThreshold(1);
     t2 = GetThreshold(2);
     t3 = GetThreshold(3);
@@ -543,7 +543,7 @@ void GrowthMeter::BuyPoints()
         return;
     const std::int32_t points = buyDialog->points;
     const std::int32_t price = points * GameDataTable::GetValueAs<std::int32_t>(s_SecondText->ToUtf8(), GrowthMeterNames::kUnitPriceEntry);
-    if (price > 0 && GameProgress::TrySpendCurrency(price))
+    if (price > 0 && GameProgress::AddClampedToCounter(price))
     {
         PlayAssetSound(kBoughtSound);
         GameProgress::AddToCounterAndNotify(points);
@@ -600,7 +600,7 @@ void GrowthMeter::Collect()
         price = maxPoints;
         reward = PendingEntries::get_First();
     }
-    if (price <= 0 || reward == nullptr || !GameProgress::TrySpendNotified(price))
+    if (price <= 0 || reward == nullptr || !GameProgress::SpendCurrencyA(price))
         return;
     PlayAnimation(IsAlternate() ? collectAnimationB : collectAnimationA, false, false, false);
     PlayAssetSound(kCollectedSound);
@@ -993,8 +993,8 @@ void GrowthMeter::GoBack()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
     if (flow == nullptr)
         return;
-    const std::int32_t kind = flow->get_FlowKind();
-    System::String* back = flow->get_ReturnScreen();
+    const std::int32_t kind = flow->get_State();
+    System::String* back = flow->get_ReturnSceneName();
     if ((kind == 3 || kind == 4) && back != nullptr && back->get_Length() > 0)
         flow->ShowScreen3(back);
     else

@@ -406,7 +406,7 @@ void StoreManager::Purchase(std::int32_t type)
             return;
         // The failure names this product, not the last store purchase.
         currentType = type;
-        if (!GameProgress::TrySpendCurrency(price))
+        if (!GameProgress::AddClampedToCounter(price))
         {
             Fail();
             return;
