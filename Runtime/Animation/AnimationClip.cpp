@@ -371,9 +371,11 @@ void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
     constexpr bool reading = kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead;
     if constexpr (reading)
     {
-        dynamic_array<QuaternionCurve> plain(kMemTempAlloc);
+        // A plain clip reads straight into its own array: the clip keeps the curves, so they must not
+        // live in the loading thread's temporary memory (a swap would take that array's label too).
+        dynamic_array<QuaternionCurve> unused(kMemTempAlloc);
         dynamic_array<CompressedAnimationCurve> compressed(kMemTempAlloc);
-        transfer.Transfer(plain, "m_RotationCurves", kHideInEditorMetaFlag);
+        transfer.Transfer(m_Compressed ? unused : m_RotationCurves, "m_RotationCurves", kHideInEditorMetaFlag);
         transfer.Align();
         transfer.Transfer(compressed, "m_CompressedRotationCurves", kHideInEditorMetaFlag);
         transfer.Align();
@@ -389,8 +391,6 @@ void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
                     LogString(message, 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
                 }
         }
-        else
-            m_RotationCurves.swap(plain);
     }
     else if constexpr (kind == TransferKind::kBinaryWrite)
     {

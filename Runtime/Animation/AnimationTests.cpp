@@ -114,6 +114,8 @@ TEST_F(AnimationTests, ClipsRoundTripTheirCurvesEventsAndBindings)
         EXPECT_STREQ("Child", copy.GetPositionCurves()[0].path.c_str());
         EXPECT_EQ(Vector3f(1, 2, 3), copy.GetPositionCurves()[0].curve.GetKey(1).value);
         ASSERT_EQ(1u, copy.GetRotationCurves().size());
+        // The clip keeps what it read: its curves must not be the read's temporary memory.
+        EXPECT_NE(kMemTempAlloc, copy.GetRotationCurves().get_memory_label());
         const Quaternionf q = copy.GetRotationCurves()[0].curve.GetKey(1).value;
         EXPECT_NEAR(0.6f, q.y, compressed ? 2.0f / 511.0f : 0.0f);
         EXPECT_NEAR(0.8f, q.w, compressed ? 4.0f / 511.0f : 0.0f);
