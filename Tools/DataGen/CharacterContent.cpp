@@ -128,7 +128,16 @@ Sprite& FaceSprite(const char* name, const Canvas& canvas, GameLevelContent& con
     return sprite;
 }
 
-// An effect child of the prefab whose particles wait until the character plays them.
+struct CharacterEffects
+{
+    ZizavEngine::ParticleSystem* impact;
+    ZizavEngine::ParticleSystem* driven;
+    ZizavEngine::ParticleSystem* shock;
+    ZizavEngine::ParticleSystem* scaredImpact;
+};
+CharacterEffects s_Effects;
+}
+
 ZizavEngine::ParticleSystem* EffectChild(GameObject& prefab, const char* name, const Vector3f& at, GameLevelContent& content)
 {
     GameObject& effect = MakeContentObject(name, &prefab, at, content);
@@ -142,16 +151,6 @@ ZizavEngine::ParticleSystem* EffectChild(GameObject& prefab, const char* name, c
         return nullptr;
     system->GetSettings().playOnAwake = false;
     return static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(system));
-}
-
-struct CharacterEffects
-{
-    ZizavEngine::ParticleSystem* impact;
-    ZizavEngine::ParticleSystem* driven;
-    ZizavEngine::ParticleSystem* shock;
-    ZizavEngine::ParticleSystem* scaredImpact;
-};
-CharacterEffects s_Effects;
 }
 
 GameObject& AddCharacterLook(GameObject& prefab, const float color[4], Material& spriteLook, GameLevelContent& content)

@@ -364,16 +364,7 @@ void CharacterPart::UpdateCharacter()
         breathTime = 0.5f;
     }
 
-    if (IsAlive(shockParticles) && shockParticles->get_isPlaying())
-    {
-        if (shockTimer <= 0.0f)
-            shockParticles->Stop(true, 1);
-        else
-        {
-            SetEmissionRate(shockParticles, shockTimer > 2.0f ? shockTimer * 2.0f : shockTimer);
-            shockTimer -= delta;
-        }
-    }
+    FadeHitEmission(shockParticles, shockTimer, delta);
 
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::IsInstantiated() ? GenericSingleton<LevelFlowManager>::GetInstance() : nullptr;
     if (!stuckReported && flow != nullptr && flow->get_IsState4())
@@ -511,6 +502,20 @@ void CharacterPart::CopyFilters(ZizavEngine::GameObject* voice)
                 copy->set_diffusion(reverbFilter->get_diffusion());
             }
         }
+}
+
+bool FadeHitEmission(ZizavEngine::ParticleSystem* particles, float& timeLeft, float delta)
+{
+    if (!IsAlive(particles) || !particles->get_isPlaying())
+        return false;
+    if (timeLeft <= 0.0f)
+    {
+        particles->Stop(true, 1);
+        return false;
+    }
+    SetEmissionRate(particles, timeLeft > 2.0f ? timeLeft * 2.0f : timeLeft);
+    timeLeft -= delta;
+    return true;
 }
 
 const char* CharacterPart::ExpressionSpriteName(std::int32_t code)

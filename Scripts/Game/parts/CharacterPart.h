@@ -41,6 +41,10 @@ struct CharacterReliefEvent;
 struct CharacterRerollEvent;
 struct CharacterStillResetEvent;
 
+// One frame of a hit's falling particle emission: the rate is the time left (doubled above two
+// seconds) while it lasts, then the particles stop. False once they stopped.
+bool FadeHitEmission(ZizavEngine::ParticleSystem* particles, float& timeLeft, float delta);
+
 class CharacterPart : public TypeTenPart
 {
     DO2RUR_CLASS(CharacterPart, TypeTenPart)
