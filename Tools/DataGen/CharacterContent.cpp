@@ -133,7 +133,6 @@ struct CharacterEffects
     ZizavEngine::ParticleSystem* impact;
     ZizavEngine::ParticleSystem* driven;
     ZizavEngine::ParticleSystem* shock;
-    ZizavEngine::ParticleSystem* scaredImpact;
 };
 CharacterEffects s_Effects;
 }
@@ -173,7 +172,6 @@ GameObject& AddCharacterLook(GameObject& prefab, const float color[4], Material&
     s_Effects.impact = EffectChild(prefab, Names::kImpactEffect, Vector3f(0, -0.4f, -0.3f), content);
     s_Effects.driven = EffectChild(prefab, Names::kDrivenEffect, Vector3f(0, 0.45f, -0.3f), content);
     s_Effects.shock = EffectChild(prefab, Names::kShockEffect, Vector3f(0, 0.2f, -0.3f), content);
-    s_Effects.scaredImpact = EffectChild(prefab, Names::kScaredImpactEffect, Vector3f(0, 0.0f, -0.3f), content);
     return face;
 }
 
@@ -190,7 +188,6 @@ Cobblecart::BasePart& AttachCharacter(GameObject& prefab, plat::do2rur::Array<Zi
     character.impactParticles = s_Effects.impact;
     character.drivenParticles = s_Effects.driven;
     character.shockParticles = s_Effects.shock;
-    character.scaredImpactParticles = s_Effects.scaredImpact;
     s_Effects = CharacterEffects {};
     return character;
 }

@@ -202,5 +202,44 @@ TEST_F(GamePassengerStartup, TheCheerShowsTheShortReactionForTwoAndAHalfSecondsA
     EXPECT_TRUE(IsAlive(first));
     EXPECT_EQ(first, passenger->get_ExpressionSound());
 }
+
+TEST_F(GamePassengerStartup, ABriefExpressionRestoresItsCodeAndAnAnimatedOneLastsItsFacesFrames)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kPassenger}});
+    ASSERT_NE(nullptr, machine);
+    Passenger* passenger = Rider(machine);
+    ASSERT_NE(nullptr, passenger);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(90));
+    // A brief expression holds for a second, then its restore code shows.
+    ASSERT_TRUE(s_Harness->Step([&] { passenger->ShowExpressionBriefly(Passenger::kCheer, Passenger::kScared); }));
+    EXPECT_EQ(Passenger::kCheer, passenger->get_Expression());
+    EXPECT_TRUE(passenger->get_ExpressionLocked());
+    ASSERT_TRUE(s_Harness->Frames(75));
+    EXPECT_FALSE(passenger->get_ExpressionLocked());
+    EXPECT_EQ(Passenger::kScared, passenger->get_Expression());
+
+    // The hit's face runs one frame of a second: the animated expression holds for that long.
+    ASSERT_TRUE(s_Harness->Frames(75));
+    Cobblecart::SpriteAnimation* hit = passenger->get_Face()->FindByName(System::String::New(Passenger::ExpressionSpriteName(Passenger::kHit)));
+    ASSERT_NE(nullptr, hit);
+    ASSERT_EQ(1, hit->frames->Count());
+    EXPECT_FLOAT_EQ(1.0f, (*hit->frames)[0]->endTime);
+    ASSERT_TRUE(s_Harness->Step([&] { passenger->StartCoroutine(passenger->PlayExpressionAnimation(Passenger::kHit)); }));
+    EXPECT_EQ(Passenger::kHit, passenger->get_Expression());
+    EXPECT_TRUE(passenger->get_ExpressionLocked());
+    ASSERT_TRUE(s_Harness->Frames(50));
+    EXPECT_TRUE(passenger->get_ExpressionLocked());
+    ASSERT_TRUE(s_Harness->Frames(25));
+    EXPECT_FALSE(passenger->get_ExpressionLocked());
+
+    // A code without a face sprite plays nothing.
+    ASSERT_TRUE(s_Harness->Frames(75));
+    const std::int32_t before = passenger->get_Expression();
+    ASSERT_EQ(nullptr, Passenger::ExpressionSpriteName(2));
+    ASSERT_TRUE(s_Harness->Step([&] { passenger->StartCoroutine(passenger->PlayExpressionAnimation(2)); }));
+    EXPECT_FALSE(passenger->get_ExpressionLocked());
+    EXPECT_EQ(before, passenger->get_Expression());
+}
 }
 }
