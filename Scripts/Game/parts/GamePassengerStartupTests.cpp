@@ -43,6 +43,13 @@ class GamePassengerStartup : public MachineStartup
 {
 protected:
     Passenger* Rider(Cobblecart::ContraptionController* machine, std::int32_t x = 0, std::int32_t y = 1) { return plat::do2rur::As<Passenger>(machine->FindPartAt(x, y)); }
+    // A passenger on a frame box, a second and a half into the run; null when it was not built.
+    Passenger* RunningPassenger()
+    {
+        Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kPassenger}});
+        Passenger* passenger = machine != nullptr ? Rider(machine) : nullptr;
+        return passenger != nullptr && Run() && s_Harness->Frames(90) ? passenger : nullptr;
+    }
 };
 
 TEST_F(GamePassengerStartup, ThePassengerIsAPartTypeOfItsOwnClassWithEyesFaceAndPupils)
@@ -129,12 +136,8 @@ TEST_F(GamePassengerStartup, AHardLandingInTheRunShowsTheHitFaceForASecondAndIts
 
 TEST_F(GamePassengerStartup, ImpactsThrowDustAboveFourSparksFromSixAndAFrightenedPassengerItsOwnParticles)
 {
-    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kPassenger}});
-    ASSERT_NE(nullptr, machine);
-    Passenger* passenger = Rider(machine);
+    Passenger* passenger = RunningPassenger();
     ASSERT_NE(nullptr, passenger);
-    ASSERT_TRUE(Run());
-    ASSERT_TRUE(s_Harness->Frames(90));
     const struct
     {
         float speed;
@@ -174,12 +177,8 @@ TEST_F(GamePassengerStartup, ImpactsThrowDustAboveFourSparksFromSixAndAFrightene
 
 TEST_F(GamePassengerStartup, TheCheerShowsTheShortReactionForTwoAndAHalfSecondsAndTheSameExpressionSoundsOnce)
 {
-    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kPassenger}});
-    ASSERT_NE(nullptr, machine);
-    Passenger* passenger = Rider(machine);
+    Passenger* passenger = RunningPassenger();
     ASSERT_NE(nullptr, passenger);
-    ASSERT_TRUE(Run());
-    ASSERT_TRUE(s_Harness->Frames(90));
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::CharacterCheerEvent>::Send(Cobblecart::CharacterCheerEvent {0}); }));
     EXPECT_EQ(Passenger::kCheer, passenger->get_Expression());
     EXPECT_TRUE(passenger->get_ExpressionLocked());
@@ -205,12 +204,8 @@ TEST_F(GamePassengerStartup, TheCheerShowsTheShortReactionForTwoAndAHalfSecondsA
 
 TEST_F(GamePassengerStartup, ABriefExpressionRestoresItsCodeAndAnAnimatedOneLastsItsFacesFrames)
 {
-    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kPassenger}});
-    ASSERT_NE(nullptr, machine);
-    Passenger* passenger = Rider(machine);
+    Passenger* passenger = RunningPassenger();
     ASSERT_NE(nullptr, passenger);
-    ASSERT_TRUE(Run());
-    ASSERT_TRUE(s_Harness->Frames(90));
     // A brief expression holds for a second, then its restore code shows.
     ASSERT_TRUE(s_Harness->Step([&] { passenger->ShowExpressionBriefly(Passenger::kCheer, Passenger::kScared); }));
     EXPECT_EQ(Passenger::kCheer, passenger->get_Expression());
