@@ -12,6 +12,8 @@ namespace Passenger
 inline constexpr const char* kHeadChild = "Head";
 inline constexpr const char* kEyesChild = "Eyes";
 inline constexpr const char* kPupilsChild = "Pupils";
+// The pupil the eye controller turns, under the pupils the blink moves.
+inline constexpr const char* kPupilChild = "Pupil";
 inline constexpr int kExpressionCodes = 13;
 inline constexpr const char* kFaceNames[kExpressionCodes] = {"PassengerRest", "PassengerCheer", nullptr, "PassengerScared", nullptr, "PassengerHit", "PassengerBlink", nullptr,
     "PassengerSquint", "PassengerWide", "PassengerSleepy", "PassengerDizzy", "PassengerProud"};

@@ -49,9 +49,11 @@ Cobblecart::BasePart& AttachPart(GameObject& prefab, plat::do2rur::Array<ZizavEn
     GameObject& eyes = Piece(Passenger::kEyesChild, head, Vector3f(0.0f, 0.0f, -0.02f), content);
     auto& controller = AttachContentScript<Cobblecart::EyeController>(eyes, MakeContentScript(*Cobblecart::EyeController::StaticClass(), content), content);
     GameObject& face = Piece(Passenger::kEyesChild, eyes, Vector3f(0.0f, 0.0f, -0.01f), content);
-    GameObject& pupils = Piece(Passenger::kPupilsChild, eyes, Vector3f(0.0f, 0.0f, -0.02f), content);
+    // The blink moves the pupils' holder; the eye controller turns the pupil inside it.
+    GameObject& pupils = Piece(Passenger::kPupilsChild, eyes, Vector3f(0.0f, 0.0f, 0.0f), content);
+    GameObject& pupil = Piece(Passenger::kPupilChild, pupils, Vector3f(0.0f, 0.0f, -0.02f), content);
     auto* entry = plat::do2rur::New<Cobblecart::EyeEntry>();
-    entry->pupil = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&pupils));
+    entry->pupil = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&pupil));
     controller.eyes = plat::do2rur::New<System::Collections::Generic::List<Cobblecart::EyeEntry*>>();
     controller.eyes->Add(entry);
     // The carrier creature's open, blinking and squinting faces of the sprite sheet.
@@ -59,10 +61,13 @@ Cobblecart::BasePart& AttachPart(GameObject& prefab, plat::do2rur::Array<ZizavEn
     const char* blink = Sheet::kEntries[Sheet::kPictureCarrierBlink];
     const char* squint = Sheet::kEntries[Sheet::kPictureCarrierSquint];
     const char* const* names = Passenger::kFaceNames;
-    AddSheetSprite(face, open,
+    Cobblecart::MeshSpriteSelector& selector = AddSheetSprite(face, open,
         {{names[0], open}, {names[1], squint, false, 0.5f}, {names[3], open}, {names[5], squint, false, 1.0f}, {names[6], blink, false, 0.15f}, {names[8], squint},
             {names[9], open}, {names[10], blink}, {names[11], squint}, {names[12], squint}},
         FindSheetMaterial(content), content, 0.5f);
+    // A blink opens the eyes again at its end: nothing follows it while the expression stays.
+    if (Cobblecart::SpriteAnimation* shut = selector.FindByName(System::String::New(names[Cobblecart::Passengers::CharacterPart::kBlink])); shut != nullptr)
+        shut->frames->Add(plat::do2rur::New<Cobblecart::SpriteFrame>(System::String::New(open), 0.1f));
 
     auto& part = AttachContentScript<Cobblecart::Passengers::CharacterPart>(prefab, MakeContentScript(*Cobblecart::Passengers::CharacterPart::StaticClass(), content), content);
     part.impactParticles = CharacterContent::EffectChild(prefab, Passenger::kImpactEffect, Vector3f(0.0f, -0.4f, -0.3f), content);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -235,6 +236,36 @@ TEST_F(GamePassengerStartup, ABriefExpressionRestoresItsCodeAndAnAnimatedOneLast
     ASSERT_TRUE(s_Harness->Step([&] { passenger->StartCoroutine(passenger->PlayExpressionAnimation(2)); }));
     EXPECT_FALSE(passenger->get_ExpressionLocked());
     EXPECT_EQ(before, passenger->get_Expression());
+}
+
+TEST_F(GamePassengerStartup, AtRestItBlinksEveryFewSecondsThenOpensItsEyesWithItsPupilsNearTheCentreAndItsEyesWander)
+{
+    Passenger* passenger = RunningPassenger();
+    ASSERT_NE(nullptr, passenger);
+    ASSERT_TRUE(passenger->get_Eyes()->get_HasTarget());
+    const std::string blink = Manifest::Passenger::kFaceNames[Passenger::kBlink];
+    int blinks = 0;
+    bool wasBlinking = false;
+    // Six seconds at rest: a blink every 2.5 to 5 seconds, each ending on open eyes.
+    for (int frame = 0; frame < 360; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_EQ(Passenger::kResting, passenger->get_Expression()) << frame;
+        const Vector3 p = passenger->get_Pupils()->get_localPosition();
+        EXPECT_LE(std::sqrt(p.x * p.x + p.y * p.y), 0.05f + 1e-5f) << frame;
+        EXPECT_EQ(0.0f, p.z);
+        Cobblecart::MeshSpriteSelector* face = passenger->get_Face();
+        const bool blinking = FaceShown(passenger) == blink && face->get_FrameIndex() == 0;
+        blinks += blinking && !wasBlinking;
+        wasBlinking = blinking;
+    }
+    EXPECT_GE(blinks, 1);
+    EXPECT_LE(blinks, 3);
+    ASSERT_TRUE(s_Harness->Frames(30));
+    if (FaceShown(passenger) == blink)
+    {
+        EXPECT_EQ(1, passenger->get_Face()->get_FrameIndex()) << "the eyes stay shut after the blink";
+    }
 }
 }
 }
