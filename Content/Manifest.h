@@ -46,6 +46,7 @@
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Explosives.h"
 #include "Content/Manifest/Eyes.h"
+#include "Content/Manifest/Passenger.h"
 #include "Content/Manifest/Feeding.h"
 #include "Content/Manifest/Flares.h"
 #include "Content/Manifest/Flash.h"

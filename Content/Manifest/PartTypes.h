@@ -43,11 +43,13 @@ inline constexpr int kPulsingSphere = 47;
 inline constexpr int kCanopy = 55;
 // The sparkler: switched on and off in the run, it sparkles, smokes, hums and shakes.
 inline constexpr int kSparkler = 25;
+// The passenger: a character riding in the machine, whose face shows how the ride goes.
+inline constexpr int kPassenger = 56;
 // Every type a saved layout may name.
 inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox, kImpactExplosive, kRocket, kRope,
     kHangingWeight,
     kPropeller, kRotor, kLauncher, kDetacher,
     kDriveWheel, kEffectToggle, kPulseThruster, kPulsingSphere,
-    kCanopy, kSparkler};
+    kCanopy, kSparkler, kPassenger};
 }
 } // namespace Manifest

@@ -128,7 +128,15 @@ Sprite& FaceSprite(const char* name, const Canvas& canvas, GameLevelContent& con
     return sprite;
 }
 
-// An effect child of the prefab whose particles wait until the character plays them.
+struct CharacterEffects
+{
+    ZizavEngine::ParticleSystem* impact;
+    ZizavEngine::ParticleSystem* driven;
+    ZizavEngine::ParticleSystem* shock;
+};
+CharacterEffects s_Effects;
+}
+
 ZizavEngine::ParticleSystem* EffectChild(GameObject& prefab, const char* name, const Vector3f& at, GameLevelContent& content)
 {
     GameObject& effect = MakeContentObject(name, &prefab, at, content);
@@ -142,16 +150,6 @@ ZizavEngine::ParticleSystem* EffectChild(GameObject& prefab, const char* name, c
         return nullptr;
     system->GetSettings().playOnAwake = false;
     return static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(system));
-}
-
-struct CharacterEffects
-{
-    ZizavEngine::ParticleSystem* impact;
-    ZizavEngine::ParticleSystem* driven;
-    ZizavEngine::ParticleSystem* shock;
-    ZizavEngine::ParticleSystem* scaredImpact;
-};
-CharacterEffects s_Effects;
 }
 
 GameObject& AddCharacterLook(GameObject& prefab, const float color[4], Material& spriteLook, GameLevelContent& content)
@@ -174,7 +172,6 @@ GameObject& AddCharacterLook(GameObject& prefab, const float color[4], Material&
     s_Effects.impact = EffectChild(prefab, Names::kImpactEffect, Vector3f(0, -0.4f, -0.3f), content);
     s_Effects.driven = EffectChild(prefab, Names::kDrivenEffect, Vector3f(0, 0.45f, -0.3f), content);
     s_Effects.shock = EffectChild(prefab, Names::kShockEffect, Vector3f(0, 0.2f, -0.3f), content);
-    s_Effects.scaredImpact = EffectChild(prefab, Names::kScaredImpactEffect, Vector3f(0, 0.0f, -0.3f), content);
     return face;
 }
 
@@ -191,7 +188,6 @@ Cobblecart::BasePart& AttachCharacter(GameObject& prefab, plat::do2rur::Array<Zi
     character.impactParticles = s_Effects.impact;
     character.drivenParticles = s_Effects.driven;
     character.shockParticles = s_Effects.shock;
-    character.scaredImpactParticles = s_Effects.scaredImpact;
     s_Effects = CharacterEffects {};
     return character;
 }

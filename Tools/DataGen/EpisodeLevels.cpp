@@ -87,7 +87,7 @@ std::vector<Level> MakeLevels()
     levels.push_back(Make(Manifest::ObjectText::kShapedLevelName, Manifest::ObjectText::kShapedLevelName, 16.0f, kConnector, {kFrameBox, kMotorWheel, kConnector}, {1, 2, 2}, {{3, 1, kConnector, 0, 0, false}}, {TextShapedBump(8.0f, 0.2f)}));
     levels.push_back(Make(Meadow::kWingLevelName, Meadow::kWingLevelName, 20.0f, kWing, {std::begin(Meadow::kWingLevelTrayTypes), std::end(Meadow::kWingLevelTrayTypes)}, {2, 1, 1},
         {{2, 2, kWing, 0, 0, false}}, {Bump(7.0f, 0.2f), Bump(12.0f, 0.25f)}));
-    levels.push_back(Make("Orchard", "Orchard", 26.0f, 0, {kFrameBox, kMotorWheel, kWheel}, {1, 2, 1}, {{1, 0, kWheel, 0, 0, false}}, {Bump(10.0f, 0.2f), Bump(18.0f, 0.2f)}));
+    levels.push_back(Make("Orchard", "Orchard", 26.0f, 0, {kFrameBox, kMotorWheel, kWheel, kPassenger}, {1, 2, 1, 1}, {{1, 0, kWheel, 0, 0, false}}, {Bump(10.0f, 0.2f), Bump(18.0f, 0.2f)}));
     levels.push_back(Make("Mill", "Mill", 18.0f, kGearbox, {kMotorWheel, kGearbox, kFrameBox}, {2, 1, 1}, {{0, 2, kGearbox, 0, 0, false}}, {Bump(9.0f, 0.25f)}));
     levels.push_back(Make("Lantern", "Lantern", 20.0f, kSwitch, {kMotorWheel, kSwitch, kWheel}, {2, 1, 1}, {{2, 2, kSwitch, 0, 0, false}}, {Bump(8.0f, 0.2f)}));
     levels.push_back(Make("Spring", "Spring", 22.0f, kSpringLink, {kMotorWheel, kSpringLink, kConnector}, {2, 1, 1}, {{0, 2, kSpringLink, 0, 0, false}}, {Bump(11.0f, 0.25f)}));

@@ -45,6 +45,7 @@
 #include "Scripts/Game/ui/VisualSwitch.h"
 #include "Tools/DataGen/AreaEffectContent.h"
 #include "Tools/DataGen/CharacterContent.h"
+#include "Tools/DataGen/PassengerContent.h"
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/AirContent.h"
 #include <algorithm>
@@ -88,6 +89,8 @@ enum class PartClass
     kCanopy,
     // The sparkler, made by the switchable effect content.
     kSwitchableEffect,
+    // The passenger, made by the passenger content.
+    kPassenger,
 };
 
 struct PartPrefabSetup
@@ -142,6 +145,8 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     // The pulsing sphere joins on every side like the toggle.
     {Level::kPrefabNames[25], PartTypes::kPulsingSphere, PartClass::kAreaEffect, false, 1, 0, 0, 0, 0, 1},
     {Level::kPrefabNames[26], PartTypes::kSparkler, PartClass::kSwitchableEffect, false, 1, 0, 0, 0, 0, 1},
+    // The passenger joins on every side.
+    {Level::kPrefabNames[27], PartTypes::kPassenger, PartClass::kPassenger, false, 1, 0, 0, 0, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
@@ -152,7 +157,7 @@ constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0
     {0.85f, 0.2f, 0.15f, 1.0f}, {0.75f, 0.6f, 0.35f, 1.0f}, {0.35f, 0.36f, 0.4f, 1.0f},
     {0.25f, 0.5f, 0.85f, 1.0f}, {0.9f, 0.5f, 0.15f, 1.0f}, {0.4f, 0.45f, 0.3f, 1.0f}, {0.8f, 0.75f, 0.2f, 1.0f},
     {0.95f, 0.55f, 0.1f, 1.0f}, {0.35f, 0.55f, 0.85f, 1.0f}, {0.6f, 0.45f, 0.8f, 1.0f},
-    {0.3f, 0.65f, 0.6f, 1.0f}, {0.3f, 0.75f, 0.85f, 1.0f}, {0.85f, 0.25f, 0.3f, 1.0f}};
+    {0.3f, 0.65f, 0.6f, 1.0f}, {0.3f, 0.75f, 0.85f, 1.0f}, {0.85f, 0.25f, 0.3f, 1.0f}, {0.95f, 0.8f, 0.65f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 
 Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
@@ -229,6 +234,7 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     }
     case PartClass::kWheel: return AttachContentScript<Cobblecart::WheelPart>(prefab, *scripts.wheel, content);
     case PartClass::kTypeTen: return CharacterContent::AttachCharacter(prefab, scripts.characterVoices, content);
+    case PartClass::kPassenger: return PassengerContent::AttachPart(prefab, scripts.characterVoices, content);
     case PartClass::kGearbox: return AttachContentScript<Cobblecart::GearboxPart>(prefab, *scripts.gearbox, content);
     case PartClass::kRocket:
     {

@@ -61,9 +61,8 @@ public:
     ZizavEngine::Vector3 get_LookVector() { return lookVector; }
     // The eyes' turn for a look vector in local space (at most unit length).
     ZizavEngine::Quaternion TurnFor(ZizavEngine::Vector3 look);
-    DO2RUR_END
-
-private:
+    // The camera the pointer is seen through: the first camera tag's object, else the second's.
     static ZizavEngine::Camera* PointerCamera();
+    DO2RUR_END
 };
 }

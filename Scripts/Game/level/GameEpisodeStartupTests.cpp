@@ -43,6 +43,8 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/LevelPartPrefabs.h"
+#include "Scripts/Game/parts/PassengerCharacterPart.h"
 #include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/ui/ScrollingItemTray.h"
 #include "Platform/GameKit/GameCenterFake.h"
@@ -1017,6 +1019,61 @@ TEST_F(GameEpisodeStartup, AnItemGroupRaisesAndLowersItsCratesAndLightsItsSavedM
     EXPECT_NEAR(0.0f, plank->get_localPosition().y, 0.05f);
     EXPECT_TRUE((*group->items)[1]->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetInt(key, 0); }));
+}
+
+// The orchard's tray offers a passenger: built into the level's machine at its lowest row, it
+// lands on the ground itself when the running machine is thrown down, and shows the hit's face.
+TEST_F(GameEpisodeStartup, TheOrchardOffersAPassengerWhoseFaceShowsTheHitOfAHardLanding)
+{
+    constexpr int kOrchard = 4;
+    Cobblecart::LevelManager* level = LoadLevel(kOrchard);
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ("Orchard", Utf8(level->GetLevelName()));
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    int offered = -1;
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+        if (tray->GetEntryType(i) == PartTypes::kPassenger)
+            offered = i;
+    ASSERT_GE(offered, 0);
+    EXPECT_EQ(1, tray->GetEntryCountLimit(offered));
+
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_NE(nullptr, machine);
+    // Beside the last part of the machine's lowest row.
+    int lowest = 100, right = -100;
+    for (int y = -4; y < 8 && lowest == 100; ++y)
+        for (int x = -4; x < 12; ++x)
+            if (machine->FindPartAt(x, y) != nullptr)
+            {
+                lowest = y;
+                right = std::max(right, x);
+            }
+    ASSERT_NE(100, lowest);
+    ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(right + 1, lowest, Cobblecart::LevelPartPrefabs(*level).SpawnPartObject(PartTypes::kPassenger), false); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    auto* passenger = plat::do2rur::As<Cobblecart::Passengers::CharacterPart>(machine->FindPartAt(right + 1, lowest));
+    ASSERT_NE(nullptr, passenger);
+    bool started = false;
+    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s_Harness->Frames(60));
+    ASSERT_NE(Cobblecart::Passengers::CharacterPart::kHit, passenger->get_Expression());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+            if (ZizavEngine::Rigidbody* body = machine->GetPart(i)->GetBody(); IsAlive(body))
+            {
+                ZizavEngine::Transform* at = machine->GetPart(i)->get_transform();
+                const Vector3 p = at->get_position();
+                at->set_position(Vector3 {p.x, p.y + 2.0f, p.z});
+                body->set_velocity(Vector3 {0.0f, -14.0f, 0.0f});
+            }
+    }));
+    for (int frame = 0; frame < 60 && passenger->get_Expression() != Cobblecart::Passengers::CharacterPart::kHit; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(Cobblecart::Passengers::CharacterPart::kHit, passenger->get_Expression());
+    EXPECT_TRUE(passenger->get_ExpressionLocked());
+    EXPECT_TRUE(passenger->hitParticles->get_isPlaying());
 }
 
 // The summit offers more parts than its tray shows at once: the shipped tray scrolls by its arrows

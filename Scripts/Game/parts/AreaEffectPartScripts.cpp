@@ -16,6 +16,7 @@
 #include "Scripts/Game/tutorial/HintTarget.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/CharacterPart.h"
+#include "Scripts/Game/parts/PassengerCharacterPart.h"
 #include "Scripts/Game/parts/DriveWheelPart.h"
 #include "Scripts/Game/parts/FaceController.h"
 #include "Scripts/Game/parts/FaceSpriteSelector.h"
@@ -48,6 +49,7 @@ DO2RUR_DEFINE(Cobblecart::FaceSpriteSelector, "Cobblecart.dll", "Cobblecart", "F
 DO2RUR_DEFINE(Cobblecart::FaceController, "Cobblecart.dll", "Cobblecart", "FaceController")
 DO2RUR_DEFINE(Cobblecart::ReactionTable, "Cobblecart.dll", "Cobblecart", "ReactionTable")
 DO2RUR_DEFINE(Cobblecart::CharacterPart, "Cobblecart.dll", "Cobblecart", "CharacterPart")
+DO2RUR_DEFINE(Cobblecart::Passengers::CharacterPart, "Cobblecart.dll", "Cobblecart.Passengers", "CharacterPart")
 DO2RUR_DEFINE(Cobblecart::VariantSet, "Cobblecart.dll", "Cobblecart", "VariantSet", .serializable())
 DO2RUR_DEFINE(Cobblecart::PartVariantPanelEntry, "Cobblecart.dll", "Cobblecart", "PartVariantPanelEntry")
 DO2RUR_DEFINE(Cobblecart::PartVariantPanel, "Cobblecart.dll", "Cobblecart", "PartVariantPanel")
@@ -72,7 +74,7 @@ void RegisterAreaEffectPartClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<EffectTriggerRelay>().Reg<CurveEffect>().Reg<EffectSegment>().Reg<ConeSegment>().Reg<EffectVisualBatcher>().Reg<EffectBatchRebuildTrigger>().Reg<EffectBatchHost>();
     a.Reg<CoroutineRunner>();
     a.Reg<DriveWheelPart>().Reg<TogglePart>().Reg<PulseThrusterPart>().Reg<PulsingSpherePart>().Reg<ToggleEffectPartVariant>().Reg<PassivePartVariant>();
-    a.Reg<FaceSpriteSelector>().Reg<FaceController>().Reg<ReactionTable>().Reg<CharacterPart>();
+    a.Reg<FaceSpriteSelector>().Reg<FaceController>().Reg<ReactionTable>().Reg<CharacterPart>().Reg<Passengers::CharacterPart>();
     a.Reg<VariantSet>().Reg<PartVariantPanelEntry>().Reg<PartVariantPanel>().Reg<PartVariantPanelSlotHolder>().Reg<PartVariantPanelSlotView>().Reg<PartVariantPanelBadgeClosure>().Reg<SlotEventRelay>().Reg<BadgeTapRelay>().Reg<VariantPanelCloseRecord>().Reg<VariantPanelHost>().Reg<VariantSlotBinder>().Reg<ScrollMarker>().Reg<ScrollThumb>().Reg<DragHandle>();
     a.Reg<ParameterSlot>().Reg<MethodInvocation>();
     a.Reg<HintTarget>();

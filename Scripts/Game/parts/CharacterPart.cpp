@@ -233,17 +233,8 @@ void CharacterPart::OnCollisionEnter(ZizavEngine::Collision* collision)
         return;
     const Vector3 v = collision->get_relativeVelocity();
     const float s = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (s >= kHardHitSpeed)
-    {
-        StartCoroutine(ShowExpressionFor(kShock, 1.0f));
-        if (IsAlive(shockParticles))
-            shockParticles->Play(true);
-        shockTimer = 4.0f;
-    }
-    if (s > 2.0f && IsAlive(impactParticles))
+    if (s > kImpactSpeed && IsAlive(impactParticles))
         impactParticles->Play(true);
-    if (currentExpression == kFast && IsAlive(scaredImpactParticles))
-        scaredImpactParticles->Play(true);
 }
 
 bool CharacterPart::MachineRunning()
@@ -295,7 +286,7 @@ void CharacterPart::UpdateCharacter()
         faceEffect->SetEyeTarget(Vector2 {gaze.x + ZizavEngine::Mathf::PerlinNoise(t * 0.75f, 0.0f) * 0.2f - 0.1f, gaze.y + ZizavEngine::Mathf::PerlinNoise(0.0f, t * 0.75f) * 0.2f - 0.1f});
     // A blink shows its face for one frame; then the expression's face is back (the speed face
     // alone would keep the eyes shut while the expression stays the same).
-    if (const char* name = ExpressionSpriteName(currentExpression); blinkedThisFrame && name != nullptr && IsAlive(faceSelector))
+    if (const char* name = FaceNameOf(currentExpression); blinkedThisFrame && name != nullptr && IsAlive(faceSelector))
         faceSelector->SelectByName(name);
     blinkedThisFrame = false;
     blinkTimer -= delta;
@@ -364,16 +355,7 @@ void CharacterPart::UpdateCharacter()
         breathTime = 0.5f;
     }
 
-    if (IsAlive(shockParticles) && shockParticles->get_isPlaying())
-    {
-        if (shockTimer <= 0.0f)
-            shockParticles->Stop(true, 1);
-        else
-        {
-            SetEmissionRate(shockParticles, shockTimer > 2.0f ? shockTimer * 2.0f : shockTimer);
-            shockTimer -= delta;
-        }
-    }
+    FadeHitEmission(shockParticles, shockTimer, delta);
 
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::IsInstantiated() ? GenericSingleton<LevelFlowManager>::GetInstance() : nullptr;
     if (!stuckReported && flow != nullptr && flow->get_IsState4())
@@ -417,7 +399,7 @@ void CharacterPart::SetExpression(std::int32_t kind)
 {
     if (kind == currentExpression)
         return;
-    if (const char* name = ExpressionSpriteName(kind); name != nullptr && IsAlive(faceSelector))
+    if (const char* name = FaceNameOf(kind); name != nullptr && IsAlive(faceSelector))
         faceSelector->SelectByName(name);
     if (InLevelRun())
         PlayVoice(kind);
@@ -513,34 +495,37 @@ void CharacterPart::CopyFilters(ZizavEngine::GameObject* voice)
         }
 }
 
-const char* CharacterPart::ExpressionSpriteName(std::int32_t code)
+bool FadeHitEmission(ZizavEngine::ParticleSystem* particles, float& timeLeft, float delta)
 {
-    return code >= 0 && code < kExpressionCount ? CharacterNames::FaceNames[code] : nullptr;
+    if (!IsAlive(particles) || !particles->get_isPlaying())
+        return false;
+    if (timeLeft <= 0.0f)
+    {
+        particles->Stop(true, 1);
+        return false;
+    }
+    SetEmissionRate(particles, timeLeft > 2.0f ? timeLeft * 2.0f : timeLeft);
+    timeLeft -= delta;
+    return true;
+}
+
+const char* CharacterPart::FaceNameOf(std::int32_t kind)
+{
+    return kind >= 0 && kind < kExpressionCount ? CharacterNames::FaceNames[kind] : nullptr;
 }
 
 void CharacterPart::PlayExpression(std::int32_t kind, float seconds)
 {
-    StartCoroutine(ShowExpressionThenRestore(kind, seconds, kNeutral));
+    StartCoroutine(PlayExpressionRoutine(kind, seconds));
 }
 
-void CharacterPart::ShowExpressionBriefly(std::int32_t code, std::int32_t restoreCode)
-{
-    StartCoroutine(ShowExpressionThenRestore(code, 1.0f, restoreCode));
-}
-
-plat::do2rur::Iterator CharacterPart::ShowExpressionFor(std::int32_t code, float seconds)
-{
-    return ShowExpressionThenRestore(code, seconds, kKeepExpression);
-}
-
-plat::do2rur::Iterator CharacterPart::ShowExpressionThenRestore(std::int32_t code, float seconds, std::int32_t restoreCode)
+plat::do2rur::Iterator CharacterPart::PlayExpressionRoutine(std::int32_t kind, float seconds)
 {
     expressionBusy = true;
-    SetExpression(code);
+    SetExpression(kind);
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(seconds);
+    SetExpression(kNeutral);
     expressionBusy = false;
-    if (restoreCode != kKeepExpression)
-        SetExpression(restoreCode);
 }
 
 void CharacterPart::UpdateMood()

@@ -41,6 +41,10 @@ struct CharacterReliefEvent;
 struct CharacterRerollEvent;
 struct CharacterStillResetEvent;
 
+// One frame of a hit's falling particle emission: the rate is the time left (doubled above two
+// seconds) while it lasts, then the particles stop. False once they stopped.
+bool FadeHitEmission(ZizavEngine::ParticleSystem* particles, float& timeLeft, float delta);
+
 class CharacterPart : public TypeTenPart
 {
     DO2RUR_CLASS(CharacterPart, TypeTenPart)
@@ -54,8 +58,6 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::ParticleSystem*, impactParticles)
     DO2RUR_FIELD(Public, ZizavEngine::ParticleSystem*, drivenParticles)
     DO2RUR_FIELD(Public, ZizavEngine::ParticleSystem*, shockParticles)
-    // Played on any impact while the frightened face (expression 3) shows.
-    DO2RUR_FIELD(Public, ZizavEngine::ParticleSystem*, scaredImpactParticles)
     DO2RUR_FIELD(Public, bool, voiceMuted)
     DO2RUR_FIELD(Public, float, voicePitch)
     DO2RUR_FIELD(Private, std::int32_t, currentExpression)
@@ -149,14 +151,8 @@ public:
 
     // Shows the expression for the seconds, then the neutral face; speed faces wait meanwhile.
     void PlayExpression(std::int32_t kind, float seconds);
-    // The timed expressions: the code for the seconds with automatic faces held back, then it
-    // stays until something changes it, or the restore code follows.
-    plat::do2rur::Iterator ShowExpressionFor(std::int32_t code, float seconds);
-    plat::do2rur::Iterator ShowExpressionThenRestore(std::int32_t code, float seconds, std::int32_t restoreCode);
-    // The code for one second, then the restore code.
-    void ShowExpressionBriefly(std::int32_t code, std::int32_t restoreCode);
-    // The face sprite's name of the expression; null for a code without one.
-    static const char* ExpressionSpriteName(std::int32_t code);
+    // The face sprite's name of the expression; null for a kind without one.
+    static const char* FaceNameOf(std::int32_t kind);
     // The face of the expression, and its voice in a level's run. (The core's own expression,
     // the mark of a finished level, stays the base's.)
     void SetExpression(std::int32_t kind);
@@ -191,10 +187,8 @@ public:
     static constexpr std::int32_t kBlink = 6;
     static constexpr std::int32_t kCruising = 7;
     static constexpr std::int32_t kExpressionCount = 8;
-    // A timed expression that restores nothing.
-    static constexpr std::int32_t kKeepExpression = -1;
-    // Impacts: a hit this hard shows the shock with its sparks.
-    static constexpr float kHardHitSpeed = 6.0f;
+    // Impacts faster than this raise the dust.
+    static constexpr float kImpactSpeed = 2.0f;
 
     // The body's drag and angular drag at the speed: damped up to 2.7 near rest.
     static float DragAt(float speed) { return speed < 1.0f ? 0.2f + (1.0f - speed) * 2.5f : 0.2f; }
@@ -224,6 +218,7 @@ private:
     std::int32_t ChooseSpeedExpression();
     bool MachineRunning();
     bool InLevelRun();
+    plat::do2rur::Iterator PlayExpressionRoutine(std::int32_t kind, float seconds);
     void PlayVoice(std::int32_t kind);
     void CopyFilters(ZizavEngine::GameObject* voice);
     ZizavEngine::Vector3 Velocity();

@@ -211,31 +211,27 @@ TEST_F(GameCharacterStartup, AtRestTheBodyIsDampedAndASpeedJumpShowsTheShockForA
     EXPECT_LE(character->get_ShockTimer(), 0.0f);
 }
 
-// An impact of 6 or more shows the shock for a second with its sparks; any impact over 2 raises
-// dust, and while the frightened face shows, the frightened particles too.
-TEST_F(GameCharacterStartup, AHardHitShowsTheShockWithItsSparksAndAFrightenedCharacterThrowsItsOwnParticles)
+// Any impact over 2 raises dust; an impact alone, however hard, changes no face and throws no
+// sparks (the shock comes from a jump of speed).
+TEST_F(GameCharacterStartup, AnImpactOverTwoRaisesDustAndLeavesTheFaceAndTheSparksAlone)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
     ASSERT_NE(nullptr, machine);
     CharacterPart* character = Character(machine);
     ASSERT_NE(nullptr, character);
-    ASSERT_TRUE(IsAlive(character->scaredImpactParticles));
-    EXPECT_FALSE(character->scaredImpactParticles->get_isPlaying());
     ASSERT_TRUE(Run());
     ASSERT_TRUE(s_Harness->Frames(90));
     const struct
     {
         float speed;
         std::int32_t before;
-        bool shock;
         bool dust;
-        bool frightened;
     } cases[] = {
-        {6.0f, CharacterPart::kNeutral, true, true, false},
-        {4.0f, CharacterPart::kNeutral, false, true, false},
-        {2.0f, CharacterPart::kNeutral, false, false, false},
-        {2.0f, CharacterPart::kFast, false, false, true},
-        {4.0f, CharacterPart::kFast, false, true, true},
+        {8.0f, CharacterPart::kNeutral, true},
+        {6.0f, CharacterPart::kFast, true},
+        {2.5f, CharacterPart::kNeutral, true},
+        {2.0f, CharacterPart::kNeutral, false},
+        {2.0f, CharacterPart::kFast, false},
     };
     for (const auto& c : cases)
     {
@@ -243,35 +239,19 @@ TEST_F(GameCharacterStartup, AHardHitShowsTheShockWithItsSparksAndAFrightenedCha
         ASSERT_TRUE(s_Harness->Frames(75));
         ASSERT_FALSE(character->get_ExpressionBusy());
         ASSERT_TRUE(s_Harness->Step([&] {
-            for (ZizavEngine::ParticleSystem* system : {character->shockParticles, character->impactParticles, character->scaredImpactParticles})
-                system->Stop(true, 1);
+            for (ZizavEngine::ParticleSystem* system : {character->shockParticles, character->impactParticles})
+                system->Stop(true, 0);
             character->SetExpression(c.before);
             auto* collision = plat::do2rur::New<ZizavEngine::Collision>();
             collision->m_RelativeVelocity = Vector3 {0.0f, -c.speed, 0.0f};
             collision->m_Contacts = plat::do2rur::NewArray<ZizavEngine::ContactPoint>(0);
             character->OnCollisionEnter(collision);
-            EXPECT_EQ(c.shock ? CharacterPart::kShock : c.before, character->get_CurrentExpression());
-            EXPECT_EQ(c.shock, character->get_ExpressionBusy());
-            EXPECT_EQ(c.shock, character->shockParticles->get_isPlaying());
+            EXPECT_EQ(c.before, character->get_CurrentExpression());
+            EXPECT_FALSE(character->get_ExpressionBusy());
+            EXPECT_FALSE(character->shockParticles->get_isPlaying());
             EXPECT_EQ(c.dust, character->impactParticles->get_isPlaying());
-            EXPECT_EQ(c.frightened, character->scaredImpactParticles->get_isPlaying());
         }));
-        if (!c.shock)
-            continue;
-        EXPECT_GT(character->get_ShockTimer(), 3.9f);
-        // A second later the timed face is over and stays until the automatic face replaces it.
-        ASSERT_TRUE(s_Harness->Frames(50));
-        EXPECT_TRUE(character->get_ExpressionBusy());
-        ASSERT_TRUE(s_Harness->Frames(25));
-        EXPECT_FALSE(character->get_ExpressionBusy());
     }
-    // A brief expression holds for a second, then its restore code shows.
-    ASSERT_TRUE(s_Harness->Step([&] { character->ShowExpressionBriefly(CharacterPart::kGlad, CharacterPart::kFast); }));
-    EXPECT_EQ(CharacterPart::kGlad, character->get_CurrentExpression());
-    EXPECT_TRUE(character->get_ExpressionBusy());
-    ASSERT_TRUE(s_Harness->Frames(75));
-    EXPECT_FALSE(character->get_ExpressionBusy());
-    EXPECT_EQ(CharacterPart::kFast, character->get_CurrentExpression());
 }
 
 TEST_F(GameCharacterStartup, ReactionsNearbyRaiseItsMoodsByTheLevelsTableAndReliefTakesThemBack)
