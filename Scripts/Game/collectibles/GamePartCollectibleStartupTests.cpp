@@ -85,7 +85,7 @@ void OnNotified(System::Object*, const Cobblecart::GameCommandEvent& event)
 // The objective view's showing of a first unlock, or null when the level has no overlay.
 Cobblecart::UnlockAnnouncement* ObjectiveViewAnnouncement(Cobblecart::LevelManager* level)
 {
-    Cobblecart::GameStateScreens* ui = level->get_Hud();
+    Cobblecart::GameStateScreens* ui = level->get_LevelUi();
     Cobblecart::OverlayScreen* screen = ui != nullptr ? ui->get_Screen6() : nullptr;
     return screen != nullptr ? Cobblecart::GetComponentOf<Cobblecart::UnlockAnnouncement>(screen->get_gameObject()) : nullptr;
 }

@@ -153,7 +153,7 @@ void DailyChallengeBoard::OnPressed()
     if (!IsAlive(popup))
         return;
     LevelManager* level = CachedBehaviour::get_sceneRef3();
-    GameStateScreens* hud = IsAlive(level) ? level->get_Hud() : nullptr;
+    GameStateScreens* hud = IsAlive(level) ? level->get_LevelUi() : nullptr;
     if (!IsAlive(hud))
     {
         popup->Show();
@@ -166,7 +166,7 @@ void DailyChallengeBoard::OnPressed()
 void DailyChallengeBoard::RestoreLevelHud(System::Object*)
 {
     if (LevelManager* level = CachedBehaviour::get_sceneRef3(); IsAlive(level))
-        if (GameStateScreens* hud = level->get_Hud(); IsAlive(hud))
+        if (GameStateScreens* hud = level->get_LevelUi(); IsAlive(hud))
             hud->Show();
 }
 

@@ -1090,7 +1090,7 @@ TEST_F(DailyStartup, ABoardInALevelWaitsForTheIntroductionAndHidesTheHudWhileThe
     }));
     Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
     ASSERT_NE(nullptr, level);
-    Cobblecart::GameStateScreens* hud = level->get_Hud();
+    Cobblecart::GameStateScreens* hud = level->get_LevelUi();
     ASSERT_NE(nullptr, hud);
     ASSERT_TRUE(hud->get_gameObject()->get_activeSelf());
     auto addBoard = [] {

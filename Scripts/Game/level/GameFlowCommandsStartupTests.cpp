@@ -861,11 +861,11 @@ TEST_F(GameFlowCommandsStartup, TheObjectiveViewTheSideViewTheContinuedRunAndThe
     Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
     ASSERT_NE(nullptr, reporter);
     System::String* continued = System::String::New(Manifest::Achievements::kContinueRun);
-    ASSERT_NE(nullptr, level->get_Hud());
+    ASSERT_NE(nullptr, level->get_LevelUi());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::LevelOverlay::Hide(level); }));
-    ASSERT_FALSE(level->get_Hud()->get_gameObject()->get_activeSelf());
+    ASSERT_FALSE(level->get_LevelUi()->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { level->ContinueRun(); }));
-    EXPECT_TRUE(level->get_Hud()->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(level->get_LevelUi()->get_gameObject()->get_activeSelf());
     EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_EQ(100.0, reporter->GetProgress(continued));
 

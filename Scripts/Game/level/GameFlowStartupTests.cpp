@@ -1080,8 +1080,8 @@ TEST_F(GameFlowStartup, TheLevelsChallengesAreItsObjectivesAndATimeBonusMovesThe
     ASSERT_NE(nullptr, level);
     ASSERT_GT(level->targetTime, 0.0f);
     ASSERT_EQ(2, level->GetObjectiveCount());
-    Cobblecart::Challenge* pickup = (*level->get_Goals())[0];
-    Cobblecart::Challenge* timed = (*level->get_Goals())[1];
+    Cobblecart::Challenge* pickup = (*level->get_Objectives())[0];
+    Cobblecart::Challenge* timed = (*level->get_Objectives())[1];
     EXPECT_EQ(1, pickup->get_Identifier());
     EXPECT_EQ(Cobblecart::kChallengeTypePickup, pickup->get_Type());
     EXPECT_EQ(2, timed->get_Identifier());

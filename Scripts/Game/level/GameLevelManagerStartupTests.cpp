@@ -218,7 +218,7 @@ TEST_F(GameLevelManagerStartup, AClosedRewardPanelHidesTheLevelUiWhileTheShopPan
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
-    Cobblecart::GameStateScreens* ui = level->get_Hud();
+    Cobblecart::GameStateScreens* ui = level->get_LevelUi();
     ASSERT_NE(nullptr, ui);
     Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_NE(nullptr, host);
@@ -268,7 +268,7 @@ TEST_F(GameLevelManagerStartup, AChoicesOfferHidesTheLevelUiUntilItsPanelClosesA
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
-    Cobblecart::GameStateScreens* ui = level->get_Hud();
+    Cobblecart::GameStateScreens* ui = level->get_LevelUi();
     ASSERT_NE(nullptr, ui);
     Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_NE(nullptr, host);
@@ -692,6 +692,56 @@ TEST_F(GameLevelManagerStartup, TheLevelAnswersTheGameModesValuesOrItsOwnFallbac
         level->fallbackObjectB = nullptr;
         level->fallbackObjectC = nullptr;
     }));
+}
+
+// The shipped level object holds the level's settings with their defaults: what the level data
+// leaves alone comes through the data tool and the scene's loading unchanged.
+TEST_F(GameLevelManagerStartup, TheShippedLevelHoldsItsSettingsWithTheirDefaults)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    const struct
+    {
+        const char* name;
+        float value;
+        float expected;
+    } cases[] = {
+        {"levelVariant", float(level->levelVariant), 1.0f},
+        {"buildCameraOffset.x", level->buildCameraOffset.x, 0.0f},
+        {"buildCameraOffset.z", level->buildCameraOffset.z, -10.0f},
+        {"gizmoStartOffsetX", level->gizmoStartOffsetX, 0.0f},
+        {"gizmoStartDistance", level->gizmoStartDistance, -7.0f},
+        {"gizmoGoalOffsetY", level->gizmoGoalOffsetY, 0.0f},
+        {"gizmoGoalDistance", level->gizmoGoalDistance, -10.0f},
+        {"settingA", level->settingA, 2.0f},
+        {"settingB", level->settingB, 15.0f},
+        {"settingC", level->settingC, 5.0f},
+        {"settingD", level->settingD, 3.0f},
+        {"settingE", level->settingE, 1.5f},
+        {"customFlightTime", level->customFlightTime, 0.03f},
+        {"customRigTime", level->customRigTime, 0.2f},
+        {"hiddenItemCount", float(level->hiddenItemCount), -1.0f},
+        {"extraValue", float(level->get_ExtraValue()), 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(c.expected, c.value) << c.name;
+    const struct
+    {
+        const char* name;
+        bool value;
+        bool expected;
+    } flags[] = {
+        {"levelFlag1", level->get_LevelFlag1(), false},
+        {"levelFlag2", level->get_LevelFlag2(), false},
+        {"levelFlag3", level->get_LevelFlag3(), false},
+        {"levelFlag5", level->get_LevelFlag5(), true},
+        {"allowFeature1", level->allowFeature1, true},
+        {"allowFeature2", level->allowFeature2, true},
+        {"allowFeature3", level->allowFeature3, true},
+    };
+    for (const auto& f : flags)
+        EXPECT_EQ(f.expected, f.value) << f.name;
 }
 
 // The drop command clears the machine and gives the tray its parts back; clearing the run stops

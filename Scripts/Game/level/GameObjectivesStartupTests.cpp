@@ -166,7 +166,7 @@ TEST_F(GameObjectivesStartup, ThePauseDialogShowsTheMainItemAndTheGoalsAComplete
     s_Level = OpenLevelPastIntro(*s_Harness);
     ASSERT_NE(nullptr, s_Level);
     // The level's goals: its pickup (1) and its goal within the target time (2).
-    auto* goals = s_Level->get_Goals();
+    auto* goals = s_Level->get_Objectives();
     ASSERT_EQ(2, goals->Count());
     ASSERT_EQ(1, (*goals)[0]->get_Identifier());
     ASSERT_EQ(2, (*goals)[1]->get_Identifier());
@@ -193,7 +193,7 @@ TEST_F(GameObjectivesStartup, ThePauseDialogShowsTheMainItemAndTheGoalsAComplete
 
     // The completed timed goal comes first: its clock and its limit, in its completed look.
     EXPECT_EQ(2, (*panel->goals)[0]->get_Identifier());
-    EXPECT_EQ(1, (*s_Level->get_Goals())[0]->get_Identifier()) << "the level keeps its own order";
+    EXPECT_EQ(1, (*s_Level->get_Objectives())[0]->get_Identifier()) << "the level keeps its own order";
     EXPECT_EQ(1, PicturesIn(panel->goalSlotA, Names::kTimedPicture));
     EXPECT_EQ(1, PicturesIn(panel->goalSlotB, Names::kPickupPicture));
     EXPECT_EQ(1, PicturesIn(panel->mainSlot, Names::kMainPicture));

@@ -265,13 +265,13 @@ void LevelOverlay::Create()
 
 void LevelOverlay::Hide(LevelManager* level)
 {
-    if (GameStateScreens* hud = IsAlive(level) ? level->get_Hud() : nullptr; hud != nullptr)
+    if (GameStateScreens* hud = IsAlive(level) ? level->get_LevelUi() : nullptr; hud != nullptr)
         hud->get_gameObject()->SetActive(false);
 }
 
 void LevelOverlay::Show(LevelManager* level)
 {
-    if (GameStateScreens* hud = IsAlive(level) ? level->get_Hud() : nullptr; hud != nullptr)
+    if (GameStateScreens* hud = IsAlive(level) ? level->get_LevelUi() : nullptr; hud != nullptr)
         hud->get_gameObject()->SetActive(true);
 }
 

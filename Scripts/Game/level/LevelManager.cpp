@@ -1,5 +1,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
@@ -229,7 +231,7 @@ void LevelManager::OnRewardPanelClosed(System::Object* value)
 {
     if (!GameConfig::get_Flag7())
         return;
-    GameStateScreens* ui = get_Hud();
+    GameStateScreens* ui = get_LevelUi();
     GameObject* rewardPanel = ui != nullptr ? ui->GetScreen(kRewardPanelScreen) : nullptr;
     rewardPanelFlag = IsAlive(rewardPanel) && rewardPanel->get_activeSelf();
     auto* page = plat::do2rur::As<System::String>(value);
@@ -639,7 +641,31 @@ std::int32_t LevelManager::GetPartAllowance(std::int32_t partType)
 {
     if (ZizavEngine::Application::get_isPlaying() && gameMode != nullptr)
         return gameMode->GetPartCount(partType);
-    return PartAllowance::CountOf(partAllowances, partType);
+    // Outside play the level's bonus switch adds its extra parts of the type.
+    return PartAllowance::CountOf(partAllowances, partType) + (bonusFlag ? PartAllowance::CountOf(extraAllowances, partType) : 0);
+}
+
+void LevelManager::OnDrawGizmos()
+{
+    auto* start = plat::do2rur::As<StartMarker>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<StartMarker>()));
+    ZizavEngine::Transform* goal = FindGoalTransform();
+    const ZizavEngine::Color green {0.0f, 1.0f, 0.0f, 1.0f};
+    if (IsAlive(start) && goal != nullptr)
+    {
+        ZizavEngine::Gizmos::set_color(green);
+        ZizavEngine::Gizmos::DrawLine(start->get_transform()->get_position(), goal->get_position());
+    }
+    ZizavEngine::Camera* camera = CachedBehaviour::get_taggedCamera();
+    const float fieldOfView = IsAlive(camera) ? camera->get_fieldOfView() : 0.0f;
+    const auto box = [&](Vector3 at, float offsetX, float offsetY, float distance) {
+        const float w = std::tan(fieldOfView * 3.14159265f / 180.0f) * std::fabs(distance);
+        ZizavEngine::Gizmos::set_color(green);
+        ZizavEngine::Gizmos::DrawWireCube(Vector3 {at.x + offsetX, at.y + offsetY, at.z}, Vector3 {w, w / 1.3333334f, 0.0f});
+    };
+    if (IsAlive(start))
+        box(start->get_transform()->get_position(), gizmoStartOffsetX, gizmoStartOffsetY, gizmoStartDistance);
+    if (goal != nullptr)
+        box(goal->get_position(), gizmoGoalOffsetX, gizmoGoalOffsetY, gizmoGoalDistance);
 }
 
 void LevelManager::OpenPanelForChoice(std::int32_t choice)
@@ -652,7 +678,7 @@ void LevelManager::OpenPanelForChoice(std::int32_t choice)
         System::String::New(named ? Manifest::Level::kOfferPanelNames[page] : ""));
 }
 
-GameStateScreens* LevelManager::get_Hud()
+GameStateScreens* LevelManager::get_LevelUi()
 {
     if (!IsAlive(levelUi))
         levelUi = plat::do2rur::As<GameStateScreens>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<GameStateScreens>()));

@@ -434,6 +434,41 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Texture*, overlayTexture)
     // The label a level's label spawner puts up: a speech bubble.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, labelPrefab)
+    // The level's own settings, kept as the level data gives them: the variant the level is
+    // played in, the building view's camera offset and the camera's five settings, the editor's
+    // view boxes round the start and the goal (offset and camera distance each), the parts a
+    // level with its bonus switch on adds outside play, its three flags and its extra value.
+    DO2RUR_FIELD(Public, std::int32_t, levelVariant)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, buildCameraOffset)
+    DO2RUR_FIELD(Public, float, gizmoStartOffsetX)
+    DO2RUR_FIELD(Public, float, gizmoStartOffsetY)
+    DO2RUR_FIELD(Public, float, gizmoStartDistance)
+    DO2RUR_FIELD(Public, float, gizmoGoalOffsetX)
+    DO2RUR_FIELD(Public, float, gizmoGoalOffsetY)
+    DO2RUR_FIELD(Public, float, gizmoGoalDistance)
+    DO2RUR_FIELD(Public, float, settingA)
+    DO2RUR_FIELD(Public, float, settingB)
+    DO2RUR_FIELD(Public, float, settingC)
+    DO2RUR_FIELD(Public, float, settingD)
+    DO2RUR_FIELD(Public, float, settingE)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<PartAllowance*>*, extraAllowances)
+    DO2RUR_FIELD(Public, bool, levelFlag1)
+    DO2RUR_FIELD(Public, bool, levelFlag2)
+    DO2RUR_FIELD(Public, bool, levelFlag3)
+    DO2RUR_FIELD(Public, bool, levelFlag5)
+    DO2RUR_FIELD(Public, std::int32_t, extraValue)
+    bool get_LevelFlag1() { return levelFlag1; }
+    bool get_LevelFlag2() { return levelFlag2; }
+    void set_LevelFlag2(bool value) { levelFlag2 = value; }
+    bool get_LevelFlag3() { return levelFlag3; }
+    void set_LevelFlag3(bool value) { levelFlag3 = value; }
+    bool get_LevelFlag5() { return levelFlag5; }
+    void set_LevelFlag5(bool value) { levelFlag5 = value; }
+    std::int32_t get_ExtraValue() { return extraValue; }
+    void set_ExtraValue(std::int32_t value) { extraValue = value; }
+    // The editor's view boxes round the start marker and the goal, and the line between them.
+    void OnDrawGizmos();
+    DO2RUR_METHOD(OnDrawGizmos)
     ZizavEngine::Vector3 get_OverlayPosition() const { return overlayPosition; }
     static constexpr float kDefaultIntroDuration = 2.0f;
     static constexpr float kFlightTime = 0.2f;
@@ -563,7 +598,7 @@ public:
     static bool AreAvailableLevelsCompleted();
     ContraptionController* get_Contraption() { return contraption; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
-    GameStateScreens* get_Hud();
+    GameStateScreens* get_LevelUi();
     // The game mode's contraption being built, and its running machine.
     ContraptionController* GetGameModeValueA();
     ContraptionController* GetGameModeValueB();
@@ -661,8 +696,8 @@ public:
     void PlayGoalSounds();
 
     // Objectives and timers.
-    System::Collections::Generic::List<Challenge*>* get_Goals();
-    void set_Goals(System::Collections::Generic::List<Challenge*>* value) { objectives = value; }
+    System::Collections::Generic::List<Challenge*>* get_Objectives();
+    void set_Objectives(System::Collections::Generic::List<Challenge*>* value) { objectives = value; }
     System::Collections::Generic::List<float>* get_Timers();
     void set_Timers(System::Collections::Generic::List<float>* value) { timers = value; }
     std::int32_t get_ValueA() { return valueA; }

@@ -37,6 +37,16 @@ void LevelManager::Ctor()
     allowFeature2 = true;
     allowFeature3 = true;
     itemGroupsEnabled = true;
+    levelVariant = 1;
+    buildCameraOffset = ZizavEngine::Vector3 {0.0f, 0.0f, -10.0f};
+    gizmoStartDistance = -7.0f;
+    gizmoGoalDistance = -10.0f;
+    settingA = 2.0f;
+    settingB = 15.0f;
+    settingC = 5.0f;
+    settingD = 3.0f;
+    settingE = 1.5f;
+    levelFlag5 = true;
 }
 
 bool LevelManager::ShowsExtras()
@@ -59,7 +69,7 @@ void LevelCatalog::Ctor()
     ZizavEngine::ScriptableObject::Ctor();
 }
 
-System::Collections::Generic::List<Challenge*>* LevelManager::get_Goals()
+System::Collections::Generic::List<Challenge*>* LevelManager::get_Objectives()
 {
     if (objectives == nullptr)
         objectives = plat::do2rur::New<System::Collections::Generic::List<Challenge*>>();
@@ -87,7 +97,7 @@ plat::do2rur::Array<GoalItemPicture*>* PicturesOf(GoalItemPicture* picture)
 void LevelManager::BuildObjectives()
 {
     // The level's two challenges: the pickup on the way, and the goal within the level's time.
-    System::Collections::Generic::List<Challenge*>* list = get_Goals();
+    System::Collections::Generic::List<Challenge*>* list = get_Objectives();
     list->Clear();
     if (IsAlive(pickupObject))
     {

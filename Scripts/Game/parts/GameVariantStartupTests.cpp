@@ -784,7 +784,7 @@ TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
     ASSERT_NE(nullptr, panel);
     auto* host = Cobblecart::GetComponentOf<Cobblecart::VariantPanelHost>(panel->openButton);
     ASSERT_NE(nullptr, host);
-    Cobblecart::GameStateScreens* hud = m_Level->get_Hud();
+    Cobblecart::GameStateScreens* hud = m_Level->get_LevelUi();
     ASSERT_NE(nullptr, hud);
     Cobblecart::PanelHost* shop = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_TRUE(IsAlive(shop));

@@ -66,7 +66,7 @@ plat::do2rur::Iterator ObjectivesPanel::ShowOnceDrawn()
     SetMainItem(level->mainGoalItem);
     // A copy: the panel reorders its goals, the level keeps its own order.
     auto* own = plat::do2rur::New<GoalList>();
-    if (GoalList* levelGoals = level->get_Goals())
+    if (GoalList* levelGoals = level->get_Objectives())
         for (std::int32_t i = 0; i < levelGoals->Count(); ++i)
             own->Add((*levelGoals)[i]);
     SetGoals(own);
@@ -147,7 +147,7 @@ void ObjectivesPanel::ShowGoalsOnly()
     LevelManager* level = get_sceneRef3();
     if (!IsAlive(level) || level->noObjectives || IsSpecialMode(level))
         return;
-    goals = level->get_Goals();
+    goals = level->get_Objectives();
     ZizavEngine::Transform* panel = Panel();
     goalSlotA = SlotOf(panel, ObjectivesPanelNames::GoalSlotAName);
     goalSlotB = SlotOf(panel, ObjectivesPanelNames::GoalSlotBName);
