@@ -411,9 +411,11 @@ TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeInTheLastGroupReachesItsGoalWithIt
     EXPECT_EQ(before, plat::AnalyticsClient::Shared().Events().size());
     Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
     ASSERT_TRUE(s_Harness->Step([&] { last->ReportCounterA(); }));
-    ASSERT_EQ(before + 1, plat::AnalyticsClient::Shared().Events().size());
-    EXPECT_EQ(Manifest::Analytics::kCounterEvents[0], plat::AnalyticsClient::Shared().Events().back().name);
-    EXPECT_EQ("0", plat::AnalyticsClient::Shared().Events().back().parameters.at(Manifest::Analytics::kCounterValueKey));
+    // The counter's event, then the report of the shop choice it stands for.
+    ASSERT_EQ(before + 2, plat::AnalyticsClient::Shared().Events().size());
+    EXPECT_EQ(Manifest::Analytics::kCounterEvents[0], plat::AnalyticsClient::Shared().Events()[before].name);
+    EXPECT_EQ("0", plat::AnalyticsClient::Shared().Events()[before].parameters.at(Manifest::Analytics::kCounterValueKey));
+    EXPECT_EQ(Manifest::Analytics::kFixedEvent, plat::AnalyticsClient::Shared().Events().back().name);
 }
 
 // The analytics reporter of the level scene outlives it; it started native tracking with its

@@ -2,6 +2,7 @@
 // its game mode, the reward panel's hand-over to the panel host, its music marker, its goal by
 // tag, the results screen's third entry, the next level's unlock check, a sequence level's unlock
 // check and the game mode's values with the level's fallbacks, and the counted lock rule.
+#include "Platform/Core/AnalyticsClient.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -9,6 +10,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
+#include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/FollowUp.h"
@@ -30,6 +32,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/collectibles/HiddenItem.h"
 #include "Scripts/Game/level/StartMarker.h"
@@ -742,6 +745,55 @@ TEST_F(GameLevelManagerStartup, TheShippedLevelHoldsItsSettingsWithTheirDefaults
     };
     for (const auto& f : flags)
         EXPECT_EQ(f.expected, f.value) << f.name;
+}
+
+// Each counter report is followed by the report of the shop choice it stands for, with the
+// panel host's answer for it and the level; a counter E report with everything done reports the
+// fixed milestone instead.
+TEST_F(GameLevelManagerStartup, EachCounterReportIsFollowedByTheReportOfItsChoice)
+{
+    namespace Names = Manifest::Analytics;
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance());
+    Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+    ASSERT_NE(nullptr, flow);
+    const std::string levelName = Text(flow->GetCurrentLevelName());
+    auto* settings = Cobblecart::GameConfig::get_Settings();
+    const bool analytics = settings->AnalyticsEnabled;
+    settings->AnalyticsEnabled = true;
+    const struct
+    {
+        std::function<void()> report;
+        const char* counterEvent;
+        const char* stage;
+        std::int32_t choice; // 0: the milestone
+    } cases[] = {
+        {[&] { level->ReportCounterA(); }, Names::kCounterEvents[0], Names::kPanelChoiceTexts[2][1], 44},
+        {[&] { level->ReportCounterB(); }, Names::kCounterEvents[1], Names::kPanelChoiceTexts[2][1], 45},
+        {[&] { level->ReportCounterC(); }, Names::kCounterEvents[2], Names::kPanelChoiceTexts[2][1], 46},
+        {[&] { level->ReportCounterD(); }, Names::kCounterEvents[3], Names::kPanelChoiceTexts[2][1], 47},
+        {[&] { level->ReportCounterE(false); }, Names::kCounterEvents[4], Names::kPanelChoiceTexts[2][1], 43},
+        {[&] { level->ReportCounterE(true); }, Names::kCounterEvents[4], Names::kMilestoneFixedPairs[2][1], 0},
+    };
+    for (const auto& c : cases)
+    {
+        const size_t before = plat::AnalyticsClient::Shared().Events().size();
+        ASSERT_TRUE(s_Harness->Step(c.report));
+        const auto& events = plat::AnalyticsClient::Shared().Events();
+        ASSERT_EQ(before + 2, events.size()) << c.counterEvent << " " << c.choice;
+        EXPECT_EQ(c.counterEvent, events[before].name);
+        const auto& fixed = events[before + 1];
+        EXPECT_EQ(Names::kFixedEvent, fixed.name);
+        EXPECT_EQ(c.stage, fixed.parameters.at(Names::kPanelChoiceTexts[2][0])) << c.choice;
+        EXPECT_EQ(levelName, fixed.parameters.at(Names::kLevelKey));
+        if (c.choice != 0)
+            EXPECT_EQ(Cobblecart::PanelHost::IsSilentInput(c.choice) ? "true" : "false", fixed.parameters.at(Names::kPanelChoiceKey)) << c.choice;
+        else
+            EXPECT_EQ(0u, fixed.parameters.count(Names::kPanelChoiceKey));
+    }
+    settings->AnalyticsEnabled = analytics;
 }
 
 // The drop command clears the machine and gives the tray its parts back; clearing the run stops

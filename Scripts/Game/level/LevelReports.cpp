@@ -11,6 +11,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 
@@ -260,9 +261,15 @@ void LevelManager::ReportMilestoneFixed()
 
 void LevelManager::ReportPanelChoice(std::int32_t choice)
 {
-    // The panel host answers the choices of the game's panels; this game has none, so there is
-    // nothing to report.
-    (void)choice;
+    if (GenericSingleton<PanelHost>::GetStoredInstance() == nullptr)
+        return;
+    // The host's answer for the choice: whether it is bought with the game's coins.
+    AnalyticsParameters* values = AnalyticsParameters::Make();
+    values->Set(LevelReportsNames::kPanelChoiceKey, std::string(PanelHost::IsSilentInput(choice) ? "true" : "false"));
+    for (const auto& pair : LevelReportsNames::kPanelChoiceTexts)
+        values->Set(pair[0], pair[1]);
+    values->Set(LevelReportsNames::kLevelKey, CurrentLevelText());
+    AnalyticsReporter::LogFixedEvent(values);
 }
 
 void LevelManager::ReportCompletionMilestones()
