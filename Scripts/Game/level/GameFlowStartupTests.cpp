@@ -22,6 +22,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/level/LevelHiddenItems.h"
+#include "Scripts/Game/ui/GuiManager.h"
 
 #include <algorithm>
 #include <vector>
@@ -543,6 +544,9 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     }));
     ASSERT_EQ(Cobblecart::GameState::StoredLayoutAssembly, level->get_GameState());
     EXPECT_TRUE(tray->get_Paused());
+    Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance();
+    ASSERT_NE(nullptr, gui);
+    EXPECT_FALSE(gui->get_InputEnabled());
     EXPECT_EQ(static_cast<int>(solution.layout.GetUnits().size()), level->get_AssemblyUnitCount());
     // The order the cells fill in: the layout's, with the core part swapped to the end.
     std::vector<Cobblecart::ContraptionDatasetUnit> expected = solution.layout.GetUnits();
@@ -565,6 +569,7 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_TRUE(sawFlight);
     EXPECT_FALSE(tray->get_Paused());
+    EXPECT_TRUE(gui->get_InputEnabled());
     // The level's own machine stays; only the parts of the player's fly in.
     std::vector<std::pair<int, int>> order;
     for (const Cobblecart::ContraptionDatasetUnit& unit : expected)

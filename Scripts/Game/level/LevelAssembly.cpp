@@ -19,6 +19,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/ui/GuiManager.h"
 
 #include <cmath>
 #include <string>
@@ -157,7 +158,9 @@ bool LevelManager::StartLayoutAssembly(System::String* layout)
     std::string error;
     if (layout == nullptr || !dataset.FromXml(layout->ToUtf8(), &error))
         return false;
-    // The tray takes no input while the machine assembles itself.
+    // Neither the GUI nor the tray takes input while the machine assembles itself.
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
+        gui->set_InputEnabled(false);
     if (IsAlive(buildScreen))
     {
         buildScreen->set_Paused(true);
@@ -335,6 +338,8 @@ private:
             m_Level.buildScreen->RebuildTray();
             m_Level.buildScreen->set_Paused(false);
         }
+        if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
+            gui->set_InputEnabled(true);
     }
 
     LevelManager& m_Level;
