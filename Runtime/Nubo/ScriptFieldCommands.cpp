@@ -132,15 +132,21 @@ EngineString FormatScriptFieldName(const ScriptFieldInfo& info)
     return Format("%s.%s", scripting_class_get_name(declaring), info.name);
 }
 
+// The script asset of the class among the script manager's scripts; on the main thread only.
 int32_t DepthWarningContext(ScriptingClassPtr declaring)
 {
-    if (!CurrentThread::IsMainThread() || !Object::IsObjectSystemInitialized())
+    if (!CurrentThread::IsMainThread())
         return 0;
-    dynamic_array<Object*> scripts(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<NuboScript>(), scripts);
-    for (Object* object : scripts)
-        if (static_cast<NuboScript*>(object)->GetScriptClass() == declaring)
+    const NuboManager* manager = FindNuboManager();
+    if (manager == nullptr)
+        return 0;
+    // Only scripts in memory: building may run inside a load, which must not load more.
+    for (const PPtr<Object>& reference : manager->m_Scripts.scripts)
+    {
+        Object* object = Object::IDToPointer(reference.GetInstanceID());
+        if (object != nullptr && object->Is<NuboScript>() && static_cast<NuboScript*>(object)->GetScriptClass() == declaring)
             return object->GetInstanceID();
+    }
     return 0;
 }
 

@@ -624,6 +624,14 @@ void ScriptingArrayToNativeGradients(const ScriptArraySlot& holder, dynamic_arra
     ScriptingArrayToNativeOwned(holder, gradients);
 }
 
+// The UTF-8 text of each used element, empty for a null one.
+void ScriptStringArrayToEngineStrings(const ScriptArraySlot& holder, dynamic_array<EngineString>& strings)
+{
+    strings.clear();
+    for (int32_t i = 0; i < UsedLength(holder); ++i)
+        strings.push_back(ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i)))));
+}
+
 // The array op of a binary read stores the holder itself; the other kinds' element operations
 // store it when they changed it.
 template<class TransferFunction>
@@ -694,8 +702,7 @@ void TransferStringArray(const SerializationCommand& command, const ScriptArrayA
     {
         dynamic_array<EngineString> values(kMemTempAlloc);
         if constexpr (!IsReadKind<TransferFunction>())
-            for (int32_t i = 0; i < UsedLength(holder); ++i)
-                values.push_back(ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i)))));
+            ScriptStringArrayToEngineStrings(holder, values);
         transfer.Transfer(values, command.fieldName, command.metaFlags);
         if (access.arrayField == nullptr || !ValueWasRead(transfer))
             return;
@@ -1249,9 +1256,13 @@ ScriptArrayAccess PrepareScriptArrayAccess(const SerializationCommand& command, 
 {
     ScriptArrayAccess access;
     const bool isList = command.typeCode == do2rur::kTypeGenericInst;
-    ScriptingFieldPtr arrayField = isList ? scripting_list_items_field(command.typeClass) : command.field;
-    access.elementClass = arrayField != nullptr ? scripting_type_get_class_or_element_class(scripting_field_get_type(arrayField)) : nullptr;
     uint8_t* field = ScriptFieldAddress(owner, command.fieldOffset);
+    // A built command carries its element class; without an owner (while a list is built) it
+    // comes from the metadata of the array field (a list's item array).
+    if (field != nullptr)
+        access.elementClass = command.valueClass;
+    else if (ScriptingFieldPtr arrayField = isList ? scripting_list_items_field(command.typeClass) : command.field)
+        access.elementClass = scripting_type_get_class_or_element_class(scripting_field_get_type(arrayField));
     if (field == nullptr || !isList)
     {
         access.arrayField = field;

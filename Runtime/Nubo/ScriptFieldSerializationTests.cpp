@@ -299,6 +299,38 @@ TEST_F(ScriptFieldSerializationTests, AClassesDepthWarningIsCarriedThroughItsLis
     }
 }
 
+// The depth warning names the script asset, among the script manager's scripts, of the class
+// that declares the refused field (Link.next, at depth 8 of Cyclic's list).
+TEST_F(ScriptFieldSerializationTests, TheDepthWarningNamesTheManagersScriptOfTheClass)
+{
+    struct Case
+    {
+        bool listed;
+    };
+    for (const Case& c : {Case {true}, Case {false}})
+    {
+        NuboScript& script = FieldScript("Link");
+        NuboManager* manager = CreateObjectOfType<NuboManager>(kMemManager);
+        manager->m_AssemblyNames.push_back("FieldTests.dll");
+        if (c.listed)
+            manager->m_Scripts.scripts.push_back(PPtr<Object>(&script));
+        SetGlobalManager(kNuboManagerSlot, manager);
+        manager->OnLoaded(0);
+        log.Clear();
+        SerializationCommandList list;
+        BuildSerializationCommands(MakeScriptBuildContext(Cyclic::StaticClass(), {kScriptTransferBinaryRead, 0}), list, false, nullptr);
+        int warnings = 0;
+        for (const CapturedLog& entry : log.Logs())
+            if (entry.message.find("Serialization depth limit 7 exceeded at ") == 0)
+            {
+                ++warnings;
+                EXPECT_EQ(entry.instanceID, c.listed ? script.GetInstanceID() : 0);
+                EXPECT_NE(entry.mode & 0x200u, 0u);
+            }
+        EXPECT_EQ(warnings, 1) << c.listed;
+    }
+}
+
 // Every kind's table holds the same classes in the same order; only the binary read's
 // byte-swapped twin has no operations. Fixed-size buffers exist for the core number types only,
 // and the byte and character rows share the operations of the boolean and unsigned 16-bit rows.
