@@ -1,6 +1,8 @@
 // Script components' Update through the behaviour manager against a plain C++ loop of virtual
 // calls over the same script objects, in one run: 10,000 components on 10,000 game objects.
 // Prints the cost per call of both and their ratio (goal: under 2x the plain loop).
+// Also the binary read of the serialized fields of 10,000 script objects against a plain copy
+// of the same bytes into the same fields.
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -14,10 +16,14 @@
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Nubo/ScriptFieldSerialization.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 #include "Benchmarks/BestTimeReporter.h"
@@ -25,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,13 +48,38 @@ public:
     DO2RUR_END
 };
 
+struct Gear
+{
+    DO2RUR_STRUCT(Gear)
+    DO2RUR_FIELD(Public, std::int32_t, teeth)
+    DO2RUR_FIELD(Public, float, ratio)
+    DO2RUR_END
+};
+
+// The script class whose fields are read: numbers, a flag, a vector, a struct and an array.
+class Tuned : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Tuned, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, laps)
+    DO2RUR_FIELD(Public, float, grip)
+    DO2RUR_FIELD(Public, bool, boosted)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, position)
+    DO2RUR_FIELD(Public, Gear, gear)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, samples)
+    DO2RUR_FIELD(Public, std::int32_t, seed)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterBenchAssembly, "ScriptBench.dll")
 {
-    a.Reg<Spinner>();
+    a.Reg<Spinner>().Reg<Gear>().Reg<Tuned>();
 }
 }
 
 DO2RUR_DEFINE(bench::Spinner, "ScriptBench.dll", "Bench", "Spinner")
+DO2RUR_DEFINE(bench::Gear, "ScriptBench.dll", "Bench", "Gear", .serializable())
+DO2RUR_DEFINE(bench::Tuned, "ScriptBench.dll", "Bench", "Tuned")
 
 namespace
 {
@@ -133,9 +165,93 @@ void Update10k_ComponentVirtualLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 
+constexpr int kSamples = 16;
+
+// The script objects whose fields are read, and each one's stored fields.
+plat::do2rur::Array<bench::Tuned*>* s_Tuned;
+std::vector<NuboBehaviour*> s_TunedBehaviours;
+std::vector<dynamic_array<uint8_t>> s_TunedBytes;
+
+void MakeTunedComponents()
+{
+    NuboScript* script = CreateObjectOfType<NuboScript>();
+    script->SetNames("ScriptBench.dll", "Bench", "Tuned");
+    script->OnLoaded(0);
+    s_Tuned = plat::do2rur::NewArray<bench::Tuned*>(kComponents);
+    for (int i = 0; i < kComponents; ++i)
+    {
+        GameObject& gameObject = CreateGameObjectWithComponents("Tuned", "Transform", nullptr);
+        NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+        gameObject.AddComponentInternal(behaviour);
+        behaviour->SetScript(PPtr<NuboScript>(script), nullptr);
+        auto* tuned = static_cast<bench::Tuned*>(behaviour->GetInstance());
+        tuned->laps = i;
+        tuned->grip = 0.5f * static_cast<float>(i);
+        tuned->boosted = (i & 1) != 0;
+        tuned->position.x = 1.0f;
+        tuned->position.y = 2.0f;
+        tuned->position.z = static_cast<float>(i);
+        tuned->gear.teeth = 12 + i % 7;
+        tuned->gear.ratio = 1.25f;
+        tuned->samples = plat::do2rur::NewArray<float>(kSamples);
+        for (int k = 0; k < kSamples; ++k)
+            (*tuned->samples)[k] = static_cast<float>(k + i);
+        tuned->seed = 7 * i;
+        (*s_Tuned)[i] = tuned;
+        s_TunedBehaviours.push_back(behaviour);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        BinaryWriteTransfer write(bytes, 0);
+        TransferScriptInstance(behaviour->GetInstance(), behaviour->GetScriptClass(), const_cast<NuboScriptCache*>(behaviour->GetScriptCache()), write);
+        s_TunedBytes.push_back(std::move(bytes));
+    }
+}
+
+void ReadFields10k_ScriptCommands(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (int i = 0; i < kComponents; ++i)
+        {
+            NuboBehaviour* behaviour = s_TunedBehaviours[i];
+            const dynamic_array<uint8_t>& bytes = s_TunedBytes[i];
+            BinaryReadTransfer read(bytes.data(), bytes.size(), 0, kMemTempAlloc);
+            TransferScriptInstance(behaviour->GetInstance(), behaviour->GetScriptClass(), const_cast<NuboScriptCache*>(behaviour->GetScriptCache()), read);
+            read.Finish();
+        }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+
+// The same bytes into the same fields by hand: the values in order, the flag's alignment, the
+// array filled in place.
+void ReadFields10k_PlainCopy(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kComponents; ++i)
+        {
+            bench::Tuned* tuned = (*s_Tuned)[i];
+            const uint8_t* at = s_TunedBytes[i].data();
+            std::memcpy(&tuned->laps, at, 4);
+            std::memcpy(&tuned->grip, at + 4, 4);
+            std::memcpy(&tuned->boosted, at + 8, 1);
+            std::memcpy(&tuned->position, at + 12, 12);
+            std::memcpy(&tuned->gear, at + 24, 8);
+            int32_t count = 0;
+            std::memcpy(&count, at + 32, 4);
+            if (tuned->samples == nullptr || tuned->samples->Length() != count)
+                tuned->samples = plat::do2rur::NewArray<float>(count);
+            std::memcpy(tuned->samples->Data(), at + 36, static_cast<size_t>(count) * 4);
+            std::memcpy(&tuned->seed, at + 36 + count * 4, 4);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+
 BENCHMARK(Update10k_BehaviourManager)->Repetitions(BenchRepetitions(5));
 BENCHMARK(Update10k_VirtualLoop)->Repetitions(BenchRepetitions(5));
 BENCHMARK(Update10k_ComponentVirtualLoop)->Repetitions(BenchRepetitions(5));
+BENCHMARK(ReadFields10k_ScriptCommands)->Repetitions(BenchRepetitions(5));
+BENCHMARK(ReadFields10k_PlainCopy)->Repetitions(BenchRepetitions(5));
 
 // Keeps each case's best time per iteration for the figures printed at the end.
 class RatioReporter : public BestTimeReporter
@@ -143,6 +259,11 @@ class RatioReporter : public BestTimeReporter
 public:
     void PrintRatio() const
     {
+        const double commands = Seconds("ReadFields10k_ScriptCommands");
+        const double copy = Seconds("ReadFields10k_PlainCopy");
+        if (commands > 0 && copy > 0)
+            std::printf("script field read per object: commands %.1f ns, plain copy %.1f ns, ratio %.2fx\n", commands / kComponents * 1e9,
+                copy / kComponents * 1e9, commands / copy);
         const double manager = Seconds("Update10k_BehaviourManager");
         const double plain = Seconds("Update10k_VirtualLoop");
         const double components = Seconds("Update10k_ComponentVirtualLoop");
@@ -166,6 +287,7 @@ int main(int argc, char** argv)
     bench::RegisterBenchAssembly();
     StartEngine();
     MakeComponents();
+    MakeTunedComponents();
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -297,7 +297,7 @@ NuboScriptCache::NuboScriptCache()
     , scriptKind(kScriptKindNotInitialized)
     , registryKey(0)
     , executionOrder(0)
-    , commandListSet(nullptr)
+    , serializationCache(nullptr)
     , isStateMachineBehaviour(false)
     , sharedBetweenAnimators(false)
 {
@@ -331,7 +331,7 @@ void NuboScriptCache::Release()
     }
     if (left == 0)
     {
-        FreeScriptCommandListSet(commandListSet);
+        FreeScriptSerializationCache(serializationCache);
         delete this;
     }
 }

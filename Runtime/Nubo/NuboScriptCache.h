@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+struct ScriptSerializationCache;
+
 class Object;
 
 // What a script class is good for: 0 and 1 are usable, negative values say why it is not.
@@ -73,7 +75,7 @@ struct NuboScriptCache
     int32_t scriptKind;
     uintptr_t registryKey;
     int32_t executionOrder;
-    void* commandListSet;
+    ScriptSerializationCache* serializationCache;
     // Set by the animation module's classifier when the cache is made.
     bool isStateMachineBehaviour;
     bool sharedBetweenAnimators;

@@ -19,6 +19,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -34,8 +35,6 @@ namespace
 {
 namespace do2rur = plat::do2rur;
 
-constexpr uint32_t kBooleanMetaFlags = 0x100;
-constexpr uint32_t kCharMetaFlags = 0x2000000;
 constexpr uint32_t kFixedBufferMetaFlags = 0x8000000;
 
 // The classes field selection names; metadata lives as long as the process.
@@ -48,6 +47,7 @@ struct SerializationClasses
     ScriptingMethodPtr onAfterDeserialize = nullptr;
     ScriptingClassPtr multicastDelegate = nullptr;
     ScriptingClassPtr fixedBuffer = nullptr;
+    ScriptingClassPtr exposedReference = nullptr;
 };
 
 const SerializationClasses& GetSerializationClasses()
@@ -67,98 +67,9 @@ const SerializationClasses& GetSerializationClasses()
         classes.multicastDelegate = FindClass("mscorlib.dll", "System", "MulticastDelegate");
     if (classes.fixedBuffer == nullptr)
         classes.fixedBuffer = FindClass("mscorlib.dll", "System.Runtime.CompilerServices", "FixedBufferAttribute");
+    if (classes.exposedReference == nullptr)
+        classes.exposedReference = FindClass("ZizavEngine.dll", "ZizavEngine", "ExposedReference`1");
     return classes;
-}
-
-// A registered script value type and how it moves; looked up first to last.
-struct ScriptTypeHandlers
-{
-    ScriptingClassPtr klass;
-    ScriptValueOp op;
-    uint32_t metaFlags;
-};
-
-std::vector<ScriptTypeHandlers> BuildHandlerTable()
-{
-    enum class From
-    {
-        kCore,          // the core library's System classes
-        kEngineValue,   // an engine value type: used only when the layouts agree
-        kEngineWrapper, // a script class owning its engine value
-    };
-    struct Row
-    {
-        const char* name;
-        ScriptValueOp op;
-        uint32_t metaFlags;
-        From from;
-        size_t size;
-    };
-    static const Row kRows[] = {
-        {"Int32", ScriptValueOp::kInt32, 0, From::kCore, 0},
-        {"Boolean", ScriptValueOp::kBoolean, kBooleanMetaFlags, From::kCore, 0},
-        {"Single", ScriptValueOp::kSingle, 0, From::kCore, 0},
-        {"String", ScriptValueOp::kString, 0, From::kCore, 0},
-        {"Vector3", ScriptValueOp::kVector3, 0, From::kEngineValue, sizeof(Vector3f)},
-        {"Vector3Int", ScriptValueOp::kVector3Int, 0, From::kEngineValue, sizeof(int3_storage)},
-        {"Vector2", ScriptValueOp::kVector2, 0, From::kEngineValue, sizeof(Vector2f)},
-        {"Vector2Int", ScriptValueOp::kVector2Int, 0, From::kEngineValue, sizeof(int2_storage)},
-        {"Quaternion", ScriptValueOp::kQuaternion, 0, From::kEngineValue, sizeof(Quaternionf)},
-        {"Color", ScriptValueOp::kColor, 0, From::kEngineValue, sizeof(ColorRGBAf)},
-        {"Bounds", ScriptValueOp::kBounds, 0, From::kEngineValue, sizeof(AABB)},
-        {"BoundsInt", ScriptValueOp::kBoundsInt, 0, From::kEngineValue, sizeof(BoundsInt)},
-        {"Byte", ScriptValueOp::kByte, 0, From::kCore, 0},
-        {"Int16", ScriptValueOp::kInt16, 0, From::kCore, 0},
-        {"Int64", ScriptValueOp::kInt64, 0, From::kCore, 0},
-        {"Char", ScriptValueOp::kUInt16, kCharMetaFlags, From::kCore, 0},
-        {"Vector4", ScriptValueOp::kVector4, 0, From::kEngineValue, sizeof(Vector4f)},
-        {"Rect", ScriptValueOp::kRect, 0, From::kEngineValue, sizeof(Rectf)},
-        {"RectInt", ScriptValueOp::kRectInt, 0, From::kEngineValue, sizeof(RectInt)},
-        {"Matrix4x4", ScriptValueOp::kMatrix4x4, 0, From::kEngineValue, sizeof(Matrix4x4f)},
-        {"Color32", ScriptValueOp::kColor32, 0, From::kEngineValue, sizeof(ColorRGBA32)},
-        {"LayerMask", ScriptValueOp::kLayerMask, 0, From::kEngineValue, sizeof(BitField)},
-        {"PropertyName", ScriptValueOp::kPropertyName, 0, From::kEngineValue, sizeof(PropertyNameId)},
-        {"AnimationCurve", ScriptValueOp::kAnimationCurve, 0, From::kEngineWrapper, 0},
-        {"Gradient", ScriptValueOp::kGradient, 0, From::kEngineWrapper, 0},
-        {"RectOffset", ScriptValueOp::kRectOffset, 0, From::kEngineWrapper, 0},
-        {"SByte", ScriptValueOp::kSByte, 0, From::kCore, 0},
-        {"UInt16", ScriptValueOp::kUInt16, 0, From::kCore, 0},
-        {"UInt32", ScriptValueOp::kUInt32, 0, From::kCore, 0},
-        {"UInt64", ScriptValueOp::kUInt64, 0, From::kCore, 0},
-        {"Double", ScriptValueOp::kDouble, 0, From::kCore, 0},
-    };
-    std::vector<ScriptTypeHandlers> table;
-    for (const Row& row : kRows)
-    {
-        if (row.from == From::kCore)
-        {
-            if (ScriptingClassPtr klass = FindClass("mscorlib.dll", "System", row.name))
-                table.push_back({klass, row.op, row.metaFlags});
-            continue;
-        }
-        ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", row.name);
-        if (klass == nullptr)
-            continue;
-        // A script struct moves as its engine type only when their layouts agree.
-        if (row.from == From::kEngineValue && static_cast<size_t>(do2rur_class_value_size(klass)) != row.size)
-            continue;
-        table.push_back({klass, row.op, row.metaFlags});
-    }
-    // Only with the immediate-mode GUI module, whose class it is. The handlers read the native
-    // record behind the first field, so a class that keeps none there is left to the plain class rules.
-    if (ScriptingClassPtr klass = FindClass("ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIStyle"))
-    {
-        ScriptingFieldPtr record = scripting_class_get_field_from_name(klass, "m_Ptr");
-        if (record != nullptr && static_cast<size_t>(scripting_field_get_offset(record)) == do2rur::layout::kFirstFieldOffset)
-            table.push_back({klass, ScriptValueOp::kGUIStyle, 0});
-    }
-    return table;
-}
-
-const std::vector<ScriptTypeHandlers>& HandlerTable()
-{
-    static const std::vector<ScriptTypeHandlers>* const table = new std::vector<ScriptTypeHandlers>(BuildHandlerTable());
-    return *table;
 }
 
 int32_t TypeCodeOfClass(ScriptingClassPtr klass)
@@ -177,18 +88,10 @@ bool DerivesFromEngineObject(ScriptingClassPtr klass)
     return klass != nullptr && engineObject != nullptr && scripting_class_is_subclass_of(klass, engineObject);
 }
 
-struct HandlerChoice
+const ScriptTypeHandler* FindScriptTypeHandler(const ScriptTransferKind& kind, ScriptingClassPtr klass, ScriptingFieldPtr field, const CoreScriptingClasses& core)
 {
-    ScriptValueOp op = ScriptValueOp::kNone;
-    uint32_t metaFlags = 0;
-    bool hasReferences = false;
-};
-
-HandlerChoice FindScriptTypeHandlers(ScriptingClassPtr klass, ScriptingFieldPtr field)
-{
-    HandlerChoice choice;
     if (klass == nullptr)
-        return choice;
+        return nullptr;
     if (scripting_class_is_enum(klass))
     {
         ScriptingTypePtr base = scripting_class_enum_basetype(klass);
@@ -199,48 +102,26 @@ HandlerChoice FindScriptTypeHandlers(ScriptingClassPtr klass, ScriptingFieldPtr 
             const EngineString message = Format("Unsupported enum type '%s' used for field '%s' in class '%s'", typeName != nullptr ? typeName : scripting_class_get_name(klass), scripting_field_get_name(field), scripting_class_get_name(scripting_field_get_parent(field)));
             do2rur_free(typeName);
             LogString(message.c_str(), 0, "", 115, kLogModeError);
-            return choice;
+            return nullptr;
         }
         klass = scripting_class_from_type(base);
     }
-    for (const ScriptTypeHandlers& handler : HandlerTable())
+    for (const ScriptTypeHandler& handler : kind.handlers)
         if (handler.klass == klass)
-        {
-            choice.op = handler.op;
-            choice.metaFlags = handler.metaFlags;
-            // Styles hold references and are always in the remap lists.
-            choice.hasReferences = handler.op == ScriptValueOp::kGUIStyle;
-            return choice;
-        }
-    if (TypeCodeOfClass(klass) == do2rur::kTypeClass && DerivesFromEngineObject(klass))
-    {
-        choice.op = ScriptValueOp::kObjectReference;
-        choice.hasReferences = true;
-    }
-    return choice;
+            return &handler;
+    if (TypeCodeOfClass(klass) == do2rur::kTypeClass && core.object != nullptr && scripting_class_is_subclass_of(klass, core.object))
+        return &kind.objectReference;
+    return nullptr;
 }
 
+// Only classes of the game's assemblies nest; without a manager (tools, tests) every assembly counts.
 bool IsSerializableNestedClass(ScriptingClassPtr klass)
 {
-    return klass != nullptr && (static_cast<uint32_t>(scripting_class_get_flags(klass)) & do2rur::kClassSerializable) != 0 && !scripting_class_is_abstract(klass) && !scripting_class_is_interface(klass) && !IsCorlibClass(klass);
+    if (klass == nullptr || (static_cast<uint32_t>(scripting_class_get_flags(klass)) & do2rur::kClassSerializable) == 0 || scripting_class_is_abstract(klass) || scripting_class_is_interface(klass) || IsCorlibClass(klass))
+        return false;
+    const NuboManager* manager = FindNuboManager();
+    return manager == nullptr || manager->GetAssemblyIndexOfImage(scripting_class_get_image(klass)) >= 0;
 }
-
-struct ScriptFieldInfo
-{
-    ScriptingFieldPtr field;
-    ScriptingClassPtr klass; // of the declared type; the element class for arrays
-    int32_t typeCode;
-    uint32_t flags;
-    const char* name;
-    int depth;
-    const ScriptFieldInfo* parent;
-};
-
-struct BuildContext
-{
-    ScriptCommandKey key;
-    int depth;
-};
 
 EngineString FormatScriptFieldName(const ScriptFieldInfo& info)
 {
@@ -251,15 +132,21 @@ EngineString FormatScriptFieldName(const ScriptFieldInfo& info)
     return Format("%s.%s", scripting_class_get_name(declaring), info.name);
 }
 
+// The script asset of the class among the script manager's scripts; on the main thread only.
 int32_t DepthWarningContext(ScriptingClassPtr declaring)
 {
-    if (!CurrentThread::IsMainThread() || !Object::IsObjectSystemInitialized())
+    if (!CurrentThread::IsMainThread())
         return 0;
-    dynamic_array<Object*> scripts(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<NuboScript>(), scripts);
-    for (Object* object : scripts)
-        if (static_cast<NuboScript*>(object)->GetScriptClass() == declaring)
+    const NuboManager* manager = FindNuboManager();
+    if (manager == nullptr)
+        return 0;
+    // Only scripts in memory: building may run inside a load, which must not load more.
+    for (const PPtr<Object>& reference : manager->m_Scripts.scripts)
+    {
+        Object* object = Object::IDToPointer(reference.GetInstanceID());
+        if (object != nullptr && object->Is<NuboScript>() && static_cast<NuboScript*>(object)->GetScriptClass() == declaring)
             return object->GetInstanceID();
+    }
     return 0;
 }
 
@@ -278,9 +165,10 @@ bool IsArrayOrList(const ScriptFieldInfo& info)
     return info.typeCode == do2rur::kTypeSzArray || scripting_class_is_corlib_list(info.klass);
 }
 
-bool IsFieldSerialized(ScriptFieldCommandList& list, ScriptingClassPtr walked, ScriptFieldInfo& info)
+bool IsFieldSerialized(SerializationCommandList& list, ScriptingClassPtr walked, ScriptFieldInfo& info)
 {
     const SerializationClasses& classes = GetSerializationClasses();
+    info.metaFlags = 0;
     if ((info.flags & (do2rur::kFieldStatic | do2rur::kFieldInitOnly | do2rur::kFieldNotSerialized)) != 0)
         return false;
     if (scripting_class_is_corlib_dictionary(info.klass))
@@ -310,192 +198,188 @@ bool IsFieldSerialized(ScriptFieldCommandList& list, ScriptingClassPtr walked, S
     return classes.serializeField != nullptr && scripting_field_has_attribute(walked, info.field, classes.serializeField);
 }
 
-ScriptFieldCommand CommandFromField(const ScriptFieldInfo& info, ScriptValueOp op)
+SerializationCommand CommandFromField(const ScriptFieldInfo& info, ScriptCommandOperation operation)
 {
-    ScriptFieldCommand command {};
-    command.op = op;
+    SerializationCommand command {};
+    command.operation = operation;
     command.field = info.field;
     command.fieldName = info.name;
-    ScriptingTypePtr type = scripting_field_get_type(info.field);
-    command.typeClass = scripting_class_from_type(type);
+    command.typeClass = scripting_class_from_type(info.type);
     command.typeClassName = command.typeClass != nullptr ? scripting_class_get_name(command.typeClass) : "";
     command.typeCode = info.typeCode;
     command.fieldOffset = scripting_field_get_offset(info.field);
+    command.metaFlags = info.metaFlags;
     command.valueClass = info.klass;
     command.valueTypeCode = TypeCodeOfClass(info.klass);
     command.valueType = info.klass != nullptr && scripting_class_is_valuetype(info.klass) ? 1 : 0;
     return command;
 }
 
-void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, ScriptFieldCommandList& list, bool basePass, const ScriptFieldInfo* parent);
-
-void AddSerializationCallbackCommand(ScriptingClassPtr klass, ScriptFieldCommandList& list, bool before)
+void AddSerializationCallbackCommand(ScriptingMethodPtr method, ScriptingClassPtr interfaceClass, ScriptingClassPtr klass, SerializationCommandList& list, const ScriptTransferKind& kind, uint8_t afterDeserialize, uint8_t beforeSerialize)
 {
-    const SerializationClasses& classes = GetSerializationClasses();
-    ScriptingMethodPtr method = before ? classes.onBeforeSerialize : classes.onAfterDeserialize;
-    if (method == nullptr || !scripting_class_is_subclass_of(klass, classes.callbackReceiver))
+    if (method == nullptr || interfaceClass == nullptr || !scripting_class_is_subclass_of(klass, interfaceClass))
         return;
     ScriptingObjectPtr probe = scripting_object_new(klass);
     ScriptingMethodPtr implementation = probe != nullptr ? scripting_object_get_virtual_method(probe, method) : nullptr;
     if (implementation == nullptr)
         return;
-    ScriptFieldCommand command {};
-    command.op = ScriptValueOp::kCallback;
+    SerializationCommand command {};
+    command.operation = kind.callback;
     command.callbackMethod = implementation;
-    command.beforeSerialize = before ? 1 : 0;
-    command.afterDeserialize = before ? 0 : 1;
+    command.beforeSerialize = beforeSerialize;
+    command.afterDeserialize = afterDeserialize;
     list.commands.push_back(command);
 }
 
-// Appends the nested class's commands after its own command; false when nothing was added.
-bool AppendNested(ScriptFieldCommand command, ScriptingClassPtr nestedClass, const BuildContext& context, int depth, const ScriptFieldInfo& info, ScriptFieldCommandList& list)
+// Builds the nested class's commands into a sub-list; appends the command and the sub-list
+// unless a references-only list would get nothing from it.
+void AppendNested(SerializationCommand command, const ScriptBuildContext& context, const ScriptFieldInfo& parent, SerializationCommandList& list)
 {
-    ScriptFieldCommandList sub;
+    SerializationCommandList sub;
     sub.depthWarned = list.depthWarned;
-    BuildClassCommands(nestedClass, BuildContext {context.key, depth}, sub, false, &info);
+    BuildSerializationCommands(context, sub, false, &parent);
     list.depthWarned |= sub.depthWarned;
     if (context.key.referencesOnly && sub.commands.empty())
-        return false;
+        return;
     command.childCount = static_cast<int32_t>(sub.commands.size());
     list.commands.push_back(command);
-    for (const ScriptFieldCommand& child : sub.commands)
+    for (const SerializationCommand& child : sub.commands)
         list.commands.push_back(child);
-    return true;
 }
 
-// The core number types a fixed-size buffer may hold.
-bool HasFixedBufferOperation(ScriptValueOp op)
+ScriptBuildContext NestedContext(ScriptingClassPtr klass, const ScriptFieldInfo& info, int32_t depth, const ScriptTransferKind& kind)
 {
-    switch (op)
-    {
-    case ScriptValueOp::kInt32:
-    case ScriptValueOp::kUInt32:
-    case ScriptValueOp::kInt64:
-    case ScriptValueOp::kUInt64:
-    case ScriptValueOp::kSingle:
-    case ScriptValueOp::kDouble:
-    case ScriptValueOp::kBoolean:
-    case ScriptValueOp::kByte:
-    case ScriptValueOp::kSByte:
-    case ScriptValueOp::kInt16:
-    case ScriptValueOp::kUInt16: return true;
-    default: return false;
-    }
+    return ScriptBuildContext {klass, klass, info.core, depth, info.key, &kind};
 }
 
-// A fixed-size buffer of a struct: the compiler's buffer type, whose one field is the first
-// element. True when the field is one (whether or not its element type can be moved).
-bool AddFixedBufferCommand(const ScriptFieldInfo& info, ScriptFieldCommandList& list)
+void AddNestedArray(const ScriptTransferKind& kind, const ScriptFieldInfo& elementInfo, SerializationCommand command, SerializationCommandList& list)
 {
-    const SerializationClasses& classes = GetSerializationClasses();
-    if (info.typeCode != do2rur::kTypeValueType || info.parent == nullptr || classes.fixedBuffer == nullptr ||
-        !scripting_field_has_attribute(scripting_field_get_parent(info.field), info.field, classes.fixedBuffer))
-        return false;
-    ScriptingFieldPtr elementField = scripting_class_get_field_from_name(info.klass, "FixedElementField");
-    ScriptingClassPtr element = elementField != nullptr ? scripting_class_from_type(scripting_field_get_type(elementField)) : nullptr;
-    for (const ScriptTypeHandlers& handler : HandlerTable())
-    {
-        if (handler.klass != element)
-            continue;
-        if (!HasFixedBufferOperation(handler.op))
-            return true;
-        ScriptFieldCommand command = CommandFromField(info, ScriptValueOp::kFixedBuffer);
-        command.elementOp = handler.op;
-        command.metaFlags = handler.metaFlags | kFixedBufferMetaFlags;
-        list.commands.push_back(command);
-        return true;
-    }
-    return true;
-}
-
-void AddFieldCommands(const BuildContext& context, ScriptFieldInfo& info, ScriptFieldCommandList& list)
-{
-    if (AddFixedBufferCommand(info, list))
+    if (!IsSerializableNestedClass(elementInfo.elementClass))
         return;
+    command.elementOperation = kind.nestedObjectArray;
+    command.elementClassName = scripting_class_get_name(elementInfo.elementClass);
+    AppendNested(command, NestedContext(elementInfo.elementClass, elementInfo, elementInfo.depth, kind), elementInfo, list);
+}
+
+bool IsNestedCandidate(const ScriptFieldInfo& info)
+{
+    if (info.typeCode == do2rur::kTypeValueType || info.typeCode == do2rur::kTypeClass)
+        return true;
+    ScriptingClassPtr exposed = GetSerializationClasses().exposedReference;
+    return info.typeCode == do2rur::kTypeGenericInst && exposed != nullptr && info.klass != nullptr && std::strcmp(scripting_class_get_name(info.klass), scripting_class_get_name(exposed)) == 0;
+}
+
+void AddFieldCommands(const ScriptTransferKind& kind, ScriptFieldInfo& info, SerializationCommandList& list)
+{
+    const CoreScriptingClasses& core = *info.core;
     if (IsArrayOrList(info))
     {
-        // A list's elements are those of its item array.
-        ScriptingFieldPtr arrayField = info.typeCode == do2rur::kTypeSzArray ? info.field : scripting_list_items_field(info.klass);
-        if (arrayField == nullptr)
-            return;
-        ScriptingClassPtr element = scripting_type_get_class_or_element_class(scripting_field_get_type(arrayField));
+        SerializationCommand command = CommandFromField(info, kind.array);
+        const ScriptArrayAccess access = PrepareScriptArrayAccess(command, ScriptInstanceRef {1, nullptr, nullptr, -1}, false);
         ScriptFieldInfo elementInfo = info;
         elementInfo.depth = info.depth + 1;
-        elementInfo.klass = element;
-        elementInfo.typeCode = TypeCodeOfClass(element);
-        ScriptFieldCommand command = CommandFromField(elementInfo, ScriptValueOp::kArray);
-        command.typeCode = info.typeCode;
-        const HandlerChoice handler = FindScriptTypeHandlers(element, info.field);
-        if (handler.op != ScriptValueOp::kNone)
+        elementInfo.elementClass = access.elementClass;
+        elementInfo.elementTypeCode = TypeCodeOfClass(access.elementClass);
+        command.valueClass = access.elementClass;
+        command.valueTypeCode = elementInfo.elementTypeCode;
+        command.valueType = access.elementClass != nullptr && scripting_class_is_valuetype(access.elementClass) ? 1 : 0;
+        const ScriptTypeHandler* handler = FindScriptTypeHandler(kind, access.elementClass, info.field, core);
+        if (handler != nullptr)
+            command.metaFlags |= handler->metaFlags;
+        if (handler != nullptr && handler->array != nullptr)
         {
-            if (context.key.referencesOnly && !handler.hasReferences)
+            if (info.key.referencesOnly && handler->hasReferences == 0)
                 return;
-            command.metaFlags = handler.metaFlags;
-            command.elementOp = handler.op;
+            command.elementOperation = handler->array;
             list.commands.push_back(command);
             return;
         }
-        if ((elementInfo.typeCode == do2rur::kTypeValueType || elementInfo.typeCode == do2rur::kTypeClass) && IsSerializableNestedClass(element))
+        if (elementInfo.elementTypeCode == do2rur::kTypeValueType || elementInfo.elementTypeCode == do2rur::kTypeClass)
         {
-            command.elementOp = ScriptValueOp::kNestedArrayElements;
-            command.elementClassName = scripting_class_get_name(element);
-            AppendNested(command, element, context, elementInfo.depth, elementInfo, list);
+            elementInfo.klass = access.elementClass;
+            AddNestedArray(kind, elementInfo, command, list);
         }
         return;
     }
-    const HandlerChoice handler = FindScriptTypeHandlers(info.klass, info.field);
-    if (handler.op != ScriptValueOp::kNone)
+    const SerializationClasses& classes = GetSerializationClasses();
+    // A fixed-size buffer of a struct: the compiler's buffer type, whose one field is the first element.
+    if (info.typeCode == do2rur::kTypeValueType && info.parent != nullptr && classes.fixedBuffer != nullptr &&
+        scripting_field_has_attribute(scripting_field_get_parent(info.field), info.field, classes.fixedBuffer))
     {
-        if (context.key.referencesOnly && !handler.hasReferences)
+        ScriptingFieldPtr elementField = scripting_class_get_field_from_name(info.klass, "FixedElementField");
+        ScriptingClassPtr element = elementField != nullptr ? scripting_class_from_type(scripting_field_get_type(elementField)) : nullptr;
+        for (const ScriptTypeHandler& handler : kind.handlers)
+        {
+            if (handler.klass != element)
+                continue;
+            if (handler.fixedBuffer == nullptr)
+                return;
+            SerializationCommand command = CommandFromField(info, handler.fixedBuffer);
+            command.metaFlags = handler.metaFlags | info.metaFlags | kFixedBufferMetaFlags;
+            list.commands.push_back(command);
             return;
-        ScriptFieldCommand command = CommandFromField(info, handler.op);
-        command.metaFlags = handler.metaFlags;
-        list.commands.push_back(command);
+        }
         return;
     }
-    if ((info.typeCode == do2rur::kTypeValueType || info.typeCode == do2rur::kTypeClass) && IsSerializableNestedClass(info.klass))
-        AppendNested(CommandFromField(info, ScriptValueOp::kNestedObject), info.klass, context, info.depth + 1, info, list);
-}
-
-void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, ScriptFieldCommandList& list, bool basePass, const ScriptFieldInfo* parent)
-{
-    if (klass == nullptr)
-        return;
-    if (!basePass)
-        AddSerializationCallbackCommand(klass, list, true);
-    const CoreScriptingClasses& core = GetCoreScriptingClasses();
-    ScriptingClassPtr base = scripting_class_get_parent(klass);
-    // The core library's bases (System.Object, System.ValueType, the dictionary) add nothing.
-    if (base != nullptr && base != core.nuboBehaviour && base != core.scriptableObject && base != core.object && !IsCorlibClass(base))
-        BuildClassCommands(base, context, list, true, parent);
-    std::vector<ScriptingFieldPtr> fields;
-    scripting_class_get_fields(klass, fields);
-    for (ScriptingFieldPtr field : fields)
+    const ScriptTypeHandler* handler = FindScriptTypeHandler(kind, info.klass, info.field, core);
+    if (handler != nullptr && handler->single != nullptr)
     {
-        ScriptingTypePtr type = scripting_field_get_type(field);
-        ScriptFieldInfo info {};
-        info.field = field;
-        info.typeCode = scripting_type_get_type(type);
-        info.klass = info.typeCode == do2rur::kTypeSzArray ? scripting_class_from_type(type) : scripting_type_get_class_or_element_class(type);
-        info.flags = static_cast<uint32_t>(scripting_field_get_flags(field));
-        info.name = scripting_field_get_name(field);
-        info.depth = context.depth;
-        info.parent = parent;
-        if (IsFieldSerialized(list, klass, info))
-            AddFieldCommands(context, info, list);
+        info.metaFlags |= handler->metaFlags;
+        if (info.key.referencesOnly && handler->hasReferences == 0)
+            return;
+        list.commands.push_back(CommandFromField(info, handler->single));
+        return;
     }
-    if (!basePass)
-        AddSerializationCallbackCommand(klass, list, false);
+    if (IsNestedCandidate(info) && IsSerializableNestedClass(info.klass))
+        AppendNested(CommandFromField(info, kind.nestedObject), NestedContext(info.klass, info, info.depth + 1, kind), info, list);
 }
 
 }
 
-ScriptFieldCommandList::ScriptFieldCommandList()
+SerializationCommandList::SerializationCommandList()
     : commands(kMemDynamicArray)
 {
 }
 
-void BuildScriptFieldCommands(ScriptingClassPtr klass, ScriptCommandKey key, ScriptFieldCommandList& list)
+ScriptBuildContext MakeScriptBuildContext(ScriptingClassPtr klass, ScriptCommandKey key)
 {
-    BuildClassCommands(klass, BuildContext {key, 0}, list, false, nullptr);
+    return ScriptBuildContext {klass, klass, &GetCoreScriptingClasses(), 0, key, GetScriptTransferKind(key)};
+}
+
+void BuildSerializationCommands(const ScriptBuildContext& context, SerializationCommandList& list, bool basePass, const ScriptFieldInfo* parent)
+{
+    ScriptingClassPtr klass = context.walked;
+    if (klass == nullptr || context.kind == nullptr)
+        return;
+    const SerializationClasses& classes = GetSerializationClasses();
+    const CoreScriptingClasses& core = *context.core;
+    if (!basePass)
+        AddSerializationCallbackCommand(classes.onBeforeSerialize, classes.callbackReceiver, klass, list, *context.kind, 0, 1);
+    ScriptingClassPtr base = scripting_class_get_parent(klass);
+    if (base != nullptr && base != core.nuboBehaviour && base != core.scriptableObject && base != core.object && !scripting_class_is_corlib_dictionary(base))
+    {
+        ScriptBuildContext baseContext = context;
+        baseContext.walked = base;
+        BuildSerializationCommands(baseContext, list, true, parent);
+    }
+    std::vector<ScriptingFieldPtr> fields;
+    scripting_class_get_fields(klass, fields);
+    for (ScriptingFieldPtr field : fields)
+    {
+        ScriptFieldInfo info {};
+        info.field = field;
+        info.type = scripting_field_get_type(field);
+        info.typeCode = scripting_type_get_type(info.type);
+        info.klass = info.typeCode == do2rur::kTypeSzArray ? scripting_class_from_type(info.type) : scripting_type_get_class_or_element_class(info.type);
+        info.flags = static_cast<uint32_t>(scripting_field_get_flags(field));
+        info.name = scripting_field_get_name(field);
+        info.key = context.key;
+        info.depth = context.depth;
+        info.core = context.core;
+        info.parent = parent;
+        if (IsFieldSerialized(list, klass, info))
+            AddFieldCommands(*context.kind, info, list);
+    }
+    if (!basePass)
+        AddSerializationCallbackCommand(classes.onAfterDeserialize, classes.callbackReceiver, klass, list, *context.kind, 1, 0);
 }

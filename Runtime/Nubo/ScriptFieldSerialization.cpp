@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -42,19 +43,8 @@ namespace do2rur = plat::do2rur;
 constexpr int32_t kHeaderSize = static_cast<int32_t>(do2rur::layout::kObjectHeaderSize);
 constexpr int32_t kArrayDataOffset = static_cast<int32_t>(do2rur::layout::kArrayDataOffset);
 constexpr int kFieldAbsentResult = 0;
-
-// The class's lists, one slot per cached key, built together at its first transfer.
-struct ScriptCommandListSet
-{
-    struct Slot
-    {
-        uint8_t kind = 0;
-        uint8_t referencesOnly = 0;
-        ScriptFieldCommandList list;
-    };
-    int32_t count = 0;
-    Slot slots[9];
-};
+constexpr uint32_t kBooleanMetaFlags = 0x100;
+constexpr uint32_t kCharMetaFlags = 0x2000000;
 
 // The keys the entry points use, in the order their lists are built.
 constexpr ScriptCommandKey kCachedKeys[] = {
@@ -107,11 +97,33 @@ bool StoresArrayBack(TransferFunction& transfer)
         return IsReadKind<TransferFunction>();
 }
 
-template<class TransferFunction>
-void RunScriptFieldCommands(const ScriptFieldCommand* begin, const ScriptFieldCommand* end, const ScriptTransferState& instance, TransferFunction& transfer);
+// Runs the commands from `first` to `end` on a cursor of their own.
+void RunNestedCommands(const SerializationCommand* first, const SerializationCommand* end, const ScriptInstanceRef& instance, void* transfer)
+{
+    ScriptCommandCursor cursor {first, first, end, static_cast<int32_t>(end - first)};
+    ScriptTransferState state {instance, &cursor, transfer, nullptr, nullptr};
+    RunScriptFieldCommands(state);
+}
 
-template<class V, class TransferFunction>
-void TransferScalar(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer, bool align)
+// The operation of a kind for a function of (command, instance, transfer).
+template<class TransferFunction, void (*F)(const SerializationCommand&, const ScriptInstanceRef&, TransferFunction&)>
+void Operation(const SerializationCommand& command, ScriptTransferState& state)
+{
+    F(command, state.instance, *static_cast<TransferFunction*>(state.transfer));
+}
+
+// As Operation, for a command that runs the commands following it itself: the outer cursor
+// moves past them.
+template<class TransferFunction, void (*F)(const SerializationCommand&, const ScriptInstanceRef&, TransferFunction&)>
+void OwningOperation(const SerializationCommand& command, ScriptTransferState& state)
+{
+    state.cursor->next += command.childCount;
+    state.cursor->left -= command.childCount;
+    F(command, state.instance, *static_cast<TransferFunction*>(state.transfer));
+}
+
+template<class V, bool kAlign, class TransferFunction>
+void TransferScalar(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
         return;
@@ -125,7 +137,7 @@ void TransferScalar(const ScriptFieldCommand& command, const ScriptTransferState
             if (address != nullptr && reinterpret_cast<uintptr_t>(address) % alignof(V) == 0)
             {
                 transfer.Transfer(*reinterpret_cast<V*>(address), command.fieldName, command.metaFlags);
-                if (align)
+                if constexpr (kAlign)
                     transfer.Align();
                 return;
             }
@@ -136,7 +148,7 @@ void TransferScalar(const ScriptFieldCommand& command, const ScriptTransferState
         transfer.Transfer(value, command.fieldName, command.metaFlags);
         if (address != nullptr && ValueWasRead(transfer))
             StoreField(address, value);
-        if (align)
+        if constexpr (kAlign)
             transfer.Align();
     }
 }
@@ -147,7 +159,7 @@ ScriptingObjectPtr LoadReference(const uint8_t* address)
 }
 
 template<class TransferFunction>
-void TransferString(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+void TransferString(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
         return;
@@ -316,7 +328,7 @@ bool TransferReferenceID(const char* name, ScriptingClassPtr klass, uint32_t met
 }
 
 template<class TransferFunction>
-void TransferReference(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+void TransferReference(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
     uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
     int32_t instanceID = Scripting::GetInstanceIDFromScriptingWrapper(LoadReference(address));
@@ -336,59 +348,52 @@ ScriptingObjectPtr NewConstructed(ScriptingClassPtr klass)
 
 // The nested value of a field: a class field's object (made and stored when null), a struct
 // field addressed inline.
-ScriptTransferState EnterNestedScriptValue(const ScriptFieldCommand& command, const ScriptTransferState& owner)
+ScriptInstanceRef EnterNestedScriptValue(const SerializationCommand& command, const ScriptInstanceRef& owner)
 {
     if (owner.object == nullptr)
     {
         if (command.valueType)
-            return ScriptTransferState {1, scripting_object_new(command.valueClass), command.valueClass, -1};
-        return ScriptTransferState {1, nullptr, command.valueClass, -1};
+            return ScriptInstanceRef {1, scripting_object_new(command.valueClass), command.valueClass, -1};
+        return ScriptInstanceRef {1, nullptr, command.valueClass, -1};
     }
     if (command.valueType)
     {
-        const int32_t offset = owner.isObject ? command.fieldOffset : owner.embedOffset + command.fieldOffset - kHeaderSize;
-        return ScriptTransferState {0, owner.object, command.valueClass, offset};
+        const int32_t offset = owner.isObject ? command.fieldOffset : owner.inlineOffset + command.fieldOffset - kHeaderSize;
+        return ScriptInstanceRef {0, owner.object, command.valueClass, offset};
     }
-    uint8_t* address = ScriptFieldAddress(owner, command.fieldOffset);
-    ScriptingObjectPtr object = LoadReference(address);
-    if (object == nullptr)
-    {
-        object = NewConstructed(command.valueClass);
-        StoreField(address, object);
-    }
-    return ScriptTransferState {1, object, command.valueClass, -1};
+    return GetOrCreateNestedObject(command, owner, true);
 }
 
 template<class TransferFunction>
-void TransferNested(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+void TransferNested(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
-    const ScriptFieldCommand* children = &command + 1;
-    const ScriptFieldCommand* childrenEnd = children + command.childCount;
+    const SerializationCommand* children = &command + 1;
+    const SerializationCommand* childrenEnd = children + command.childCount;
     constexpr TransferKind kind = TransferFunction::kKind;
     if constexpr (kind == TransferKind::kCheckedRead)
     {
         TypeConversionFunction converter = nullptr;
         if (transfer.BeginTransfer(command.fieldName, scripting_class_get_name(command.valueClass), &converter, true) == kFieldAbsentResult)
             return;
-        RunScriptFieldCommands(children, childrenEnd, EnterNestedScriptValue(command, instance), transfer);
+        RunNestedCommands(children, childrenEnd, EnterNestedScriptValue(command, instance), &transfer);
         transfer.EndTransfer();
     }
     else if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
         transfer.BeginTransfer(command.fieldName, scripting_class_get_name(command.valueClass), nullptr, command.metaFlags);
-        RunScriptFieldCommands(children, childrenEnd, EnterNestedScriptValue(command, instance), transfer);
+        RunNestedCommands(children, childrenEnd, EnterNestedScriptValue(command, instance), &transfer);
         transfer.EndTransfer();
     }
     else if constexpr (kind == TransferKind::kRemapPPtr)
     {
         if (command.metaFlags != 0)
             transfer.PushMetaFlag(command.metaFlags);
-        RunScriptFieldCommands(children, childrenEnd, EnterNestedScriptValue(command, instance), transfer);
+        RunNestedCommands(children, childrenEnd, EnterNestedScriptValue(command, instance), &transfer);
         if (command.metaFlags != 0)
             transfer.PopMetaFlag();
     }
     else
-        RunScriptFieldCommands(children, childrenEnd, EnterNestedScriptValue(command, instance), transfer);
+        RunNestedCommands(children, childrenEnd, EnterNestedScriptValue(command, instance), &transfer);
 }
 
 // The engine value a wrapper class owns through its first field: a curve or a gradient it points
@@ -444,7 +449,7 @@ struct OwnedNative<GUIRectOffset>
 // writes the default value and stays null), reads start from the default and copy out into the
 // field's object, made when null.
 template<class N, class TransferFunction>
-void TransferOwned(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+void TransferOwned(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
         return;
@@ -488,7 +493,7 @@ void StyleAfterDeserialize(ScriptingObjectPtr style)
 // The style's native record goes through a temporary, as a curve does; a remap always copies
 // the record back (the references replaced when the transfer writes back).
 template<class TransferFunction>
-void TransferStyle(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+void TransferStyle(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
     constexpr TransferKind kind = TransferFunction::kKind;
     uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
@@ -520,71 +525,6 @@ ScriptingArrayPtr LoadArray(const uint8_t* address)
 int32_t ArrayLength(ScriptingArrayPtr array)
 {
     return array != nullptr ? static_cast<int32_t>(scripting_array_length(array)) : 0;
-}
-
-// Where the elements of an array or list field live: the field itself for T[], the item array
-// of the field's list for List<T>. Without an owner object there is nothing to address.
-struct ScriptArrayAccess
-{
-    uint8_t* arrayField = nullptr;
-    ScriptingObjectPtr list = nullptr;
-    uint8_t* listField = nullptr;
-};
-
-// The managed array and the number of elements in use; length -1 when there is no array.
-struct ScriptArraySlot
-{
-    ScriptingArrayPtr array;
-    int32_t length;
-};
-
-bool IsListCommand(const ScriptFieldCommand& command)
-{
-    return command.typeCode == do2rur::kTypeGenericInst;
-}
-
-// A null list is made (not stored) when the caller reads into it; storing the holder keeps it.
-ScriptArrayAccess MakeScriptArrayAccessor(const ScriptFieldCommand& command, const ScriptTransferState& owner, bool createList)
-{
-    ScriptArrayAccess access;
-    uint8_t* field = ScriptFieldAddress(owner, command.fieldOffset);
-    if (field == nullptr || !IsListCommand(command))
-    {
-        access.arrayField = field;
-        return access;
-    }
-    ScriptingObjectPtr list = LoadReference(field);
-    if (list == nullptr && createList)
-        list = NewConstructed(command.typeClass);
-    if (list == nullptr)
-        return access;
-    access.list = list;
-    access.listField = field;
-    access.arrayField = reinterpret_cast<uint8_t*>(list) + do2rur::layout::kListItemsOffset;
-    return access;
-}
-
-ScriptArraySlot ReadScriptArraySlot(const ScriptArrayAccess& access)
-{
-    ScriptingArrayPtr array = access.arrayField != nullptr ? LoadArray(access.arrayField) : nullptr;
-    if (array == nullptr)
-        return ScriptArraySlot {nullptr, -1};
-    if (access.list == nullptr)
-        return ScriptArraySlot {array, ArrayLength(array)};
-    // A list's count never reaches past its item array.
-    const int32_t count = LoadField<int32_t>(reinterpret_cast<const uint8_t*>(access.list) + do2rur::layout::kListSizeOffset);
-    return ScriptArraySlot {array, std::clamp(count, 0, ArrayLength(array))};
-}
-
-void StoreScriptArraySlot(const ScriptArrayAccess& access, const ScriptArraySlot& holder)
-{
-    if (access.arrayField == nullptr || holder.length == -1)
-        return;
-    StoreField<ScriptingObjectPtr>(access.arrayField, reinterpret_cast<ScriptingObjectPtr>(holder.array));
-    if (access.list == nullptr)
-        return;
-    StoreField<int32_t>(reinterpret_cast<uint8_t*>(access.list) + do2rur::layout::kListSizeOffset, holder.length);
-    StoreField<ScriptingObjectPtr>(access.listField, access.list);
 }
 
 // The holder's array when it already holds the count, else a new one put into the holder.
@@ -684,11 +624,35 @@ void ScriptingArrayToNativeGradients(const ScriptArraySlot& holder, dynamic_arra
     ScriptingArrayToNativeOwned(holder, gradients);
 }
 
+// The UTF-8 text of each used element, empty for a null one.
+void ScriptStringArrayToEngineStrings(const ScriptArraySlot& holder, dynamic_array<EngineString>& strings)
+{
+    strings.clear();
+    for (int32_t i = 0; i < UsedLength(holder); ++i)
+        strings.push_back(ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i)))));
+}
+
+// The array op of a binary read stores the holder itself; the other kinds' element operations
+// store it when they changed it.
+template<class TransferFunction>
+void StoreElementsBack(const ScriptArrayAccess& access, const ScriptArraySlot& holder)
+{
+    if constexpr (TransferFunction::kKind != TransferKind::kBinaryRead)
+        StoreScriptArrayHolder(access, holder);
+}
+
+// The element operation of a kind for a function of (command, access, holder, transfer).
+template<class TransferFunction, void (*F)(const SerializationCommand&, const ScriptArrayAccess&, ScriptArraySlot&, TransferFunction&)>
+void ElementOperation(const SerializationCommand& command, ScriptTransferState& state)
+{
+    F(command, *state.access, *state.holder, *static_cast<TransferFunction*>(state.transfer));
+}
+
 // A script array (or fixed buffer) is described by one element: "vector", inside it "Array"
 // with one "data", the array followed by alignment; arrays of 1- and 2-byte numbers are aligned
 // once more after the vector.
 template<class V>
-void DescribeScriptArray(const ScriptFieldCommand& command, TypeTreeBuildTransfer& transfer)
+void DescribeScriptArray(const SerializationCommand& command, TypeTreeBuildTransfer& transfer)
 {
     transfer.BeginTransfer(command.fieldName, "vector", nullptr, command.metaFlags);
     transfer.BeginArrayTransfer("Array", "Array", 0);
@@ -702,7 +666,7 @@ void DescribeScriptArray(const ScriptFieldCommand& command, TypeTreeBuildTransfe
 }
 
 template<class V, class TransferFunction>
-void TransferScalarArray(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+void TransferScalarArray(const SerializationCommand& command, const ScriptArrayAccess& access, ScriptArraySlot& holder, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kTypeTreeBuild)
         DescribeScriptArray<V>(command, transfer);
@@ -710,8 +674,6 @@ void TransferScalarArray(const ScriptFieldCommand& command, const ScriptTransfer
         return;
     else
     {
-        const ScriptArrayAccess access = MakeScriptArrayAccessor(command, instance, IsReadKind<TransferFunction>());
-        ScriptArraySlot holder = ReadScriptArraySlot(access);
         dynamic_array<V> values(kMemTempAlloc);
         if constexpr (!IsReadKind<TransferFunction>())
             if (holder.array != nullptr)
@@ -725,12 +687,12 @@ void TransferScalarArray(const ScriptFieldCommand& command, const ScriptTransfer
         ScriptingArrayPtr array = ResizeScriptArraySlot(holder, command.valueClass, static_cast<int32_t>(values.size()));
         if (!values.empty())
             std::memcpy(scripting_array_element_ptr(array, sizeof(V), 0), values.data(), values.size() * sizeof(V));
-        StoreScriptArraySlot(access, holder);
+        StoreElementsBack<TransferFunction>(access, holder);
     }
 }
 
 template<class TransferFunction>
-void TransferStringArray(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+void TransferStringArray(const SerializationCommand& command, const ScriptArrayAccess& access, ScriptArraySlot& holder, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kTypeTreeBuild)
         DescribeScriptArray<EngineString>(command, transfer);
@@ -738,17 +700,14 @@ void TransferStringArray(const ScriptFieldCommand& command, const ScriptTransfer
         return;
     else
     {
-        const ScriptArrayAccess access = MakeScriptArrayAccessor(command, instance, IsReadKind<TransferFunction>());
-        ScriptArraySlot holder = ReadScriptArraySlot(access);
         dynamic_array<EngineString> values(kMemTempAlloc);
         if constexpr (!IsReadKind<TransferFunction>())
-            for (int32_t i = 0; i < UsedLength(holder); ++i)
-                values.push_back(ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i)))));
+            ScriptStringArrayToEngineStrings(holder, values);
         transfer.Transfer(values, command.fieldName, command.metaFlags);
         if (access.arrayField == nullptr || !ValueWasRead(transfer))
             return;
         NativeStringsToScriptingArray(values, holder, command.valueClass);
-        StoreScriptArraySlot(access, holder);
+        StoreElementsBack<TransferFunction>(access, holder);
     }
 }
 
@@ -774,11 +733,9 @@ void PPtrsToScriptReferences(const dynamic_array<PPtr<Object>>& references, Scri
 }
 
 template<class TransferFunction>
-void TransferReferenceArray(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+void TransferReferenceArray(const SerializationCommand& command, const ScriptArrayAccess& access, ScriptArraySlot& holder, TransferFunction& transfer)
 {
     constexpr TransferKind kind = TransferFunction::kKind;
-    const ScriptArrayAccess access = MakeScriptArrayAccessor(command, instance, StoresArrayBack(transfer));
-    ScriptArraySlot holder = ReadScriptArraySlot(access);
     if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
         transfer.BeginTransfer(command.fieldName, "vector", nullptr, command.metaFlags);
@@ -808,7 +765,7 @@ void TransferReferenceArray(const ScriptFieldCommand& command, const ScriptTrans
             if (access.arrayField != nullptr)
             {
                 PPtrsToScriptReferences(references, holder, command.valueClass);
-                StoreScriptArraySlot(access, holder);
+                StoreElementsBack<TransferFunction>(access, holder);
             }
         }
         transfer.EndTransfer();
@@ -845,7 +802,7 @@ void TransferReferenceArray(const ScriptFieldCommand& command, const ScriptTrans
             if (access.arrayField == nullptr)
                 return;
             PPtrsToScriptReferences(references, holder, command.valueClass);
-            StoreScriptArraySlot(access, holder);
+            StoreElementsBack<TransferFunction>(access, holder);
         }
     }
 }
@@ -853,7 +810,7 @@ void TransferReferenceArray(const ScriptFieldCommand& command, const ScriptTrans
 // Through temporaries as a single owned value; a read into an array of the same count keeps the
 // array and its element objects, a null element gets a new object.
 template<class N, class TransferFunction>
-void TransferOwnedArray(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+void TransferOwnedArray(const SerializationCommand& command, const ScriptArrayAccess& access, ScriptArraySlot& holder, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kTypeTreeBuild)
         DescribeScriptArray<N>(command, transfer);
@@ -861,8 +818,6 @@ void TransferOwnedArray(const ScriptFieldCommand& command, const ScriptTransferS
         return;
     else
     {
-        const ScriptArrayAccess access = MakeScriptArrayAccessor(command, instance, IsReadKind<TransferFunction>());
-        ScriptArraySlot holder = ReadScriptArraySlot(access);
         dynamic_array<N> values(kMemTempAlloc);
         if constexpr (TransferFunction::kKind == TransferKind::kBinaryWrite)
         {
@@ -880,14 +835,14 @@ void TransferOwnedArray(const ScriptFieldCommand& command, const ScriptTransferS
             NativeRectOffsetsToScriptingArray(values, holder, command.valueClass);
         else
             NativeOwnedToScriptingArray(values, holder, command.valueClass);
-        StoreScriptArraySlot(access, holder);
+        StoreElementsBack<TransferFunction>(access, holder);
     }
 }
 
 // Arrays of styles: the records through a temporary array; after a read every element, in index
 // order, is told it was deserialized.
 template<class TransferFunction>
-void TransferStyleArray(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+void TransferStyleArray(const SerializationCommand& command, const ScriptArrayAccess& access, ScriptArraySlot& holder, TransferFunction& transfer)
 {
     constexpr TransferKind kind = TransferFunction::kKind;
     if constexpr (kind == TransferKind::kTypeTreeBuild)
@@ -895,8 +850,6 @@ void TransferStyleArray(const ScriptFieldCommand& command, const ScriptTransferS
         DescribeScriptArray<GUIStyleRecord>(command, transfer);
         return;
     }
-    const ScriptArrayAccess access = MakeScriptArrayAccessor(command, instance, IsReadKind<TransferFunction>());
-    ScriptArraySlot holder = ReadScriptArraySlot(access);
     dynamic_array<GUIStyleRecord> records(kMemTempAlloc);
     if constexpr (kind == TransferKind::kBinaryWrite || kind == TransferKind::kRemapPPtr)
         for (int32_t i = 0; i < UsedLength(holder); ++i)
@@ -915,7 +868,7 @@ void TransferStyleArray(const ScriptFieldCommand& command, const ScriptTransferS
     else if (!ValueWasRead(transfer))
         return;
     ScriptingArrayPtr array = NativeGUIStylesToScriptingArray(records, holder, command.valueClass);
-    StoreScriptArraySlot(access, holder);
+    StoreElementsBack<TransferFunction>(access, holder);
     if constexpr (kind != TransferKind::kRemapPPtr)
         for (size_t i = 0; i < records.size(); ++i)
             StyleAfterDeserialize(scripting_array_get_ref(array, i));
@@ -923,31 +876,29 @@ void TransferStyleArray(const ScriptFieldCommand& command, const ScriptTransferS
 
 // Element i of an array of nested values: inline at the element size of the element class for
 // structs, the object in the slot (made when null) for classes.
-ScriptTransferState ScriptArrayElementState(ScriptingArrayPtr array, const ScriptFieldCommand& command, int32_t index)
+ScriptInstanceRef ScriptArrayElementState(ScriptingArrayPtr array, const SerializationCommand& command, int32_t index)
 {
     ScriptingObjectPtr object = reinterpret_cast<ScriptingObjectPtr>(array);
     if (command.valueType)
-        return ScriptTransferState {0, object, command.valueClass, kArrayDataOffset + index * scripting_class_array_element_size(command.valueClass)};
-    return ScriptTransferState {1, ConstructedElement(array, static_cast<size_t>(index), command.valueClass), command.valueClass, -1};
+        return ScriptInstanceRef {0, object, command.valueClass, kArrayDataOffset + index * scripting_class_array_element_size(command.valueClass)};
+    return ScriptInstanceRef {1, ConstructedElement(array, static_cast<size_t>(index), command.valueClass), command.valueClass, -1};
 }
 
 template<class TransferFunction>
-void TransferNestedArray(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+void TransferNestedArray(const SerializationCommand& command, const ScriptArrayAccess& access, ScriptArraySlot& holder, TransferFunction& transfer)
 {
-    const ScriptFieldCommand* children = &command + 1;
-    const ScriptFieldCommand* childrenEnd = children + command.childCount;
+    const SerializationCommand* children = &command + 1;
+    const SerializationCommand* childrenEnd = children + command.childCount;
     constexpr TransferKind kind = TransferFunction::kKind;
-    const ScriptArrayAccess access = MakeScriptArrayAccessor(command, instance, StoresArrayBack(transfer));
-    ScriptArraySlot holder = ReadScriptArraySlot(access);
     const char* elementName = command.elementClassName != nullptr ? command.elementClassName : "Generic Nubo";
     if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
         transfer.BeginTransfer(command.fieldName, elementName, nullptr, command.metaFlags);
         transfer.BeginArrayTransfer("Array", "Array", 0);
         transfer.BeginTransfer("data", elementName, nullptr, 0);
-        ScriptFieldCommand scratch = command;
+        SerializationCommand scratch = command;
         scratch.fieldOffset = 0;
-        RunScriptFieldCommands(children, childrenEnd, EnterNestedScriptValue(scratch, ScriptTransferState {1, nullptr, nullptr, -1}), transfer);
+        RunNestedCommands(children, childrenEnd, EnterNestedScriptValue(scratch, ScriptInstanceRef {1, nullptr, nullptr, -1}), &transfer);
         transfer.EndTransfer();
         transfer.EndArrayTransfer();
         transfer.EndTransfer();
@@ -968,47 +919,35 @@ void TransferNestedArray(const ScriptFieldCommand& command, const ScriptTransfer
                 {
                     if (transfer.BeginTransfer("data", elementName, &converter, true) == kFieldAbsentResult)
                         continue;
-                    RunScriptFieldCommands(children, childrenEnd, ScriptArrayElementState(array, command, i), transfer);
+                    RunNestedCommands(children, childrenEnd, ScriptArrayElementState(array, command, i), &transfer);
                     transfer.EndTransfer();
                 }
-                StoreScriptArraySlot(access, holder);
+                StoreElementsBack<TransferFunction>(access, holder);
             }
             transfer.EndArrayTransfer();
         }
         transfer.EndTransfer();
-    }
-    else if constexpr (kind == TransferKind::kBinaryRead)
-    {
-        int32_t count = 0;
-        transfer.Transfer(count, "size");
-        count = CheckedCount(transfer.GetCursor(), transfer.GetCursor().GetPosition(), count);
-        if (access.arrayField == nullptr)
-            return;
-        ScriptingArrayPtr array = ResizeScriptArraySlot(holder, command.valueClass, count);
-        for (int32_t i = 0; i < count; ++i)
-            RunScriptFieldCommands(children, childrenEnd, ScriptArrayElementState(array, command, i), transfer);
-        StoreScriptArraySlot(access, holder);
     }
     else if constexpr (kind == TransferKind::kBinaryWrite)
     {
         int32_t count = UsedLength(holder);
         transfer.Transfer(count, "size");
         for (int32_t i = 0; i < count; ++i)
-            RunScriptFieldCommands(children, childrenEnd, ScriptArrayElementState(holder.array, command, i), transfer);
+            RunNestedCommands(children, childrenEnd, ScriptArrayElementState(holder.array, command, i), &transfer);
     }
     else
     {
         if (command.metaFlags != 0)
             transfer.PushMetaFlag(command.metaFlags);
         for (int32_t i = 0; i < UsedLength(holder); ++i)
-            RunScriptFieldCommands(children, childrenEnd, ScriptArrayElementState(holder.array, command, i), transfer);
+            RunNestedCommands(children, childrenEnd, ScriptArrayElementState(holder.array, command, i), &transfer);
         if (command.metaFlags != 0)
             transfer.PopMetaFlag();
         // The length never changes; only a missing array becomes an empty one.
         if (transfer.IsWriteBack() && access.arrayField != nullptr && holder.array == nullptr)
         {
             ResizeScriptArraySlot(holder, command.valueClass, 0);
-            StoreScriptArraySlot(access, holder);
+            StoreElementsBack<TransferFunction>(access, holder);
         }
     }
 }
@@ -1016,7 +955,7 @@ void TransferNestedArray(const ScriptFieldCommand& command, const ScriptTransfer
 // Stored as an array of its element type; a read fills at most the buffer's capacity and leaves
 // the elements past the stored count as they were.
 template<class V, class TransferFunction>
-void TransferFixedBufferOf(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+void TransferFixedBufferOf(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
     if constexpr (TransferFunction::kKind == TransferKind::kTypeTreeBuild)
         DescribeScriptArray<V>(command, transfer);
@@ -1039,77 +978,30 @@ void TransferFixedBufferOf(const ScriptFieldCommand& command, const ScriptTransf
     }
 }
 
-template<class TransferFunction>
-void TransferFixedBuffer(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+// Calls the callback method on the instance, an object or a struct stored inline.
+void InvokeSerializationCallback(const SerializationCommand& command, const ScriptInstanceRef& instance)
 {
-    switch (command.elementOp)
+    if (instance.isObject)
     {
-    case ScriptValueOp::kInt32: TransferFixedBufferOf<int32_t>(command, instance, transfer); break;
-    case ScriptValueOp::kUInt32: TransferFixedBufferOf<uint32_t>(command, instance, transfer); break;
-    case ScriptValueOp::kInt64: TransferFixedBufferOf<int64_t>(command, instance, transfer); break;
-    case ScriptValueOp::kUInt64: TransferFixedBufferOf<uint64_t>(command, instance, transfer); break;
-    case ScriptValueOp::kSingle: TransferFixedBufferOf<float>(command, instance, transfer); break;
-    case ScriptValueOp::kDouble: TransferFixedBufferOf<double>(command, instance, transfer); break;
-    case ScriptValueOp::kBoolean:
-    case ScriptValueOp::kByte: TransferFixedBufferOf<uint8_t>(command, instance, transfer); break;
-    case ScriptValueOp::kSByte: TransferFixedBufferOf<int8_t>(command, instance, transfer); break;
-    case ScriptValueOp::kInt16: TransferFixedBufferOf<int16_t>(command, instance, transfer); break;
-    case ScriptValueOp::kUInt16: TransferFixedBufferOf<uint16_t>(command, instance, transfer); break;
-    default: break;
+        ScriptCall call(instance.object, command.callbackMethod);
+        call.Invoke(nullptr);
+    }
+    else
+    {
+        ScriptCall call(reinterpret_cast<uint8_t*>(instance.object) + instance.inlineOffset, command.callbackMethod);
+        call.Invoke(nullptr);
     }
 }
 
 template<class TransferFunction>
-void TransferArray(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
-{
-    switch (command.elementOp)
-    {
-    case ScriptValueOp::kInt32: TransferScalarArray<int32_t>(command, instance, transfer); break;
-    case ScriptValueOp::kUInt32: TransferScalarArray<uint32_t>(command, instance, transfer); break;
-    case ScriptValueOp::kInt64: TransferScalarArray<int64_t>(command, instance, transfer); break;
-    case ScriptValueOp::kUInt64: TransferScalarArray<uint64_t>(command, instance, transfer); break;
-    case ScriptValueOp::kSingle: TransferScalarArray<float>(command, instance, transfer); break;
-    case ScriptValueOp::kDouble: TransferScalarArray<double>(command, instance, transfer); break;
-    case ScriptValueOp::kBoolean:
-    case ScriptValueOp::kByte: TransferScalarArray<uint8_t>(command, instance, transfer); break;
-    case ScriptValueOp::kSByte: TransferScalarArray<int8_t>(command, instance, transfer); break;
-    case ScriptValueOp::kInt16: TransferScalarArray<int16_t>(command, instance, transfer); break;
-    case ScriptValueOp::kUInt16: TransferScalarArray<uint16_t>(command, instance, transfer); break;
-    case ScriptValueOp::kString: TransferStringArray(command, instance, transfer); break;
-    case ScriptValueOp::kVector2: TransferScalarArray<Vector2f>(command, instance, transfer); break;
-    case ScriptValueOp::kVector3: TransferScalarArray<Vector3f>(command, instance, transfer); break;
-    case ScriptValueOp::kVector4: TransferScalarArray<Vector4f>(command, instance, transfer); break;
-    case ScriptValueOp::kQuaternion: TransferScalarArray<Quaternionf>(command, instance, transfer); break;
-    case ScriptValueOp::kColor: TransferScalarArray<ColorRGBAf>(command, instance, transfer); break;
-    case ScriptValueOp::kColor32: TransferScalarArray<ColorRGBA32>(command, instance, transfer); break;
-    case ScriptValueOp::kRect: TransferScalarArray<Rectf>(command, instance, transfer); break;
-    case ScriptValueOp::kBounds: TransferScalarArray<AABB>(command, instance, transfer); break;
-    case ScriptValueOp::kVector2Int: TransferScalarArray<int2_storage>(command, instance, transfer); break;
-    case ScriptValueOp::kVector3Int: TransferScalarArray<int3_storage>(command, instance, transfer); break;
-    case ScriptValueOp::kBoundsInt: TransferScalarArray<BoundsInt>(command, instance, transfer); break;
-    case ScriptValueOp::kRectInt: TransferScalarArray<RectInt>(command, instance, transfer); break;
-    case ScriptValueOp::kMatrix4x4: TransferScalarArray<Matrix4x4f>(command, instance, transfer); break;
-    case ScriptValueOp::kLayerMask: TransferScalarArray<BitField>(command, instance, transfer); break;
-    case ScriptValueOp::kPropertyName: TransferScalarArray<PropertyNameId>(command, instance, transfer); break;
-    case ScriptValueOp::kAnimationCurve: TransferOwnedArray<AnimationCurve>(command, instance, transfer); break;
-    case ScriptValueOp::kGradient: TransferOwnedArray<Gradient>(command, instance, transfer); break;
-    case ScriptValueOp::kRectOffset: TransferOwnedArray<GUIRectOffset>(command, instance, transfer); break;
-    case ScriptValueOp::kGUIStyle: TransferStyleArray(command, instance, transfer); break;
-    case ScriptValueOp::kObjectReference: TransferReferenceArray(command, instance, transfer); break;
-    case ScriptValueOp::kNestedArrayElements: TransferNestedArray(command, instance, transfer); break;
-    default: break;
-    }
-}
-
-template<class TransferFunction>
-void RunCallback(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+void RunCallback(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
     constexpr TransferKind kind = TransferFunction::kKind;
     if (instance.object == nullptr)
         return;
     const bool allowed = (transfer.GetOptions() & kDontInvokeSerializationCallbacks) == 0;
     bool invoke = false;
-    if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead)
+    if constexpr (kind == TransferKind::kCheckedRead)
         invoke = command.afterDeserialize != 0 && allowed;
     else if constexpr (kind == TransferKind::kBinaryWrite)
         invoke = command.beforeSerialize != 0 && allowed;
@@ -1118,71 +1010,152 @@ void RunCallback(const ScriptFieldCommand& command, const ScriptTransferState& i
         // References written back are news to the object whatever the options say.
         invoke = (command.beforeSerialize != 0 && allowed) || (command.afterDeserialize != 0 && transfer.IsWriteBack());
     }
-    if (!invoke)
-        return;
-    if (instance.isObject)
-    {
-        ScriptCall call(instance.object, command.callbackMethod);
-        call.Invoke(nullptr);
-    }
-    else
-    {
-        ScriptCall call(reinterpret_cast<uint8_t*>(instance.object) + instance.embedOffset, command.callbackMethod);
-        call.Invoke(nullptr);
-    }
+    if (invoke)
+        InvokeSerializationCallback(command, instance);
+}
+
+// The array operation of the kinds other than the binary read: the element operation finds the
+// field's array in the state and stores it back when it changed it.
+template<class TransferFunction>
+void TransferScriptArray(const SerializationCommand& command, ScriptTransferState& state)
+{
+    state.cursor->next += command.childCount;
+    state.cursor->left -= command.childCount;
+    TransferFunction& transfer = *static_cast<TransferFunction*>(state.transfer);
+    const ScriptArrayAccess access = PrepareScriptArrayAccess(command, state.instance, StoresArrayBack(transfer));
+    ScriptArraySlot holder = ReadScriptArrayHolder(access);
+    ScriptTransferState elements {state.instance, state.cursor, state.transfer, &holder, &access};
+    command.elementOperation(command, elements);
+}
+
+// The classes of the handler tables, in table order, and how each value moves.
+enum class HandlerSource
+{
+    kCore,          // the core library's System classes
+    kEngineValue,   // an engine value type: used only when the layouts agree
+    kEngineWrapper, // a script class owning its engine value
+};
+
+struct HandlerRow
+{
+    const char* name;
+    HandlerSource from;
+    size_t size;
+    uint32_t metaFlags;
+    ScriptCommandOperation single;
+    ScriptCommandOperation array;
+    ScriptCommandOperation fixedBuffer;
+};
+
+template<class TransferFunction, class V, bool kAlign, bool kFixedBuffer>
+constexpr HandlerRow BlittableRow(const char* name, HandlerSource from, size_t size, uint32_t metaFlags)
+{
+    ScriptCommandOperation fixedBuffer = nullptr;
+    if constexpr (kFixedBuffer)
+        fixedBuffer = &Operation<TransferFunction, &TransferFixedBufferOf<V, TransferFunction>>;
+    return HandlerRow {name, from, size, metaFlags, &Operation<TransferFunction, &TransferScalar<V, kAlign, TransferFunction>>,
+        &ElementOperation<TransferFunction, &TransferScalarArray<V, TransferFunction>>, fixedBuffer};
+}
+
+template<class TransferFunction, class N>
+constexpr HandlerRow WrapperRow(const char* name)
+{
+    return HandlerRow {name, HandlerSource::kEngineWrapper, 0, 0, &Operation<TransferFunction, &TransferOwned<N, TransferFunction>>,
+        &ElementOperation<TransferFunction, &TransferOwnedArray<N, TransferFunction>>, nullptr};
 }
 
 template<class TransferFunction>
-void RunCommand(const ScriptFieldCommand& command, const ScriptTransferState& instance, TransferFunction& transfer)
+struct HandlerRows
 {
-    switch (command.op)
+    using T = TransferFunction;
+    static constexpr HandlerSource kCore = HandlerSource::kCore;
+    static constexpr HandlerSource kValue = HandlerSource::kEngineValue;
+    static constexpr HandlerRow kRows[] = {
+        BlittableRow<T, int32_t, false, true>("Int32", kCore, 0, 0),
+        BlittableRow<T, uint8_t, true, true>("Boolean", kCore, 0, kBooleanMetaFlags),
+        BlittableRow<T, float, false, true>("Single", kCore, 0, 0),
+        HandlerRow {"String", kCore, 0, 0, &Operation<T, &TransferString<T>>, &ElementOperation<T, &TransferStringArray<T>>, nullptr},
+        BlittableRow<T, Vector3f, false, false>("Vector3", kValue, sizeof(Vector3f), 0),
+        BlittableRow<T, int3_storage, false, false>("Vector3Int", kValue, sizeof(int3_storage), 0),
+        BlittableRow<T, Vector2f, false, false>("Vector2", kValue, sizeof(Vector2f), 0),
+        BlittableRow<T, int2_storage, false, false>("Vector2Int", kValue, sizeof(int2_storage), 0),
+        BlittableRow<T, Quaternionf, false, false>("Quaternion", kValue, sizeof(Quaternionf), 0),
+        BlittableRow<T, ColorRGBAf, false, false>("Color", kValue, sizeof(ColorRGBAf), 0),
+        BlittableRow<T, AABB, false, false>("Bounds", kValue, sizeof(AABB), 0),
+        BlittableRow<T, BoundsInt, false, false>("BoundsInt", kValue, sizeof(BoundsInt), 0),
+        BlittableRow<T, uint8_t, true, true>("Byte", kCore, 0, 0),
+        BlittableRow<T, int16_t, true, true>("Int16", kCore, 0, 0),
+        BlittableRow<T, int64_t, false, true>("Int64", kCore, 0, 0),
+        BlittableRow<T, uint16_t, true, true>("Char", kCore, 0, kCharMetaFlags),
+        BlittableRow<T, Vector4f, false, false>("Vector4", kValue, sizeof(Vector4f), 0),
+        BlittableRow<T, Rectf, false, false>("Rect", kValue, sizeof(Rectf), 0),
+        BlittableRow<T, RectInt, false, false>("RectInt", kValue, sizeof(RectInt), 0),
+        BlittableRow<T, Matrix4x4f, false, false>("Matrix4x4", kValue, sizeof(Matrix4x4f), 0),
+        BlittableRow<T, ColorRGBA32, false, false>("Color32", kValue, sizeof(ColorRGBA32), 0),
+        BlittableRow<T, BitField, false, false>("LayerMask", kValue, sizeof(BitField), 0),
+        BlittableRow<T, PropertyNameId, false, false>("PropertyName", kValue, sizeof(PropertyNameId), 0),
+        WrapperRow<T, AnimationCurve>("AnimationCurve"),
+        WrapperRow<T, Gradient>("Gradient"),
+        WrapperRow<T, GUIRectOffset>("RectOffset"),
+        BlittableRow<T, int8_t, true, true>("SByte", kCore, 0, 0),
+        BlittableRow<T, uint16_t, true, true>("UInt16", kCore, 0, 0),
+        BlittableRow<T, uint32_t, false, true>("UInt32", kCore, 0, 0),
+        BlittableRow<T, uint64_t, false, true>("UInt64", kCore, 0, 0),
+        BlittableRow<T, double, false, true>("Double", kCore, 0, 0),
+    };
+    static constexpr HandlerRow kStyle {"GUIStyle", HandlerSource::kEngineWrapper, 0, 0, &Operation<T, &TransferStyle<T>>, &ElementOperation<T, &TransferStyleArray<T>>, nullptr};
+};
+
+// Clears the kind's table and appends the rows whose class the runtime has; without operations
+// the classes alone are registered.
+template<class TransferFunction>
+void AddScriptTypeHandlers(ScriptTransferKind& kind, bool withOperations)
+{
+    kind.handlers.clear();
+    auto add = [&](ScriptingClassPtr klass, const HandlerRow& row, uint8_t hasReferences) {
+        if (withOperations)
+            kind.handlers.push_back(ScriptTypeHandler {klass, row.single, row.array, row.fixedBuffer, row.metaFlags, hasReferences});
+        else
+            kind.handlers.push_back(ScriptTypeHandler {klass, nullptr, nullptr, nullptr, row.metaFlags, hasReferences});
+    };
+    for (const HandlerRow& row : HandlerRows<TransferFunction>::kRows)
     {
-    case ScriptValueOp::kInt32: TransferScalar<int32_t>(command, instance, transfer, false); break;
-    case ScriptValueOp::kUInt32: TransferScalar<uint32_t>(command, instance, transfer, false); break;
-    case ScriptValueOp::kInt64: TransferScalar<int64_t>(command, instance, transfer, false); break;
-    case ScriptValueOp::kUInt64: TransferScalar<uint64_t>(command, instance, transfer, false); break;
-    case ScriptValueOp::kSingle: TransferScalar<float>(command, instance, transfer, false); break;
-    case ScriptValueOp::kDouble: TransferScalar<double>(command, instance, transfer, false); break;
-    case ScriptValueOp::kBoolean:
-    case ScriptValueOp::kByte: TransferScalar<uint8_t>(command, instance, transfer, true); break;
-    case ScriptValueOp::kSByte: TransferScalar<int8_t>(command, instance, transfer, true); break;
-    case ScriptValueOp::kInt16: TransferScalar<int16_t>(command, instance, transfer, true); break;
-    case ScriptValueOp::kUInt16: TransferScalar<uint16_t>(command, instance, transfer, true); break;
-    case ScriptValueOp::kString: TransferString(command, instance, transfer); break;
-    case ScriptValueOp::kVector2: TransferScalar<Vector2f>(command, instance, transfer, false); break;
-    case ScriptValueOp::kVector3: TransferScalar<Vector3f>(command, instance, transfer, false); break;
-    case ScriptValueOp::kVector4: TransferScalar<Vector4f>(command, instance, transfer, false); break;
-    case ScriptValueOp::kQuaternion: TransferScalar<Quaternionf>(command, instance, transfer, false); break;
-    case ScriptValueOp::kColor: TransferScalar<ColorRGBAf>(command, instance, transfer, false); break;
-    case ScriptValueOp::kColor32: TransferScalar<ColorRGBA32>(command, instance, transfer, false); break;
-    case ScriptValueOp::kRect: TransferScalar<Rectf>(command, instance, transfer, false); break;
-    case ScriptValueOp::kBounds: TransferScalar<AABB>(command, instance, transfer, false); break;
-    case ScriptValueOp::kVector2Int: TransferScalar<int2_storage>(command, instance, transfer, false); break;
-    case ScriptValueOp::kVector3Int: TransferScalar<int3_storage>(command, instance, transfer, false); break;
-    case ScriptValueOp::kBoundsInt: TransferScalar<BoundsInt>(command, instance, transfer, false); break;
-    case ScriptValueOp::kRectInt: TransferScalar<RectInt>(command, instance, transfer, false); break;
-    case ScriptValueOp::kMatrix4x4: TransferScalar<Matrix4x4f>(command, instance, transfer, false); break;
-    case ScriptValueOp::kLayerMask: TransferScalar<BitField>(command, instance, transfer, false); break;
-    case ScriptValueOp::kPropertyName: TransferScalar<PropertyNameId>(command, instance, transfer, false); break;
-    case ScriptValueOp::kAnimationCurve: TransferOwned<AnimationCurve>(command, instance, transfer); break;
-    case ScriptValueOp::kGradient: TransferOwned<Gradient>(command, instance, transfer); break;
-    case ScriptValueOp::kRectOffset: TransferOwned<GUIRectOffset>(command, instance, transfer); break;
-    case ScriptValueOp::kGUIStyle: TransferStyle(command, instance, transfer); break;
-    case ScriptValueOp::kObjectReference: TransferReference(command, instance, transfer); break;
-    case ScriptValueOp::kNestedObject: TransferNested(command, instance, transfer); break;
-    case ScriptValueOp::kArray: TransferArray(command, instance, transfer); break;
-    case ScriptValueOp::kFixedBuffer: TransferFixedBuffer(command, instance, transfer); break;
-    case ScriptValueOp::kCallback: RunCallback(command, instance, transfer); break;
-    default: break;
+        if (row.from == HandlerSource::kCore)
+        {
+            if (ScriptingClassPtr klass = FindClass("mscorlib.dll", "System", row.name))
+                add(klass, row, 0);
+            continue;
+        }
+        ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", row.name);
+        if (klass == nullptr)
+            continue;
+        // A script struct moves as its engine type only when their layouts agree.
+        if (row.from == HandlerSource::kEngineValue && static_cast<size_t>(do2rur_class_value_size(klass)) != row.size)
+            continue;
+        add(klass, row, 0);
+    }
+    // Only with the immediate-mode GUI module, whose class it is. The handlers read the native
+    // record behind the first field, so a class that keeps none there is left to the plain class
+    // rules. Styles hold references and are always in the remap lists.
+    if (ScriptingClassPtr klass = FindClass("ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIStyle"))
+    {
+        ScriptingFieldPtr record = scripting_class_get_field_from_name(klass, "m_Ptr");
+        if (record != nullptr && static_cast<size_t>(scripting_field_get_offset(record)) == do2rur::layout::kFirstFieldOffset)
+            add(klass, HandlerRows<TransferFunction>::kStyle, 1);
     }
 }
 
+// The generic operations of a kind other than the binary read.
 template<class TransferFunction>
-void RunScriptFieldCommands(const ScriptFieldCommand* begin, const ScriptFieldCommand* end, const ScriptTransferState& instance, TransferFunction& transfer)
+void InitScriptTransferKind(ScriptTransferKind& kind)
 {
-    // Nested objects and arrays of them run their own commands, which the loop then skips.
-    for (const ScriptFieldCommand* command = begin; command < end; command += 1 + command->childCount)
-        RunCommand(*command, instance, transfer);
+    using T = TransferFunction;
+    AddScriptTypeHandlers<T>(kind, true);
+    kind.callback = &Operation<T, &RunCallback<T>>;
+    kind.array = &TransferScriptArray<T>;
+    kind.nestedObject = &OwningOperation<T, &TransferNested<T>>;
+    kind.nestedObjectArray = &ElementOperation<T, &TransferNestedArray<T>>;
+    kind.objectReference = ScriptTypeHandler {GetCoreScriptingClasses().object, &Operation<T, &TransferReference<T>>, &ElementOperation<T, &TransferReferenceArray<T>>, nullptr, 0, 1};
 }
 
 ScriptCommandKey KeyOf(TransferKind kind)
@@ -1197,34 +1170,238 @@ ScriptCommandKey KeyOf(TransferKind kind)
     }
     return {0, 0};
 }
+
+// Indexed by kind ID; the records are never freed.
+dynamic_array<ScriptTransferKind*>& ScriptTransferKindRegistry()
+{
+    static dynamic_array<ScriptTransferKind*>* const registry = new dynamic_array<ScriptTransferKind*>(kMemDynamicArray);
+    return *registry;
 }
 
-const ScriptFieldCommandList* GetScriptCommandList(NuboScriptCache* cache, ScriptCommandKey key)
+void RegisterScriptTransferKind(uint8_t id, ScriptTransferKind* kind)
+{
+    dynamic_array<ScriptTransferKind*>& registry = ScriptTransferKindRegistry();
+    if (registry.size() < static_cast<size_t>(id) + 1)
+        registry.resize_initialized(static_cast<size_t>(id) + 1, nullptr);
+    registry[id] = kind;
+}
+
+std::once_flag g_ScriptTransferKindsRegistered;
+
+// Binary read operations: values in command order, in the machine's byte order.
+
+void ReadScriptCallback(const SerializationCommand& command, ScriptTransferState& state)
+{
+    // Reading never calls OnBeforeSerialize.
+    if (command.beforeSerialize != 0 || state.instance.object == nullptr)
+        return;
+    if ((static_cast<BinaryReadTransfer*>(state.transfer)->GetOptions() & kDontInvokeSerializationCallbacks) != 0)
+        return;
+    InvokeSerializationCallback(command, state.instance);
+}
+
+void ReadScriptArray(const SerializationCommand& command, ScriptTransferState& state)
+{
+    state.cursor->next += command.childCount;
+    state.cursor->left -= command.childCount;
+    const ScriptArrayAccess access = PrepareScriptArrayAccess(command, state.instance, true);
+    ScriptArraySlot holder = ReadScriptArrayHolder(access);
+    ScriptTransferState elements {state.instance, state.cursor, state.transfer, &holder, &access};
+    command.elementOperation(command, elements);
+    if (holder.length != -1)
+        StoreScriptArrayHolder(access, holder);
+}
+
+void ReadNestedScriptObject(const SerializationCommand& command, ScriptTransferState& state)
+{
+    const SerializationCommand* children = state.cursor->next;
+    state.cursor->next += command.childCount;
+    state.cursor->left -= command.childCount;
+    RunNestedCommands(children, children + command.childCount, EnterNestedScriptValue(command, state.instance), state.transfer);
+}
+
+// The element operation of arrays of nested objects: a count, then each element's values.
+void ReadNestedScriptObjectArray(const SerializationCommand& command, ScriptTransferState& state)
+{
+    BinaryReadTransfer& transfer = *static_cast<BinaryReadTransfer*>(state.transfer);
+    const SerializationCommand* children = &command + 1;
+    int32_t count = 0;
+    transfer.Transfer(count, "size");
+    count = CheckedCount(transfer.GetCursor(), transfer.GetCursor().GetPosition(), count);
+    if (state.access->arrayField == nullptr)
+        return;
+    ScriptingArrayPtr array = ResizeScriptArraySlot(*state.holder, command.valueClass, count);
+    for (int32_t i = 0; i < count; ++i)
+        RunNestedCommands(children, children + command.childCount, ScriptArrayElementState(array, command, i), state.transfer);
+}
+
+void ReadScriptObjectReference(const SerializationCommand& command, ScriptTransferState& state)
+{
+    int32_t instanceID = 0;
+    TransferPPtr(instanceID, *static_cast<BinaryReadTransfer*>(state.transfer));
+    if (uint8_t* address = ScriptFieldAddress(state.instance, command.fieldOffset))
+        StoreReferenceInto(address, state.instance.object, instanceID, command.valueClass);
+}
+
+void ReadScriptObjectReferenceArray(const SerializationCommand& command, ScriptTransferState& state)
+{
+    dynamic_array<PPtr<Object>> references(kMemTempAlloc);
+    static_cast<BinaryReadTransfer*>(state.transfer)->Transfer(references, command.fieldName, command.metaFlags);
+    if (state.access->arrayField != nullptr)
+        PPtrsToScriptReferences(references, *state.holder, command.valueClass);
+}
+}
+
+ScriptArrayAccess PrepareScriptArrayAccess(const SerializationCommand& command, const ScriptInstanceRef& owner, bool createList)
+{
+    ScriptArrayAccess access;
+    const bool isList = command.typeCode == do2rur::kTypeGenericInst;
+    uint8_t* field = ScriptFieldAddress(owner, command.fieldOffset);
+    // A built command carries its element class; without an owner (while a list is built) it
+    // comes from the metadata of the array field (a list's item array).
+    if (field != nullptr)
+        access.elementClass = command.valueClass;
+    else if (ScriptingFieldPtr arrayField = isList ? scripting_list_items_field(command.typeClass) : command.field)
+        access.elementClass = scripting_type_get_class_or_element_class(scripting_field_get_type(arrayField));
+    if (field == nullptr || !isList)
+    {
+        access.arrayField = field;
+        return access;
+    }
+    ScriptingObjectPtr list = LoadReference(field);
+    if (list == nullptr && createList)
+        list = GetOrCreateNestedObject(command, owner, false).object;
+    if (list == nullptr)
+        return access;
+    access.list = list;
+    access.listField = field;
+    access.arrayField = reinterpret_cast<uint8_t*>(list) + do2rur::layout::kListItemsOffset;
+    return access;
+}
+
+ScriptArraySlot ReadScriptArrayHolder(const ScriptArrayAccess& access)
+{
+    ScriptingArrayPtr array = access.arrayField != nullptr ? LoadArray(access.arrayField) : nullptr;
+    if (array == nullptr)
+        return ScriptArraySlot {nullptr, -1};
+    if (access.list == nullptr)
+        return ScriptArraySlot {array, ArrayLength(array)};
+    // A list's count never reaches past its item array.
+    const int32_t count = LoadField<int32_t>(reinterpret_cast<const uint8_t*>(access.list) + do2rur::layout::kListSizeOffset);
+    return ScriptArraySlot {array, std::clamp(count, 0, ArrayLength(array))};
+}
+
+void StoreScriptArrayHolder(const ScriptArrayAccess& access, const ScriptArraySlot& holder)
+{
+    if (access.arrayField == nullptr || holder.length == -1)
+        return;
+    StoreField<ScriptingObjectPtr>(access.arrayField, reinterpret_cast<ScriptingObjectPtr>(holder.array));
+    if (access.list == nullptr)
+        return;
+    StoreField<int32_t>(reinterpret_cast<uint8_t*>(access.list) + do2rur::layout::kListSizeOffset, holder.length);
+    StoreField<ScriptingObjectPtr>(access.listField, access.list);
+}
+
+ScriptInstanceRef GetOrCreateNestedObject(const SerializationCommand& command, const ScriptInstanceRef& owner, bool store)
+{
+    uint8_t* address = ScriptFieldAddress(owner, command.fieldOffset);
+    if (address == nullptr)
+        return ScriptInstanceRef {1, nullptr, nullptr, -1};
+    ScriptingObjectPtr object = LoadReference(address);
+    if (object == nullptr)
+    {
+        object = NewConstructed(command.typeClass);
+        if (store)
+            StoreField(address, object);
+    }
+    return ScriptInstanceRef {1, object, command.typeClass, -1};
+}
+
+ScriptTransferKind::ScriptTransferKind()
+    : handlers(kMemSerialization)
+    , callback(nullptr)
+    , array(nullptr)
+    , nestedObject(nullptr)
+    , nestedObjectArray(nullptr)
+    , objectReference {}
+{
+}
+
+void InitBinaryReadScriptHandlers(ScriptTransferKind& kind)
+{
+    AddScriptTypeHandlers<BinaryReadTransfer>(kind, true);
+    kind.callback = &ReadScriptCallback;
+    kind.array = &ReadScriptArray;
+    kind.nestedObject = &ReadNestedScriptObject;
+    kind.nestedObjectArray = &ReadNestedScriptObjectArray;
+    kind.objectReference = ScriptTypeHandler {GetCoreScriptingClasses().object, &ReadScriptObjectReference, &ReadScriptObjectReferenceArray, nullptr, 0, 1};
+}
+
+void InitScriptTransferHandlers(ScriptTransferKindID id, ScriptTransferKind& kind)
+{
+    switch (id)
+    {
+    case kScriptTransferBinaryRead: InitBinaryReadScriptHandlers(kind); break;
+    // No transfer reads byte-swapped data into script objects: the classes are registered, without operations.
+    case kScriptTransferSwappedRead:
+        AddScriptTypeHandlers<BinaryReadTransfer>(kind, false);
+        kind.objectReference = ScriptTypeHandler {GetCoreScriptingClasses().object, nullptr, nullptr, nullptr, 0, 1};
+        break;
+    case kScriptTransferBinaryWrite: InitScriptTransferKind<BinaryWriteTransfer>(kind); break;
+    case kScriptTransferCheckedRead: InitScriptTransferKind<CheckedReadTransfer>(kind); break;
+    case kScriptTransferTypeTree: InitScriptTransferKind<TypeTreeBuildTransfer>(kind); break;
+    case kScriptTransferRemap: InitScriptTransferKind<RemapPPtrTransfer>(kind); break;
+    }
+}
+
+void RegisterScriptTransferKinds()
+{
+    std::call_once(g_ScriptTransferKindsRegistered, [] {
+        const ScriptTransferKindID order[] = {kScriptTransferBinaryRead, kScriptTransferSwappedRead, kScriptTransferBinaryWrite, kScriptTransferTypeTree, kScriptTransferRemap, kScriptTransferCheckedRead};
+        for (ScriptTransferKindID id : order)
+        {
+            ScriptTransferKind* kind = ZIZAV_NEW(ScriptTransferKind, kMemSerialization)();
+            if (id == kScriptTransferBinaryRead)
+                InitBinaryReadScriptHandlers(*kind);
+            else
+                InitScriptTransferHandlers(id, *kind);
+            RegisterScriptTransferKind(id, kind);
+        }
+    });
+}
+
+const ScriptTransferKind* GetScriptTransferKind(ScriptCommandKey key)
+{
+    RegisterScriptTransferKinds();
+    const dynamic_array<ScriptTransferKind*>& registry = ScriptTransferKindRegistry();
+    return key.kind < registry.size() ? registry[key.kind] : nullptr;
+}
+
+const SerializationCommandList* GetSerializationCommands(NuboScriptCache* cache, ScriptCommandKey key, uint8_t& depthWarned)
 {
     if (cache == nullptr || cache->klass == nullptr)
         return nullptr;
-    auto* published = reinterpret_cast<std::atomic<ScriptCommandListSet*>*>(&cache->commandListSet);
-    ScriptCommandListSet* record = published->load(std::memory_order_acquire);
+    auto* published = reinterpret_cast<std::atomic<ScriptSerializationCache*>*>(&cache->serializationCache);
+    ScriptSerializationCache* record = published->load(std::memory_order_acquire);
     if (record == nullptr)
     {
-        ScriptCommandListSet* built = new ScriptCommandListSet();
-        // The depth warning is logged once for all of the class's lists.
-        uint8_t depthWarned = 0;
+        ScriptSerializationCache* built = ZIZAV_NEW(ScriptSerializationCache, kMemNubo)();
         for (const ScriptCommandKey& cached : kCachedKeys)
         {
-            ScriptCommandListSet::Slot& slot = built->slots[built->count++];
+            ScriptSerializationCache::Slot& slot = built->slots[built->count++];
             slot.kind = cached.kind;
             slot.referencesOnly = cached.referencesOnly;
+            // The depth warning is logged once for all of the class's lists.
             slot.list.depthWarned = depthWarned;
-            BuildScriptFieldCommands(cache->klass, cached, slot.list);
+            BuildSerializationCommands(MakeScriptBuildContext(cache->klass, cached), slot.list, false, nullptr);
             depthWarned |= slot.list.depthWarned;
         }
-        ScriptCommandListSet* expected = nullptr;
+        ScriptSerializationCache* expected = nullptr;
         if (published->compare_exchange_strong(expected, built, std::memory_order_seq_cst))
             record = built;
         else
         {
-            delete built;
+            FreeScriptSerializationCache(built);
             record = expected;
         }
     }
@@ -1234,19 +1411,30 @@ const ScriptFieldCommandList* GetScriptCommandList(NuboScriptCache* cache, Scrip
     return nullptr;
 }
 
-void FreeScriptCommandListSet(void* commandListSet)
+void FreeScriptSerializationCache(ScriptSerializationCache* serializationCache)
 {
-    delete static_cast<ScriptCommandListSet*>(commandListSet);
+    ZIZAV_DELETE(serializationCache, kMemNubo);
 }
 
-uint8_t* ScriptFieldAddress(const ScriptTransferState& instance, int32_t fieldOffset)
+void RunScriptFieldCommands(ScriptTransferState& state)
+{
+    ScriptCommandCursor& cursor = *state.cursor;
+    while (cursor.next < cursor.end)
+    {
+        const SerializationCommand& command = *cursor.next++;
+        cursor.left = static_cast<int32_t>(cursor.end - cursor.next);
+        command.operation(command, state);
+    }
+}
+
+uint8_t* ScriptFieldAddress(const ScriptInstanceRef& instance, int32_t fieldOffset)
 {
     if (instance.object == nullptr)
         return nullptr;
     uint8_t* base = reinterpret_cast<uint8_t*>(instance.object);
     if (instance.isObject)
         return base + fieldOffset;
-    return base + instance.embedOffset + fieldOffset - kHeaderSize;
+    return base + instance.inlineOffset + fieldOffset - kHeaderSize;
 }
 
 void ResolvePendingScriptReferences(int32_t instanceID, ScriptingObjectPtr instance)
@@ -1277,31 +1465,32 @@ void ResolvePendingScriptReferences(int32_t instanceID, ScriptingObjectPtr insta
 }
 
 template<class TransferFunction>
-void TransferScriptObjectFields(TransferFunction& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass, NuboScriptCache* cache)
+void TransferScriptInstance(ScriptingObjectPtr instance, ScriptingClassPtr klass, NuboScriptCache* cache, TransferFunction& transfer)
 {
     if (instance == nullptr || klass == nullptr)
         return;
     AttachCurrentThreadToScripting(scripting_domain_get());
     const ScriptCommandKey key = KeyOf(TransferFunction::kKind);
-    const ScriptTransferState root {1, instance, klass, -1};
+    const ScriptInstanceRef root {1, instance, klass, -1};
     // Former names of the script's own fields are known by its class.
     [[maybe_unused]] const char* engineClass = nullptr;
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
         engineClass = transfer.SwapRequestedType(scripting_class_get_name(klass));
-    if (const ScriptFieldCommandList* list = GetScriptCommandList(cache, key))
-        RunScriptFieldCommands(list->commands.begin(), list->commands.end(), root, transfer);
+    uint8_t depthWarned = 0;
+    if (const SerializationCommandList* list = GetSerializationCommands(cache, key, depthWarned))
+        RunNestedCommands(list->commands.begin(), list->commands.end(), root, &transfer);
     else
     {
-        ScriptFieldCommandList temporary;
-        BuildScriptFieldCommands(klass, key, temporary);
-        RunScriptFieldCommands(temporary.commands.begin(), temporary.commands.end(), root, transfer);
+        SerializationCommandList temporary;
+        BuildSerializationCommands(MakeScriptBuildContext(klass, key), temporary, false, nullptr);
+        RunNestedCommands(temporary.commands.begin(), temporary.commands.end(), root, &transfer);
     }
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
         transfer.SwapRequestedType(engineClass);
 }
 
-template void TransferScriptObjectFields(BinaryReadTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);
-template void TransferScriptObjectFields(BinaryWriteTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);
-template void TransferScriptObjectFields(CheckedReadTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);
-template void TransferScriptObjectFields(TypeTreeBuildTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);
-template void TransferScriptObjectFields(RemapPPtrTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);
+template void TransferScriptInstance(ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*, BinaryReadTransfer&);
+template void TransferScriptInstance(ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*, BinaryWriteTransfer&);
+template void TransferScriptInstance(ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*, CheckedReadTransfer&);
+template void TransferScriptInstance(ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*, TypeTreeBuildTransfer&);
+template void TransferScriptInstance(ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*, RemapPPtrTransfer&);

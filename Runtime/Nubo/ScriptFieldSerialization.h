@@ -29,54 +29,15 @@ struct ScriptCommandKey
     uint8_t referencesOnly;
 };
 
-// What one command moves.
-enum class ScriptValueOp : uint8_t
-{
-    kNone,
-    kInt32,
-    kUInt32,
-    kInt64,
-    kUInt64,
-    kSingle,
-    kDouble,
-    kBoolean, // one byte with meta flag 0x100
-    kByte,
-    kSByte,
-    kInt16,
-    kUInt16, // also Char, with meta flag 0x2000000
-    kString,
-    // Engine value types, moved as the engine type of the same layout.
-    kVector2,
-    kVector3,
-    kVector4,
-    kQuaternion,
-    kColor,
-    kColor32,
-    kRect,
-    kBounds,
-    kVector2Int,
-    kVector3Int,
-    kBoundsInt,
-    kRectInt,
-    kMatrix4x4,
-    kLayerMask,
-    kPropertyName,
-    // A script class owning an engine value through its first field, moved as that value.
-    kAnimationCurve,
-    kGradient,
-    kRectOffset,
-    kGUIStyle,
-    kObjectReference,
-    kNestedObject,
-    kArray,
-    kNestedArrayElements, // the element operation of arrays of nested objects
-    kFixedBuffer,         // a fixed-size buffer of a core number type, moved as an array of it
-    kCallback,
-};
+struct SerializationCommand;
+struct ScriptTransferState;
 
-struct ScriptFieldCommand
+// What a command does, registered per transfer kind and value type.
+using ScriptCommandOperation = void (*)(const SerializationCommand& command, ScriptTransferState& state);
+
+struct SerializationCommand
 {
-    ScriptValueOp op;
+    ScriptCommandOperation operation;
     ScriptingFieldPtr field;
     const char* fieldName;
     const char* typeClassName;
@@ -90,7 +51,7 @@ struct ScriptFieldCommand
     int32_t valueTypeCode;
     const char* elementClassName;
     // Arrays: how the elements move.
-    ScriptValueOp elementOp;
+    ScriptCommandOperation elementOperation;
     // Nested objects and arrays of them: how many of the following commands describe one value.
     int32_t childCount;
     uint8_t valueType;
@@ -99,39 +60,168 @@ struct ScriptFieldCommand
     uint8_t afterDeserialize;
 };
 
-struct ScriptFieldCommandList
+struct SerializationCommandList
 {
-    dynamic_array<ScriptFieldCommand> commands;
+    dynamic_array<SerializationCommand> commands;
     // Set once the depth-limit warning was logged while building this list.
     uint8_t depthWarned = 0;
 
-    ScriptFieldCommandList();
+    SerializationCommandList();
 };
 
 // Where the fields of the value being transferred live: in an object of their own, or inline
-// (a struct stored in another object or array) at embedOffset, in runtime form.
-struct ScriptTransferState
+// (a struct stored in another object or array) at inlineOffset, in runtime form.
+struct ScriptInstanceRef
 {
     uint8_t isObject;
     ScriptingObjectPtr object;
     ScriptingClassPtr klass;
-    int32_t embedOffset;
+    int32_t inlineOffset;
+};
+
+// The list or sub-list being run; an operation owning following commands moves `next` past them.
+struct ScriptCommandCursor
+{
+    const SerializationCommand* first;
+    const SerializationCommand* next;
+    const SerializationCommand* end;
+    int32_t left;
+};
+
+// The managed array of an array or list field and the number of elements in use; length -1
+// when there is no array.
+struct ScriptArraySlot
+{
+    ScriptingArrayPtr array;
+    int32_t length;
+};
+
+// Where the elements of an array or list field live: the field itself for T[], the item array
+// of the field's list for List<T>. Without an owner object there is nothing to address.
+struct ScriptArrayAccess
+{
+    uint8_t* arrayField = nullptr;
+    ScriptingObjectPtr list = nullptr;
+    uint8_t* listField = nullptr;
+    ScriptingClassPtr elementClass = nullptr;
+};
+
+// What every operation is given.
+struct ScriptTransferState
+{
+    ScriptInstanceRef instance;
+    ScriptCommandCursor* cursor;
+    void* transfer;
+    // Element operations only: the field's array and where it lives.
+    ScriptArraySlot* holder;
+    const ScriptArrayAccess* access;
+};
+
+// One supported value type in a kind's table.
+struct ScriptTypeHandler
+{
+    ScriptingClassPtr klass;
+    ScriptCommandOperation single;
+    ScriptCommandOperation array;
+    ScriptCommandOperation fixedBuffer;
+    uint32_t metaFlags;
+    uint8_t hasReferences;
+};
+
+struct ScriptTransferKind
+{
+    dynamic_array<ScriptTypeHandler> handlers;
+    ScriptCommandOperation callback;
+    ScriptCommandOperation array;
+    ScriptCommandOperation nestedObject;
+    ScriptCommandOperation nestedObjectArray;
+    // For ZizavEngine.Object and every class derived from it.
+    ScriptTypeHandler objectReference;
+
+    ScriptTransferKind();
+};
+
+struct CoreScriptingClasses;
+
+struct ScriptBuildContext
+{
+    ScriptingClassPtr walked;
+    ScriptingClassPtr listClass;
+    const CoreScriptingClasses* core;
+    int32_t depth;
+    ScriptCommandKey key;
+    const ScriptTransferKind* kind;
+};
+
+// One candidate field while a list is built.
+struct ScriptFieldInfo
+{
+    ScriptingFieldPtr field;
+    ScriptingClassPtr klass; // of the declared type
+    ScriptingTypePtr type;
+    int32_t typeCode;
+    uint32_t flags;
+    const char* name;
+    ScriptCommandKey key;
+    uint32_t metaFlags;
+    int32_t depth;
+    const CoreScriptingClasses* core;
+    const ScriptFieldInfo* parent;
+    // Only on the element info of an array or list field.
+    ScriptingClassPtr elementClass;
+    int32_t elementTypeCode;
+};
+
+// The lists of one script class, one slot per cached key, built together at its first transfer.
+struct ScriptSerializationCache
+{
+    struct Slot
+    {
+        uint8_t kind = 0;
+        uint8_t referencesOnly = 0;
+        SerializationCommandList list;
+    };
+    int32_t count = 0;
+    Slot slots[9];
 };
 
 // Fields deeper than this are not serialized when they are classes, arrays or lists.
 constexpr int kMaxScriptSerializationDepth = 7;
 
-// Appends the commands of the class to the list (its base classes' first, then its own).
-void BuildScriptFieldCommands(ScriptingClassPtr klass, ScriptCommandKey key, ScriptFieldCommandList& list);
+// Makes the six kind records and fills their handler tables; once, later calls keep them.
+void RegisterScriptTransferKinds();
+// The record of the key's kind (registered on first use).
+const ScriptTransferKind* GetScriptTransferKind(ScriptCommandKey key);
+// The handler tables: kind 1, and the other kinds (2, 3, 5, 6, 7).
+void InitBinaryReadScriptHandlers(ScriptTransferKind& kind);
+void InitScriptTransferHandlers(ScriptTransferKindID id, ScriptTransferKind& kind);
+
+// Appends the commands of the context's walked class to the list (its base classes' first,
+// then its own).
+void BuildSerializationCommands(const ScriptBuildContext& context, SerializationCommandList& list, bool basePass, const ScriptFieldInfo* parent);
+// A build context for the class the list is for.
+ScriptBuildContext MakeScriptBuildContext(ScriptingClassPtr klass, ScriptCommandKey key);
 
 // The class's cached list for the key, building the class's lists on first use; null without
-// a script cache or for a key without a slot (a caller then builds a temporary list).
-const ScriptFieldCommandList* GetScriptCommandList(NuboScriptCache* cache, ScriptCommandKey key);
-// Frees what GetScriptCommandList built for a script cache.
-void FreeScriptCommandListSet(void* commandListSet);
+// a script cache or for a key without a slot (a caller then builds a temporary list). The depth
+// warning is logged at most once for all lists while `depthWarned` is set.
+const SerializationCommandList* GetSerializationCommands(NuboScriptCache* cache, ScriptCommandKey key, uint8_t& depthWarned);
+// Frees what GetSerializationCommands built for a script cache.
+void FreeScriptSerializationCache(ScriptSerializationCache* serializationCache);
+
+// Runs the cursor's commands in order on the state's instance and transfer.
+void RunScriptFieldCommands(ScriptTransferState& state);
 
 // The fields' address in the instance; null when there is no object.
-uint8_t* ScriptFieldAddress(const ScriptTransferState& instance, int32_t fieldOffset);
+uint8_t* ScriptFieldAddress(const ScriptInstanceRef& instance, int32_t fieldOffset);
+
+// The array or list field's array; a null list is made (not stored) when `createList` is set.
+ScriptArrayAccess PrepareScriptArrayAccess(const SerializationCommand& command, const ScriptInstanceRef& owner, bool createList);
+ScriptArraySlot ReadScriptArrayHolder(const ScriptArrayAccess& access);
+void StoreScriptArrayHolder(const ScriptArrayAccess& access, const ScriptArraySlot& holder);
+// The object of a reference-type field, made with its default constructor when null (and then
+// stored when `store` is set).
+ScriptInstanceRef GetOrCreateNestedObject(const SerializationCommand& command, const ScriptInstanceRef& owner, bool store);
 
 // Fills the reference slots read while the script component of the instance ID had no script
 // object yet (it was stored after them); called once its instance is built.
@@ -141,4 +231,4 @@ void ResolvePendingScriptReferences(int32_t instanceID, ScriptingObjectPtr insta
 // (BinaryReadTransfer, BinaryWriteTransfer, CheckedReadTransfer, TypeTreeBuildTransfer,
 // RemapPPtrTransfer). Nothing happens for a null instance.
 template<class TransferFunction>
-void TransferScriptObjectFields(TransferFunction& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass, NuboScriptCache* cache);
+void TransferScriptInstance(ScriptingObjectPtr instance, ScriptingClassPtr klass, NuboScriptCache* cache, TransferFunction& transfer);

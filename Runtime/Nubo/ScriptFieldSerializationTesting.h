@@ -9,6 +9,7 @@
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Nubo/ScriptFieldSerialization.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ObjectReading.h"
@@ -464,6 +465,17 @@ inline std::string Utf8(System::String* text)
 class ScriptFieldSerializationTests : public NuboTest
 {
 protected:
+    void RegisterTestClasses() override
+    {
+        NuboTest::RegisterTestClasses();
+        NuboManager::RegisterClass();
+    }
+    void TearDown() override
+    {
+        SetGlobalManager(kNuboManagerSlot, nullptr);
+        NuboTest::TearDown();
+    }
+
     NuboScript& FieldScript(const char* className)
     {
         NuboScript* script = CreateObjectOfType<NuboScript>();
@@ -498,15 +510,42 @@ protected:
         return behaviour;
     }
 
-    std::vector<ScriptValueOp> Ops(ScriptingClassPtr klass, ScriptCommandKey key)
+    std::vector<ScriptCommandOperation> Ops(ScriptingClassPtr klass, ScriptCommandKey key)
     {
-        ScriptFieldCommandList list;
-        BuildScriptFieldCommands(klass, key, list);
-        std::vector<ScriptValueOp> ops;
-        for (const ScriptFieldCommand& command : list.commands)
-            ops.push_back(command.op);
+        SerializationCommandList list;
+        BuildSerializationCommands(MakeScriptBuildContext(klass, key), list, false, nullptr);
+        std::vector<ScriptCommandOperation> ops;
+        for (const SerializationCommand& command : list.commands)
+            ops.push_back(command.operation);
         return ops;
     }
+
+    // The operations a kind registered, found by the class a handler serves.
+    struct KindOperations
+    {
+        const ScriptTransferKind* kind;
+
+        const ScriptTypeHandler& Handler(const char* className) const
+        {
+            for (const ScriptTypeHandler& handler : kind->handlers)
+                if (std::strcmp(scripting_class_get_name(handler.klass), className) == 0)
+                    return handler;
+            ADD_FAILURE() << "no handler for " << className;
+            static const ScriptTypeHandler kNone {};
+            return kNone;
+        }
+        ScriptCommandOperation Single(const char* className) const { return Handler(className).single; }
+        ScriptCommandOperation Elements(const char* className) const { return Handler(className).array; }
+        ScriptCommandOperation Fixed(const char* className) const { return Handler(className).fixedBuffer; }
+        ScriptCommandOperation Array() const { return kind->array; }
+        ScriptCommandOperation Nested() const { return kind->nestedObject; }
+        ScriptCommandOperation NestedElements() const { return kind->nestedObjectArray; }
+        ScriptCommandOperation Callback() const { return kind->callback; }
+        ScriptCommandOperation Reference() const { return kind->objectReference.single; }
+        ScriptCommandOperation ReferenceElements() const { return kind->objectReference.array; }
+    };
+
+    static KindOperations OperationsOf(ScriptCommandKey key) { return KindOperations {GetScriptTransferKind(key)}; }
 };
 
 // Raw stream words, as the serializer writes them.

@@ -144,13 +144,14 @@ TEST_F(ScriptFieldSerializationTests, WrittenFieldsReadBackIntoANewInstance)
 
 TEST_F(ScriptFieldSerializationTests, CommandsFollowDeclarationOrderWithNestedValuesFlattened)
 {
-    using Op = ScriptValueOp;
-    const std::vector<Op> expected = {Op::kInt32, Op::kBoolean, Op::kSingle, Op::kDouble, Op::kInt64, Op::kUInt16, Op::kSByte, Op::kString,
-        Op::kNestedObject, Op::kSingle, Op::kInt32, Op::kNestedObject, Op::kString, Op::kInt32, Op::kArray, Op::kArray, Op::kArray, Op::kSingle, Op::kInt32,
-        Op::kObjectReference, Op::kNestedObject, Op::kCallback, Op::kInt32, Op::kCallback, Op::kVector3, Op::kArray};
+    const KindOperations readOps = OperationsOf({kScriptTransferBinaryRead, 0});
+    const KindOperations remapOps = OperationsOf({kScriptTransferRemap, 1});
+    const std::vector<ScriptCommandOperation> expected = {readOps.Single("Int32"), readOps.Single("Boolean"), readOps.Single("Single"), readOps.Single("Double"), readOps.Single("Int64"), readOps.Single("UInt16"), readOps.Single("SByte"), readOps.Single("String"),
+        readOps.Nested(), readOps.Single("Single"), readOps.Single("Int32"), readOps.Nested(), readOps.Single("String"), readOps.Single("Int32"), readOps.Array(), readOps.Array(), readOps.Array(), readOps.Single("Single"), readOps.Single("Int32"),
+        readOps.Reference(), readOps.Nested(), readOps.Callback(), readOps.Single("Int32"), readOps.Callback(), readOps.Single("Vector3"), readOps.Array()};
     EXPECT_EQ(Ops(Fields::StaticClass(), {kScriptTransferBinaryRead, 0}), expected);
     // Only what can hold references is remapped.
-    EXPECT_EQ(Ops(Fields::StaticClass(), {kScriptTransferRemap, 1}), (std::vector<Op> {Op::kObjectReference, Op::kNestedObject, Op::kCallback, Op::kCallback}));
+    EXPECT_EQ(Ops(Fields::StaticClass(), {kScriptTransferRemap, 1}), (std::vector<ScriptCommandOperation> {remapOps.Reference(), remapOps.Nested(), remapOps.Callback(), remapOps.Callback()}));
 }
 
 TEST_F(ScriptFieldSerializationTests, TypeTreeDescribesScriptFieldsAfterTheEngineFields)
@@ -252,11 +253,12 @@ TEST_F(ScriptFieldSerializationTests, DamagedArrayCountsReadNoElementsAndDoNotCr
 TEST_F(ScriptFieldSerializationTests, CompositionCycleStopsAtTheDepthLimitWithOneWarning)
 {
     log.Clear();
-    ScriptFieldCommandList list;
-    BuildScriptFieldCommands(Cyclic::StaticClass(), {kScriptTransferBinaryRead, 0}, list);
+    SerializationCommandList list;
+    BuildSerializationCommands(MakeScriptBuildContext(Cyclic::StaticClass(), {kScriptTransferBinaryRead, 0}), list, false, nullptr);
+    const ScriptCommandOperation nestedObject = OperationsOf({kScriptTransferBinaryRead, 0}).Nested();
     int nested = 0;
-    for (const ScriptFieldCommand& command : list.commands)
-        nested += command.op == ScriptValueOp::kNestedObject ? 1 : 0;
+    for (const SerializationCommand& command : list.commands)
+        nested += command.operation == nestedObject ? 1 : 0;
     EXPECT_EQ(nested, 8);
     int warnings = 0;
     for (const std::string& message : log.Messages())
@@ -267,6 +269,147 @@ TEST_F(ScriptFieldSerializationTests, CompositionCycleStopsAtTheDepthLimitWithOn
             EXPECT_NE(message.find("0: FieldTests::Cyclic.first"), std::string::npos);
         }
     EXPECT_EQ(warnings, 1);
+}
+
+// The caller's depth-warned byte goes into each of the class's five builds and comes back set.
+TEST_F(ScriptFieldSerializationTests, AClassesDepthWarningIsCarriedThroughItsListsAndBackToTheCaller)
+{
+    struct Case
+    {
+        uint8_t before;
+        int warnings;
+    };
+    for (const Case& c : {Case {0, 1}, Case {1, 0}})
+    {
+        log.Clear();
+        NuboScriptCache cache;
+        cache.klass = Cyclic::StaticClass();
+        uint8_t depthWarned = c.before;
+        EXPECT_NE(GetSerializationCommands(&cache, {kScriptTransferBinaryRead, 0}, depthWarned), nullptr);
+        EXPECT_EQ(depthWarned, 1) << int(c.before);
+        ASSERT_NE(cache.serializationCache, nullptr);
+        EXPECT_EQ(cache.serializationCache->count, 5);
+        for (int i = 0; i < cache.serializationCache->count; ++i)
+            EXPECT_EQ(cache.serializationCache->slots[i].list.depthWarned, 1) << i;
+        int warnings = 0;
+        for (const std::string& message : log.Messages())
+            warnings += message.find("Serialization depth limit 7 exceeded at ") == 0 ? 1 : 0;
+        EXPECT_EQ(warnings, c.warnings) << int(c.before);
+        FreeScriptSerializationCache(cache.serializationCache);
+    }
+}
+
+// The depth warning names the script asset, among the script manager's scripts, of the class
+// that declares the refused field (Link.next, at depth 8 of Cyclic's list).
+TEST_F(ScriptFieldSerializationTests, TheDepthWarningNamesTheManagersScriptOfTheClass)
+{
+    struct Case
+    {
+        bool listed;
+    };
+    for (const Case& c : {Case {true}, Case {false}})
+    {
+        NuboScript& script = FieldScript("Link");
+        NuboManager* manager = CreateObjectOfType<NuboManager>(kMemManager);
+        manager->m_AssemblyNames.push_back("FieldTests.dll");
+        if (c.listed)
+            manager->m_Scripts.scripts.push_back(PPtr<Object>(&script));
+        SetGlobalManager(kNuboManagerSlot, manager);
+        manager->OnLoaded(0);
+        log.Clear();
+        SerializationCommandList list;
+        BuildSerializationCommands(MakeScriptBuildContext(Cyclic::StaticClass(), {kScriptTransferBinaryRead, 0}), list, false, nullptr);
+        int warnings = 0;
+        for (const CapturedLog& entry : log.Logs())
+            if (entry.message.find("Serialization depth limit 7 exceeded at ") == 0)
+            {
+                ++warnings;
+                EXPECT_EQ(entry.instanceID, c.listed ? script.GetInstanceID() : 0);
+                EXPECT_NE(entry.mode & 0x200u, 0u);
+            }
+        EXPECT_EQ(warnings, 1) << c.listed;
+    }
+}
+
+// Every kind's table holds the same classes in the same order; only the binary read's
+// byte-swapped twin has no operations. Fixed-size buffers exist for the core number types only,
+// and the byte and character rows share the operations of the boolean and unsigned 16-bit rows.
+TEST_F(ScriptFieldSerializationTests, EveryTransferKindRegistersItsHandlersInTableOrder)
+{
+    const std::vector<std::string> rows = {"Int32", "Boolean", "Single", "String", "Vector3", "Vector3Int", "Vector2", "Vector2Int", "Quaternion", "Color",
+        "Bounds", "BoundsInt", "Byte", "Int16", "Int64", "Char", "Vector4", "Rect", "RectInt", "Matrix4x4", "Color32", "LayerMask", "PropertyName",
+        "AnimationCurve", "Gradient", "RectOffset", "SByte", "UInt16", "UInt32", "UInt64", "Double"};
+    const std::vector<std::string> fixedBuffers = {"Int32", "Boolean", "Single", "Byte", "Int16", "Int64", "Char", "SByte", "UInt16", "UInt32", "UInt64", "Double"};
+    EXPECT_EQ(GetScriptTransferKind({0, 0}), nullptr);
+    EXPECT_EQ(GetScriptTransferKind({4, 0}), nullptr);
+    struct Case
+    {
+        uint8_t id;
+        bool operations;
+    };
+    const Case cases[] = {{kScriptTransferBinaryRead, true}, {kScriptTransferSwappedRead, false}, {kScriptTransferBinaryWrite, true},
+        {kScriptTransferCheckedRead, true}, {kScriptTransferTypeTree, true}, {kScriptTransferRemap, true}};
+    for (const Case& c : cases)
+    {
+        const ScriptTransferKind* kind = GetScriptTransferKind({c.id, 0});
+        ASSERT_NE(kind, nullptr) << int(c.id);
+        EXPECT_EQ(GetScriptTransferKind({c.id, 1}), kind);
+        std::vector<std::string> names;
+        for (const ScriptTypeHandler& handler : kind->handlers)
+        {
+            const std::string name = scripting_class_get_name(handler.klass);
+            names.push_back(name);
+            const bool fixed = std::find(fixedBuffers.begin(), fixedBuffers.end(), name) != fixedBuffers.end();
+            EXPECT_EQ(handler.single != nullptr, c.operations) << name;
+            EXPECT_EQ(handler.array != nullptr, c.operations) << name;
+            EXPECT_EQ(handler.fixedBuffer != nullptr, c.operations && fixed) << name;
+            EXPECT_EQ(handler.metaFlags, name == "Boolean" ? 0x100u : name == "Char" ? 0x2000000u
+                                                                                     : 0u)
+                << name;
+            EXPECT_EQ(handler.hasReferences, name == "GUIStyle" ? 1 : 0) << name;
+        }
+        if (!names.empty() && names.back() == "GUIStyle")
+            names.pop_back();
+        EXPECT_EQ(names, rows) << int(c.id);
+        EXPECT_EQ(kind->objectReference.klass, ZizavEngine::Object::StaticClass());
+        EXPECT_EQ(kind->objectReference.hasReferences, 1);
+        EXPECT_EQ(kind->objectReference.fixedBuffer, nullptr);
+        EXPECT_EQ(kind->objectReference.single != nullptr, c.operations);
+        EXPECT_EQ(kind->nestedObject != nullptr, c.operations);
+        if (!c.operations)
+            continue;
+        const KindOperations ops {kind};
+        EXPECT_EQ(ops.Single("Byte"), ops.Single("Boolean"));
+        EXPECT_EQ(ops.Elements("Byte"), ops.Elements("Boolean"));
+        EXPECT_EQ(ops.Single("UInt16"), ops.Single("Char"));
+        EXPECT_EQ(ops.Fixed("UInt16"), ops.Fixed("Char"));
+        EXPECT_NE(ops.Single("UInt32"), ops.Single("Int32"));
+    }
+    // Each kind moves values its own way.
+    EXPECT_NE(OperationsOf({kScriptTransferBinaryRead, 0}).Single("Int32"), OperationsOf({kScriptTransferBinaryWrite, 0}).Single("Int32"));
+    EXPECT_NE(OperationsOf({kScriptTransferBinaryRead, 0}).Array(), OperationsOf({kScriptTransferBinaryWrite, 0}).Array());
+}
+
+// Nested classes come only from the assemblies the script manager lists.
+TEST_F(ScriptFieldSerializationTests, NestedClassesOutsideTheManagersAssembliesAreNotSerialized)
+{
+    struct Case
+    {
+        const char* assembly;
+        bool nested;
+    };
+    const Case cases[] = {{"FieldTests.dll", true}, {"ZizavEngine.CoreModule.dll", false}};
+    for (const Case& c : cases)
+    {
+        NuboManager* manager = CreateObjectOfType<NuboManager>(kMemManager);
+        manager->m_AssemblyNames.push_back(c.assembly);
+        SetGlobalManager(kNuboManagerSlot, manager);
+        manager->OnLoaded(0);
+        const std::vector<ScriptCommandOperation> ops = Ops(Fields::StaticClass(), {kScriptTransferBinaryRead, 0});
+        const ScriptCommandOperation nested = OperationsOf({kScriptTransferBinaryRead, 0}).Nested();
+        EXPECT_EQ(std::count(ops.begin(), ops.end(), nested) > 0, c.nested) << c.assembly;
+        EXPECT_FALSE(ops.empty()) << c.assembly;
+    }
 }
 
 // Sends one instance ID to another and notes every ID it sees.
@@ -376,12 +519,13 @@ TEST_F(ScriptFieldSerializationTests, ScriptCacheKeepsOneListPerClassAndKind)
     GameObject& cart = MakeObject("Cart");
     NuboBehaviour& behaviour = Attach(cart, FieldScript("Fields"));
     NuboScriptCache* cache = const_cast<NuboScriptCache*>(behaviour.GetScriptCache());
-    const ScriptFieldCommandList* read = GetScriptCommandList(cache, {kScriptTransferBinaryRead, 0});
+    uint8_t depthWarned = 0;
+    const SerializationCommandList* read = GetSerializationCommands(cache, {kScriptTransferBinaryRead, 0}, depthWarned);
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(GetScriptCommandList(cache, {kScriptTransferBinaryRead, 0}), read);
-    EXPECT_NE(GetScriptCommandList(cache, {kScriptTransferRemap, 1}), nullptr);
-    EXPECT_EQ(GetScriptCommandList(cache, {kScriptTransferSwappedRead, 0}), nullptr);
-    EXPECT_EQ(GetScriptCommandList(nullptr, {kScriptTransferBinaryRead, 0}), nullptr);
+    EXPECT_EQ(GetSerializationCommands(cache, {kScriptTransferBinaryRead, 0}, depthWarned), read);
+    EXPECT_NE(GetSerializationCommands(cache, {kScriptTransferRemap, 1}, depthWarned), nullptr);
+    EXPECT_EQ(GetSerializationCommands(cache, {kScriptTransferSwappedRead, 0}, depthWarned), nullptr);
+    EXPECT_EQ(GetSerializationCommands(nullptr, {kScriptTransferBinaryRead, 0}, depthWarned), nullptr);
 }
 
 template<class T>
@@ -608,39 +752,40 @@ TEST_F(ScriptFieldSerializationTests, AListOfTheStoredCountIsFilledInPlace)
 
 TEST_F(ScriptFieldSerializationTests, ListFieldsMakeArrayCommandsOverTheirElementClass)
 {
-    ScriptFieldCommandList list;
-    BuildScriptFieldCommands(Listed::StaticClass(), {kScriptTransferBinaryRead, 0}, list);
+    const KindOperations readOps = OperationsOf({kScriptTransferBinaryRead, 0});
+    SerializationCommandList list;
+    BuildSerializationCommands(MakeScriptBuildContext(Listed::StaticClass(), {kScriptTransferBinaryRead, 0}), list, false, nullptr);
     struct Expected
     {
         const char* name;
-        ScriptValueOp elementOp;
+        ScriptCommandOperation elementOperation;
         ScriptingClassPtr valueClass;
         int32_t childCount;
     };
     const Expected expected[] = {
-        {"laps", ScriptValueOp::kInt32, plat::do2rur::ClassOf<std::int32_t>(), 0},
-        {"tags", ScriptValueOp::kString, System::String::StaticClass(), 0},
-        {"springList", ScriptValueOp::kNestedArrayElements, Spring::StaticClass(), 3},
-        {"springs", ScriptValueOp::kNestedArrayElements, Spring::StaticClass(), 3},
-        {"targets", ScriptValueOp::kObjectReference, ZizavEngine::Object::StaticClass(), 0},
-        {"notes", ScriptValueOp::kNestedArrayElements, Note::StaticClass(), 2},
+        {"laps", readOps.Elements("Int32"), plat::do2rur::ClassOf<std::int32_t>(), 0},
+        {"tags", readOps.Elements("String"), System::String::StaticClass(), 0},
+        {"springList", readOps.NestedElements(), Spring::StaticClass(), 3},
+        {"springs", readOps.NestedElements(), Spring::StaticClass(), 3},
+        {"targets", readOps.ReferenceElements(), ZizavEngine::Object::StaticClass(), 0},
+        {"notes", readOps.NestedElements(), Note::StaticClass(), 2},
     };
     size_t at = 0;
     for (const Expected& e : expected)
     {
         ASSERT_LT(at, list.commands.size()) << e.name;
-        const ScriptFieldCommand& command = list.commands[at];
-        EXPECT_EQ(command.op, ScriptValueOp::kArray) << e.name;
+        const SerializationCommand& command = list.commands[at];
+        EXPECT_EQ(command.operation, readOps.Array()) << e.name;
         EXPECT_STREQ(command.fieldName, e.name);
-        EXPECT_EQ(command.elementOp, e.elementOp) << e.name;
+        EXPECT_EQ(command.elementOperation, e.elementOperation) << e.name;
         EXPECT_EQ(command.valueClass, e.valueClass) << e.name;
         EXPECT_EQ(command.childCount, e.childCount) << e.name;
         at += 1 + static_cast<size_t>(command.childCount);
     }
     EXPECT_EQ(at, list.commands.size());
     // Of the lists only the one of references is remapped.
-    ScriptFieldCommandList remap;
-    BuildScriptFieldCommands(Listed::StaticClass(), {kScriptTransferRemap, 1}, remap);
+    SerializationCommandList remap;
+    BuildSerializationCommands(MakeScriptBuildContext(Listed::StaticClass(), {kScriptTransferRemap, 1}), remap, false, nullptr);
     ASSERT_EQ(remap.commands.size(), 1u);
     EXPECT_STREQ(remap.commands[0].fieldName, "targets");
 }
@@ -850,10 +995,11 @@ TEST_F(ScriptFieldSerializationTests, AClassesFirstTransferBuildsItsFiveListsOnc
         return std::count(messages.begin(), messages.end(), refusal);
     };
     const ScriptCommandKey keys[] = {{kScriptTransferBinaryRead, 0}, {kScriptTransferBinaryWrite, 0}, {kScriptTransferTypeTree, 0}, {kScriptTransferRemap, 1}, {kScriptTransferCheckedRead, 0}};
-    std::vector<const ScriptFieldCommandList*> lists;
+    uint8_t depthWarned = 0;
+    std::vector<const SerializationCommandList*> lists;
     for (const ScriptCommandKey& key : keys)
     {
-        lists.push_back(GetScriptCommandList(cache, key));
+        lists.push_back(GetSerializationCommands(cache, key, depthWarned));
         ASSERT_NE(lists.back(), nullptr);
     }
     EXPECT_EQ(refusals(), 5);
@@ -861,17 +1007,18 @@ TEST_F(ScriptFieldSerializationTests, AClassesFirstTransferBuildsItsFiveListsOnc
         EXPECT_NE(lists[i], lists[i - 1]);
     // Refused by the handlers, the enum goes on as a serializable value of its own: its one
     // instance field, the 64-bit underlying value, is stored.
-    std::vector<ScriptValueOp> ops;
-    for (const ScriptFieldCommand& command : lists[0]->commands)
-        ops.push_back(command.op);
-    EXPECT_EQ(ops, (std::vector<ScriptValueOp> {ScriptValueOp::kNestedObject, ScriptValueOp::kInt64, ScriptValueOp::kInt32}));
+    const KindOperations readOps = OperationsOf({kScriptTransferBinaryRead, 0});
+    std::vector<ScriptCommandOperation> ops;
+    for (const SerializationCommand& command : lists[0]->commands)
+        ops.push_back(command.operation);
+    EXPECT_EQ(ops, (std::vector<ScriptCommandOperation> {readOps.Nested(), readOps.Single("Int64"), readOps.Single("Int32")}));
     EXPECT_TRUE(lists[3]->commands.empty());
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToBytes(behaviour, bytes, 0);
     EXPECT_EQ(refusals(), 5);
     // Keys without a slot get no cached list.
-    EXPECT_EQ(GetScriptCommandList(cache, {kScriptTransferSwappedRead, 0}), nullptr);
-    EXPECT_EQ(GetScriptCommandList(cache, {kScriptTransferRemap, 0}), nullptr);
+    EXPECT_EQ(GetSerializationCommands(cache, {kScriptTransferSwappedRead, 0}, depthWarned), nullptr);
+    EXPECT_EQ(GetSerializationCommands(cache, {kScriptTransferRemap, 0}, depthWarned), nullptr);
 }
 
 // A remap calls "OnBeforeSerialize" unless callbacks are turned off, and "OnAfterDeserialize"

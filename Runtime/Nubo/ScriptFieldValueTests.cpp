@@ -366,9 +366,10 @@ TEST_F(ScriptFieldSerializationTests, IntegerVectorsMatricesMasksNamesAndOffsets
     NuboBehaviour& source = Attach(cart, script);
     EngineValues* values = InstanceOf<EngineValues>(source);
     ASSERT_NE(values, nullptr);
+    const KindOperations readOps = OperationsOf({kScriptTransferBinaryRead, 0});
     EXPECT_EQ(Ops(scripting_object_get_class(reinterpret_cast<ScriptingObjectPtr>(values)), {kScriptTransferBinaryRead, 0}),
-        (std::vector<ScriptValueOp> {ScriptValueOp::kVector2Int, ScriptValueOp::kVector3Int, ScriptValueOp::kRectInt, ScriptValueOp::kBoundsInt,
-            ScriptValueOp::kMatrix4x4, ScriptValueOp::kLayerMask, ScriptValueOp::kPropertyName, ScriptValueOp::kRectOffset, ScriptValueOp::kArray}));
+        (std::vector<ScriptCommandOperation> {readOps.Single("Vector2Int"), readOps.Single("Vector3Int"), readOps.Single("RectInt"), readOps.Single("BoundsInt"),
+            readOps.Single("Matrix4x4"), readOps.Single("LayerMask"), readOps.Single("PropertyName"), readOps.Single("RectOffset"), readOps.Array()}));
     FillEngineValues(*values);
 
     std::vector<uint8_t> expected;
@@ -480,14 +481,15 @@ TEST_F(ScriptFieldSerializationTests, GradientFieldsMoveAsEngineGradientsAndNull
 
 TEST_F(ScriptFieldSerializationTests, AFixedBufferMovesAsAnArrayAndAReadFillsAtMostItsCapacity)
 {
-    using Op = ScriptValueOp;
-    EXPECT_EQ(Ops(Timed::StaticClass(), {kScriptTransferBinaryRead, 0}), (std::vector<Op> {Op::kNestedObject, Op::kFixedBuffer, Op::kInt32}));
+    const KindOperations readOps = OperationsOf({kScriptTransferBinaryRead, 0});
+    const KindOperations remapOps = OperationsOf({kScriptTransferRemap, 1});
+    EXPECT_EQ(Ops(Timed::StaticClass(), {kScriptTransferBinaryRead, 0}), (std::vector<ScriptCommandOperation> {readOps.Nested(), readOps.Fixed("Int32"), readOps.Single("Int32")}));
     // Kept in the references-only list too.
-    EXPECT_EQ(Ops(Timed::StaticClass(), {kScriptTransferRemap, 1}), (std::vector<Op> {Op::kNestedObject, Op::kFixedBuffer}));
-    ScriptFieldCommandList list;
-    BuildScriptFieldCommands(Timed::StaticClass(), {kScriptTransferBinaryRead, 0}, list);
+    EXPECT_EQ(Ops(Timed::StaticClass(), {kScriptTransferRemap, 1}), (std::vector<ScriptCommandOperation> {remapOps.Nested(), remapOps.Fixed("Int32")}));
+    SerializationCommandList list;
+    BuildSerializationCommands(MakeScriptBuildContext(Timed::StaticClass(), {kScriptTransferBinaryRead, 0}), list, false, nullptr);
     ASSERT_EQ(list.commands.size(), 3u);
-    EXPECT_EQ(list.commands[1].elementOp, Op::kInt32);
+    EXPECT_EQ(list.commands[1].elementOperation, nullptr);
     EXPECT_EQ(list.commands[1].metaFlags & 0x8000000u, 0x8000000u);
 
     GameObject& cart = MakeObject("Cart");
