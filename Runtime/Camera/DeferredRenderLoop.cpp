@@ -1297,6 +1297,7 @@ void RenderDeferredGBuffer(DeferredRenderLoop& loop, RenderTexture& target, Rend
     for (int first = 0; first < objectCount || scratches.empty(); first += perJob)
     {
         DeferredRenderLoopScratch* scratch = new DeferredRenderLoopScratch();
+        scratch->passState.CopyFrom(GetShaderGlobalState());
         scratch->shadowmaskMode = driverScratch.shadowmaskMode;
         scratch->mainLightBakeClassOne = driverScratch.mainLightBakeClassOne;
         scratch->objectCount = driverScratch.objectCount;
@@ -1324,12 +1325,12 @@ void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const Gfx
     GfxDevice& device = *scratch.device;
     const RenderNodeQueue& nodes = *loop.context->renderNodes;
     const SharedRenderData* shared = loop.context->shared;
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    ShaderKeywordSet& keywords = scratch.passState.keywords;
     BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
     SetLightmapDecodeValues(GetGlobalShaderProperties(), loop.lightmapDecode, loop.realtimeLightmapDecode);
 
     DrawBatcher batcher;
-    batcher.Begin(device, keywords, nodes, (loop.flags & kDeferredDynamicBatching) != 0, true);
+    batcher.Begin(device, nodes, (loop.flags & kDeferredDynamicBatching) != 0, true);
     SHState sh;
     ResetSHState(sh, batcher, keywords, 0);
     LightmapScaleOffsetState lightmapST;
@@ -1429,7 +1430,7 @@ void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const Gfx
                 DrawBatcher::SetMirroredSign(device, node.IsMirrored());
                 SetupLightmaps(loop.lightmaps, key.lightmapWord, keywords, builtins);
                 SetShadowmaskKeyword(scratch.shadowmaskMode == 1, loop.lightmaps, node, keywords, builtins);
-                batcher.ApplyPassOf(*material, *pass, shader, node.draw.instancingOptions, false);
+                batcher.ApplyPassOf(scratch.passState, *material, *pass, shader, node.draw.instancingOptions, false);
                 device.SetStencilState(scratch.stencil, device.StencilBaseValue() | int(stencilValue));
             }
             batcher.Add(item);

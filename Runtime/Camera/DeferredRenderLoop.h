@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Jobs/JobTypes.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include "Runtime/Math/Matrix4x4f.h"
@@ -93,6 +94,8 @@ struct DeferredRenderLoopScratch final : GfxDeviceAsyncCommand::ArgScratch
     // Drops the job's reference on the render-loop context.
     void ReleaseAfterJob() override;
 
+    // The job's copy of the render pass state: the G-buffer draws set their keywords here.
+    ShaderGlobalState passState;
     int shadowmaskMode = 0;
     bool mainLightBakeClassOne = false;
     int objectCount = 0;
