@@ -352,6 +352,25 @@ void MakeDeferredDepthTexture(GfxDevice& device, CameraStackState& stack, int wi
     }
 }
 
+}
+
+void BindLightCookie(const LightSharedState& light, ShaderPropertySheet& sheet)
+{
+    static const int lightTexture = ShaderLab::GetPropertyID("_LightTexture0");
+    if (light.hasCookie)
+    {
+        sheet.SetTextureProperty(lightTexture, light.cookie, light.cookieDimension);
+        return;
+    }
+    // Looked up at every call: the render settings change with the scene.
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const Texture2D* spot = settings != nullptr ? static_cast<Texture2D*>(settings->m_SpotCookie) : nullptr;
+    if (spot != nullptr)
+        sheet.SetTextureProperty(lightTexture, spot->GetTextureID(), spot->GetDimension());
+}
+
+namespace
+{
 // The light's values as the deferred shading shader reads them.
 void SetLightValues(GfxDevice& device, const LightSharedState& light, Material& material)
 {
@@ -372,12 +391,7 @@ void SetLightValues(GfxDevice& device, const LightSharedState& light, Material& 
         builtins.matrices[matrixIndex] = worldToLight;
         builtins.dirty = 1;
     }
-    // A spot light's cone shows its cookie: its own, else the render settings' spot cookie.
-    if (light.type == kLightSpot)
-    {
-        const RenderSettings* settings = GetRenderSettingsPtr();
-        BindForwardLightCookie(light, globals, settings != nullptr ? static_cast<Texture2D*>(settings->m_SpotCookie) : nullptr, nullptr);
-    }
+    BindLightCookie(light, globals);
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     SetLightKeywords(light, keywords);
     static_cast<void>(material);

@@ -228,6 +228,10 @@ struct DeferredLightDraw
 // The volume a light is drawn with: a point light's sphere (the coarse one when its screen
 // rectangle is at most a quarter of the viewport high), a spot light's pyramid, else a quad.
 LightVolumeMesh ChooseLightVolume(const ActiveLightRecord& light, bool forceQuad);
+
+// Sets "_LightTexture0" on the sheet: the light's cookie, or without one the render settings'
+// spot cookie.
+void BindLightCookie(const LightSharedState& light, ShaderPropertySheet& sheet);
 // The mesh, stencil and raster choice for a light whose culling mask leaves out these stencil bits.
 DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint32_t excludedBits);
 
