@@ -96,25 +96,25 @@ void DrawBatcher::ApplyPass(
     ShaderGlobalState& state, Material& material, int subShaderIndex, int passIndex, uint32_t options, bool noBatching, ShaderLab::GrabCache* grabs)
 {
     m_State = &state;
-    m_Material = &material;
-    m_SubShaderIndex = subShaderIndex;
-    m_PassIndex = passIndex;
-    m_OtherPass = nullptr;
-    m_OtherShader = nullptr;
-    m_Grabs = grabs;
+    ChoosePass(material, subShaderIndex, passIndex, nullptr, nullptr, grabs);
     SetUpPass(material, PassHasInstancingVariant(material, subShaderIndex, passIndex), options, noBatching);
 }
 
 void DrawBatcher::ApplyPassOf(ShaderGlobalState& state, Material& material, ShaderLab::Pass& pass, Shader* shader, uint32_t options, bool noBatching)
 {
     m_State = &state;
-    m_Material = &material;
-    m_SubShaderIndex = 0;
-    m_PassIndex = 0;
-    m_OtherPass = &pass;
-    m_OtherShader = shader;
-    m_Grabs = nullptr;
+    ChoosePass(material, 0, 0, &pass, shader, nullptr);
     SetUpPass(material, pass.HasInstancingVariant(), options, noBatching);
+}
+
+void DrawBatcher::ChoosePass(Material& material, int subShaderIndex, int passIndex, ShaderLab::Pass* otherPass, Shader* otherShader, ShaderLab::GrabCache* grabs)
+{
+    m_Material = &material;
+    m_SubShaderIndex = subShaderIndex;
+    m_PassIndex = passIndex;
+    m_OtherPass = otherPass;
+    m_OtherShader = otherShader;
+    m_Grabs = grabs;
 }
 
 void DrawBatcher::SetUpPass(Material& material, bool instancingVariant, uint32_t options, bool noBatching)
@@ -276,23 +276,13 @@ void DrawBatcher::Flush()
 void DrawBatcher::DrawSingle(
     ShaderGlobalState& state, Material& material, int subShaderIndex, int passIndex, ShaderLab::GrabCache* grabs, const RenderNodeItem& item, int customMode)
 {
-    m_Material = &material;
-    m_SubShaderIndex = subShaderIndex;
-    m_PassIndex = passIndex;
-    m_OtherPass = nullptr;
-    m_OtherShader = nullptr;
-    m_Grabs = grabs;
+    ChoosePass(material, subShaderIndex, passIndex, nullptr, nullptr, grabs);
     DrawSingleWithChosenPass(state, item, customMode);
 }
 
 void DrawBatcher::DrawSingle(ShaderGlobalState& state, Material& material, ShaderLab::Pass& pass, Shader* shader, const RenderNodeItem& item, int customMode)
 {
-    m_Material = &material;
-    m_SubShaderIndex = 0;
-    m_PassIndex = 0;
-    m_OtherPass = &pass;
-    m_OtherShader = shader;
-    m_Grabs = nullptr;
+    ChoosePass(material, 0, 0, &pass, shader, nullptr);
     DrawSingleWithChosenPass(state, item, customMode);
 }
 

@@ -126,6 +126,8 @@ private:
         kPassBatchingModeShift = 2,
     };
 
+    // The pass the next set-ups apply: a pass of the material's shader, or `otherPass` of `otherShader`.
+    void ChoosePass(Material& material, int subShaderIndex, int passIndex, ShaderLab::Pass* otherPass, Shader* otherShader, ShaderLab::GrabCache* grabs);
     int SetPass(const ShaderPropertySheet* properties, const GpuProgramParameters* stages[6]);
     void SetUpPass(Material& material, bool instancingUsable, uint32_t options, bool noBatching);
     void ApplyPerDrawSheet();
