@@ -352,6 +352,25 @@ void MakeDeferredDepthTexture(GfxDevice& device, CameraStackState& stack, int wi
     }
 }
 
+}
+
+void BindLightCookie(const LightSharedState& light, ShaderPropertySheet& sheet)
+{
+    static const int lightTexture = ShaderLab::GetPropertyID("_LightTexture0");
+    if (light.hasCookie)
+    {
+        sheet.SetTextureProperty(lightTexture, light.cookie, light.cookieDimension);
+        return;
+    }
+    // Looked up at every call: the render settings change with the scene.
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const Texture2D* spot = settings != nullptr ? static_cast<Texture2D*>(settings->m_SpotCookie) : nullptr;
+    if (spot != nullptr)
+        sheet.SetTextureProperty(lightTexture, spot->GetTextureID(), spot->GetDimension());
+}
+
+namespace
+{
 // The light's values as the deferred shading shader reads them.
 void SetLightValues(GfxDevice& device, const LightSharedState& light, Material& material)
 {
@@ -372,12 +391,7 @@ void SetLightValues(GfxDevice& device, const LightSharedState& light, Material& 
         builtins.matrices[matrixIndex] = worldToLight;
         builtins.dirty = 1;
     }
-    // A spot light's cone shows its cookie: its own, else the render settings' spot cookie.
-    if (light.type == kLightSpot)
-    {
-        const RenderSettings* settings = GetRenderSettingsPtr();
-        BindForwardLightCookie(light, globals, settings != nullptr ? static_cast<Texture2D*>(settings->m_SpotCookie) : nullptr, nullptr);
-    }
+    BindLightCookie(light, globals);
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     SetLightKeywords(light, keywords);
     static_cast<void>(material);
@@ -1297,6 +1311,7 @@ void RenderDeferredGBuffer(DeferredRenderLoop& loop, RenderTexture& target, Rend
     for (int first = 0; first < objectCount || scratches.empty(); first += perJob)
     {
         DeferredRenderLoopScratch* scratch = new DeferredRenderLoopScratch();
+        scratch->passState.CopyFrom(GetShaderGlobalState());
         scratch->shadowmaskMode = driverScratch.shadowmaskMode;
         scratch->mainLightBakeClassOne = driverScratch.mainLightBakeClassOne;
         scratch->objectCount = driverScratch.objectCount;
@@ -1324,12 +1339,12 @@ void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const Gfx
     GfxDevice& device = *scratch.device;
     const RenderNodeQueue& nodes = *loop.context->renderNodes;
     const SharedRenderData* shared = loop.context->shared;
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    ShaderKeywordSet& keywords = scratch.passState.keywords;
     BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
     SetLightmapDecodeValues(GetGlobalShaderProperties(), loop.lightmapDecode, loop.realtimeLightmapDecode);
 
     DrawBatcher batcher;
-    batcher.Begin(device, keywords, nodes, (loop.flags & kDeferredDynamicBatching) != 0, true);
+    batcher.Begin(device, nodes, (loop.flags & kDeferredDynamicBatching) != 0, true);
     SHState sh;
     ResetSHState(sh, batcher, keywords, 0);
     LightmapScaleOffsetState lightmapST;
@@ -1429,7 +1444,7 @@ void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const Gfx
                 DrawBatcher::SetMirroredSign(device, node.IsMirrored());
                 SetupLightmaps(loop.lightmaps, key.lightmapWord, keywords, builtins);
                 SetShadowmaskKeyword(scratch.shadowmaskMode == 1, loop.lightmaps, node, keywords, builtins);
-                batcher.ApplyPassOf(*material, *pass, shader, node.draw.instancingOptions, false);
+                batcher.ApplyPassOf(scratch.passState, *material, *pass, shader, node.draw.instancingOptions, false);
                 device.SetStencilState(scratch.stencil, device.StencilBaseValue() | int(stencilValue));
             }
             batcher.Add(item);

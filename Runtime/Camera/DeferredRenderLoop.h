@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Jobs/JobTypes.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include "Runtime/Math/Matrix4x4f.h"
@@ -93,6 +94,8 @@ struct DeferredRenderLoopScratch final : GfxDeviceAsyncCommand::ArgScratch
     // Drops the job's reference on the render-loop context.
     void ReleaseAfterJob() override;
 
+    // The job's copy of the render pass state: the G-buffer draws set their keywords here.
+    ShaderGlobalState passState;
     int shadowmaskMode = 0;
     bool mainLightBakeClassOne = false;
     int objectCount = 0;
@@ -225,6 +228,10 @@ struct DeferredLightDraw
 // The volume a light is drawn with: a point light's sphere (the coarse one when its screen
 // rectangle is at most a quarter of the viewport high), a spot light's pyramid, else a quad.
 LightVolumeMesh ChooseLightVolume(const ActiveLightRecord& light, bool forceQuad);
+
+// Sets "_LightTexture0" on the sheet: the light's cookie, or without one the render settings'
+// spot cookie.
+void BindLightCookie(const LightSharedState& light, ShaderPropertySheet& sheet);
 // The mesh, stencil and raster choice for a light whose culling mask leaves out these stencil bits.
 DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint32_t excludedBits);
 

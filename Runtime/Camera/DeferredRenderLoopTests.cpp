@@ -10,6 +10,10 @@
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
@@ -673,4 +677,51 @@ TEST(DeferredRenderLoop, OnlyTheOpenGLES3FamilyMakesTheDeferredDepthTexture)
     const std::pair<int, bool> kinds[] = {{8, false}, {11, true}, {16, false}, {17, true}, {4, false}, {0, false}};
     for (const auto& [renderer, makes] : kinds)
         EXPECT_EQ(makes, MakesDeferredDepthTexture(renderer)) << renderer;
+}
+
+namespace
+{
+class LightCookieTests : public RenderLoopTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        RenderLoopTests::RegisterTestClasses();
+        Texture2D::RegisterClass();
+        RenderSettings::RegisterClass();
+    }
+};
+
+// A light's own cookie, of any light type, is its "_LightTexture0"; a light without one gets the
+// render settings' spot cookie, and nothing without that.
+TEST_F(LightCookieTests, TheLightsCookieElseTheSpotCookieIsItsLightTexture)
+{
+    Texture2D& spotCookie = *CreateObjectOfType<Texture2D>();
+    RenderSettings& settings = *CreateObjectOfType<RenderSettings>(kMemManager);
+    SetGlobalManager(kRenderSettingsSlot, &settings);
+    const int name = ShaderLab::GetPropertyID("_LightTexture0");
+    struct Case
+    {
+        int type;
+        bool ownCookie;
+        bool spotCookieSet;
+        int expected;
+    };
+    const int spotID = spotCookie.GetTextureID().m_ID;
+    for (const Case& c : {Case {kLightDirectional, true, true, 41}, Case {kLightPoint, true, true, 41}, Case {kLightSpot, true, true, 41},
+             Case {kLightSpot, false, true, spotID}, Case {kLightDirectional, false, true, spotID}, Case {kLightPoint, false, false, -1}})
+    {
+        settings.m_SpotCookie = c.spotCookieSet ? &spotCookie : nullptr;
+        LightSharedState light;
+        light.type = c.type;
+        light.hasCookie = c.ownCookie;
+        light.cookie = TextureID(41);
+        light.cookieDimension = kTexDim2D;
+        ShaderPropertySheet sheet;
+        BindLightCookie(light, sheet);
+        const ShaderPropertySheet::TextureBindingRecord* bound = sheet.GetTexture(name);
+        EXPECT_EQ(c.expected, bound != nullptr ? bound->texture.m_ID : -1) << c.type << c.ownCookie << c.spotCookieSet;
+    }
+    SetGlobalManager(kRenderSettingsSlot, nullptr);
+}
 }

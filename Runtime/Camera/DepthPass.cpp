@@ -133,6 +133,7 @@ int ExecutePass(GfxDevice& device, Pass& pass, GfxDeviceAsyncCommand::JobFunc jo
     for (int j = 0; j < jobs; ++j)
     {
         DepthOrReplacementPassScratch* scratch = new DepthOrReplacementPassScratch();
+        scratch->passState.CopyFrom(GetShaderGlobalState());
         scratch->firstItem = j * perJob;
         scratch->itemCount = j == jobs - 1 ? count - j * perJob : perJob;
         scratches.push_back(scratch);
@@ -360,7 +361,7 @@ void DepthPassJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevice
         {
             int passIndex = 0;
             ShaderLab::Pass* caster = item.shader->GetShadowCasterPassToUse(item.subShader, &passIndex);
-            channels = caster != nullptr ? material->SetPassWithShader(*caster, item.shader) : -1;
+            channels = caster != nullptr ? material->SetPassWithShader(*caster, item.shader, nullptr, nullptr, &scratch.passState) : -1;
             lastMaterial = material;
             lastShader = item.shader;
             lastPacked = packed;
@@ -368,7 +369,6 @@ void DepthPassJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevice
         draws += DrawItemNode(device, nodes, item.node, item.materialSlot, channels);
     }
     DrawBatcher::SetMirroredSign(device, false);
-    ShaderLab::GetGlobalShaderKeywords().Disable(kKeywordInstancingOn);
     pass.draws.fetch_add(draws, std::memory_order_relaxed);
 }
 
@@ -386,10 +386,10 @@ void ReplacementPassJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const Gfx
         Material* material = nodes.nodes[size_t(item.node)].materials[item.materialSlot].material;
         const ShaderLab::SubShader& subShader = item.shader->GetShaderLabShader()->GetSubShader(item.subShader);
         for (int p = 0; p < subShader.GetPassCount(); ++p)
-            draws += DrawItemNode(device, nodes, item.node, item.materialSlot, material->SetPassWithShader(*subShader.GetPass(p), item.shader));
+            draws += DrawItemNode(
+                device, nodes, item.node, item.materialSlot, material->SetPassWithShader(*subShader.GetPass(p), item.shader, nullptr, nullptr, &scratch.passState));
     }
     DrawBatcher::SetMirroredSign(device, false);
-    ShaderLab::GetGlobalShaderKeywords().Disable(kKeywordInstancingOn);
     pass.draws.fetch_add(draws, std::memory_order_relaxed);
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>
@@ -100,6 +101,8 @@ struct ReplacementPass final : GfxDeviceAsyncCommand::Arg
 struct DepthOrReplacementPassScratch final : GfxDeviceAsyncCommand::ArgScratch
 {
     void ReleaseAfterJob() override { device = nullptr; }
+    // The job's copy of the caller's render pass state.
+    ShaderGlobalState passState;
     uint8_t cleared = 0;
     int firstItem = 0;
     int itemCount = 0;

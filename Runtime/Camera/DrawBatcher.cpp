@@ -3,7 +3,6 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/InstancingCaps.h"
-#include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
@@ -61,10 +60,10 @@ DrawBatcher::DrawBatcher()
 {
 }
 
-void DrawBatcher::Begin(GfxDevice& device, ShaderKeywordSet& keywords, const RenderNodeQueue& nodes, bool dynamicBatching, bool instancingRequested)
+void DrawBatcher::Begin(GfxDevice& device, const RenderNodeQueue& nodes, bool dynamicBatching, bool instancingRequested)
 {
     m_Device = &device;
-    m_Keywords = &keywords;
+    m_State = nullptr;
     m_Nodes = &nodes;
     m_PerDraw.Clear();
     m_Pending.clear();
@@ -89,30 +88,33 @@ int DrawBatcher::SetPass(const ShaderPropertySheet* properties, const GpuProgram
 {
     m_PassProperties = properties;
     if (m_OtherPass != nullptr)
-        return m_Material->SetPassWithShader(*m_OtherPass, m_OtherShader, stages, properties);
-    return m_Material->SetPass(m_PassIndex, m_SubShaderIndex, m_Grabs, stages, properties);
+        return m_Material->SetPassWithShader(*m_OtherPass, m_OtherShader, stages, properties, m_State);
+    return m_Material->SetPass(m_PassIndex, m_SubShaderIndex, m_Grabs, stages, properties, m_State);
 }
 
-void DrawBatcher::ApplyPass(Material& material, int subShaderIndex, int passIndex, uint32_t options, bool noBatching, ShaderLab::GrabCache* grabs)
+void DrawBatcher::ApplyPass(
+    ShaderGlobalState& state, Material& material, int subShaderIndex, int passIndex, uint32_t options, bool noBatching, ShaderLab::GrabCache* grabs)
+{
+    m_State = &state;
+    ChoosePass(material, subShaderIndex, passIndex, nullptr, nullptr, grabs);
+    SetUpPass(material, PassHasInstancingVariant(material, subShaderIndex, passIndex), options, noBatching);
+}
+
+void DrawBatcher::ApplyPassOf(ShaderGlobalState& state, Material& material, ShaderLab::Pass& pass, Shader* shader, uint32_t options, bool noBatching)
+{
+    m_State = &state;
+    ChoosePass(material, 0, 0, &pass, shader, nullptr);
+    SetUpPass(material, pass.HasInstancingVariant(), options, noBatching);
+}
+
+void DrawBatcher::ChoosePass(Material& material, int subShaderIndex, int passIndex, ShaderLab::Pass* otherPass, Shader* otherShader, ShaderLab::GrabCache* grabs)
 {
     m_Material = &material;
     m_SubShaderIndex = subShaderIndex;
     m_PassIndex = passIndex;
-    m_OtherPass = nullptr;
-    m_OtherShader = nullptr;
+    m_OtherPass = otherPass;
+    m_OtherShader = otherShader;
     m_Grabs = grabs;
-    SetUpPass(material, PassHasInstancingVariant(material, subShaderIndex, passIndex), options, noBatching);
-}
-
-void DrawBatcher::ApplyPassOf(Material& material, ShaderLab::Pass& pass, Shader* shader, uint32_t options, bool noBatching)
-{
-    m_Material = &material;
-    m_SubShaderIndex = 0;
-    m_PassIndex = 0;
-    m_OtherPass = &pass;
-    m_OtherShader = shader;
-    m_Grabs = nullptr;
-    SetUpPass(material, pass.HasInstancingVariant(), options, noBatching);
 }
 
 void DrawBatcher::SetUpPass(Material& material, bool instancingVariant, uint32_t options, bool noBatching)
@@ -120,14 +122,15 @@ void DrawBatcher::SetUpPass(Material& material, bool instancingVariant, uint32_t
     m_InstancingAsked = (options & kDrawBatcherInstancing) != 0;
     const bool usable = m_InstancingAllowed && material.GetEnableInstancingVariants() && instancingVariant;
     const bool instanced = (options & kDrawBatcherInstancing) != 0 && usable;
+    ShaderKeywordSet& keywords = m_State->keywords;
     if (instanced)
-        m_Keywords->Enable(kKeywordInstancingOn);
+        keywords.Enable(kKeywordInstancingOn);
     else
-        m_Keywords->Disable(kKeywordInstancingOn);
+        keywords.Disable(kKeywordInstancingOn);
     if (!instanced && (options & kDrawBatcherProceduralInstancing) != 0)
-        m_Keywords->Enable(kKeywordProceduralInstancingOn);
+        keywords.Enable(kKeywordProceduralInstancingOn);
     else
-        m_Keywords->Disable(kKeywordProceduralInstancingOn);
+        keywords.Disable(kKeywordProceduralInstancingOn);
     const GpuProgramParameters* stages[6] = {};
     m_PassChannels = SetPass(nullptr, stages);
     m_Instancing = false;
@@ -139,7 +142,7 @@ void DrawBatcher::SetUpPass(Material& material, bool instancingVariant, uint32_t
         if (!m_Instancing)
         {
             // The programs cannot take instances here: the plain variant draws instead.
-            m_Keywords->Disable(kKeywordInstancingOn);
+            keywords.Disable(kKeywordInstancingOn);
             m_PassChannels = SetPass(nullptr, nullptr);
         }
     }
@@ -270,18 +273,26 @@ void DrawBatcher::Flush()
     m_Pending.clear();
 }
 
-void DrawBatcher::DrawSingle(Material& material, int subShaderIndex, int passIndex, ShaderLab::GrabCache* grabs, const RenderNodeItem& item, int customMode)
+void DrawBatcher::DrawSingle(
+    ShaderGlobalState& state, Material& material, int subShaderIndex, int passIndex, ShaderLab::GrabCache* grabs, const RenderNodeItem& item, int customMode)
 {
-    m_Keywords->Disable(kKeywordInstancingOn);
+    ChoosePass(material, subShaderIndex, passIndex, nullptr, nullptr, grabs);
+    DrawSingleWithChosenPass(state, item, customMode);
+}
+
+void DrawBatcher::DrawSingle(ShaderGlobalState& state, Material& material, ShaderLab::Pass& pass, Shader* shader, const RenderNodeItem& item, int customMode)
+{
+    ChoosePass(material, 0, 0, &pass, shader, nullptr);
+    DrawSingleWithChosenPass(state, item, customMode);
+}
+
+void DrawBatcher::DrawSingleWithChosenPass(ShaderGlobalState& state, const RenderNodeItem& item, int customMode)
+{
+    m_State = &state;
+    state.keywords.Disable(kKeywordInstancingOn);
     m_Instancing = false;
     m_InstancingAsked = false;
     m_InstancingProps.Reset();
-    m_Material = &material;
-    m_SubShaderIndex = subShaderIndex;
-    m_PassIndex = passIndex;
-    m_OtherPass = nullptr;
-    m_OtherShader = nullptr;
-    m_Grabs = grabs;
     const RenderNode& node = m_Nodes->nodes[size_t(item.nodeIndex)];
     m_PassChannels = SetPass(OwnProperties(node), nullptr);
     ApplyPerDrawSheet();

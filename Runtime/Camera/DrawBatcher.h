@@ -12,7 +12,7 @@ class GfxDevice;
 class GpuProgramParameters;
 class Material;
 class Shader;
-struct ShaderKeywordSet;
+struct ShaderGlobalState;
 namespace ShaderLab
 {
 class GrabCache;
@@ -67,21 +67,24 @@ public:
     DrawBatcher& operator=(const DrawBatcher&) = delete;
 
     // Instancing only when asked for and the device supports it.
-    void Begin(GfxDevice& device, ShaderKeywordSet& keywords, const RenderNodeQueue& nodes, bool dynamicBatching, bool instancingRequested);
-    // Sets a pass of the material up for the following Add calls. A pass without an instanced
-    // variant the device can draw is set up plainly.
-    void ApplyPass(Material& material, int subShaderIndex, int passIndex, uint32_t options, bool noBatching, ShaderLab::GrabCache* grabs);
+    void Begin(GfxDevice& device, const RenderNodeQueue& nodes, bool dynamicBatching, bool instancingRequested);
+    // Sets a pass of the material up for the following Add calls, with the render pass state's
+    // keywords (the job's own copy, whose instancing keywords it sets). A pass without an
+    // instanced variant the device can draw is set up plainly.
+    void ApplyPass(ShaderGlobalState& state, Material& material, int subShaderIndex, int passIndex, uint32_t options, bool noBatching, ShaderLab::GrabCache* grabs);
     // The same for a pass of any shader with the material's values (a shadow caster another
     // sub-shader or shader holds): instanced when asked, the material allows it and the pass has
     // an instanced variant.
-    void ApplyPassOf(Material& material, ShaderLab::Pass& pass, Shader* shader, uint32_t options, bool noBatching);
+    void ApplyPassOf(ShaderGlobalState& state, Material& material, ShaderLab::Pass& pass, Shader* shader, uint32_t options, bool noBatching);
     // Draws or queues one node with the current pass; nothing when the pass cannot draw.
     void Add(const RenderNodeItem& item);
     // Submits the open batch.
     void Flush();
     // Sets a pass up without instancing and draws one node alone; custom mode 1 uses the node's
     // custom-data callback when it has one. The open batch is not touched.
-    void DrawSingle(Material& material, int subShaderIndex, int passIndex, ShaderLab::GrabCache* grabs, const RenderNodeItem& item, int customMode);
+    void DrawSingle(ShaderGlobalState& state, Material& material, int subShaderIndex, int passIndex, ShaderLab::GrabCache* grabs, const RenderNodeItem& item, int customMode);
+    // The same with a pass of any shader and the material's values.
+    void DrawSingle(ShaderGlobalState& state, Material& material, ShaderLab::Pass& pass, Shader* shader, const RenderNodeItem& item, int customMode);
     // Whether a node with the options word may join the pass set up last.
     bool IsInstancingCompatible(uint32_t options) const;
 
@@ -123,16 +126,21 @@ private:
         kPassBatchingModeShift = 2,
     };
 
+    // The pass the next set-ups apply: a pass of the material's shader, or `otherPass` of `otherShader`.
+    void ChoosePass(Material& material, int subShaderIndex, int passIndex, ShaderLab::Pass* otherPass, Shader* otherShader, ShaderLab::GrabCache* grabs);
     int SetPass(const ShaderPropertySheet* properties, const GpuProgramParameters* stages[6]);
     void SetUpPass(Material& material, bool instancingUsable, uint32_t options, bool noBatching);
     void ApplyPerDrawSheet();
+    // DrawSingle's steps once the pass is chosen.
+    void DrawSingleWithChosenPass(ShaderGlobalState& state, const RenderNodeItem& item, int customMode);
     void Submit(const RenderNodeItem* items, int count);
     // The instanced batch the next draw starts, with the node's own block.
     void StartInstancedBatch(const ShaderPropertySheet* own);
     int QueueOf(const RenderNodeItem& item) const;
 
     GfxDevice* m_Device = nullptr;
-    ShaderKeywordSet* m_Keywords = nullptr;
+    // The render pass state of the pass set up last.
+    ShaderGlobalState* m_State = nullptr;
     const RenderNodeQueue* m_Nodes = nullptr;
     ShaderPropertySheet m_PerDraw;
     dynamic_array<RenderNodeItem> m_Pending;

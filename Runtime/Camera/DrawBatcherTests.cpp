@@ -88,7 +88,8 @@ protected:
     }
 
     RenderNodeQueue queue;
-    ShaderKeywordSet keywords;
+    ShaderGlobalState passState;
+    ShaderKeywordSet& keywords = passState.keywords;
 };
 
 TEST_F(DrawBatcherTests, NodesWithEqualKeysGoAsOneBatchUntilTheKeyChanges)
@@ -98,8 +99,8 @@ TEST_F(DrawBatcherTests, NodesWithEqualKeysGoAsOneBatchUntilTheKeyChanges)
         AddNode();
     AddNode(RecordOtherMulti);
     DrawBatcher batcher;
-    batcher.Begin(loopDevice, keywords, queue, true, false);
-    batcher.ApplyPass(material, 0, 0, 0, false, nullptr);
+    batcher.Begin(loopDevice, queue, true, false);
+    batcher.ApplyPass(passState, material, 0, 0, 0, false, nullptr);
     AddAll(batcher);
     // The fourth node, alone in its batch, draws through its single callback.
     EXPECT_EQ((std::vector<std::string> {"m0,1,2", "s3"}), g_Calls);
@@ -124,8 +125,8 @@ TEST_F(DrawBatcherTests, OwnSheetsOfEqualValuesShareABatchAndOthersDoNot)
     ASSERT_EQ(sheets[0].GetHash(), sheets[1].GetHash());
     ASSERT_NE(sheets[1].GetHash(), sheets[2].GetHash());
     DrawBatcher batcher;
-    batcher.Begin(loopDevice, keywords, queue, true, false);
-    batcher.ApplyPass(material, 0, 0, 0, false, nullptr);
+    batcher.Begin(loopDevice, queue, true, false);
+    batcher.ApplyPass(passState, material, 0, 0, 0, false, nullptr);
     AddAll(batcher);
     EXPECT_EQ((std::vector<std::string> {"m0,1", "m2,3"}), g_Calls);
 }
@@ -139,8 +140,8 @@ TEST_F(DrawBatcherTests, ANodeThatCannotJoinABatchIsDrawnAloneAfterTheQueuedOnes
     AddNode();
     AddNode();
     DrawBatcher batcher;
-    batcher.Begin(loopDevice, keywords, queue, true, false);
-    batcher.ApplyPass(material, 0, 0, 0, false, nullptr);
+    batcher.Begin(loopDevice, queue, true, false);
+    batcher.ApplyPass(passState, material, 0, 0, 0, false, nullptr);
     AddAll(batcher);
     EXPECT_EQ((std::vector<std::string> {"m0,1", "s2", "m3,4"}), g_Calls);
 }
@@ -170,8 +171,8 @@ TEST_F(DrawBatcherTests, TheShadersBatchingTagDecidesWhoJoins)
             AddNode(RecordMulti, true, i == 2 ? 0.5f : 0.0f);
         g_Calls.clear();
         DrawBatcher batcher;
-        batcher.Begin(loopDevice, keywords, queue, true, false);
-        batcher.ApplyPass(material, 0, 0, 0, false, nullptr);
+        batcher.Begin(loopDevice, queue, true, false);
+        batcher.ApplyPass(passState, material, 0, 0, 0, false, nullptr);
         AddAll(batcher);
         EXPECT_EQ(c.expected, g_Calls) << c.name;
     }
@@ -182,9 +183,9 @@ TEST_F(DrawBatcherTests, APassThatCannotDrawDrawsNothingAndDropsThePerDrawValues
     Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
     AddNode();
     DrawBatcher batcher;
-    batcher.Begin(loopDevice, keywords, queue, true, false);
+    batcher.Begin(loopDevice, queue, true, false);
     // Pass 3 does not exist.
-    batcher.ApplyPass(material, 0, 3, 0, false, nullptr);
+    batcher.ApplyPass(passState, material, 0, 3, 0, false, nullptr);
     const float value[4] = {1, 2, 3, 4};
     batcher.GetPerDrawSheet().SetFloats(ShaderLab::GetPropertyID("_Tint"), value, 4);
     batcher.Add({0, 0});
@@ -199,12 +200,12 @@ TEST_F(DrawBatcherTests, DrawSingleInCustomModeUsesTheCustomCallbackOnlyWhereThe
     AddNode();
     AddNode().draw.customSingle = RecordCustom;
     DrawBatcher batcher;
-    batcher.Begin(loopDevice, keywords, queue, true, false);
-    batcher.ApplyPass(material, 0, 0, 0, false, nullptr);
+    batcher.Begin(loopDevice, queue, true, false);
+    batcher.ApplyPass(passState, material, 0, 0, 0, false, nullptr);
     batcher.Add({0, 0});
-    batcher.DrawSingle(material, 0, 0, nullptr, {0, 0}, 1);
-    batcher.DrawSingle(material, 0, 0, nullptr, {1, 0}, 1);
-    batcher.DrawSingle(material, 0, 0, nullptr, {1, 0}, 0);
+    batcher.DrawSingle(passState, material, 0, 0, nullptr, {0, 0}, 1);
+    batcher.DrawSingle(passState, material, 0, 0, nullptr, {1, 0}, 1);
+    batcher.DrawSingle(passState, material, 0, 0, nullptr, {1, 0}, 0);
     // The queued node stays queued until the flush.
     batcher.Flush();
     EXPECT_EQ((std::vector<std::string> {"s0", "c1", "s1", "s0"}), g_Calls);
@@ -214,16 +215,16 @@ TEST_F(DrawBatcherTests, AnInstancingRequestDoesNotTurnTheKeywordOnWithoutInstan
 {
     Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
     DrawBatcher batcher;
-    batcher.Begin(loopDevice, keywords, queue, true, true);
+    batcher.Begin(loopDevice, queue, true, true);
     keywords.Enable(27);
-    batcher.ApplyPass(material, 0, 0, kDrawBatcherInstancing, false, nullptr);
+    batcher.ApplyPass(passState, material, 0, 0, kDrawBatcherInstancing, false, nullptr);
     EXPECT_FALSE(keywords.IsEnabled(kKeywordInstancingOn));
     EXPECT_FALSE(keywords.IsEnabled(27));
     EXPECT_FALSE(batcher.IsInstancing());
     // Nodes asking for instances still fit the pass that asked; plain ones do too.
     EXPECT_TRUE(batcher.IsInstancingCompatible(kDrawBatcherInstancing));
     EXPECT_TRUE(batcher.IsInstancingCompatible(0));
-    batcher.ApplyPass(material, 0, 0, kDrawBatcherProceduralInstancing, false, nullptr);
+    batcher.ApplyPass(passState, material, 0, 0, kDrawBatcherProceduralInstancing, false, nullptr);
     EXPECT_TRUE(keywords.IsEnabled(27));
     EXPECT_FALSE(batcher.IsInstancingCompatible(kDrawBatcherInstancing));
 }
@@ -293,9 +294,9 @@ TEST_F(DrawBatcherTests, APerObjectValueChangeSubmitsTheOpenBatchAndAnUnchangedO
         {
             g_Calls.clear();
             DrawBatcher batcher;
-            batcher.Begin(loopDevice, keywords, queue, true, false);
+            batcher.Begin(loopDevice, queue, true, false);
             c.reset(batcher);
-            batcher.ApplyPass(material, 0, 0, 0, false, nullptr);
+            batcher.ApplyPass(passState, material, 0, 0, 0, false, nullptr);
             for (int node = 0; node < 4; ++node)
             {
                 c.set(node < 2 || !changes ? 0.5f : 0.25f);

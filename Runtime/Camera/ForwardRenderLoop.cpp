@@ -424,6 +424,8 @@ struct ForwardShaderRenderLoopScratch : GfxDeviceAsyncCommand::ArgScratch
     int endPass = 0;
     // Render queue of the last pass drawn.
     int currentQueue = 0;
+    // The job's copy of the render pass state: its keyword changes stay within the job.
+    ShaderGlobalState passState;
 };
 
 void FillSortObject(const ForwardObjectEntry& entry, const RenderNode& node, ForwardSortObject& out)
@@ -531,16 +533,16 @@ void BindPassShadow(ForwardShadowJobScope& scope, const ForwardLoopObject& objec
 }
 
 int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderRenderLoop& loop, const RenderNodeQueue& nodes, const ForwardLoopObject& object,
-    int pass, int kind, ForwardShadowJobScope& shadows)
+    int pass, int kind, ForwardShadowJobScope& shadows, ShaderGlobalState& passState)
 {
     IntermediateRenderer& renderer = *object.entry.intermediate;
     const RenderNode& node = nodes.nodes[size_t(object.entry.nodeIndex)];
     Material& material = *object.entry.material;
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    ShaderKeywordSet& keywords = passState.keywords;
     ClearLightKeywords(keywords);
     auto draw = [&]() {
-        const int channels = material.SetPass(pass, object.subShaderIndex, &loop.grabs);
+        const int channels = material.SetPass(pass, object.subShaderIndex, &loop.grabs, nullptr, nullptr, &passState);
         if (channels < 0)
             return 0;
         device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
@@ -690,11 +692,12 @@ void SetPerObjectValues(ForwardPerObjectStates& perObject, DrawBatcher& batcher,
 }
 
 // An additive pass: drawn once per pixel light, local lights within their scissor.
-void DrawForwardAddLights(GfxDevice& device, ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, DrawBatcher& batcher,
+void DrawForwardAddLights(GfxDevice& device, ShaderGlobalState& passState, BuiltinShaderParamValues& values, DrawBatcher& batcher,
     ForwardShadowJobScope& shadows, ForwardPerObjectStates& perObject, ForwardShaderRenderLoop& loop, const ForwardPassEntry& entry,
     const ForwardLoopObject& object, const RenderNode& node, const RenderNodeItem& item, bool scissorWasOn,
     const RectInt& savedScissor)
 {
+    ShaderKeywordSet& keywords = passState.keywords;
     const SharedRenderData& shared = *loop.shared;
     Material& material = *object.entry.material;
     for (const ActiveLightRecord* light : object.lights.pixelLights)
@@ -708,7 +711,7 @@ void DrawForwardAddLights(GfxDevice& device, ShaderKeywordSet& keywords, Builtin
         const bool local = light->type != kLightDirectional;
         if (local)
             SetLightScissor(device, *light);
-        batcher.DrawSingle(material, object.subShaderIndex, entry.pass, &loop.grabs, item, 0);
+        batcher.DrawSingle(passState, material, object.subShaderIndex, entry.pass, &loop.grabs, item, 0);
         if (local)
             RestoreScissor(device, scissorWasOn, savedScissor);
     }
@@ -717,10 +720,11 @@ void DrawForwardAddLights(GfxDevice& device, ShaderKeywordSet& keywords, Builtin
 }
 
 // A new batch's lights (vertex-lit or the base pass's with its shadow), lightmaps and pass.
-void ApplyBatchPass(const Camera& camera, ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, DrawBatcher& batcher,
+void ApplyBatchPass(const Camera& camera, ShaderGlobalState& passState, BuiltinShaderParamValues& values, DrawBatcher& batcher,
     ForwardShadowJobScope& shadows, ForwardPerObjectStates& perObject, ForwardShaderRenderLoop& loop, const ForwardPassEntry& entry,
     const ForwardLoopObject& object, const RenderNode& node, const ForwardDrawState& state, int kind, uint32_t options)
 {
+    ShaderKeywordSet& keywords = passState.keywords;
     ClearLightKeywords(keywords);
     perObject.KeepProbeKeyword(keywords);
     if (kind == ShaderLab::kLightModeVertex || kind == ShaderLab::kLightModeVertexLM)
@@ -732,7 +736,7 @@ void ApplyBatchPass(const Camera& camera, ShaderKeywordSet& keywords, BuiltinSha
         SetShadowmaskKeyword(shadowMask, loop.lightmaps, node, keywords, values);
     }
     SetupLightmaps(loop.lightmaps, state.lightmapIndices, keywords, values);
-    batcher.ApplyPass(*object.entry.material, object.subShaderIndex, entry.pass, options, (entry.key & kForwardPassMultiple) != 0, &loop.grabs);
+    batcher.ApplyPass(passState, *object.entry.material, object.subShaderIndex, entry.pass, options, (entry.key & kForwardPassMultiple) != 0, &loop.grabs);
 }
 
 void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDeviceAsyncCommand::Arg* loopArg)
@@ -743,12 +747,13 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
     const Camera& camera = *loop.camera;
     const SharedRenderData& shared = *loop.shared;
     const RenderNodeQueue& nodes = shared.renderNodes;
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    ShaderGlobalState& passState = scratch.passState;
+    ShaderKeywordSet& keywords = passState.keywords;
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     const bool scissorWasOn = device.IsScissorEnabled();
     const RectInt savedScissor = device.GetScissorRect();
     DrawBatcher batcher;
-    batcher.Begin(device, keywords, nodes, (loop.flags & kForwardLoopDynamicBatching) != 0, (loop.flags & kForwardLoopInstancing) != 0);
+    batcher.Begin(device, nodes, (loop.flags & kForwardLoopDynamicBatching) != 0, (loop.flags & kForwardLoopInstancing) != 0);
     ForwardShadowJobScope shadows {&keywords, &loop.shadows, false};
     ForwardPerObjectStates perObject;
     ResetPerObjectStates(perObject, batcher, keywords, shared);
@@ -774,7 +779,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             cached = ForwardDrawState();
             previousKind = -1;
             perObject.Forget();
-            draws += DrawIntermediatePass(device, camera, loop, nodes, object, entry.pass, kind, shadows);
+            draws += DrawIntermediatePass(device, camera, loop, nodes, object, entry.pass, kind, shadows, passState);
             continue;
         }
         const RenderNodeItem item {object.entry.nodeIndex, object.entry.materialIndex};
@@ -796,13 +801,13 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
         SetPerObjectValues(perObject, batcher, shared, object, node, kind);
         if (kind == ShaderLab::kLightModeForwardAdd)
         {
-            DrawForwardAddLights(device, keywords, values, batcher, shadows, perObject, loop, entry, object, node, item, scissorWasOn, savedScissor);
+            DrawForwardAddLights(device, passState, values, batcher, shadows, perObject, loop, entry, object, node, item, scissorWasOn, savedScissor);
             continue;
         }
         if (shared.lightProbesHaveData)
             perObject.ApplyProxyVolume(batcher, node.proxyVolumeIndex, object.lights.probeMode);
         if (!same)
-            ApplyBatchPass(camera, keywords, values, batcher, shadows, perObject, loop, entry, object, node, state, kind, options);
+            ApplyBatchPass(camera, passState, values, batcher, shadows, perObject, loop, entry, object, node, state, kind, options);
         batcher.Add(item);
     }
     batcher.Flush();
@@ -832,6 +837,7 @@ void ScheduleForwardDrawJobs(GfxDevice& device, ForwardShaderRenderLoop& loop, J
         scratch->firstPass = ranges[k].first;
         scratch->endPass = ranges[k].second;
         scratch->currentQueue = loop.opaque ? 0 : kForwardTransparentStartQueue;
+        scratch->passState.CopyFrom(GetShaderGlobalState());
         scratches.push_back(scratch);
     }
     device.ExecuteRenderJobs(int(scratches.size()), ForwardDrawJob, scratches.data(), &loop, sortFence);

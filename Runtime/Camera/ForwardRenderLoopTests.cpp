@@ -15,6 +15,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -441,18 +443,38 @@ TEST_F(ForwardRenderLoopTests, SoftVegetationPassesNeedTheQualityOption)
 
 namespace
 {
-// Notes the lightmap keyword and texture each draw is made with.
+// Notes whether each draw's programs are the "LIGHTMAP_ON" variant, whether the process's
+// keywords hold it meanwhile, and the lightmap texture bound.
 class LightmapRecordingDevice : public RenderLoopTestDevice
 {
 public:
+    GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource& source, CreateGpuProgramOutput& output) override
+    {
+        GpuProgram* program = RenderLoopTestDevice::CreateGpuProgram(programType, source, output);
+        texts[program] = source.text;
+        return program;
+    }
+    void SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[], const uint8_t* const buffers[]) override
+    {
+        boundLightmapVariant = false;
+        for (int stage = 0; stage < GraphicsHelper::kStageCount; ++stage)
+            if (programs[stage] != nullptr && texts[programs[stage]].find(" LIGHTMAP_ON") != std::string::npos)
+                boundLightmapVariant = true;
+        RenderLoopTestDevice::SetShadersMainThread(programs, parameters, buffers);
+    }
+    using RenderLoopTestDevice::SetShadersMainThread;
     void DrawBuffers(GfxBuffer* indexBuffer, int topology, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
         int rangeCount, VertexDeclaration* declaration, uint32_t channels, int instances) override
     {
-        lightmapOn.push_back(ShaderLab::GetGlobalShaderKeywords().IsEnabled(kKeywordLightmapOn));
+        lightmapOn.push_back(boundLightmapVariant);
+        processLightmapOn.push_back(ShaderLab::GetGlobalShaderKeywords().IsEnabled(kKeywordLightmapOn));
         lightmapTexture.push_back(GetBuiltinParamValues().textures[kBuiltinTexLightmap][0]);
         RenderLoopTestDevice::DrawBuffers(indexBuffer, topology, streams, streamCount, ranges, rangeCount, declaration, channels, instances);
     }
+    std::map<GpuProgram*, std::string> texts;
+    bool boundLightmapVariant = false;
     std::vector<bool> lightmapOn;
+    std::vector<bool> processLightmapOn;
     std::vector<int32_t> lightmapTexture;
 };
 
@@ -468,7 +490,8 @@ protected:
 };
 
 // A lightmapped quad draws with "LIGHTMAP_ON" and its lightmap bound, the plain one without;
-// the loop leaves the keyword off and the scene's fog on.
+// the keyword is the draw job's own (the process's keywords never hold it) and the scene's fog
+// stays on.
 TEST_F(ForwardSceneLightingTests, LightmappedObjectsDrawWithTheirLightmapAndTheSceneFogIsApplied)
 {
     LightmapSettings& lightmaps = *CreateObjectOfType<LightmapSettings>(kMemManager);
@@ -481,7 +504,7 @@ TEST_F(ForwardSceneLightingTests, LightmappedObjectsDrawWithTheirLightmapAndTheS
     LightmapRecordingDevice recording;
     SetGfxDevice(&recording);
 
-    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}, {}, {}, {"LIGHTMAP_ON"}));
     Camera& camera = MakeCamera();
     MakeQuad(&material, Vector3f(-0.5f, 0, 0)).SetLightmapIndices(0xFFFF0000u);
     MakeQuad(&material, Vector3f(0.5f, 0, 1));
@@ -495,6 +518,7 @@ TEST_F(ForwardSceneLightingTests, LightmappedObjectsDrawWithTheirLightmapAndTheS
     EXPECT_TRUE(recording.lightmapOn[0]);
     EXPECT_EQ(77, recording.lightmapTexture[0]);
     EXPECT_FALSE(recording.lightmapOn[1]);
+    EXPECT_EQ((std::vector<bool> {false, false}), recording.processLightmapOn);
     EXPECT_FALSE(global.IsEnabled(kKeywordLightmapOn));
     EXPECT_TRUE(global.IsEnabled(kKeywordFogLinear));
     // Without lightmap textures the baked decode is the identity; realtime lightmaps would be

@@ -4,13 +4,18 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/DeviceMatrixScopes.h"
+#include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LODFadeParameters.h"
 #include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -22,7 +27,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -31,9 +35,9 @@ MotionVectorStats s_Stats;
 constexpr int kMotionVectorFormat = 13;
 constexpr uint16_t kHasLastPositions = 1u << 9;
 
-Material* MotionVectorMaterial()
+// The built-in motion-vector shader when it is set and compiled for the device, else null.
+Shader* MotionVectorShader()
 {
-    static PPtr<Material> cache;
     const GraphicsSettings* settings = GetGraphicsSettingsPtr();
     if (settings == nullptr)
         return nullptr;
@@ -43,7 +47,14 @@ Material* MotionVectorMaterial()
     PPtr<Shader> reference;
     reference.SetInstanceID(setting.m_Shader.GetInstanceID());
     Shader* shader = reference;
-    const ShaderLab::RuntimeShader* runtime = shader != nullptr && shader != Shader::GetErrorShader() ? shader->GetShaderLabShader() : nullptr;
+    return shader != nullptr && shader != Shader::GetErrorShader() && shader->GetShaderLabShader() != nullptr ? shader : nullptr;
+}
+
+Material* MotionVectorMaterial()
+{
+    static PPtr<Material> cache;
+    Shader* shader = MotionVectorShader();
+    const ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
     if (runtime == nullptr || runtime->GetSubShaderCount() == 0 || runtime->GetSubShader(shader->GetActiveSubShaderIndex()).GetPassCount() <= 2)
         return nullptr;
     Material* material = cache;
@@ -81,22 +92,12 @@ void DrawFullScreenQuad(GfxDevice& device, uint32_t channels)
     device.ImmediateEnd();
 }
 
-// One object to draw: its list entry and the pass it draws with.
-struct MotionVectorRecord
-{
-    const RenderObjectEntry* entry;
-    Material* material;
-    ShaderLab::Pass* pass;
-    Shader* shader;
-    Matrix4x4f previousModel;
-};
-
 // Sorting value, queue, coarse distance, mesh and submesh (descending), nearest first, then
 // order value (descending) and list position.
-bool CompareMotionVectorRecords(const MotionVectorRecord& a, const MotionVectorRecord& b, const RenderNodeQueue& nodes)
+bool CompareMotionVectorRecords(const MotionVectorRecord& a, const MotionVectorRecord& b, const MotionVectorRenderLoop& loop)
 {
-    const RenderObjectEntry& ea = *a.entry;
-    const RenderObjectEntry& eb = *b.entry;
+    const RenderObjectEntry& ea = loop.opaqueList[size_t(a.entry)];
+    const RenderObjectEntry& eb = loop.opaqueList[size_t(b.entry)];
     if (ea.sortingValue != eb.sortingValue)
         return uint32_t(ea.sortingValue) < uint32_t(eb.sortingValue);
     if (ea.renderQueue != eb.renderQueue)
@@ -110,11 +111,145 @@ bool CompareMotionVectorRecords(const MotionVectorRecord& a, const MotionVectorR
         return ea.meshAndSubMesh > eb.meshAndSubMesh;
     if (ea.sortDistance != eb.sortDistance)
         return ea.sortDistance > eb.sortDistance;
+    const RenderNodeQueue& nodes = *loop.context->renderNodes;
     const uint16_t oa = nodes.nodes[size_t(ea.node)].orderValue, ob = nodes.nodes[size_t(eb.node)].orderValue;
     if (oa != ob)
         return oa > ob;
     return a.entry < b.entry;
 }
+
+void SortMotionVectorRecords(void* userData)
+{
+    MotionVectorRenderLoop& loop = *static_cast<MotionVectorRenderLoop*>(userData);
+    std::sort(loop.records.begin(), loop.records.end(),
+        [&](const MotionVectorRecord& a, const MotionVectorRecord& b) { return CompareMotionVectorRecords(a, b, loop); });
+}
+
+// The property names the loop sets, resolved once on the main thread.
+struct MotionVectorPropertyIDs
+{
+    int hasLastPositionData = ShaderLab::GetPropertyID("_HasLastPositionData");
+    int forceNoMotion = ShaderLab::GetPropertyID("_ForceNoMotion");
+    int previousM = ShaderLab::GetPropertyID("_PreviousM");
+    int previousVP = ShaderLab::GetPropertyID("_PreviousVP");
+    int nonJitteredVP = ShaderLab::GetPropertyID("_NonJitteredVP");
+    int depthBias = ShaderLab::GetPropertyID("_MotionVectorDepthBias");
+    int texture = ShaderLab::GetPropertyID("_CameraMotionVectorsTexture");
+};
+const MotionVectorPropertyIDs& PropertyIDs()
+{
+    static const MotionVectorPropertyIDs s_IDs;
+    return s_IDs;
+}
+}
+
+MotionVectorRenderLoop::MotionVectorRenderLoop(RenderLoopContext& loopContext)
+    : context(&loopContext)
+    , opaqueList(loopContext.opaqueList)
+    , records(kMemTempJobAlloc)
+{
+    context->AddRef();
+}
+
+MotionVectorRenderLoop::~MotionVectorRenderLoop()
+{
+    context->Release();
+}
+
+MotionVectorRenderLoopScratch::~MotionVectorRenderLoopScratch()
+{
+    MotionVectorRenderLoopScratch::ReleaseAfterJob();
+}
+
+void MotionVectorRenderLoopScratch::ReleaseAfterJob()
+{
+    if (context != nullptr)
+        context->Release();
+    context = nullptr;
+}
+
+bool IsMotionVectorRenderingSupported()
+{
+    return MotionVectorShader() != nullptr && GetGraphicsCaps().renderTextures.supportsFormat[kMotionVectorFormat];
+}
+
+void SetupCameraMotionMatrices(const Camera& camera, MotionVectorRecord& templateRecord)
+{
+    templateRecord.previousViewProjection = camera.GetPreviousViewProjection();
+    templateRecord.nonJitteredViewProjection = ComputeNonJitteredViewProjection(camera);
+}
+
+void StoreCameraMotionMatrices(Camera& camera, const MotionVectorRecord& templateRecord)
+{
+    camera.SetNonJitteredViewProjection(templateRecord.nonJitteredViewProjection);
+}
+
+void ScheduleMotionVectorSort(MotionVectorRenderLoop& loop, JobFence& fence)
+{
+    ScheduleJob(fence, SortMotionVectorRecords, &loop);
+}
+
+void ExecuteMotionVectorLoop(GfxDevice& device, MotionVectorRenderLoop& loop, JobFence& sortFence)
+{
+    const JobQueue* queue = GetJobQueue();
+    const int workers = std::max(queue != nullptr ? queue->GetWorkerCount() : 1, 1);
+    const int count = int(loop.records.size());
+    const int perJob = std::max(count / workers + 1, 128);
+    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempJobAlloc);
+    scratches.reserve(size_t(workers));
+    for (int first = 0; first < count || scratches.empty(); first += perJob)
+    {
+        MotionVectorRenderLoopScratch* scratch = new MotionVectorRenderLoopScratch();
+        scratch->passState.CopyFrom(GetShaderGlobalState());
+        scratch->context = loop.context;
+        loop.context->AddRef();
+        scratch->first = first;
+        scratch->end = std::min(first + perJob, count);
+        scratches.push_back(scratch);
+    }
+    device.ExecuteRenderJobs(int(scratches.size()), MotionVectorJob, scratches.data(), &loop, sortFence);
+    for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
+        scratch->Release();
+}
+
+void MotionVectorJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDeviceAsyncCommand::Arg* loopArg)
+{
+    MotionVectorRenderLoopScratch& scratch = *static_cast<MotionVectorRenderLoopScratch*>(scratchArg);
+    MotionVectorRenderLoop& loop = *const_cast<MotionVectorRenderLoop*>(static_cast<const MotionVectorRenderLoop*>(loopArg));
+    GfxDevice& device = *scratch.device;
+    const RenderNodeQueue& nodes = *loop.context->renderNodes;
+    const MotionVectorPropertyIDs& ids = PropertyIDs();
+    DrawBatcher batcher;
+    batcher.Begin(device, nodes, false, false);
+    const BuildSettings* build = GetBuildSettingsPtr();
+    const float depthBias = build == nullptr || build->GetEnableDynamicBatching() ? -0.001f : 0.0f;
+    int objects = 0;
+    for (int i = scratch.first; i < scratch.end; ++i)
+    {
+        const MotionVectorRecord& record = loop.records[size_t(i)];
+        const RenderObjectEntry& entry = loop.opaqueList[size_t(record.entry)];
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        // Every object is drawn alone.
+        batcher.Flush();
+        ApplyLODFade(device.GetBuiltinParamValues(), scratch.passState.keywords, node.lodFade == 0.0f ? 0.0f : (node.lodFade > 0.0f ? 1.0f : -1.0f));
+        DrawBatcher::SetMirroredSign(device, node.IsMirrored());
+        const bool lastPositions = (node.rendererFlags & kHasLastPositions) != 0;
+        ShaderPropertySheet& sheet = batcher.GetPerDrawSheet();
+        sheet.SetFloat(ids.hasLastPositionData, lastPositions ? 1.0f : 0.0f);
+        sheet.SetFloat(ids.forceNoMotion, ((node.rendererFlags >> 10) & 3) == 2 ? 1.0f : 0.0f);
+        sheet.SetFloat(ids.depthBias, depthBias);
+        sheet.SetMatrix(ids.nonJitteredVP, record.nonJitteredViewProjection.GetPtr());
+        sheet.SetMatrix(ids.previousVP, record.previousViewProjection.GetPtr());
+        sheet.SetMatrix(ids.previousM, record.previousModel.GetPtr());
+        const int before = batcher.GetDrawCount();
+        batcher.DrawSingle(scratch.passState, *record.material, *record.pass, record.shader, RenderNodeItem {entry.node, int(entry.materialSlot)}, lastPositions ? 1 : 0);
+        objects += batcher.GetDrawCount() > before ? 1 : 0;
+    }
+    batcher.Flush();
+    ApplyLODFade(device.GetBuiltinParamValues(), scratch.passState.keywords, 0.0f);
+    DrawBatcher::SetMirroredSign(device, false);
+    loop.draws.fetch_add(batcher.GetDrawCount(), std::memory_order_relaxed);
+    loop.objects.fetch_add(objects, std::memory_order_relaxed);
 }
 
 bool ShouldDrawObjectMotion(uint16_t rendererFlags, bool shaderHasMotionPass, const Matrix4x4f& current, const Matrix4x4f& previous)
@@ -153,22 +288,22 @@ int RenderMotionVectors(GfxDevice& device, RenderLoopContext& context)
     s_Stats = MotionVectorStats();
     Camera& camera = *context.camera;
     const int mode = camera.GetDepthTextureMode();
-    if ((mode & kDepthTextureModeDepth) == 0 || (mode & kDepthTextureModeMotionVectors) == 0)
-        return 0;
-    if (!GetGraphicsCaps().renderTextures.supportsFormat[kMotionVectorFormat])
+    if ((mode & kDepthTextureModeDepth) == 0 || (mode & kDepthTextureModeMotionVectors) == 0 || !IsMotionVectorRenderingSupported())
         return 0;
     Material* material = MotionVectorMaterial();
     CameraStackState* stack = GetRenderManager().GetCurrentStackState();
     RenderTexture* depthTexture = camera.GetDepthTexture();
     if (material == nullptr || stack == nullptr)
         return 0;
-    int objectPassIndex = 0;
-    ShaderLab::Pass* objectPass = MotionVectorPass(material->GetShader(), &objectPassIndex);
-    if (objectPass == nullptr)
+    const MotionVectorPropertyIDs& ids = PropertyIDs();
+    MotionVectorRecord templateRecord;
+    SetupCameraMotionMatrices(camera, templateRecord);
+    templateRecord.pass = MotionVectorPass(material->GetShader(), &templateRecord.passIndex);
+    if (templateRecord.pass == nullptr)
         return 0;
+    templateRecord.material = material;
+    templateRecord.shader = material->GetShader();
 
-    const Matrix4x4f previousVP = camera.GetPreviousViewProjection();
-    const Matrix4x4f nonJitteredVP = ComputeNonJitteredViewProjection(camera);
     RenderTexture* target = camera.GetCurrentTarget();
     const bool ownDepth = target == nullptr || target->GetRenderTextureDesc().antiAliasing > 1;
     const RectInt pixels = camera.GetCameraPixelRect();
@@ -185,10 +320,10 @@ int RenderMotionVectors(GfxDevice& device, RenderLoopContext& context)
         device.Clear(kClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
 
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
-    globals.SetMatrix(ShaderLab::GetPropertyID("_PreviousVP"), previousVP.GetPtr());
-    globals.SetMatrix(ShaderLab::GetPropertyID("_NonJitteredVP"), nonJitteredVP.GetPtr());
+    globals.SetMatrix(ids.previousVP, templateRecord.previousViewProjection.GetPtr());
+    globals.SetMatrix(ids.nonJitteredVP, templateRecord.nonJitteredViewProjection.GetPtr());
     Matrix4x4f clipToWorld;
-    Matrix4x4f::InvertFull(nonJitteredVP, clipToWorld);
+    Matrix4x4f::InvertFull(templateRecord.nonJitteredViewProjection, clipToWorld);
     globals.SetMatrix(ShaderLab::GetPropertyID("_MotionClipToWorld"), clipToWorld.GetPtr());
     const float screen[4] = {float(pixels.width), float(pixels.height), 1.0f / float(std::max(pixels.width, 1)), 1.0f / float(std::max(pixels.height, 1))};
     globals.SetVector(ShaderLab::GetPropertyID("_MotionScreenSize"), screen);
@@ -211,11 +346,13 @@ int RenderMotionVectors(GfxDevice& device, RenderLoopContext& context)
     }
 
     // The objects that moved (or ask for it), over it.
+    MotionVectorRenderLoop* loop = new MotionVectorRenderLoop(context);
+    loop->material = material;
     const RenderNodeQueue& nodes = *context.renderNodes;
-    std::vector<MotionVectorRecord> records;
-    records.reserve(context.opaqueList.size());
-    for (const RenderObjectEntry& entry : context.opaqueList)
+    loop->records.reserve(loop->opaqueList.size());
+    for (size_t i = 0; i < loop->opaqueList.size(); ++i)
     {
+        const RenderObjectEntry& entry = loop->opaqueList[i];
         const RenderNode& node = nodes.nodes[size_t(entry.node)];
         if (node.draw.single == nullptr)
             continue;
@@ -223,35 +360,31 @@ int RenderMotionVectors(GfxDevice& device, RenderLoopContext& context)
         ShaderLab::Pass* own = MotionVectorPass(entry.shader, &ownIndex);
         if (!ShouldDrawObjectMotion(node.rendererFlags, own != nullptr, node.worldMatrix, node.previousWorldMatrix))
             continue;
+        MotionVectorRecord record = templateRecord;
+        record.entry = int(i);
+        record.previousModel = node.previousWorldMatrix;
         Material* slot = node.materials[entry.materialSlot].material;
         if (own != nullptr && slot != nullptr)
-            records.push_back({&entry, slot, own, entry.shader, node.previousWorldMatrix});
-        else
-            records.push_back({&entry, material, objectPass, material->GetShader(), node.previousWorldMatrix});
+        {
+            record.material = slot;
+            record.shader = entry.shader;
+            record.pass = own;
+            record.passIndex = ownIndex;
+        }
+        loop->records.push_back(record);
     }
-    std::sort(records.begin(), records.end(), [&](const MotionVectorRecord& a, const MotionVectorRecord& b) { return CompareMotionVectorRecords(a, b, nodes); });
     device.SetViewMatrix(context.worldToCamera);
-    const bool dynamicBatching = true;
-    const float depthBias = dynamicBatching ? -0.001f : 0.0f;
-    for (const MotionVectorRecord& record : records)
-    {
-        const RenderNode& node = nodes.nodes[size_t(record.entry->node)];
-        const int modeBits = (node.rendererFlags >> 10) & 3;
-        globals.SetFloat(ShaderLab::GetPropertyID("_HasLastPositionData"), (node.rendererFlags & kHasLastPositions) != 0 ? 1.0f : 0.0f);
-        globals.SetFloat(ShaderLab::GetPropertyID("_ForceNoMotion"), modeBits == 2 ? 1.0f : 0.0f);
-        globals.SetFloat(ShaderLab::GetPropertyID("_MotionVectorDepthBias"), depthBias);
-        globals.SetMatrix(ShaderLab::GetPropertyID("_PreviousM"), record.previousModel.GetPtr());
-        const int channels = record.material->SetPassWithShader(*record.pass, record.shader);
-        if (channels < 0)
-            continue;
-        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
-        draws += node.draw.single(device, nodes, record.entry->node, uint32_t(channels), record.entry->materialSlot);
-        ++s_Stats.objects;
-    }
+    JobFence sortFence;
+    ScheduleMotionVectorSort(*loop, sortFence);
+    ExecuteMotionVectorLoop(device, *loop, sortFence);
+    CompleteFence(sortFence);
+    draws += loop->draws.load(std::memory_order_relaxed);
+    s_Stats.objects = loop->objects.load(std::memory_order_relaxed);
+    device.ReleaseAsyncCommandArg(loop);
 
     RenderTexture::SetActive(target);
-    globals.SetTextureProperty(ShaderLab::GetPropertyID("_CameraMotionVectorsTexture"), motion->GetTextureID(), kTexDim2D);
-    camera.SetNonJitteredViewProjection(nonJitteredVP);
+    globals.SetTextureProperty(ids.texture, motion->GetTextureID(), kTexDim2D);
+    StoreCameraMotionMatrices(camera, templateRecord);
     s_Stats.rendered = true;
     s_Stats.texture = motion;
     return draws;

@@ -151,9 +151,10 @@ protected:
     }
 
     // One sub-shader whose passes carry the given LightMode tags (null: none), with sub-shader
-    // tags as (name, value) pairs and further tags of passes by pass index.
+    // tags as (name, value) pairs and further tags of passes by pass index; every pass has a
+    // variant of its programs for each of `variantKeywords`.
     Shader& MakeShader(const char* name, const std::vector<const char*>& lightModes, const std::vector<std::pair<const char*, const char*>>& tags = {},
-        const std::vector<std::pair<size_t, std::pair<const char*, const char*>>>& passTags = {})
+        const std::vector<std::pair<size_t, std::pair<const char*, const char*>>>& passTags = {}, const std::vector<const char*>& variantKeywords = {})
     {
         using namespace ShaderLab;
         Shader* shader = CreateObjectOfType<Shader>();
@@ -165,7 +166,7 @@ protected:
             subShader.m_Tags.tags[GetShaderTagID(tag.first)] = GetShaderTagID(tag.second);
         for (const char* mode : lightModes)
         {
-            SerializedPass pass = MakeStandInPass();
+            SerializedPass pass = MakeStandInPass(variantKeywords);
             if (mode != nullptr)
                 pass.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(mode);
             for (const auto& tag : passTags)

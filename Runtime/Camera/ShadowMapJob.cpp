@@ -342,7 +342,7 @@ constexpr int kShadowCastingTwoSided = 2;
 }
 
 int RenderShadowCasterParts(GfxDevice& device, int cascadeOrFace, const ShadowMapJobHeader& header, const ShadowCasterRecord* casters, int casterCount,
-    const uint32_t* explicitMasks, bool enableDynamicBatching, int* deviceDraws)
+    const uint32_t* explicitMasks, bool enableDynamicBatching, ShaderGlobalState& passState, int* deviceDraws)
 {
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     const Matrix4x4f savedView = device.GetViewMatrix();
@@ -381,7 +381,7 @@ int RenderShadowCasterParts(GfxDevice& device, int cascadeOrFace, const ShadowMa
     // Through the batcher: consecutive casters of one pass go as one dynamic batch, or as
     // instances where the material and the caster pass allow it.
     DrawBatcher batcher;
-    batcher.Begin(device, ShaderLab::GetGlobalShaderKeywords(), queue, enableDynamicBatching, true);
+    batcher.Begin(device, queue, enableDynamicBatching, true);
     const Material* lastMaterial = nullptr;
     const Shader* lastShader = nullptr;
     int lastPass = -1, lastSubShader = -1, lastCull = -2;
@@ -411,7 +411,7 @@ int RenderShadowCasterParts(GfxDevice& device, int cascadeOrFace, const ShadowMa
             ShaderLab::Pass* pass = part.shader->GetShadowCasterPassToUse(part.subShaderIndex, &passIndex);
             usable = pass != nullptr && part.material != nullptr;
             if (usable)
-                batcher.ApplyPassOf(*part.material, *pass, part.shader, part.material->GetEnableInstancingVariants() ? uint32_t(kDrawBatcherInstancing) : 0u, false);
+                batcher.ApplyPassOf(passState, *part.material, *pass, part.shader, part.material->GetEnableInstancingVariants() ? uint32_t(kDrawBatcherInstancing) : 0u, false);
             usable = usable && batcher.GetPassChannels() >= 0;
             lastMaterial = part.material;
             lastShader = part.shader;
@@ -423,7 +423,7 @@ int RenderShadowCasterParts(GfxDevice& device, int cascadeOrFace, const ShadowMa
         batcher.Add(RenderNodeItem {caster.nodeIndex, part.materialSlot});
     }
     batcher.Flush();
-    ShaderLab::GetGlobalShaderKeywords().Disable(kKeywordInstancingOn);
+    passState.keywords.Disable(kKeywordInstancingOn);
     const int draws = batcher.GetDrawCount();
     DrawBatcher::SetMirroredSign(device, false);
     device.SetWorldMatrix(savedWorld);
@@ -503,10 +503,10 @@ void ShadowScratchDraw(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxD
             marks[size_t(c)] = inside ? 1u : 0u;
         }
         scratch.drawItems = RenderShadowCasterParts(device, scratch.cascadeOrFace, header, scratch.casters.data(), count, marks.data(),
-            scratch.enableDynamicBatching, &scratch.deviceDraws);
+            scratch.enableDynamicBatching, scratch.passState, &scratch.deviceDraws);
     }
     else
         scratch.drawItems = RenderShadowCasterParts(device, header.lightType == kLightDirectional ? scratch.cascadeOrFace : 0, header,
-            scratch.casters.data(), count, nullptr, scratch.enableDynamicBatching, &scratch.deviceDraws);
+            scratch.casters.data(), count, nullptr, scratch.enableDynamicBatching, scratch.passState, &scratch.deviceDraws);
     device.SetWireframe(wireframe);
 }

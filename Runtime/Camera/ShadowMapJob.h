@@ -9,6 +9,7 @@
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -152,7 +153,7 @@ uint64_t ShadowCasterDrawKey(bool twoSided, uint32_t materialSortID, uint16_t ba
 // Draws the parts of the casters whose mask (or explicit masks[i], bit 0) holds cascadeOrFace,
 // in key order, each through its shadow-caster pass with the batcher; answers the draw items.
 int RenderShadowCasterParts(GfxDevice& device, int cascadeOrFace, const ShadowMapJobHeader& header, const ShadowCasterRecord* casters, int casterCount,
-    const uint32_t* explicitMasks, bool enableDynamicBatching, int* deviceDraws = nullptr);
+    const uint32_t* explicitMasks, bool enableDynamicBatching, ShaderGlobalState& passState, int* deviceDraws = nullptr);
 
 // What a directional cascade's casters get as zizav_LightShadowBias: (-bias x the projection's z
 // scale, 1, normal bias x the larger texel size, 0), the normal bias 3.65 times as large when
@@ -169,6 +170,8 @@ struct ShadowMapJobHeaderScratch final : GfxDeviceAsyncCommand::ArgScratch
     dynamic_array<ShadowCasterRecord> casters;
     bool enableDynamicBatching = true;
     int cascadeOrFace = 0;
+    // The chunk's copy of the render pass state, taken when it is handed to the device.
+    ShaderGlobalState passState;
     // What the chunk drew.
     int drawItems = 0;
     int deviceDraws = 0;

@@ -313,7 +313,11 @@ int DrawShadowScratches(GfxDevice& device, const ShadowMapJobHeader& header, con
     dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> chunks(kMemTempAlloc);
     for (ShadowMapJobHeaderScratch* scratch : scratches)
         if (scratch->cascadeOrFace == group)
+        {
+            // The state the map is drawn with, its shadow keyword set.
+            scratch->passState.CopyFrom(GetShaderGlobalState());
             chunks.push_back(scratch);
+        }
     JobFence none;
     device.ExecuteRenderJobs(int(chunks.size()), ShadowScratchDraw, chunks.data(), &header, none);
     int items = 0;

@@ -780,7 +780,7 @@ int Material::GetPassCount() const
 }
 
 int Material::SetPass(int passIndex, int subShaderIndex, ShaderLab::GrabCache* grabCache, const GpuProgramParameters* stages[6],
-    const ShaderPropertySheet* propertyBlock)
+    const ShaderPropertySheet* propertyBlock, const ShaderGlobalState* state)
 {
     if (stages != nullptr)
         std::fill(stages, stages + 6, nullptr);
@@ -796,14 +796,15 @@ int Material::SetPass(int passIndex, int subShaderIndex, ShaderLab::GrabCache* g
         UpdateHashes();
     if (propertyBlock == nullptr || propertyBlock->IsEmpty())
         return ShaderLab::ApplyPassWithStateKey(
-            *subShader.GetPass(passIndex), m_Shared->stateHash, m_Shared->properties, m_Shared->keywords, shader, grabCache, stages);
+            *subShader.GetPass(passIndex), m_Shared->stateHash, m_Shared->properties, m_Shared->keywords, shader, grabCache, stages, state);
     // The block may hold render-state values, so its sheet brings its own state key.
     ShaderPropertySheet sheet(kMemTempAlloc, m_Shared->properties);
     sheet.SetValuesFrom(*propertyBlock);
-    return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), sheet, m_Shared->keywords, shader, grabCache, stages);
+    return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), sheet, m_Shared->keywords, shader, grabCache, stages, state);
 }
 
-int Material::SetPassWithShader(ShaderLab::Pass& pass, Shader* shader, const GpuProgramParameters* stages[6], const ShaderPropertySheet* propertyBlock)
+int Material::SetPassWithShader(
+    ShaderLab::Pass& pass, Shader* shader, const GpuProgramParameters* stages[6], const ShaderPropertySheet* propertyBlock, const ShaderGlobalState* state)
 {
     if (stages != nullptr)
         std::fill(stages, stages + 6, nullptr);
@@ -812,10 +813,10 @@ int Material::SetPassWithShader(ShaderLab::Pass& pass, Shader* shader, const Gpu
         UpdateHashes();
     // The pass may be another shader's, whose state properties this material's key is not over.
     if (propertyBlock == nullptr || propertyBlock->IsEmpty())
-        return ShaderLab::ApplyPass(pass, m_Shared->properties, m_Shared->keywords, shader, nullptr, stages);
+        return ShaderLab::ApplyPass(pass, m_Shared->properties, m_Shared->keywords, shader, nullptr, stages, state);
     ShaderPropertySheet sheet(kMemTempAlloc, m_Shared->properties);
     sheet.SetValuesFrom(*propertyBlock);
-    return ShaderLab::ApplyPass(pass, sheet, m_Shared->keywords, shader, nullptr, stages);
+    return ShaderLab::ApplyPass(pass, sheet, m_Shared->keywords, shader, nullptr, stages, state);
 }
 
 void Material::RemoveTextureReferences(const TextureID* textures, size_t count)

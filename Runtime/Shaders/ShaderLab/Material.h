@@ -15,6 +15,7 @@
 
 class GpuProgramParameters;
 class Shader;
+struct ShaderGlobalState;
 namespace ShaderLab
 {
 class GrabCache;
@@ -113,13 +114,16 @@ public:
     // Sets the pass up on the device; the vertex channels it reads, or -1.
     // A grab pass binds the cache's prepared grab when one is given, else grabs at once.
     // `stages`, when given, receives the chosen programs' parameters per stage. A renderer's
-    // property block, when given, overrides the material's values for this pass.
+    // property block, when given, overrides the material's values for this pass. The keywords of
+    // the render pass state, when given (a render job's own copy), join the material's; else the
+    // process's do.
     int SetPass(int passIndex, int subShaderIndex = 0, ShaderLab::GrabCache* grabCache = nullptr, const GpuProgramParameters* stages[6] = nullptr,
-        const ShaderPropertySheet* propertyBlock = nullptr);
+        const ShaderPropertySheet* propertyBlock = nullptr, const ShaderGlobalState* state = nullptr);
     // Sets up a pass of any shader (a replacement shader's, or a shadow caster another sub-shader
     // holds) with this material's values and keywords; the vertex channels it reads, or -1.
-    // `stages` and a renderer's property block as for SetPass.
-    int SetPassWithShader(ShaderLab::Pass& pass, Shader* shader, const GpuProgramParameters* stages[6] = nullptr, const ShaderPropertySheet* propertyBlock = nullptr);
+    // `stages`, a renderer's property block and the render pass state as for SetPass.
+    int SetPassWithShader(ShaderLab::Pass& pass, Shader* shader, const GpuProgramParameters* stages[6] = nullptr, const ShaderPropertySheet* propertyBlock = nullptr,
+        const ShaderGlobalState* state = nullptr);
     // Whether the material's passes may be drawn instanced.
     bool GetEnableInstancingVariants() const { return m_EnableInstancingVariants; }
     void SetEnableInstancingVariants(bool enable);

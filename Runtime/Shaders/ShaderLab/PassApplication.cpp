@@ -166,18 +166,18 @@ ShaderKeywordSet& GetGlobalShaderKeywords()
 }
 
 int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader, GrabCache* grabCache,
-    const GpuProgramParameters* stages[6])
+    const GpuProgramParameters* stages[6], const ShaderGlobalState* state)
 {
-    ShaderKeywordSet requested = GetGlobalShaderKeywords();
+    ShaderKeywordSet requested = state != nullptr ? state->keywords : GetGlobalShaderKeywords();
     for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
         requested.words[w] |= keywords.words[w];
     return ApplyWithRequested(pass, nullptr, materialSheet, requested, shader, grabCache, stages);
 }
 
 int ApplyPassWithStateKey(Pass& pass, int stateKey, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader,
-    GrabCache* grabCache, const GpuProgramParameters* stages[6])
+    GrabCache* grabCache, const GpuProgramParameters* stages[6], const ShaderGlobalState* state)
 {
-    ShaderKeywordSet requested = GetGlobalShaderKeywords();
+    ShaderKeywordSet requested = state != nullptr ? state->keywords : GetGlobalShaderKeywords();
     for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
         requested.words[w] |= keywords.words[w];
     return ApplyWithRequested(pass, &stateKey, materialSheet, requested, shader, grabCache, stages);

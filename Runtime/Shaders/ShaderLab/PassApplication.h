@@ -5,6 +5,7 @@
 class GpuProgramParameters;
 class Shader;
 class ShaderPropertySheet;
+struct ShaderGlobalState;
 
 namespace ShaderLab
 {
@@ -20,13 +21,15 @@ class Pass;
 // the vertex program reads, -1 without one. A grab pass draws nothing: it publishes the cache's
 // prepared grab when a cache is given, else grabs at once, and answers -1. `stages`, when given,
 // receives the parameters of the six stages' chosen programs (null for a stage without one).
+// `state`: the render pass state whose keywords join the material's (a job's own copy); null for
+// the process's.
 int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader, GrabCache* grabCache = nullptr,
-    const GpuProgramParameters* stages[6] = nullptr);
+    const GpuProgramParameters* stages[6] = nullptr, const ShaderGlobalState* state = nullptr);
 
 // The same with the device states of a state key the caller computed (a material's, over its
 // shader's state properties).
 int ApplyPassWithStateKey(Pass& pass, int stateKey, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader,
-    GrabCache* grabCache = nullptr, const GpuProgramParameters* stages[6] = nullptr);
+    GrabCache* grabCache = nullptr, const GpuProgramParameters* stages[6] = nullptr, const ShaderGlobalState* state = nullptr);
 
 // The same with exactly these keywords choosing the programs; the global ones play no part. A
 // state key, when given, picks the device states (the warm-up takes key 0, the pass's own).

@@ -2,6 +2,7 @@
 
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/PassState.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderProgram.h"
@@ -310,5 +311,50 @@ TEST_F(PassApplicationTests, AVariantTheDeviceRefusesIsReplacedWithinTheSameAppl
     const PassState& state = applied.GetState();
     EXPECT_EQ(&state.GetProgram(kProgramStageVertex)->GetSubProgram(0)->GetParameters(), stages[kProgramStageVertex]);
     EXPECT_EQ(&state.GetProgram(kProgramStageFragment)->GetSubProgram(0)->GetParameters(), stages[kProgramStageFragment]);
+}
+}
+
+namespace
+{
+// A render pass state given to the application chooses the variants by its keywords alone; the
+// process's keywords play no part then (a render job's changes stay in its own copy).
+TEST_F(PassApplicationTests, TheRenderPassStatesKeywordsChooseTheVariantInPlaceOfTheProcesss)
+{
+    Shader* shader = CreateObjectOfType<Shader>();
+    SerializedShader& parsed = *shader->GetParsedForm();
+    parsed.m_Name = "Test/Keyed";
+    parsed.m_SubShaders.emplace_back();
+    SerializedPass serialized = MakeStandInPass({"LIGHTMAP_ON"});
+    serialized.m_State = NoStencil();
+    parsed.m_SubShaders.back().m_Passes.push_back(std::move(serialized));
+    shader->OnDataRead();
+    ASSERT_NE(nullptr, shader->ParseIfNeeded());
+    Pass& pass = *shader->GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    const int lightmapOn = GetShaderKeywordIndex("LIGHTMAP_ON");
+    struct Case
+    {
+        bool processOn;
+        bool stateGiven;
+        bool stateOn;
+        int variant;
+    };
+    for (const Case& c : {Case {true, false, false, 1}, Case {false, false, false, 0}, Case {true, true, false, 0}, Case {false, true, true, 1}})
+    {
+        ShaderKeywordSet& process = GetGlobalShaderKeywords();
+        if (c.processOn)
+            process.Enable(lightmapOn);
+        else
+            process.Disable(lightmapOn);
+        ShaderGlobalState state;
+        if (c.stateOn)
+            state.keywords.Enable(lightmapOn);
+        const ShaderPropertySheet sheet;
+        const ShaderKeywordSet material;
+        const GpuProgramParameters* stages[6];
+        EXPECT_GE(ApplyPass(pass, sheet, material, shader, nullptr, stages, c.stateGiven ? &state : nullptr), 0);
+        EXPECT_EQ(&pass.GetState().GetProgram(kProgramStageVertex)->GetSubProgram(c.variant)->GetParameters(), stages[kProgramStageVertex])
+            << c.processOn << c.stateGiven << c.stateOn;
+        process.Disable(lightmapOn);
+    }
 }
 }
