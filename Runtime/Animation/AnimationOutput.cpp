@@ -106,7 +106,7 @@ AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::ve
     bool transformHierarchy)
     : m_Alloc(kMemAnimation)
 {
-    BuildControllerBindings(target, avatar, dropConstants, transformHierarchy, &ReleaseAnimationSetBindings, *BuildAnimationSetBindings(clips).release());
+    BuildControllerBindings(target, avatar, dropConstants, transformHierarchy, &ReleaseAnimationSetBindings, *BuildAnimationSetBindings(clips, m_Alloc));
 }
 
 AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, AvatarSet* avatar, bool dropConstants,
@@ -320,7 +320,7 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
     void (*release)(const AnimationSetBindings*), const AnimationSetBindings& set)
 {
     controllerBindingSet.animationSet = &set;
-    controllerBindingSet.label = set.alloc.GetLabel();
+    controllerBindingSet.label = set.label;
     controllerBindingSet.release = release;
     ControllerBindings& bindings = controllerBindingSet.bindings;
 
@@ -405,7 +405,7 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
     // binds wherever its path leads.
     for (const AnimationSetValue* value : set.floatBindings)
         bindProperty(*value, bindings.floatCurves[value->index]);
-    for (const std::vector<const AnimationSetValue*>* kind : {&set.intBindings, &set.pptrBindings})
+    for (const AnimationSetBindings::Array<const AnimationSetValue*>* kind : {&set.intBindings, &set.pptrBindings})
         for (const AnimationSetValue* value : *kind)
             bindProperty(*value, (value->object ? bindings.pptrCurves : bindings.intCurves)[value->index]);
     ReadDefaultValues(skeletonPose ? avatar->m_DefaultPose : nullptr);
@@ -512,7 +512,7 @@ void VisitControllerBindingTargets(const ControllerBindings& bindings, Visit vis
     for (const ControllerBindings::TransformEntry& entry : bindings.transforms)
         if (entry.transform != nullptr)
             visit(*entry.transform);
-    for (const ControllerBindingArray<ControllerBindings::CurveEntry>* curves : {&bindings.floatCurves, &bindings.intCurves, &bindings.pptrCurves})
+    for (const vuzuriz::memory::CarvedArray<ControllerBindings::CurveEntry>* curves : {&bindings.floatCurves, &bindings.intCurves, &bindings.pptrCurves})
         for (const ControllerBindings::CurveEntry& entry : *curves)
             if (entry.bound.targetObject != nullptr)
                 visit(*entry.bound.targetObject);
@@ -545,7 +545,7 @@ void AnimationOutputBinding::OnControllerBindingTargetEvent(void* userData, Obje
         if (write.transform == object)
             write.transform = nullptr;
     ControllerBindings& bindings = binding.controllerBindingSet.bindings;
-    for (ControllerBindingArray<ControllerBindings::CurveEntry>* curves : {&bindings.floatCurves, &bindings.intCurves, &bindings.pptrCurves})
+    for (vuzuriz::memory::CarvedArray<ControllerBindings::CurveEntry>* curves : {&bindings.floatCurves, &bindings.intCurves, &bindings.pptrCurves})
         for (ControllerBindings::CurveEntry& entry : *curves)
             if (entry.bound.targetObject == object)
                 entry = ControllerBindings::CurveEntry {};

@@ -67,20 +67,6 @@ BindingEvaluationRecord* CreateBindingEvaluationRecord(const AnimationSetBinding
     vuzuriz::memory::Allocator& allocator);
 void DestroyBindingEvaluationRecord(BindingEvaluationRecord* record, vuzuriz::memory::Allocator& allocator);
 
-// Entries of the controller bindings, carved from their one block.
-template<class T>
-struct ControllerBindingArray
-{
-    T* entries = nullptr;
-    uint32_t count = 0;
-
-    T* begin() const { return entries; }
-    T* end() const { return entries + count; }
-    uint32_t size() const { return count; }
-    bool empty() const { return count == 0; }
-    T& operator[](size_t i) const { return entries[i]; }
-};
-
 // What a binding bound of its target, in the set's order: the transform values (a null
 // transform where no transform of the path is below the root, or where the human pose or a
 // skeleton takes the value), the float, integer and object-reference properties, which
@@ -113,11 +99,11 @@ struct ControllerBindings
     uint32_t transformCount = 0;
     uint32_t positionCount = 0;
     uint32_t rotationCount = 0;
-    ControllerBindingArray<TransformEntry> transforms;
-    ControllerBindingArray<CurveEntry> floatCurves;
+    vuzuriz::memory::CarvedArray<TransformEntry> transforms;
+    vuzuriz::memory::CarvedArray<CurveEntry> floatCurves;
     // Both by the integer value's index, each unbound where the value is of the other kind.
-    ControllerBindingArray<CurveEntry> pptrCurves;
-    ControllerBindingArray<CurveEntry> intCurves;
+    vuzuriz::memory::CarvedArray<CurveEntry> pptrCurves;
+    vuzuriz::memory::CarvedArray<CurveEntry> intCurves;
     // Of the positions, rotations and scales, the one whose transform is the avatar root; -1 for none.
     int32_t rootPositionIndex = -1;
     int32_t rootRotationIndex = -1;
