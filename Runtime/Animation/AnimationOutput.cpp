@@ -103,15 +103,17 @@ void CollectNodes(AnimationPlayable& node, std::vector<AnimationPlayable*>& node
 }
 
 AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, AvatarSet* avatar, bool dropConstants,
-    bool transformHierarchy)
+    bool transformHierarchy, ControllerBindingSet* into)
     : m_Alloc(kMemAnimation)
+    , controllerBindingSet(into != nullptr ? *into : m_OwnBindingSet)
 {
     BuildControllerBindings(target, avatar, dropConstants, transformHierarchy, &ReleaseAnimationSetBindings, *BuildAnimationSetBindings(clips, m_Alloc));
 }
 
 AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, AvatarSet* avatar, bool dropConstants,
-    bool transformHierarchy)
+    bool transformHierarchy, ControllerBindingSet* into)
     : m_Alloc(kMemAnimation)
+    , controllerBindingSet(into != nullptr ? *into : m_OwnBindingSet)
 {
     BuildControllerBindings(target, avatar, dropConstants, transformHierarchy, nullptr, set);
 }
@@ -560,6 +562,8 @@ AnimationOutputBinding::~AnimationOutputBinding()
     // The bindings read the set: it goes after them.
     if (controllerBindingSet.release != nullptr)
         controllerBindingSet.release(controllerBindingSet.animationSet);
+    // An animator's set outlives us: it must not keep what was just released.
+    controllerBindingSet = ControllerBindingSet {};
 }
 
 BindingEvaluationRecord* CreateBindingEvaluationRecord(const AnimationSetBindings& set, const vuzuriz::skeleton::Skeleton* skeleton,
@@ -1157,8 +1161,9 @@ void AnimationPlayableOutput::SyncBindings()
     AvatarSet* avatar = GetAvatarSet();
     const bool dropConstants = DropsConstantTransforms();
     const bool transformHierarchy = HasTransformHierarchy();
-    m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared, avatar, dropConstants, transformHierarchy)
-                                  : std::make_unique<AnimationOutputBinding>(*target, unique, avatar, dropConstants, transformHierarchy);
+    ControllerBindingSet* storage = GetControllerBindingSetStorage();
+    m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared, avatar, dropConstants, transformHierarchy, storage)
+                                  : std::make_unique<AnimationOutputBinding>(*target, unique, avatar, dropConstants, transformHierarchy, storage);
     for (const AnimationOutputSource& source : m_Sources)
         m_BoundSources.push_back(source.playable->GetHandle());
     m_BoundClips = unique;

@@ -1729,9 +1729,13 @@ TEST_F(AnimatorWriteTests, AnExtraOutputIsBlendedOverASetBuiltFromEveryOutputsCl
     ASSERT_NE(nullptr, shared);
     ASSERT_NE(nullptr, animator.GetOutput()->GetBinding());
     EXPECT_EQ(shared, &animator.GetOutput()->GetBinding()->GetSet());
+    // The animator keeps the set and its controller bindings itself.
+    EXPECT_EQ(&animator.GetControllerBindingSet(), &animator.GetOutput()->GetBinding()->GetControllerBindingSet());
+    EXPECT_EQ(shared, animator.GetControllerBindingSet().animationSet);
+    EXPECT_EQ(1u, animator.GetControllerBindingSet().bindings.transformCount);
     // The controller's set lives with the controller: nothing releases it with the bindings.
-    EXPECT_EQ(nullptr, animator.GetOutput()->GetBinding()->GetControllerBindingSet().release);
-    EXPECT_EQ(kMemAnimation, animator.GetOutput()->GetBinding()->GetControllerBindingSet().label);
+    EXPECT_EQ(nullptr, animator.GetControllerBindingSet().release);
+    EXPECT_EQ(kMemAnimation, animator.GetControllerBindingSet().label);
 
     PlayableGraph* graph = GetDirectorManager().CreateGraph();
     auto* clip = graph->CreatePlayable<AnimationClipPlayable>(&held);
@@ -1746,7 +1750,8 @@ TEST_F(AnimatorWriteTests, AnExtraOutputIsBlendedOverASetBuiltFromEveryOutputsCl
     ASSERT_NE(nullptr, binding);
     EXPECT_NE(shared, &binding->GetSet());
     EXPECT_EQ(3u, binding->GetSet().clipTable.size());
-    EXPECT_EQ(&ReleaseAnimationSetBindings, binding->GetControllerBindingSet().release) << "a set of its own goes with the bindings";
+    EXPECT_EQ(&ReleaseAnimationSetBindings, animator.GetControllerBindingSet().release) << "a set of its own goes with the bindings";
+    EXPECT_EQ(&binding->GetSet(), animator.GetControllerBindingSet().animationSet);
     // The controller puts the arm at half of 0.2 and half of 10; the extra clip at (3, 1).
     EXPECT_NEAR(0.5f * 5.1f + 0.5f * 3.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
     EXPECT_NEAR(0.5f * 0.0f + 0.5f * 1.0f, Arm(animator).GetLocalPosition().y, 1e-4f);
@@ -1762,6 +1767,12 @@ TEST_F(AnimatorWriteTests, AnExtraOutputIsBlendedOverASetBuiltFromEveryOutputsCl
     EXPECT_EQ(shared, &animator.GetOutput()->GetBinding()->GetSet());
     EXPECT_NEAR(0.5f * 0.4f + 0.5f * 10.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
     EXPECT_NEAR(1.0f, animator.GetGameObject().GetTransform().GetLocalPosition().x, 1e-4f) << "back at rest";
+    // Cleared bindings leave nothing behind in the animator's set.
+    animator.ClearBindings();
+    EXPECT_EQ(nullptr, animator.GetControllerBindingSet().animationSet);
+    EXPECT_EQ(nullptr, animator.GetControllerBindingSet().release);
+    EXPECT_TRUE(animator.GetControllerBindingSet().bindings.transforms.empty());
+    EXPECT_EQ(nullptr, animator.GetControllerBindingSet().bindings.block);
     graph->Destroy();
 }
 
