@@ -4,6 +4,7 @@
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
+#include "Runtime/Nubo/NuboScript.h"
 
 #include <cmath>
 #include <algorithm>
@@ -26,12 +27,32 @@ bool IsTransformValue(uint32_t type)
     return type == kPositionType || type == kQuaternionType || type == kScaleType;
 }
 
+// Two scripts of one class animate the same value: the first script seen of a class stands for
+// every other of that class. A script that is not loaded stands for itself.
+class ScriptClasses
+{
+public:
+    int32_t Canonical(int32_t script)
+    {
+        if (script == 0)
+            return 0;
+        const NuboScript* live = dynamic_cast<const NuboScript*>(Object::IDToPointer(script));
+        ScriptingClassPtr klass = live != nullptr ? live->GetScriptClass() : nullptr;
+        if (klass == nullptr)
+            return script;
+        return m_ByClass.emplace(klass, script).first->second;
+    }
+
+private:
+    std::map<ScriptingClassPtr, int32_t> m_ByClass;
+};
+
 template<class T>
-SetValueKey KeyOf(const T& value)
+SetValueKey KeyOf(const T& value, int32_t script)
 {
     if (IsTransformValue(value.type))
         return SetValueKey {value.type, value.pathHash, 0, 0, 0, false, 0};
-    return SetValueKey {value.type, value.pathHash, value.attributeHash, value.classID, value.script, value.object, value.customType};
+    return SetValueKey {value.type, value.pathHash, value.attributeHash, value.classID, script, value.object, value.customType};
 }
 
 int TransformAttributeOrder(uint32_t type)
@@ -157,11 +178,12 @@ void GatherValues(SetDraft& set)
 {
     // The unique values across the clips, then sorted; each type counts its own indices.
     std::map<SetValueKey, size_t> byKey;
+    ScriptClasses scripts;
     for (const ClipCurveData* data : set.clipData)
         if (data != nullptr)
             for (const ClipCurveGroup& group : data->GetGroups())
             {
-                if (!byKey.emplace(KeyOf(group), 0).second)
+                if (!byKey.emplace(KeyOf(group, scripts.Canonical(group.script)), 0).second)
                     continue;
                 AnimationSetValue value;
                 value.type = group.type;
@@ -187,7 +209,7 @@ void GatherValues(SetDraft& set)
     {
         AnimationSetValue& value = set.values[i];
         value.index = counts[value.type]++;
-        position[KeyOf(value)] = i;
+        position[KeyOf(value, scripts.Canonical(value.script))] = i;
         switch (value.type)
         {
         case kPositionType:
@@ -217,7 +239,7 @@ void GatherValues(SetDraft& set)
         if (const ClipCurveData* data = set.clipData[c])
             for (const ClipCurveGroup& group : data->GetGroups())
             {
-                const AnimationSetValue& value = set.values[position[KeyOf(group)]];
+                const AnimationSetValue& value = set.values[position[KeyOf(group, scripts.Canonical(group.script))]];
                 auto map = [&](int kind) { return const_cast<int16_t*>(set.Map(c, kind)); };
                 switch (group.type)
                 {

@@ -1196,6 +1196,56 @@ TEST_F(AnimatorStartup, AnAnimatorWritesTheScriptFieldsItsClipAnimates)
     ASSERT_TRUE(harness.Frames(1));
 }
 
+// Two clips animate one field of the panel script through two script objects of the same class:
+// the animation set holds one value for it, which both clips' curves map onto; a script of
+// another class would be a value of its own.
+TEST_F(AnimatorStartup, CurvesOfTwoScriptObjectsOfOneClassShareTheSetsValue)
+{
+    ASSERT_TRUE(s_Booted);
+    RuntimeScene* scene = SignalmansScene();
+    ASSERT_NE(nullptr, scene);
+    GameObject* panel = scene->FindRoot(Manifest::Animation::kPanel);
+    ASSERT_NE(nullptr, panel);
+    NuboBehaviour* probe = panel->QueryComponent<NuboBehaviour>();
+    ASSERT_NE(nullptr, probe);
+    auto* original = dynamic_cast<NuboScript*>(Object::IDToPointer(probe->GetScriptInstanceID()));
+    ASSERT_NE(nullptr, original);
+    ASSERT_NE(nullptr, original->GetScriptClass());
+    NuboScript* copy = CreateObjectOfType<NuboScript>();
+    copy->InitFromClass(original->GetScriptClass());
+    copy->Rebuild();
+    ASSERT_EQ(original->GetScriptClass(), copy->GetScriptClass());
+    ASSERT_NE(original->GetInstanceID(), copy->GetInstanceID());
+
+    auto clipOf = [](const char* name, int32_t script) {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->SetName(name);
+        FloatCurve curve;
+        curve.attribute = EngineString("glow");
+        curve.classID.Set(TypeOf<NuboBehaviour>());
+        curve.script = PPtr<NuboScript>::FromInstanceID(script);
+        Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 4.0f)};
+        curve.curve.Assign(keys, keys + 2);
+        clip->GetFloatCurves().push_back(curve);
+        clip->MarkRangeStale();
+        return clip;
+    };
+    AnimationClip* first = clipOf("GlowByTheScript", original->GetInstanceID());
+    AnimationClip* second = clipOf("GlowByItsTwin", copy->GetInstanceID());
+    vuzuriz::memory::VuzurizAllocator memory(kMemAnimation);
+    AnimationSetBindingsPtr set(BuildAnimationSetBindings({first, second}, memory));
+    ASSERT_NE(nullptr, set);
+    ASSERT_EQ(1u, set->floatBindings.size()) << "one value for one field of one class";
+    EXPECT_EQ(original->GetInstanceID(), set->floatBindings[0]->script);
+    ASSERT_EQ(2u, set->clipTable.size());
+    for (uint32_t c = 0; c < 2; ++c)
+        EXPECT_GE(set->clipTable[c].bindings.floats[0], 0) << c;
+    set.reset();
+    DestroyObjectImmediate(first);
+    DestroyObjectImmediate(second);
+    DestroyObjectImmediate(copy);
+}
+
 // A state whose clip animates a shader property of the animator's own renderer: the value goes
 // into the renderer's property block, the animator lists the renderer once however often it
 // binds, and deactivating the animator drops that animated block.
