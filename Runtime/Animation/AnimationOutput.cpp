@@ -205,7 +205,7 @@ uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleto
     uint32_t held = 0;
     for (uint32_t t = 0; t < set.evaluatedTransformCount; ++t)
         if (set.transformConstancy[t].constant)
-            held += TransformValueWidth(set.transformBindings[t].attribute);
+            held += CurveComponentCount(set.transformBindings[t].attribute);
     // From the last varying value on, the cut moves behind each constant value its transform is
     // not already at; a value without a transform (or node) has nothing to differ from.
     uint32_t cut = set.evaluatedTransformCount;
@@ -213,7 +213,7 @@ uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleto
     {
         const bool euler = set.transformBindings[t].attribute == AnimationSetBindings::kEulerAttribute;
         const int order = set.values[t].rotationOrder;
-        const uint32_t width = TransformValueWidth(set.transformBindings[t].attribute);
+        const uint32_t width = CurveComponentCount(set.transformBindings[t].attribute);
         if (held + width > set.constantValueCount)
             return total;
         const float* v = set.constantValues.data() + held;

@@ -137,7 +137,7 @@ void FindConstantTransforms(SetDraft& set)
                 if (curve < 0)
                     continue;
                 const uint32_t attribute = set.transformBindings[t].attribute;
-                const uint32_t width = TransformValueWidth(attribute);
+                const uint32_t width = CurveComponentCount(attribute);
                 // Angles held by one clip and a quaternion by another are not comparable.
                 const bool sameForm = euler == (attribute == AnimationSetBindings::kEulerAttribute) && (!euler || orders[i] == set.values[t].rotationOrder);
                 if (!sameForm || constants == nullptr || uint32_t(curve) < firstConstant || uint32_t(curve) - firstConstant + width > clip.m_ConstantClip.dataSize)
@@ -169,7 +169,7 @@ void FindConstantTransforms(SetDraft& set)
             set.evaluatedTransformCount = t + 1;
             continue;
         }
-        const uint32_t width = TransformValueWidth(set.transformBindings[t].attribute);
+        const uint32_t width = CurveComponentCount(set.transformBindings[t].attribute);
         set.constantValues.insert(set.constantValues.end(), &held[t].x, &held[t].x + width);
     }
 }
@@ -325,9 +325,16 @@ void ReleaseAnimationSetBindings(const AnimationSetBindings* set)
     allocator->Deallocate(own);
 }
 
-uint32_t TransformValueWidth(uint32_t attribute)
+uint32_t CurveComponentCount(uint32_t kind)
 {
-    return attribute == AnimationSetBindings::kRotationAttribute ? 4u : 3u;
+    switch (kind)
+    {
+    case AnimationSetBindings::kPositionAttribute:
+    case AnimationSetBindings::kScaleAttribute:
+    case AnimationSetBindings::kEulerAttribute: return 3u;
+    case AnimationSetBindings::kRotationAttribute: return 4u;
+    default: return 1u;
+    }
 }
 
 AnimationSetBindings* BuildAnimationSetBindings(const std::vector<AnimationClip*>& clips, vuzuriz::memory::Allocator& allocator)

@@ -107,8 +107,9 @@ struct AnimationSetBindings
     size_t blockSize = 0;
 };
 
-// The floats a transform value holds: 4 for a quaternion rotation, else 3.
-uint32_t TransformValueWidth(uint32_t attribute);
+// The floats a curve of a bound kind holds: 3 for a position, scale or Euler rotation, 4 for a
+// quaternion rotation, 1 for any other kind.
+uint32_t CurveComponentCount(uint32_t kind);
 
 // Clips that are null are skipped; the set keeps the list as given. The block comes from
 // `allocator`, which must outlive the set; null when it refuses the memory.

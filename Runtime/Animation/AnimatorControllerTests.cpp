@@ -1249,6 +1249,14 @@ TEST_F(AnimatorControllerTests, TheControllerScratchIsSizedFromTheConstant)
     }
 }
 
+// Each bound kind's curve count: the transform kinds by their vector, every other kind one.
+TEST(AnimationSetBindingsTests, EachBoundKindHasItsCurveComponentCount)
+{
+    const std::pair<uint32_t, uint32_t> cases[] = {{1, 3}, {2, 4}, {3, 3}, {4, 3}, {5, 1}, {6, 1}, {7, 1}, {10, 1}, {14, 1}, {0, 1}};
+    for (const auto& [kind, count] : cases)
+        EXPECT_EQ(count, CurveComponentCount(kind)) << kind;
+}
+
 // Every record of a set lies in the one block it takes from its allocator, and the block goes
 // back in one free.
 TEST_F(AnimatorWriteTests, TheAnimationSetIsOneBlockFromItsAllocatorCarvedInOrder)

@@ -85,7 +85,7 @@ public:
     void ClearScriptPropertyLists();
     size_t GetScriptPropertyListCount() const { return m_ScriptLists.size(); }
 
-    uint32_t IsActiveHash() const { return m_IsActiveHash; }
+    uint32_t IsActiveHash() const { return isActiveHash; }
 
 private:
     const RuntimeTypeInfo* BindCustom(const GenericBinding& binding, Transform& transform, BoundCurve& out) const;
@@ -103,7 +103,7 @@ private:
     // By runtime type index; built lazily from a component's type tree.
     mutable std::vector<BoundPropertyList*> m_ClassLists;
     mutable std::vector<BoundPropertyList*> m_ScriptLists;
-    uint32_t m_IsActiveHash;
+    uint32_t isActiveHash;
 };
 
 // The CRC-32 of a string's bytes, as bindings hash paths and attributes.
