@@ -23,17 +23,17 @@
 
 namespace
 {
-class AnimationModule : public IAnimation
+class VuzurizAnimation : public IAnimation
 {
 public:
-    void RegisterCustomBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override
+    void RegisterIAnimationBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override
     {
         if (GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache())
             cache->RegisterIAnimationBinding(type, kind, binding);
     }
 };
 
-AnimationModule* s_Module = nullptr;
+VuzurizAnimation* s_Module = nullptr;
 constexpr int kFixedSlot = 43;
 constexpr int kFrameSlot = 66;
 
@@ -68,7 +68,7 @@ void InitializeAnimationModule()
     CreateGenericAnimationBindingCache();
     BuildHumanCurveNames();
     BuildHumanDisplayNames();
-    s_Module = new AnimationModule();
+    s_Module = new VuzurizAnimation();
     // An interface installed before start-up (a test's stand-in) keeps the modules' bindings.
     if (GetIAnimation() == nullptr)
         SetIAnimation(s_Module);

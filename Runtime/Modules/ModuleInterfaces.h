@@ -19,7 +19,7 @@ public:
     virtual ~IAnimation() {}
     // A module's binding for the properties of one component type under its binding kind; the
     // module keeps the object and frees it at its own clean-up.
-    virtual void RegisterCustomBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) = 0;
+    virtual void RegisterIAnimationBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) = 0;
 };
 
 class Object;
