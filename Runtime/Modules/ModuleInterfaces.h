@@ -39,9 +39,9 @@ public:
 
     virtual ~IAnimationStateNetworkProvider() {}
     // The animation is the legacy Animation component a network view observes.
-    virtual int GetStateCount(Object& animation) = 0;
-    virtual void GetStates(Object& animation, StateRecord* states, int count) = 0;
-    virtual void SetStates(Object& animation, const StateRecord* states, int count) = 0;
+    virtual int GetNetworkStateCount(Object& animation) = 0;
+    virtual void GetNetworkStates(Object& animation, StateRecord* states, int count) = 0;
+    virtual void SetNetworkStates(Object& animation, const StateRecord* states, int count) = 0;
 };
 
 class AudioCustomFilter;
