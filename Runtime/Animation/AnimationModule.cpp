@@ -17,6 +17,7 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
 #include "Platform/ScriptRuntime/Api.h"
@@ -80,8 +81,9 @@ void InitializeAnimationModule()
     RegisterAnimationInternalCalls();
     RegisterAnimationPlayableInternalCalls();
     RegisterAnimatorInternalCalls();
-    // The renderer type starts before this module; its bindings join now.
+    // The renderer and rect transform types start before this module; their bindings join now.
     InitializeRendererAnimationBindings();
+    UI::InitializeRectTransformAnimationBinding();
     gAnimatorSkinningHooks.bind = &BindAnimatorSkinning;
     gAnimatorSkinningHooks.prepare = &PrepareAnimatorSkinningRequest;
     gAnimatorSkinningHooks.skinMatrices = &AnimatorSkinMatrices;

@@ -52,6 +52,8 @@
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -1193,6 +1195,59 @@ TEST_F(AnimatorStartup, AnAnimatorWritesTheScriptFieldsItsClipAnimates)
     EXPECT_GT(checked, 10);
     EXPECT_GT(shownFrames, 0);
     DestroyObjectImmediate(animator);
+    ASSERT_TRUE(harness.Frames(1));
+}
+
+// An animator on a rect transform plays a clip of the rect's size and pivot: the curves reach
+// the rect through its custom binding, which the animation module registered at start-up.
+TEST_F(AnimatorStartup, AnAnimatorSizesARectTransformThroughItsBinding)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    ASSERT_NE(nullptr, UI::GetRectTransformAnimationBinding());
+    GameObject& box = CreateGameObjectWithComponents("AnimatedRect", "RectTransform", nullptr);
+    auto& rect = static_cast<UI::RectTransform&>(box.GetTransform());
+    rect.SetSizeDelta(Vector2f(5, 6));
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName("RectGrows");
+    for (const char* attribute : {"m_SizeDelta.x", "m_Pivot.y"})
+    {
+        FloatCurve curve;
+        curve.attribute = EngineString(attribute);
+        curve.classID.Set(TypeOf<UI::RectTransform>());
+        Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 40.0f), Keyframe(2.0f, 40.0f)};
+        keys[0].outSlope = keys[1].inSlope = 40.0f;
+        curve.curve.Assign(keys, keys + 3);
+        clip->GetFloatCurves().push_back(curve);
+    }
+    clip->MarkRangeStale();
+    AnimatorController* controller = OneStateController("RectGrowsController", "Grow", "Play", clip);
+    auto* animator = static_cast<Animator*>(AddComponent(box, TypeOf<Animator>()));
+    ASSERT_NE(nullptr, animator);
+    animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(harness.Frames(1));
+    const ControllerBindings& bindings = animator->GetControllerBindingSet().bindings;
+    ASSERT_EQ(2u, bindings.floatCurves.size());
+    for (const ControllerBindings::CurveEntry& entry : bindings.floatCurves)
+    {
+        EXPECT_EQ(UI::GetRectTransformAnimationBinding(), entry.bound.customBinding) << "through the rect's own binding";
+        EXPECT_EQ(&rect, entry.bound.targetObject);
+    }
+    int checked = 0;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        const float t = 2.0f * Layer(*animator, 0).time;
+        if (t >= 1.0f)
+            break;
+        EXPECT_NEAR(40.0f * t, rect.GetSizeDelta().x, 1e-3f) << "at " << t;
+        EXPECT_FLOAT_EQ(6.0f, rect.GetSizeDelta().y) << "the other component stays";
+        EXPECT_NEAR(40.0f * t, rect.GetPivot().y, 1e-3f) << "at " << t;
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+    DestroyObjectImmediate(animator);
+    DestroyGameObjectHierarchy(box);
     ASSERT_TRUE(harness.Frames(1));
 }
 

@@ -588,6 +588,12 @@ void ProbeAnimationBindings(plat::testing::LifecycleHarness& harness, const Reco
             EXPECT_EQ(29, r.kind);
             continue;
         }
+        // And rect transforms, for their rect values.
+        if (std::string(r.type->className) == "RectTransform")
+        {
+            EXPECT_EQ(28, r.kind);
+            continue;
+        }
         (r.type == TypeOf<Renderer>() ? rendererKinds : spriteKinds).push_back(r.kind);
         if (r.kind == kBindRendererMaterials)
             materials = r.binding;
