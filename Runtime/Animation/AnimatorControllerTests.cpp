@@ -1237,7 +1237,12 @@ TEST_F(AnimatorControllerTests, TheControllerScratchIsSizedFromTheConstant)
         for (uint32_t s = 0; s < c.machines; ++s)
         {
             ASSERT_NE(nullptr, scratch->stateMachines[s]);
-            EXPECT_EQ(controller.GetAsset()->m_StateMachineArray[s]->m_MotionSetCount, scratch->stateMachines[s]->motionSetCount);
+            EXPECT_EQ(controller.GetAsset()->m_StateMachineArray[s]->m_MotionSetCount, scratch->stateMachines[s]->scratchSet.motionSetCount);
+            // Each state machine has a result of its own, every flag clear.
+            ASSERT_NE(nullptr, scratch->results[s]);
+            EXPECT_FALSE(scratch->results[s]->ikOnFeet || scratch->results[s]->defaultPose || scratch->results[s]->interrupted || scratch->results[s]->completed);
+            for (uint32_t t = 0; t < s; ++t)
+                EXPECT_NE(scratch->results[t], scratch->results[s]);
         }
         EXPECT_NE(nullptr, scratch->results);
         EXPECT_EQ(c.flags, scratch->triggerFlagCount);
