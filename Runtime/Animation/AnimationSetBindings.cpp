@@ -47,6 +47,13 @@ private:
     std::map<ScriptingClassPtr, int32_t> m_ByClass;
 };
 
+// A muscle curve is the humanoid evaluation's: the set has no value for it.
+bool IsMuscleGroup(const ClipCurveGroup& group)
+{
+    return group.type == kFloatType && group.classID == GenericAnimationBindingCache::kAnimatorClassID &&
+           group.customType == GenericAnimationBindingCache::kMuscleCustomType;
+}
+
 template<class T>
 SetValueKey KeyOf(const T& value, int32_t script)
 {
@@ -183,7 +190,7 @@ void GatherValues(SetDraft& set)
         if (data != nullptr)
             for (const ClipCurveGroup& group : data->GetGroups())
             {
-                if (!byKey.emplace(KeyOf(group, scripts.Canonical(group.script)), 0).second)
+                if (IsMuscleGroup(group) || !byKey.emplace(KeyOf(group, scripts.Canonical(group.script)), 0).second)
                     continue;
                 AnimationSetValue value;
                 value.type = group.type;
@@ -239,7 +246,9 @@ void GatherValues(SetDraft& set)
         if (const ClipCurveData* data = set.clipData[c])
             for (const ClipCurveGroup& group : data->GetGroups())
             {
-                const AnimationSetValue& value = set.values[position[KeyOf(group, scripts.Canonical(group.script))]];
+                if (IsMuscleGroup(group))
+                    continue;
+                const AnimationSetValue& value = set.values[position.at(KeyOf(group, scripts.Canonical(group.script)))];
                 auto map = [&](int kind) { return const_cast<int16_t*>(set.Map(c, kind)); };
                 switch (group.type)
                 {

@@ -2,6 +2,7 @@
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationHumanoidNames.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -1260,6 +1261,25 @@ TEST(AnimationSetBindingsTests, EachBoundKindHasItsCurveComponentCount)
     const std::pair<uint32_t, uint32_t> cases[] = {{1, 3}, {2, 4}, {3, 3}, {4, 3}, {5, 1}, {6, 1}, {7, 1}, {10, 1}, {14, 1}, {0, 1}};
     for (const auto& [kind, count] : cases)
         EXPECT_EQ(count, CurveComponentCount(kind)) << kind;
+}
+
+// A muscle curve is the humanoid evaluation's: the set gives it no value, while another float
+// curve of the animator is a float value, from the curve lists and from the stored clip alike.
+TEST_F(AnimatorWriteTests, TheAnimationSetLeavesMuscleCurvesToTheHumanoidEvaluation)
+{
+    for (const bool stored : {false, true})
+    {
+        AnimationClip& clip = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
+        clip.GetFloatCurves().push_back(PropertyCurve("", GetMuscleName(3), TypeOf<Animator>()->classID, 0.25f, 0.75f));
+        clip.GetFloatCurves().push_back(PropertyCurve("", "Speed", TypeOf<Animator>()->classID, 0.25f, 0.75f));
+        clip.MarkRangeStale();
+        if (stored)
+            vuzuriz::animation::StoreCompiledClip(clip);
+        const AnimationSetBindingsPtr set(BuildAnimationSetBindings({&clip}, SetMemory()));
+        ASSERT_EQ(1u, set->floatBindings.size()) << stored;
+        EXPECT_EQ(AnimationBindingHash("Speed"), set->floatBindings[0]->attributeHash) << stored;
+        EXPECT_EQ(1u, set->transformCount) << stored;
+    }
 }
 
 // Every record of a set lies in the one block it takes from its allocator, and the block goes

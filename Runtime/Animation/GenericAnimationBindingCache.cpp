@@ -1,5 +1,6 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 
+#include "Runtime/Animation/AnimationHumanoidNames.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Misc/CRC32.h"
@@ -257,6 +258,18 @@ void GenericAnimationBindingCache::GenerateBinding(const char* path, const Runti
             out.isIntCurve = IsEnumField(live->GetScriptClass(), attribute) ? 1 : 0;
     if (type == nullptr)
         return;
+    if (!isPPtrCurve && type->classID == kAnimatorClassID)
+    {
+        if (GetHumanCurveNameIndex() == nullptr)
+            BuildHumanCurveNames();
+        const int index = FindHumanCurveIndex(out.attribute);
+        if (index >= 0)
+        {
+            out.attribute = uint32_t(index);
+            out.customType = kMuscleCustomType;
+            return;
+        }
+    }
     const EngineString attributeText(attribute);
     for (const Registration& registration : m_Registrations)
     {
