@@ -215,9 +215,9 @@ bool NetworkManager::PackObservedState(NetworkView& view, StatePacker& packer, b
         IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
         if (provider == nullptr)
             return false;
-        const int count = provider->GetStateCount(*observed);
+        const int count = provider->GetNetworkStateCount(*observed);
         std::vector<IAnimationStateNetworkProvider::StateRecord> states(static_cast<size_t>(std::max(count, 0)));
-        provider->GetStates(*observed, states.data(), count);
+        provider->GetNetworkStates(*observed, states.data(), count);
         for (IAnimationStateNetworkProvider::StateRecord& state : states)
         {
             bool enabled = state.enabled != 0;
@@ -227,7 +227,7 @@ bool NetworkManager::PackObservedState(NetworkView& view, StatePacker& packer, b
             state.enabled = enabled ? 1 : 0;
         }
         if (reading)
-            provider->SetStates(*observed, states.data(), count);
+            provider->SetNetworkStates(*observed, states.data(), count);
         return true;
     }
     if (observed->Is<NuboBehaviour>())

@@ -373,7 +373,7 @@ void InitializeParticleSystemPropertyBinding()
     s_Binding = ZIZAV_NEW(ParticleSystemPropertyBinding, kMemParticles)();
     if (s_Binding == nullptr)
         return;
-    animation->RegisterCustomBinding(TypeOf<ParticleSystem>(), ParticleSystemPropertyBinding::kBindingKind, s_Binding);
+    animation->RegisterIAnimationBinding(TypeOf<ParticleSystem>(), ParticleSystemPropertyBinding::kBindingKind, s_Binding);
 }
 
 void CleanupParticleSystemPropertyBinding()

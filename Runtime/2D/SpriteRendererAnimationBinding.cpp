@@ -68,7 +68,7 @@ void InitializeSpriteRendererAnimationBinding()
     if (animation == nullptr || s_AnimationBinding != nullptr)
         return;
     s_AnimationBinding = new SpriteRendererAnimationBinding();
-    animation->RegisterCustomBinding(TypeOf<SpriteRenderer>(), SpriteRendererAnimationBinding::kBindingKind, s_AnimationBinding);
+    animation->RegisterIAnimationBinding(TypeOf<SpriteRenderer>(), SpriteRendererAnimationBinding::kBindingKind, s_AnimationBinding);
 }
 
 void CleanupSpriteRendererAnimationBinding()

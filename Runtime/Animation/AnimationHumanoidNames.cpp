@@ -33,11 +33,11 @@ const int kHumanoidTranslationDoFBones[kHumanTranslationDoFCount] = {7, 8, 9, 10
 dynamic_array<EngineString>* s_CurveNames = nullptr;
 dynamic_array<HumanCurveNameIndexEntry>* s_CurveIndex = nullptr;
 
-dynamic_array<EngineString>* s_MuscleDisplayNames = nullptr;
-dynamic_array<EngineString>* s_BoneDisplayNames = nullptr;
-dynamic_array<EngineString>* s_BoneDisplayNamesOrdered = nullptr;
-dynamic_array<int>* s_BoneOrder = nullptr;
-dynamic_array<int>* s_BoneOrderInverse = nullptr;
+dynamic_array<EngineString>* HumanMuscleDisplayNames = nullptr;
+dynamic_array<EngineString>* HumanBoneDisplayNames = nullptr;
+dynamic_array<EngineString>* HumanBoneDisplayNamesOrdered = nullptr;
+dynamic_array<int>* HumanBoneOrder = nullptr;
+dynamic_array<int>* HumanBoneOrderInverse = nullptr;
 
 constexpr int kFingerMuscleCount = 20;
 constexpr int kFingerBoneCount = 15;
@@ -144,79 +144,79 @@ int GetTranslationDoFBone(int position)
 
 void BuildHumanDisplayNames()
 {
-    if (s_MuscleDisplayNames != nullptr)
+    if (HumanMuscleDisplayNames != nullptr)
         return;
-    s_MuscleDisplayNames = new dynamic_array<EngineString>(kMemAnimation);
-    s_MuscleDisplayNames->reserve(kHumanMuscleCount + 2 * kFingerMuscleCount);
+    HumanMuscleDisplayNames = new dynamic_array<EngineString>(kMemAnimation);
+    HumanMuscleDisplayNames->reserve(kHumanMuscleCount + 2 * kFingerMuscleCount);
     for (const char* muscle : kHumanoidMuscleNames)
-        s_MuscleDisplayNames->push_back(EngineString(muscle));
+        HumanMuscleDisplayNames->push_back(EngineString(muscle));
     for (bool left : {true, false})
         for (int k = 0; k < kFingerMuscleCount; ++k)
-            s_MuscleDisplayNames->push_back(FingerMuscleDisplayName(left, k));
+            HumanMuscleDisplayNames->push_back(FingerMuscleDisplayName(left, k));
 
-    s_BoneDisplayNames = new dynamic_array<EngineString>(kMemAnimation);
-    s_BoneDisplayNames->reserve(kHumanBoneCount + 2 * kFingerBoneCount);
+    HumanBoneDisplayNames = new dynamic_array<EngineString>(kMemAnimation);
+    HumanBoneDisplayNames->reserve(kHumanBoneCount + 2 * kFingerBoneCount);
     for (const char* bone : kHumanoidBoneNames)
-        s_BoneDisplayNames->push_back(EngineString(bone));
+        HumanBoneDisplayNames->push_back(EngineString(bone));
     for (bool left : {true, false})
         for (int k = 0; k < kFingerBoneCount; ++k)
-            s_BoneDisplayNames->push_back(FingerBoneDisplayName(left, k));
+            HumanBoneDisplayNames->push_back(FingerBoneDisplayName(left, k));
 
     // The upper chest, added to the rig last, is listed last.
-    const int bones = int(s_BoneDisplayNames->size());
-    s_BoneOrder = new dynamic_array<int>(kMemAnimation);
-    s_BoneOrderInverse = new dynamic_array<int>(kMemAnimation);
-    s_BoneDisplayNamesOrdered = new dynamic_array<EngineString>(kMemAnimation);
-    s_BoneOrder->reserve(size_t(bones));
+    const int bones = int(HumanBoneDisplayNames->size());
+    HumanBoneOrder = new dynamic_array<int>(kMemAnimation);
+    HumanBoneOrderInverse = new dynamic_array<int>(kMemAnimation);
+    HumanBoneDisplayNamesOrdered = new dynamic_array<EngineString>(kMemAnimation);
+    HumanBoneOrder->reserve(size_t(bones));
     for (int i = 0; i < bones; ++i)
         if (i != 9)
-            s_BoneOrder->push_back(i);
-    s_BoneOrder->push_back(9);
-    s_BoneOrderInverse->resize_initialized(size_t(bones), 0);
-    s_BoneDisplayNamesOrdered->reserve(size_t(bones));
+            HumanBoneOrder->push_back(i);
+    HumanBoneOrder->push_back(9);
+    HumanBoneOrderInverse->resize_initialized(size_t(bones), 0);
+    HumanBoneDisplayNamesOrdered->reserve(size_t(bones));
     for (int position = 0; position < bones; ++position)
     {
-        const int bone = (*s_BoneOrder)[size_t(position)];
-        (*s_BoneOrderInverse)[size_t(bone)] = position;
-        s_BoneDisplayNamesOrdered->push_back((*s_BoneDisplayNames)[size_t(bone)]);
+        const int bone = (*HumanBoneOrder)[size_t(position)];
+        (*HumanBoneOrderInverse)[size_t(bone)] = position;
+        HumanBoneDisplayNamesOrdered->push_back((*HumanBoneDisplayNames)[size_t(bone)]);
     }
 }
 
 void FreeHumanDisplayNames()
 {
-    delete s_MuscleDisplayNames;
-    delete s_BoneDisplayNames;
-    delete s_BoneDisplayNamesOrdered;
-    delete s_BoneOrder;
-    delete s_BoneOrderInverse;
-    s_MuscleDisplayNames = nullptr;
-    s_BoneDisplayNames = nullptr;
-    s_BoneDisplayNamesOrdered = nullptr;
-    s_BoneOrder = nullptr;
-    s_BoneOrderInverse = nullptr;
+    delete HumanMuscleDisplayNames;
+    delete HumanBoneDisplayNames;
+    delete HumanBoneDisplayNamesOrdered;
+    delete HumanBoneOrder;
+    delete HumanBoneOrderInverse;
+    HumanMuscleDisplayNames = nullptr;
+    HumanBoneDisplayNames = nullptr;
+    HumanBoneDisplayNamesOrdered = nullptr;
+    HumanBoneOrder = nullptr;
+    HumanBoneOrderInverse = nullptr;
 }
 
 const dynamic_array<EngineString>* GetHumanMuscleDisplayNames()
 {
-    return s_MuscleDisplayNames;
+    return HumanMuscleDisplayNames;
 }
 
 const dynamic_array<EngineString>* GetHumanBoneDisplayNames()
 {
-    return s_BoneDisplayNames;
+    return HumanBoneDisplayNames;
 }
 
 const dynamic_array<EngineString>* GetHumanBoneDisplayNamesOrdered()
 {
-    return s_BoneDisplayNamesOrdered;
+    return HumanBoneDisplayNamesOrdered;
 }
 
 const dynamic_array<int>* GetHumanBoneOrder()
 {
-    return s_BoneOrder;
+    return HumanBoneOrder;
 }
 
 const dynamic_array<int>* GetHumanBoneOrderInverse()
 {
-    return s_BoneOrderInverse;
+    return HumanBoneOrderInverse;
 }

@@ -17,23 +17,24 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
 #include "Platform/ScriptRuntime/Api.h"
 
 namespace
 {
-class AnimationModule : public IAnimation
+class VuzurizAnimation : public IAnimation
 {
 public:
-    void RegisterCustomBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override
+    void RegisterIAnimationBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override
     {
         if (GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache())
             cache->RegisterIAnimationBinding(type, kind, binding);
     }
 };
 
-AnimationModule* s_Module = nullptr;
+VuzurizAnimation* s_Module = nullptr;
 constexpr int kFixedSlot = 43;
 constexpr int kFrameSlot = 66;
 
@@ -68,7 +69,7 @@ void InitializeAnimationModule()
     CreateGenericAnimationBindingCache();
     BuildHumanCurveNames();
     BuildHumanDisplayNames();
-    s_Module = new AnimationModule();
+    s_Module = new VuzurizAnimation();
     // An interface installed before start-up (a test's stand-in) keeps the modules' bindings.
     if (GetIAnimation() == nullptr)
         SetIAnimation(s_Module);
@@ -80,8 +81,9 @@ void InitializeAnimationModule()
     RegisterAnimationInternalCalls();
     RegisterAnimationPlayableInternalCalls();
     RegisterAnimatorInternalCalls();
-    // The renderer type starts before this module; its bindings join now.
+    // The renderer and rect transform types start before this module; their bindings join now.
     InitializeRendererAnimationBindings();
+    UI::InitializeRectTransformAnimationBinding();
     gAnimatorSkinningHooks.bind = &BindAnimatorSkinning;
     gAnimatorSkinningHooks.prepare = &PrepareAnimatorSkinningRequest;
     gAnimatorSkinningHooks.skinMatrices = &AnimatorSkinMatrices;

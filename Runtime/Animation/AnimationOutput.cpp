@@ -103,15 +103,17 @@ void CollectNodes(AnimationPlayable& node, std::vector<AnimationPlayable*>& node
 }
 
 AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, AvatarSet* avatar, bool dropConstants,
-    bool transformHierarchy)
+    bool transformHierarchy, ControllerBindingSet* into)
     : m_Alloc(kMemAnimation)
+    , controllerBindingSet(into != nullptr ? *into : m_OwnBindingSet)
 {
-    BuildControllerBindings(target, avatar, dropConstants, transformHierarchy, &ReleaseAnimationSetBindings, *BuildAnimationSetBindings(clips).release());
+    BuildControllerBindings(target, avatar, dropConstants, transformHierarchy, &ReleaseAnimationSetBindings, *BuildAnimationSetBindings(clips, m_Alloc));
 }
 
 AnimationOutputBinding::AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, AvatarSet* avatar, bool dropConstants,
-    bool transformHierarchy)
+    bool transformHierarchy, ControllerBindingSet* into)
     : m_Alloc(kMemAnimation)
+    , controllerBindingSet(into != nullptr ? *into : m_OwnBindingSet)
 {
     BuildControllerBindings(target, avatar, dropConstants, transformHierarchy, nullptr, set);
 }
@@ -203,7 +205,7 @@ uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleto
     uint32_t held = 0;
     for (uint32_t t = 0; t < set.evaluatedTransformCount; ++t)
         if (set.transformConstancy[t].constant)
-            held += TransformValueWidth(set.transformBindings[t].attribute);
+            held += CurveComponentCount(set.transformBindings[t].attribute);
     // From the last varying value on, the cut moves behind each constant value its transform is
     // not already at; a value without a transform (or node) has nothing to differ from.
     uint32_t cut = set.evaluatedTransformCount;
@@ -211,7 +213,7 @@ uint32_t AnimationOutputBinding::FindConstantTransformCut(const vuzuriz::skeleto
     {
         const bool euler = set.transformBindings[t].attribute == AnimationSetBindings::kEulerAttribute;
         const int order = set.values[t].rotationOrder;
-        const uint32_t width = TransformValueWidth(set.transformBindings[t].attribute);
+        const uint32_t width = CurveComponentCount(set.transformBindings[t].attribute);
         if (held + width > set.constantValueCount)
             return total;
         const float* v = set.constantValues.data() + held;
@@ -320,7 +322,7 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
     void (*release)(const AnimationSetBindings*), const AnimationSetBindings& set)
 {
     controllerBindingSet.animationSet = &set;
-    controllerBindingSet.label = set.alloc.GetLabel();
+    controllerBindingSet.label = set.label;
     controllerBindingSet.release = release;
     ControllerBindings& bindings = controllerBindingSet.bindings;
 
@@ -405,7 +407,7 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
     // binds wherever its path leads.
     for (const AnimationSetValue* value : set.floatBindings)
         bindProperty(*value, bindings.floatCurves[value->index]);
-    for (const std::vector<const AnimationSetValue*>* kind : {&set.intBindings, &set.pptrBindings})
+    for (const AnimationSetBindings::Array<const AnimationSetValue*>* kind : {&set.intBindings, &set.pptrBindings})
         for (const AnimationSetValue* value : *kind)
             bindProperty(*value, (value->object ? bindings.pptrCurves : bindings.intCurves)[value->index]);
     ReadDefaultValues(skeletonPose ? avatar->m_DefaultPose : nullptr);
@@ -512,7 +514,7 @@ void VisitControllerBindingTargets(const ControllerBindings& bindings, Visit vis
     for (const ControllerBindings::TransformEntry& entry : bindings.transforms)
         if (entry.transform != nullptr)
             visit(*entry.transform);
-    for (const ControllerBindingArray<ControllerBindings::CurveEntry>* curves : {&bindings.floatCurves, &bindings.intCurves, &bindings.pptrCurves})
+    for (const vuzuriz::memory::CarvedArray<ControllerBindings::CurveEntry>* curves : {&bindings.floatCurves, &bindings.intCurves, &bindings.pptrCurves})
         for (const ControllerBindings::CurveEntry& entry : *curves)
             if (entry.bound.targetObject != nullptr)
                 visit(*entry.bound.targetObject);
@@ -545,7 +547,7 @@ void AnimationOutputBinding::OnControllerBindingTargetEvent(void* userData, Obje
         if (write.transform == object)
             write.transform = nullptr;
     ControllerBindings& bindings = binding.controllerBindingSet.bindings;
-    for (ControllerBindingArray<ControllerBindings::CurveEntry>* curves : {&bindings.floatCurves, &bindings.intCurves, &bindings.pptrCurves})
+    for (vuzuriz::memory::CarvedArray<ControllerBindings::CurveEntry>* curves : {&bindings.floatCurves, &bindings.intCurves, &bindings.pptrCurves})
         for (ControllerBindings::CurveEntry& entry : *curves)
             if (entry.bound.targetObject == object)
                 entry = ControllerBindings::CurveEntry {};
@@ -560,6 +562,8 @@ AnimationOutputBinding::~AnimationOutputBinding()
     // The bindings read the set: it goes after them.
     if (controllerBindingSet.release != nullptr)
         controllerBindingSet.release(controllerBindingSet.animationSet);
+    // An animator's set outlives us: it must not keep what was just released.
+    controllerBindingSet = ControllerBindingSet {};
 }
 
 BindingEvaluationRecord* CreateBindingEvaluationRecord(const AnimationSetBindings& set, const vuzuriz::skeleton::Skeleton* skeleton,
@@ -1157,8 +1161,9 @@ void AnimationPlayableOutput::SyncBindings()
     AvatarSet* avatar = GetAvatarSet();
     const bool dropConstants = DropsConstantTransforms();
     const bool transformHierarchy = HasTransformHierarchy();
-    m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared, avatar, dropConstants, transformHierarchy)
-                                  : std::make_unique<AnimationOutputBinding>(*target, unique, avatar, dropConstants, transformHierarchy);
+    ControllerBindingSet* storage = GetControllerBindingSetStorage();
+    m_Binding = shared != nullptr ? std::make_unique<AnimationOutputBinding>(*target, *shared, avatar, dropConstants, transformHierarchy, storage)
+                                  : std::make_unique<AnimationOutputBinding>(*target, unique, avatar, dropConstants, transformHierarchy, storage);
     for (const AnimationOutputSource& source : m_Sources)
         m_BoundSources.push_back(source.playable->GetHandle());
     m_BoundClips = unique;

@@ -8,6 +8,7 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/ControllerBindings.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/PropertyBinding/IAnimationBinding.h"
@@ -67,92 +68,6 @@ BindingEvaluationRecord* CreateBindingEvaluationRecord(const AnimationSetBinding
     vuzuriz::memory::Allocator& allocator);
 void DestroyBindingEvaluationRecord(BindingEvaluationRecord* record, vuzuriz::memory::Allocator& allocator);
 
-// Entries of the controller bindings, carved from their one block.
-template<class T>
-struct ControllerBindingArray
-{
-    T* entries = nullptr;
-    uint32_t count = 0;
-
-    T* begin() const { return entries; }
-    T* end() const { return entries + count; }
-    uint32_t size() const { return count; }
-    bool empty() const { return count == 0; }
-    T& operator[](size_t i) const { return entries[i]; }
-};
-
-// What a binding bound of its target, in the set's order: the transform values (a null
-// transform where no transform of the path is below the root, or where the human pose or a
-// skeleton takes the value), the float, integer and object-reference properties, which
-// transform values pose the avatar root itself, and what evaluation reads.
-struct ControllerBindings
-{
-    enum Attribute : uint8_t
-    {
-        kPosition = 1,
-        kRotation = 2,
-        kScale = 3,
-    };
-    struct TransformEntry
-    {
-        uint8_t attribute = 0;
-        Transform* transform = nullptr;
-    };
-    // A property of the value of the same index; unbound where `bound.bindType` is 0.
-    struct CurveEntry
-    {
-        BoundCurve bound;
-        int32_t instanceID = 0;
-    };
-
-    // One block (64-byte aligned) holds the transform entries, then the float, object-reference
-    // and integer curves, so that releasing them is one free and a frame's writes read one
-    // stretch of memory; null while there are none.
-    void* block = nullptr;
-    // The positions, then the rotations, then the scales.
-    uint32_t transformCount = 0;
-    uint32_t positionCount = 0;
-    uint32_t rotationCount = 0;
-    ControllerBindingArray<TransformEntry> transforms;
-    ControllerBindingArray<CurveEntry> floatCurves;
-    // Both by the integer value's index, each unbound where the value is of the other kind.
-    ControllerBindingArray<CurveEntry> pptrCurves;
-    ControllerBindingArray<CurveEntry> intCurves;
-    // Of the positions, rotations and scales, the one whose transform is the avatar root; -1 for none.
-    int32_t rootPositionIndex = -1;
-    int32_t rootRotationIndex = -1;
-    int32_t rootScaleIndex = -1;
-    // The transform values evaluated each frame; the constant-curve cut dropped the rest.
-    uint32_t evaluatedTransformCount = 0;
-    // The cut left out every trailing constant value the set has.
-    bool allConstantsDropped = false;
-    BindingEvaluationRecord* evaluation = nullptr;
-
-    // The block carved for `transforms` transform entries, `floats` float curves and `ints`
-    // integer and as many object-reference curves, every entry unbound; false (nothing carved)
-    // when the memory is refused.
-    bool Carve(uint32_t transformEntries, uint32_t floats, uint32_t ints, vuzuriz::memory::Allocator& allocator);
-    // The block goes back to `allocator`; every array is empty after.
-    void Release(vuzuriz::memory::Allocator& allocator);
-
-    TransformEntry& Position(uint32_t i) { return transforms[i]; }
-    TransformEntry& Rotation(uint32_t i) { return transforms[positionCount + i]; }
-    TransformEntry& Scale(uint32_t i) { return transforms[positionCount + rotationCount + i]; }
-    uint32_t ScaleCount() const { return transformCount - positionCount - rotationCount; }
-};
-
-// The set a binding is built over, what releases it and the controller bindings over it. A
-// controller's shared set lives as long as the controller and has no release function; a set
-// built for the binding goes through `release` when the bindings go, after them.
-struct ControllerBindingSet
-{
-    const AnimationSetBindings* animationSet = nullptr;
-    // What the set's memory is counted under.
-    MemLabelId label = kMemAnimation;
-    void (*release)(const AnimationSetBindings*) = nullptr;
-    ControllerBindings bindings;
-};
-
 // The evaluation constant of one target and the places its values are written to.
 class AnimationOutputBinding
 {
@@ -164,11 +79,13 @@ public:
     // transforms already are are neither evaluated nor written. Without `transformHierarchy`
     // (the target's transforms optimized away) a generic avatar's skeleton takes the transform
     // curves in place of transforms, by the nodes of their paths.
+    // With `into` (an animator's own set, which outlives the binding) the set, the bindings and
+    // what releases them are kept there; the binding still releases them when it goes.
     AnimationOutputBinding(GameObject& target, const std::vector<AnimationClip*>& clips, AvatarSet* avatar = nullptr,
-        bool dropConstants = false, bool transformHierarchy = true);
+        bool dropConstants = false, bool transformHierarchy = true, ControllerBindingSet* into = nullptr);
     // Over a set shared with other bindings (a controller's), which outlives this binding.
     AnimationOutputBinding(GameObject& target, const AnimationSetBindings& set, AvatarSet* avatar = nullptr,
-        bool dropConstants = false, bool transformHierarchy = true);
+        bool dropConstants = false, bool transformHierarchy = true, ControllerBindingSet* into = nullptr);
     // The transform values (in the set's order) evaluated each frame; the rest were dropped.
     uint32_t GetEvaluatedTransformCount() const { return controllerBindingSet.bindings.evaluatedTransformCount; }
     // The cut left out every trailing constant value the set has (false without the cut).
@@ -249,7 +166,9 @@ private:
     static void OnControllerBindingTargetEvent(void* userData, Object* object, int kind);
     void WritePropertyValues(const vuzuriz::animation::ValueArray& values, const vuzuriz::animation::ValueMask* mask);
 
-    ControllerBindingSet controllerBindingSet;
+    // Used when no animator keeps the bindings; `controllerBindingSet` is this or the animator's.
+    ControllerBindingSet m_OwnBindingSet;
+    ControllerBindingSet& controllerBindingSet;
     // The position, rotation and scale values (-1 for none) of one bound transform, so that
     // the writer sets them together and the transform is marked changed once. The transform is
     // kept here as well (cleared with its targets), so the writer reads one array.
@@ -309,6 +228,9 @@ public:
     virtual const AnimationSetBindings* GetSharedSet(const std::vector<AnimationClip*>& clips) const;
     // The avatar set of the target's animator, which the bindings go through; null for none.
     virtual AvatarSet* GetAvatarSet() const { return nullptr; }
+    // Where the bindings keep their set and controller bindings: the target animator's own
+    // set, or null for the binding's.
+    virtual ControllerBindingSet* GetControllerBindingSetStorage() const { return nullptr; }
     // Whether the bindings may drop the transform values the clips hold constant.
     virtual bool DropsConstantTransforms() const { return false; }
     // False when the target's transforms below its root were optimized away.

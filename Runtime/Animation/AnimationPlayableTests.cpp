@@ -291,7 +291,8 @@ TEST_F(AnimationPlayableTest, ClipNodesReportTheirRootMotionOverTheStep)
         slide.SetMuscleConstant(constant);
         slide.GetBindingConstant().genericBindings = data.MakeGenericBindings();
     }
-    std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&slide});
+    vuzuriz::memory::VuzurizAllocator memory(kMemAnimation);
+    AnimationSetBindingsPtr set(BuildAnimationSetBindings({&slide}, memory));
     ASSERT_TRUE(set->clipData[0]->IsStored());
     vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
     vuzuriz::animation::ValueArray* defaults = vuzuriz::animation::CreateValueArray(set->valueConstant, allocator);

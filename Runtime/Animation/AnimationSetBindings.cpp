@@ -4,12 +4,14 @@
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
+#include "Runtime/Nubo/NuboScript.h"
 
 #include <cmath>
 #include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
+#include <type_traits>
 
 using namespace vuzuriz::animation;
 using vuzuriz::math::float4;
@@ -25,12 +27,39 @@ bool IsTransformValue(uint32_t type)
     return type == kPositionType || type == kQuaternionType || type == kScaleType;
 }
 
+// Two scripts of one class animate the same value: the first script seen of a class stands for
+// every other of that class. A script that is not loaded stands for itself.
+class ScriptClasses
+{
+public:
+    int32_t Canonical(int32_t script)
+    {
+        if (script == 0)
+            return 0;
+        const NuboScript* live = dynamic_cast<const NuboScript*>(Object::IDToPointer(script));
+        ScriptingClassPtr klass = live != nullptr ? live->GetScriptClass() : nullptr;
+        if (klass == nullptr)
+            return script;
+        return m_ByClass.emplace(klass, script).first->second;
+    }
+
+private:
+    std::map<ScriptingClassPtr, int32_t> m_ByClass;
+};
+
+// A muscle curve is the humanoid evaluation's: the set has no value for it.
+bool IsMuscleGroup(const ClipCurveGroup& group)
+{
+    return group.type == kFloatType && group.classID == GenericAnimationBindingCache::kAnimatorClassID &&
+           group.customType == GenericAnimationBindingCache::kMuscleCustomType;
+}
+
 template<class T>
-SetValueKey KeyOf(const T& value)
+SetValueKey KeyOf(const T& value, int32_t script)
 {
     if (IsTransformValue(value.type))
         return SetValueKey {value.type, value.pathHash, 0, 0, 0, false, 0};
-    return SetValueKey {value.type, value.pathHash, value.attributeHash, value.classID, value.script, value.object, value.customType};
+    return SetValueKey {value.type, value.pathHash, value.attributeHash, value.classID, script, value.object, value.customType};
 }
 
 int TransformAttributeOrder(uint32_t type)
@@ -51,41 +80,62 @@ bool SetValueBefore(const AnimationSetValue& a, const AnimationSetValue& b)
 }
 }
 
-AnimationSetBindings::AnimationSetBindings()
-    : alloc(kMemAnimation)
-{
-}
-
-AnimationSetBindings::~AnimationSetBindings()
-{
-    DestroyValueArrayConstant(valueConstant, alloc);
-}
-
 namespace
 {
 constexpr float kConstantMatch = 1e-6f;
+
+// The set as it is gathered, before it is packed into its block.
+struct SetDraft
+{
+    std::vector<AnimationClip*> clips;
+    std::vector<ClipCurveData*> clipData;
+    std::vector<AnimationSetValue> values;
+    std::vector<size_t> floats, ints, pptrs;
+    std::vector<AnimationSetBindings::TransformBinding> transformBindings;
+    std::vector<uint8_t> constant;
+    std::vector<float> constantValues;
+    uint32_t evaluatedTransformCount = 0;
+    bool hasRootMotionCurves = false;
+    uint32_t positions = 0, quaternions = 0, scales = 0, floatValues = 0, intValues = 0;
+    // Per clip the six index maps back to back (positions, quaternions, Euler rotations,
+    // scales, floats, integers), the rotation orders and the object-reference flags.
+    std::vector<int16_t> maps;
+    std::vector<int8_t> orders;
+    std::vector<uint8_t> objectFlags;
+
+    size_t MapsPerClip() const { return size_t(positions) + 2 * size_t(quaternions) + scales + floatValues + intValues; }
+    const int16_t* Map(size_t clip, int kind) const
+    {
+        const size_t widths[6] = {positions, quaternions, quaternions, scales, floatValues, intValues};
+        const int16_t* at = maps.data() + clip * MapsPerClip();
+        for (int k = 0; k < kind; ++k)
+            at += widths[k];
+        return at;
+    }
+};
 
 // A transform value is constant when every clip that animates it does so with curves of its
 // constant part, all at the same values, in the form the value takes (Euler angles of its
 // order, or a quaternion); a clip without it leaves it alone. The held values are listed in
 // the values' order.
-void FindConstantTransforms(AnimationSetBindings& set, uint32_t positions, uint32_t quaternions, uint32_t scales)
+void FindConstantTransforms(SetDraft& set)
 {
-    const size_t total = size_t(positions) + quaternions + scales;
-    set.transformConstancy.assign(total, AnimationSetBindings::TransformConstancy {});
+    const size_t total = size_t(set.positions) + set.quaternions + set.scales;
+    set.constant.assign(total, 0);
     std::vector<uint8_t> seen(total, 0), varying(total, 0);
     std::vector<float4> held(total);
     for (size_t c = 0; c < set.clips.size(); ++c)
     {
-        const ClipCurveData* data = set.clipData[c].get();
+        const ClipCurveData* data = set.clipData[c];
         if (data == nullptr)
             continue;
         const Clip& clip = data->GetClip();
         const uint32_t firstConstant = clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount;
         const float* constants = clip.m_ConstantClip.data.IsNull() ? nullptr : clip.m_ConstantClip.data.Get();
-        const int16_t* maps[3] = {set.indexStorage[c * 6].data(), set.indexStorage[c * 6 + 1].data(), set.indexStorage[c * 6 + 3].data()};
-        const int16_t* eulers = set.indexStorage[c * 6 + 2].data();
-        const uint32_t counts[3] = {positions, quaternions, scales};
+        const int16_t* maps[3] = {set.Map(c, 0), set.Map(c, 1), set.Map(c, 3)};
+        const int16_t* eulers = set.Map(c, 2);
+        const int8_t* orders = set.orders.data() + c * set.quaternions;
+        const uint32_t counts[3] = {set.positions, set.quaternions, set.scales};
         for (uint32_t kind = 0, t = 0; kind < 3; ++kind)
             for (uint32_t i = 0; i < counts[kind]; ++i, ++t)
             {
@@ -94,10 +144,9 @@ void FindConstantTransforms(AnimationSetBindings& set, uint32_t positions, uint3
                 if (curve < 0)
                     continue;
                 const uint32_t attribute = set.transformBindings[t].attribute;
-                const uint32_t width = TransformValueWidth(attribute);
+                const uint32_t width = CurveComponentCount(attribute);
                 // Angles held by one clip and a quaternion by another are not comparable.
-                const bool sameForm = euler == (attribute == AnimationSetBindings::kEulerAttribute) &&
-                                      (!euler || set.orderStorage[c][i] == set.values[t].rotationOrder);
+                const bool sameForm = euler == (attribute == AnimationSetBindings::kEulerAttribute) && (!euler || orders[i] == set.values[t].rotationOrder);
                 if (!sameForm || constants == nullptr || uint32_t(curve) < firstConstant || uint32_t(curve) - firstConstant + width > clip.m_ConstantClip.dataSize)
                 {
                     varying[t] = 1;
@@ -121,43 +170,27 @@ void FindConstantTransforms(AnimationSetBindings& set, uint32_t positions, uint3
     for (uint32_t t = 0; t < total; ++t)
     {
         const bool constant = seen[t] && !varying[t];
-        set.transformConstancy[t].constant = constant;
+        set.constant[t] = constant ? 1 : 0;
         if (!constant)
         {
             set.evaluatedTransformCount = t + 1;
             continue;
         }
-        const uint32_t width = TransformValueWidth(set.transformBindings[t].attribute);
+        const uint32_t width = CurveComponentCount(set.transformBindings[t].attribute);
         set.constantValues.insert(set.constantValues.end(), &held[t].x, &held[t].x + width);
     }
-    set.constantValueCount = static_cast<uint32_t>(set.constantValues.size());
-}
 }
 
-void ReleaseAnimationSetBindings(const AnimationSetBindings* set)
+void GatherValues(SetDraft& set)
 {
-    delete set;
-}
-
-uint32_t TransformValueWidth(uint32_t attribute)
-{
-    return attribute == AnimationSetBindings::kRotationAttribute ? 4u : 3u;
-}
-
-std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vector<AnimationClip*>& clips)
-{
-    auto set = std::make_unique<AnimationSetBindings>();
-    set->clips = clips;
-    for (AnimationClip* clip : clips)
-        set->clipData.push_back(clip != nullptr ? std::make_unique<ClipCurveData>(*clip) : nullptr);
-
     // The unique values across the clips, then sorted; each type counts its own indices.
     std::map<SetValueKey, size_t> byKey;
-    for (const auto& data : set->clipData)
+    ScriptClasses scripts;
+    for (const ClipCurveData* data : set.clipData)
         if (data != nullptr)
             for (const ClipCurveGroup& group : data->GetGroups())
             {
-                if (!byKey.emplace(KeyOf(group), 0).second)
+                if (IsMuscleGroup(group) || !byKey.emplace(KeyOf(group, scripts.Canonical(group.script)), 0).second)
                     continue;
                 AnimationSetValue value;
                 value.type = group.type;
@@ -173,114 +206,252 @@ std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vecto
                 value.rotationOrder = group.rotationOrder;
                 value.stored = group.stored;
                 value.binding = group.binding;
-                set->hasRootMotionCurves = set->hasRootMotionCurves || (group.type == kPositionType && group.pathHash == 0);
-                set->values.push_back(value);
+                set.hasRootMotionCurves = set.hasRootMotionCurves || (group.type == kPositionType && group.pathHash == 0);
+                set.values.push_back(value);
             }
-    std::stable_sort(set->values.begin(), set->values.end(), SetValueBefore);
+    std::stable_sort(set.values.begin(), set.values.end(), SetValueBefore);
     uint32_t counts[16] = {};
     std::map<SetValueKey, size_t> position;
-    for (size_t i = 0; i < set->values.size(); ++i)
+    for (size_t i = 0; i < set.values.size(); ++i)
     {
-        AnimationSetValue& value = set->values[i];
+        AnimationSetValue& value = set.values[i];
         value.index = counts[value.type]++;
-        position[KeyOf(value)] = i;
-    }
-
-    for (const AnimationSetValue& value : set->values)
+        position[KeyOf(value, scripts.Canonical(value.script))] = i;
         switch (value.type)
         {
         case kPositionType:
         case kQuaternionType:
         case kScaleType:
-            set->transformBindings.push_back(AnimationSetBindings::TransformBinding {
+            set.transformBindings.push_back(AnimationSetBindings::TransformBinding {
                 value.pathHash, value.euler ? uint32_t(AnimationSetBindings::kEulerAttribute) : uint32_t(TransformAttributeOrder(value.type))});
             break;
-        case kFloatType: set->floatBindings.push_back(&value); break;
-        case kIntType: (value.object ? set->pptrBindings : set->intBindings).push_back(&value); break;
+        case kFloatType: set.floats.push_back(i); break;
+        case kIntType: (value.object ? set.pptrs : set.ints).push_back(i); break;
         default: break;
         }
-    set->transformCount = static_cast<uint32_t>(set->transformBindings.size());
-    set->floatCount = static_cast<uint32_t>(set->floatBindings.size());
-    set->intCount = static_cast<uint32_t>(set->intBindings.size());
-    set->pptrCount = static_cast<uint32_t>(set->pptrBindings.size());
-
-    // The value array lists the floats, the integers, the object references, then the
-    // transforms (each in the set's order); a property is known by its attribute, a transform
-    // value by its path.
-    std::vector<const AnimationSetValue*> listed(set->floatBindings.begin(), set->floatBindings.end());
-    listed.insert(listed.end(), set->intBindings.begin(), set->intBindings.end());
-    listed.insert(listed.end(), set->pptrBindings.begin(), set->pptrBindings.end());
-    for (const AnimationSetValue& value : set->values)
-        if (IsTransformValue(value.type))
-            listed.push_back(&value);
-    set->valueConstant = CreateValueArrayConstant(static_cast<uint32_t>(listed.size()), kFloatType, set->alloc);
-    const uint32_t gravityWeight = GetNameId(kGravityWeightNameId);
-    for (size_t i = 0; i < listed.size(); ++i)
-    {
-        const AnimationSetValue& value = *listed[i];
-        const uint32_t id = IsTransformValue(value.type) ? value.pathHash : value.attributeHash;
-        set->valueConstant->m_ValueArray[i] = ValueConstant {id, value.type, value.index};
-        set->genericBindings.push_back(AnimationGenericBindingEntry {value.pathHash, value.type, value.index, value.classID, value.attributeHash});
-        if (value.type == kFloatType && id == gravityWeight && set->gravityWeightIndex < 0)
-            set->gravityWeightIndex = int32_t(i);
     }
+    set.positions = counts[kPositionType];
+    set.quaternions = counts[kQuaternionType];
+    set.scales = counts[kScaleType];
+    set.floatValues = counts[kFloatType];
+    set.intValues = counts[kIntType];
 
     // Each clip's curves by value: the first curve of the value's group, -1 where the clip
     // does not animate it.
-    const uint32_t positions = counts[kPositionType], quaternions = counts[kQuaternionType], scales = counts[kScaleType], floats = counts[kFloatType],
-                   ints = counts[kIntType];
-    for (size_t c = 0; c < clips.size(); ++c)
-    {
-        AnimationClipBindingEntry entry;
-        entry.clip = clips[c];
-        entry.data = set->clipData[c].get();
-        std::vector<int16_t> positionMap(positions, -1), quaternionMap(quaternions, -1), eulerMap(quaternions, -1), scaleMap(scales, -1), floatMap(floats, -1),
-            intMap(ints, -1);
-        std::vector<int8_t> orders(quaternions, 0);
-        std::vector<uint8_t> objectFlags(ints, 0);
-        if (entry.data != nullptr)
-            for (const ClipCurveGroup& group : entry.data->GetGroups())
+    const size_t perClip = set.MapsPerClip();
+    set.maps.assign(perClip * set.clips.size(), int16_t(-1));
+    set.orders.assign(size_t(set.quaternions) * set.clips.size(), 0);
+    set.objectFlags.assign(size_t(set.intValues) * set.clips.size(), 0);
+    for (size_t c = 0; c < set.clips.size(); ++c)
+        if (const ClipCurveData* data = set.clipData[c])
+            for (const ClipCurveGroup& group : data->GetGroups())
             {
-                const AnimationSetValue& value = set->values[position[KeyOf(group)]];
+                if (IsMuscleGroup(group))
+                    continue;
+                const AnimationSetValue& value = set.values[position.at(KeyOf(group, scripts.Canonical(group.script)))];
+                auto map = [&](int kind) { return const_cast<int16_t*>(set.Map(c, kind)); };
                 switch (group.type)
                 {
-                case kPositionType: positionMap[value.index] = group.firstCurve; break;
-                case kScaleType: scaleMap[value.index] = group.firstCurve; break;
-                case kFloatType: floatMap[value.index] = group.firstCurve; break;
+                case kPositionType: map(0)[value.index] = int16_t(group.firstCurve); break;
+                case kScaleType: map(3)[value.index] = int16_t(group.firstCurve); break;
+                case kFloatType: map(4)[value.index] = int16_t(group.firstCurve); break;
                 case kIntType:
-                    intMap[value.index] = group.firstCurve;
-                    objectFlags[value.index] = group.object ? 1 : 0;
+                    map(5)[value.index] = int16_t(group.firstCurve);
+                    set.objectFlags[c * set.intValues + value.index] = group.object ? 1 : 0;
                     break;
                 case kQuaternionType:
-                    (group.euler ? eulerMap : quaternionMap)[value.index] = group.firstCurve;
-                    orders[value.index] = group.rotationOrder;
+                    map(group.euler ? 2 : 1)[value.index] = int16_t(group.firstCurve);
+                    set.orders[c * set.quaternions + value.index] = group.rotationOrder;
                     break;
                 default: break;
                 }
             }
-        for (std::vector<int16_t>* map : {&positionMap, &quaternionMap, &eulerMap, &scaleMap, &floatMap, &intMap})
-            set->indexStorage.push_back(std::move(*map));
-        set->orderStorage.push_back(std::move(orders));
-        set->objectFlagStorage.push_back(std::move(objectFlags));
-        set->clipTable.push_back(entry);
+}
+
+// Front to back through the set's block; the sizes are measured first with a null block.
+class BlockCarver
+{
+public:
+    explicit BlockCarver(uint8_t* block)
+        : m_Block(block) {}
+
+    template<class T>
+    T* Take(size_t count)
+    {
+        m_At = (m_At + alignof(T) - 1) & ~(alignof(T) - 1);
+        T* entries = m_Block != nullptr ? reinterpret_cast<T*>(m_Block + m_At) : nullptr;
+        m_At += sizeof(T) * count;
+        return entries;
     }
-    FindConstantTransforms(*set, positions, quaternions, scales);
-    // The maps stay where they are from here on.
+    template<class T>
+    void Fill(vuzuriz::memory::CarvedArray<T>& array, size_t count)
+    {
+        array.entries = count > 0 ? Take<T>(count) : nullptr;
+        array.count = static_cast<uint32_t>(count);
+        if (array.entries != nullptr)
+            for (size_t i = 0; i < count; ++i)
+                new (array.entries + i) T();
+    }
+    size_t Size() const { return m_At; }
+
+private:
+    uint8_t* m_Block;
+    size_t m_At = 0;
+};
+
+constexpr size_t kSetAlignment = 16;
+
+// The header, the arrays in their order, then the index maps; the value array comes after.
+template<class Carve>
+void CarveSet(AnimationSetBindings& set, const SetDraft& draft, Carve& carve)
+{
+    carve.Fill(set.values, draft.values.size());
+    carve.Fill(set.floatBindings, draft.floats.size());
+    carve.Fill(set.intBindings, draft.ints.size());
+    carve.Fill(set.pptrBindings, draft.pptrs.size());
+    carve.Fill(set.transformBindings, draft.transformBindings.size());
+    carve.Fill(set.transformConstancy, draft.constant.size());
+    carve.Fill(set.constantValues, draft.constantValues.size());
+    carve.Fill(set.clips, draft.clips.size());
+    carve.Fill(set.clipData, draft.clipData.size());
+    carve.Fill(set.clipTable, draft.clips.size());
+    carve.Fill(set.genericBindings, draft.floats.size() + draft.ints.size() + draft.pptrs.size() + draft.transformBindings.size());
+}
+}
+
+void ReleaseAnimationSetBindings(const AnimationSetBindings* set)
+{
+    if (set == nullptr)
+        return;
+    auto* own = const_cast<AnimationSetBindings*>(set);
+    for (ClipCurveData* data : own->clipData)
+        delete data;
+    for (AnimationSetValue& value : own->values)
+        value.~AnimationSetValue();
+    static_assert(std::is_trivially_destructible_v<AnimationClipBindingEntry> && std::is_trivially_destructible_v<AnimationGenericBindingEntry>);
+    vuzuriz::memory::Allocator* allocator = own->allocator;
+    own->~AnimationSetBindings();
+    allocator->Deallocate(own);
+}
+
+uint32_t CurveComponentCount(uint32_t kind)
+{
+    switch (kind)
+    {
+    case AnimationSetBindings::kPositionAttribute:
+    case AnimationSetBindings::kScaleAttribute:
+    case AnimationSetBindings::kEulerAttribute: return 3u;
+    case AnimationSetBindings::kRotationAttribute: return 4u;
+    default: return 1u;
+    }
+}
+
+AnimationSetBindings* BuildAnimationSetBindings(const std::vector<AnimationClip*>& clips, vuzuriz::memory::Allocator& allocator)
+{
+    SetDraft draft;
+    draft.clips = clips;
+    for (AnimationClip* clip : clips)
+        draft.clipData.push_back(clip != nullptr ? new ClipCurveData(*clip) : nullptr);
+    GatherValues(draft);
+    FindConstantTransforms(draft);
+
+    // The value array lists the floats, the integers, the object references, then the
+    // transforms (each in the set's order); a property is known by its attribute, a transform
+    // value by its path.
+    std::vector<size_t> listed(draft.floats);
+    listed.insert(listed.end(), draft.ints.begin(), draft.ints.end());
+    listed.insert(listed.end(), draft.pptrs.begin(), draft.pptrs.end());
+    for (size_t i = 0; i < draft.values.size(); ++i)
+        if (IsTransformValue(draft.values[i].type))
+            listed.push_back(i);
+
+    // Measured with a null block, then carved for real in the same order.
+    AnimationSetBindings probe;
+    BlockCarver measure(nullptr);
+    measure.Take<AnimationSetBindings>(1);
+    CarveSet(probe, draft, measure);
+    measure.Take<int16_t>(draft.maps.size());
+    measure.Take<int8_t>(draft.orders.size());
+    measure.Take<uint8_t>(draft.objectFlags.size());
+    const size_t constantAt = (measure.Size() + kSetAlignment - 1) & ~(kSetAlignment - 1);
+    // A value array constant and its entries, with room to align both.
+    const size_t constantSize = sizeof(ValueArrayConstant) + 2 * alignof(ValueArrayConstant) + sizeof(ValueConstant) * listed.size() + alignof(ValueConstant);
+    const size_t size = constantAt + constantSize;
+    auto* block = static_cast<uint8_t*>(allocator.Allocate(size, kSetAlignment));
+    if (block == nullptr)
+    {
+        for (ClipCurveData* data : draft.clipData)
+            delete data;
+        return nullptr;
+    }
+    BlockCarver carve(block);
+    auto* set = new (carve.Take<AnimationSetBindings>(1)) AnimationSetBindings();
+    set->allocator = &allocator;
+    set->blockSize = size;
+    if (const auto* labelled = dynamic_cast<const vuzuriz::memory::VuzurizAllocator*>(&allocator))
+        set->label = labelled->GetLabel();
+    CarveSet(*set, draft, carve);
+    int16_t* maps = carve.Take<int16_t>(draft.maps.size());
+    int8_t* orders = carve.Take<int8_t>(draft.orders.size());
+    uint8_t* objectFlags = carve.Take<uint8_t>(draft.objectFlags.size());
+    std::copy(draft.maps.begin(), draft.maps.end(), maps);
+    std::copy(draft.orders.begin(), draft.orders.end(), orders);
+    std::copy(draft.objectFlags.begin(), draft.objectFlags.end(), objectFlags);
+
+    std::copy(draft.values.begin(), draft.values.end(), set->values.begin());
+    auto view = [&](auto& array, const std::vector<size_t>& positions) {
+        for (size_t i = 0; i < positions.size(); ++i)
+            array[i] = &set->values[positions[i]];
+    };
+    view(set->floatBindings, draft.floats);
+    view(set->intBindings, draft.ints);
+    view(set->pptrBindings, draft.pptrs);
+    set->floatCount = set->floatBindings.size();
+    set->intCount = set->intBindings.size();
+    set->pptrCount = set->pptrBindings.size();
+    std::copy(draft.transformBindings.begin(), draft.transformBindings.end(), set->transformBindings.begin());
+    set->transformCount = set->transformBindings.size();
+    for (size_t t = 0; t < draft.constant.size(); ++t)
+        set->transformConstancy[t].constant = draft.constant[t] != 0;
+    std::copy(draft.constantValues.begin(), draft.constantValues.end(), set->constantValues.begin());
+    set->constantValueCount = set->constantValues.size();
+    set->evaluatedTransformCount = draft.evaluatedTransformCount;
+    set->hasRootMotionCurves = draft.hasRootMotionCurves;
+    std::copy(draft.clips.begin(), draft.clips.end(), set->clips.begin());
+    std::copy(draft.clipData.begin(), draft.clipData.end(), set->clipData.begin());
+
+    vuzuriz::memory::InPlaceAllocator constantSpace(block + constantAt, size - constantAt);
+    set->valueConstant = CreateValueArrayConstant(static_cast<uint32_t>(listed.size()), kFloatType, constantSpace);
+    const uint32_t gravityWeight = GetNameId(kGravityWeightNameId);
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        const AnimationSetValue& value = set->values[listed[i]];
+        const uint32_t id = IsTransformValue(value.type) ? value.pathHash : value.attributeHash;
+        set->valueConstant->m_ValueArray[i] = ValueConstant {id, value.type, value.index};
+        set->genericBindings[i] = AnimationGenericBindingEntry {value.pathHash, value.type, value.index, value.classID, value.attributeHash};
+        if (value.type == kFloatType && id == gravityWeight && set->gravityWeightIndex < 0)
+            set->gravityWeightIndex = int32_t(i);
+    }
+
     for (size_t c = 0; c < set->clipTable.size(); ++c)
     {
-        ClipBindings& bindings = set->clipTable[c].bindings;
-        bindings.positions = set->indexStorage[c * 6].data();
-        bindings.quaternions = set->indexStorage[c * 6 + 1].data();
-        bindings.eulers = set->indexStorage[c * 6 + 2].data();
-        bindings.scales = set->indexStorage[c * 6 + 3].data();
-        bindings.floats = set->indexStorage[c * 6 + 4].data();
-        bindings.ints = set->indexStorage[c * 6 + 5].data();
-        bindings.rotationOrders = set->orderStorage[c].data();
-        bindings.intIsObject = set->objectFlagStorage[c].data();
-        if (const ClipCurveData* data = set->clipTable[c].data)
+        AnimationClipBindingEntry& entry = set->clipTable[c];
+        entry.clip = set->clips[c];
+        entry.data = set->clipData[c];
+        ClipBindings& bindings = entry.bindings;
+        const int16_t* at = maps + c * draft.MapsPerClip();
+        bindings.positions = at;
+        bindings.quaternions = at += draft.positions;
+        bindings.eulers = at += draft.quaternions;
+        bindings.scales = at += draft.quaternions;
+        bindings.floats = at += draft.scales;
+        bindings.ints = at + draft.floatValues;
+        bindings.rotationOrders = orders + c * draft.quaternions;
+        bindings.intIsObject = objectFlags + c * draft.intValues;
+        if (entry.data != nullptr)
         {
-            bindings.objects = data->GetObjects().data();
-            bindings.objectCount = static_cast<uint32_t>(data->GetObjects().size());
+            bindings.objects = entry.data->GetObjects().data();
+            bindings.objectCount = static_cast<uint32_t>(entry.data->GetObjects().size());
         }
     }
     return set;

@@ -39,35 +39,38 @@ struct AnimationSetValue
     GenericBinding binding {0, false};
 };
 
+// One block from the allocator the set is built with, carved in order: this header, the values,
+// the float, integer and object-reference bindings, the transform bindings with their constancy
+// and held values, the clip table with every clip's index maps, the value array's entries and
+// its constant. Releasing the set is one free.
 struct AnimationSetBindings
 {
-    AnimationSetBindings();
-    ~AnimationSetBindings();
-    AnimationSetBindings(const AnimationSetBindings&) = delete;
-    AnimationSetBindings& operator=(const AnimationSetBindings&) = delete;
+    template<class T>
+    using Array = vuzuriz::memory::CarvedArray<T>;
 
-    vuzuriz::memory::VuzurizAllocator alloc;
-    std::vector<AnimationClip*> clips;
-    std::vector<std::unique_ptr<vuzuriz::animation::ClipCurveData>> clipData;
-    std::vector<AnimationClipBindingEntry> clipTable;
-    std::vector<std::vector<int16_t>> indexStorage;
-    std::vector<std::vector<int8_t>> orderStorage;
-    std::vector<std::vector<uint8_t>> objectFlagStorage;
-    std::vector<AnimationSetValue> values;
-    std::vector<AnimationGenericBindingEntry> genericBindings;
+    // What the block came from (and goes back to) and what its memory is counted under.
+    vuzuriz::memory::Allocator* allocator = nullptr;
+    MemLabelId label = kMemAnimation;
+    Array<AnimationClip*> clips;
+    // Per clip, its curves as the evaluation reads them; null for a null clip. Compiled from the
+    // clip, each outside the block and deleted with the set.
+    Array<vuzuriz::animation::ClipCurveData*> clipData;
+    Array<AnimationClipBindingEntry> clipTable;
+    Array<AnimationSetValue> values;
+    Array<AnimationGenericBindingEntry> genericBindings;
     vuzuriz::animation::ValueArrayConstant* valueConstant = nullptr;
     // The value whose ID is the CRC-32 of "GravityWeight"; -1 when absent.
     int32_t gravityWeightIndex = -1;
     // Some clip animates the root's position (root motion can be taken from it).
     bool hasRootMotionCurves = false;
-    // The values by kind, each in the set's order: views into `values`, which never changes
-    // after the set is built. Integers and object references share one index counter.
+    // The values by kind, each in the set's order: views into `values`. Integers and object
+    // references share one index counter.
     uint32_t floatCount = 0;
-    std::vector<const AnimationSetValue*> floatBindings;
+    Array<const AnimationSetValue*> floatBindings;
     uint32_t intCount = 0;
-    std::vector<const AnimationSetValue*> intBindings;
+    Array<const AnimationSetValue*> intBindings;
     uint32_t pptrCount = 0;
-    std::vector<const AnimationSetValue*> pptrBindings;
+    Array<const AnimationSetValue*> pptrBindings;
     // The transform values: the positions, then the rotations (a clip's Euler curves share its
     // quaternion's), then the scales, each by unsigned path hash.
     enum : uint32_t
@@ -85,7 +88,7 @@ struct AnimationSetBindings
         uint32_t attribute = 0;
     };
     uint32_t transformCount = 0;
-    std::vector<TransformBinding> transformBindings;
+    Array<TransformBinding> transformBindings;
     // Per transform value: every clip that animates it holds it at one value (the clips'
     // constant curves, within 1e-6 of each other). A rotation that clips give in different
     // forms (Euler angles and a quaternion, or Euler angles of different orders) varies.
@@ -93,19 +96,30 @@ struct AnimationSetBindings
     {
         bool constant = false;
     };
-    std::vector<TransformConstancy> transformConstancy;
+    Array<TransformConstancy> transformConstancy;
     // The held values of the constant transform values in their order: 3 floats per position,
     // scale or Euler rotation, 4 per quaternion rotation.
     uint32_t constantValueCount = 0;
-    std::vector<float> constantValues;
+    Array<float> constantValues;
     // Transform values up to and including the last varying one.
     uint32_t evaluatedTransformCount = 0;
+    // The set's whole block, from its header on, and its size in bytes.
+    size_t blockSize = 0;
 };
 
-// The floats a transform value holds: 4 for a quaternion rotation, else 3.
-uint32_t TransformValueWidth(uint32_t attribute);
+// The floats a curve of a bound kind holds: 3 for a position, scale or Euler rotation, 4 for a
+// quaternion rotation, 1 for any other kind.
+uint32_t CurveComponentCount(uint32_t kind);
 
-// Clips that are null are skipped; the set keeps the list as given.
-std::unique_ptr<AnimationSetBindings> BuildAnimationSetBindings(const std::vector<AnimationClip*>& clips);
-// The release function of a set a binding built for itself; null is ignored.
+// Clips that are null are skipped; the set keeps the list as given. The block comes from
+// `allocator`, which must outlive the set; null when it refuses the memory.
+AnimationSetBindings* BuildAnimationSetBindings(const std::vector<AnimationClip*>& clips, vuzuriz::memory::Allocator& allocator);
+// The set's block goes back to the allocator it came from; null is ignored.
 void ReleaseAnimationSetBindings(const AnimationSetBindings* set);
+
+// Owns a set: releases it when it goes.
+struct AnimationSetBindingsRelease
+{
+    void operator()(const AnimationSetBindings* set) const { ReleaseAnimationSetBindings(set); }
+};
+using AnimationSetBindingsPtr = std::unique_ptr<AnimationSetBindings, AnimationSetBindingsRelease>;

@@ -9,9 +9,9 @@ namespace
 class AnimationStateNetworkProvider : public IAnimationStateNetworkProvider
 {
 public:
-    int GetStateCount(Object& animation) override { return static_cast<Animation&>(animation).GetStateCount(); }
+    int GetNetworkStateCount(Object& animation) override { return static_cast<Animation&>(animation).GetStateCount(); }
 
-    void GetStates(Object& object, StateRecord* states, int count) override
+    void GetNetworkStates(Object& object, StateRecord* states, int count) override
     {
         Animation& animation = static_cast<Animation&>(object);
         for (int i = 0; i < count; ++i)
@@ -22,7 +22,7 @@ public:
         }
     }
 
-    void SetStates(Object& object, const StateRecord* states, int count) override
+    void SetNetworkStates(Object& object, const StateRecord* states, int count) override
     {
         Animation& animation = static_cast<Animation&>(object);
         for (int i = 0; i < count; ++i)

@@ -628,21 +628,21 @@ TEST_F(AnimationTests, NetworkViewsReadAndWriteEachStatesFlagWeightAndTime)
         clip->MarkRangeStale();
     }
     Animation& animation = MakeAnimated(MakeObject("Signalman"), {&walk, &wave});
-    ASSERT_EQ(2, provider->GetStateCount(animation));
+    ASSERT_EQ(2, provider->GetNetworkStateCount(animation));
     animation.GetStateAtIndex(0)->SetWrapMode(AnimationState::kWrapLoop);
 
     using Record = IAnimationStateNetworkProvider::StateRecord;
     const Record sent[] = {{1, 0.5f, 1.25f}, {0, 0.0f, 0.0f}};
-    provider->SetStates(animation, sent, 1);
+    provider->SetNetworkStates(animation, sent, 1);
     const AnimationState& first = *animation.GetStateAtIndex(0);
     EXPECT_TRUE(first.GetEnabled());
     EXPECT_FLOAT_EQ(0.5f, first.GetWeight());
     EXPECT_DOUBLE_EQ(1.25, first.GetTime());
     EXPECT_FLOAT_EQ(0.25f, first.GetWrappedTime());
-    provider->SetStates(animation, sent, 0); // nothing to apply
+    provider->SetNetworkStates(animation, sent, 0); // nothing to apply
 
     Record read[2] = {{9, 9.0f, 9.0f}, {9, 9.0f, 9.0f}};
-    provider->GetStates(animation, read, 2);
+    provider->GetNetworkStates(animation, read, 2);
     EXPECT_EQ(1, read[0].enabled);
     EXPECT_FLOAT_EQ(0.5f, read[0].weight);
     EXPECT_FLOAT_EQ(1.25f, read[0].time);

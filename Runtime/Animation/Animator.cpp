@@ -168,6 +168,7 @@ public:
     }
 
     AvatarSet* GetAvatarSet() const override { return m_Animator != nullptr ? m_Animator->avatarSet.get() : nullptr; }
+    ControllerBindingSet* GetControllerBindingSetStorage() const override { return m_Animator != nullptr ? &m_Animator->controllerBindingSet : nullptr; }
     bool DropsConstantTransforms() const override { return m_Animator != nullptr && m_Animator->m_AllowConstantClipSamplingOptimization; }
     bool HasTransformHierarchy() const override { return m_Animator == nullptr || m_Animator->m_HasTransformHierarchy; }
 
@@ -939,16 +940,17 @@ void Animator::RefreshEvaluationContext()
     // The output's bindings are built when it is next evaluated: until then the context holds
     // the avatar's part, and takes the bindings' once they are built.
     const AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
-    const ControllerBindings* bindings = binding != nullptr ? &binding->GetControllerBindings() : nullptr;
+    const AnimationSetBindings* set = binding != nullptr ? controllerBindingSet.animationSet : nullptr;
+    const ControllerBindings* bindings = set != nullptr ? &controllerBindingSet.bindings : nullptr;
     context.avatarConstant = GetAvatarConstant();
     context.avatarSet = avatarSet.get();
     context.rootPositionIndex = bindings != nullptr ? bindings->rootPositionIndex : -1;
     context.rootRotationIndex = bindings != nullptr ? bindings->rootRotationIndex : -1;
     context.rootScaleIndex = bindings != nullptr ? bindings->rootScaleIndex : -1;
     context.hasRootBinding = context.rootPositionIndex >= 0 || context.rootRotationIndex >= 0 || context.rootScaleIndex >= 0;
-    context.gravityWeightIndex = binding != nullptr ? binding->GetSet().gravityWeightIndex : -1;
+    context.gravityWeightIndex = set != nullptr ? set->gravityWeightIndex : -1;
     context.humanoidRootMotion = context.avatarConstant != nullptr && context.avatarConstant->IsHuman();
-    context.rootMotionCurves = binding != nullptr && binding->GetSet().hasRootMotionCurves;
+    context.rootMotionCurves = set != nullptr && set->hasRootMotionCurves;
     // Root motion is tracked whenever it is applied, and otherwise where something gives the
     // root a motion: the avatar's root-motion node or clips that move the root.
     const bool rootNode = binding != nullptr && binding->GetConstant().hasRootTransform;

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimatorRootMotion.h"
 #include "Runtime/Animation/AnimatorStateInfo.h"
 #include "Runtime/Animation/AnimatorTargetMatch.h"
+#include "Runtime/Animation/ControllerBindings.h"
 #include "Runtime/BaseClasses/DependentList.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -176,6 +177,7 @@ public:
     const Vector3f& GetAngularVelocity() const { return m_RootMotion.GetAngularVelocity(); }
     // What the passes read of the bindings; all zero while unbound.
     const AnimatorEvaluationContext& GetEvaluationContext() const { return evaluationContext; }
+    const ControllerBindingSet& GetControllerBindingSet() const { return controllerBindingSet; }
     // Culling state: always true in culling mode 0, else whether a tracked renderer is visible.
     bool IsVisible() const { return m_IsVisible; }
     // Tracks the first renderer of each game object of the hierarchy (culling modes 1 and 2)
@@ -407,6 +409,10 @@ private:
     bool hasStateMachineBehaviours = false;
     // The bindings were built with the avatar taken; cleared with them.
     bool isBound = false;
+    // The animation set the bindings are built over (the controller's shared one or our own),
+    // what releases it and the controller bindings: kept here by our output's binding, which
+    // releases them when the bindings are cleared.
+    ControllerBindingSet controllerBindingSet;
     std::vector<int32_t> animatedMaterialRenderers;
     PlayableGraph* m_Graph;
     AnimatorOutput* m_Output;

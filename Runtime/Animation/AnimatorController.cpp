@@ -66,6 +66,8 @@ AnimatorController::AnimatorController(MemLabelId label, ObjectCreationMode mode
     , m_Allocator(label, kControllerBlockSize)
     , m_Controller(nullptr)
     , m_ControllerSize(0)
+    , m_AnimationSetAllocator(kMemAnimation)
+    , m_AnimationSet(nullptr)
     , m_MultiThreadedStateMachine(true)
     , m_StateMachineBehaviours(kMemAnimation)
 {
@@ -75,6 +77,7 @@ AnimatorController::AnimatorController(MemLabelId label, ObjectCreationMode mode
 AnimatorController::~AnimatorController()
 {
     ReleasePlayingNodes();
+    ReleaseAnimationSetBindings(m_AnimationSet);
     m_Controller = nullptr;
     m_Allocator.Reset();
 }
@@ -110,15 +113,16 @@ AnimationSetBindings* AnimatorController::GetAnimationSetBindings()
         std::vector<AnimationClip*> clips;
         for (const PPtr<AnimationClip>& clip : m_AnimationClips)
             clips.push_back(clip);
-        m_AnimationSet = BuildAnimationSetBindings(clips);
+        m_AnimationSet = BuildAnimationSetBindings(clips, m_AnimationSetAllocator);
     }
-    return m_AnimationSet.get();
+    return m_AnimationSet;
 }
 
 void AnimatorController::DropAnimationSet()
 {
     NotifyObjectUsers(kOnDidModifyAnimatorController);
-    m_AnimationSet.reset();
+    ReleaseAnimationSetBindings(m_AnimationSet);
+    m_AnimationSet = nullptr;
 }
 
 EngineString AnimatorController::StringFromID(uint32_t id) const

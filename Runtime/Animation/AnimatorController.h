@@ -113,7 +113,10 @@ private:
     vuzuriz::memory::ChainedAllocator m_Allocator;
     vuzuriz::animation::ControllerConstant* m_Controller;
     uint32_t m_ControllerSize;
-    std::unique_ptr<AnimationSetBindings> m_AnimationSet;
+    // The set of the controller's clips, one block from its own allocator (the chained one
+    // frees nothing, and the set is built again whenever a clip changes).
+    vuzuriz::memory::VuzurizAllocator m_AnimationSetAllocator;
+    AnimationSetBindings* m_AnimationSet;
     std::map<uint32_t, EngineString> m_TOS;
     bool m_MultiThreadedStateMachine;
     StateMachineBehaviourVectorDescription m_StateMachineBehaviourVectorDescription;

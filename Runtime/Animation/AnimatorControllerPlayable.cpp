@@ -373,7 +373,7 @@ void AnimatorControllerPlayable::BuildGraph()
         m_Runtime->m_StateMachineMemory[s]->m_InInterruptedTransition = false;
         auto* machineMixer = graph->CreatePlayable<AnimationStateMachineMixerPlayable>();
         AppendInput(*machineMixer, *m_LayerMixer, int(i), i == 0 ? 1.0f : m_Runtime->m_LayerWeights[i]);
-        const MotionSetMixer& sets = m_Scratch->stateMachines[s]->motionSets[m].mixer;
+        const MotionSetMixer& sets = m_Scratch->stateMachines[s]->scratchSet.motionSets[m].mixer;
         const uint32_t clipSlots = sets.sides[0].inputCount > 0 ? sets.sides[0].inputCount - 1 : 0;
         for (int side = 0; side < 2; ++side)
         {
@@ -523,7 +523,7 @@ bool AnimatorControllerPlayable::AdvanceStateMachines(float dt)
         input.context = &context;
         input.layerIndex = leadingLayer;
         input.consumedTriggers = m_Scratch->consumedTriggers;
-        StateMachineResult& result = m_Scratch->results[s];
+        StateMachineResult& result = *m_Scratch->results[s];
         StateMachineScratch& scratch = *m_Scratch->stateMachines[s];
         StateMachineRuntimeState& state = *m_Runtime->m_StateMachineMemory[s];
         const MachineStates before = StatesOf(state);
@@ -582,7 +582,7 @@ void AnimatorControllerPlayable::BindStateClips()
         {
             if (record.mixers[m] == nullptr)
                 continue;
-            const MotionSetMixer& sets = m_Scratch->stateMachines[s]->motionSets[m].mixer;
+            const MotionSetMixer& sets = m_Scratch->stateMachines[s]->scratchSet.motionSets[m].mixer;
             for (uint32_t side = 0; side < 2; ++side)
             {
                 const std::vector<AnimationClipPlayable*>& nodes = record.clipNodes[m * 2 + side];
@@ -610,7 +610,7 @@ void AnimatorControllerPlayable::DriveSubtree()
             AnimationStateMachineMixerPlayable* machineMixer = record.mixers[m];
             if (machineMixer == nullptr)
                 continue;
-            MotionSetMixer& sets = m_Scratch->stateMachines[s]->motionSets[m].mixer;
+            MotionSetMixer& sets = m_Scratch->stateMachines[s]->scratchSet.motionSets[m].mixer;
             FollowInterruption(*machineMixer, sets, state.m_InTransition, state.m_InInterruptedTransition);
             for (uint32_t side = 0; side < 2; ++side)
             {
@@ -1165,7 +1165,7 @@ bool AnimatorControllerPlayable::GetClipInfo(int layer, bool current, std::vecto
     AnimatorStateInfo info;
     if (!GetStateInfo(layer, current ? kCurrentState : kNextState, info))
         return true;
-    const int side = SubtreeSideOf(m_Scratch->stateMachines[constant.m_StateMachineIndex]->motionSets[set].mixer, info.fullPathHash, current ? 0 : 1);
+    const int side = SubtreeSideOf(m_Scratch->stateMachines[constant.m_StateMachineIndex]->scratchSet.motionSets[set].mixer, info.fullPathHash, current ? 0 : 1);
     const AnimationStateMachineMixerPlayable& machineMixer = *record.mixers[set];
     const AnimationPlayable* stateMixer = side >= 0 ? machineMixer.ResolveInput(side) : nullptr;
     if (stateMixer == nullptr)
@@ -1194,7 +1194,7 @@ void AnimatorControllerPlayable::CollectClipEvents(std::vector<AnimatorClipEvent
         if (set >= record.mixers.size() || record.mixers[set] == nullptr)
             continue;
         const AnimationStateMachineMixerPlayable& machineMixer = *record.mixers[set];
-        const MotionSetMixer& sets = m_Scratch->stateMachines[constant.m_StateMachineIndex]->motionSets[set].mixer;
+        const MotionSetMixer& sets = m_Scratch->stateMachines[constant.m_StateMachineIndex]->scratchSet.motionSets[set].mixer;
         // The clips of the current and the next state, and of the state a transition left in
         // this update: it played up to the transition's end, and its events in that stretch
         // belong to this update. A side left over from a transition finished earlier plays

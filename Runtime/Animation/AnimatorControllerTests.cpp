@@ -2,6 +2,7 @@
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationOutput.h"
+#include "Runtime/Animation/AnimationHumanoidNames.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -38,6 +39,16 @@ namespace
 {
 using namespace vuzuriz;
 using namespace vuzuriz::animation;
+
+namespace
+{
+// Where the tests' own animation sets come from.
+vuzuriz::memory::Allocator& SetMemory()
+{
+    static vuzuriz::memory::VuzurizAllocator memory(kMemAnimation);
+    return memory;
+}
+}
 
 ControllerDesc TwoLayerController()
 {
@@ -980,7 +991,7 @@ TEST_F(AnimatorWriteTests, TheAnimationSetSortsItsValuesAndSharesOneRotationBetw
     quaternion.GetRotationCurves().push_back(rotation);
     quaternion.MarkRangeStale();
 
-    const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&euler, &quaternion});
+    const AnimationSetBindingsPtr set(BuildAnimationSetBindings({&euler, &quaternion}, SetMemory()));
     ASSERT_EQ(4u, set->values.size());
     // Positions by unsigned path hash, then the one rotation, then the scale.
     EXPECT_EQ(uint32_t(kPositionType), set->values[0].type);
@@ -1227,7 +1238,12 @@ TEST_F(AnimatorControllerTests, TheControllerScratchIsSizedFromTheConstant)
         for (uint32_t s = 0; s < c.machines; ++s)
         {
             ASSERT_NE(nullptr, scratch->stateMachines[s]);
-            EXPECT_EQ(controller.GetAsset()->m_StateMachineArray[s]->m_MotionSetCount, scratch->stateMachines[s]->motionSetCount);
+            EXPECT_EQ(controller.GetAsset()->m_StateMachineArray[s]->m_MotionSetCount, scratch->stateMachines[s]->scratchSet.motionSetCount);
+            // Each state machine has a result of its own, every flag clear.
+            ASSERT_NE(nullptr, scratch->results[s]);
+            EXPECT_FALSE(scratch->results[s]->ikOnFeet || scratch->results[s]->defaultPose || scratch->results[s]->interrupted || scratch->results[s]->completed);
+            for (uint32_t t = 0; t < s; ++t)
+                EXPECT_NE(scratch->results[t], scratch->results[s]);
         }
         EXPECT_NE(nullptr, scratch->results);
         EXPECT_EQ(c.flags, scratch->triggerFlagCount);
@@ -1237,6 +1253,108 @@ TEST_F(AnimatorControllerTests, TheControllerScratchIsSizedFromTheConstant)
         EXPECT_EQ(c.motionSets, scratch->motionSetWeightCount);
         ASSERT_NE(nullptr, scratch->motionSetWeights);
     }
+}
+
+// Each bound kind's curve count: the transform kinds by their vector, every other kind one.
+TEST(AnimationSetBindingsTests, EachBoundKindHasItsCurveComponentCount)
+{
+    const std::pair<uint32_t, uint32_t> cases[] = {{1, 3}, {2, 4}, {3, 3}, {4, 3}, {5, 1}, {6, 1}, {7, 1}, {10, 1}, {14, 1}, {0, 1}};
+    for (const auto& [kind, count] : cases)
+        EXPECT_EQ(count, CurveComponentCount(kind)) << kind;
+}
+
+// A muscle curve is the humanoid evaluation's: the set gives it no value, while another float
+// curve of the animator is a float value, from the curve lists and from the stored clip alike.
+TEST_F(AnimatorWriteTests, TheAnimationSetLeavesMuscleCurvesToTheHumanoidEvaluation)
+{
+    for (const bool stored : {false, true})
+    {
+        AnimationClip& clip = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
+        clip.GetFloatCurves().push_back(PropertyCurve("", GetMuscleName(3), TypeOf<Animator>()->classID, 0.25f, 0.75f));
+        clip.GetFloatCurves().push_back(PropertyCurve("", "Speed", TypeOf<Animator>()->classID, 0.25f, 0.75f));
+        clip.MarkRangeStale();
+        if (stored)
+            vuzuriz::animation::StoreCompiledClip(clip);
+        const AnimationSetBindingsPtr set(BuildAnimationSetBindings({&clip}, SetMemory()));
+        ASSERT_EQ(1u, set->floatBindings.size()) << stored;
+        EXPECT_EQ(AnimationBindingHash("Speed"), set->floatBindings[0]->attributeHash) << stored;
+        EXPECT_EQ(1u, set->transformCount) << stored;
+    }
+}
+
+// Every record of a set lies in the one block it takes from its allocator, and the block goes
+// back in one free.
+TEST_F(AnimatorWriteTests, TheAnimationSetIsOneBlockFromItsAllocatorCarvedInOrder)
+{
+    struct CountingAllocator : vuzuriz::memory::Allocator
+    {
+        vuzuriz::memory::VuzurizAllocator memory {kMemAnimation};
+        std::vector<std::pair<void*, size_t>> taken;
+        std::vector<void*> given;
+        void* Allocate(size_t size, size_t alignment) override
+        {
+            void* block = memory.Allocate(size, alignment);
+            taken.emplace_back(block, size);
+            return block;
+        }
+        void Deallocate(void* block) override
+        {
+            given.push_back(block);
+            memory.Deallocate(block);
+        }
+    } allocator;
+    AnimationClip& first = Clip({Travel("Arm", Vector3f(3, 4, 5), Vector3f(3, 4, 5)), Travel("Leg", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
+    first.GetRotationCurves().push_back(HeldRotation("Arm", Quaternionf(0, 0.6f, 0, 0.8f)));
+    first.GetFloatCurves().push_back(PropertyCurve("", "Speed", TypeOf<Animator>()->classID, 0.25f, 0.75f));
+    first.GetPPtrCurves().push_back(ReferenceCurve("", "m_Controller", TypeOf<Animator>()->classID, first));
+    first.MarkRangeStale();
+    AnimationClip& second = Clip({Travel("Leg", Vector3f(0, 0, 0), Vector3f(0, 1, 0))});
+
+    AnimationSetBindings* set = BuildAnimationSetBindings({&first, &second}, allocator);
+    ASSERT_NE(nullptr, set);
+    ASSERT_EQ(1u, allocator.taken.size()) << "one block for the whole set";
+    const auto* block = static_cast<const uint8_t*>(allocator.taken[0].first);
+    const size_t size = allocator.taken[0].second;
+    EXPECT_EQ(static_cast<const void*>(block), static_cast<const void*>(set)) << "the header starts the block";
+    EXPECT_EQ(size, set->blockSize);
+    auto inside = [&](const void* from, size_t bytes) {
+        const auto* at = static_cast<const uint8_t*>(from);
+        return at >= block && at + bytes <= block + size;
+    };
+    const void* previous = set + 1;
+    // The arrays in the order they are carved, each behind the one before.
+    struct Carved
+    {
+        const char* name;
+        const void* at;
+        size_t bytes;
+    };
+    const Carved carved[] = {
+        {"values", set->values.data(), set->values.size() * sizeof(AnimationSetValue)},
+        {"floats", set->floatBindings.data(), set->floatBindings.size() * sizeof(void*)},
+        {"object references", set->pptrBindings.data(), set->pptrBindings.size() * sizeof(void*)},
+        {"transforms", set->transformBindings.data(), set->transformBindings.size() * sizeof(AnimationSetBindings::TransformBinding)},
+        {"held values", set->constantValues.data(), set->constantValues.size() * sizeof(float)},
+        {"clip table", set->clipTable.data(), set->clipTable.size() * sizeof(AnimationClipBindingEntry)},
+        {"generic bindings", set->genericBindings.data(), set->genericBindings.size() * sizeof(AnimationGenericBindingEntry)},
+        {"index maps", set->clipTable[1].bindings.positions, sizeof(int16_t)},
+        {"value array", set->valueConstant, sizeof(vuzuriz::animation::ValueArrayConstant)},
+        {"value entries", set->valueConstant->m_ValueArray.Get(), set->valueConstant->m_Count * sizeof(vuzuriz::animation::ValueConstant)},
+    };
+    for (const Carved& c : carved)
+    {
+        ASSERT_NE(nullptr, c.at) << c.name;
+        EXPECT_TRUE(inside(c.at, c.bytes)) << c.name;
+        EXPECT_GE(c.at, previous) << c.name;
+        previous = c.at;
+    }
+    // The second clip has the leg only: its map holds the leg's curve, the arm's is absent.
+    const uint32_t leg = AnimationBindingHash("Leg");
+    for (uint32_t p = 0; p < 2; ++p)
+        EXPECT_EQ(set->transformBindings[p].pathHash == leg, set->clipTable[1].bindings.positions[p] >= 0) << p;
+    ReleaseAnimationSetBindings(set);
+    ASSERT_EQ(1u, allocator.given.size()) << "released in one free";
+    EXPECT_EQ(allocator.taken[0].first, allocator.given[0]);
 }
 
 // The set lists its values by kind (transforms with their attribute, floats, object references)
@@ -1251,7 +1369,7 @@ TEST_F(AnimatorWriteTests, TheAnimationSetListsItsValuesByKindAndTheHeldValuesOf
     clip.GetPPtrCurves().push_back(ReferenceCurve("", "m_Controller", TypeOf<Animator>()->classID, clip));
     clip.MarkRangeStale();
 
-    const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&clip});
+    const AnimationSetBindingsPtr set(BuildAnimationSetBindings({&clip}, SetMemory()));
     ASSERT_EQ(4u, set->transformCount);
     ASSERT_EQ(4u, set->transformBindings.size());
     EXPECT_EQ(1u, set->floatCount);
@@ -1303,7 +1421,7 @@ TEST_F(AnimatorWriteTests, TheAnimationSetsValueArrayListsPropertiesBeforeTransf
     clip.GetPPtrCurves().push_back(ReferenceCurve("", "m_Controller", animatorClass, clip));
     clip.MarkRangeStale();
 
-    const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&clip});
+    const AnimationSetBindingsPtr set(BuildAnimationSetBindings({&clip}, SetMemory()));
     // Floats by path hash within their class.
     const bool speedFirst = AnimationBindingHash("") < AnimationBindingHash("Arm");
     struct Row
@@ -1364,7 +1482,7 @@ TEST_F(AnimatorWriteTests, StoredBindingsOfDifferentCustomBindingsAreValuesOfThe
             binding.isPPtrCurve = false;
             binding.customType = customTypes[k];
         }
-        const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&clip});
+        const AnimationSetBindingsPtr set(BuildAnimationSetBindings({&clip}, SetMemory()));
         ASSERT_TRUE(set->clipData[0]->IsStored());
         ASSERT_EQ(c.floats, set->floatCount);
         EXPECT_EQ(std::min(c.first, c.second), set->floatBindings[0]->customType);
@@ -1422,7 +1540,7 @@ TEST_F(AnimatorWriteTests, CurvesWithoutAFiniteKeyRangeGiveTheSetNoValue)
         clip.GetFloatCurves().push_back(weight);
         clip.MarkRangeStale();
         const bool usable = c.keys && std::isfinite(c.firstTime) && std::isfinite(c.lastTime);
-        const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&clip});
+        const AnimationSetBindingsPtr set(BuildAnimationSetBindings({&clip}, SetMemory()));
         EXPECT_EQ(usable ? 2u : 1u, set->transformCount);
         EXPECT_EQ(usable ? 1u : 0u, set->floatCount);
         ASSERT_GE(set->transformCount, 1u);
@@ -1449,7 +1567,7 @@ TEST_F(AnimatorWriteTests, AValueTheClipsHoldAtOneValueIsConstantForTheSet)
         AnimationClip& first = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(0, 7, 0))});
         const Vector3f held(c.apart, 7, 0);
         AnimationClip& second = Clip({Travel("Arm", held, c.moving ? Vector3f(1, 7, 0) : held)});
-        const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&first, &second});
+        const AnimationSetBindingsPtr set(BuildAnimationSetBindings({&first, &second}, SetMemory()));
         ASSERT_EQ(1u, set->transformConstancy.size());
         EXPECT_EQ(c.constant, set->transformConstancy[0].constant) << c.apart << (c.moving ? " moving" : "");
         EXPECT_EQ(c.constant ? 0u : 1u, set->evaluatedTransformCount) << c.apart;
@@ -1514,7 +1632,7 @@ TEST_F(AnimatorWriteTests, ARotationHeldInDifferentFormsVaries)
     };
     for (const Case& c : cases)
     {
-        const std::unique_ptr<AnimationSetBindings> set = BuildAnimationSetBindings({&holding(c.first), &holding(c.second)});
+        const AnimationSetBindingsPtr set(BuildAnimationSetBindings({&holding(c.first), &holding(c.second)}, SetMemory()));
         ASSERT_EQ(1u, set->transformCount);
         EXPECT_EQ(c.constant, set->transformConstancy[0].constant) << c.first << " " << c.second;
         EXPECT_EQ(c.constant ? 3u : 0u, set->constantValueCount) << c.first << " " << c.second;
@@ -1644,9 +1762,13 @@ TEST_F(AnimatorWriteTests, AnExtraOutputIsBlendedOverASetBuiltFromEveryOutputsCl
     ASSERT_NE(nullptr, shared);
     ASSERT_NE(nullptr, animator.GetOutput()->GetBinding());
     EXPECT_EQ(shared, &animator.GetOutput()->GetBinding()->GetSet());
+    // The animator keeps the set and its controller bindings itself.
+    EXPECT_EQ(&animator.GetControllerBindingSet(), &animator.GetOutput()->GetBinding()->GetControllerBindingSet());
+    EXPECT_EQ(shared, animator.GetControllerBindingSet().animationSet);
+    EXPECT_EQ(1u, animator.GetControllerBindingSet().bindings.transformCount);
     // The controller's set lives with the controller: nothing releases it with the bindings.
-    EXPECT_EQ(nullptr, animator.GetOutput()->GetBinding()->GetControllerBindingSet().release);
-    EXPECT_EQ(kMemAnimation, animator.GetOutput()->GetBinding()->GetControllerBindingSet().label);
+    EXPECT_EQ(nullptr, animator.GetControllerBindingSet().release);
+    EXPECT_EQ(kMemAnimation, animator.GetControllerBindingSet().label);
 
     PlayableGraph* graph = GetDirectorManager().CreateGraph();
     auto* clip = graph->CreatePlayable<AnimationClipPlayable>(&held);
@@ -1661,7 +1783,8 @@ TEST_F(AnimatorWriteTests, AnExtraOutputIsBlendedOverASetBuiltFromEveryOutputsCl
     ASSERT_NE(nullptr, binding);
     EXPECT_NE(shared, &binding->GetSet());
     EXPECT_EQ(3u, binding->GetSet().clipTable.size());
-    EXPECT_EQ(&ReleaseAnimationSetBindings, binding->GetControllerBindingSet().release) << "a set of its own goes with the bindings";
+    EXPECT_EQ(&ReleaseAnimationSetBindings, animator.GetControllerBindingSet().release) << "a set of its own goes with the bindings";
+    EXPECT_EQ(&binding->GetSet(), animator.GetControllerBindingSet().animationSet);
     // The controller puts the arm at half of 0.2 and half of 10; the extra clip at (3, 1).
     EXPECT_NEAR(0.5f * 5.1f + 0.5f * 3.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
     EXPECT_NEAR(0.5f * 0.0f + 0.5f * 1.0f, Arm(animator).GetLocalPosition().y, 1e-4f);
@@ -1677,6 +1800,12 @@ TEST_F(AnimatorWriteTests, AnExtraOutputIsBlendedOverASetBuiltFromEveryOutputsCl
     EXPECT_EQ(shared, &animator.GetOutput()->GetBinding()->GetSet());
     EXPECT_NEAR(0.5f * 0.4f + 0.5f * 10.0f, Arm(animator).GetLocalPosition().x, 1e-4f);
     EXPECT_NEAR(1.0f, animator.GetGameObject().GetTransform().GetLocalPosition().x, 1e-4f) << "back at rest";
+    // Cleared bindings leave nothing behind in the animator's set.
+    animator.ClearBindings();
+    EXPECT_EQ(nullptr, animator.GetControllerBindingSet().animationSet);
+    EXPECT_EQ(nullptr, animator.GetControllerBindingSet().release);
+    EXPECT_TRUE(animator.GetControllerBindingSet().bindings.transforms.empty());
+    EXPECT_EQ(nullptr, animator.GetControllerBindingSet().bindings.block);
     graph->Destroy();
 }
 

@@ -52,6 +52,8 @@
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -1194,6 +1196,109 @@ TEST_F(AnimatorStartup, AnAnimatorWritesTheScriptFieldsItsClipAnimates)
     EXPECT_GT(shownFrames, 0);
     DestroyObjectImmediate(animator);
     ASSERT_TRUE(harness.Frames(1));
+}
+
+// An animator on a rect transform plays a clip of the rect's size and pivot: the curves reach
+// the rect through its custom binding, which the animation module registered at start-up.
+TEST_F(AnimatorStartup, AnAnimatorSizesARectTransformThroughItsBinding)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    ASSERT_NE(nullptr, UI::GetRectTransformAnimationBinding());
+    GameObject& box = CreateGameObjectWithComponents("AnimatedRect", "RectTransform", nullptr);
+    auto& rect = static_cast<UI::RectTransform&>(box.GetTransform());
+    rect.SetSizeDelta(Vector2f(5, 6));
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName("RectGrows");
+    for (const char* attribute : {"m_SizeDelta.x", "m_Pivot.y"})
+    {
+        FloatCurve curve;
+        curve.attribute = EngineString(attribute);
+        curve.classID.Set(TypeOf<UI::RectTransform>());
+        Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 40.0f), Keyframe(2.0f, 40.0f)};
+        keys[0].outSlope = keys[1].inSlope = 40.0f;
+        curve.curve.Assign(keys, keys + 3);
+        clip->GetFloatCurves().push_back(curve);
+    }
+    clip->MarkRangeStale();
+    AnimatorController* controller = OneStateController("RectGrowsController", "Grow", "Play", clip);
+    auto* animator = static_cast<Animator*>(AddComponent(box, TypeOf<Animator>()));
+    ASSERT_NE(nullptr, animator);
+    animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(harness.Frames(1));
+    const ControllerBindings& bindings = animator->GetControllerBindingSet().bindings;
+    ASSERT_EQ(2u, bindings.floatCurves.size());
+    for (const ControllerBindings::CurveEntry& entry : bindings.floatCurves)
+    {
+        EXPECT_EQ(UI::GetRectTransformAnimationBinding(), entry.bound.customBinding) << "through the rect's own binding";
+        EXPECT_EQ(&rect, entry.bound.targetObject);
+    }
+    int checked = 0;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        const float t = 2.0f * Layer(*animator, 0).time;
+        if (t >= 1.0f)
+            break;
+        EXPECT_NEAR(40.0f * t, rect.GetSizeDelta().x, 1e-3f) << "at " << t;
+        EXPECT_FLOAT_EQ(6.0f, rect.GetSizeDelta().y) << "the other component stays";
+        EXPECT_NEAR(40.0f * t, rect.GetPivot().y, 1e-3f) << "at " << t;
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+    DestroyObjectImmediate(animator);
+    DestroyGameObjectHierarchy(box);
+    ASSERT_TRUE(harness.Frames(1));
+}
+
+// Two clips animate one field of the panel script through two script objects of the same class:
+// the animation set holds one value for it, which both clips' curves map onto; a script of
+// another class would be a value of its own.
+TEST_F(AnimatorStartup, CurvesOfTwoScriptObjectsOfOneClassShareTheSetsValue)
+{
+    ASSERT_TRUE(s_Booted);
+    RuntimeScene* scene = SignalmansScene();
+    ASSERT_NE(nullptr, scene);
+    GameObject* panel = scene->FindRoot(Manifest::Animation::kPanel);
+    ASSERT_NE(nullptr, panel);
+    NuboBehaviour* probe = panel->QueryComponent<NuboBehaviour>();
+    ASSERT_NE(nullptr, probe);
+    auto* original = dynamic_cast<NuboScript*>(Object::IDToPointer(probe->GetScriptInstanceID()));
+    ASSERT_NE(nullptr, original);
+    ASSERT_NE(nullptr, original->GetScriptClass());
+    NuboScript* copy = CreateObjectOfType<NuboScript>();
+    copy->InitFromClass(original->GetScriptClass());
+    copy->Rebuild();
+    ASSERT_EQ(original->GetScriptClass(), copy->GetScriptClass());
+    ASSERT_NE(original->GetInstanceID(), copy->GetInstanceID());
+
+    auto clipOf = [](const char* name, int32_t script) {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->SetName(name);
+        FloatCurve curve;
+        curve.attribute = EngineString("glow");
+        curve.classID.Set(TypeOf<NuboBehaviour>());
+        curve.script = PPtr<NuboScript>::FromInstanceID(script);
+        Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 4.0f)};
+        curve.curve.Assign(keys, keys + 2);
+        clip->GetFloatCurves().push_back(curve);
+        clip->MarkRangeStale();
+        return clip;
+    };
+    AnimationClip* first = clipOf("GlowByTheScript", original->GetInstanceID());
+    AnimationClip* second = clipOf("GlowByItsTwin", copy->GetInstanceID());
+    vuzuriz::memory::VuzurizAllocator memory(kMemAnimation);
+    AnimationSetBindingsPtr set(BuildAnimationSetBindings({first, second}, memory));
+    ASSERT_NE(nullptr, set);
+    ASSERT_EQ(1u, set->floatBindings.size()) << "one value for one field of one class";
+    EXPECT_EQ(original->GetInstanceID(), set->floatBindings[0]->script);
+    ASSERT_EQ(2u, set->clipTable.size());
+    for (uint32_t c = 0; c < 2; ++c)
+        EXPECT_GE(set->clipTable[c].bindings.floats[0], 0) << c;
+    set.reset();
+    DestroyObjectImmediate(first);
+    DestroyObjectImmediate(second);
+    DestroyObjectImmediate(copy);
 }
 
 // A state whose clip animates a shader property of the animator's own renderer: the value goes

@@ -109,7 +109,7 @@ size_t AlignTo(size_t at, size_t alignment)
 }
 
 // Curves of muscles and other humanoid values are the humanoid evaluation's.
-constexpr int32_t kAnimatorClassID = 95;
+constexpr int32_t kAnimatorClassID = GenericAnimationBindingCache::kAnimatorClassID;
 
 // Float curves on the animator's own object named after a humanoid value (muscles, body root,
 // goals) feed the human pose.
@@ -443,7 +443,7 @@ bool ClipCurveData::ReadStored(AnimationClip& clip)
             group.type = kIntType;
             group.object = binding.isPPtrCurve;
         }
-        else if (binding.classID != kAnimatorClassID)
+        else if (!GenericAnimationBindingCache::IsMuscleBinding(binding))
             group.type = kFloatType;
         // The sampled curves run out before the bindings do: the rest would read past them.
         if (next + curves > curveCount || next + curves > uint32_t(std::numeric_limits<int16_t>::max()))

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 
+#include "Runtime/Animation/AnimationHumanoidNames.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Misc/CRC32.h"
@@ -31,7 +32,7 @@ bool IsNonZero(float value)
     return value < -0.001f || value > 0.001f;
 }
 
-NuboBehaviour* FindBehaviourRunning(GameObject& gameObject, int32_t script)
+NuboBehaviour* FindComponentWithScript(GameObject& gameObject, int32_t script)
 {
     NuboScript* wanted = dynamic_cast<NuboScript*>(Object::IDToPointer(script));
     ScriptingClassPtr wantedClass = wanted != nullptr ? wanted->GetScriptClass() : nullptr;
@@ -52,7 +53,7 @@ NuboBehaviour* FindBehaviourRunning(GameObject& gameObject, int32_t script)
 Zizav::Component* FindTargetComponent(const GenericBinding& binding, GameObject& gameObject, const RuntimeTypeInfo* type)
 {
     if (type == TypeOf<NuboBehaviour>())
-        return FindBehaviourRunning(gameObject, binding.script);
+        return FindComponentWithScript(gameObject, binding.script);
     return gameObject.FindComponentOfType(type);
 }
 
@@ -170,7 +171,7 @@ uint32_t AnimationBindingHash(const char* text)
 
 GenericAnimationBindingCache::GenericAnimationBindingCache()
     : m_CustomBindings {}
-    , m_IsActiveHash(AnimationBindingHash("m_IsActive"))
+    , isActiveHash(AnimationBindingHash("m_IsActive"))
 {
 }
 
@@ -257,6 +258,18 @@ void GenericAnimationBindingCache::GenerateBinding(const char* path, const Runti
             out.isIntCurve = IsEnumField(live->GetScriptClass(), attribute) ? 1 : 0;
     if (type == nullptr)
         return;
+    if (!isPPtrCurve && type->classID == kAnimatorClassID)
+    {
+        if (GetHumanCurveNameIndex() == nullptr)
+            BuildHumanCurveNames();
+        const int index = FindHumanCurveIndex(out.attribute);
+        if (index >= 0)
+        {
+            out.attribute = uint32_t(index);
+            out.customType = kMuscleCustomType;
+            return;
+        }
+    }
     const EngineString attributeText(attribute);
     for (const Registration& registration : m_Registrations)
     {
@@ -284,7 +297,7 @@ const RuntimeTypeInfo* GenericAnimationBindingCache::BindGeneric(const GenericBi
     if (type == TypeOf<GameObject>())
     {
         // The animated root can't deactivate itself.
-        if (binding.attribute != m_IsActiveHash || binding.path == 0 || binding.isPPtrCurve)
+        if (binding.attribute != isActiveHash || binding.path == 0 || binding.isPPtrCurve)
             return nullptr;
         out.bindType = kBindGameObjectActive;
         out.targetObject = &transform.GetGameObject();
@@ -305,7 +318,7 @@ const RuntimeTypeInfo* GenericAnimationBindingCache::BindScriptField(const Gener
 {
     if (dynamic_cast<NuboScript*>(Object::IDToPointer(binding.script)) == nullptr)
         return nullptr;
-    NuboBehaviour* behaviour = FindBehaviourRunning(transform.GetGameObject(), binding.script);
+    NuboBehaviour* behaviour = FindComponentWithScript(transform.GetGameObject(), binding.script);
     if (behaviour == nullptr)
         return nullptr;
     ScriptingObjectPtr managed = behaviour->GetInstance();

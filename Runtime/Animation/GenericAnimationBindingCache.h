@@ -40,6 +40,11 @@ class GenericAnimationBindingCache
 {
 public:
     static constexpr int kMaxCustomBindings = 31;
+    // Animator curves named after a humanoid value are muscle bindings: this custom type, the
+    // value's index as attribute. The humanoid evaluation takes them.
+    static constexpr int32_t kAnimatorClassID = 95;
+    static constexpr uint8_t kMuscleCustomType = 8;
+    static bool IsMuscleBinding(const GenericBinding& binding) { return binding.classID == kAnimatorClassID && binding.customType == kMuscleCustomType; }
     enum BindType
     {
         kUnbound = 0,
@@ -59,8 +64,9 @@ public:
     void RegisterIAnimationBinding(const RuntimeTypeInfo* type, int customIndex, const IAnimationBinding* binding);
     const IAnimationBinding* GetCustomBinding(int customIndex) const;
 
-    // Fills the binding for a curve of the type on the path; the first custom binding whose type
-    // the curve's type derives from and that recognises the attribute takes it.
+    // Fills the binding for a curve of the type on the path: an animator curve named after a
+    // humanoid value becomes a muscle binding; otherwise the first custom binding whose type the
+    // curve's type derives from and that recognises the attribute takes it.
     void GenerateBinding(const char* path, const RuntimeTypeInfo* type, int32_t script, const char* attribute, bool isPPtrCurve,
         GenericBinding& out) const;
     // The bound value's type, or null (the curve left unbound).
@@ -85,7 +91,7 @@ public:
     void ClearScriptPropertyLists();
     size_t GetScriptPropertyListCount() const { return m_ScriptLists.size(); }
 
-    uint32_t IsActiveHash() const { return m_IsActiveHash; }
+    uint32_t IsActiveHash() const { return isActiveHash; }
 
 private:
     const RuntimeTypeInfo* BindCustom(const GenericBinding& binding, Transform& transform, BoundCurve& out) const;
@@ -103,7 +109,7 @@ private:
     // By runtime type index; built lazily from a component's type tree.
     mutable std::vector<BoundPropertyList*> m_ClassLists;
     mutable std::vector<BoundPropertyList*> m_ScriptLists;
-    uint32_t m_IsActiveHash;
+    uint32_t isActiveHash;
 };
 
 // The CRC-32 of a string's bytes, as bindings hash paths and attributes.

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/AnimationHumanoidNames.h"
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -202,6 +203,38 @@ TEST_F(BindingCacheTests, TheActiveFlagBindsOnlyBelowTheRoot)
     EXPECT_EQ(&root, bound.targetObject);
     EXPECT_EQ(GenericAnimationBindingCache::kBindGameObjectActive, bound.bindType);
     (void)child;
+}
+
+// An animator curve named after a humanoid value is a muscle binding holding the value's index;
+// any other animator curve, and every object-reference curve, stays a plain binding.
+TEST_F(BindingCacheTests, AnimatorCurvesNamedAfterHumanoidValuesAreMuscleBindings)
+{
+    const RuntimeTypeInfo* animator = FindRuntimeTypeByClassID(GenericAnimationBindingCache::kAnimatorClassID);
+    ASSERT_NE(nullptr, animator);
+    BuildHumanCurveNames();
+    const int muscle = FindHumanCurveIndex(AnimationBindingHash(GetMuscleName(3)));
+    ASSERT_GE(muscle, 0);
+    struct Case
+    {
+        const RuntimeTypeInfo* type;
+        const char* attribute;
+        bool reference;
+        bool isMuscle;
+    };
+    const Case cases[] = {
+        {animator, GetMuscleName(3), false, true},
+        {animator, "Speed", false, false},
+        {animator, GetMuscleName(3), true, false},
+        {TypeOf<Transform>(), GetMuscleName(3), false, false},
+    };
+    for (const Case& c : cases)
+    {
+        GenericBinding binding {0, false};
+        cache->GenerateBinding("", c.type, 0, c.attribute, c.reference, binding);
+        EXPECT_EQ(c.isMuscle, GenericAnimationBindingCache::IsMuscleBinding(binding)) << c.attribute;
+        EXPECT_EQ(c.isMuscle ? uint32_t(muscle) : AnimationBindingHash(c.attribute), binding.attribute) << c.attribute;
+        EXPECT_EQ(c.isMuscle ? GenericAnimationBindingCache::kMuscleCustomType : 0, binding.customType) << c.attribute;
+    }
 }
 
 // The legacy component writes float curves into the fields and tells the component once per

@@ -40,7 +40,7 @@ uint32_t CountActiveClips(const MachineEvaluation& e, uint32_t motionSet, bool n
 {
     if (!next && e.state.m_InInterruptedTransition)
         return 1;
-    const StateMixerSide& side = e.scratch.motionSets[motionSet].mixer.Side(next);
+    const StateMixerSide& side = e.scratch.scratchSet.motionSets[motionSet].mixer.Side(next);
     uint32_t count = 0;
     for (uint32_t i = 0; i < side.inputCount; ++i)
         if (side.inputs[i].weight != 0)
@@ -50,12 +50,12 @@ uint32_t CountActiveClips(const MachineEvaluation& e, uint32_t motionSet, bool n
 
 void AssignStateClips(MachineEvaluation& e, const StateConstant& state, bool next)
 {
-    for (uint32_t k = 0; k < e.scratch.motionSetCount; ++k)
+    for (uint32_t k = 0; k < e.scratch.scratchSet.motionSetCount; ++k)
     {
         const BlendTreeConstant* tree = state.GetBlendTree(k);
         if (tree == nullptr)
             continue;
-        StateMixerSide& side = e.scratch.motionSets[k].mixer.Side(next);
+        StateMixerSide& side = e.scratch.scratchSet.motionSets[k].mixer.Side(next);
         uint32_t input = 0;
         for (uint32_t n = 0; n < tree->m_NodeCount; ++n)
         {
@@ -88,9 +88,9 @@ float EvaluateStateMotionSets(MachineEvaluation& e, const StateConstant& state, 
     cycleOffset = std::clamp(cycleOffset, 0.0f, 1.0f);
 
     float duration = 0;
-    for (uint32_t k = 0; k < e.scratch.motionSetCount; ++k)
+    for (uint32_t k = 0; k < e.scratch.scratchSet.motionSetCount; ++k)
     {
-        MotionSetScratch& set = e.scratch.motionSets[k];
+        MotionSetScratch& set = e.scratch.scratchSet.motionSets[k];
         StateMixerSide& side = set.mixer.Side(next);
         for (uint32_t i = 0; i < side.inputCount; ++i)
             side.inputs[i].weight = 0;
@@ -116,7 +116,7 @@ float EvaluateStateMotionSets(MachineEvaluation& e, const StateConstant& state, 
         }
         // Later motion sets cover earlier ones by their weight.
         float covered = 1;
-        for (uint32_t j = k + 1; j < e.scratch.motionSetCount; ++j)
+        for (uint32_t j = k + 1; j < e.scratch.scratchSet.motionSetCount; ++j)
             if (state.GetBlendTree(j) != nullptr)
                 covered *= 1.0f - (e.input.motionSetWeights != nullptr ? e.input.motionSetWeights[j] : 1.0f);
         const float weight = e.input.motionSetWeights != nullptr ? e.input.motionSetWeights[k] : 1.0f;
@@ -155,9 +155,9 @@ void UpdateStateTime(MachineEvaluation& e, const StateConstant& state, bool curr
     else
         time = previous + step;
 
-    for (uint32_t k = 0; k < e.scratch.motionSetCount; ++k)
+    for (uint32_t k = 0; k < e.scratch.scratchSet.motionSetCount; ++k)
     {
-        StateMixerSide& side = e.scratch.motionSets[k].mixer.Side(!current);
+        StateMixerSide& side = e.scratch.scratchSet.motionSets[k].mixer.Side(!current);
         if (side.inputCount == 0)
             continue;
         bool anyClip = false;
@@ -186,7 +186,7 @@ void UpdateStateTime(MachineEvaluation& e, const StateConstant& state, bool curr
         if (!anyClip && !state.m_WriteDefaultValues)
         {
             defaults.weight = 1;
-            e.scratch.motionSets[k].mixer.defaultsCaptureRequested = true;
+            e.scratch.scratchSet.motionSets[k].mixer.defaultsCaptureRequested = true;
             e.result.defaultPose = true;
         }
         else
@@ -401,8 +401,8 @@ bool SearchTransitions(MachineEvaluation& e, float currentPrevious, bool& fired)
 
 void CleanAfterTransition(MachineEvaluation& e)
 {
-    for (uint32_t k = 0; k < e.scratch.motionSetCount; ++k)
-        e.scratch.motionSets[k].mixer.SwapStates();
+    for (uint32_t k = 0; k < e.scratch.scratchSet.motionSetCount; ++k)
+        e.scratch.scratchSet.motionSets[k].mixer.SwapStates();
     e.state.m_CleanAfterTransition = false;
     e.state.m_InInterruptedTransition = false;
 }
@@ -450,9 +450,9 @@ void AdvanceTransition(MachineEvaluation& e, bool startedNow)
     UpdateStateTime(e, *next, false);
 
     const float blend = std::clamp(s.m_TransitionTime, 0.0f, 1.0f);
-    for (uint32_t k = 0; k < e.scratch.motionSetCount; ++k)
+    for (uint32_t k = 0; k < e.scratch.scratchSet.motionSetCount; ++k)
     {
-        MotionSetMixer& mixer = e.scratch.motionSets[k].mixer;
+        MotionSetMixer& mixer = e.scratch.scratchSet.motionSets[k].mixer;
         const bool hasCurrent = CountActiveClips(e, k, false) > 0;
         const bool hasNext = !mixer.interrupted && CountActiveClips(e, k, true) > 0;
         float* autoWeight = s.m_MotionSetAutoWeightArray.Get();
@@ -485,7 +485,7 @@ void AdvanceTransition(MachineEvaluation& e, bool startedNow)
 void SetAutoWeights(MachineEvaluation& e)
 {
     float* autoWeight = e.state.m_MotionSetAutoWeightArray.Get();
-    for (uint32_t k = 0; autoWeight != nullptr && k < std::min(e.state.m_MotionSetCount, e.scratch.motionSetCount); ++k)
+    for (uint32_t k = 0; autoWeight != nullptr && k < std::min(e.state.m_MotionSetCount, e.scratch.scratchSet.motionSetCount); ++k)
         autoWeight[k] = CountActiveClips(e, k, false) > 0 ? 1.0f : 0.0f;
 }
 }
@@ -503,23 +503,15 @@ void MotionSetMixer::BeginInterruption(bool capture, bool interruptedWithoutClip
     interrupted = interruptedWithoutClip;
 }
 
-StateMachineScratch* CreateStateMachineScratch(const StateMachineConstant& constant, memory::Allocator& allocator)
+BlendTreeScratchSet CreateBlendTreeScratchSet(const StateMachineConstant& constant, uint32_t nodeCount, memory::Allocator& allocator)
 {
-    StateMachineScratch* scratch = NewBlobRecord<StateMachineScratch>(allocator);
-    scratch->motionSetCount = constant.m_MotionSetCount;
-    scratch->motionSets = NewBlobArray<MotionSetScratch>(allocator, constant.m_MotionSetCount);
-    uint32_t nodeCount = 0;
-    for (uint32_t s = 0; s < constant.m_StateConstantCount; ++s)
-    {
-        const StateConstant& state = *constant.m_StateConstantArray[s];
-        for (uint32_t t = 0; t < state.m_BlendTreeConstantCount; ++t)
-            nodeCount = std::max(nodeCount, state.m_BlendTreeConstantArray[t]->m_NodeCount);
-    }
-    scratch->nodeCount = nodeCount;
+    BlendTreeScratchSet set;
+    set.motionSetCount = constant.m_MotionSetCount;
+    set.motionSets = NewBlobArray<MotionSetScratch>(allocator, constant.m_MotionSetCount);
     for (uint32_t k = 0; k < constant.m_MotionSetCount; ++k)
     {
-        MotionSetScratch& set = scratch->motionSets[k];
-        CreateBlendTreeScratch(nodeCount, allocator, set.output, set.workspace);
+        MotionSetScratch& motionSet = set.motionSets[k];
+        CreateBlendTreeScratch(nodeCount, allocator, motionSet.output, motionSet.workspace);
         uint32_t leaves = 0;
         for (uint32_t s = 0; s < constant.m_StateConstantCount; ++s)
             if (const BlendTreeConstant* tree = constant.m_StateConstantArray[s]->GetBlendTree(k))
@@ -529,13 +521,33 @@ StateMachineScratch* CreateStateMachineScratch(const StateMachineConstant& const
                     count += tree->m_NodeArray[n]->m_ClipID != kNoIndex ? 1 : 0;
                 leaves = std::max(leaves, count);
             }
-        for (StateMixerSide& side : set.mixer.sides)
+        for (StateMixerSide& side : motionSet.mixer.sides)
         {
             side.inputCount = leaves + 1;
             side.inputs = NewBlobArray<StateClipInput>(allocator, side.inputCount);
         }
     }
+    return set;
+}
+
+StateMachineScratch* CreateStateMachineScratch(const StateMachineConstant& constant, memory::Allocator& allocator)
+{
+    StateMachineScratch* scratch = NewBlobRecord<StateMachineScratch>(allocator);
+    uint32_t nodeCount = 0;
+    for (uint32_t s = 0; s < constant.m_StateConstantCount; ++s)
+    {
+        const StateConstant& state = *constant.m_StateConstantArray[s];
+        for (uint32_t t = 0; t < state.m_BlendTreeConstantCount; ++t)
+            nodeCount = std::max(nodeCount, state.m_BlendTreeConstantArray[t]->m_NodeCount);
+    }
+    scratch->nodeCount = nodeCount;
+    scratch->scratchSet = CreateBlendTreeScratchSet(constant, nodeCount, allocator);
     return scratch;
+}
+
+StateMachineResult* CreateStateMachineResult(memory::Allocator& allocator)
+{
+    return NewBlobRecord<StateMachineResult>(allocator);
 }
 
 ControllerScratch* CreateControllerScratch(const ControllerConstant& constant, memory::Allocator& allocator)
@@ -544,12 +556,13 @@ ControllerScratch* CreateControllerScratch(const ControllerConstant& constant, m
     const uint32_t machines = constant.m_StateMachineCount;
     scratch->stateMachineCount = machines;
     scratch->stateMachines = NewBlobArray<StateMachineScratch*>(allocator, machines);
-    scratch->results = NewBlobArray<StateMachineResult>(allocator, machines);
+    scratch->results = NewBlobArray<StateMachineResult*>(allocator, machines);
     uint32_t motionSets = 1;
     for (uint32_t s = 0; s < machines; ++s)
     {
         const StateMachineConstant& machine = *constant.m_StateMachineArray[s];
         scratch->stateMachines[s] = CreateStateMachineScratch(machine, allocator);
+        scratch->results[s] = CreateStateMachineResult(allocator);
         motionSets = std::max(motionSets, machine.m_MotionSetCount);
     }
     // Flags are indexed by the parameters' bool storage.
@@ -679,10 +692,10 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
 
     if (state.m_CleanAfterTransition)
         CleanAfterTransition(e);
-    if ((scratch.motionSetCount != 0 && CountActiveClips(e, 0, false) == 0) || (state.m_ResetPlayableGraph && !state.m_InInterruptedTransition))
+    if ((scratch.scratchSet.motionSetCount != 0 && CountActiveClips(e, 0, false) == 0) || (state.m_ResetPlayableGraph && !state.m_InInterruptedTransition))
         AssignStateClips(e, *current, false);
-    for (uint32_t k = 0; k < scratch.motionSetCount; ++k)
-        scratch.motionSets[k].mixer.currentWeight = 1, scratch.motionSets[k].mixer.nextWeight = 0;
+    for (uint32_t k = 0; k < scratch.scratchSet.motionSetCount; ++k)
+        scratch.scratchSet.motionSets[k].mixer.currentWeight = 1, scratch.scratchSet.motionSets[k].mixer.nextWeight = 0;
 
     const float previousTime = state.m_CurrentStatePreviousTime;
     if (!state.m_InInterruptedTransition)
@@ -734,12 +747,12 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
     {
         if (!state.m_InInterruptedTransition)
         {
-            for (uint32_t k = 0; k < scratch.motionSetCount; ++k)
-                scratch.motionSets[k].mixer.BeginInterruption(result.ikOnFeet, CountActiveClips(e, k, false) == 0);
+            for (uint32_t k = 0; k < scratch.scratchSet.motionSetCount; ++k)
+                scratch.scratchSet.motionSets[k].mixer.BeginInterruption(result.ikOnFeet, CountActiveClips(e, k, false) == 0);
             state.m_InInterruptedTransition = true;
         }
-        for (uint32_t k = 0; k < scratch.motionSetCount; ++k)
-            scratch.motionSets[k].mixer.poseCaptureRequested = true;
+        for (uint32_t k = 0; k < scratch.scratchSet.motionSetCount; ++k)
+            scratch.scratchSet.motionSets[k].mixer.poseCaptureRequested = true;
     }
     if (state.m_InTransition)
         AdvanceTransition(e, fired || e.requestHonoured);

@@ -68,11 +68,21 @@ struct MotionSetScratch
     MotionSetMixer mixer;
 };
 
-struct StateMachineScratch
+// Per motion set of a state machine: the leaf output, the node weight buffers and the mixer.
+struct BlendTreeScratchSet
 {
     uint32_t motionSetCount = 0;
-    uint32_t nodeCount = 0;
     MotionSetScratch* motionSets = nullptr;
+};
+
+// Sized for `nodeCount` blend tree nodes and the largest leaf count of each motion set.
+BlendTreeScratchSet CreateBlendTreeScratchSet(const StateMachineConstant& constant, uint32_t nodeCount, memory::Allocator& allocator);
+
+struct StateMachineScratch
+{
+    BlendTreeScratchSet scratchSet;
+    // The largest node count of any blend tree of any state: what the set was sized with.
+    uint32_t nodeCount = 0;
 };
 
 // Sized for the largest blend tree and leaf count of every motion set of the state machine.
@@ -86,6 +96,9 @@ struct StateMachineResult
     bool completed = false;
 };
 
+// One per state machine of a controller instance, every flag false.
+StateMachineResult* CreateStateMachineResult(memory::Allocator& allocator);
+
 // Per instance of a controller, reused every update: each state machine's workspace and
 // result, one trigger-consumed flag per bool or trigger parameter (null when there is none),
 // and the motion-set weights of the state machine being updated (as many as the largest
@@ -94,7 +107,7 @@ struct ControllerScratch
 {
     uint32_t stateMachineCount = 0;
     StateMachineScratch** stateMachines = nullptr;
-    StateMachineResult* results = nullptr;
+    StateMachineResult** results = nullptr;
     uint32_t triggerFlagCount = 0;
     uint8_t* consumedTriggers = nullptr;
     uint32_t motionSetWeightCount = 0;

@@ -21,8 +21,14 @@ const char* const kNameIdNames[kNameIdCount] = {"T", "Q", "S", "A", "B", "C", "D
     "RootSpeedQ", "RootStableT", "RootStableQ", "LeftFootProjX", "RightFootProjX", "PlantFeet", "LeftFootSafeX", "RightFootSafeX", "PositionX", "PositionY",
     "PositionZ", "QuaternionX", "QuaternionY", "QuaternionZ", "QuaternionW", "ScaleX", "ScaleY", "ScaleZ", "DynamicCurve"};
 
-uint32_t s_NameIds[kNameIdCount];
-std::once_flag s_NameIdsOnce;
+// Each fixed name with its CRC-32, built once on first use.
+struct NameIdEntry
+{
+    uint32_t id;
+    const char* name;
+};
+NameIdEntry NameIdTable[kNameIdCount];
+std::once_flag s_NameIdTableOnce;
 
 // Lays a record and what it points to out front to back; without a base it only counts.
 class BlobLayout
@@ -205,18 +211,26 @@ uint32_t ValueNameID(const char* name)
     return CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name)));
 }
 
+namespace
+{
+const NameIdEntry* GetNameIdTable()
+{
+    std::call_once(s_NameIdTableOnce, [] {
+        for (uint32_t i = 0; i < kNameIdCount; ++i)
+            NameIdTable[i] = NameIdEntry {ValueNameID(kNameIdNames[i]), kNameIdNames[i]};
+    });
+    return NameIdTable;
+}
+}
+
 uint32_t GetNameId(uint32_t index)
 {
-    std::call_once(s_NameIdsOnce, [] {
-        for (uint32_t i = 0; i < kNameIdCount; ++i)
-            s_NameIds[i] = ValueNameID(kNameIdNames[i]);
-    });
-    return index < kNameIdCount ? s_NameIds[index] : 0;
+    return index < kNameIdCount ? GetNameIdTable()[index].id : 0;
 }
 
 const char* GetNameIdName(uint32_t index)
 {
-    return index < kNameIdCount ? kNameIdNames[index] : "";
+    return index < kNameIdCount ? GetNameIdTable()[index].name : "";
 }
 
 StateMachineRuntimeState* CreateStateMachineRuntimeState(const StateMachineConstant& constant, memory::Allocator& allocator)

@@ -109,7 +109,7 @@ public:
     }
 
     const StateMachineRuntimeState& State() const { return *m_State; }
-    const MotionSetMixer& Mixer() const { return m_Scratch->motionSets[0].mixer; }
+    const MotionSetMixer& Mixer() const { return m_Scratch->scratchSet.motionSets[0].mixer; }
     GotoStateRequest& Request() { return m_Request; }
     void RequestState(uint32_t id, float duration)
     {

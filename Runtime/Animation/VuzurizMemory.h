@@ -140,6 +140,21 @@ private:
     MemLabelId m_Label;
 };
 
+// Entries carved from a block their owner holds: the owner releases the block, never the array.
+template<class T>
+struct CarvedArray
+{
+    T* entries = nullptr;
+    uint32_t count = 0;
+
+    T* begin() const { return entries; }
+    T* end() const { return entries + count; }
+    T* data() const { return entries; }
+    uint32_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    T& operator[](size_t i) const { return entries[i]; }
+};
+
 // Hands out a buffer its caller already owns, front to back, and never grows: a copy of a
 // blob tries the buffer of an earlier copy first and asks for a new one only when this refuses.
 class InPlaceAllocator : public Allocator

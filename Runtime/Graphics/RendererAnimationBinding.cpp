@@ -250,9 +250,9 @@ void InitializeRendererAnimationBindings()
     s_MaterialPropertiesBinding = new RendererMaterialAnimationBinding();
     s_GenericBinding = new GenericPropertyBinding();
     s_GenericBinding->Register("m_ReceiveShadows", &PlainTypes::Bool, &GetReceiveShadows, &SetReceiveShadows);
-    animation->RegisterCustomBinding(TypeOf<Renderer>(), kBindRendererMaterials, s_MaterialsBinding);
-    animation->RegisterCustomBinding(TypeOf<Renderer>(), kBindRendererMaterialProperties, s_MaterialPropertiesBinding);
-    animation->RegisterCustomBinding(TypeOf<Renderer>(), kBindRendererGenericProperties, s_GenericBinding);
+    animation->RegisterIAnimationBinding(TypeOf<Renderer>(), kBindRendererMaterials, s_MaterialsBinding);
+    animation->RegisterIAnimationBinding(TypeOf<Renderer>(), kBindRendererMaterialProperties, s_MaterialPropertiesBinding);
+    animation->RegisterIAnimationBinding(TypeOf<Renderer>(), kBindRendererGenericProperties, s_GenericBinding);
 }
 
 void CleanupRendererAnimationBindings()

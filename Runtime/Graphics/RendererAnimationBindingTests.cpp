@@ -75,7 +75,7 @@ public:
         int kind;
         IAnimationBinding* binding;
     };
-    void RegisterCustomBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override { registrations.push_back({type, kind, binding}); }
+    void RegisterIAnimationBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override { registrations.push_back({type, kind, binding}); }
     std::vector<Registration> registrations;
 };
 

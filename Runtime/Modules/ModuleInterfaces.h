@@ -19,7 +19,7 @@ public:
     virtual ~IAnimation() {}
     // A module's binding for the properties of one component type under its binding kind; the
     // module keeps the object and frees it at its own clean-up.
-    virtual void RegisterCustomBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) = 0;
+    virtual void RegisterIAnimationBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) = 0;
 };
 
 class Object;
@@ -39,9 +39,9 @@ public:
 
     virtual ~IAnimationStateNetworkProvider() {}
     // The animation is the legacy Animation component a network view observes.
-    virtual int GetStateCount(Object& animation) = 0;
-    virtual void GetStates(Object& animation, StateRecord* states, int count) = 0;
-    virtual void SetStates(Object& animation, const StateRecord* states, int count) = 0;
+    virtual int GetNetworkStateCount(Object& animation) = 0;
+    virtual void GetNetworkStates(Object& animation, StateRecord* states, int count) = 0;
+    virtual void SetNetworkStates(Object& animation, const StateRecord* states, int count) = 0;
 };
 
 class AudioCustomFilter;

@@ -1127,7 +1127,7 @@ void RegisterNuboBehaviourPropertyBinding()
     if (animation == nullptr || s_PropertyBinding != nullptr)
         return;
     s_PropertyBinding = new NuboBehaviourPropertyBinding();
-    animation->RegisterCustomBinding(TypeOf<NuboBehaviour>(), kNuboBehaviourBindingKind, s_PropertyBinding);
+    animation->RegisterIAnimationBinding(TypeOf<NuboBehaviour>(), kNuboBehaviourBindingKind, s_PropertyBinding);
 }
 
 void CleanupNuboBehaviourPropertyBinding()

@@ -84,7 +84,7 @@ public:
 class RecordingAnimation : public IAnimation
 {
 public:
-    void RegisterCustomBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override
+    void RegisterIAnimationBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override
     {
         registered.push_back({type, kind, binding});
     }

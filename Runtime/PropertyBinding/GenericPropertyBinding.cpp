@@ -12,34 +12,34 @@ uint32_t GenericPropertyBinding::HashPropertyPath(const char* path)
 
 uint32_t GenericPropertyBinding::Register(const char* propertyPath, const RuntimeTypeInfo* valueType, Getter getter, Setter setter)
 {
-    if (m_Count == kCapacity)
+    if (count == kCapacity)
     {
         LogString("GenericPropertyBinding: no room for another property", 0, "", __LINE__, kLogModeError);
-        return m_Count;
+        return count;
     }
-    m_Hashes[m_Count] = HashPropertyPath(propertyPath);
-    m_Getters[m_Count] = getter;
-    m_Setters[m_Count] = setter;
-    m_ValueTypes[m_Count] = valueType;
-    return ++m_Count;
+    hashes[count] = HashPropertyPath(propertyPath);
+    getters[count] = getter;
+    setters[count] = setter;
+    valueTypes[count] = valueType;
+    return ++count;
 }
 
 int GenericPropertyBinding::Find(uint32_t hash) const
 {
-    for (uint32_t i = 0; i < m_Count; ++i)
-        if (m_Hashes[i] == hash)
+    for (uint32_t i = 0; i < count; ++i)
+        if (hashes[i] == hash)
             return static_cast<int>(i);
     return -1;
 }
 
 float GenericPropertyBinding::GetFloatValue(const BoundCurve& bound) const
 {
-    return m_Getters[bound.customBindingIndex](*bound.targetObject);
+    return getters[bound.customBindingIndex](*bound.targetObject);
 }
 
 void GenericPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
-    m_Setters[bound.customBindingIndex](*bound.targetObject, value);
+    setters[bound.customBindingIndex](*bound.targetObject, value);
 }
 
 void GenericPropertyBinding::SetPPtrValue(const BoundCurve&, int32_t) const
@@ -62,13 +62,13 @@ bool GenericPropertyBinding::GenerateBinding(const EngineString& path, bool isPP
 
 const RuntimeTypeInfo* GenericPropertyBinding::BindValue(Object&, const GenericBinding& binding, BoundCurve& bound) const
 {
-    if (m_Count == 0)
+    if (count == 0)
         return nullptr;
     const int index = Find(binding.attribute);
     if (index < 0 || binding.isPPtrCurve)
         return nullptr;
     bound.customBindingIndex = static_cast<uint32_t>(index);
-    return m_ValueTypes[index];
+    return valueTypes[index];
 }
 
 EngineString GenericPropertyBinding::PropertyPathToAttributeName(Object&, const EngineString&) const

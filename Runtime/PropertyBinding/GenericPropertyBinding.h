@@ -13,13 +13,13 @@ public:
     static constexpr uint32_t kCapacity = 16;
 
     GenericPropertyBinding()
-        : m_Count(0) {}
+        : count(0) {}
     virtual ~GenericPropertyBinding() = default;
 
     // Answers the new count. Registering past the capacity is a programming error: it is
     // refused with an error and the count stays.
     uint32_t Register(const char* propertyPath, const RuntimeTypeInfo* valueType, Getter getter, Setter setter);
-    uint32_t GetCount() const { return m_Count; }
+    uint32_t GetCount() const { return count; }
 
     float GetFloatValue(const BoundCurve& bound) const override;
     void SetFloatValue(const BoundCurve& bound, float value) const override;
@@ -37,9 +37,9 @@ private:
     // The first entry with the hash, or -1.
     int Find(uint32_t hash) const;
 
-    uint32_t m_Hashes[kCapacity];
-    Getter m_Getters[kCapacity];
-    Setter m_Setters[kCapacity];
-    const RuntimeTypeInfo* m_ValueTypes[kCapacity];
-    uint32_t m_Count;
+    uint32_t hashes[kCapacity];
+    Getter getters[kCapacity];
+    Setter setters[kCapacity];
+    const RuntimeTypeInfo* valueTypes[kCapacity];
+    uint32_t count;
 };

@@ -1,4 +1,5 @@
 #include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/RectTransformPropertyBinding.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -90,12 +91,14 @@ void RectTransform::InitializeClass()
     s_ParentHierarchySystem = GetTransformHierarchyChangeDispatch().RegisterSystemForType("gRectTransformParentHierarchyChangeSystem",
         TypeOf<RectTransform>(), TransformHierarchyChangeDispatch::kInterestedInParentHierarchy, &OnParentHierarchyChanged);
     GetMessageHandler().RegisterMessageCallback(TypeOf<RectTransform>(), kOnBeforeTransformParentChanged, &OnBeforeParentChanged, nullptr);
+    InitializeRectTransformAnimationBinding();
 }
 
 void RectTransform::CleanupClass()
 {
     GetTransformChangeDispatch().UnregisterSystem(s_RectChangeSystem);
     GetTransformHierarchyChangeDispatch().UnregisterSystem(s_ParentHierarchySystem);
+    CleanupRectTransformAnimationBinding();
 }
 
 int RectTransform::GetRectChangeSystem()

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <cmath>
@@ -210,4 +211,53 @@ TEST(RectTransformCompare, TenUnitsInTheLastPlace)
     const Case cases[] = {{1.0f, tenAbove, true}, {1.0f, elevenAbove, false}, {0.0f, -0.0f, true}, {1e-45f, -1e-45f, false}, {-2.0f, -2.0f, true}};
     for (const Case& c : cases)
         EXPECT_EQ(c.equal, UI::CompareApproximatelyULP(c.a, c.b)) << c.a << " " << c.b;
+}
+
+// Each of the eleven animatable values is found by its path, bound on a rect transform, and
+// written and read back through the binding; a write moves the rect value it names only.
+TEST_F(RectTransformTests, ThePropertyBindingWritesAndReadsEachAnimatableValue)
+{
+    UI::RectTransform& canvas = MakeCanvas();
+    UI::RectTransform& panel = MakeRect("Panel", &canvas);
+    const UI::RectTransformPropertyBinding binding;
+    struct Case
+    {
+        const char* path;
+        float value;
+        float (*read)(UI::RectTransform&);
+    };
+    const Case cases[] = {
+        {"m_LocalPosition.z", 7.0f, [](UI::RectTransform& r) { return r.GetLocalPosition().z; }},
+        {"m_AnchoredPosition.x", 12.0f, [](UI::RectTransform& r) { return r.GetAnchoredPosition().x; }},
+        {"m_AnchoredPosition.y", -4.0f, [](UI::RectTransform& r) { return r.GetAnchoredPosition().y; }},
+        {"m_AnchorMin.x", 0.25f, [](UI::RectTransform& r) { return r.GetAnchorMin().x; }},
+        {"m_AnchorMin.y", 0.125f, [](UI::RectTransform& r) { return r.GetAnchorMin().y; }},
+        {"m_AnchorMax.x", 0.75f, [](UI::RectTransform& r) { return r.GetAnchorMax().x; }},
+        {"m_AnchorMax.y", 0.625f, [](UI::RectTransform& r) { return r.GetAnchorMax().y; }},
+        {"m_SizeDelta.x", 30.0f, [](UI::RectTransform& r) { return r.GetSizeDelta().x; }},
+        {"m_SizeDelta.y", 20.0f, [](UI::RectTransform& r) { return r.GetSizeDelta().y; }},
+        {"m_Pivot.x", 0.0f, [](UI::RectTransform& r) { return r.GetPivot().x; }},
+        {"m_Pivot.y", 1.0f, [](UI::RectTransform& r) { return r.GetPivot().y; }},
+    };
+    for (const Case& c : cases)
+    {
+        GenericBinding record {0, false};
+        ASSERT_TRUE(binding.GenerateBinding(EngineString(c.path), false, record)) << c.path;
+        BoundCurve bound;
+        bound.targetObject = &panel;
+        ASSERT_EQ(&PlainTypes::Float, binding.BindValue(panel, record, bound)) << c.path;
+        const Vector2f sizeBefore = panel.GetSizeDelta();
+        binding.SetFloatValue(bound, c.value);
+        EXPECT_FLOAT_EQ(c.value, c.read(panel)) << c.path;
+        EXPECT_FLOAT_EQ(c.value, binding.GetFloatValue(bound)) << c.path;
+        if (std::string(c.path).rfind("m_SizeDelta", 0) != 0)
+        {
+            EXPECT_FLOAT_EQ(sizeBefore.x, panel.GetSizeDelta().x) << c.path;
+            EXPECT_FLOAT_EQ(sizeBefore.y, panel.GetSizeDelta().y) << c.path;
+        }
+    }
+    GenericBinding unknown {0, false};
+    EXPECT_FALSE(binding.GenerateBinding(EngineString("m_LocalPosition.x"), false, unknown));
+    EXPECT_FALSE(binding.GenerateBinding(EngineString("m_Pivot.x"), true, unknown)) << "no object references";
+    EXPECT_TRUE(binding.BoundCurveToPropertyPath(BoundCurve {}).empty());
 }

@@ -15,7 +15,7 @@
 
 namespace
 {
-void ReadVector(FuzzInputCursor& in, PackedFloatVector& v)
+void ReadVector(FuzzInputCursor& in, PackedBitVectorFloat& v)
 {
     v.m_NumItems = in.Read<uint32_t>();
     v.m_Range = in.Read<float>();
@@ -24,7 +24,7 @@ void ReadVector(FuzzInputCursor& in, PackedFloatVector& v)
     in.ReadBytes(v.m_Data, in.Read<uint16_t>());
 }
 
-void ReadVector(FuzzInputCursor& in, PackedIntVector& v)
+void ReadVector(FuzzInputCursor& in, PackedBitVectorInt& v)
 {
     v.m_NumItems = in.Read<uint32_t>();
     v.m_BitSize = in.Read<uint8_t>();

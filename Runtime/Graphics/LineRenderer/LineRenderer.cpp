@@ -307,7 +307,7 @@ void InitializeLineRendererClass()
     {
         s_LineAnimationBinding = new GenericPropertyBinding();
         s_LineAnimationBinding->Register("m_Parameters.widthMultiplier", &PlainTypes::Float, &GetLineWidthMultiplier, &SetLineWidthMultiplier);
-        animation->RegisterCustomBinding(TypeOf<LineRenderer>(), kBindLineRendererProperties, s_LineAnimationBinding);
+        animation->RegisterIAnimationBinding(TypeOf<LineRenderer>(), kBindLineRendererProperties, s_LineAnimationBinding);
     }
 }
 

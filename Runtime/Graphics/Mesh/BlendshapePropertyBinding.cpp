@@ -96,7 +96,7 @@ void InitializeBlendshapePropertyBinding()
     if (animation == nullptr || s_Binding != nullptr)
         return;
     s_Binding = new BlendshapePropertyBinding();
-    animation->RegisterCustomBinding(TypeOf<SkinnedMeshRenderer>(), BlendshapePropertyBinding::kBindingKind, s_Binding);
+    animation->RegisterIAnimationBinding(TypeOf<SkinnedMeshRenderer>(), BlendshapePropertyBinding::kBindingKind, s_Binding);
 }
 
 void CleanupBlendshapePropertyBinding()

@@ -50,10 +50,10 @@ bool IsCompressedMeshConsistent(const CompressedMesh& c, uint32_t& n)
         return false;
     if (c.m_FloatColors.m_NumItems != 0 && c.m_FloatColors.m_NumItems != 4 * n64)
         return false;
-    for (const PackedFloatVector* f : {&c.m_Vertices, &c.m_UV, &c.m_Normals, &c.m_Tangents, &c.m_FloatColors})
+    for (const PackedBitVectorFloat* f : {&c.m_Vertices, &c.m_UV, &c.m_Normals, &c.m_Tangents, &c.m_FloatColors})
         if (!f->IsConsistent() || f->m_NumItems > kMaxPackedItems)
             return false;
-    for (const PackedIntVector* i : {&c.m_Weights, &c.m_NormalSigns, &c.m_TangentSigns, &c.m_BoneIndices, &c.m_Triangles})
+    for (const PackedBitVectorInt* i : {&c.m_Weights, &c.m_NormalSigns, &c.m_TangentSigns, &c.m_BoneIndices, &c.m_Triangles})
         if (!i->IsConsistent() || i->m_NumItems > kMaxPackedItems)
             return false;
     // The texture-coordinate sets must all be in the packed values.
@@ -120,7 +120,7 @@ void CompressMesh(CompressedMesh& out, Mesh& mesh, const MeshCompressionSettings
     if (!uv.empty())
         out.m_UV.PackFloats(uv.data(), static_cast<int>(uv.size()), 0, 1, settings.texCoords, true);
 
-    auto packDirections = [&](int channel, int dimension, PackedFloatVector& xy, PackedIntVector& signs) {
+    auto packDirections = [&](int channel, int dimension, PackedBitVectorFloat& xy, PackedBitVectorInt& signs) {
         const dynamic_array<float> values = ReadFloatChannel(vertices, channel, dimension);
         dynamic_array<float> pairs(static_cast<size_t>(n) * 2, kMemTempAlloc);
         dynamic_array<uint32_t> flags(kMemTempAlloc);
@@ -246,7 +246,7 @@ CompressedLayout LayoutOf(const CompressedMesh& c, uint32_t n)
 }
 
 // The UV sets follow each other in one packed vector, each n vertices of its dimension.
-void UnpackUVs(const PackedFloatVector& uv, const VertexData& vertices, const int (&uvDimensions)[4], uint32_t n)
+void UnpackUVs(const PackedBitVectorFloat& uv, const VertexData& vertices, const int (&uvDimensions)[4], uint32_t n)
 {
     int start = 0;
     for (int set = 0; set < 4; ++set)
@@ -261,7 +261,7 @@ void UnpackUVs(const PackedFloatVector& uv, const VertexData& vertices, const in
 
 // Normals and tangents: x and y packed, z from the unit length with its sign's flag; a
 // tangent's second flag is its w.
-void UnpackDirections(const VertexData& vertices, uint32_t n, int channel, const PackedFloatVector& xy, const PackedIntVector& signs, bool tangent)
+void UnpackDirections(const VertexData& vertices, uint32_t n, int channel, const PackedBitVectorFloat& xy, const PackedBitVectorInt& signs, bool tangent)
 {
     dynamic_array<float> pairs(static_cast<size_t>(n) * 2, kMemTempAlloc);
     dynamic_array<uint32_t> flags(signs.m_NumItems, kMemTempAlloc);
@@ -281,7 +281,7 @@ void UnpackDirections(const VertexData& vertices, uint32_t n, int channel, const
     }
 }
 
-void UnpackColors(const PackedFloatVector& packed, const VertexData& vertices, uint32_t n, bool floatColors)
+void UnpackColors(const PackedBitVectorFloat& packed, const VertexData& vertices, uint32_t n, bool floatColors)
 {
     dynamic_array<float> colors(static_cast<size_t>(n) * 4, kMemTempAlloc);
     packed.UnpackFloats(colors.data(), 4, 16, 0, -1);

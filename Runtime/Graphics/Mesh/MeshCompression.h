@@ -9,10 +9,10 @@ class Mesh;
 // The packed geometry of a mesh saved with a compression level (1 low to 3 high).
 struct CompressedMesh
 {
-    PackedFloatVector m_Vertices, m_UV, m_Normals, m_Tangents;
-    PackedIntVector m_Weights, m_NormalSigns, m_TangentSigns;
-    PackedFloatVector m_FloatColors;
-    PackedIntVector m_BoneIndices, m_Triangles;
+    PackedBitVectorFloat m_Vertices, m_UV, m_Normals, m_Tangents;
+    PackedBitVectorInt m_Weights, m_NormalSigns, m_TangentSigns;
+    PackedBitVectorFloat m_FloatColors;
+    PackedBitVectorInt m_BoneIndices, m_Triangles;
     uint32_t m_UVInfo = 0;
 
     static const char* GetTypeString() { return "CompressedMesh"; }
@@ -54,9 +54,9 @@ bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh);
 struct CompressedAnimationCurve
 {
     EngineString m_Path;
-    PackedIntVector m_Times;
-    PackedQuatVector m_Values;
-    PackedFloatVector m_Slopes;
+    PackedBitVectorInt m_Times;
+    PackedBitVectorQuat m_Values;
+    PackedBitVectorFloat m_Slopes;
     int m_PreInfinity = 0;
     int m_PostInfinity = 0;
 

@@ -59,7 +59,7 @@ public:
         int kind;
         IAnimationBinding* binding;
     };
-    void RegisterCustomBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override { registrations.push_back({type, kind, binding}); }
+    void RegisterIAnimationBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override { registrations.push_back({type, kind, binding}); }
     std::vector<Registration> registrations;
 };
 GameObject* FindRoot(const char* name)
@@ -586,6 +586,12 @@ void ProbeAnimationBindings(plat::testing::LifecycleHarness& harness, const Reco
         if (std::string(r.type->className) == "LineRenderer")
         {
             EXPECT_EQ(29, r.kind);
+            continue;
+        }
+        // And rect transforms, for their rect values.
+        if (std::string(r.type->className) == "RectTransform")
+        {
+            EXPECT_EQ(28, r.kind);
             continue;
         }
         (r.type == TypeOf<Renderer>() ? rendererKinds : spriteKinds).push_back(r.kind);

@@ -55,7 +55,7 @@ uint32_t MaskOf(int bits)
 }
 }
 
-void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chunkStride, int chunkCount, int bitSize, bool adjustBitSize)
+void PackedBitVectorFloat::PackFloats(const float* data, int itemsPerChunk, int chunkStride, int chunkCount, int bitSize, bool adjustBitSize)
 {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data);
     auto item = [&](int chunk, int i) { return reinterpret_cast<const float*>(bytes + static_cast<size_t>(chunk) * chunkStride)[i]; };
@@ -105,12 +105,12 @@ void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chu
         }
 }
 
-bool PackedFloatVector::IsConsistent() const
+bool PackedBitVectorFloat::IsConsistent() const
 {
     return m_BitSize <= 32 && m_Data.size() >= PackedBytes(m_NumItems, m_BitSize);
 }
 
-void PackedFloatVector::UnpackFloats(float* out, int itemsPerChunk, int chunkStride, int startItem, int chunkCount) const
+void PackedBitVectorFloat::UnpackFloats(float* out, int itemsPerChunk, int chunkStride, int startItem, int chunkCount) const
 {
     const int bits = m_BitSize;
     const double scale = bits > 0 ? static_cast<double>(m_Range) / static_cast<double>(MaskOf(bits)) : static_cast<double>(m_Range);
@@ -132,7 +132,7 @@ void PackedFloatVector::UnpackFloats(float* out, int itemsPerChunk, int chunkStr
 }
 
 template<class T>
-void PackedIntVector::PackInts(const T* values, int count)
+void PackedBitVectorInt::PackInts(const T* values, int count)
 {
     uint32_t largest = 0;
     for (int i = 0; i < count; ++i)
@@ -149,13 +149,13 @@ void PackedIntVector::PackInts(const T* values, int count)
         writer.Write(static_cast<uint32_t>(values[i]), m_BitSize);
 }
 
-bool PackedIntVector::IsConsistent() const
+bool PackedBitVectorInt::IsConsistent() const
 {
     return m_BitSize <= 32 && m_Data.size() >= PackedBytes(m_NumItems, m_BitSize);
 }
 
 template<class T>
-void PackedIntVector::UnpackInts(T* out) const
+void PackedBitVectorInt::UnpackInts(T* out) const
 {
     const int bits = std::min<int>(m_BitSize, 32);
     const uint32_t mask = sizeof(T) == 2 && bits >= 16 ? 0xFFFFu : MaskOf(bits);
@@ -164,16 +164,16 @@ void PackedIntVector::UnpackInts(T* out) const
         out[i] = static_cast<T>(reader.Read(bits) & mask);
 }
 
-template void PackedIntVector::PackInts<uint16_t>(const uint16_t*, int);
-template void PackedIntVector::PackInts<uint32_t>(const uint32_t*, int);
-template void PackedIntVector::PackInts<int32_t>(const int32_t*, int);
-template void PackedIntVector::PackInts<uint8_t>(const uint8_t*, int);
-template void PackedIntVector::UnpackInts<uint16_t>(uint16_t*) const;
-template void PackedIntVector::UnpackInts<uint32_t>(uint32_t*) const;
-template void PackedIntVector::UnpackInts<int32_t>(int32_t*) const;
-template void PackedIntVector::UnpackInts<uint8_t>(uint8_t*) const;
+template void PackedBitVectorInt::PackInts<uint16_t>(const uint16_t*, int);
+template void PackedBitVectorInt::PackInts<uint32_t>(const uint32_t*, int);
+template void PackedBitVectorInt::PackInts<int32_t>(const int32_t*, int);
+template void PackedBitVectorInt::PackInts<uint8_t>(const uint8_t*, int);
+template void PackedBitVectorInt::UnpackInts<uint16_t>(uint16_t*) const;
+template void PackedBitVectorInt::UnpackInts<uint32_t>(uint32_t*) const;
+template void PackedBitVectorInt::UnpackInts<int32_t>(int32_t*) const;
+template void PackedBitVectorInt::UnpackInts<uint8_t>(uint8_t*) const;
 
-void PackedQuatVector::PackQuats(const Quaternionf* quaternions, int count)
+void PackedBitVectorQuat::PackQuats(const Quaternionf* quaternions, int count)
 {
     m_NumItems = static_cast<uint32_t>(std::max(count, 0));
     m_Data.clear();
@@ -198,7 +198,7 @@ void PackedQuatVector::PackQuats(const Quaternionf* quaternions, int count)
     }
 }
 
-void PackedQuatVector::UnpackQuats(Quaternionf* out) const
+void PackedBitVectorQuat::UnpackQuats(Quaternionf* out) const
 {
     BitReader reader(m_Data.data(), 0);
     for (uint32_t q = 0; q < m_NumItems; ++q)

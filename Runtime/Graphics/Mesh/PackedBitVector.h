@@ -10,7 +10,7 @@ struct Quaternionf;
 // bits fill from bit 0 up, a value's bits from its least significant.
 
 // Floats quantized between their minimum and maximum.
-struct PackedFloatVector
+struct PackedBitVectorFloat
 {
     uint32_t m_NumItems = 0;
     float m_Range = 0.0f;
@@ -31,7 +31,7 @@ struct PackedFloatVector
 };
 
 // Unsigned integers with the bit length of the largest.
-struct PackedIntVector
+struct PackedBitVectorInt
 {
     uint32_t m_NumItems = 0;
     dynamic_array<uint8_t> m_Data = dynamic_array<uint8_t>(kMemGeometry);
@@ -51,7 +51,7 @@ struct PackedIntVector
 
 // Unit quaternions in 32 bits each: the largest component's index and sign in 3 bits, the
 // other three in 9, 10 and 10 bits.
-struct PackedQuatVector
+struct PackedBitVectorQuat
 {
     uint32_t m_NumItems = 0;
     dynamic_array<uint8_t> m_Data = dynamic_array<uint8_t>(kMemGeometry);
@@ -66,7 +66,7 @@ struct PackedQuatVector
 };
 
 template<class TransferFunction>
-void PackedFloatVector::Transfer(TransferFunction& transfer)
+void PackedBitVectorFloat::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_NumItems, "m_NumItems");
     transfer.Transfer(m_Range, "m_Range");
@@ -78,7 +78,7 @@ void PackedFloatVector::Transfer(TransferFunction& transfer)
 }
 
 template<class TransferFunction>
-void PackedIntVector::Transfer(TransferFunction& transfer)
+void PackedBitVectorInt::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_NumItems, "m_NumItems");
     transfer.Transfer(m_Data, "m_Data");
@@ -88,7 +88,7 @@ void PackedIntVector::Transfer(TransferFunction& transfer)
 }
 
 template<class TransferFunction>
-void PackedQuatVector::Transfer(TransferFunction& transfer)
+void PackedBitVectorQuat::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_NumItems, "m_NumItems");
     transfer.Transfer(m_Data, "m_Data");

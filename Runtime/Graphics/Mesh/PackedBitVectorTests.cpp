@@ -10,15 +10,15 @@
 // Made empty: a memory label in braces would be the one element of an initializer list.
 TEST(PackedBitVector, NewVectorsHoldNoBytes)
 {
-    EXPECT_TRUE(PackedFloatVector().m_Data.empty());
-    EXPECT_TRUE(PackedIntVector().m_Data.empty());
-    EXPECT_TRUE(PackedQuatVector().m_Data.empty());
+    EXPECT_TRUE(PackedBitVectorFloat().m_Data.empty());
+    EXPECT_TRUE(PackedBitVectorInt().m_Data.empty());
+    EXPECT_TRUE(PackedBitVectorQuat().m_Data.empty());
 }
 
 TEST(PackedBitVector, EqualFloatsPackToNothingAndUnpackToTheirValue)
 {
     const float values[] = {1, 1, 1};
-    PackedFloatVector packed;
+    PackedBitVectorFloat packed;
     packed.PackFloats(values, 1, 4, 3, 8, false);
     EXPECT_EQ(0, packed.m_BitSize);
     EXPECT_EQ(0.0f, packed.m_Range);
@@ -45,7 +45,7 @@ TEST(PackedBitVector, NonFiniteFloatsPackWithinTheFiniteRange)
     };
     for (const auto& c : cases)
     {
-        PackedFloatVector packed;
+        PackedBitVectorFloat packed;
         packed.PackFloats(c.values.data(), 1, 4, static_cast<int>(c.values.size()), 8, true);
         EXPECT_TRUE(std::isfinite(packed.m_Start));
         EXPECT_TRUE(std::isfinite(packed.m_Range));
@@ -56,7 +56,7 @@ TEST(PackedBitVector, NonFiniteFloatsPackWithinTheFiniteRange)
     }
     // A range past the largest float stays finite.
     const float extremes[] = {-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-    PackedFloatVector packed;
+    PackedBitVectorFloat packed;
     packed.PackFloats(extremes, 1, 4, 2, 8, true);
     EXPECT_TRUE(std::isfinite(packed.m_Range));
 }
@@ -64,7 +64,7 @@ TEST(PackedBitVector, NonFiniteFloatsPackWithinTheFiniteRange)
 TEST(PackedBitVector, FloatsQuantizeToRoundedCodes)
 {
     const float values[] = {0, 0.5f, 1};
-    PackedFloatVector packed;
+    PackedBitVectorFloat packed;
     packed.PackFloats(values, 1, 4, 3, 8, false);
     ASSERT_EQ(8, packed.m_BitSize);
     EXPECT_EQ((std::vector<uint8_t> {0, 128, 255}), std::vector<uint8_t>(packed.m_Data.begin(), packed.m_Data.end()));
@@ -85,7 +85,7 @@ TEST(PackedBitVector, AdjustedBitSizesGrowWithTheRange)
     for (const Case& c : cases)
     {
         const float values[] = {0.0f, c.range};
-        PackedFloatVector packed;
+        PackedBitVectorFloat packed;
         packed.PackFloats(values, 2, 8, 1, 16, true);
         EXPECT_EQ(c.bits, packed.m_BitSize) << c.range;
     }
@@ -94,7 +94,7 @@ TEST(PackedBitVector, AdjustedBitSizesGrowWithTheRange)
 TEST(PackedBitVector, IntsUseTheLargestValuesBitLength)
 {
     const uint32_t values[] = {0, 5, 3};
-    PackedIntVector packed;
+    PackedBitVectorInt packed;
     packed.PackInts(values, 3);
     EXPECT_EQ(3, packed.m_BitSize);
     EXPECT_EQ((std::vector<uint8_t> {0xE8, 0x00}), std::vector<uint8_t>(packed.m_Data.begin(), packed.m_Data.end()));
@@ -113,7 +113,7 @@ TEST(PackedBitVector, IntsUseTheLargestValuesBitLength)
 TEST(PackedBitVector, QuaternionsTakeThirtyTwoBitsWithTheLargestComponentImplied)
 {
     const Quaternionf identity(0, 0, 0, 1);
-    PackedQuatVector packed;
+    PackedBitVectorQuat packed;
     packed.PackQuats(&identity, 1);
     ASSERT_EQ(4u, packed.m_Data.size());
     uint32_t word = packed.m_Data[0] | packed.m_Data[1] << 8 | packed.m_Data[2] << 16 | uint32_t(packed.m_Data[3]) << 24;
@@ -136,12 +136,12 @@ TEST(PackedBitVector, QuaternionsTakeThirtyTwoBitsWithTheLargestComponentImplied
 TEST(PackedBitVector, DataShorterThanItsItemsIsInconsistent)
 {
     const uint32_t values[] = {7, 7, 7, 7};
-    PackedIntVector ints;
+    PackedBitVectorInt ints;
     ints.PackInts(values, 4);
     EXPECT_TRUE(ints.IsConsistent());
     ints.m_Data.pop_back();
     EXPECT_FALSE(ints.IsConsistent());
-    PackedFloatVector floats;
+    PackedBitVectorFloat floats;
     floats.m_NumItems = 3;
     floats.m_BitSize = 40;
     floats.m_Data.resize(100);
