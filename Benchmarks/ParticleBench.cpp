@@ -143,7 +143,7 @@ ParticleSystem* MakeEngineSystem()
 {
     GameObject& object = CreateGameObjectWithComponents("Bench", "Transform", nullptr);
     auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-    ParticleSystemMainSettings& settings = system->GetSettings();
+    ParticleSystemSettings& settings = system->GetSettings();
     settings.autoRandomSeed = false;
     settings.randomSeed = 1;
     ParticleSystemModuleBlock& modules = system->GetModules();
@@ -194,7 +194,7 @@ void ParticleFrame_Engine(benchmark::State& state)
         updated += static_cast<size_t>(system->GetParticleCount());
         system->Simulate(kFrame, false, false, false);
         // The colour pass the renderer runs over the particles.
-        const ParticleBuffer& particles = system->GetParticles();
+        const ParticleData& particles = system->GetParticles();
         tinted.resize(RoundUp4(particles.Count()));
         ComputeParticleColors(system->GetModules(), particles, tinted.data());
         benchmark::ClobberMemory();
@@ -210,7 +210,7 @@ BENCHMARK(ParticleFrame_Engine)->Unit(benchmark::kMillisecond);
 // size, spin and colour.
 struct BillboardScene
 {
-    ParticleBuffer particles;
+    ParticleData particles;
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
     UVModule uv {kMemTempAlloc};
@@ -227,7 +227,7 @@ struct BillboardScene
             particles.position[2][i] = random.NextFloat() * 10.0f;
             particles.rotation[2][i] = random.NextFloat() * 6.2831853f;
             particles.startSize[0][i] = 0.05f + 0.3f * random.NextFloat();
-            particles.agePercent[i] = random.NextFloat() * 99.0f;
+            particles.aliveTimePercent[i] = random.NextFloat() * 99.0f;
             particles.invStartLifetime[i] = 1.0f;
             particles.color[i] = random.Next() | 0xFFu;
             particles.randomSeed[i] = random.Next();

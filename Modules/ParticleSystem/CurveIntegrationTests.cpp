@@ -128,12 +128,12 @@ TEST(CurveIntegrationTests, TheForceBoundsAndTheClosedFormOfAParticlesAge)
             curved.y.AcquireMaxCurve().curve.Assign(flat, flat + 2);
             curved.y.BuildPolynomialForm();
         }
-        ParticleBuffer particles;
+        ParticleData particles;
         particles.Resize(1);
-        particles.agePercent[0] = 50.0f;
+        particles.aliveTimePercent[0] = 50.0f;
         particles.invStartLifetime[0] = 0.5f;
-        ParticleSystemMainSettings settings;
-        ParticleSystemRuntimeState playback;
+        ParticleSystemSettings settings;
+        ParticleSystemPlayback playback;
         curved.ApplyClosedForm(settings, playback, particles);
         EXPECT_NEAR(2.0f, particles.velocity[1][0], 1e-5f) << mode;
         EXPECT_NEAR(1.0f, particles.position[1][0], 1e-5f) << mode;

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 class Matrix4x4f;
-class ParticleBuffer;
-struct ParticleSystemRuntimeState;
-struct ParticleSystemMainSettings;
+class ParticleData;
+struct ParticleSystemPlayback;
+struct ParticleSystemSettings;
 
 // Accelerates particles by a force over their life.
 class ForceModule : public ParticleSystemModule
@@ -24,12 +24,12 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles, size_t first, size_t end, float step);
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end, float step);
     // The box of the force's displacement over a life of at most longestLifetime; with
     // inWorldSpace, of its corners turned by matrix.
     void GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float longestLifetime) const;
     // The velocity and position the force produced over each particle's age so far.
-    void ApplyClosedForm(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles) const;
+    void ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles) const;
 
     MinMaxCurve x;
     MinMaxCurve y;

@@ -71,7 +71,7 @@ void NoiseModule::Clamp()
         c->BuildPolynomialForm();
 }
 
-void NoiseModule::Update(const ParticleSystemMainSettings& settings, ParticleBuffer& particles, size_t first, size_t end, float systemTime, const float steps[4], int passKind)
+void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleData& particles, size_t first, size_t end, float systemTime, const float steps[4], int passKind)
 {
     if (passKind == 1)
         scrollOffset += scrollSpeed.Evaluate(systemTime / settings.lengthInSec, 1.0f) * steps[0];
@@ -83,18 +83,18 @@ void NoiseModule::Update(const ParticleSystemMainSettings& settings, ParticleBuf
     ApplyNoise(*this, particles, settings, first, end, steps, quality + 1);
 }
 
-void NoiseModule::ApplySize(ParticleBuffer& p, bool sizeWritten, size_t first, size_t end) const
+void NoiseModule::ApplySize(ParticleData& p, bool sizeWritten, size_t first, size_t end) const
 {
-    if (sizeAmount.scalar == 0.0f || !p.UsesCurrentNoise() || !p.usesSize)
+    if (sizeAmount.scalar == 0.0f || !p.UsesNoiseSumB() || !p.usesCurrentSize)
         return;
     const int axes = p.uses3DSize ? 3 : 1;
     for (int c = 0; c < axes; ++c)
     {
-        const float* source = (sizeWritten ? p.size[c] : p.startSize[c]).data();
+        const float* source = (sizeWritten ? p.currentSize[c] : p.startSize[c]).data();
         for (size_t i = first; i < end; ++i)
         {
-            const float a = sizeAmount.Evaluate(p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltNoiseSize));
-            p.size[c][i] = source[i] * std::max(0.0f, 1.0f + 0.5f * a * p.currentNoise[c][i]);
+            const float a = sizeAmount.Evaluate(p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltNoiseSize));
+            p.currentSize[c][i] = source[i] * std::max(0.0f, 1.0f + 0.5f * a * p.noiseSumB[c][i]);
         }
     }
 }

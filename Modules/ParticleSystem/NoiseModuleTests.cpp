@@ -136,13 +136,13 @@ constexpr uint32_t kNoiseSeeds[] = {3u, 1234u, 0xCAFEBABEu, 77u, 5u};
 constexpr size_t kNoiseCount = sizeof(kNoiseSeeds) / sizeof(kNoiseSeeds[0]);
 const float kNoisePositions[kNoiseCount][3] = {{0, 0, 0}, {1.25f, -2.5f, 0.75f}, {10.0f, 3.0f, -7.5f}, {-0.3f, 0.2f, 0.9f}, {4.4f, 4.4f, 4.4f}};
 
-void FillNoiseParticles(ParticleBuffer& p)
+void FillNoiseParticles(ParticleData& p)
 {
     p.Resize(kNoiseCount);
     for (size_t i = 0; i < kNoiseCount; ++i)
     {
         p.randomSeed[i] = kNoiseSeeds[i];
-        p.agePercent[i] = 20.0f;
+        p.aliveTimePercent[i] = 20.0f;
         p.invStartLifetime[i] = 1.0f;
         for (int a = 0; a < 3; ++a)
         {
@@ -169,7 +169,7 @@ Vector3f ReferenceField(int dimensions, const float position[3], const float off
 
 TEST(NoiseModule, TheFieldIsTheCurlOfThreePotentialsScaledByStrength)
 {
-    ParticleSystemMainSettings settings;
+    ParticleSystemSettings settings;
     settings.randomSeed = 42;
     float offsets[3];
     NoiseLatticeOffsets(42u, offsets);
@@ -186,7 +186,7 @@ TEST(NoiseModule, TheFieldIsTheCurlOfThreePotentialsScaledByStrength)
             module.frequency = 0.8f;
             module.strengthX.ResetToMode(kMMCScalar, 1.5f);
             module.scrollSpeed.ResetToMode(kMMCScalar, 2.0f);
-            ParticleBuffer p;
+            ParticleData p;
             FillNoiseParticles(p);
             const float steps[4] = {0.25f, 0.25f, 0.25f, 0.25f};
             module.Update(settings, p, 0, kNoiseCount, 1.0f, steps, 1);
@@ -206,7 +206,7 @@ TEST(NoiseModule, TheFieldIsTheCurlOfThreePotentialsScaledByStrength)
 
 TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
 {
-    ParticleSystemMainSettings settings;
+    ParticleSystemSettings settings;
     settings.randomSeed = 9;
     NoiseModule module(kMemParticles);
     module.enabled = true;
@@ -219,9 +219,9 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
     module.rotationAmount.ResetToMode(kMMCTwoConstants, 0.0f);
     module.rotationAmount.minScalar = 10.0f;
     module.sizeAmount.ResetToMode(kMMCScalar, -4.0f);
-    ParticleBuffer p;
-    p.SetUsesAccumulatedNoise();
-    p.SetUsesCurrentNoise();
+    ParticleData p;
+    p.SetUsesNoiseSumA();
+    p.SetUsesNoiseSumB();
     p.SetUsesCurrentSize();
     FillNoiseParticles(p);
     for (size_t i = 0; i < kNoiseCount; ++i)
@@ -237,22 +237,22 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
         for (int a = 0; a < 3; ++a)
         {
             EXPECT_FLOAT_EQ(component * 0.5f, p.animatedVelocity[a][i]);
-            EXPECT_FLOAT_EQ(component, p.currentNoise[a][i]);
-            EXPECT_FLOAT_EQ(component * 0.1f, p.accumulatedNoise[a][i]);
+            EXPECT_FLOAT_EQ(component, p.noiseSumB[a][i]);
+            EXPECT_FLOAT_EQ(component * 0.1f, p.noiseSumA[a][i]);
             EXPECT_EQ(0.5f, p.rotation[2][i]);
         }
     // Size: max(0, 1 + 0.5 x -4 x 1.5) = 0, never negative.
     module.ApplySize(p, false, 0, kNoiseCount);
-    EXPECT_EQ(0.0f, p.size[0][0]);
+    EXPECT_EQ(0.0f, p.currentSize[0][0]);
     module.sizeAmount.ResetToMode(kMMCScalar, 0.2f);
     module.ApplySize(p, false, 0, kNoiseCount);
-    EXPECT_FLOAT_EQ(2.0f * (1.0f + 0.5f * 0.2f * component), p.size[0][1]);
+    EXPECT_FLOAT_EQ(2.0f * (1.0f + 0.5f * 0.2f * component), p.currentSize[0][1]);
     // A zero size amount scalar leaves the sizes untouched, even with a minimum.
     module.sizeAmount.ResetToMode(kMMCTwoConstants, 0.0f);
     module.sizeAmount.minScalar = 3.0f;
-    p.size[0][1] = 7.0f;
+    p.currentSize[0][1] = 7.0f;
     module.ApplySize(p, false, 0, kNoiseCount);
-    EXPECT_EQ(7.0f, p.size[0][1]);
+    EXPECT_EQ(7.0f, p.currentSize[0][1]);
     // With a rotation amount the noise turns the particle by amount x step x pi / 360 x N.
     module.rotationAmount.ResetToMode(kMMCScalar, 90.0f);
     module.Update(settings, p, 0, kNoiseCount, 0.0f, steps, 1);
@@ -261,18 +261,18 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
 
 TEST(NoiseModule, ARangeSplitIntoJobsGivesEveryParticleItsFieldOnce)
 {
-    ParticleSystemMainSettings settings;
+    ParticleSystemSettings settings;
     settings.randomSeed = 21;
     NoiseModule module(kMemParticles);
     module.enabled = true;
-    ParticleBuffer split, single;
-    for (ParticleBuffer* p : {&split, &single})
+    ParticleData split, single;
+    for (ParticleData* p : {&split, &single})
     {
         p->Resize(1003);
         for (size_t i = 0; i < 1003; ++i)
         {
             p->randomSeed[i] = static_cast<uint32_t>(i * 2654435761u);
-            p->agePercent[i] = 10.0f;
+            p->aliveTimePercent[i] = 10.0f;
             p->position[0][i] = 0.01f * static_cast<float>(i);
             p->position[1][i] = 0.5f;
         }

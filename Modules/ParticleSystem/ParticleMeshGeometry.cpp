@@ -332,7 +332,7 @@ int MeshChoice(uint32_t randomSeed, int meshCount)
     return meshCount - 1;
 }
 
-bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const ParticleBuffer& particles, ParticleMeshDrawInfo& out, int32_t context)
+bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const ParticleData& particles, ParticleMeshDrawInfo& out, int32_t context)
 {
     out = ParticleMeshDrawInfo();
     for (int slot = 0; slot < 4 && out.meshCount < 4; ++slot)
@@ -478,7 +478,7 @@ uint16_t* CopyIndicesWithBase(uint16_t* dest, const uint16_t* source, uint32_t c
 }
 
 void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
-    const ParticleBuffer& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
+    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
 {
     // The per-particle staging records of the texture-coordinate area and the slot table that
     // says which channels the layout has.
@@ -496,7 +496,7 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRend
     for (int m = 0; m < meshDraw.meshCount; ++m)
         sources[m].Load(*meshDraw.meshes[m].sharedMesh.Get());
     const size_t n = p.Count();
-    const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
+    const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
     const bool size3D = p.uses3DSize;
     const bool rotation3D = p.uses3DRotation;
     // Aligned to their direction, the particles' 3D rotations turn the other way.
@@ -519,7 +519,7 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRend
         Vector3f size(sizes[0][i], sizes[0][i], sizes[0][i]);
         if (size3D)
             size = Vector3f(sizes[0][i], sizes[1][i], sizes[2][i]);
-        if (p.agePercent[i] >= 100.0f)
+        if (p.aliveTimePercent[i] >= 100.0f)
             size = Vector3f(0, 0, 0);
         const Vector3f offset(s.m_Pivot.x * size.x, -s.m_Pivot.z * size.y, s.m_Pivot.y * size.z);
         const Vector3f velocity(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i],

@@ -78,7 +78,7 @@ Vector3f InitialModule::GetGravity() const
     return Vector3f(0, -9.81f, 0);
 }
 
-void InitialModule::Start(ParticleBuffer& p, const ParticleEmissionFrame& emission, size_t first, size_t count)
+void InitialModule::Start(ParticleData& p, const ParticleEmissionFrame& emission, size_t first, size_t count)
 {
     const Matrix4x4f& m = emission.frame;
     const Vector3f origin = m.GetPosition();
@@ -103,7 +103,7 @@ void InitialModule::Start(ParticleBuffer& p, const ParticleEmissionFrame& emissi
                 p.velocity[a][i] = forward[a];
                 p.animatedVelocity[a][i] = 0.0f;
             }
-            p.agePercent[i] = 0.0f;
+            p.aliveTimePercent[i] = 0.0f;
             p.randomSeed[i] = seeds[lane];
             spin[lane] = ParticleRandom01(seeds[lane], kSaltSpin);
         }
@@ -138,10 +138,10 @@ void InitialModule::Start(ParticleBuffer& p, const ParticleEmissionFrame& emissi
                     p.startSize[2][block + lane] = std::max(0.0f, sizeX[lane]) * inherited.sizeScale.z;
                 }
         }
-        if (p.usesSize)
+        if (p.usesCurrentSize)
             for (int a = 0; a < (has3DSize ? 3 : 1); ++a)
                 for (int lane = 0; lane < 4; ++lane)
-                    p.size[a][block + lane] = p.startSize[a][block + lane];
+                    p.currentSize[a][block + lane] = p.startSize[a][block + lane];
         float sign[4];
         for (int lane = 0; lane < 4; ++lane)
             sign[lane] = spin[lane] > randomizeRotationDirection ? 1.0f : -1.0f;
@@ -163,10 +163,10 @@ void InitialModule::Start(ParticleBuffer& p, const ParticleEmissionFrame& emissi
                 for (int lane = 0; lane < 4; ++lane)
                     p.rotation[0][block + lane] = p.rotation[1][block + lane] = 0.0f;
         }
-        if (p.UsesRotationalSpeed())
+        if (p.UsesAngularVelocity())
             for (int a = has3DRotation ? 0 : 2; a < 3; ++a)
                 for (int lane = 0; lane < 4; ++lane)
-                    p.rotationalSpeed[a][block + lane] = 0.0f;
+                    p.angularVelocity[a][block + lane] = 0.0f;
         if (p.UsesEmitterVelocityAtBirth())
             for (int a = 0; a < 3; ++a)
                 for (int lane = 0; lane < 4; ++lane)
@@ -188,7 +188,7 @@ void InitialModule::Start(ParticleBuffer& p, const ParticleEmissionFrame& emissi
     }
 }
 
-void InitialModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end, const float* steps,
+void InitialModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end, const float* steps,
     float step, bool clearAngularVelocity) const
 {
     const float t = playback.time / settings.lengthInSec;
@@ -237,10 +237,10 @@ void InitialModule::Update(const ParticleSystemMainSettings& settings, const Par
         for (size_t i = first; i < end; ++i)
             animated[i] = 0.0f;
     }
-    if (p.UsesRotationalSpeed() && clearAngularVelocity)
+    if (p.UsesAngularVelocity() && clearAngularVelocity)
         for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
             for (size_t i = first; i < end; ++i)
-                p.rotationalSpeed[a][i] = 0.0f;
+                p.angularVelocity[a][i] = 0.0f;
 }
 
 ParticleSystemEmissionBurst::ParticleSystemEmissionBurst(MemLabelId label)
@@ -409,7 +409,7 @@ void InheritVelocityModule::Reset()
     m_Curve.ResetToMode(kMMCScalar, 0.0f);
 }
 
-void InheritVelocityModule::ApplyAtBirth(ParticleBuffer& p, size_t first, size_t end, const Vector3f& emitterVelocity) const
+void InheritVelocityModule::ApplyAtBirth(ParticleData& p, size_t first, size_t end, const Vector3f& emitterVelocity) const
 {
     if (!enabled || m_Mode != 0)
         return;
@@ -430,7 +430,7 @@ void InheritVelocityModule::ApplyAtBirth(ParticleBuffer& p, size_t first, size_t
                 p.emitterVelocityAtBirth[a][i] = emitterVelocity[a];
 }
 
-void InheritVelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end) const
+void InheritVelocityModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end) const
 {
     if (settings.moveWithTransform != kSimulationSpaceWorld)
         return;
@@ -443,7 +443,7 @@ void InheritVelocityModule::Update(const ParticleSystemMainSettings& settings, c
     for (size_t i = first; i < end; ++i)
     {
         const float r = mode == kMMCScalar || mode == kMMCCurve ? 0.0f : ParticleRandom01(p.randomSeed[i], kSaltInheritVelocity);
-        const float k = m_Curve.Evaluate(p.agePercent[i] * 0.01f, r);
+        const float k = m_Curve.Evaluate(p.aliveTimePercent[i] * 0.01f, r);
         for (int a = 0; a < 3; ++a)
         {
             const float source = m_Mode == 1 ? playback.emitterVelocity[a] : p.emitterVelocityAtBirth[a][i];
@@ -493,14 +493,14 @@ void ModuleSpaceMatrix(bool simulationIsWorld, bool inWorldSpace, const Matrix4x
 
 namespace
 {
-void ForceFrameOf(const ForceModule& force, const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, Vector3f columns[3])
+void ForceFrameOf(const ForceModule& force, const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, Vector3f columns[3])
 {
     ModuleSpaceMatrix(settings.moveWithTransform == kSimulationSpaceWorld, force.inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
         playback.simulationScale, columns);
 }
 }
 
-void ForceModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end, float step)
+void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end, float step)
 {
     Vector3f m[3];
     ForceFrameOf(*this, settings, playback, m);
@@ -530,7 +530,7 @@ void ForceModule::Update(const ParticleSystemMainSettings& settings, const Parti
         for (int lane = 0; lane < 4 && block + lane < end; ++lane)
         {
             const size_t i = block + lane;
-            const float u = p.agePercent[i] * 0.01f;
+            const float u = p.aliveTimePercent[i] * 0.01f;
             float r[3];
             if (randomizePerFrame)
                 for (int a = 0; a < 3; ++a)
@@ -591,7 +591,7 @@ void ForceModule::GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matr
     boundsMax = box.m_Max;
 }
 
-void ForceModule::ApplyClosedForm(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p) const
+void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p) const
 {
     Vector3f m[3];
     ForceFrameOf(*this, settings, playback, m);
@@ -606,7 +606,7 @@ void ForceModule::ApplyClosedForm(const ParticleSystemMainSettings& settings, co
                 integrals[a].Prepare(*axes[a]);
     for (size_t i = 0; i < p.Count(); ++i)
     {
-        const float u = p.agePercent[i] * 0.01f;
+        const float u = p.aliveTimePercent[i] * 0.01f;
         const float lifetime = 1.0f / p.invStartLifetime[i];
         XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltForce);
         float i1[3], i2[3];
@@ -635,7 +635,7 @@ void ForceModule::ApplyClosedForm(const ParticleSystemMainSettings& settings, co
 }
 
 // Beside the block: the colour modules' own source needs only the modules it applies.
-void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleBuffer& p, uint32_t* colors)
+void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleData& p, uint32_t* colors)
 {
     for (size_t i = 0; i < p.Count(); ++i)
         colors[i] = p.color[i];

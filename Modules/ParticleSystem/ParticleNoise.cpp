@@ -165,7 +165,7 @@ void NoiseJob(void* data)
 {
     const NoiseJobData& job = *static_cast<const NoiseJobData*>(data);
     const NoiseModule& m = *job.module;
-    ParticleBuffer& p = *job.particles;
+    ParticleData& p = *job.particles;
     const float f = std::max(m.frequency, 0.000001f);
     const float inverse = 1.0f / f;
     const float ox = job.offsets[0] * 100.0f, oy = job.offsets[1] * 100.0f, oz = job.offsets[2] * 100.0f;
@@ -186,7 +186,7 @@ void NoiseJob(void* data)
         for (size_t i = group; i < std::min<size_t>(group + 4, job.end); ++i)
         {
             const float step = job.steps[i - group];
-            const float t = p.agePercent[i] * 0.01f;
+            const float t = p.aliveTimePercent[i] * 0.01f;
             XorShift128 random = XorShift128::FromSeed(p.randomSeed[i] + kSaltNoiseStrength);
             float r[3];
             r[0] = random.NextFloat();
@@ -227,12 +227,12 @@ void NoiseJob(void* data)
                 for (int k = rotation3D ? 0 : 2; k < 3; ++k)
                     p.rotation[k][i] += turn * n[k];
             }
-            if (p.UsesAccumulatedNoise())
+            if (p.UsesNoiseSumA())
                 for (int k = 0; k < 3; ++k)
-                    p.accumulatedNoise[k][i] += step * n[k];
-            if (p.UsesCurrentNoise())
+                    p.noiseSumA[k][i] += step * n[k];
+            if (p.UsesNoiseSumB())
                 for (int k = 0; k < 3; ++k)
-                    p.currentNoise[k][i] = n[k];
+                    p.noiseSumB[k][i] = n[k];
         }
 }
 
@@ -254,7 +254,7 @@ void NoiseLatticeOffsets(uint32_t seed, float offsets[3])
         offsets[a] = random.NextFloat();
 }
 
-void ApplyNoise(const NoiseModule& module, ParticleBuffer& particles, const ParticleSystemMainSettings& settings, size_t first, size_t end, const float steps[4],
+void ApplyNoise(const NoiseModule& module, ParticleData& particles, const ParticleSystemSettings& settings, size_t first, size_t end, const float steps[4],
     int dimensions)
 {
     if (end <= first)

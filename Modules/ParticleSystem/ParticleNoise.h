@@ -4,8 +4,8 @@
 #include <cstdint>
 
 class NoiseModule;
-class ParticleBuffer;
-struct ParticleSystemMainSettings;
+class ParticleData;
+struct ParticleSystemSettings;
 
 // Analytic derivatives of gradient noise (improved Perlin noise lattice) at one point, each
 // already multiplied by its frequency factor. out[0] and out[1] are the partial derivatives
@@ -21,7 +21,7 @@ void FractalNoiseDerivatives(int dimensions, float out[2], const float coords[3]
 struct alignas(16) NoiseJobData
 {
     const NoiseModule* module;
-    ParticleBuffer* particles;
+    ParticleData* particles;
     uint32_t first;
     uint32_t end;
     float offsets[3]; // lattice offsets in [0, 1], scaled by 100 when used
@@ -32,7 +32,7 @@ struct alignas(16) NoiseJobData
 void NoiseJob(void* data);
 // Splits [first, end) into jobs of at most 500 particles (chunks in multiples of four), runs
 // them and returns when all are done; one job runs on the calling thread.
-void ApplyNoise(const NoiseModule& module, ParticleBuffer& particles, const ParticleSystemMainSettings& settings, size_t first, size_t end, const float steps[4],
+void ApplyNoise(const NoiseModule& module, ParticleData& particles, const ParticleSystemSettings& settings, size_t first, size_t end, const float steps[4],
     int dimensions);
 // The chunk size of a range of n particles.
 size_t NoiseJobChunk(size_t n, size_t& jobCount);

@@ -11,11 +11,11 @@
 class Transform;
 class ActiveLightList;
 class Matrix4x4f;
-class ParticleBuffer;
+class ParticleData;
 struct LightCullingContext;
 struct ParticleSystemModuleBlock;
-struct ParticleSystemRuntimeState;
-struct ParticleSystemMainSettings;
+struct ParticleSystemPlayback;
+struct ParticleSystemSettings;
 struct ParticleScheduleEntry;
 class ParticleSubEmitters;
 class ShapeModule;
@@ -109,7 +109,7 @@ public:
     bool HasTransformInterests() const;
 
     // Wait for the job first.
-    ParticleSystemMainSettings& GetSettings()
+    ParticleSystemSettings& GetSettings()
     {
         WaitForUpdateJob();
         return *m_Settings;
@@ -119,12 +119,12 @@ public:
         WaitForUpdateJob();
         return *m_Modules;
     }
-    ParticleBuffer& GetParticles()
+    ParticleData& GetParticles()
     {
         WaitForUpdateJob();
         return *m_Particles;
     }
-    ParticleSystemRuntimeState& GetPlayback()
+    ParticleSystemPlayback& GetPlayback()
     {
         WaitForUpdateJob();
         return *m_Playback;
@@ -208,9 +208,9 @@ private:
     static dynamic_array<ParticleSystem*> HierarchyList();
 
     WindSnapshot m_Wind;
-    ParticleBuffer* m_Particles;
-    ParticleSystemMainSettings* m_Settings;
-    ParticleSystemRuntimeState* m_Playback;
+    ParticleData* m_Particles;
+    ParticleSystemSettings* m_Settings;
+    ParticleSystemPlayback* m_Playback;
     ParticleSystemModuleBlock* m_Modules;
     int m_ActiveIndex;
     bool m_JobPending;

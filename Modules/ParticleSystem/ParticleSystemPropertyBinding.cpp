@@ -109,7 +109,7 @@ void InitialModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) c
 float InitialModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
 {
     InitialModule& m = system.GetModules().initial;
-    const ParticleSystemMainSettings& settings = system.GetSettings();
+    const ParticleSystemSettings& settings = system.GetSettings();
     if (index == 0)
         return settings.looping ? 1.0f : 0.0f;
     if (index == 1)
@@ -128,7 +128,7 @@ float InitialModulePropertyBindings::ReadValue(ParticleSystem& system, int index
 void InitialModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
 {
     InitialModule& m = system.GetModules().initial;
-    ParticleSystemMainSettings& settings = system.GetSettings();
+    ParticleSystemSettings& settings = system.GetSettings();
     switch (index)
     {
     case 0:

@@ -44,7 +44,7 @@ struct TrailParameters
     uint32_t trailColor = kTrailWhite;
 };
 
-TrailParameters ComputeTrailParameters(const ParticleBuffer& p, size_t i, const TrailJobRecord& record, float widthScale, const uint32_t* colors)
+TrailParameters ComputeTrailParameters(const ParticleData& p, size_t i, const TrailJobRecord& record, float widthScale, const uint32_t* colors)
 {
     const TrailModule& trail = *record.trail;
     TrailParameters out;
@@ -53,7 +53,7 @@ TrailParameters ComputeTrailParameters(const ParticleBuffer& p, size_t i, const 
     float f = 1.0f;
     if (trail.sizeAffectsWidth)
     {
-        const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
+        const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
         const float x = sizes[0][i];
         f = x;
         if (p.uses3DSize)
@@ -197,7 +197,7 @@ uint32_t TrailVertexStride(const TrailModule& trail)
     return trail.generateLightingData ? uint32_t(sizeof(LitLineVertex)) : uint32_t(sizeof(LineVertex));
 }
 
-uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleBuffer& particles)
+uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleData& particles)
 {
     const size_t n = particles.Count();
     if (!trail.enabled || n == 0)
@@ -218,7 +218,7 @@ uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleBuffer& parti
 
 void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobRecord& record)
 {
-    const ParticleBuffer& p = *record.particles;
+    const ParticleData& p = *record.particles;
     const TrailModule& trail = *record.trail;
     const size_t n = p.Count();
     const Vector3f& s = record.emitterScale;
@@ -251,7 +251,7 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
                 points.push_back(Vector3f(point.x, point.y, point.z));
             }
             if (record.pointsNeedTransform)
-                points[0] = p.agePercent[i] > 100.0f ? points[1] : record.systemLocalToWorld.MultiplyPoint3(points[0]);
+                points[0] = p.aliveTimePercent[i] > 100.0f ? points[1] : record.systemLocalToWorld.MultiplyPoint3(points[0]);
             owners.assign(points.size(), i);
             const TrailParameters parameters = ComputeTrailParameters(p, i, record, widthScale, colors);
             writer.Strip(points, parameters.widthFactor, owners, widthScale);
@@ -264,7 +264,7 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
     const bool split = trail.splitSubEmitterRibbons && p.UsesSubEmitterParent();
     std::vector<RibbonEntry> entries(n);
     for (size_t i = 0; i < n; ++i)
-        entries[i] = RibbonEntry {uint32_t(i), p.agePercent[i] / p.invStartLifetime[i], split ? p.subEmitterParent[i] : 0u};
+        entries[i] = RibbonEntry {uint32_t(i), p.aliveTimePercent[i] / p.invStartLifetime[i], split ? p.subEmitterParent[i] : 0u};
     std::stable_sort(entries.begin(), entries.end(), [](const RibbonEntry& a, const RibbonEntry& b) {
         return a.group != b.group ? a.group > b.group : a.age > b.age;
     });

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 
-class ParticleBuffer;
-struct ParticleSystemMainSettings;
-struct ParticleSystemRuntimeState;
+class ParticleData;
+struct ParticleSystemSettings;
+struct ParticleSystemPlayback;
 
 enum TrailMode : int32_t
 {
@@ -30,10 +30,10 @@ public:
     // Whether the particles keep trail histories.
     bool RecordsPerParticle() const { return enabled && mode == kTrailPerParticle; }
     // One step of dt: expires old points and records new ones for [first, count).
-    void UpdatePerParticleTrails(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles, size_t first, float dt);
+    void UpdatePerParticleTrails(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, float dt);
     // Particles past their life that still have points stay, at rest, until their trail is gone;
     // the others are marked for removal.
-    void HoldDyingParticles(ParticleBuffer& particles) const;
+    void HoldDyingParticles(ParticleData& particles) const;
 
     int32_t mode;
     float ratio;

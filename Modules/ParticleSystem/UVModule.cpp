@@ -17,7 +17,7 @@ namespace
 {
 // frame = rowStart + frac(S + cycles * F) * rowSize; the whole sheet is one row of size 1.
 template<CurveForm kFrame, CurveForm kStart, bool kSingleRow>
-void WriteFrames(const UVModule& m, const ParticleBuffer& p, float* frames)
+void WriteFrames(const UVModule& m, const ParticleData& p, float* frames)
 {
     float rowSize = 1.0f;
     float fixedRowStart = 0.0f;
@@ -35,7 +35,7 @@ void WriteFrames(const UVModule& m, const ParticleBuffer& p, float* frames)
         const uint32_t seed = p.randomSeed[i];
         const float rf = kFrameRandom ? ParticleRandom01(seed, kSaltFrameOverTime) : 0.0f;
         const float rs = kStartRandom ? ParticleRandom01(seed, kSaltStartFrame) : 0.0f;
-        const float f = CurveValue<kFrame>(m.frameOverTime, p.agePercent[i] * 0.01f, rf);
+        const float f = CurveValue<kFrame>(m.frameOverTime, p.aliveTimePercent[i] * 0.01f, rf);
         const float s = CurveValue<kStart>(m.startFrame, 0.0f, rs);
         const float v = s + m.cycles * f;
         const float frame = v - TruncFloor(v);
@@ -90,7 +90,7 @@ void UVModule::CheckConsistency()
     rowIndex = rowIndex < 0 ? 0 : std::min(rowIndex, tilesY - 1);
 }
 
-void UVModule::ComputeFrames(const ParticleBuffer& p, float* frames) const
+void UVModule::ComputeFrames(const ParticleData& p, float* frames) const
 {
     const bool singleRow = mode != 1 && animationType == 1;
     WithCurveForm(frameOverTime, [&](auto frame) {

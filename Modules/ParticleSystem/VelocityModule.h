@@ -7,9 +7,9 @@
 
 #include <utility>
 
-class ParticleBuffer;
-struct ParticleSystemMainSettings;
-struct ParticleSystemRuntimeState;
+class ParticleData;
+struct ParticleSystemSettings;
+struct ParticleSystemPlayback;
 
 // Extra velocity over the particles' age per axis, and a factor on their whole velocity.
 class VelocityModule : public ParticleSystemModule
@@ -22,10 +22,10 @@ public:
     void Transfer(TransferFunction& transfer);
 
     // Adds to animatedVelocity and writes speedModifier for [first, end).
-    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles, size_t first, size_t end) const;
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end) const;
     // For particles created with an age: adds the displacement the module's velocity gave them
     // since birth to position and the velocity at their age to animatedVelocity.
-    void IntegrateFromBirth(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles) const;
+    void IntegrateFromBirth(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles) const;
     // The box of the displacement over a span of time; with inWorldSpace, of its corners turned
     // by matrix without its translation.
     void CalculateDisplacementBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float span) const;
