@@ -25,6 +25,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -150,8 +151,8 @@ void InitializeParticleSystemModule()
     auto& cullLights = GlobalCallbacks::Get().cullLights;
     if (!cullLights.Contains(reinterpret_cast<void*>(&ParticleSystem::AddParticleLights), nullptr))
         cullLights.Register(&ParticleSystem::AddParticleLights, nullptr, nullptr);
-    // The systems' update jobs are done before any camera reads their renderers.
-    SetParticleModuleRenderStep(&ParticleSystem::CompleteAllJobs);
+    if (GetIParticleSystem() == nullptr)
+        SetIParticleSystem(ZIZAV_NEW(ParticlesModule, kMemParticles)());
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     s_Module.trsInterest = dispatch.RegisterSystem("gParticleSystemTRSInterest", TransformChangeDispatch::kTRSBits);
     s_Module.lateTrsInterest = dispatch.RegisterSystem("gParticleSystemLateTRSInterest", TransformChangeDispatch::kTRSBits);
@@ -165,7 +166,9 @@ void CleanupParticleSystemModule()
     gPlayerLoopCallbacks.entries[84] = nullptr;
     GlobalCallbacks::Get().beforeUnloadingUnusedAssets.Unregister(reinterpret_cast<void*>(&UpdateThenFinish), nullptr);
     GlobalCallbacks::Get().cullLights.Unregister(reinterpret_cast<void*>(&ParticleSystem::AddParticleLights), nullptr);
-    SetParticleModuleRenderStep(nullptr);
+    IParticleSystem* installed = GetIParticleSystem();
+    ZIZAV_DELETE(installed, kMemParticles);
+    SetIParticleSystem(nullptr);
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     if (s_Module.trsInterest >= 0)
         dispatch.UnregisterSystem(s_Module.trsInterest);

@@ -942,3 +942,20 @@ TEST_F(ParticleSystemTests, ABoundWriteWaitsForTheRenderersPreparationsAndAReadD
     SetGfxDevice(nullptr);
 }
 }
+
+namespace
+{
+TEST_F(ParticleSystemTests, TheRegisteredModuleIsInstalledAsTheEnginesParticleInterface)
+{
+    EXPECT_NE(nullptr, dynamic_cast<ParticlesModule*>(GetIParticleSystem()));
+    // Through the interface, a scheduled update is finished with its main-thread completion.
+    ParticleSystem& system = System(100.0f);
+    system.Play(false);
+    particlesystem_internal::Active().deltaTime = 0.1f;
+    particlesystem_internal::Active().unscaledDeltaTime = 0.1f;
+    ParticleSystem::UpdateAll();
+    GetIParticleSystem()->CompleteUpdateJobs();
+    EXPECT_EQ(10, system.GetParticles().Count());
+    ParticleSystem::FinishFrame();
+}
+}
