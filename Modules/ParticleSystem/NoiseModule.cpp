@@ -80,7 +80,34 @@ void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleData& p
         LogString("Unexpected number of dimensions passed to particle noise", 0, "", 781, kLogModeError);
         return;
     }
-    ApplyNoise(*this, particles, settings, first, end, steps, quality + 1);
+    const bool octaveSum = octaves >= 2;
+    switch (quality * 4 + (octaveSum ? 2 : 0) + (separateAxes ? 1 : 0))
+    {
+    case 0:
+        return ScheduleNoiseJobs<1, false, false>(*this, particles, settings, first, end, steps);
+    case 1:
+        return ScheduleNoiseJobs<1, false, true>(*this, particles, settings, first, end, steps);
+    case 2:
+        return ScheduleNoiseJobs<1, true, false>(*this, particles, settings, first, end, steps);
+    case 3:
+        return ScheduleNoiseJobs<1, true, true>(*this, particles, settings, first, end, steps);
+    case 4:
+        return ScheduleNoiseJobs<2, false, false>(*this, particles, settings, first, end, steps);
+    case 5:
+        return ScheduleNoiseJobs<2, false, true>(*this, particles, settings, first, end, steps);
+    case 6:
+        return ScheduleNoiseJobs<2, true, false>(*this, particles, settings, first, end, steps);
+    case 7:
+        return ScheduleNoiseJobs<2, true, true>(*this, particles, settings, first, end, steps);
+    case 8:
+        return ScheduleNoiseJobs<3, false, false>(*this, particles, settings, first, end, steps);
+    case 9:
+        return ScheduleNoiseJobs<3, false, true>(*this, particles, settings, first, end, steps);
+    case 10:
+        return ScheduleNoiseJobs<3, true, false>(*this, particles, settings, first, end, steps);
+    default:
+        return ScheduleNoiseJobs<3, true, true>(*this, particles, settings, first, end, steps);
+    }
 }
 
 void NoiseModule::ApplySize(ParticleData& p, bool sizeWritten, size_t first, size_t end) const
