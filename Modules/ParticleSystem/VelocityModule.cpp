@@ -8,6 +8,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <algorithm>
 #include <cmath>
 
 VelocityModule::VelocityModule(MemLabelId label)
@@ -144,6 +145,90 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Partic
     }
 }
 
+// The integration record of one axis: its scalars, or its curves' integrated forms (max first,
+// then min, a copy of max unless the axis is in mode 2).
+struct VelocityIntegral
+{
+    float scalar = 0.0f;
+    float minScalar = 0.0f;
+    MinMaxCurvePolyPair forms;
+};
+
+namespace
+{
+
+// Four particles per block from index 0; a short last block stops at the count. velocity(a, t, r)
+// and displacement(a, t, r) give one axis' value and its integral over [0, t] in normalized time.
+template<class Velocity, class Displacement>
+void IntegrateVelocityBlocks(const Vector3f m[3], ParticleData& p, Velocity velocity, Displacement displacement)
+{
+    const size_t count = p.Count();
+    for (size_t block = 0; block < count; block += 4)
+        for (size_t i = block; i < std::min(block + 4, count); ++i)
+        {
+            XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltVelocity);
+            const float t = p.aliveTimePercent[i] * 0.01f;
+            float v[3], d[3];
+            for (int a = 0; a < 3; ++a)
+            {
+                const float r = seeded.NextFloat();
+                v[a] = velocity(a, t, r);
+                d[a] = displacement(a, t, r) / p.invStartLifetime[i];
+            }
+            const Vector3f dp = m[0] * d[0] + m[1] * d[1] + m[2] * d[2];
+            const Vector3f dv = m[0] * v[0] + m[1] * v[1] + m[2] * v[2];
+            for (int a = 0; a < 3; ++a)
+            {
+                p.position[a][i] += dp[a];
+                p.animatedVelocity[a][i] += dv[a];
+            }
+        }
+}
+
+float LerpedIntegral(const VelocityIntegral& record, float t, float r)
+{
+    const float hi = record.forms.EvaluateIntegral(0, t);
+    const float lo = record.forms.EvaluateIntegral(1, t);
+    return lo + (hi - lo) * r;
+}
+
+// Per-axis velocity of a curve mode, as the per-step stage evaluates it.
+float CurveModeVelocity(const MinMaxCurve& axis, float t, float r, bool polynomial)
+{
+    if (!polynomial)
+        return CurveValue<CurveForm::kGeneric>(axis, t, r);
+    return axis.minMaxState == kMMCTwoCurves ? CurveValue<CurveForm::kTwoCurvesPolynomial>(axis, t, r) : CurveValue<CurveForm::kCurvePolynomial>(axis, t, r);
+}
+}
+
+void IntegrateVelocityConstant(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& p, const Vector3f m[3])
+{
+    IntegrateVelocityBlocks(
+        m, p, [&](int a, float t, float r) { return CurveValue<CurveForm::kConstant>(*axes[a], t, r); },
+        [&](int a, float t, float) { return records[a].scalar * t; });
+}
+
+void IntegrateVelocityTwoConstants(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& p, const Vector3f m[3])
+{
+    IntegrateVelocityBlocks(
+        m, p, [&](int a, float t, float r) { return CurveValue<CurveForm::kTwoConstants>(*axes[a], t, r); },
+        [&](int a, float t, float r) { return (records[a].minScalar + (records[a].scalar - records[a].minScalar) * r) * t; });
+}
+
+void IntegrateVelocityPolynomial(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& p, const Vector3f m[3])
+{
+    IntegrateVelocityBlocks(
+        m, p, [&](int a, float t, float r) { return CurveModeVelocity(*axes[a], t, r, true); },
+        [&](int a, float t, float r) { return LerpedIntegral(records[a], t, r); });
+}
+
+void IntegrateVelocityCurvesGeneric(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& p, const Vector3f m[3])
+{
+    IntegrateVelocityBlocks(
+        m, p, [&](int a, float t, float r) { return CurveModeVelocity(*axes[a], t, r, false); },
+        [&](int a, float t, float r) { return LerpedIntegral(records[a], t, r); });
+}
+
 void VelocityModule::IntegrateFromBirth(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p) const
 {
     // Mixed modes are reported by the per-step stage.
@@ -153,53 +238,39 @@ void VelocityModule::IntegrateFromBirth(const ParticleSystemSettings& settings, 
     ModuleSpaceMatrix(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
         playback.simulationScale, m);
     const MinMaxCurve* const axes[3] = {&x, &y, &z};
-    const bool curves = x.minMaxState == kMMCCurve || x.minMaxState == kMMCTwoCurves;
-    CurveIntegrals integrals[3];
-    if (curves)
-        for (int a = 0; a < 3; ++a)
-            integrals[a].Prepare(*axes[a]);
-    const bool polynomial = x.IsSplitCubic() && y.IsSplitCubic() && z.IsSplitCubic();
-    const CurveForm form = !curves ? FormOf(x) : !polynomial                  ? CurveForm::kGeneric
-                                             : x.minMaxState == kMMCTwoCurves ? CurveForm::kTwoCurvesPolynomial
-                                                                              : CurveForm::kCurvePolynomial;
-    for (size_t i = 0; i < p.Count(); ++i)
+    VelocityIntegral records[3];
+    if (x.minMaxState == kMMCScalar || x.minMaxState == kMMCTwoConstants)
     {
-        XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltVelocity);
-        const float t = p.aliveTimePercent[i] * 0.01f;
-        float v[3], d[3];
         for (int a = 0; a < 3; ++a)
         {
-            const float r = seeded.NextFloat();
-            switch (form)
-            {
-            case CurveForm::kTwoConstants:
-                v[a] = CurveValue<CurveForm::kTwoConstants>(*axes[a], t, r);
-                break;
-            case CurveForm::kConstant:
-                v[a] = CurveValue<CurveForm::kConstant>(*axes[a], t, r);
-                break;
-            case CurveForm::kTwoCurvesPolynomial:
-                v[a] = CurveValue<CurveForm::kTwoCurvesPolynomial>(*axes[a], t, r);
-                break;
-            case CurveForm::kCurvePolynomial:
-                v[a] = CurveValue<CurveForm::kCurvePolynomial>(*axes[a], t, r);
-                break;
-            case CurveForm::kGeneric:
-                v[a] = CurveValue<CurveForm::kGeneric>(*axes[a], t, r);
-                break;
-            }
-            float twice;
-            IntegrateAt(*axes[a], integrals[a], t, r, d[a], twice);
-            d[a] /= p.invStartLifetime[i];
+            records[a].scalar = axes[a]->scalar;
+            records[a].minScalar = axes[a]->minScalar;
         }
-        const Vector3f dp = m[0] * d[0] + m[1] * d[1] + m[2] * d[2];
-        const Vector3f dv = m[0] * v[0] + m[1] * v[1] + m[2] * v[2];
-        for (int a = 0; a < 3; ++a)
+        if (x.minMaxState == kMMCScalar)
+            IntegrateVelocityConstant(records, axes, p, m);
+        else
+            IntegrateVelocityTwoConstants(records, axes, p, m);
+        return;
+    }
+    // The polynomial forms only when all three axes have theirs, else the piecewise forms.
+    const bool polynomial = x.IsSplitCubic() && y.IsSplitCubic() && z.IsSplitCubic();
+    for (int a = 0; a < 3; ++a)
+    {
+        if (polynomial)
         {
-            p.position[a][i] += dp[a];
-            p.animatedVelocity[a][i] += dv[a];
+            records[a].forms = MinMaxCurvePolyPair::FromSplitCubics(*axes[a]);
+            records[a].forms.IntegrateSplit();
+        }
+        else
+        {
+            records[a].forms = MinMaxCurvePolyPair::FromSegmented(*axes[a]);
+            records[a].forms.IntegrateSegmented();
         }
     }
+    if (polynomial)
+        IntegrateVelocityPolynomial(records, axes, p, m);
+    else
+        IntegrateVelocityCurvesGeneric(records, axes, p, m);
 }
 
 void VelocityModule::CalculateDisplacementBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float span) const

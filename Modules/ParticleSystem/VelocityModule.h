@@ -45,6 +45,14 @@ enum : uint32_t
     kSaltSpeedModifier = 0xBA821F34u,
 };
 
+// The integration from birth, one kernel per mode of the three axes: the per-axis records, the
+// axes' curves, the batch and the simulation-space matrix rows.
+struct VelocityIntegral;
+void IntegrateVelocityConstant(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& particles, const Vector3f m[3]);
+void IntegrateVelocityTwoConstants(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& particles, const Vector3f m[3]);
+void IntegrateVelocityPolynomial(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& particles, const Vector3f m[3]);
+void IntegrateVelocityCurvesGeneric(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& particles, const Vector3f m[3]);
+
 template<class TransferFunction>
 void VelocityModule::Transfer(TransferFunction& transfer)
 {
