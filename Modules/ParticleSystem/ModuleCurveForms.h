@@ -92,12 +92,6 @@ inline void InverseLerpScaleOffset(float from, float to, float& scale, float& of
     offset = -from * scale;
 }
 
-// The 3x3 matrix (columns) that carries a module's vectors into the simulation frame: local to
-// world (world simulation, local module), world to local by the emitter scale (local or custom
-// simulation, world module), the emitter scale (both world), else identity.
-void ModuleSpaceMatrix(bool simulationIsWorld, bool inWorldSpace, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& scale,
-    Vector3f columns[3]);
-
 // The length of a vector, 0 for the zero vector.
 inline float SpeedOf(float x, float y, float z)
 {

@@ -470,7 +470,7 @@ void ForceModule::Reset()
     randomizePerFrame = false;
 }
 
-void ModuleSpaceMatrix(bool simulationIsWorld, bool inWorldSpace, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& s, Vector3f columns[3])
+void ForceModule::GetForceFrame(bool simulationIsWorld, bool inWorldSpace, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& s, Vector3f columns[3])
 {
     for (int c = 0; c < 3; ++c)
     {
@@ -495,7 +495,7 @@ namespace
 {
 void ForceFrameOf(const ForceModule& force, const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, Vector3f columns[3])
 {
-    ModuleSpaceMatrix(settings.moveWithTransform == kSimulationSpaceWorld, force.inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
+    ForceModule::GetForceFrame(settings.moveWithTransform == kSimulationSpaceWorld, force.inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
         playback.simulationScale, columns);
 }
 }
@@ -591,47 +591,93 @@ void ForceModule::GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matr
     boundsMax = box.m_Max;
 }
 
+namespace
+{
+// Adds each particle's velocity gain L x I1 and displacement L^2 x I2 through the force frame;
+// integrals(a, u, r, i1, i2) gives one axis' single and double integral at normalized age u.
+template<class Integrals>
+void ApplyForceAtAge(ParticleData& p, const Vector3f m[3], Integrals integrals)
+{
+    const size_t count = p.Count();
+    for (size_t block = 0; block < count; block += 4)
+        for (size_t i = block; i < std::min(block + 4, count); ++i)
+        {
+            const float u = p.aliveTimePercent[i] * 0.01f;
+            const float lifetime = 1.0f / p.invStartLifetime[i];
+            XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltForce);
+            float i1[3], i2[3];
+            for (int a = 0; a < 3; ++a)
+                integrals(a, u, seeded.NextFloat(), i1[a], i2[a]);
+            const Vector3f dv = (m[0] * i1[0] + m[1] * i1[1] + m[2] * i1[2]) * lifetime;
+            const Vector3f dp = (m[0] * i2[0] + m[1] * i2[1] + m[2] * i2[2]) * (lifetime * lifetime);
+            for (int a = 0; a < 3; ++a)
+            {
+                p.velocity[a][i] += dv[a];
+                p.position[a][i] += dp[a];
+            }
+        }
+}
+
+// Constants, and axes whose mode differs from x's: their scalar over the age.
+void ConstantForceIntegrals(const MinMaxCurve& c, int mode, float u, float r, float& i1, float& i2)
+{
+    const float f = mode == kMMCTwoConstants ? c.minScalar + (c.scalar - c.minScalar) * r : c.scalar;
+    i1 = f * u;
+    i2 = f * u * u * 0.5f;
+}
+}
+
+namespace
+{
+void ApplyPreparedForce(const ForceModule& force, const CurveIntegrals integrals[3], ParticleData& p, const Vector3f m[3])
+{
+    const MinMaxCurve* axes[3] = {&force.x, &force.y, &force.z};
+    ApplyForceAtAge(p, m, [&](int a, float u, float r, float& i1, float& i2) {
+        if (integrals[a].used)
+            integrals[a].Lerped(u, r, i1, i2);
+        else
+            ConstantForceIntegrals(*axes[a], force.x.minMaxState, u, r, i1, i2);
+    });
+}
+}
+
+// The two differ in the form the integrals were prepared in, not in how they are applied.
+void ForceModule::ApplyAtAgeSplitCubic(const CurveIntegrals integrals[3], ParticleData& p, const Vector3f m[3]) const
+{
+    ApplyPreparedForce(*this, integrals, p, m);
+}
+
+void ForceModule::ApplyAtAgeSampled(const CurveIntegrals integrals[3], ParticleData& p, const Vector3f m[3]) const
+{
+    ApplyPreparedForce(*this, integrals, p, m);
+}
+
 void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p) const
 {
     Vector3f m[3];
     ForceFrameOf(*this, settings, playback, m);
-    const MinMaxCurve* axes[3] = {&x, &y, &z};
     const int mode = x.minMaxState;
-    const bool curves = mode == kMMCCurve || mode == kMMCTwoCurves;
+    if (mode != kMMCCurve && mode != kMMCTwoCurves)
+    {
+        const MinMaxCurve* axes[3] = {&x, &y, &z};
+        ApplyForceAtAge(p, m, [&](int a, float u, float r, float& i1, float& i2) { ConstantForceIntegrals(*axes[a], mode, u, r, i1, i2); });
+        return;
+    }
     // Curves are integrated once for all particles; the axes follow x's mode.
     CurveIntegrals integrals[3];
-    if (curves)
-        for (int a = 0; a < 3; ++a)
-            if (axes[a]->minMaxState == mode)
-                integrals[a].Prepare(*axes[a]);
-    for (size_t i = 0; i < p.Count(); ++i)
+    bool split = true;
+    for (const MinMaxCurve* axis : {&x, &y, &z})
     {
-        const float u = p.aliveTimePercent[i] * 0.01f;
-        const float lifetime = 1.0f / p.invStartLifetime[i];
-        XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltForce);
-        float i1[3], i2[3];
-        for (int a = 0; a < 3; ++a)
-        {
-            const MinMaxCurve& c = *axes[a];
-            const float r = seeded.NextFloat();
-            if (integrals[a].used)
-            {
-                integrals[a].Lerped(u, r, i1[a], i2[a]);
-                continue;
-            }
-            // Constants, and axes whose mode differs from x's: their scalar.
-            const float f = mode == kMMCTwoConstants ? c.minScalar + (c.scalar - c.minScalar) * r : c.scalar;
-            i1[a] = f * u;
-            i2[a] = f * u * u * 0.5f;
-        }
-        const Vector3f dv = (m[0] * i1[0] + m[1] * i1[1] + m[2] * i1[2]) * lifetime;
-        const Vector3f dp = (m[0] * i2[0] + m[1] * i2[1] + m[2] * i2[2]) * (lifetime * lifetime);
-        for (int a = 0; a < 3; ++a)
-        {
-            p.velocity[a][i] += dv[a];
-            p.position[a][i] += dp[a];
-        }
+        CurveIntegrals& prepared = integrals[axis == &x ? 0 : axis == &y ? 1
+                                                                         : 2];
+        if (axis->minMaxState == mode)
+            prepared.Prepare(*axis);
+        split = split && axis->IsSplitCubic();
     }
+    if (split)
+        ApplyAtAgeSplitCubic(integrals, p, m);
+    else
+        ApplyAtAgeSampled(integrals, p, m);
 }
 
 // Beside the block: the colour modules' own source needs only the modules it applies.

@@ -343,7 +343,7 @@ void UpdateParticleRendererTransform(Renderer& renderer)
 
 // The node of a visible particle renderer, filled in a node-building job when its materials are
 // ready (their shared data built); otherwise the main thread fills it, loading what it needs.
-void ExtractParticleNodeInJob(RenderNodeJobContext& context, int list, int index, void*)
+void PrepareParticleRenderNodesIfReady(RenderNodeJobContext& context, int list, int index, void*)
 {
     const SceneNode* found = JobExtractionNode(context, list, index);
     if (found == nullptr)
@@ -374,7 +374,7 @@ void InitializeParticleSystemRendererClass()
     GetMessageHandler().RegisterMessageCallback(TypeOf<ParticleSystemRenderer>(), kOnDidModifyMeshDelete, &OnParticleRendererMeshDestroyed, TypeOf<Mesh>());
     GetRendererUpdateManager().RegisterRendererType(kRendererParticleSystem, &UpdateParticleRendererTransform);
     RegisterRendererTypeCullCallback(kRendererParticleSystem, &PrepareVisibleParticleRenderers);
-    RegisterRenderNodeExtractor(kRendererParticleSystem, nullptr, &ExtractParticleNodeInJob, nullptr, nullptr);
+    RegisterRenderNodeExtractor(kRendererParticleSystem, nullptr, &PrepareParticleRenderNodesIfReady, nullptr, nullptr);
 }
 
 void CleanupParticleSystemRendererClass()

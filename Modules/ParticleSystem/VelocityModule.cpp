@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/VelocityModule.h"
 
 #include "Modules/ParticleSystem/CurveIntegration.h"
+#include "Modules/ParticleSystem/ForceModule.h"
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
@@ -108,7 +109,7 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Partic
         return;
     }
     Vector3f m[3];
-    ModuleSpaceMatrix(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
+    ForceModule::GetForceFrame(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
         playback.simulationScale, m);
     const MinMaxCurve* const axes[3] = {&x, &y, &z};
     // The polynomial forms only when all three axes have theirs.
@@ -235,7 +236,7 @@ void VelocityModule::IntegrateFromBirth(const ParticleSystemSettings& settings, 
     if (x.minMaxState != y.minMaxState || x.minMaxState != z.minMaxState)
         return;
     Vector3f m[3];
-    ModuleSpaceMatrix(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
+    ForceModule::GetForceFrame(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
         playback.simulationScale, m);
     const MinMaxCurve* const axes[3] = {&x, &y, &z};
     VelocityIntegral records[3];
