@@ -34,9 +34,9 @@ void ClampVelocityModule::Reset()
 void ClampVelocityModule::Clamp()
 {
     for (MinMaxCurve* limit : {&x, &y, &z, &magnitude})
-        limit->ClampToRange(0.0f, INFINITY);
+        limit->ClampScalars(0.0f, INFINITY);
     dampen = std::clamp(dampen, 0.0f, 1.0f);
-    drag.ClampToRange(0.0f, 100000.0f);
+    drag.ClampScalars(0.0f, 100000.0f);
 }
 
 namespace
@@ -176,6 +176,6 @@ void ClampVelocityModulePropertyBindings::WriteModuleValue(ClampVelocityModule& 
     else if (MinMaxCurve* curve = ClampCurve(m, index))
     {
         (IsMinimum(index) ? curve->minScalar : curve->scalar) = value;
-        curve->ClampToRange(0.0f, index >= 10 ? 100000.0f : INFINITY);
+        curve->ClampScalars(0.0f, index >= 10 ? 100000.0f : INFINITY);
     }
 }

@@ -152,9 +152,9 @@ void CollisionModule::Clamp()
     maxCollisionShapes = std::max(maxCollisionShapes, 0);
     radiusScale = std::max(radiusScale, 0.0001f);
     voxelSize = std::max(voxelSize, 0.0001f);
-    m_Dampen.ClampToRange(0.0f, 1.0f);
-    m_EnergyLossOnCollision.ClampToRange(0.0f, 1.0f);
-    m_Bounce.ClampToRange(0.0f, 2.0f);
+    m_Dampen.ClampScalars(0.0f, 1.0f);
+    m_EnergyLossOnCollision.ClampScalars(0.0f, 1.0f);
+    m_Bounce.ClampScalars(0.0f, 2.0f);
 }
 
 void CollisionModule::PrepareFrame()
@@ -595,5 +595,5 @@ void CollisionModulePropertyBindings::WriteModuleValue(CollisionModule& m, int i
     if (curve == nullptr)
         return;
     (index % 2 == 0 ? curve->minScalar : curve->scalar) = value;
-    curve->ClampToRange(0.0f, index <= 4 && index >= 3 ? 2.0f : 1.0f);
+    curve->ClampScalars(0.0f, index <= 4 && index >= 3 ? 2.0f : 1.0f);
 }

@@ -31,7 +31,7 @@ private:
     void Clamp()
     {
         m_Mode = std::clamp(m_Mode, 0, 1);
-        m_Curve.ClampToRange(-100000.0f, 100000.0f);
+        m_Curve.ClampScalars(-100000.0f, 100000.0f);
     }
 };
 

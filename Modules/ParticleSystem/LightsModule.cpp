@@ -42,8 +42,8 @@ void LightsModule::Reset()
 void LightsModule::Clamp()
 {
     ratio = std::clamp(ratio, 0.0f, 1.0f);
-    rangeCurve.ClampToRange(0.0f, INFINITY);
-    intensityCurve.ClampToRange(0.0f, INFINITY);
+    rangeCurve.ClampScalars(0.0f, INFINITY);
+    intensityCurve.ClampScalars(0.0f, INFINITY);
     maxLights = std::max(maxLights, 0);
 }
 
@@ -281,5 +281,5 @@ void LightsModulePropertyBindings::WriteModuleValue(LightsModule& m, int index, 
         return;
     MinMaxCurve& curve = index <= 7 ? m.rangeCurve : m.intensityCurve;
     (index % 2 == 0 ? curve.scalar : curve.minScalar) = value;
-    curve.ClampToRange(0.0f, INFINITY);
+    curve.ClampScalars(0.0f, INFINITY);
 }

@@ -66,7 +66,7 @@ void NoiseModule::Clamp()
     octaveScale = std::clamp(octaveScale, 1.0f, 4.0f);
     quality = std::clamp(quality, 0, 2);
     for (MinMaxCurve* c : {&strengthX, &strengthY, &strengthZ, &scrollSpeed, &remapX, &remapY, &remapZ})
-        c->ClampToRange(-100000.0f, 100000.0f);
+        c->ClampScalars(-100000.0f, 100000.0f);
     for (MinMaxCurve* c : {&positionAmount, &rotationAmount, &sizeAmount})
         c->BuildPolynomialForm();
 }
@@ -237,5 +237,5 @@ void NoiseModulePropertyBindings::WriteModuleValue(NoiseModule& m, int index, fl
     if (index >= 19)
         curve->BuildPolynomialForm();
     else
-        curve->ClampToRange(-100000.0f, 100000.0f);
+        curve->ClampScalars(-100000.0f, 100000.0f);
 }

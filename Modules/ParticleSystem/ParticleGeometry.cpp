@@ -136,8 +136,8 @@ void ComputeSheetUVs(const ParticleRenderConstants& constants, float f, uint32_t
     const float iX = constants.inverseTilesX, iY = constants.inverseTilesY;
     auto spriteCorners = [&](int frame, float out[4][2]) {
         const int last = int(uv.spriteFrames.size()) - 1;
-        const ParticleSpriteFrame& s = uv.spriteFrames[size_t(std::clamp(frame, 0, std::max(last, 0)))];
-        const float corners[4][2] = {{s.uMin, s.vMax}, {s.uMax, s.vMax}, {s.uMax, s.vMin}, {s.uMin, s.vMin}};
+        const SpriteFrameInfo& s = uv.spriteFrames[size_t(std::clamp(frame, 0, std::max(last, 0)))];
+        const float corners[4][2] = {{s.uvMin[0], s.uvMax[1]}, {s.uvMax[0], s.uvMax[1]}, {s.uvMax[0], s.uvMin[1]}, {s.uvMin[0], s.uvMin[1]}};
         std::memcpy(out, corners, sizeof(corners));
     };
     auto gridCorners = [&](float row, float column, float out[4][2]) {
@@ -551,11 +551,11 @@ template<bool ApplyPivot>
         if (spriteMode)
         {
             const int last = int(uv.spriteFrames.size()) - 1;
-            const ParticleSpriteFrame& sprite = uv.spriteFrames[size_t(std::clamp(int(FloorF(frame * c.frameCount)), 0, last))];
-            sxDrawn = sx * sprite.scaleX;
-            e.syDrawn = sy * sprite.scaleY;
-            e.pivotOffset[0] += sxDrawn * sprite.pivotX;
-            e.pivotOffset[1] += e.syDrawn * sprite.pivotY;
+            const SpriteFrameInfo& sprite = uv.spriteFrames[size_t(std::clamp(int(FloorF(frame * c.frameCount)), 0, last))];
+            sxDrawn = sx * sprite.sizeScale[0];
+            e.syDrawn = sy * sprite.sizeScale[1];
+            e.pivotOffset[0] += sxDrawn * sprite.pivotOffset[0];
+            e.pivotOffset[1] += e.syDrawn * sprite.pivotOffset[1];
         }
     }
     const float largest = std::max(std::max(sxDrawn, e.syDrawn), 1e-6f);

@@ -79,9 +79,9 @@ void MapToSheetFrame(const ParticleRenderConstants& c, const UVModule& uv, uint3
     if (uv.mode == 1 && !uv.spriteFrames.empty())
     {
         const uint32_t last = uint32_t(std::max(int(c.frameCount) - 1, 0));
-        const ParticleSpriteFrame& sprite = uv.spriteFrames[std::min<size_t>(std::min(frame, last), uv.spriteFrames.size() - 1)];
-        u = sprite.uMin + (sprite.uMax - sprite.uMin) * u;
-        v = sprite.vMin + (sprite.vMax - sprite.vMin) * v;
+        const SpriteFrameInfo& sprite = uv.spriteFrames[std::min<size_t>(std::min(frame, last), uv.spriteFrames.size() - 1)];
+        u = sprite.uvMin[0] + (sprite.uvMax[0] - sprite.uvMin[0]) * u;
+        v = sprite.uvMin[1] + (sprite.uvMax[1] - sprite.uvMin[1]) * v;
         return;
     }
     const uint32_t tilesX = std::max(c.sheetInfo & 0xFFFu, 1u);

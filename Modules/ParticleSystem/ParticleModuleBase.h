@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // What the modules have in common as property holders: only their virtual destruction.
 class IParticleSystemProperties
 {
@@ -21,3 +23,12 @@ public:
 
     bool enabled = false;
 };
+
+// Transfers an int field that must stay positive: 0 or below becomes 1.
+template<class TransferFunction>
+void TransferIntAtLeastOne(int32_t& value, TransferFunction& transfer, const char* name)
+{
+    transfer.Transfer(value, name);
+    if (value <= 0)
+        value = 1;
+}

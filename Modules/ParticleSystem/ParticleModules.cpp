@@ -49,13 +49,13 @@ void InitialModule::Reset()
 
 void InitialModule::Clamp()
 {
-    startLifetime.ClampToRange(0.0001f, INFINITY);
-    startSpeed.ClampToRange(-100000.0f, 100000.0f);
+    startLifetime.ClampScalars(0.0001f, INFINITY);
+    startSpeed.ClampScalars(-100000.0f, 100000.0f);
     for (MinMaxCurve* size : {&startSize, &startSizeY, &startSizeZ})
-        size->ClampToRange(0.0f, 100000.0f);
+        size->ClampScalars(0.0f, 100000.0f);
     for (MinMaxCurve* rotation : {&startRotationX, &startRotationY, &startRotation})
         rotation->BuildPolynomialForm();
-    gravityModifier.ClampToRange(-100000.0f, 100000.0f);
+    gravityModifier.ClampScalars(-100000.0f, 100000.0f);
     randomizeRotationDirection = std::clamp(randomizeRotationDirection, 0.0f, 1.0f);
     maxNumParticles = std::max(maxNumParticles, 0);
 }
@@ -280,12 +280,12 @@ void EmissionModule::Reset()
 void EmissionModule::Clamp()
 {
     for (MinMaxCurve* rate : {&rateOverTime, &rateOverDistance})
-        rate->ClampToRange(0.0f, INFINITY);
+        rate->ClampScalars(0.0f, INFINITY);
     burstCount = std::clamp(burstCount, 0, kMaxBursts);
     for (ParticleSystemEmissionBurst& burst : bursts)
     {
         burst.time = std::max(burst.time, 0.0f);
-        burst.countCurve.ClampToRange(0.0f, INFINITY);
+        burst.countCurve.ClampScalars(0.0f, INFINITY);
         burst.cycleCount = std::max(burst.cycleCount, 0);
         burst.repeatInterval = std::max(burst.repeatInterval, 0.0001f);
     }

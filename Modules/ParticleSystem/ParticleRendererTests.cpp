@@ -342,7 +342,7 @@ TEST(ParticleSheet, SpriteFramesWrap)
     uv.enabled = 1;
     uv.mode = 1;
     for (int i = 0; i < 3; ++i)
-        uv.spriteFrames.push_back(ParticleSpriteFrame {0.1f * float(i), 0.0f, 0.1f * float(i) + 0.05f, 1.0f, 0, 0, 1, 1});
+        uv.spriteFrames.push_back(SpriteFrameInfo {{0.1f * float(i), 0.0f}, {0.1f * float(i) + 0.05f, 1.0f}, {0, 0}, {1, 1}});
     ParticleRenderConstants c;
     c.frameCount = 3.0f;
     float uv0[4][2], uv1[4][2];

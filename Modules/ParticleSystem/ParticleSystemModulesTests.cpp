@@ -340,3 +340,37 @@ TEST_F(ParticleModulePassTests, AnimatedModulePathsWriteWithTheirClamps)
     EXPECT_FALSE(binding.GenerateBinding(EngineString("ShapeModule.type"), false, generic));
 }
 }
+
+namespace
+{
+// Counts that must stay positive are raised to 1 whenever they are transferred.
+TEST(ParticleModuleTransfers, TileAndRibbonCountsOfZeroOrBelowBecomeOne)
+{
+    struct Case
+    {
+        int32_t stored, read;
+    };
+    for (const Case& c : {Case {0, 1}, Case {-3, 1}, Case {1, 1}, Case {5, 5}})
+    {
+        UVModule uv(kMemParticles);
+        uv.tilesX = c.stored;
+        uv.tilesY = c.stored;
+        TrailModule trail(kMemParticles);
+        trail.ribbonCount = c.stored;
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        uv.Transfer(write);
+        trail.Transfer(write);
+        // The write applies the rule to the values in memory as well.
+        EXPECT_EQ(c.read, uv.tilesX) << c.stored;
+        UVModule readUV(kMemParticles);
+        TrailModule readTrail(kMemParticles);
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        readUV.Transfer(read);
+        readTrail.Transfer(read);
+        EXPECT_EQ(c.read, readUV.tilesX) << c.stored;
+        EXPECT_EQ(c.read, readUV.tilesY) << c.stored;
+        EXPECT_EQ(c.read, readTrail.ribbonCount) << c.stored;
+    }
+}
+}

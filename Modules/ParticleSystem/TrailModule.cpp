@@ -202,7 +202,7 @@ void TrailModulePropertyBindings::WriteModuleValue(TrailModule& m, int index, fl
     case 2:
     case 3:
         (index == 2 ? m.lifetime.scalar : m.lifetime.minScalar) = value;
-        m.lifetime.ClampToRange(0.0f, 1.0f);
+        m.lifetime.ClampScalars(0.0f, 1.0f);
         return;
     case 4:
         m.minVertexDistance = std::max(value, 0.0f);
@@ -210,7 +210,7 @@ void TrailModulePropertyBindings::WriteModuleValue(TrailModule& m, int index, fl
     case 17:
     case 18:
         (index == 17 ? m.widthOverTrail.scalar : m.widthOverTrail.minScalar) = value;
-        m.widthOverTrail.ClampToRange(0.0f, INFINITY);
+        m.widthOverTrail.ClampScalars(0.0f, INFINITY);
         return;
     default:
         break;

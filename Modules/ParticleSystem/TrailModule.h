@@ -73,13 +73,12 @@ void TrailModule::Transfer(TransferFunction& transfer)
     transfer.Transfer(ratio, "ratio");
     ratio = std::clamp(ratio, 0.0f, 1.0f);
     transfer.Transfer(lifetime, "lifetime");
-    lifetime.ClampToRange(0.0f, 1.0f);
+    lifetime.ClampScalars(0.0f, 1.0f);
     transfer.Transfer(minVertexDistance, "minVertexDistance");
     minVertexDistance = std::max(minVertexDistance, 0.0f);
     transfer.Transfer(textureMode, "textureMode");
     textureMode = std::clamp(textureMode, 0, 3);
-    transfer.Transfer(ribbonCount, "ribbonCount");
-    ribbonCount = std::max(ribbonCount, 1);
+    TransferIntAtLeastOne(ribbonCount, transfer, "ribbonCount");
     const bool oldWorldSpace = worldSpace;
     transfer.Transfer(worldSpace, "worldSpace");
     resetRequested = resetRequested || worldSpace != oldWorldSpace;
@@ -92,6 +91,6 @@ void TrailModule::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(colorOverLifetime, "colorOverLifetime");
     transfer.Transfer(widthOverTrail, "widthOverTrail");
-    widthOverTrail.ClampToRange(0.0f, INFINITY);
+    widthOverTrail.ClampScalars(0.0f, INFINITY);
     transfer.Transfer(colorOverTrail, "colorOverTrail");
 }

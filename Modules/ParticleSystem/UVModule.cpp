@@ -132,15 +132,15 @@ void UVModule::PrepareSprites(Renderer& renderer)
             const float W = float(texture->GetDataWidth()), H = float(texture->GetDataHeight());
             const Rectf& r = data.textureRect;
             const float scale = firstWidth >= 0.0f ? firstWidth : r.width;
-            ParticleSpriteFrame& frame = spriteFrames[n];
-            frame.uMin = W != 0.0f ? r.x / W : 0.0f;
-            frame.vMin = H != 0.0f ? r.y / H : 0.0f;
-            frame.uMax = W != 0.0f ? (r.x + r.width) / W : 0.0f;
-            frame.vMax = H != 0.0f ? (r.y + r.height) / H : 0.0f;
-            frame.pivotX = 0.5f - sprite.GetPivot().x;
-            frame.pivotY = 0.5f - sprite.GetPivot().y;
-            frame.scaleX = scale != 0.0f ? r.width / scale : 1.0f;
-            frame.scaleY = scale != 0.0f ? r.height / scale : 1.0f;
+            SpriteFrameInfo& frame = spriteFrames[n];
+            frame.uvMin[0] = W != 0.0f ? r.x / W : 0.0f;
+            frame.uvMin[1] = H != 0.0f ? r.y / H : 0.0f;
+            frame.uvMax[0] = W != 0.0f ? (r.x + r.width) / W : 0.0f;
+            frame.uvMax[1] = H != 0.0f ? (r.y + r.height) / H : 0.0f;
+            frame.pivotOffset[0] = 0.5f - sprite.GetPivot().x;
+            frame.pivotOffset[1] = 0.5f - sprite.GetPivot().y;
+            frame.sizeScale[0] = scale != 0.0f ? r.width / scale : 1.0f;
+            frame.sizeScale[1] = scale != 0.0f ? r.height / scale : 1.0f;
             if (firstWidth < 0.0f)
                 firstTexture = texture;
             else if (texture != firstTexture)
@@ -159,7 +159,7 @@ void UVModule::PrepareSprites(Renderer& renderer)
         else
         {
             spriteFrames.resize_uninitialized(1);
-            spriteFrames[0] = ParticleSpriteFrame {0, 0, 0, 0, 0, 0, 1, 1};
+            spriteFrames[0] = SpriteFrameInfo {{0, 0}, {0, 0}, {0, 0}, {1, 1}};
         }
         if (first != nullptr)
         {
@@ -217,5 +217,5 @@ void UVModulePropertyBindings::WriteModuleValue(UVModule& m, int index, float va
         return;
     MinMaxCurve& curve = index <= 2 ? m.frameOverTime : m.startFrame;
     (index % 2 == 0 ? curve.minScalar : curve.scalar) = value;
-    curve.ClampToRange(0.0f, UVModule::kMaxFrame);
+    curve.ClampScalars(0.0f, UVModule::kMaxFrame);
 }
