@@ -80,34 +80,13 @@ void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleData& p
         LogString("Unexpected number of dimensions passed to particle noise", 0, "", 781, kLogModeError);
         return;
     }
-    const bool octaveSum = octaves >= 2;
-    switch (quality * 4 + (octaveSum ? 2 : 0) + (separateAxes ? 1 : 0))
-    {
-    case 0:
-        return ScheduleNoiseJobs<1, false, false>(*this, particles, settings, first, end, steps);
-    case 1:
-        return ScheduleNoiseJobs<1, false, true>(*this, particles, settings, first, end, steps);
-    case 2:
-        return ScheduleNoiseJobs<1, true, false>(*this, particles, settings, first, end, steps);
-    case 3:
-        return ScheduleNoiseJobs<1, true, true>(*this, particles, settings, first, end, steps);
-    case 4:
-        return ScheduleNoiseJobs<2, false, false>(*this, particles, settings, first, end, steps);
-    case 5:
-        return ScheduleNoiseJobs<2, false, true>(*this, particles, settings, first, end, steps);
-    case 6:
-        return ScheduleNoiseJobs<2, true, false>(*this, particles, settings, first, end, steps);
-    case 7:
-        return ScheduleNoiseJobs<2, true, true>(*this, particles, settings, first, end, steps);
-    case 8:
-        return ScheduleNoiseJobs<3, false, false>(*this, particles, settings, first, end, steps);
-    case 9:
-        return ScheduleNoiseJobs<3, false, true>(*this, particles, settings, first, end, steps);
-    case 10:
-        return ScheduleNoiseJobs<3, true, false>(*this, particles, settings, first, end, steps);
-    default:
-        return ScheduleNoiseJobs<3, true, true>(*this, particles, settings, first, end, steps);
-    }
+    // One kernel member per dimension count, octave sum and axis sharing.
+    using Member = void (*)(const NoiseModule&, ParticleData&, const ParticleSystemSettings&, size_t, size_t, const float*);
+    static constexpr Member kMembers[12] = {&ScheduleNoiseJobs<1, false, false>, &ScheduleNoiseJobs<1, false, true>, &ScheduleNoiseJobs<1, true, false>,
+        &ScheduleNoiseJobs<1, true, true>, &ScheduleNoiseJobs<2, false, false>, &ScheduleNoiseJobs<2, false, true>, &ScheduleNoiseJobs<2, true, false>,
+        &ScheduleNoiseJobs<2, true, true>, &ScheduleNoiseJobs<3, false, false>, &ScheduleNoiseJobs<3, false, true>, &ScheduleNoiseJobs<3, true, false>,
+        &ScheduleNoiseJobs<3, true, true>};
+    kMembers[quality * 4 + (octaves >= 2 ? 2 : 0) + (separateAxes ? 1 : 0)](*this, particles, settings, first, end, steps);
 }
 
 void NoiseModule::ApplySize(ParticleData& p, bool sizeWritten, size_t first, size_t end) const
