@@ -477,7 +477,11 @@ uint16_t* CopyIndicesWithBase(uint16_t* dest, const uint16_t* source, uint32_t c
     return CopyIndicesWithBaseImpl(dest, source, count, base);
 }
 
-void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
+namespace
+{
+// One mesh for every particle, or each particle's own choice among two to four.
+template<bool kMulti>
+void WriteMeshParticlesOf(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
     const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
 {
     // The per-particle staging records of the texture-coordinate area and the slot table that
@@ -509,7 +513,7 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRend
     for (size_t order = 0; order < n; ++order)
     {
         const size_t i = scratch.sortedEntries != nullptr ? scratch.sortedEntries[order].index : order;
-        const int chosen = MeshChoice(p.randomSeed[i], meshDraw.meshCount);
+        const int chosen = kMulti ? MeshChoice(p.randomSeed[i], meshDraw.meshCount) : 0;
         const ParticleMeshEntry& entry = meshDraw.meshes[chosen];
         // The preparation made the same cut.
         if (written + entry.vertexCount > meshDraw.vertexTotal || indexed + entry.indexCount > meshDraw.indexTotal)
@@ -588,4 +592,17 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRend
         else
             indices16[k] = 0;
     }
+}
+}
+
+void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
+    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
+{
+    WriteMeshParticlesOf<false>(meshDraw, c, s, uv, p, scratch, vertexDest, indexDest, modules);
+}
+
+void WriteMeshParticlesMulti(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
+    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
+{
+    WriteMeshParticlesOf<true>(meshDraw, c, s, uv, p, scratch, vertexDest, indexDest, modules);
 }

@@ -286,6 +286,51 @@ TEST_F(MeshParticleTests, MissingTextureSetsRepeatTheSetBelow)
         }
 }
 
+// With two meshes each particle copies the one its seed picks, at the vertex base after the
+// copies before it.
+TEST_F(MeshParticleTests, SeveralMeshesAreChosenPerParticleAndPackedInDrawingOrder)
+{
+    Mesh& three = Points(3);
+    Mesh& five = Points(5);
+    ParticleRendererSettings settings;
+    settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
+    settings.m_RenderAlignment = 1;
+    settings.m_CachedMeshes[0] = &three;
+    settings.m_CachedMeshes[1] = &five;
+    BuildParticleVertexFormat(settings, 0, true, false);
+    ParticleData p;
+    Particles(p, 12);
+    for (size_t i = 0; i < 12; ++i)
+        p.randomSeed[i] = uint32_t(i * 2654435761u + 17u);
+    ParticleMeshDrawInfo draw;
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    ASSERT_EQ(2, draw.meshCount);
+    const uint32_t counts[2] = {3, 5};
+    uint32_t total = 0;
+    std::vector<uint32_t> bases;
+    int chosen[2] = {0, 0};
+    for (size_t i = 0; i < 12; ++i)
+    {
+        const int m = MeshChoice(p.randomSeed[i], 2);
+        ++chosen[m];
+        bases.push_back(total);
+        total += counts[m];
+    }
+    ASSERT_GT(chosen[0], 0);
+    ASSERT_GT(chosen[1], 0);
+    EXPECT_EQ(total, draw.vertexTotal);
+    ParticleRenderConstants constants;
+    ParticleScratchArrays scratch;
+    std::vector<uint8_t> vertices(size_t(settings.vertexStride) * total);
+    std::vector<uint16_t> indices(draw.indexTotal);
+    WriteMeshParticlesMulti(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data());
+    ASSERT_EQ(36u, draw.indexTotal);
+    for (size_t i = 0; i < 12; ++i)
+        for (uint32_t k = 0; k < 3; ++k)
+            EXPECT_EQ(bases[i] + k, indices[3 * i + k]) << "particle " << i;
+    ReleaseMeshParticleDraw(draw);
+}
+
 // The preparation holds each mesh's shared data until the draw lets go: a mesh changed after it
 // still writes the copies it was prepared with.
 TEST_F(MeshParticleTests, TheDrawHoldsTheMeshDataItWasPreparedWith)

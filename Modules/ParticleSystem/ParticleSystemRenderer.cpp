@@ -103,8 +103,11 @@ void ParticleGeometryJob(void*, unsigned index)
     if (record.isMesh)
     {
         if (instruction.indexDest != nullptr)
-            WriteMeshParticles(record.mesh, record.constants, record.settings, *record.uv, particles, scratch, static_cast<uint8_t*>(instruction.vertexDest),
+        {
+            const auto writer = record.mesh.meshCount > 1 ? &WriteMeshParticlesMulti : &WriteMeshParticles;
+            writer(record.mesh, record.constants, record.settings, *record.uv, particles, scratch, static_cast<uint8_t*>(instruction.vertexDest),
                 instruction.indexDest, record.modules);
+        }
         ReleaseMeshParticleDraw(record.mesh);
     }
     else
