@@ -6,11 +6,11 @@
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Modules/ParticleSystem/TrailModule.h"
 #include "Runtime/Graphics/LineGeometry.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -82,7 +82,7 @@ public:
 
     uint8_t* Cursor() const { return m_Cursor; }
 
-    void Strip(const std::vector<Vector3f>& points, float stripWidth, const std::vector<size_t>& particleOfPoint, float widthScale)
+    void Strip(const dynamic_array<Vector3f>& points, float stripWidth, const dynamic_array<size_t>& particleOfPoint, float widthScale)
     {
         const int n = int(points.size());
         float total = 0.0f;
@@ -224,7 +224,8 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
     const Vector3f& s = record.emitterScale;
     const float widthScale = std::pow(std::fabs(s.x * s.y * s.z), 0.33333334f);
     // The colours a trail inherits are the ones the particles are drawn with.
-    std::vector<uint32_t> tinted;
+    // Per-job arrays come from the thread's temporary memory.
+    dynamic_array<uint32_t> tinted(kMemTempAlloc);
     const uint32_t* colors = p.color.data();
     if (trail.inheritParticleColor && record.modules != nullptr && n != 0)
     {
@@ -233,8 +234,8 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
         colors = tinted.data();
     }
     TrailStripWriter writer(record, dest, colors);
-    std::vector<Vector3f> points;
-    std::vector<size_t> owners;
+    dynamic_array<Vector3f> points(kMemTempAlloc);
+    dynamic_array<size_t> owners(kMemTempAlloc);
     if (trail.mode == kTrailPerParticle)
     {
         const ParticleTrails& rings = p.trails;
@@ -243,7 +244,8 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
             const uint32_t k = rings.count[i];
             if (k == 0)
                 continue;
-            points.assign(1, Vector3f(p.position[0][i], p.position[1][i], p.position[2][i]));
+            points.clear();
+            points.push_back(Vector3f(p.position[0][i], p.position[1][i], p.position[2][i]));
             // Newest stored point first.
             for (uint32_t j = 0; j < k; ++j)
             {
@@ -252,7 +254,8 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
             }
             if (record.pointsNeedTransform)
                 points[0] = p.aliveTimePercent[i] > 100.0f ? points[1] : record.systemLocalToWorld.MultiplyPoint3(points[0]);
-            owners.assign(points.size(), i);
+            owners.clear();
+            owners.resize_initialized(points.size(), i);
             const TrailParameters parameters = ComputeTrailParameters(p, i, record, widthScale, colors);
             writer.Strip(points, parameters.widthFactor, owners, widthScale);
         }
@@ -262,7 +265,8 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
     // Ribbons join the particles oldest first, in lanes of every ribbonCount-th particle; split
     // ribbons keep the particles of one sub-emitter parent together.
     const bool split = trail.splitSubEmitterRibbons && p.UsesSubEmitterParent();
-    std::vector<RibbonEntry> entries(n);
+    dynamic_array<RibbonEntry> entries(kMemTempAlloc);
+    entries.resize_uninitialized(n);
     for (size_t i = 0; i < n; ++i)
         entries[i] = RibbonEntry {uint32_t(i), p.aliveTimePercent[i] / p.invStartLifetime[i], split ? p.subEmitterParent[i] : 0u};
     std::stable_sort(entries.begin(), entries.end(), [](const RibbonEntry& a, const RibbonEntry& b) {
