@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleNoise.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
+#include "Runtime/Jobs/Jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -353,7 +354,11 @@ TEST(NoiseModule, ARangeSplitIntoJobsGivesEveryParticleItsFieldOnce)
             }
         }
         const float steps[4] = {0.02f, 0.02f, 0.02f, 0.02f};
+        // The split pass on job workers; the reference one particle at a time on this thread.
+        InitializeJobSystems();
         module.Update(settings, split, 2, count, 0.0f, steps, 0);
+        StopJobWorkers();
+        CleanupJobSystems();
         for (size_t i = 2; i < count; ++i)
             module.Update(settings, single, i, i + 1, 0.0f, steps, 0);
         EXPECT_EQ(0.0f, split.animatedVelocity[0][1]);
