@@ -6,14 +6,17 @@
 // their ratio. Then the billboard geometry of 100,000 particles: the engine's writer (as a
 // geometry job runs it: scratch arrays, render constants, view-aligned quads with rotation in
 // the default 36-byte vertex) and a plain loop writing the same vertex bytes; prints both and
-// their ratio, and whether the bytes agree.
+// their ratio, and whether the bytes agree. Last, one noise pass over 100,000 particles for each
+// quality (one, two and three dimensions), with two octaves and separate axes.
 #include "Benchmarks/BestTimeReporter.h"
 #include "Modules/ParticleSystem/ColorModules.h"
+#include "Modules/ParticleSystem/NoiseModule.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -143,7 +146,7 @@ ParticleSystem* MakeEngineSystem()
 {
     GameObject& object = CreateGameObjectWithComponents("Bench", "Transform", nullptr);
     auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-    ParticleSystemMainSettings& settings = system->GetSettings();
+    ParticleSystemSettings& settings = system->GetSettings();
     settings.autoRandomSeed = false;
     settings.randomSeed = 1;
     ParticleSystemModuleBlock& modules = system->GetModules();
@@ -194,7 +197,7 @@ void ParticleFrame_Engine(benchmark::State& state)
         updated += static_cast<size_t>(system->GetParticleCount());
         system->Simulate(kFrame, false, false, false);
         // The colour pass the renderer runs over the particles.
-        const ParticleBuffer& particles = system->GetParticles();
+        const ParticleData& particles = system->GetParticles();
         tinted.resize(RoundUp4(particles.Count()));
         ComputeParticleColors(system->GetModules(), particles, tinted.data());
         benchmark::ClobberMemory();
@@ -210,7 +213,7 @@ BENCHMARK(ParticleFrame_Engine)->Unit(benchmark::kMillisecond);
 // size, spin and colour.
 struct BillboardScene
 {
-    ParticleBuffer particles;
+    ParticleData particles;
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
     UVModule uv {kMemTempAlloc};
@@ -227,7 +230,7 @@ struct BillboardScene
             particles.position[2][i] = random.NextFloat() * 10.0f;
             particles.rotation[2][i] = random.NextFloat() * 6.2831853f;
             particles.startSize[0][i] = 0.05f + 0.3f * random.NextFloat();
-            particles.agePercent[i] = random.NextFloat() * 99.0f;
+            particles.aliveTimePercent[i] = random.NextFloat() * 99.0f;
             particles.invStartLifetime[i] = 1.0f;
             particles.color[i] = random.Next() | 0xFFu;
             particles.randomSeed[i] = random.Next();
@@ -336,6 +339,50 @@ void BillboardGeometry_Engine(benchmark::State& state)
 BENCHMARK(BillboardGeometry_Plain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BillboardGeometry_Engine)->Unit(benchmark::kMillisecond);
 }
+
+namespace
+{
+void NoiseField_Engine(benchmark::State& state)
+{
+    NoiseModule noise(kMemParticles);
+    noise.enabled = true;
+    noise.quality = static_cast<int32_t>(state.range(0));
+    noise.octaves = 2;
+    noise.separateAxes = true;
+    noise.strengthY.ResetToMode(kMMCTwoConstants, 2.0f);
+    noise.scrollSpeed.ResetToMode(kMMCScalar, 0.5f);
+    ParticleSystemSettings settings;
+    settings.randomSeed = 5;
+    ParticleData particles;
+    particles.Resize(kParticles);
+    XorShift128 random = XorShift128::FromSeed(3);
+    for (size_t i = 0; i < size_t(kParticles); ++i)
+    {
+        particles.randomSeed[i] = random.Next();
+        particles.aliveTimePercent[i] = 100.0f * random.NextFloat();
+        particles.invStartLifetime[i] = 1.0f;
+        for (int a = 0; a < 3; ++a)
+        {
+            particles.position[a][i] = 20.0f * random.NextFloat() - 10.0f;
+            particles.animatedVelocity[a][i] = 0.0f;
+        }
+    }
+    particles.PadToFour();
+    const float steps[4] = {kFrame, kFrame, kFrame, kFrame};
+    size_t sampled = 0;
+    float time = 0.0f;
+    for (auto _ : state)
+    {
+        noise.Update(settings, particles, 0, size_t(kParticles), time, steps, 1);
+        time += kFrame;
+        sampled += size_t(kParticles);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(sampled));
+}
+}
+
+BENCHMARK(NoiseField_Engine)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -34,20 +34,20 @@ void ClampVelocityModule::Reset()
 void ClampVelocityModule::Clamp()
 {
     for (MinMaxCurve* limit : {&x, &y, &z, &magnitude})
-        limit->ClampToRange(0.0f, INFINITY);
+        limit->ClampScalars(0.0f, INFINITY);
     dampen = std::clamp(dampen, 0.0f, 1.0f);
-    drag.ClampToRange(0.0f, 100000.0f);
+    drag.ClampScalars(0.0f, 100000.0f);
 }
 
 namespace
 {
 // The velocity the module acts on: velocity and animated velocity together.
-Vector3f TotalVelocity(const ParticleBuffer& p, size_t i)
+Vector3f TotalVelocity(const ParticleData& p, size_t i)
 {
     return Vector3f(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
 }
 
-void StoreTotalVelocity(ParticleBuffer& p, size_t i, const Vector3f& v)
+void StoreTotalVelocity(ParticleData& p, size_t i, const Vector3f& v)
 {
     for (int a = 0; a < 3; ++a)
         p.velocity[a][i] = v[a] - p.animatedVelocity[a][i];
@@ -59,7 +59,7 @@ float PullTowards(float speed, float limit, float share)
 }
 }
 
-void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end, float dt) const
+void ClampVelocityModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end, float dt) const
 {
     if (dampen > 0.0f)
     {
@@ -76,7 +76,7 @@ void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings, con
                 for (size_t i = first; i < end; ++i)
                 {
                     XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltClampVelocity);
-                    const float t = p.agePercent[i] * 0.01f;
+                    const float t = p.aliveTimePercent[i] * 0.01f;
                     Vector3f v = TotalVelocity(p, i);
                     if (turn)
                         v = into.MultiplyVector3(v);
@@ -96,7 +96,7 @@ void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings, con
                 constexpr CurveForm kForm = decltype(form)::value;
                 for (size_t i = first; i < end; ++i)
                 {
-                    const float limit = CurveValue<kForm>(magnitude, p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltClampVelocity));
+                    const float limit = CurveValue<kForm>(magnitude, p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltClampVelocity));
                     const Vector3f v = TotalVelocity(p, i);
                     const float q = Dot(v, v);
                     const float s = q > 0.0f ? std::sqrt(q) : 0.0f;
@@ -107,18 +107,18 @@ void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings, con
     }
     if (drag.scalar == 0.0f)
         return;
-    const bool current = p.usesSize;
+    const bool current = p.usesCurrentSize;
     const int sizeAxes = p.uses3DSize ? 3 : 1;
     WithCurveForm(drag, [&](auto form) {
         constexpr CurveForm kForm = decltype(form)::value;
         for (size_t i = first; i < end; ++i)
         {
-            const float k = CurveValue<kForm>(drag, p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltDrag));
+            const float k = CurveValue<kForm>(drag, p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltDrag));
             const Vector3f v = TotalVelocity(p, i);
             const float s = std::sqrt(Dot(v, v));
             float size = 0.0f;
             for (int a = 0; a < sizeAxes; ++a)
-                size = std::max(size, (current ? p.size[a] : p.startSize[a])[i]);
+                size = std::max(size, (current ? p.currentSize[a] : p.startSize[a])[i]);
             const float r = size * 0.5f;
             const float area = 3.1415927f * r * r;
             const float c = k * (multiplyDragByParticleSize ? area : 1.0f) * (multiplyDragByParticleVelocity ? s * s : 1.0f);
@@ -176,6 +176,6 @@ void ClampVelocityModulePropertyBindings::WriteModuleValue(ClampVelocityModule& 
     else if (MinMaxCurve* curve = ClampCurve(m, index))
     {
         (IsMinimum(index) ? curve->minScalar : curve->scalar) = value;
-        curve->ClampToRange(0.0f, index >= 10 ? 100000.0f : INFINITY);
+        curve->ClampScalars(0.0f, index >= 10 ? 100000.0f : INFINITY);
     }
 }

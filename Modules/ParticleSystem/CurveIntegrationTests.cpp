@@ -114,9 +114,17 @@ TEST(CurveIntegrationTests, TheForceBoundsAndTheClosedFormOfAParticlesAge)
     EXPECT_EQ(Vector3f(0, 0, 0), lo);
     EXPECT_EQ(Vector3f(0, 9, 0), hi);
 
-    // A particle at 50 % of a 2 s life under a y curve that stays at 2.
-    for (uint16_t mode : {kMMCScalar, kMMCCurve})
+    // A particle at 50 % of a 2 s life under a y curve that stays at 2: as a constant, as a
+    // curve held in split cubics, and as a curve of four keys that only the sampled form holds.
+    struct Case
     {
+        uint16_t mode;
+        int keys;
+        bool split;
+    };
+    for (const Case& c : {Case {kMMCScalar, 0, false}, Case {kMMCCurve, 2, true}, Case {kMMCCurve, 4, false}})
+    {
+        const uint16_t mode = c.mode;
         ForceModule curved(kMemParticles);
         curved.enabled = true;
         for (MinMaxCurve* axis : {&curved.x, &curved.y, &curved.z})
@@ -124,16 +132,21 @@ TEST(CurveIntegrationTests, TheForceBoundsAndTheClosedFormOfAParticlesAge)
         curved.y.ResetToMode(mode, 2.0f);
         if (mode == kMMCCurve)
         {
-            const Keyframe flat[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 1.0f)};
-            curved.y.AcquireMaxCurve().curve.Assign(flat, flat + 2);
+            const Keyframe flat[4] = {Keyframe(0.0f, 1.0f), Keyframe(0.3f, 1.0f), Keyframe(0.6f, 1.0f), Keyframe(1.0f, 1.0f)};
+            const Keyframe ends[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 1.0f)};
+            if (c.keys == 2)
+                curved.y.AcquireMaxCurve().curve.Assign(ends, ends + 2);
+            else
+                curved.y.AcquireMaxCurve().curve.Assign(flat, flat + 4);
             curved.y.BuildPolynomialForm();
+            ASSERT_EQ(c.split, curved.y.IsSplitCubic()) << c.keys;
         }
-        ParticleBuffer particles;
+        ParticleData particles;
         particles.Resize(1);
-        particles.agePercent[0] = 50.0f;
+        particles.aliveTimePercent[0] = 50.0f;
         particles.invStartLifetime[0] = 0.5f;
-        ParticleSystemMainSettings settings;
-        ParticleSystemRuntimeState playback;
+        ParticleSystemSettings settings;
+        ParticleSystemPlayback playback;
         curved.ApplyClosedForm(settings, playback, particles);
         EXPECT_NEAR(2.0f, particles.velocity[1][0], 1e-5f) << mode;
         EXPECT_NEAR(1.0f, particles.position[1][0], 1e-5f) << mode;

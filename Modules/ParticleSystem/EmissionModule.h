@@ -119,7 +119,7 @@ void EmissionModule::UpgradeFormerVersions(TransferFunction& transfer)
         transfer.Transfer(type, "m_Type");
         MinMaxCurve& rate = type != 0 ? rateOverDistance : rateOverTime;
         transfer.Transfer(rate, "rate");
-        rate.ClampToRange(0.0f, INFINITY);
+        rate.ClampScalars(0.0f, INFINITY);
         (type != 0 ? rateOverTime : rateOverDistance).ResetToMode(kMMCScalar, 0.0f);
         if (type != 0)
             burstCount = 0;

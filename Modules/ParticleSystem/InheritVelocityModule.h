@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 
-class ParticleBuffer;
-struct ParticleSystemMainSettings;
-struct ParticleSystemRuntimeState;
+class ParticleData;
+struct ParticleSystemSettings;
+struct ParticleSystemPlayback;
 
 // Particles carry part of their emitter's motion.
 class InheritVelocityModule : public ParticleSystemModule
@@ -21,8 +21,8 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    void ApplyAtBirth(ParticleBuffer& particles, size_t first, size_t end, const Vector3f& emitterVelocity) const;
-    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles, size_t first, size_t end) const;
+    void ApplyAtBirth(ParticleData& particles, size_t first, size_t end, const Vector3f& emitterVelocity) const;
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end) const;
 
     int32_t m_Mode;
     MinMaxCurve m_Curve;
@@ -31,7 +31,7 @@ private:
     void Clamp()
     {
         m_Mode = std::clamp(m_Mode, 0, 1);
-        m_Curve.ClampToRange(-100000.0f, 100000.0f);
+        m_Curve.ClampScalars(-100000.0f, 100000.0f);
     }
 };
 

@@ -42,8 +42,8 @@ void LightsModule::Reset()
 void LightsModule::Clamp()
 {
     ratio = std::clamp(ratio, 0.0f, 1.0f);
-    rangeCurve.ClampToRange(0.0f, INFINITY);
-    intensityCurve.ClampToRange(0.0f, INFINITY);
+    rangeCurve.ClampScalars(0.0f, INFINITY);
+    intensityCurve.ClampScalars(0.0f, INFINITY);
     maxLights = std::max(maxLights, 0);
 }
 
@@ -82,7 +82,7 @@ void LightsModule::UpdateTemplate()
     }
 }
 
-void LightsModule::SelectParticles(ParticleBuffer& p, size_t first, size_t newCount)
+void LightsModule::SelectParticles(ParticleData& p, size_t first, size_t newCount)
 {
     if (!p.UsesLightFlags())
         return;
@@ -105,8 +105,8 @@ void LightsModule::SelectParticles(ParticleBuffer& p, size_t first, size_t newCo
     }
 }
 
-void LightsModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, const ParticleSystemModuleBlock& modules,
-    bool meshParticles, const ParticleBuffer& p)
+void LightsModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, const ParticleSystemModuleBlock& modules,
+    bool meshParticles, const ParticleData& p)
 {
     // Instances only this module holds go back to the pool, most recent first.
     for (size_t i = m_Active.size(); i-- > 0;)
@@ -121,7 +121,7 @@ void LightsModule::Update(const ParticleSystemMainSettings& settings, const Part
     const Matrix4x4f& toWorld = settings.moveWithTransform == kSimulationSpaceWorld ? Matrix4x4f::identity : playback.simulationMatrix;
     const Vector3f& s = playback.simulationScale;
     const float k = std::max(0.00001f, std::cbrt(std::fabs(s.x * s.y * s.z)));
-    const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
+    const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
     std::vector<uint32_t> colors;
     if (color || intensity)
     {
@@ -281,5 +281,5 @@ void LightsModulePropertyBindings::WriteModuleValue(LightsModule& m, int index, 
         return;
     MinMaxCurve& curve = index <= 7 ? m.rangeCurve : m.intensityCurve;
     (index % 2 == 0 ? curve.scalar : curve.minScalar) = value;
-    curve.ClampToRange(0.0f, INFINITY);
+    curve.ClampScalars(0.0f, INFINITY);
 }

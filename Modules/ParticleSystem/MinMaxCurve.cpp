@@ -184,7 +184,7 @@ uint8_t MinMaxCurve::RebuildSplitCubic()
     return maxDone && ConvertToSplitCubic(min.curve, scalar, min.split) ? 1 : 0;
 }
 
-void MinMaxCurve::ClampToRange(float lo, float hi)
+void MinMaxCurve::ClampScalars(float lo, float hi)
 {
     scalar = std::clamp(scalar, lo, hi);
     BuildPolynomialForm();

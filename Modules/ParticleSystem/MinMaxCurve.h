@@ -83,7 +83,7 @@ public:
     uint8_t RebuildSplitCubic();
     void BuildPolynomialForm() { flags = static_cast<uint8_t>((flags & ~kIsSplitCubic) | RebuildSplitCubic()); }
     // Clamps both scalars into [lo, hi] and rebuilds.
-    void ClampToRange(float lo, float hi);
+    void ClampScalars(float lo, float hi);
     // The value a script assigns: the mode (its low 16 bits), then by the mode the constants
     // or the curves (copied whole; a missing one becomes the single key (0, 1)) and the
     // multiplier; the other fields stay as they are.

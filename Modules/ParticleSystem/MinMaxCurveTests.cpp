@@ -339,7 +339,7 @@ TEST(MinMaxCurveScript, ClampsForceBothScalarsIntoTheirRange)
         MinMaxCurve c;
         c.ResetToMode(kMMCTwoConstants, k.scalar);
         c.minScalar = k.minScalar;
-        c.ClampToRange(k.lo, k.hi);
+        c.ClampScalars(k.lo, k.hi);
         EXPECT_EQ(k.wantScalar, c.scalar);
         EXPECT_EQ(k.wantMin, c.minScalar);
     }

@@ -92,12 +92,6 @@ inline void InverseLerpScaleOffset(float from, float to, float& scale, float& of
     offset = -from * scale;
 }
 
-// The 3x3 matrix (columns) that carries a module's vectors into the simulation frame: local to
-// world (world simulation, local module), world to local by the emitter scale (local or custom
-// simulation, world module), the emitter scale (both world), else identity.
-void ModuleSpaceMatrix(bool simulationIsWorld, bool inWorldSpace, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& scale,
-    Vector3f columns[3]);
-
 // The length of a vector, 0 for the zero vector.
 inline float SpeedOf(float x, float y, float z)
 {
@@ -121,15 +115,15 @@ inline float TruncFloor(float v)
 // The curve time of an over-lifetime module: the normalized age.
 struct AgeCurveTime
 {
-    const ParticleBuffer& p;
-    float operator()(size_t i) const { return p.agePercent[i] * 0.01f; }
+    const ParticleData& p;
+    float operator()(size_t i) const { return p.aliveTimePercent[i] * 0.01f; }
 };
 
 // The curve time of a by-speed module: the speed (velocity and animated velocity) mapped from
 // range to [0, 1] and clamped.
 struct SpeedCurveTime
 {
-    SpeedCurveTime(const ParticleBuffer& particles, float from, float to)
+    SpeedCurveTime(const ParticleData& particles, float from, float to)
         : p(particles)
     {
         InverseLerpScaleOffset(from, to, scale, offset);
@@ -140,6 +134,6 @@ struct SpeedCurveTime
         return std::clamp(speed * scale + offset, 0.0f, 1.0f);
     }
 
-    const ParticleBuffer& p;
+    const ParticleData& p;
     float scale, offset;
 };

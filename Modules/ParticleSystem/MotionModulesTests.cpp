@@ -19,13 +19,13 @@ constexpr uint32_t kModuleSeeds[] = {1u, 77u, 0xDEADBEEFu, 123456u, 9u, 40000000
 constexpr size_t kModuleCount = sizeof(kModuleSeeds) / sizeof(kModuleSeeds[0]);
 
 // Particles of the seeds above, all of one age and velocity.
-void FillModuleParticles(ParticleBuffer& p, float agePercent, const Vector3f& velocity = Vector3f(0, 0, 0))
+void FillModuleParticles(ParticleData& p, float aliveTimePercent, const Vector3f& velocity = Vector3f(0, 0, 0))
 {
     p.Resize(kModuleCount);
     for (size_t i = 0; i < kModuleCount; ++i)
     {
         p.randomSeed[i] = kModuleSeeds[i];
-        p.agePercent[i] = agePercent;
+        p.aliveTimePercent[i] = aliveTimePercent;
         p.invStartLifetime[i] = 0.5f;
         for (int a = 0; a < 3; ++a)
         {
@@ -75,14 +75,14 @@ TEST(VelocityModule, AddsItsVelocityInTheFrameOfItsSpace)
             axes[a]->ResetToMode(static_cast<uint16_t>(c.mode), c.value[a]);
             axes[a]->minScalar = c.minimum[a];
         }
-        ParticleSystemMainSettings settings;
+        ParticleSystemSettings settings;
         settings.moveWithTransform = c.space;
-        ParticleSystemRuntimeState playback;
+        ParticleSystemPlayback playback;
         const float turn = c.turnDegrees * 3.14159265f / 180.0f;
         playback.simulationMatrix.SetTRS(Vector3f(5, 0, 0), Quaternionf(0, 0, std::sin(turn / 2), std::cos(turn / 2)), Vector3f(1, 1, 1));
         InvertFull(playback.simulationMatrix, playback.inverseSimulationMatrix);
         playback.simulationScale = c.scale;
-        ParticleBuffer p;
+        ParticleData p;
         FillModuleParticles(p, 50.0f);
         module.Update(settings, playback, p, 0, kModuleCount);
         for (size_t i = 0; i < kModuleCount; ++i)
@@ -105,6 +105,48 @@ TEST(VelocityModule, AddsItsVelocityInTheFrameOfItsSpace)
                 EXPECT_NEAR(expected[a], p.animatedVelocity[a][i], 1e-5f) << c.name << " particle " << i << " axis " << a;
         }
     }
+}
+
+TEST(VelocityModule, ACurveWithoutPolynomialFormIntegratesPiecewiseAndMixedModesChangeNothing)
+{
+    // Four keys do not fit the two-segment form: the piecewise integral must match the curve.
+    VelocityModule module(kMemParticles);
+    module.enabled = true;
+    Keyframe keys[4] = {Keyframe(0.1f, 1.0f), Keyframe(0.4f, -2.0f), Keyframe(0.7f, 3.0f), Keyframe(0.9f, 0.5f)};
+    for (MinMaxCurve* axis : {&module.x, &module.y, &module.z})
+    {
+        axis->ResetToMode(kMMCCurve, 2.0f);
+        axis->AcquireMaxCurve().curve.Assign(keys, keys + 4);
+        axis->BuildPolynomialForm();
+    }
+    ASSERT_FALSE(module.x.IsSplitCubic());
+    ParticleSystemSettings settings;
+    settings.moveWithTransform = kSimulationSpaceLocal;
+    ParticleSystemPlayback playback;
+    ParticleData p;
+    FillModuleParticles(p, 80.0f);
+    for (int a = 0; a < 3; ++a)
+        std::fill(p.position[a].begin(), p.position[a].end(), 0.0f);
+    module.IntegrateFromBirth(settings, playback, p);
+    // Lifetime 2 s at age 80 %: the midpoint sum of the curve over [0, 0.8], times 2 s.
+    double integral = 0.0;
+    const int steps = 8000;
+    for (int k = 0; k < steps; ++k)
+        integral += module.x.Evaluate((k + 0.5f) * 0.8f / steps, 0.0f) * (0.8 / steps);
+    for (size_t i = 0; i < kModuleCount; ++i)
+    {
+        EXPECT_NEAR(module.x.Evaluate(0.8f, 0.0f), p.animatedVelocity[0][i], 1e-4f) << i;
+        EXPECT_NEAR(integral * 2.0, p.position[0][i], 2e-3) << i;
+    }
+    // x in a curve mode with y and z constant: the batch keeps its start state.
+    module.y.ResetToMode(kMMCScalar, 1.0f);
+    module.z.ResetToMode(kMMCScalar, 1.0f);
+    ParticleData q;
+    FillModuleParticles(q, 80.0f);
+    module.IntegrateFromBirth(settings, playback, q);
+    for (size_t i = 0; i < kModuleCount; ++i)
+        for (int a = 0; a < 3; ++a)
+            EXPECT_EQ(0.0f, q.animatedVelocity[a][i]) << i;
 }
 
 TEST(VelocityModule, ParticlesCreatedWithAnAgeGetTheDisplacementAndVelocityOfTheirAge)
@@ -133,10 +175,10 @@ TEST(VelocityModule, ParticlesCreatedWithAnAgeGetTheDisplacementAndVelocityOfThe
             axis->minScalar = c.minimum;
             axis->BuildPolynomialForm();
         }
-        ParticleSystemMainSettings settings;
+        ParticleSystemSettings settings;
         settings.moveWithTransform = kSimulationSpaceLocal;
-        ParticleSystemRuntimeState playback;
-        ParticleBuffer p;
+        ParticleSystemPlayback playback;
+        ParticleData p;
         FillModuleParticles(p, 50.0f);
         for (int a = 0; a < 3; ++a)
             for (size_t i = 0; i < kModuleCount; ++i)
@@ -169,9 +211,9 @@ TEST(VelocityModule, MixedModesLogAndWriteNothingAndTheSpeedModifierFollowsItsCu
     module.speedModifier.ResetToMode(kMMCTwoConstants, 1.5f);
     module.speedModifier.minScalar = 0.5f;
     ASSERT_TRUE(module.NeedsSpeedModifier());
-    ParticleSystemMainSettings settings;
-    ParticleSystemRuntimeState playback;
-    ParticleBuffer p;
+    ParticleSystemSettings settings;
+    ParticleSystemPlayback playback;
+    ParticleData p;
     p.SetUsesSpeedModifier();
     FillModuleParticles(p, 30.0f);
     s_VelocityLog.clear();
@@ -241,9 +283,9 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
             curve->ResetToMode(static_cast<uint16_t>(c.mode), c.value);
             curve->minScalar = c.minimum;
         }
-        ParticleBuffer p;
+        ParticleData p;
         p.SetUses3DRotation(true);
-        p.SetUsesRotationalSpeed();
+        p.SetUsesAngularVelocity();
         // Age 25 %, speed 4: both curves at a quarter and a half of their ramp.
         FillModuleParticles(p, 25.0f, Vector3f(0, 4, 0));
         age.Update(p, c.threshold, 0, kModuleCount);
@@ -257,13 +299,13 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
                                                                                    : t * c.value;
             };
             const float expected = sign * (value(0x6AED452Eu, 0.25f) + value(0xDEC4AEA1u, 0.5f));
-            EXPECT_NEAR(expected, p.rotationalSpeed[2][i], 1e-5f) << c.name << " " << i;
-            EXPECT_NEAR(c.separateAxes ? expected : 0.0f, p.rotationalSpeed[0][i], 1e-5f) << c.name << " " << i;
+            EXPECT_NEAR(expected, p.angularVelocity[2][i], 1e-5f) << c.name << " " << i;
+            EXPECT_NEAR(c.separateAxes ? expected : 0.0f, p.angularVelocity[0][i], 1e-5f) << c.name << " " << i;
         }
         if (c.threshold >= 1.0f)
         {
             for (size_t i = 0; i < kModuleCount; ++i)
-                EXPECT_LT(p.rotationalSpeed[2][i], 0.0f);
+                EXPECT_LT(p.angularVelocity[2][i], 0.0f);
         }
     }
     // Created with an age: the rotation the spin gave them, without touching the spin. Lifetime
@@ -278,9 +320,9 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
             curve->minScalar = c.minimum;
             curve->BuildPolynomialForm();
         }
-        ParticleBuffer p;
+        ParticleData p;
         p.SetUses3DRotation(true);
-        p.SetUsesRotationalSpeed();
+        p.SetUsesAngularVelocity();
         FillModuleParticles(p, 50.0f);
         age.IntegrateFromBirth(p, c.threshold);
         for (size_t i = 0; i < kModuleCount; ++i)
@@ -291,15 +333,15 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
                                                                                              : c.value * 0.25f;
             EXPECT_NEAR(sign * turned, p.rotation[2][i], 1e-5f) << c.name << " " << i;
             EXPECT_NEAR(c.separateAxes ? sign * turned : 0.0f, p.rotation[0][i], 1e-5f) << c.name << " " << i;
-            EXPECT_EQ(0.0f, p.rotationalSpeed[2][i]);
+            EXPECT_EQ(0.0f, p.angularVelocity[2][i]);
         }
     }
     // Without the rotational-speed channel nothing is written.
     RotationModule module(kMemParticles);
-    ParticleBuffer plain;
+    ParticleData plain;
     FillModuleParticles(plain, 10.0f);
     module.Update(plain, 0.0f, 0, kModuleCount);
-    EXPECT_FALSE(plain.UsesRotationalSpeed());
+    EXPECT_FALSE(plain.UsesAngularVelocity());
 }
 
 TEST(RotationModules, SpeedMapsThroughTheRange)
@@ -323,11 +365,11 @@ TEST(RotationModules, SpeedMapsThroughTheRange)
         RotationBySpeedModule module(kMemParticles);
         module.range = c.range;
         module.curve.ResetToMode(kMMCCurve, 1.0f);
-        ParticleBuffer p;
-        p.SetUsesRotationalSpeed();
+        ParticleData p;
+        p.SetUsesAngularVelocity();
         FillModuleParticles(p, 0.0f, Vector3f(0, 0, c.speed));
         module.Update(p, -1.0f, 0, kModuleCount);
-        EXPECT_NEAR(c.t, p.rotationalSpeed[2][0], 1e-4f) << c.range.x << " " << c.range.y << " " << c.speed;
+        EXPECT_NEAR(c.t, p.angularVelocity[2][0], 1e-4f) << c.range.x << " " << c.range.y << " " << c.speed;
     }
 }
 
@@ -361,7 +403,7 @@ TEST(SizeModules, SizesFollowTheirCurvesOnTheAxesInUse)
         }
         if (c.separateAxes)
             module.z.ResetToMode(kMMCScalar, 0.5f);
-        ParticleBuffer p;
+        ParticleData p;
         p.SetUses3DSize(c.size3D);
         p.SetUsesCurrentSize();
         FillModuleParticles(p, 25.0f);
@@ -371,16 +413,16 @@ TEST(SizeModules, SizesFollowTheirCurvesOnTheAxesInUse)
             float factor = c.ageFactor;
             if (c.mode == kMMCTwoConstants)
                 factor = std::max(0.0f, c.minimum + ParticleRandom01(kModuleSeeds[i], 0x8D2C8431u) * (c.value - c.minimum));
-            EXPECT_NEAR(2.0f * factor, p.size[0][i], 1e-5f) << c.name;
+            EXPECT_NEAR(2.0f * factor, p.currentSize[0][i], 1e-5f) << c.name;
             if (c.size3D)
             {
-                EXPECT_NEAR(3.0f * factor, p.size[1][i], 1e-5f) << c.name;
-                EXPECT_NEAR(4.0f * (c.separateAxes ? 0.5f : factor), p.size[2][i], 1e-5f) << c.name;
+                EXPECT_NEAR(3.0f * factor, p.currentSize[1][i], 1e-5f) << c.name;
+                EXPECT_NEAR(4.0f * (c.separateAxes ? 0.5f : factor), p.currentSize[2][i], 1e-5f) << c.name;
             }
         }
         if (!c.size3D)
         {
-            EXPECT_EQ(0u, p.size[1].size()) << c.name;
+            EXPECT_EQ(0u, p.currentSize[1].size()) << c.name;
         }
     }
 }
@@ -399,13 +441,13 @@ TEST(SizeModules, SizeBySpeedScalesTheStartOrTheCurrentSize)
     {
         SizeBySpeedModule module(kMemParticles);
         module.range = Vector2f(2, 6);
-        ParticleBuffer p;
+        ParticleData p;
         p.SetUsesCurrentSize();
         FillModuleParticles(p, 0.0f, Vector3f(c.speed, 0, 0));
         for (size_t i = 0; i < kModuleCount; ++i)
-            p.size[0][i] = 6.0f;
+            p.currentSize[0][i] = 6.0f;
         module.Update(p, 0, kModuleCount, c.sizeWritten);
-        EXPECT_NEAR(c.expected, p.size[0][0], 1e-5f) << c.speed << " " << c.sizeWritten;
+        EXPECT_NEAR(c.expected, p.currentSize[0][0], 1e-5f) << c.speed << " " << c.sizeWritten;
     }
 }
 
@@ -419,7 +461,7 @@ struct FrameCase
     float cycles;
     int tilesX, tilesY, rowIndex;
     bool randomRow;
-    float agePercent;
+    float aliveTimePercent;
     float expected;
 };
 
@@ -448,8 +490,8 @@ TEST(UVModule, FramesByAgeCyclesAndRows)
         module.tilesY = c.tilesY;
         module.rowIndex = c.rowIndex;
         module.randomRow = c.randomRow;
-        ParticleBuffer p;
-        FillModuleParticles(p, c.agePercent);
+        ParticleData p;
+        FillModuleParticles(p, c.aliveTimePercent);
         float frames[8];
         module.ComputeFrames(p, frames);
         for (size_t i = 0; i < kModuleCount; ++i)
@@ -460,7 +502,7 @@ TEST(UVModule, FramesByAgeCyclesAndRows)
     module.animationType = 1;
     module.tilesX = 2;
     module.tilesY = 4;
-    ParticleBuffer p;
+    ParticleData p;
     FillModuleParticles(p, 40.0f);
     float frames[8];
     module.ComputeFrames(p, frames);
@@ -527,7 +569,7 @@ TEST(ColorModules, TwoGradientsBlendPerParticleByItsRandomValue)
     color.gradient.ResetToMode(3);
     TwoKeys(color.gradient.AcquireMaxGradient(), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1), 1.0f);
     TwoKeys(color.gradient.AcquireMinGradient(), ColorRGBAf(0, 0, 0, 1), ColorRGBAf(0, 0, 0, 1), 1.0f);
-    ParticleBuffer p;
+    ParticleData p;
     FillModuleParticles(p, 50.0f, Vector3f(0, 0, 0));
     std::vector<uint32_t> colors(8, 0xFFFFFFFFu);
     color.Apply(p, colors.data());
@@ -546,7 +588,7 @@ TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)
     {
         const char* name;
         bool bySpeed;
-        float agePercent;
+        float aliveTimePercent;
         float speed;
         Vector2f range;
         float gradientTime; // where the colour is taken
@@ -567,8 +609,8 @@ TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)
         MinMaxGradient& gradient = c.bySpeed ? bySpeed.gradient : color.gradient;
         TwoKeys(gradient.AcquireMaxGradient(), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1), 0.0f);
         bySpeed.range = c.range;
-        ParticleBuffer p;
-        FillModuleParticles(p, c.agePercent, Vector3f(0, c.speed, 0));
+        ParticleData p;
+        FillModuleParticles(p, c.aliveTimePercent, Vector3f(0, c.speed, 0));
         std::vector<uint32_t> colors(8, 0xFF808080u);
         if (c.bySpeed)
             bySpeed.Apply(p, colors.data());
@@ -587,7 +629,7 @@ TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)
     // start colours.
     ParticleSystemModuleBlock modules(kMemParticles);
     modules.color.enabled = true;
-    ParticleBuffer p;
+    ParticleData p;
     FillModuleParticles(p, 30.0f);
     for (size_t i = 0; i < kModuleCount; ++i)
         p.color[i] = 0x80402010u + static_cast<uint32_t>(i);
@@ -644,9 +686,9 @@ TEST(ClampVelocityModule, LimitsAndDragFollowTheirFormulas)
         module.drag.ResetToMode(kMMCScalar, c.drag);
         module.multiplyDragByParticleSize = c.bySize;
         module.multiplyDragByParticleVelocity = c.byVelocity;
-        ParticleSystemMainSettings settings;
-        ParticleSystemRuntimeState playback;
-        ParticleBuffer p;
+        ParticleSystemSettings settings;
+        ParticleSystemPlayback playback;
+        ParticleData p;
         FillModuleParticles(p, 10.0f, c.velocity);
         for (size_t i = 0; i < kModuleCount; ++i)
         {
@@ -699,8 +741,8 @@ TEST(RotationModuleTests, TheClosedFormIntegratesCurvesWithoutASplitCubic)
             age.curve.AcquireMinCurve().curve.Assign(flat, flat + 2);
         age.curve.BuildPolynomialForm();
         ASSERT_FALSE(age.curve.IsSplitCubic());
-        ParticleBuffer p;
-        p.SetUsesRotationalSpeed();
+        ParticleData p;
+        p.SetUsesAngularVelocity();
         FillModuleParticles(p, 50.0f);
         age.IntegrateFromBirth(p, 0.0f);
         for (size_t i = 0; i < kModuleCount; ++i)

@@ -66,12 +66,12 @@ void NoiseModule::Clamp()
     octaveScale = std::clamp(octaveScale, 1.0f, 4.0f);
     quality = std::clamp(quality, 0, 2);
     for (MinMaxCurve* c : {&strengthX, &strengthY, &strengthZ, &scrollSpeed, &remapX, &remapY, &remapZ})
-        c->ClampToRange(-100000.0f, 100000.0f);
+        c->ClampScalars(-100000.0f, 100000.0f);
     for (MinMaxCurve* c : {&positionAmount, &rotationAmount, &sizeAmount})
         c->BuildPolynomialForm();
 }
 
-void NoiseModule::Update(const ParticleSystemMainSettings& settings, ParticleBuffer& particles, size_t first, size_t end, float systemTime, const float steps[4], int passKind)
+void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleData& particles, size_t first, size_t end, float systemTime, const float steps[4], int passKind)
 {
     if (passKind == 1)
         scrollOffset += scrollSpeed.Evaluate(systemTime / settings.lengthInSec, 1.0f) * steps[0];
@@ -80,21 +80,27 @@ void NoiseModule::Update(const ParticleSystemMainSettings& settings, ParticleBuf
         LogString("Unexpected number of dimensions passed to particle noise", 0, "", 781, kLogModeError);
         return;
     }
-    ApplyNoise(*this, particles, settings, first, end, steps, quality + 1);
+    // One kernel member per dimension count, octave sum and axis sharing.
+    using Member = void (*)(const NoiseModule&, ParticleData&, const ParticleSystemSettings&, size_t, size_t, const float*);
+    static constexpr Member kMembers[12] = {&ScheduleNoiseJobs<1, false, false>, &ScheduleNoiseJobs<1, false, true>, &ScheduleNoiseJobs<1, true, false>,
+        &ScheduleNoiseJobs<1, true, true>, &ScheduleNoiseJobs<2, false, false>, &ScheduleNoiseJobs<2, false, true>, &ScheduleNoiseJobs<2, true, false>,
+        &ScheduleNoiseJobs<2, true, true>, &ScheduleNoiseJobs<3, false, false>, &ScheduleNoiseJobs<3, false, true>, &ScheduleNoiseJobs<3, true, false>,
+        &ScheduleNoiseJobs<3, true, true>};
+    kMembers[quality * 4 + (octaves >= 2 ? 2 : 0) + (separateAxes ? 1 : 0)](*this, particles, settings, first, end, steps);
 }
 
-void NoiseModule::ApplySize(ParticleBuffer& p, bool sizeWritten, size_t first, size_t end) const
+void NoiseModule::ApplySize(ParticleData& p, bool sizeWritten, size_t first, size_t end) const
 {
-    if (sizeAmount.scalar == 0.0f || !p.UsesCurrentNoise() || !p.usesSize)
+    if (sizeAmount.scalar == 0.0f || !p.UsesNoiseSumB() || !p.usesCurrentSize)
         return;
     const int axes = p.uses3DSize ? 3 : 1;
     for (int c = 0; c < axes; ++c)
     {
-        const float* source = (sizeWritten ? p.size[c] : p.startSize[c]).data();
+        const float* source = (sizeWritten ? p.currentSize[c] : p.startSize[c]).data();
         for (size_t i = first; i < end; ++i)
         {
-            const float a = sizeAmount.Evaluate(p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltNoiseSize));
-            p.size[c][i] = source[i] * std::max(0.0f, 1.0f + 0.5f * a * p.currentNoise[c][i]);
+            const float a = sizeAmount.Evaluate(p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltNoiseSize));
+            p.currentSize[c][i] = source[i] * std::max(0.0f, 1.0f + 0.5f * a * p.noiseSumB[c][i]);
         }
     }
 }
@@ -210,5 +216,5 @@ void NoiseModulePropertyBindings::WriteModuleValue(NoiseModule& m, int index, fl
     if (index >= 19)
         curve->BuildPolynomialForm();
     else
-        curve->ClampToRange(-100000.0f, 100000.0f);
+        curve->ClampScalars(-100000.0f, 100000.0f);
 }

@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleNoise.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
+#include "Runtime/Jobs/Jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -90,35 +91,53 @@ TEST(ParticleNoise, LatticeDerivativesMatchTheNoiseTheyDifferentiate)
     EXPECT_EQ(NoisePermutationAt(3), NoisePermutationAt(256 + 3));
     const float points[][3] = {{0.3f, 0.7f, 0.2f}, {-4.6f, 12.25f, 3.9f}, {101.1f, -0.45f, 57.3f}, {1.5f, 2.5f, -3.5f}, {260.9f, -300.2f, 0.01f}};
     const float frequencies[] = {0.5f, 1.0f, 3.0f};
+    using Derivatives = void (*)(NoiseLanes[2], const NoiseLanes[3], const NoiseLanes&);
+    const Derivatives functions[3] = {&NoiseDerivatives1D, &NoiseDerivatives2D, &NoiseDerivatives3D};
+    // Each lane its own point and frequency: lane l takes point (start + l) and frequency l % 3.
+    const size_t pointCount = sizeof(points) / sizeof(points[0]);
     for (int dimensions = 1; dimensions <= 3; ++dimensions)
-        for (const auto& point : points)
-            for (float f : frequencies)
+        for (size_t start = 0; start < pointCount; ++start)
+        {
+            NoiseLanes coords[3], frequency, got[2];
+            for (int l = 0; l < 4; ++l)
             {
-                float got[2];
-                if (dimensions == 1)
-                    PerlinNoiseDerivatives1D(got, point, f);
-                else if (dimensions == 2)
-                    PerlinNoiseDerivatives2D(got, point, f);
-                else
-                    PerlinNoiseDerivatives3D(got, point, f);
+                for (int a = 0; a < 3; ++a)
+                    coords[a][l] = points[(start + l) % pointCount][a];
+                frequency[l] = frequencies[(start + l) % 3];
+            }
+            functions[dimensions - 1](got, coords, frequency);
+            for (int l = 0; l < 4; ++l)
+            {
+                const float* point = points[(start + l) % pointCount];
                 const double c[3] = {point[0], point[1], point[2]};
                 double want[2];
-                RefDerivatives(dimensions, c, f, want);
+                RefDerivatives(dimensions, c, frequency[l], want);
                 for (int k = 0; k < 2; ++k)
-                    EXPECT_NEAR(want[k], got[k], 2e-3 * f) << dimensions << "D at " << point[0] << ", " << point[1] << " f " << f << " k " << k;
+                    EXPECT_NEAR(want[k], got[k][l], 2e-3 * frequency[l]) << dimensions << "D at " << point[0] << ", " << point[1] << " f " << frequency[l] << " k " << k;
             }
+        }
 }
 
 TEST(ParticleNoise, OctavesSumWithTheirWeightsAndJobsSplitInFours)
 {
-    const float c[3] = {2.3f, -1.7f, 0.4f};
-    float sum[2], one[2], two[2], four[2];
-    FractalNoiseDerivatives(3, sum, c, 0.5f, 3, 2.0f, 0.5f);
-    PerlinNoiseDerivatives3D(one, c, 0.5f);
-    PerlinNoiseDerivatives3D(two, c, 1.0f);
-    PerlinNoiseDerivatives3D(four, c, 2.0f);
-    for (int k = 0; k < 2; ++k)
-        EXPECT_NEAR((one[k] + 0.5f * two[k] + 0.25f * four[k]) / 1.75f, sum[k], 1e-5f);
+    using Derivatives = void (*)(NoiseLanes[2], const NoiseLanes[3], const NoiseLanes&);
+    using Octaves = void (*)(NoiseLanes[2], const NoiseLanes[3], const NoiseLanes&, int, const NoiseLanes&, const NoiseLanes&);
+    const Derivatives single[3] = {&NoiseDerivatives1D, &NoiseDerivatives2D, &NoiseDerivatives3D};
+    const Octaves summed[3] = {&NoiseOctaveDerivatives1D, &NoiseOctaveDerivatives2D, &NoiseOctaveDerivatives3D};
+    const NoiseLanes c[3] = {{2.3f, -4.1f, 7.7f, 0.2f}, {-1.7f, 3.3f, 0.6f, 9.9f}, {0.4f, -0.8f, 5.5f, 1.1f}};
+    const NoiseLanes scale = {2.0f, 2.0f, 2.0f, 2.0f}, multiplier = {0.5f, 0.5f, 0.5f, 0.5f};
+    const NoiseLanes half = {0.5f, 0.5f, 0.5f, 0.5f}, whole = {1.0f, 1.0f, 1.0f, 1.0f}, twice = {2.0f, 2.0f, 2.0f, 2.0f};
+    for (int d = 0; d < 3; ++d)
+    {
+        NoiseLanes sum[2], one[2], two[2], four[2];
+        summed[d](sum, c, half, 3, scale, multiplier);
+        single[d](one, c, half);
+        single[d](two, c, whole);
+        single[d](four, c, twice);
+        for (int k = 0; k < 2; ++k)
+            for (int l = 0; l < 4; ++l)
+                EXPECT_NEAR((one[k][l] + 0.5f * two[k][l] + 0.25f * four[k][l]) / 1.75f, sum[k][l], 1e-5f) << d + 1 << "D lane " << l;
+    }
     struct Split
     {
         size_t n, jobs, chunk;
@@ -136,13 +155,13 @@ constexpr uint32_t kNoiseSeeds[] = {3u, 1234u, 0xCAFEBABEu, 77u, 5u};
 constexpr size_t kNoiseCount = sizeof(kNoiseSeeds) / sizeof(kNoiseSeeds[0]);
 const float kNoisePositions[kNoiseCount][3] = {{0, 0, 0}, {1.25f, -2.5f, 0.75f}, {10.0f, 3.0f, -7.5f}, {-0.3f, 0.2f, 0.9f}, {4.4f, 4.4f, 4.4f}};
 
-void FillNoiseParticles(ParticleBuffer& p)
+void FillNoiseParticles(ParticleData& p)
 {
     p.Resize(kNoiseCount);
     for (size_t i = 0; i < kNoiseCount; ++i)
     {
         p.randomSeed[i] = kNoiseSeeds[i];
-        p.agePercent[i] = 20.0f;
+        p.aliveTimePercent[i] = 20.0f;
         p.invStartLifetime[i] = 1.0f;
         for (int a = 0; a < 3; ++a)
         {
@@ -169,7 +188,7 @@ Vector3f ReferenceField(int dimensions, const float position[3], const float off
 
 TEST(NoiseModule, TheFieldIsTheCurlOfThreePotentialsScaledByStrength)
 {
-    ParticleSystemMainSettings settings;
+    ParticleSystemSettings settings;
     settings.randomSeed = 42;
     float offsets[3];
     NoiseLatticeOffsets(42u, offsets);
@@ -186,7 +205,7 @@ TEST(NoiseModule, TheFieldIsTheCurlOfThreePotentialsScaledByStrength)
             module.frequency = 0.8f;
             module.strengthX.ResetToMode(kMMCScalar, 1.5f);
             module.scrollSpeed.ResetToMode(kMMCScalar, 2.0f);
-            ParticleBuffer p;
+            ParticleData p;
             FillNoiseParticles(p);
             const float steps[4] = {0.25f, 0.25f, 0.25f, 0.25f};
             module.Update(settings, p, 0, kNoiseCount, 1.0f, steps, 1);
@@ -204,9 +223,63 @@ TEST(NoiseModule, TheFieldIsTheCurlOfThreePotentialsScaledByStrength)
         }
 }
 
+TEST(NoiseModule, APassTouchesOnlyItsRangeAndOneDimensionMixesAxesThroughTheCurl)
+{
+    ParticleSystemSettings settings;
+    settings.randomSeed = 7;
+    NoiseModule module(kMemParticles);
+    module.enabled = true;
+    module.quality = 0;
+    module.frequency = 0.7f;
+    const float steps[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+    // Six particles from index 2 of ten: the groups 2..5 and 6..7; 0, 1, 8 and 9 keep their state.
+    ParticleData p;
+    p.Resize(10);
+    for (size_t i = 0; i < 10; ++i)
+    {
+        p.randomSeed[i] = uint32_t(i + 1);
+        p.aliveTimePercent[i] = 30.0f;
+        p.invStartLifetime[i] = 1.0f;
+        for (int a = 0; a < 3; ++a)
+        {
+            p.position[a][i] = 0.37f * float(i) + 0.11f * float(a);
+            p.animatedVelocity[a][i] = 0.0f;
+        }
+    }
+    module.Update(settings, p, 2, 8, 0.0f, steps, 0);
+    for (size_t i = 0; i < 10; ++i)
+    {
+        const bool inRange = i >= 2 && i < 8;
+        const float moved = std::fabs(p.animatedVelocity[0][i]) + std::fabs(p.animatedVelocity[1][i]) + std::fabs(p.animatedVelocity[2][i]);
+        EXPECT_EQ(inRange, moved > 0.0f) << i;
+    }
+    // One dimension: X reaches only N[2] (through B), Y only N[0] (through C), Z only N[1] (through A).
+    const int reached[3] = {2, 0, 1};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        ParticleData q;
+        q.Resize(2);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            q.randomSeed[i] = 5u;
+            q.aliveTimePercent[i] = 30.0f;
+            q.invStartLifetime[i] = 1.0f;
+            for (int a = 0; a < 3; ++a)
+            {
+                q.position[a][i] = 1.3f;
+                q.animatedVelocity[a][i] = 0.0f;
+            }
+        }
+        q.position[axis][1] += 0.4f;
+        module.Update(settings, q, 0, 2, 0.0f, steps, 0);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(k == reached[axis], q.animatedVelocity[k][0] != q.animatedVelocity[k][1]) << "moved along " << axis << ", component " << k;
+    }
+}
+
 TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
 {
-    ParticleSystemMainSettings settings;
+    ParticleSystemSettings settings;
     settings.randomSeed = 9;
     NoiseModule module(kMemParticles);
     module.enabled = true;
@@ -219,9 +292,9 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
     module.rotationAmount.ResetToMode(kMMCTwoConstants, 0.0f);
     module.rotationAmount.minScalar = 10.0f;
     module.sizeAmount.ResetToMode(kMMCScalar, -4.0f);
-    ParticleBuffer p;
-    p.SetUsesAccumulatedNoise();
-    p.SetUsesCurrentNoise();
+    ParticleData p;
+    p.SetUsesNoiseSumA();
+    p.SetUsesNoiseSumB();
     p.SetUsesCurrentSize();
     FillNoiseParticles(p);
     for (size_t i = 0; i < kNoiseCount; ++i)
@@ -237,22 +310,22 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
         for (int a = 0; a < 3; ++a)
         {
             EXPECT_FLOAT_EQ(component * 0.5f, p.animatedVelocity[a][i]);
-            EXPECT_FLOAT_EQ(component, p.currentNoise[a][i]);
-            EXPECT_FLOAT_EQ(component * 0.1f, p.accumulatedNoise[a][i]);
+            EXPECT_FLOAT_EQ(component, p.noiseSumB[a][i]);
+            EXPECT_FLOAT_EQ(component * 0.1f, p.noiseSumA[a][i]);
             EXPECT_EQ(0.5f, p.rotation[2][i]);
         }
     // Size: max(0, 1 + 0.5 x -4 x 1.5) = 0, never negative.
     module.ApplySize(p, false, 0, kNoiseCount);
-    EXPECT_EQ(0.0f, p.size[0][0]);
+    EXPECT_EQ(0.0f, p.currentSize[0][0]);
     module.sizeAmount.ResetToMode(kMMCScalar, 0.2f);
     module.ApplySize(p, false, 0, kNoiseCount);
-    EXPECT_FLOAT_EQ(2.0f * (1.0f + 0.5f * 0.2f * component), p.size[0][1]);
+    EXPECT_FLOAT_EQ(2.0f * (1.0f + 0.5f * 0.2f * component), p.currentSize[0][1]);
     // A zero size amount scalar leaves the sizes untouched, even with a minimum.
     module.sizeAmount.ResetToMode(kMMCTwoConstants, 0.0f);
     module.sizeAmount.minScalar = 3.0f;
-    p.size[0][1] = 7.0f;
+    p.currentSize[0][1] = 7.0f;
     module.ApplySize(p, false, 0, kNoiseCount);
-    EXPECT_EQ(7.0f, p.size[0][1]);
+    EXPECT_EQ(7.0f, p.currentSize[0][1]);
     // With a rotation amount the noise turns the particle by amount x step x pi / 360 x N.
     module.rotationAmount.ResetToMode(kMMCScalar, 90.0f);
     module.Update(settings, p, 0, kNoiseCount, 0.0f, steps, 1);
@@ -261,30 +334,38 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
 
 TEST(NoiseModule, ARangeSplitIntoJobsGivesEveryParticleItsFieldOnce)
 {
-    ParticleSystemMainSettings settings;
+    ParticleSystemSettings settings;
     settings.randomSeed = 21;
     NoiseModule module(kMemParticles);
     module.enabled = true;
-    ParticleBuffer split, single;
-    for (ParticleBuffer* p : {&split, &single})
+    // Three jobs, and enough jobs that their records no longer fit on the stack.
+    for (size_t count : {size_t(1003), size_t(14003)})
     {
-        p->Resize(1003);
-        for (size_t i = 0; i < 1003; ++i)
+        ParticleData split, single;
+        for (ParticleData* p : {&split, &single})
         {
-            p->randomSeed[i] = static_cast<uint32_t>(i * 2654435761u);
-            p->agePercent[i] = 10.0f;
-            p->position[0][i] = 0.01f * static_cast<float>(i);
-            p->position[1][i] = 0.5f;
+            p->Resize(count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                p->randomSeed[i] = static_cast<uint32_t>(i * 2654435761u);
+                p->aliveTimePercent[i] = 10.0f;
+                p->position[0][i] = 0.01f * static_cast<float>(i);
+                p->position[1][i] = 0.5f;
+            }
         }
+        const float steps[4] = {0.02f, 0.02f, 0.02f, 0.02f};
+        // The split pass on job workers; the reference one particle at a time on this thread.
+        InitializeJobSystems();
+        module.Update(settings, split, 2, count, 0.0f, steps, 0);
+        StopJobWorkers();
+        CleanupJobSystems();
+        for (size_t i = 2; i < count; ++i)
+            module.Update(settings, single, i, i + 1, 0.0f, steps, 0);
+        EXPECT_EQ(0.0f, split.animatedVelocity[0][1]);
+        for (size_t i = 0; i < count; ++i)
+            for (int a = 0; a < 3; ++a)
+                ASSERT_EQ(single.animatedVelocity[a][i], split.animatedVelocity[a][i]) << count << " " << i;
     }
-    const float steps[4] = {0.02f, 0.02f, 0.02f, 0.02f};
-    module.Update(settings, split, 2, 1003, 0.0f, steps, 0);
-    for (size_t i = 2; i < 1003; ++i)
-        module.Update(settings, single, i, i + 1, 0.0f, steps, 0);
-    EXPECT_EQ(0.0f, split.animatedVelocity[0][1]);
-    for (size_t i = 0; i < 1003; ++i)
-        for (int a = 0; a < 3; ++a)
-            ASSERT_EQ(single.animatedVelocity[a][i], split.animatedVelocity[a][i]) << i;
 }
 
 TEST(NoiseModule, ClampsKeepStoredValuesInRange)

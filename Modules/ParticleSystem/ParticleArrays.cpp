@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-ParticleBuffer::ParticleBuffer(MemLabelId label)
+ParticleData::ParticleData(MemLabelId label)
     : trails(label)
     , m_Label(label)
 {
     for (int a = 0; a < 3; ++a)
-        for (FloatArray* channel : {&position[a], &velocity[a], &animatedVelocity[a], &emitterVelocityAtBirth[a], &axisOfRotation[a], &rotation[a], &rotationalSpeed[a], &startSize[a], &size[a]})
+        for (FloatArray* channel : {&position[a], &velocity[a], &animatedVelocity[a], &emitterVelocityAtBirth[a], &axisOfRotation[a], &rotation[a], &angularVelocity[a], &startSize[a], &currentSize[a]})
             *channel = FloatArray(label);
     color = WordArray(label);
     randomSeed = WordArray(label);
-    agePercent = FloatArray(label);
+    aliveTimePercent = FloatArray(label);
     invStartLifetime = FloatArray(label);
     speedModifier = FloatArray(label);
     for (int a = 0; a < 3; ++a)
     {
-        accumulatedNoise[a] = FloatArray(label);
-        currentNoise[a] = FloatArray(label);
+        noiseSumA[a] = FloatArray(label);
+        noiseSumB[a] = FloatArray(label);
     }
     for (FloatArray(&stream)[4] : customData)
         for (FloatArray& channel : stream)
@@ -33,7 +33,7 @@ ParticleBuffer::ParticleBuffer(MemLabelId label)
 }
 
 template<class F>
-void ParticleBuffer::ForEachPresent(F&& f)
+void ParticleData::ForEachPresent(F&& f)
 {
     for (int a = 0; a < 3; ++a)
     {
@@ -49,23 +49,23 @@ void ParticleBuffer::ForEachPresent(F&& f)
             f(axisOfRotation[a], a == 1 ? 1.0f : 0.0f);
     for (int a = uses3DRotation ? 0 : 2; a < 3; ++a)
         f(rotation[a], 0.0f);
-    if (usesRotationalSpeed)
+    if (usesAngularVelocity)
         for (int a = uses3DRotation ? 0 : 2; a < 3; ++a)
-            f(rotationalSpeed[a], 0.0f);
+            f(angularVelocity[a], 0.0f);
     for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
         f(startSize[a], 0.0f);
-    if (usesSize)
+    if (usesCurrentSize)
         for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
-            f(size[a], 0.0f);
-    f(agePercent, 0.0f);
+            f(currentSize[a], 0.0f);
+    f(aliveTimePercent, 0.0f);
     f(invStartLifetime, 0.0f);
     if (usesSpeedModifier)
         f(speedModifier, 1.0f);
-    if (usesAccumulatedNoise)
-        for (FloatArray& channel : accumulatedNoise)
+    if (usesNoiseSumA)
+        for (FloatArray& channel : noiseSumA)
             f(channel, 0.0f);
-    if (usesCurrentNoise)
-        for (FloatArray& channel : currentNoise)
+    if (usesNoiseSumB)
+        for (FloatArray& channel : noiseSumB)
             f(channel, 0.0f);
     for (int s = 0; s < 2; ++s)
         if (m_UsesCustomData[s])
@@ -76,7 +76,7 @@ void ParticleBuffer::ForEachPresent(F&& f)
             f(channel, 0.0f);
 }
 
-void ParticleBuffer::GrowTo(size_t capacity)
+void ParticleData::GrowTo(size_t capacity)
 {
     ForEachPresent([&](FloatArray& channel, float) { channel.reserve(capacity); });
     color.reserve(capacity);
@@ -92,13 +92,13 @@ void ParticleBuffer::GrowTo(size_t capacity)
         trails.Resize(capacity, -1);
 }
 
-void ParticleBuffer::Reserve(size_t capacity)
+void ParticleData::Reserve(size_t capacity)
 {
     if (capacity > m_Capacity)
         GrowTo(capacity);
 }
 
-void ParticleBuffer::Resize(size_t count)
+void ParticleData::Resize(size_t count)
 {
     if (count > m_Capacity)
         GrowTo(RoundUp32(count));
@@ -120,7 +120,7 @@ void ParticleBuffer::Resize(size_t count)
 
 namespace
 {
-void CreateLike(ParticleBuffer::FloatArray& channel, size_t count, size_t capacity, const float* source, float value)
+void CreateLike(ParticleData::FloatArray& channel, size_t count, size_t capacity, const float* source, float value)
 {
     channel.reserve(capacity);
     if (source != nullptr)
@@ -130,7 +130,7 @@ void CreateLike(ParticleBuffer::FloatArray& channel, size_t count, size_t capaci
 }
 }
 
-void ParticleBuffer::SetUsesAxisOfRotation()
+void ParticleData::SetUsesAxisOfRotation()
 {
     if (usesAxisOfRotation)
         return;
@@ -139,7 +139,7 @@ void ParticleBuffer::SetUsesAxisOfRotation()
         CreateLike(axisOfRotation[a], m_Count, m_Capacity, nullptr, a == 1 ? 1.0f : 0.0f);
 }
 
-void ParticleBuffer::SetUses3DRotation(bool on)
+void ParticleData::SetUses3DRotation(bool on)
 {
     if (uses3DRotation == on)
         return;
@@ -149,18 +149,18 @@ void ParticleBuffer::SetUses3DRotation(bool on)
         if (on)
         {
             CreateLike(rotation[a], m_Count, m_Capacity, nullptr, 0.0f);
-            if (usesRotationalSpeed)
-                CreateLike(rotationalSpeed[a], m_Count, m_Capacity, nullptr, 0.0f);
+            if (usesAngularVelocity)
+                CreateLike(angularVelocity[a], m_Count, m_Capacity, nullptr, 0.0f);
         }
         else
         {
             rotation[a].clear_dealloc();
-            rotationalSpeed[a].clear_dealloc();
+            angularVelocity[a].clear_dealloc();
         }
     }
 }
 
-void ParticleBuffer::SetUses3DSize(bool on)
+void ParticleData::SetUses3DSize(bool on)
 {
     if (uses3DSize == on)
         return;
@@ -170,36 +170,36 @@ void ParticleBuffer::SetUses3DSize(bool on)
         if (on)
         {
             CreateLike(startSize[a], m_Count, m_Capacity, startSize[0].data(), 0.0f);
-            if (usesSize)
-                CreateLike(size[a], m_Count, m_Capacity, size[0].data(), 0.0f);
+            if (usesCurrentSize)
+                CreateLike(currentSize[a], m_Count, m_Capacity, currentSize[0].data(), 0.0f);
         }
         else
         {
             startSize[a].clear_dealloc();
-            size[a].clear_dealloc();
+            currentSize[a].clear_dealloc();
         }
     }
 }
 
-void ParticleBuffer::SetUsesRotationalSpeed()
+void ParticleData::SetUsesAngularVelocity()
 {
-    if (usesRotationalSpeed)
+    if (usesAngularVelocity)
         return;
-    usesRotationalSpeed = true;
+    usesAngularVelocity = true;
     for (int a = uses3DRotation ? 0 : 2; a < 3; ++a)
-        CreateLike(rotationalSpeed[a], m_Count, m_Capacity, nullptr, 0.0f);
+        CreateLike(angularVelocity[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleBuffer::SetUsesCurrentSize()
+void ParticleData::SetUsesCurrentSize()
 {
-    if (usesSize)
+    if (usesCurrentSize)
         return;
-    usesSize = true;
+    usesCurrentSize = true;
     for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
-        CreateLike(size[a], m_Count, m_Capacity, nullptr, 0.0f);
+        CreateLike(currentSize[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleBuffer::SetUsesSpeedModifier()
+void ParticleData::SetUsesSpeedModifier()
 {
     if (usesSpeedModifier)
         return;
@@ -207,7 +207,7 @@ void ParticleBuffer::SetUsesSpeedModifier()
     CreateLike(speedModifier, m_Count, m_Capacity, nullptr, 1.0f);
 }
 
-void ParticleBuffer::SetUsesTrails(bool on)
+void ParticleData::SetUsesTrails(bool on)
 {
     if (m_UsesTrails == on)
         return;
@@ -218,25 +218,25 @@ void ParticleBuffer::SetUsesTrails(bool on)
         trails.Release();
 }
 
-void ParticleBuffer::SetUsesAccumulatedNoise()
+void ParticleData::SetUsesNoiseSumA()
 {
-    if (usesAccumulatedNoise)
+    if (usesNoiseSumA)
         return;
-    usesAccumulatedNoise = true;
-    for (FloatArray& channel : accumulatedNoise)
+    usesNoiseSumA = true;
+    for (FloatArray& channel : noiseSumA)
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleBuffer::SetUsesCurrentNoise()
+void ParticleData::SetUsesNoiseSumB()
 {
-    if (usesCurrentNoise)
+    if (usesNoiseSumB)
         return;
-    usesCurrentNoise = true;
-    for (FloatArray& channel : currentNoise)
+    usesNoiseSumB = true;
+    for (FloatArray& channel : noiseSumB)
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleBuffer::SetUsesCustomData(int stream)
+void ParticleData::SetUsesCustomData(int stream)
 {
     if (m_UsesCustomData[stream])
         return;
@@ -245,7 +245,7 @@ void ParticleBuffer::SetUsesCustomData(int stream)
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleBuffer::SetUsesBirthEmitAccumulators()
+void ParticleData::SetUsesBirthEmitAccumulators()
 {
     if (m_UsesBirthEmitAccumulators)
         return;
@@ -254,7 +254,7 @@ void ParticleBuffer::SetUsesBirthEmitAccumulators()
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleBuffer::SetUsesSubEmitterParent()
+void ParticleData::SetUsesSubEmitterParent()
 {
     if (m_UsesSubEmitterParent)
         return;
@@ -263,7 +263,7 @@ void ParticleBuffer::SetUsesSubEmitterParent()
     subEmitterParent.resize_initialized(m_Count, 0u);
 }
 
-void ParticleBuffer::SetUsesLightFlags()
+void ParticleData::SetUsesLightFlags()
 {
     if (m_UsesLightFlags)
         return;
@@ -272,7 +272,7 @@ void ParticleBuffer::SetUsesLightFlags()
     lightFlags.resize_initialized(m_Count, 0u);
 }
 
-void ParticleBuffer::SetUsesTriggerInside(bool on)
+void ParticleData::SetUsesTriggerInside(bool on)
 {
     if (m_UsesTriggerInside == on)
         return;
@@ -286,14 +286,14 @@ void ParticleBuffer::SetUsesTriggerInside(bool on)
         triggerWasInside.clear_dealloc();
 }
 
-void ParticleBuffer::SetUsesCollisionEvents(bool on)
+void ParticleData::SetUsesCollisionEvents(bool on)
 {
     m_UsesCollisionEvents = on;
     if (!on)
         collisionEvents.clear();
 }
 
-void ParticleBuffer::SetUsesEmitterVelocityAtBirth()
+void ParticleData::SetUsesEmitterVelocityAtBirth()
 {
     if (m_UsesEmitterVelocityAtBirth)
         return;
@@ -302,7 +302,7 @@ void ParticleBuffer::SetUsesEmitterVelocityAtBirth()
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-size_t ParticleBuffer::BeginAdd(size_t& n, size_t limit)
+size_t ParticleData::BeginAdd(size_t& n, size_t limit)
 {
     if (m_Count <= limit)
         n = std::min(n, limit - m_Count);
@@ -314,7 +314,7 @@ size_t ParticleBuffer::BeginAdd(size_t& n, size_t limit)
     return start;
 }
 
-void ParticleBuffer::EndAdd(size_t blockStart, size_t oldCount, size_t added)
+void ParticleData::EndAdd(size_t blockStart, size_t oldCount, size_t added)
 {
     if (blockStart != oldCount)
         for (size_t i = 0; i < added; ++i)
@@ -323,7 +323,7 @@ void ParticleBuffer::EndAdd(size_t blockStart, size_t oldCount, size_t added)
     Resize(m_Count);
 }
 
-void ParticleBuffer::CopyParticle(size_t to, size_t from)
+void ParticleData::CopyParticle(size_t to, size_t from)
 {
     ForEachPresent([&](FloatArray& channel, float) { channel[to] = channel[from]; });
     color[to] = color[from];
@@ -338,7 +338,7 @@ void ParticleBuffer::CopyParticle(size_t to, size_t from)
         trails.CopySlot(to, from);
 }
 
-void ParticleBuffer::KillParticle(size_t index)
+void ParticleData::KillParticle(size_t index)
 {
     const size_t last = m_Count - 1;
     if (index != last)
@@ -346,12 +346,12 @@ void ParticleBuffer::KillParticle(size_t index)
     Resize(last);
 }
 
-void ParticleBuffer::RemoveDead()
+void ParticleData::RemoveDead()
 {
     // The channels shrink once at the end; meanwhile the last living particle moves into
     // each dead one.
     size_t count = m_Count;
-    const float* age = agePercent.data();
+    const float* age = aliveTimePercent.data();
     for (size_t group = 0; group < count;)
     {
         bool killed = false;
@@ -371,7 +371,7 @@ void ParticleBuffer::RemoveDead()
         Resize(count);
 }
 
-void ParticleBuffer::PadToFour()
+void ParticleData::PadToFour()
 {
     if (m_Count == 0)
         return;

@@ -23,15 +23,15 @@ struct ParticleCollisionEvent
 // The particles of one system as a structure of arrays. Every present channel has the particle
 // count as its size, with spare capacity so that a group of four starting below the count can
 // always be read and written; the optional channels exist only while a module asks for them.
-class ParticleBuffer
+class ParticleData
 {
 public:
     using FloatArray = dynamic_array<float, 16>;
     using WordArray = dynamic_array<uint32_t, 16>;
 
-    explicit ParticleBuffer(MemLabelId label = kMemParticles);
-    ParticleBuffer(const ParticleBuffer&) = delete;
-    ParticleBuffer& operator=(const ParticleBuffer&) = delete;
+    explicit ParticleData(MemLabelId label = kMemParticles);
+    ParticleData(const ParticleData&) = delete;
+    ParticleData& operator=(const ParticleData&) = delete;
 
     size_t Count() const { return m_Count; }
     size_t Capacity() const { return m_Capacity; }
@@ -49,15 +49,15 @@ public:
     void SetUsesAxisOfRotation();
     void SetUses3DRotation(bool on);
     void SetUses3DSize(bool on);
-    void SetUsesRotationalSpeed();
+    void SetUsesAngularVelocity();
     void SetUsesCurrentSize();
     void SetUsesEmitterVelocityAtBirth();
     void SetUsesSpeedModifier();
     // The trail histories, which follow their particles as they move and die.
     void SetUsesTrails(bool on);
     // The noise field's running sum and this step's vector.
-    void SetUsesAccumulatedNoise();
-    void SetUsesCurrentNoise();
+    void SetUsesNoiseSumA();
+    void SetUsesNoiseSumB();
     // Custom data stream 0 or 1, four floats per particle.
     void SetUsesCustomData(int stream);
     void SetUsesLightFlags();
@@ -70,11 +70,11 @@ public:
     // On collects the collision events of each update; off also empties them.
     void SetUsesCollisionEvents(bool on);
     bool UsesAxisOfRotation() const { return usesAxisOfRotation; }
-    bool UsesRotationalSpeed() const { return usesRotationalSpeed; }
+    bool UsesAngularVelocity() const { return usesAngularVelocity; }
     bool UsesEmitterVelocityAtBirth() const { return m_UsesEmitterVelocityAtBirth; }
     bool UsesTrails() const { return m_UsesTrails; }
-    bool UsesAccumulatedNoise() const { return usesAccumulatedNoise; }
-    bool UsesCurrentNoise() const { return usesCurrentNoise; }
+    bool UsesNoiseSumA() const { return usesNoiseSumA; }
+    bool UsesNoiseSumB() const { return usesNoiseSumB; }
     bool UsesCustomData(int stream) const { return m_UsesCustomData[stream]; }
     bool UsesLightFlags() const { return m_UsesLightFlags; }
     bool UsesSubEmitterParent() const { return m_UsesSubEmitterParent; }
@@ -90,7 +90,7 @@ public:
     void CopyParticle(size_t to, size_t from);
     // The last particle takes the index.
     void KillParticle(size_t index);
-    // Kills every particle whose agePercent is above 100, in groups of four from the
+    // Kills every particle whose aliveTimePercent is above 100, in groups of four from the
     // highest lane down.
     void RemoveDead();
     // The age of a particle kept past its life for the trail it leaves: one step above the
@@ -101,7 +101,7 @@ public:
     void PadToFour();
 
     // Remaining lifetime and start lifetime.
-    float RemainingLifetime(size_t i) const { return (1.0f - agePercent[i] * 0.01f) / invStartLifetime[i]; }
+    float RemainingLifetime(size_t i) const { return (1.0f - aliveTimePercent[i] * 0.01f) / invStartLifetime[i]; }
     float StartLifetime(size_t i) const { return 1.0f / invStartLifetime[i]; }
 
     void AddReference() { m_References.fetch_add(1, std::memory_order_relaxed); }
@@ -113,7 +113,7 @@ public:
     // create the arrays.
     bool uses3DRotation = false;
     bool uses3DSize = false;
-    bool usesSize = false;
+    bool usesCurrentSize = false;
     bool usesSpeedModifier = false;
 
     FloatArray position[3];
@@ -122,16 +122,16 @@ public:
     FloatArray emitterVelocityAtBirth[3];
     FloatArray axisOfRotation[3];
     FloatArray rotation[3]; // z always (index 2); x and y with 3D rotation
-    FloatArray rotationalSpeed[3];
-    FloatArray startSize[3]; // x always; y and z with 3D size
-    FloatArray size[3];      // the current size, with usesSize
+    FloatArray angularVelocity[3];
+    FloatArray startSize[3];   // x always; y and z with 3D size
+    FloatArray currentSize[3]; // the current size, with usesCurrentSize
     WordArray color;
     WordArray randomSeed;
-    FloatArray agePercent;
+    FloatArray aliveTimePercent;
     FloatArray invStartLifetime;
     FloatArray speedModifier; // with the velocity module's speed modifier; 1 when new
-    FloatArray accumulatedNoise[3];
-    FloatArray currentNoise[3];
+    FloatArray noiseSumA[3];
+    FloatArray noiseSumB[3];
     FloatArray customData[2][4];
     // Per particle, the fraction of a spawn each of the first two birth sub-emitters carries.
     FloatArray birthEmitAccumulator[2];
@@ -160,11 +160,11 @@ private:
     size_t m_Count = 0;
     size_t m_Capacity = 0;
     bool usesAxisOfRotation = false;
-    bool usesRotationalSpeed = false;
+    bool usesAngularVelocity = false;
     bool m_UsesEmitterVelocityAtBirth = false;
     bool m_UsesTrails = false;
-    bool usesAccumulatedNoise = false;
-    bool usesCurrentNoise = false;
+    bool usesNoiseSumA = false;
+    bool usesNoiseSumB = false;
     bool m_UsesCustomData[2] = {false, false};
     bool m_UsesLightFlags = false;
     bool m_UsesSubEmitterParent = false;

@@ -40,7 +40,7 @@ void ParticleCollisionMessages::DeliverUpdateResults()
 
 void ParticleCollisionMessages::DeliverTriggerMessage()
 {
-    ParticleBuffer& p = *m_Owner.m_Particles;
+    ParticleData& p = *m_Owner.m_Particles;
     GameObject* self = m_Owner.GetGameObjectPtr();
     if (m_Owner.m_Modules->trigger.enabled && self != nullptr && self->IsActiveInHierarchy() && FrameDelta(*m_Owner.m_Settings) != 0.0f)
     {
@@ -50,7 +50,7 @@ void ParticleCollisionMessages::DeliverTriggerMessage()
             return;
         // No particle is kept past its end by what a script did to it.
         for (size_t i = 0; i < p.Count(); ++i)
-            p.agePercent[i] = std::min(p.agePercent[i], 100.0000076f);
+            p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i], 100.0000076f);
     }
     p.ClearTriggerLists();
 }
@@ -73,7 +73,7 @@ void ParticleCollisionMessages::ApplyColliderForces()
 
 void ParticleCollisionMessages::DeliverCollisionMessages()
 {
-    ParticleBuffer& p = *m_Owner.m_Particles;
+    ParticleData& p = *m_Owner.m_Particles;
     if (p.collisionEvents.empty())
         return;
     GameObject* self = m_Owner.GetGameObjectPtr();

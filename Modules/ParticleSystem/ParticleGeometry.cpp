@@ -82,7 +82,7 @@ void FreeParticleScratch(ParticleScratchArrays& scratch)
     scratch = ParticleScratchArrays();
 }
 
-void SortParticles(const Matrix4x4f& toCamera, const Matrix4x4f& fromCamera, const ParticleBuffer& p, int sortMode, ParticleSortEntry* entries)
+void SortParticles(const Matrix4x4f& toCamera, const Matrix4x4f& fromCamera, const ParticleData& p, int sortMode, ParticleSortEntry* entries)
 {
     const size_t count = p.Count();
     if (count == 0 || sortMode < 1 || sortMode > 3)
@@ -106,7 +106,7 @@ void SortParticles(const Matrix4x4f& toCamera, const Matrix4x4f& fromCamera, con
                 key = -1e-6f;
         }
         else
-            key = (100.0f - p.agePercent[i]) / p.invStartLifetime[i];
+            key = (100.0f - p.aliveTimePercent[i]) / p.invStartLifetime[i];
         entries[i] = ParticleSortEntry {uint32_t(i), key};
     }
     if (sortMode == 3)
@@ -136,8 +136,8 @@ void ComputeSheetUVs(const ParticleRenderConstants& constants, float f, uint32_t
     const float iX = constants.inverseTilesX, iY = constants.inverseTilesY;
     auto spriteCorners = [&](int frame, float out[4][2]) {
         const int last = int(uv.spriteFrames.size()) - 1;
-        const ParticleSpriteFrame& s = uv.spriteFrames[size_t(std::clamp(frame, 0, std::max(last, 0)))];
-        const float corners[4][2] = {{s.uMin, s.vMax}, {s.uMax, s.vMax}, {s.uMax, s.vMin}, {s.uMin, s.vMin}};
+        const SpriteFrameInfo& s = uv.spriteFrames[size_t(std::clamp(frame, 0, std::max(last, 0)))];
+        const float corners[4][2] = {{s.uvMin[0], s.uvMax[1]}, {s.uvMax[0], s.uvMax[1]}, {s.uvMax[0], s.uvMin[1]}, {s.uvMin[0], s.uvMin[1]}};
         std::memcpy(out, corners, sizeof(corners));
     };
     auto gridCorners = [&](float row, float column, float out[4][2]) {
@@ -178,7 +178,7 @@ void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSyst
     ParticleRenderConstants& c, ParticleRendererSettings& settings)
 {
     settings = renderer.GetRenderSettings();
-    const ParticleSystemRuntimeState& playback = system.GetPlayback();
+    const ParticleSystemPlayback& playback = system.GetPlayback();
     const bool world = system.GetSettings().moveWithTransform == kSimulationSpaceWorld;
     c.simulationToWorld = world ? Matrix4x4f::identity : playback.simulationMatrix;
     c.localBasis = Matrix4x4f::identity;
@@ -222,7 +222,7 @@ void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSyst
     c.sheetInfo = (c.sheetInfo & 0xFF000000u) | tilesX | (tilesY << 12);
 }
 
-void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleBuffer& p, ParticleRenderConstants& c,
+void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleData& p, ParticleRenderConstants& c,
     const ParticleRendererSettings& settings, const ParticleSystemModuleBlock* modules)
 {
     c.cameraVelocity = c.cameraMatrix.MultiplyVector3(c.cameraVelocity);
@@ -551,11 +551,11 @@ template<bool ApplyPivot>
         if (spriteMode)
         {
             const int last = int(uv.spriteFrames.size()) - 1;
-            const ParticleSpriteFrame& sprite = uv.spriteFrames[size_t(std::clamp(int(FloorF(frame * c.frameCount)), 0, last))];
-            sxDrawn = sx * sprite.scaleX;
-            e.syDrawn = sy * sprite.scaleY;
-            e.pivotOffset[0] += sxDrawn * sprite.pivotX;
-            e.pivotOffset[1] += e.syDrawn * sprite.pivotY;
+            const SpriteFrameInfo& sprite = uv.spriteFrames[size_t(std::clamp(int(FloorF(frame * c.frameCount)), 0, last))];
+            sxDrawn = sx * sprite.sizeScale[0];
+            e.syDrawn = sy * sprite.sizeScale[1];
+            e.pivotOffset[0] += sxDrawn * sprite.pivotOffset[0];
+            e.pivotOffset[1] += e.syDrawn * sprite.pivotOffset[1];
         }
     }
     const float largest = std::max(std::max(sxDrawn, e.syDrawn), 1e-6f);
@@ -745,15 +745,15 @@ void StoreLane(Lanes3& lanes, int k, const Vector3f& v)
 struct ParticleGroup
 {
     Lanes3 position, rotation {}, velocity;
-    float sizeX[4], sizeY[4], agePercent[4], animationFrame[4] = {0, 0, 0, 0};
+    float sizeX[4], sizeY[4], aliveTimePercent[4], animationFrame[4] = {0, 0, 0, 0};
     uint32_t randomSeed[4];
 };
 
 // The particles i to i + 3, or those the sorted entries i to i + 3 name. The velocity is the
 // integrated one: velocity plus animated velocity, times the speed multiplier where it exists.
 template<bool Rotation3D>
-[[gnu::always_inline]] inline void GatherParticleGroup(const ParticleScratchArrays& scratch, size_t i, const ParticleBuffer& p,
-    const ParticleBuffer::FloatArray* sizeXSource, const ParticleBuffer::FloatArray* sizeYSource, bool readAnimationFrames, ParticleGroup& g)
+[[gnu::always_inline]] inline void GatherParticleGroup(const ParticleScratchArrays& scratch, size_t i, const ParticleData& p,
+    const ParticleData::FloatArray* sizeXSource, const ParticleData::FloatArray* sizeYSource, bool readAnimationFrames, ParticleGroup& g)
 {
     for (int k = 0; k < 4; ++k)
     {
@@ -772,7 +772,7 @@ template<bool Rotation3D>
         g.velocity.z[k] = p.velocity[2][q] + p.animatedVelocity[2][q];
         g.sizeX[k] = sizeXSource[0][q];
         g.sizeY[k] = sizeYSource[0][q];
-        g.agePercent[k] = p.agePercent[q];
+        g.aliveTimePercent[k] = p.aliveTimePercent[q];
         g.randomSeed[k] = p.randomSeed[q];
         if (readAnimationFrames)
             g.animationFrame[k] = scratch.animationFrames[q];
@@ -791,7 +791,7 @@ template<bool Rotation3D>
 
 template<QuadKind Kind, bool ApplyPivot, bool Rotation3D>
 void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
-    const ParticleBuffer& p, const ParticleScratchArrays& scratch)
+    const ParticleData& p, const ParticleScratchArrays& scratch)
 {
     const size_t count = p.Count();
     if (count == 0)
@@ -813,7 +813,7 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
     const bool flipEnabled = (c.sheetInfo & (1u << 31)) != 0;
     const bool spriteMode = hasAnimationFrames && uv.mode == 1 && !uv.spriteFrames.empty();
     const uint32_t uvMask = (c.sheetInfo >> 24) & 63u;
-    const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
+    const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
     const bool size3D = p.uses3DSize;
     GroupUVs uvs;
     QuadEmitter emitter {sorted, !custom, slots, blocks, stride, &c.simulationToWorld, scratch.colors};
@@ -835,7 +835,7 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
             const float angles[3] = {group.rotation.x[k], group.rotation.y[k], group.rotation.z[k]};
             const float frame = group.animationFrame[k];
             const QuadExtent extent =
-                ParticleExtent<ApplyPivot>(frameInfo, uv, spriteMode, position, group.sizeX[k], group.sizeY[k], group.agePercent[k], frame);
+                ParticleExtent<ApplyPivot>(frameInfo, uv, spriteMode, position, group.sizeX[k], group.sizeY[k], group.aliveTimePercent[k], frame);
 
             QuadCorners quad;
             if constexpr (Kind == QuadKind::kHorizontal || Kind == QuadKind::kVertical)
@@ -870,7 +870,7 @@ bool HasParticleBillboardWriter(const ParticleRendererSettings& s)
 
 namespace
 {
-using ParticleWriterFunction = void (*)(uint8_t*, const ParticleRenderConstants&, const ParticleRendererSettings&, const UVModule&, const ParticleBuffer&,
+using ParticleWriterFunction = void (*)(uint8_t*, const ParticleRenderConstants&, const ParticleRendererSettings&, const UVModule&, const ParticleData&,
     const ParticleScratchArrays&);
 
 template<QuadKind Kind>
@@ -888,7 +888,7 @@ ParticleWriterFunction ChoosePlanarWriter(bool pivot)
 }
 }
 
-bool WriteParticleBillboards(uint8_t* dest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv, const ParticleBuffer& p,
+bool WriteParticleBillboards(uint8_t* dest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv, const ParticleData& p,
     const ParticleScratchArrays& scratch)
 {
     if (!HasParticleBillboardWriter(s))

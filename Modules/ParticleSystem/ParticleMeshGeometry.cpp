@@ -79,9 +79,9 @@ void MapToSheetFrame(const ParticleRenderConstants& c, const UVModule& uv, uint3
     if (uv.mode == 1 && !uv.spriteFrames.empty())
     {
         const uint32_t last = uint32_t(std::max(int(c.frameCount) - 1, 0));
-        const ParticleSpriteFrame& sprite = uv.spriteFrames[std::min<size_t>(std::min(frame, last), uv.spriteFrames.size() - 1)];
-        u = sprite.uMin + (sprite.uMax - sprite.uMin) * u;
-        v = sprite.vMin + (sprite.vMax - sprite.vMin) * v;
+        const SpriteFrameInfo& sprite = uv.spriteFrames[std::min<size_t>(std::min(frame, last), uv.spriteFrames.size() - 1)];
+        u = sprite.uvMin[0] + (sprite.uvMax[0] - sprite.uvMin[0]) * u;
+        v = sprite.uvMin[1] + (sprite.uvMax[1] - sprite.uvMin[1]) * v;
         return;
     }
     const uint32_t tilesX = std::max(c.sheetInfo & 0xFFFu, 1u);
@@ -332,7 +332,7 @@ int MeshChoice(uint32_t randomSeed, int meshCount)
     return meshCount - 1;
 }
 
-bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const ParticleBuffer& particles, ParticleMeshDrawInfo& out, int32_t context)
+bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const ParticleData& particles, ParticleMeshDrawInfo& out, int32_t context)
 {
     out = ParticleMeshDrawInfo();
     for (int slot = 0; slot < 4 && out.meshCount < 4; ++slot)
@@ -477,8 +477,12 @@ uint16_t* CopyIndicesWithBase(uint16_t* dest, const uint16_t* source, uint32_t c
     return CopyIndicesWithBaseImpl(dest, source, count, base);
 }
 
-void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
-    const ParticleBuffer& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
+namespace
+{
+// One mesh for every particle, or each particle's own choice among two to four.
+template<bool kMulti>
+void WriteMeshParticlesOf(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
+    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
 {
     // The per-particle staging records of the texture-coordinate area and the slot table that
     // says which channels the layout has.
@@ -496,7 +500,7 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRend
     for (int m = 0; m < meshDraw.meshCount; ++m)
         sources[m].Load(*meshDraw.meshes[m].sharedMesh.Get());
     const size_t n = p.Count();
-    const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
+    const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
     const bool size3D = p.uses3DSize;
     const bool rotation3D = p.uses3DRotation;
     // Aligned to their direction, the particles' 3D rotations turn the other way.
@@ -509,7 +513,7 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRend
     for (size_t order = 0; order < n; ++order)
     {
         const size_t i = scratch.sortedEntries != nullptr ? scratch.sortedEntries[order].index : order;
-        const int chosen = MeshChoice(p.randomSeed[i], meshDraw.meshCount);
+        const int chosen = kMulti ? MeshChoice(p.randomSeed[i], meshDraw.meshCount) : 0;
         const ParticleMeshEntry& entry = meshDraw.meshes[chosen];
         // The preparation made the same cut.
         if (written + entry.vertexCount > meshDraw.vertexTotal || indexed + entry.indexCount > meshDraw.indexTotal)
@@ -519,7 +523,7 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRend
         Vector3f size(sizes[0][i], sizes[0][i], sizes[0][i]);
         if (size3D)
             size = Vector3f(sizes[0][i], sizes[1][i], sizes[2][i]);
-        if (p.agePercent[i] >= 100.0f)
+        if (p.aliveTimePercent[i] >= 100.0f)
             size = Vector3f(0, 0, 0);
         const Vector3f offset(s.m_Pivot.x * size.x, -s.m_Pivot.z * size.y, s.m_Pivot.y * size.z);
         const Vector3f velocity(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i],
@@ -588,4 +592,17 @@ void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRend
         else
             indices16[k] = 0;
     }
+}
+}
+
+void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
+    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
+{
+    WriteMeshParticlesOf<false>(meshDraw, c, s, uv, p, scratch, vertexDest, indexDest, modules);
+}
+
+void WriteMeshParticlesMulti(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
+    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
+{
+    WriteMeshParticlesOf<true>(meshDraw, c, s, uv, p, scratch, vertexDest, indexDest, modules);
 }

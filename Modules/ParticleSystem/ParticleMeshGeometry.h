@@ -5,7 +5,7 @@
 
 class Mesh;
 struct MeshSharedData;
-class ParticleBuffer;
+class ParticleData;
 struct ParticleRenderConstants;
 struct ParticleRendererSettings;
 struct ParticleScratchArrays;
@@ -71,7 +71,7 @@ int MeshChoice(uint32_t randomSeed, int meshCount);
 // Fills the meshes and totals on the main thread; the particles past the vertex limit are
 // dropped with a warning, and a system none of whose particles fits has totals of 0. False when
 // 32-bit indices are needed and the platform has only 16-bit ones.
-bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const ParticleBuffer& particles, ParticleMeshDrawInfo& out, int32_t context);
+bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const ParticleData& particles, ParticleMeshDrawInfo& out, int32_t context);
 // Copies the whole triangles among the first count indices with base added (truncated in the
 // 16-bit forms); the one or two trailing slots of a count not a multiple of three get base, a
 // degenerate vertex. Returns dest + count.
@@ -81,11 +81,15 @@ uint32_t* CopyIndicesWithBase(uint32_t* dest, const uint16_t* source, uint32_t c
 uint16_t* CopyIndicesWithBase(uint16_t* dest, const uint16_t* source, uint32_t count, uint32_t base);
 // Lets go of the meshes' shared data (the geometry job, once it has written the copies).
 void ReleaseMeshParticleDraw(ParticleMeshDrawInfo& draw);
-// Writes one copy of its mesh per particle in the renderer's layout and the meshes' triangles
+// Writes one copy of the first mesh per particle in the renderer's layout and the meshes' triangles
 // with each copy's vertex base, in drawing order, up to the totals of the preparation; texture
 // coordinates are mapped into the particle's texture-sheet frame when the sheet animates them.
 // The indices are 32-bit when the draw's flag says so, else 16-bit. With the shape module's
 // align-to-direction on, 3D rotations turn the other way.
 void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& constants, const ParticleRendererSettings& settings,
-    const UVModule& uv, const ParticleBuffer& particles, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest,
+    const UVModule& uv, const ParticleData& particles, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest,
+    const ParticleSystemModuleBlock* modules = nullptr);
+// The same with two to four meshes: each particle draws the mesh its random seed picks.
+void WriteMeshParticlesMulti(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& constants, const ParticleRendererSettings& settings,
+    const UVModule& uv, const ParticleData& particles, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest,
     const ParticleSystemModuleBlock* modules = nullptr);

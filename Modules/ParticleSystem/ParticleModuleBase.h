@@ -1,11 +1,19 @@
 #pragma once
 
-// The base of every module: its serialized "enabled" flag.
-class ParticleSystemModule
+#include <cstdint>
+
+// What the modules have in common as property holders: only their virtual destruction.
+class IParticleSystemProperties
 {
 public:
-    virtual ~ParticleSystemModule() = default;
+    virtual ~IParticleSystemProperties() = default;
+};
 
+// The base of every module: its serialized "enabled" flag. The component calls every other
+// operation on the concrete module class.
+class ParticleSystemModule : public IParticleSystemProperties
+{
+public:
     template<class TransferFunction>
     void TransferEnabled(TransferFunction& transfer)
     {
@@ -15,3 +23,12 @@ public:
 
     bool enabled = false;
 };
+
+// Transfers an int field that must stay positive: 0 or below becomes 1.
+template<class TransferFunction>
+void TransferIntAtLeastOne(int32_t& value, TransferFunction& transfer, const char* name)
+{
+    transfer.Transfer(value, name);
+    if (value <= 0)
+        value = 1;
+}

@@ -49,13 +49,13 @@ void InitialModule::Reset()
 
 void InitialModule::Clamp()
 {
-    startLifetime.ClampToRange(0.0001f, INFINITY);
-    startSpeed.ClampToRange(-100000.0f, 100000.0f);
+    startLifetime.ClampScalars(0.0001f, INFINITY);
+    startSpeed.ClampScalars(-100000.0f, 100000.0f);
     for (MinMaxCurve* size : {&startSize, &startSizeY, &startSizeZ})
-        size->ClampToRange(0.0f, 100000.0f);
+        size->ClampScalars(0.0f, 100000.0f);
     for (MinMaxCurve* rotation : {&startRotationX, &startRotationY, &startRotation})
         rotation->BuildPolynomialForm();
-    gravityModifier.ClampToRange(-100000.0f, 100000.0f);
+    gravityModifier.ClampScalars(-100000.0f, 100000.0f);
     randomizeRotationDirection = std::clamp(randomizeRotationDirection, 0.0f, 1.0f);
     maxNumParticles = std::max(maxNumParticles, 0);
 }
@@ -78,7 +78,7 @@ Vector3f InitialModule::GetGravity() const
     return Vector3f(0, -9.81f, 0);
 }
 
-void InitialModule::Start(ParticleBuffer& p, const ParticleEmissionFrame& emission, size_t first, size_t count)
+void InitialModule::Start(ParticleData& p, const ParticleEmissionFrame& emission, size_t first, size_t count)
 {
     const Matrix4x4f& m = emission.frame;
     const Vector3f origin = m.GetPosition();
@@ -103,7 +103,7 @@ void InitialModule::Start(ParticleBuffer& p, const ParticleEmissionFrame& emissi
                 p.velocity[a][i] = forward[a];
                 p.animatedVelocity[a][i] = 0.0f;
             }
-            p.agePercent[i] = 0.0f;
+            p.aliveTimePercent[i] = 0.0f;
             p.randomSeed[i] = seeds[lane];
             spin[lane] = ParticleRandom01(seeds[lane], kSaltSpin);
         }
@@ -138,10 +138,10 @@ void InitialModule::Start(ParticleBuffer& p, const ParticleEmissionFrame& emissi
                     p.startSize[2][block + lane] = std::max(0.0f, sizeX[lane]) * inherited.sizeScale.z;
                 }
         }
-        if (p.usesSize)
+        if (p.usesCurrentSize)
             for (int a = 0; a < (has3DSize ? 3 : 1); ++a)
                 for (int lane = 0; lane < 4; ++lane)
-                    p.size[a][block + lane] = p.startSize[a][block + lane];
+                    p.currentSize[a][block + lane] = p.startSize[a][block + lane];
         float sign[4];
         for (int lane = 0; lane < 4; ++lane)
             sign[lane] = spin[lane] > randomizeRotationDirection ? 1.0f : -1.0f;
@@ -163,10 +163,10 @@ void InitialModule::Start(ParticleBuffer& p, const ParticleEmissionFrame& emissi
                 for (int lane = 0; lane < 4; ++lane)
                     p.rotation[0][block + lane] = p.rotation[1][block + lane] = 0.0f;
         }
-        if (p.UsesRotationalSpeed())
+        if (p.UsesAngularVelocity())
             for (int a = has3DRotation ? 0 : 2; a < 3; ++a)
                 for (int lane = 0; lane < 4; ++lane)
-                    p.rotationalSpeed[a][block + lane] = 0.0f;
+                    p.angularVelocity[a][block + lane] = 0.0f;
         if (p.UsesEmitterVelocityAtBirth())
             for (int a = 0; a < 3; ++a)
                 for (int lane = 0; lane < 4; ++lane)
@@ -188,7 +188,7 @@ void InitialModule::Start(ParticleBuffer& p, const ParticleEmissionFrame& emissi
     }
 }
 
-void InitialModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end, const float* steps,
+void InitialModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end, const float* steps,
     float step, bool clearAngularVelocity) const
 {
     const float t = playback.time / settings.lengthInSec;
@@ -237,10 +237,10 @@ void InitialModule::Update(const ParticleSystemMainSettings& settings, const Par
         for (size_t i = first; i < end; ++i)
             animated[i] = 0.0f;
     }
-    if (p.UsesRotationalSpeed() && clearAngularVelocity)
+    if (p.UsesAngularVelocity() && clearAngularVelocity)
         for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
             for (size_t i = first; i < end; ++i)
-                p.rotationalSpeed[a][i] = 0.0f;
+                p.angularVelocity[a][i] = 0.0f;
 }
 
 ParticleSystemEmissionBurst::ParticleSystemEmissionBurst(MemLabelId label)
@@ -280,12 +280,12 @@ void EmissionModule::Reset()
 void EmissionModule::Clamp()
 {
     for (MinMaxCurve* rate : {&rateOverTime, &rateOverDistance})
-        rate->ClampToRange(0.0f, INFINITY);
+        rate->ClampScalars(0.0f, INFINITY);
     burstCount = std::clamp(burstCount, 0, kMaxBursts);
     for (ParticleSystemEmissionBurst& burst : bursts)
     {
         burst.time = std::max(burst.time, 0.0f);
-        burst.countCurve.ClampToRange(0.0f, INFINITY);
+        burst.countCurve.ClampScalars(0.0f, INFINITY);
         burst.cycleCount = std::max(burst.cycleCount, 0);
         burst.repeatInterval = std::max(burst.repeatInterval, 0.0001f);
     }
@@ -409,7 +409,7 @@ void InheritVelocityModule::Reset()
     m_Curve.ResetToMode(kMMCScalar, 0.0f);
 }
 
-void InheritVelocityModule::ApplyAtBirth(ParticleBuffer& p, size_t first, size_t end, const Vector3f& emitterVelocity) const
+void InheritVelocityModule::ApplyAtBirth(ParticleData& p, size_t first, size_t end, const Vector3f& emitterVelocity) const
 {
     if (!enabled || m_Mode != 0)
         return;
@@ -430,7 +430,7 @@ void InheritVelocityModule::ApplyAtBirth(ParticleBuffer& p, size_t first, size_t
                 p.emitterVelocityAtBirth[a][i] = emitterVelocity[a];
 }
 
-void InheritVelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end) const
+void InheritVelocityModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end) const
 {
     if (settings.moveWithTransform != kSimulationSpaceWorld)
         return;
@@ -443,7 +443,7 @@ void InheritVelocityModule::Update(const ParticleSystemMainSettings& settings, c
     for (size_t i = first; i < end; ++i)
     {
         const float r = mode == kMMCScalar || mode == kMMCCurve ? 0.0f : ParticleRandom01(p.randomSeed[i], kSaltInheritVelocity);
-        const float k = m_Curve.Evaluate(p.agePercent[i] * 0.01f, r);
+        const float k = m_Curve.Evaluate(p.aliveTimePercent[i] * 0.01f, r);
         for (int a = 0; a < 3; ++a)
         {
             const float source = m_Mode == 1 ? playback.emitterVelocity[a] : p.emitterVelocityAtBirth[a][i];
@@ -470,7 +470,7 @@ void ForceModule::Reset()
     randomizePerFrame = false;
 }
 
-void ModuleSpaceMatrix(bool simulationIsWorld, bool inWorldSpace, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& s, Vector3f columns[3])
+void ForceModule::GetForceFrame(bool simulationIsWorld, bool inWorldSpace, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& s, Vector3f columns[3])
 {
     for (int c = 0; c < 3; ++c)
     {
@@ -493,14 +493,14 @@ void ModuleSpaceMatrix(bool simulationIsWorld, bool inWorldSpace, const Matrix4x
 
 namespace
 {
-void ForceFrameOf(const ForceModule& force, const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, Vector3f columns[3])
+void ForceFrameOf(const ForceModule& force, const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, Vector3f columns[3])
 {
-    ModuleSpaceMatrix(settings.moveWithTransform == kSimulationSpaceWorld, force.inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
+    ForceModule::GetForceFrame(settings.moveWithTransform == kSimulationSpaceWorld, force.inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
         playback.simulationScale, columns);
 }
 }
 
-void ForceModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end, float step)
+void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end, float step)
 {
     Vector3f m[3];
     ForceFrameOf(*this, settings, playback, m);
@@ -530,7 +530,7 @@ void ForceModule::Update(const ParticleSystemMainSettings& settings, const Parti
         for (int lane = 0; lane < 4 && block + lane < end; ++lane)
         {
             const size_t i = block + lane;
-            const float u = p.agePercent[i] * 0.01f;
+            const float u = p.aliveTimePercent[i] * 0.01f;
             float r[3];
             if (randomizePerFrame)
                 for (int a = 0; a < 3; ++a)
@@ -591,51 +591,97 @@ void ForceModule::GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matr
     boundsMax = box.m_Max;
 }
 
-void ForceModule::ApplyClosedForm(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p) const
+namespace
+{
+// Adds each particle's velocity gain L x I1 and displacement L^2 x I2 through the force frame;
+// integrals(a, u, r, i1, i2) gives one axis' single and double integral at normalized age u.
+template<class Integrals>
+void ApplyForceAtAge(ParticleData& p, const Vector3f m[3], Integrals integrals)
+{
+    const size_t count = p.Count();
+    for (size_t block = 0; block < count; block += 4)
+        for (size_t i = block; i < std::min(block + 4, count); ++i)
+        {
+            const float u = p.aliveTimePercent[i] * 0.01f;
+            const float lifetime = 1.0f / p.invStartLifetime[i];
+            XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltForce);
+            float i1[3], i2[3];
+            for (int a = 0; a < 3; ++a)
+                integrals(a, u, seeded.NextFloat(), i1[a], i2[a]);
+            const Vector3f dv = (m[0] * i1[0] + m[1] * i1[1] + m[2] * i1[2]) * lifetime;
+            const Vector3f dp = (m[0] * i2[0] + m[1] * i2[1] + m[2] * i2[2]) * (lifetime * lifetime);
+            for (int a = 0; a < 3; ++a)
+            {
+                p.velocity[a][i] += dv[a];
+                p.position[a][i] += dp[a];
+            }
+        }
+}
+
+// Constants, and axes whose mode differs from x's: their scalar over the age.
+void ConstantForceIntegrals(const MinMaxCurve& c, int mode, float u, float r, float& i1, float& i2)
+{
+    const float f = mode == kMMCTwoConstants ? c.minScalar + (c.scalar - c.minScalar) * r : c.scalar;
+    i1 = f * u;
+    i2 = f * u * u * 0.5f;
+}
+}
+
+namespace
+{
+void ApplyPreparedForce(const ForceModule& force, const CurveIntegrals integrals[3], ParticleData& p, const Vector3f m[3])
+{
+    const MinMaxCurve* axes[3] = {&force.x, &force.y, &force.z};
+    ApplyForceAtAge(p, m, [&](int a, float u, float r, float& i1, float& i2) {
+        if (integrals[a].used)
+            integrals[a].Lerped(u, r, i1, i2);
+        else
+            ConstantForceIntegrals(*axes[a], force.x.minMaxState, u, r, i1, i2);
+    });
+}
+}
+
+// The two differ in the form the integrals were prepared in, not in how they are applied.
+void ForceModule::ApplyAtAgeSplitCubic(const CurveIntegrals integrals[3], ParticleData& p, const Vector3f m[3]) const
+{
+    ApplyPreparedForce(*this, integrals, p, m);
+}
+
+void ForceModule::ApplyAtAgeSampled(const CurveIntegrals integrals[3], ParticleData& p, const Vector3f m[3]) const
+{
+    ApplyPreparedForce(*this, integrals, p, m);
+}
+
+void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p) const
 {
     Vector3f m[3];
     ForceFrameOf(*this, settings, playback, m);
-    const MinMaxCurve* axes[3] = {&x, &y, &z};
     const int mode = x.minMaxState;
-    const bool curves = mode == kMMCCurve || mode == kMMCTwoCurves;
+    if (mode != kMMCCurve && mode != kMMCTwoCurves)
+    {
+        const MinMaxCurve* axes[3] = {&x, &y, &z};
+        ApplyForceAtAge(p, m, [&](int a, float u, float r, float& i1, float& i2) { ConstantForceIntegrals(*axes[a], mode, u, r, i1, i2); });
+        return;
+    }
     // Curves are integrated once for all particles; the axes follow x's mode.
     CurveIntegrals integrals[3];
-    if (curves)
-        for (int a = 0; a < 3; ++a)
-            if (axes[a]->minMaxState == mode)
-                integrals[a].Prepare(*axes[a]);
-    for (size_t i = 0; i < p.Count(); ++i)
+    bool split = true;
+    for (const MinMaxCurve* axis : {&x, &y, &z})
     {
-        const float u = p.agePercent[i] * 0.01f;
-        const float lifetime = 1.0f / p.invStartLifetime[i];
-        XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltForce);
-        float i1[3], i2[3];
-        for (int a = 0; a < 3; ++a)
-        {
-            const MinMaxCurve& c = *axes[a];
-            const float r = seeded.NextFloat();
-            if (integrals[a].used)
-            {
-                integrals[a].Lerped(u, r, i1[a], i2[a]);
-                continue;
-            }
-            // Constants, and axes whose mode differs from x's: their scalar.
-            const float f = mode == kMMCTwoConstants ? c.minScalar + (c.scalar - c.minScalar) * r : c.scalar;
-            i1[a] = f * u;
-            i2[a] = f * u * u * 0.5f;
-        }
-        const Vector3f dv = (m[0] * i1[0] + m[1] * i1[1] + m[2] * i1[2]) * lifetime;
-        const Vector3f dp = (m[0] * i2[0] + m[1] * i2[1] + m[2] * i2[2]) * (lifetime * lifetime);
-        for (int a = 0; a < 3; ++a)
-        {
-            p.velocity[a][i] += dv[a];
-            p.position[a][i] += dp[a];
-        }
+        CurveIntegrals& prepared = integrals[axis == &x ? 0 : axis == &y ? 1
+                                                                         : 2];
+        if (axis->minMaxState == mode)
+            prepared.Prepare(*axis);
+        split = split && axis->IsSplitCubic();
     }
+    if (split)
+        ApplyAtAgeSplitCubic(integrals, p, m);
+    else
+        ApplyAtAgeSampled(integrals, p, m);
 }
 
 // Beside the block: the colour modules' own source needs only the modules it applies.
-void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleBuffer& p, uint32_t* colors)
+void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleData& p, uint32_t* colors)
 {
     for (size_t i = 0; i < p.Count(); ++i)
         colors[i] = p.color[i];

@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <cstdint>
 
-class ParticleBuffer;
+class ParticleData;
 
 // The modules of one system in their fixed order.
 struct ParticleSystemModuleBlock

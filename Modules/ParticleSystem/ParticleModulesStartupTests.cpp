@@ -87,7 +87,7 @@ public:
     void OnParticleTrigger()
     {
         auto* object = static_cast<GameObject*>(get_gameObject()->GetCachedPtr());
-        ParticleBuffer& p = object->QueryComponent<ParticleSystem>()->GetParticles();
+        ParticleData& p = object->QueryComponent<ParticleSystem>()->GetParticles();
         HeardTriggers().push_back({p.triggerInsideParticles.size(), p.triggerEnterParticles.size(),
             p.triggerExitParticles.size()});
     }
@@ -130,7 +130,7 @@ ParticleSystem& MakeDropper(const char* name, const Vector3f& at, int n, float s
     // Forward (z) turned onto -y.
     object.GetTransform().SetRotation(TurnAbout(Vector3f(1, 0, 0), 3.14159265f / 2.0f));
     auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-    ParticleSystemMainSettings& settings = system->GetSettings();
+    ParticleSystemSettings& settings = system->GetSettings();
     settings.autoRandomSeed = false;
     settings.randomSeed = 11;
     settings.moveWithTransform = kSimulationSpaceWorld;
@@ -201,7 +201,7 @@ void ProbeFloorCollision(plat::testing::LifecycleHarness& harness)
     EXPECT_GE(toFloor, 1);
     // Bounced: above the floor's top by their radius, moving up at the speed they came with.
     ASSERT_TRUE(harness.Frames(1, kFrame));
-    ParticleBuffer& p = dropper->GetParticles();
+    ParticleData& p = dropper->GetParticles();
     ASSERT_EQ(4u, p.Count());
     for (size_t i = 0; i < p.Count(); ++i)
     {
@@ -246,7 +246,7 @@ void ProbePlaneCollisionSubEmitter(plat::testing::LifecycleHarness& harness, Gam
         ASSERT_TRUE(harness.Frames(1, kFrame));
     EXPECT_EQ(0, doomed->GetParticleCount());
     ASSERT_EQ(6, sparks->GetParticleCount());
-    ParticleBuffer& sparked = sparks->GetParticles();
+    ParticleData& sparked = sparks->GetParticles();
     for (size_t i = 0; i < sparked.Count(); ++i)
     {
         EXPECT_NEAR(0.1f, sparked.position[1][i], 0.2f) << i;
@@ -286,14 +286,14 @@ void ProbeKillSpeedAndSlide(plat::testing::LifecycleHarness& harness, GameObject
     }));
     ASSERT_TRUE(harness.Frames(1, kFrame));
     ASSERT_TRUE(harness.Step([&] {
-        ParticleBuffer& s = slide->GetParticles();
+        ParticleData& s = slide->GetParticles();
         ASSERT_EQ(1u, s.Count());
         s.velocity[0][0] = 3.0f;
         s.velocity[1][0] = -4.0f;
     }));
     for (int i = 0; i < 12; ++i)
         ASSERT_TRUE(harness.Frames(1, kFrame));
-    ParticleBuffer& s = slide->GetParticles();
+    ParticleData& s = slide->GetParticles();
     ASSERT_EQ(1u, s.Count());
     EXPECT_NEAR(3.0f, s.velocity[0][0], 1e-4f);
     EXPECT_NEAR(0.0f, s.velocity[1][0], 1e-4f);
@@ -322,11 +322,11 @@ void ProbeWind(plat::testing::LifecycleHarness& harness, GameObject* plane, Part
     }));
     for (int i = 0; i < 32; ++i)
         ASSERT_TRUE(harness.Frames(1, kFrame));
-    ParticleBuffer& b = blown->GetParticles();
+    ParticleData& b = blown->GetParticles();
     ASSERT_EQ(2u, b.Count());
     for (size_t i = 0; i < b.Count(); ++i)
     {
-        const float age = b.agePercent[i] * 0.01f * 4.0f;
+        const float age = b.aliveTimePercent[i] * 0.01f * 4.0f;
         EXPECT_NEAR(age, b.velocity[0][i], 0.05f) << i;
         EXPECT_NEAR(0.0f, b.velocity[1][i], 1e-4f) << i;
     }
@@ -465,7 +465,7 @@ void Probe2DCollision(plat::testing::LifecycleHarness& harness)
         EXPECT_EQ(toFloor, toDropper);
         EXPECT_GE(toFloor, 1);
         ASSERT_TRUE(harness.Frames(1, kFrame));
-        ParticleBuffer& bounced = dropper2D->GetParticles();
+        ParticleData& bounced = dropper2D->GetParticles();
         ASSERT_EQ(4u, bounced.Count());
         for (size_t i = 0; i < bounced.Count(); ++i)
         {

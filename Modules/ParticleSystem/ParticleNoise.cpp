@@ -6,10 +6,10 @@
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace
 {
@@ -62,18 +62,12 @@ inline int NoiseCell(float u, float& fraction)
     return static_cast<int>(static_cast<int64_t>(cell)) & 255;
 }
 
-void NoiseDerivativesOf(int dimensions, float out[2], const float coords[3], float f)
-{
-    if (dimensions == 1)
-        PerlinNoiseDerivatives1D(out, coords, f);
-    else if (dimensions == 2)
-        PerlinNoiseDerivatives2D(out, coords, f);
-    else
-        PerlinNoiseDerivatives3D(out, coords, f);
-}
-}
+// One lane of the lattice derivatives of D dimensions.
+template<int D>
+void LaneDerivatives(float out[2], const float coords[3], float f);
 
-void PerlinNoiseDerivatives1D(float out[2], const float coords[3], float f)
+template<>
+void LaneDerivatives<1>(float out[2], const float coords[3], float f)
 {
     float tx;
     const int x = NoiseCell(coords[0] * f, tx);
@@ -85,7 +79,8 @@ void PerlinNoiseDerivatives1D(float out[2], const float coords[3], float f)
     out[1] = 0.0f;
 }
 
-void PerlinNoiseDerivatives2D(float out[2], const float coords[3], float f)
+template<>
+void LaneDerivatives<2>(float out[2], const float coords[3], float f)
 {
     float tx, ty;
     const int x = NoiseCell(coords[0] * f, tx);
@@ -107,7 +102,8 @@ void PerlinNoiseDerivatives2D(float out[2], const float coords[3], float f)
     out[1] = 1.4142135f * f * dy;
 }
 
-void PerlinNoiseDerivatives3D(float out[2], const float coords[3], float f)
+template<>
+void LaneDerivatives<3>(float out[2], const float coords[3], float f)
 {
     float t[3];
     int c[3];
@@ -143,72 +139,143 @@ void PerlinNoiseDerivatives3D(float out[2], const float coords[3], float f)
     out[1] = f * (blend(gy) + dv * alongY);
 }
 
-void FractalNoiseDerivatives(int dimensions, float out[2], const float coords[3], float frequency, int octaves, float octaveScale, float octaveMultiplier)
+template<int D>
+void Derivatives4(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency)
 {
-    NoiseDerivativesOf(dimensions, out, coords, frequency);
-    float total = 1.0f, weight = 1.0f, f = frequency;
-    for (int k = 1; k < octaves; ++k)
+    for (int l = 0; l < 4; ++l)
     {
-        f *= octaveScale;
-        weight *= octaveMultiplier;
-        float e[2];
-        NoiseDerivativesOf(dimensions, e, coords, f);
-        out[0] += weight * e[0];
-        out[1] += weight * e[1];
-        total += weight;
+        const float c[3] = {coords[0][l], coords[1][l], coords[2][l]};
+        float d[2];
+        LaneDerivatives<D>(d, c, frequency[l]);
+        out[0][l] = d[0];
+        out[1][l] = d[1];
     }
-    out[0] /= total;
-    out[1] /= total;
 }
 
+template<int D>
+void OctaveDerivatives4(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency, int octaves, const NoiseLanes& octaveScale,
+    const NoiseLanes& octaveMultiplier)
+{
+    Derivatives4<D>(out, coords, frequency);
+    NoiseLanes f, weight, total;
+    for (int l = 0; l < 4; ++l)
+    {
+        f[l] = frequency[l];
+        weight[l] = 1.0f;
+        total[l] = 1.0f;
+    }
+    for (int k = 1; k < octaves; ++k)
+    {
+        for (int l = 0; l < 4; ++l)
+        {
+            f[l] *= octaveScale[l];
+            weight[l] *= octaveMultiplier[l];
+            total[l] += weight[l];
+        }
+        NoiseLanes e[2];
+        Derivatives4<D>(e, coords, f);
+        for (int l = 0; l < 4; ++l)
+        {
+            out[0][l] += weight[l] * e[0][l];
+            out[1][l] += weight[l] * e[1][l];
+        }
+    }
+    for (int l = 0; l < 4; ++l)
+    {
+        out[0][l] /= total[l];
+        out[1][l] /= total[l];
+    }
+}
+}
+
+void NoiseDerivatives1D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency)
+{
+    Derivatives4<1>(out, coords, frequency);
+}
+void NoiseDerivatives2D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency)
+{
+    Derivatives4<2>(out, coords, frequency);
+}
+void NoiseDerivatives3D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency)
+{
+    Derivatives4<3>(out, coords, frequency);
+}
+void NoiseOctaveDerivatives1D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency, int octaves, const NoiseLanes& octaveScale,
+    const NoiseLanes& octaveMultiplier)
+{
+    OctaveDerivatives4<1>(out, coords, frequency, octaves, octaveScale, octaveMultiplier);
+}
+void NoiseOctaveDerivatives2D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency, int octaves, const NoiseLanes& octaveScale,
+    const NoiseLanes& octaveMultiplier)
+{
+    OctaveDerivatives4<2>(out, coords, frequency, octaves, octaveScale, octaveMultiplier);
+}
+void NoiseOctaveDerivatives3D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency, int octaves, const NoiseLanes& octaveScale,
+    const NoiseLanes& octaveMultiplier)
+{
+    OctaveDerivatives4<3>(out, coords, frequency, octaves, octaveScale, octaveMultiplier);
+}
+
+template<int Dimensions, bool Octaves, bool SeparateAxes>
 void NoiseJob(void* data)
 {
     const NoiseJobData& job = *static_cast<const NoiseJobData*>(data);
     const NoiseModule& m = *job.module;
-    ParticleBuffer& p = *job.particles;
+    ParticleData& p = *job.particles;
     const float f = std::max(m.frequency, 0.000001f);
     const float inverse = 1.0f / f;
     const float ox = job.offsets[0] * 100.0f, oy = job.offsets[1] * 100.0f, oz = job.offsets[2] * 100.0f;
     const float scroll = m.scrollOffset;
-    const int d = job.dimensions;
-    const bool octaves = m.octaves >= 2;
-    const MinMaxCurve* strength[3] = {&m.strengthX, m.separateAxes ? &m.strengthY : &m.strengthX, m.separateAxes ? &m.strengthZ : &m.strengthX};
-    const MinMaxCurve* remap[3] = {&m.remapX, m.separateAxes ? &m.remapY : &m.remapX, m.separateAxes ? &m.remapZ : &m.remapX};
+    const NoiseLanes frequency = {f, f, f, f};
+    const NoiseLanes octaveScale = {m.octaveScale, m.octaveScale, m.octaveScale, m.octaveScale};
+    const NoiseLanes octaveMultiplier = {m.octaveMultiplier, m.octaveMultiplier, m.octaveMultiplier, m.octaveMultiplier};
+    const MinMaxCurve* strength[3] = {&m.strengthX, SeparateAxes ? &m.strengthY : &m.strengthX, SeparateAxes ? &m.strengthZ : &m.strengthX};
+    const MinMaxCurve* remap[3] = {&m.remapX, SeparateAxes ? &m.remapY : &m.remapX, SeparateAxes ? &m.remapZ : &m.remapX};
     const bool rotates = m.rotationAmount.scalar != 0.0f;
     const bool rotation3D = p.uses3DRotation;
-    const auto sample = [&](float out[2], const float coords[3]) {
-        if (octaves)
-            FractalNoiseDerivatives(d, out, coords, f, m.octaves, m.octaveScale, m.octaveMultiplier);
+    const auto sample = [&](NoiseLanes out[2], const NoiseLanes coords[3]) {
+        if constexpr (Octaves)
+            OctaveDerivatives4<Dimensions>(out, coords, frequency, m.octaves, octaveScale, octaveMultiplier);
         else
-            NoiseDerivativesOf(d, out, coords, f);
+            Derivatives4<Dimensions>(out, coords, frequency);
     };
     for (size_t group = job.first; group < job.end; group += 4)
-        for (size_t i = group; i < std::min<size_t>(group + 4, job.end); ++i)
+    {
+        // A short last group samples its last particle again and writes only its own lanes,
+        // so the particles past the range stay as they are.
+        const size_t lanes = std::min<size_t>(4, job.end - group);
+        NoiseLanes a[3], b[3], c[3];
+        for (size_t l = 0; l < 4; ++l)
         {
-            const float step = job.steps[i - group];
-            const float t = p.agePercent[i] * 0.01f;
+            const size_t i = group + std::min(l, lanes - 1);
+            const float x = p.position[0][i] + ox, y = p.position[1][i] + oy, z = p.position[2][i] + oz;
+            a[0][l] = z, a[1][l] = y, a[2][l] = x;
+            b[0][l] = x + 100.0f, b[1][l] = z, b[2][l] = y;
+            c[0][l] = y, c[1][l] = x + 100.0f, c[2][l] = z;
+            a[Dimensions - 1][l] += scroll;
+            b[Dimensions - 1][l] += scroll;
+            c[Dimensions - 1][l] += scroll;
+        }
+        NoiseLanes dA[2], dB[2], dC[2];
+        sample(dA, a);
+        sample(dB, b);
+        sample(dC, c);
+        for (size_t l = 0; l < lanes; ++l)
+        {
+            const size_t i = group + l;
+            const float step = job.steps[l];
+            const float t = p.aliveTimePercent[i] * 0.01f;
             XorShift128 random = XorShift128::FromSeed(p.randomSeed[i] + kSaltNoiseStrength);
             float r[3];
             r[0] = random.NextFloat();
-            if (m.separateAxes)
+            if constexpr (SeparateAxes)
             {
                 r[1] = random.NextFloat();
                 r[2] = random.NextFloat();
             }
             else
                 r[1] = r[2] = r[0];
-            const float x = p.position[0][i] + ox, y = p.position[1][i] + oy, z = p.position[2][i] + oz;
-            float a[3] = {z, y, x};
-            float b[3] = {x + 100.0f, z, y};
-            float c[3] = {y, x + 100.0f, z};
-            a[d - 1] += scroll;
-            b[d - 1] += scroll;
-            c[d - 1] += scroll;
-            float dA[2], dB[2], dC[2];
-            sample(dA, a);
-            sample(dB, b);
-            sample(dC, c);
-            float n[3] = {dC[0] - dB[1], dA[0] - dC[1], dB[0] - dA[1]};
+            float n[3] = {dC[0][l] - dB[1][l], dA[0][l] - dC[1][l], dB[0][l] - dA[1][l]};
             for (int k = 0; k < 3; ++k)
             {
                 if (m.remapEnabled)
@@ -227,13 +294,14 @@ void NoiseJob(void* data)
                 for (int k = rotation3D ? 0 : 2; k < 3; ++k)
                     p.rotation[k][i] += turn * n[k];
             }
-            if (p.UsesAccumulatedNoise())
+            if (p.UsesNoiseSumA())
                 for (int k = 0; k < 3; ++k)
-                    p.accumulatedNoise[k][i] += step * n[k];
-            if (p.UsesCurrentNoise())
+                    p.noiseSumA[k][i] += step * n[k];
+            if (p.UsesNoiseSumB())
                 for (int k = 0; k < 3; ++k)
-                    p.currentNoise[k][i] = n[k];
+                    p.noiseSumB[k][i] = n[k];
         }
+    }
 }
 
 int NoisePermutationAt(int i)
@@ -254,8 +322,8 @@ void NoiseLatticeOffsets(uint32_t seed, float offsets[3])
         offsets[a] = random.NextFloat();
 }
 
-void ApplyNoise(const NoiseModule& module, ParticleBuffer& particles, const ParticleSystemMainSettings& settings, size_t first, size_t end, const float steps[4],
-    int dimensions)
+template<int Dimensions, bool Octaves, bool SeparateAxes>
+void ScheduleNoiseJobs(const NoiseModule& module, ParticleData& particles, const ParticleSystemSettings& settings, size_t first, size_t end, const float steps[4])
 {
     if (end <= first)
         return;
@@ -266,22 +334,51 @@ void ApplyNoise(const NoiseModule& module, ParticleBuffer& particles, const Part
     base.particles = &particles;
     NoiseLatticeOffsets(static_cast<uint32_t>(settings.randomSeed), base.offsets);
     std::copy(steps, steps + 4, base.steps);
-    base.dimensions = dimensions;
-    std::vector<NoiseJobData> jobs(jobCount, base);
-    for (size_t k = 0; k < jobCount; ++k)
-    {
-        jobs[k].first = static_cast<uint32_t>(first + k * chunk);
-        jobs[k].end = static_cast<uint32_t>(std::min(first + (k + 1) * chunk, end));
-    }
+    JobFunc* const function = &NoiseJob<Dimensions, Octaves, SeparateAxes>;
     if (jobCount == 1)
     {
-        NoiseJob(&jobs[0]);
+        base.first = static_cast<uint32_t>(first);
+        base.end = static_cast<uint32_t>(end);
+        function(&base);
         return;
     }
-    std::vector<JobFuncPair> pairs(jobCount);
+    // The records and pairs live on the stack up to about 2 KB, else in temporary memory.
+    constexpr size_t kOnStack = 2048 / (sizeof(NoiseJobData) + sizeof(JobFuncPair));
+    NoiseJobData stackJobs[kOnStack];
+    JobFuncPair stackPairs[kOnStack];
+    dynamic_array<NoiseJobData, 16> heapJobs(kMemTempAlloc);
+    dynamic_array<JobFuncPair> heapPairs(kMemTempAlloc);
+    NoiseJobData* jobs = stackJobs;
+    JobFuncPair* pairs = stackPairs;
+    if (jobCount > kOnStack)
+    {
+        heapJobs.resize_uninitialized(jobCount);
+        heapPairs.resize_uninitialized(jobCount);
+        jobs = heapJobs.data();
+        pairs = heapPairs.data();
+    }
     for (size_t k = 0; k < jobCount; ++k)
-        pairs[k] = JobFuncPair {&NoiseJob, &jobs[k]};
+    {
+        jobs[k] = base;
+        jobs[k].first = static_cast<uint32_t>(first + k * chunk);
+        jobs[k].end = static_cast<uint32_t>(std::min(first + (k + 1) * chunk, end));
+        pairs[k] = JobFuncPair {function, &jobs[k]};
+    }
     JobFence fence;
-    ScheduleMultipleJobs(fence, pairs.data(), static_cast<int>(jobCount));
+    ScheduleMultipleJobs(fence, pairs, static_cast<int>(jobCount));
     CompleteFence(fence);
 }
+
+#define NOISE_MEMBERS(D)                                                                                                                              \
+    template void NoiseJob<D, false, false>(void*);                                                                                                   \
+    template void NoiseJob<D, false, true>(void*);                                                                                                    \
+    template void NoiseJob<D, true, false>(void*);                                                                                                    \
+    template void NoiseJob<D, true, true>(void*);                                                                                                     \
+    template void ScheduleNoiseJobs<D, false, false>(const NoiseModule&, ParticleData&, const ParticleSystemSettings&, size_t, size_t, const float*); \
+    template void ScheduleNoiseJobs<D, false, true>(const NoiseModule&, ParticleData&, const ParticleSystemSettings&, size_t, size_t, const float*);  \
+    template void ScheduleNoiseJobs<D, true, false>(const NoiseModule&, ParticleData&, const ParticleSystemSettings&, size_t, size_t, const float*);  \
+    template void ScheduleNoiseJobs<D, true, true>(const NoiseModule&, ParticleData&, const ParticleSystemSettings&, size_t, size_t, const float*);
+NOISE_MEMBERS(1)
+NOISE_MEMBERS(2)
+NOISE_MEMBERS(3)
+#undef NOISE_MEMBERS

@@ -93,7 +93,7 @@ TEST(ParticleVertexStreams, RandomHashIsOneXorshiftStep)
 // Two particles whose optional arrays are all present, so that each kind reads its own array.
 struct WriterParticles
 {
-    ParticleBuffer p;
+    ParticleData p;
     float frames[4] = {0.3f, 0.6f, 0.6f, 0.6f};
     explicit WriterParticles(bool full)
     {
@@ -103,9 +103,9 @@ struct WriterParticles
             p.SetUses3DSize(true);
             p.SetUsesCurrentSize();
             p.SetUses3DRotation(true);
-            p.SetUsesRotationalSpeed();
+            p.SetUsesAngularVelocity();
             p.SetUsesCustomData(0);
-            p.SetUsesAccumulatedNoise();
+            p.SetUsesNoiseSumA();
         }
         for (int i = 0; i < 2; ++i)
         {
@@ -114,18 +114,18 @@ struct WriterParticles
             {
                 p.startSize[a][i] = 1.0f + f + 10.0f * float(a);
                 if (full)
-                    p.size[a][i] = 5.0f + f + 10.0f * float(a);
+                    p.currentSize[a][i] = 5.0f + f + 10.0f * float(a);
             }
             for (int a = full ? 0 : 2; a < 3; ++a)
                 p.rotation[a][i] = 0.25f * float(a + 1) + f;
             for (int a = 0; full && a < 3; ++a)
             {
-                p.rotationalSpeed[a][i] = float(a + 1) + f;
-                p.accumulatedNoise[a][i] = -float(a + 1) - f;
+                p.angularVelocity[a][i] = float(a + 1) + f;
+                p.noiseSumA[a][i] = -float(a + 1) - f;
             }
             for (int c = 0; full && c < 4; ++c)
                 p.customData[0][c][i] = 0.5f + float(c) + f;
-            p.agePercent[i] = 25.0f * (f + 1.0f);
+            p.aliveTimePercent[i] = 25.0f * (f + 1.0f);
             p.invStartLifetime[i] = 0.5f / (f + 1.0f);
             p.randomSeed[i] = 7u + uint32_t(i);
         }
@@ -245,7 +245,7 @@ TEST(ParticleVertexStreams, VaryingRandomNumbersFollowTheTruncatedAge)
 {
     WriterParticles w(false);
     auto written = [&](float age) {
-        w.p.agePercent[0] = age;
+        w.p.aliveTimePercent[0] = age;
         const uint8_t list[] = {StreamByte(ParticleVertexStream::VaryingRandomX), StreamByte(ParticleVertexStream::StreamListEnd)};
         float records[2] = {};
         uint8_t* slots[45];
@@ -256,7 +256,7 @@ TEST(ParticleVertexStreams, VaryingRandomNumbersFollowTheTruncatedAge)
     EXPECT_NE(written(10.00001f), written(10.00002f));
 }
 
-ParticleBuffer& Particles(ParticleBuffer& p, std::initializer_list<float> depths)
+ParticleData& Particles(ParticleData& p, std::initializer_list<float> depths)
 {
     p.Resize(depths.size());
     size_t i = 0;
@@ -265,7 +265,7 @@ ParticleBuffer& Particles(ParticleBuffer& p, std::initializer_list<float> depths
         p.position[0][i] = 0.0f;
         p.position[1][i] = 0.0f;
         p.position[2][i] = z;
-        p.agePercent[i] = 0.0f;
+        p.aliveTimePercent[i] = 0.0f;
         p.invStartLifetime[i] = 1.0f;
         ++i;
     }
@@ -275,7 +275,7 @@ ParticleBuffer& Particles(ParticleBuffer& p, std::initializer_list<float> depths
 TEST(ParticleSort, ByDistanceFarthestFirstAndBehindTheCameraLast)
 {
     // A camera at the origin looking down -z: view depth = z.
-    ParticleBuffer p;
+    ParticleData p;
     Particles(p, {-2.0f, 3.0f, -10.0f});
     ParticleSortEntry entries[4];
     SortParticles(Matrix4x4f::identity, Matrix4x4f::identity, p, 1, entries);
@@ -289,14 +289,14 @@ TEST(ParticleSort, ByDistanceFarthestFirstAndBehindTheCameraLast)
 
 TEST(ParticleSort, ByRemainingLifetime)
 {
-    ParticleBuffer p;
+    ParticleData p;
     Particles(p, {0, 0, 0});
     // Remaining 0.5 s, 2 s and 1 s.
     const float lifetimes[3] = {1.0f, 4.0f, 2.0f};
     for (int i = 0; i < 3; ++i)
     {
         p.invStartLifetime[i] = 1.0f / lifetimes[i];
-        p.agePercent[i] = 50.0f;
+        p.aliveTimePercent[i] = 50.0f;
     }
     ParticleSortEntry entries[4];
     SortParticles(Matrix4x4f::identity, Matrix4x4f::identity, p, 2, entries);
@@ -342,7 +342,7 @@ TEST(ParticleSheet, SpriteFramesWrap)
     uv.enabled = 1;
     uv.mode = 1;
     for (int i = 0; i < 3; ++i)
-        uv.spriteFrames.push_back(ParticleSpriteFrame {0.1f * float(i), 0.0f, 0.1f * float(i) + 0.05f, 1.0f, 0, 0, 1, 1});
+        uv.spriteFrames.push_back(SpriteFrameInfo {{0.1f * float(i), 0.0f}, {0.1f * float(i) + 0.05f, 1.0f}, {0, 0}, {1, 1}});
     ParticleRenderConstants c;
     c.frameCount = 3.0f;
     float uv0[4][2], uv1[4][2];
@@ -396,7 +396,7 @@ TEST(ParticleMath, CosTurnsAndSafeInverse)
 // One particle at (1, 2, -5) of size 1 before a camera at the origin looking down -z.
 struct OneParticle
 {
-    ParticleBuffer particles;
+    ParticleData particles;
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
     UVModule uv {kMemTempAlloc};
@@ -409,7 +409,7 @@ struct OneParticle
         particles.position[2][0] = -5.0f;
         particles.startSize[0][0] = 1.0f;
         particles.color[0] = 0x80402010u;
-        particles.agePercent[0] = 10.0f;
+        particles.aliveTimePercent[0] = 10.0f;
         particles.invStartLifetime[0] = 0.5f;
         particles.randomSeed[0] = 99;
         particles.PadToFour();
@@ -522,7 +522,7 @@ TEST(ParticleBillboards, SizeLimitsAndDeadParticles)
     std::vector<uint8_t> v = one.Write();
     EXPECT_FLOAT_EQ(0.75f, FloatAt(v, 0));
     OneParticle dead;
-    dead.particles.agePercent[0] = 100.0f;
+    dead.particles.aliveTimePercent[0] = 100.0f;
     v = dead.Write();
     EXPECT_FLOAT_EQ(1.0f, FloatAt(v, 0));
     EXPECT_FLOAT_EQ(2.0f, FloatAt(v, 4));
@@ -664,7 +664,7 @@ TEST(ParticleBillboards, HorizontalAndVerticalQuadsLieInTheirPlanes)
             one.particles.rotation[1][0] = 0.3f;
         }
         one.particles.rotation[2][0] = c.rotation;
-        one.particles.agePercent[0] = c.age;
+        one.particles.aliveTimePercent[0] = c.age;
         one.particles.PadToFour();
         one.constants.viewBasis = *c.view;
         InvertAffine(*c.view, one.constants.cameraMatrix);
@@ -741,7 +741,7 @@ TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxe
     for (const Case& c : cases)
     {
         const size_t n = c.particles.size();
-        ParticleBuffer particles;
+        ParticleData particles;
         particles.SetUses3DRotation(c.rotation3D);
         particles.Resize(n);
         for (size_t i = 0; i < n; ++i)
@@ -754,7 +754,7 @@ TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxe
                     particles.rotation[a][i] = c.particles[i].angles[a];
             }
             particles.startSize[0][i] = 1.0f;
-            particles.agePercent[i] = 10.0f;
+            particles.aliveTimePercent[i] = 10.0f;
             particles.invStartLifetime[i] = 0.5f;
             particles.randomSeed[i] = uint32_t(i + 1);
         }
@@ -1144,7 +1144,7 @@ TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
         system.GetModules().emission.enabled = false;
         system.GetModules().initial.gravityModifier.ResetToMode(kMMCScalar, 0.0f);
         system.Emit(1);
-        ParticleBuffer& p = system.GetParticles();
+        ParticleData& p = system.GetParticles();
         ASSERT_EQ(1u, p.Count());
         for (int a = 0; a < 3; ++a)
         {
@@ -1152,8 +1152,8 @@ TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
             p.velocity[a][0] = a == 2 ? 4.0f : 0.0f;
         }
         p.startSize[0][0] = 1.0f;
-        if (p.usesSize)
-            p.size[0][0] = 1.0f;
+        if (p.usesCurrentSize)
+            p.currentSize[0][0] = 1.0f;
         system.Simulate(0.001f, false, false, false);
         EXPECT_NEAR(c.lowZ, system.GetPlayback().boundsMin.z, 1e-4f) << c.renderMode;
         EXPECT_NEAR(0.004f + 0.5f, system.GetPlayback().boundsMax.z, 1e-4f) << c.renderMode;

@@ -5,10 +5,11 @@
 #include <cstdint>
 
 // The texture rectangle, pivot and scale of one sprite of a sheet in sprite mode.
-struct ParticleSpriteFrame
+struct SpriteFrameInfo
 {
-    float uMin, vMin, uMax, vMax;
-    float pivotX, pivotY;
-    float scaleX, scaleY;
+    float uvMin[2];
+    float uvMax[2];
+    float pivotOffset[2];
+    float sizeScale[2];
 };
-static_assert(sizeof(ParticleSpriteFrame) == 32);
+static_assert(sizeof(SpriteFrameInfo) == 32);

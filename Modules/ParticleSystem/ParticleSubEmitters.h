@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-class ParticleBuffer;
+class ParticleData;
 struct EmissionState;
 class ParticleSystem;
 
@@ -56,7 +56,7 @@ public:
 
     // A parent particle's spawn of n particles into the owner, with what properties selects:
     // made in the parent's update, emitted in the owner's own once its particles moved.
-    void QueueSpawn(const ParticleBuffer& parent, size_t index, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n);
+    void QueueSpawn(const ParticleData& parent, size_t index, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n);
     void EmitQueuedSpawns();
     void ClearQueuedSpawns() { m_QueuedSpawns.clear(); }
 

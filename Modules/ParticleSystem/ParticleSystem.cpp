@@ -25,6 +25,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -89,12 +90,12 @@ void CompleteRenderPreparations()
     }
 }
 
-float FrameDelta(const ParticleSystemMainSettings& settings)
+float FrameDelta(const ParticleSystemSettings& settings)
 {
     return settings.useUnscaledTime ? Active().unscaledDeltaTime : Active().deltaTime;
 }
 
-float FixedStep(const ParticleSystemMainSettings& settings)
+float FixedStep(const ParticleSystemSettings& settings)
 {
     TimeManager* time = GetTimeManagerPtr();
     if (time == nullptr)
@@ -150,8 +151,8 @@ void InitializeParticleSystemModule()
     auto& cullLights = GlobalCallbacks::Get().cullLights;
     if (!cullLights.Contains(reinterpret_cast<void*>(&ParticleSystem::AddParticleLights), nullptr))
         cullLights.Register(&ParticleSystem::AddParticleLights, nullptr, nullptr);
-    // The systems' update jobs are done before any camera reads their renderers.
-    SetParticleModuleRenderStep(&ParticleSystem::CompleteAllJobs);
+    if (GetIParticleSystem() == nullptr)
+        SetIParticleSystem(ZIZAV_NEW(ParticlesModule, kMemParticles)());
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     s_Module.trsInterest = dispatch.RegisterSystem("gParticleSystemTRSInterest", TransformChangeDispatch::kTRSBits);
     s_Module.lateTrsInterest = dispatch.RegisterSystem("gParticleSystemLateTRSInterest", TransformChangeDispatch::kTRSBits);
@@ -165,7 +166,9 @@ void CleanupParticleSystemModule()
     gPlayerLoopCallbacks.entries[84] = nullptr;
     GlobalCallbacks::Get().beforeUnloadingUnusedAssets.Unregister(reinterpret_cast<void*>(&UpdateThenFinish), nullptr);
     GlobalCallbacks::Get().cullLights.Unregister(reinterpret_cast<void*>(&ParticleSystem::AddParticleLights), nullptr);
-    SetParticleModuleRenderStep(nullptr);
+    IParticleSystem* installed = GetIParticleSystem();
+    ZIZAV_DELETE(installed, kMemParticles);
+    SetIParticleSystem(nullptr);
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     if (s_Module.trsInterest >= 0)
         dispatch.UnregisterSystem(s_Module.trsInterest);
@@ -226,10 +229,10 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
     , m_ActiveIndex(-1)
     , m_JobPending(false)
 {
-    m_Playback = new ParticleSystemRuntimeState(label);
-    m_Settings = new ParticleSystemMainSettings(label);
+    m_Playback = new ParticleSystemPlayback(label);
+    m_Settings = new ParticleSystemSettings(label);
     m_Modules = new ParticleSystemModuleBlock(label);
-    m_Particles = new ParticleBuffer(label);
+    m_Particles = new ParticleData(label);
     m_SubEmitters = new ParticleSubEmitters(*this);
     m_CollisionMessages = new ParticleCollisionMessages(*this);
     m_TransformTracking = new ParticleTransformTracking(*this);
@@ -465,7 +468,7 @@ void ParticleSystem::PlaySelf(bool fromEngine)
 {
     if (!IsActive())
         return;
-    ParticleSystemRuntimeState& playback = *m_Playback;
+    ParticleSystemPlayback& playback = *m_Playback;
     const int capacity = std::min({EstimateParticleCount(), 50000, m_Modules->initial.maxNumParticles});
     m_Particles->Reserve(RoundUp32(static_cast<size_t>(std::max(capacity, 0))));
     const bool restart = playback.restartPending;
@@ -546,7 +549,7 @@ void ParticleSystem::Stop(bool withChildren, int behavior)
 
 void ParticleSystem::StopSelf(int behavior)
 {
-    ParticleSystemRuntimeState& playback = *m_Playback;
+    ParticleSystemPlayback& playback = *m_Playback;
     playback.restartPending = true;
     playback.stopEmitting = true;
     playback.stopTime = EngineTime();
@@ -565,7 +568,7 @@ void ParticleSystem::Clear(bool withChildren)
 
 void ParticleSystem::ClearSelf()
 {
-    ParticleSystemRuntimeState& playback = *m_Playback;
+    ParticleSystemPlayback& playback = *m_Playback;
     m_Particles->Clear();
     playback.pendingEmissions.clear();
     m_SubEmitters->ClearQueuedSpawns();
@@ -590,7 +593,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
 
 void ParticleSystem::SimulateSelf(float t, bool restart, bool fixedTimeStep)
 {
-    ParticleSystemRuntimeState& playback = *m_Playback;
+    ParticleSystemPlayback& playback = *m_Playback;
     const int flags = fixedTimeStep ? kFixedTimeStep : 0;
     bool dead = false;
     if (restart)
@@ -682,7 +685,7 @@ void ParticleSystem::Emit(int count)
     WaitForUpdateJob();
     if (count < 1)
         return;
-    ParticleSystemRuntimeState& playback = *m_Playback;
+    ParticleSystemPlayback& playback = *m_Playback;
     if (IsActive())
     {
         if (playback.playState != 1)
@@ -695,7 +698,7 @@ void ParticleSystem::Emit(int count)
     }
     TakeRendererSettings();
     UpdateChannels();
-    const ParticleSystemRuntimeState saved = playback;
+    const ParticleSystemPlayback saved = playback;
     RefreshMatrices();
     m_Modules->shape.PrepareSurface(*this);
     EmitParticles(static_cast<size_t>(count), playback.time, 0.0f, 0.0f);
@@ -707,7 +710,7 @@ void ParticleSystem::Emit(int count)
 
 bool ParticleSystem::IsPlaying()
 {
-    const ParticleSystemRuntimeState& playback = GetPlayback();
+    const ParticleSystemPlayback& playback = GetPlayback();
     if (playback.culled && !ParticleCulling(*this).AliveWhileCulled(EngineTime()))
         return false;
     return playback.playState == 1;
@@ -967,7 +970,7 @@ void ParticleSystem::RefreshMatrices(bool late)
     // A mesh-renderer shape emits from the renderer, placed by its whole hierarchy.
     const Transform* source = ShapeRendererTransform(m_Modules->shape);
     const Transform& transform = source != nullptr ? *source : object->GetTransform();
-    ParticleSystemRuntimeState& playback = *m_Playback;
+    ParticleSystemPlayback& playback = *m_Playback;
     Matrix4x4f space;
     switch (source != nullptr ? 0 : m_Settings->scalingMode)
     {
@@ -1010,7 +1013,7 @@ void ParticleSystem::RefreshMatrices(bool late)
 void ParticleSystem::UpdateChannels()
 {
     const InitialModule& initial = m_Modules->initial;
-    const ParticleSystemRuntimeState& playback = *m_Playback;
+    const ParticleSystemPlayback& playback = *m_Playback;
     const ParticleSystemModuleBlock& modules = *m_Modules;
     const bool spins = modules.rotation.enabled || modules.rotationBySpeed.enabled;
     const bool spins3D = (modules.rotation.enabled && modules.rotation.separateAxes) || (modules.rotationBySpeed.enabled && modules.rotationBySpeed.separateAxes);
@@ -1019,7 +1022,7 @@ void ParticleSystem::UpdateChannels()
     m_Particles->SetUses3DRotation(initial.rotation3D || playback.forced3DRotation || spins3D);
     m_Particles->SetUses3DSize(initial.size3D || playback.forced3DSize || scales3D);
     if (spins)
-        m_Particles->SetUsesRotationalSpeed();
+        m_Particles->SetUsesAngularVelocity();
     if (scales)
         m_Particles->SetUsesCurrentSize();
     if (modules.velocity.NeedsSpeedModifier())
@@ -1033,12 +1036,12 @@ void ParticleSystem::UpdateChannels()
     if (modules.noise.enabled)
     {
         if (m_Playback->rendererNeedsNoiseA)
-            m_Particles->SetUsesAccumulatedNoise();
+            m_Particles->SetUsesNoiseSumA();
         if (m_Playback->rendererNeedsNoiseB)
-            m_Particles->SetUsesCurrentNoise();
+            m_Particles->SetUsesNoiseSumB();
         if (modules.noise.AffectsSize())
         {
-            m_Particles->SetUsesCurrentNoise();
+            m_Particles->SetUsesNoiseSumB();
             m_Particles->SetUsesCurrentSize();
         }
     }
@@ -1054,7 +1057,7 @@ void ParticleSystem::UpdateChannels()
 
 void ParticleSystem::TakeRendererSettings()
 {
-    ParticleSystemRuntimeState& playback = *m_Playback;
+    ParticleSystemPlayback& playback = *m_Playback;
     const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
     const ParticleRendererSettings* settings = renderer != nullptr ? &renderer->GetRenderSettings() : nullptr;
     playback.boundsStretched = settings != nullptr && settings->m_RenderMode == ParticleSystemRenderer::kRenderStretch;
@@ -1067,8 +1070,8 @@ void ParticleSystem::TakeRendererSettings()
 
 void ParticleSystem::RecomputeBounds()
 {
-    ParticleBuffer& p = *m_Particles;
-    ParticleSystemRuntimeState& playback = *m_Playback;
+    ParticleData& p = *m_Particles;
+    ParticleSystemPlayback& playback = *m_Playback;
     if (p.Count() == 0)
     {
         const Vector3f centre = m_Settings->moveWithTransform == kSimulationSpaceWorld ? playback.emitterPosition : Vector3f(0, 0, 0);
@@ -1080,7 +1083,7 @@ void ParticleSystem::RecomputeBounds()
     // Four lanes of minimum and maximum over groups of four; the spare slots repeat the last
     // particle.
     const size_t padded = RoundUp4(p.Count());
-    const float* size = (p.usesSize ? p.size[0] : p.startSize[0]).data();
+    const float* size = (p.usesCurrentSize ? p.currentSize[0] : p.startSize[0]).data();
     Vector3f lo, hi;
     for (int a = 0; a < 3; ++a)
     {
@@ -1185,7 +1188,7 @@ Zizav::Component* FindBodyAbove(GameObject& object, const char* typeName)
 
 void ParticleSystem::SampleRigidbody()
 {
-    ParticleSystemRuntimeState& playback = *m_Playback;
+    ParticleSystemPlayback& playback = *m_Playback;
     const bool had = playback.hasRigidbodySample;
     playback.hasRigidbodySample = false;
     GameObject* object = GetGameObjectPtr();

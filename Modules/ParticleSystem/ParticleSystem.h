@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <vector>
@@ -11,11 +12,11 @@
 class Transform;
 class ActiveLightList;
 class Matrix4x4f;
-class ParticleBuffer;
+class ParticleData;
 struct LightCullingContext;
 struct ParticleSystemModuleBlock;
-struct ParticleSystemRuntimeState;
-struct ParticleSystemMainSettings;
+struct ParticleSystemPlayback;
+struct ParticleSystemSettings;
 struct ParticleScheduleEntry;
 class ParticleSubEmitters;
 class ShapeModule;
@@ -109,7 +110,7 @@ public:
     bool HasTransformInterests() const;
 
     // Wait for the job first.
-    ParticleSystemMainSettings& GetSettings()
+    ParticleSystemSettings& GetSettings()
     {
         WaitForUpdateJob();
         return *m_Settings;
@@ -119,12 +120,12 @@ public:
         WaitForUpdateJob();
         return *m_Modules;
     }
-    ParticleBuffer& GetParticles()
+    ParticleData& GetParticles()
     {
         WaitForUpdateJob();
         return *m_Particles;
     }
-    ParticleSystemRuntimeState& GetPlayback()
+    ParticleSystemPlayback& GetPlayback()
     {
         WaitForUpdateJob();
         return *m_Playback;
@@ -208,15 +209,24 @@ private:
     static dynamic_array<ParticleSystem*> HierarchyList();
 
     WindSnapshot m_Wind;
-    ParticleBuffer* m_Particles;
-    ParticleSystemMainSettings* m_Settings;
-    ParticleSystemRuntimeState* m_Playback;
+    ParticleData* m_Particles;
+    ParticleSystemSettings* m_Settings;
+    ParticleSystemPlayback* m_Playback;
     ParticleSystemModuleBlock* m_Modules;
     int m_ActiveIndex;
     bool m_JobPending;
     JobFence m_JobFence;
 };
 
-// Module start-up and clean-up (the component's class initializer).
+// The engine's particle module interface: finishes every active system's pending update job
+// (the main-thread completion included) before the cameras read the renderers.
+class alignas(16) ParticlesModule final : public IParticleSystem
+{
+public:
+    void CompleteUpdateJobs() override { ParticleSystem::CompleteAllJobs(); }
+};
+
+// Module start-up and clean-up (the component's class initializer); start-up installs a
+// ParticlesModule as the engine's IParticleSystem, clean-up frees it and installs null.
 void InitializeParticleSystemModule();
 void CleanupParticleSystemModule();

@@ -133,7 +133,7 @@ void EmissionModule_SetRateOverTime(ScriptingObjectPtr system, const void* value
     // Completed again after the curve was taken.
     ParticleSystem& native = ScriptSystem(system);
     // Rates are never negative.
-    native.GetModules().emission.rateOverTime.ClampToRange(0.0f, INFINITY);
+    native.GetModules().emission.rateOverTime.ClampScalars(0.0f, INFINITY);
     native.GetPlayback().proceduralBroken = true;
 }
 }

@@ -29,7 +29,7 @@ protected:
         GameObject& object = MakeObject("Emitter");
         m_Objects.push_back(&object);
         ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
-        ParticleSystemMainSettings& settings = system.GetSettings();
+        ParticleSystemSettings& settings = system.GetSettings();
         settings.autoRandomSeed = false;
         settings.randomSeed = 99;
         system.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
@@ -53,7 +53,7 @@ TEST_F(ParticleModulePassTests, ANewSystemEmitsFromItsDefaultConeAndTheOtherModu
         EXPECT_FALSE(module->enabled);
     system.Play(false);
     system.Emit(40);
-    ParticleBuffer& p = system.GetParticles();
+    ParticleData& p = system.GetParticles();
     ASSERT_EQ(40u, p.Count());
     const float speed = 5.0f;
     for (size_t i = 0; i < p.Count(); ++i)
@@ -83,14 +83,14 @@ TEST_F(ParticleModulePassTests, ModulesShapeSizeSpinAndPushLivingParticles)
     modules.velocity.speedModifier.ResetToMode(kMMCScalar, 2.0f);
     system.Play(false);
     system.Emit(16);
-    ParticleBuffer& p = system.GetParticles();
+    ParticleData& p = system.GetParticles();
     ASSERT_EQ(16u, p.Count());
     std::vector<Vector3f> born;
     for (size_t i = 0; i < p.Count(); ++i)
     {
         born.emplace_back(p.position[0][i], p.position[1][i], p.position[2][i]);
         EXPECT_LE(std::sqrt(Dot(born.back(), born.back())), 3.0f * 1.002f);
-        EXPECT_EQ(0.0f, p.size[0][i]);
+        EXPECT_EQ(0.0f, p.currentSize[0][i]);
     }
     const float dt = 0.1f;
     for (int step = 0; step < 5; ++step)
@@ -99,8 +99,8 @@ TEST_F(ParticleModulePassTests, ModulesShapeSizeSpinAndPushLivingParticles)
     for (size_t i = 0; i < p.Count(); ++i)
     {
         // Half a second of a two-second life: a quarter of the start size.
-        EXPECT_NEAR(0.25f, p.agePercent[i] * 0.01f, 1e-5f);
-        EXPECT_NEAR(0.5f * 0.25f, p.size[0][i], 1e-5f);
+        EXPECT_NEAR(0.25f, p.aliveTimePercent[i] * 0.01f, 1e-5f);
+        EXPECT_NEAR(0.5f * 0.25f, p.currentSize[0][i], 1e-5f);
         // 2 rad/s for the whole half second (start rotation 0).
         EXPECT_NEAR(1.0f, p.rotation[2][i], 1e-4f);
         // 1 unit/s upwards, doubled by the speed modifier.
@@ -125,7 +125,7 @@ TEST_F(ParticleModulePassTests, ParticlesRecordTrailsAndOutliveTheirLifeUntilThe
     system.Emit(3);
     for (int i = 0; i < 20; ++i)
         system.Simulate(0.02f, false, false, true);
-    ParticleBuffer& p = system.GetParticles();
+    ParticleData& p = system.GetParticles();
     ASSERT_TRUE(p.UsesTrails());
     ASSERT_EQ(3u, p.Count());
     // 0.4 s at 10 units a second in steps of 0.2: a point every third step (more than 0.5
@@ -143,7 +143,7 @@ TEST_F(ParticleModulePassTests, ParticlesRecordTrailsAndOutliveTheirLifeUntilThe
     for (int i = 0; i < 10; ++i)
         system.Simulate(0.02f, false, false, true);
     ASSERT_EQ(3u, p.Count());
-    EXPECT_EQ(ParticleBuffer::kHeldForTrail, p.agePercent[0]);
+    EXPECT_EQ(ParticleData::kHeldForTrail, p.aliveTimePercent[0]);
     const float rest = p.position[2][0];
     system.Simulate(0.02f, false, false, true);
     EXPECT_NEAR(rest, p.position[2][0], 1e-5f);
@@ -178,7 +178,7 @@ TEST_F(ParticleModulePassTests, TrailsTakeTheirPointsAfterCollisions)
     modules.collision.planes[0] = PPtr<Transform>(&wall.GetTransform());
     system.Play(false);
     system.Emit(1);
-    ParticleBuffer& p = system.GetParticles();
+    ParticleData& p = system.GetParticles();
     bool bounced = false;
     for (int i = 0; i < 15; ++i)
     {
@@ -338,5 +338,39 @@ TEST_F(ParticleModulePassTests, AnimatedModulePathsWriteWithTheirClamps)
     EXPECT_NEAR(2.0f, size.Evaluate(0.5f, 0.0f), 1e-5f);
     GenericBinding generic {0, false};
     EXPECT_FALSE(binding.GenerateBinding(EngineString("ShapeModule.type"), false, generic));
+}
+}
+
+namespace
+{
+// Counts that must stay positive are raised to 1 whenever they are transferred.
+TEST(ParticleModuleTransfers, TileAndRibbonCountsOfZeroOrBelowBecomeOne)
+{
+    struct Case
+    {
+        int32_t stored, read;
+    };
+    for (const Case& c : {Case {0, 1}, Case {-3, 1}, Case {1, 1}, Case {5, 5}})
+    {
+        UVModule uv(kMemParticles);
+        uv.tilesX = c.stored;
+        uv.tilesY = c.stored;
+        TrailModule trail(kMemParticles);
+        trail.ribbonCount = c.stored;
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        uv.Transfer(write);
+        trail.Transfer(write);
+        // The write applies the rule to the values in memory as well.
+        EXPECT_EQ(c.read, uv.tilesX) << c.stored;
+        UVModule readUV(kMemParticles);
+        TrailModule readTrail(kMemParticles);
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        readUV.Transfer(read);
+        readTrail.Transfer(read);
+        EXPECT_EQ(c.read, readUV.tilesX) << c.stored;
+        EXPECT_EQ(c.read, readUV.tilesY) << c.stored;
+        EXPECT_EQ(c.read, readTrail.ribbonCount) << c.stored;
+    }
 }
 }

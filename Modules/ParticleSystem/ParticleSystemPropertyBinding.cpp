@@ -109,7 +109,7 @@ void InitialModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) c
 float InitialModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
 {
     InitialModule& m = system.GetModules().initial;
-    const ParticleSystemMainSettings& settings = system.GetSettings();
+    const ParticleSystemSettings& settings = system.GetSettings();
     if (index == 0)
         return settings.looping ? 1.0f : 0.0f;
     if (index == 1)
@@ -128,7 +128,7 @@ float InitialModulePropertyBindings::ReadValue(ParticleSystem& system, int index
 void InitialModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
 {
     InitialModule& m = system.GetModules().initial;
-    ParticleSystemMainSettings& settings = system.GetSettings();
+    ParticleSystemSettings& settings = system.GetSettings();
     switch (index)
     {
     case 0:
@@ -157,11 +157,11 @@ void InitialModulePropertyBindings::WriteValue(ParticleSystem& system, int index
     WriteScalar(*curve, (index == 29) || (index < 28 && (index - 3) % 2 == 1), value);
     // The module's clamps, as after a read.
     if (curve == &m.startLifetime)
-        curve->ClampToRange(0.0001f, INFINITY);
+        curve->ClampScalars(0.0001f, INFINITY);
     else if (curve == &m.startSpeed || curve == &m.gravityModifier)
-        curve->ClampToRange(-100000.0f, 100000.0f);
+        curve->ClampScalars(-100000.0f, 100000.0f);
     else if (curve == &m.startSize || curve == &m.startSizeY || curve == &m.startSizeZ)
-        curve->ClampToRange(0.0f, 100000.0f);
+        curve->ClampScalars(0.0f, 100000.0f);
 }
 
 void EmissionModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
@@ -212,7 +212,7 @@ void EmissionModulePropertyBindings::WriteValue(ParticleSystem& system, int inde
                                                                       : m.bursts[(index - 5) / 2].countCurve;
         const bool minimum = index <= 4 ? index % 2 == 0 : (index - 5) % 2 == 1;
         WriteScalar(curve, minimum, value);
-        curve.ClampToRange(0.0f, INFINITY);
+        curve.ClampScalars(0.0f, INFINITY);
     }
     else if (index >= 21 && index <= 28)
         m.bursts[index - 21].time = std::max(value, 0.0f);
@@ -247,7 +247,7 @@ void InheritVelocityModulePropertyBindings::WriteValue(ParticleSystem& system, i
     else if (index == 1 || index == 2)
     {
         WriteScalar(m.m_Curve, index == 2, value);
-        m.m_Curve.ClampToRange(-100000.0f, 100000.0f);
+        m.m_Curve.ClampScalars(-100000.0f, 100000.0f);
     }
 }
 

@@ -63,7 +63,7 @@ struct ParticleJobRecord
 {
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
-    const ParticleBuffer* particles = nullptr;
+    const ParticleData* particles = nullptr;
     const UVModule* uv = nullptr;
     const ParticleSystemModuleBlock* modules = nullptr;
     // Render mode 4: the meshes and what the particles take of them.
@@ -73,7 +73,7 @@ struct ParticleJobRecord
 
 struct ParticleJobData
 {
-    std::vector<GeometryBatchDescriptor> instructions;
+    std::vector<GeometryJobInstruction> instructions;
     std::vector<ParticleJobRecord> records;
 };
 
@@ -83,42 +83,45 @@ ParticleJobData* s_PreparingJobData = nullptr;
 void ParticleGeometryJob(void*, unsigned index)
 {
     ParticleJobData& data = *s_PreparingJobData;
-    GeometryBatchDescriptor& instruction = data.instructions[index];
+    GeometryJobInstruction& instruction = data.instructions[index];
     ParticleJobRecord& record = data.records[index];
-    if (instruction.vertices == nullptr)
+    if (instruction.vertexDest == nullptr)
     {
         // The shared quad indices.
-        if (instruction.indices != nullptr && record.particles == nullptr)
-            WriteParticleQuadIndices(static_cast<uint16_t*>(instruction.indices), instruction.indexCount);
+        if (instruction.indexDest != nullptr && record.particles == nullptr)
+            WriteParticleQuadIndices(static_cast<uint16_t*>(instruction.indexDest), instruction.indexCount);
         // Given no room in the buffer, a renderer's job still lets go of its particles.
         if (record.particles != nullptr)
-            const_cast<ParticleBuffer*>(record.particles)->Release();
+            const_cast<ParticleData*>(record.particles)->Release();
         ReleaseMeshParticleDraw(record.mesh);
         return;
     }
-    const ParticleBuffer& particles = *record.particles;
+    const ParticleData& particles = *record.particles;
     ParticleScratchArrays scratch;
     AllocateParticleScratch(scratch, uint32_t(particles.Count()), record.uv->AnimationInUse(), record.settings.m_SortMode != 0);
     ComputeParticleRenderConstants(*record.uv, scratch, particles, record.constants, record.settings, record.modules);
     if (record.isMesh)
     {
-        if (instruction.indices != nullptr)
-            WriteMeshParticles(record.mesh, record.constants, record.settings, *record.uv, particles, scratch, static_cast<uint8_t*>(instruction.vertices),
-                instruction.indices, record.modules);
+        if (instruction.indexDest != nullptr)
+        {
+            const auto writer = record.mesh.meshCount > 1 ? &WriteMeshParticlesMulti : &WriteMeshParticles;
+            writer(record.mesh, record.constants, record.settings, *record.uv, particles, scratch, static_cast<uint8_t*>(instruction.vertexDest),
+                instruction.indexDest, record.modules);
+        }
         ReleaseMeshParticleDraw(record.mesh);
     }
     else
-        WriteParticleBillboards(static_cast<uint8_t*>(instruction.vertices), record.constants, record.settings, *record.uv, particles, scratch);
+        WriteParticleBillboards(static_cast<uint8_t*>(instruction.vertexDest), record.constants, record.settings, *record.uv, particles, scratch);
     FreeParticleScratch(scratch);
     // The particle system holds its own reference: the job's is never the last.
-    const_cast<ParticleBuffer&>(particles).Release();
+    const_cast<ParticleData&>(particles).Release();
 }
 
 bool s_GeometryOnMainThread = false;
 
 struct TrailJobData
 {
-    std::vector<GeometryBatchDescriptor> instructions;
+    std::vector<GeometryJobInstruction> instructions;
     std::vector<TrailJobRecord> records;
 };
 
@@ -127,12 +130,12 @@ TrailJobData* s_PreparingTrails = nullptr;
 
 void ParticleTrailJob(void*, unsigned index)
 {
-    const GeometryBatchDescriptor& instruction = s_PreparingTrails->instructions[index];
+    const GeometryJobInstruction& instruction = s_PreparingTrails->instructions[index];
     const TrailJobRecord& record = s_PreparingTrails->records[index];
-    if (instruction.vertices != nullptr)
-        WriteParticleTrails(static_cast<uint8_t*>(instruction.vertices), instruction.vertexCount, record);
+    if (instruction.vertexDest != nullptr)
+        WriteParticleTrails(static_cast<uint8_t*>(instruction.vertexDest), instruction.vertexCount, record);
     // The particle system holds its own reference: the job's is never the last.
-    const_cast<ParticleBuffer*>(record.particles)->Release();
+    const_cast<ParticleData*>(record.particles)->Release();
 }
 
 void SkipTrailJob(void*, unsigned) {}
@@ -165,7 +168,7 @@ void PrepareTrails(ParticleSystemRenderer* const* renderers, int count, const Ma
         if (system == nullptr || settings.m_RenderMode == ParticleSystemRenderer::kRenderNone)
             continue;
         const TrailModule& trail = system->GetModules().trail;
-        ParticleBuffer& particles = system->GetParticles();
+        ParticleData& particles = system->GetParticles();
         const uint32_t budget = TrailVertexBudget(trail, particles);
         if (budget == 0)
             continue;
@@ -181,11 +184,11 @@ void PrepareTrails(ParticleSystemRenderer* const* renderers, int count, const Ma
         record.systemLocalToWorld = system->GetPlayback().simulationMatrix;
         record.isMeshMode = settings.m_RenderMode == ParticleSystemRenderer::kRenderMesh;
         record.startSizeFactor = RibbonStartSizeFactor(system->GetModules().initial, particles.uses3DSize, record.isMeshMode);
-        GeometryBatchDescriptor instruction;
+        GeometryJobInstruction instruction;
         instruction.vertexCount = budget;
         instruction.vertexStride = TrailVertexStride(trail);
         instruction.indexCount = 0;
-        instruction.indexStride = 2;
+        instruction.indexSize = 2;
         const uint32_t at = (running + instruction.vertexStride - 1) / instruction.vertexStride * instruction.vertexStride;
         running = at + instruction.vertexStride * budget;
         prepared.trailVertexCount = budget;
@@ -343,7 +346,7 @@ void UpdateParticleRendererTransform(Renderer& renderer)
 
 // The node of a visible particle renderer, filled in a node-building job when its materials are
 // ready (their shared data built); otherwise the main thread fills it, loading what it needs.
-void ExtractParticleNodeInJob(RenderNodeJobContext& context, int list, int index, void*)
+void PrepareParticleRenderNodesIfReady(RenderNodeJobContext& context, int list, int index, void*)
 {
     const SceneNode* found = JobExtractionNode(context, list, index);
     if (found == nullptr)
@@ -374,7 +377,7 @@ void InitializeParticleSystemRendererClass()
     GetMessageHandler().RegisterMessageCallback(TypeOf<ParticleSystemRenderer>(), kOnDidModifyMeshDelete, &OnParticleRendererMeshDestroyed, TypeOf<Mesh>());
     GetRendererUpdateManager().RegisterRendererType(kRendererParticleSystem, &UpdateParticleRendererTransform);
     RegisterRendererTypeCullCallback(kRendererParticleSystem, &PrepareVisibleParticleRenderers);
-    RegisterRenderNodeExtractor(kRendererParticleSystem, nullptr, &ExtractParticleNodeInJob, nullptr, nullptr);
+    RegisterRenderNodeExtractor(kRendererParticleSystem, nullptr, &PrepareParticleRenderNodesIfReady, nullptr, nullptr);
 }
 
 void CleanupParticleSystemRendererClass()
@@ -412,17 +415,17 @@ bool QueueMeshParticles(ParticleSystemRenderer& renderer, ParticleSystem* system
     if (record.mesh.vertexTotal == 0)
         return false;
     SetupParticleJobRecord(renderer, *system, camera, viewMatrix, record.constants, record.settings);
-    ParticleBuffer& particles = system->GetParticles();
+    ParticleData& particles = system->GetParticles();
     record.particles = &particles;
     record.uv = &system->GetModules().uv;
     record.modules = &system->GetModules();
     record.isMesh = true;
-    GeometryBatchDescriptor instruction;
+    GeometryJobInstruction instruction;
     instruction.vertexCount = record.mesh.vertexTotal;
     instruction.vertexStride = settings.vertexStride;
     instruction.indexCount = record.mesh.indexTotal;
-    instruction.indexStride = record.mesh.uses32BitIndices != 0 ? 4 : 2;
-    prepared.meshIndexSize = instruction.indexStride;
+    instruction.indexSize = record.mesh.uses32BitIndices != 0 ? 4 : 2;
+    prepared.meshIndexSize = instruction.indexSize;
     prepared.meshVertexTotal = record.mesh.vertexTotal;
     prepared.meshIndexTotal = record.mesh.indexTotal;
     particles.AddReference();
@@ -444,17 +447,17 @@ bool QueueBillboardParticles(ParticleSystemRenderer& renderer, ParticleSystem* s
         return false;
     ParticleJobRecord record;
     SetupParticleJobRecord(renderer, *system, camera, viewMatrix, record.constants, record.settings);
-    ParticleBuffer& particles = system->GetParticles();
+    ParticleData& particles = system->GetParticles();
     particles.PadToFour();
     record.particles = &particles;
     record.uv = &system->GetModules().uv;
     record.modules = &system->GetModules();
     const uint32_t padded = uint32_t(RoundUp4(particleCount));
-    GeometryBatchDescriptor instruction;
+    GeometryJobInstruction instruction;
     instruction.vertexCount = 4 * padded;
     instruction.vertexStride = settings.vertexStride;
     instruction.indexCount = 0;
-    instruction.indexStride = 2;
+    instruction.indexSize = 2;
     maxQuadParticles = std::max(maxQuadParticles, padded);
     particles.AddReference();
     data.instructions.push_back(instruction);
@@ -470,9 +473,9 @@ void SetGeometryOffsets(const ParticleJobData& data, const std::vector<ParticleS
     uint32_t vertexEnd = 0, indexEnd = 0;
     for (size_t i = 0; i < data.instructions.size(); ++i)
     {
-        const GeometryBatchDescriptor& d = data.instructions[i];
+        const GeometryJobInstruction& d = data.instructions[i];
         const uint32_t vertexAt = (vertexEnd + d.vertexStride - 1) / d.vertexStride * d.vertexStride;
-        const uint32_t indexAt = (indexEnd + d.indexStride - 1) / d.indexStride * d.indexStride;
+        const uint32_t indexAt = (indexEnd + d.indexSize - 1) / d.indexSize * d.indexSize;
         if (i < listed.size())
         {
             listed[i]->GetPrepared().vertexByteOffset = vertexAt;
@@ -484,7 +487,7 @@ void SetGeometryOffsets(const ParticleJobData& data, const std::vector<ParticleS
                 if (!data.records[r].isMesh)
                     listed[r]->GetPrepared().indexByteOffset = indexAt;
         vertexEnd = vertexAt + d.vertexCount * d.vertexStride;
-        indexEnd = indexAt + d.indexCount * d.indexStride;
+        indexEnd = indexAt + d.indexCount * d.indexSize;
     }
 }
 }
@@ -538,11 +541,11 @@ void PrepareParticleGeometry(ParticleSystemRenderer* const* renderers, int count
     }
     if (!listed.empty() && maxQuadParticles != 0)
     {
-        GeometryBatchDescriptor indices;
+        GeometryJobInstruction indices;
         indices.vertexCount = 0;
         indices.vertexStride = 1;
         indices.indexCount = std::min(maxQuadParticles, kMaxQuadsPerDraw) * 6;
-        indices.indexStride = 2;
+        indices.indexSize = 2;
         data->instructions.push_back(indices);
         data->records.push_back(ParticleJobRecord());
     }
@@ -774,7 +777,7 @@ void ParticleSystemRenderer::UpdateTransformInfo()
     else
     {
         system->RefreshCulledTransform();
-        const ParticleSystemRuntimeState& playback = system->GetPlayback();
+        const ParticleSystemPlayback& playback = system->GetPlayback();
         const Vector3f centre = (playback.boundsMin + playback.boundsMax) * 0.5f;
         const Vector3f extent = (playback.boundsMax - playback.boundsMin) * 0.5f;
         const Vector3f zero(0, 0, 0);

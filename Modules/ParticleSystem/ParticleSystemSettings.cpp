@@ -1,12 +1,12 @@
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 
-ParticleSystemMainSettings::ParticleSystemMainSettings(MemLabelId label)
+ParticleSystemSettings::ParticleSystemSettings(MemLabelId label)
     : startDelay(label)
 {
     Reset();
 }
 
-void ParticleSystemMainSettings::Reset()
+void ParticleSystemSettings::Reset()
 {
     lengthInSec = 5.0f;
     simulationSpeed = 1.0f;
@@ -23,7 +23,7 @@ void ParticleSystemMainSettings::Reset()
     randomSeed = 0;
 }
 
-void ParticleSystemMainSettings::CheckConsistency()
+void ParticleSystemSettings::CheckConsistency()
 {
     if (!looping)
         prewarm = false;
@@ -31,13 +31,13 @@ void ParticleSystemMainSettings::CheckConsistency()
         startDelay.ResetToMode(kMMCScalar, 0.0f);
 }
 
-ParticleSystemRuntimeState::ParticleSystemRuntimeState(MemLabelId label)
+ParticleSystemPlayback::ParticleSystemPlayback(MemLabelId label)
     : pendingEmissions(label)
 {
     emission.Reset(0);
 }
 
-void ParticleSystemRuntimeState::AdvanceTime(const ParticleSystemMainSettings& settings, float step)
+void ParticleSystemPlayback::AdvanceTime(const ParticleSystemSettings& settings, float step)
 {
     time += step;
     if (!settings.looping)

@@ -35,9 +35,9 @@ enum ParticleSystemStopBehavior
 };
 
 // The main settings of one system.
-struct ParticleSystemMainSettings
+struct ParticleSystemSettings
 {
-    explicit ParticleSystemMainSettings(MemLabelId label = kMemParticles);
+    explicit ParticleSystemSettings(MemLabelId label = kMemParticles);
     void Reset();
     // Without looping no prewarm; a prewarmed looping system starts without delay.
     void CheckConsistency();
@@ -89,11 +89,11 @@ struct PendingEmission
 };
 
 // The run-time state of one system; never serialized.
-struct ParticleSystemRuntimeState
+struct ParticleSystemPlayback
 {
-    explicit ParticleSystemRuntimeState(MemLabelId label = kMemParticles);
+    explicit ParticleSystemPlayback(MemLabelId label = kMemParticles);
     // time += step; looping wraps once, otherwise the time stops at the duration.
-    void AdvanceTime(const ParticleSystemMainSettings& settings, float step);
+    void AdvanceTime(const ParticleSystemSettings& settings, float step);
 
     float accumulatedTime = 0.0f;
     float delayRemaining = 0.0f;
@@ -150,7 +150,7 @@ struct ParticleSystemRuntimeState
 };
 
 template<class TransferFunction>
-void ParticleSystemMainSettings::Transfer(TransferFunction& transfer)
+void ParticleSystemSettings::Transfer(TransferFunction& transfer)
 {
     constexpr bool kChecked = TransferFunction::kKind == TransferKind::kCheckedRead;
     transfer.Transfer(lengthInSec, "lengthInSec");

@@ -39,7 +39,7 @@ protected:
         GameObject& object = MakeObject("Emitter");
         m_Objects.push_back(&object);
         ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
-        ParticleSystemMainSettings& settings = system.GetSettings();
+        ParticleSystemSettings& settings = system.GetSettings();
         settings.autoRandomSeed = false;
         settings.randomSeed = 42;
         settings.moveWithTransform = space;
@@ -65,7 +65,7 @@ TEST_F(ParticleSystemTests, ANewSystemHasTheDefaultSettingsAndModules)
 {
     ParticleSystem& system = AddComponentOf<ParticleSystem>(MakeObject("Plain"));
     m_Objects.push_back(&system.GetGameObject());
-    const ParticleSystemMainSettings& settings = system.GetSettings();
+    const ParticleSystemSettings& settings = system.GetSettings();
     EXPECT_EQ(5.0f, settings.lengthInSec);
     EXPECT_EQ(1.0f, settings.simulationSpeed);
     EXPECT_TRUE(settings.looping && settings.playOnAwake && settings.autoRandomSeed && settings.useRigidbodyForVelocity);
@@ -155,7 +155,7 @@ TEST_F(ParticleSystemTests, ReadSettingsAndModuleValuesAreBroughtIntoTheirRanges
         write.Transfer(copy, "Base");
         CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
         system.TransferSafeRead(read);
-        const ParticleSystemMainSettings& settings = system.GetSettings();
+        const ParticleSystemSettings& settings = system.GetSettings();
         const ParticleSystemModuleBlock& modules = system.GetModules();
         if (stored.lengthInSec == 0.0f)
         {
@@ -243,7 +243,7 @@ TEST_F(ParticleSystemTests, AWrittenSystemReadsBackTheSameAndADamagedOneIsRefuse
 TEST_F(ParticleSystemTests, TheConsistencyCheckTiesPrewarmToLoopingAndDropsTheDelay)
 {
     ParticleSystem& system = System(1.0f);
-    ParticleSystemMainSettings& settings = system.GetSettings();
+    ParticleSystemSettings& settings = system.GetSettings();
     settings.looping = false;
     settings.prewarm = true;
     settings.startDelay.ResetToMode(kMMCScalar, 2.0f);
@@ -308,7 +308,7 @@ TEST_F(ParticleSystemTests, StartValuesComeFromTheirCurvesAndRanges)
     initial.startColor.maxColor = ColorRGBAf(1, 0, 0, 1);
     system.Play(false);
     system.Emit(40);
-    const ParticleBuffer& p = system.GetParticles();
+    const ParticleData& p = system.GetParticles();
     ASSERT_EQ(40u, p.Count());
     float lo = 10.0f, hi = 0.0f;
     for (size_t i = 0; i < p.Count(); ++i)
@@ -319,7 +319,7 @@ TEST_F(ParticleSystemTests, StartValuesComeFromTheirCurvesAndRanges)
         EXPECT_NEAR(3.0f, p.velocity[2][i], 1e-5f);
         EXPECT_EQ(0.5f, p.startSize[0][i]);
         EXPECT_EQ(0xFF0000FFu, p.color[i]);
-        EXPECT_EQ(0.0f, p.agePercent[i]);
+        EXPECT_EQ(0.0f, p.aliveTimePercent[i]);
     }
     EXPECT_GE(lo, 2.0f);
     EXPECT_LE(hi, 4.0f);
@@ -375,7 +375,7 @@ TEST_F(ParticleSystemTests, GravityForceAndInheritedVelocityMoveParticlesByTheir
     EXPECT_NEAR(1.0f, carried.GetParticles().velocity[0][0], 1e-4f);
     // In local space nothing is inherited.
     inherit.m_Mode = 1;
-    ParticleSystemRuntimeState& playback = carried.GetPlayback();
+    ParticleSystemPlayback& playback = carried.GetPlayback();
     carried.GetSettings().moveWithTransform = kSimulationSpaceLocal;
     const float before = carried.GetParticles().position[0][0];
     playback.emitterVelocity = Vector3f(2, 0, 0);
@@ -416,7 +416,7 @@ TEST_F(ParticleSystemTests, EmitOfNothingChangesNothingAndTwoPlaysWithAFixedSeed
         system.Stop(false, kStopEmittingAndClear);
         system.Play(false);
         Run(system, 10, 0.02f);
-        const ParticleBuffer& p = system.GetParticles();
+        const ParticleData& p = system.GetParticles();
         for (size_t i = 0; i < p.Count(); ++i)
         {
             seeds[play].push_back(p.randomSeed[i]);
@@ -431,7 +431,7 @@ TEST_F(ParticleSystemTests, EmitOfNothingChangesNothingAndTwoPlaysWithAFixedSeed
 TEST_F(ParticleSystemTests, ANonLoopingSystemStopsEmittingAtItsDurationAndAStartDelayHoldsEmission)
 {
     ParticleSystem& system = System(32.0f);
-    ParticleSystemMainSettings& settings = system.GetSettings();
+    ParticleSystemSettings& settings = system.GetSettings();
     settings.looping = false;
     settings.lengthInSec = 0.125f;
     system.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.25f);
@@ -483,12 +483,12 @@ TEST_F(ParticleSystemTests, APrewarmRebuildsEligibleSystemsInClosedForm)
     modules.rotation.curve.ResetToMode(kMMCScalar, 1.5f);
     system.Play(false);
     ASSERT_TRUE(system.GetPlayback().proceduralOk);
-    const ParticleBuffer& p = system.GetParticles();
+    const ParticleData& p = system.GetParticles();
     ASSERT_GT(p.Count(), 15u);
     EXPECT_FALSE(system.GetPlayback().pendingEmissions.empty());
     for (size_t i = 0; i < p.Count(); ++i)
     {
-        const float age = p.agePercent[i] * 0.01f / p.invStartLifetime[i];
+        const float age = p.aliveTimePercent[i] * 0.01f / p.invStartLifetime[i];
         ASSERT_GT(age, 0.0f);
         ASSERT_LE(age, 1.0f);
         EXPECT_NEAR(2.0f * age + 0.5f * 4.0f * age * age, p.position[0][i], 1e-4f) << i;
@@ -508,10 +508,10 @@ TEST_F(ParticleSystemTests, APrewarmRebuildsEligibleSystemsInClosedForm)
     stepped.GetModules().rotationBySpeed.curve.ResetToMode(kMMCScalar, 0.0f);
     stepped.Play(false);
     ASSERT_FALSE(stepped.GetPlayback().proceduralOk);
-    const ParticleBuffer& q = stepped.GetParticles();
+    const ParticleData& q = stepped.GetParticles();
     ASSERT_EQ(p.Count(), q.Count());
     for (size_t i = 0; i < q.Count(); ++i)
-        EXPECT_NEAR(p.agePercent[i], q.agePercent[i], 0.01f) << i;
+        EXPECT_NEAR(p.aliveTimePercent[i], q.aliveTimePercent[i], 0.01f) << i;
 }
 
 TEST_F(ParticleSystemTests, OnlySystemsWhosePathsIntegrateExactlyAreFastForwarded)
@@ -940,5 +940,22 @@ TEST_F(ParticleSystemTests, ABoundWriteWaitsForTheRenderersPreparationsAndAReadD
     EXPECT_EQ(1, geometryRuns);
     EXPECT_EQ(3.0f, system.GetModules().initial.startSpeed.scalar);
     SetGfxDevice(nullptr);
+}
+}
+
+namespace
+{
+TEST_F(ParticleSystemTests, TheRegisteredModuleIsInstalledAsTheEnginesParticleInterface)
+{
+    EXPECT_NE(nullptr, dynamic_cast<ParticlesModule*>(GetIParticleSystem()));
+    // Through the interface, a scheduled update is finished with its main-thread completion.
+    ParticleSystem& system = System(100.0f);
+    system.Play(false);
+    particlesystem_internal::Active().deltaTime = 0.1f;
+    particlesystem_internal::Active().unscaledDeltaTime = 0.1f;
+    ParticleSystem::UpdateAll();
+    GetIParticleSystem()->CompleteUpdateJobs();
+    EXPECT_EQ(10, system.GetParticles().Count());
+    ParticleSystem::FinishFrame();
 }
 }

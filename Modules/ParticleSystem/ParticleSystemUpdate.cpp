@@ -39,7 +39,7 @@ namespace
 {
 // Ages every record by the step; a record older than the longest lifetime holds only dead
 // particles and leaves, so that the recorded counts stay within the particle budget.
-void AgePendingEmissions(ParticleSystemRuntimeState& playback, float step, float longestLifetime)
+void AgePendingEmissions(ParticleSystemPlayback& playback, float step, float longestLifetime)
 {
     size_t kept = 0;
     for (size_t i = 0; i < playback.pendingEmissions.size(); ++i)
@@ -55,8 +55,8 @@ void AgePendingEmissions(ParticleSystemRuntimeState& playback, float step, float
 
 void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fixedStep)
 {
-    ParticleSystemRuntimeState& playback = *m_Playback;
-    const ParticleSystemMainSettings& settings = *m_Settings;
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemSettings& settings = *m_Settings;
     if (playback.firstUpdate)
     {
         playback.previousEmitterPosition = playback.emitterPosition;
@@ -107,8 +107,8 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
 
 void ParticleSystem::StepLoop(float s, int flags, float)
 {
-    ParticleSystemRuntimeState& playback = *m_Playback;
-    const ParticleSystemMainSettings& settings = *m_Settings;
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemSettings& settings = *m_Settings;
     const float startTime = playback.time;
     float previous = s;
     float step = s;
@@ -160,21 +160,21 @@ void ParticleSystem::StepLoop(float s, int flags, float)
 
 void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
 {
-    ParticleBuffer& p = *m_Particles;
-    const ParticleSystemMainSettings& settings = *m_Settings;
-    const ParticleSystemRuntimeState& playback = *m_Playback;
+    ParticleData& p = *m_Particles;
+    const ParticleSystemSettings& settings = *m_Settings;
+    const ParticleSystemPlayback& playback = *m_Playback;
     ParticleSystemModuleBlock& modules = *m_Modules;
     if (modules.shape.enabled)
         modules.shape.AdvanceProgress(settings, playback, dt);
     // Stage A.
     RunModulePass(first, end, nullptr, dt);
     // Stage B: ageing and integration.
-    float* age = p.agePercent.data();
+    float* age = p.aliveTimePercent.data();
     const float* inverseLifetime = p.invStartLifetime.data();
     // A particle held for its trail keeps its age.
     if (p.UsesTrails() && !modules.trail.dieWithParticles)
         for (size_t i = first; i < end; ++i)
-            age[i] = age[i] == ParticleBuffer::kHeldForTrail ? age[i] : std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
+            age[i] = age[i] == ParticleData::kHeldForTrail ? age[i] : std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
     else
         for (size_t i = first; i < end; ++i)
             age[i] = std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
@@ -197,10 +197,10 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
         m_SubEmitters->EmitDeaths();
     modules.trail.HoldDyingParticles(p);
     p.RemoveDead();
-    if (p.UsesRotationalSpeed())
+    if (p.UsesAngularVelocity())
         for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
             for (size_t i = 0; i < p.Count(); ++i)
-                p.rotation[a][i] += p.rotationalSpeed[a][i] * dt;
+                p.rotation[a][i] += p.angularVelocity[a][i] * dt;
     // Stage C.
     if (modules.collision.enabled)
     {
@@ -222,9 +222,9 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
 
 void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps, float dt)
 {
-    ParticleBuffer& p = *m_Particles;
-    const ParticleSystemMainSettings& settings = *m_Settings;
-    const ParticleSystemRuntimeState& playback = *m_Playback;
+    ParticleData& p = *m_Particles;
+    const ParticleSystemSettings& settings = *m_Settings;
+    const ParticleSystemPlayback& playback = *m_Playback;
     ParticleSystemModuleBlock& modules = *m_Modules;
     const bool spins = modules.rotation.enabled || modules.rotationBySpeed.enabled;
     const float threshold = modules.initial.randomizeRotationDirection;
@@ -277,7 +277,7 @@ void ParticleSystem::RunSizeStage(size_t first, size_t end)
 
 void ParticleSystem::RecordEmission(size_t n, float t, float d)
 {
-    ParticleSystemRuntimeState& playback = *m_Playback;
+    ParticleSystemPlayback& playback = *m_Playback;
     size_t recorded = 0;
     for (const PendingEmission& record : playback.pendingEmissions)
         recorded += record.count;
@@ -297,9 +297,9 @@ void ParticleSystem::RecordEmission(size_t n, float t, float d)
 
 void ParticleSystem::RebuildFromPendingEmissions()
 {
-    ParticleBuffer& p = *m_Particles;
-    ParticleSystemRuntimeState& playback = *m_Playback;
-    const ParticleSystemMainSettings& settings = *m_Settings;
+    ParticleData& p = *m_Particles;
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemSettings& settings = *m_Settings;
     ParticleSystemModuleBlock& modules = *m_Modules;
     size_t total = 0;
     for (const PendingEmission& record : playback.pendingEmissions)
@@ -333,7 +333,7 @@ void ParticleSystem::RebuildFromPendingEmissions()
         {
             const float speed = modules.initial.startSpeed.Evaluate(emission.normalizedTime, ParticleRandom01(p.randomSeed[i], kSaltStartSpeed));
             const float age = record.age + std::clamp((record.accumulator + static_cast<float>(i - start)) * record.spacing, 0.0f, record.span);
-            p.agePercent[i] = age * 100.0f * p.invStartLifetime[i];
+            p.aliveTimePercent[i] = age * 100.0f * p.invStartLifetime[i];
             for (int a = 0; a < 3; ++a)
             {
                 p.velocity[a][i] *= speed;
@@ -343,7 +343,7 @@ void ParticleSystem::RebuildFromPendingEmissions()
         }
         size_t alive = n;
         for (size_t i = end; i-- > start;)
-            if (p.agePercent[i] > 100.0f)
+            if (p.aliveTimePercent[i] > 100.0f)
             {
                 const size_t last = start + alive - 1;
                 if (i != last)
@@ -370,9 +370,9 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
 {
     if (n == 0)
         return 0;
-    ParticleBuffer& p = *m_Particles;
-    ParticleSystemRuntimeState& playback = *m_Playback;
-    const ParticleSystemMainSettings& settings = *m_Settings;
+    ParticleData& p = *m_Particles;
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemSettings& settings = *m_Settings;
     ParticleSystemModuleBlock& modules = *m_Modules;
     const size_t oldCount = p.Count();
     const size_t limit = static_cast<size_t>(std::max(modules.initial.maxNumParticles, 0));
@@ -421,7 +421,7 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
         for (size_t i = block; i < groupEnd; ++i)
         {
             const float life = lived[i - block];
-            p.agePercent[i] = std::min(p.agePercent[i] + 100.0f * life * p.invStartLifetime[i], 100.00001f);
+            p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i] + 100.0f * life * p.invStartLifetime[i], 100.00001f);
             const float modifier = p.usesSpeedModifier ? p.speedModifier[i] : 1.0f;
             for (int a = 0; a < 3; ++a)
             {
@@ -429,15 +429,15 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
                     p.position[a][i] -= (e + fraction[i - block]) * d * playback.emitterVelocity[a];
                 p.position[a][i] += (p.velocity[a][i] + p.animatedVelocity[a][i]) * modifier * life;
             }
-            if (p.UsesRotationalSpeed())
+            if (p.UsesAngularVelocity())
                 for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
-                    p.rotation[a][i] += p.rotationalSpeed[a][i] * life;
+                    p.rotation[a][i] += p.angularVelocity[a][i] * life;
         }
     }
     // New particles already dead leave at once.
     size_t emitted = n;
     for (size_t i = end; i-- > start;)
-        if (p.agePercent[i] > 100.0f)
+        if (p.aliveTimePercent[i] > 100.0f)
         {
             const size_t last = start + emitted - 1;
             if (i != last)
@@ -456,7 +456,7 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
 
 void ParticleSystem::EndOfLife()
 {
-    ParticleSystemRuntimeState& playback = *m_Playback;
+    ParticleSystemPlayback& playback = *m_Playback;
     RemoveFromActiveList();
     playback.playState = 0;
     m_Modules->lights.ReleaseLights();
@@ -489,7 +489,7 @@ void ParticleSystem::EndOfLife()
 
 void ParticleSystem::ActivateAsSubEmitter()
 {
-    ParticleSystemRuntimeState& playback = *m_Playback;
+    ParticleSystemPlayback& playback = *m_Playback;
     playback.updatedAsSubEmitter = true;
     playback.proceduralBroken = true;
     GameObject* object = GetGameObjectPtr();

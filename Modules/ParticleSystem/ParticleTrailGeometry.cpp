@@ -6,11 +6,11 @@
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Modules/ParticleSystem/TrailModule.h"
 #include "Runtime/Graphics/LineGeometry.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -44,7 +44,7 @@ struct TrailParameters
     uint32_t trailColor = kTrailWhite;
 };
 
-TrailParameters ComputeTrailParameters(const ParticleBuffer& p, size_t i, const TrailJobRecord& record, float widthScale, const uint32_t* colors)
+TrailParameters ComputeTrailParameters(const ParticleData& p, size_t i, const TrailJobRecord& record, float widthScale, const uint32_t* colors)
 {
     const TrailModule& trail = *record.trail;
     TrailParameters out;
@@ -53,7 +53,7 @@ TrailParameters ComputeTrailParameters(const ParticleBuffer& p, size_t i, const 
     float f = 1.0f;
     if (trail.sizeAffectsWidth)
     {
-        const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
+        const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
         const float x = sizes[0][i];
         f = x;
         if (p.uses3DSize)
@@ -82,7 +82,7 @@ public:
 
     uint8_t* Cursor() const { return m_Cursor; }
 
-    void Strip(const std::vector<Vector3f>& points, float stripWidth, const std::vector<size_t>& particleOfPoint, float widthScale)
+    void Strip(const dynamic_array<Vector3f>& points, float stripWidth, const dynamic_array<size_t>& particleOfPoint, float widthScale)
     {
         const int n = int(points.size());
         float total = 0.0f;
@@ -197,7 +197,7 @@ uint32_t TrailVertexStride(const TrailModule& trail)
     return trail.generateLightingData ? uint32_t(sizeof(LitLineVertex)) : uint32_t(sizeof(LineVertex));
 }
 
-uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleBuffer& particles)
+uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleData& particles)
 {
     const size_t n = particles.Count();
     if (!trail.enabled || n == 0)
@@ -218,13 +218,14 @@ uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleBuffer& parti
 
 void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobRecord& record)
 {
-    const ParticleBuffer& p = *record.particles;
+    const ParticleData& p = *record.particles;
     const TrailModule& trail = *record.trail;
     const size_t n = p.Count();
     const Vector3f& s = record.emitterScale;
     const float widthScale = std::pow(std::fabs(s.x * s.y * s.z), 0.33333334f);
     // The colours a trail inherits are the ones the particles are drawn with.
-    std::vector<uint32_t> tinted;
+    // Per-job arrays come from the thread's temporary memory.
+    dynamic_array<uint32_t> tinted(kMemTempAlloc);
     const uint32_t* colors = p.color.data();
     if (trail.inheritParticleColor && record.modules != nullptr && n != 0)
     {
@@ -233,8 +234,8 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
         colors = tinted.data();
     }
     TrailStripWriter writer(record, dest, colors);
-    std::vector<Vector3f> points;
-    std::vector<size_t> owners;
+    dynamic_array<Vector3f> points(kMemTempAlloc);
+    dynamic_array<size_t> owners(kMemTempAlloc);
     if (trail.mode == kTrailPerParticle)
     {
         const ParticleTrails& rings = p.trails;
@@ -243,7 +244,8 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
             const uint32_t k = rings.count[i];
             if (k == 0)
                 continue;
-            points.assign(1, Vector3f(p.position[0][i], p.position[1][i], p.position[2][i]));
+            points.clear();
+            points.push_back(Vector3f(p.position[0][i], p.position[1][i], p.position[2][i]));
             // Newest stored point first.
             for (uint32_t j = 0; j < k; ++j)
             {
@@ -251,8 +253,9 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
                 points.push_back(Vector3f(point.x, point.y, point.z));
             }
             if (record.pointsNeedTransform)
-                points[0] = p.agePercent[i] > 100.0f ? points[1] : record.systemLocalToWorld.MultiplyPoint3(points[0]);
-            owners.assign(points.size(), i);
+                points[0] = p.aliveTimePercent[i] > 100.0f ? points[1] : record.systemLocalToWorld.MultiplyPoint3(points[0]);
+            owners.clear();
+            owners.resize_initialized(points.size(), i);
             const TrailParameters parameters = ComputeTrailParameters(p, i, record, widthScale, colors);
             writer.Strip(points, parameters.widthFactor, owners, widthScale);
         }
@@ -262,9 +265,10 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
     // Ribbons join the particles oldest first, in lanes of every ribbonCount-th particle; split
     // ribbons keep the particles of one sub-emitter parent together.
     const bool split = trail.splitSubEmitterRibbons && p.UsesSubEmitterParent();
-    std::vector<RibbonEntry> entries(n);
+    dynamic_array<RibbonEntry> entries(kMemTempAlloc);
+    entries.resize_uninitialized(n);
     for (size_t i = 0; i < n; ++i)
-        entries[i] = RibbonEntry {uint32_t(i), p.agePercent[i] / p.invStartLifetime[i], split ? p.subEmitterParent[i] : 0u};
+        entries[i] = RibbonEntry {uint32_t(i), p.aliveTimePercent[i] / p.invStartLifetime[i], split ? p.subEmitterParent[i] : 0u};
     std::stable_sort(entries.begin(), entries.end(), [](const RibbonEntry& a, const RibbonEntry& b) {
         return a.group != b.group ? a.group > b.group : a.age > b.age;
     });

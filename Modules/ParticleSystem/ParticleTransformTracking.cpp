@@ -53,7 +53,7 @@ void ParticleTransformTracking::RefreshChangedTransforms()
     const bool tracked = ::IsPlaying() && s_Module.trsInterest >= 0;
     for (ParticleSystem* system : active.systems)
     {
-        ParticleSystemRuntimeState& playback = *system->m_Playback;
+        ParticleSystemPlayback& playback = *system->m_Playback;
         playback.previousEmitterPosition = playback.emitterPosition;
         // A shape's renderer and a custom space move without the emitter's transform; a read
         // that changed the scaling mode asks for new matrices once.

@@ -183,7 +183,7 @@ void BuildParticleVertexFormat(ParticleRendererSettings& s, int meshUVSets, bool
 }
 
 void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t stride, bool rotation3D, const ParticleRenderConstants& constants,
-    const ParticleBuffer& p, const ParticleScratchArrays& scratch, uint8_t* slotTable[45])
+    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* slotTable[45])
 {
     using enum ParticleVertexStream;
     for (int i = 0; i < 45; ++i)
@@ -224,7 +224,7 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
         default:
             break;
         }
-        const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
+        const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
         for (size_t i = 0; i < count; ++i)
         {
             switch (stream)
@@ -253,17 +253,17 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
                     put(i, c, c == 2 || (rotation3D && p.uses3DRotation) ? p.rotation[c][i] : 0.0f);
                 break;
             case RotationSpeed:
-                put(i, 0, p.UsesRotationalSpeed() ? p.rotationalSpeed[2][i] : 0.0f);
+                put(i, 0, p.UsesAngularVelocity() ? p.angularVelocity[2][i] : 0.0f);
                 break;
             case RotationSpeed3D:
                 for (int c = 0; c < 3; ++c)
                 {
-                    const bool present = p.UsesRotationalSpeed() && (c == 2 || (rotation3D && p.uses3DRotation));
-                    put(i, c, present ? p.rotationalSpeed[c][i] : 0.0f);
+                    const bool present = p.UsesAngularVelocity() && (c == 2 || (rotation3D && p.uses3DRotation));
+                    put(i, c, present ? p.angularVelocity[c][i] : 0.0f);
                 }
                 break;
             case NormalizedAge:
-                put(i, 0, p.agePercent[i] * 0.01f);
+                put(i, 0, p.aliveTimePercent[i] * 0.01f);
                 break;
             case InverseStartLifetime:
                 put(i, 0, p.invStartLifetime[i]);
@@ -276,7 +276,7 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
                 }
                 else if (stream >= VaryingRandomX && stream <= VaryingRandomXYZW)
                 {
-                    const uint32_t age = uint32_t(int32_t(p.agePercent[i] * 100000.0f));
+                    const uint32_t age = uint32_t(int32_t(p.aliveTimePercent[i] * 100000.0f));
                     for (int c = 0; c < k; ++c)
                         put(i, c, ParticleRandomHash(p.randomSeed[i] + age + kStreamRandomSalt + uint32_t(c)));
                 }
@@ -290,9 +290,9 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
                 else
                 {
                     const bool sumA = stream <= NoiseAXYZ;
-                    const bool present = sumA ? p.UsesAccumulatedNoise() : p.UsesCurrentNoise();
+                    const bool present = sumA ? p.UsesNoiseSumA() : p.UsesNoiseSumB();
                     for (int c = 0; c < k; ++c)
-                        put(i, c, present ? (sumA ? p.accumulatedNoise : p.currentNoise)[c][i] : 0.0f);
+                        put(i, c, present ? (sumA ? p.noiseSumA : p.noiseSumB)[c][i] : 0.0f);
                 }
                 break;
             }

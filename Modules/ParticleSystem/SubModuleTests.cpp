@@ -36,7 +36,7 @@ protected:
         m_Objects.push_back(&object);
         object.GetTransform().SetPosition(position);
         ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
-        ParticleSystemMainSettings& settings = system.GetSettings();
+        ParticleSystemSettings& settings = system.GetSettings();
         settings.autoRandomSeed = false;
         settings.randomSeed = 5;
         settings.moveWithTransform = kSimulationSpaceWorld;
@@ -176,7 +176,7 @@ TEST_F(SubEmitterTests, BirthSubEmittersSpawnAtTheirParticlesWhileTheyLive)
     EXPECT_EQ(0, late.GetParticleCount());
     // Driven by its parent, it may neither be fast-forwarded nor sleep while unseen.
     EXPECT_TRUE(trail.GetPlayback().proceduralBroken);
-    ParticleBuffer& p = trail.GetParticles();
+    ParticleData& p = trail.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
     {
         EXPECT_NEAR(3.0f, p.position[0][i], 1e-4f);
@@ -251,7 +251,7 @@ TEST_F(SubEmitterTests, ABirthSubEmitterCarriesEachParticlesSpawnFractionIntoIts
         parent.Play(false);
         parent.Emit(1);
         parent.Simulate(c.firstStep, false, false, false);
-        const ParticleBuffer& p = parent.GetParticles();
+        const ParticleData& p = parent.GetParticles();
         ASSERT_EQ(1u, p.Count());
         ASSERT_TRUE(p.UsesBirthEmitAccumulators());
         EXPECT_EQ(c.firstSpawns, puff.GetParticleCount());
@@ -292,15 +292,15 @@ TEST_F(SubEmitterTests, BirthSubEmittersPastTheSecondTakeTheirFractionFromTheTim
     EXPECT_EQ(0, subs[0]->GetParticleCount());
     EXPECT_EQ(0, subs[1]->GetParticleCount());
     EXPECT_EQ(1, subs[2]->GetParticleCount());
-    const ParticleBuffer& p = parent.GetParticles();
+    const ParticleData& p = parent.GetParticles();
     EXPECT_NEAR(0.6f, p.birthEmitAccumulator[0][0], 1e-3f);
     EXPECT_NEAR(0.6f, p.birthEmitAccumulator[1][0], 1e-3f);
 }
 
 // The carried fractions follow their particles when others die and the last moves into the gap.
-TEST(ParticleBufferBirthAccumulators, FollowTheirParticleWhenAnotherDies)
+TEST(ParticleDataBirthAccumulators, FollowTheirParticleWhenAnotherDies)
 {
-    ParticleBuffer p;
+    ParticleData p;
     p.Resize(3);
     p.SetUsesBirthEmitAccumulators();
     for (size_t i = 0; i < 3; ++i)
@@ -341,7 +341,7 @@ TEST_F(SubEmitterTests, DeathSubEmittersBurstWhereTheirParticlesDieWithTheirSize
         parent.Simulate(0.02f, false, false, true);
     ASSERT_EQ(0, parent.GetParticleCount());
     ASSERT_EQ(8, pop.GetParticleCount());
-    ParticleBuffer& p = pop.GetParticles();
+    ParticleData& p = pop.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
     {
         // Along the parent's forward axis at 10 units a second for its 0.1 s.
@@ -380,7 +380,7 @@ TEST_F(SubEmitterTests, SubEmittersDriveSubEmittersOfTheirOwnAndLoopsAreCut)
         parent.Simulate(0.02f, false, false, true);
         if (child.GetParticleCount() == 8)
         {
-            const ParticleBuffer& p = child.GetParticles();
+            const ParticleData& p = child.GetParticles();
             ASSERT_TRUE(p.UsesSubEmitterParent());
             std::set<uint32_t> parents(p.subEmitterParent.begin(), p.subEmitterParent.end());
             EXPECT_EQ(2u, parents.size());
@@ -406,9 +406,9 @@ TEST_F(SubEmitterTests, ASystemTwoParentsSpawnIntoTakesBothSpawnsAndMovesOncePer
     // Two from the parent's two deaths, one from each of the child's eight.
     EXPECT_EQ(10, shared.GetParticleCount());
     // Aged once per step: none is older than the 0.4 s of the whole run, a 25th of its life.
-    const ParticleBuffer& p = shared.GetParticles();
+    const ParticleData& p = shared.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
-        EXPECT_LE(p.agePercent[i], 4.0f + 1e-3f) << i;
+        EXPECT_LE(p.aliveTimePercent[i], 4.0f + 1e-3f) << i;
 }
 
 // The frame's update: every listed system is scheduled, each sub-emitter after its parents.
@@ -449,9 +449,9 @@ TEST_F(SubEmitterTests, TheFrameUpdatesASystemTwoParentsSpawnIntoOnceAfterTheDee
         EXPECT_TRUE(log.Errors().empty());
         EXPECT_EQ(8, most);
         EXPECT_EQ(10, shared.GetParticleCount());
-        const ParticleBuffer& p = shared.GetParticles();
+        const ParticleData& p = shared.GetParticles();
         for (size_t i = 0; i < p.Count(); ++i)
-            EXPECT_LE(p.agePercent[i], 4.0f + 1e-3f) << i;
+            EXPECT_LE(p.aliveTimePercent[i], 4.0f + 1e-3f) << i;
     }
     ParticleSystem::SetUpdatesOnMainThread(false);
 }
@@ -481,9 +481,9 @@ TEST_F(SubEmitterTests, ASubEmitterOfTwoRootsIsReportedEveryFrameAndStillMovesOn
         UpdateFrame(0.02f);
     EXPECT_EQ(4, shared.GetParticleCount());
     // Aged once a frame: none is older than the ten frames.
-    const ParticleBuffer& p = shared.GetParticles();
+    const ParticleData& p = shared.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
-        EXPECT_LE(p.agePercent[i], 2.0f + 1e-3f) << i;
+        EXPECT_LE(p.aliveTimePercent[i], 2.0f + 1e-3f) << i;
     int reported = 0;
     for (const CapturedLog& entry : log.Logs())
     {
@@ -515,9 +515,9 @@ TEST_F(SubEmitterTests, TwoSystemsThatSpawnIntoEachOtherAreStillUpdatedInTheFram
     EXPECT_GE(ParticleSystem::ActiveCount(), 2);
     // About one death a frame from the third frame on.
     EXPECT_NEAR(3 * 17, second.GetParticleCount(), 6);
-    const ParticleBuffer& p = first.GetParticles();
+    const ParticleData& p = first.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
-        EXPECT_LE(p.agePercent[i], 100.0f) << i;
+        EXPECT_LE(p.aliveTimePercent[i], 100.0f) << i;
 }
 
 TEST_F(SubEmitterTests, ASystemListedUnderTwoKindsSpawnsForBoth)
@@ -568,7 +568,7 @@ TEST_F(SubEmitterTests, CollisionSubEmittersBurstFromEachParticlesOwnGenerator)
     parent.Emit(5);
     // From (the particle's seed + the system's seed), the first draw picks within [1, 6].
     int expected = 0;
-    const ParticleBuffer& p = parent.GetParticles();
+    const ParticleData& p = parent.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
         expected += 1 + static_cast<int>(XorShift128::FromSeed(p.randomSeed[i] + 5u).Next() % 6u);
     for (int i = 0; i < 4; ++i)

@@ -39,7 +39,7 @@ void TrailModule::Reset()
     clock = 0.0f;
 }
 
-void TrailModule::UpdatePerParticleTrails(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, float dt)
+void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, float dt)
 {
     if (!p.UsesTrails())
         return;
@@ -52,18 +52,18 @@ void TrailModule::UpdatePerParticleTrails(const ParticleSystemMainSettings& sett
     clock += dt;
     const bool toWorld = worldSpace && settings.moveWithTransform != kSimulationSpaceWorld;
     const float minimum2 = minVertexDistance * minVertexDistance;
-    const bool current = p.usesSize;
+    const bool current = p.usesCurrentSize;
     const int sizeAxes = p.uses3DSize ? 3 : 1;
     for (size_t i = first; i < p.Count(); ++i)
     {
         if (trails.count[i] > 0)
         {
-            float life = lifetime.Evaluate(p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltTrailLifetime));
+            float life = lifetime.Evaluate(p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltTrailLifetime));
             if (sizeAffectsLifetime)
             {
                 float size = 0.0f;
                 for (int a = 0; a < sizeAxes; ++a)
-                    size = std::max(size, (current ? p.size[a] : p.startSize[a])[i]);
+                    size = std::max(size, (current ? p.currentSize[a] : p.startSize[a])[i]);
                 life *= size;
             }
             life /= p.invStartLifetime[i];
@@ -73,7 +73,7 @@ void TrailModule::UpdatePerParticleTrails(const ParticleSystemMainSettings& sett
                 --trails.count[i];
             }
         }
-        if (ratio == 0.0f || ParticleRandom01(p.randomSeed[i], kSaltTrailRatio) > ratio || p.agePercent[i] >= 100.0f)
+        if (ratio == 0.0f || ParticleRandom01(p.randomSeed[i], kSaltTrailRatio) > ratio || p.aliveTimePercent[i] >= 100.0f)
             continue;
         Vector3f position(p.position[0][i], p.position[1][i], p.position[2][i]);
         if (toWorld)
@@ -93,21 +93,21 @@ void TrailModule::UpdatePerParticleTrails(const ParticleSystemMainSettings& sett
     }
 }
 
-void TrailModule::HoldDyingParticles(ParticleBuffer& p) const
+void TrailModule::HoldDyingParticles(ParticleData& p) const
 {
     if (!p.UsesTrails() || dieWithParticles)
         return;
     for (size_t i = 0; i < p.Count(); ++i)
     {
-        if (p.agePercent[i] <= 100.0f)
+        if (p.aliveTimePercent[i] <= 100.0f)
             continue;
         if (p.trails.count[i] == 0)
         {
             // The trail is gone: the particle leaves with the next removal.
-            p.agePercent[i] = 100.00001f;
+            p.aliveTimePercent[i] = 100.00001f;
             continue;
         }
-        p.agePercent[i] = ParticleBuffer::kHeldForTrail;
+        p.aliveTimePercent[i] = ParticleData::kHeldForTrail;
         for (int a = 0; a < 3; ++a)
             p.velocity[a][i] = p.animatedVelocity[a][i] = 0.0f;
     }
@@ -202,7 +202,7 @@ void TrailModulePropertyBindings::WriteModuleValue(TrailModule& m, int index, fl
     case 2:
     case 3:
         (index == 2 ? m.lifetime.scalar : m.lifetime.minScalar) = value;
-        m.lifetime.ClampToRange(0.0f, 1.0f);
+        m.lifetime.ClampScalars(0.0f, 1.0f);
         return;
     case 4:
         m.minVertexDistance = std::max(value, 0.0f);
@@ -210,7 +210,7 @@ void TrailModulePropertyBindings::WriteModuleValue(TrailModule& m, int index, fl
     case 17:
     case 18:
         (index == 17 ? m.widthOverTrail.scalar : m.widthOverTrail.minScalar) = value;
-        m.widthOverTrail.ClampToRange(0.0f, INFINITY);
+        m.widthOverTrail.ClampScalars(0.0f, INFINITY);
         return;
     default:
         break;

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 
-class ParticleBuffer;
-struct ParticleSystemMainSettings;
-struct ParticleSystemRuntimeState;
+class ParticleData;
+struct ParticleSystemSettings;
+struct ParticleSystemPlayback;
 
 enum TrailMode : int32_t
 {
@@ -30,10 +30,10 @@ public:
     // Whether the particles keep trail histories.
     bool RecordsPerParticle() const { return enabled && mode == kTrailPerParticle; }
     // One step of dt: expires old points and records new ones for [first, count).
-    void UpdatePerParticleTrails(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles, size_t first, float dt);
+    void UpdatePerParticleTrails(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, float dt);
     // Particles past their life that still have points stay, at rest, until their trail is gone;
     // the others are marked for removal.
-    void HoldDyingParticles(ParticleBuffer& particles) const;
+    void HoldDyingParticles(ParticleData& particles) const;
 
     int32_t mode;
     float ratio;
@@ -73,13 +73,12 @@ void TrailModule::Transfer(TransferFunction& transfer)
     transfer.Transfer(ratio, "ratio");
     ratio = std::clamp(ratio, 0.0f, 1.0f);
     transfer.Transfer(lifetime, "lifetime");
-    lifetime.ClampToRange(0.0f, 1.0f);
+    lifetime.ClampScalars(0.0f, 1.0f);
     transfer.Transfer(minVertexDistance, "minVertexDistance");
     minVertexDistance = std::max(minVertexDistance, 0.0f);
     transfer.Transfer(textureMode, "textureMode");
     textureMode = std::clamp(textureMode, 0, 3);
-    transfer.Transfer(ribbonCount, "ribbonCount");
-    ribbonCount = std::max(ribbonCount, 1);
+    TransferIntAtLeastOne(ribbonCount, transfer, "ribbonCount");
     const bool oldWorldSpace = worldSpace;
     transfer.Transfer(worldSpace, "worldSpace");
     resetRequested = resetRequested || worldSpace != oldWorldSpace;
@@ -92,6 +91,6 @@ void TrailModule::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(colorOverLifetime, "colorOverLifetime");
     transfer.Transfer(widthOverTrail, "widthOverTrail");
-    widthOverTrail.ClampToRange(0.0f, INFINITY);
+    widthOverTrail.ClampScalars(0.0f, INFINITY);
     transfer.Transfer(colorOverTrail, "colorOverTrail");
 }

@@ -80,7 +80,7 @@ void GatherTriggerColliders(const PPtr<Zizav::Component>* shapes, int shapeCount
 // Which of the particles [first, count) overlap the colliders this step, each as its index
 // shifted left by one with the overlap in the lowest bit. The physics sees each particle from
 // where it was a step ago to where it is, in world space, as a sphere of its size.
-std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, const ParticleBuffer& p,
+std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, const ParticleData& p,
     size_t first, float dt, float radiusScale, const std::vector<const Zizav::Component*>& colliders,
     const std::vector<const Zizav::Component*>& colliders2D)
 {
@@ -120,7 +120,7 @@ std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemMainSettings& 
                 block.current[a][lane] = current[a];
                 block.previous[a][lane] = previous[a];
             }
-            const ParticleBuffer::FloatArray* sizes = p.usesSize ? p.size : p.startSize;
+            const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
             float size = sizes[0][i];
             if (p.uses3DSize)
                 size = std::max({size, sizes[1][i], sizes[2][i]});
@@ -142,7 +142,7 @@ std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemMainSettings& 
 }
 }
 
-void TriggerModule::ProcessTriggers(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, float dt) const
+void TriggerModule::ProcessTriggers(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, float dt) const
 {
     p.triggerInsideParticles.clear();
     p.triggerOutsideParticles.clear();
@@ -160,7 +160,7 @@ void TriggerModule::ProcessTriggers(const ParticleSystemMainSettings& settings, 
     ApplyTriggerActions(p, OverlapTriggerColliders(settings, playback, p, first, dt, radiusScale, colliders, colliders2D));
 }
 
-void TriggerModule::ExitEveryParticle(ParticleBuffer& p) const
+void TriggerModule::ExitEveryParticle(ParticleData& p) const
 {
     if (!p.UsesTriggerInside())
         return;
@@ -171,12 +171,12 @@ void TriggerModule::ExitEveryParticle(ParticleBuffer& p) const
         if (exit == kCallback)
             p.triggerExitParticles.push_back(static_cast<int32_t>(i));
         else if (exit == kKill)
-            p.agePercent[i] = 100.0f;
+            p.aliveTimePercent[i] = 100.0f;
     }
     std::fill(p.triggerWasInside.begin(), p.triggerWasInside.end(), 0u);
 }
 
-void TriggerModule::ApplyTriggerActions(ParticleBuffer& p, const std::vector<uint32_t>& results) const
+void TriggerModule::ApplyTriggerActions(ParticleData& p, const std::vector<uint32_t>& results) const
 {
     const bool bits = p.UsesTriggerInside();
     const auto each = [&](auto&& f) {
@@ -185,7 +185,7 @@ void TriggerModule::ApplyTriggerActions(ParticleBuffer& p, const std::vector<uin
     };
     const auto was = [&](size_t i) { return bits && p.triggerWasInside[i] != 0; };
     // Exactly 100: the next ageing step removes it.
-    const auto kill = [&](size_t i) { p.agePercent[i] = 100.0f; };
+    const auto kill = [&](size_t i) { p.aliveTimePercent[i] = 100.0f; };
     if (inside == kCallback)
         each([&](size_t i, bool in) {
             if (in)

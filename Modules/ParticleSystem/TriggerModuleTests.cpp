@@ -47,20 +47,20 @@ protected:
         GameObjectTest::TearDown();
     }
     // Particles at the given heights, at rest.
-    void Place(ParticleBuffer& p, const std::vector<float>& heights)
+    void Place(ParticleData& p, const std::vector<float>& heights)
     {
         p.Resize(heights.size());
         for (size_t i = 0; i < heights.size(); ++i)
         {
             p.position[1][i] = heights[i];
             p.startSize[0][i] = 1.0f;
-            p.agePercent[i] = 10.0f;
+            p.aliveTimePercent[i] = 10.0f;
             p.invStartLifetime[i] = 1.0f;
         }
     }
     BelowGroundRaycast raycast;
-    ParticleSystemMainSettings settings;
-    ParticleSystemRuntimeState playback;
+    ParticleSystemSettings settings;
+    ParticleSystemPlayback playback;
 
 private:
     IRaycast* m_Before = nullptr;
@@ -72,19 +72,19 @@ TEST_F(TriggerModuleTests, WithoutCollidersOnlyTheExitOfThoseInsideActs)
     module.enabled = true;
     module.inside = TriggerModule::kIgnore;
     module.exit = TriggerModule::kKill;
-    ParticleBuffer p;
+    ParticleData p;
     p.SetUsesTriggerInside(true);
     Place(p, {1.0f, -1.0f, 2.0f});
     p.triggerWasInside[1] = 1;
     module.ProcessTriggers(settings, playback, p, 0, 0.1f);
-    EXPECT_EQ(10.0f, p.agePercent[0]);
-    EXPECT_EQ(100.0f, p.agePercent[1]);
-    EXPECT_EQ(10.0f, p.agePercent[2]);
+    EXPECT_EQ(10.0f, p.aliveTimePercent[0]);
+    EXPECT_EQ(100.0f, p.aliveTimePercent[1]);
+    EXPECT_EQ(10.0f, p.aliveTimePercent[2]);
     EXPECT_EQ(0u, p.triggerWasInside[1]);
     // All actions ignored: not even the inside state is kept.
     TriggerModule idle(kMemParticles);
     idle.inside = TriggerModule::kIgnore;
-    ParticleBuffer q;
+    ParticleData q;
     Place(q, {-1.0f});
     idle.ProcessTriggers(settings, playback, q, 0, 0.1f);
     EXPECT_FALSE(q.UsesTriggerInside());

@@ -17,7 +17,7 @@ namespace
 {
 // frame = rowStart + frac(S + cycles * F) * rowSize; the whole sheet is one row of size 1.
 template<CurveForm kFrame, CurveForm kStart, bool kSingleRow>
-void WriteFrames(const UVModule& m, const ParticleBuffer& p, float* frames)
+void WriteFrames(const UVModule& m, const ParticleData& p, float* frames)
 {
     float rowSize = 1.0f;
     float fixedRowStart = 0.0f;
@@ -35,7 +35,7 @@ void WriteFrames(const UVModule& m, const ParticleBuffer& p, float* frames)
         const uint32_t seed = p.randomSeed[i];
         const float rf = kFrameRandom ? ParticleRandom01(seed, kSaltFrameOverTime) : 0.0f;
         const float rs = kStartRandom ? ParticleRandom01(seed, kSaltStartFrame) : 0.0f;
-        const float f = CurveValue<kFrame>(m.frameOverTime, p.agePercent[i] * 0.01f, rf);
+        const float f = CurveValue<kFrame>(m.frameOverTime, p.aliveTimePercent[i] * 0.01f, rf);
         const float s = CurveValue<kStart>(m.startFrame, 0.0f, rs);
         const float v = s + m.cycles * f;
         const float frame = v - TruncFloor(v);
@@ -90,7 +90,7 @@ void UVModule::CheckConsistency()
     rowIndex = rowIndex < 0 ? 0 : std::min(rowIndex, tilesY - 1);
 }
 
-void UVModule::ComputeFrames(const ParticleBuffer& p, float* frames) const
+void UVModule::ComputeFrames(const ParticleData& p, float* frames) const
 {
     const bool singleRow = mode != 1 && animationType == 1;
     WithCurveForm(frameOverTime, [&](auto frame) {
@@ -132,15 +132,15 @@ void UVModule::PrepareSprites(Renderer& renderer)
             const float W = float(texture->GetDataWidth()), H = float(texture->GetDataHeight());
             const Rectf& r = data.textureRect;
             const float scale = firstWidth >= 0.0f ? firstWidth : r.width;
-            ParticleSpriteFrame& frame = spriteFrames[n];
-            frame.uMin = W != 0.0f ? r.x / W : 0.0f;
-            frame.vMin = H != 0.0f ? r.y / H : 0.0f;
-            frame.uMax = W != 0.0f ? (r.x + r.width) / W : 0.0f;
-            frame.vMax = H != 0.0f ? (r.y + r.height) / H : 0.0f;
-            frame.pivotX = 0.5f - sprite.GetPivot().x;
-            frame.pivotY = 0.5f - sprite.GetPivot().y;
-            frame.scaleX = scale != 0.0f ? r.width / scale : 1.0f;
-            frame.scaleY = scale != 0.0f ? r.height / scale : 1.0f;
+            SpriteFrameInfo& frame = spriteFrames[n];
+            frame.uvMin[0] = W != 0.0f ? r.x / W : 0.0f;
+            frame.uvMin[1] = H != 0.0f ? r.y / H : 0.0f;
+            frame.uvMax[0] = W != 0.0f ? (r.x + r.width) / W : 0.0f;
+            frame.uvMax[1] = H != 0.0f ? (r.y + r.height) / H : 0.0f;
+            frame.pivotOffset[0] = 0.5f - sprite.GetPivot().x;
+            frame.pivotOffset[1] = 0.5f - sprite.GetPivot().y;
+            frame.sizeScale[0] = scale != 0.0f ? r.width / scale : 1.0f;
+            frame.sizeScale[1] = scale != 0.0f ? r.height / scale : 1.0f;
             if (firstWidth < 0.0f)
                 firstTexture = texture;
             else if (texture != firstTexture)
@@ -159,7 +159,7 @@ void UVModule::PrepareSprites(Renderer& renderer)
         else
         {
             spriteFrames.resize_uninitialized(1);
-            spriteFrames[0] = ParticleSpriteFrame {0, 0, 0, 0, 0, 0, 1, 1};
+            spriteFrames[0] = SpriteFrameInfo {{0, 0}, {0, 0}, {0, 0}, {1, 1}};
         }
         if (first != nullptr)
         {
@@ -217,5 +217,5 @@ void UVModulePropertyBindings::WriteModuleValue(UVModule& m, int index, float va
         return;
     MinMaxCurve& curve = index <= 2 ? m.frameOverTime : m.startFrame;
     (index % 2 == 0 ? curve.minScalar : curve.scalar) = value;
-    curve.ClampToRange(0.0f, UVModule::kMaxFrame);
+    curve.ClampScalars(0.0f, UVModule::kMaxFrame);
 }

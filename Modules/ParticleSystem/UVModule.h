@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-class ParticleBuffer;
+class ParticleData;
 class Renderer;
 
 // One entry of the sprite list of sprite mode.
@@ -40,7 +40,7 @@ public:
     void CheckConsistency();
 
     // One frame per particle into frames (room for the count raised to a multiple of four).
-    void ComputeFrames(const ParticleBuffer& particles, float* frames) const;
+    void ComputeFrames(const ParticleData& particles, float* frames) const;
     // In sprite mode, rebuilds spriteFrames from the sprite list and draws the renderer with the
     // first sprite's texture; out of it, gives the renderer its own texture back. Main thread,
     // once per rendered frame.
@@ -61,7 +61,7 @@ public:
     dynamic_array<SpriteData> sprites;
     // The sprites' rectangles, pivots and scales as the renderer draws them in sprite mode; not
     // serialized, and empty until something resolves the sprite list.
-    dynamic_array<ParticleSpriteFrame> spriteFrames;
+    dynamic_array<SpriteFrameInfo> spriteFrames;
     // The renderer's property block holds the first sprite's texture as "_MainTex".
     bool mainTexOverridden = false;
 
@@ -83,13 +83,11 @@ void UVModule::Transfer(TransferFunction& transfer)
     transfer.Transfer(mode, "mode");
     mode = std::clamp(mode, 0, 1);
     transfer.Transfer(frameOverTime, "frameOverTime");
-    frameOverTime.ClampToRange(0.0f, kMaxFrame);
+    frameOverTime.ClampScalars(0.0f, kMaxFrame);
     transfer.Transfer(startFrame, "startFrame");
-    startFrame.ClampToRange(0.0f, kMaxFrame);
-    transfer.Transfer(tilesX, "tilesX");
-    tilesX = std::max(tilesX, 1);
-    transfer.Transfer(tilesY, "tilesY");
-    tilesY = std::max(tilesY, 1);
+    startFrame.ClampScalars(0.0f, kMaxFrame);
+    TransferIntAtLeastOne(tilesX, transfer, "tilesX");
+    TransferIntAtLeastOne(tilesY, transfer, "tilesY");
     transfer.Transfer(animationType, "animationType");
     animationType = std::clamp(animationType, 0, 1);
     transfer.Transfer(rowIndex, "rowIndex");

@@ -18,10 +18,10 @@ protected:
         return data;
     }
 
-    static void ExpectFrame(const ParticleSpriteFrame& frame, float uMin, float vMin, float uMax, float vMax, float pivotX, float pivotY, float scaleX,
+    static void ExpectFrame(const SpriteFrameInfo& frame, float uMin, float vMin, float uMax, float vMax, float pivotX, float pivotY, float scaleX,
         float scaleY, const char* what)
     {
-        const float got[8] = {frame.uMin, frame.vMin, frame.uMax, frame.vMax, frame.pivotX, frame.pivotY, frame.scaleX, frame.scaleY};
+        const float got[8] = {frame.uvMin[0], frame.uvMin[1], frame.uvMax[0], frame.uvMax[1], frame.pivotOffset[0], frame.pivotOffset[1], frame.sizeScale[0], frame.sizeScale[1]};
         const float want[8] = {uMin, vMin, uMax, vMax, pivotX, pivotY, scaleX, scaleY};
         for (int k = 0; k < 8; ++k)
             EXPECT_NEAR(want[k], got[k], 1e-6f) << what << " field " << k;

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/VelocityModule.h"
 
 #include "Modules/ParticleSystem/CurveIntegration.h"
+#include "Modules/ParticleSystem/ForceModule.h"
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <algorithm>
 #include <cmath>
 
 VelocityModule::VelocityModule(MemLabelId label)
@@ -32,12 +34,12 @@ void VelocityModule::Reset()
 namespace
 {
 template<CurveForm kForm>
-void ApplyVelocity(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
+void ApplyVelocity(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleData& p, size_t first, size_t end)
 {
     for (size_t i = first; i < end; ++i)
     {
         XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltVelocity);
-        const float t = p.agePercent[i] * 0.01f;
+        const float t = p.aliveTimePercent[i] * 0.01f;
         float v[3];
         for (int a = 0; a < 3; ++a)
             v[a] = CurveValue<kForm>(*axes[a], t, seeded.NextFloat());
@@ -48,58 +50,58 @@ void ApplyVelocity(const MinMaxCurve* const axes[3], const Vector3f m[3], Partic
 }
 
 // One kernel per mode of the three axes.
-void ApplyVelocityTwoConstants(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
+void ApplyVelocityTwoConstants(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleData& p, size_t first, size_t end)
 {
     ApplyVelocity<CurveForm::kTwoConstants>(axes, m, p, first, end);
 }
 
-void ApplyVelocityConstant(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
+void ApplyVelocityConstant(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleData& p, size_t first, size_t end)
 {
     ApplyVelocity<CurveForm::kConstant>(axes, m, p, first, end);
 }
 
-void ApplyVelocityTwoCurvesPolynomial(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
+void ApplyVelocityTwoCurvesPolynomial(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleData& p, size_t first, size_t end)
 {
     ApplyVelocity<CurveForm::kTwoCurvesPolynomial>(axes, m, p, first, end);
 }
 
-void ApplyVelocityCurvesGeneric(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
+void ApplyVelocityCurvesGeneric(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleData& p, size_t first, size_t end)
 {
     ApplyVelocity<CurveForm::kGeneric>(axes, m, p, first, end);
 }
 
-void ApplyVelocityCurvePolynomial(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
+void ApplyVelocityCurvePolynomial(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleData& p, size_t first, size_t end)
 {
     ApplyVelocity<CurveForm::kCurvePolynomial>(axes, m, p, first, end);
 }
 
 template<CurveForm kForm>
-void WriteSpeedModifier(const MinMaxCurve& c, ParticleBuffer& p, size_t first, size_t end)
+void WriteSpeedModifier(const MinMaxCurve& c, ParticleData& p, size_t first, size_t end)
 {
     for (size_t i = first; i < end; ++i)
     {
         const float r = ParticleRandom01(p.randomSeed[i], kSaltSpeedModifier);
-        p.speedModifier[i] = CurveValue<kForm>(c, p.agePercent[i] * 0.01f, r);
+        p.speedModifier[i] = CurveValue<kForm>(c, p.aliveTimePercent[i] * 0.01f, r);
     }
 }
 
-void WriteSpeedModifierTwoConstants(const MinMaxCurve& c, ParticleBuffer& p, size_t first, size_t end)
+void WriteSpeedModifierTwoConstants(const MinMaxCurve& c, ParticleData& p, size_t first, size_t end)
 {
     WriteSpeedModifier<CurveForm::kTwoConstants>(c, p, first, end);
 }
 
-void WriteSpeedModifierTwoCurvesPolynomial(const MinMaxCurve& c, ParticleBuffer& p, size_t first, size_t end)
+void WriteSpeedModifierTwoCurvesPolynomial(const MinMaxCurve& c, ParticleData& p, size_t first, size_t end)
 {
     WriteSpeedModifier<CurveForm::kTwoCurvesPolynomial>(c, p, first, end);
 }
 
-void WriteSpeedModifierCurvesGeneric(const MinMaxCurve& c, ParticleBuffer& p, size_t first, size_t end)
+void WriteSpeedModifierCurvesGeneric(const MinMaxCurve& c, ParticleData& p, size_t first, size_t end)
 {
     WriteSpeedModifier<CurveForm::kGeneric>(c, p, first, end);
 }
 }
 
-void VelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end) const
+void VelocityModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end) const
 {
     if (x.minMaxState != y.minMaxState || x.minMaxState != z.minMaxState)
     {
@@ -107,7 +109,7 @@ void VelocityModule::Update(const ParticleSystemMainSettings& settings, const Pa
         return;
     }
     Vector3f m[3];
-    ModuleSpaceMatrix(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
+    ForceModule::GetForceFrame(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
         playback.simulationScale, m);
     const MinMaxCurve* const axes[3] = {&x, &y, &z};
     // The polynomial forms only when all three axes have theirs.
@@ -144,62 +146,132 @@ void VelocityModule::Update(const ParticleSystemMainSettings& settings, const Pa
     }
 }
 
-void VelocityModule::IntegrateFromBirth(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p) const
+// The integration record of one axis: its scalars, or its curves' integrated forms (max first,
+// then min, a copy of max unless the axis is in mode 2).
+struct VelocityIntegral
+{
+    float scalar = 0.0f;
+    float minScalar = 0.0f;
+    MinMaxCurvePolyPair forms;
+};
+
+namespace
+{
+
+// Four particles per block from index 0; a short last block stops at the count. velocity(a, t, r)
+// and displacement(a, t, r) give one axis' value and its integral over [0, t] in normalized time.
+template<class Velocity, class Displacement>
+void IntegrateVelocityBlocks(const Vector3f m[3], ParticleData& p, Velocity velocity, Displacement displacement)
+{
+    const size_t count = p.Count();
+    for (size_t block = 0; block < count; block += 4)
+        for (size_t i = block; i < std::min(block + 4, count); ++i)
+        {
+            XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltVelocity);
+            const float t = p.aliveTimePercent[i] * 0.01f;
+            float v[3], d[3];
+            for (int a = 0; a < 3; ++a)
+            {
+                const float r = seeded.NextFloat();
+                v[a] = velocity(a, t, r);
+                d[a] = displacement(a, t, r) / p.invStartLifetime[i];
+            }
+            const Vector3f dp = m[0] * d[0] + m[1] * d[1] + m[2] * d[2];
+            const Vector3f dv = m[0] * v[0] + m[1] * v[1] + m[2] * v[2];
+            for (int a = 0; a < 3; ++a)
+            {
+                p.position[a][i] += dp[a];
+                p.animatedVelocity[a][i] += dv[a];
+            }
+        }
+}
+
+float LerpedIntegral(const VelocityIntegral& record, float t, float r)
+{
+    const float hi = record.forms.EvaluateIntegral(0, t);
+    const float lo = record.forms.EvaluateIntegral(1, t);
+    return lo + (hi - lo) * r;
+}
+
+// Per-axis velocity of a curve mode, as the per-step stage evaluates it.
+float CurveModeVelocity(const MinMaxCurve& axis, float t, float r, bool polynomial)
+{
+    if (!polynomial)
+        return CurveValue<CurveForm::kGeneric>(axis, t, r);
+    return axis.minMaxState == kMMCTwoCurves ? CurveValue<CurveForm::kTwoCurvesPolynomial>(axis, t, r) : CurveValue<CurveForm::kCurvePolynomial>(axis, t, r);
+}
+}
+
+void IntegrateVelocityConstant(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& p, const Vector3f m[3])
+{
+    IntegrateVelocityBlocks(
+        m, p, [&](int a, float t, float r) { return CurveValue<CurveForm::kConstant>(*axes[a], t, r); },
+        [&](int a, float t, float) { return records[a].scalar * t; });
+}
+
+void IntegrateVelocityTwoConstants(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& p, const Vector3f m[3])
+{
+    IntegrateVelocityBlocks(
+        m, p, [&](int a, float t, float r) { return CurveValue<CurveForm::kTwoConstants>(*axes[a], t, r); },
+        [&](int a, float t, float r) { return (records[a].minScalar + (records[a].scalar - records[a].minScalar) * r) * t; });
+}
+
+void IntegrateVelocityPolynomial(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& p, const Vector3f m[3])
+{
+    IntegrateVelocityBlocks(
+        m, p, [&](int a, float t, float r) { return CurveModeVelocity(*axes[a], t, r, true); },
+        [&](int a, float t, float r) { return LerpedIntegral(records[a], t, r); });
+}
+
+void IntegrateVelocityCurvesGeneric(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& p, const Vector3f m[3])
+{
+    IntegrateVelocityBlocks(
+        m, p, [&](int a, float t, float r) { return CurveModeVelocity(*axes[a], t, r, false); },
+        [&](int a, float t, float r) { return LerpedIntegral(records[a], t, r); });
+}
+
+void VelocityModule::IntegrateFromBirth(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p) const
 {
     // Mixed modes are reported by the per-step stage.
     if (x.minMaxState != y.minMaxState || x.minMaxState != z.minMaxState)
         return;
     Vector3f m[3];
-    ModuleSpaceMatrix(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
+    ForceModule::GetForceFrame(settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
         playback.simulationScale, m);
     const MinMaxCurve* const axes[3] = {&x, &y, &z};
-    const bool curves = x.minMaxState == kMMCCurve || x.minMaxState == kMMCTwoCurves;
-    CurveIntegrals integrals[3];
-    if (curves)
-        for (int a = 0; a < 3; ++a)
-            integrals[a].Prepare(*axes[a]);
-    const bool polynomial = x.IsSplitCubic() && y.IsSplitCubic() && z.IsSplitCubic();
-    const CurveForm form = !curves ? FormOf(x) : !polynomial                  ? CurveForm::kGeneric
-                                             : x.minMaxState == kMMCTwoCurves ? CurveForm::kTwoCurvesPolynomial
-                                                                              : CurveForm::kCurvePolynomial;
-    for (size_t i = 0; i < p.Count(); ++i)
+    VelocityIntegral records[3];
+    if (x.minMaxState == kMMCScalar || x.minMaxState == kMMCTwoConstants)
     {
-        XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltVelocity);
-        const float t = p.agePercent[i] * 0.01f;
-        float v[3], d[3];
         for (int a = 0; a < 3; ++a)
         {
-            const float r = seeded.NextFloat();
-            switch (form)
-            {
-            case CurveForm::kTwoConstants:
-                v[a] = CurveValue<CurveForm::kTwoConstants>(*axes[a], t, r);
-                break;
-            case CurveForm::kConstant:
-                v[a] = CurveValue<CurveForm::kConstant>(*axes[a], t, r);
-                break;
-            case CurveForm::kTwoCurvesPolynomial:
-                v[a] = CurveValue<CurveForm::kTwoCurvesPolynomial>(*axes[a], t, r);
-                break;
-            case CurveForm::kCurvePolynomial:
-                v[a] = CurveValue<CurveForm::kCurvePolynomial>(*axes[a], t, r);
-                break;
-            case CurveForm::kGeneric:
-                v[a] = CurveValue<CurveForm::kGeneric>(*axes[a], t, r);
-                break;
-            }
-            float twice;
-            IntegrateAt(*axes[a], integrals[a], t, r, d[a], twice);
-            d[a] /= p.invStartLifetime[i];
+            records[a].scalar = axes[a]->scalar;
+            records[a].minScalar = axes[a]->minScalar;
         }
-        const Vector3f dp = m[0] * d[0] + m[1] * d[1] + m[2] * d[2];
-        const Vector3f dv = m[0] * v[0] + m[1] * v[1] + m[2] * v[2];
-        for (int a = 0; a < 3; ++a)
+        if (x.minMaxState == kMMCScalar)
+            IntegrateVelocityConstant(records, axes, p, m);
+        else
+            IntegrateVelocityTwoConstants(records, axes, p, m);
+        return;
+    }
+    // The polynomial forms only when all three axes have theirs, else the piecewise forms.
+    const bool polynomial = x.IsSplitCubic() && y.IsSplitCubic() && z.IsSplitCubic();
+    for (int a = 0; a < 3; ++a)
+    {
+        if (polynomial)
         {
-            p.position[a][i] += dp[a];
-            p.animatedVelocity[a][i] += dv[a];
+            records[a].forms = MinMaxCurvePolyPair::FromSplitCubics(*axes[a]);
+            records[a].forms.IntegrateSplit();
+        }
+        else
+        {
+            records[a].forms = MinMaxCurvePolyPair::FromSegmented(*axes[a]);
+            records[a].forms.IntegrateSegmented();
         }
     }
+    if (polynomial)
+        IntegrateVelocityPolynomial(records, axes, p, m);
+    else
+        IntegrateVelocityCurvesGeneric(records, axes, p, m);
 }
 
 void VelocityModule::CalculateDisplacementBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float span) const

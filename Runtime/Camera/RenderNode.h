@@ -263,13 +263,10 @@ void DeferToMainThread(RenderNodeJobContext& context, int list, int index);
 // the main thread, and a node removed while the scene was locked is skipped.
 const SceneNode* JobExtractionNode(RenderNodeJobContext& context, int list, int index);
 
-// Brings the scene's renderers up to date before a camera culls them: the particle module's
-// step when the module is present, the renderer types' prepare hooks, then one update pass over
-// the changed transforms.
+// Brings the scene's renderers up to date before a camera culls them: the installed particle
+// module finishes its update jobs, then the renderer types' prepare hooks run and one update
+// pass over the changed transforms.
 void UpdateRenderersBeforeCameraRender(RendererScene& scene);
-// The particle module lives above the cameras: it registers its step at start-up (null clears it).
-using ModuleRenderStep = void (*)();
-void SetParticleModuleRenderStep(ModuleRenderStep step);
 
 // The live material of the instance ID, without loading; null for 0.
 Material* FindLoadedMaterial(int32_t instanceID);

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobRanges.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 
 #include <algorithm>
 
@@ -225,20 +226,10 @@ bool RenderNodeQueue::ExtractRenderNodes(const CullResults& results)
     return CompleteRenderNodes(PrepareRenderNodes(results, JobFence()));
 }
 
-namespace
-{
-ModuleRenderStep s_ParticleModuleStep = nullptr;
-}
-
-void SetParticleModuleRenderStep(ModuleRenderStep step)
-{
-    s_ParticleModuleStep = step;
-}
-
 void UpdateRenderersBeforeCameraRender(RendererScene& scene)
 {
-    if (s_ParticleModuleStep != nullptr)
-        s_ParticleModuleStep();
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->CompleteUpdateJobs();
     RendererUpdateManager& manager = GetRendererUpdateManager();
     manager.PrepareAll(scene);
     manager.UpdateAll(scene);

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Jobs/JobTypes.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -82,24 +83,27 @@ TEST_F(RenderNodeTests, ANodeTakesTheTransformMovedAfterTheUpdatePass)
     queue.Clear();
 }
 
-int s_ModuleSteps = 0;
+struct CountingParticleModule final : IParticleSystem
+{
+    int completions = 0;
+    void CompleteUpdateJobs() override { ++completions; }
+};
 
-TEST_F(RenderNodeTests, TheParticleModulesStepRunsBeforeEachCameraCullsOnceRegistered)
+TEST_F(RenderNodeTests, TheParticleModulesJobsCompleteBeforeEachCameraCullsOnceInstalled)
 {
     RendererScene& scene = GetGlobalIntermediateRenderers();
-    s_ModuleSteps = 0;
+    CountingParticleModule module;
     UpdateRenderersBeforeCameraRender(scene);
-    EXPECT_EQ(0, s_ModuleSteps);
-    SetParticleModuleRenderStep([] { ++s_ModuleSteps; });
+    SetIParticleSystem(&module);
     UpdateRenderersBeforeCameraRender(scene);
-    EXPECT_EQ(1, s_ModuleSteps);
+    EXPECT_EQ(1, module.completions);
     Camera& camera = MakeCamera();
     CullResults results;
     CullCamera(camera, results);
-    EXPECT_EQ(2, s_ModuleSteps);
-    SetParticleModuleRenderStep(nullptr);
+    EXPECT_EQ(2, module.completions);
+    SetIParticleSystem(nullptr);
     UpdateRenderersBeforeCameraRender(scene);
-    EXPECT_EQ(2, s_ModuleSteps);
+    EXPECT_EQ(2, module.completions);
 }
 
 TEST_F(RenderNodeTests, ARendererWithoutMaterialsTakesNothingFromThePages)

@@ -92,7 +92,7 @@ void GeometryJobState::EndGeometryJobFrame(GfxDevice& device)
 }
 
 void GeometryJobState::ScheduleGeometryJobs(GfxDevice& device, JobForEachFunc* job, JobFunc* combine, void (*afterSchedule)(const JobFence&),
-    GeometryBatchDescriptor* descriptors, int count, int renderMode, DynamicVBOChunkHandle* handle)
+    GeometryJobInstruction* descriptors, int count, int renderMode, DynamicVBOChunkHandle* handle)
 {
     FinishGeometryJobBatch(device);
     uint32_t vertexStride = 1, indexStride = 1;
@@ -100,8 +100,8 @@ void GeometryJobState::ScheduleGeometryJobs(GfxDevice& device, JobForEachFunc* j
     {
         if (descriptors[i].vertexStride != 0)
             vertexStride = std::lcm(vertexStride, descriptors[i].vertexStride);
-        if (descriptors[i].indexStride != 0)
-            indexStride = std::lcm(indexStride, descriptors[i].indexStride);
+        if (descriptors[i].indexSize != 0)
+            indexStride = std::lcm(indexStride, descriptors[i].indexSize);
     }
     // Without indices the chunk still needs an index size the buffer takes.
     if (indexStride == 1)
@@ -112,7 +112,7 @@ void GeometryJobState::ScheduleGeometryJobs(GfxDevice& device, JobForEachFunc* j
     for (int i = 0; i < count; ++i)
     {
         wideVertexEnd = AlignUp64(wideVertexEnd, descriptors[i].vertexStride) + uint64_t(descriptors[i].vertexCount) * descriptors[i].vertexStride;
-        wideIndexEnd = AlignUp64(wideIndexEnd, descriptors[i].indexStride) + uint64_t(descriptors[i].indexCount) * descriptors[i].indexStride;
+        wideIndexEnd = AlignUp64(wideIndexEnd, descriptors[i].indexSize) + uint64_t(descriptors[i].indexCount) * descriptors[i].indexSize;
     }
     const bool fits = wideVertexEnd <= 0xFFFFFFFFu && wideIndexEnd <= 0xFFFFFFFFu;
     uint32_t vertexEnd = fits ? uint32_t(wideVertexEnd) : 0, indexEnd = fits ? uint32_t(wideIndexEnd) : 0;
@@ -126,12 +126,12 @@ void GeometryJobState::ScheduleGeometryJobs(GfxDevice& device, JobForEachFunc* j
     vertexEnd = indexEnd = 0;
     for (int i = 0; i < count; ++i)
     {
-        GeometryBatchDescriptor& d = descriptors[i];
-        const uint32_t vertexAt = AlignUp(vertexEnd, d.vertexStride), indexAt = AlignUp(indexEnd, d.indexStride);
+        GeometryJobInstruction& d = descriptors[i];
+        const uint32_t vertexAt = AlignUp(vertexEnd, d.vertexStride), indexAt = AlignUp(indexEnd, d.indexSize);
         vertexEnd = vertexAt + d.vertexCount * d.vertexStride;
-        indexEnd = indexAt + d.indexCount * d.indexStride;
-        d.vertices = hasMemory && d.vertexCount != 0 && handle->vertexAddress != nullptr ? static_cast<uint8_t*>(handle->vertexAddress) + vertexAt : nullptr;
-        d.indices = hasMemory && d.indexCount != 0 && handle->indexAddress != nullptr ? static_cast<uint8_t*>(handle->indexAddress) + indexAt : nullptr;
+        indexEnd = indexAt + d.indexCount * d.indexSize;
+        d.vertexDest = hasMemory && d.vertexCount != 0 && handle->vertexAddress != nullptr ? static_cast<uint8_t*>(handle->vertexAddress) + vertexAt : nullptr;
+        d.indexDest = hasMemory && d.indexCount != 0 && handle->indexAddress != nullptr ? static_cast<uint8_t*>(handle->indexAddress) + indexAt : nullptr;
     }
     ScheduleJobRange(m_BatchFence, job, descriptors, count, combine);
     if (hasMemory)

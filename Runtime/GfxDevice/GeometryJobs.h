@@ -35,14 +35,14 @@ struct GeometryJobBufferDescriptor
 };
 
 // One job's share of a batch in one chunk of the dynamic vertex buffer; the addresses are outputs.
-struct GeometryBatchDescriptor
+struct GeometryJobInstruction
 {
-    void* vertices = nullptr;
-    void* indices = nullptr;
+    void* vertexDest = nullptr;
+    void* indexDest = nullptr;
     uint32_t vertexCount = 0;
     uint32_t indexCount = 0;
     uint32_t vertexStride = 0;
-    uint32_t indexStride = 0;
+    uint32_t indexSize = 0;
 };
 
 // A device's geometry jobs: renderers whose geometry is made every frame fill mapped buffer
@@ -64,7 +64,7 @@ public:
     // Cuts one chunk into the descriptors' aligned pieces and schedules the job over all of them;
     // the chunk is released when the batch finishes.
     void ScheduleGeometryJobs(GfxDevice& device, JobForEachFunc* job, JobFunc* combine, void (*afterSchedule)(const JobFence&),
-        GeometryBatchDescriptor* descriptors, int count, int renderMode, DynamicVBOChunkHandle* handle);
+        GeometryJobInstruction* descriptors, int count, int renderMode, DynamicVBOChunkHandle* handle);
     void FinishGeometryJobBatch(GfxDevice& device);
     // The jobs of the batch scheduled last, until it finishes.
     const JobFence& GetBatchFence() const { return m_BatchFence; }

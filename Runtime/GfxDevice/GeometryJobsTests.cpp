@@ -72,21 +72,21 @@ protected:
 
 TEST_F(GeometryJobsTests, ABatchChunkTakesTheCommonStrideAndAlignsEachJobsPiece)
 {
-    GeometryBatchDescriptor descriptors[2];
+    GeometryJobInstruction descriptors[2];
     descriptors[0].vertexCount = 3;
     descriptors[0].vertexStride = 12;
     descriptors[1].vertexCount = 2;
     descriptors[1].vertexStride = 16;
     descriptors[1].indexCount = 6;
-    descriptors[1].indexStride = 2;
+    descriptors[1].indexSize = 2;
     state.ScheduleGeometryJobs(device, &CountJob, nullptr, nullptr, descriptors, 2, 0, &handle);
     ASSERT_NE(nullptr, device.vbo);
     // 36 bytes, then from 48 on 32 more: 80 bytes are two vertices of 48.
     EXPECT_EQ((std::vector<std::string> {"get 48x2 2x6"}), device.vbo->calls);
-    EXPECT_EQ(handle.vertexAddress, descriptors[0].vertices);
-    EXPECT_EQ(static_cast<uint8_t*>(handle.vertexAddress) + 48, descriptors[1].vertices);
-    EXPECT_EQ(nullptr, descriptors[0].indices);
-    EXPECT_EQ(handle.indexAddress, descriptors[1].indices);
+    EXPECT_EQ(handle.vertexAddress, descriptors[0].vertexDest);
+    EXPECT_EQ(static_cast<uint8_t*>(handle.vertexAddress) + 48, descriptors[1].vertexDest);
+    EXPECT_EQ(nullptr, descriptors[0].indexDest);
+    EXPECT_EQ(handle.indexAddress, descriptors[1].indexDest);
     EXPECT_EQ(2, g_Jobs);
     EXPECT_EQ(1u, state.GetBatchesScheduled());
 
@@ -97,12 +97,12 @@ TEST_F(GeometryJobsTests, ABatchChunkTakesTheCommonStrideAndAlignsEachJobsPiece)
 
 TEST_F(GeometryJobsTests, AnEmptyBatchAsksForNoChunkAndHandsOutNoMemory)
 {
-    GeometryBatchDescriptor descriptors[2];
+    GeometryJobInstruction descriptors[2];
     descriptors[0].vertexStride = 12;
     state.ScheduleGeometryJobs(device, &CountJob, nullptr, nullptr, descriptors, 2, 0, &handle);
     EXPECT_TRUE(device.vbo == nullptr || device.vbo->calls.empty());
-    EXPECT_EQ(nullptr, descriptors[0].vertices);
-    EXPECT_EQ(nullptr, descriptors[1].indices);
+    EXPECT_EQ(nullptr, descriptors[0].vertexDest);
+    EXPECT_EQ(nullptr, descriptors[1].indexDest);
     EXPECT_EQ(2, g_Jobs);
     EXPECT_EQ(0u, state.GetBatchesScheduled());
 }
@@ -124,20 +124,20 @@ TEST_F(GeometryJobsTests, ABatchTooLargeForABufferGetsNoMemory)
     for (const Case& c : cases)
     {
         g_Jobs = 0;
-        GeometryBatchDescriptor descriptors[2];
+        GeometryJobInstruction descriptors[2];
         for (int i = 0; i < 2; ++i)
         {
             descriptors[i].vertexCount = c.vertexCounts[i];
             descriptors[i].vertexStride = 16;
             descriptors[i].indexCount = c.indexCounts[i];
-            descriptors[i].indexStride = 4;
+            descriptors[i].indexSize = 4;
         }
         state.ScheduleGeometryJobs(device, &CountJob, nullptr, nullptr, descriptors, 2, 0, &handle);
         EXPECT_TRUE(device.vbo == nullptr || device.vbo->calls.empty()) << c.name;
-        for (const GeometryBatchDescriptor& d : descriptors)
+        for (const GeometryJobInstruction& d : descriptors)
         {
-            EXPECT_EQ(nullptr, d.vertices) << c.name;
-            EXPECT_EQ(nullptr, d.indices) << c.name;
+            EXPECT_EQ(nullptr, d.vertexDest) << c.name;
+            EXPECT_EQ(nullptr, d.indexDest) << c.name;
         }
         EXPECT_EQ(2, g_Jobs) << c.name;
         EXPECT_EQ(0u, state.GetBatchesScheduled()) << c.name;
@@ -146,11 +146,11 @@ TEST_F(GeometryJobsTests, ABatchTooLargeForABufferGetsNoMemory)
 
 TEST_F(GeometryJobsTests, ASecondBatchFinishesTheFirstBeforeItStarts)
 {
-    GeometryBatchDescriptor first;
+    GeometryJobInstruction first;
     first.vertexCount = 4;
     first.vertexStride = 8;
     state.ScheduleGeometryJobs(device, &CountJob, nullptr, nullptr, &first, 1, 0, &handle);
-    GeometryBatchDescriptor second;
+    GeometryJobInstruction second;
     second.vertexCount = 1;
     second.vertexStride = 4;
     state.ScheduleGeometryJobs(device, &CountJob, nullptr, nullptr, &second, 1, 0, &handle);

@@ -124,10 +124,13 @@ public:
     virtual int DoOnGUI(int c, ControlIDList& state, int a, int b, plat::do2rur::Method* onGUI, int32_t instanceID) = 0;
 };
 
+// The particle module as the cameras see it: they finish its update jobs before they read the
+// particle renderers.
 class IParticleSystem
 {
 public:
     virtual ~IParticleSystem() {}
+    virtual void CompleteUpdateJobs() = 0;
 };
 
 class Collider;

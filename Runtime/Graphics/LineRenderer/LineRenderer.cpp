@@ -108,7 +108,7 @@ struct LineJobRecord
 // aligned), freed by FreeLineJobData.
 struct LineJobData
 {
-    GeometryBatchDescriptor* instructions = nullptr;
+    GeometryJobInstruction* instructions = nullptr;
     LineJobRecord* records = nullptr;
     int count = 0;
 };
@@ -121,14 +121,14 @@ constexpr size_t AlignedTo(size_t offset, size_t alignment)
 // Room for `capacity` lines; null when the memory cannot be had.
 LineJobData* AllocateLineJobData(int capacity)
 {
-    constexpr size_t kInstructionsAt = AlignedTo(sizeof(LineJobData), alignof(GeometryBatchDescriptor));
-    const size_t recordsAt = AlignedTo(kInstructionsAt + sizeof(GeometryBatchDescriptor) * size_t(capacity), 16);
+    constexpr size_t kInstructionsAt = AlignedTo(sizeof(LineJobData), alignof(GeometryJobInstruction));
+    const size_t recordsAt = AlignedTo(kInstructionsAt + sizeof(GeometryJobInstruction) * size_t(capacity), 16);
     const size_t bytes = recordsAt + sizeof(LineJobRecord) * size_t(capacity);
     char* block = static_cast<char*>(LabelledAlloc(bytes, 16, kMemTempJobAlloc, __FILE__, __LINE__));
     if (block == nullptr)
         return nullptr;
     LineJobData* root = new (block) LineJobData();
-    root->instructions = reinterpret_cast<GeometryBatchDescriptor*>(block + kInstructionsAt);
+    root->instructions = reinterpret_cast<GeometryJobInstruction*>(block + kInstructionsAt);
     root->records = reinterpret_cast<LineJobRecord*>(block + recordsAt);
     return root;
 }
@@ -180,10 +180,10 @@ bool s_LineGeometryOnMainThread = false;
 
 void LineGeometryJob(void*, unsigned index)
 {
-    const GeometryBatchDescriptor& instruction = s_PreparingLines->instructions[index];
+    const GeometryJobInstruction& instruction = s_PreparingLines->instructions[index];
     LineJobRecord& record = s_PreparingLines->records[index];
-    if (instruction.vertices != nullptr)
-        BuildLineGeometry(static_cast<uint8_t*>(instruction.vertices), *record.parameters, record.toBuildSpace, record.toWorld,
+    if (instruction.vertexDest != nullptr)
+        BuildLineGeometry(static_cast<uint8_t*>(instruction.vertexDest), *record.parameters, record.toBuildSpace, record.toWorld,
             record.positions->points.data(), record.pointCount, record.loop);
     record.positions->Release();
     record.parameters->Release();
@@ -439,11 +439,11 @@ void PrepareLineGeometry(Renderer* const* renderers, int count, const Matrix4x4f
         record.pointCount = line.GetPositionsCount() + (record.loop ? 1 : 0);
         ComputeLineBuildMatrices(line, view, viewInverse, record.toBuildSpace, record.toWorld);
         const bool lighting = record.parameters->generateLightingData;
-        GeometryBatchDescriptor& instruction = *new (&data->instructions[data->count]) GeometryBatchDescriptor();
+        GeometryJobInstruction& instruction = *new (&data->instructions[data->count]) GeometryJobInstruction();
         instruction.vertexCount = LineVertexCount(*record.parameters, line.GetPositionsCount(), record.loop);
         instruction.indexCount = 0;
         instruction.vertexStride = lighting ? uint32_t(sizeof(LitLineVertex)) : uint32_t(sizeof(LineVertex));
-        instruction.indexStride = 2;
+        instruction.indexSize = 2;
         // Lines lie back to back, each from a multiple of its own stride, as the device cuts them.
         const uint32_t at = (running + instruction.vertexStride - 1) / instruction.vertexStride * instruction.vertexStride;
         running = at + instruction.vertexStride * instruction.vertexCount;
