@@ -5,6 +5,10 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 
 #include <iterator>
 
@@ -136,5 +140,14 @@ AudioSource* SoundLibrary::GetSound(std::int32_t single)
 plat::do2rur::Array<AudioSource*>* SoundLibrary::GetSoundArray(std::int32_t array)
 {
     return arraySounds != nullptr && array >= 0 && array < kArrayCount ? (*arraySounds)[array] : nullptr;
+}
+
+SoundLibrary* SoundLibrary::Shared()
+{
+    // The data object is the flow's: without a flow there is none to ask.
+    if (GenericSingleton<LevelFlowManager>::GetInstance() == nullptr)
+        return nullptr;
+    LevelCatalog* data = CachedBehaviour::get_sceneRef4();
+    return IsAlive(data) && IsAlive(data->soundLibrary) ? data->soundLibrary : nullptr;
 }
 }

@@ -1,6 +1,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/contraption/ContraptionState.h"
 
@@ -200,8 +201,8 @@ void ContraptionController::StartConnectorDisplay(std::int32_t style)
     if (GetConnectorDisplay() == nullptr)
     {
         connectorDisplay = AddComponentTo<ConnectorDisplay>(get_gameObject());
-        if (LevelManager* level = LevelManager::Current())
-            LevelFeedback::PlaySound(level->displaySound);
+        if (LevelManager::Current() != nullptr)
+            LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_DisplaySound));
         if (GenericSingleton<AchievementReporter>::IsInstantiated())
             GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kConnectorDisplay), 100.0);
     }

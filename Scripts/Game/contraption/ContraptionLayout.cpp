@@ -2,6 +2,7 @@
 // the part groups, the layout's hash, clones and saved layouts.
 #include "Scripts/Game/contraption/ContraptionController.h"
 
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/contraption/ContraptionState.h"
 
 #include "Scripts/Engine/Mathf.h"
@@ -191,7 +192,7 @@ void ContraptionController::BoostOn()
     {
         if (GenericSingleton<AchievementReporter>::IsInstantiated())
             GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kPowerBoost), 100.0);
-        LevelFeedback::PlaySound(level->boostSound);
+        LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_BoostSound));
     }
     powerMultiplier = level->boostFactor;
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
@@ -217,8 +218,8 @@ void ContraptionController::SetAccessoryEnabled(bool value)
         return;
     accessoryEnabled = value;
     if (value)
-        if (LevelManager* level = LevelManager::Current())
-            LevelFeedback::PlaySound(level->accessorySound);
+        if (LevelManager::Current() != nullptr)
+            LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_AccessorySound));
     UpdateAccessory();
 }
 
@@ -288,8 +289,8 @@ void ContraptionController::SetCoreComponentEnabled(bool value)
         return;
     coreComponentEnabled = value;
     if (value)
-        if (LevelManager* level = LevelManager::Current())
-            LevelFeedback::PlaySound(level->optionSound);
+        if (LevelManager::Current() != nullptr)
+            LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_OptionSound));
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i); part != nullptr && part->partType == Manifest::PartTypes::kCore)
             ApplyCoreComponent(part);

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -133,8 +134,8 @@ TEST_F(GameMachineStartup, ATappedSparklerSparklesHumsAndShakesUntilTappedAgainA
     ASSERT_NE(nullptr, other);
     ASSERT_TRUE(s_Harness->Step([&] {
         // Its loop is the level's sparkler sound; it is drawn, and so is its head.
-        ASSERT_NE(nullptr, m_Level->switchableLoops);
-        EXPECT_EQ((*m_Level->switchableLoops)[2], sparkler->get_LoopClip());
+        ASSERT_NE(nullptr, Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_SwitchableLoops));
+        EXPECT_EQ((*Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_SwitchableLoops))[2], sparkler->get_LoopClip());
         EXPECT_EQ(Sparkler::kLoopSounds[2], sparkler->get_LoopClip()->get_name()->ToUtf8());
         auto* look = static_cast<GameObject*>(sparkler->get_gameObject()->GetCachedPtr());
         ASSERT_NE(nullptr, look->QueryComponent<SpriteRenderer>());
@@ -554,7 +555,7 @@ TEST_F(GameMachineStartup, APlainWheelTurnsItsRimAndSoundsAsTheMachineRollsOnlyI
     ASSERT_TRUE(Cobblecart::IsAlive(sound));
     Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
     ASSERT_NE(nullptr, sounds);
-    Cobblecart::LoopingSoundPool* pool = sounds->FindPool((*m_Level->rollingSounds)[0]);
+    Cobblecart::LoopingSoundPool* pool = sounds->FindPool((*Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_RollingSounds))[0]);
     ASSERT_NE(nullptr, pool);
     EXPECT_EQ(1, pool->GetEmitterCount());
 }

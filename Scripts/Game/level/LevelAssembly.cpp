@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -487,7 +488,7 @@ void LevelManager::RegisterRuntimeObject(GameObject* object)
 
 void LevelManager::PlayGoalSounds()
 {
-    LevelFeedback::PlaySound(finishSound);
+    LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_FinishSound));
     if (GenericSingleton<GameSoundManager>::IsInstantiated())
         LevelFeedback::PlaySound(LevelFeedback::PopSound());
 }

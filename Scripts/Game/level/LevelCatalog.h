@@ -24,6 +24,7 @@ namespace Cobblecart
 class AssetRef;
 class BasePart;
 class LevelCatalogue;
+class SoundLibrary;
 class VariantSet;
 
 class LevelRecord : public System::Object
@@ -234,7 +235,13 @@ class LevelCatalog : public ZizavEngine::ScriptableObject
 public:
     // Spawned where a tethered floater or a balloon pops.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, popEffectPrefab)
+    // The parts' effects: a hard landing, and breaking loose (a connector or core part its own).
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, impactEffect)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, breakEffect)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, coreBreakEffect)
     DO2RUR_FIELD(Public, SharedContent*, sharedContent)
+    // The game's sound prefabs by reference; the level flow loads them as a level starts.
+    DO2RUR_FIELD(Public, SoundLibrary*, soundLibrary)
     // The machine the game mode makes at the level's start marker; without one the level makes
     // a bare machine itself.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, contraptionPrefab)

@@ -58,8 +58,15 @@ AudioSource* LevelFeedback::PopSound()
 
 GameObject* LevelFeedback::PopEffectPrefab()
 {
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
-    return catalog != nullptr ? catalog->popEffectPrefab : nullptr;
+    return CatalogEffect(&LevelCatalog::popEffectPrefab);
+}
+
+GameObject* LevelFeedback::CatalogEffect(GameObject* LevelCatalog::*effect)
+{
+    // The data object is the flow's: without a flow there is none to ask.
+    if (GenericSingleton<LevelFlowManager>::GetInstance() == nullptr)
+        return nullptr;
+    LevelCatalog* catalog = CachedBehaviour::get_sceneRef4();
+    return IsAlive(catalog) ? catalog->*effect : nullptr;
 }
 }

@@ -18,6 +18,7 @@ class Transform;
 
 namespace Cobblecart
 {
+class LevelCatalog;
 class LevelManager;
 
 // What the level and its objects give off when something happens in them: sounds through the
@@ -37,5 +38,7 @@ public:
     // The flow's catalogue's pop sound (of its shared content) and pop effect; null without them.
     static ZizavEngine::AudioSource* PopSound();
     static ZizavEngine::GameObject* PopEffectPrefab();
+    // An effect prefab of the shared game data object; null without one.
+    static ZizavEngine::GameObject* CatalogEffect(ZizavEngine::GameObject* LevelCatalog::*effect);
 };
 }
