@@ -635,6 +635,7 @@ void MakePowerUpLabels(Cobblecart::LevelCatalog& catalog, GameObject& flowObject
 
 void AddCatalogPop(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
 void MakePartEffects(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
+void MakeMachineLooks(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
 ZizavEngine::AudioSource* WrapSource(AudioSource& source);
 ZizavEngine::AudioSource* MakeLibrarySound(Cobblecart::SoundLibrary& library, std::int32_t single, const char* name, float frequency, GameLevelContent& content,
     bool looping = false);
@@ -680,6 +681,7 @@ Cobblecart::LevelCatalog& MakeEpisodeCatalog(Cobblecart::LevelManager& level, Ma
     // The results screen's follow-up pages open with a chime of their own.
     AddCatalogPop(*catalog, spriteLook, content);
     MakePartEffects(*catalog, spriteLook, content);
+    MakeMachineLooks(*catalog, spriteLook, content);
     catalog->sharedContent->unlockPanelSound = WrapSource(MakeSoundPrefab(Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch, content));
     catalog->sharedContent->placePanelSound = WrapSource(MakeSoundPrefab(Manifest::FollowUp::kPlacePanelSound, Manifest::FollowUp::kPlacePanelPitch, content));
     // The game mode's command sounds.
@@ -1024,7 +1026,6 @@ void AuthorLevelLayout(Cobblecart::LevelManager& level)
 {
     static_assert(std::size(Level::kTrayTypes) == std::size(Level::kTrayCounts));
     level.partAllowances = Cobblecart::PartAllowance::MakeList(Level::kTrayTypes, Level::kTrayCounts, static_cast<std::int32_t>(std::size(Level::kTrayTypes)));
-    level.jointStrengths = ArrayOf<float>(Level::kJointStrengths, std::size(Level::kJointStrengths));
     Cobblecart::ListContainer layout;
     for (const Level::LayoutUnit& unit : Level::kDefaultLayout)
         layout.AddUnit(unit.x, unit.y, unit.partType, unit.customPartIndex, unit.rot, unit.flipped);
@@ -1129,6 +1130,30 @@ void MakePartEffects(Cobblecart::LevelCatalog& catalog, Material& spriteLook, Ga
     catalog.impactEffect = MakeHiddenBox(Level::kImpactEffect, dustColor, Vector3f(0.6f, 0.3f, 0.1f), spriteLook, content);
     catalog.breakEffect = MakeHiddenBox(Level::kBreakEffect, splinterColor, Vector3f(0.5f, 0.5f, 0.1f), spriteLook, content);
     catalog.coreBreakEffect = MakeHiddenBox(Level::kCoreBreakEffect, sparkColor, Vector3f(0.7f, 0.7f, 0.1f), spriteLook, content);
+}
+
+// What the game data object gives the machines: the boost's factor and visual, the joint
+// strengths, the connector display's two connectors and the core component's marker.
+void MakeMachineLooks(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content)
+{
+    const auto makeConnector = [&](const char* name) {
+        GameObject& connector = MakeLevelObject(name, Vector3f(0, -20, 0));
+        connector.GetTransform().SetLocalScale(Vector3f(0.2f, 0.4f, 0.2f));
+        content.roots.push_back(&connector);
+        AddObjects(content, connector);
+        const SpriteArt::Canvas clip = LevelArt::ConnectorClipPicture(0.2f, 0.4f);
+        AttachContentPicture(connector, name, clip, float(clip.Width()), spriteLook, content);
+        connector.SetActive(false);
+        return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&connector));
+    };
+    const float boostColor[4] = {1.0f, 0.5f, 0.1f, 1.0f};
+    catalog.boostPrefab = MakeHiddenBox(Level::kBoostVisual, boostColor, Vector3f(0.4f, 0.4f, 0.4f), spriteLook, content);
+    catalog.boostFactor = Level::kBoostFactor;
+    const float attractorColor[4] = {0.8f, 0.1f, 0.8f, 1.0f};
+    catalog.attractorMarker = MakeHiddenBox(Level::kAttractorMarker, attractorColor, Vector3f(0.3f, 0.3f, 0.3f), spriteLook, content);
+    catalog.jointStrengths = ArrayOf<float>(Level::kJointStrengths, std::size(Level::kJointStrengths));
+    catalog.connectorPrefabA = makeConnector(Level::kConnectorA);
+    catalog.connectorPrefabB = makeConnector(Level::kConnectorB);
 }
 
 // The parts' sound bank in the library, one prefab per set, with the balloons' pops.
@@ -1296,6 +1321,7 @@ void AddPartPrefabsToScene(GameLevelContent& level, std::vector<Object*>& sceneO
     VariantContent::AddPanelVariants(catalog.partCategories, scripts, spriteLook, *tyre, level);
     AddCatalogPop(catalog, spriteLook, level);
     MakePartEffects(catalog, spriteLook, level);
+    MakeMachineLooks(catalog, spriteLook, level);
     catalog.soundLibrary = &CopySoundLibrary(level);
     MoveContentToScene(level, objects, assets, sceneObjects, sceneAssets);
     // Under the parent they go with it, destroyed once after writing.
@@ -1393,35 +1419,18 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         MakeSoundPrefab(Level::kRollingSounds[i], Level::kRollingSoundPitches[i], content, true,
             AddLibraryArraySound(library, Cobblecart::SoundLibrary::kRollingSounds, Level::kRollingSounds[i]).c_str());
     MakeSoundBank(library, content);
-    const auto makeConnector = [&](const char* name) {
-        GameObject& connector = MakeLevelObject(name, Vector3f(0, -20, 0));
-        connector.GetTransform().SetLocalScale(Vector3f(0.2f, 0.4f, 0.2f));
-        content.roots.push_back(&connector);
-        AddObjects(content, connector);
-        const SpriteArt::Canvas clip = LevelArt::ConnectorClipPicture(0.2f, 0.4f);
-        AttachContentPicture(connector, name, clip, float(clip.Width()), spriteLook, content);
-        connector.SetActive(false);
-        return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&connector));
-    };
     const float markerColor[4] = {0.3f, 0.5f, 0.9f, 1.0f};
     const SpriteArt::Canvas markerPicture = LevelArt::CellMarkerPicture();
     level.cellMarkerPrefab = makeHiddenBox(Level::kCellMarker, markerColor, Vector3f(0.3f, 0.3f, 0.3f), &markerPicture);
     // The capture effect: a bright flat box, shown for a while where a group is taken in.
     const float effectColor[4] = {1.0f, 0.9f, 0.3f, 1.0f};
     level.captureEffect = makeHiddenBox(Level::kCaptureEffect, effectColor, Vector3f(1.5f, 1.5f, 0.1f));
-    const float boostColor[4] = {1.0f, 0.5f, 0.1f, 1.0f};
-    level.boostPrefab = makeHiddenBox(Level::kBoostVisual, boostColor, Vector3f(0.4f, 0.4f, 0.4f));
-    level.boostFactor = Level::kBoostFactor;
-    const float attractorColor[4] = {0.8f, 0.1f, 0.8f, 1.0f};
-    level.attractorMarker = makeHiddenBox(Level::kAttractorMarker, attractorColor, Vector3f(0.3f, 0.3f, 0.3f));
     MakePickup(level, spriteLook, content);
     // A restart bursts the part bubbles the run left standing.
     level.specialPrefabFlag = true;
     MakeBuildWidgets(level, spriteLook, content);
     level.captureCenter = ScriptVector(Level::kCaptureCenter);
     level.captureSize = ScriptVector(Level::kCaptureSize);
-    level.connectorPrefabA = makeConnector(Level::kConnectorA);
-    level.connectorPrefabB = makeConnector(Level::kConnectorB);
 
     AuthorLevelLayout(level);
 

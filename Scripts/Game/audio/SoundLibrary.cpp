@@ -5,10 +5,8 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
-#include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 
 #include <iterator>
 
@@ -144,10 +142,7 @@ plat::do2rur::Array<AudioSource*>* SoundLibrary::GetSoundArray(std::int32_t arra
 
 SoundLibrary* SoundLibrary::Shared()
 {
-    // The data object is the flow's: without a flow there is none to ask.
-    if (GenericSingleton<LevelFlowManager>::GetInstance() == nullptr)
-        return nullptr;
-    LevelCatalog* data = CachedBehaviour::get_sceneRef4();
-    return IsAlive(data) && IsAlive(data->soundLibrary) ? data->soundLibrary : nullptr;
+    LevelCatalog* data = LevelFeedback::GameData();
+    return data != nullptr && IsAlive(data->soundLibrary) ? data->soundLibrary : nullptr;
 }
 }

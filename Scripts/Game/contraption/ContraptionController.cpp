@@ -31,6 +31,7 @@
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/GameMode.h"
@@ -438,9 +439,9 @@ void ContraptionController::EnterSimulation()
     flaggedCount = 0;
     // Its switchable effect parts count themselves in again as the run starts.
     runningSwitchableCount = 0;
-    LevelManager* level = LevelManager::Current();
-    if (boostActive && level != nullptr)
-        powerMultiplier = level->boostFactor;
+    LevelCatalog* data = LevelManager::Current() != nullptr ? LevelFeedback::GameData() : nullptr;
+    if (boostActive && data != nullptr)
+        powerMultiplier = data->boostFactor;
 
     // The cells come from the positions again; the core part is found.
     for (GridPart* record : parts)

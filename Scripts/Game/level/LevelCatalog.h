@@ -239,6 +239,17 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, impactEffect)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, breakEffect)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, coreBreakEffect)
+    // The power boost: the factor on the machine's power sources and the visual each of them
+    // shows while it lasts.
+    DO2RUR_FIELD(Public, float, boostFactor)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, boostPrefab)
+    // The machines' joint strengths of strength classes 0 to 4.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, jointStrengths)
+    // The connector display's two connector objects (styles 2 and 3), and the marker the core
+    // component shows on the core.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabA)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabB)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, attractorMarker)
     DO2RUR_FIELD(Public, SharedContent*, sharedContent)
     // The game's sound prefabs by reference; the level flow loads them as a level starts.
     DO2RUR_FIELD(Public, SoundLibrary*, soundLibrary)

@@ -563,8 +563,8 @@ void LevelManager::SetUpGrid(std::int32_t width, std::int32_t rows, std::int32_t
         contraption = gameMode->contraption;
     else
         contraption = AddComponentTo<ContraptionController>(MakeObject(Manifest::Level::kContraption, gridOrigin, 0));
-    if (contraption != nullptr)
-        contraption->SetJointStrengths(jointStrengths);
+    if (LevelCatalog* data = LevelFeedback::GameData(); contraption != nullptr && data != nullptr)
+        contraption->SetJointStrengths(data->jointStrengths);
 }
 
 void LevelManager::BuildScreen()

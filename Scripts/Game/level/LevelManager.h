@@ -159,7 +159,6 @@ public:
     // the index.
     DO2RUR_FIELD(Public, System::Collections::Generic::List<System::String*>*, storedLayouts)
     DO2RUR_FIELD(Public, std::int32_t, storedLayoutIndex)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, jointStrengths)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundCenter)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundSize)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, goalCenter)
@@ -193,9 +192,6 @@ public:
     // Whether the level shows its counter display, and the count it shows.
     DO2RUR_FIELD(Public, bool, counterDisplayEnabled)
     DO2RUR_FIELD(Public, std::int32_t, levelCounter)
-    // The connector display's two connector objects (styles 2 and 3).
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabA)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabB)
     // One marker per buildable cell while the machine is built.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, cellMarkerPrefab)
     // The backing the tray's view shows behind each slot; none when null.
@@ -217,12 +213,6 @@ public:
     // Parts the tray offers in all, and its rows (the build screen writes both).
     DO2RUR_FIELD(Public, std::int32_t, totalPartCount)
     DO2RUR_FIELD(Public, std::int32_t, trayRowCount)
-    // The power boost: the factor on the machine's power sources and the visual each of them
-    // shows while it lasts.
-    DO2RUR_FIELD(Public, float, boostFactor)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, boostPrefab)
-    // The marker the core component shows on the core.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, attractorMarker)
     // What the layout check asks of a machine beyond its core part: that its supporting parts
     // hang together, and that it holds a part of type 36 or of type 42.
     DO2RUR_FIELD(Public, bool, requireConnectedLayout)
