@@ -250,6 +250,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabA)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabB)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, attractorMarker)
+    // The box a part delivery opens on the build screen; none when null.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, deliveryBoxPrefab)
     DO2RUR_FIELD(Public, SharedContent*, sharedContent)
     // The game's sound prefabs by reference; the level flow loads them as a level starts.
     DO2RUR_FIELD(Public, SoundLibrary*, soundLibrary)

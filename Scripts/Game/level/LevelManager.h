@@ -300,7 +300,6 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, gridWidth)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, dustPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, placementDustPrefab)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, deliveryBoxPrefab)
     DO2RUR_FIELD(Private, float, assemblyTime)
     DO2RUR_FIELD(Private, float, effectTime)
     DO2RUR_FIELD(Private, std::int32_t, assemblyIndex)
