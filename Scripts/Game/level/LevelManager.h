@@ -490,11 +490,9 @@ public:
     static bool IsLevelOpen(std::int32_t e, std::int32_t i);
     static bool AreRegularLevelsCompleted();
     static bool AreAllLevelsCompleted();
-    static bool LevelExists(std::int32_t e, std::int32_t i) { return IsValidLevel(e, i); }
     // Asks for the unlock panel (command 31); with the eighth configuration switch on (the
     // counted lock rule) shows the unlock hint instead, which tells how far the levels are open.
     static void OpenPanel();
-    static void ShowPendingNotice() { OpenPanel(); }
     // Every regular level of the flow's current episode is completed.
     static bool IsGroupFinished();
     static bool CheckLevelUnlock(std::int32_t e, std::int32_t i);
