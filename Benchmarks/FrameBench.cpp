@@ -71,6 +71,7 @@
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -531,11 +532,12 @@ void RaiseDust()
 {
     Cobblecart::LevelManager* level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Manifest::Level::kLevelObject));
     Cobblecart::ContraptionController* machine = level != nullptr ? level->get_Contraption() : nullptr;
-    if (machine == nullptr || level->impactEffect == nullptr)
+    ZizavEngine::GameObject* dust = Cobblecart::LevelFeedback::CatalogEffect(&Cobblecart::LevelCatalog::impactEffect);
+    if (machine == nullptr || dust == nullptr)
         return;
     for (int i = 0; i < machine->GetPartCount(); ++i)
         if (Cobblecart::BasePart* part = machine->GetPart(i); part != nullptr && part->partType == Manifest::PartTypes::kMotorWheel)
-            Cobblecart::LevelFeedback::PlayEffect(*level, level->impactEffect, part->get_transform()->get_position(), false);
+            Cobblecart::LevelFeedback::PlayEffect(*level, dust, part->get_transform()->get_position(), false);
 }
 
 // The level's timed frames: dust rises where the machine's wheels meet the ground, as its

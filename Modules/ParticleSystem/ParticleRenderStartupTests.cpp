@@ -45,6 +45,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 
@@ -727,7 +728,7 @@ void ProbeGameEffects(const LevelProbe& probe)
         const char* name;
         ZizavEngine::GameObject* prefab;
         float right;
-    } const effects[] = {{"impact", level->impactEffect, -3.0f}, {"pop", popEffect, 0.0f}, {"sparkle", pickup->effectPrefab, 3.0f}};
+    } const effects[] = {{"impact", Cobblecart::LevelFeedback::CatalogEffect(&Cobblecart::LevelCatalog::impactEffect), -3.0f}, {"pop", popEffect, 0.0f}, {"sparkle", pickup->effectPrefab, 3.0f}};
     for (const auto& e : effects)
     {
         ASSERT_NE(nullptr, e.prefab) << e.name;

@@ -13,7 +13,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
 #include <algorithm>
@@ -212,13 +212,13 @@ AudioSource& MakeClipPrefab(const char* name, const std::vector<float>& samples,
     return *source;
 }
 
-void AddGameAudio(GameLevelContent& content, Cobblecart::LevelManager& level)
+void AddGameAudio(GameLevelContent& content, Cobblecart::SoundLibrary& library)
 {
     namespace Audio = Manifest::Audio;
-    const auto wrap = [](AudioSource& source) { return static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&source)); };
-    level.runSound = wrap(MakeClipPrefab(Audio::kRunSound, Sweep(330.0, 990.0, 0.35), kRate, false, content));
-    level.overviewSound = wrap(MakeClipPrefab(Audio::kOverviewSound, Sweep(700.0, 400.0, 0.2), kRate, false, content));
-    level.buildViewSound = wrap(MakeClipPrefab(Audio::kBuildViewSound, Sweep(400.0, 700.0, 0.2), kRate, false, content));
+    using Sounds = Cobblecart::SoundLibrary;
+    MakeClipPrefab(Audio::kRunSound, Sweep(330.0, 990.0, 0.35), kRate, false, content, SetLibrarySingle(library, Sounds::kRunSound, Audio::kRunSound).c_str());
+    MakeClipPrefab(Audio::kOverviewSound, Sweep(700.0, 400.0, 0.2), kRate, false, content, SetLibrarySingle(library, Sounds::kOverviewSound, Audio::kOverviewSound).c_str());
+    MakeClipPrefab(Audio::kBuildViewSound, Sweep(400.0, 700.0, 0.2), kRate, false, content, SetLibrarySingle(library, Sounds::kBuildViewSound, Audio::kBuildViewSound).c_str());
 
     // The menu: an easy tune in C major over a slow bass, eight bars of eighths at 96 beats.
     const std::vector<Note> menuMelody = {{72, 2}, {76, 2}, {79, 2}, {76, 2}, {74, 2}, {77, 2}, {81, 4}, {79, 2}, {76, 2}, {72, 2}, {74, 2}, {76, 4},

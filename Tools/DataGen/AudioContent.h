@@ -10,7 +10,7 @@ struct GameLevelContent;
 namespace Cobblecart
 {
 class LevelCatalog;
-class LevelManager;
+class SoundLibrary;
 }
 
 // A sound prefab: an inactive audio source with its own clip of the mono samples (16-bit WAV
@@ -19,9 +19,9 @@ class LevelManager;
 AudioSource& MakeClipPrefab(const char* name, const std::vector<float>& samples, int rate, bool looping, GameLevelContent& content,
     const char* resourcePath = nullptr);
 
-// The run's start sound and the level camera's zoom sounds (given to the level) and the music of the menus and the levels, each a
+// The run's start sound and the level camera's zoom sounds (in the library) and the music of the menus and the levels, each a
 // looping track among the project's resources; all made by code, the same bytes every time.
-void AddGameAudio(GameLevelContent& content, Cobblecart::LevelManager& level);
+void AddGameAudio(GameLevelContent& content, Cobblecart::SoundLibrary& library);
 
 // The level catalogue's purchase, reveal and page-turn sounds, level objects made by code.
 void AddCatalogSounds(GameLevelContent& content, Cobblecart::LevelCatalog& catalog);

@@ -147,6 +147,7 @@
 #include <iterator>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 namespace
 {
@@ -633,7 +634,17 @@ void MakePowerUpLabels(Cobblecart::LevelCatalog& catalog, GameObject& flowObject
 }
 
 void AddCatalogPop(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
+void MakePartEffects(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
+void MakeMachineLooks(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
 ZizavEngine::AudioSource* WrapSource(AudioSource& source);
+ZizavEngine::AudioSource* MakeLibrarySound(Cobblecart::SoundLibrary& library, std::int32_t single, const char* name, float frequency, GameLevelContent& content,
+    bool looping = false);
+// The sources the variant panel plays besides the library: a part placed and refused.
+struct LevelSounds
+{
+    ZizavEngine::AudioSource* place;
+    ZizavEngine::AudioSource* refuse;
+};
 
 // The catalogue, an asset of the level scene, with the first episode, the level's variant
 // sets and the results screen's sounds.
@@ -669,6 +680,8 @@ Cobblecart::LevelCatalog& MakeEpisodeCatalog(Cobblecart::LevelManager& level, Ma
     catalog->partValueText = static_cast<ZizavEngine::TextAsset*>(Scripting::ScriptingWrapperFor(&values));
     // The results screen's follow-up pages open with a chime of their own.
     AddCatalogPop(*catalog, spriteLook, content);
+    MakePartEffects(*catalog, spriteLook, content);
+    MakeMachineLooks(*catalog, spriteLook, content);
     catalog->sharedContent->unlockPanelSound = WrapSource(MakeSoundPrefab(Manifest::FollowUp::kUnlockPanelSound, Manifest::FollowUp::kUnlockPanelPitch, content));
     catalog->sharedContent->placePanelSound = WrapSource(MakeSoundPrefab(Manifest::FollowUp::kPlacePanelSound, Manifest::FollowUp::kPlacePanelPitch, content));
     // The game mode's command sounds.
@@ -878,25 +891,17 @@ GameObject& MakeLevelCamera(GameLevelContent& content)
     return eye;
 }
 
-// The sound library names the capture and pickup sounds, resources of their own.
-void MakeSoundLibrary(Cobblecart::LevelManager& level, GameLevelContent& content)
+// The sound library: every reference empty but those of the sounds the game plays from it, each
+// a resource of its own under the sound prefix.
+Cobblecart::SoundLibrary& MakeSoundLibrary(GameLevelContent& content)
 {
-    NuboScript& libraryScript = MakeContentScript(*Cobblecart::SoundLibrary::StaticClass(), content);
-    NuboBehaviour* holder = CreateObjectOfType<NuboBehaviour>();
-    holder->SetScript(PPtr<NuboScript>(&libraryScript), nullptr);
-    holder->SetName(Level::kSoundLibrary);
-    content.objects.push_back(holder);
-    content.assets.push_back(holder);
-    auto* library = static_cast<Cobblecart::SoundLibrary*>(holder->GetInstance());
-    const auto reference = [](const std::string& path) {
-        return plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(""), System::String::New(path.c_str()));
-    };
+    Cobblecart::SoundLibrary* library = &MakeSoundLibraryHolder(content);
     library->onDemand = plat::do2rur::NewArray<Cobblecart::AssetRef*>(Cobblecart::SoundLibrary::kOnDemandCount);
     for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kOnDemandCount; ++i)
-        (*library->onDemand)[i] = reference("");
+        (*library->onDemand)[i] = LibraryReference("");
     library->singles = plat::do2rur::NewArray<Cobblecart::AssetRef*>(Cobblecart::SoundLibrary::kSingleCount);
     for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kSingleCount; ++i)
-        (*library->singles)[i] = reference("");
+        (*library->singles)[i] = LibraryReference("");
     library->arrays = plat::do2rur::NewArray<Cobblecart::AssetRefSet*>(Cobblecart::SoundLibrary::kArrayCount);
     for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kArrayCount; ++i)
     {
@@ -909,12 +914,35 @@ void MakeSoundLibrary(Cobblecart::LevelManager& level, GameLevelContent& content
         {Cobblecart::SoundLibrary::kDessertSound, Manifest::Desserts::kDessertSound}};
     const float pitches[] = {1320.0f, 1560.0f, 660.0f, 440.0f, 240.0f, 1980.0f, 1760.0f};
     for (size_t i = 0; i < std::size(named); ++i)
+        MakeSoundPrefab(named[i].second, pitches[i], content, false, SetLibrarySingle(*library, named[i].first, named[i].second).c_str());
+    return *library;
+}
+
+// A copy of the level scene's library, references only, for the catalogue of another scene.
+Cobblecart::SoundLibrary& CopySoundLibrary(GameLevelContent& content)
+{
+    const Cobblecart::SoundLibrary* from = nullptr;
+    for (Object* object : content.objects)
+        if (auto* holder = dynamic_cast<NuboBehaviour*>(object); holder != nullptr && std::strcmp(holder->GetName(), Level::kSoundLibrary) == 0)
+            from = static_cast<Cobblecart::SoundLibrary*>(holder->GetInstance());
+    if (from == nullptr)
+        throw std::logic_error("the level's sound library is made before its copies");
+    Cobblecart::SoundLibrary& library = MakeSoundLibraryHolder(content);
+    const auto copy = [](plat::do2rur::Array<Cobblecart::AssetRef*>* refs) {
+        auto* copied = plat::do2rur::NewArray<Cobblecart::AssetRef*>(refs->Length());
+        for (std::int32_t i = 0; i < refs->Length(); ++i)
+            (*copied)[i] = LibraryReference((*refs)[i]->path->ToUtf8());
+        return copied;
+    };
+    library.onDemand = copy(from->onDemand);
+    library.singles = copy(from->singles);
+    library.arrays = plat::do2rur::NewArray<Cobblecart::AssetRefSet*>(from->arrays->Length());
+    for (std::int32_t i = 0; i < from->arrays->Length(); ++i)
     {
-        const std::string path = std::string(Level::kSoundResourcePrefix) + named[i].second;
-        MakeSoundPrefab(named[i].second, pitches[i], content, false, path.c_str());
-        (*library->singles)[named[i].first] = reference(path);
+        (*library.arrays)[i] = plat::do2rur::New<Cobblecart::AssetRefSet>();
+        (*library.arrays)[i]->refs = copy((*from->arrays)[i]->refs);
     }
-    level.soundLibrary = library;
+    return library;
 }
 
 // The core's accessory: a pair of goggles among the project's resources, with its own picture
@@ -998,7 +1026,6 @@ void AuthorLevelLayout(Cobblecart::LevelManager& level)
 {
     static_assert(std::size(Level::kTrayTypes) == std::size(Level::kTrayCounts));
     level.partAllowances = Cobblecart::PartAllowance::MakeList(Level::kTrayTypes, Level::kTrayCounts, static_cast<std::int32_t>(std::size(Level::kTrayTypes)));
-    level.jointStrengths = ArrayOf<float>(Level::kJointStrengths, std::size(Level::kJointStrengths));
     Cobblecart::ListContainer layout;
     for (const Level::LayoutUnit& unit : Level::kDefaultLayout)
         layout.AddUnit(unit.x, unit.y, unit.partType, unit.customPartIndex, unit.rot, unit.flipped);
@@ -1051,21 +1078,31 @@ ZizavEngine::AudioSource* WrapSource(AudioSource& source)
     return static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&source));
 }
 
-// The build screen's and the run's one-shot sounds.
-void MakeLevelSounds(Cobblecart::LevelManager& level, GameLevelContent& content)
+// The library's single of the name: a sound prefab among the resources.
+ZizavEngine::AudioSource* MakeLibrarySound(Cobblecart::SoundLibrary& library, std::int32_t single, const char* name, float frequency, GameLevelContent& content,
+    bool looping)
 {
-    level.placeSound = WrapSource(MakeSoundPrefab(Level::kPlaceSound, 660.0f, content));
-    level.refuseSound = WrapSource(MakeSoundPrefab(Level::kRefuseSound, 180.0f, content));
-    level.rotateSound = WrapSource(MakeSoundPrefab(Level::kRotateSound, 880.0f, content));
-    level.pickUpSound = WrapSource(MakeSoundPrefab(Level::kPickUpSound, 520.0f, content));
-    level.finishSound = WrapSource(MakeSoundPrefab(Level::kFinishSound, 990.0f, content));
-    level.toggleSound = WrapSource(MakeSoundPrefab(Level::kToggleSound, 740.0f, content));
-    level.explosionSound = WrapSource(MakeSoundPrefab(Level::kExplosionSound, 90.0f, content));
-    level.pulseSound = WrapSource(MakeSoundPrefab(Level::kPulseSound, 330.0f, content));
-    level.wrenWakeSound = WrapSource(MakeSoundPrefab(Manifest::Wren::kWakeSound, 1560.0f, content));
-    level.wrenLaunchSound = WrapSource(MakeSoundPrefab(Manifest::Wren::kLaunchSound, 260.0f, content));
-    level.rollSound = WrapSource(MakeSoundPrefab(Level::kRollSound, 110.0f, content, true));
-    level.displaySound = WrapSource(MakeSoundPrefab(Level::kDisplaySound, 600.0f, content));
+    return WrapSource(MakeSoundPrefab(name, frequency, content, looping, SetLibrarySingle(library, single, name).c_str()));
+}
+
+// The build screen's and the run's one-shot sounds.
+LevelSounds MakeLevelSounds(Cobblecart::SoundLibrary& library, GameLevelContent& content)
+{
+    using Sounds = Cobblecart::SoundLibrary;
+    LevelSounds made;
+    made.place = MakeLibrarySound(library, Sounds::kPlaceSound, Level::kPlaceSound, 660.0f, content);
+    made.refuse = MakeLibrarySound(library, Sounds::kRefuseSound, Level::kRefuseSound, 180.0f, content);
+    MakeLibrarySound(library, Sounds::kRotateSound, Level::kRotateSound, 880.0f, content);
+    MakeLibrarySound(library, Sounds::kPickUpSound, Level::kPickUpSound, 520.0f, content);
+    MakeLibrarySound(library, Sounds::kFinishSound, Level::kFinishSound, 990.0f, content);
+    MakeLibrarySound(library, Sounds::kToggleSound, Level::kToggleSound, 740.0f, content);
+    MakeLibrarySound(library, Sounds::kExplosionSound, Level::kExplosionSound, 90.0f, content);
+    MakeLibrarySound(library, Sounds::kPulseSound, Level::kPulseSound, 330.0f, content);
+    MakeLibrarySound(library, Sounds::kWrenWakeSound, Manifest::Wren::kWakeSound, 1560.0f, content);
+    MakeLibrarySound(library, Sounds::kWrenLaunchSound, Manifest::Wren::kLaunchSound, 260.0f, content);
+    MakeLibrarySound(library, Sounds::kRollSound, Level::kRollSound, 110.0f, content, true);
+    MakeLibrarySound(library, Sounds::kDisplaySound, Level::kDisplaySound, 600.0f, content);
+    return made;
 }
 
 // The catalogue's pop: its sound in the shared content (made when the catalogue has none yet)
@@ -1083,33 +1120,59 @@ void AddCatalogPop(Cobblecart::LevelCatalog& catalog, Material& spriteLook, Game
     catalog.raceDirectionMarker = MakeHiddenBox(Level::kRaceDirectionMarker, markerColor, Vector3f(1.2f, 0.4f, 0.1f), spriteLook, content);
 }
 
-// The parts' sound bank, one prefab per set, with the balloons' pops and the impact and break
-// effects.
-void MakeSoundBank(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+// The parts' effects of the game data object: the impact's dust and the breaks' splinters, small
+// flat boxes.
+void MakePartEffects(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content)
 {
-    const auto set = [&](const char* name, float pitch, bool looping = false) {
-        auto* sounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(1);
-        (*sounds)[0] = WrapSource(MakeSoundPrefab(name, pitch, content, looping));
-        return sounds;
-    };
-    level.softImpactSounds1 = set(Level::kImpactSounds[0], Level::kImpactSoundPitches[0]);
-    level.hardImpactSounds1 = set(Level::kImpactSounds[1], Level::kImpactSoundPitches[1]);
-    level.softImpactSounds2 = set(Level::kImpactSounds[2], Level::kImpactSoundPitches[2]);
-    level.hardImpactSounds2 = set(Level::kImpactSounds[3], Level::kImpactSoundPitches[3]);
-    level.wheelImpactSounds = set(Level::kImpactSounds[4], Level::kImpactSoundPitches[4]);
-    level.contactRollSounds = set(Level::kContactRollSound, 70.0f, true);
-    level.breakSounds1 = set(Level::kBreakSounds[0], Level::kBreakSoundPitches[0]);
-    level.breakSounds2 = set(Level::kBreakSounds[1], Level::kBreakSoundPitches[1]);
-    // The impact's dust and the breaks' splinters: small flat boxes.
     const float dustColor[4] = {0.7f, 0.65f, 0.55f, 1.0f};
     const float splinterColor[4] = {0.6f, 0.4f, 0.2f, 1.0f};
     const float sparkColor[4] = {1.0f, 0.95f, 0.4f, 1.0f};
-    level.popSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kPopSounds)));
+    catalog.impactEffect = MakeHiddenBox(Level::kImpactEffect, dustColor, Vector3f(0.6f, 0.3f, 0.1f), spriteLook, content);
+    catalog.breakEffect = MakeHiddenBox(Level::kBreakEffect, splinterColor, Vector3f(0.5f, 0.5f, 0.1f), spriteLook, content);
+    catalog.coreBreakEffect = MakeHiddenBox(Level::kCoreBreakEffect, sparkColor, Vector3f(0.7f, 0.7f, 0.1f), spriteLook, content);
+}
+
+// What the game data object gives the machines: the boost's factor and visual, the joint
+// strengths, the connector display's two connectors and the core component's marker.
+void MakeMachineLooks(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content)
+{
+    const auto makeConnector = [&](const char* name) {
+        GameObject& connector = MakeLevelObject(name, Vector3f(0, -20, 0));
+        connector.GetTransform().SetLocalScale(Vector3f(0.2f, 0.4f, 0.2f));
+        content.roots.push_back(&connector);
+        AddObjects(content, connector);
+        const SpriteArt::Canvas clip = LevelArt::ConnectorClipPicture(0.2f, 0.4f);
+        AttachContentPicture(connector, name, clip, float(clip.Width()), spriteLook, content);
+        connector.SetActive(false);
+        return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&connector));
+    };
+    const float boostColor[4] = {1.0f, 0.5f, 0.1f, 1.0f};
+    catalog.boostPrefab = MakeHiddenBox(Level::kBoostVisual, boostColor, Vector3f(0.4f, 0.4f, 0.4f), spriteLook, content);
+    catalog.boostFactor = Level::kBoostFactor;
+    const float attractorColor[4] = {0.8f, 0.1f, 0.8f, 1.0f};
+    catalog.attractorMarker = MakeHiddenBox(Level::kAttractorMarker, attractorColor, Vector3f(0.3f, 0.3f, 0.3f), spriteLook, content);
+    catalog.jointStrengths = ArrayOf<float>(Level::kJointStrengths, std::size(Level::kJointStrengths));
+    catalog.connectorPrefabA = makeConnector(Level::kConnectorA);
+    catalog.connectorPrefabB = makeConnector(Level::kConnectorB);
+}
+
+// The parts' sound bank in the library, one prefab per set, with the balloons' pops.
+void MakeSoundBank(Cobblecart::SoundLibrary& library, GameLevelContent& content)
+{
+    using Sounds = Cobblecart::SoundLibrary;
+    const auto set = [&](std::int32_t array, const char* name, float pitch, bool looping = false) {
+        MakeSoundPrefab(name, pitch, content, looping, AddLibraryArraySound(library, array, name).c_str());
+    };
+    set(Sounds::kSoftImpactSounds1, Level::kImpactSounds[0], Level::kImpactSoundPitches[0]);
+    set(Sounds::kHardImpactSounds1, Level::kImpactSounds[1], Level::kImpactSoundPitches[1]);
+    set(Sounds::kSoftImpactSounds2, Level::kImpactSounds[2], Level::kImpactSoundPitches[2]);
+    set(Sounds::kHardImpactSounds2, Level::kImpactSounds[3], Level::kImpactSoundPitches[3]);
+    set(Sounds::kWheelImpactSounds, Level::kImpactSounds[4], Level::kImpactSoundPitches[4]);
+    set(Sounds::kContactRollSounds, Level::kContactRollSound, 70.0f, true);
+    set(Sounds::kBreakSounds1, Level::kBreakSounds[0], Level::kBreakSoundPitches[0]);
+    set(Sounds::kBreakSounds2, Level::kBreakSounds[1], Level::kBreakSoundPitches[1]);
     for (size_t i = 0; i < std::size(Level::kPopSounds); ++i)
-        (*level.popSounds)[static_cast<std::int32_t>(i)] = WrapSource(MakeSoundPrefab(Level::kPopSounds[i], Level::kPopSoundPitches[i], content));
-    level.impactEffect = MakeHiddenBox(Level::kImpactEffect, dustColor, Vector3f(0.6f, 0.3f, 0.1f), spriteLook, content);
-    level.breakEffect = MakeHiddenBox(Level::kBreakEffect, splinterColor, Vector3f(0.5f, 0.5f, 0.1f), spriteLook, content);
-    level.coreBreakEffect = MakeHiddenBox(Level::kCoreBreakEffect, sparkColor, Vector3f(0.7f, 0.7f, 0.1f), spriteLook, content);
+        set(Sounds::kPopSounds, Level::kPopSounds[i], Level::kPopSoundPitches[i]);
 }
 
 // The rope's node: a small ball body; its line's material with a twisted-fibre texture.
@@ -1257,6 +1320,9 @@ void AddPartPrefabsToScene(GameLevelContent& level, std::vector<Object*>& sceneO
     MakeFrameBoxVariants(catalog.partCategories, scripts, spriteLook, *tyre, level);
     VariantContent::AddPanelVariants(catalog.partCategories, scripts, spriteLook, *tyre, level);
     AddCatalogPop(catalog, spriteLook, level);
+    MakePartEffects(catalog, spriteLook, level);
+    MakeMachineLooks(catalog, spriteLook, level);
+    catalog.soundLibrary = &CopySoundLibrary(level);
     MoveContentToScene(level, objects, assets, sceneObjects, sceneAssets);
     // Under the parent they go with it, destroyed once after writing.
     for (size_t i = roots; i < level.roots.size(); ++i)
@@ -1336,52 +1402,35 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     const PartScripts scripts = MakePartPrefabSet(spriteLook, *tyre, makeMaterial, content, level.partPrefabs);
     MakeFrameBoxVariants(level.variantSets, scripts, spriteLook, *tyre, content);
     VariantContent::AddPanelVariants(level.variantSets, scripts, spriteLook, *tyre, content);
-    SwitchableEffectContent::MakeLoopSounds(level, content);
+    Cobblecart::SoundLibrary& library = MakeSoundLibrary(content);
+    SwitchableEffectContent::MakeLoopSounds(library, content);
 
-    MakeLevelSounds(level, content);
-    AddGameAudio(content, level);
+    const LevelSounds sounds = MakeLevelSounds(library, content);
+    AddGameAudio(content, library);
     Material& lockedLook = makeMaterial(Manifest::Variants::kLockedMaterial, Manifest::Shaders::kSprite, Manifest::Variants::kLockedColor);
     content.objects.push_back(&lockedLook);
     content.assets.push_back(&lockedLook);
-    VariantContent::MakeVariantPanel(content, spriteLook, lockedLook, level.placeSound, level.refuseSound);
-    MakeSoundLibrary(level, content);
-    level.boostSound = WrapSource(MakeSoundPrefab(Level::kBoostSound, 1050.0f, content));
-    level.accessorySound = WrapSource(MakeSoundPrefab(Level::kAccessorySound, 1180.0f, content));
-    level.optionSound = WrapSource(MakeSoundPrefab(Level::kOptionSound, 940.0f, content));
+    VariantContent::MakeVariantPanel(content, spriteLook, lockedLook, sounds.place, sounds.refuse);
+    MakeLibrarySound(library, Cobblecart::SoundLibrary::kBoostSound, Level::kBoostSound, 1050.0f, content);
+    MakeLibrarySound(library, Cobblecart::SoundLibrary::kAccessorySound, Level::kAccessorySound, 1180.0f, content);
+    MakeLibrarySound(library, Cobblecart::SoundLibrary::kOptionSound, Level::kOptionSound, 940.0f, content);
     MakeAccessory(makeMaterial, content);
-    level.rollingSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kRollingSounds)));
     for (size_t i = 0; i < std::size(Level::kRollingSounds); ++i)
-        (*level.rollingSounds)[static_cast<std::int32_t>(i)] = WrapSource(MakeSoundPrefab(Level::kRollingSounds[i], Level::kRollingSoundPitches[i], content, true));
-    MakeSoundBank(level, spriteLook, content);
-    const auto makeConnector = [&](const char* name) {
-        GameObject& connector = MakeLevelObject(name, Vector3f(0, -20, 0));
-        connector.GetTransform().SetLocalScale(Vector3f(0.2f, 0.4f, 0.2f));
-        content.roots.push_back(&connector);
-        AddObjects(content, connector);
-        const SpriteArt::Canvas clip = LevelArt::ConnectorClipPicture(0.2f, 0.4f);
-        AttachContentPicture(connector, name, clip, float(clip.Width()), spriteLook, content);
-        connector.SetActive(false);
-        return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&connector));
-    };
+        MakeSoundPrefab(Level::kRollingSounds[i], Level::kRollingSoundPitches[i], content, true,
+            AddLibraryArraySound(library, Cobblecart::SoundLibrary::kRollingSounds, Level::kRollingSounds[i]).c_str());
+    MakeSoundBank(library, content);
     const float markerColor[4] = {0.3f, 0.5f, 0.9f, 1.0f};
     const SpriteArt::Canvas markerPicture = LevelArt::CellMarkerPicture();
     level.cellMarkerPrefab = makeHiddenBox(Level::kCellMarker, markerColor, Vector3f(0.3f, 0.3f, 0.3f), &markerPicture);
     // The capture effect: a bright flat box, shown for a while where a group is taken in.
     const float effectColor[4] = {1.0f, 0.9f, 0.3f, 1.0f};
     level.captureEffect = makeHiddenBox(Level::kCaptureEffect, effectColor, Vector3f(1.5f, 1.5f, 0.1f));
-    const float boostColor[4] = {1.0f, 0.5f, 0.1f, 1.0f};
-    level.boostPrefab = makeHiddenBox(Level::kBoostVisual, boostColor, Vector3f(0.4f, 0.4f, 0.4f));
-    level.boostFactor = Level::kBoostFactor;
-    const float attractorColor[4] = {0.8f, 0.1f, 0.8f, 1.0f};
-    level.attractorMarker = makeHiddenBox(Level::kAttractorMarker, attractorColor, Vector3f(0.3f, 0.3f, 0.3f));
     MakePickup(level, spriteLook, content);
     // A restart bursts the part bubbles the run left standing.
     level.specialPrefabFlag = true;
     MakeBuildWidgets(level, spriteLook, content);
     level.captureCenter = ScriptVector(Level::kCaptureCenter);
     level.captureSize = ScriptVector(Level::kCaptureSize);
-    level.connectorPrefabA = makeConnector(Level::kConnectorA);
-    level.connectorPrefabB = makeConnector(Level::kConnectorB);
 
     AuthorLevelLayout(level);
 
@@ -1396,6 +1445,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.groundView = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&groundView));
     level.goalView = level.finishObject;
     MakeEpisodeContent(levelObject, level, flow, flowManager, spriteLook, content);
+    flowManager.levelData->soundLibrary = &library;
     AddCakeRaceTracks(*flowManager.levelData, MakeContentScript(*Cobblecart::CakeRaceTrackSet::StaticClass(), content), content.objects, content.assets, &content.dataFiles);
 }
 
@@ -1487,4 +1537,39 @@ System::Object* AttachContentScriptInstance(GameObject& gameObject, NuboScript& 
 ZizavEngine::GameObject* ContentWrap(GameObject& object)
 {
     return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+}
+
+Cobblecart::AssetRef* LibraryReference(const std::string& path)
+{
+    return plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(""), System::String::New(path.c_str()));
+}
+
+std::string SetLibrarySingle(Cobblecart::SoundLibrary& library, std::int32_t single, const char* name)
+{
+    const std::string path = std::string(Manifest::Level::kSoundResourcePrefix) + name;
+    (*library.singles)[single] = LibraryReference(path);
+    return path;
+}
+
+std::string AddLibraryArraySound(Cobblecart::SoundLibrary& library, std::int32_t array, const char* name)
+{
+    const std::string path = std::string(Manifest::Level::kSoundResourcePrefix) + name;
+    Cobblecart::AssetRefSet* set = (*library.arrays)[array];
+    auto* refs = plat::do2rur::NewArray<Cobblecart::AssetRef*>(set->refs->Length() + 1);
+    for (std::int32_t i = 0; i < set->refs->Length(); ++i)
+        (*refs)[i] = (*set->refs)[i];
+    (*refs)[set->refs->Length()] = LibraryReference(path);
+    set->refs = refs;
+    return path;
+}
+
+Cobblecart::SoundLibrary& MakeSoundLibraryHolder(GameLevelContent& content)
+{
+    NuboScript& libraryScript = MakeContentScript(*Cobblecart::SoundLibrary::StaticClass(), content);
+    NuboBehaviour* holder = CreateObjectOfType<NuboBehaviour>();
+    holder->SetScript(PPtr<NuboScript>(&libraryScript), nullptr);
+    holder->SetName(Manifest::Level::kSoundLibrary);
+    content.objects.push_back(holder);
+    content.assets.push_back(holder);
+    return *static_cast<Cobblecart::SoundLibrary*>(holder->GetInstance());
 }

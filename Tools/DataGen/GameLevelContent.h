@@ -29,6 +29,8 @@ class GameObject;
 }
 namespace Cobblecart
 {
+class AssetRef;
+class SoundLibrary;
 class LevelCatalog;
 class LevelCatalogue;
 class VariantSet;
@@ -78,7 +80,8 @@ TextAsset& MakeDisplayOrderText();
 // type with its two values.
 TextAsset& MakePartValueText();
 // The part prefabs once more, for the catalogue of another scene: their objects go to the
-// scene's, their sounds' bytes to the level's sound resource, the prefabs under the parent.
+// scene's, their sounds' bytes to the level's sound resource, the prefabs under the parent. The
+// catalogue gets a copy of the level's sound library (references only).
 void AddPartPrefabsToScene(GameLevelContent& level, std::vector<Object*>& sceneObjects, std::vector<Object*>& sceneAssets, GameObject& parent, Material& spriteLook,
     const LevelMaterialMaker& makeMaterial, Cobblecart::LevelCatalog& catalog);
 // The loading screen once more, for the first scene: it is there from the start and outlives the
@@ -115,3 +118,12 @@ T& AttachContentScript(GameObject& gameObject, NuboScript& script, GameLevelCont
     return *static_cast<T*>(AttachContentScriptInstance(gameObject, script, content));
 }
 ZizavEngine::GameObject* ContentWrap(GameObject& object);
+
+// The sound library's parts: a reference by resource path (no asset source), the single of the
+// name set and the array of the name grown by one, each answering the resource path under the
+// sound prefix that the sound's prefab is to be made at, and a new library asset of the content
+// with no references yet.
+Cobblecart::AssetRef* LibraryReference(const std::string& path);
+std::string SetLibrarySingle(Cobblecart::SoundLibrary& library, std::int32_t single, const char* name);
+std::string AddLibraryArraySound(Cobblecart::SoundLibrary& library, std::int32_t array, const char* name);
+Cobblecart::SoundLibrary& MakeSoundLibraryHolder(GameLevelContent& content);

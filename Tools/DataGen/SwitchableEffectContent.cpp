@@ -11,7 +11,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
-#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/parts/SwitchableEffectPart.h"
 #include "Tools/DataGen/AudioContent.h"
 #include "Tools/DataGen/ParticleContent.h"
@@ -83,7 +83,7 @@ ZizavEngine::ParticleSystem* Particles(const char* name, GameObject& prefab, con
 }
 
 // A humming loop: a tone with a slow tremble, one second long so that it repeats seamlessly.
-AudioSource& LoopSound(const char* name, float tone, GameLevelContent& content)
+AudioSource& LoopSound(const char* name, float tone, GameLevelContent& content, const char* resourcePath)
 {
     constexpr int kRate = 22050;
     std::vector<float> samples(kRate);
@@ -93,7 +93,7 @@ AudioSource& LoopSound(const char* name, float tone, GameLevelContent& content)
         const double tremble = 0.75 + 0.25 * std::sin(2.0 * 3.141592653589793 * 6.0 * t);
         samples[i] = static_cast<float>(0.25 * tremble * std::sin(2.0 * 3.141592653589793 * tone * t));
     }
-    return MakeClipPrefab(name, samples, kRate, true, content);
+    return MakeClipPrefab(name, samples, kRate, true, content, resourcePath);
 }
 }
 
@@ -118,11 +118,10 @@ Cobblecart::BasePart& AttachPart(GameObject& prefab, const float color[4], Mater
     return part;
 }
 
-void MakeLoopSounds(Cobblecart::LevelManager& level, GameLevelContent& content)
+void MakeLoopSounds(Cobblecart::SoundLibrary& library, GameLevelContent& content)
 {
-    level.switchableLoops = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Sparkler::kLoopSounds)));
     for (size_t i = 0; i < std::size(Sparkler::kLoopSounds); ++i)
-        (*level.switchableLoops)[static_cast<std::int32_t>(i)] =
-            static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&LoopSound(Sparkler::kLoopSounds[i], Sparkler::kLoopTones[i], content)));
+        LoopSound(Sparkler::kLoopSounds[i], Sparkler::kLoopTones[i], content,
+            AddLibraryArraySound(library, Cobblecart::SoundLibrary::kSwitchableLoops, Sparkler::kLoopSounds[i]).c_str());
 }
 }

@@ -4,6 +4,9 @@
 #include "Content/Manifest/Audio.h"
 #include "Content/Manifest/Bundles.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Sparkler.h"
+#include "Content/Manifest/Wren.h"
 #include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/Shaders.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -144,11 +147,12 @@ TEST_F(GameAudioStartup, TheSoundLibraryLoadsItsReferencesInOrderAndIndexesTheFi
 {
     ASSERT_NE(nullptr, Build({}));
     // The level's library was loaded when the level started.
-    ASSERT_NE(nullptr, m_Level->soundLibrary);
-    ASSERT_NE(nullptr, m_Level->soundLibrary->get_CaptureSound());
-    EXPECT_EQ(std::string(Level::kCaptureSound), m_Level->soundLibrary->get_CaptureSound()->get_gameObject()->get_name()->ToUtf8());
-    ASSERT_NE(nullptr, m_Level->soundLibrary->get_PickupSound());
-    EXPECT_EQ(std::string(Level::kCollectSound), m_Level->soundLibrary->get_PickupSound()->get_gameObject()->get_name()->ToUtf8());
+    Cobblecart::SoundLibrary* shared = Cobblecart::SoundLibrary::Shared();
+    ASSERT_NE(nullptr, shared);
+    ASSERT_NE(nullptr, shared->get_CaptureSound());
+    EXPECT_EQ(std::string(Level::kCaptureSound), shared->get_CaptureSound()->get_gameObject()->get_name()->ToUtf8());
+    ASSERT_NE(nullptr, shared->get_PickupSound());
+    EXPECT_EQ(std::string(Level::kCollectSound), shared->get_PickupSound()->get_gameObject()->get_name()->ToUtf8());
     ASSERT_TRUE(s_Harness->Step([&] {
         const std::string capture = SoundPath(Level::kCaptureSound);
         const std::string pickup = SoundPath(Level::kCollectSound);
@@ -190,6 +194,112 @@ TEST_F(GameAudioStartup, TheSoundLibraryLoadsItsReferencesInOrderAndIndexesTheFi
         EXPECT_EQ(library->GetSound(2)->get_gameObject(), library->GetOnDemand(5));
         EXPECT_EQ(nullptr, library->GetOnDemand(0));
     }));
+}
+
+namespace
+{
+using Library = Cobblecart::SoundLibrary;
+// The library's singles the level's build screen, run, parts and creatures play, and the
+// sound each names.
+const struct
+{
+    ZizavEngine::AudioSource* (Library::*result)();
+    std::int32_t single;
+    const char* name;
+} kLevelSingles[] = {{&Library::get_PlaceSound, Library::kPlaceSound, Level::kPlaceSound}, {&Library::get_RefuseSound, Library::kRefuseSound, Level::kRefuseSound},
+    {&Library::get_RotateSound, Library::kRotateSound, Level::kRotateSound}, {&Library::get_PickUpSound, Library::kPickUpSound, Level::kPickUpSound},
+    {&Library::get_FinishSound, Library::kFinishSound, Level::kFinishSound}, {&Library::get_RunSound, Library::kRunSound, Manifest::Audio::kRunSound},
+    {&Library::get_OverviewSound, Library::kOverviewSound, Manifest::Audio::kOverviewSound},
+    {&Library::get_BuildViewSound, Library::kBuildViewSound, Manifest::Audio::kBuildViewSound}, {&Library::get_ToggleSound, Library::kToggleSound, Level::kToggleSound},
+    {&Library::get_ExplosionSound, Library::kExplosionSound, Level::kExplosionSound}, {&Library::get_WrenWakeSound, Library::kWrenWakeSound, Manifest::Wren::kWakeSound},
+    {&Library::get_WrenLaunchSound, Library::kWrenLaunchSound, Manifest::Wren::kLaunchSound}, {&Library::get_PulseSound, Library::kPulseSound, Level::kPulseSound},
+    {&Library::get_RollSound, Library::kRollSound, Level::kRollSound}, {&Library::get_DisplaySound, Library::kDisplaySound, Level::kDisplaySound},
+    {&Library::get_BoostSound, Library::kBoostSound, Level::kBoostSound}, {&Library::get_AccessorySound, Library::kAccessorySound, Level::kAccessorySound},
+    {&Library::get_OptionSound, Library::kOptionSound, Level::kOptionSound}};
+// The arrays, each with the sounds it names in order.
+const struct
+{
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* (Library::*result)();
+    std::int32_t array;
+    std::vector<const char*> names;
+} kLevelArrays[] = {{&Library::get_PopSounds, Library::kPopSounds, {std::begin(Level::kPopSounds), std::end(Level::kPopSounds)}},
+    {&Library::get_SoftImpactSounds1, Library::kSoftImpactSounds1, {Level::kImpactSounds[0]}},
+    {&Library::get_HardImpactSounds1, Library::kHardImpactSounds1, {Level::kImpactSounds[1]}},
+    {&Library::get_SoftImpactSounds2, Library::kSoftImpactSounds2, {Level::kImpactSounds[2]}},
+    {&Library::get_HardImpactSounds2, Library::kHardImpactSounds2, {Level::kImpactSounds[3]}},
+    {&Library::get_WheelImpactSounds, Library::kWheelImpactSounds, {Level::kImpactSounds[4]}},
+    {&Library::get_ContactRollSounds, Library::kContactRollSounds, {Level::kContactRollSound}},
+    {&Library::get_BreakSounds1, Library::kBreakSounds1, {Level::kBreakSounds[0]}}, {&Library::get_BreakSounds2, Library::kBreakSounds2, {Level::kBreakSounds[1]}},
+    {&Library::get_RollingSounds, Library::kRollingSounds, {std::begin(Level::kRollingSounds), std::end(Level::kRollingSounds)}},
+    {&Library::get_SwitchableLoops, Library::kSwitchableLoops, {std::begin(Manifest::Sparkler::kLoopSounds), std::end(Manifest::Sparkler::kLoopSounds)}}};
+
+// The paths of the library's singles and of its arrays' references, in order.
+std::vector<std::string> ReferencePaths(Library& library)
+{
+    std::vector<std::string> paths;
+    for (std::int32_t i = 0; i < library.singles->Length(); ++i)
+        paths.push_back((*library.singles)[i]->path->ToUtf8());
+    for (std::int32_t a = 0; a < library.arrays->Length(); ++a)
+    {
+        paths.push_back("|");
+        for (std::int32_t i = 0; i < (*library.arrays)[a]->refs->Length(); ++i)
+            paths.push_back((*(*library.arrays)[a]->refs)[i]->path->ToUtf8());
+    }
+    return paths;
+}
+}
+
+// The level's sounds live in the sound library of the shared game data object: each named result
+// is the loaded source of the prefab its reference names, among the resources.
+TEST_F(GameAudioStartup, TheSharedGameDataHoldsTheLibraryWithEveryLevelSoundLoadedFromItsReference)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Library* library = Library::Shared();
+    ASSERT_NE(nullptr, library);
+    EXPECT_EQ(library, Cobblecart::CachedBehaviour::get_sceneRef4()->soundLibrary);
+    for (const auto& single : kLevelSingles)
+    {
+        EXPECT_EQ(SoundPath(single.name), (*library->singles)[single.single]->path->ToUtf8()) << single.name;
+        ZizavEngine::AudioSource* source = (library->*single.result)();
+        ASSERT_TRUE(Cobblecart::IsAlive(source)) << single.name;
+        EXPECT_EQ(source, library->GetSound(single.single)) << single.name;
+        EXPECT_EQ(std::string(single.name), source->get_gameObject()->get_name()->ToUtf8());
+        EXPECT_NE(nullptr, source->get_clip()) << single.name;
+        EXPECT_EQ(source, Library::SharedResult(single.result)) << single.name;
+    }
+    for (const auto& array : kLevelArrays)
+    {
+        plat::do2rur::Array<ZizavEngine::AudioSource*>* sources = (library->*array.result)();
+        ASSERT_NE(nullptr, sources) << array.names[0];
+        ASSERT_EQ(static_cast<std::int32_t>(array.names.size()), sources->Length()) << array.names[0];
+        for (std::int32_t i = 0; i < sources->Length(); ++i)
+        {
+            ASSERT_TRUE(Cobblecart::IsAlive((*sources)[i])) << array.names[i];
+            EXPECT_EQ(std::string(array.names[i]), (*sources)[i]->get_gameObject()->get_name()->ToUtf8());
+        }
+    }
+}
+
+// A game that starts at the menus keeps the menu scene's game data object: it holds a library of
+// its own naming the same references, so a level entered from there loads the same sounds.
+TEST_F(GameAudioStartup, TheMenuScenesGameDataHoldsALibraryOfTheLevelsReferences)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Library* levelLibrary = Library::Shared();
+    ASSERT_NE(nullptr, levelLibrary);
+    const std::vector<std::string> levelPaths = ReferencePaths(*levelLibrary);
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Manifest::Menus::kMainMenuScene));
+    Cobblecart::LevelCatalog* menuData = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_TRUE(Cobblecart::IsAlive(menuData));
+    ASSERT_TRUE(Cobblecart::IsAlive(menuData->soundLibrary));
+    EXPECT_EQ(levelPaths, ReferencePaths(*menuData->soundLibrary));
+    ASSERT_TRUE(s_Harness->Step([&] { menuData->soundLibrary->LoadAll(); }));
+    for (const auto& single : kLevelSingles)
+    {
+        ZizavEngine::AudioSource* source = (menuData->soundLibrary->*single.result)();
+        ASSERT_TRUE(Cobblecart::IsAlive(source)) << single.name;
+        EXPECT_EQ(std::string(single.name), source->get_gameObject()->get_name()->ToUtf8());
+    }
 }
 
 TEST_F(GameAudioStartup, AContentTextureSetterPutsTheNamedTextureOnItsSlotAndLeavesTheSlotAloneOtherwise)
@@ -333,7 +443,7 @@ TEST_F(GameAudioStartup, TheSoundManagerKeepsAtMostTwentyCopiesForTheirClipsLeng
     int played = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
         for (int i = 0; i < Cobblecart::GameSoundManager::kLiveLimit + 5; ++i)
-            played += sounds->PlaySoundAt(m_Level->placeSound, ZizavEngine::Vector3 {static_cast<float>(i), 0, 0}) != nullptr ? 1 : 0;
+            played += sounds->PlaySoundAt(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_PlaceSound), ZizavEngine::Vector3 {static_cast<float>(i), 0, 0}) != nullptr ? 1 : 0;
     }));
     EXPECT_EQ(Cobblecart::GameSoundManager::kLiveLimit, played);
     EXPECT_EQ(Cobblecart::GameSoundManager::kLiveLimit, sounds->GetPositionedCount());
@@ -344,8 +454,8 @@ TEST_F(GameAudioStartup, TheSoundManagerKeepsAtMostTwentyCopiesForTheirClipsLeng
     ASSERT_TRUE(s_Harness->Step([&] {
         sounds->ToggleMute();
         EXPECT_TRUE(sounds->IsMuted());
-        EXPECT_EQ(nullptr, sounds->PlaySound(m_Level->placeSound));
-        ZizavEngine::AudioSource* positioned = sounds->PlaySoundAt(m_Level->placeSound, ZizavEngine::Vector3 {0, 0, 0});
+        EXPECT_EQ(nullptr, sounds->PlaySound(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_PlaceSound)));
+        ZizavEngine::AudioSource* positioned = sounds->PlaySoundAt(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_PlaceSound), ZizavEngine::Vector3 {0, 0, 0});
         ASSERT_NE(nullptr, positioned);
         EXPECT_TRUE(positioned->get_mute());
         sounds->ToggleMute();
@@ -371,7 +481,7 @@ TEST_F(GameAudioStartup, RollingMotorWheelsShareOneAudibleCopyOfTheirLoopingSoun
     ASSERT_TRUE(s_Harness->Frames(60));
     Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
     ASSERT_NE(nullptr, sounds);
-    Cobblecart::LoopingSoundPool* pool = sounds->FindPool(m_Level->rollSound);
+    Cobblecart::LoopingSoundPool* pool = sounds->FindPool(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_RollSound));
     ASSERT_NE(nullptr, pool);
     EXPECT_EQ(2, pool->GetEmitterCount());
     EXPECT_GT(back->Position().x, 1.0f);
@@ -395,8 +505,8 @@ TEST_F(GameAudioStartup, RollingMotorWheelsShareOneAudibleCopyOfTheirLoopingSoun
 
     // Without emitters the copy stops.
     ASSERT_TRUE(s_Harness->Step([&] {
-        sounds->RemoveLoopingSource(m_Level->rollSound, back->GetRollSound()->get_gameObject());
-        sounds->RemoveLoopingSource(m_Level->rollSound, front->GetRollSound()->get_gameObject());
+        sounds->RemoveLoopingSource(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_RollSound), back->GetRollSound()->get_gameObject());
+        sounds->RemoveLoopingSource(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_RollSound), front->GetRollSound()->get_gameObject());
     }));
     EXPECT_EQ(0, pool->GetEmitterCount());
     EXPECT_EQ(0, PlayingSourcesNamed(audible));
@@ -411,9 +521,9 @@ TEST_F(GameAudioStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthersWhereT
     ZizavEngine::AudioSource* positioned = nullptr;
     ZizavEngine::GameObject* looping = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        plain = sounds->PlaySound(m_Level->placeSound);
-        positioned = sounds->PlaySoundAt(m_Level->finishSound, ZizavEngine::Vector3 {1, 0, 0});
-        looping = sounds->PlayLoopingSound(m_Level->rollSound, m_Level->get_transform());
+        plain = sounds->PlaySound(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_PlaceSound));
+        positioned = sounds->PlaySoundAt(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_FinishSound), ZizavEngine::Vector3 {1, 0, 0});
+        looping = sounds->PlayLoopingSound(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_RollSound), m_Level->get_transform());
     }));
     ASSERT_NE(nullptr, plain);
     ASSERT_NE(nullptr, positioned);
@@ -423,7 +533,7 @@ TEST_F(GameAudioStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthersWhereT
     EXPECT_TRUE(loop->get_isPlaying());
     EXPECT_EQ(1, sounds->GetLoopingCount());
     // The same parent and prefab reuse the copy named after the clip.
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(looping, sounds->PlayLoopingSound(m_Level->rollSound, m_Level->get_transform())); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(looping, sounds->PlayLoopingSound(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_RollSound), m_Level->get_transform())); }));
 
     // A source's time is the audio kit's mixing position: a tenth of a second is mixed.
     ASSERT_TRUE(MixAudio(4800));
@@ -452,12 +562,12 @@ TEST_F(GameAudioStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthersWhereT
     EXPECT_TRUE(positioned->get_mute());
 }
 
-// A new object with an audio source playing the level's place sound and a fader over it.
-Cobblecart::AudioFader* MakeFadedSource(Cobblecart::LevelManager* level, float volume, float duration)
+// A new object with an audio source playing the library's place sound and a fader over it.
+Cobblecart::AudioFader* MakeFadedSource(float volume, float duration)
 {
     auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Faded"));
     auto* source = Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(holder);
-    source->set_clip(level->placeSound->get_clip());
+    source->set_clip(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_PlaceSound)->get_clip());
     source->set_loop(true);
     source->set_volume(volume);
     auto* fader = Cobblecart::AddComponentTo<Cobblecart::AudioFader>(holder);
@@ -469,7 +579,7 @@ TEST_F(GameAudioStartup, AFaderRisesAtItsRateToTheSourcesVolumeAndAFadeOutTakesO
 {
     ASSERT_NE(nullptr, Build({}));
     Cobblecart::AudioFader* fader = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { fader = MakeFadedSource(m_Level, 0.5f, 1.0f); }));
+    ASSERT_TRUE(s_Harness->Step([&] { fader = MakeFadedSource(0.5f, 1.0f); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_NE(nullptr, fader->source);
     // The source starts silent; the fade's rate is its volume per duration.
@@ -506,7 +616,7 @@ TEST_F(GameAudioStartup, TheSoundManagerFadesALoopingSourceInAndOutBeforeItStops
     auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
     ASSERT_NE(nullptr, sounds);
     Cobblecart::AudioFader* fader = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { fader = MakeFadedSource(m_Level, 0.8f, 0.5f); }));
+    ASSERT_TRUE(s_Harness->Step([&] { fader = MakeFadedSource(0.8f, 0.5f); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(s_Harness->Step([&] { sounds->PlayLooping(fader->source); }));
     EXPECT_TRUE(fader->source->get_isPlaying());
@@ -535,7 +645,7 @@ TEST_F(GameAudioStartup, AnIntervalPlayerPlaysItsSoundAfterEachRandomPauseUntilS
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Chimes"));
         auto* source = Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(holder);
-        source->set_clip(m_Level->placeSound->get_clip());
+        source->set_clip(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_PlaceSound)->get_clip());
         player = Cobblecart::AddComponentTo<Cobblecart::IntervalSoundPlayer>(holder);
     }));
     EXPECT_EQ(1.0f, player->minInterval);
@@ -616,12 +726,12 @@ TEST_F(GameAudioStartup, TheRepeatGuardLetsOneClipStartOncePerFifteenHundredthsO
     for (int frame = 0; frame < 60 && sounds->GetPositionedCount() > 0; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_EQ(0, sounds->GetPositionedCount());
-    ASSERT_TRUE(Cobblecart::IsAlive(m_Level->rotateSound));
+    ASSERT_TRUE(Cobblecart::IsAlive(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_RotateSound)));
     plat::do2rur::Array<ZizavEngine::AudioSource*>* choices = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         choices = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(2);
-        (*choices)[0] = m_Level->rotateSound;
-        (*choices)[1] = m_Level->rotateSound;
+        (*choices)[0] = Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_RotateSound);
+        (*choices)[1] = Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_RotateSound);
         EXPECT_NE(nullptr, sounds->PlayRandomSoundAt(choices, ZizavEngine::Vector3 {0, 0, 0}));
     }));
     // A tenth of a second later the same first clip is refused, at either entry.
@@ -638,7 +748,7 @@ TEST_F(GameAudioStartup, TheRepeatGuardLetsOneClipStartOncePerFifteenHundredthsO
     }));
 
     // The clip player takes the same guard and plays nothing while muted.
-    ZizavEngine::AudioClip* clip = m_Level->toggleSound->get_clip();
+    ZizavEngine::AudioClip* clip = Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_ToggleSound)->get_clip();
     const int before = OneShotCopies();
     ASSERT_TRUE(s_Harness->Step([&] {
         sounds->PlayClip(clip);
@@ -707,7 +817,7 @@ TEST_F(GameAudioStartup, APersistentSoundOutlivesASceneLoadFollowsMuteAndPauseAn
     // The music plays through a persistent sound of its own.
     const int others = sounds->GetPersistentCount();
     ASSERT_TRUE(s_Harness->Step([&] {
-        kept = sounds->CreatePersistentSound(m_Level->rollSound);
+        kept = sounds->CreatePersistentSound(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_RollSound));
         ASSERT_NE(nullptr, kept);
         source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(kept);
         ASSERT_NE(nullptr, source);
@@ -746,13 +856,31 @@ TEST_F(GameAudioStartup, OneSoundManagerServesTheWholeRunAcrossLoadsOfItsScene)
     ASSERT_NE(nullptr, Build({}));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(first, Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance());
-    // The pools of the earlier load's looping prefabs went with it.
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_NE(nullptr, first->AddLoopingSource(m_Level->rollSound, m_Level->get_transform())); }));
+    // The pool of a looping prefab of the scene goes with the scene; the library's prefab is a
+    // resource that outlives the load, and its one pool stays, the emitters of the earlier load
+    // dropped from it.
+    ZizavEngine::AudioSource* roll = Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_RollSound);
+    ASSERT_TRUE(Cobblecart::IsAlive(roll));
+    const std::int32_t before = first->GetPoolCount();
+    const bool rollPooled = first->FindPool(roll) != nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SceneLoopPrefab"));
+        ZizavEngine::AudioSource* scenePrefab = Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(holder);
+        scenePrefab->set_clip(roll->get_clip());
+        scenePrefab->set_loop(true);
+        holder->SetActive(false);
+        EXPECT_NE(nullptr, first->AddLoopingSource(scenePrefab, m_Level->get_transform()));
+        EXPECT_NE(nullptr, first->AddLoopingSource(roll, m_Level->get_transform()));
+    }));
     ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(1, first->GetPoolCount());
+    const std::int32_t pooled = before + 1 + (rollPooled ? 0 : 1);
+    EXPECT_EQ(pooled, first->GetPoolCount());
     ASSERT_NE(nullptr, Build({}));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(0, first->GetPoolCount());
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(pooled - 1, first->GetPoolCount());
+    Cobblecart::LoopingSoundPool* rollPool = first->FindPool(roll);
+    ASSERT_NE(nullptr, rollPool);
+    EXPECT_EQ(0, rollPool->GetEmitterCount());
     int live = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
         plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::GameSoundManager>());

@@ -28,6 +28,7 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/audio/MusicPlayer.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundBehaviours.h"
@@ -415,15 +416,6 @@ TEST_F(GameSoundStartup, TheMusicWakesWithTheSavedMusicVolumeSetting)
     EXPECT_EQ(1.0f, audible);
 }
 
-ZizavEngine::AudioClip* ClipNamed(const char* name)
-{
-    plat::do2rur::Array<ZizavEngine::Object*>* clips = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::AudioClip>());
-    for (std::int32_t i = 0; clips != nullptr && i < clips->Length(); ++i)
-        if ((*clips)[i]->get_name()->ToUtf8() == name)
-            return plat::do2rur::As<ZizavEngine::AudioClip>((*clips)[i]);
-    return nullptr;
-}
-
 // Every track keeps where it stopped, however many tracks have stopped before: each is
 // remembered by its prefab's instance id, and the last of a dozen resumes there.
 TEST_F(GameSoundStartup, EveryStoppedTrackKeepsItsPlaceByItsPrefabsInstanceId)
@@ -503,7 +495,7 @@ TEST_F(GameSoundStartup, ASoundZonePlaysItsSourceForTheObjectsItWants)
         Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(holder)->set_isTrigger(true);
         auto* source = Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(holder);
         source->set_playOnAwake(false);
-        source->set_clip(ClipNamed(Level::kPlaceSound));
+        source->set_clip(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_PlaceSound)->get_clip());
         zone = Cobblecart::AddComponentTo<Cobblecart::SoundTriggerZone>(holder);
         zone->filterMode = Cobblecart::SoundTriggerZone::kPartsMode;
     }));

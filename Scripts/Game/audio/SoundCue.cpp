@@ -13,7 +13,7 @@ namespace Cobblecart
 ZizavEngine::AudioSource* SoundCue::Play()
 {
     LevelManager* level = get_sceneRef3();
-    SoundLibrary* sounds = IsAlive(level) ? level->soundLibrary : nullptr;
+    SoundLibrary* sounds = IsAlive(level) ? SoundLibrary::Shared() : nullptr;
     if (!IsAlive(sounds) || soundKey == nullptr || soundKey->get_Key() == nullptr)
         return nullptr;
     ZizavEngine::AudioSource* sound = sounds->FindSound(soundKey);

@@ -5,6 +5,8 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 
 #include <iterator>
 
@@ -136,5 +138,11 @@ AudioSource* SoundLibrary::GetSound(std::int32_t single)
 plat::do2rur::Array<AudioSource*>* SoundLibrary::GetSoundArray(std::int32_t array)
 {
     return arraySounds != nullptr && array >= 0 && array < kArrayCount ? (*arraySounds)[array] : nullptr;
+}
+
+SoundLibrary* SoundLibrary::Shared()
+{
+    LevelCatalog* data = LevelFeedback::GameData();
+    return data != nullptr && IsAlive(data->soundLibrary) ? data->soundLibrary : nullptr;
 }
 }

@@ -41,6 +41,42 @@ public:
     // The prize wheel's display showing a prize, and a prize presented.
     static constexpr std::int32_t kWheelShowSound = 7;
     static constexpr std::int32_t kWheelPrizeSound = 8;
+    // The build screen's and the run's sounds: a part placed, refused, turned and picked up, the
+    // finish, the run's start, the view's zoom to the overview and back, a switch, an explosion,
+    // a wren waking and launched, a force pulse, the wheels' roll and the machine's display.
+    static constexpr std::int32_t kPlaceSound = 9;
+    static constexpr std::int32_t kRefuseSound = 10;
+    static constexpr std::int32_t kRotateSound = 11;
+    static constexpr std::int32_t kPickUpSound = 12;
+    static constexpr std::int32_t kFinishSound = 13;
+    static constexpr std::int32_t kRunSound = 14;
+    static constexpr std::int32_t kOverviewSound = 15;
+    static constexpr std::int32_t kBuildViewSound = 16;
+    static constexpr std::int32_t kToggleSound = 17;
+    static constexpr std::int32_t kExplosionSound = 18;
+    static constexpr std::int32_t kWrenWakeSound = 19;
+    static constexpr std::int32_t kWrenLaunchSound = 20;
+    static constexpr std::int32_t kPulseSound = 21;
+    static constexpr std::int32_t kRollSound = 22;
+    static constexpr std::int32_t kDisplaySound = 23;
+    // The power boost's start, and the core's accessory and core component switched on.
+    static constexpr std::int32_t kBoostSound = 24;
+    static constexpr std::int32_t kAccessorySound = 25;
+    static constexpr std::int32_t kOptionSound = 26;
+    // The arrays: the balloons' random pops; the parts' soft and hard impacts of sound kinds 1
+    // and 2, the plain wheels' impacts, rolling on the ground and the breaks of kinds 1 and 2;
+    // the rolling parts' three loops and the switchable effect parts' loops.
+    static constexpr std::int32_t kPopSounds = 0;
+    static constexpr std::int32_t kSoftImpactSounds1 = 1;
+    static constexpr std::int32_t kHardImpactSounds1 = 2;
+    static constexpr std::int32_t kSoftImpactSounds2 = 3;
+    static constexpr std::int32_t kHardImpactSounds2 = 4;
+    static constexpr std::int32_t kWheelImpactSounds = 5;
+    static constexpr std::int32_t kContactRollSounds = 6;
+    static constexpr std::int32_t kBreakSounds1 = 7;
+    static constexpr std::int32_t kBreakSounds2 = 8;
+    static constexpr std::int32_t kRollingSounds = 9;
+    static constexpr std::int32_t kSwitchableLoops = 10;
     // The single whose asset source LoadAll releases once everything is loaded (the fifth of
     // the fourth run of singles), keeping what was loaded from it.
     static constexpr std::int32_t kReleasedSourceSingle = 57;
@@ -69,6 +105,45 @@ public:
     plat::do2rur::Array<ZizavEngine::AudioSource*>* GetSoundArray(std::int32_t array);
     ZizavEngine::AudioSource* get_CaptureSound() { return GetSound(kCaptureSound); }
     ZizavEngine::AudioSource* get_PickupSound() { return GetSound(kPickupSound); }
+    ZizavEngine::AudioSource* get_PlaceSound() { return GetSound(kPlaceSound); }
+    ZizavEngine::AudioSource* get_RefuseSound() { return GetSound(kRefuseSound); }
+    ZizavEngine::AudioSource* get_RotateSound() { return GetSound(kRotateSound); }
+    ZizavEngine::AudioSource* get_PickUpSound() { return GetSound(kPickUpSound); }
+    ZizavEngine::AudioSource* get_FinishSound() { return GetSound(kFinishSound); }
+    ZizavEngine::AudioSource* get_RunSound() { return GetSound(kRunSound); }
+    ZizavEngine::AudioSource* get_OverviewSound() { return GetSound(kOverviewSound); }
+    ZizavEngine::AudioSource* get_BuildViewSound() { return GetSound(kBuildViewSound); }
+    ZizavEngine::AudioSource* get_ToggleSound() { return GetSound(kToggleSound); }
+    ZizavEngine::AudioSource* get_ExplosionSound() { return GetSound(kExplosionSound); }
+    ZizavEngine::AudioSource* get_WrenWakeSound() { return GetSound(kWrenWakeSound); }
+    ZizavEngine::AudioSource* get_WrenLaunchSound() { return GetSound(kWrenLaunchSound); }
+    ZizavEngine::AudioSource* get_PulseSound() { return GetSound(kPulseSound); }
+    ZizavEngine::AudioSource* get_RollSound() { return GetSound(kRollSound); }
+    ZizavEngine::AudioSource* get_DisplaySound() { return GetSound(kDisplaySound); }
+    ZizavEngine::AudioSource* get_BoostSound() { return GetSound(kBoostSound); }
+    ZizavEngine::AudioSource* get_AccessorySound() { return GetSound(kAccessorySound); }
+    ZizavEngine::AudioSource* get_OptionSound() { return GetSound(kOptionSound); }
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* get_PopSounds() { return GetSoundArray(kPopSounds); }
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* get_SoftImpactSounds1() { return GetSoundArray(kSoftImpactSounds1); }
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* get_HardImpactSounds1() { return GetSoundArray(kHardImpactSounds1); }
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* get_SoftImpactSounds2() { return GetSoundArray(kSoftImpactSounds2); }
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* get_HardImpactSounds2() { return GetSoundArray(kHardImpactSounds2); }
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* get_WheelImpactSounds() { return GetSoundArray(kWheelImpactSounds); }
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* get_ContactRollSounds() { return GetSoundArray(kContactRollSounds); }
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* get_BreakSounds1() { return GetSoundArray(kBreakSounds1); }
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* get_BreakSounds2() { return GetSoundArray(kBreakSounds2); }
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* get_RollingSounds() { return GetSoundArray(kRollingSounds); }
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* get_SwitchableLoops() { return GetSoundArray(kSwitchableLoops); }
+    // The library of the shared game data object; null without a level flow, its data object or
+    // a library there.
+    static SoundLibrary* Shared();
+    // A result of the shared library; null without one.
+    template<class R>
+    static R SharedResult(R (SoundLibrary::*result)())
+    {
+        SoundLibrary* library = Shared();
+        return library != nullptr ? (library->*result)() : nullptr;
+    }
     DO2RUR_END
 };
 }

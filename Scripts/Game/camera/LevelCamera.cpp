@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -375,7 +376,7 @@ void LevelCamera::StepOverview(float deltaTime)
     {
         zoomRunning = false;
         level->SetGameState(GameState::Building);
-        LevelFeedback::PlaySound(level->buildViewSound);
+        LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_BuildViewSound));
     }
 }
 
@@ -704,14 +705,14 @@ void LevelCamera::UpdatePinch()
     {
         pinchAccumulator = 0.0f;
         level->SetGameState(GameState::OverviewWhileBuilding);
-        LevelFeedback::PlaySound(level->overviewSound);
+        LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_OverviewSound));
     }
     else if (state == GameState::OverviewWhileBuilding && (touch ? value > 0.25f : value > 0.0f))
     {
         pinchAccumulator = 0.0f;
         zoomRunning = false;
         level->SetGameState(GameState::Building);
-        LevelFeedback::PlaySound(level->buildViewSound);
+        LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_BuildViewSound));
     }
 }
 

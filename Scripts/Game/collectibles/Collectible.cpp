@@ -288,7 +288,7 @@ void IntermediateBehaviour::CollectWithSound(std::int32_t sound)
     SpawnCollectEffect();
     // The level's sound table: outside a level the collect is silent.
     LevelManager* level = get_sceneRef3();
-    SoundLibrary* sounds = IsAlive(level) ? level->soundLibrary : nullptr;
+    SoundLibrary* sounds = IsAlive(level) ? SoundLibrary::Shared() : nullptr;
     ZizavEngine::AudioSource* clip = sounds != nullptr ? sounds->GetSound(sound) : nullptr;
     GameSoundManager* manager = GenericSingleton<GameSoundManager>::GetInstance();
     if (IsAlive(clip) && IsAlive(manager))

@@ -94,8 +94,8 @@ void ConeCollectible::Collect()
     SpawnCollectEffect();
     LevelManager* level = LevelManager::Current();
     GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetStoredInstance();
-    if (IsAlive(level) && IsAlive(level->soundLibrary) && sounds != nullptr)
-        sounds->PlaySound(level->soundLibrary->get_CaptureSound());
+    if (IsAlive(level) && IsAlive(SoundLibrary::Shared()) && sounds != nullptr)
+        sounds->PlaySound(SoundLibrary::Shared()->get_CaptureSound());
     if (ExperienceMeter* meter = GenericSingleton<ExperienceMeter>::GetStoredInstance())
     {
         meter->AddExperience(ExperienceSource::ConeCollectibleTaken);

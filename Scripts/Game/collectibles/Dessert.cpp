@@ -34,7 +34,7 @@ namespace
 ZizavEngine::AudioSource* LevelSound(std::int32_t index)
 {
     LevelManager* level = CachedBehaviour::get_sceneRef3();
-    SoundLibrary* sounds = IsAlive(level) ? level->soundLibrary : nullptr;
+    SoundLibrary* sounds = IsAlive(level) ? SoundLibrary::Shared() : nullptr;
     return sounds != nullptr ? sounds->GetSound(index) : nullptr;
 }
 

@@ -149,14 +149,14 @@ protected:
 TEST_F(GameDessertStartup, TheMachineCollectsADessertOnceWithItsSoundAndBothAnnouncements)
 {
     ASSERT_NE(nullptr, m_Level->dessertPrefab);
-    ASSERT_NE(nullptr, m_Level->soundLibrary);
+    ASSERT_NE(nullptr, Cobblecart::SoundLibrary::Shared());
     Cobblecart::BasePart* part = m_Level->get_Contraption()->GetPart(0);
     ASSERT_NE(nullptr, part);
     Cobblecart::Dessert* dessert = nullptr;
     Cobblecart::Dessert* placed = nullptr;
     const ZizavEngine::Vector3 aside = InView(40.0f);
     ASSERT_TRUE(s_Harness->Step([&] {
-        EXPECT_NE(nullptr, m_Level->soundLibrary->GetSound(Cobblecart::SoundLibrary::kDessertSound)) << "the data set's dessert sound";
+        EXPECT_NE(nullptr, Cobblecart::SoundLibrary::Shared()->GetSound(Cobblecart::SoundLibrary::kDessertSound)) << "the data set's dessert sound";
         dessert = GetComponentOf<Cobblecart::Dessert>(Copy(m_Level->dessertPrefab, part->get_transform()->get_position()));
         // A dessert whose visual the scene already placed.
         ZizavEngine::GameObject* other = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(m_Level->dessertPrefab));

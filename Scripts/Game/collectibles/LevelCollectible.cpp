@@ -51,8 +51,8 @@ void LevelCollectible::Collect()
     // The level's sound set holds this game's pickup clip.
     LevelManager* level = LevelManager::Current();
     GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetStoredInstance();
-    if (IsAlive(level) && IsAlive(level->soundLibrary) && sounds != nullptr)
-        sounds->PlaySound(level->soundLibrary->get_PickupSound());
+    if (IsAlive(level) && IsAlive(SoundLibrary::Shared()) && sounds != nullptr)
+        sounds->PlaySound(SoundLibrary::Shared()->get_PickupSound());
     if (ExperienceMeter* meter = GenericSingleton<ExperienceMeter>::GetStoredInstance())
     {
         meter->AddExperience(ExperienceSource::LevelCollectibleTaken);

@@ -66,8 +66,8 @@ void LevelPickup::OnTriggerEnter(ZizavEngine::Collider*)
         if (auto* effect = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(effectPrefab, at, turn)))
             effect->SetActive(true);
     }
-    if (IsAlive(level->soundLibrary))
-        LevelFeedback::PlaySoundAt(level->soundLibrary->get_PickupSound(), at);
+    if (IsAlive(SoundLibrary::Shared()))
+        LevelFeedback::PlaySoundAt(SoundLibrary::Shared()->get_PickupSound(), at);
     collected = true;
     level->AddPickup();
     TypedEvent<PickupCollectedEvent>::Send(PickupCollectedEvent {});

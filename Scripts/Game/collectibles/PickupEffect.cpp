@@ -59,9 +59,9 @@ void PickupEffect::TryTrigger(ZizavEngine::Transform* t)
 plat::do2rur::Iterator PickupEffect::Run()
 {
     LevelManager* level = get_sceneRef3();
-    if (IsAlive(level) && IsAlive(level->soundLibrary))
+    if (IsAlive(level) && IsAlive(SoundLibrary::Shared()))
         if (GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance(); IsAlive(sounds))
-            sounds->PlaySound(level->soundLibrary->get_PickupSound());
+            sounds->PlaySound(SoundLibrary::Shared()->get_PickupSound());
     float s = 1.0f;
     while (s > 0.0f)
     {

@@ -251,7 +251,7 @@ TEST_F(GameHelpersStartup, ACaptureZoneTakesInTheWholeGroupOfTheEnteringPartAndN
     // time, which a loaded machine can spend within the frame that plays it: the copy loops so
     // that it still plays when it is counted (it lives for the clip's length of game time).
     ASSERT_TRUE(s_Harness->Step([&] {
-        m_Level->soundLibrary->get_CaptureSound()->set_loop(true);
+        Cobblecart::SoundLibrary::Shared()->get_CaptureSound()->set_loop(true);
         zone->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 1.5f, 0.0f});
         zone->get_transform()->set_localScale(ZizavEngine::Vector3 {0.3f, 1.0f, 1.0f});
     }));
@@ -487,7 +487,7 @@ TEST_F(GameHelpersStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
     const int soundsBefore = PlayingSourcesNamed(sound);
     ASSERT_TRUE(s_Harness->Step([&] {
         // Looping, the copy still plays when counted however long the machine takes.
-        m_Level->soundLibrary->get_PickupSound()->set_loop(true);
+        Cobblecart::SoundLibrary::Shared()->get_PickupSound()->set_loop(true);
         pickup->get_transform()->set_position(ZizavEngine::Vector3 {8.0f, 3.0f, 0.0f});
         pickup->OnTriggerEnter(nullptr);
         pickup->OnTriggerEnter(nullptr);
@@ -538,7 +538,7 @@ TEST_F(GameHelpersStartup, AGoalGemReachedNearTheCoreSwellsRisesBurstsTellsTheLe
     const std::string sound = std::string(Level::kSoundCopyPrefix) + Level::kCollectSound;
     const int soundsBefore = PlayingSourcesNamed(sound);
     ASSERT_TRUE(s_Harness->Step([&] {
-        m_Level->soundLibrary->get_PickupSound()->set_loop(true);
+        Cobblecart::SoundLibrary::Shared()->get_PickupSound()->set_loop(true);
         Cobblecart::BasePart* core = machine->FindPartOfType10();
         ASSERT_NE(nullptr, core);
         start = core->get_transform()->get_position();

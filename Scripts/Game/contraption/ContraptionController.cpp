@@ -1,6 +1,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/contraption/ContraptionState.h"
 
@@ -30,6 +31,7 @@
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/GameMode.h"
@@ -200,8 +202,8 @@ void ContraptionController::StartConnectorDisplay(std::int32_t style)
     if (GetConnectorDisplay() == nullptr)
     {
         connectorDisplay = AddComponentTo<ConnectorDisplay>(get_gameObject());
-        if (LevelManager* level = LevelManager::Current())
-            LevelFeedback::PlaySound(level->displaySound);
+        if (LevelManager::Current() != nullptr)
+            LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_DisplaySound));
         if (GenericSingleton<AchievementReporter>::IsInstantiated())
             GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kConnectorDisplay), 100.0);
     }
@@ -437,9 +439,9 @@ void ContraptionController::EnterSimulation()
     flaggedCount = 0;
     // Its switchable effect parts count themselves in again as the run starts.
     runningSwitchableCount = 0;
-    LevelManager* level = LevelManager::Current();
-    if (boostActive && level != nullptr)
-        powerMultiplier = level->boostFactor;
+    LevelCatalog* data = LevelManager::Current() != nullptr ? LevelFeedback::GameData() : nullptr;
+    if (boostActive && data != nullptr)
+        powerMultiplier = data->boostFactor;
 
     // The cells come from the positions again; the core part is found.
     for (GridPart* record : parts)

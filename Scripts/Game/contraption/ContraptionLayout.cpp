@@ -2,6 +2,7 @@
 // the part groups, the layout's hash, clones and saved layouts.
 #include "Scripts/Game/contraption/ContraptionController.h"
 
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/contraption/ContraptionState.h"
 
 #include "Scripts/Engine/Mathf.h"
@@ -29,6 +30,7 @@
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/common/ContraptionFiles.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -184,16 +186,16 @@ void ContraptionController::SetBoostActive(bool value)
 
 void ContraptionController::BoostOn()
 {
-    LevelManager* level = LevelManager::Current();
-    if (level == nullptr)
+    LevelCatalog* data = LevelManager::Current() != nullptr ? LevelFeedback::GameData() : nullptr;
+    if (data == nullptr)
         return;
-    if (powerMultiplier != level->boostFactor)
+    if (powerMultiplier != data->boostFactor)
     {
         if (GenericSingleton<AchievementReporter>::IsInstantiated())
             GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kPowerBoost), 100.0);
-        LevelFeedback::PlaySound(level->boostSound);
+        LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_BoostSound));
     }
-    powerMultiplier = level->boostFactor;
+    powerMultiplier = data->boostFactor;
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i); part != nullptr && part->IsPowerSource())
             AddBoostVisual(part->get_gameObject());
@@ -202,12 +204,12 @@ void ContraptionController::BoostOn()
 void ContraptionController::BoostOff()
 {
     powerMultiplier = 1.0f;
-    LevelManager* level = LevelManager::Current();
-    if (level == nullptr)
+    LevelCatalog* data = LevelManager::Current() != nullptr ? LevelFeedback::GameData() : nullptr;
+    if (data == nullptr)
         return;
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i); part != nullptr && part->IsPowerSource())
-            if (ZizavEngine::Transform* visual = ChildNamedLike(part->get_gameObject(), level->boostPrefab))
+            if (ZizavEngine::Transform* visual = ChildNamedLike(part->get_gameObject(), data->boostPrefab))
                 ZizavEngine::Object::Destroy(visual->get_gameObject());
 }
 
@@ -217,8 +219,8 @@ void ContraptionController::SetAccessoryEnabled(bool value)
         return;
     accessoryEnabled = value;
     if (value)
-        if (LevelManager* level = LevelManager::Current())
-            LevelFeedback::PlaySound(level->accessorySound);
+        if (LevelManager::Current() != nullptr)
+            LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_AccessorySound));
     UpdateAccessory();
 }
 
@@ -288,8 +290,8 @@ void ContraptionController::SetCoreComponentEnabled(bool value)
         return;
     coreComponentEnabled = value;
     if (value)
-        if (LevelManager* level = LevelManager::Current())
-            LevelFeedback::PlaySound(level->optionSound);
+        if (LevelManager::Current() != nullptr)
+            LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_OptionSound));
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i); part != nullptr && part->partType == Manifest::PartTypes::kCore)
             ApplyCoreComponent(part);
@@ -307,14 +309,14 @@ void ContraptionController::ApplyCoreComponent(BasePart* part)
 
 void ContraptionController::AddBoostVisual(ZizavEngine::GameObject* object)
 {
-    LevelManager* level = LevelManager::Current();
-    if (level == nullptr || !IsAlive(object) || !IsAlive(level->boostPrefab) || ChildNamedLike(object, level->boostPrefab) != nullptr)
+    LevelCatalog* data = LevelManager::Current() != nullptr ? LevelFeedback::GameData() : nullptr;
+    if (data == nullptr || !IsAlive(object) || !IsAlive(data->boostPrefab) || ChildNamedLike(object, data->boostPrefab) != nullptr)
         return;
     auto* visual = plat::do2rur::As<ZizavEngine::GameObject>(
-        ZizavEngine::Object::Instantiate(level->boostPrefab, object->get_transform()->get_position(), ZizavEngine::QuaternionMath::Identity()));
+        ZizavEngine::Object::Instantiate(data->boostPrefab, object->get_transform()->get_position(), ZizavEngine::QuaternionMath::Identity()));
     if (!IsAlive(visual))
         return;
-    visual->set_name(level->boostPrefab->get_name());
+    visual->set_name(data->boostPrefab->get_name());
     visual->get_transform()->SetParent(object->get_transform(), true);
     visual->SetActive(true);
 }

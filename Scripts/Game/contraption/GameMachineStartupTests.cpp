@@ -3,6 +3,7 @@
 // the machine holds and the side widgets. Runs in a process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/Menus.h"
 #include "Content/Manifest/MotorWheels.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,6 +11,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -38,6 +40,8 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFeedback.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/BalloonAnchor.h"
 #include "Scripts/Game/parts/BalloonPart.h"
@@ -133,8 +137,8 @@ TEST_F(GameMachineStartup, ATappedSparklerSparklesHumsAndShakesUntilTappedAgainA
     ASSERT_NE(nullptr, other);
     ASSERT_TRUE(s_Harness->Step([&] {
         // Its loop is the level's sparkler sound; it is drawn, and so is its head.
-        ASSERT_NE(nullptr, m_Level->switchableLoops);
-        EXPECT_EQ((*m_Level->switchableLoops)[2], sparkler->get_LoopClip());
+        ASSERT_NE(nullptr, Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_SwitchableLoops));
+        EXPECT_EQ((*Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_SwitchableLoops))[2], sparkler->get_LoopClip());
         EXPECT_EQ(Sparkler::kLoopSounds[2], sparkler->get_LoopClip()->get_name()->ToUtf8());
         auto* look = static_cast<GameObject*>(sparkler->get_gameObject()->GetCachedPtr());
         ASSERT_NE(nullptr, look->QueryComponent<SpriteRenderer>());
@@ -554,7 +558,7 @@ TEST_F(GameMachineStartup, APlainWheelTurnsItsRimAndSoundsAsTheMachineRollsOnlyI
     ASSERT_TRUE(Cobblecart::IsAlive(sound));
     Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
     ASSERT_NE(nullptr, sounds);
-    Cobblecart::LoopingSoundPool* pool = sounds->FindPool((*m_Level->rollingSounds)[0]);
+    Cobblecart::LoopingSoundPool* pool = sounds->FindPool((*Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_RollingSounds))[0]);
     ASSERT_NE(nullptr, pool);
     EXPECT_EQ(1, pool->GetEmitterCount());
 }
@@ -1190,6 +1194,40 @@ TEST_F(GameMachineStartup, ARunningMotorWheelSpinsItsHubAndRocksItsSpokesAndLook
         const ZizavEngine::Quaternion spokes = wheel->get_Wobble()->get_localRotation();
         EXPECT_NEAR(std::fabs(std::sin(rock)), std::fabs(spokes.z), 1e-3f);
     }));
+}
+// The machines' boost, joint strengths, connectors, core marker and part effects are the game data
+// object's, the level scene's as the menu scene's: a level entered from the menus has them too.
+TEST_F(GameMachineStartup, TheGameDataOfTheLevelAndOfTheMenusHoldsTheMachinesBoostJointsConnectorsAndEffects)
+{
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}}));
+    const struct
+    {
+        ZizavEngine::GameObject* Cobblecart::LevelCatalog::*prefab;
+        const char* name;
+    } prefabs[] = {{&Cobblecart::LevelCatalog::boostPrefab, Level::kBoostVisual}, {&Cobblecart::LevelCatalog::attractorMarker, Level::kAttractorMarker},
+        {&Cobblecart::LevelCatalog::connectorPrefabA, Level::kConnectorA}, {&Cobblecart::LevelCatalog::connectorPrefabB, Level::kConnectorB},
+        {&Cobblecart::LevelCatalog::impactEffect, Level::kImpactEffect}, {&Cobblecart::LevelCatalog::breakEffect, Level::kBreakEffect},
+        {&Cobblecart::LevelCatalog::coreBreakEffect, Level::kCoreBreakEffect}};
+    const auto check = [&](const char* scene) {
+        Cobblecart::LevelCatalog* data = Cobblecart::LevelFeedback::GameData();
+        ASSERT_NE(nullptr, data) << scene;
+        EXPECT_EQ(Level::kBoostFactor, data->boostFactor) << scene;
+        ASSERT_NE(nullptr, data->jointStrengths) << scene;
+        ASSERT_EQ(static_cast<std::int32_t>(std::size(Level::kJointStrengths)), data->jointStrengths->Length()) << scene;
+        for (std::int32_t i = 0; i < data->jointStrengths->Length(); ++i)
+            EXPECT_EQ(Level::kJointStrengths[i], (*data->jointStrengths)[i]) << scene << " strength class " << i;
+        for (const auto& entry : prefabs)
+        {
+            ZizavEngine::GameObject* prefab = data->*entry.prefab;
+            ASSERT_TRUE(Cobblecart::IsAlive(prefab)) << scene << " " << entry.name;
+            EXPECT_EQ(std::string(entry.name), prefab->get_name()->ToUtf8()) << scene;
+            // Prefabs wait inactive; the game shows copies of them.
+            EXPECT_FALSE(prefab->get_activeSelf()) << scene << " " << entry.name;
+        }
+    };
+    check("level");
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Manifest::Menus::kMainMenuScene));
+    check("menu");
 }
 }
 }

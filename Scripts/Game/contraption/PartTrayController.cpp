@@ -1,5 +1,6 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Level.h"
@@ -943,7 +944,7 @@ void PartTrayController::TurnTappedPart(const PointerRecord& pointer)
             {
                 CountAction();
                 ++rotateCount;
-                LevelFeedback::PlaySound(level->rotateSound);
+                LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_RotateSound));
             }
         }
         pressOnPart = false;
@@ -980,7 +981,7 @@ void PartTrayController::PickUpMovedPart(const PointerRecord& pointer)
             }
             ZizavEngine::Object::Destroy(removed->get_gameObject());
             RefreshArrowsAfter(x, y);
-            LevelFeedback::PlaySound(level->pickUpSound);
+            LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_PickUpSound));
         }
         pressOnPart = false;
     }
@@ -1028,12 +1029,12 @@ bool PartTrayController::FollowDrag(const PointerRecord& pointer, const Vector3&
             ++GetEntry(index)->used;
             SendCount(index);
             BasePart* placed = SpawnPart(x, y, type);
-            LevelFeedback::PlaySound(level->placeSound);
+            LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_PlaceSound));
             SendPlaced(placed);
         }
         else
         {
-            LevelFeedback::PlaySound(level->refuseSound);
+            LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_RefuseSound));
         }
         StartDrag(-1, false, 0, 0);
     }
@@ -1169,7 +1170,7 @@ bool PartTrayController::TryPlaceFromTray(std::int32_t x, std::int32_t y, std::i
     ++GetEntry(index)->used;
     SendCount(index);
     BasePart* placed = SpawnPart(x, y, GetEntryType(index));
-    LevelFeedback::PlaySound(level->placeSound);
+    LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_PlaceSound));
     SendPlaced(placed);
     return true;
 }

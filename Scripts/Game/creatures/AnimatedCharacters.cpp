@@ -34,9 +34,9 @@ constexpr std::int32_t kReactSound = SoundLibrary::kZoneLeaveSound;
 ZizavEngine::AudioSource* CharacterSound(std::int32_t single)
 {
     LevelManager* level = LevelManager::Current();
-    if (!IsAlive(level) || level->soundLibrary == nullptr)
+    if (!IsAlive(level) || SoundLibrary::Shared() == nullptr)
         return nullptr;
-    return level->soundLibrary->GetSound(single);
+    return SoundLibrary::Shared()->GetSound(single);
 }
 
 ZizavEngine::AudioSource* PlayCharacterSound(std::int32_t single)

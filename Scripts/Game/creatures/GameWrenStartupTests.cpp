@@ -17,6 +17,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLevel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -95,7 +96,7 @@ protected:
     // the sound level makes it.
     ZizavEngine::GameObject* LoudLoop(Vector3 at, float factor)
     {
-        auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(m_Level->rollSound->get_gameObject()));
+        auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_RollSound)->get_gameObject()));
         prefab->SetActive(false);
         Cobblecart::AddComponentTo<Cobblecart::SoundLevel>(prefab)->factor = factor;
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("NoiseMaker"));

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLevel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -279,7 +280,7 @@ void Wren::StepAsleep(float deltaTime)
         SetEffectsState(WrenNames::kAwakeState);
         SetAlert(true);
         if (IsAlive(level))
-            PlayBankSound(level->wrenWakeSound);
+            PlayBankSound(SoundLibrary::SharedResult(&SoundLibrary::get_WrenWakeSound));
     }
 }
 
@@ -379,7 +380,7 @@ void Wren::StepAiming(float deltaTime)
         state = kLaunched;
         stateTime = 0.0f;
         if (LevelManager* level = get_sceneRef3(); IsAlive(level))
-            PlayBankSound(level->wrenLaunchSound);
+            PlayBankSound(SoundLibrary::SharedResult(&SoundLibrary::get_WrenLaunchSound));
     }
 }
 

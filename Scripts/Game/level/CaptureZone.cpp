@@ -87,8 +87,8 @@ void CaptureZone::OnTriggerEnter(ZizavEngine::Collider* other)
     LevelFeedback::PlayEffect(*level, effectPrefab, entering->get_transform()->get_position(), true);
     if (GenericSingleton<AchievementReporter>::IsInstantiated())
         GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kCaptureZone), 100.0);
-    if (IsAlive(level->soundLibrary))
-        LevelFeedback::PlaySoundAt(level->soundLibrary->get_CaptureSound(), other->get_transform()->get_position());
+    if (IsAlive(SoundLibrary::Shared()))
+        LevelFeedback::PlaySoundAt(SoundLibrary::Shared()->get_CaptureSound(), other->get_transform()->get_position());
     StartCoroutine(ReenableAfter(kBoundsCheckPause));
 }
 

@@ -22,6 +22,8 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/level/LevelHiddenItems.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 #include <algorithm>
@@ -596,7 +598,14 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     (*entries)[1] = 2;
     (*entries)[2] = second;
     (*entries)[3] = 1;
+    // The box comes from the game data object.
+    Cobblecart::LevelCatalog* data = Cobblecart::LevelFeedback::GameData();
+    ASSERT_NE(nullptr, data);
+    ZizavEngine::GameObject* boxPrefab = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
+        boxPrefab = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDeliveryBox"));
+        boxPrefab->SetActive(false);
+        data->deliveryBoxPrefab = boxPrefab;
         level->SetDeliveries(entries);
         level->SetGameState(Cobblecart::GameState::PartDelivery);
     }));
@@ -611,9 +620,17 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
             firstDone = frame;
         if (level->get_GameState() == Cobblecart::GameState::PartDelivery)
         {
-            EXPECT_NE(nullptr, level->get_DeliveryBox());
+            ASSERT_NE(nullptr, level->get_DeliveryBox());
+            ASSERT_EQ(1, level->get_DeliveryBox()->get_transform()->get_childCount());
+            ZizavEngine::GameObject* box = level->get_DeliveryBox()->get_transform()->GetChild(0)->get_gameObject();
+            EXPECT_NE(boxPrefab, box);
+            EXPECT_TRUE(box->get_activeSelf());
         }
     }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        data->deliveryBoxPrefab = nullptr;
+        ZizavEngine::Object::Destroy(boxPrefab);
+    }));
     ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_GE(elapsed, 0.6f + 2 * 1.25f);
     EXPECT_LE(elapsed, 0.6f + 2 * 1.25f + 4 * ZizavEngine::Time::get_deltaTime());

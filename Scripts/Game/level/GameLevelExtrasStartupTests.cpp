@@ -597,13 +597,13 @@ TEST_F(GameLevelExtrasStartup, APurchasedItemOfATriggerCodeBurstsWhereTheCompone
 {
     Cobblecart::LevelManager* level = EnterLevel();
     ASSERT_NE(nullptr, level);
-    ASSERT_NE(nullptr, level->soundLibrary);
+    ASSERT_NE(nullptr, Cobblecart::SoundLibrary::Shared());
     Cobblecart::InputParticleBurst* burst = nullptr;
     Cobblecart::InputParticleBurst* silent = nullptr;
     Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
     ASSERT_NE(nullptr, sounds);
     ASSERT_TRUE(s_Harness->Step([&] {
-        EXPECT_NE(nullptr, level->soundLibrary->GetSound(Cobblecart::SoundLibrary::kBurstSound)) << "the data set's burst sound";
+        EXPECT_NE(nullptr, Cobblecart::SoundLibrary::Shared()->GetSound(Cobblecart::SoundLibrary::kBurstSound)) << "the data set's burst sound";
         ZizavEngine::GameObject* effect = NewObject("TestBurstEffect", Vector3 {0.0f, -400.0f, 0.0f});
         Cobblecart::AddComponentTo<ZizavEngine::ParticleSystem>(effect);
         burst = Cobblecart::AddComponentTo<Cobblecart::InputParticleBurst>(NewObject("TestBurst", Vector3 {3.0f, 4.0f, 1.0f}));

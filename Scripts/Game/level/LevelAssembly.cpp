@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -13,6 +14,7 @@
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/LevelFeedback.h"
@@ -368,8 +370,9 @@ void LevelManager::UpdatePartDelivery()
         deliveryBox->get_transform()->set_position(CameraPoint(2.0f));
         const float size = 0.15f * (camera != nullptr ? camera->get_orthographicSize() : 1.0f);
         deliveryBox->get_transform()->set_localScale(Vector3 {size, size, size});
-        if (IsAlive(deliveryBoxPrefab))
-            if (auto* box = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(deliveryBoxPrefab)); IsAlive(box))
+        LevelCatalog* data = LevelFeedback::GameData();
+        if (GameObject* boxPrefab = data != nullptr ? data->deliveryBoxPrefab : nullptr; IsAlive(boxPrefab))
+            if (auto* box = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(boxPrefab)); IsAlive(box))
             {
                 box->get_transform()->SetParent(deliveryBox->get_transform(), false);
                 box->get_transform()->set_localPosition(Vector3 {0.0f, 0.0f, 0.0f});
@@ -492,7 +495,7 @@ void LevelManager::RegisterRuntimeObject(GameObject* object)
 
 void LevelManager::PlayGoalSounds()
 {
-    LevelFeedback::PlaySound(finishSound);
+    LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_FinishSound));
     if (GenericSingleton<GameSoundManager>::IsInstantiated())
         LevelFeedback::PlaySound(LevelFeedback::PopSound());
 }

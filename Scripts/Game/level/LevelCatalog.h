@@ -24,6 +24,7 @@ namespace Cobblecart
 class AssetRef;
 class BasePart;
 class LevelCatalogue;
+class SoundLibrary;
 class VariantSet;
 
 class LevelRecord : public System::Object
@@ -234,7 +235,26 @@ class LevelCatalog : public ZizavEngine::ScriptableObject
 public:
     // Spawned where a tethered floater or a balloon pops.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, popEffectPrefab)
+    // The parts' effects: a hard landing, and breaking loose (a connector or core part its own).
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, impactEffect)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, breakEffect)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, coreBreakEffect)
+    // The power boost: the factor on the machine's power sources and the visual each of them
+    // shows while it lasts.
+    DO2RUR_FIELD(Public, float, boostFactor)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, boostPrefab)
+    // The machines' joint strengths of strength classes 0 to 4.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, jointStrengths)
+    // The connector display's two connector objects (styles 2 and 3), and the marker the core
+    // component shows on the core.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabA)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabB)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, attractorMarker)
+    // The box a part delivery opens on the build screen; none when null.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, deliveryBoxPrefab)
     DO2RUR_FIELD(Public, SharedContent*, sharedContent)
+    // The game's sound prefabs by reference; the level flow loads them as a level starts.
+    DO2RUR_FIELD(Public, SoundLibrary*, soundLibrary)
     // The machine the game mode makes at the level's start marker; without one the level makes
     // a bare machine itself.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, contraptionPrefab)

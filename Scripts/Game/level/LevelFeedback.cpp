@@ -51,15 +51,27 @@ ZizavEngine::ParticleSystem* LevelFeedback::PlayEffect(LevelManager& level, Game
 
 AudioSource* LevelFeedback::PopSound()
 {
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
+    LevelCatalog* catalog = GameData();
     return catalog != nullptr ? catalog->SharedSound(&SharedContent::popSound) : nullptr;
 }
 
 GameObject* LevelFeedback::PopEffectPrefab()
 {
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
-    return catalog != nullptr ? catalog->popEffectPrefab : nullptr;
+    return CatalogEffect(&LevelCatalog::popEffectPrefab);
+}
+
+LevelCatalog* LevelFeedback::GameData()
+{
+    // The data object is the flow's: without a flow there is none to ask.
+    if (GenericSingleton<LevelFlowManager>::GetInstance() == nullptr)
+        return nullptr;
+    LevelCatalog* catalog = CachedBehaviour::get_sceneRef4();
+    return IsAlive(catalog) ? catalog : nullptr;
+}
+
+GameObject* LevelFeedback::CatalogEffect(GameObject* LevelCatalog::*effect)
+{
+    LevelCatalog* catalog = GameData();
+    return catalog != nullptr ? catalog->*effect : nullptr;
 }
 }

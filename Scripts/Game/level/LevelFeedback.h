@@ -18,6 +18,7 @@ class Transform;
 
 namespace Cobblecart
 {
+class LevelCatalog;
 class LevelManager;
 
 // What the level and its objects give off when something happens in them: sounds through the
@@ -37,5 +38,9 @@ public:
     // The flow's catalogue's pop sound (of its shared content) and pop effect; null without them.
     static ZizavEngine::AudioSource* PopSound();
     static ZizavEngine::GameObject* PopEffectPrefab();
+    // The shared game data object (get_sceneRef4), or null without a level flow to hold one.
+    static LevelCatalog* GameData();
+    // An effect prefab of the shared game data object; null without one.
+    static ZizavEngine::GameObject* CatalogEffect(ZizavEngine::GameObject* LevelCatalog::*effect);
 };
 }

@@ -902,10 +902,10 @@ void LevelFlowManager::DetectLevelFromScene()
     }
 }
 
-void LevelFlowManager::LoadSounds(SoundLibrary* library)
+void LevelFlowManager::LoadSounds()
 {
-    if (IsAlive(library))
-        library->LoadAll();
+    if (IsAlive(levelData) && IsAlive(levelData->soundLibrary))
+        levelData->soundLibrary->LoadAll();
 }
 
 std::string CurrentSceneNameText()

@@ -34,7 +34,6 @@ class EpisodeSelectionScreen;
 class LevelCatalog;
 class LevelLoader;
 class LevelRecord;
-class SoundLibrary;
 class StateChangeSentinel;
 struct GameCommandEvent;
 
@@ -277,8 +276,9 @@ public:
     // A level scene loaded by itself (not through the flow): the flow plays it as the episode
     // level of its name, when there is one.
     void DetectLevelFromScene();
-    // The loads of the flow's own scenes run here, on the persistent object.
-    void LoadSounds(SoundLibrary* library);
+    // The loads of the flow's own scenes run here, on the persistent object: the sounds of its
+    // game data object's library.
+    void LoadSounds();
     // The flow's continue step after a level's end: the current level again.
     bool Continue() { return ReloadLevel(); }
     DO2RUR_END

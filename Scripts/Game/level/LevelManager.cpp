@@ -27,6 +27,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -124,7 +125,7 @@ void LevelManager::Start()
         levelIndex = flow->get_CurrentLevelIndex();
         episodeIndex = flow->get_CurrentEpisodeIndex();
         ApplyLevelRecord(flow->GetCurrentLevel());
-        flow->LoadSounds(soundLibrary);
+        flow->LoadSounds();
     }
     CollectStoredLayouts();
     if (introDuration <= 0.0f)
@@ -564,8 +565,8 @@ void LevelManager::SetUpGrid(std::int32_t width, std::int32_t rows, std::int32_t
         contraption = gameMode->contraption;
     else
         contraption = AddComponentTo<ContraptionController>(MakeObject(Manifest::Level::kContraption, gridOrigin, 0));
-    if (contraption != nullptr)
-        contraption->SetJointStrengths(jointStrengths);
+    if (LevelCatalog* data = LevelFeedback::GameData(); contraption != nullptr && data != nullptr)
+        contraption->SetJointStrengths(data->jointStrengths);
 }
 
 void LevelManager::BuildScreen()
@@ -717,13 +718,13 @@ bool LevelManager::StartRun()
     // A machine the layout check refuses stays on the build screen.
     if (!contraption->CheckLayout())
     {
-        LevelFeedback::PlaySound(refuseSound);
+        LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_RefuseSound));
         return false;
     }
     TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandPlay});
     if (gameState != GameState::Running)
         return false;
-    LevelFeedback::PlaySound(runSound);
+    LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_RunSound));
     return true;
 }
 
@@ -734,7 +735,7 @@ void LevelManager::ReachGoal()
     finishStarted = true;
     if (gameMode != nullptr)
         gameMode->OnGoalReached();
-    StartCoroutine(FinishSequence(IsAlive(finishSound)));
+    StartCoroutine(FinishSequence(IsAlive(SoundLibrary::SharedResult(&SoundLibrary::get_FinishSound))));
 }
 
 void LevelManager::ReachGoalWithPart(std::int32_t partType)
@@ -760,7 +761,7 @@ plat::do2rur::Iterator LevelManager::FinishSequence(bool withSound)
     // The machine's character cheers at the goal.
     TypedEvent<CharacterCheerEvent>::Send(CharacterCheerEvent {0});
     if (withSound)
-        LevelFeedback::PlaySound(finishSound);
+        LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_FinishSound));
     SetGameState(GameState::FinishRequested);
     if (withSound)
         co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(3.0f);

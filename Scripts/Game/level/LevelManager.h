@@ -17,7 +17,6 @@ class Iterator;
 
 namespace ZizavEngine
 {
-class AudioSource;
 class Collider;
 class ParticleSystem;
 class Texture;
@@ -49,7 +48,6 @@ struct KeyPressedEvent;
 class PartTrayController;
 class PartCounter;
 struct ContraptionDatasetUnit;
-class SoundLibrary;
 class VariantSet;
 class ViewModeController;
 
@@ -161,7 +159,6 @@ public:
     // the index.
     DO2RUR_FIELD(Public, System::Collections::Generic::List<System::String*>*, storedLayouts)
     DO2RUR_FIELD(Public, std::int32_t, storedLayoutIndex)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, jointStrengths)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundCenter)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundSize)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, goalCenter)
@@ -186,24 +183,6 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, trayOrigin)
     DO2RUR_FIELD(Public, float, traySpacing)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, runButton)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, placeSound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, refuseSound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, rotateSound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pickUpSound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, finishSound)
-    // What sounds when the machine starts its run.
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, runSound)
-    // What sounds when the view zooms out to the overview, and back to the building view.
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, overviewSound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, buildViewSound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, toggleSound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, explosionSound)
-    // The balloons' random pop sounds (the single pop sound and the pop effect are the
-    // catalogue's).
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, popSounds)
-    // A wren waking fully, and a wren shot out of its launcher.
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, wrenWakeSound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, wrenLaunchSound)
     // The hidden collectible of the first kind the level places copies of.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, collectiblePrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, coneCollectiblePrefab)
@@ -213,31 +192,6 @@ public:
     // Whether the level shows its counter display, and the count it shows.
     DO2RUR_FIELD(Public, bool, counterDisplayEnabled)
     DO2RUR_FIELD(Public, std::int32_t, levelCounter)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pulseSound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, rollSound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, displaySound)
-    // The parts' sound bank (each a set of sound prefabs): soft and hard impacts of sound kinds 1
-    // and 2, the plain wheels' impacts, rolling on the ground, and the breaks of kinds 1 and 2.
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, softImpactSounds1)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, hardImpactSounds1)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, softImpactSounds2)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, hardImpactSounds2)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, wheelImpactSounds)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, contactRollSounds)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, breakSounds1)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, breakSounds2)
-    // The effects of a part's hard landing and of its breaking loose (connector and core parts
-    // have their own).
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, impactEffect)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, breakEffect)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, coreBreakEffect)
-    // The rolling parts' three looping sounds.
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, rollingSounds)
-    // The switchable effect parts' looping sounds (see SwitchableEffectPart::LoopSound).
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, switchableLoops)
-    // The connector display's two connector objects (styles 2 and 3).
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabA)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabB)
     // One marker per buildable cell while the machine is built.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, cellMarkerPrefab)
     // The backing the tray's view shows behind each slot; none when null.
@@ -256,21 +210,9 @@ public:
     DO2RUR_FIELD(Public, bool, bonusFlag)
     // Set, a wing lifts only with a powered neighbour; clear, always.
     DO2RUR_FIELD(Public, bool, neighbourRuleFlag)
-    // The game's sound prefabs by reference; the level flow loads them when the level starts.
-    DO2RUR_FIELD(Public, SoundLibrary*, soundLibrary)
     // Parts the tray offers in all, and its rows (the build screen writes both).
     DO2RUR_FIELD(Public, std::int32_t, totalPartCount)
     DO2RUR_FIELD(Public, std::int32_t, trayRowCount)
-    // The power boost: the factor on the machine's power sources, the visual each of them shows
-    // while it lasts, and the sound it starts with.
-    DO2RUR_FIELD(Public, float, boostFactor)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, boostPrefab)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, boostSound)
-    // What sounds when the core's accessory or the core component is switched on, and the marker
-    // the core component shows on the core.
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, accessorySound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, optionSound)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, attractorMarker)
     // What the layout check asks of a machine beyond its core part: that its supporting parts
     // hang together, and that it holds a part of type 36 or of type 42.
     DO2RUR_FIELD(Public, bool, requireConnectedLayout)
@@ -358,7 +300,6 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, gridWidth)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, dustPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, placementDustPrefab)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, deliveryBoxPrefab)
     DO2RUR_FIELD(Private, float, assemblyTime)
     DO2RUR_FIELD(Private, float, effectTime)
     DO2RUR_FIELD(Private, std::int32_t, assemblyIndex)
@@ -584,11 +525,9 @@ public:
     static bool IsLevelOpen(std::int32_t e, std::int32_t i);
     static bool AreRegularLevelsCompleted();
     static bool AreAllLevelsCompleted();
-    static bool LevelExists(std::int32_t e, std::int32_t i) { return IsValidLevel(e, i); }
     // Asks for the unlock panel (command 31); with the eighth configuration switch on (the
     // counted lock rule) shows the unlock hint instead, which tells how far the levels are open.
     static void OpenPanel();
-    static void ShowPendingNotice() { OpenPanel(); }
     // Every regular level of the flow's current episode is completed.
     static bool IsGroupFinished();
     static bool CheckLevelUnlock(std::int32_t e, std::int32_t i);

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/RendererTools.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -252,8 +253,9 @@ void BalloonPart::Pop()
     if (LevelManager* level = LevelManager::Current())
     {
         ZizavEngine::AudioSource* sound = LevelFeedback::PopSound();
-        if (randomPopSound && level->popSounds != nullptr && level->popSounds->Length() > 0)
-            sound = (*level->popSounds)[ZizavEngine::Random::Range(0, level->popSounds->Length())];
+        plat::do2rur::Array<ZizavEngine::AudioSource*>* pops = SoundLibrary::SharedResult(&SoundLibrary::get_PopSounds);
+        if (randomPopSound && pops != nullptr && pops->Length() > 0)
+            sound = (*pops)[ZizavEngine::Random::Range(0, pops->Length())];
         LevelFeedback::PlaySoundAt(sound, Position());
         LevelFeedback::PlayEffect(*level, LevelFeedback::PopEffectPrefab(), Position(), false);
     }

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
@@ -16,6 +17,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
@@ -307,7 +309,7 @@ void BasePart::OnCollisionEnter(ZizavEngine::Collision* collision)
             continue;
         s_LastImpactEffectTime = now;
         if (LevelManager* level = LevelManager::Current())
-            LevelFeedback::PlayEffect(*level, level->impactEffect, Position() - Vector3 {0.0f, 0.0f, 1.0f}, false);
+            LevelFeedback::PlayEffect(*level, LevelFeedback::CatalogEffect(&LevelCatalog::impactEffect), Position() - Vector3 {0.0f, 0.0f, 1.0f}, false);
         // The speed into the surface before the contact was solved: the body's own velocity is
         // already the solved one here, about 0 along the normal, so no impact would ever count.
         const float intoSurface = std::fabs(Vector3Math::Dot(collision->get_relativeVelocity(), contact.get_normal()));
@@ -348,25 +350,26 @@ void BasePart::PlayImpactSound(ZizavEngine::Collision* collision)
     const Vector3 relative = collision->get_relativeVelocity();
     const float relativeSpeed = ZizavEngine::Magnitude(relative);
     LevelManager* level = LevelManager::Current();
-    if (relativeSpeed < kSoftImpactSpeed || level == nullptr)
+    SoundLibrary* library = SoundLibrary::Shared();
+    if (relativeSpeed < kSoftImpactSpeed || level == nullptr || library == nullptr)
         return;
     plat::do2rur::Array<ZizavEngine::AudioSource*>* soft = nullptr;
     plat::do2rur::Array<ZizavEngine::AudioSource*>* hard = nullptr;
     float scale = 1.0f;
     if (plat::do2rur::As<WheelPart>(this) != nullptr)
     {
-        soft = hard = level->wheelImpactSounds;
+        soft = hard = library->get_WheelImpactSounds();
         scale = kWheelImpactScale;
     }
     else if (GetCollisionSoundKind() == 1)
     {
-        soft = level->softImpactSounds1;
-        hard = level->hardImpactSounds1;
+        soft = library->get_SoftImpactSounds1();
+        hard = library->get_HardImpactSounds1();
     }
     else if (GetCollisionSoundKind() == 2)
     {
-        soft = level->softImpactSounds2;
-        hard = level->hardImpactSounds2;
+        soft = library->get_SoftImpactSounds2();
+        hard = library->get_HardImpactSounds2();
     }
     if (soft == nullptr || hard == nullptr)
         return;
@@ -417,8 +420,8 @@ void BasePart::StartRollingSound()
     if (IsAlive(rollingSource))
         rollingSource->Stop();
     rollingSource = nullptr;
-    if (LevelManager* level = LevelManager::Current())
-        rollingSource = LevelFeedback::PlayRandomSoundUnder(level->contactRollSounds, get_transform());
+    if (LevelManager::Current() != nullptr)
+        rollingSource = LevelFeedback::PlayRandomSoundUnder(SoundLibrary::SharedResult(&SoundLibrary::get_ContactRollSounds), get_transform());
     if (IsAlive(rollingSource))
         rollingSource->set_volume(0.0f);
 }
@@ -448,10 +451,12 @@ void BasePart::Break(float, bool withEffects)
         return;
     const Vector3 at = Position();
     const std::int32_t kind = GetCollisionSoundKind();
-    LevelFeedback::PlayRandomSoundAt(kind == 1 ? level->breakSounds1 : (kind == 2 ? level->breakSounds2 : nullptr), at);
+    if (kind == 1 || kind == 2)
+        LevelFeedback::PlayRandomSoundAt(SoundLibrary::SharedResult(kind == 1 ? &SoundLibrary::get_BreakSounds1 : &SoundLibrary::get_BreakSounds2), at);
     // Behind the moving part, toward the viewer, at a slant.
     const Vector3 heading = IsAlive(body) ? Vector3Math::Normalize(body->get_velocity()) : Vector3 {0.0f, 0.0f, 0.0f};
     const bool coreLike = partType == Manifest::PartTypes::kConnector || partType == Manifest::PartTypes::kCore;
-    LevelFeedback::PlayEffect(*level, coreLike ? level->coreBreakEffect : level->breakEffect, at - heading * 2.0f + Vector3 {0.0f, 0.0f, -10.0f}, false);
+    LevelFeedback::PlayEffect(*level, LevelFeedback::CatalogEffect(coreLike ? &LevelCatalog::coreBreakEffect : &LevelCatalog::breakEffect),
+        at - heading * 2.0f + Vector3 {0.0f, 0.0f, -10.0f}, false);
 }
 }

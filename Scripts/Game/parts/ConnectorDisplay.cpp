@@ -3,6 +3,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ConnectorSides.h"
@@ -28,11 +30,11 @@ std::string ObjectNameOf(GameObject* object)
 
 bool IsConnectorObject(GameObject* child)
 {
-    LevelManager* level = LevelManager::Current();
-    if (level == nullptr || !IsAlive(child))
+    LevelCatalog* data = LevelManager::Current() != nullptr ? LevelFeedback::GameData() : nullptr;
+    if (data == nullptr || !IsAlive(child))
         return false;
     const std::string name = ObjectNameOf(child);
-    return (IsAlive(level->connectorPrefabA) && name == ObjectNameOf(level->connectorPrefabA)) || (IsAlive(level->connectorPrefabB) && name == ObjectNameOf(level->connectorPrefabB));
+    return (IsAlive(data->connectorPrefabA) && name == ObjectNameOf(data->connectorPrefabA)) || (IsAlive(data->connectorPrefabB) && name == ObjectNameOf(data->connectorPrefabB));
 }
 
 bool LiesOnSide(const Vector3& local, std::int32_t side)
@@ -67,8 +69,8 @@ void DestroyConnectorChildren(Transform* own, std::int32_t side, bool anySide)
 
 void ConnectorDisplay::AddConnector(ConnectorMask* connectors, std::int32_t side, std::int32_t style)
 {
-    LevelManager* level = LevelManager::Current();
-    GameObject* prefab = level != nullptr ? (style == 3 ? level->connectorPrefabB : level->connectorPrefabA) : nullptr;
+    LevelCatalog* data = LevelManager::Current() != nullptr ? LevelFeedback::GameData() : nullptr;
+    GameObject* prefab = data != nullptr ? (style == 3 ? data->connectorPrefabB : data->connectorPrefabA) : nullptr;
     if (!IsAlive(connectors))
         return;
     if (IsAlive(prefab))

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -265,14 +266,14 @@ void DriveWheelPart::UpdateSounds()
                     surfaceSound->set_volume(0.0f);
                 StopStartSound();
                 if (level != nullptr && sounds != nullptr)
-                    startSound = sounds->PlaySoundAt(level->toggleSound, get_transform()->get_position());
+                    startSound = sounds->PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_ToggleSound), get_transform()->get_position());
                 if (IsAlive(startSound))
                     startSound->set_volume(SurfaceVolume());
             }
             if (surfaceTime > 1.4f)
             {
                 if (!IsAlive(surfaceSound) && level != nullptr && sounds != nullptr)
-                    surfaceSound = GetComponentOf<ZizavEngine::AudioSource>(sounds->AddLoopingSource(level->rollSound, get_transform()));
+                    surfaceSound = GetComponentOf<ZizavEngine::AudioSource>(sounds->AddLoopingSource(SoundLibrary::SharedResult(&SoundLibrary::get_RollSound), get_transform()));
                 if (IsAlive(surfaceSound))
                     surfaceSound->set_volume(SurfaceVolume());
             }
@@ -284,7 +285,7 @@ void DriveWheelPart::UpdateSounds()
                 surfaceSound->set_volume(0.0f);
         }
         if (!IsAlive(motorSound) && level != nullptr && sounds != nullptr)
-            motorSound = GetComponentOf<ZizavEngine::AudioSource>(sounds->AddLoopingSource(level->runSound, get_transform()));
+            motorSound = GetComponentOf<ZizavEngine::AudioSource>(sounds->AddLoopingSource(SoundLibrary::SharedResult(&SoundLibrary::get_RunSound), get_transform()));
         if (IsAlive(motorSound))
             motorSound->set_volume((std::fabs(spinSpeed) - 1.0f) * 0.15f);
         return;

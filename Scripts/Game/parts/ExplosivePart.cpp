@@ -6,6 +6,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Content/Manifest/Explosives.h"
 #include "Content/Manifest/Level.h"
@@ -172,8 +173,8 @@ void ExplosivePart::Explode()
         owner->AddToSlotCounter(partType, GetCounterSlot(), -1);
     const Vector3 centre = Position();
     PushBodiesInRange(force, radius, false);
-    if (LevelManager* level = LevelManager::Current())
-        LevelFeedback::PlaySoundAt(level->explosionSound, centre);
+    if (LevelManager::Current() != nullptr)
+        LevelFeedback::PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_ExplosionSound), centre);
     SpawnEffect(effectPrefab, 12.0f);
     LeaveMachineAfterBlast(owner);
     if (listening)
@@ -320,8 +321,8 @@ void ImpactExplosivePart::Explode()
     if (IsAlive(owner))
         owner->AddToSlotCounter(partType, GetCounterSlot(), -1);
     PushBodiesInRange(force, radius, true);
-    if (LevelManager* level = LevelManager::Current())
-        LevelFeedback::PlaySoundAt(level->explosionSound, Position());
+    if (LevelManager::Current() != nullptr)
+        LevelFeedback::PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_ExplosionSound), Position());
     SpawnEffect(effectPrefab, 5.0f);
     SpawnEffect(secondEffectPrefab, 4.0f);
     RecordExplosion();

@@ -3,6 +3,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -103,8 +104,8 @@ void ForcePulsePart::Trigger()
     if (!attached || now - pulseStartTime < Cooldown(fastVariant))
         return;
     pulseStartTime = now;
-    if (LevelManager* level = LevelManager::Current())
-        LevelFeedback::PlaySoundAt(level->pulseSound, Position());
+    if (LevelManager::Current() != nullptr)
+        LevelFeedback::PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_PulseSound), Position());
     if (IsAlive(puff))
         puff->Emit(1);
 }

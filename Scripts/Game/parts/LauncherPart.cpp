@@ -9,6 +9,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -201,7 +202,7 @@ void BombProjectile::Explode()
         ComponentTools::ApplyToComponent(pool, explosionEffect->get_transform(), centre.x, centre.y, centre.z - 12.0f, true);
     }
     if (IsAlive(level))
-        LevelFeedback::PlaySoundAt(level->explosionSound, centre);
+        LevelFeedback::PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_ExplosionSound), centre);
     // No curve effect plays the bomb out: it goes at once.
     ZizavEngine::Object::Destroy(get_gameObject());
     if (onExploded != nullptr)

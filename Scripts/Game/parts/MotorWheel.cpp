@@ -5,6 +5,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -310,7 +311,7 @@ void MotorWheel::UpdateRollingSound()
             GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
             if (level == nullptr || sounds == nullptr)
                 return;
-            rollSound = GetComponentOf<ZizavEngine::AudioSource>(sounds->AddLoopingSource(level->rollSound, get_transform()));
+            rollSound = GetComponentOf<ZizavEngine::AudioSource>(sounds->AddLoopingSource(SoundLibrary::SharedResult(&SoundLibrary::get_RollSound), get_transform()));
             if (!IsAlive(rollSound))
                 return;
             rollSound->set_volume(0.0f);

@@ -5,6 +5,8 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -37,23 +39,23 @@ void ObjectAttractor::SetUp()
     lastScanTime = 0.0f;
     captured = plat::do2rur::NewArray<ZizavEngine::GameObject*>(16);
     capturedCount = 0;
-    LevelManager* level = LevelManager::Current();
-    if (level == nullptr || !IsAlive(level->attractorMarker) || MarkerUnder(get_transform(), level->attractorMarker) != nullptr)
+    LevelCatalog* data = LevelManager::Current() != nullptr ? LevelFeedback::GameData() : nullptr;
+    if (data == nullptr || !IsAlive(data->attractorMarker) || MarkerUnder(get_transform(), data->attractorMarker) != nullptr)
         return;
     auto* marker = plat::do2rur::As<ZizavEngine::GameObject>(
-        ZizavEngine::Object::Instantiate(level->attractorMarker, get_transform()->get_position(), get_transform()->get_rotation()));
+        ZizavEngine::Object::Instantiate(data->attractorMarker, get_transform()->get_position(), get_transform()->get_rotation()));
     if (!IsAlive(marker))
         return;
-    marker->set_name(level->attractorMarker->get_name());
+    marker->set_name(data->attractorMarker->get_name());
     marker->get_transform()->SetParent(get_transform());
     marker->SetActive(true);
 }
 
 void ObjectAttractor::RemoveMarker()
 {
-    LevelManager* level = LevelManager::Current();
-    if (level != nullptr)
-        if (ZizavEngine::Transform* marker = MarkerUnder(get_transform(), level->attractorMarker))
+    LevelCatalog* data = LevelManager::Current() != nullptr ? LevelFeedback::GameData() : nullptr;
+    if (data != nullptr)
+        if (ZizavEngine::Transform* marker = MarkerUnder(get_transform(), data->attractorMarker))
             ZizavEngine::Object::Destroy(marker->get_gameObject());
 }
 

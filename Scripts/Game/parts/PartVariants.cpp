@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/PartVariants.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -20,8 +21,8 @@ void LevelImpactExplosive::Explode()
         return;
     SetExploded(true);
     PushBodiesInRange(force, radius, true);
-    if (LevelManager* level = LevelManager::Current())
-        LevelFeedback::PlaySoundAt(level->explosionSound, Position());
+    if (LevelManager::Current() != nullptr)
+        LevelFeedback::PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_ExplosionSound), Position());
     SpawnEffect(effectPrefab, 5.0f);
     SpawnEffect(secondEffectPrefab, 4.0f);
     RecordExplosion();

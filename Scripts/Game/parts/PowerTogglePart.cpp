@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/effects/CurveEffect.h"
@@ -33,8 +34,8 @@ void PowerTogglePart::SetPowered(bool powered)
 
 void PowerTogglePart::OnActivated()
 {
-    if (LevelManager* level = LevelManager::Current())
-        LevelFeedback::PlaySoundAt(level->toggleSound, Position());
+    if (LevelManager::Current() != nullptr)
+        LevelFeedback::PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_ToggleSound), Position());
     SetPowered(!on);
 }
 

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -383,7 +384,7 @@ void RocketPart::Explode()
         ComponentTools::ApplyToComponent(pool, explosionEffectPrefab->get_transform(), centre.x, centre.y, centre.z - 12.0f, true);
     }
     if (IsAlive(level))
-        LevelFeedback::PlaySoundAt(level->explosionSound, centre);
+        LevelFeedback::PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_ExplosionSound), centre);
     CountExplosion();
     if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject()); IsAlive(renderer))
         renderer->set_enabled(false);

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -91,7 +92,8 @@ void SlingshotBand::Release()
     released = true;
     // The launcher's twang: the level's spring sound.
     LevelManager* level = LevelManager::Current();
-    if (IsAlive(level) && GenericSingleton<GameSoundManager>::IsInstantiated() && IsAlive(level->pulseSound))
-        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(level->pulseSound);
+    ZizavEngine::AudioSource* pulse = SoundLibrary::SharedResult(&SoundLibrary::get_PulseSound);
+    if (IsAlive(level) && GenericSingleton<GameSoundManager>::IsInstantiated() && IsAlive(pulse))
+        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(pulse);
 }
 }

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
@@ -267,8 +268,8 @@ plat::do2rur::Iterator SpringPusherPart::Push(float delay)
     PusherSetActive(rodVisual, true);
     PusherSetActive(pistonTip, true);
     pushTime = ZizavEngine::Time::get_time();
-    if (LevelManager* level = LevelManager::Current())
-        LevelFeedback::PlaySoundAt(level->toggleSound, Position());
+    if (LevelManager::Current() != nullptr)
+        LevelFeedback::PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_ToggleSound), Position());
     if (ZizavEngine::ConfigurableJoint* joint = PistonJoint())
     {
         const float side = ZizavEngine::Random::get_value() < 0.5f ? -1.0f : 1.0f;
@@ -293,8 +294,8 @@ void SpringPusherPart::FixedUpdate()
     {
         phase = 2;
         returnStart = now;
-        if (LevelManager* level = LevelManager::Current())
-            LevelFeedback::PlaySoundAt(level->pickUpSound, Position());
+        if (LevelManager::Current() != nullptr)
+            LevelFeedback::PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_PickUpSound), Position());
         if (ZizavEngine::ConfigurableJoint* joint = PistonJoint())
         {
             joint->set_targetPosition(Vector3 {0, 0, 0});

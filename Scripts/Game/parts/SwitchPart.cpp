@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/SwitchPart.h"
 
 #include "Content/Manifest/UtilityTypes.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
@@ -24,8 +25,8 @@ void SwitchPart::Awake()
 
 void SwitchPart::Toggle()
 {
-    if (LevelManager* level = LevelManager::Current())
-        LevelFeedback::PlaySoundAt(level->toggleSound, Position());
+    if (LevelManager::Current() != nullptr)
+        LevelFeedback::PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_ToggleSound), Position());
     isOn = !isOn;
     ShowState();
     if (achievementDone)

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -38,8 +39,9 @@ void SwitchableEffectPart::Awake()
     loopClip = nullptr;
     LevelManager* level = LevelManager::Current();
     const std::int32_t entry = LoopSound(partType, HasTag(kAlternateSoundTag));
-    if (level != nullptr && level->switchableLoops != nullptr && entry >= 0 && entry < level->switchableLoops->Length())
-        loopClip = (*level->switchableLoops)[entry];
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* loops = SoundLibrary::SharedResult(&SoundLibrary::get_SwitchableLoops);
+    if (level != nullptr && loops != nullptr && entry >= 0 && entry < loops->Length())
+        loopClip = (*loops)[entry];
 }
 
 void SwitchableEffectPart::OnEnterSimulation()

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -184,8 +185,9 @@ void WheelPart::CreateRollingSound()
     const std::int32_t index = RollingSoundIndex(partType);
     LevelManager* level = LevelManager::Current();
     GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
-    if (index >= 0 && level != nullptr && level->rollingSounds != nullptr && index < level->rollingSounds->Length() && sounds != nullptr)
-        if (ZizavEngine::AudioSource* prefab = (*level->rollingSounds)[index]; IsAlive(prefab))
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* rolling = SoundLibrary::SharedResult(&SoundLibrary::get_RollingSounds);
+    if (index >= 0 && level != nullptr && rolling != nullptr && index < rolling->Length() && sounds != nullptr)
+        if (ZizavEngine::AudioSource* prefab = (*rolling)[index]; IsAlive(prefab))
             rollingSound = GetComponentOf<ZizavEngine::AudioSource>(sounds->AddLoopingSource(prefab, get_transform()));
     if (!DebugCheck::IsAlive(rollingSound))
     {

@@ -54,9 +54,9 @@ void CollectableCake::Collect()
     SpawnCollectEffect();
     // Without the sounds the cake stays to be taken again.
     GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetStoredInstance();
-    if (!IsAlive(level->soundLibrary) || sounds == nullptr)
+    if (!IsAlive(SoundLibrary::Shared()) || sounds == nullptr)
         return;
-    sounds->PlaySound(level->soundLibrary->get_PickupSound());
+    sounds->PlaySound(SoundLibrary::Shared()->get_PickupSound());
     Collected = true;
     SetHidden(true);
     TypedEvent<CakeCollectedEvent>::Send(CakeCollectedEvent {this});

@@ -677,10 +677,10 @@ void LootWheel::OnPresentationStep(PrizePresentation* stepped)
 void LootWheel::PlayWheelSound(std::int32_t single)
 {
     LevelManager* level = get_sceneRef3();
-    if (!IsAlive(level) || !IsAlive(level->soundLibrary))
+    if (!IsAlive(level) || !IsAlive(SoundLibrary::Shared()))
         return;
     GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
-    if (ZizavEngine::AudioSource* sound = level->soundLibrary->GetSound(single); IsAlive(sounds) && IsAlive(sound))
+    if (ZizavEngine::AudioSource* sound = SoundLibrary::Shared()->GetSound(single); IsAlive(sounds) && IsAlive(sound))
         sounds->PlaySound(sound);
 }
 

@@ -82,8 +82,8 @@ void RewardBoxPickup::OnCollected()
         if (GenericSingleton<AchievementReporter>::IsInstantiated())
             GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Texts::kFirstPickupAchievement), 100.0);
     }
-    if (level != nullptr && IsAlive(level->soundLibrary))
-        LevelFeedback::PlaySoundAt(level->soundLibrary->get_PickupSound(), at);
+    if (level != nullptr && IsAlive(SoundLibrary::Shared()))
+        LevelFeedback::PlaySoundAt(SoundLibrary::Shared()->get_PickupSound(), at);
     collecting = true;
     StartFade(true);
     if (ExperienceMeter* meter = ExperienceMeter::get_Instance(); IsAlive(meter))

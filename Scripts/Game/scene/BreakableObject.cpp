@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -201,8 +202,11 @@ void BreakableObject::PlayImpactSound(ZizavEngine::Collision* collision)
     LevelManager* level = LevelManager::Current();
     if (!IsAlive(level) || (impactSoundKind != 1 && impactSoundKind != 2))
         return;
-    plat::do2rur::Array<ZizavEngine::AudioSource*>* light = impactSoundKind == 1 ? level->softImpactSounds1 : level->softImpactSounds2;
-    plat::do2rur::Array<ZizavEngine::AudioSource*>* heavy = impactSoundKind == 1 ? level->hardImpactSounds1 : level->hardImpactSounds2;
+    SoundLibrary* library = SoundLibrary::Shared();
+    if (library == nullptr)
+        return;
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* light = impactSoundKind == 1 ? library->get_SoftImpactSounds1() : library->get_SoftImpactSounds2();
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* heavy = impactSoundKind == 1 ? library->get_HardImpactSounds1() : library->get_HardImpactSounds2();
     Vector3 point = cachedTransform->get_position();
     const float impact = ImpactOf(collision, &point);
     if (impact > kHeavyImpact)
@@ -226,8 +230,9 @@ void BreakableObject::PlayImpactSound(ZizavEngine::Collision* collision)
 void BreakableObject::PlayBreakSound()
 {
     LevelManager* level = LevelManager::Current();
-    if (playBreakSound && IsAlive(level) && level->breakSounds1 != nullptr)
-        LevelFeedback::PlayRandomSoundAt(level->breakSounds1, cachedTransform->get_position());
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* breaks = SoundLibrary::SharedResult(&SoundLibrary::get_BreakSounds1);
+    if (playBreakSound && IsAlive(level) && breaks != nullptr)
+        LevelFeedback::PlayRandomSoundAt(breaks, cachedTransform->get_position());
 }
 
 void BreakableObject::SaveState()

@@ -367,7 +367,7 @@ TEST_F(GameSceneToolsStartup, AFeedbackPlayerPlaysItsClipParticlesAndSoundEachOn
 {
     Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
     ASSERT_NE(nullptr, sounds);
-    ASSERT_NE(nullptr, s_Level->soundLibrary);
+    ASSERT_NE(nullptr, Cobblecart::SoundLibrary::Shared());
     System::String* bob = S(Manifest::GameAnimation::kGoalMarkerBob);
     struct Case
     {
@@ -408,7 +408,7 @@ TEST_F(GameSceneToolsStartup, AFeedbackPlayerPlaysItsClipParticlesAndSoundEachOn
             auto* player = AddComponentTo<Cobblecart::FeedbackPlayer>(holder);
             player->clipName = S(c.clip);
             if (c.sound)
-                player->soundPrefab = s_Level->soundLibrary->GetSound(Cobblecart::SoundLibrary::kBurstSound);
+                player->soundPrefab = Cobblecart::SoundLibrary::Shared()->GetSound(Cobblecart::SoundLibrary::kBurstSound);
             before = sounds->GetSoundCount();
             holder->SendMessage(S("Play"), nullptr, 1);
         }));
@@ -564,7 +564,7 @@ TEST_F(GameSceneToolsStartup, ASilentSoundsObjectRemovesItselfAndAPlayingOneStay
     ZizavEngine::GameObject* bare = nullptr;
     ZizavEngine::AudioSource* sound = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        ZizavEngine::AudioSource* library = s_Level->soundLibrary->GetSound(Cobblecart::SoundLibrary::kBurstSound);
+        ZizavEngine::AudioSource* library = Cobblecart::SoundLibrary::Shared()->GetSound(Cobblecart::SoundLibrary::kBurstSound);
         ASSERT_NE(nullptr, library);
         silent = Made("TestSilentSound");
         AddComponentTo<ZizavEngine::AudioSource>(silent)->set_clip(library->get_clip());

@@ -211,13 +211,13 @@ TEST_F(GameSmallBehavioursStartup, ARandomPitchStaysWithinItsLimitedRange)
 
 TEST_F(GameSmallBehavioursStartup, ASoundCuePlaysTheLevelsSoundByItsKeyAndNothingForAMissingKey)
 {
-    ASSERT_TRUE(IsAlive(s_Level->soundLibrary));
+    ASSERT_TRUE(IsAlive(Cobblecart::SoundLibrary::Shared()));
     Cobblecart::SoundCue* cue = nullptr;
     Cobblecart::SoundCue* missing = nullptr;
     ZizavEngine::AudioSource* played = nullptr;
     ZizavEngine::AudioSource* notPlayed = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::AssetRef* capture = (*s_Level->soundLibrary->singles)[Cobblecart::SoundLibrary::kCaptureSound];
+        Cobblecart::AssetRef* capture = (*Cobblecart::SoundLibrary::Shared()->singles)[Cobblecart::SoundLibrary::kCaptureSound];
         cue = Cobblecart::AddComponentTo<Cobblecart::SoundCue>(NewObject("TestSoundCue"));
         cue->soundKey = plat::do2rur::New<Cobblecart::AssetRef>(capture->sourceName, capture->path);
         missing = Cobblecart::AddComponentTo<Cobblecart::SoundCue>(NewObject("TestSoundCueMissing"));
@@ -227,7 +227,7 @@ TEST_F(GameSmallBehavioursStartup, ASoundCuePlaysTheLevelsSoundByItsKeyAndNothin
     }));
     ASSERT_NE(nullptr, played);
     EXPECT_TRUE(played->get_isPlaying());
-    EXPECT_EQ(s_Level->soundLibrary->get_CaptureSound()->get_clip(), played->get_clip());
+    EXPECT_EQ(Cobblecart::SoundLibrary::Shared()->get_CaptureSound()->get_clip(), played->get_clip());
     EXPECT_EQ(nullptr, notPlayed);
 
     // Played on start when so set.
@@ -268,8 +268,8 @@ TEST_F(GameSmallBehavioursStartup, TheSoundManagersRepeatGuardHoldsAClipOnlyWith
     bool again = true;
     ASSERT_TRUE(s_Harness->Step([&] {
         manager = Cobblecart::GenericSingleton<GameSoundManager>::GetInstance();
-        first = s_Level->soundLibrary->get_CaptureSound()->get_clip();
-        second = s_Level->soundLibrary->get_PickupSound()->get_clip();
+        first = Cobblecart::SoundLibrary::Shared()->get_CaptureSound()->get_clip();
+        second = Cobblecart::SoundLibrary::Shared()->get_PickupSound()->get_clip();
         EXPECT_TRUE(manager->CanPlayClip(first));
         again = manager->CanPlayClip(first);
     }));

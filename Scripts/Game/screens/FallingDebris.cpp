@@ -20,7 +20,7 @@ void FallingDebris::Launch(ZizavEngine::Vector3 launchVelocity, float spin, floa
     active = true;
     // The level's sound library holds the debris sound; outside a level it stays silent.
     LevelManager* level = get_sceneRef3();
-    SoundLibrary* sounds = IsAlive(level) ? level->soundLibrary : nullptr;
+    SoundLibrary* sounds = IsAlive(level) ? SoundLibrary::Shared() : nullptr;
     ZizavEngine::AudioSource* sound = sounds != nullptr ? sounds->GetSound(SoundLibrary::kDebrisSound) : nullptr;
     GameSoundManager* manager = GenericSingleton<GameSoundManager>::GetInstance();
     if (IsAlive(sound) && IsAlive(manager))

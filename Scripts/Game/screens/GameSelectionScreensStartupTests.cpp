@@ -625,8 +625,8 @@ TEST_F(GameSelectionScreensStartup, TheStorySlidesFadeGlideAndGoWithTheirCuesAnd
     ASSERT_NE(nullptr, material);
     Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
     ASSERT_NE(nullptr, sounds);
-    ASSERT_NE(nullptr, level->soundLibrary);
-    ZizavEngine::AudioSource* soundPrefab = level->soundLibrary->get_PickupSound();
+    ASSERT_NE(nullptr, Cobblecart::SoundLibrary::Shared());
+    ZizavEngine::AudioSource* soundPrefab = Cobblecart::SoundLibrary::Shared()->get_PickupSound();
     ASSERT_NE(nullptr, soundPrefab);
     ASSERT_NE(nullptr, Flow());
     const std::string seenKey = Text(Flow()->GetCurrentSceneName()) + Manifest::Story::kSeenSuffix;

@@ -39,7 +39,7 @@ void InputParticleBurst::OnScreenInput(std::int32_t code)
     effect->Play(true);
     // The game's sound table is the level's: outside a level the burst is silent.
     LevelManager* level = get_sceneRef3();
-    SoundLibrary* sounds = IsAlive(level) ? level->soundLibrary : nullptr;
+    SoundLibrary* sounds = IsAlive(level) ? SoundLibrary::Shared() : nullptr;
     ZizavEngine::AudioSource* sound = sounds != nullptr ? sounds->GetSound(SoundLibrary::kBurstSound) : nullptr;
     GameSoundManager* manager = GenericSingleton<GameSoundManager>::GetInstance();
     if (IsAlive(sound) && IsAlive(manager))

@@ -23,7 +23,7 @@ namespace
 SoundLibrary* LevelSounds()
 {
     LevelManager* level = CachedBehaviour::get_sceneRef3();
-    return IsAlive(level) && IsAlive(level->soundLibrary) ? level->soundLibrary : nullptr;
+    return IsAlive(level) && IsAlive(SoundLibrary::Shared()) ? SoundLibrary::Shared() : nullptr;
 }
 }
 

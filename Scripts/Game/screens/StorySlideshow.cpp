@@ -248,7 +248,7 @@ void StorySlideshow::Continue()
             ShowReturnScreen();
         else if (GameConfig::get_Flag8() && GameProgress::GetInt(StoryNames::kNextLevelGateKey, 0) != 3)
             ShowReturnScreen();
-        else if (LevelManager::LevelExists(flow->get_CurrentEpisodeIndex(), flow->GetNextLevelIndex()))
+        else if (LevelManager::IsValidLevel(flow->get_CurrentEpisodeIndex(), flow->GetNextLevelIndex()))
             flow->LoadNextLevel();
         else
             ShowReturnScreen();

@@ -83,7 +83,7 @@ void TriggerZone::OnTriggerExit(ZizavEngine::Collider* other)
 void TriggerZone::PlayZoneSound(std::int32_t single)
 {
     LevelManager* level = get_sceneRef3();
-    SoundLibrary* sounds = IsAlive(level) ? level->soundLibrary : nullptr;
+    SoundLibrary* sounds = IsAlive(level) ? SoundLibrary::Shared() : nullptr;
     ZizavEngine::AudioSource* sound = sounds != nullptr ? sounds->GetSound(single) : nullptr;
     GameSoundManager* manager = GenericSingleton<GameSoundManager>::GetInstance();
     if (IsAlive(sound) && IsAlive(manager))

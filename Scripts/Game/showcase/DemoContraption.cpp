@@ -61,8 +61,8 @@ ContraptionController* DemoContraption::Spawn(ZizavEngine::TextAsset* dataset)
     machine->get_transform()->SetParent(own, true);
     controller = AddComponentTo<ContraptionController>(machine);
     // Its joints hold as the level's machines' do.
-    if (LevelManager* catalogue = LevelManager::Current(); controller != nullptr && IsAlive(catalogue))
-        controller->SetJointStrengths(catalogue->jointStrengths);
+    if (LevelCatalog* data = LevelManager::Current() != nullptr ? LevelFeedback::GameData() : nullptr; controller != nullptr && data != nullptr)
+        controller->SetJointStrengths(data->jointStrengths);
     ListContainer saved;
     if (controller == nullptr || !IsAlive(dataset) || !saved.FromXml(Utf8(dataset->get_text()), nullptr))
         return nullptr;

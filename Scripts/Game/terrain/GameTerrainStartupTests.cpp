@@ -17,6 +17,7 @@
 #include "Content/Manifest/EffectMarkers.h"
 #include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -969,7 +970,7 @@ TEST_F(GameTerrainStartup, ADragToggleSwitchTogglesOnAFarSideTapFollowsADragAndL
         target = AddComponentTo<Cobblecart::SwitchTarget>(object);
         toggle = AddComponentTo<Cobblecart::DragToggleSwitch>(object);
         toggle->target = target;
-        toggle->clickSound = Cobblecart::LevelManager::Current()->toggleSound;
+        toggle->clickSound = Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_ToggleSound);
         toggle->guiCamera = nullptr;
         handle = toggle->handle;
     }));

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -39,7 +40,7 @@ void ContinueOnTap::Continue()
 void ContinueOnTap::PlayTapSound()
 {
     if (LevelManager* level = LevelManager::Current(); IsAlive(level))
-        LevelFeedback::PlaySound(level->placeSound);
+        LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_PlaceSound));
 }
 
 void ProgressNumberLabel::Start()

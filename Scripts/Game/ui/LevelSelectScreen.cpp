@@ -230,11 +230,11 @@ void EpisodeSelectionScreen::Start()
     {
         GameProgress::DeleteKey(Menus::kPanelOnEntryKey);
         if (!GameConfig::get_Flag11())
-            LevelManager::ShowPendingNotice();
+            LevelManager::OpenPanel();
         else if (currentPage == 0)
         {
             TypedEvent<CodeFlagEvent>::SendDeferred(this, CodeFlagEvent(31, false));
-            LevelManager::ShowPendingNotice();
+            LevelManager::OpenPanel();
         }
     }
     LevelCatalog* catalog = get_sceneRef4();
@@ -744,7 +744,7 @@ void EpisodeSelectionScreen::OnScreen10Pressed()
 
 void EpisodeSelectionScreen::OnPanelPressed()
 {
-    LevelManager::ShowPendingNotice();
+    LevelManager::OpenPanel();
 }
 
 void EpisodeSelectionScreen::OnHostPressed()

@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -177,7 +178,7 @@ TEST_F(GameBookStartup, PagesTurnForwardAndBackOnlyWithinTheReachedRangeWithTheT
         sound = plat::do2rur::New<PageObject>(S("TestPageTurnSound"));
         sound->SetActive(false);
         catalog->pageTurnSound = AddComponentTo<ZizavEngine::AudioSource>(sound);
-        catalog->pageTurnSound->set_clip(m_Level->placeSound->get_clip());
+        catalog->pageTurnSound->set_clip(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_PlaceSound)->get_clip());
     }));
     Place();
     m_Level->episodeObject = nullptr;

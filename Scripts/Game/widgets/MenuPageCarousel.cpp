@@ -221,7 +221,7 @@ void PageCarousel::ConsumePendingFlag()
     if (!GameProgress::GetBool(Names::kPendingFlag, false))
         return;
     GameProgress::DeleteKey(Names::kPendingFlag);
-    LevelManager::ShowPendingNotice();
+    LevelManager::OpenPanel();
 }
 
 bool PageCarousel::IsInBand(float y)

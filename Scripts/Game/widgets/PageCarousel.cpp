@@ -392,7 +392,7 @@ void PageCarousel::Start()
     if (GameProgress::HasKey(CarouselNames::kNoticeFlag))
     {
         GameProgress::DeleteKey(CarouselNames::kNoticeFlag);
-        LevelManager::ShowPendingNotice();
+        LevelManager::OpenPanel();
     }
     if (ZizavEngine::Transform* child = get_transform()->Find(System::String::New(CarouselNames::kFlipChild)); IsAlive(child))
         flipAnimation = GetComponentOf<ZizavEngine::Animation>(child->get_gameObject());

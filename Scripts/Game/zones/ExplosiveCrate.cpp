@@ -9,6 +9,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
@@ -107,7 +108,7 @@ void ExplosiveCrate::Explode()
     EffectPool* pool = EffectPool::On(IsAlive(level) ? level->get_gameObject() : get_gameObject());
     ComponentTools::ApplyToComponent(pool, explosionEffect, centre.x, centre.y, centre.z - kCrateEffectTowardView, true);
     if (IsAlive(level))
-        LevelFeedback::PlaySoundAt(level->explosionSound, centre);
+        LevelFeedback::PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_ExplosionSound), centre);
     RecordExplosion();
     if (ZizavEngine::Renderer* own = get_renderer(); IsAlive(own))
         own->set_enabled(false);
