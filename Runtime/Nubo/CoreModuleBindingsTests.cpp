@@ -127,6 +127,8 @@ const SelfCase kSelfCases[] = {
     {"GameObject::get_activeInHierarchy", false, [](ScriptingObjectPtr s) { Native<int32_t(ScriptingObjectPtr)>("ZizavEngine.GameObject::get_activeInHierarchy")(s); }},
     {"GameObject::GetComponent", false,
         [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.GameObject::GetComponent")(s, SystemTypeOf(ZizavEngine::Transform::StaticClass())); }},
+    {"GameObject::GetComponentByName", false,
+        [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingStringPtr)>("ZizavEngine.GameObject::GetComponentByName")(s, ScriptText("Transform")); }},
     {"GameObject::Internal_AddComponentWithType", false,
         [](ScriptingObjectPtr s) {
             Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.GameObject::Internal_AddComponentWithType")(s, SystemTypeOf(nubotest::Recorder::StaticClass()));
@@ -154,7 +156,7 @@ const SelfCase kSelfCases[] = {
     {"Component::get_transform", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr)>("ZizavEngine.Component::get_transform")(s); }},
     {"Component::get_gameObject", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr)>("ZizavEngine.Component::get_gameObject")(s); }},
     {"Component::GetComponent", true,
-        [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.Component::GetComponent")(s, SystemTypeOf(ZizavEngine::Transform::StaticClass())); }},
+        [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingStringPtr)>("ZizavEngine.Component::GetComponent")(s, ScriptText("Transform")); }},
     {"Component::GetComponentsForListInternal", true,
         [](ScriptingObjectPtr s) {
             Native<void(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.Component::GetComponentsForListInternal")(
