@@ -333,6 +333,22 @@ TEST_F(PhysicsTests, ARaycastHitsTheNearestColliderOfTheMask)
     EXPECT_FALSE(GetPhysXRaycast()->RaycastTest(ray, 1.0f, ~0, kQueryTriggerUseGlobal));
 }
 
+// More hits than one batch of the touch buffer: all of them, in the scene's order.
+TEST_F(PhysicsTests, RaycastAllAndOverlapSphereReportHitsBeyondOneBatch)
+{
+    constexpr int kCount = 200;
+    std::vector<Collider*> colliders;
+    for (int i = 0; i < kCount; ++i)
+        colliders.push_back(Box("Row", Vector3f(0, 0, 2.0f + i * 0.5f), Vector3f(0.25f, 0.25f, 0.25f), false).QueryComponent<BoxCollider>());
+    PhysXRaycast& queries = *GetPhysXRaycast();
+    const dynamic_array<RaycastHit>& all = queries.RaycastAll(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), 1000.0f, ~0, kQueryTriggerUseGlobal);
+    ASSERT_EQ(static_cast<size_t>(kCount), all.size());
+    for (int i = 0; i < kCount; ++i)
+        EXPECT_EQ(colliders[i], all[i].collider) << i;
+    const dynamic_array<Collider*>& overlapping = queries.OverlapSphere(Vector3f(0, 0, 52), 60.0f, ~0, kQueryTriggerUseGlobal);
+    EXPECT_EQ(static_cast<size_t>(kCount), overlapping.size());
+}
+
 TEST_F(PhysicsTests, ARayStartingInsideAColliderReportsTheNextOneAlongIt)
 {
     GameObject& around = Box("Around", Vector3f(0, 0, 0), Vector3f(2, 2, 2), false);

@@ -45,9 +45,37 @@ bool AcceptForQuery(PxShape* shape, const PxQueryFilterData& filterData, PxQuery
     return type != PxQueryHitType::eNONE;
 }
 
+// Stores a touch, first handing a full buffer to the callback; false once the callback ends
+// the query (the touch is then dropped).
+template<class Hit>
+bool AddTouch(PxHitCallback<Hit>& hits, const Hit& touch)
+{
+    if (hits.maxNbTouches == 0)
+        return false;
+    if (hits.nbTouches == hits.maxNbTouches)
+    {
+        if (!hits.processTouches(hits.touches, hits.nbTouches))
+            return false;
+        hits.nbTouches = 0;
+    }
+    hits.touches[hits.nbTouches++] = touch;
+    return true;
+}
+
+// The last batch of touches goes to the callback too.
+template<class Hit>
+bool EndQuery(PxHitCallback<Hit>& hits)
+{
+    const bool any = hits.hasBlock || hits.nbTouches > 0;
+    if (hits.nbTouches > 0)
+        hits.processTouches(hits.touches, hits.nbTouches);
+    hits.finalizeQuery();
+    return any;
+}
+
 // Orders the candidates, then keeps the nearest block and the touches before it.
 template<class Hit>
-bool FinishQuery(std::vector<QueryHit>& found, float distance, PxHitBuffer<Hit>& hits, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall,
+bool FinishQuery(std::vector<QueryHit>& found, float distance, PxHitCallback<Hit>& hits, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall,
     PxHitFlags hitFlags)
 {
     std::stable_sort(found.begin(), found.end(), [](const QueryHit& a, const QueryHit& b) { return a.fraction < b.fraction; });
@@ -82,6 +110,7 @@ bool FinishQuery(std::vector<QueryHit>& found, float distance, PxHitBuffer<Hit>&
         if (type == PxQueryHitType::eBLOCK || filterData.flags.isSet(PxQueryFlag::eANY_HIT))
             break;
     }
+    bool more = true;
     for (const auto& [out, type] : accepted)
     {
         if (type == PxQueryHitType::eBLOCK)
@@ -89,10 +118,10 @@ bool FinishQuery(std::vector<QueryHit>& found, float distance, PxHitBuffer<Hit>&
             hits.block = out;
             hits.hasBlock = true;
         }
-        else if (hits.nbTouches < hits.maxNbTouches)
-            hits.touches[hits.nbTouches++] = out;
+        else if (more)
+            more = AddTouch(hits, out);
     }
-    return hits.hasBlock || hits.nbTouches > 0;
+    return EndQuery(hits);
 }
 
 struct AllRayHits : btCollisionWorld::RayResultCallback
@@ -147,7 +176,7 @@ struct AllOverlaps : btCollisionWorld::ContactResultCallback
 };
 }
 
-bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PxRaycastBuffer& hits, PxHitFlags hitFlags, const PxQueryFilterData& filterData,
+bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PxRaycastCallback& hits, PxHitFlags hitFlags, const PxQueryFilterData& filterData,
     PxQueryFilterCallback* filterCall) const
 {
     m_Backend->SyncAll();
@@ -165,7 +194,7 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distanc
     return FinishQuery(callback.found, distance, hits, filterData, filterCall, hitFlags);
 }
 
-bool PxScene::sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, float distance, PxSweepBuffer& hits, PxHitFlags hitFlags,
+bool PxScene::sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, float distance, PxSweepCallback& hits, PxHitFlags hitFlags,
     const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const
 {
     m_Backend->SyncAll();
@@ -180,7 +209,7 @@ bool PxScene::sweep(const PxGeometry& geometry, const PxTransform& pose, const P
     return FinishQuery(callback.found, distance, hits, filterData, filterCall, hitFlags);
 }
 
-bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapBuffer& hits, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const
+bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hits, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const
 {
     m_Backend->SyncAll();
     std::unique_ptr<btCollisionShape> shape = MakeShape(PxGeometryHolder(geometry));
@@ -194,8 +223,11 @@ bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOve
     PxQueryFilterData touching = filterData;
     hits.hasBlock = false;
     hits.nbTouches = 0;
+    bool more = true;
     for (const QueryHit& hit : callback.found)
     {
+        if (!more)
+            break;
         PxQueryHitType::Enum type;
         PxHitFlags flags;
         if (!AcceptForQuery(hit.shape, touching, filterCall, flags, type))
@@ -205,14 +237,15 @@ bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOve
         out.actor = hit.shape->getActor();
         if (filterData.flags.isSet(PxQueryFlag::ePOSTFILTER) && filterCall != nullptr && filterCall->postFilter(filterData.data, out) == PxQueryHitType::eNONE)
             continue;
-        if (hits.nbTouches < hits.maxNbTouches)
-            hits.touches[hits.nbTouches++] = out;
-        else if (!hits.hasBlock)
+        // Without a touch buffer the first overlap answers as the block.
+        if (hits.maxNbTouches == 0)
         {
             hits.block = out;
             hits.hasBlock = true;
+            break;
         }
+        more = AddTouch(hits, out);
     }
-    return hits.hasBlock || hits.nbTouches > 0;
+    return EndQuery(hits);
 }
 }
