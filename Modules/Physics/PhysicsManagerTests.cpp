@@ -546,6 +546,21 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTests,
     testing::Values(ForceCase {kForceModeForce, 10.0f / 2.0f * 0.02f}, ForceCase {kForceModeAcceleration, 10.0f * 0.02f}, ForceCase {kForceModeImpulse, 10.0f / 2.0f},
         ForceCase {kForceModeVelocityChange, 10.0f}));
 
+// A velocity change at a point is an impulse of mass times the change: the turn it gives goes by
+// the body's inertia, as the push of any impulse does.
+TEST_F(PhysicsTests, AVelocityChangeAtAPointTurnsTheBodyAsItsImpulseDoes)
+{
+    GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetMass(2.0f);
+    body.AddForceAtPosition(Vector3f(0, 0, 1), Vector3f(1, 10, 0), kForceModeVelocityChange);
+    Steps(1);
+    EXPECT_NEAR(1.0f, body.GetVelocity().z, 1e-3f);
+    // Impulse (0, 0, 2) one unit off the centre: torque (0, -2, 0) over the cube's inertia of 1/3.
+    EXPECT_NEAR(-6.0f, body.GetAngularVelocity().y, 0.05f);
+}
+
 TEST_F(PhysicsTests, ARemovedBodyLeavesItsCollidersStatic)
 {
     GameObject& box = Box("Box", Vector3f(0, 3, 0), Vector3f(1, 1, 1), true);

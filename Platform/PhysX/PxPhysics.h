@@ -448,6 +448,8 @@ namespace PxRigidBodyExt
 // simulate; false when there are none.
 bool setMassAndUpdateInertia(PxRigidDynamic& body, float mass, const PxVec3* massLocalPose = nullptr, bool includeNonSimShapes = false);
 void addForceAtPos(PxRigidDynamic& body, const PxVec3& force, const PxVec3& position, PxForceMode::Enum mode = PxForceMode::eFORCE, bool wakeup = true);
+// A force given in the body's frame at a position of the body's frame.
+void addLocalForceAtLocalPos(PxRigidDynamic& body, const PxVec3& force, const PxVec3& position, PxForceMode::Enum mode = PxForceMode::eFORCE, bool wakeup = true);
 PxVec3 getVelocityAtPos(const PxRigidDynamic& body, const PxVec3& position);
 }
 
