@@ -673,6 +673,20 @@ TEST_F(CoreModuleBindingsTests, ComponentQueriesWalkChildrenAndParentsAsAsked)
     EXPECT_FALSE(rootWrapper->get_isStatic());
 }
 
+// A component asks its game object: by type through the game object's query, by name through
+// the engine's query by name.
+TEST_F(CoreModuleBindingsTests, AComponentFindsItsGameObjectsComponentsByTypeAndByName)
+{
+    GameObject& holder = MakeObject("Holder");
+    NuboBehaviour& recorder = AddScript(holder, MakeScript("Recorder"));
+    auto* transform = WrapperOf<ZizavEngine::Component>(holder.GetTransform());
+    auto* type = static_cast<System::Type*>(SystemTypeOf(nubotest::Recorder::StaticClass()));
+    EXPECT_EQ(transform->GetComponent(type), Scripting::ScriptingWrapperFor(&recorder));
+    EXPECT_EQ(transform->GetComponent(ScriptText("NuboTests.Recorder")), Scripting::ScriptingWrapperFor(&recorder));
+    EXPECT_EQ(transform->GetComponent(ScriptText("Transform")), transform);
+    EXPECT_EQ(transform->GetComponent(ScriptText("NuboTests.Walker")), nullptr);
+}
+
 TEST_F(CoreModuleBindingsTests, ObjectNamesFlagsAndTextForms)
 {
     GameObject& crate = MakeObject("Crate");
