@@ -119,6 +119,7 @@ RaycastHit Convert(const physx::PxRaycastHit& hit)
     physx::PxTriangleMeshGeometry mesh;
     if (hit.shape->getTriangleMeshGeometry(mesh) && mesh.triangleMesh != nullptr && hit.faceIndex < mesh.triangleMesh->getNbTriangles())
         out.faceID = static_cast<int32_t>(mesh.triangleMesh->getTrianglesRemap()[hit.faceIndex]);
+    out.uv = Vector2f(hit.u, hit.v);
     return out;
 }
 
@@ -196,6 +197,7 @@ bool Sweep(const physx::PxGeometry& geometry, const physx::PxTransform& pose, co
         !buffer.hasBlock)
         return false;
     hit = Convert(buffer.block);
+    hit.uv = Vector2f(0, 0);
     if (hit.distance <= 0.0f)
         hit.point = Vector3f(0, 0, 0);
     return true;

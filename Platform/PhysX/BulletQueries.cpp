@@ -19,7 +19,33 @@ struct QueryHit
     PxVec3 normal;
     // The triangle of a triangle-mesh shape that was hit.
     PxU32 faceIndex = 0xFFFFFFFF;
+    float u = 0.0f;
+    float v = 0.0f;
 };
+
+// The hit point's barycentric coordinates on the hit triangle, in the shape's world pose and
+// scale; left at 0 for shapes that are no triangle mesh.
+void MeshBarycentric(QueryHit& hit)
+{
+    PxTriangleMeshGeometry mesh;
+    if (!hit.shape->getTriangleMeshGeometry(mesh) || mesh.triangleMesh == nullptr || hit.faceIndex >= mesh.triangleMesh->getNbTriangles())
+        return;
+    const PxTransform pose = hit.shape->getActor()->getGlobalPose() * hit.shape->getLocalPose();
+    const PxU32* corners = mesh.triangleMesh->getTriangles() + 3 * hit.faceIndex;
+    const PxVec3 scale = mesh.scale.scale;
+    auto corner = [&](PxU32 i) {
+        const PxVec3& p = mesh.triangleMesh->getVertices()[corners[i]];
+        return pose.transform(PxVec3(p.x * scale.x, p.y * scale.y, p.z * scale.z));
+    };
+    const PxVec3 a = corner(0);
+    const PxVec3 e1 = corner(1) - a, e2 = corner(2) - a, d = hit.position - a;
+    const float d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2), d1 = d.dot(e1), d2 = d.dot(e2);
+    const float denominator = d11 * d22 - d12 * d12;
+    if (denominator == 0.0f)
+        return;
+    hit.u = (d22 * d1 - d12 * d2) / denominator;
+    hit.v = (d11 * d2 - d12 * d1) / denominator;
+}
 
 // A hit on an object whose shape is a triangle mesh names the triangle in the shape info.
 PxU32 FaceIndexOf(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info)
@@ -97,6 +123,8 @@ bool FinishQuery(std::vector<QueryHit>& found, float distance, PxHitCallback<Hit
             out.normal = hit.normal;
             out.distance = hit.fraction * distance;
             out.faceIndex = hit.faceIndex;
+            out.u = hit.u;
+            out.v = hit.v;
         }
         if (filterData.flags.isSet(PxQueryFlag::ePOSTFILTER) && filterCall != nullptr)
         {
@@ -190,7 +218,11 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distanc
     const btVector3 to = ToBt(origin + unitDir * distance);
     m_Backend->world.rayTest(from, to, callback);
     for (QueryHit& hit : callback.found)
+    {
         hit.position = origin + unitDir * (hit.fraction * distance);
+        if (hitFlags.isSet(PxHitFlag::eUV))
+            MeshBarycentric(hit);
+    }
     return FinishQuery(callback.found, distance, hits, filterData, filterCall, hitFlags);
 }
 

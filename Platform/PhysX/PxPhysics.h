@@ -719,6 +719,7 @@ struct PxHitFlag
         eDISTANCE = 2,
         eNORMAL = 4,
         eDEFAULT = 7,
+        eUV = 8,
         eMESH_MULTIPLE = 0x20,
         eMESH_BOTH_SIDES = 0x80
     };
@@ -779,6 +780,10 @@ struct PxRaycastHit : PxOverlapHit
     PxVec3 normal;
     float distance = 0.0f;
     PxU32 faceIndex = 0;
+    // Barycentric coordinates on a mesh triangle of a raycast asking for them: the hit is
+    // (1 - u - v) times its first corner plus u times the second plus v times the third.
+    float u = 0.0f;
+    float v = 0.0f;
 };
 
 using PxSweepHit = PxRaycastHit;
