@@ -48,7 +48,7 @@ void ConstantForce::FixedUpdate()
         return;
     }
     body->AddForce(m_Force, kForceModeForce);
-    body->AddRelativeForce(m_RelativeForce, kForceModeForce);
+    body->AddForceAtCenterOfMass(m_RelativeForce, kForceModeForce);
     body->AddTorque(m_Torque, kForceModeForce);
     if (!(m_RelativeTorque == Vector3f(0, 0, 0)))
         body->AddRelativeTorque(m_RelativeTorque, kForceModeForce);

@@ -249,15 +249,23 @@ TEST_F(MeshColliderTests, RaysNameTheTriangleOfConcaveMeshesOnly)
     Collider("Crate", Cube(), Vector3f(10, 0.5f, 0), true);
     PhysXRaycast& queries = *GetPhysXRaycast();
     RaycastHit hit;
+    // The hit's barycentric coordinates on its triangle: weights of the second and third corner.
     struct Case
     {
         float x, z;
         int faceID;
+        float u, v;
     };
-    for (const Case c : {Case {-1.0f, 1.0f, 0}, Case {1.0f, -1.0f, 1}, Case {10.0f, 0.0f, -1}})
+    for (const Case c : {Case {-1.0f, 1.0f, 0, 0.5f, 0.25f}, Case {1.0f, -1.0f, 1, 0.25f, 0.5f}, Case {10.0f, 0.0f, -1, 0.0f, 0.0f}})
     {
         ASSERT_TRUE(queries.Raycast(Ray(Vector3f(c.x, 5, c.z), Vector3f(0, -1, 0)), 100.0f, ~0, kQueryTriggerUseGlobal, hit)) << c.x;
         EXPECT_EQ(c.faceID, hit.faceID) << c.x;
+        EXPECT_NEAR(c.u, hit.uv.x, 1e-4f) << c.x;
+        EXPECT_NEAR(c.v, hit.uv.y, 1e-4f) << c.x;
+        const dynamic_array<RaycastHit>& all = queries.RaycastAll(Ray(Vector3f(c.x, 5, c.z), Vector3f(0, -1, 0)), 100.0f, ~0, kQueryTriggerUseGlobal);
+        ASSERT_EQ(1u, all.size()) << c.x;
+        EXPECT_NEAR(c.u, all[0].uv.x, 1e-4f) << c.x;
+        EXPECT_NEAR(c.v, all[0].uv.y, 1e-4f) << c.x;
     }
 }
 

@@ -22,11 +22,13 @@ class CastFilter : public physx::PxQueryFilterCallback
 {
 public:
     CastFilter(physx::PxQueryHitType::Enum hitType, int layerMask, bool hitTriggers)
-        : m_HitType(hitType), m_LayerMask(layerMask), m_HitTriggers(hitTriggers) {}
+        : m_HitType(hitType), m_IgnoredActor(nullptr), m_LayerMask(layerMask), m_HitTriggers(hitTriggers) {}
 
     physx::PxQueryHitType::Enum preFilter(const physx::PxFilterData& filterData, const physx::PxShape* shape, const physx::PxRigidActor* actor,
         physx::PxHitFlags&) override
     {
+        if (actor == m_IgnoredActor && actor != nullptr)
+            return physx::PxQueryHitType::eNONE;
         if (shape->getFlags().isSet(physx::PxShapeFlag::eTRIGGER_SHAPE) && !m_HitTriggers)
             return physx::PxQueryHitType::eNONE;
         if (const Rigidbody* body = static_cast<const Rigidbody*>(actor->userData); body != nullptr && !body->GetDetectCollisions())
@@ -42,10 +44,30 @@ public:
         return static_cast<const physx::PxRaycastHit&>(hit).distance > 0.0f ? m_HitType : physx::PxQueryHitType::eNONE;
     }
 
-private:
+protected:
     physx::PxQueryHitType::Enum m_HitType;
+    // Its shapes are skipped; none in the queries made here.
+    const physx::PxRigidActor* m_IgnoredActor;
     int m_LayerMask;
     bool m_HitTriggers;
+};
+
+// Hands each post-filtered shape's collider to the collector and keeps no hit.
+class PostFilteredUserCollector : public CastFilter
+{
+public:
+    PostFilteredUserCollector(physx::PxQueryHitType::Enum hitType, int layerMask, bool hitTriggers, IPhysics::ColliderCollector& collector)
+        : CastFilter(hitType, layerMask, hitTriggers), m_Collector(collector) {}
+
+    physx::PxQueryHitType::Enum postFilter(const physx::PxFilterData&, const physx::PxQueryHit& hit) override
+    {
+        if (Collider* collider = hit.shape != nullptr ? static_cast<Collider*>(hit.shape->userData) : nullptr)
+            m_Collector.Collect(*collider);
+        return physx::PxQueryHitType::eNONE;
+    }
+
+private:
+    IPhysics::ColliderCollector& m_Collector;
 };
 
 bool HitsTriggers(int interaction)
@@ -97,8 +119,47 @@ RaycastHit Convert(const physx::PxRaycastHit& hit)
     physx::PxTriangleMeshGeometry mesh;
     if (hit.shape->getTriangleMeshGeometry(mesh) && mesh.triangleMesh != nullptr && hit.faceIndex < mesh.triangleMesh->getNbTriangles())
         out.faceID = static_cast<int32_t>(mesh.triangleMesh->getTrianglesRemap()[hit.faceIndex]);
+    out.uv = Vector2f(hit.u, hit.v);
     return out;
 }
+
+// Appends the collider of every touching overlap, batch by batch.
+class OverlapCallback : public physx::PxOverlapCallback
+{
+public:
+    OverlapCallback(dynamic_array<physx::PxOverlapHit>& touches, dynamic_array<Collider*>& out)
+        : physx::PxOverlapCallback(touches.data(), static_cast<physx::PxU32>(touches.size())), m_Out(out) {}
+
+    bool processTouches(const physx::PxOverlapHit* buffer, physx::PxU32 count) override
+    {
+        m_Out.reserve(m_Out.size() + count);
+        for (physx::PxU32 i = 0; i < count; ++i)
+            m_Out.push_back(static_cast<Collider*>(buffer[i].shape->userData));
+        return true;
+    }
+
+private:
+    dynamic_array<Collider*>& m_Out;
+};
+
+// Appends every touching raycast hit, converted, batch by batch.
+class RaycastCallback : public physx::PxRaycastCallback
+{
+public:
+    RaycastCallback(dynamic_array<physx::PxRaycastHit>& touches, dynamic_array<RaycastHit>& out)
+        : physx::PxRaycastCallback(touches.data(), static_cast<physx::PxU32>(touches.size())), m_Out(out) {}
+
+    bool processTouches(const physx::PxRaycastHit* buffer, physx::PxU32 count) override
+    {
+        m_Out.reserve(m_Out.size() + count);
+        for (physx::PxU32 i = 0; i < count; ++i)
+            m_Out.push_back(Convert(buffer[i]));
+        return true;
+    }
+
+private:
+    dynamic_array<RaycastHit>& m_Out;
+};
 
 // The rotation that turns the X axis onto d, half a turn about Z when d points along -X.
 physx::PxQuat RotationOntoX(const physx::PxVec3& d)
@@ -116,15 +177,12 @@ const dynamic_array<Collider*>& Overlap(const physx::PxGeometry& geometry, const
     physx::PxScene* scene = SyncedScene();
     if (manager == nullptr || scene == nullptr)
         return s_NoColliders;
-    dynamic_array<Collider*>& result = manager->GetOverlapColliders();
-    result.clear();
+    PhysicsManager::SceneQueryBuffers& buffers = manager->GetSceneQueryBuffers();
+    buffers.colliders.clear();
     CastFilter filter(physx::PxQueryHitType::eTOUCH, layerMask, HitsTriggers(triggerInteraction));
-    std::vector<physx::PxOverlapHit> touches(4096);
-    physx::PxOverlapBuffer buffer(touches.data(), static_cast<physx::PxU32>(touches.size()));
-    scene->overlap(geometry, pose, buffer, Flags(7), &filter);
-    for (physx::PxU32 i = 0; i < buffer.nbTouches; ++i)
-        result.push_back(static_cast<Collider*>(buffer.touches[i].shape->userData));
-    return result;
+    OverlapCallback callback(buffers.overlapHits, buffers.colliders);
+    scene->overlap(geometry, pose, callback, Flags(7), &filter);
+    return buffers.colliders;
 }
 
 bool Sweep(const physx::PxGeometry& geometry, const physx::PxTransform& pose, const Vector3f& direction, RaycastHit& hit, float maxDistance, int layerMask,
@@ -139,6 +197,7 @@ bool Sweep(const physx::PxGeometry& geometry, const physx::PxTransform& pose, co
         !buffer.hasBlock)
         return false;
     hit = Convert(buffer.block);
+    hit.uv = Vector2f(0, 0);
     if (hit.distance <= 0.0f)
         hit.point = Vector3f(0, 0, 0);
     return true;
@@ -175,15 +234,12 @@ const dynamic_array<RaycastHit>& PhysXRaycast::RaycastAll(const Ray& ray, float 
     physx::PxScene* scene = SyncedScene();
     if (manager == nullptr || scene == nullptr)
         return s_NoHits;
-    dynamic_array<RaycastHit>& result = manager->GetRaycastHits();
-    result.clear();
+    PhysicsManager::SceneQueryBuffers& buffers = manager->GetSceneQueryBuffers();
+    buffers.hits.clear();
     CastFilter filter(physx::PxQueryHitType::eTOUCH, layerMask, HitsTriggers(triggerInteraction));
-    std::vector<physx::PxRaycastHit> touches(4096);
-    physx::PxRaycastBuffer buffer(touches.data(), static_cast<physx::PxU32>(touches.size()));
-    scene->raycast(ToPx(ray.m_Origin), ToPx(ray.m_Direction), QueryDistance(maxDistance), buffer, HitFlags(), Flags(15), &filter);
-    for (physx::PxU32 i = 0; i < buffer.nbTouches; ++i)
-        result.push_back(Convert(buffer.touches[i]));
-    return result;
+    RaycastCallback callback(buffers.raycastHits, buffers.hits);
+    scene->raycast(ToPx(ray.m_Origin), ToPx(ray.m_Direction), QueryDistance(maxDistance), callback, HitFlags(), Flags(15), &filter);
+    return buffers.hits;
 }
 
 bool PhysXRaycast::SphereCast(const Vector3f& origin, float radius, const Vector3f& direction, RaycastHit& hit, float maxDistance, int layerMask,
@@ -217,10 +273,18 @@ const dynamic_array<Collider*>& PhysXRaycast::OverlapSphere(const Vector3f& cent
     return Overlap(physx::PxSphereGeometry(std::min(radius, kMaxQueryDistance)), physx::PxTransform(ToPx(center)), layerMask, triggerInteraction);
 }
 
-const dynamic_array<Collider*>& PhysXRaycast::OverlapBox(const Vector3f& center, const Quaternionf& rotation, const Vector3f& halfExtents, int layerMask,
-    int triggerInteraction) const
+// Post-filtered only: the collector sees every overlapping shape's collider, whatever the mask
+// and trigger setting the filter carries.
+void PhysXRaycast::OverlapBoxCollect(const Vector3f& center, const Quaternionf& rotation, const Vector3f& halfExtents, int layerMask, int triggerInteraction,
+    IPhysics::ColliderCollector& collector) const
 {
-    return Overlap(physx::PxBoxGeometry(ToPx(halfExtents)), physx::PxTransform(ToPx(center), ToPx(rotation).getNormalized()), layerMask, triggerInteraction);
+    physx::PxScene* scene = SyncedScene();
+    if (scene == nullptr)
+        return;
+    PostFilteredUserCollector filter(physx::PxQueryHitType::eTOUCH, layerMask, HitsTriggers(triggerInteraction), collector);
+    physx::PxOverlapHit touch;
+    physx::PxOverlapBuffer buffer(&touch, 1);
+    scene->overlap(physx::PxBoxGeometry(ToPx(halfExtents)), physx::PxTransform(ToPx(center), ToPx(rotation).getNormalized()), buffer, Flags(11), &filter);
 }
 
 PhysXRaycast* GetPhysXRaycast()

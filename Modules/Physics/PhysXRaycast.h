@@ -34,8 +34,9 @@ public:
         int triggerInteraction) const;
     bool CheckSphere(const Vector3f& center, float radius, int layerMask, int triggerInteraction) const;
     const dynamic_array<Collider*>& OverlapSphere(const Vector3f& center, float radius, int layerMask, int triggerInteraction) const;
-    const dynamic_array<Collider*>& OverlapBox(const Vector3f& center, const Quaternionf& rotation, const Vector3f& halfExtents, int layerMask,
-        int triggerInteraction) const;
+    // Hands the collider of every shape overlapping the box to the collector.
+    void OverlapBoxCollect(const Vector3f& center, const Quaternionf& rotation, const Vector3f& halfExtents, int layerMask, int triggerInteraction,
+        IPhysics::ColliderCollector& collector) const;
 
     void ParticleCollisionQuery(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
         const ParticleCollisionOptions& options, std::vector<ParticleCollisionRecord>& records, std::vector<ParticleColliderForce>& forces,

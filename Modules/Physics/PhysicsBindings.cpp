@@ -36,18 +36,6 @@ T* NativeOrNull(ScriptingObjectPtr object)
     return native != nullptr && native->Is<T>() ? static_cast<T*>(native) : nullptr;
 }
 
-// Script force modes: 5 is acceleration; unknown values act as force.
-int EngineForceMode(int mode)
-{
-    switch (mode)
-    {
-    case 1: return kForceModeImpulse;
-    case 2: return kForceModeVelocityChange;
-    case 5: return kForceModeAcceleration;
-    default: return kForceModeForce;
-    }
-}
-
 // The script-side limits record: the five live fields and two legacy ones.
 struct ScriptJointLimits
 {
@@ -117,15 +105,15 @@ void Rigidbody_set_constraints(ScriptingObjectPtr self, int constraints)
 }
 void Rigidbody_INTERNAL_CALL_AddForce(ScriptingObjectPtr self, const void* force, int mode)
 {
-    Native<Rigidbody>(self).AddForce(Scripting::ValueFrom<Vector3f>(force), EngineForceMode(mode));
+    Native<Rigidbody>(self).AddForce(Scripting::ValueFrom<Vector3f>(force), mode);
 }
 void Rigidbody_INTERNAL_CALL_AddTorque(ScriptingObjectPtr self, const void* torque, int mode)
 {
-    Native<Rigidbody>(self).AddTorque(Scripting::ValueFrom<Vector3f>(torque), EngineForceMode(mode));
+    Native<Rigidbody>(self).AddTorque(Scripting::ValueFrom<Vector3f>(torque), mode);
 }
 void Rigidbody_INTERNAL_CALL_AddForceAtPosition(ScriptingObjectPtr self, const void* force, const void* position, int mode)
 {
-    Native<Rigidbody>(self).AddForceAtPosition(Scripting::ValueFrom<Vector3f>(force), Scripting::ValueFrom<Vector3f>(position), EngineForceMode(mode));
+    Native<Rigidbody>(self).AddForceAtPosition(Scripting::ValueFrom<Vector3f>(force), Scripting::ValueFrom<Vector3f>(position), mode);
 }
 void Rigidbody_INTERNAL_CALL_Sleep(ScriptingObjectPtr self)
 {

@@ -55,6 +55,19 @@ void PhysicsManager::RegisterClass()
     RegisterObjectClass<PhysicsManager>(55, "PhysicsManager", options);
 }
 
+// A default sweep or raycast hit: no shape, face index -1, at distance the largest float.
+PhysicsManager::SceneQueryBuffers::SceneQueryBuffers()
+{
+    physx::PxRaycastHit noHit;
+    noHit.faceIndex = 0xFFFFFFFFu;
+    noHit.distance = 3.4028235e38f;
+    sweepHits.resize_initialized(kBatchSize, noHit);
+    raycastHits.resize_initialized(kBatchSize, noHit);
+    overlapHits.resize_initialized(kBatchSize, physx::PxOverlapHit());
+    colliders.reserve(kBatchSize);
+    hits.reserve(kBatchSize);
+}
+
 PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode)
     , m_Gravity(0.0f, -9.81f, 0.0f)
@@ -83,8 +96,6 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
     , m_LastSimulationTime(0.0)
     , m_LastStepLength(0.0f)
 {
-    m_RaycastHits.reserve(128);
-    m_OverlapColliders.reserve(128);
     if (physx::PxScene* scene = GetPhysicsScene())
     {
         UpdateDefaultMaterial();

@@ -134,9 +134,19 @@ public:
     void UpdateDefaultMaterial();
     bool IsSimulating() const { return m_Simulating; }
 
-    // The query result arrays, valid until the next query of the same kind.
-    dynamic_array<RaycastHit>& GetRaycastHits() { return m_RaycastHits; }
-    dynamic_array<Collider*>& GetOverlapColliders() { return m_OverlapColliders; }
+    // The scene queries' reusable arrays: touch buffers of one batch of hits, and the result
+    // arrays, valid until the next query of the same kind.
+    struct SceneQueryBuffers
+    {
+        static constexpr size_t kBatchSize = 128;
+        SceneQueryBuffers();
+        dynamic_array<physx::PxSweepHit> sweepHits;
+        dynamic_array<physx::PxRaycastHit> raycastHits;
+        dynamic_array<physx::PxOverlapHit> overlapHits;
+        dynamic_array<Collider*> colliders;
+        dynamic_array<RaycastHit> hits;
+    };
+    SceneQueryBuffers& GetSceneQueryBuffers() { return m_SceneQueryBuffers; }
 
     // SDK simulation events: queue only.
     void onConstraintBreak(physx::PxConstraintInfo* constraints, physx::PxU32 count) override;
@@ -237,8 +247,7 @@ private:
     List<InterpolationRecord> m_Interpolated;
     List<Rigidbody> m_BodyOrder[kOrderLists];
     std::vector<Diagnostic> m_Diagnostics;
-    dynamic_array<RaycastHit> m_RaycastHits;
-    dynamic_array<Collider*> m_OverlapColliders;
+    SceneQueryBuffers m_SceneQueryBuffers;
     bool m_InterpolationEnabled;
     bool m_Simulating;
     double m_LastSimulationTime;

@@ -333,6 +333,22 @@ TEST_F(PhysicsTests, ARaycastHitsTheNearestColliderOfTheMask)
     EXPECT_FALSE(GetPhysXRaycast()->RaycastTest(ray, 1.0f, ~0, kQueryTriggerUseGlobal));
 }
 
+// More hits than one batch of the touch buffer: all of them, in the scene's order.
+TEST_F(PhysicsTests, RaycastAllAndOverlapSphereReportHitsBeyondOneBatch)
+{
+    constexpr int kCount = 200;
+    std::vector<Collider*> colliders;
+    for (int i = 0; i < kCount; ++i)
+        colliders.push_back(Box("Row", Vector3f(0, 0, 2.0f + i * 0.5f), Vector3f(0.25f, 0.25f, 0.25f), false).QueryComponent<BoxCollider>());
+    PhysXRaycast& queries = *GetPhysXRaycast();
+    const dynamic_array<RaycastHit>& all = queries.RaycastAll(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), 1000.0f, ~0, kQueryTriggerUseGlobal);
+    ASSERT_EQ(static_cast<size_t>(kCount), all.size());
+    for (int i = 0; i < kCount; ++i)
+        EXPECT_EQ(colliders[i], all[i].collider) << i;
+    const dynamic_array<Collider*>& overlapping = queries.OverlapSphere(Vector3f(0, 0, 52), 60.0f, ~0, kQueryTriggerUseGlobal);
+    EXPECT_EQ(static_cast<size_t>(kCount), overlapping.size());
+}
+
 TEST_F(PhysicsTests, ARayStartingInsideAColliderReportsTheNextOneAlongIt)
 {
     GameObject& around = Box("Around", Vector3f(0, 0, 0), Vector3f(2, 2, 2), false);
@@ -529,6 +545,21 @@ TEST_P(ForceModeTests, TheFourForceModes)
 INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTests,
     testing::Values(ForceCase {kForceModeForce, 10.0f / 2.0f * 0.02f}, ForceCase {kForceModeAcceleration, 10.0f * 0.02f}, ForceCase {kForceModeImpulse, 10.0f / 2.0f},
         ForceCase {kForceModeVelocityChange, 10.0f}));
+
+// A velocity change at a point is an impulse of mass times the change: the turn it gives goes by
+// the body's inertia, as the push of any impulse does.
+TEST_F(PhysicsTests, AVelocityChangeAtAPointTurnsTheBodyAsItsImpulseDoes)
+{
+    GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetMass(2.0f);
+    body.AddForceAtPosition(Vector3f(0, 0, 1), Vector3f(1, 10, 0), kForceModeVelocityChange);
+    Steps(1);
+    EXPECT_NEAR(1.0f, body.GetVelocity().z, 1e-3f);
+    // Impulse (0, 0, 2) one unit off the centre: torque (0, -2, 0) over the cube's inertia of 1/3.
+    EXPECT_NEAR(-6.0f, body.GetAngularVelocity().y, 0.05f);
+}
 
 TEST_F(PhysicsTests, ARemovedBodyLeavesItsCollidersStatic)
 {

@@ -72,12 +72,8 @@ void PhysicsModuleInterface::OverlapBoxCollect(const float center[3], const floa
     const PhysXRaycast* raycast = GetPhysXRaycast();
     if (raycast == nullptr)
         return;
-    // The query's list is reused by the next query a collector might run.
-    const dynamic_array<Collider*>& found = raycast->OverlapBox(Vector3f(center[0], center[1], center[2]),
-        Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]), Vector3f(halfExtents[0], halfExtents[1], halfExtents[2]), layerMask, triggerInteraction);
-    const std::vector<Collider*> colliders(found.begin(), found.end());
-    for (Collider* collider : colliders)
-        collector.Collect(*collider);
+    raycast->OverlapBoxCollect(Vector3f(center[0], center[1], center[2]), Quaternionf(rotation[0], rotation[1], rotation[2], rotation[3]),
+        Vector3f(halfExtents[0], halfExtents[1], halfExtents[2]), layerMask, triggerInteraction, collector);
 }
 
 bool PhysicsModuleInterface::DescribeCollider(Object* object, ColliderDescription& out)

@@ -496,7 +496,7 @@ void Rigidbody::SetPositionInternal(const Vector3f& position, bool teleport)
     if (m_Actor == nullptr)
         return;
     if (m_IsKinematic)
-        SetKinematicTarget(&position, nullptr);
+        SetKinematicTargetPosition(position);
     else if (m_Interpolation != nullptr)
         m_Interpolation->reset = 1;
     if (!teleport)
@@ -511,7 +511,7 @@ void Rigidbody::SetRotationInternal(const Quaternionf& rotation, bool teleport)
     if (m_Actor == nullptr)
         return;
     if (m_IsKinematic)
-        SetKinematicTarget(nullptr, &rotation);
+        SetKinematicTargetRotation(rotation);
     else if (m_Interpolation != nullptr)
         m_Interpolation->reset = 1;
     if (!teleport)
@@ -521,22 +521,38 @@ void Rigidbody::SetRotationInternal(const Quaternionf& rotation, bool teleport)
     m_Actor->setGlobalPose(pose, true);
 }
 
-void Rigidbody::SetKinematicTarget(const Vector3f* position, const Quaternionf* rotation)
+namespace
 {
-    // Builds on a target already set this step, so a move and a turn in one frame both count.
-    if (!m_InScene)
-        return;
+// Builds on a target already set this step, so a move and a turn in one frame both count.
+physx::PxTransform CurrentKinematicTarget(physx::PxRigidDynamic& actor)
+{
     physx::PxTransform target;
-    if (!m_Actor->getKinematicTarget(target))
+    if (!actor.getKinematicTarget(target))
     {
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
             manager->AutoSyncTransforms();
-        target = m_Actor->getGlobalPose();
+        target = actor.getGlobalPose();
     }
-    if (position != nullptr)
-        target.p = ToPx(*position);
-    if (rotation != nullptr)
-        target.q = ToPx(*rotation).getNormalized();
+    return target;
+}
+}
+
+void Rigidbody::SetKinematicTargetPosition(const Vector3f& position)
+{
+    if (!m_InScene)
+        return;
+    physx::PxTransform target = CurrentKinematicTarget(*m_Actor);
+    target.p = ToPx(position);
+    m_Actor->setKinematicTarget(target);
+    m_KinematicMoved = false;
+}
+
+void Rigidbody::SetKinematicTargetRotation(const Quaternionf& rotation)
+{
+    if (!m_InScene)
+        return;
+    physx::PxTransform target = CurrentKinematicTarget(*m_Actor);
+    target.q = ToPx(rotation).getNormalized();
     m_Actor->setKinematicTarget(target);
     m_KinematicMoved = false;
 }
@@ -738,43 +754,82 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
     m_Actor->setAngularVelocity(ToPx(angular), true);
 }
 
+namespace
+{
+// Engine modes 1..5 in the SDK's numbers; every other mode is a force.
+physx::PxForceMode::Enum SdkModeOf(int mode)
+{
+    static const physx::PxForceMode::Enum kTable[5] = {physx::PxForceMode::eIMPULSE, physx::PxForceMode::eVELOCITY_CHANGE, physx::PxForceMode::eFORCE,
+        physx::PxForceMode::eFORCE, physx::PxForceMode::eACCELERATION};
+    return mode >= 1 && mode <= 5 ? kTable[mode - 1] : physx::PxForceMode::eFORCE;
+}
+
+void SyncTransforms()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+}
+}
+
+int Rigidbody::ForceModeToSdk(Vector3f& vector, int mode) const
+{
+    const physx::PxForceMode::Enum sdk = SdkModeOf(mode);
+    if (sdk == physx::PxForceMode::eVELOCITY_CHANGE)
+    {
+        vector = vector * m_Mass;
+        return physx::PxForceMode::eIMPULSE;
+    }
+    if (sdk == physx::PxForceMode::eACCELERATION)
+    {
+        vector = vector * m_Mass;
+        return physx::PxForceMode::eFORCE;
+    }
+    return sdk;
+}
+
 void Rigidbody::AddForce(const Vector3f& force, int mode)
 {
     if (m_Actor == nullptr || m_Actor->getScene() == nullptr || IsZero(force) || m_IsKinematic)
         return;
-    if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->AutoSyncTransforms();
-    m_Actor->addForce(ToPx(force), static_cast<physx::PxForceMode::Enum>(mode), true);
+    Vector3f vector = force;
+    const auto sdk = static_cast<physx::PxForceMode::Enum>(ForceModeToSdk(vector, mode));
+    m_Actor->addForce(ToPx(vector), sdk, true);
 }
 
-void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
+void Rigidbody::AddForceAtCenterOfMass(const Vector3f& force, int mode)
 {
-    if (m_Actor != nullptr)
-        AddForce(FromPx(m_Actor->getGlobalPose().q.rotate(ToPx(force))), mode);
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr || IsZero(force) || m_IsKinematic)
+        return;
+    SyncTransforms();
+    Vector3f vector = force;
+    const auto sdk = static_cast<physx::PxForceMode::Enum>(ForceModeToSdk(vector, mode));
+    physx::PxRigidBodyExt::addLocalForceAtLocalPos(*m_Actor, ToPx(vector), m_Actor->getCMassLocalPose().p, sdk, true);
 }
 
+// Through the mode table only: a torque is never scaled by the mass.
 void Rigidbody::AddTorque(const Vector3f& torque, int mode)
 {
     if (m_Actor == nullptr || m_Actor->getScene() == nullptr || IsZero(torque) || m_IsKinematic)
         return;
-    if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->AutoSyncTransforms();
-    m_Actor->addTorque(ToPx(torque), static_cast<physx::PxForceMode::Enum>(mode), true);
+    m_Actor->addTorque(ToPx(torque), SdkModeOf(mode), true);
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3f& torque, int mode)
 {
-    if (m_Actor != nullptr)
-        AddTorque(FromPx(m_Actor->getGlobalPose().q.rotate(ToPx(torque))), mode);
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr || IsZero(torque) || m_IsKinematic)
+        return;
+    SyncTransforms();
+    m_Actor->addTorque(m_Actor->getGlobalPose().q.rotate(ToPx(torque)), SdkModeOf(mode), true);
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode)
 {
     if (m_Actor == nullptr || m_Actor->getScene() == nullptr || IsZero(force) || m_IsKinematic)
         return;
-    if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->AutoSyncTransforms();
-    physx::PxRigidBodyExt::addForceAtPos(*m_Actor, ToPx(force), ToPx(position), static_cast<physx::PxForceMode::Enum>(mode), true);
+    SyncTransforms();
+    Vector3f vector = force;
+    const auto sdk = static_cast<physx::PxForceMode::Enum>(ForceModeToSdk(vector, mode));
+    physx::PxRigidBodyExt::addForceAtPos(*m_Actor, ToPx(vector), ToPx(position), sdk, true);
 }
 
 Vector3f Rigidbody::GetPointVelocity(const Vector3f& worldPoint) const
@@ -824,10 +879,17 @@ void Rigidbody::SetPosition(const Vector3f& position)
 namespace
 {
 // Rotations from scripts must be finite unit quaternions, within 0.01.
+bool IsUnitQuaternion(const Quaternionf& q)
+{
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+        return false;
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return std::fabs(length - 1.0f) < 0.01f;
+}
+
 bool IsUnitRotation(const Rigidbody& body, const Quaternionf& q)
 {
-    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (std::isfinite(length) && std::fabs(length - 1.0f) < 0.01f)
+    if (IsUnitQuaternion(q))
         return true;
     LogString("Rotation quaternions must be unit length.", 0, __FILE__, __LINE__, kLogModeError, body.GetInstanceID());
     return false;
@@ -846,7 +908,7 @@ void Rigidbody::MovePosition(const Vector3f& position)
         return;
     if (m_IsKinematic)
     {
-        SetKinematicTarget(&position, nullptr);
+        SetKinematicTargetPosition(position);
         return;
     }
     // A move, not a teleport: the interpolation goes on from where it was.
@@ -861,7 +923,7 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
         return;
     if (m_IsKinematic)
     {
-        SetKinematicTarget(nullptr, &rotation);
+        SetKinematicTargetRotation(rotation);
         return;
     }
     physx::PxTransform pose = m_Actor->getGlobalPose();

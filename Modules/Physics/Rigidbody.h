@@ -15,13 +15,13 @@ class MeshCollider;
 struct InterpolationRecord;
 struct RootMotionData;
 
-// The engine's force modes, as the SDK numbers them.
+// The engine's force modes, as scripts number them; other values act as force.
 enum ForceMode
 {
     kForceModeForce = 0,
     kForceModeImpulse = 1,
     kForceModeVelocityChange = 2,
-    kForceModeAcceleration = 3,
+    kForceModeAcceleration = 5,
 };
 
 // Makes its game object move under the simulation: owns one dynamic actor that carries the
@@ -59,7 +59,10 @@ public:
     // Pushes the transform's pose to the actor; teleport for non-kinematic bodies.
     void TransformChanged(bool teleport);
     // The kinematic target with the position and/or rotation replaced (in the scene only).
-    void SetKinematicTarget(const Vector3f* position, const Quaternionf* rotation);
+    // The kinematic target with its position or rotation replaced (from the current target, or
+    // the pose when there is none); only in the scene.
+    void SetKinematicTargetPosition(const Vector3f& position);
+    void SetKinematicTargetRotation(const Quaternionf& rotation);
     void SetPositionInternal(const Vector3f& position, bool teleport);
     void SetRotationInternal(const Quaternionf& rotation, bool teleport);
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
@@ -103,11 +106,15 @@ public:
     Vector3f GetAngularVelocity() const;
     void SetAngularVelocity(const Vector3f& velocity);
     void AddForce(const Vector3f& force, int mode);
-    void AddRelativeForce(const Vector3f& force, int mode);
+    // The force as a direction of the body's own frame, at its centre of mass.
+    void AddForceAtCenterOfMass(const Vector3f& force, int mode);
     void AddTorque(const Vector3f& torque, int mode);
     void AddRelativeTorque(const Vector3f& torque, int mode);
     void AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode);
     Vector3f GetPointVelocity(const Vector3f& worldPoint) const;
+    // The SDK's mode number for an engine mode: a velocity change becomes an impulse and an
+    // acceleration a force, the vector scaled by the stored mass.
+    int ForceModeToSdk(Vector3f& vector, int mode) const;
     Vector3f GetPosition() const;
     Quaternionf GetRotation() const;
     void SetPosition(const Vector3f& position);

@@ -601,6 +601,12 @@ void PxRigidBodyExt::addForceAtPos(PxRigidDynamic& body, const PxVec3& force, co
     body.addTorque(torque, mode == PxForceMode::eACCELERATION ? PxForceMode::eFORCE : mode, wakeup);
 }
 
+void PxRigidBodyExt::addLocalForceAtLocalPos(PxRigidDynamic& body, const PxVec3& force, const PxVec3& position, PxForceMode::Enum mode, bool wakeup)
+{
+    const PxTransform pose = body.getGlobalPose();
+    addForceAtPos(body, pose.q.rotate(force), pose.transform(position), mode, wakeup);
+}
+
 PxVec3 PxRigidBodyExt::getVelocityAtPos(const PxRigidDynamic& body, const PxVec3& position)
 {
     const PxVec3 centre = (body.getGlobalPose() * body.getCMassLocalPose()).p;

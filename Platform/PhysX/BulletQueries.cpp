@@ -19,7 +19,33 @@ struct QueryHit
     PxVec3 normal;
     // The triangle of a triangle-mesh shape that was hit.
     PxU32 faceIndex = 0xFFFFFFFF;
+    float u = 0.0f;
+    float v = 0.0f;
 };
+
+// The hit point's barycentric coordinates on the hit triangle, in the shape's world pose and
+// scale; left at 0 for shapes that are no triangle mesh.
+void MeshBarycentric(QueryHit& hit)
+{
+    PxTriangleMeshGeometry mesh;
+    if (!hit.shape->getTriangleMeshGeometry(mesh) || mesh.triangleMesh == nullptr || hit.faceIndex >= mesh.triangleMesh->getNbTriangles())
+        return;
+    const PxTransform pose = hit.shape->getActor()->getGlobalPose() * hit.shape->getLocalPose();
+    const PxU32* corners = mesh.triangleMesh->getTriangles() + 3 * hit.faceIndex;
+    const PxVec3 scale = mesh.scale.scale;
+    auto corner = [&](PxU32 i) {
+        const PxVec3& p = mesh.triangleMesh->getVertices()[corners[i]];
+        return pose.transform(PxVec3(p.x * scale.x, p.y * scale.y, p.z * scale.z));
+    };
+    const PxVec3 a = corner(0);
+    const PxVec3 e1 = corner(1) - a, e2 = corner(2) - a, d = hit.position - a;
+    const float d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2), d1 = d.dot(e1), d2 = d.dot(e2);
+    const float denominator = d11 * d22 - d12 * d12;
+    if (denominator == 0.0f)
+        return;
+    hit.u = (d22 * d1 - d12 * d2) / denominator;
+    hit.v = (d11 * d2 - d12 * d1) / denominator;
+}
 
 // A hit on an object whose shape is a triangle mesh names the triangle in the shape info.
 PxU32 FaceIndexOf(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info)
@@ -45,9 +71,37 @@ bool AcceptForQuery(PxShape* shape, const PxQueryFilterData& filterData, PxQuery
     return type != PxQueryHitType::eNONE;
 }
 
+// Stores a touch, first handing a full buffer to the callback; false once the callback ends
+// the query (the touch is then dropped).
+template<class Hit>
+bool AddTouch(PxHitCallback<Hit>& hits, const Hit& touch)
+{
+    if (hits.maxNbTouches == 0)
+        return false;
+    if (hits.nbTouches == hits.maxNbTouches)
+    {
+        if (!hits.processTouches(hits.touches, hits.nbTouches))
+            return false;
+        hits.nbTouches = 0;
+    }
+    hits.touches[hits.nbTouches++] = touch;
+    return true;
+}
+
+// The last batch of touches goes to the callback too.
+template<class Hit>
+bool EndQuery(PxHitCallback<Hit>& hits)
+{
+    const bool any = hits.hasBlock || hits.nbTouches > 0;
+    if (hits.nbTouches > 0)
+        hits.processTouches(hits.touches, hits.nbTouches);
+    hits.finalizeQuery();
+    return any;
+}
+
 // Orders the candidates, then keeps the nearest block and the touches before it.
 template<class Hit>
-bool FinishQuery(std::vector<QueryHit>& found, float distance, PxHitBuffer<Hit>& hits, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall,
+bool FinishQuery(std::vector<QueryHit>& found, float distance, PxHitCallback<Hit>& hits, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall,
     PxHitFlags hitFlags)
 {
     std::stable_sort(found.begin(), found.end(), [](const QueryHit& a, const QueryHit& b) { return a.fraction < b.fraction; });
@@ -69,6 +123,8 @@ bool FinishQuery(std::vector<QueryHit>& found, float distance, PxHitBuffer<Hit>&
             out.normal = hit.normal;
             out.distance = hit.fraction * distance;
             out.faceIndex = hit.faceIndex;
+            out.u = hit.u;
+            out.v = hit.v;
         }
         if (filterData.flags.isSet(PxQueryFlag::ePOSTFILTER) && filterCall != nullptr)
         {
@@ -82,6 +138,7 @@ bool FinishQuery(std::vector<QueryHit>& found, float distance, PxHitBuffer<Hit>&
         if (type == PxQueryHitType::eBLOCK || filterData.flags.isSet(PxQueryFlag::eANY_HIT))
             break;
     }
+    bool more = true;
     for (const auto& [out, type] : accepted)
     {
         if (type == PxQueryHitType::eBLOCK)
@@ -89,10 +146,10 @@ bool FinishQuery(std::vector<QueryHit>& found, float distance, PxHitBuffer<Hit>&
             hits.block = out;
             hits.hasBlock = true;
         }
-        else if (hits.nbTouches < hits.maxNbTouches)
-            hits.touches[hits.nbTouches++] = out;
+        else if (more)
+            more = AddTouch(hits, out);
     }
-    return hits.hasBlock || hits.nbTouches > 0;
+    return EndQuery(hits);
 }
 
 struct AllRayHits : btCollisionWorld::RayResultCallback
@@ -147,7 +204,7 @@ struct AllOverlaps : btCollisionWorld::ContactResultCallback
 };
 }
 
-bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PxRaycastBuffer& hits, PxHitFlags hitFlags, const PxQueryFilterData& filterData,
+bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PxRaycastCallback& hits, PxHitFlags hitFlags, const PxQueryFilterData& filterData,
     PxQueryFilterCallback* filterCall) const
 {
     m_Backend->SyncAll();
@@ -161,11 +218,15 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distanc
     const btVector3 to = ToBt(origin + unitDir * distance);
     m_Backend->world.rayTest(from, to, callback);
     for (QueryHit& hit : callback.found)
+    {
         hit.position = origin + unitDir * (hit.fraction * distance);
+        if (hitFlags.isSet(PxHitFlag::eUV))
+            MeshBarycentric(hit);
+    }
     return FinishQuery(callback.found, distance, hits, filterData, filterCall, hitFlags);
 }
 
-bool PxScene::sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, float distance, PxSweepBuffer& hits, PxHitFlags hitFlags,
+bool PxScene::sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, float distance, PxSweepCallback& hits, PxHitFlags hitFlags,
     const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const
 {
     m_Backend->SyncAll();
@@ -180,7 +241,7 @@ bool PxScene::sweep(const PxGeometry& geometry, const PxTransform& pose, const P
     return FinishQuery(callback.found, distance, hits, filterData, filterCall, hitFlags);
 }
 
-bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapBuffer& hits, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const
+bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hits, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const
 {
     m_Backend->SyncAll();
     std::unique_ptr<btCollisionShape> shape = MakeShape(PxGeometryHolder(geometry));
@@ -194,8 +255,11 @@ bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOve
     PxQueryFilterData touching = filterData;
     hits.hasBlock = false;
     hits.nbTouches = 0;
+    bool more = true;
     for (const QueryHit& hit : callback.found)
     {
+        if (!more)
+            break;
         PxQueryHitType::Enum type;
         PxHitFlags flags;
         if (!AcceptForQuery(hit.shape, touching, filterCall, flags, type))
@@ -205,14 +269,15 @@ bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOve
         out.actor = hit.shape->getActor();
         if (filterData.flags.isSet(PxQueryFlag::ePOSTFILTER) && filterCall != nullptr && filterCall->postFilter(filterData.data, out) == PxQueryHitType::eNONE)
             continue;
-        if (hits.nbTouches < hits.maxNbTouches)
-            hits.touches[hits.nbTouches++] = out;
-        else if (!hits.hasBlock)
+        // Without a touch buffer the first overlap answers as the block.
+        if (hits.maxNbTouches == 0)
         {
             hits.block = out;
             hits.hasBlock = true;
+            break;
         }
+        more = AddTouch(hits, out);
     }
-    return hits.hasBlock || hits.nbTouches > 0;
+    return EndQuery(hits);
 }
 }

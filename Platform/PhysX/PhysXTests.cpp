@@ -429,6 +429,41 @@ TEST_F(PhysXTests, ARaycastAnswersTheNearestShape)
     EXPECT_NEAR(2.5f, fromBelow.block.distance, 1e-3f);
 }
 
+// A callback hears every touch, a full buffer at a time and the rest at the end; a plain buffer
+// keeps its first buffer's worth.
+TEST_F(PhysXTests, TouchesReachACallbackInBatchesOfItsBuffer)
+{
+    struct Batches : PxRaycastCallback
+    {
+        Batches(PxRaycastHit* buffer, PxU32 size)
+            : PxRaycastCallback(buffer, size) {}
+        bool processTouches(const PxRaycastHit* buffer, PxU32 count) override
+        {
+            sizes.push_back(count);
+            for (PxU32 i = 0; i < count; ++i)
+                actors.push_back(buffer[i].actor);
+            return true;
+        }
+        std::vector<PxU32> sizes;
+        std::vector<const PxRigidActor*> actors;
+    };
+    std::vector<const PxRigidActor*> boxes;
+    for (int i = 0; i < 5; ++i)
+        boxes.push_back(Box(*scene, PxVec3(0.0f, 3.0f + 3.0f * i, 0.0f)));
+    PxQueryFilterData touching;
+    touching.flags = PxQueryFlags(PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC | PxQueryFlag::eNO_BLOCK);
+    PxRaycastHit touches[2];
+    Batches batches(touches, 2);
+    ASSERT_TRUE(scene->raycast(PxVec3(0.0f, 0.0f, 0.0f), PxVec3(0.0f, 1.0f, 0.0f), 100.0f, batches, PxHitFlags(PxHitFlag::eDEFAULT), touching));
+    EXPECT_EQ((std::vector<PxU32> {2, 2, 1}), batches.sizes);
+    EXPECT_EQ(boxes, batches.actors);
+    PxRaycastBuffer first(touches, 2);
+    ASSERT_TRUE(scene->raycast(PxVec3(0.0f, 0.0f, 0.0f), PxVec3(0.0f, 1.0f, 0.0f), 100.0f, first, PxHitFlags(PxHitFlag::eDEFAULT), touching));
+    ASSERT_EQ(2u, first.nbTouches);
+    EXPECT_EQ(boxes[0], first.touches[0].actor);
+    EXPECT_EQ(boxes[1], first.touches[1].actor);
+}
+
 TEST_F(PhysXTests, TheCompletionTaskRunsAfterTheStepAndEventsWaitForTheFetch)
 {
     struct Task : PxBaseTask

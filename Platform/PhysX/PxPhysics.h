@@ -448,6 +448,8 @@ namespace PxRigidBodyExt
 // simulate; false when there are none.
 bool setMassAndUpdateInertia(PxRigidDynamic& body, float mass, const PxVec3* massLocalPose = nullptr, bool includeNonSimShapes = false);
 void addForceAtPos(PxRigidDynamic& body, const PxVec3& force, const PxVec3& position, PxForceMode::Enum mode = PxForceMode::eFORCE, bool wakeup = true);
+// A force given in the body's frame at a position of the body's frame.
+void addLocalForceAtLocalPos(PxRigidDynamic& body, const PxVec3& force, const PxVec3& position, PxForceMode::Enum mode = PxForceMode::eFORCE, bool wakeup = true);
 PxVec3 getVelocityAtPos(const PxRigidDynamic& body, const PxVec3& position);
 }
 
@@ -717,6 +719,7 @@ struct PxHitFlag
         eDISTANCE = 2,
         eNORMAL = 4,
         eDEFAULT = 7,
+        eUV = 8,
         eMESH_MULTIPLE = 0x20,
         eMESH_BOTH_SIDES = 0x80
     };
@@ -777,22 +780,45 @@ struct PxRaycastHit : PxOverlapHit
     PxVec3 normal;
     float distance = 0.0f;
     PxU32 faceIndex = 0;
+    // Barycentric coordinates on a mesh triangle of a raycast asking for them: the hit is
+    // (1 - u - v) times its first corner plus u times the second plus v times the third.
+    float u = 0.0f;
+    float v = 0.0f;
 };
 
 using PxSweepHit = PxRaycastHit;
 
-// A block (the nearest blocking hit) and up to maxNbTouches touching hits nearer than it.
+// A block (the nearest blocking hit) and the touching hits nearer than it, reported in batches
+// of the touch buffer's size: each time the buffer is full, and once more at the end of the
+// query when it holds touches.
 template<class Hit>
-struct PxHitBuffer
+struct PxHitCallback
 {
-    PxHitBuffer(Hit* touchBuffer = nullptr, PxU32 touchCount = 0)
+    PxHitCallback(Hit* touchBuffer, PxU32 touchCount)
         : touches(touchBuffer), maxNbTouches(touchCount) {}
+    virtual ~PxHitCallback() = default;
+    // True to go on with an emptied buffer; false ends the query, keeping the buffer's touches.
+    virtual bool processTouches(const Hit* buffer, PxU32 nbHits) = 0;
+    virtual void finalizeQuery() {}
+
     Hit block;
     bool hasBlock = false;
     Hit* touches;
     PxU32 maxNbTouches;
     PxU32 nbTouches = 0;
 };
+
+// Keeps the first touch buffer's worth of touches.
+template<class Hit>
+struct PxHitBuffer : PxHitCallback<Hit>
+{
+    PxHitBuffer(Hit* touchBuffer = nullptr, PxU32 touchCount = 0)
+        : PxHitCallback<Hit>(touchBuffer, touchCount) {}
+    bool processTouches(const Hit*, PxU32) override { return false; }
+};
+using PxRaycastCallback = PxHitCallback<PxRaycastHit>;
+using PxSweepCallback = PxHitCallback<PxSweepHit>;
+using PxOverlapCallback = PxHitCallback<PxOverlapHit>;
 using PxRaycastBuffer = PxHitBuffer<PxRaycastHit>;
 using PxSweepBuffer = PxHitBuffer<PxSweepHit>;
 using PxOverlapBuffer = PxHitBuffer<PxOverlapHit>;
@@ -914,11 +940,11 @@ public:
     // Delivers the step's events to the callback; false when no step is pending.
     bool fetchResults(bool block = true);
 
-    bool raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PxRaycastBuffer& hits, PxHitFlags hitFlags = PxHitFlags(PxHitFlag::eDEFAULT),
+    bool raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PxRaycastCallback& hits, PxHitFlags hitFlags = PxHitFlags(PxHitFlag::eDEFAULT),
         const PxQueryFilterData& filterData = PxQueryFilterData(), PxQueryFilterCallback* filterCall = nullptr) const;
-    bool sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, float distance, PxSweepBuffer& hits,
+    bool sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, float distance, PxSweepCallback& hits,
         PxHitFlags hitFlags = PxHitFlags(PxHitFlag::eDEFAULT), const PxQueryFilterData& filterData = PxQueryFilterData(), PxQueryFilterCallback* filterCall = nullptr) const;
-    bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapBuffer& hits, const PxQueryFilterData& filterData = PxQueryFilterData(),
+    bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hits, const PxQueryFilterData& filterData = PxQueryFilterData(),
         PxQueryFilterCallback* filterCall = nullptr) const;
 
     void* userData = nullptr;

@@ -135,6 +135,11 @@ public:
 
     ListNode<GameObject>& GetActiveListNode() { return m_ActiveListNode; }
 
+    // A game object found by path: with a leading "/" from the scene roots, otherwise among all
+    // active game objects; the first name is a whole name and every further one an active
+    // child's. Null for an empty path or when a segment does not match. Defined with Transform.
+    static GameObject* FindByPath(const char* path);
+
     static void InitializeClass();
     static void CleanupClass();
 

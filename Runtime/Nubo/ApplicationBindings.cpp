@@ -11,6 +11,7 @@
 #include "Runtime/Nubo/AdvertisingIdentifierRequest.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/StartupInstanceHolder.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -168,7 +169,7 @@ std::atomic<ScriptingMethodPtr> s_CallLogCallback {nullptr};
 
 void ScriptLogBridge(const LogEntryData& entry, LogType type, bool isMainThread)
 {
-    if (t_InLogBridge || !scripting_thread_is_attached())
+    if (t_InLogBridge || !IsScriptRuntimeAvailable() || !scripting_thread_is_attached())
         return;
     ScriptingMethodPtr method = s_CallLogCallback.load();
     if (method == nullptr)

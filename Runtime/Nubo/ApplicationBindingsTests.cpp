@@ -3,7 +3,9 @@
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Scripts/Engine/Application.h"
 
@@ -84,15 +86,25 @@ void LastEngineCallback(const LogEntryData&, LogType, bool)
 class ApplicationBindingsTests : public NuboTest
 {
 protected:
+    void RegisterTestClasses() override
+    {
+        NuboTest::RegisterTestClasses();
+        NuboManager::RegisterClass();
+    }
+
+    // Log entries reach script handlers only while the script manager exists.
     void SetUp() override
     {
         NuboTest::SetUp();
         HandledLogs().clear();
         savedContents = GetApplicationContentsPath();
+        scriptManager = CreateObjectOfType<NuboManager>(kMemManager);
+        SetGlobalManager(kNuboManagerSlot, scriptManager);
     }
 
     void TearDown() override
     {
+        SetGlobalManager(kNuboManagerSlot, nullptr);
         Application::SetLogCallbackDefined(false);
         Application::logHandlers = nullptr;
         Application::threadedLogHandlers = nullptr;
@@ -102,6 +114,7 @@ protected:
     }
 
     EngineString savedContents;
+    NuboManager* scriptManager = nullptr;
 };
 
 TEST_F(ApplicationBindingsTests, ThePlayersIdentityAndPaths)
@@ -197,6 +210,16 @@ TEST_F(ApplicationBindingsTests, MainThreadHandlersHearOnlyTheMainThreadAndThrea
     std::thread unattached([] { LogLine("unattached worker"); });
     unattached.join();
     EXPECT_EQ(HandledLogs(), (std::vector<std::string> {"main:on main:3", "threaded:on main", "threaded:attached worker"}));
+}
+
+TEST_F(ApplicationBindingsTests, WithoutTheScriptManagerNoLogEntryReachesAScriptHandler)
+{
+    Application::add_logMessageReceived(Application::LogCallback::Bind<&MainThreadHandler>());
+    SetGlobalManager(kNuboManagerSlot, nullptr);
+    LogLine("no manager");
+    SetGlobalManager(kNuboManagerSlot, scriptManager);
+    LogLine("with manager");
+    EXPECT_EQ(HandledLogs(), (std::vector<std::string> {"main:with manager:3"}));
 }
 
 TEST_F(ApplicationBindingsTests, ARegisteredLogCallbackReplacesTheEarlierOne)

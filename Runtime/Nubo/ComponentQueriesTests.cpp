@@ -72,28 +72,28 @@ protected:
 TEST_F(ComponentQueriesTests, AScriptClassFindsItsSubclassesAndInactiveChildrenOnlyWhenAsked)
 {
     ComponentQuery query = Query(nubotest::Recorder::StaticClass());
-    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
+    auto* all = static_cast<System::Array*>(Scripting::GetComponentsForScripts(query));
     ASSERT_NE(all, nullptr);
     ASSERT_EQ(all->length, 2u);
     EXPECT_EQ(scripting_array_get_ref(all, 0), recorder->GetInstance());
     EXPECT_EQ(scripting_array_get_ref(all, 1), derived->GetInstance());
 
     query.includeInactive = true;
-    all = static_cast<System::Array*>(Scripting::QueryComponents(query));
+    all = static_cast<System::Array*>(Scripting::GetComponentsForScripts(query));
     ASSERT_EQ(all->length, 3u);
     EXPECT_EQ(scripting_array_get_ref(all, 2), inactive->GetInstance());
 
     query.firstOnly = true;
-    EXPECT_EQ(Scripting::QueryComponents(query), recorder->GetInstance());
-    EXPECT_EQ(Scripting::GetComponentFastPath(*root, TypeObject(nubotest::Derived::StaticClass())), derived->GetInstance());
-    EXPECT_EQ(Scripting::GetComponentFastPath(*root, TypeObject(nubotest::Walker::StaticClass())), nullptr);
+    EXPECT_EQ(Scripting::GetComponentsForScripts(query), recorder->GetInstance());
+    EXPECT_EQ(Scripting::FindComponentForScripts(*root, TypeObject(nubotest::Derived::StaticClass())), derived->GetInstance());
+    EXPECT_EQ(Scripting::FindComponentForScripts(*root, TypeObject(nubotest::Walker::StaticClass())), nullptr);
 }
 
 TEST_F(ComponentQueriesTests, AnEngineTypeFindsEveryComponentDerivedFromIt)
 {
     ComponentQuery query = Query(ZizavEngine::Component::StaticClass());
     query.recursive = false;
-    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
+    auto* all = static_cast<System::Array*>(Scripting::GetComponentsForScripts(query));
     ASSERT_NE(all, nullptr);
     // The transform and the two script components.
     ASSERT_EQ(all->length, 3u);
@@ -105,13 +105,13 @@ TEST_F(ComponentQueriesTests, AnEngineBaseTypePairedByTheScriptingManagerFindsIt
 {
     ASSERT_EQ(manager->FindEngineTypeForClass(ZizavEngine::Behaviour::StaticClass()), TypeOf<::Behaviour>());
     ComponentQuery query = Query(ZizavEngine::Behaviour::StaticClass());
-    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
+    auto* all = static_cast<System::Array*>(Scripting::GetComponentsForScripts(query));
     ASSERT_NE(all, nullptr);
     // The two script components, not the transform.
     ASSERT_EQ(all->length, 2u);
     EXPECT_EQ(scripting_array_get_ref(all, 0), recorder->GetInstance());
     EXPECT_EQ(scripting_array_get_ref(all, 1), derived->GetInstance());
-    EXPECT_EQ(Scripting::GetComponentFastPath(*child, TypeObject(ZizavEngine::Transform::StaticClass())), Scripting::ScriptingWrapperFor(&child->GetTransform()));
+    EXPECT_EQ(Scripting::FindComponentForScripts(*child, TypeObject(ZizavEngine::Transform::StaticClass())), Scripting::ScriptingWrapperFor(&child->GetTransform()));
 }
 
 TEST_F(ComponentQueriesTests, AnInterfaceFindsTheComponentsWhoseClassImplementsIt)
@@ -119,13 +119,13 @@ TEST_F(ComponentQueriesTests, AnInterfaceFindsTheComponentsWhoseClassImplementsI
     NuboBehaviour* disposing = &AddScript(*child, MakeScript("Disposing"));
     ComponentQuery query = Query(System::IDisposable::StaticClass());
     query.includeInactive = true;
-    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
+    auto* all = static_cast<System::Array*>(Scripting::GetComponentsForScripts(query));
     ASSERT_NE(all, nullptr);
     ASSERT_EQ(all->length, 1u);
     EXPECT_EQ(scripting_array_get_ref(all, 0), disposing->GetInstance());
     // No engine component's class implements it.
     query.type = TypeObject(System::Collections::IEnumerator::StaticClass());
-    EXPECT_EQ(static_cast<System::Array*>(Scripting::QueryComponents(query))->length, 0u);
+    EXPECT_EQ(static_cast<System::Array*>(Scripting::GetComponentsForScripts(query))->length, 0u);
 }
 
 TEST_F(ComponentQueriesTests, ParentsAreSearchedFromAnInactiveObjectUpwards)
@@ -133,7 +133,7 @@ TEST_F(ComponentQueriesTests, ParentsAreSearchedFromAnInactiveObjectUpwards)
     ComponentQuery query = Query(nubotest::Recorder::StaticClass());
     query.gameObject = child;
     query.direction = 1;
-    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
+    auto* all = static_cast<System::Array*>(Scripting::GetComponentsForScripts(query));
     ASSERT_EQ(all->length, 2u);
     EXPECT_EQ(scripting_array_get_ref(all, 0), recorder->GetInstance());
 }
@@ -143,13 +143,13 @@ TEST_F(ComponentQueriesTests, AResultListKeepsALongEnoughArray)
     auto* list = plat::do2rur::New<System::Collections::Generic::ListDefinition>();
     ComponentQuery query = Query(nubotest::Recorder::StaticClass());
     query.resultList = list;
-    EXPECT_EQ(Scripting::QueryComponents(query), nullptr);
+    EXPECT_EQ(Scripting::GetComponentsForScripts(query), nullptr);
     ASSERT_NE(list->_items, nullptr);
     EXPECT_EQ(list->_size, 2);
     EXPECT_EQ(list->_version, 1);
     plat::do2rur::Array<System::Object*>* items = list->_items;
     query.type = TypeObject(nubotest::Walker::StaticClass());
-    Scripting::QueryComponents(query);
+    Scripting::GetComponentsForScripts(query);
     EXPECT_EQ(list->_items, items);
     EXPECT_EQ(list->_size, 0);
     EXPECT_EQ(list->_version, 2);
@@ -221,7 +221,7 @@ TEST_F(ComponentQueriesTests, ANullTypeRaisesBeforeSearching)
     query.gameObject = root;
     try
     {
-        Scripting::QueryComponents(query);
+        Scripting::GetComponentsForScripts(query);
         FAIL() << "no exception";
     }
     catch (plat::do2rur::ManagedException& e)
@@ -257,21 +257,25 @@ TEST_F(ObjectQueryTests, FindObjectsOfTypeKeepsActiveSceneObjectsOfTheScriptType
     NuboBehaviour& storedScript = AddScript(stored, MakeScript("Recorder"));
     Object::SetPersistentFlag(&storedScript, true);
     // Recorder, its subclass Derived; the child's recorder is inactive, the stored one an asset.
-    EXPECT_EQ(NativeObjectsOf(Scripting::FindObjectsOfType(TypeObject(nubotest::Recorder::StaticClass()))), Sorted({recorder, derived}));
-    EXPECT_EQ(NativeObjectsOf(Scripting::FindObjectsOfType(TypeObject(nubotest::Derived::StaticClass()))), (std::vector<Object*> {derived}));
+    EXPECT_EQ(NativeObjectsOf(Scripting::FindObjectsOfTypeForScripts(TypeObject(nubotest::Recorder::StaticClass()))), Sorted({recorder, derived}));
+    EXPECT_EQ(NativeObjectsOf(Scripting::FindObjectsOfTypeForScripts(TypeObject(nubotest::Derived::StaticClass()))), (std::vector<Object*> {derived}));
     log.Clear();
-    EXPECT_EQ(Scripting::FindObjectsOfType(nullptr), nullptr);
-    EXPECT_EQ(Scripting::FindObjectsOfType(TypeObject(plat::do2rur::ClassOf<System::String>())), nullptr);
+    EXPECT_EQ(Scripting::FindObjectsOfTypeForScripts(nullptr), nullptr);
+    EXPECT_EQ(Scripting::FindObjectsOfTypeForScripts(TypeObject(plat::do2rur::ClassOf<System::String>())), nullptr);
     EXPECT_EQ(log.Messages(), (std::vector<std::string> {"FindAllObjectsOfType: Invalid Type", "FindAllObjectsOfType: The type has to be derived from ZizavEngine.Object. Type is String"}));
 }
 
 TEST_F(ObjectQueryTests, GetComponentByNameFindsEngineTypesAndScriptClasses)
 {
-    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(Scripting::GetComponentByName(*root, "Transform")), &root->GetTransform());
-    EXPECT_EQ(Scripting::GetComponentByName(*root, "Recorder"), recorder->GetInstance());
-    EXPECT_EQ(Scripting::GetComponentByName(*root, "Derived"), derived->GetInstance());
-    EXPECT_EQ(Scripting::GetComponentByName(*root, "Walker"), nullptr);
-    EXPECT_EQ(Scripting::GetComponentByName(*root, ""), nullptr);
+    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(Scripting::GetComponentByNameForScripts(*root, "Transform")), &root->GetTransform());
+    // Without script assets a script component's class answers to its full name and its name.
+    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "NuboTests.Recorder"), recorder->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "NuboTests.Derived"), derived->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "Recorder"), recorder->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "Derived"), derived->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "Elsewhere.Recorder"), nullptr);
+    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "NuboTests.Walker"), nullptr);
+    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, ""), nullptr);
 }
 
 // The build's script assets name classes with their namespace too; the first behaviour of that
@@ -279,8 +283,8 @@ TEST_F(ObjectQueryTests, GetComponentByNameFindsEngineTypesAndScriptClasses)
 TEST_F(ObjectQueryTests, GetComponentByNameFindsAScriptAssetsClassByItsQualifiedName)
 {
     manager->m_Scripts.scripts.push_back(PPtr<Object>(&MakeScript("Recorder")));
-    EXPECT_EQ(Scripting::GetComponentByName(*root, "NuboTests.Recorder"), recorder->GetInstance());
-    EXPECT_EQ(Scripting::GetComponentByName(*root, "Elsewhere.Recorder"), nullptr);
-    EXPECT_EQ(Scripting::GetComponentByName(*child, "Recorder"), inactive->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "NuboTests.Recorder"), recorder->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "Elsewhere.Recorder"), nullptr);
+    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*child, "Recorder"), inactive->GetInstance());
 }
 }

@@ -127,6 +127,8 @@ const SelfCase kSelfCases[] = {
     {"GameObject::get_activeInHierarchy", false, [](ScriptingObjectPtr s) { Native<int32_t(ScriptingObjectPtr)>("ZizavEngine.GameObject::get_activeInHierarchy")(s); }},
     {"GameObject::GetComponent", false,
         [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.GameObject::GetComponent")(s, SystemTypeOf(ZizavEngine::Transform::StaticClass())); }},
+    {"GameObject::GetComponentByName", false,
+        [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingStringPtr)>("ZizavEngine.GameObject::GetComponentByName")(s, ScriptText("Transform")); }},
     {"GameObject::Internal_AddComponentWithType", false,
         [](ScriptingObjectPtr s) {
             Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.GameObject::Internal_AddComponentWithType")(s, SystemTypeOf(nubotest::Recorder::StaticClass()));
@@ -154,7 +156,7 @@ const SelfCase kSelfCases[] = {
     {"Component::get_transform", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr)>("ZizavEngine.Component::get_transform")(s); }},
     {"Component::get_gameObject", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr)>("ZizavEngine.Component::get_gameObject")(s); }},
     {"Component::GetComponent", true,
-        [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.Component::GetComponent")(s, SystemTypeOf(ZizavEngine::Transform::StaticClass())); }},
+        [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingStringPtr)>("ZizavEngine.Component::GetComponent")(s, ScriptText("Transform")); }},
     {"Component::GetComponentsForListInternal", true,
         [](ScriptingObjectPtr s) {
             Native<void(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.Component::GetComponentsForListInternal")(
@@ -669,6 +671,20 @@ TEST_F(CoreModuleBindingsTests, ComponentQueriesWalkChildrenAndParentsAsAsked)
     EXPECT_FALSE(rootWrapper->get_isStatic());
     rootWrapper->set_isStatic(true);
     EXPECT_FALSE(rootWrapper->get_isStatic());
+}
+
+// A component asks its game object: by type through the game object's query, by name through
+// the engine's query by name.
+TEST_F(CoreModuleBindingsTests, AComponentFindsItsGameObjectsComponentsByTypeAndByName)
+{
+    GameObject& holder = MakeObject("Holder");
+    NuboBehaviour& recorder = AddScript(holder, MakeScript("Recorder"));
+    auto* transform = WrapperOf<ZizavEngine::Component>(holder.GetTransform());
+    auto* type = static_cast<System::Type*>(SystemTypeOf(nubotest::Recorder::StaticClass()));
+    EXPECT_EQ(transform->GetComponent(type), Scripting::ScriptingWrapperFor(&recorder));
+    EXPECT_EQ(transform->GetComponent(ScriptText("NuboTests.Recorder")), Scripting::ScriptingWrapperFor(&recorder));
+    EXPECT_EQ(transform->GetComponent(ScriptText("Transform")), transform);
+    EXPECT_EQ(transform->GetComponent(ScriptText("NuboTests.Walker")), nullptr);
 }
 
 TEST_F(CoreModuleBindingsTests, ObjectNamesFlagsAndTextForms)

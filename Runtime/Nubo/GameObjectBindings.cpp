@@ -116,13 +116,20 @@ ScriptingObjectPtr FirstComponent(GameObject& gameObject, ScriptingObjectPtr sys
     query.firstOnly = true;
     query.includeInactive = true;
     query.typedResult = true;
-    return Scripting::QueryComponents(query);
+    return Scripting::GetComponentsForScripts(query);
 }
 
-void GameObject_Internal_CreateGameObject(ScriptingObjectPtr self, ScriptingStringPtr name)
+// A game object with a transform, named by the name or "New Game Object" for null.
+GameObject& CreateGameObjectForScripts(ScriptingStringPtr name)
 {
     const EngineString text = ScriptingStringToCoreString(name);
-    GameObject& gameObject = CreateGameObject(name != nullptr ? text.c_str() : "New Game Object", 1, 0, "Transform", nullptr);
+    return CreateGameObject(name != nullptr ? text.c_str() : "New Game Object", 1, 0, "Transform", nullptr);
+}
+
+// The script object whose constructor runs becomes the new game object's wrapper.
+void GameObject_Internal_CreateGameObject(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    GameObject& gameObject = CreateGameObjectForScripts(name);
     if (self != nullptr)
         Scripting::ConnectScriptingWrapperToObject(self, &gameObject);
 }
@@ -180,7 +187,7 @@ ScriptingObjectPtr GameObject_GetComponentInChildren(ScriptingObjectPtr self, Sc
     query.firstOnly = true;
     query.includeInactive = includeInactive != 0;
     query.typedResult = true;
-    return Scripting::QueryComponents(query);
+    return Scripting::GetComponentsForScripts(query);
 }
 
 ScriptingObjectPtr GameObject_GetComponentInParent(ScriptingObjectPtr self, ScriptingObjectPtr systemType)
@@ -192,7 +199,7 @@ ScriptingObjectPtr GameObject_GetComponentInParent(ScriptingObjectPtr self, Scri
     query.firstOnly = true;
     query.direction = 1;
     query.typedResult = true;
-    return Scripting::QueryComponents(query);
+    return Scripting::GetComponentsForScripts(query);
 }
 
 // The reverse flag walks up through the parents.
@@ -207,7 +214,7 @@ ScriptingObjectPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, Scr
     query.direction = reverse != 0 ? 1 : 0;
     query.typedResult = useSearchTypeAsArrayReturnType != 0;
     query.resultList = resultList;
-    return Scripting::QueryComponents(query);
+    return Scripting::GetComponentsForScripts(query);
 }
 
 int32_t GameObject_get_isStatic(ScriptingObjectPtr self)
@@ -225,41 +232,41 @@ void Component_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr me
 {
     GameObject& gameObject = GameObjectOfComponent(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessageUpwards(gameObject, name.c_str(), value);
+    Scripting::SendMessageUpwardsForScripts(gameObject, name.c_str(), value);
 }
 
 ScriptingObjectPtr GameObject_Find(ScriptingStringPtr path)
 {
     const EngineString text = ScriptingStringToCoreString(Scripting::Required(path));
-    return Scripting::ScriptingWrapperFor(FindGameObjectByPath(text.c_str()));
+    return Scripting::ScriptingWrapperFor(GameObject::FindByPath(text.c_str()));
 }
 
 void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
     GameObject& gameObject = SelfOf<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessage(gameObject, name.c_str(), value);
+    Scripting::SendMessageForScripts(gameObject, name.c_str(), value);
 }
 
 void GameObject_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
     GameObject& gameObject = SelfOf<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessageUpwards(gameObject, name.c_str(), value);
+    Scripting::SendMessageUpwardsForScripts(gameObject, name.c_str(), value);
 }
 
 void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
     GameObject& gameObject = SelfOf<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::BroadcastMessage(gameObject, name.c_str(), value);
+    Scripting::BroadcastMessageForScripts(gameObject, name.c_str(), value);
 }
 
 ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
 {
     GameObject& gameObject = SelfOf<GameObject>(self);
     TagManager* tags = GetTagManagerPtr();
-    const EngineString name = tags != nullptr ? tags->TagNumberToName(gameObject.GetTag()) : EngineString();
+    const EngineString name = tags != nullptr ? tags->TagToString(gameObject.GetTag()) : EngineString();
     if (name.empty())
         Scripting::RaiseZizavException("GameObject has undefined tag!");
     return scripting_string_new_len(name.c_str(), static_cast<int32_t>(name.size()));
@@ -269,7 +276,7 @@ void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
     GameObject& gameObject = SelfOf<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(tag);
-    const int number = StringToTagOrLog(name.c_str(), &gameObject);
+    const int number = StringToTagLogged(name.c_str(), &gameObject);
     if (number != -1)
         gameObject.SetTag(static_cast<uint32_t>(number));
 }
@@ -278,7 +285,7 @@ int32_t GameObject_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
     GameObject& gameObject = SelfOf<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(tag);
-    const int number = StringToTagOrLog(name.c_str(), &gameObject);
+    const int number = StringToTagLogged(name.c_str(), &gameObject);
     return number != -1 && static_cast<uint32_t>(number) == gameObject.GetTag() ? 1 : 0;
 }
 
@@ -315,7 +322,7 @@ void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodNam
 {
     GameObject& gameObject = GameObjectOfComponent(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessage(gameObject, name.c_str(), value);
+    Scripting::SendMessageForScripts(gameObject, name.c_str(), value);
 }
 
 ScriptingObjectPtr Component_get_transform(ScriptingObjectPtr self)
@@ -341,7 +348,7 @@ void GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr
     StoreFastPathResult(pastSlot, nullptr);
     if (gameObject == nullptr)
         Scripting::RaiseNullExceptionForObject(self);
-    StoreFastPathResult(pastSlot, Scripting::GetComponentFastPath(*gameObject, systemType));
+    StoreFastPathResult(pastSlot, Scripting::FindComponentForScripts(*gameObject, systemType));
 }
 
 void Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr systemType, void* pastSlot)
@@ -351,12 +358,21 @@ void Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr 
     StoreFastPathResult(pastSlot, nullptr);
     if (gameObject == nullptr)
         Scripting::RaiseNullExceptionForObject(self);
-    StoreFastPathResult(pastSlot, Scripting::GetComponentFastPath(*gameObject, systemType));
+    StoreFastPathResult(pastSlot, Scripting::FindComponentForScripts(*gameObject, systemType));
 }
 
-ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr systemType)
+ScriptingObjectPtr GameObject_GetComponentByName(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return FirstComponent(GameObjectOfComponent(self), systemType);
+    GameObject& gameObject = SelfOf<GameObject>(self);
+    const EngineString text = ScriptingStringToCoreString(name);
+    return Scripting::GetComponentByNameForScripts(gameObject, text.c_str());
+}
+
+ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    GameObject& gameObject = GameObjectOfComponent(self);
+    const EngineString text = ScriptingStringToCoreString(name);
+    return Scripting::GetComponentByNameForScripts(gameObject, text.c_str());
 }
 
 // Fills the script's list with every component of the component's own game object.
@@ -367,7 +383,7 @@ void Component_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingOb
     query.type = systemType;
     query.includeInactive = true;
     query.resultList = resultList;
-    Scripting::QueryComponents(query);
+    Scripting::GetComponentsForScripts(query);
 }
 
 int32_t Behaviour_get_enabled(ScriptingObjectPtr self)
@@ -417,6 +433,7 @@ void RegisterGameObjectInternalCalls()
     scripting_add_internal_call("ZizavEngine.GameObject::get_activeInHierarchy", reinterpret_cast<const void*>(&GameObject_get_activeInHierarchy));
     scripting_add_internal_call("ZizavEngine.GameObject::Internal_AddComponentWithType", reinterpret_cast<const void*>(&GameObject_Internal_AddComponentWithType));
     scripting_add_internal_call("ZizavEngine.GameObject::GetComponent", reinterpret_cast<const void*>(&GameObject_GetComponent));
+    scripting_add_internal_call("ZizavEngine.GameObject::GetComponentByName", reinterpret_cast<const void*>(&GameObject_GetComponentByName));
     scripting_add_internal_call("ZizavEngine.GameObject::Find", reinterpret_cast<const void*>(&GameObject_Find));
     scripting_add_internal_call("ZizavEngine.GameObject::SendMessage", reinterpret_cast<const void*>(&GameObject_SendMessage));
     scripting_add_internal_call("ZizavEngine.GameObject::SendMessageUpwards", reinterpret_cast<const void*>(&GameObject_SendMessageUpwards));

@@ -12,14 +12,14 @@ namespace
 {
 void DeliverNativeMessage(const NativeMessage& message)
 {
-    GameObject* target = FindGameObjectByPath(message.objectName.c_str());
+    GameObject* target = GameObject::FindByPath(message.objectName.c_str());
     if (target == nullptr)
     {
         ConsolePrintf("SendMessage: object %s not found!\n", message.objectName.c_str());
         return;
     }
     ScriptingStringPtr text = scripting_string_new_len(message.message.data(), static_cast<int32_t>(message.message.size()));
-    if (!Scripting::SendMessage(*target, message.methodName.c_str(), text))
+    if (!Scripting::SendMessageForScripts(*target, message.methodName.c_str(), text))
         ConsolePrintf("SendMessage: object %s does not have receiver for function %s!\n", message.objectName.c_str(), message.methodName.c_str());
 }
 }

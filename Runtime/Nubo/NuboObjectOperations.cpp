@@ -44,7 +44,7 @@ ScriptingObjectPtr ScriptingWrapperFor(Object* object)
     return nullptr;
 }
 
-bool SendMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+bool SendMessageForScripts(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
     if (!gameObject.IsActiveInHierarchy())
         return false;
@@ -82,9 +82,9 @@ int32_t GetInstanceIDFromScriptingWrapper(ScriptingObjectPtr wrapper)
     return object != nullptr ? object->GetInstanceID() : 0;
 }
 
-bool BroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+bool BroadcastMessageForScripts(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
-    bool received = SendMessage(gameObject, methodName, argument);
+    bool received = SendMessageForScripts(gameObject, methodName, argument);
     Transform* transform = gameObject.QueryTransform();
     if (transform == nullptr)
         return received;
@@ -96,22 +96,22 @@ bool BroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingO
     {
         Object* object = Object::IDToPointer(child);
         if (object != nullptr && object->Is<GameObject>())
-            received = BroadcastMessage(static_cast<GameObject&>(*object), methodName, argument) || received;
+            received = BroadcastMessageForScripts(static_cast<GameObject&>(*object), methodName, argument) || received;
     }
     return received;
 }
 
-bool SendMessageUpwards(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+bool SendMessageUpwardsForScripts(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
     const int32_t start = gameObject.GetInstanceID();
-    bool received = SendMessage(gameObject, methodName, argument);
+    bool received = SendMessageForScripts(gameObject, methodName, argument);
     Object* object = Object::IDToPointer(start);
     Transform* transform = object != nullptr ? gameObject.QueryTransform() : nullptr;
     for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;)
     {
         const int32_t parentID = parent->GetInstanceID();
         if (GameObject* parentObject = parent->GetGameObjectPtr())
-            received = SendMessage(*parentObject, methodName, argument) || received;
+            received = SendMessageForScripts(*parentObject, methodName, argument) || received;
         Object* still = Object::IDToPointer(parentID);
         parent = still != nullptr ? static_cast<Transform*>(still)->GetParent() : nullptr;
     }
@@ -131,8 +131,15 @@ void DisableBehaviours(GameObject& gameObject)
 }
 }
 
-void DestroyObjectFromScript(int32_t instanceID, float delay)
+void ScriptDestroyObject(int32_t instanceID, float delay)
 {
+    if (!IsPlaying())
+    {
+        LogString("Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if you really want to destroy something in edit mode. Since this "
+                  "will destroy objects permanently.",
+            0, "", 0, kLogModeError);
+        return;
+    }
     Object* object = FindObjectOrLoad(instanceID);
     if (object == nullptr)
         return;
@@ -149,15 +156,15 @@ void DestroyObjectFromScript(int32_t instanceID, float delay)
                     DisableBehaviours(transform->GetChild(i).GetGameObject());
         }
     }
-    if (Object::IDToPointer(instanceID) != object || !CanDestroyObjectNow(object))
+    if (Object::IDToPointer(instanceID) != object || !CheckDestroyAllowed(object))
         return;
     if (GetDelayedCallManagerPtr() != nullptr)
         DestroyObjectDelayed(object, delay);
 }
 
-void DestroyObjectImmediateFromScript(Object* object)
+void ScriptDestroyObjectImmediate(Object* object)
 {
-    if (object != nullptr && CanDestroyObjectNow(object))
+    if (object != nullptr && CheckDestroyAllowed(object))
         DestroyObjectImmediate(object, false);
 }
 
@@ -277,22 +284,24 @@ bool IsActiveSceneObject(Object& object)
 
 ScriptingArrayPtr Object_FindObjectsOfType(ScriptingObjectPtr systemType)
 {
-    return Scripting::FindObjectsOfType(systemType);
+    return Scripting::FindObjectsOfTypeForScripts(systemType);
+}
 }
 
-ScriptingObjectPtr GameObject_GetComponentByName(ScriptingObjectPtr self, ScriptingStringPtr name)
+namespace
 {
-    Object* object = Scripting::GetCachedPtrFromScriptingWrapper(self);
-    if (object == nullptr || !object->Is<GameObject>())
-        return nullptr;
-    const EngineString text = ScriptingStringToCoreString(name);
-    return Scripting::GetComponentByName(static_cast<GameObject&>(*object), text.c_str());
+// Namespace, a dot and the class name; the class name alone outside any namespace.
+EngineString FullClassName(ScriptingClassPtr klass)
+{
+    const char* nameSpace = scripting_class_get_namespace(klass);
+    EngineString full = nameSpace != nullptr && nameSpace[0] != '\0' ? EngineString(nameSpace) + "." : EngineString();
+    return full + scripting_class_get_name(klass);
 }
 }
 
 namespace Scripting
 {
-ScriptingArrayPtr FindObjectsOfType(ScriptingObjectPtr systemType)
+ScriptingArrayPtr FindObjectsOfTypeForScripts(ScriptingObjectPtr systemType)
 {
     ScriptingClassPtr klass = systemType != nullptr ? scripting_class_from_system_type(systemType) : nullptr;
     if (klass == nullptr)
@@ -325,7 +334,7 @@ ScriptingArrayPtr FindObjectsOfType(ScriptingObjectPtr systemType)
     return result;
 }
 
-ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const char* name)
+ScriptingObjectPtr GetComponentByNameForScripts(GameObject& gameObject, const char* name)
 {
     if (name == nullptr)
         return nullptr;
@@ -337,13 +346,14 @@ ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const char* name)
     NuboScript* script = FindNuboScriptByName(name);
     ScriptingClassPtr klass = script != nullptr ? script->GetScriptClass() : nullptr;
     const bool fromScripts = klass != nullptr;
-    for (int i = 0; i < gameObject.GetComponentCount() && !fromScripts && name[0] != '\0'; ++i)
+    for (int i = 0; i < gameObject.GetComponentCount() && !fromScripts && klass == nullptr && name[0] != '\0'; ++i)
     {
         Zizav::Component& component = gameObject.GetComponentAtIndex(i);
         if (!component.Is<NuboBehaviour>())
             continue;
         ScriptingClassPtr candidate = static_cast<NuboBehaviour&>(component).GetScriptClass();
-        if (candidate != nullptr && std::strcmp(scripting_class_get_name(candidate), name) == 0)
+        // The game's classes sit in a namespace here, and its data names them by class name.
+        if (candidate != nullptr && (FullClassName(candidate) == name || std::strcmp(scripting_class_get_name(candidate), name) == 0))
             klass = candidate;
     }
     if (klass == nullptr)
@@ -364,5 +374,4 @@ ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const char* name)
 void RegisterObjectQueryInternalCalls()
 {
     scripting_add_internal_call("ZizavEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));
-    scripting_add_internal_call("ZizavEngine.GameObject::GetComponentByName", reinterpret_cast<const void*>(&GameObject_GetComponentByName));
 }

@@ -109,5 +109,10 @@ private:
 
 // The manager of slot 5, null while there is none.
 NuboManager* FindNuboManager();
+// Whether the script manager exists.
+inline bool IsScriptRuntimeAvailable()
+{
+    return FindNuboManager() != nullptr;
+}
 // The loaded manager's common classes; all null without a manager.
 const CommonScriptingClasses& GetCommonScriptingClasses();

@@ -984,7 +984,7 @@ Transform* Transform::Find(const char* path)
         return this;
     if (path[0] != '/')
         return FindRelative(path, length, ChildActivity::kAny, 0);
-    GameObject* found = FindGameObjectByPath(path);
+    GameObject* found = GameObject::FindByPath(path);
     return found != nullptr ? found->QueryTransform() : nullptr;
 }
 
@@ -1088,7 +1088,7 @@ Transform* Transform::FindActiveRelative(const char* path, size_t length)
     return FindRelative(path, length, ChildActivity::kEveryLevel, 0);
 }
 
-GameObject* FindGameObjectByPath(const char* path)
+GameObject* GameObject::FindByPath(const char* path)
 {
     if (path == nullptr)
         return nullptr;

@@ -185,9 +185,3 @@ private:
 extern MessageIdentifier kOnBeforeTransformParentChanged;
 extern MessageIdentifier kOnTransformParentChanged;
 extern MessageIdentifier kOnTransformChildrenChanged;
-
-// A game object found by path: with a leading "/" from the scene roots, otherwise among all
-// active game objects; the first name is a whole name and every further one an active child's.
-// Null for an empty path or when a segment does not match.
-class GameObject;
-GameObject* FindGameObjectByPath(const char* path);

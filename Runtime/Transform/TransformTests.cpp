@@ -291,8 +291,8 @@ TEST_F(TransformTests, FindFollowsPathSegments)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, c.from->Find(c.path)) << c.path;
-    EXPECT_EQ(&deep.GetGameObject(), FindGameObjectByPath("a/Deep"));
-    EXPECT_EQ(nullptr, FindGameObjectByPath("/a/Deep"));
+    EXPECT_EQ(&deep.GetGameObject(), GameObject::FindByPath("a/Deep"));
+    EXPECT_EQ(nullptr, GameObject::FindByPath("/a/Deep"));
 }
 
 // The search of the active objects takes whole names only, and only objects active in the
@@ -325,7 +325,7 @@ TEST_F(TransformTests, FindingAGameObjectByPathMatchesWholeNamesOfActiveObjects)
     };
     for (const Case& c : cases)
     {
-        GameObject* found = FindGameObjectByPath(c.path);
+        GameObject* found = GameObject::FindByPath(c.path);
         EXPECT_EQ(c.expected != nullptr ? &c.expected->GetGameObject() : nullptr, found) << c.path;
     }
 }

@@ -150,9 +150,18 @@ GameObject* Component::get_gameObject()
     return icall(this);
 }
 
+// The engine offers the typed query on the game object only.
 Component* Component::GetComponent(System::Type* type)
 {
-    DO2RUR_ICALL(Component * (*)(Component*, System::Type*), "ZizavEngine.Component::GetComponent(System.Type)");
+    GameObject* gameObject = get_gameObject();
+    if (gameObject == nullptr)
+        plat::do2rur::RaiseNullReference();
+    return gameObject->GetComponent(type);
+}
+
+Component* Component::GetComponent(System::String* type)
+{
+    DO2RUR_ICALL(Component * (*)(Component*, System::String*), "ZizavEngine.Component::GetComponent(System.String)");
     return icall(this, type);
 }
 

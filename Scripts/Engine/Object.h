@@ -221,6 +221,9 @@ public:
     DO2RUR_METHOD(get_gameObject)
     Component* GetComponent(System::Type* type);
     DO2RUR_METHOD_AS(GetComponent, Component* (Component::*)(System::Type*))
+    // The first component of the engine or script type of that name on the game object, or null.
+    Component* GetComponent(System::String* type);
+    DO2RUR_METHOD_AS(GetComponent, Component* (Component::*)(System::String*))
     void GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue);
     template<class T>
     T* GetComponent()
