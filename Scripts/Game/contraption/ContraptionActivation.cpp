@@ -67,7 +67,7 @@ std::int32_t ContraptionController::ToggleComponentConsumers(std::int32_t compon
     return count;
 }
 
-bool ContraptionController::IsComponentDriven(std::int32_t componentIndex)
+bool ContraptionController::ComponentHasActiveConsumer(std::int32_t componentIndex)
 {
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i); part != nullptr && part->Grid().connectedComponentIndex == componentIndex && part->IsPowerEnabled() && part->IsPowerConsumer())
@@ -75,14 +75,14 @@ bool ContraptionController::IsComponentDriven(std::int32_t componentIndex)
     return false;
 }
 
-bool ContraptionController::GetComponentFlag(std::int32_t componentIndex)
+bool ContraptionController::ComponentHasSourcePart(std::int32_t componentIndex)
 {
     if (m_State == nullptr || componentIndex < 0 || componentIndex >= GetComponentCount())
         return false;
     return m_State->components.GetComponents()[static_cast<std::size_t>(componentIndex)].hasSourcePart;
 }
 
-float ContraptionController::GetComponentGroundTime(std::int32_t componentIndex)
+float ContraptionController::GetComponentContactTime(std::int32_t componentIndex)
 {
     if (m_State == nullptr || componentIndex < 0 || componentIndex >= GetComponentCount())
         return 0.0f;

@@ -285,6 +285,15 @@ BasePart* ContraptionController::GetPart(std::int32_t index)
     return OwnerOf(m_State->grid.GetParts()[static_cast<std::size_t>(index)]);
 }
 
+plat::do2rur::Array<BasePart*>* ContraptionController::get_Parts()
+{
+    const std::int32_t count = GetPartCount();
+    plat::do2rur::Array<BasePart*>* parts = plat::do2rur::NewArray<BasePart*>(count);
+    for (std::int32_t i = 0; i < count; ++i)
+        (*parts)[i] = GetPart(i);
+    return parts;
+}
+
 BasePart* ContraptionController::FindPartOfType10()
 {
     if (m_State == nullptr)
@@ -501,11 +510,12 @@ void ContraptionController::EnterSimulation()
             part->set_enabled(true);
             part->OnEnterSimulation();
         }
+    // With the copies split off as the parts entered the run.
     parts.clear();
     for (GridPart* record : grid.GetParts())
         if (OwnerOf(record) != nullptr)
             parts.push_back(record);
-    m_State->components.BuildNow(parts, m_State->jointConnections, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);
+    BuildComponentsNow();
     RebuildPartGroups();
     AfterComponentsBuilt();
     // With the connector display shown the machine holds together.
@@ -531,11 +541,8 @@ void ContraptionController::Update()
         }
     if (partLossPending)
         RebuildAfterPartLoss();
-    if (m_State->components.IsRebuilding() && m_State->components.Step(m_State->jointConnections, powerMultiplier))
-    {
-        m_State->components.FinishRebuild(m_State->jointConnections, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);
-        AfterComponentsBuilt();
-    }
+    // A rebuild under way advances one step a frame.
+    StepComponentRebuild();
     if (IsAlive(corePart) && IsAlive(corePart->GetBody()))
     {
         const ZizavEngine::Vector3 v = corePart->GetBody()->get_velocity();

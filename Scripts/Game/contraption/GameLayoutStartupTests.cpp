@@ -416,9 +416,9 @@ TEST_F(GameLayoutStartup, TheGroupCommandsSwitchTheMotorWheelsAndTheCountersFoll
         EXPECT_FALSE(left->IsPowerEnabled());
         EXPECT_FALSE(machine->HasActivePowerUser());
         EXPECT_EQ(2, machine->ToggleComponentConsumers(left->get_ConnectedComponentIndex()));
-        EXPECT_TRUE(machine->IsComponentDriven(left->get_ConnectedComponentIndex()));
+        EXPECT_TRUE(machine->ComponentHasActiveConsumer(left->get_ConnectedComponentIndex()));
         machine->SwitchAllOff();
-        EXPECT_FALSE(machine->IsComponentDriven(left->get_ConnectedComponentIndex()));
+        EXPECT_FALSE(machine->ComponentHasActiveConsumer(left->get_ConnectedComponentIndex()));
     }));
     // The controls' summaries: the frames and the core in groups of their own, the wheels in one.
     bool sawWheels = false;

@@ -129,6 +129,7 @@ void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machi
         columnsPerRow = kColumnsPerRow;
     // Finger-sized dragging on the device; a part dragged in the editor stays under the pointer.
     touchMode = !ZizavEngine::Application::get_isEditor();
+    notOnDevice = ZizavEngine::Application::get_isEditor();
     lastActionTime = ZizavEngine::Time::get_time();
     plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs = LevelPartPrefabs(*owner).GetTrayPrefabs();
     partPrefabs = plat::do2rur::NewArray<ZizavEngine::Transform*>(prefabs->Length());
@@ -394,9 +395,11 @@ void PartTrayController::OnCommand(System::Object* target, const ScreenCommand& 
 
 void PartTrayController::BuildMarkers()
 {
-    GameObject* prefab = level->cellMarkerPrefab;
-    if (!IsAlive(prefab))
+    if (IsAlive(level->cellMarkerPrefab))
+        cellMarkerPrefab = level->cellMarkerPrefab->get_transform();
+    if (!IsAlive(cellMarkerPrefab))
         return;
+    GameObject* prefab = cellMarkerPrefab->get_gameObject();
     markerRoot = plat::do2rur::New<GameObject>(System::String::New(Manifest::Level::kMarkerRoot));
     markerRoot->get_transform()->SetParent(get_transform(), false);
     markerRoot->get_transform()->set_localPosition(Vector3 {0, 0, 0});
@@ -405,7 +408,7 @@ void PartTrayController::BuildMarkers()
         for (std::int32_t x = level->get_GridMinColumn(); x <= level->get_GridMaxColumn(); ++x)
             cells += level->IsCellBuildable(x, y) ? 1 : 0;
     markerKeys = plat::do2rur::NewArray<std::int32_t>(cells);
-    markers = plat::do2rur::NewArray<GameObject*>(cells);
+    cellMarkers = plat::do2rur::NewArray<GameObject*>(cells);
     for (std::int32_t y = 0; y < level->get_GridRows(); ++y)
         for (std::int32_t x = level->get_GridMinColumn(); x <= level->get_GridMaxColumn(); ++x)
         {
@@ -419,7 +422,7 @@ void PartTrayController::BuildMarkers()
             ScaleUniformly(marker, kMarkerScale);
             marker->SetActive(true);
             (*markerKeys)[markerCount] = CellKey(x, y);
-            (*markers)[markerCount] = marker;
+            (*cellMarkers)[markerCount] = marker;
             ++markerCount;
         }
 }
@@ -581,7 +584,7 @@ GameObject* PartTrayController::GetCellMarker(std::int32_t x, std::int32_t y)
     const std::int32_t key = CellKey(x, y);
     for (std::int32_t i = 0; i < markerCount; ++i)
         if ((*markerKeys)[i] == key)
-            return (*markers)[i];
+            return (*cellMarkers)[i];
     return nullptr;
 }
 
@@ -828,7 +831,7 @@ void PartTrayController::Update()
         lastActionTime = ZizavEngine::Time::get_time();
         if (IsAlive(dragVisual))
         {
-            const Vector3 at = DragPoint();
+            const Vector3 at = DragPoint() + extraOffset;
             dragVisual->get_transform()->set_position(Vector3 {at.x, at.y, at.z - 2.0f});
         }
     }
@@ -986,14 +989,27 @@ void PartTrayController::PickUpMovedPart(const PointerRecord& pointer)
     }
 }
 
-// Taps on empty cells place copies of the selected entry.
+// Taps on empty cells place copies of the selected entry; in the editor holding the button
+// paints them. Let go over a part that carries others, the entry's part goes on top of it.
 void PartTrayController::PlaceOnTappedCell(const PointerRecord& pointer)
 {
-    if (draggedIndex == -1 && selectedIndex != -1 && pointer.pressed && !pointer.overGui)
+    if (draggedIndex != -1 || selectedIndex == -1 || pointer.overGui)
+        return;
+    std::int32_t x = 0, y = 0;
+    CellUnder(pointer.position, x, y);
+    PartCounter* entry = GetEntry(selectedIndex);
+    BasePart* occupant = contraption->FindPartAt(x, y);
+    if (PartAtCell(x, y) == nullptr)
     {
-        std::int32_t x = 0, y = 0;
-        CellUnder(pointer.position, x, y);
-        if (PartAtCell(x, y) == nullptr && GetEntry(selectedIndex)->used < GetEntry(selectedIndex)->count && TryPlaceFromTray(x, y, selectedIndex))
+        if ((pointer.pressed || (notOnDevice && pointer.held)) && entry->used < entry->count && TryPlaceFromTray(x, y, selectedIndex))
+            CountAction();
+    }
+    else if (IsAlive(occupant) && occupant->IsFlagE() && IsAlive(entry->part) && entry->part->IsFlagF() && pointer.released)
+    {
+        BasePart* carried = OwnerOf(occupant->Grid().pairedPart);
+        if (IsAlive(carried) && carried->partType == entry->PartType())
+            return;
+        if (entry->used < entry->count && TryPlaceFromTray(x, y, selectedIndex))
             CountAction();
     }
 }

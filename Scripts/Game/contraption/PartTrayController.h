@@ -148,6 +148,8 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, trayRebuilt)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Transform*>*, alwaysShownParts)
     DO2RUR_FIELD(Private, std::int32_t, alwaysShownCount)
+    // One cell marker; the level's marker prefab replaces it when the level has one.
+    DO2RUR_FIELD(Public, ZizavEngine::Transform*, cellMarkerPrefab)
     DO2RUR_FIELD(Public, std::int32_t, columnsPerRow)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PartCounter*>*, entries)
     DO2RUR_FIELD(Private, std::int32_t, entryCount)
@@ -161,7 +163,7 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, pendingPartType)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, markerRoot)
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, markerKeys)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, markers)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, cellMarkers)
     DO2RUR_FIELD(Private, std::int32_t, markerCount)
     DO2RUR_FIELD(Private, std::int32_t, draggedIndex)
     DO2RUR_FIELD(Private, std::int32_t, dragVariant)
@@ -177,6 +179,8 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, dragVisual)
     DO2RUR_FIELD(Private, bool, touchMode)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, dragOffset)
+    // A second offset of the dragged part's copy from the pointer.
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, extraOffset)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, highlightedMarker)
     DO2RUR_FIELD(Private, bool, pressOnPart)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, pressPosition)
@@ -187,6 +191,8 @@ public:
     DO2RUR_FIELD(Private, bool, hintSent)
     DO2RUR_FIELD(Private, bool, swipeTracking)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, swipeStart)
+    // Running in the editor: holding the button over empty cells paints the selected part.
+    DO2RUR_FIELD(Public, bool, notOnDevice)
     DO2RUR_FIELD(Private, bool, paused)
     DO2RUR_FIELD(Private, bool, listening)
     DO2RUR_FIELD(Private, bool, interruptListening)
