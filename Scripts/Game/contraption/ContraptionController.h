@@ -281,9 +281,10 @@ public:
     void BuildComponentsNow();
     // Completes a rebuild under way (at most 101 steps) and publishes it.
     void FinishComponentRebuild();
-    // A part was lost: on the next frame the joint records are pruned and the components
+    // A part was lost: the lost flag is set, the joint records are pruned (on the next frame
+    // when asked to wait, once the engine has removed what was destroyed) and the components
     // rebuilt over frames.
-    void StartPartLossReaction();
+    void StartPartLossReaction(bool waitOneFrame);
     // Destroys the part's breakable joints at once (not at the frame's end) and forgets them;
     // answers how many.
     std::int32_t DestroyJointsOf(BasePart* part);

@@ -500,10 +500,13 @@ void ContraptionController::ComputeMainComponents()
         m_State->components.ComputeMainComponents(corePart != nullptr ? &corePart->Grid() : nullptr);
 }
 
-void ContraptionController::StartPartLossReaction()
+void ContraptionController::StartPartLossReaction(bool waitOneFrame)
 {
-    // The loss is taken up on the next frame, when the engine has removed what was destroyed.
-    partLossPending = true;
+    partLostFlag = true;
+    if (waitOneFrame)
+        partLossPending = true;
+    else
+        RebuildAfterPartLoss();
 }
 
 void ContraptionController::PruneJointRecords()

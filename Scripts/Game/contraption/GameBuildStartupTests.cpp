@@ -1612,4 +1612,20 @@ TEST_F(GameBuildStartup, WithFlag10ATrayTooLongForOneRowTakesTwoRowsOfHalfTheEnt
         }
     }
 }
+
+TEST_F(GameBuildStartup, TheConfigurationsFlag10TurnsFingerSizedDraggingOffOnADevice)
+{
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::TryGetSettings();
+    ASSERT_NE(nullptr, config);
+    Flag10Scope restore(config);
+    for (const bool flag : {false, true})
+    {
+        SCOPED_TRACE(flag);
+        config->Flag10 = flag;
+        ASSERT_NE(nullptr, Build({}));
+        Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+        ASSERT_NE(nullptr, tray);
+        EXPECT_EQ(!flag, tray->get_TouchMode());
+    }
+}
 }

@@ -1,5 +1,4 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
-
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Level.h"
@@ -15,6 +14,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -127,8 +127,10 @@ void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machi
     trayPressIndex = -1;
     if (columnsPerRow <= 0)
         columnsPerRow = kColumnsPerRow;
-    // Finger-sized dragging on the device; a part dragged in the editor stays under the pointer.
-    touchMode = !ZizavEngine::Application::get_isEditor();
+    // Finger-sized dragging on the device unless the configuration turns it off; a part dragged
+    // in the editor stays under the pointer.
+    const GameConfigData* config = GameConfig::TryGetSettings();
+    touchMode = !ZizavEngine::Application::get_isEditor() && !(config != nullptr && config->Flag10);
     notOnDevice = ZizavEngine::Application::get_isEditor();
     lastActionTime = ZizavEngine::Time::get_time();
     plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs = LevelPartPrefabs(*owner).GetTrayPrefabs();
@@ -1073,7 +1075,6 @@ void PartTrayController::EraseUnderSecondary(const PointerRecord& pointer)
                 SendRemoved(removed);
                 ReturnToTray(removed);
                 CountAction();
-                ZizavEngine::Object::Destroy(removed->get_gameObject());
                 RefreshArrowsAfter(x, y);
             }
     }
@@ -1206,7 +1207,6 @@ BasePart* PartTrayController::SpawnPart(std::int32_t x, std::int32_t y, std::int
     {
         SendRemoved(replaced);
         ReturnToTray(replaced);
-        ZizavEngine::Object::Destroy(replaced->get_gameObject());
     }
     RefreshArrowsAfter(x, y);
     return part;
@@ -1214,12 +1214,19 @@ BasePart* PartTrayController::SpawnPart(std::int32_t x, std::int32_t y, std::int
 
 void PartTrayController::ReturnToTray(BasePart* part)
 {
-    const std::int32_t index = FindEntry(part->partType);
-    if (index != -1 && GetEntry(index)->used > 0)
-    {
-        --GetEntry(index)->used;
-        SendCount(index);
-    }
+    if (!IsAlive(part))
+        return;
+    // Never below none in use: a count above the allowance would offer parts the level lacks.
+    for (std::int32_t i = 0; i < entryCount; ++i)
+        if (GetEntryType(i) == part->partType && GetEntry(i)->used > 0)
+        {
+            --GetEntry(i)->used;
+            SendCount(i);
+        }
+    // A part it carried leaves the machine with it.
+    if (BasePart* carried = OwnerOf(part->Grid().pairedPart))
+        ReturnToTray(carried);
+    ZizavEngine::Object::Destroy(part->get_gameObject());
 }
 
 void PartTrayController::ResolveCell(std::int32_t& x, std::int32_t& y)
@@ -1261,7 +1268,6 @@ void PartTrayController::RemovePartAt(std::int32_t x, std::int32_t y)
     if (BasePart* removed = contraption->RemovePartAtCell(x, y))
     {
         ReturnToTray(removed);
-        ZizavEngine::Object::Destroy(removed->get_gameObject());
         RefreshArrowsAfter(x, y);
     }
 }

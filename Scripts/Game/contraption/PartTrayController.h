@@ -220,6 +220,8 @@ private:
     void StartDrag(std::int32_t index, bool fromGrid, std::int32_t x, std::int32_t y);
     void TwoFingerDrop();
     BasePart* SpawnPart(std::int32_t x, std::int32_t y, std::int32_t partType);
+    // A part leaving the machine for good goes back to its entries with any part it carries,
+    // and is destroyed.
     void ReturnToTray(BasePart* part);
     void SendCount(std::int32_t index);
     void SendPlaced(BasePart* part);
