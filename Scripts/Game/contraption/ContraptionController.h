@@ -383,6 +383,9 @@ private:
     // Links a gearbox of the run to the neighbours on its axis that pass power.
     void LinkGearbox(GridPart* record, std::vector<GearboxLink>& links);
     void ComputeMainComponents();
+    // A part outside every component (index -1, or one kept from before a rebuild that
+    // published fewer) belongs to none of the per-component operations.
+    bool IsComponentIndex(std::int32_t componentIndex);
 
     ContraptionState* m_State;
 };

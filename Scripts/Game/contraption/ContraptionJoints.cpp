@@ -370,6 +370,8 @@ float ContraptionController::GetComponentPowerFactor(BasePart* part)
 
 void ContraptionController::UpdateComponentPowered(std::int32_t componentIndex)
 {
+    if (!IsComponentIndex(componentIndex))
+        return;
     std::int32_t switchedOn = 0;
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i); part != nullptr && part->Grid().connectedComponentIndex == componentIndex)

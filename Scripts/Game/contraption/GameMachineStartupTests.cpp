@@ -854,6 +854,11 @@ TEST_F(GameMachineStartup, TheRunningMachinesComponentsCarryItsPowerAndARebuildP
         {2, -1, PartTypes::kMotorWheel}, {3, -1, PartTypes::kMotorWheel}});
     ASSERT_NE(nullptr, machine);
     ASSERT_TRUE(s_Harness->Step([&] {
+        // While building no part is in a component: the per-component operations find none.
+        EXPECT_EQ(0, machine->GetComponentCount());
+        EXPECT_EQ(-1, machine->FindPartAt(3, -1)->get_ConnectedComponentIndex());
+        EXPECT_EQ(0, machine->ToggleComponentConsumers(-1));
+        EXPECT_FALSE(machine->ComponentHasActiveConsumer(-1));
         // Joints strong enough to hold, but breakable, so that one part's can be destroyed.
         auto* strong = plat::do2rur::NewArray<float>(5);
         for (int i = 0; i < 5; ++i)
