@@ -112,8 +112,8 @@ void PartTrayController::OnLevelPaused(System::Object* target, const LevelPaused
 
 void PartTrayController::InterruptDrag()
 {
-    if (IsAlive(toolbox))
-        toolbox->OnDragInterrupted(GetEntryType(draggedIndex));
+    if (IsAlive(trayView))
+        trayView->OnDragInterrupted(GetEntryType(draggedIndex));
     StartDrag(-1, false, 0, 0);
 }
 
@@ -272,12 +272,12 @@ PartCounter* PartTrayController::GetBonusEntry(std::int32_t index)
 void PartTrayController::FindToolbox()
 {
     ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::Level::kTrayView));
-    toolbox = IsAlive(child) ? GetComponentOf<PartToolbox>(child->get_gameObject()) : nullptr;
-    if (toolbox != nullptr)
+    trayView = IsAlive(child) ? GetComponentOf<PartToolbox>(child->get_gameObject()) : nullptr;
+    if (trayView != nullptr)
     {
-        toolbox->SetLayout(level->trayOrigin, level->traySpacing);
-        toolbox->level = level;
-        toolbox->partPrefabs = level->partPrefabs;
+        trayView->SetLayout(level->trayOrigin, level->traySpacing);
+        trayView->level = level;
+        trayView->partPrefabs = level->partPrefabs;
     }
 }
 
@@ -332,14 +332,14 @@ void PartTrayController::ApplySavedVariants()
 
 void PartTrayController::ShowEntries()
 {
-    if (IsAlive(toolbox))
-        toolbox->SetEntries(entries, entryCount, columnsPerRow);
+    if (IsAlive(trayView))
+        trayView->SetEntries(entries, entryCount, columnsPerRow);
 }
 
 void PartTrayController::ShowEntry(std::int32_t partType)
 {
-    if (IsAlive(toolbox))
-        toolbox->ShowEntry(partType);
+    if (IsAlive(trayView))
+        trayView->ShowEntry(partType);
 }
 
 void PartTrayController::OnPickUpConfirmed(System::Object* target, const PickUpConfirmedEvent& event)
@@ -606,8 +606,8 @@ void PartTrayController::SetTrayActive(bool enabled, bool showGrid)
         markerRoot->SetActive(showGrid);
     if (enabled && IsAlive(contraption))
         contraption->NotifyAllConnectionsChanged();
-    if (IsAlive(toolbox))
-        toolbox->SetViewActive(enabled);
+    if (IsAlive(trayView))
+        trayView->SetViewActive(enabled);
     // The run button, the arrows and the tray's panel answer only while building: off with the
     // build screen, they do not stand over the running scene or the results.
     if (IsAlive(widgetRoot) && widgetRoot->get_activeSelf() != enabled)
@@ -620,7 +620,7 @@ Vector3 PartTrayController::GetSlotPosition(std::int32_t index)
 {
     PartCounter* entry = GetEntry(index);
     // The tray lays its slots out; the slot stands where the tray put it.
-    if (GameObject* slot = IsAlive(toolbox) ? toolbox->GetSlot(index) : nullptr; IsAlive(slot))
+    if (GameObject* slot = IsAlive(trayView) ? trayView->GetSlot(index) : nullptr; IsAlive(slot))
         return slot->get_transform()->get_position();
     const Vector3 origin = level->trayOrigin;
     return Vector3 {origin.x + level->traySpacing * static_cast<float>(entry->column), origin.y - level->traySpacing * static_cast<float>(entry->row), origin.z};
@@ -680,8 +680,8 @@ void PartTrayController::AddToCount(std::int32_t partType, std::int32_t amount)
 void PartTrayController::SelectEntry(std::int32_t index)
 {
     selectedIndex = index >= 0 && index < entryCount ? index : -1;
-    if (IsAlive(toolbox))
-        toolbox->SelectEntry(selectedIndex);
+    if (IsAlive(trayView))
+        trayView->SelectEntry(selectedIndex);
 }
 
 void PartTrayController::ClearAll()
@@ -767,7 +767,7 @@ BasePart* PartTrayController::PartAtCell(std::int32_t x, std::int32_t y)
 
 bool PartTrayController::PageTrayAt(Vector3 world)
 {
-    ScrollingItemTray* tray = IsAlive(toolbox) ? toolbox->get_Panel() : nullptr;
+    ScrollingItemTray* tray = IsAlive(trayView) ? trayView->get_Panel() : nullptr;
     if (!IsAlive(tray) || !tray->scrollable)
         return false;
     const std::pair<GameObject*, bool> arrows[] = {{tray->leftArrow, tray->leftArrowShown}, {tray->rightArrow, tray->rightArrowShown}};
@@ -793,7 +793,7 @@ bool PartTrayController::PageTrayAt(Vector3 world)
 
 void PartTrayController::FollowTrayPress(const PointerRecord& pointer)
 {
-    ScrollingItemTray* tray = IsAlive(toolbox) ? toolbox->get_Panel() : nullptr;
+    ScrollingItemTray* tray = IsAlive(trayView) ? trayView->get_Panel() : nullptr;
     if (trayPressIndex == -1 || !IsAlive(tray))
     {
         trayPressIndex = -1;
@@ -901,11 +901,11 @@ bool PartTrayController::HandlePress(const PointerRecord& pointer, const Vector3
     if (slot != -1 && GetEntry(slot)->locked)
     {
         // A locked entry offers its unlock instead of its part.
-        if (IsAlive(toolbox))
-            toolbox->ShowUnlockDialog(slot);
+        if (IsAlive(trayView))
+            trayView->ShowUnlockDialog(slot);
         return true;
     }
-    if (ScrollingItemTray* tray = IsAlive(toolbox) ? toolbox->get_Panel() : nullptr; slot != -1 && IsAlive(tray) && tray->scrollable)
+    if (ScrollingItemTray* tray = IsAlive(trayView) ? trayView->get_Panel() : nullptr; slot != -1 && IsAlive(tray) && tray->scrollable)
     {
         // On a tray that scrolls the press is the tray's until a mainly upward drag hands it over.
         SelectEntry(slot);

@@ -73,7 +73,7 @@ public:
     // Prefabs with an entry even when the level allows none of them.
     void AddAlwaysShownPart(ZizavEngine::Transform* prefab);
     void set_TrayRebuilt(ZizavEngine::Events::ZizavAction<>* callback) { trayRebuilt = callback; }
-    PartToolbox* GetToolbox() { return toolbox; }
+    PartToolbox* GetToolbox() { return trayView; }
     // The tray view brings the type's entry into view; it is handed the entries.
     void ShowEntry(std::int32_t partType);
     void ShowEntries();
@@ -156,7 +156,7 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<PartCounter*>*, bonusEntries)
     DO2RUR_FIELD(Private, std::int32_t, bonusCount)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Transform*>*, partPrefabs)
-    DO2RUR_FIELD(Private, PartToolbox*, toolbox)
+    DO2RUR_FIELD(Private, PartToolbox*, trayView)
     DO2RUR_FIELD(Private, bool, pendingPlace)
     DO2RUR_FIELD(Private, std::int32_t, pendingX)
     DO2RUR_FIELD(Private, std::int32_t, pendingY)
