@@ -77,6 +77,7 @@ void ContraptionController::Awake()
         LiveStates().insert(m_State);
     }
     powerMultiplier = 1.0f;
+    ignoredLayer = ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::Level::kNoTapLayerName));
     accessoryPrefab = plat::do2rur::As<ZizavEngine::GameObject>(
         ZizavEngine::Resources::Load(System::String::New(Manifest::Level::kAccessoryResource), TypeOfClass<ZizavEngine::GameObject>()));
 }
@@ -572,7 +573,7 @@ void ContraptionController::HandleTaps()
         {
             BasePart* part = GetPart(i);
             if (part == nullptr || IsAlive(part->Grid().pairedPart) || !part->IsWithinReach(point) ||
-                part->get_gameObject()->get_layer() == Manifest::Level::kNoTapLayer)
+                part->get_gameObject()->get_layer() == ignoredLayer)
                 continue;
             part->ActivateAt(point);
             TypedEvent<MachineTappedEvent>::Send(MachineTappedEvent {});

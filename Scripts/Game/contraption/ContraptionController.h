@@ -328,6 +328,8 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, blockCount)
     // A dialog over the level keeps the machine from taking taps while it exists.
     DO2RUR_FIELD(Private, bool, interactionBlocked)
+    // Parts on this layer take no taps in the run.
+    DO2RUR_FIELD(Private, std::int32_t, ignoredLayer)
     DO2RUR_FIELD(Private, std::int32_t, lostPartCount)
     DO2RUR_FIELD(Private, bool, partLostFlag)
     DO2RUR_FIELD(Private, bool, mainContactFlag)

@@ -854,6 +854,8 @@ TEST_F(GameMachineStartup, TheRunningMachinesComponentsCarryItsPowerAndARebuildP
         {2, -1, PartTypes::kMotorWheel}, {3, -1, PartTypes::kMotorWheel}});
     ASSERT_NE(nullptr, machine);
     ASSERT_TRUE(s_Harness->Step([&] {
+        // The layer whose parts take no taps, found by its name.
+        EXPECT_EQ(Level::kNoTapLayer, machine->ignoredLayer);
         // While building no part is in a component: the per-component operations find none.
         EXPECT_EQ(0, machine->GetComponentCount());
         EXPECT_EQ(-1, machine->FindPartAt(3, -1)->get_ConnectedComponentIndex());
