@@ -684,6 +684,17 @@ ZizavEngine::Vector3 TrayScreenOfCell(float x, float y)
         kTrayScreenHeight * 0.5f + (Level::kContraptionOrigin[1] + y - Level::kViewCenter[1]) / unitsPerPixel, 0.0f};
 }
 
+// The pointer goes down on the cell (with that many fingers, none for the mouse) and stays down.
+void PressOnCell(float x, float y, int touchCount = 0)
+{
+    Cobblecart::SetPointerProvider(&TrayPointer);
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    s_TrayPointer.position = TrayScreenOfCell(x, y);
+    s_TrayPointer.pressed = true;
+    s_TrayPointer.held = true;
+    s_TrayPointer.touchCount = touchCount;
+}
+
 struct PlacedRecorder
 {
     static void OnPlaced(System::Object*, const Cobblecart::PartCellEvent& event)
@@ -806,12 +817,7 @@ TEST_F(GameBuildStartup, APartDraggedByTheMouseLandsUnderThePointerAndOneDragged
         ASSERT_NE(nullptr, machine);
         Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
         ASSERT_NE(nullptr, tray);
-        Cobblecart::SetPointerProvider(&TrayPointer);
-        s_TrayPointer = Cobblecart::PointerRecord {};
-        s_TrayPointer.position = TrayScreenOfCell(1, 1);
-        s_TrayPointer.pressed = true;
-        s_TrayPointer.held = true;
-        s_TrayPointer.touchCount = c.touchCount;
+        PressOnCell(1, 1, c.touchCount);
         ASSERT_TRUE(s_Harness->Frames(1));
         s_TrayPointer.position.x += 30.0f;
         ASSERT_TRUE(s_Harness->Frames(1));
@@ -858,11 +864,7 @@ TEST_F(GameBuildStartup, InTheEditorHoldingTheButtonPaintsTheSelectedPartWhileOn
             tray->notOnDevice = c.notOnDevice;
             tray->SelectEntry(entry);
         }));
-        Cobblecart::SetPointerProvider(&TrayPointer);
-        s_TrayPointer = Cobblecart::PointerRecord {};
-        s_TrayPointer.position = TrayScreenOfCell(1, 1);
-        s_TrayPointer.pressed = true;
-        s_TrayPointer.held = true;
+        PressOnCell(1, 1);
         ASSERT_TRUE(s_Harness->Frames(1));
         s_TrayPointer.position = TrayScreenOfCell(2, 1);
         ASSERT_TRUE(s_Harness->Frames(1));
@@ -885,11 +887,7 @@ TEST_F(GameBuildStartup, TheDraggedPartsCopyFollowsThePointerByBothOffsets)
     ASSERT_NE(nullptr, machine);
     Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
-    Cobblecart::SetPointerProvider(&TrayPointer);
-    s_TrayPointer = Cobblecart::PointerRecord {};
-    s_TrayPointer.position = TrayScreenOfCell(1, 1);
-    s_TrayPointer.pressed = true;
-    s_TrayPointer.held = true;
+    PressOnCell(1, 1);
     ASSERT_TRUE(s_Harness->Frames(1));
     s_TrayPointer.position = TrayScreenOfCell(3, 1);
     ASSERT_TRUE(s_Harness->Frames(2));
