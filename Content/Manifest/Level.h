@@ -221,8 +221,9 @@ inline constexpr const char* kSoundResourcePrefix = "Sounds/";
 // The user layers of kLayers the game uses: the machine's parts and the level's ground.
 inline constexpr int kPartLayer = 9;
 inline constexpr int kGroundLayer = 10;
-// Parts on this layer of kLayers take no taps in the run.
+// Parts on this layer of kLayers take no taps in the run; the machine finds it by its name.
 inline constexpr int kNoTapLayer = 11;
+inline constexpr const char* kNoTapLayerName = "NoTap";
 // The run's start puts a core part that carries a partner on this layer of kLayers, when the
 // level asks for it.
 inline constexpr int kCarriedCoreLayer = 12;

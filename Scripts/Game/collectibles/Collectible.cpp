@@ -185,7 +185,7 @@ void IntermediateBehaviour::OnTouched(ZizavEngine::Collider* touching)
     if (!IsAlive(part) || !IsAlive(machine))
         return;
     // The components must be current before they are compared.
-    machine->UpdateConnectedComponents();
+    machine->FinishComponentRebuild();
     BasePart* core = machine->FindPartOfType10();
     if (part->partType == Manifest::PartTypes::kGearbox || part->partType == Manifest::PartTypes::kEffectToggle)
     {

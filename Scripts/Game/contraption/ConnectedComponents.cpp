@@ -61,9 +61,9 @@ std::int32_t DropBrokenJointRecords(std::vector<JointConnectionStruct>& joints, 
     return static_cast<std::int32_t>(before - joints.size());
 }
 
-ConnectedComponents::BuildState::BuildState() = default;
+ConnectedComponents::ComponentBuildState::ComponentBuildState() = default;
 
-void ConnectedComponents::StartRebuild(const std::vector<GridPart*>& parts)
+void ConnectedComponents::StartComponentRebuild(const std::vector<GridPart*>& parts)
 {
     m_Build.emplace();
     for (GridPart* part : parts)
@@ -74,11 +74,11 @@ void ConnectedComponents::StartRebuild(const std::vector<GridPart*>& parts)
     m_Build->parts = parts;
 }
 
-bool ConnectedComponents::Step(const std::vector<JointConnectionStruct>& joints, float powerMultiplier)
+bool ConnectedComponents::StepComponentRebuild(const std::vector<JointConnectionStruct>& joints, float powerMultiplier)
 {
     if (!m_Build)
         return true;
-    BuildState& state = *m_Build;
+    ComponentBuildState& state = *m_Build;
     if (state.done)
         return true;
     ++state.steps;
@@ -145,29 +145,28 @@ bool ConnectedComponents::Step(const std::vector<JointConnectionStruct>& joints,
     return state.done;
 }
 
-void ConnectedComponents::BuildNow(const std::vector<GridPart*>& parts, const std::vector<JointConnectionStruct>& joints, float powerMultiplier,
+void ConnectedComponents::BuildComponentsNow(const std::vector<GridPart*>& parts, const std::vector<JointConnectionStruct>& joints, float powerMultiplier,
     GridPart* core)
 {
-    StartRebuild(parts);
-    while (!Step(joints, powerMultiplier))
+    StartComponentRebuild(parts);
+    while (!StepComponentRebuild(joints, powerMultiplier))
     {
     }
     m_Build.reset();
     ComputeMainComponents(core);
 }
 
-void ConnectedComponents::FinishRebuild(const std::vector<JointConnectionStruct>& joints, float powerMultiplier, GridPart* core)
+void ConnectedComponents::FinishComponentRebuild(const std::vector<JointConnectionStruct>& joints, float powerMultiplier)
 {
     if (!m_Build)
         return;
-    for (std::int32_t step = 0; step < kMaxFinishSteps && !Step(joints, powerMultiplier); ++step)
+    for (std::int32_t step = 0; step < kMaxFinishSteps && !StepComponentRebuild(joints, powerMultiplier); ++step)
     {
     }
     m_Build.reset();
-    ComputeMainComponents(core);
 }
 
-void ConnectedComponents::PushJoinedParts(BuildState& state, GridPart* part, const std::vector<JointConnectionStruct>& joints)
+void ConnectedComponents::PushJoinedParts(ComponentBuildState& state, GridPart* part, const std::vector<JointConnectionStruct>& joints)
 {
     for (const JointConnectionStruct& record : joints)
     {
@@ -187,23 +186,23 @@ void ConnectedComponents::ComputeMainComponents(GridPart* core)
     m_MainComponents.clear();
     if ((m_Gearboxes.empty() && !IsAlive(core)) || core == nullptr || core->connectedComponentIndex < 0)
         return;
-    std::vector<std::int32_t> seen;
-    std::deque<std::int32_t> queue {core->connectedComponentIndex};
-    while (!queue.empty())
+    m_SearchBuffers.Clear();
+    m_SearchBuffers.queue.push_back(core->connectedComponentIndex);
+    while (!m_SearchBuffers.queue.empty())
     {
-        const std::int32_t c = queue.front();
-        queue.pop_front();
+        const std::int32_t c = m_SearchBuffers.queue.front();
+        m_SearchBuffers.queue.pop_front();
         m_MainComponents.push_back(c);
-        seen.push_back(c);
-        ExpandThroughGearboxes(c, queue, seen);
+        m_SearchBuffers.set.insert(c);
+        ExpandThroughGearboxes(c);
     }
 }
 
-void ConnectedComponents::ExpandThroughGearboxes(std::int32_t c, std::deque<std::int32_t>& queue, const std::vector<std::int32_t>& seen) const
+void ConnectedComponents::ExpandThroughGearboxes(std::int32_t c) const
 {
-    const auto enqueue = [&](const GridPart* part) {
-        if (part->connectedComponentIndex >= 0 && std::find(seen.begin(), seen.end(), part->connectedComponentIndex) == seen.end())
-            queue.push_back(part->connectedComponentIndex);
+    const auto enqueue = [this](const GridPart* part) {
+        if (part->connectedComponentIndex >= 0 && !m_SearchBuffers.set.contains(part->connectedComponentIndex))
+            m_SearchBuffers.queue.push_back(part->connectedComponentIndex);
     };
     for (const GearboxLink& link : m_Gearboxes)
     {
@@ -265,18 +264,17 @@ bool ConnectedComponents::AreComponentsLinked(const GridPart* a, const GridPart*
 {
     if (!IsAlive(a) || !IsAlive(b) || a->connectedComponentIndex < 0)
         return false;
-    std::vector<std::int32_t> seen;
-    std::deque<std::int32_t> queue {a->connectedComponentIndex};
-    while (!queue.empty())
+    m_SearchBuffers.Clear();
+    m_SearchBuffers.queue.push_back(a->connectedComponentIndex);
+    while (!m_SearchBuffers.queue.empty())
     {
-        const std::int32_t c = queue.front();
-        queue.pop_front();
+        const std::int32_t c = m_SearchBuffers.queue.front();
+        m_SearchBuffers.queue.pop_front();
         if (c == b->connectedComponentIndex)
             return true;
-        if (std::find(seen.begin(), seen.end(), c) != seen.end())
+        if (!m_SearchBuffers.set.insert(c).second)
             continue;
-        seen.push_back(c);
-        ExpandThroughGearboxes(c, queue, seen);
+        ExpandThroughGearboxes(c);
     }
     return false;
 }

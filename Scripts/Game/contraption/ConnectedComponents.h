@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 // The groups of parts that still hang together through joints and stacking, with their power
@@ -66,18 +67,32 @@ struct GearboxLink
     GridPart* second;
 };
 
+// The queue and set the component searches reuse; cleared before each search.
+struct ComponentSearchBuffers
+{
+    std::deque<std::int32_t> queue;
+    std::unordered_set<std::int32_t> set;
+
+    void Clear()
+    {
+        queue.clear();
+        set.clear();
+    }
+};
+
 // The drive factor of a component with output n and demand d.
 float PowerFactor(float output, float demand);
 
 class ConnectedComponents
 {
 public:
-    void StartRebuild(const std::vector<GridPart*>& parts);
+    void StartComponentRebuild(const std::vector<GridPart*>& parts);
     // One step of the rebuild under way; true once it is done (or when none is under way).
-    bool Step(const std::vector<JointConnectionStruct>& joints, float powerMultiplier);
-    void BuildNow(const std::vector<GridPart*>& parts, const std::vector<JointConnectionStruct>& joints, float powerMultiplier, GridPart* core);
+    bool StepComponentRebuild(const std::vector<JointConnectionStruct>& joints, float powerMultiplier);
+    void BuildComponentsNow(const std::vector<GridPart*>& parts, const std::vector<JointConnectionStruct>& joints, float powerMultiplier, GridPart* core);
     // Completes the rebuild under way within the step cap; an unfinished one publishes nothing.
-    void FinishRebuild(const std::vector<JointConnectionStruct>& joints, float powerMultiplier, GridPart* core);
+    // The main components are the caller's to compute afterwards.
+    void FinishComponentRebuild(const std::vector<JointConnectionStruct>& joints, float powerMultiplier);
     bool IsRebuilding() const { return m_Build.has_value(); }
     std::int32_t GetSteps() const { return m_Build ? m_Build->steps : 0; }
 
@@ -101,11 +116,11 @@ public:
     void StampComponentContact(const GridPart* part, float time);
 
 private:
-    struct BuildState
+    struct ComponentBuildState
     {
         // Declared, so that std::optional can ask whether it is default-constructible while
         // the enclosing class is still being defined.
-        BuildState();
+        ComponentBuildState();
 
         std::deque<GridPart*> unvisited;
         std::deque<GridPart*> frontier;
@@ -117,15 +132,17 @@ private:
         bool done = false;
     };
 
-    void PushJoinedParts(BuildState& state, GridPart* part, const std::vector<JointConnectionStruct>& joints);
+    void PushJoinedParts(ComponentBuildState& state, GridPart* part, const std::vector<JointConnectionStruct>& joints);
     // Queues the components a gearbox carries the search into from component c.
-    void ExpandThroughGearboxes(std::int32_t c, std::deque<std::int32_t>& queue, const std::vector<std::int32_t>& seen) const;
+    void ExpandThroughGearboxes(std::int32_t c) const;
     const GridPart* StandIn(const GridPart* part, bool onFirstSide) const;
     const ConnectedComponent* ComponentOf(const GridPart* part) const;
 
     std::vector<ConnectedComponent> m_Components;
     std::vector<std::int32_t> m_MainComponents;
     std::vector<GearboxLink> m_Gearboxes;
-    std::optional<BuildState> m_Build;
+    std::optional<ComponentBuildState> m_Build;
+    // The searches are queries: their scratch is not part of the components' state.
+    mutable ComponentSearchBuffers m_SearchBuffers;
 };
 }

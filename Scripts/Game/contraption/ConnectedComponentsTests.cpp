@@ -64,12 +64,12 @@ protected:
 TEST_F(ConnectedComponentsTests, ThirteenPartsTakeFourSteps)
 {
     Chain(13);
-    m_Components.StartRebuild(m_Parts);
-    EXPECT_FALSE(m_Components.Step(m_Joints, 1.0f));
-    EXPECT_FALSE(m_Components.Step(m_Joints, 1.0f));
-    EXPECT_FALSE(m_Components.Step(m_Joints, 1.0f));
+    m_Components.StartComponentRebuild(m_Parts);
+    EXPECT_FALSE(m_Components.StepComponentRebuild(m_Joints, 1.0f));
+    EXPECT_FALSE(m_Components.StepComponentRebuild(m_Joints, 1.0f));
+    EXPECT_FALSE(m_Components.StepComponentRebuild(m_Joints, 1.0f));
     EXPECT_TRUE(m_Components.GetComponents().empty()); // nothing published before the end
-    EXPECT_TRUE(m_Components.Step(m_Joints, 1.0f));
+    EXPECT_TRUE(m_Components.StepComponentRebuild(m_Joints, 1.0f));
     EXPECT_EQ(m_Components.GetSteps(), 4);
     ASSERT_EQ(m_Components.GetComponents().size(), 1u);
     EXPECT_EQ(m_Components.GetComponents()[0].partCount, 13);
@@ -86,7 +86,7 @@ TEST_F(ConnectedComponentsTests, ABrokenJointSplitsTheMachineAndStackingHolds)
     GridPart* loose = Make();
     frame->SetPairedPart(carried);
     m_Joints = {{core, frame}, {frame, wheel}};
-    m_Components.BuildNow(m_Parts, m_Joints, 1.0f, core);
+    m_Components.BuildComponentsNow(m_Parts, m_Joints, 1.0f, core);
     ASSERT_EQ(m_Components.GetComponents().size(), 2u);
     EXPECT_EQ(m_Components.GetComponents()[0].partCount, 4);
     EXPECT_EQ(loose->connectedComponentIndex, 1);
@@ -94,7 +94,7 @@ TEST_F(ConnectedComponentsTests, ABrokenJointSplitsTheMachineAndStackingHolds)
     EXPECT_FALSE(m_Components.IsInMainComponents(loose));
 
     m_Joints.erase(m_Joints.begin() + 1); // the wheel's joint breaks
-    m_Components.BuildNow(m_Parts, m_Joints, 1.0f, core);
+    m_Components.BuildComponentsNow(m_Parts, m_Joints, 1.0f, core);
     ASSERT_EQ(m_Components.GetComponents().size(), 3u);
     EXPECT_EQ(m_Components.GetComponents()[0].partCount, 3);
     EXPECT_EQ(wheel->connectedComponentIndex, 1);
@@ -113,7 +113,7 @@ TEST_F(ConnectedComponentsTests, PowerSumsPerComponent)
     coreWithOutput->powerOutput = 1.0f;
     GridPart* lone = Make();
     m_Joints = {{engine, motor}, {motor, light}};
-    m_Components.BuildNow(m_Parts, m_Joints, 2.0f, nullptr);
+    m_Components.BuildComponentsNow(m_Parts, m_Joints, 2.0f, nullptr);
     const ConnectedComponent& machine = m_Components.GetComponents()[0];
     EXPECT_FLOAT_EQ(machine.outputSum, 12.0f);
     EXPECT_FLOAT_EQ(machine.demandSum, 4.0f);
@@ -132,14 +132,14 @@ TEST_F(ConnectedComponentsTests, PowerSumsPerComponent)
 TEST_F(ConnectedComponentsTests, FinishingStopsAtItsStepCapAndPublishesNothingUnfinished)
 {
     Chain(3);
-    m_Components.BuildNow(m_Parts, m_Joints, 1.0f, nullptr);
+    m_Components.BuildComponentsNow(m_Parts, m_Joints, 1.0f, nullptr);
     ASSERT_EQ(m_Components.GetComponents().size(), 1u);
     m_Joints.clear();
     // 700 lone parts: one component per step, more than the cap allows.
     for (std::int32_t i = 0; i < 700; ++i)
         Make();
-    m_Components.StartRebuild(m_Parts);
-    m_Components.FinishRebuild(m_Joints, 1.0f, nullptr);
+    m_Components.StartComponentRebuild(m_Parts);
+    m_Components.FinishComponentRebuild(m_Joints, 1.0f);
     EXPECT_FALSE(m_Components.IsRebuilding());
     EXPECT_EQ(m_Components.GetComponents().size(), 1u);
     EXPECT_EQ(m_Components.GetComponents()[0].partCount, 3);
@@ -149,7 +149,7 @@ TEST_F(ConnectedComponentsTests, DestroyedPartsJoinNoComponent)
 {
     Chain(3);
     m_Parts[1]->alive = false;
-    m_Components.BuildNow(m_Parts, m_Joints, 1.0f, nullptr);
+    m_Components.BuildComponentsNow(m_Parts, m_Joints, 1.0f, nullptr);
     EXPECT_EQ(m_Components.GetComponents().size(), 2u);
     m_Components.StampComponentContact(m_Parts[2], 4.5f);
     EXPECT_FLOAT_EQ(m_Components.GetComponents()[1].lastContactTime, 4.5f);
@@ -174,7 +174,7 @@ TEST_F(ConnectedComponentsTests, ALostPartRebuildsTheComponentsOverFrames)
     Chain(20);
     GridPart* core = m_Parts[0];
     core->partType = kCorePartType;
-    m_Components.BuildNow(m_Parts, m_Joints, 1.0f, core);
+    m_Components.BuildComponentsNow(m_Parts, m_Joints, 1.0f, core);
     ASSERT_EQ(m_Components.GetComponents().size(), 1u);
 
     m_Joints[9].jointGone = true; // between parts 9 and 10
@@ -182,12 +182,13 @@ TEST_F(ConnectedComponentsTests, ALostPartRebuildsTheComponentsOverFrames)
     EXPECT_EQ(DropBrokenJointRecords(m_Joints), 3);
     EXPECT_EQ(m_Joints.size(), 16u);
 
-    m_Components.StartRebuild(m_Parts);
+    m_Components.StartComponentRebuild(m_Parts);
     std::int32_t frames = 0;
-    while (!m_Components.Step(m_Joints, 1.0f))
+    while (!m_Components.StepComponentRebuild(m_Joints, 1.0f))
         ++frames;
     EXPECT_GT(frames, 1);
-    m_Components.FinishRebuild(m_Joints, 1.0f, core);
+    m_Components.FinishComponentRebuild(m_Joints, 1.0f);
+    m_Components.ComputeMainComponents(core);
     ASSERT_EQ(m_Components.GetComponents().size(), 3u);
     EXPECT_EQ(m_Components.GetComponents()[0].partCount, 10);
     EXPECT_EQ(m_Components.GetComponents()[1].partCount, 5);
@@ -257,7 +258,7 @@ TEST_F(ConnectedComponentsTests, AGearboxCarriesTheMachineIntoItsNeighboursCompo
     GridPart* loose = Make();
     m_Joints = {{core, gear}};
     m_Components.SetGearboxes({{gear, core, wheel}});
-    m_Components.BuildNow(m_Parts, m_Joints, 1.0f, core);
+    m_Components.BuildComponentsNow(m_Parts, m_Joints, 1.0f, core);
     ASSERT_EQ(m_Components.GetComponents().size(), 3u);
     EXPECT_EQ(m_Components.GetMainComponents(), std::vector<std::int32_t>({0, 1}));
     EXPECT_TRUE(m_Components.IsInMainComponents(wheel));
@@ -285,14 +286,14 @@ TEST_F(ConnectedComponentsTests, AGearboxWithOneNeighbourLeftCarriesOnlyFromItsO
     gear->isGearbox = true;
     GridPart* wheel = Make();
     m_Components.SetGearboxes({{gear, nullptr, wheel}});
-    m_Components.BuildNow(m_Parts, m_Joints, 1.0f, core);
+    m_Components.BuildComponentsNow(m_Parts, m_Joints, 1.0f, core);
     EXPECT_EQ(m_Components.GetMainComponents(), std::vector<std::int32_t>({0}));
     EXPECT_TRUE(m_Components.AreComponentsLinked(gear, wheel));
     // Without its first neighbour a coupled gearbox stands for its second.
     EXPECT_FALSE(m_Components.IsInMainComponents(gear));
 
     m_Joints = {{core, gear}};
-    m_Components.BuildNow(m_Parts, m_Joints, 1.0f, core);
+    m_Components.BuildComponentsNow(m_Parts, m_Joints, 1.0f, core);
     EXPECT_EQ(m_Components.GetMainComponents(), std::vector<std::int32_t>({0, 1}));
     EXPECT_TRUE(m_Components.IsInMainComponents(gear));
 }
@@ -302,7 +303,7 @@ TEST_F(ConnectedComponentsTests, ADestroyedCoreCountsOnlyWhileTheMachineHasGearb
     GridPart* core = Make(kCorePartType);
     GridPart* frame = Make();
     m_Joints = {{core, frame}};
-    m_Components.BuildNow(m_Parts, m_Joints, 1.0f, core);
+    m_Components.BuildComponentsNow(m_Parts, m_Joints, 1.0f, core);
     core->alive = false;
     m_Components.ComputeMainComponents(core);
     EXPECT_TRUE(m_Components.GetMainComponents().empty());
@@ -312,5 +313,31 @@ TEST_F(ConnectedComponentsTests, ADestroyedCoreCountsOnlyWhileTheMachineHasGearb
     m_Components.ComputeMainComponents(core);
     EXPECT_EQ(m_Components.GetMainComponents(), std::vector<std::int32_t>({0}));
     EXPECT_TRUE(m_Components.IsInMainComponents(frame));
+}
+
+TEST_F(ConnectedComponentsTests, EachSearchStartsFromClearedBuffers)
+{
+    // A gearbox in a component of its own between two others: a search from either neighbour
+    // reaches the other, one from the gearbox both, whatever an earlier search left in the
+    // shared buffers.
+    GridPart* first = Make();
+    GridPart* second = Make();
+    GridPart* gear = Make(kGearboxPartType);
+    gear->isGearbox = true;
+    m_Components.SetGearboxes({{gear, first, second}});
+    m_Components.BuildComponentsNow(m_Parts, m_Joints, 1.0f, first);
+    ASSERT_EQ(m_Components.GetComponents().size(), 3u);
+    const struct
+    {
+        GridPart* from;
+        GridPart* to;
+    } searches[] = {{first, second}, {gear, first}, {second, first}, {gear, second}, {first, second}, {gear, first}};
+    for (const auto& search : searches)
+        EXPECT_TRUE(m_Components.AreComponentsLinked(search.from, search.to)) << search.from->connectedComponentIndex << " to " << search.to->connectedComponentIndex;
+    // The main components' search leaves nothing behind either. From a neighbour's component
+    // the gearbox carries across to the other neighbour's, not into its own.
+    m_Components.ComputeMainComponents(first);
+    EXPECT_EQ(m_Components.GetMainComponents(), std::vector<std::int32_t>({0, 1}));
+    EXPECT_TRUE(m_Components.AreComponentsLinked(gear, first));
 }
 }

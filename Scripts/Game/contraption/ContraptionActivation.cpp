@@ -50,8 +50,15 @@ void ContraptionController::ActivatePart(BasePart* part)
     part->Activate();
 }
 
+bool ContraptionController::IsComponentIndex(std::int32_t componentIndex)
+{
+    return componentIndex >= 0 && componentIndex < GetComponentCount();
+}
+
 std::int32_t ContraptionController::ToggleComponentConsumers(std::int32_t componentIndex)
 {
+    if (!IsComponentIndex(componentIndex))
+        return 0;
     std::int32_t count = 0;
     bool anyOff = false;
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
@@ -67,22 +74,24 @@ std::int32_t ContraptionController::ToggleComponentConsumers(std::int32_t compon
     return count;
 }
 
-bool ContraptionController::IsComponentDriven(std::int32_t componentIndex)
+bool ContraptionController::ComponentHasActiveConsumer(std::int32_t componentIndex)
 {
+    if (!IsComponentIndex(componentIndex))
+        return false;
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i); part != nullptr && part->Grid().connectedComponentIndex == componentIndex && part->IsPowerEnabled() && part->IsPowerConsumer())
             return true;
     return false;
 }
 
-bool ContraptionController::GetComponentFlag(std::int32_t componentIndex)
+bool ContraptionController::ComponentHasSourcePart(std::int32_t componentIndex)
 {
     if (m_State == nullptr || componentIndex < 0 || componentIndex >= GetComponentCount())
         return false;
     return m_State->components.GetComponents()[static_cast<std::size_t>(componentIndex)].hasSourcePart;
 }
 
-float ContraptionController::GetComponentGroundTime(std::int32_t componentIndex)
+float ContraptionController::GetComponentContactTime(std::int32_t componentIndex)
 {
     if (m_State == nullptr || componentIndex < 0 || componentIndex >= GetComponentCount())
         return 0.0f;
@@ -91,6 +100,8 @@ float ContraptionController::GetComponentGroundTime(std::int32_t componentIndex)
 
 void ContraptionController::SetComponentPowered(std::int32_t componentIndex, bool value)
 {
+    if (!IsComponentIndex(componentIndex))
+        return;
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i); part != nullptr && part->Grid().connectedComponentIndex == componentIndex && part->IsPowerSource())
             part->SetPowered(value);

@@ -79,6 +79,7 @@ void ContraptionController::Awake()
         LiveStates().insert(m_State);
     }
     powerMultiplier = 1.0f;
+    ignoredLayer = ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::Level::kNoTapLayerName));
     accessoryPrefab = plat::do2rur::As<ZizavEngine::GameObject>(
         ZizavEngine::Resources::Load(System::String::New(Manifest::Level::kAccessoryResource), TypeOfClass<ZizavEngine::GameObject>()));
 }
@@ -285,6 +286,15 @@ BasePart* ContraptionController::GetPart(std::int32_t index)
     if (m_State == nullptr || index < 0 || index >= GetPartCount())
         return nullptr;
     return OwnerOf(m_State->grid.GetParts()[static_cast<std::size_t>(index)]);
+}
+
+plat::do2rur::Array<BasePart*>* ContraptionController::get_Parts()
+{
+    const std::int32_t count = GetPartCount();
+    plat::do2rur::Array<BasePart*>* parts = plat::do2rur::NewArray<BasePart*>(count);
+    for (std::int32_t i = 0; i < count; ++i)
+        (*parts)[i] = GetPart(i);
+    return parts;
 }
 
 BasePart* ContraptionController::FindPartOfType10()
@@ -503,11 +513,12 @@ void ContraptionController::EnterSimulation()
             part->set_enabled(true);
             part->OnEnterSimulation();
         }
+    // With the copies split off as the parts entered the run.
     parts.clear();
     for (GridPart* record : grid.GetParts())
         if (OwnerOf(record) != nullptr)
             parts.push_back(record);
-    m_State->components.BuildNow(parts, m_State->jointConnections, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);
+    BuildComponentsNow();
     RebuildPartGroups();
     AfterComponentsBuilt();
     // With the connector display shown the machine holds together.
@@ -533,11 +544,8 @@ void ContraptionController::Update()
         }
     if (partLossPending)
         RebuildAfterPartLoss();
-    if (m_State->components.IsRebuilding() && m_State->components.Step(m_State->jointConnections, powerMultiplier))
-    {
-        m_State->components.FinishRebuild(m_State->jointConnections, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);
-        AfterComponentsBuilt();
-    }
+    // A rebuild under way advances one step a frame.
+    StepComponentRebuild();
     if (IsAlive(corePart) && IsAlive(corePart->GetBody()))
     {
         const ZizavEngine::Vector3 v = corePart->GetBody()->get_velocity();
@@ -567,7 +575,7 @@ void ContraptionController::HandleTaps()
         {
             BasePart* part = GetPart(i);
             if (part == nullptr || IsAlive(part->Grid().pairedPart) || !part->IsWithinReach(point) ||
-                part->get_gameObject()->get_layer() == Manifest::Level::kNoTapLayer)
+                part->get_gameObject()->get_layer() == ignoredLayer)
                 continue;
             part->ActivateAt(point);
             TypedEvent<MachineTappedEvent>::Send(MachineTappedEvent {});

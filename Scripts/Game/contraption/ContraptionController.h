@@ -71,6 +71,9 @@ public:
     bool ReorientPart(BasePart* part);
     std::int32_t GetPartCount();
     BasePart* GetPart(std::int32_t index);
+    // The machine's parts in placing order, as a new array: a caller may change the machine
+    // while it walks them. A destroyed part reads as null.
+    plat::do2rur::Array<BasePart*>* get_Parts();
     BasePart* FindPartOfType10();
     // The first live part of the type, or null; FindAnyPartOfType skips the liveness test.
     BasePart* FindPartOfType(std::int32_t partType);
@@ -105,6 +108,9 @@ public:
     // Integer marks other game code keeps on the machine: the key's mark is replaced or added.
     void SetMarker(std::int32_t value, std::int32_t key);
     bool HasMarkerOne();
+    // An integer other game code keeps on the machine.
+    std::int32_t get_StateValue() { return stateValue; }
+    void set_StateValue(std::int32_t value) { stateValue = value; }
     bool IsBlocked() { return blockCount > 0; }
     void SetInteractionBlocked(bool blocked) { interactionBlocked = blocked; }
     bool get_IsInteractionBlocked() { return interactionBlocked; }
@@ -193,11 +199,12 @@ public:
     // The switchable consumers of a component: all on go off, else the ones off go on; answers
     // how many there are.
     std::int32_t ToggleComponentConsumers(std::int32_t componentIndex);
-    bool IsComponentDriven(std::int32_t componentIndex);
+    // Some part of the component is a power consumer and switched on.
+    bool ComponentHasActiveConsumer(std::int32_t componentIndex);
     // Whether the component holds a power source other than the core part (false for an index
     // out of range), and the game time it last touched the level.
-    bool GetComponentFlag(std::int32_t componentIndex);
-    float GetComponentGroundTime(std::int32_t componentIndex);
+    bool ComponentHasSourcePart(std::int32_t componentIndex);
+    float GetComponentContactTime(std::int32_t componentIndex);
     void SetComponentPowered(std::int32_t componentIndex, bool value);
     // Every power source or consumer that is on goes off.
     void SwitchAllOff();
@@ -265,11 +272,19 @@ public:
     std::int32_t GetComponentCount();
     // The number of parts in the component; 0 for none.
     std::int32_t GetComponentPartCount(std::int32_t componentIndex);
+    // A rebuild of the components over every live part, advanced a step at a time.
+    void StartComponentRebuild();
+    // One step of the rebuild under way; once it is done the parts are reset, the counters
+    // rebuilt and the main components computed. True when none is under way any more.
+    bool StepComponentRebuild();
+    // Builds the components to the end at once, with the main components.
+    void BuildComponentsNow();
     // Completes a rebuild under way (at most 101 steps) and publishes it.
-    void UpdateConnectedComponents();
-    // A part was lost: on the next frame the joint records are pruned and the components
+    void FinishComponentRebuild();
+    // A part was lost: the lost flag is set, the joint records are pruned (on the next frame
+    // when asked to wait, once the engine has removed what was destroyed) and the components
     // rebuilt over frames.
-    void StartPartLossReaction();
+    void StartPartLossReaction(bool waitOneFrame);
     // Destroys the part's breakable joints at once (not at the frame's end) and forgets them;
     // answers how many.
     std::int32_t DestroyJointsOf(BasePart* part);
@@ -313,6 +328,8 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, blockCount)
     // A dialog over the level keeps the machine from taking taps while it exists.
     DO2RUR_FIELD(Private, bool, interactionBlocked)
+    // Parts on this layer take no taps in the run.
+    DO2RUR_FIELD(Private, std::int32_t, ignoredLayer)
     DO2RUR_FIELD(Private, std::int32_t, lostPartCount)
     DO2RUR_FIELD(Private, bool, partLostFlag)
     DO2RUR_FIELD(Private, bool, mainContactFlag)
@@ -321,6 +338,7 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, markerKeys)
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, markerValues)
     DO2RUR_FIELD(Private, std::int32_t, markerCount)
+    DO2RUR_FIELD(Private, std::int32_t, stateValue)
     DO2RUR_FIELD(Private, plat::do2rur::Array<BasePart*>*, flaggedParts)
     DO2RUR_FIELD(Private, std::int32_t, flaggedCount)
     DO2RUR_FIELD(Private, bool, boostActive)
@@ -367,6 +385,9 @@ private:
     // Links a gearbox of the run to the neighbours on its axis that pass power.
     void LinkGearbox(GridPart* record, std::vector<GearboxLink>& links);
     void ComputeMainComponents();
+    // A part outside every component (index -1, or one kept from before a rebuild that
+    // published fewer) belongs to none of the per-component operations.
+    bool IsComponentIndex(std::int32_t componentIndex);
 
     ContraptionState* m_State;
 };
@@ -377,11 +398,8 @@ template<class Predicate>
 void ContraptionController::ActivateWhere(Predicate predicate)
 {
     // A copy: an activation may change the machine's parts.
-    const std::int32_t count = GetPartCount();
-    plat::do2rur::Array<BasePart*>* parts = plat::do2rur::NewArray<BasePart*>(count);
-    for (std::int32_t i = 0; i < count; ++i)
-        (*parts)[i] = GetPart(i);
-    for (std::int32_t i = 0; i < count; ++i)
+    plat::do2rur::Array<BasePart*>* parts = get_Parts();
+    for (std::int32_t i = 0; i < parts->Length(); ++i)
         if (BasePart* part = (*parts)[i]; part != nullptr && predicate(part))
             ActivatePart(part);
 }

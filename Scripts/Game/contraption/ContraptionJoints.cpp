@@ -370,6 +370,8 @@ float ContraptionController::GetComponentPowerFactor(BasePart* part)
 
 void ContraptionController::UpdateComponentPowered(std::int32_t componentIndex)
 {
+    if (!IsComponentIndex(componentIndex))
+        return;
     std::int32_t switchedOn = 0;
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i); part != nullptr && part->Grid().connectedComponentIndex == componentIndex)
@@ -454,18 +456,59 @@ bool ContraptionController::IsRebuilding()
     return m_State != nullptr && m_State->components.IsRebuilding();
 }
 
-void ContraptionController::UpdateConnectedComponents()
+void ContraptionController::StartComponentRebuild()
+{
+    if (m_State == nullptr)
+        return;
+    std::vector<GridPart*> parts;
+    for (GridPart* record : m_State->grid.GetParts())
+        if (record->alive)
+            parts.push_back(record);
+    m_State->components.StartComponentRebuild(parts);
+}
+
+void ContraptionController::BuildComponentsNow()
+{
+    if (m_State == nullptr)
+        return;
+    std::vector<GridPart*> parts;
+    for (GridPart* record : m_State->grid.GetParts())
+        if (OwnerOf(record) != nullptr)
+            parts.push_back(record);
+    m_State->components.BuildComponentsNow(parts, m_State->jointConnections, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);
+}
+
+bool ContraptionController::StepComponentRebuild()
+{
+    if (m_State == nullptr || !m_State->components.IsRebuilding())
+        return true;
+    if (!m_State->components.StepComponentRebuild(m_State->jointConnections, powerMultiplier))
+        return false;
+    FinishComponentRebuild();
+    return true;
+}
+
+void ContraptionController::FinishComponentRebuild()
 {
     if (m_State == nullptr || !m_State->components.IsRebuilding())
         return;
-    m_State->components.FinishRebuild(m_State->jointConnections, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);
+    m_State->components.FinishComponentRebuild(m_State->jointConnections, powerMultiplier);
     AfterComponentsBuilt();
 }
 
-void ContraptionController::StartPartLossReaction()
+void ContraptionController::ComputeMainComponents()
 {
-    // The loss is taken up on the next frame, when the engine has removed what was destroyed.
-    partLossPending = true;
+    if (m_State != nullptr)
+        m_State->components.ComputeMainComponents(corePart != nullptr ? &corePart->Grid() : nullptr);
+}
+
+void ContraptionController::StartPartLossReaction(bool waitOneFrame)
+{
+    partLostFlag = true;
+    if (waitOneFrame)
+        partLossPending = true;
+    else
+        RebuildAfterPartLoss();
 }
 
 void ContraptionController::PruneJointRecords()
@@ -504,11 +547,7 @@ void ContraptionController::RebuildAfterPartLoss()
         return;
     partLostFlag = true;
     PruneJointRecords();
-    std::vector<GridPart*> parts;
-    for (GridPart* record : m_State->grid.GetParts())
-        if (record->alive)
-            parts.push_back(record);
-    m_State->components.StartRebuild(parts);
+    StartComponentRebuild();
 }
 
 std::int32_t ContraptionController::DestroyJointsOf(BasePart* part)
@@ -560,6 +599,7 @@ void ContraptionController::AfterComponentsBuilt()
         if (BasePart* part = GetPart(i))
             part->OnReset();
     RebuildActivationCounters();
+    ComputeMainComponents();
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i))
             part->OnPowerChanged();

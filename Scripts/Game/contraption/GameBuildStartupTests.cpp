@@ -684,6 +684,17 @@ ZizavEngine::Vector3 TrayScreenOfCell(float x, float y)
         kTrayScreenHeight * 0.5f + (Level::kContraptionOrigin[1] + y - Level::kViewCenter[1]) / unitsPerPixel, 0.0f};
 }
 
+// The pointer goes down on the cell (with that many fingers, none for the mouse) and stays down.
+void PressOnCell(float x, float y, int touchCount = 0)
+{
+    Cobblecart::SetPointerProvider(&TrayPointer);
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    s_TrayPointer.position = TrayScreenOfCell(x, y);
+    s_TrayPointer.pressed = true;
+    s_TrayPointer.held = true;
+    s_TrayPointer.touchCount = touchCount;
+}
+
 struct PlacedRecorder
 {
     static void OnPlaced(System::Object*, const Cobblecart::PartCellEvent& event)
@@ -806,12 +817,7 @@ TEST_F(GameBuildStartup, APartDraggedByTheMouseLandsUnderThePointerAndOneDragged
         ASSERT_NE(nullptr, machine);
         Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
         ASSERT_NE(nullptr, tray);
-        Cobblecart::SetPointerProvider(&TrayPointer);
-        s_TrayPointer = Cobblecart::PointerRecord {};
-        s_TrayPointer.position = TrayScreenOfCell(1, 1);
-        s_TrayPointer.pressed = true;
-        s_TrayPointer.held = true;
-        s_TrayPointer.touchCount = c.touchCount;
+        PressOnCell(1, 1, c.touchCount);
         ASSERT_TRUE(s_Harness->Frames(1));
         s_TrayPointer.position.x += 30.0f;
         ASSERT_TRUE(s_Harness->Frames(1));
@@ -830,6 +836,75 @@ TEST_F(GameBuildStartup, APartDraggedByTheMouseLandsUnderThePointerAndOneDragged
         EXPECT_EQ(1, machine->GetPartCount());
         Cobblecart::SetPointerProvider(nullptr);
     }
+}
+
+TEST_F(GameBuildStartup, InTheEditorHoldingTheButtonPaintsTheSelectedPartWhileOnADeviceOnlyAPressPlacesOne)
+{
+    const struct
+    {
+        bool notOnDevice;
+        int placed;
+    } cases[] = {{false, 1}, {true, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.notOnDevice);
+        Cobblecart::ContraptionController* machine = Build({});
+        ASSERT_NE(nullptr, machine);
+        Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+        ASSERT_NE(nullptr, tray);
+        // The player is on a device: the build screen knows it from its start.
+        EXPECT_FALSE(tray->notOnDevice);
+        // The level's marker prefab stands in for the screen's own.
+        ASSERT_NE(nullptr, m_Level->cellMarkerPrefab);
+        EXPECT_EQ(m_Level->cellMarkerPrefab->get_transform(), tray->cellMarkerPrefab);
+        const int entry = tray->FindEntry(PartTypes::kFrameBox);
+        ASSERT_NE(-1, entry);
+        ASSERT_GE(tray->GetEntryCountLimit(entry), 2);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            tray->notOnDevice = c.notOnDevice;
+            tray->SelectEntry(entry);
+        }));
+        PressOnCell(1, 1);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.position = TrayScreenOfCell(2, 1);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.held = false;
+        s_TrayPointer.released = true;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Cobblecart::SetPointerProvider(nullptr);
+        EXPECT_EQ(c.placed, machine->GetPartCount());
+        for (int x = 1; x <= 2; ++x)
+            EXPECT_EQ(x <= c.placed, machine->FindPartAt(x, 1) != nullptr) << x;
+        EXPECT_EQ(c.placed, tray->GetEntryUsed(entry));
+        EXPECT_EQ(c.placed, tray->get_ActionCount());
+        ASSERT_TRUE(s_Harness->Step([&] { tray->notOnDevice = false; }));
+    }
+}
+
+TEST_F(GameBuildStartup, TheDraggedPartsCopyFollowsThePointerByBothOffsets)
+{
+    Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    PressOnCell(1, 1);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_TrayPointer.position = TrayScreenOfCell(3, 1);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(tray->IsDragging());
+    ASSERT_TRUE(Cobblecart::IsAlive(tray->dragVisual));
+    const ZizavEngine::Vector3 plain = tray->dragVisual->get_transform()->get_position();
+    ASSERT_TRUE(s_Harness->Step([&] { tray->extraOffset = ZizavEngine::Vector3 {0.5f, -0.25f, 0.0f}; }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const ZizavEngine::Vector3 shifted = tray->dragVisual->get_transform()->get_position();
+    EXPECT_NEAR(plain.x + 0.5f, shifted.x, 1e-4f);
+    EXPECT_NEAR(plain.y - 0.25f, shifted.y, 1e-4f);
+    EXPECT_NEAR(plain.z, shifted.z, 1e-4f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        tray->extraOffset = ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f};
+        tray->CancelDrag();
+    }));
+    Cobblecart::SetPointerProvider(nullptr);
 }
 
 TEST_F(GameBuildStartup, ADragBrokenOffByTheRunsStartAPauseOrASecondFingerGivesItsPartBack)
@@ -1533,6 +1608,22 @@ TEST_F(GameBuildStartup, WithFlag10ATrayTooLongForOneRowTakesTwoRowsOfHalfTheEnt
             EXPECT_NEAR(firstRow - cell * static_cast<float>(row), slot.y, 1e-4f) << i;
             EXPECT_NEAR(at.x - panel->scrollOffset - cell * static_cast<float>(panel->columns - 1) * 0.5f + cell * static_cast<float>(column), slot.x, 1e-4f) << i;
         }
+    }
+}
+
+TEST_F(GameBuildStartup, TheConfigurationsFlag10TurnsFingerSizedDraggingOffOnADevice)
+{
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::TryGetSettings();
+    ASSERT_NE(nullptr, config);
+    Flag10Scope restore(config);
+    for (const bool flag : {false, true})
+    {
+        SCOPED_TRACE(flag);
+        config->Flag10 = flag;
+        ASSERT_NE(nullptr, Build({}));
+        Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+        ASSERT_NE(nullptr, tray);
+        EXPECT_EQ(!flag, tray->get_TouchMode());
     }
 }
 }

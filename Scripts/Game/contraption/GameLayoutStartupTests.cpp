@@ -209,13 +209,28 @@ TEST_F(GameLayoutStartup, AGearboxCarriesTheMachineIntoTheWheelOnItsAxisAndTheBo
     EXPECT_NEAR(c.x + 0.5f, bounds.x + bounds.width, 1e-4f);
     EXPECT_NEAR(c.y + 0.5f, bounds.y + bounds.height, 1e-4f);
 
-    // Decoupled, the gearbox passes nothing on once the components are rebuilt.
+    // Decoupled, the gearbox passes nothing on once the components are rebuilt. Told to wait,
+    // the reaction marks the loss at once and starts the rebuild on the next frame.
+    ASSERT_FALSE(machine->get_PartLostFlag());
     ASSERT_TRUE(s_Harness->Step([&] {
         gearbox->SetDecoupled(true);
-        machine->StartPartLossReaction();
+        machine->StartPartLossReaction(true);
+        EXPECT_TRUE(machine->get_PartLostFlag());
+        EXPECT_FALSE(machine->IsRebuilding());
     }));
     for (int frame = 0; frame < 10 && machine->IsInMainComponents(wheel); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(machine->IsInMainComponents(wheel));
+    EXPECT_TRUE(machine->IsInMainComponents(frame));
+    // Without waiting, the rebuild is under way at once.
+    ASSERT_FALSE(machine->IsRebuilding());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->StartPartLossReaction(false);
+        EXPECT_TRUE(machine->IsRebuilding());
+    }));
+    for (int frame = 0; frame < 10 && machine->IsRebuilding(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(machine->IsRebuilding());
     EXPECT_FALSE(machine->IsInMainComponents(wheel));
     EXPECT_TRUE(machine->IsInMainComponents(frame));
 
@@ -416,9 +431,9 @@ TEST_F(GameLayoutStartup, TheGroupCommandsSwitchTheMotorWheelsAndTheCountersFoll
         EXPECT_FALSE(left->IsPowerEnabled());
         EXPECT_FALSE(machine->HasActivePowerUser());
         EXPECT_EQ(2, machine->ToggleComponentConsumers(left->get_ConnectedComponentIndex()));
-        EXPECT_TRUE(machine->IsComponentDriven(left->get_ConnectedComponentIndex()));
+        EXPECT_TRUE(machine->ComponentHasActiveConsumer(left->get_ConnectedComponentIndex()));
         machine->SwitchAllOff();
-        EXPECT_FALSE(machine->IsComponentDriven(left->get_ConnectedComponentIndex()));
+        EXPECT_FALSE(machine->ComponentHasActiveConsumer(left->get_ConnectedComponentIndex()));
     }));
     // The controls' summaries: the frames and the core in groups of their own, the wheels in one.
     bool sawWheels = false;

@@ -849,6 +849,91 @@ TEST_F(GameMachineStartup, TheMachineAnswersWhatItHoldsKeepsItsMarksAndSumsItsPo
         EXPECT_FALSE(Cobblecart::IsAlive((*joints)[i])) << i;
 }
 
+TEST_F(GameMachineStartup, TheRunningMachinesComponentsCarryItsPowerAndARebuildPublishesOnlyWhenDone)
+{
+    // Four boxes on four motor wheels under the core part: the core's output of 2 against a
+    // demand of 4.
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {2, 0, PartTypes::kFrameBox},
+        {3, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}, {0, -1, PartTypes::kMotorWheel}, {1, -1, PartTypes::kMotorWheel},
+        {2, -1, PartTypes::kMotorWheel}, {3, -1, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The layer whose parts take no taps, found by its name.
+        EXPECT_EQ(Level::kNoTapLayer, machine->ignoredLayer);
+        // While building no part is in a component: the per-component operations find none.
+        EXPECT_EQ(0, machine->GetComponentCount());
+        EXPECT_EQ(-1, machine->FindPartAt(3, -1)->get_ConnectedComponentIndex());
+        EXPECT_EQ(0, machine->ToggleComponentConsumers(-1));
+        EXPECT_FALSE(machine->ComponentHasActiveConsumer(-1));
+        // Joints strong enough to hold, but breakable, so that one part's can be destroyed.
+        auto* strong = plat::do2rur::NewArray<float>(5);
+        for (int i = 0; i < 5; ++i)
+            (*strong)[i] = 1.0e6f;
+        machine->SetJointStrengths(strong);
+    }));
+    ASSERT_TRUE(Run());
+    Cobblecart::BasePart* core = machine->FindPartOfType(PartTypes::kCore);
+    Cobblecart::BasePart* lastWheel = machine->FindPartAt(3, -1);
+    ASSERT_NE(nullptr, core);
+    ASSERT_NE(nullptr, lastWheel);
+    ASSERT_EQ(1, machine->GetComponentCount());
+    const int c = core->get_ConnectedComponentIndex();
+    ASSERT_EQ(0, c);
+    EXPECT_EQ(9, machine->GetComponentPartCount(c));
+    EXPECT_TRUE(machine->IsInMainComponents(lastWheel));
+    // The core part drives but is no source of its own kind.
+    EXPECT_FALSE(machine->ComponentHasSourcePart(c));
+    EXPECT_NEAR(std::pow(0.5f, 0.75f), machine->GetComponentPowerFactor(lastWheel), 1e-4f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The wheels go on together, and off together.
+        const bool wasOn = machine->ComponentHasActiveConsumer(c);
+        EXPECT_EQ(4, machine->ToggleComponentConsumers(c));
+        EXPECT_NE(wasOn, machine->ComponentHasActiveConsumer(c));
+        if (!machine->ComponentHasActiveConsumer(c))
+            machine->ToggleComponentConsumers(c);
+        EXPECT_TRUE(machine->ComponentHasActiveConsumer(c));
+        EXPECT_EQ(4, machine->ToggleComponentConsumers(c));
+        EXPECT_FALSE(machine->ComponentHasActiveConsumer(c));
+        // A component with an index out of range answers nothing.
+        EXPECT_FALSE(machine->ComponentHasActiveConsumer(1));
+        EXPECT_FALSE(machine->ComponentHasSourcePart(-1));
+        EXPECT_EQ(0.0f, machine->GetComponentContactTime(1));
+    }));
+
+    // The last wheel comes loose: a rebuild advances a step a frame and publishes nothing until
+    // it is done.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(1, machine->DestroyJointsOf(lastWheel));
+        machine->StartComponentRebuild();
+    }));
+    EXPECT_TRUE(machine->IsRebuilding());
+    EXPECT_EQ(1, machine->GetComponentCount());
+    for (int frame = 0; frame < 10 && machine->IsRebuilding(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(machine->IsRebuilding());
+    ASSERT_EQ(2, machine->GetComponentCount());
+    EXPECT_EQ(8, machine->GetComponentPartCount(core->get_ConnectedComponentIndex()));
+    EXPECT_FALSE(machine->IsInMainComponents(lastWheel));
+    EXPECT_TRUE(machine->IsInMainComponents(core));
+    EXPECT_EQ(0.0f, machine->GetComponentPowerFactor(lastWheel));
+    EXPECT_NEAR(std::pow(2.0f / 3.0f, 0.75f), machine->GetComponentPowerFactor(core), 1e-4f);
+
+    // Finished on demand, a rebuild publishes at once.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->StartComponentRebuild();
+        EXPECT_TRUE(machine->IsRebuilding());
+        machine->FinishComponentRebuild();
+        EXPECT_FALSE(machine->IsRebuilding());
+        EXPECT_EQ(2, machine->GetComponentCount());
+        EXPECT_TRUE(machine->IsInMainComponents(core));
+        // The parts in placing order, as the machine lists them.
+        plat::do2rur::Array<Cobblecart::BasePart*>* parts = machine->get_Parts();
+        ASSERT_EQ(machine->GetPartCount(), parts->Length());
+        for (int i = 0; i < parts->Length(); ++i)
+            EXPECT_EQ(machine->GetPart(i), (*parts)[i]) << i;
+    }));
+}
+
 TEST_F(GameMachineStartup, TheSideWidgetsStandBesideTheBuildAreaHalfwayUpAndFollowTheMachine)
 {
     ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}}));

@@ -16,6 +16,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -113,8 +114,8 @@ void PartTrayController::OnLevelPaused(System::Object* target, const LevelPaused
 
 void PartTrayController::InterruptDrag()
 {
-    if (IsAlive(toolbox))
-        toolbox->OnDragInterrupted(GetEntryType(draggedIndex));
+    if (IsAlive(trayView))
+        trayView->OnDragInterrupted(GetEntryType(draggedIndex));
     StartDrag(-1, false, 0, 0);
 }
 
@@ -128,8 +129,11 @@ void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machi
     trayPressIndex = -1;
     if (columnsPerRow <= 0)
         columnsPerRow = kColumnsPerRow;
-    // Finger-sized dragging on the device; a part dragged in the editor stays under the pointer.
-    touchMode = !ZizavEngine::Application::get_isEditor();
+    // Finger-sized dragging on the device unless the configuration turns it off; a part dragged
+    // in the editor stays under the pointer.
+    const GameConfigData* config = GameConfig::TryGetSettings();
+    touchMode = !ZizavEngine::Application::get_isEditor() && !(config != nullptr && config->Flag10);
+    notOnDevice = ZizavEngine::Application::get_isEditor();
     lastActionTime = ZizavEngine::Time::get_time();
     plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs = LevelPartPrefabs(*owner).GetTrayPrefabs();
     partPrefabs = plat::do2rur::NewArray<ZizavEngine::Transform*>(prefabs->Length());
@@ -270,12 +274,12 @@ PartCounter* PartTrayController::GetBonusEntry(std::int32_t index)
 void PartTrayController::FindToolbox()
 {
     ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::Level::kTrayView));
-    toolbox = IsAlive(child) ? GetComponentOf<PartToolbox>(child->get_gameObject()) : nullptr;
-    if (toolbox != nullptr)
+    trayView = IsAlive(child) ? GetComponentOf<PartToolbox>(child->get_gameObject()) : nullptr;
+    if (trayView != nullptr)
     {
-        toolbox->SetLayout(level->trayOrigin, level->traySpacing);
-        toolbox->level = level;
-        toolbox->partPrefabs = level->partPrefabs;
+        trayView->SetLayout(level->trayOrigin, level->traySpacing);
+        trayView->level = level;
+        trayView->partPrefabs = level->partPrefabs;
     }
 }
 
@@ -330,14 +334,14 @@ void PartTrayController::ApplySavedVariants()
 
 void PartTrayController::ShowEntries()
 {
-    if (IsAlive(toolbox))
-        toolbox->SetEntries(entries, entryCount, columnsPerRow);
+    if (IsAlive(trayView))
+        trayView->SetEntries(entries, entryCount, columnsPerRow);
 }
 
 void PartTrayController::ShowEntry(std::int32_t partType)
 {
-    if (IsAlive(toolbox))
-        toolbox->ShowEntry(partType);
+    if (IsAlive(trayView))
+        trayView->ShowEntry(partType);
 }
 
 void PartTrayController::OnPickUpConfirmed(System::Object* target, const PickUpConfirmedEvent& event)
@@ -395,9 +399,11 @@ void PartTrayController::OnCommand(System::Object* target, const ScreenCommand& 
 
 void PartTrayController::BuildMarkers()
 {
-    GameObject* prefab = level->cellMarkerPrefab;
-    if (!IsAlive(prefab))
+    if (IsAlive(level->cellMarkerPrefab))
+        cellMarkerPrefab = level->cellMarkerPrefab->get_transform();
+    if (!IsAlive(cellMarkerPrefab))
         return;
+    GameObject* prefab = cellMarkerPrefab->get_gameObject();
     markerRoot = plat::do2rur::New<GameObject>(System::String::New(Manifest::Level::kMarkerRoot));
     markerRoot->get_transform()->SetParent(get_transform(), false);
     markerRoot->get_transform()->set_localPosition(Vector3 {0, 0, 0});
@@ -406,7 +412,7 @@ void PartTrayController::BuildMarkers()
         for (std::int32_t x = level->get_GridMinColumn(); x <= level->get_GridMaxColumn(); ++x)
             cells += level->IsCellBuildable(x, y) ? 1 : 0;
     markerKeys = plat::do2rur::NewArray<std::int32_t>(cells);
-    markers = plat::do2rur::NewArray<GameObject*>(cells);
+    cellMarkers = plat::do2rur::NewArray<GameObject*>(cells);
     for (std::int32_t y = 0; y < level->get_GridRows(); ++y)
         for (std::int32_t x = level->get_GridMinColumn(); x <= level->get_GridMaxColumn(); ++x)
         {
@@ -420,7 +426,7 @@ void PartTrayController::BuildMarkers()
             ScaleUniformly(marker, kMarkerScale);
             marker->SetActive(true);
             (*markerKeys)[markerCount] = CellKey(x, y);
-            (*markers)[markerCount] = marker;
+            (*cellMarkers)[markerCount] = marker;
             ++markerCount;
         }
 }
@@ -582,7 +588,7 @@ GameObject* PartTrayController::GetCellMarker(std::int32_t x, std::int32_t y)
     const std::int32_t key = CellKey(x, y);
     for (std::int32_t i = 0; i < markerCount; ++i)
         if ((*markerKeys)[i] == key)
-            return (*markers)[i];
+            return (*cellMarkers)[i];
     return nullptr;
 }
 
@@ -602,8 +608,8 @@ void PartTrayController::SetTrayActive(bool enabled, bool showGrid)
         markerRoot->SetActive(showGrid);
     if (enabled && IsAlive(contraption))
         contraption->NotifyAllConnectionsChanged();
-    if (IsAlive(toolbox))
-        toolbox->SetViewActive(enabled);
+    if (IsAlive(trayView))
+        trayView->SetViewActive(enabled);
     // The run button, the arrows and the tray's panel answer only while building: off with the
     // build screen, they do not stand over the running scene or the results.
     if (IsAlive(widgetRoot) && widgetRoot->get_activeSelf() != enabled)
@@ -616,7 +622,7 @@ Vector3 PartTrayController::GetSlotPosition(std::int32_t index)
 {
     PartCounter* entry = GetEntry(index);
     // The tray lays its slots out; the slot stands where the tray put it.
-    if (GameObject* slot = IsAlive(toolbox) ? toolbox->GetSlot(index) : nullptr; IsAlive(slot))
+    if (GameObject* slot = IsAlive(trayView) ? trayView->GetSlot(index) : nullptr; IsAlive(slot))
         return slot->get_transform()->get_position();
     const Vector3 origin = level->trayOrigin;
     return Vector3 {origin.x + level->traySpacing * static_cast<float>(entry->column), origin.y - level->traySpacing * static_cast<float>(entry->row), origin.z};
@@ -676,8 +682,8 @@ void PartTrayController::AddToCount(std::int32_t partType, std::int32_t amount)
 void PartTrayController::SelectEntry(std::int32_t index)
 {
     selectedIndex = index >= 0 && index < entryCount ? index : -1;
-    if (IsAlive(toolbox))
-        toolbox->SelectEntry(selectedIndex);
+    if (IsAlive(trayView))
+        trayView->SelectEntry(selectedIndex);
 }
 
 void PartTrayController::ClearAll()
@@ -763,7 +769,7 @@ BasePart* PartTrayController::PartAtCell(std::int32_t x, std::int32_t y)
 
 bool PartTrayController::PageTrayAt(Vector3 world)
 {
-    ScrollingItemTray* tray = IsAlive(toolbox) ? toolbox->get_Panel() : nullptr;
+    ScrollingItemTray* tray = IsAlive(trayView) ? trayView->get_Panel() : nullptr;
     if (!IsAlive(tray) || !tray->scrollable)
         return false;
     const std::pair<GameObject*, bool> arrows[] = {{tray->leftArrow, tray->leftArrowShown}, {tray->rightArrow, tray->rightArrowShown}};
@@ -789,7 +795,7 @@ bool PartTrayController::PageTrayAt(Vector3 world)
 
 void PartTrayController::FollowTrayPress(const PointerRecord& pointer)
 {
-    ScrollingItemTray* tray = IsAlive(toolbox) ? toolbox->get_Panel() : nullptr;
+    ScrollingItemTray* tray = IsAlive(trayView) ? trayView->get_Panel() : nullptr;
     if (trayPressIndex == -1 || !IsAlive(tray))
     {
         trayPressIndex = -1;
@@ -829,7 +835,7 @@ void PartTrayController::Update()
         lastActionTime = ZizavEngine::Time::get_time();
         if (IsAlive(dragVisual))
         {
-            const Vector3 at = DragPoint();
+            const Vector3 at = DragPoint() + extraOffset;
             dragVisual->get_transform()->set_position(Vector3 {at.x, at.y, at.z - 2.0f});
         }
     }
@@ -897,11 +903,11 @@ bool PartTrayController::HandlePress(const PointerRecord& pointer, const Vector3
     if (slot != -1 && GetEntry(slot)->locked)
     {
         // A locked entry offers its unlock instead of its part.
-        if (IsAlive(toolbox))
-            toolbox->ShowUnlockDialog(slot);
+        if (IsAlive(trayView))
+            trayView->ShowUnlockDialog(slot);
         return true;
     }
-    if (ScrollingItemTray* tray = IsAlive(toolbox) ? toolbox->get_Panel() : nullptr; slot != -1 && IsAlive(tray) && tray->scrollable)
+    if (ScrollingItemTray* tray = IsAlive(trayView) ? trayView->get_Panel() : nullptr; slot != -1 && IsAlive(tray) && tray->scrollable)
     {
         // On a tray that scrolls the press is the tray's until a mainly upward drag hands it over.
         SelectEntry(slot);
@@ -987,14 +993,27 @@ void PartTrayController::PickUpMovedPart(const PointerRecord& pointer)
     }
 }
 
-// Taps on empty cells place copies of the selected entry.
+// Taps on empty cells place copies of the selected entry; in the editor holding the button
+// paints them. Let go over a part that carries others, the entry's part goes on top of it.
 void PartTrayController::PlaceOnTappedCell(const PointerRecord& pointer)
 {
-    if (draggedIndex == -1 && selectedIndex != -1 && pointer.pressed && !pointer.overGui)
+    if (draggedIndex != -1 || selectedIndex == -1 || pointer.overGui)
+        return;
+    std::int32_t x = 0, y = 0;
+    CellUnder(pointer.position, x, y);
+    PartCounter* entry = GetEntry(selectedIndex);
+    BasePart* occupant = contraption->FindPartAt(x, y);
+    if (PartAtCell(x, y) == nullptr)
     {
-        std::int32_t x = 0, y = 0;
-        CellUnder(pointer.position, x, y);
-        if (PartAtCell(x, y) == nullptr && GetEntry(selectedIndex)->used < GetEntry(selectedIndex)->count && TryPlaceFromTray(x, y, selectedIndex))
+        if ((pointer.pressed || (notOnDevice && pointer.held)) && entry->used < entry->count && TryPlaceFromTray(x, y, selectedIndex))
+            CountAction();
+    }
+    else if (IsAlive(occupant) && occupant->IsFlagE() && IsAlive(entry->part) && entry->part->IsFlagF() && pointer.released)
+    {
+        BasePart* carried = OwnerOf(occupant->Grid().pairedPart);
+        if (IsAlive(carried) && carried->partType == entry->PartType())
+            return;
+        if (entry->used < entry->count && TryPlaceFromTray(x, y, selectedIndex))
             CountAction();
     }
 }
@@ -1058,7 +1077,6 @@ void PartTrayController::EraseUnderSecondary(const PointerRecord& pointer)
                 SendRemoved(removed);
                 ReturnToTray(removed);
                 CountAction();
-                ZizavEngine::Object::Destroy(removed->get_gameObject());
                 RefreshArrowsAfter(x, y);
             }
     }
@@ -1191,7 +1209,6 @@ BasePart* PartTrayController::SpawnPart(std::int32_t x, std::int32_t y, std::int
     {
         SendRemoved(replaced);
         ReturnToTray(replaced);
-        ZizavEngine::Object::Destroy(replaced->get_gameObject());
     }
     RefreshArrowsAfter(x, y);
     return part;
@@ -1199,12 +1216,19 @@ BasePart* PartTrayController::SpawnPart(std::int32_t x, std::int32_t y, std::int
 
 void PartTrayController::ReturnToTray(BasePart* part)
 {
-    const std::int32_t index = FindEntry(part->partType);
-    if (index != -1 && GetEntry(index)->used > 0)
-    {
-        --GetEntry(index)->used;
-        SendCount(index);
-    }
+    if (!IsAlive(part))
+        return;
+    // Never below none in use: a count above the allowance would offer parts the level lacks.
+    for (std::int32_t i = 0; i < entryCount; ++i)
+        if (GetEntryType(i) == part->partType && GetEntry(i)->used > 0)
+        {
+            --GetEntry(i)->used;
+            SendCount(i);
+        }
+    // A part it carried leaves the machine with it.
+    if (BasePart* carried = OwnerOf(part->Grid().pairedPart))
+        ReturnToTray(carried);
+    ZizavEngine::Object::Destroy(part->get_gameObject());
 }
 
 void PartTrayController::ResolveCell(std::int32_t& x, std::int32_t& y)
@@ -1246,7 +1270,6 @@ void PartTrayController::RemovePartAt(std::int32_t x, std::int32_t y)
     if (BasePart* removed = contraption->RemovePartAtCell(x, y))
     {
         ReturnToTray(removed);
-        ZizavEngine::Object::Destroy(removed->get_gameObject());
         RefreshArrowsAfter(x, y);
     }
 }

@@ -73,7 +73,7 @@ public:
     // Prefabs with an entry even when the level allows none of them.
     void AddAlwaysShownPart(ZizavEngine::Transform* prefab);
     void set_TrayRebuilt(ZizavEngine::Events::ZizavAction<>* callback) { trayRebuilt = callback; }
-    PartToolbox* GetToolbox() { return toolbox; }
+    PartToolbox* GetToolbox() { return trayView; }
     // The tray view brings the type's entry into view; it is handed the entries.
     void ShowEntry(std::int32_t partType);
     void ShowEntries();
@@ -148,20 +148,22 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, trayRebuilt)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Transform*>*, alwaysShownParts)
     DO2RUR_FIELD(Private, std::int32_t, alwaysShownCount)
+    // One cell marker; the level's marker prefab replaces it when the level has one.
+    DO2RUR_FIELD(Public, ZizavEngine::Transform*, cellMarkerPrefab)
     DO2RUR_FIELD(Public, std::int32_t, columnsPerRow)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PartCounter*>*, entries)
     DO2RUR_FIELD(Private, std::int32_t, entryCount)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PartCounter*>*, bonusEntries)
     DO2RUR_FIELD(Private, std::int32_t, bonusCount)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Transform*>*, partPrefabs)
-    DO2RUR_FIELD(Private, PartToolbox*, toolbox)
+    DO2RUR_FIELD(Private, PartToolbox*, trayView)
     DO2RUR_FIELD(Private, bool, pendingPlace)
     DO2RUR_FIELD(Private, std::int32_t, pendingX)
     DO2RUR_FIELD(Private, std::int32_t, pendingY)
     DO2RUR_FIELD(Private, std::int32_t, pendingPartType)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, markerRoot)
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, markerKeys)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, markers)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, cellMarkers)
     DO2RUR_FIELD(Private, std::int32_t, markerCount)
     DO2RUR_FIELD(Private, std::int32_t, draggedIndex)
     DO2RUR_FIELD(Private, std::int32_t, dragVariant)
@@ -177,6 +179,8 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, dragVisual)
     DO2RUR_FIELD(Private, bool, touchMode)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, dragOffset)
+    // A second offset of the dragged part's copy from the pointer.
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, extraOffset)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, highlightedMarker)
     DO2RUR_FIELD(Private, bool, pressOnPart)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, pressPosition)
@@ -187,6 +191,8 @@ public:
     DO2RUR_FIELD(Private, bool, hintSent)
     DO2RUR_FIELD(Private, bool, swipeTracking)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, swipeStart)
+    // Running in the editor: holding the button over empty cells paints the selected part.
+    DO2RUR_FIELD(Public, bool, notOnDevice)
     DO2RUR_FIELD(Private, bool, paused)
     DO2RUR_FIELD(Private, bool, listening)
     DO2RUR_FIELD(Private, bool, interruptListening)
@@ -214,6 +220,8 @@ private:
     void StartDrag(std::int32_t index, bool fromGrid, std::int32_t x, std::int32_t y);
     void TwoFingerDrop();
     BasePart* SpawnPart(std::int32_t x, std::int32_t y, std::int32_t partType);
+    // A part leaving the machine for good goes back to its entries with any part it carries,
+    // and is destroyed.
     void ReturnToTray(BasePart* part);
     void SendCount(std::int32_t index);
     void SendPlaced(BasePart* part);

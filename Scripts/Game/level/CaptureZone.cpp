@@ -67,7 +67,7 @@ void CaptureZone::OnTriggerEnter(ZizavEngine::Collider* other)
     ContraptionController* machine = level != nullptr ? level->get_Contraption() : nullptr;
     if (!IsAlive(machine))
         return;
-    machine->UpdateConnectedComponents();
+    machine->FinishComponentRebuild();
     const std::int32_t group = entering->get_ConnectedComponentIndex();
     for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
     {

@@ -445,7 +445,7 @@ void BasePart::Break(float, bool withEffects)
 {
     CountBreak();
     if (IsAlive(contraption))
-        contraption->StartPartLossReaction();
+        contraption->StartPartLossReaction(true);
     LevelManager* level = LevelManager::Current();
     if (!withEffects || level == nullptr)
         return;

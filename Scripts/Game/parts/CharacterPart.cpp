@@ -332,7 +332,7 @@ void CharacterPart::UpdateCharacter()
 
     ContraptionController* machine = get_Contraption();
     const std::int32_t component = get_ConnectedComponentIndex();
-    if (!machine->GetComponentFlag(component) && machine->IsComponentDriven(component))
+    if (!machine->ComponentHasSourcePart(component) && machine->ComponentHasActiveConsumer(component))
     {
         Breathe();
         if (IsAlive(drivenParticles) && !drivenParticles->get_isPlaying())
@@ -391,7 +391,7 @@ std::int32_t CharacterPart::ChooseSpeedExpression()
     const float now = ZizavEngine::Time::get_time();
     if (now - expressionTime < 1.0f)
         return currentExpression;
-    const float ground = get_Contraption()->GetComponentGroundTime(get_ConnectedComponentIndex());
+    const float ground = get_Contraption()->GetComponentContactTime(get_ConnectedComponentIndex());
     return SpeedExpression(Velocity(), speedLow, speedHigh, fallSpeed, now - ground);
 }
 

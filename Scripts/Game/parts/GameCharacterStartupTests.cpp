@@ -142,7 +142,7 @@ TEST_F(GameCharacterStartup, DrivingItsWheelsAloneTheCharacterBreathesSweatsFace
         moving = moving || character->get_CurrentExpression() == CharacterPart::kMoving || character->get_CurrentExpression() == CharacterPart::kCruising;
     }
     // The core powers the wheels with no engine: the character does the work.
-    EXPECT_FALSE(machine->GetComponentFlag(character->get_ConnectedComponentIndex()));
+    EXPECT_FALSE(machine->ComponentHasSourcePart(character->get_ConnectedComponentIndex()));
     EXPECT_TRUE(swelled);
     EXPECT_TRUE(character->drivenParticles->get_isPlaying());
     EXPECT_TRUE(moving);

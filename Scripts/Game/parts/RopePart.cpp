@@ -308,7 +308,7 @@ void RopePart::CutAt(std::int32_t index)
             }
     }
     if (IsAlive(owner))
-        owner->StartPartLossReaction();
+        owner->StartPartLossReaction(true);
 }
 
 void RopePart::CreateSecondLine()

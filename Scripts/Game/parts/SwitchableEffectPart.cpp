@@ -73,7 +73,7 @@ void SwitchableEffectPart::OnActivated()
 {
     // A component with a power source of its own is switched by it, not by a tap.
     ContraptionController* owner = get_Contraption();
-    if (IsAlive(owner) && owner->GetComponentFlag(get_ConnectedComponentIndex()))
+    if (IsAlive(owner) && owner->ComponentHasSourcePart(get_ConnectedComponentIndex()))
         return;
     SetOn(!isOn);
 }
