@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CurveTransfers.h"
 
 #include <cmath>
 

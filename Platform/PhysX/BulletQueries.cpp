@@ -1,5 +1,6 @@
 // The scene's ray casts, sweeps and overlaps through Bullet's collision world.
 #include "Platform/PhysX/BulletBackendInternal.h"
+#include "Platform/PhysX/PxCooking.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 

@@ -14,6 +14,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Nubo/GUIStyleRecord.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

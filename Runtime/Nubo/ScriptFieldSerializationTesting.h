@@ -9,6 +9,7 @@
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Nubo/ScriptFieldSerialization.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
