@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationModule.h"
 
+#include "Runtime/Animation/AnimatedPropertyEvaluator.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindings.h"
 #include "Runtime/Animation/AnimationPlayableBindings.h"
@@ -9,10 +10,13 @@
 #include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorSkinning.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
@@ -22,18 +26,49 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 
+#include <cstdio>
+
+bool VuzurizAnimation::GetSkeletonIndicesFromBoneHashes(const Animator& animator, const uint32_t* hashes, uint32_t count, int16_t* indices)
+{
+    AnimatorSkinningSource source;
+    if (animator.HasTransformHierarchy() || !animator.GetSkinningSource(source) || source.skeleton == nullptr)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        indices[i] = static_cast<int16_t>(vuzuriz::skeleton::SkeletonFindNode(*source.skeleton, hashes[i]));
+        if (indices[i] != -1)
+            continue;
+        const Avatar* avatar = animator.GetAvatar();
+        char message[512];
+        std::snprintf(message, sizeof(message),
+            "The input bones do not match the skeleton of the Avatar(%s).\nPlease check if the Avatar is generated in optimized mode, or if the Avatar is "
+            "valid for the attached SkinnedMeshRenderer.",
+            avatar != nullptr ? avatar->GetName() : "NULL");
+        LogString(message, 0, __FILE__, __LINE__, kLogModeError, avatar != nullptr ? avatar->GetInstanceID() : 0);
+        return false;
+    }
+    return true;
+}
+
+void VuzurizAnimation::RegisterIAnimationBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding)
+{
+    if (GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache())
+        cache->RegisterIAnimationBinding(type, kind, binding);
+}
+
+AnimatedPropertyEvaluator* VuzurizAnimation::CreateAnimatedPropertyEvaluator(AnimationClip* clip, ScriptingObjectPtr object)
+{
+    return AnimatedPropertyEvaluator::Create(clip, object);
+}
+
+void VuzurizAnimation::DestroyAnimatedPropertyEvaluator(AnimatedPropertyEvaluator*& evaluator)
+{
+    ZIZAV_DELETE(evaluator, kMemAnimation);
+    evaluator = nullptr;
+}
+
 namespace
 {
-class VuzurizAnimation : public IAnimation
-{
-public:
-    void RegisterIAnimationBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override
-    {
-        if (GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache())
-            cache->RegisterIAnimationBinding(type, kind, binding);
-    }
-};
-
 VuzurizAnimation* s_Module = nullptr;
 constexpr int kFixedSlot = 43;
 constexpr int kFrameSlot = 66;

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -107,28 +108,6 @@ void SkinFromAnimatorPose(const AnimatorSkinningRequest& request, const Animator
     vuzuriz::skeleton::DestroySkeletonAffinePose(temporary, temporaryAllocator);
 }
 
-bool GetSkeletonIndicesFromBoneHashes(const Animator& animator, const uint32_t* hashes, uint32_t count, int32_t* indices)
-{
-    AnimatorSkinningSource source;
-    if (animator.HasTransformHierarchy() || !animator.GetSkinningSource(source) || source.skeleton == nullptr)
-        return false;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        indices[i] = vuzuriz::skeleton::SkeletonFindNode(*source.skeleton, hashes[i]);
-        if (indices[i] != -1)
-            continue;
-        const Avatar* avatar = animator.GetAvatar();
-        char message[512];
-        std::snprintf(message, sizeof(message),
-            "The input bones do not match the skeleton of the Avatar(%s).\nPlease check if the Avatar is generated in optimized mode, or if the Avatar is "
-            "valid for the attached SkinnedMeshRenderer.",
-            avatar != nullptr ? avatar->GetName() : "NULL");
-        LogString(message, 0, __FILE__, __LINE__, kLogModeError, avatar != nullptr ? avatar->GetInstanceID() : 0);
-        return false;
-    }
-    return true;
-}
-
 namespace
 {
 // The animator in the renderer's parents (its own object first) that skins from its avatar's
@@ -147,8 +126,9 @@ Animator* FindSkinningAnimator(SkinnedMeshRenderer& renderer, AnimatorSkinningSo
 bool BindAnimatorSkinning(SkinnedMeshRenderer& renderer)
 {
     const Mesh* mesh = renderer.GetCachedMesh();
+    IAnimation* animation = GetIAnimation();
     AnimatorSkinningSource source;
-    Animator* animator = mesh != nullptr ? FindSkinningAnimator(renderer, source) : nullptr;
+    Animator* animator = mesh != nullptr && animation != nullptr ? FindSkinningAnimator(renderer, source) : nullptr;
     if (animator == nullptr)
         return false;
     // The record is kept whether the bones are found or not, so that a miss is reported once
@@ -172,11 +152,13 @@ bool BindAnimatorSkinning(SkinnedMeshRenderer& renderer)
         uint32_t rootHash = mesh->GetRootBoneNameHash();
         if (rootHash == 0)
             rootHash = TransformPathHash(animator->GetGameObject().GetTransform(), renderer.GetGameObject().GetTransform());
-        rootFound = rootHash != 0 && GetSkeletonIndicesFromBoneHashes(*animator, &rootHash, 1, &bones.rootNode);
+        int16_t rootNode = -1;
+        rootFound = rootHash != 0 && animation->GetSkeletonIndicesFromBoneHashes(*animator, &rootHash, 1, &rootNode);
+        bones.rootNode = rootNode;
     }
     const uint32_t all = static_cast<uint32_t>(hashes.size());
-    std::vector<int32_t> found(all, -1);
-    bones.found = rootFound && GetSkeletonIndicesFromBoneHashes(*animator, hashes.data(), all, found.data());
+    std::vector<int16_t> found(all, -1);
+    bones.found = rootFound && animation->GetSkeletonIndicesFromBoneHashes(*animator, hashes.data(), all, found.data());
     if (bones.found)
         bones.nodes.assign(found.begin(), found.end());
     return bones.found;

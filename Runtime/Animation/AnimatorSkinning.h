@@ -32,10 +32,6 @@ const vuzuriz::skeleton::SkeletonAffinePose* GetSkinningPose(const AnimatorSkinn
 void SkinFromAnimatorPose(const AnimatorSkinningRequest& request, const AnimatorSkinningSource* source);
 
 class SkinnedMeshRenderer;
-// Per bone path hash its node in the avatar skeleton of an animator whose transforms were
-// optimized away, stopping at the first one missing (-1), which is reported; false then, and
-// for any other animator.
-bool GetSkeletonIndicesFromBoneHashes(const Animator& animator, const uint32_t* hashes, uint32_t count, int32_t* indices);
 // The animation system's side of skinning a renderer without bones of its own below an animator
 // whose transforms were optimized away: the preparation finds its mesh's bones by their name
 // hashes in the avatar skeleton (false when there is no such animator or a bone is not in it);

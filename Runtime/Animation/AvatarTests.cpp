@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMixer.h"
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/Animator.h"
@@ -1067,9 +1068,11 @@ protected:
         gAnimatorSkinningHooks.bind = &BindAnimatorSkinning;
         gAnimatorSkinningHooks.prepare = &PrepareAnimatorSkinningRequest;
         gAnimatorSkinningHooks.skinMatrices = &AnimatorSkinMatrices;
+        SetIAnimation(&animation);
     }
     void TearDown() override
     {
+        SetIAnimation(nullptr);
         gAnimatorSkinningHooks = AnimatorSkinningHooks {};
         MeshTests::TearDown();
         DestroyDirectorManager();
@@ -1179,6 +1182,7 @@ protected:
         return world;
     }
 
+    VuzurizAnimation animation;
     Avatar* avatar = nullptr;
     AnimationClip* clip = nullptr;
 };
@@ -1246,6 +1250,65 @@ TEST_F(AvatarSkinTest, ASkinWithoutBonesBelowAnOptimizedAnimatorTakesItsBonesFro
             EXPECT_EQ(1u, logs.Errors().size());
         }
     }
+}
+
+// The module interface's lookup of bone hashes in an optimized animator's skeleton: the nodes
+// up to the first miss, which is reported; an animator with transforms answers false silently.
+TEST_F(AvatarSkinTest, TheModuleLooksBoneHashesUpInAnOptimizedAnimatorsSkeleton)
+{
+    const uint32_t hips = AvatarPathID("Hips");
+    const uint32_t shin = AvatarPathID(kShinPath);
+    struct Case
+    {
+        const char* what;
+        bool optimized;
+        std::vector<uint32_t> hashes;
+        bool found;
+        // Per hash: whether a node was written (not the marker), or -1 for the miss.
+        std::vector<int> written;
+        bool error;
+    };
+    const Case cases[] = {
+        {"all found", true, {hips, shin}, true, {1, 1}, false},
+        {"none asked", true, {}, true, {}, false},
+        {"a miss stops the lookup", true, {hips, 12345u, shin}, false, {1, -1, 0}, true},
+        {"with transforms", false, {hips, 12345u}, false, {0, 0}, false},
+    };
+    constexpr int16_t kMarker = 777;
+    for (const Case& c : cases)
+    {
+        const SkinnedRig made = MakeSkinnedRig(c.optimized, shin);
+        made.animator->UpdatePass(0.1f);
+        made.animator->EvaluatePass(0);
+        std::vector<int16_t> indices(c.hashes.size(), kMarker);
+        ScopedLogCapture logs;
+        EXPECT_EQ(c.found, GetIAnimation()->GetSkeletonIndicesFromBoneHashes(*made.animator, c.hashes.data(), static_cast<uint32_t>(c.hashes.size()), indices.data()))
+            << c.what;
+        for (size_t i = 0; i < c.written.size(); ++i)
+        {
+            if (c.written[i] == 1)
+            {
+                EXPECT_GE(indices[i], 0) << c.what << " [" << i << "]";
+                EXPECT_NE(kMarker, indices[i]) << c.what << " [" << i << "]";
+            }
+            else
+                EXPECT_EQ(c.written[i] == -1 ? int16_t(-1) : kMarker, indices[i]) << c.what << " [" << i << "]";
+        }
+        ASSERT_EQ(c.error ? 1u : 0u, logs.Errors().size()) << c.what;
+        if (c.error)
+        {
+            EXPECT_NE(std::string::npos, logs.Errors()[0].find("Avatar(Rig)")) << c.what;
+        }
+        DestroyGameObjectHierarchy(*made.rig);
+    }
+    // Skinning reaches the skeleton through the installed interface only: without one a
+    // renderer below an optimized animator gets no bones.
+    SetIAnimation(nullptr);
+    const SkinnedRig made = MakeSkinnedRig(true, shin);
+    made.animator->UpdatePass(0.1f);
+    made.animator->EvaluatePass(0);
+    EXPECT_FALSE(made.renderer->BindAnimator());
+    EXPECT_FALSE(made.renderer->GetAnimatorBones().found);
 }
 
 // Below the animator, a mesh without a root-bone hash takes the node of the renderer's own path

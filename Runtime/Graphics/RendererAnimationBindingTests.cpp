@@ -75,6 +75,9 @@ public:
         int kind;
         IAnimationBinding* binding;
     };
+    bool GetSkeletonIndicesFromBoneHashes(const Animator&, const uint32_t*, uint32_t, int16_t*) override { return false; }
+    AnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(AnimationClip*, ScriptingObjectPtr) override { return nullptr; }
+    void DestroyAnimatedPropertyEvaluator(AnimatedPropertyEvaluator*&) override {}
     void RegisterIAnimationBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override { registrations.push_back({type, kind, binding}); }
     std::vector<Registration> registrations;
 };

@@ -10,6 +10,11 @@
 // the main thread during start-up and shut-down only. Each module extends its interface
 // with the operations its callers need.
 
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+class AnimatedPropertyEvaluator;
+class AnimationClip;
+class Animator;
 class IAnimationBinding;
 struct RuntimeTypeInfo;
 
@@ -17,9 +22,17 @@ class IAnimation
 {
 public:
     virtual ~IAnimation() {}
+    // Per bone path hash its node in the avatar skeleton of an animator whose transforms were
+    // optimized away, stopping at the first one missing (-1), which is reported; false then, and
+    // for any other animator.
+    virtual bool GetSkeletonIndicesFromBoneHashes(const Animator& animator, const uint32_t* hashes, uint32_t count, int16_t* indices) = 0;
     // A module's binding for the properties of one component type under its binding kind; the
     // module keeps the object and frees it at its own clean-up.
     virtual void RegisterIAnimationBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) = 0;
+    // The clip's float curves bound to the object's fields; null for a null clip.
+    virtual AnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(AnimationClip* clip, ScriptingObjectPtr object) = 0;
+    // Destroys and frees the evaluator the pointer holds, and clears the pointer.
+    virtual void DestroyAnimatedPropertyEvaluator(AnimatedPropertyEvaluator*& evaluator) = 0;
 };
 
 class Object;

@@ -84,6 +84,9 @@ public:
 class RecordingAnimation : public IAnimation
 {
 public:
+    bool GetSkeletonIndicesFromBoneHashes(const Animator&, const uint32_t*, uint32_t, int16_t*) override { return false; }
+    AnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(AnimationClip*, ScriptingObjectPtr) override { return nullptr; }
+    void DestroyAnimatedPropertyEvaluator(AnimatedPropertyEvaluator*&) override {}
     void RegisterIAnimationBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override
     {
         registered.push_back({type, kind, binding});
