@@ -221,6 +221,63 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     ASSERT_TRUE(TapObject(Product(panel, 1, 13)));
     EXPECT_EQ(480, Cobblecart::GameProgress::GetCurrencyB());
 
+    // A tab change slides both tabs over 0.15 s of unscaled time; leaving the hierarchy on the
+    // way puts each in its place at once.
+    ASSERT_TRUE(s_Harness->Frames(10, 0.05));
+    ZizavEngine::Transform* coinsTab = ChildOf(tabs, "Coins")->get_transform();
+    ZizavEngine::Transform* rocketsTab = ChildOf(tabs, "Rockets")->get_transform();
+    ASSERT_FLOAT_EQ(Shop::kRaisedTabY, rocketsTab->get_localPosition().y);
+    ASSERT_FLOAT_EQ(0.0f, coinsTab->get_localPosition().y);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->HighlightTab(1, 0); }));
+    ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    EXPECT_GT(coinsTab->get_localPosition().y, 0.0f);
+    EXPECT_LT(coinsTab->get_localPosition().y, Shop::kRaisedTabY);
+    EXPECT_GT(rocketsTab->get_localPosition().y, 0.0f);
+    EXPECT_LT(rocketsTab->get_localPosition().y, Shop::kRaisedTabY);
+    ASSERT_TRUE(s_Harness->Frames(4, 0.05));
+    EXPECT_FLOAT_EQ(Shop::kRaisedTabY, coinsTab->get_localPosition().y);
+    EXPECT_FLOAT_EQ(0.0f, rocketsTab->get_localPosition().y);
+    Cobblecart::NotificationService* notifications = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { notifications = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance(); }));
+    ASSERT_NE(nullptr, notifications);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->HighlightTab(0, 1); }));
+    ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(false); }));
+    EXPECT_FLOAT_EQ(0.0f, coinsTab->get_localPosition().y);
+    EXPECT_FLOAT_EQ(Shop::kRaisedTabY, rocketsTab->get_localPosition().y);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(true); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, panel->currentPage);
+
+    // Turning the notifications on schedules the shop's coming events, also for a panel that
+    // started before the notification service came and has been shown again since.
+    const auto shopEventScheduled = [] {
+        bool found = false;
+        plat::do2rur::Array<ZizavEngine::iOS::LocalNotification*>* list = ZizavEngine::iOS::NotificationServices::get_scheduledLocalNotifications();
+        for (std::int32_t i = 0; i < list->Length(); ++i)
+        {
+            ZizavEngine::iOS::LocalNotification* n = (*list)[i];
+            auto* id = plat::do2rur::As<System::String>(n->get_userInfo()->get_Item(System::String::New(Manifest::Notifications::kIdKey)));
+            const int value = std::stoi(id->ToUtf8());
+            found = found || (value >= 200 && value < 300);
+            n->Finalize();
+        }
+        return found;
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, Shop::kEventNames[4], "20991231");
+        notifications->SetEnabled(false);
+        ZizavEngine::iOS::NotificationServices::CancelAllLocalNotifications();
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_FALSE(shopEventScheduled()); }));
+    ASSERT_TRUE(s_Harness->Step([&] { notifications->SetEnabled(true); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(shopEventScheduled()); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        notifications->SetEnabled(false);
+        ZizavEngine::iOS::NotificationServices::CancelAllLocalNotifications();
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
+    }));
+
     // The extra pages' object shows on pages 6 and 7 only.
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* extra = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ExtraPages"));
