@@ -22,6 +22,8 @@
 #include "Content/Manifest/Notices.h"
 #include "Scripts/Game/screens/InputParticleBurst.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/screens/SceneBehaviours.h"
+#include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/ui/Notice.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -311,6 +313,76 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     EXPECT_FALSE(menu->shopPanel->get_activeSelf());
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
     Cobblecart::GameDataTable::Clear();
+}
+
+TEST_F(GameShopStartup, ADeferredObjectHidesWhileTheShopItOpensIsUpAndAnOwnedItemsRendererShowsOnlyWhileOwned)
+{
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    ASSERT_NE(nullptr, host);
+    ASSERT_TRUE(host->HasPanel());
+    auto* shop = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(host->panelObject);
+    ASSERT_NE(nullptr, shop);
+    ZizavEngine::GameObject* target = nullptr;
+    ZizavEngine::GameObject* holder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        target = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("DeferredTarget"));
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("DeferredHolder"));
+        Cobblecart::AddComponentTo<Cobblecart::ShopDeferredObject>(holder)->target = target;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(target->get_activeSelf());
+    EXPECT_TRUE(host->panelObject->get_activeInHierarchy());
+    ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(target->get_activeSelf());
+
+    // Only the four kinds the manager sells can be owned; the renderer follows every screen input.
+    const std::string ownedKey = std::string(Shop::kOwnedKeyPrefix) + "23";
+    const std::string unknownKey = std::string(Shop::kOwnedKeyPrefix) + "5";
+    struct Case
+    {
+        std::int32_t kind;
+        bool owned;
+        bool shown;
+    };
+    const Case cases[] = {{23, true, true}, {23, false, false}, {5, true, false}};
+    for (const Case& c : cases)
+    {
+        ZizavEngine::GameObject* item = nullptr;
+        ZizavEngine::SpriteRenderer* renderer = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetBool(ownedKey, c.owned);
+            Cobblecart::GameProgress::SetBool(unknownKey, c.owned);
+            item = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("OwnedItem"));
+            item->SetActive(false);
+            renderer = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(item);
+            renderer->set_enabled(!c.shown);
+            Cobblecart::AddComponentTo<Cobblecart::OwnedItemRenderer>(item)->itemKind = c.kind;
+            item->SetActive(true);
+        }));
+        EXPECT_EQ(c.shown, renderer->get_enabled()) << c.kind << " " << c.owned;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetBool(ownedKey, !c.owned);
+            Cobblecart::GameProgress::SetBool(unknownKey, !c.owned);
+            Cobblecart::ScreenInput::Send(5);
+        }));
+        EXPECT_EQ(c.kind == 23 && !c.owned, renderer->get_enabled()) << c.kind << " " << c.owned;
+        // Once disabled it no longer listens.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            item->SetActive(false);
+            Cobblecart::GameProgress::SetBool(ownedKey, c.owned);
+            Cobblecart::ScreenInput::Send(5);
+        }));
+        EXPECT_EQ(c.kind == 23 && !c.owned, renderer->get_enabled()) << c.kind << " " << c.owned;
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(item); }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(ownedKey);
+        Cobblecart::GameProgress::DeleteKey(unknownKey);
+        ZizavEngine::Object::Destroy(holder);
+        ZizavEngine::Object::Destroy(target);
+    }));
 }
 
 TEST_F(GameShopStartup, ADeliveredPurchaseBurstsGoldFlakesOverItsOwnCardAloneEveryTime)
