@@ -233,7 +233,7 @@ void LevelCamera::UpdateCamera()
     position = get_transform()->get_position();
     size = IsAlive(camera) ? camera->get_orthographicSize() : size;
     if (zoomRunning)
-        StepZoomRoutine(deltaTime);
+        ZoomToOverview(deltaTime);
     if (IsBuildingState(state))
     {
         zoomRunning = false;
@@ -321,7 +321,7 @@ void LevelCamera::StepBuilding()
     size += (targetSize - size) * rate;
 }
 
-void LevelCamera::StepZoomRoutine(float deltaTime)
+void LevelCamera::ZoomToOverview(float deltaTime)
 {
     if (kOverviewSize - size > 0.1f)
     {

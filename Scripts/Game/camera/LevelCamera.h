@@ -119,7 +119,8 @@ private:
     void StepBuilding();
     void StepOverview(float deltaTime);
     void StepFollow(float deltaTime, ContraptionController* machine);
-    void StepZoomRoutine(float deltaTime);
+    // The overview's zoom, one frame of it while `zoomRunning`: the size eases out to the overview's.
+    void ZoomToOverview(float deltaTime);
     void TrackPointer();
     // The world point of the pointer's previous screen position less that of its current one.
     ZizavEngine::Vector3 GetPointerWorldDelta();

@@ -93,14 +93,14 @@ Dialog* DailyChallengeSlot::MakeDialog(ZizavEngine::GameObject* prefab, float fo
 
 void DailyChallengeSlot::PrepareView()
 {
-    s_PendingId = 0;
-    s_PendingKey = nullptr;
+    pendingRequest.id = 0;
+    pendingRequest.key = nullptr;
     SlotShow(loadingObject, false);
     SlotShow(hiddenObject, false);
     SlotShow(watchButton, false);
     SlotShow(challengeObject, false);
-    if (!IsAlive(s_NoVideoDialog))
-        s_NoVideoDialog = MakeDialog(noVideoDialogPrefab, 1.0f);
+    if (!IsAlive(noVideoDialog))
+        noVideoDialog = MakeDialog(noVideoDialogPrefab, 1.0f);
     prepared = true;
 }
 
@@ -250,15 +250,15 @@ void DailyChallengeSlot::RequestAd()
 
 bool DailyChallengeSlot::IsPendingHere()
 {
-    return s_PendingKey != nullptr && s_PendingId == GetInstanceID();
+    return pendingRequest.key != nullptr && pendingRequest.id == GetInstanceID();
 }
 
 void DailyChallengeSlot::OnWatchPressed()
 {
     if (isReady)
     {
-        s_PendingId = GetInstanceID();
-        s_PendingKey = System::String::New(PendingPlacementKey);
+        pendingRequest.id = GetInstanceID();
+        pendingRequest.key = System::String::New(PendingPlacementKey);
         awaitingResult = true;
         if (adOffer != nullptr)
             adOffer->Show();
@@ -307,8 +307,8 @@ void DailyChallengeSlot::OnAdUnavailable()
         ShowChallenge();
         return;
     }
-    if (awaitingResult && IsAlive(s_NoVideoDialog))
-        s_NoVideoDialog->Open();
+    if (awaitingResult && IsAlive(noVideoDialog))
+        noVideoDialog->Open();
     SlotShow(watchButton, false);
     awaitingResult = false;
 }
@@ -336,10 +336,10 @@ void DailyChallengeSlot::OnAdFailed()
     awaitingResult = false;
     if (!IsPendingHere())
         return;
-    if (!IsAlive(s_FailureDialog))
-        s_FailureDialog = MakeDialog(failureDialogPrefab, 1.0f);
-    if (IsAlive(s_FailureDialog))
-        s_FailureDialog->Open();
+    if (!IsAlive(failureDialog))
+        failureDialog = MakeDialog(failureDialogPrefab, 1.0f);
+    if (IsAlive(failureDialog))
+        failureDialog->Open();
     RequestAd();
 }
 

@@ -84,8 +84,8 @@ public:
     bool get_AwaitingResult() { return awaitingResult; }
     bool get_Subscribed() { return subscribed; }
     AdPlacement* get_AdOffer() { return adOffer; }
-    static Dialog* get_NoVideoDialog() { return s_NoVideoDialog; }
-    static Dialog* get_FailureDialog() { return s_FailureDialog; }
+    static Dialog* get_NoVideoDialog() { return noVideoDialog; }
+    static Dialog* get_FailureDialog() { return failureDialog; }
     DO2RUR_END
 
 private:
@@ -105,10 +105,15 @@ private:
     static void OnFailedThunk(System::Object* owner);
     static void OnShownThunk(System::Object* owner);
 
-    // Static data is a root of the collector: the slot that asked to watch, by instance id.
-    static inline std::int32_t s_PendingId = 0;
-    static inline System::String* s_PendingKey = nullptr;
-    static inline Dialog* s_NoVideoDialog = nullptr;
-    static inline Dialog* s_FailureDialog = nullptr;
+    // Static data is a root of the collector: the slot that asked to watch, by instance id, with
+    // the placement's key; no key while none waits.
+    struct PendingRequest
+    {
+        std::int32_t id;
+        System::String* key;
+    };
+    static inline PendingRequest pendingRequest {0, nullptr};
+    static inline Dialog* noVideoDialog = nullptr;
+    static inline Dialog* failureDialog = nullptr;
 };
 }

@@ -143,10 +143,10 @@ TEST_F(GameSmallBehavioursStartup, AnIdleCharacterFindsItsPartsAndPlaysAtInterva
     ZizavEngine::GameObject* partB = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::GameObject* holder = NewObject("TestIdleCharacter");
-        partA = NewObject(Manifest::IdleCharacter::kPartAName, holder->get_transform());
+        partA = NewObject(Manifest::IdleCharacter::IdlePartAName, holder->get_transform());
         Cobblecart::AddComponentTo<ZizavEngine::Animation>(partA);
         Cobblecart::AddComponentTo<Cobblecart::MeshSpriteSelector>(partA);
-        partB = NewObject(Manifest::IdleCharacter::kPartBName, holder->get_transform());
+        partB = NewObject(Manifest::IdleCharacter::IdlePartBName, holder->get_transform());
         Cobblecart::AddComponentTo<ZizavEngine::Animation>(partB);
         idle = Cobblecart::AddComponentTo<Cobblecart::RandomIdleAnimator>(holder);
         idle->animDelayMin = 2.0f;

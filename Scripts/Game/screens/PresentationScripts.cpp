@@ -187,6 +187,8 @@ DO2RUR_DEFINE(Cobblecart::TwoValueHolder, "Cobblecart.dll", "Cobblecart", "TwoVa
 DO2RUR_DEFINE(Cobblecart::CollectionHolder, "Cobblecart.dll", "Cobblecart", "CollectionHolder")
 DO2RUR_DEFINE(Cobblecart::ProgressRevealPlate, "Cobblecart.dll", "Cobblecart", "ProgressRevealPlate")
 DO2RUR_DEFINE(Cobblecart::LimitedAppearance, "Cobblecart.dll", "Cobblecart", "LimitedAppearance")
+DO2RUR_DEFINE(Cobblecart::ShopDeferredObject, "Cobblecart.dll", "Cobblecart", "ShopDeferredObject")
+DO2RUR_DEFINE(Cobblecart::OwnedItemRenderer, "Cobblecart.dll", "Cobblecart", "OwnedItemRenderer")
 DO2RUR_DEFINE(Cobblecart::CounterThreshold, "Cobblecart.dll", "Cobblecart", "CounterThreshold")
 DO2RUR_DEFINE(Cobblecart::OfferCard, "Cobblecart.dll", "Cobblecart", "OfferCard")
 DO2RUR_DEFINE(Cobblecart::OfferPriceConfirm, "Cobblecart.dll", "Cobblecart", "OfferPriceConfirm")
@@ -250,7 +252,7 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<TripleAnimationTrigger>().Reg<ChildHider>().Reg<HideFlagsClearer>().Reg<RealtimeAnimation>().Reg<RealtimeParticles>().Reg<TuningComponent>();
     a.Reg<SceneMessageBroadcaster>().Reg<ConditionalRemover>().Reg<GuiTextureAspect>().Reg<ValuePairAsset>().Reg<NamedEntry>();
     a.Reg<TargetMarker>().Reg<TargetMarkerSpawner>().Reg<OffScreenPointer>();
-    a.Reg<RisingPopup>().Reg<PromoToggleActions>().Reg<TwoValueHolder>().Reg<CollectionHolder>().Reg<ProgressRevealPlate>().Reg<LimitedAppearance>().Reg<CounterThreshold>();
+    a.Reg<RisingPopup>().Reg<PromoToggleActions>().Reg<TwoValueHolder>().Reg<CollectionHolder>().Reg<ProgressRevealPlate>().Reg<LimitedAppearance>().Reg<ShopDeferredObject>().Reg<OwnedItemRenderer>().Reg<CounterThreshold>();
     a.Reg<OfferCard>().Reg<OfferPriceConfirm>();
     a.Reg<CountdownLabel>().Reg<InventoryItemButton>().Reg<ItemInfoDialog>();
     a.Reg<FeedbackPlayer>().Reg<SequenceItem>().Reg<SequenceFrame>().Reg<FrameSequencer>().Reg<ChildTemplateCloner>().Reg<MultiTextLabel>().Reg<DebugScreenButton>().Reg<MenuState>().Reg<DebugMenu>().Reg<AnalyticsBootstrap>();

@@ -42,8 +42,8 @@ void RandomIdleAnimator::Start()
 {
     animTimer = ZizavEngine::Random::Range(animDelayMin, animDelayMax);
     spriteTimer = ZizavEngine::Random::Range(spriteDelayMin, spriteDelayMax);
-    partA = ChildNamed(get_transform(), Manifest::IdleCharacter::kPartAName);
-    partB = ChildNamed(get_transform(), Manifest::IdleCharacter::kPartBName);
+    partA = ChildNamed(get_transform(), Manifest::IdleCharacter::IdlePartAName);
+    partB = ChildNamed(get_transform(), Manifest::IdleCharacter::IdlePartBName);
     spriteSelector = IsAlive(partA) ? GetComponentOf<MeshSpriteSelector>(partA) : nullptr;
 }
 
@@ -65,14 +65,14 @@ void RandomIdleAnimator::Tick(float seconds)
     {
         spriteTimer = ZizavEngine::Random::Range(spriteDelayMin, spriteDelayMax);
         if (IsAlive(spriteSelector))
-            spriteSelector->SelectByName(System::String::New(Manifest::IdleCharacter::kSpriteName));
+            spriteSelector->SelectByName(System::String::New(Manifest::IdleCharacter::IdleSpriteName));
     }
 }
 
 void RandomIdleAnimator::SetAnimationTime(float t)
 {
-    SetStateTime(partB, Manifest::IdleCharacter::kClipB, t);
-    SetStateTime(partA, Manifest::IdleCharacter::kClipA, t);
+    SetStateTime(partB, Manifest::IdleCharacter::IdleClipB, t);
+    SetStateTime(partA, Manifest::IdleCharacter::IdleClipA, t);
 }
 
 void RandomIdleAnimator::PlayAnimations()

@@ -11,6 +11,10 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/shop/PanelHost.h"
 
 namespace Cobblecart
 {
@@ -195,6 +199,44 @@ void LimitedAppearance::Start()
         GameProgress::SetInt(key, count + 1);
     else
         ZizavEngine::Object::Destroy(get_gameObject());
+}
+
+void ShopDeferredObject::Start()
+{
+    if (LoadingScreen::get_IsLoading() || GameConfig::get_Text2IsFixedValue())
+        return;
+    // Without a panel to open the closing callback never comes: the target would stay hidden.
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
+    if (!IsAlive(host) || !host->HasPanel())
+        return;
+    if (IsAlive(target))
+        target->SetActive(false);
+    host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&ShopDeferredObject::ShowTarget>(this), nullptr);
+}
+
+void ShopDeferredObject::ShowTarget()
+{
+    if (IsAlive(target))
+        target->SetActive(true);
+}
+
+void OwnedItemRenderer::OnEnable()
+{
+    Refresh(0);
+    ScreenInput::add_OnInput(ScreenInput::InputEventHandler::Bind<&OwnedItemRenderer::Refresh>(this));
+}
+
+void OwnedItemRenderer::OnDisable()
+{
+    ScreenInput::remove_OnInput(ScreenInput::InputEventHandler::Bind<&OwnedItemRenderer::Refresh>(this));
+}
+
+void OwnedItemRenderer::Refresh(std::int32_t)
+{
+    if (!IsAlive(GenericSingleton<PanelHost>::GetStoredInstance()))
+        return;
+    if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject()))
+        renderer->set_enabled(PanelHost::IsOwned(itemKind));
 }
 
 bool CounterThreshold::IsMet()

@@ -191,6 +191,36 @@ public:
     DO2RUR_END
 };
 
+// Hides its target while the shop panel it opens at scene start is up; shows it again once the
+// panel closes.
+class ShopDeferredObject : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(ShopDeferredObject, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, target)
+
+    void Start();
+    DO2RUR_METHOD(Start)
+    void ShowTarget();
+    DO2RUR_END
+};
+
+// Shows its object's renderer only while the player owns the item kind.
+class OwnedItemRenderer : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(OwnedItemRenderer, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, itemKind)
+
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
+    // The screen input's code is not read: any input may follow a purchase.
+    void Refresh(std::int32_t code);
+    DO2RUR_END
+};
+
 // Met once the player's counter currency (the coins) reaches the threshold.
 class CounterThreshold : public System::Object
 {

@@ -22,6 +22,8 @@
 #include "Content/Manifest/Notices.h"
 #include "Scripts/Game/screens/InputParticleBurst.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/screens/SceneBehaviours.h"
+#include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/ui/Notice.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -221,6 +223,63 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     ASSERT_TRUE(TapObject(Product(panel, 1, 13)));
     EXPECT_EQ(480, Cobblecart::GameProgress::GetCurrencyB());
 
+    // A tab change slides both tabs over 0.15 s of unscaled time; leaving the hierarchy on the
+    // way puts each in its place at once.
+    ASSERT_TRUE(s_Harness->Frames(10, 0.05));
+    ZizavEngine::Transform* coinsTab = ChildOf(tabs, "Coins")->get_transform();
+    ZizavEngine::Transform* rocketsTab = ChildOf(tabs, "Rockets")->get_transform();
+    ASSERT_FLOAT_EQ(Shop::kRaisedTabY, rocketsTab->get_localPosition().y);
+    ASSERT_FLOAT_EQ(0.0f, coinsTab->get_localPosition().y);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->HighlightTab(1, 0); }));
+    ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    EXPECT_GT(coinsTab->get_localPosition().y, 0.0f);
+    EXPECT_LT(coinsTab->get_localPosition().y, Shop::kRaisedTabY);
+    EXPECT_GT(rocketsTab->get_localPosition().y, 0.0f);
+    EXPECT_LT(rocketsTab->get_localPosition().y, Shop::kRaisedTabY);
+    ASSERT_TRUE(s_Harness->Frames(4, 0.05));
+    EXPECT_FLOAT_EQ(Shop::kRaisedTabY, coinsTab->get_localPosition().y);
+    EXPECT_FLOAT_EQ(0.0f, rocketsTab->get_localPosition().y);
+    Cobblecart::NotificationService* notifications = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { notifications = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance(); }));
+    ASSERT_NE(nullptr, notifications);
+    ASSERT_TRUE(s_Harness->Step([&] { panel->HighlightTab(0, 1); }));
+    ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(false); }));
+    EXPECT_FLOAT_EQ(0.0f, coinsTab->get_localPosition().y);
+    EXPECT_FLOAT_EQ(Shop::kRaisedTabY, rocketsTab->get_localPosition().y);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(true); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, panel->currentPage);
+
+    // Turning the notifications on schedules the shop's coming events, also for a panel that
+    // started before the notification service came and has been shown again since.
+    const auto shopEventScheduled = [] {
+        bool found = false;
+        plat::do2rur::Array<ZizavEngine::iOS::LocalNotification*>* list = ZizavEngine::iOS::NotificationServices::get_scheduledLocalNotifications();
+        for (std::int32_t i = 0; i < list->Length(); ++i)
+        {
+            ZizavEngine::iOS::LocalNotification* n = (*list)[i];
+            auto* id = plat::do2rur::As<System::String>(n->get_userInfo()->get_Item(System::String::New(Manifest::Notifications::kIdKey)));
+            const int value = std::stoi(id->ToUtf8());
+            found = found || (value >= 200 && value < 300);
+            n->Finalize();
+        }
+        return found;
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::SetValue(Shop::kEventTable, Shop::kEventNames[4], "20991231");
+        notifications->SetEnabled(false);
+        ZizavEngine::iOS::NotificationServices::CancelAllLocalNotifications();
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_FALSE(shopEventScheduled()); }));
+    ASSERT_TRUE(s_Harness->Step([&] { notifications->SetEnabled(true); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(shopEventScheduled()); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        notifications->SetEnabled(false);
+        ZizavEngine::iOS::NotificationServices::CancelAllLocalNotifications();
+        Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
+    }));
+
     // The extra pages' object shows on pages 6 and 7 only.
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* extra = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ExtraPages"));
@@ -254,6 +313,76 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     EXPECT_FALSE(menu->shopPanel->get_activeSelf());
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
     Cobblecart::GameDataTable::Clear();
+}
+
+TEST_F(GameShopStartup, ADeferredObjectHidesWhileTheShopItOpensIsUpAndAnOwnedItemsRendererShowsOnlyWhileOwned)
+{
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    ASSERT_NE(nullptr, host);
+    ASSERT_TRUE(host->HasPanel());
+    auto* shop = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(host->panelObject);
+    ASSERT_NE(nullptr, shop);
+    ZizavEngine::GameObject* target = nullptr;
+    ZizavEngine::GameObject* holder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        target = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("DeferredTarget"));
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("DeferredHolder"));
+        Cobblecart::AddComponentTo<Cobblecart::ShopDeferredObject>(holder)->target = target;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(target->get_activeSelf());
+    EXPECT_TRUE(host->panelObject->get_activeInHierarchy());
+    ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(target->get_activeSelf());
+
+    // Only the four kinds the manager sells can be owned; the renderer follows every screen input.
+    const std::string ownedKey = std::string(Shop::kOwnedKeyPrefix) + "23";
+    const std::string unknownKey = std::string(Shop::kOwnedKeyPrefix) + "5";
+    struct Case
+    {
+        std::int32_t kind;
+        bool owned;
+        bool shown;
+    };
+    const Case cases[] = {{23, true, true}, {23, false, false}, {5, true, false}};
+    for (const Case& c : cases)
+    {
+        ZizavEngine::GameObject* item = nullptr;
+        ZizavEngine::SpriteRenderer* renderer = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetBool(ownedKey, c.owned);
+            Cobblecart::GameProgress::SetBool(unknownKey, c.owned);
+            item = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("OwnedItem"));
+            item->SetActive(false);
+            renderer = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(item);
+            renderer->set_enabled(!c.shown);
+            Cobblecart::AddComponentTo<Cobblecart::OwnedItemRenderer>(item)->itemKind = c.kind;
+            item->SetActive(true);
+        }));
+        EXPECT_EQ(c.shown, renderer->get_enabled()) << c.kind << " " << c.owned;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetBool(ownedKey, !c.owned);
+            Cobblecart::GameProgress::SetBool(unknownKey, !c.owned);
+            Cobblecart::ScreenInput::Send(5);
+        }));
+        EXPECT_EQ(c.kind == 23 && !c.owned, renderer->get_enabled()) << c.kind << " " << c.owned;
+        // Once disabled it no longer listens.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            item->SetActive(false);
+            Cobblecart::GameProgress::SetBool(ownedKey, c.owned);
+            Cobblecart::ScreenInput::Send(5);
+        }));
+        EXPECT_EQ(c.kind == 23 && !c.owned, renderer->get_enabled()) << c.kind << " " << c.owned;
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(item); }));
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(ownedKey);
+        Cobblecart::GameProgress::DeleteKey(unknownKey);
+        ZizavEngine::Object::Destroy(holder);
+        ZizavEngine::Object::Destroy(target);
+    }));
 }
 
 TEST_F(GameShopStartup, ADeliveredPurchaseBurstsGoldFlakesOverItsOwnCardAloneEveryTime)

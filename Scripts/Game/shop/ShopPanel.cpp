@@ -13,6 +13,8 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -26,6 +28,7 @@
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -117,7 +120,23 @@ void ShopPanel::EnsureStarted()
         TypedEvent<NotificationCodeEvent>::AddListener(this, &ShopPanel::OnCodeEvent);
         typedListenersAdded = true;
     }
-    if (NotificationService::IsEnabled())
+    if (ListenToNotificationSetting() && NotificationService::IsEnabled())
+        ScheduleEventNotifications();
+}
+
+bool ShopPanel::ListenToNotificationSetting()
+{
+    NotificationService* service = GenericSingleton<NotificationService>::GetStoredInstance();
+    if (!IsAlive(service))
+        return false;
+    auto* handler = NotificationService::EnabledHandler::Bind<&ShopPanel::OnNotificationPermission>(this);
+    service->onEnabledChanged = NotificationService::EnabledHandler::Combine(NotificationService::EnabledHandler::Remove(service->onEnabledChanged, handler), handler);
+    return true;
+}
+
+void ShopPanel::OnNotificationPermission(bool enabled)
+{
+    if (enabled)
         ScheduleEventNotifications();
 }
 
@@ -133,6 +152,9 @@ void ShopPanel::OnEnable()
     SubscribeInput();
     InputBlocker::add_OnBlockChanged(this, &ShopPanel::OnBlockCode);
     InputBlocker::Register(this);
+    // A panel started before the notification service came hears the setting once shown.
+    if (started)
+        ListenToNotificationSetting();
     SetCurrentPage(GameProgress::GetInt(Shop::kPageKey, 0));
     BuildBadges();
 }
@@ -161,6 +183,15 @@ void ShopPanel::OnDisable()
     }
     InputBlocker::remove_OnBlockChanged(this, &ShopPanel::OnBlockCode);
     InputBlocker::Unregister(this);
+    // Leaving the hierarchy stops the tabs' slides: each takes its place, only the chosen one raised.
+    if (ZizavEngine::GameObject* list = TabsList(); IsAlive(list))
+        for (std::int32_t i = 0; i < list->get_transform()->get_childCount(); ++i)
+        {
+            ZizavEngine::Transform* tab = list->get_transform()->GetChild(i);
+            ZizavEngine::Vector3 at = tab->get_localPosition();
+            at.y = i == currentPage ? Shop::kRaisedTabY : 0.0f;
+            tab->set_localPosition(at);
+        }
 }
 
 void ShopPanel::OnDestroy()
@@ -170,6 +201,9 @@ void ShopPanel::OnDestroy()
         TypedEvent<NotificationCodeEvent>::RemoveListener(this, &ShopPanel::OnCodeEvent);
         typedListenersAdded = false;
     }
+    if (NotificationService* service = GenericSingleton<NotificationService>::GetStoredInstance(); IsAlive(service))
+        service->onEnabledChanged = NotificationService::EnabledHandler::Remove(service->onEnabledChanged,
+            NotificationService::EnabledHandler::Bind<&ShopPanel::OnNotificationPermission>(this));
     if (IsAlive(purchaseOverlay))
         ZizavEngine::Object::Destroy(purchaseOverlay);
     if (IsAlive(specialDialog))
@@ -416,7 +450,11 @@ void ShopPanel::HighlightTab(std::int32_t oldIndex, std::int32_t newIndex)
                 ZizavEngine::Transform* tab = tabs->GetChild(index);
                 ZizavEngine::Vector3 at = tab->get_localPosition();
                 at.y = y;
-                tab->set_localPosition(at);
+                // A panel out of the hierarchy runs no coroutine: its tabs take their places at once.
+                if (get_gameObject()->get_activeInHierarchy() && tab->get_gameObject()->get_activeInHierarchy())
+                    StartCoroutine(SlideTo(tab, at));
+                else
+                    tab->set_localPosition(at);
             }
     }
     // The pages stand one screen apart; their holder moves the chosen one into view.
@@ -430,6 +468,24 @@ void ShopPanel::HighlightTab(std::int32_t oldIndex, std::int32_t newIndex)
     SetCurrentPage(newIndex);
     if (newIndex >= 0)
         GameProgress::SetInt(Shop::kPageKey, newIndex);
+}
+
+plat::do2rur::Iterator ShopPanel::SlideTo(ZizavEngine::Transform* tab, ZizavEngine::Vector3 target)
+{
+    const ZizavEngine::Vector3 start = tab->get_localPosition();
+    for (float elapsed = 0.0f; elapsed < kSlideSeconds;)
+    {
+        co_yield nullptr;
+        if (!IsAlive(tab))
+            co_return;
+        if (!tab->get_gameObject()->get_activeInHierarchy())
+            break;
+        elapsed += ZizavEngine::Time::get_unscaledDeltaTime();
+        const float u = std::min(elapsed / kSlideSeconds, 1.0f);
+        tab->set_localPosition(ZizavEngine::Vector3 {ZizavEngine::Mathf::Lerp(start.x, target.x, u), ZizavEngine::Mathf::Lerp(start.y, target.y, u),
+            ZizavEngine::Mathf::Lerp(start.z, target.z, u)});
+    }
+    tab->set_localPosition(target);
 }
 
 void ShopPanel::SetCurrentPage(std::int32_t index)

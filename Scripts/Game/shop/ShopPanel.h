@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace ZizavEngine::Events
@@ -80,6 +81,7 @@ public:
     static constexpr const char* kConfirmCostChild = "Cost";
     static constexpr const char* kConfirmCategoryChild = "Category";
     static constexpr float kConfirmDistance = 5.0f;
+    static constexpr float kSlideSeconds = 0.15f;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, badgePrefabB)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, badgePrefabA)
@@ -140,6 +142,11 @@ public:
     void SelectPage(const std::string& name, bool immediate);
     void SetCurrentPage(std::int32_t index);
     void HighlightTab(std::int32_t oldIndex, std::int32_t newIndex);
+    // Moves the tab's local position to the target over kSlideSeconds of unscaled time; a tab
+    // that goes inactive on the way is put at the target at once.
+    static plat::do2rur::Iterator SlideTo(ZizavEngine::Transform* tab, ZizavEngine::Vector3 target);
+    // The notification setting changed: turned on, the shop's events are scheduled.
+    void OnNotificationPermission(bool enabled);
     void LayoutPages();
     void UpdateCounters();
     void OnShow();
@@ -182,6 +189,8 @@ public:
 
 private:
     void EnsureStarted();
+    // Adds the panel's handler to the notification setting's change once; false without the service.
+    bool ListenToNotificationSetting();
     ZizavEngine::GameObject* TabsList();
     static void OnCode(System::Object* target, std::int32_t code);
     void OnScreenInput(std::int32_t code);
