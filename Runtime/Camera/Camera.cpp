@@ -1243,6 +1243,28 @@ Camera::DefaultPerformRenderFunction& Camera::DefaultPerformRenderFunction::Inst
     return instance;
 }
 
+namespace
+{
+// What cannot be drawn deferred, drawn forward after the lights; only the depth-normals texture
+// receives it (its depth is in the deferred depth already). Under deferred shading these objects
+// are drawn without fog, the scene's fog set again after them.
+int RenderForwardFallback(GfxDevice& device, int path, RenderLoopContext& context, const DeferredDepthTextures& depthTextures,
+    const dynamic_array<RenderObjectEntry>& fallback)
+{
+    if (fallback.empty())
+        return 0;
+    RenderSettings* settings = path == 3 ? GetRenderSettingsPtr() : nullptr;
+    const bool fog = settings != nullptr && settings->m_Fog;
+    if (settings != nullptr)
+        settings->SetFogEnabled(false);
+    int draws = RenderForwardObjects(device, context, fallback, true, true);
+    draws += FinishDepthTexturesForList(device, context, depthTextures.depth, depthTextures.depthNormals, fallback, depthTextures.standaloneDepth, true);
+    if (settings != nullptr)
+        settings->SetFogEnabled(fog);
+    return draws;
+}
+}
+
 int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& camera, CullResults& visible)
 {
     // Outside a camera render the scene gets a context of its own.
@@ -1269,11 +1291,7 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
         dynamic_array<RenderObjectEntry> fallback(kMemTempJobAlloc);
         draws = path == 3 ? RenderDeferredShading(device, context, visible, fallback, &depthTextures)
                           : RenderLightPrePass(device, context, visible, fallback, &depthTextures);
-        if (!fallback.empty())
-        {
-            draws += RenderForwardObjects(device, context, fallback, true, true);
-            draws += FinishDepthTexturesForList(device, context, depthTextures.depth, depthTextures.depthNormals, fallback, depthTextures.standaloneDepth, true);
-        }
+        draws += RenderForwardFallback(device, path, context, depthTextures, fallback);
     }
     else
         draws = RenderForwardObjects(device, context, context.opaqueList, true);

@@ -569,11 +569,62 @@ int RenderDeferredLight(const LightLoop& loop, const DeferredLightEntry& entry)
     return 1;
 }
 
+// The light pre-pass's "Light Buffer": made, bound and cleared when its first light draws, so a
+// render without lights gets the "Fake Light Buffer" in its place.
+struct PrePassLightBuffer
+{
+    CameraStackState& stack;
+    int width, height;
+    bool hdr;
+    LightingTarget& target;
+    RenderTexture* buffer = nullptr;
+};
+
+// One light of the light pre-pass: on the first one the light buffer is made and bound (its colour
+// with the camera target's depth), its colour alone cleared; then the light drawn into it.
+int RenderPrePassLight(const LightLoop& loop, const DeferredLightEntry& entry, PrePassLightBuffer& lightBuffer)
+{
+    if (lightBuffer.buffer == nullptr)
+    {
+        RenderTexture* buffer = lightBuffer.stack.GetTemporaryBuiltin(
+            8, lightBuffer.width, lightBuffer.height, 0, lightBuffer.hdr ? GetGraphicsCaps().renderTextures.defaultHDRFormat : 0, 0, 1, 0, 1);
+        if (buffer == nullptr)
+            return 0;
+        buffer->SetName("Light Buffer");
+        buffer->Create();
+        buffer->SetFilterMode(0);
+        lightBuffer.buffer = buffer;
+        lightBuffer.target.colour = buffer->GetColorSurface();
+        lightBuffer.target.texture = buffer;
+        RenderSurfaceBase* colour = lightBuffer.target.colour;
+        RenderTexture::SetRenderTargets(1, &colour, lightBuffer.target.depth, buffer, 0, -1, 0, 0);
+        loop.device.Clear(kClearColor, lightBuffer.hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    }
+    return RenderDeferredLight(loop, entry);
+}
+
+// Where no light made a light buffer: a small one holding no light (encoded for low dynamic range),
+// the camera target's depth bound again after it.
+RenderTexture* MakeFakeLightBuffer(GfxDevice& device, CameraStackState& stack, bool hdr, RenderSurfaceBase* depth)
+{
+    RenderTexture* fake = stack.GetTemporaryBuiltin(8, 16, 16, 0, 0, 0, 1, 0, 1);
+    if (fake == nullptr)
+        return nullptr;
+    fake->SetName("Fake Light Buffer");
+    fake->Create();
+    RenderTexture::SetActive(fake);
+    device.Clear(kClearColor, hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    RenderSurfaceBase* colour = fake->GetColorSurface();
+    RenderTexture::SetRenderTargets(1, &colour, depth, fake, 0, -1, 0, 0);
+    return fake;
+}
+
 // Every visible light of the results into the bound lighting target, the main light last, each
 // limited by the stencil marks of the geometry pass and shadowed by its map: the render's, or one
-// drawn for the light here for the receivers' box; answers the draws made.
+// drawn for the light here for the receivers' box; answers the draws made. With a pre-pass light
+// buffer the lights draw into it, made on the first light, or into the fake one without lights.
 int RenderDeferredLights(GfxDevice& device, Camera& camera, const CullResults& visible, const LayerChannelMap& layers, Material& lightMaterial, int pass, bool hdr,
-    const LightingTarget& target, const ShadowReceiverBox& receivers)
+    const LightingTarget& target, const ShadowReceiverBox& receivers, PrePassLightBuffer* prePass = nullptr)
 {
     int draws = 0;
     LoadLightMeshes();
@@ -599,14 +650,17 @@ int RenderDeferredLights(GfxDevice& device, Camera& camera, const CullResults& v
         const QualitySettings* quality = FindQualitySettings();
         DeferredLightList lights;
         CollectDeferredLights(lights, visible, quality != nullptr ? quality->GetCurrent().shadows : 0);
+        const auto drawLight = [&](const DeferredLightEntry& entry) { return prePass != nullptr ? RenderPrePassLight(loop, entry, *prePass) : RenderDeferredLight(loop, entry); };
         for (const DeferredLightEntry& entry : lights.lights)
-            draws += RenderDeferredLight(loop, entry);
+            draws += drawLight(entry);
         // The main light last.
         if (lights.main.light != nullptr)
-            draws += RenderDeferredLight(loop, lights.main);
+            draws += drawLight(lights.main);
         ReleaseDeferredLights(lights);
         device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
         SetBuiltinVector(device, "zizav_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
+        if (prePass != nullptr && prePass->buffer == nullptr)
+            prePass->buffer = MakeFakeLightBuffer(device, prePass->stack, hdr, target.depth);
         ExecuteCameraEvent(camera, 7);
     }
     keywords = savedKeywords;
@@ -1811,17 +1865,64 @@ int RenderPrePassNormals(GfxDevice& device, const RenderLoopContext& context, co
     return draws;
 }
 
-// What the lights read: the depth resolved into its own texture, the normals, the clip-to-world
-// matrix and the screen size.
+// A device of renderer type 8 reads no depth buffer: the objects' PREPASSBASE passes draw again
+// into "Deferred BasePassDepth", a depth texture of its own, which becomes the camera's.
+RenderTexture* RenderPrePassBaseDepth(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects, CameraStackState& stack,
+    int width, int height)
+{
+    RenderTexture* depthTexture = stack.GetTemporaryBuiltin(5, width, height, 2, 1, 0, 1, 0, 1);
+    if (depthTexture == nullptr)
+        return nullptr;
+    depthTexture->SetName("Deferred BasePassDepth");
+    depthTexture->Create();
+    RenderTexture::SetActive(depthTexture);
+    device.Clear(kClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    device.SetViewMatrix(context.worldToCamera);
+    const RenderNodeQueue& nodes = *context.renderNodes;
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    for (const RenderObjectEntry& entry : objects)
+    {
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        Material* material = node.materials[entry.materialSlot].material;
+        ShaderLab::Pass* pass = PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase);
+        if (material == nullptr || pass == nullptr)
+            continue;
+        SetLODFadeKeywords(keywords, node.lodFade > 0.0f ? 1 : (node.lodFade < 0.0f ? -1 : 0));
+        DrawBatcher::SetMirroredSign(device, node.IsMirrored());
+        const int channels = material->SetPassWithShader(*pass, entry.shader);
+        if (channels < 0)
+            continue;
+        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
+        node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
+    }
+    SetLODFadeKeywords(keywords, 0);
+    DrawBatcher::SetMirroredSign(device, false);
+    return depthTexture;
+}
+
+// What the lights read: the depth in its own texture (the target's, a copy, or the base passes'
+// drawn again), the normals, the clip-to-world matrix and the screen size.
 void PublishPrePassInputs(GfxDevice& device, const RenderLoopContext& context, CameraStackState& stack, RenderTexture& target, RenderTexture* normals,
-    RenderSurfaceBase* depth, int width, int height, DeferredDepthTextures* depthTextures)
+    const dynamic_array<RenderObjectEntry>& objects, RenderSurfaceBase* depth, int width, int height, DeferredDepthTextures* depthTextures)
 {
     Matrix4x4f viewProjection = device.GetDeviceProjectionMatrix();
     viewProjection *= context.worldToCamera;
     Matrix4x4f clipToWorld;
     Matrix4x4f::InvertFull(viewProjection, clipToWorld);
-    // OpenGL ES 2 copies its depth too, in place of a base-pass depth texture of its own.
-    if (MakesDeferredDepthTexture(device.GetRenderer()) || device.GetRenderer() == 8)
+    if (device.GetRenderer() == 8)
+    {
+        if (RenderTexture* baseDepth = RenderPrePassBaseDepth(device, context, objects, stack, width, height))
+        {
+            SetGlobalTexture("_CameraDepthTexture", baseDepth);
+            SetGlobalTexture("_LastCameraDepthTexture", baseDepth);
+            if (depthTextures != nullptr)
+            {
+                depthTextures->depth = baseDepth;
+                depthTextures->standaloneDepth = true;
+            }
+        }
+    }
+    else if (MakesDeferredDepthTexture(device.GetRenderer()))
         MakeDeferredDepthTexture(device, stack, width, height, depth, depthTextures);
     else
         PublishTargetDepthTexture(target);
@@ -1831,6 +1932,18 @@ void PublishPrePassInputs(GfxDevice& device, const RenderLoopContext& context, C
     globals.SetMatrix(ShaderLab::GetPropertyID("_DeferredClipToWorld"), clipToWorld.GetPtr());
     const float screen[4] = {float(width), float(height), 1.0f / float(width), 1.0f / float(height)};
     globals.SetVector(ShaderLab::GetPropertyID("_DeferredScreenSize"), screen);
+}
+
+// The light buffer stage: every light added into the "Light Buffer" (made on the first light),
+// else the "Fake Light Buffer" holding no light; answers the draws made.
+int RenderLightBuffer(GfxDevice& device, Camera& camera, const CullResults& visible, const LayerChannelMap& layers, Material& lightMaterial,
+    CameraStackState& stack, int width, int height, bool hdr, RenderSurfaceBase* depth, const ShadowReceiverBox& receivers, RenderTexture*& lightBuffer)
+{
+    LightingTarget target {nullptr, depth, nullptr};
+    PrePassLightBuffer prePass {stack, width, height, hdr, target};
+    const int draws = RenderDeferredLights(device, camera, visible, layers, lightMaterial, hdr ? 1 : 0, hdr, target, receivers, &prePass);
+    lightBuffer = prePass.buffer;
+    return draws;
 }
 
 // The objects' colour from the light buffer, through their final pass, into the camera's target.
@@ -1891,8 +2004,7 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     device.SetUserBackfaceMode(false);
 
     RenderTexture* normals = stack->GetTemporaryBuiltin(7, width, height, 0, 0, 0, 1, 0, 1);
-    RenderTexture* lightBuffer = stack->GetTemporaryBuiltin(8, width, height, 0, hdr ? GetGraphicsCaps().renderTextures.defaultHDRFormat : 0, 0, 1, 0, 1);
-    if (normals == nullptr || lightBuffer == nullptr)
+    if (normals == nullptr)
     {
         fallback.insert(fallback.end(), objects.begin(), objects.end());
         s_Stats.fallbackObjects = int(fallback.size());
@@ -1902,23 +2014,21 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
     normals->SetName("Deferred NormalsSpec");
     normals->SetFilterMode(0);
     normals->Create();
-    lightBuffer->SetName("Light Buffer");
-    lightBuffer->SetFilterMode(0);
-    lightBuffer->Create();
     s_GBuffer[0] = normals;
-    s_GBuffer[1] = lightBuffer;
-    s_GBufferCount = 2;
+    s_GBufferCount = 1;
     s_Stats.gbufferTargets = 1;
     int draws = RenderPrePassNormals(device, context, objects, layers, normals, depth);
     if (bool allObjects = false; WantsFallbackDepth(camera, visible.activeLights, &allObjects))
         draws += RenderFallbackDepth(device, context, fallback, normals->GetColorSurface(), normals, depth, allObjects);
-    PublishPrePassInputs(device, context, *stack, *target, normals, depth, width, height, depthTextures);
+    PublishPrePassInputs(device, context, *stack, *target, normals, objects, depth, width, height, depthTextures);
 
-    // The light buffer: no light, encoded for low dynamic range, then each light added.
-    RenderSurfaceBase* lightSurface = lightBuffer->GetColorSurface();
-    RenderTexture::SetRenderTargets(1, &lightSurface, depth, lightBuffer, 0, -1, 0, 0);
-    device.Clear(kClearColor, hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    draws += RenderDeferredLights(device, camera, visible, layers, *lightMaterial, hdr ? 1 : 0, hdr, LightingTarget {lightSurface, depth, lightBuffer}, receivers);
+    RenderTexture* lightBuffer = nullptr;
+    draws += RenderLightBuffer(device, camera, visible, layers, *lightMaterial, *stack, width, height, hdr, depth, receivers, lightBuffer);
+    if (lightBuffer != nullptr)
+    {
+        s_GBuffer[1] = lightBuffer;
+        s_GBufferCount = 2;
+    }
 
     // The depth and normals combined for the camera, when it asks for them.
     if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
@@ -1934,7 +2044,10 @@ int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const Cull
         device.Clear(kClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
         s_Stats.stencilCleared = true;
     }
-    SetGlobalTexture("_LightBuffer", lightBuffer);
+    // Without a light buffer the final pass reads no light.
+    const Texture2D* noLight = hdr ? builtintex::GetBlackTexture() : builtintex::GetWhiteTexture();
+    const TextureID lightBufferID = lightBuffer != nullptr ? lightBuffer->GetTextureID() : (noLight != nullptr ? noLight->GetTextureID() : TextureID());
+    GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_LightBuffer"), lightBufferID, kTexDim2D);
     device.SetViewMatrix(context.worldToCamera);
     ExecuteCameraEvent(camera, 8);
     draws += RenderPrePassFinal(device, context, objects);

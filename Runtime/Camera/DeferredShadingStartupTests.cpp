@@ -677,5 +677,169 @@ TEST_F(DeferredShadingStartup, TheFallbackObjectsDepthIsInTheDepthTextureAndTheS
     EXPECT_TRUE(harness.Frames(1));
     EXPECT_FALSE(harness.AbortReason().has_value());
 }
+
+// The light pre-pass makes its light buffer on the first light: a render without lights binds a
+// small "Fake Light Buffer" holding no light (white for low dynamic range, black for HDR) as
+// "_LightBuffer"; with a light the camera-sized "Light Buffer" is bound instead.
+TEST_F(DeferredShadingStartup, ALightPrePassWithoutLightsReadsAFakeLightBufferOfNoLight)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    namespace Garage = Manifest::Garage;
+    Camera* camera = FindSceneRoot(Garage::kCamera)->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    GameObject* crate = FindSceneRoot(Garage::kCrates[0]);
+    ASSERT_NE(nullptr, crate);
+    Material* lit = FindMaterial(Manifest::Materials::kLitCrate);
+    ASSERT_NE(nullptr, lit);
+    MeshRenderer& renderer = *crate->QueryComponent<MeshRenderer>();
+    PPtr<Material> sceneMaterial;
+    sceneMaterial.SetInstanceID(renderer.GetMaterial(0));
+    RendererSetMaterial(renderer, lit);
+    const int scenePath = camera->GetRenderingPath();
+    const bool sceneHDR = camera->GetHDR();
+    GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    ASSERT_NE(nullptr, graphics);
+    TierGraphicsSettings* tiers[] = {&graphics->m_TierSettings_Tier1, &graphics->m_TierSettings_Tier2, &graphics->m_TierSettings_Tier3};
+    bool sceneTierHDR[3];
+    for (int i = 0; i < 3; ++i)
+        sceneTierHDR[i] = tiers[i]->useHDR;
+    camera->SetRenderingPath(2);
+    ASSERT_TRUE(harness.Frames(2));
+    const Vector3f centre = crate->GetTransform().GetPosition();
+
+    struct Case
+    {
+        const char* name;
+        bool hdr;
+        bool lamp;
+        const char* buffer;
+        int texel;
+    };
+    const Case cases[] = {{"no light, low dynamic range", false, false, "Fake Light Buffer", 255}, {"no light, HDR", true, false, "Fake Light Buffer", 0},
+        {"a lamp, low dynamic range", false, true, "Light Buffer", -1}, {"a lamp, HDR", true, true, "Light Buffer", -1}};
+    for (const Case& c : cases)
+    {
+        for (TierGraphicsSettings* tier : tiers)
+            tier->useHDR = c.hdr;
+        camera->SetHDR(c.hdr);
+        Light lamp;
+        lamp.SetType(kLightPoint);
+        lamp.SetRange(3.0f);
+        Matrix4x4f at(Matrix4x4f::identity);
+        at.SetPosition(centre + Vector3f(0.3f, 0.2f, -1.2f));
+        lamp.SetMatricesFromTransform(at);
+        lamp.SetEnabled(c.lamp);
+        ASSERT_TRUE(harness.Frames(1)) << c.name;
+        EXPECT_EQ(c.lamp ? 1 : 0, GetLastDeferredShadingStats().lights) << c.name;
+        RenderTexture* normals = GetDeferredGBufferTexture(0);
+        RenderTexture* buffer = GetDeferredGBufferTexture(1);
+        ASSERT_NE(nullptr, normals) << c.name;
+        ASSERT_NE(nullptr, buffer) << c.name;
+        EXPECT_EQ(std::string(c.buffer), buffer->GetName()) << c.name;
+        EXPECT_EQ(c.lamp ? normals->GetDataWidth() : 16, buffer->GetDataWidth()) << c.name;
+        const ShaderPropertySheet::TextureBindingRecord* bound = GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID("_LightBuffer"));
+        ASSERT_NE(nullptr, bound) << c.name;
+        EXPECT_EQ(buffer->GetTextureID(), bound->texture) << c.name;
+        if (c.texel >= 0)
+        {
+            const ColorRGBA32 texel = TexelOf(*buffer, 8, 8);
+            EXPECT_EQ(c.texel, int(texel.r)) << c.name;
+            EXPECT_EQ(c.texel, int(texel.g)) << c.name;
+            EXPECT_EQ(c.texel, int(texel.b)) << c.name;
+        }
+        lamp.SetEnabled(false);
+    }
+    for (int i = 0; i < 3; ++i)
+        tiers[i]->useHDR = sceneTierHDR[i];
+    camera->SetHDR(sceneHDR);
+    camera->SetRenderingPath(scenePath);
+    RendererSetMaterial(renderer, sceneMaterial);
+    EXPECT_TRUE(harness.Frames(1));
+    EXPECT_FALSE(harness.AbortReason().has_value());
+}
+
+// Under deferred shading the objects drawn forward after the lights get no fog; the forward loop
+// fogs them, and the scene's fog is on again after the fallback. The lit crate, lightmapped under
+// a main light of bake class 1, is drawn by the fallback.
+TEST_F(DeferredShadingStartup, DeferredShadingDrawsItsForwardObjectsWithoutFog)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    namespace Garage = Manifest::Garage;
+    Camera* camera = FindSceneRoot(Garage::kCamera)->QueryComponent<Camera>();
+    ASSERT_NE(nullptr, camera);
+    GameObject* crate = FindSceneRoot(Garage::kCrates[1]);
+    ASSERT_NE(nullptr, crate);
+    Material* lit = FindMaterial(Manifest::Materials::kLitCrate);
+    ASSERT_NE(nullptr, lit);
+    MeshRenderer& renderer = *crate->QueryComponent<MeshRenderer>();
+    PPtr<Material> sceneMaterial;
+    sceneMaterial.SetInstanceID(renderer.GetMaterial(0));
+    RendererSetMaterial(renderer, lit);
+    const uint32_t sceneLightmap = renderer.GetLightmapIndices();
+    renderer.SetLightmapIndices(0xFFFF0000u);
+    Light sun;
+    sun.SetType(kLightDirectional);
+    sun.SetIntensity(0.5f);
+    Matrix4x4f at(Matrix4x4f::identity);
+    at.SetPosition(Vector3f(0, 5, -5));
+    sun.SetMatricesFromTransform(at);
+    sun.SetEnabled(true);
+    LightSharedState& state = *sun.GetSharedState();
+    state.baked = true;
+    state.bakeType = 1;
+    state.mixedLightingMode = 1;
+    RenderSettings* settings = GetRenderSettingsPtr();
+    ASSERT_NE(nullptr, settings);
+    const bool sceneFog = settings->m_Fog;
+    const int sceneFogMode = settings->m_FogMode;
+    const ColorRGBAf sceneFogColour = settings->m_FogColor;
+    const float sceneStart = settings->m_LinearFogStart, sceneEnd = settings->m_LinearFogEnd;
+    const int scenePath = camera->GetRenderingPath();
+    ASSERT_TRUE(harness.Frames(30));
+    const Vector3f face = crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
+    auto crateWith = [&](int path, bool fog) {
+        camera->SetRenderingPath(path);
+        settings->SetFogEnabled(fog);
+        EXPECT_TRUE(harness.Frames(1));
+        return PixelAt(plat::LastPresentedFrame(), *camera, face);
+    };
+    // Linear fog that reaches full red well before the crate.
+    settings->m_FogMode = 1;
+    settings->m_FogColor = ColorRGBAf(1, 0, 0, 1);
+    settings->m_LinearFogStart = 0.0f;
+    settings->m_LinearFogEnd = 0.5f;
+
+    struct Case
+    {
+        const char* name;
+        int path;
+        bool fogged;
+    };
+    const Case cases[] = {{"forward", 1, true}, {"deferred shading", 3, false}};
+    for (const Case& c : cases)
+    {
+        const uint32_t clear = crateWith(c.path, false);
+        const uint32_t fogged = crateWith(c.path, true);
+        if (c.path == 3)
+        {
+            EXPECT_GE(GetLastDeferredShadingStats().fallbackObjects, 1) << c.name;
+        }
+        EXPECT_EQ(c.fogged, !Near(clear, fogged)) << c.name << ": " << frameprobe::PixelHex(clear) << " without fog, " << frameprobe::PixelHex(fogged) << " with";
+        EXPECT_TRUE(settings->m_Fog) << c.name;
+    }
+    settings->m_FogMode = sceneFogMode;
+    settings->m_FogColor = sceneFogColour;
+    settings->m_LinearFogStart = sceneStart;
+    settings->m_LinearFogEnd = sceneEnd;
+    settings->SetFogEnabled(sceneFog);
+    sun.SetEnabled(false);
+    renderer.SetLightmapIndices(sceneLightmap);
+    RendererSetMaterial(renderer, sceneMaterial);
+    camera->SetRenderingPath(scenePath);
+    EXPECT_TRUE(harness.Frames(1));
+    EXPECT_FALSE(harness.AbortReason().has_value());
+}
 }
 }

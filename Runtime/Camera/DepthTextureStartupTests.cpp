@@ -18,6 +18,8 @@
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -28,6 +30,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
@@ -85,6 +88,15 @@ int DepthTexel(RenderTexture& depth, int x, int y)
     RenderTexture::SetActive(nullptr);
     GetRenderBufferManager().ReleaseTempBuffer(copy);
     return texel[0];
+}
+
+// The texture bound as "_CameraDepthTexture" while the camera renders (after its opaque objects).
+RenderTexture* g_DeferredDepth = nullptr;
+
+void RecordDeferredDepth(int)
+{
+    const ShaderPropertySheet::TextureBindingRecord* bound = GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID("_CameraDepthTexture"));
+    g_DeferredDepth = bound != nullptr ? dynamic_cast<RenderTexture*>(Texture::FindTextureByID(bound->texture)) : nullptr;
 }
 
 // A colour texture's pixel.
@@ -246,6 +258,45 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
             }
             camera->SetRenderingPath(1);
         }
+
+        // OpenGL ES 2 reads no depth buffer: a light pre-pass camera draws its objects' base
+        // passes again into "Deferred BasePassDepth", which holds the crate's depth and the far
+        // plane above the stack. The OpenGL ES 3 family copies its depth buffer instead.
+        if (GetGraphicsCaps().hasLegacyDeferred)
+        {
+            const bool es2 = GetGfxDevice().GetRenderer() == 8;
+            // The lit crate has base passes; the scene's own falls back to the forward loop.
+            Material* lit = frameprobe::FindMaterial(Manifest::Materials::kLitCrate);
+            ASSERT_NE(nullptr, lit);
+            MeshRenderer& crateRenderer = *crate->QueryComponent<MeshRenderer>();
+            PPtr<Material> sceneMaterial;
+            sceneMaterial.SetInstanceID(crateRenderer.GetMaterial(0));
+            RendererSetMaterial(crateRenderer, lit);
+            camera->SetRenderingPath(2);
+            camera->SetDepthTextureMode(kDepthTextureModeDepth);
+            RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Deferred depth");
+            const PluginEventBlock block {&RecordDeferredDepth, 0};
+            buffer->AppendCommand(RenderCommandType::IssuePluginEvent, &block, sizeof(block));
+            camera->AddCommandBuffer(12, *buffer);
+            buffer->Release();
+            g_DeferredDepth = nullptr;
+            ASSERT_TRUE(harness.Frames(1));
+            ASSERT_EQ(2, camera->CalculateRenderingPath());
+            ASSERT_NE(nullptr, g_DeferredDepth);
+            EXPECT_STREQ(es2 ? "Deferred BasePassDepth" : "Deferred Depth", g_DeferredDepth->GetName());
+            if (es2)
+            {
+                const int crateDepth = DepthTexel(*g_DeferredDepth, int(screen.x), int(screen.y));
+                EXPECT_NEAR(expected * 255.0f, float(crateDepth), 2.0f);
+                EXPECT_EQ(255, DepthTexel(*g_DeferredDepth, int(sky.x), int(sky.y)));
+            }
+            camera->RemoveAllCommandBuffers();
+            RendererSetMaterial(crateRenderer, sceneMaterial);
+            camera->SetDepthTextureMode(kDepthTextureModeDepthNormals);
+            camera->SetRenderingPath(1);
+        }
+        else
+            EXPECT_EQ(0, GetGraphicsCaps().isES2LevelCode);
 
         // Motion vectors bring the depth bit along.
         camera->SetDepthTextureMode(kDepthTextureModeMotionVectors);
