@@ -45,4 +45,3 @@ uint8_t GetLODGroupMaskForRenderer(const LODGroup& group, int32_t rendererInstan
     recordIndex = group.recordIndex;
     return mask;
 }
-
