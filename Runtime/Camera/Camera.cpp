@@ -560,7 +560,7 @@ const Matrix4x4f& Camera::GetCullingMatrix() const
     return m_CullingMatrix;
 }
 
-void Camera::BuildProjectionForDepthRange(float nearClip, float farClip, float fov, float aspect, Matrix4x4f& out) const
+void Camera::CalculateProjectionMatrix(float nearClip, float farClip, float fov, float aspect, Matrix4x4f& out) const
 {
     if (m_Orthographic)
     {
@@ -580,7 +580,7 @@ bool HasOffDiagonalTerms(const Matrix4x4f& m)
 }
 }
 
-float Camera::GetEffectiveNear() const
+float Camera::GetProjectionNear() const
 {
     if (m_ImplicitProjection || HasOffDiagonalTerms(m_Projection))
         return m_NearClip;
@@ -588,7 +588,7 @@ float Camera::GetEffectiveNear() const
     return -(m[14] + m[15]) / Magnitude(Vector3f(m[2] + m[3], m[6] + m[7], m[10] + m[11]));
 }
 
-float Camera::GetEffectiveFar() const
+float Camera::GetProjectionFar() const
 {
     if (m_ImplicitProjection || HasOffDiagonalTerms(m_Projection))
         return m_FarClip;
@@ -1148,7 +1148,7 @@ void CleanupVisibleLightCommandBuffers(const CullResults& visible)
 }
 }
 
-bool Camera::IsValidForRendering() const
+bool Camera::CanRender() const
 {
     const Rectf& r = m_NormalizedViewPortRect;
     if (r.width <= 0.00001f || r.height <= 0.00001f)
@@ -1181,7 +1181,7 @@ bool Camera::CullScene(CullResults& visible, bool* destroyed, bool evenIfDisable
         LogString("Recursive culling with the same camera is not possible.", 0, "", 0, kLogModeError, GetInstanceID());
         return false;
     }
-    if (!IsValidForRendering())
+    if (!CanRender())
         return false;
     RenderManager& manager = GetRenderManager();
     const int32_t currentCamera = manager.GetCurrentCameraID();
@@ -1330,7 +1330,7 @@ int Camera::DefaultPerformEyeRenderFunction::operator()(Camera* camera, CullResu
 int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, uint32_t renderFlags, PerformRenderFunction& performRender)
 {
     // Results whose culling was skipped (or never ran) show nothing.
-    if (!IsValidForRendering() || !visible.cullingComplete)
+    if (!CanRender() || !visible.cullingComplete)
         return 0;
     if (m_IsRendering)
     {
@@ -1355,7 +1355,7 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
 
     if (callbacks && !RunPreRenderCallbacks(*this))
         return 0;
-    if (!IsValidForRendering())
+    if (!CanRender())
     {
         LogString("After executing OnPreRender callback Camera is no longer valid to render.", 0, "", 0, kLogModeWarning, GetInstanceID());
         m_IsRendering = false;

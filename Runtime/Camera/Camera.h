@@ -255,10 +255,10 @@ public:
     // The culling projection times the view: what the scene is culled with.
     const Matrix4x4f& GetCullingMatrix() const;
     // The lens projection for a depth range; orthographic cameras keep their own size and aspect.
-    void BuildProjectionForDepthRange(float nearClip, float farClip, float fov, float aspect, Matrix4x4f& out) const;
+    void CalculateProjectionMatrix(float nearClip, float farClip, float fov, float aspect, Matrix4x4f& out) const;
     // The near and far distances of an explicit axis-aligned projection; the lens fields otherwise.
-    float GetEffectiveNear() const;
-    float GetEffectiveFar() const;
+    float GetProjectionNear() const;
+    float GetProjectionFar() const;
     bool IsProjectionImplicit() const { return m_ImplicitProjection; }
     bool IsCullingProjectionImplicit() const { return m_ImplicitCullingProjection; }
     bool IsViewImplicit() const { return m_ImplicitWorldToCamera; }
@@ -349,7 +349,7 @@ public:
     void FillGrabCamera(ShaderLab::GrabCamera& out) const;
     // A viewport that shows something of the target, far beyond near (near above 0 for a
     // perspective camera) and a non-zero size or field of view.
-    bool IsValidForRendering() const;
+    bool CanRender() const;
     // The camera's state condensed for culling; false, with nothing written, when it cannot
     // render. No stereo module drives the eyes here, so a stereo request culls as mono.
     bool CalculateCullingParameters(bool stereoRequest, CameraCullingParameters& out) const;

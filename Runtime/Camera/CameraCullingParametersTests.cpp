@@ -69,10 +69,10 @@ TEST_F(CameraCullingParametersTests, ANearPlaneAtZeroOnlySuitsOrthographicCamera
 {
     Camera& camera = MakeCullingCamera();
     camera.SetNear(0.0f);
-    EXPECT_FALSE(camera.IsValidForRendering());
+    EXPECT_FALSE(camera.CanRender());
     camera.SetOrthographic(true);
     camera.SetOrthographicSize(5.0f);
-    EXPECT_TRUE(camera.IsValidForRendering());
+    EXPECT_TRUE(camera.CanRender());
 }
 
 TEST_F(CameraCullingParametersTests, APlainPerspectiveCameraCullsShadowsWithItsOwnMatrix)

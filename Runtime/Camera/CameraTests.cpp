@@ -1231,7 +1231,7 @@ TEST(CameraFrustumPlanes, PlanesOfAnOrthographicBoxFaceInwards)
     Matrix4x4f box;
     box.SetOrtho(-2, 2, -1, 1, 1, 9);
     Plane planes[6];
-    ExtractFrustumPlanes(box, planes);
+    ExtractProjectionPlanes(box, planes);
     // Left, right, bottom, top, near, far: (x + 2), (2 - x), (y + 1), (1 - y), (-z - 1), (z + 9).
     const Vector3f normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, 1}};
     const float distances[6] = {2, 2, 1, 1, -1, 9};
@@ -1518,7 +1518,7 @@ TEST_F(CameraTests, OnlyACameraThatShowsSomethingIsValidForRendering)
             camera.SetOrthographicSize(c.size);
         else
             camera.SetFov(c.size);
-        EXPECT_EQ(c.valid, camera.IsValidForRendering())
+        EXPECT_EQ(c.valid, camera.CanRender())
             << c.viewport.x << "," << c.viewport.y << " " << c.viewport.width << "x" << c.viewport.height << " near " << c.nearPlane;
     }
 }

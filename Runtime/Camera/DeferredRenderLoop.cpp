@@ -419,7 +419,7 @@ void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightR
     if (kind == kLightVolumeQuad)
     {
         DeviceViewProjMatricesState saved(device);
-        LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
+        LoadUnitOrthoMatrix(0.0f, camera.GetProjectionFar(), device);
         device.SetWorldMatrix(Matrix4x4f::identity);
         DrawLightQuad(device, channels, light.type == kLightDirectional ? Rectf(0, 0, 1, 1) : record.screenRects[0]);
         return;
@@ -716,7 +716,7 @@ void SetDepthState(GfxDevice& device, int compare, int cull)
 void DrawQuadPerEye(GfxDevice& device, const Camera& camera, uint32_t channels)
 {
     DeviceViewProjMatricesState saved(device);
-    LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
+    LoadUnitOrthoMatrix(0.0f, camera.GetProjectionFar(), device);
     device.SetWorldMatrix(Matrix4x4f::identity);
     DrawLightQuad(device, channels, Rectf(0, 0, 1, 1));
 }
@@ -759,7 +759,7 @@ RenderTexture* RenderDeferredReflections(GfxDevice& device, RenderLoopContext& c
     device.SetUserBackfaceMode(false);
     ExecuteCameraEvent(camera, 21);
 
-    const float nearPlane = camera.GetEffectiveNear(), farPlane = camera.GetEffectiveFar();
+    const float nearPlane = camera.GetProjectionNear(), farPlane = camera.GetProjectionFar();
     Vector3f forward = -camera.GetCameraToWorldMatrix().GetAxisZ();
     const float length = Magnitude(forward);
     forward = length > 0.00001f ? forward / length : Vector3f(0, 0, 0);
@@ -1547,7 +1547,7 @@ int RenderDeferredFinalPass(DeferredRenderLoop& loop, RenderTexture& target, Ren
         if (channels >= 0)
         {
             DeviceMVPMatricesState savedMatrices(device);
-            LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
+            LoadUnitOrthoMatrix(0.0f, camera.GetProjectionFar(), device);
             device.SetWorldMatrix(Matrix4x4f::identity);
             device.SetStencilState(drawn, int(kDeferredStencilDrawn));
             DrawLightQuad(device, uint32_t(channels), Rectf(0, 0, 1, 1));

@@ -15,7 +15,7 @@ int DrawMeshNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex,
     return renderer.DrawSubset(device, subIndex, channels) ? 1 : 0;
 }
 
-int DrawMeshNodes(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels)
+int RenderMeshNodesBatched(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels)
 {
     std::vector<MeshRenderer*> renderers(size_t(batch.count));
     std::vector<int> slots(size_t(batch.count));
@@ -38,7 +38,7 @@ void SetMeshNodeDrawBlock(RenderNode& node)
 {
     MeshRenderer& renderer = *static_cast<MeshRenderer*>(node.renderer);
     node.draw.single = DrawMeshNode;
-    node.draw.multi = DrawMeshNodes;
+    node.draw.multi = RenderMeshNodesBatched;
     node.draw.batchWords[0] = kRenderNodeBatchable;
     node.draw.instancingOptions = CanInstanceMeshRenderer(renderer, 0) ? uint32_t(kDrawBatcherInstancing) : 0u;
 }

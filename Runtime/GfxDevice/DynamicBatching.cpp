@@ -80,6 +80,60 @@ void GfxDevice::BeginDynamicBatching(uint32_t shaderChannels, uint32_t meshChann
     batch.indexWrite = static_cast<uint16_t*>(batch.chunk.indexAddress);
 }
 
+uint32_t AppendBatchIndices(uint16_t* destination, const uint16_t* source, uint32_t sourceByteOffset, uint32_t count, uint32_t sourceFirstVertex,
+    uint32_t destinationBaseVertex, bool strip)
+{
+    if (count == 0)
+        return 0;
+    const int32_t delta = int32_t(destinationBaseVertex) - int32_t(sourceFirstVertex);
+    const uint16_t* in = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(source) + sourceByteOffset);
+    uint32_t written = 0;
+    if (strip && destinationBaseVertex != 0)
+    {
+        // Degenerate triangles join this strip to the previous one.
+        destination[written] = destination[-1];
+        ++written;
+        destination[written++] = uint16_t(in[0] + delta);
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        destination[written++] = uint16_t(in[i] + delta);
+    if (strip && (count & 1) != 0)
+    {
+        destination[written] = destination[written - 1];
+        ++written;
+    }
+    return written;
+}
+
+uint32_t AppendBatchVertices(uint8_t* writer, const Matrix4x4f& transform, const void* vertices, uint32_t firstVertex, uint32_t count, uint32_t channels,
+    uint32_t stride)
+{
+    const uint8_t* source = static_cast<const uint8_t*>(vertices) + size_t(firstVertex) * stride;
+    memcpy(writer, source, size_t(count) * stride);
+    const uint32_t normalOffset = ChannelOffset(channels, 1);
+    const uint32_t tangentOffset = ChannelOffset(channels, 7);
+    for (uint32_t v = 0; v < count; ++v)
+    {
+        uint8_t* vertex = writer + size_t(v) * stride;
+        float values[3];
+        if ((channels & 1u) != 0)
+        {
+            memcpy(values, vertex, sizeof(values));
+            TransformPoint(transform, values);
+            memcpy(vertex, values, sizeof(values));
+        }
+        for (const auto& [bit, offset] : {std::pair<uint32_t, uint32_t> {2u, normalOffset}, {128u, tangentOffset}})
+        {
+            if ((channels & bit) == 0)
+                continue;
+            memcpy(values, vertex + offset, sizeof(values));
+            TransformDirection(transform, values);
+            memcpy(vertex + offset, values, sizeof(values));
+        }
+    }
+    return count;
+}
+
 void GfxDevice::DynamicBatchMesh(const void* vertices, const Matrix4x4f& transform, uint32_t firstVertex,
     uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t)
 {
@@ -88,43 +142,9 @@ void GfxDevice::DynamicBatchMesh(const void* vertices, const Matrix4x4f& transfo
         return;
     if (batch.topology == kTopologyQuads)
         indexCount -= indexCount % 4;
-    const int32_t delta = int32_t(batch.verticesWritten) - int32_t(firstVertex);
-    uint16_t* out = batch.indexWrite;
-    uint32_t written = 0;
-    if (batch.topology == kTopologyTriangleStrip && batch.indicesWritten > 0 && indexCount > 0)
-    {
-        // Degenerate triangles join this strip to the previous one and keep its winding.
-        out[written++] = out[-1];
-        out[written++] = uint16_t(indices[0] + delta);
-        if ((batch.indicesWritten & 1) != 0)
-            out[written++] = uint16_t(indices[0] + delta);
-    }
-    for (uint32_t i = 0; i < indexCount; ++i)
-        out[written++] = uint16_t(indices[i] + delta);
-
-    const uint8_t* source = static_cast<const uint8_t*>(vertices) + size_t(firstVertex) * batch.stride;
-    memcpy(batch.vertexWrite, source, size_t(vertexCount) * batch.stride);
-    const uint32_t normalOffset = ChannelOffset(batch.meshChannels, 1);
-    const uint32_t tangentOffset = ChannelOffset(batch.meshChannels, 7);
-    for (uint32_t v = 0; v < vertexCount; ++v)
-    {
-        uint8_t* vertex = batch.vertexWrite + size_t(v) * batch.stride;
-        float values[3];
-        if ((batch.meshChannels & 1u) != 0)
-        {
-            memcpy(values, vertex, sizeof(values));
-            TransformPoint(transform, values);
-            memcpy(vertex, values, sizeof(values));
-        }
-        for (const auto& [bit, offset] : {std::pair<uint32_t, uint32_t> {2u, normalOffset}, {128u, tangentOffset}})
-        {
-            if ((batch.meshChannels & bit) == 0)
-                continue;
-            memcpy(values, vertex + offset, sizeof(values));
-            TransformDirection(transform, values);
-            memcpy(vertex + offset, values, sizeof(values));
-        }
-    }
+    const uint32_t written = AppendBatchIndices(batch.indexWrite, indices, 0, indexCount, firstVertex, batch.verticesWritten,
+        batch.topology == kTopologyTriangleStrip);
+    AppendBatchVertices(batch.vertexWrite, transform, vertices, firstVertex, vertexCount, batch.meshChannels, batch.stride);
     batch.vertexWrite += size_t(vertexCount) * batch.stride;
     batch.indexWrite += written;
     batch.verticesWritten += vertexCount;

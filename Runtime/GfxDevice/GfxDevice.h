@@ -747,4 +747,13 @@ void* GetRegisteredNativeTexture(TextureID texture);
 void FlipRectForSurface(const RenderSurfaceBase* surface, RectInt& rect);
 RectInt FitRectPreservingAspect(int srcWidth, int srcHeight, int dstWidth, int dstHeight);
 bool ShouldDrawForEye(const GfxDevice& device, int currentEye, int eyeMask, int pass);
+// Appends count 16-bit indices of one mesh to a batch, rebased from the mesh's first vertex to
+// baseVertex; strips get two joining indices after the first mesh and an odd strip its last index
+// again, so every mesh keeps its winding. Answers the indices written.
+uint32_t AppendBatchIndices(uint16_t* destination, const uint16_t* source, uint32_t sourceByteOffset, uint32_t count, uint32_t sourceFirstVertex,
+    uint32_t destinationBaseVertex, bool strip);
+// Copies count interleaved vertices (layout `channels`, `stride` bytes each) from firstVertex on,
+// with positions, normals (bit 1) and tangents (bit 7) transformed. Answers count.
+uint32_t AppendBatchVertices(uint8_t* writer, const Matrix4x4f& transform, const void* vertices, uint32_t firstVertex, uint32_t count, uint32_t channels,
+    uint32_t stride);
 int GetStaticBatchIndexLimit();

@@ -628,12 +628,45 @@ TEST(GfxDeviceDynamicBatching, StripsAreJoinedWithDegenerateTriangles)
     device.DynamicBatchMesh(strip, Matrix4x4f(Matrix4x4f::IdentityTag {}), 0, 3, stripIndices, 3, 0);
     device.DynamicBatchMesh(strip, turn, 0, 3, stripIndices, 3, 0);
     device.EndDynamicBatching(0);
-    const std::vector<uint16_t> expected = {0, 1, 2, 2, 3, 3, 3, 4, 5};
+    const std::vector<uint16_t> expected = {0, 1, 2, 2, 2, 3, 3, 4, 5, 5};
     EXPECT_EQ(expected, device.vbo->Indices(chunk));
-    EXPECT_EQ(9u, device.vbo->Of(chunk).desc.indexCount);
+    EXPECT_EQ(10u, device.vbo->Of(chunk).desc.indexCount);
     float normal[3];
     memcpy(normal, device.vbo->Of(chunk).vertices.data() + 3 * 24 + 12, sizeof(normal));
     EXPECT_EQ(-1.0f, normal[2]);
-    EXPECT_EQ(7u, device.GetFrameStats().counters[FrameStats::kDynamicBatchPrimitives]);
+    EXPECT_EQ(8u, device.GetFrameStats().counters[FrameStats::kDynamicBatchPrimitives]);
+}
+
+TEST(GfxDeviceDynamicBatching, AppendBatchIndicesRebasesJoinsAndKeepsWinding)
+{
+    const uint16_t source[6] = {9, 4, 5, 6, 7, 8};
+    struct Case
+    {
+        const char* what;
+        uint32_t byteOffset, count, first, base;
+        bool strip;
+        std::vector<uint16_t> expected;
+    };
+    const Case cases[] = {
+        {"nothing to append", 2, 0, 4, 10, true, {}},
+        {"triangles rebased", 2, 3, 4, 10, false, {10, 11, 12}},
+        {"first odd strip repeats its last", 2, 5, 4, 0, true, {0, 1, 2, 3, 4, 4}},
+        {"later strip joins the previous", 2, 4, 4, 10, true, {99, 10, 10, 11, 12, 13}},
+        {"later odd strip joins and repeats", 2, 5, 4, 6, true, {99, 6, 6, 7, 8, 9, 10, 10}},
+    };
+    for (const Case& c : cases)
+    {
+        // The index before the destination is the previous mesh's last.
+        uint16_t out[16] = {99};
+        const uint32_t written = AppendBatchIndices(out + 1, source, c.byteOffset, c.count, c.first, c.base, c.strip);
+        const std::vector<uint16_t> got(out + 1, out + 1 + written);
+        EXPECT_EQ(c.expected, got) << c.what;
+    }
+    // Two strips of five indices make 5 + 1 + 2 + 5 + 1.
+    uint16_t batch[16];
+    const uint16_t five[5] = {0, 1, 2, 3, 4};
+    uint32_t total = AppendBatchIndices(batch, five, 0, 5, 0, 0, true);
+    total += AppendBatchIndices(batch + total, five, 0, 5, 0, 5, true);
+    EXPECT_EQ(14u, total);
 }
 }

@@ -1,11 +1,14 @@
 #include "Runtime/Graphics/Renderer.h"
 
+#include "Runtime/Graphics/LODGroup.h"
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/InstanceIDTable.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/RendererGroupManager.h"
 #include "Runtime/Graphics/RendererScene.h"
@@ -150,6 +153,7 @@ void Renderer::ResetMaterials()
 
 void Renderer::PreDestroyCleanup()
 {
+    SetLODGroup(nullptr);
     RemoveFromScene();
     Super::PreDestroyCleanup();
 }
@@ -224,6 +228,7 @@ void Renderer::AddToScene()
     SceneNode& node = GetGlobalIntermediateRenderers().GetNode(m_SceneHandle);
     node.SetShadowMode(GetCastShadows());
     node.occludee = (m_Flags & kDynamicOccludeeBit) != 0 ? 1 : 0;
+    UpdateNodeLODInfo(node);
     m_SceneGameObjectID = GetGameObject().GetInstanceID();
     m_SceneTransformID = GetGameObject().QueryTransform() != nullptr ? GetGameObject().QueryTransform()->GetInstanceID() : 0;
     m_TransformInfo.stamp = -1;
@@ -231,6 +236,39 @@ void Renderer::AddToScene()
     ++RendererCounts()[m_SceneGameObjectID];
     OnAddedToScene();
     UpdateTransformInfo();
+}
+
+void Renderer::SetLODGroup(LODGroup* group)
+{
+    if (group == m_LODGroup)
+        return;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveRenderer(*this);
+    m_LODGroup = group;
+    if (group != nullptr)
+        group->pointingRenderers.push_back(this);
+    if (m_SceneHandle != -1)
+        UpdateNodeLODInfo(GetGlobalIntermediateRenderers().GetNode(m_SceneHandle));
+}
+
+void Renderer::GetLODGroupInfo(int& index, uint8_t& mask) const
+{
+    index = -1;
+    mask = 0;
+    if (m_LODGroup != nullptr)
+        mask = GetLODGroupMaskForRenderer(*m_LODGroup, GetInstanceID(), index);
+}
+
+void Renderer::UpdateNodeLODInfo(SceneNode& node) const
+{
+    int index = -1;
+    uint8_t mask = 0;
+    GetLODGroupInfo(index, mask);
+    // Culling reads entry 0 as no group: a missing group must not become entry 0x0FFFFFFF.
+    const uint32_t entry = index < 0 ? 0u : uint32_t(index) & SceneNode::kLODGroupMask;
+    node.flags = (node.flags & ~uint32_t(SceneNode::kLODGroupMask)) | entry;
+    node.lodMask = mask;
+    node.lodDataIndex = 0;
 }
 
 void Renderer::InsertIntoScene()

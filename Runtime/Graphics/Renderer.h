@@ -16,6 +16,8 @@ class Transform;
 class GameObject;
 class GfxDevice;
 class ShaderPropertySheet;
+struct LODGroup;
+struct SceneNode;
 struct RenderNodeQueue;
 
 // Renderer type indices of the update manager.
@@ -180,6 +182,11 @@ public:
     void SetRendererGroupIndex(uint32_t index) { m_RendererGroupIndex = index; }
     void UpdateRendererGroup();
     void ClearRendererGroup();
+    // The LOD group that lists the renderer, or null; setting one leaves the previous group.
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    void SetLODGroup(LODGroup* group);
+    // The group's record index and the LODs that list the renderer; -1 and 0 without a group.
+    void GetLODGroupInfo(int& index, uint8_t& mask) const;
     void SetCastShadows(int mode);
     int GetCastShadows() const { return static_cast<int>((m_Flags & kCastShadowsMask) >> kCastShadowsShift); }
     bool GetReceiveShadows() const { return (m_Flags & kReceiveShadowsBit) != 0; }
@@ -239,6 +246,7 @@ protected:
     void UpdateSceneRegistration();
     void AddToScene();
     void RemoveFromScene();
+    void UpdateNodeLODInfo(SceneNode& node) const;
 
     StaticBatchInfo m_StaticBatchInfo;
     uint32_t m_SortingKey;
@@ -264,6 +272,7 @@ protected:
     RendererTransformInfo m_TransformInfo;
     int32_t m_LightProbeTetrahedron = -1;
     ShaderPropertySheet* m_CustomProperties;
+    LODGroup* m_LODGroup = nullptr;
 };
 
 extern MessageIdentifier kOnBecameVisible;

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
@@ -316,4 +317,63 @@ TEST_F(RendererTests, ARendererHearsOnceWhenItBecomesVisibleAndOnceInTheFrameAft
         EXPECT_EQ(frames[f].visible > frames[f].invisible, renderer.IsVisibleInScene()) << f;
     }
 }
+}
+
+// The scene node carries the group's record and the LODs listing the renderer; entry 0 means no
+// group, so a renderer without one is never culled by a LOD mask.
+TEST_F(RendererTests, TheSceneNodeCarriesTheLODGroupsRecordAndMask)
+{
+    BoxRenderer& renderer = AddRenderer(MakeObject("Box"));
+    int index = 7;
+    uint8_t mask = 9;
+    renderer.GetLODGroupInfo(index, mask);
+    EXPECT_EQ(-1, index);
+    EXPECT_EQ(0, mask);
+    const SceneNode& node = GetGlobalIntermediateRenderers().GetNode(renderer.GetSceneHandle());
+    EXPECT_EQ(0u, node.flags & SceneNode::kLODGroupMask);
+
+    LODGroup group;
+    group.recordIndex = 3;
+    for (int lod = 0; lod < 3; ++lod)
+    {
+        LODGroup::LOD entry;
+        if (lod != 1)
+            entry.renderers.push_back(renderer.GetInstanceID());
+        group.lods.push_back(entry);
+    }
+    renderer.SetLODGroup(&group);
+    renderer.GetLODGroupInfo(index, mask);
+    EXPECT_EQ(3, index);
+    EXPECT_EQ(0x5, mask);
+    EXPECT_EQ(3u, node.flags & SceneNode::kLODGroupMask);
+    EXPECT_EQ(0x5, node.lodMask);
+    // Leaving and re-entering the scene writes the node again.
+    renderer.SetEnabled(false);
+    renderer.SetEnabled(true);
+    const SceneNode& again = GetGlobalIntermediateRenderers().GetNode(renderer.GetSceneHandle());
+    EXPECT_EQ(3u, again.flags & SceneNode::kLODGroupMask);
+    EXPECT_EQ(0x5, again.lodMask);
+    ASSERT_EQ(1u, group.pointingRenderers.size());
+
+    renderer.SetLODGroup(nullptr);
+    EXPECT_TRUE(group.pointingRenderers.empty());
+    EXPECT_EQ(0u, again.flags & SceneNode::kLODGroupMask);
+}
+
+// A destroyed renderer leaves its group; a group that goes away first is forgotten by its renderers.
+TEST_F(RendererTests, RendererAndLODGroupForgetEachOtherWhenEitherGoes)
+{
+    BoxRenderer& kept = AddRenderer(MakeObject("Kept"));
+    BoxRenderer& destroyed = AddRenderer(MakeObject("Destroyed"));
+    {
+        LODGroup group;
+        kept.SetLODGroup(&group);
+        destroyed.SetLODGroup(&group);
+        ASSERT_EQ(2u, group.pointingRenderers.size());
+        destroyed.PreDestroyCleanup();
+        ASSERT_EQ(1u, group.pointingRenderers.size());
+        EXPECT_EQ(&kept, group.pointingRenderers[0]);
+        EXPECT_EQ(nullptr, destroyed.GetLODGroup());
+    }
+    EXPECT_EQ(nullptr, kept.GetLODGroup());
 }

@@ -228,7 +228,7 @@ LODGroupManager::~LODGroupManager()
         ZIZAV_DELETE(data, kMemRenderer);
 }
 
-int LODGroupManager::AddLODGroup(LODGroupDescription& group, const Vector3f& worldReferencePoint, float worldSize)
+int LODGroupManager::AddLODGroup(LODGroup& group, const Vector3f& worldReferencePoint, float worldSize)
 {
     const int index = static_cast<int>(m_Records.size());
     m_Records.push_back(LODGroupRecord());
@@ -242,7 +242,7 @@ int LODGroupManager::AddLODGroup(LODGroupDescription& group, const Vector3f& wor
     return index;
 }
 
-void LODGroupManager::RemoveLODGroup(LODGroupDescription& group)
+void LODGroupManager::RemoveLODGroup(LODGroup& group)
 {
     const int index = group.recordIndex;
     if (index <= 0 || index >= static_cast<int>(m_Records.size()))
@@ -253,7 +253,7 @@ void LODGroupManager::RemoveLODGroup(LODGroupDescription& group)
     {
         m_Records[index] = m_Records[last];
         if (m_Records[index].group != nullptr)
-            const_cast<LODGroupDescription*>(m_Records[index].group)->recordIndex = index;
+            const_cast<LODGroup*>(m_Records[index].group)->recordIndex = index;
     }
     m_Records.pop_back();
     for (CameraLODData* data : m_Cameras)
@@ -266,7 +266,7 @@ void LODGroupManager::RemoveLODGroup(LODGroupDescription& group)
     group.recordIndex = 0;
 }
 
-void LODGroupManager::UpdateLODGroupParameters(int index, const LODGroupDescription& group, const Vector3f& worldReferencePoint, float worldSize)
+void LODGroupManager::UpdateLODGroupParameters(int index, const LODGroup& group, const Vector3f& worldReferencePoint, float worldSize)
 {
     LODGroupRecord& record = m_Records[index];
     const uint8_t forced = record.forcedMask;
@@ -278,16 +278,16 @@ void LODGroupManager::UpdateLODGroupParameters(int index, const LODGroupDescript
     const int count = std::min<int>(static_cast<int>(group.lods.size()), 8);
     record.lodCount = count;
     // No billboard renderer class here, so the cross-fade start never moves for one.
-    const int crossFadeStart = group.fadeMode == LODGroupDescription::kFadeSpeedTree ? std::max(count - 1, 0) : 0;
+    const int crossFadeStart = group.fadeMode == LODGroup::kFadeSpeedTree ? std::max(count - 1, 0) : 0;
     for (int k = 0; k < count; ++k)
     {
-        const LODGroupDescription::LOD& lod = group.lods[k];
+        const LODGroup::LOD& lod = group.lods[k];
         record.distances[k] = worldSize / lod.screenRelativeHeight;
         record.maxDistance = std::max(record.maxDistance, record.distances[k]);
         record.fadeWords[k] = kLODFadeNone;
         if (std::fabs(worldSize) <= 0.000001f)
             continue;
-        if (k >= crossFadeStart && group.fadeMode != LODGroupDescription::kFadeNone)
+        if (k >= crossFadeStart && group.fadeMode != LODGroup::kFadeNone)
         {
             if (k > 6)
             {
@@ -307,7 +307,7 @@ void LODGroupManager::UpdateLODGroupParameters(int index, const LODGroupDescript
                 record.fadeWords[k] = band > 0.0f ? FloatWord(band) : 0u;
             }
         }
-        else if (k < crossFadeStart && group.fadeMode == LODGroupDescription::kFadeSpeedTree)
+        else if (k < crossFadeStart && group.fadeMode == LODGroup::kFadeSpeedTree)
             record.fadeWords[k] = kLODFadeBeforeCrossFadeStart;
     }
 }
@@ -376,17 +376,6 @@ void LODGroupManager::ExpireCameraLODData()
         else
             ++i;
     }
-}
-
-uint8_t GetLODGroupMaskForRenderer(const LODGroupDescription& group, int32_t rendererInstanceID, int& recordIndex)
-{
-    uint8_t mask = 0;
-    for (size_t i = 0; i < group.lods.size() && i < 8; ++i)
-        for (int32_t id : group.lods[i].renderers)
-            if (id == rendererInstanceID)
-                mask |= static_cast<uint8_t>(1u << i);
-    recordIndex = group.recordIndex;
-    return mask;
 }
 
 float ComputeRendererLODFade(uint8_t rendererMask, uint8_t groupMask, float groupFade)

@@ -1,35 +1,10 @@
 #pragma once
 
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
-
-// What the manager reads of a LOD group (this player has no LOD group component; whatever
-// component is added fills one of these).
-struct LODGroupDescription
-{
-    struct LOD
-    {
-        float screenRelativeHeight = 0.0f;
-        float fadeTransitionWidth = 0.0f;
-        dynamic_array<int32_t> renderers = dynamic_array<int32_t>(kMemRenderer);
-    };
-    enum FadeMode : int32_t
-    {
-        kFadeNone = 0,
-        kFadeCrossFade = 1,
-        kFadeSpeedTree = 2,
-    };
-
-    int32_t instanceID = 0;
-    Vector3f localReferencePoint = Vector3f::zero;
-    float size = 1.0f;
-    int32_t fadeMode = kFadeNone;
-    bool animateCrossFading = false;
-    dynamic_array<LOD> lods {kMemRenderer};
-    int32_t recordIndex = 0;
-};
 
 // Fade words of a record.
 enum LODFadeWord : uint32_t
@@ -49,7 +24,7 @@ struct LODGroupRecord
     float distances[8] = {};
     // 0, a fade band width (float bits) or one of the special words.
     uint32_t fadeWords[8] = {};
-    const LODGroupDescription* group = nullptr;
+    const LODGroup* group = nullptr;
     uint8_t forcedMask = 0;
 };
 
@@ -78,9 +53,9 @@ public:
     ~LODGroupManager();
 
     // Record 0 stands for no group. Adding and removing keep every camera's slots in step.
-    int AddLODGroup(LODGroupDescription& group, const Vector3f& worldReferencePoint, float worldSize);
-    void RemoveLODGroup(LODGroupDescription& group);
-    void UpdateLODGroupParameters(int index, const LODGroupDescription& group, const Vector3f& worldReferencePoint, float worldSize);
+    int AddLODGroup(LODGroup& group, const Vector3f& worldReferencePoint, float worldSize);
+    void RemoveLODGroup(LODGroup& group);
+    void UpdateLODGroupParameters(int index, const LODGroup& group, const Vector3f& worldReferencePoint, float worldSize);
     void SetForcedMask(int index, uint8_t mask) { m_Records[index].forcedMask = mask; }
     const LODGroupRecord& GetRecord(int index) const { return m_Records[index]; }
     int GetRecordCount() const { return static_cast<int>(m_Records.size()); }
@@ -116,7 +91,5 @@ LODGroupManager* GetLODGroupManagerPtr();
 void CreateLODGroupManager();
 void DestroyLODGroupManager();
 
-// The record index and the LODs (bit i for LOD i below 8) that list the renderer.
-uint8_t GetLODGroupMaskForRenderer(const LODGroupDescription& group, int32_t rendererInstanceID, int& recordIndex);
 // The fade a renderer of membership mask r draws with under its group's mask m and fade f.
 float ComputeRendererLODFade(uint8_t rendererMask, uint8_t groupMask, float groupFade);

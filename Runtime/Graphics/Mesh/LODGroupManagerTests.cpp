@@ -20,16 +20,16 @@ LODCullingParameters AtDistance(float d)
     return culling;
 }
 
-LODGroupDescription Group(std::initializer_list<float> heights, int fadeMode = LODGroupDescription::kFadeNone, bool animate = false)
+LODGroup Group(std::initializer_list<float> heights, int fadeMode = LODGroup::kFadeNone, bool animate = false)
 {
-    LODGroupDescription group;
+    LODGroup group;
     group.size = 10.0f;
     group.fadeMode = fadeMode;
     group.animateCrossFading = animate;
     int32_t renderer = 100;
     for (float h : heights)
     {
-        LODGroupDescription::LOD lod;
+        LODGroup::LOD lod;
         lod.screenRelativeHeight = h;
         lod.renderers.push_back(renderer++);
         group.lods.push_back(lod);
@@ -64,7 +64,7 @@ protected:
 
 TEST(LODGroupManager, NewLODsAndCameraRecordsHoldNothing)
 {
-    EXPECT_TRUE(LODGroupDescription::LOD().renderers.empty());
+    EXPECT_TRUE(LODGroup::LOD().renderers.empty());
     const CameraLODData camera;
     EXPECT_TRUE(camera.masks.empty());
     EXPECT_TRUE(camera.fades.empty());
@@ -72,7 +72,7 @@ TEST(LODGroupManager, NewLODsAndCameraRecordsHoldNothing)
 
 TEST_F(LODGroupManagerTests, TheFirstLODFartherThanTheCameraIsChosen)
 {
-    LODGroupDescription group = Group({0.6f, 0.3f, 0.1f});
+    LODGroup group = Group({0.6f, 0.3f, 0.1f});
     const int index = manager.AddLODGroup(group, Vector3f::zero, 10.0f);
     EXPECT_NEAR(16.667f, manager.GetRecord(index).distances[0], 1e-3f);
     EXPECT_NEAR(100.0f, manager.GetRecord(index).maxDistance, 1e-3f);
@@ -90,7 +90,7 @@ TEST_F(LODGroupManagerTests, TheFirstLODFartherThanTheCameraIsChosen)
 
 TEST_F(LODGroupManagerTests, AMaximumLODLevelAtOrBeyondTheCountCullsTheGroup)
 {
-    LODGroupDescription group = Group({0.6f, 0.3f, 0.1f});
+    LODGroup group = Group({0.6f, 0.3f, 0.1f});
     const int index = manager.AddLODGroup(group, Vector3f::zero, 10.0f);
     manager.SetMaximumLODLevel(1);
     EXPECT_EQ(2, MaskAt(index, 5, 0.1f));
@@ -100,7 +100,7 @@ TEST_F(LODGroupManagerTests, AMaximumLODLevelAtOrBeyondTheCountCullsTheGroup)
 
 TEST_F(LODGroupManagerTests, AFadeBandHoldsBothLODsWithTheFractionLeft)
 {
-    LODGroupDescription group = Group({0.6f, 0.3f, 0.1f}, LODGroupDescription::kFadeCrossFade);
+    LODGroup group = Group({0.6f, 0.3f, 0.1f}, LODGroup::kFadeCrossFade);
     group.lods[0].fadeTransitionWidth = 0.5f;
     const int index = manager.AddLODGroup(group, Vector3f::zero, 10.0f);
     float fade = 0;
@@ -112,7 +112,7 @@ TEST_F(LODGroupManagerTests, AFadeBandHoldsBothLODsWithTheFractionLeft)
 
 TEST_F(LODGroupManagerTests, AnimatedCrossFadesRunOverTheCrossFadeTime)
 {
-    LODGroupDescription group = Group({0.6f, 0.3f}, LODGroupDescription::kFadeCrossFade, true);
+    LODGroup group = Group({0.6f, 0.3f}, LODGroup::kFadeCrossFade, true);
     const int index = manager.AddLODGroup(group, Vector3f::zero, 10.0f);
     EXPECT_EQ(1, MaskAt(index, 10, 0.1f));
     float fade = 0;
@@ -133,7 +133,7 @@ TEST_F(LODGroupManagerTests, AnimatedCrossFadesRunOverTheCrossFadeTime)
 
 TEST_F(LODGroupManagerTests, CrossFadingFromTheEighthLODToCulledIsRefusedWithAWarning)
 {
-    LODGroupDescription group = Group({0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f}, LODGroupDescription::kFadeCrossFade, true);
+    LODGroup group = Group({0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f}, LODGroup::kFadeCrossFade, true);
     group.instanceID = 77;
     ScopedLogCapture log;
     const int index = manager.AddLODGroup(group, Vector3f::zero, 10.0f);
@@ -148,7 +148,7 @@ TEST_F(LODGroupManagerTests, CrossFadingFromTheEighthLODToCulledIsRefusedWithAWa
 
 TEST_F(LODGroupManagerTests, CameraDataIsKeptForAMillisecondAndExpiresAfterTheCrossFadeTime)
 {
-    LODGroupDescription group = Group({0.6f, 0.3f, 0.1f});
+    LODGroup group = Group({0.6f, 0.3f, 0.1f});
     const int index = manager.AddLODGroup(group, Vector3f::zero, 10.0f);
     EXPECT_EQ(2, manager.GetCameraLODData(5, AtDistance(20), 0.1f).masks[index]);
     // Within 0.001 s the stored results stand.
@@ -157,7 +157,7 @@ TEST_F(LODGroupManagerTests, CameraDataIsKeptForAMillisecondAndExpiresAfterTheCr
     s_Now += 0.01;
     EXPECT_EQ(1, manager.GetCameraLODData(5, AtDistance(5), 0.1f).masks[index]);
     // A group added later gets a slot in every camera.
-    LODGroupDescription other = Group({0.5f});
+    LODGroup other = Group({0.5f});
     const int second = manager.AddLODGroup(other, Vector3f::zero, 10.0f);
     s_Now += 0.01;
     EXPECT_EQ(1, manager.GetCameraLODData(5, AtDistance(5), 0.1f).masks[second]);
@@ -169,7 +169,7 @@ TEST_F(LODGroupManagerTests, CameraDataIsKeptForAMillisecondAndExpiresAfterTheCr
 
 TEST(LODGroupRenderers, MembershipAndFadesFollowTheGroupsMask)
 {
-    LODGroupDescription group = Group({0.6f, 0.3f});
+    LODGroup group = Group({0.6f, 0.3f});
     group.lods[1].renderers.push_back(100);
     group.recordIndex = 4;
     int index = 0;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/VertexKernels.h"
 
 #include <cstring>
 
@@ -52,6 +53,21 @@ Vector3f ReadVector(const uint8_t* p)
     return v;
 }
 
+using StridedKernel = void (*)(const void*, const void*, const void*, const float*, void*, int);
+using StridedTangentKernel = void (*)(const void*, const void*, const void*, const float*, void*, int, const void*);
+using SpriteKernel = void (*)(const void*, const void*, const float*, void*, uint32_t);
+
+// Indexed by the number of further words copied.
+constexpr StridedKernel kPositionKernels[6] = {s_TransformVertices_Strided_XYZ_0_NEON, s_TransformVertices_Strided_XYZ_1_NEON,
+    s_TransformVertices_Strided_XYZ_2_NEON, s_TransformVertices_Strided_XYZ_3_NEON, s_TransformVertices_Strided_XYZ_4_NEON,
+    s_TransformVertices_Strided_XYZ_5_NEON};
+constexpr StridedKernel kNormalKernels[6] = {s_TransformVertices_Strided_XYZN_0_NEON, s_TransformVertices_Strided_XYZN_1_NEON,
+    s_TransformVertices_Strided_XYZN_2_NEON, s_TransformVertices_Strided_XYZN_3_NEON, s_TransformVertices_Strided_XYZN_4_NEON,
+    s_TransformVertices_Strided_XYZN_5_NEON};
+constexpr StridedTangentKernel kTangentKernels[6] = {s_TransformVertices_Strided_XYZNT_0_NEON, s_TransformVertices_Strided_XYZNT_1_NEON,
+    s_TransformVertices_Strided_XYZNT_2_NEON, s_TransformVertices_Strided_XYZNT_3_NEON, s_TransformVertices_Strided_XYZNT_4_NEON,
+    s_TransformVertices_Strided_XYZNT_5_NEON};
+
 uint8_t* WriteFloats(uint8_t* p, const float* values, int count)
 {
     memcpy(p, values, sizeof(float) * static_cast<size_t>(count));
@@ -65,8 +81,12 @@ uint32_t TransformVerticesStrided(uint8_t* dst, const Matrix4x4f& matrix, uint32
     uint8_t* const start = dst;
     const bool hasNormal = normalOffset >= 0;
     const bool hasTangent = tangentOffset >= 0;
-    const bool sprite = (flags & kTransformSprite) != 0 && !hasNormal && !hasTangent && srcStride == 20 && copyBytes / 4 == 2 && (flags & kTransformWriteColor) != 0 && !((flags & kTransformGenerateTangent) != 0 && (flags & kTransformGenerateNormal) == 0) && (extraSrc == nullptr || extraStride == srcStride);
+    const bool extraInStep = extraSrc == nullptr || extraStride == srcStride;
+    const bool sprite = (flags & kTransformSprite) != 0 && !hasNormal && !hasTangent && srcStride == 20 && copyBytes / 4 == 2 && (flags & kTransformWriteColor) != 0 && !((flags & kTransformGenerateTangent) != 0 && (flags & kTransformGenerateNormal) == 0) && extraInStep;
 
+    if (vertexCount == 0)
+        return 0;
+    const uint8_t* const srcEnd = src + static_cast<size_t>(vertexCount) * srcStride;
     // Mirroring scales the position's x and y before the matrix.
     Matrix4x4f mirrored = matrix;
     const float sx = (flags & kTransformMirrorX) != 0 ? -1.0f : 1.0f;
@@ -76,8 +96,31 @@ uint32_t TransformVerticesStrided(uint8_t* dst, const Matrix4x4f& matrix, uint32
         mirrored.Get(r, 0) *= sx;
         mirrored.Get(r, 1) *= sy;
     }
+    if (sprite)
+    {
+        const bool normals = (flags & kTransformGenerateNormal) != 0;
+        const bool tangents = normals && (flags & kTransformGenerateTangent) != 0;
+        const SpriteKernel kernel =
+            tangents ? s_TransformSpriteVertices_XYZNT_NEON : (normals ? s_TransformSpriteVertices_XYZN_NEON : s_TransformSpriteVertices_XYZ_NEON);
+        kernel(src, srcEnd, mirrored.GetPtr(), dst, color);
+        return vertexCount * (tangents ? 52u : (normals ? 36u : 24u));
+    }
+    // The table kernels read the normal right after the position; a normal elsewhere takes the
+    // general loop.
+    if (flags == 0 && copyBytes <= 23 && extraInStep && (!hasTangent || hasNormal) && (!hasNormal || normalOffset == 12))
+    {
+        const uint32_t k = extraSrc != nullptr ? copyBytes / 4 : 0;
+        const float* m = matrix.GetPtr();
+        if (hasTangent)
+            kTangentKernels[k](src, srcEnd, extraSrc, m, dst, int(srcStride), src + tangentOffset);
+        else if (hasNormal)
+            kNormalKernels[k](src, srcEnd, extraSrc, m, dst, int(srcStride));
+        else
+            kPositionKernels[k](src, srcEnd, extraSrc, m, dst, int(srcStride));
+        return vertexCount * (12u + (hasNormal ? 12u : 0u) + 4u * k + (hasTangent ? 16u : 0u));
+    }
     const Basis normalBasis = (flags & kTransformNormalsInverseTranspose) != 0 ? InverseTransposeBasis(matrix) : UpperBasis(matrix);
-    const Basis tangentBasis = UpperBasis(sprite ? mirrored : matrix);
+    const Basis tangentBasis = UpperBasis(matrix);
     const uint32_t words = copyBytes / 4;
     const float generatedNormalZ = (flags & kTransformSprite) != 0 ? -1.0f : 1.0f;
     const float generatedTangentW = (flags & kTransformSprite) != 0 ? -1.0f : 1.0f;
@@ -97,18 +140,12 @@ uint32_t TransformVerticesStrided(uint8_t* dst, const Matrix4x4f& matrix, uint32
             memcpy(dst, &color, 4);
             dst += 4;
         }
-        if (sprite)
-        {
-            // The eight bytes after the position.
-            memcpy(dst, vertex + 12, 8);
-            dst += 8;
-        }
-        else if (extraSrc != nullptr)
+        if (extraSrc != nullptr)
         {
             memcpy(dst, extraSrc + static_cast<size_t>(v) * extraStride, 4 * static_cast<size_t>(words));
             dst += 4 * words;
         }
-        if (!sprite && (flags & kTransformZeroBlock) != 0)
+        if ((flags & kTransformZeroBlock) != 0)
         {
             memset(dst, 0, 8);
             dst += 8;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -92,5 +93,45 @@ TEST(TransformVerticesStrided, ExtraDataIsCopiedInWholeWords)
                             reinterpret_cast<const uint8_t*>(src) + 12, 16, 6, 0, 0));
     EXPECT_EQ((std::vector<float> {5}), Floats(dst + 12, 1));
     EXPECT_EQ((std::vector<float> {6}), Floats(dst + 28, 1));
+}
+
+// Without flags the layouts the vector kernels cover and those they do not give the same packed
+// vertices; a normal placed elsewhere than after the position is still read from its offset.
+TEST(TransformVerticesStrided, EveryLayoutWithoutFlagsPacksTheTransformedVertex)
+{
+    Matrix4x4f m = Translation(1, 2, 3);
+    m.Get(0, 0) = 2;
+    // Position, normal, two words, tangent; then the same normal again at byte 48.
+    const float src[2][15] = {{1, 1, 1, 1, 0, 0, 7, 8, 1, 0, 0, -1, 0, 1, 0}, {0, 0, 0, 0, 0, 1, 9, 10, 0, 1, 0, 1, 1, 0, 0}};
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(src);
+    struct Case
+    {
+        const char* what;
+        int normalOffset, tangentOffset;
+        bool extra;
+        uint32_t copyBytes;
+        std::vector<float> first, second;
+    };
+    const Case cases[] = {
+        {"position only", -1, -1, false, 0, {3, 3, 4}, {1, 2, 3}},
+        {"position, one word of six bytes", -1, -1, true, 6, {3, 3, 4, 7}, {1, 2, 3, 9}},
+        {"position and normal", 12, -1, false, 0, {3, 3, 4, 2, 0, 0}, {1, 2, 3, 0, 0, 1}},
+        {"normal, two words, tangent", 12, 32, true, 8, {3, 3, 4, 2, 0, 0, 7, 8, 2, 0, 0, -1}, {1, 2, 3, 0, 0, 1, 9, 10, 0, 1, 0, 1}},
+        {"tangent without normal", -1, 32, false, 0, {3, 3, 4, 2, 0, 0, -1}, {1, 2, 3, 0, 1, 0, 1}},
+        {"normal away from the position", 48, -1, false, 0, {3, 3, 4, 0, 1, 0}, {1, 2, 3, 2, 0, 0}},
+        {"extra words of another stride", -1, -1, true, 4, {3, 3, 4, 1}, {1, 2, 3, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        // The last case reads its word from the first vertex's normal with stride 0.
+        const bool ownStride = std::string(c.what) == "extra words of another stride";
+        const uint8_t* extra = c.extra ? bytes + (ownStride ? 12 : 24) : nullptr;
+        uint8_t dst[160] = {};
+        const size_t floats = c.first.size();
+        ASSERT_EQ(2u * 4u * floats, TransformVerticesStrided(dst, m, 2, bytes, c.normalOffset, c.tangentOffset, 60, extra, ownStride ? 0 : 60, c.copyBytes, 0, 0))
+            << c.what;
+        EXPECT_EQ(c.first, Floats(dst, floats)) << c.what;
+        EXPECT_EQ(c.second, Floats(dst + 4 * floats, floats)) << c.what;
+    }
 }
 }

@@ -371,15 +371,7 @@ void VertexData::BuildLayout(uint32_t vertexCount, uint32_t includeChannels, uin
     // Callers bound the vertex count; a layout beyond 32 bits is not representable.
     m_DataSize = dataEnd > 0xFFFFFFF0u ? 0xFFFFFFF0u : static_cast<uint32_t>(dataEnd);
 
-    bool simple = true;
-    for (int c : {kShaderChannelVertex, kShaderChannelNormal, kShaderChannelTangent})
-        if (m_Channels[c].IsValid() && m_Channels[c].format != kVertexFormatFloat)
-            simple = false;
-    uint8_t texCoordBytes = 0;
-    for (int c = kShaderChannelTexCoord0; c <= kShaderChannelTexCoord3; ++c)
-        if (m_Channels[c].IsValid())
-            texCoordBytes = static_cast<uint8_t>(texCoordBytes + GetVertexFormatSize(m_Channels[c].format) * m_Channels[c].dimension);
-    m_IsSimpleFloatLayout = simple && (texCoordBytes % 4) == 0;
+    m_IsSimpleFloatLayout = IsVertexFormatBatchable(m_Channels);
 }
 
 bool VertexData::Resize(uint32_t vertexCount, uint32_t includeChannels, uint32_t excludeChannels, const uint32_t streamMasks[kMaxVertexStreams],
@@ -475,6 +467,18 @@ void VertexData::Swap(VertexData& other)
     std::swap(m_Extra, other.m_Extra);
 }
 
+bool IsVertexFormatBatchable(const ChannelInfo (&channels)[kShaderChannelCount])
+{
+    for (int c : {kShaderChannelVertex, kShaderChannelNormal, kShaderChannelTangent})
+        if (channels[c].IsValid() && channels[c].format != kVertexFormatFloat)
+            return false;
+    uint32_t texCoordBytes = 0;
+    for (int c = kShaderChannelTexCoord0; c <= kShaderChannelTexCoord3; ++c)
+        if (channels[c].IsValid())
+            texCoordBytes += GetVertexFormatSize(channels[c].format) * channels[c].dimension;
+    return texCoordBytes % 4 == 0;
+}
+
 void VertexData::WrapChannel(void* data, uint32_t vertexCount, int channel, ChannelFormat format)
 {
     Deallocate();
@@ -492,9 +496,7 @@ void VertexData::WrapChannel(void* data, uint32_t vertexCount, int channel, Chan
     m_CurrentChannels = 1u << channel;
     m_Data = static_cast<uint8_t*>(data);
     m_IsView = true;
-    m_IsSimpleFloatLayout = (channel != kShaderChannelVertex && channel != kShaderChannelNormal && channel != kShaderChannelTangent) || format.format == kVertexFormatFloat;
-    if (channel >= kShaderChannelTexCoord0 && channel <= kShaderChannelTexCoord3 && stride % 4 != 0)
-        m_IsSimpleFloatLayout = false;
+    m_IsSimpleFloatLayout = IsVertexFormatBatchable(m_Channels);
 }
 
 void VertexData::GetStreamChannelMasks(uint32_t masks[kMaxVertexStreams]) const

@@ -204,6 +204,9 @@ void CopyVertexChannels(uint32_t vertexCount, uint32_t channelMask, const Vertex
 
 void GetChannelFormats(const ChannelInfo channels[kShaderChannelCount], ChannelFormat formats[kShaderChannelCount]);
 // Single-stream stride of the channels; each present channel's offset when offsetsOut is given.
+// Position, normal and tangent absent or 32-bit floats, and the texture coordinates a whole
+// number of 32-bit words: the layouts the batching transforms take.
+bool IsVertexFormatBatchable(const ChannelInfo (&channels)[kShaderChannelCount]);
 uint32_t CalculateVertexLayout(uint32_t channelMask, const ChannelFormat formats[kShaderChannelCount], uint8_t* offsetsOut);
 uint32_t BuildSingleStreamChannels(uint32_t channelMask, const ChannelFormat formats[kShaderChannelCount], ChannelInfo channelsOut[kShaderChannelCount]);
 uint32_t BuildMergedSingleStreamChannels(uint32_t maskA, const ChannelFormat formatsA[kShaderChannelCount], uint32_t maskB,

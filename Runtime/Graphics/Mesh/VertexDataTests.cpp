@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -39,6 +40,40 @@ TEST(VertexData, DefaultChannelsOfOneStreamArePackedInChannelOrder)
     EXPECT_EQ(32u, data.GetVertexSize());
     EXPECT_TRUE(data.IsSimpleFloatLayout());
     EXPECT_NE(nullptr, data.GetDataPtr());
+}
+
+TEST(VertexData, BatchableLayoutsHaveFloatVectorsAndWholeWordsOfTexCoords)
+{
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<std::pair<int, ChannelInfo>> channels;
+        bool batchable;
+    };
+    const Case cases[] = {
+        {"nothing", {}, true},
+        {"float position, normal and two-float uv", {{kShaderChannelVertex, {0, 0, kVertexFormatFloat, 3}}, {kShaderChannelNormal, {0, 12, kVertexFormatFloat, 3}}, {kShaderChannelTexCoord0, {0, 24, kVertexFormatFloat, 2}}},
+            true},
+        {"half position", {{kShaderChannelVertex, {0, 0, kVertexFormatFloat16, 3}}}, false},
+        {"half normal", {{kShaderChannelNormal, {0, 0, kVertexFormatFloat16, 4}}}, false},
+        {"byte tangent", {{kShaderChannelTangent, {0, 0, kVertexFormatSNorm8, 4}}}, false},
+        {"colour bytes do not count", {{kShaderChannelColor, {0, 0, kVertexFormatColorUNorm8, 3}}}, true},
+        {"one half uv of 6 bytes", {{kShaderChannelTexCoord0, {0, 0, kVertexFormatFloat16, 3}}}, false},
+        {"two half uvs of 6 and 2 bytes", {{kShaderChannelTexCoord0, {0, 0, kVertexFormatFloat16, 3}}, {kShaderChannelTexCoord3, {0, 6, kVertexFormatFloat16, 1}}},
+            true},
+    };
+    for (const Case& c : cases)
+    {
+        ChannelInfo channels[kShaderChannelCount] = {};
+        for (const auto& [channel, info] : c.channels)
+            channels[channel] = info;
+        EXPECT_EQ(c.batchable, IsVertexFormatBatchable(channels)) << c.what;
+    }
+    // The view of one channel answers the same.
+    uint16_t halves[6] = {};
+    VertexData view;
+    view.WrapChannel(halves, 2, kShaderChannelTexCoord1, ChannelFormat {kVertexFormatFloat16, 3});
+    EXPECT_FALSE(view.IsSimpleFloatLayout());
 }
 
 TEST(VertexData, ASecondStreamStartsAtTheNextMultipleOf16)
