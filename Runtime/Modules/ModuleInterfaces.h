@@ -75,8 +75,13 @@ public:
     virtual uint64_t GetDSPClock() { return 0; }
     virtual int GetOutputSampleRate() { return 0; }
     virtual int GetDSPBufferSize() { return 0; }
-    // Application quit: every source stops.
-    virtual void StopAllSources() {}
+    // The video textures of the audio module's registry: application quit, the per-frame
+    // update (render frames only), a single-mode scene load, and two further hooks.
+    virtual void VideoTexturesOnQuit() {}
+    virtual void UpdateVideoTextures() {}
+    virtual void VideoTexturesOnSceneLoad() {}
+    virtual void VideoTexturesHookA() {}
+    virtual void VideoTexturesHookB() {}
     virtual void ApplyManagerSettings(int) {}
     virtual bool IsFormatSupported(const char*) { return false; }
     // Output devices by the driver's 16-byte identifier (null: the default one).

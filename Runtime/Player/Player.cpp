@@ -506,7 +506,7 @@ bool NotifyApplicationQuit(bool forced)
     if (!forced && input != nullptr && !input->GetQuitRequested() && !input->GetQuitRequestedNow())
         return false;
     if (IAudio* audio = GetIAudio())
-        audio->StopAllSources();
+        audio->VideoTexturesOnQuit();
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetAllowCursorLock(false);
 

@@ -19,7 +19,6 @@
 namespace
 {
 bool s_InPlayerLoop = false;
-bool s_IsRenderingThisFrame = true;
 bool s_PresentPending = true;
 bool s_InitialPresent = true;
 // A lost device was found and has not rendered since.
@@ -70,16 +69,6 @@ void PlayerLoop()
             CallSlots(kFixedSlots);
     }
     CallSlots(kLateSlots);
-}
-
-bool IsRenderingThisFrame()
-{
-    return s_IsRenderingThisFrame;
-}
-
-void SetPlayerRenderingEnabled(bool enabled)
-{
-    s_IsRenderingThisFrame = enabled;
 }
 
 bool IsPresentPending()
@@ -230,7 +219,7 @@ void SleepWhileLoading()
 
 void ResetPlayerLoopStateForTests()
 {
-    s_IsRenderingThisFrame = true;
+    SetPlayerRenderingEnabled(true);
     s_PresentPending = true;
     s_InitialPresent = true;
     s_TargetFrameRate = -1;

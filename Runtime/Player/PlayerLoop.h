@@ -8,10 +8,6 @@
 // fixed step is due, then the late slots. A call from inside a frame is refused with an error.
 void PlayerLoop();
 
-bool IsRenderingThisFrame();
-// The rendering slots run only while it is true (batch mode switches it off).
-void SetPlayerRenderingEnabled(bool enabled);
-
 // Draws every active display and its overlay; presents at once when asked to. A device in an
 // invalid state gets this many recovery attempts per frame before the frame is skipped.
 constexpr int kMaxDeviceRecoveryAttempts = 8;

@@ -5,6 +5,7 @@ PlayerLoopCallbacks gPlayerLoopCallbacks = {};
 namespace
 {
 bool s_IsPlayingThisFrame = false;
+bool s_IsRenderingThisFrame = true;
 }
 
 bool IsPlayingThisFrame()
@@ -15,4 +16,14 @@ bool IsPlayingThisFrame()
 void SetPlayingThisFrame(bool playing)
 {
     s_IsPlayingThisFrame = playing;
+}
+
+bool IsRenderingThisFrame()
+{
+    return s_IsRenderingThisFrame;
+}
+
+void SetPlayerRenderingEnabled(bool enabled)
+{
+    s_IsRenderingThisFrame = enabled;
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -222,6 +223,11 @@ void LoadSceneOperation::IntegrateMainThread()
     RuntimeSceneManager& scenes = GetSceneManager();
     scenes.PushIntegratingScene(m_Scene);
     FreeIntegrationQueues();
+    if (m_LoadMode == RuntimeSceneManager::kLoadSingle)
+    {
+        if (IAudio* audio = GetIAudio())
+            audio->VideoTexturesOnSceneLoad();
+    }
     if (m_LoadMode != RuntimeSceneManager::kLoadAdditive)
         UnloadPreviousScenes();
     InstallScene();

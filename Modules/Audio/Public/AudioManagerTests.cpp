@@ -71,7 +71,7 @@ TEST_F(AudioManagerTests, StopAllSourcesEndsEveryChannel)
     a.Play();
     b.Play(-1.0);
     manager->Update();
-    GetIAudio()->StopAllSources();
+    manager->StopAllSources();
     EXPECT_FALSE(a.IsPlaying());
     EXPECT_FALSE(b.IsPlaying());
     EXPECT_EQ(-1, plat::audiokit::FirstNonZeroFrame(Mix(kRate * 2)));

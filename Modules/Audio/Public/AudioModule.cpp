@@ -5,7 +5,9 @@
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/VideoAudioData.h"
+#include "Modules/Audio/Public/VideoTextureRegistry.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
@@ -26,6 +28,12 @@ void AudioUpdateSlot()
 {
     if (GetIAudio() != nullptr)
         GetIAudio()->Update();
+}
+
+void VideoTexturesSlot()
+{
+    if (IsRenderingThisFrame() && IsGfxDevice() && GetGfxDevice().IsValidState() && GetIAudio() != nullptr)
+        GetIAudio()->UpdateVideoTextures();
 }
 }
 
@@ -75,10 +83,37 @@ int AudioModule::GetDSPBufferSize()
     return manager != nullptr ? manager->GetDSPBufferSize() : 0;
 }
 
-void AudioModule::StopAllSources()
+void AudioModule::VideoTexturesOnQuit()
 {
-    if (AudioManager* manager = GetAudioManagerPtr())
-        manager->StopAllSources();
+    ForEachVideoTexture([](VideoTexture& texture) {
+        texture.Stop();
+        texture.UnloadFromGfxDevice();
+        texture.CloseDecoder();
+    });
+}
+
+void AudioModule::UpdateVideoTextures()
+{
+    ForEachVideoTexture([](VideoTexture& texture) {
+        texture.m_DidUpdateThisFrame = false;
+        if (texture.m_IsPlaying)
+            texture.Update();
+    });
+}
+
+void AudioModule::VideoTexturesOnSceneLoad()
+{
+    ForEachVideoTexture([](VideoTexture& texture) { texture.OnLevelChange(); });
+}
+
+void AudioModule::VideoTexturesHookA()
+{
+    ForEachVideoTexture([](VideoTexture& texture) { texture.HookA(); });
+}
+
+void AudioModule::VideoTexturesHookB()
+{
+    ForEachVideoTexture([](VideoTexture& texture) { texture.HookB(); });
 }
 
 void AudioModule::ApplyManagerSettings(int mode)
@@ -177,6 +212,7 @@ void InitializeAudioModule()
     InstallMediaSoundOutput();
     gPlayerLoopCallbacks.entries[40] = &AudioFixedUpdateSlot;
     gPlayerLoopCallbacks.entries[78] = &AudioUpdateSlot;
+    gPlayerLoopCallbacks.entries[92] = &VideoTexturesSlot;
 }
 
 void CleanupAudioModule()
@@ -184,6 +220,7 @@ void CleanupAudioModule()
     RemoveMediaSoundOutput();
     gPlayerLoopCallbacks.entries[40] = nullptr;
     gPlayerLoopCallbacks.entries[78] = nullptr;
+    gPlayerLoopCallbacks.entries[92] = nullptr;
     if (GetIAudio() == s_Module)
         SetIAudio(nullptr);
     delete s_Module;

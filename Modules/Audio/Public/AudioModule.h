@@ -13,7 +13,11 @@ public:
     uint64_t GetDSPClock() override;
     int GetOutputSampleRate() override;
     int GetDSPBufferSize() override;
-    void StopAllSources() override;
+    void VideoTexturesOnQuit() override;
+    void UpdateVideoTextures() override;
+    void VideoTexturesOnSceneLoad() override;
+    void VideoTexturesHookA() override;
+    void VideoTexturesHookB() override;
     void ApplyManagerSettings(int mode) override;
     bool IsFormatSupported(const char* extension) override;
     bool SelectOutputDevice(const uint8_t* id) override;
@@ -28,7 +32,8 @@ public:
 };
 
 // Module start-up and clean-up (the audio manager's class initializer and clean-up): publish
-// the module and fill its player-loop slots, 40 (fixed step) and 78 (frame).
+// the module and fill its player-loop slots, 40 (fixed step), 78 (frame) and 92 (video textures
+// on render frames with a valid device).
 void InitializeAudioModule();
 void CleanupAudioModule();
 

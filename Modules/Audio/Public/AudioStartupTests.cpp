@@ -11,12 +11,14 @@
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/Garage.h"
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/Sounds.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/VideoTextureRegistry.h"
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 #include "Platform/AudioKit/AudioKitTesting.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -31,7 +33,9 @@
 #include "Scripts/Engine/Object.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +178,44 @@ static void CheckTheRadioPlaysIntoTheSceneMixerAndItsScriptTurnsItOn(plat::testi
     EXPECT_NEAR(radioMix.rms, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 24000), 0).rms, 0.01);
 }
 
+// A video texture of the module's registry: what the player asks of it.
+class JournalVideoTexture : public VideoTexture
+{
+public:
+    ~JournalVideoTexture() override { UnregisterVideoTexture(this); }
+    void Stop() override { journal += "stop "; }
+    void UnloadFromGfxDevice() override { journal += "unload "; }
+    void CloseDecoder() override { journal += "close "; }
+    void Update() override { ++updates; }
+    void OnLevelChange() override { journal += "level "; }
+    void HookA() override {}
+    void HookB() override {}
+
+    std::string journal;
+    int updates = 0;
+};
+
+// A playing texture is updated on rendered frames, told when the level is replaced, and quits.
+void CheckAVideoTextureFollowsTheFramesTheLevelAndTheQuit(plat::testing::LifecycleHarness& harness, JournalVideoTexture& texture)
+{
+    texture.m_IsPlaying = true;
+    ASSERT_TRUE(harness.Step([&] { RegisterVideoTexture(&texture); }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_GE(texture.updates, 2);
+
+    LoadSceneOperation* load = nullptr;
+    ASSERT_TRUE(harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+    ASSERT_NE(nullptr, load);
+    for (int i = 0; i < 20000 && !load->IsDone(); ++i)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        Thread::Sleep(0.0005);
+    }
+    ASSERT_TRUE(load->IsDone());
+    ASSERT_TRUE(harness.Step([&] { load->Release(); }));
+    EXPECT_EQ("level ", texture.journal);
+}
+
 TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -286,8 +328,12 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
 
         ASSERT_NO_FATAL_FAILURE(CheckTheRadioPlaysIntoTheSceneMixerAndItsScriptTurnsItOn(harness, *source, *manager));
 
+        JournalVideoTexture texture;
+        ASSERT_NO_FATAL_FAILURE(CheckAVideoTextureFollowsTheFramesTheLevelAndTheQuit(harness, texture));
+
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
+        EXPECT_EQ("level stop unload close ", texture.journal);
     }
     plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputAutodetect, nullptr);
 }
