@@ -29,11 +29,11 @@ int AudioVelocityUpdateModeOf(const GameObject& gameObject)
 {
     const RuntimeTypeInfo* rigidbody = FindRuntimeTypeByName("Rigidbody");
     if (rigidbody == nullptr)
-        return 2;
+        return kVelocityUpdateDynamic;
     for (Transform* transform = gameObject.QueryComponent<Transform>(); transform != nullptr; transform = transform->GetParent())
         if (transform->GetGameObject().FindComponentOfType(rigidbody) != nullptr)
-            return 1;
-    return 2;
+            return kVelocityUpdateFixed;
+    return kVelocityUpdateDynamic;
 }
 
 namespace
@@ -96,13 +96,13 @@ int AudioListener::VelocityUpdateMode()
 
 void AudioListener::Update()
 {
-    if (VelocityUpdateMode() == 2)
+    if (VelocityUpdateMode() == kVelocityUpdateDynamic)
         DoUpdate();
 }
 
 void AudioListener::FixedUpdate()
 {
-    if (VelocityUpdateMode() == 1)
+    if (VelocityUpdateMode() == kVelocityUpdateFixed)
         DoUpdate();
 }
 

@@ -44,6 +44,12 @@ void AudioListener::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
 }
 
-// 1 when the game object or a transform ancestor has a rigid body (updated in fixed steps),
-// else 2 (every frame).
+// How a listener or source follows its object's velocity: 0 while not yet resolved.
+enum AudioVelocityUpdateMode
+{
+    kVelocityUpdateFixed = 1,
+    kVelocityUpdateDynamic = 2,
+};
+// kVelocityUpdateFixed when the game object or a transform ancestor has a rigid body (it moves
+// in fixed steps), else kVelocityUpdateDynamic (every frame).
 int AudioVelocityUpdateModeOf(const class GameObject& gameObject);

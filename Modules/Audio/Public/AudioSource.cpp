@@ -485,27 +485,29 @@ void AudioSource::Play(double time)
     }
 }
 
+void AudioSource::ShiftScheduledTimes(uint64_t ticks)
+{
+    SoundChannelInstance* channel = m_Channel.Get();
+    if (channel == nullptr)
+        return;
+    unsigned high = 0, low = 0;
+    if (AUDIO_KIT_CALL(kSourceFile, channel->getDelay(plat::audiokit::kDelayDspClockStart, &high, &low)) != plat::audiokit::kOk)
+        return;
+    const uint64_t start = ((static_cast<uint64_t>(high) << 32) | low) + ticks;
+    AUDIO_KIT_CALL(kSourceFile, channel->setDelay(plat::audiokit::kDelayDspClockStart, static_cast<unsigned>(start >> 32), static_cast<unsigned>(start)));
+}
+
 void AudioSource::PlayScriptFilter(AudioManager& manager)
 {
     if (GetGameObjectPtr() == nullptr || manager.GetSoundManager() == nullptr)
         return;
     GameObject& gameObject = GetGameObject();
-    plat::audiokit::DSP* dsp = nullptr;
-    AudioCustomFilter* filter = nullptr;
-    for (int i = 0; i < gameObject.GetComponentCount() && dsp == nullptr; ++i)
-    {
-        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
-        if (component.Is<AudioFilter>())
-            dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP();
-        else if (component.Is<NuboBehaviour>())
-        {
-            NuboBehaviour& script = static_cast<NuboBehaviour&>(component);
-            dsp = script.GetOrCreateAudioFilter();
-            filter = dsp != nullptr ? script.GetAudioFilter() : nullptr;
-        }
-    }
-    if (dsp == nullptr)
+    dynamic_array<FilterDSP> dsps(kMemTempAlloc);
+    GetFilterDSPs(dsps, true);
+    if (dsps.empty())
         return;
+    plat::audiokit::DSP* dsp = dsps[0].dsp;
+    AudioCustomFilter* filter = dsps[0].scriptFilter;
     if (filter == nullptr)
     {
         LogString(Format("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).", gameObject.GetName()).c_str(), 0, "",
@@ -601,12 +603,7 @@ void AudioSource::UpdatePauseState()
         if (m_HasScheduledStart && channel != nullptr)
         {
             // The scheduled start moves later by the time spent paused.
-            unsigned high = 0, low = 0;
-            if (AUDIO_KIT_CALL(kSourceFile, channel->getDelay(plat::audiokit::kDelayDspClockStart, &high, &low)) == plat::audiokit::kOk)
-            {
-                const uint64_t start = ((static_cast<uint64_t>(high) << 32) | low) + (clock - m_ListenerPauseClock);
-                AUDIO_KIT_CALL(kSourceFile, channel->setDelay(plat::audiokit::kDelayDspClockStart, static_cast<unsigned>(start >> 32), static_cast<unsigned>(start)));
-            }
+            ShiftScheduledTimes(clock - m_ListenerPauseClock);
         }
         m_ListenerPauseClock = 0;
     }
@@ -682,29 +679,45 @@ void AudioSource::AssignOutputGroups()
     ApplyFilters();
 }
 
-void AudioSource::ApplyFilters()
+void AudioSource::GetFilterDSPs(dynamic_array<FilterDSP>& dsps, bool create)
 {
-    if (m_WetGroup == nullptr || GetGameObjectPtr() == nullptr)
-        return;
     GameObject& gameObject = GetGameObject();
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Zizav::Component& component = gameObject.GetComponentAtIndex(i);
-        plat::audiokit::DSP* dsp = nullptr;
         if (component.Is<AudioFilter>())
-            dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP();
+        {
+            if (plat::audiokit::DSP* dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP())
+                dsps.push_back({dsp, nullptr});
+        }
         else if (component.Is<NuboBehaviour>())
         {
-            // A script filter the listener of this game object took stays with it.
             NuboBehaviour& script = static_cast<NuboBehaviour&>(component);
-            dsp = script.GetOrCreateAudioFilter();
-            AudioCustomFilter* filter = script.GetAudioFilter();
-            if (filter == nullptr || filter->m_PlayingListener != nullptr)
+            plat::audiokit::DSP* dsp = create ? script.GetOrCreateAudioFilter() : script.GetAudioFilterDSP();
+            if (dsp != nullptr && script.GetAudioFilter() != nullptr)
+                dsps.push_back({dsp, script.GetAudioFilter()});
+        }
+    }
+}
+
+void AudioSource::ApplyFilters()
+{
+    if (m_WetGroup == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    dynamic_array<FilterDSP> dsps(kMemTempAlloc);
+    GetFilterDSPs(dsps, true);
+    for (const FilterDSP& entry : dsps)
+    {
+        plat::audiokit::DSP* dsp = entry.dsp;
+        if (AudioCustomFilter* filter = entry.scriptFilter)
+        {
+            // A script filter the listener of this game object took stays with it.
+            if (filter->m_PlayingListener != nullptr)
                 continue;
             filter->m_PlayingSource = this;
         }
         // The filter played in place of a clip stays the channel's generator.
-        if (dsp == nullptr || dsp == m_PlayingDSP)
+        if (dsp == m_PlayingDSP)
             continue;
         AUDIO_KIT_CALL(kSourceFile, dsp->remove());
         AUDIO_KIT_CALL(kSourceFile, m_WetGroup->addDSP(dsp, 0));
@@ -887,13 +900,13 @@ void AudioSource::CallUpdate()
             return;
         }
     }
-    if (VelocityUpdateMode() == 2)
+    if (VelocityUpdateMode() == kVelocityUpdateDynamic)
         PerFrameUpdate();
 }
 
 void AudioSource::CallFixedUpdate()
 {
-    if (VelocityUpdateMode() == 1)
+    if (VelocityUpdateMode() == kVelocityUpdateFixed)
         PerFrameUpdate();
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class AudioClip;
+class AudioCustomFilter;
 class AudioManager;
 class AudioMixerGroup;
 class VideoAudioData;
@@ -138,6 +139,16 @@ public:
     void AssignOutputGroups();
     void ApplyFilters();
 
+    // A filter component's DSP and, for a script's filter, its record.
+    struct FilterDSP
+    {
+        plat::audiokit::DSP* dsp;
+        AudioCustomFilter* scriptFilter;
+    };
+    // The DSPs of the game object's filter components in component order: every audio filter's
+    // (made when missing) and every script filter's (made when asked, else only found).
+    void GetFilterDSPs(dynamic_array<FilterDSP>& dsps, bool create);
+
     // Used by the audio manager's scheduled starts.
     SoundChannel m_Channel;
     double m_ScheduledTime;
@@ -157,6 +168,8 @@ private:
     // Without a clip: the first filter of the game object, which must be a script's, is the
     // channel's generator.
     void PlayScriptFilter(AudioManager& manager);
+    // Moves the main channel's scheduled start later by the given DSP ticks.
+    void ShiftScheduledTimes(uint64_t ticks);
     void RemoveFromManagerIfIdle(bool forced = false);
     // An ambisonic clip's channel gets the manager's decoder, with the source's parameters.
     void SetupAmbisonicDecoder(SoundChannelInstance& channel);

@@ -159,18 +159,18 @@ float SoundHandle::Instance::GetFrequency() const
 void SoundHandle::Instance::LinkIntoStreamRingBefore(Instance& other)
 {
     LeaveStreamRing();
-    m_StreamNext = &other;
-    m_StreamPrev = other.m_StreamPrev;
-    other.m_StreamPrev->m_StreamNext = this;
-    other.m_StreamPrev = this;
+    m_StreamRing.next = &other;
+    m_StreamRing.previous = other.m_StreamRing.previous;
+    other.m_StreamRing.previous->m_StreamRing.next = this;
+    other.m_StreamRing.previous = this;
 }
 
 void SoundHandle::Instance::LeaveStreamRing()
 {
-    m_StreamPrev->m_StreamNext = m_StreamNext;
-    m_StreamNext->m_StreamPrev = m_StreamPrev;
-    m_StreamNext = this;
-    m_StreamPrev = this;
+    m_StreamRing.previous->m_StreamRing.next = m_StreamRing.next;
+    m_StreamRing.next->m_StreamRing.previous = m_StreamRing.previous;
+    m_StreamRing.next = this;
+    m_StreamRing.previous = this;
 }
 
 plat::audiokit::Sound* SoundHandle::Instance::GetSubSound(plat::audiokit::Sound* sound, int index)

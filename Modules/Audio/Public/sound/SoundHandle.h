@@ -72,7 +72,7 @@ public:
         float GetFrequency() const;
         WeakPtr<Instance>::SharedData* GetWeakRecord() const { return m_WeakRecord; }
         // The siblings of one streamed clip, this one included.
-        Instance* GetNextInStreamRing() const { return m_StreamNext; }
+        Instance* GetNextInStreamRing() const { return m_StreamRing.next; }
         void LinkIntoStreamRingBefore(Instance& other);
         void LeaveStreamRing();
 
@@ -98,8 +98,13 @@ public:
         // Stops and frees the channels, expires the weak record and leaves the stream ring.
         void Detach();
 
-        Instance* m_StreamNext = this;
-        Instance* m_StreamPrev = this;
+        // Circular links through the instances made for one streamed clip; alone, to itself.
+        struct StreamRing
+        {
+            Instance* next;
+            Instance* previous;
+        };
+        StreamRing m_StreamRing {this, this};
         WeakPtr<Instance>::SharedData* m_WeakRecord;
     };
 
