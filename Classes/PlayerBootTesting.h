@@ -5,6 +5,9 @@
 #include "Classes/PlayerBoot.h"
 #include "Content/Manifest/Project.h"
 #include "Runtime/SceneManager/FirstSceneLoad.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -22,4 +25,23 @@ inline ::testing::AssertionResult BootTestScene(plat::testing::LifecycleHarness&
 {
     SetFirstSceneName(Manifest::kTestScene);
     return BootPlayer(harness, afterInit, arguments);
+}
+
+// Loads a scene of the build in single mode and runs frames until it is in.
+inline ::testing::AssertionResult LoadSceneSingle(plat::testing::LifecycleHarness& harness, const char* name)
+{
+    LoadSceneOperation* load = nullptr;
+    if (!harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(name), -1, RuntimeSceneManager::kLoadSingle, false); }) || load == nullptr)
+        return ::testing::AssertionFailure() << "the load of " << name << " did not start";
+    for (int i = 0; i < 20000 && !load->IsDone(); ++i)
+    {
+        if (!harness.Frames(1))
+            return ::testing::AssertionFailure() << "the player stopped while " << name << " loaded";
+        Thread::Sleep(0.0005);
+    }
+    const bool done = load->IsDone();
+    harness.Step([&] { load->Release(); });
+    if (!done)
+        return ::testing::AssertionFailure() << name << " did not finish loading";
+    return ::testing::AssertionSuccess();
 }

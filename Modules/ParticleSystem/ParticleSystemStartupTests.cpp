@@ -603,16 +603,7 @@ void ProbeDeathSubEmitters(plat::testing::LifecycleHarness& harness)
 // The level: its effect prefabs wait inactive, each with a particle system of its own.
 void ProbeLevelEffects(plat::testing::LifecycleHarness& harness)
 {
-    LoadSceneOperation* load = nullptr;
-    ASSERT_TRUE(harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-    ASSERT_NE(nullptr, load);
-    for (int i = 0; i < 20000 && !load->IsDone(); ++i)
-    {
-        ASSERT_TRUE(harness.Frames(1));
-        Thread::Sleep(0.0005);
-    }
-    ASSERT_TRUE(load->IsDone());
-    ASSERT_TRUE(harness.Step([&] { load->Release(); }));
+    ASSERT_TRUE(LoadSceneSingle(harness, Manifest::Level::kSceneName));
     ASSERT_TRUE(harness.Frames(2));
 
     for (const char* name : {Manifest::Level::kPopEffect, Manifest::Level::kImpactEffect, Manifest::Level::kBreakEffect, Manifest::Level::kExplosionEffect})

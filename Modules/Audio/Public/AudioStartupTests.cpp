@@ -33,9 +33,7 @@
 #include "Scripts/Engine/Object.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
-#include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -203,16 +201,7 @@ void CheckAVideoTextureFollowsTheFramesTheLevelAndTheQuit(plat::testing::Lifecyc
     ASSERT_TRUE(harness.Frames(2));
     EXPECT_GE(texture.updates, 2);
 
-    LoadSceneOperation* load = nullptr;
-    ASSERT_TRUE(harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
-    ASSERT_NE(nullptr, load);
-    for (int i = 0; i < 20000 && !load->IsDone(); ++i)
-    {
-        ASSERT_TRUE(harness.Frames(1));
-        Thread::Sleep(0.0005);
-    }
-    ASSERT_TRUE(load->IsDone());
-    ASSERT_TRUE(harness.Step([&] { load->Release(); }));
+    ASSERT_TRUE(LoadSceneSingle(harness, Manifest::Level::kSceneName));
     EXPECT_EQ("level ", texture.journal);
 }
 
