@@ -165,7 +165,7 @@ void Texture::ApplySettings()
 {
     if (!IsGfxDevice() || !m_TexID.IsValid())
         return;
-    const bool npot = !(IsPowerOfTwo(GetDeviceWidth()) && IsPowerOfTwo(GetDeviceHeight()));
+    const bool npot = !(IsPowerOfTwo(GetGLWidth()) && IsPowerOfTwo(GetGLHeight()));
     m_TextureSettings.Apply(GetGfxDevice(), m_TexID, GetDimension(), HasMipMap(), npot, GetShadowSamplingMode(), GetActiveTextureColorSpace());
 }
 

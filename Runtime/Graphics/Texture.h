@@ -28,8 +28,8 @@ public:
 
     virtual void ApplySettings();
     virtual TextureID GetUnscaledTextureID() const { return m_TexID; }
-    virtual int GetDeviceWidth() const { return GetDataWidth(); }
-    virtual int GetDeviceHeight() const { return GetDataHeight(); }
+    virtual int GetGLWidth() const { return GetDataWidth(); }
+    virtual int GetGLHeight() const { return GetDataHeight(); }
     virtual Vector2f GetTexelSize() const { return Vector2f(m_TexelSizeX, m_TexelSizeY); }
     virtual bool HasMipMap() const { return m_MipCount > 1; }
     virtual int CountMipmaps() const { return m_MipCount; }
