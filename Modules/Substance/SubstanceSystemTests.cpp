@@ -559,6 +559,23 @@ TEST_F(SubstanceSystemTests, AMipLimitChangeRegeneratesTheGeneratedTextures)
     EXPECT_EQ(0, material.GetPendingGenerations());
     CleanupSubstanceModule();
 }
+
+TEST_F(SubstanceSystemTests, ReloadingEveryTextureLeavesProceduralTexturesToTheirMaterials)
+{
+    InitializeSubstanceModule();
+    SubstanceSystem& system = *SubstanceSystem::Create();
+    ProceduralMaterial& material = MakeMaterial(kLoadingGenerateAtLoad);
+    system.WaitUntilIdle();
+    const uint32_t computed = ComputedOutputs(material);
+    ASSERT_EQ(kTextureStateGenerated, TextureOf(material, 0).GetRecord().state);
+    Texture::ReloadAllTextures(true, true, false);
+    EXPECT_NE(0u, material.GetData().flags & kMaterialRebuilt);
+    EXPECT_EQ(computed + 2, ComputedOutputs(material));
+    EXPECT_EQ(kTextureStateGenerated, TextureOf(material, 0).GetRecord().state);
+    EXPECT_EQ(kTextureStateGenerated, TextureOf(material, 1).GetRecord().state);
+    EXPECT_EQ(0, material.GetPendingGenerations());
+    CleanupSubstanceModule();
+}
 }
 
 namespace

@@ -819,7 +819,7 @@ void Texture2D::OnLoaded(int mode)
         return;
     if (m_ImageData != nullptr && m_ImageData->pixels != nullptr)
         UploadTexture();
-    else if (ScheduleStreamedUpload())
+    else if (RequestAsyncUpload())
     {
         // The device texture is this texture's from now on; the player loop's upload step
         // fills it.
