@@ -738,7 +738,7 @@ Material* CloneProceduralMaterial(Material& source)
     return procedural != nullptr ? ProceduralMaterial::Clone(*procedural, kMemSubstance) : nullptr;
 }
 
-void RebuildProceduralMaterials(bool unloadUploaded, bool regenerate)
+void ReloadAllProceduralMaterials(bool unloadUploaded, bool regenerate)
 {
     ProceduralMaterial::RebuildAfterTextureLimitChange(unloadUploaded, regenerate);
 }
@@ -746,7 +746,7 @@ void RebuildProceduralMaterials(bool unloadUploaded, bool regenerate)
 void InitializeSubstanceModule()
 {
     Material::SetSubclassCloneHook(&CloneProceduralMaterial);
-    Texture::SetMipLimitRebuildHook(&RebuildProceduralMaterials);
+    Texture::SetMipLimitRebuildHook(&ReloadAllProceduralMaterials);
     gPlayerLoopCallbacks.entries[kSubstancePlayerLoopSlot] = &SubstanceSystemFrameStep;
     SetResourcesLoadWaitHook(&WaitForProceduralWork);
     SetLoadOperationBusyHook(&StepProceduralWorkWhileLoading);
@@ -756,7 +756,7 @@ void CleanupSubstanceModule()
 {
     if (Material::GetSubclassCloneHook() == &CloneProceduralMaterial)
         Material::SetSubclassCloneHook(nullptr);
-    if (Texture::GetMipLimitRebuildHook() == &RebuildProceduralMaterials)
+    if (Texture::GetMipLimitRebuildHook() == &ReloadAllProceduralMaterials)
         Texture::SetMipLimitRebuildHook(nullptr);
     if (gPlayerLoopCallbacks.entries[kSubstancePlayerLoopSlot] == &SubstanceSystemFrameStep)
         gPlayerLoopCallbacks.entries[kSubstancePlayerLoopSlot] = nullptr;

@@ -188,7 +188,7 @@ void WaitForProceduralWork();
 bool StepProceduralWorkWhileLoading();
 // The engine's material copy of a procedural material (null for any other material).
 Material* CloneProceduralMaterial(Material& source);
-// The engine's rebuild after a texture mip limit change.
-void RebuildProceduralMaterials(bool unloadUploaded, bool regenerate);
+// Unloads and/or regenerates the procedural textures after a texture reload or a mip limit change.
+void ReloadAllProceduralMaterials(bool unloadUploaded, bool regenerate);
 void InitializeSubstanceModule();
 void CleanupSubstanceModule();

@@ -540,7 +540,13 @@ TEST_F(SubstanceSystemTests, TheEnginesMaterialCopiesOfAProceduralMaterialArePro
     EXPECT_EQ(nullptr, dynamic_cast<ProceduralMaterial*>(plain));
 }
 
-TEST_F(SubstanceSystemTests, AMipLimitChangeRegeneratesTheGeneratedTextures)
+// A mip limit change and a reload of every texture both leave the procedural textures to their
+// materials, which regenerate them.
+class SubstanceTextureReloadTests : public SubstanceSystemTests, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(SubstanceTextureReloadTests, RegeneratesTheGeneratedTextures)
 {
     InitializeSubstanceModule();
     SubstanceSystem& system = *SubstanceSystem::Create();
@@ -548,9 +554,14 @@ TEST_F(SubstanceSystemTests, AMipLimitChangeRegeneratesTheGeneratedTextures)
     system.WaitUntilIdle();
     const uint32_t computed = ComputedOutputs(material);
     ASSERT_EQ(kTextureStateGenerated, TextureOf(material, 0).GetRecord().state);
-    const int limit = Texture::GetMasterTextureLimit();
-    Texture::SetMasterTextureLimit(limit + 1, true);
-    Texture::SetMasterTextureLimit(limit, false);
+    if (GetParam())
+        Texture::ReloadAllTextures(true, true, false);
+    else
+    {
+        const int limit = Texture::GetMasterTextureLimit();
+        Texture::SetMasterTextureLimit(limit + 1, true);
+        Texture::SetMasterTextureLimit(limit, false);
+    }
     // The rebuild waited for the regeneration: both outputs computed again and uploaded.
     EXPECT_NE(0u, material.GetData().flags & kMaterialRebuilt);
     EXPECT_EQ(computed + 2, ComputedOutputs(material));
@@ -559,6 +570,8 @@ TEST_F(SubstanceSystemTests, AMipLimitChangeRegeneratesTheGeneratedTextures)
     EXPECT_EQ(0, material.GetPendingGenerations());
     CleanupSubstanceModule();
 }
+
+INSTANTIATE_TEST_SUITE_P(MipLimitOrReloadAll, SubstanceTextureReloadTests, ::testing::Bool());
 }
 
 namespace

@@ -503,7 +503,7 @@ void CanvasRenderer::SetTexture(Texture* texture)
     m_TextureID = texture != nullptr ? int32_t(texture->GetTextureID().m_ID) : 0;
     if (texture != nullptr)
     {
-        const float w = float(texture->GetDeviceWidth()), h = float(texture->GetDeviceHeight());
+        const float w = float(texture->GetGLWidth()), h = float(texture->GetGLHeight());
         m_TexelSize = Vector4f(w > 0 ? 1 / w : 0, h > 0 ? 1 / h : 0, w, h);
     }
     else

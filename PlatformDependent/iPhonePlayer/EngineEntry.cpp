@@ -303,7 +303,7 @@ void EngineStartNoGraphics(const char* bundlePath)
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
     if (settings != nullptr)
     {
-        ScreenManagerApplyAutorotationSettings(settings->allowedAutorotateToPortrait, settings->allowedAutorotateToPortraitUpsideDown,
+        GetScreenManager().InitAutorotationFromPlayerSettings(settings->allowedAutorotateToPortrait, settings->allowedAutorotateToPortraitUpsideDown,
             settings->allowedAutorotateToLandscapeRight, settings->allowedAutorotateToLandscapeLeft);
         RequestStartOrientation(settings->defaultScreenOrientation);
     }

@@ -58,9 +58,9 @@ void ScreenManagerIPhone::SetScreenOrientation(int)
     ConsolePrintf("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
 }
 
-void ScreenManagerIPhone::EnableOrientation(int maskBits, bool enable)
+void ScreenManagerIPhone::SetAllowedAutorotation(int maskBits, bool enable)
 {
-    ScreenManager::EnableOrientation(maskBits, enable);
+    ScreenManager::SetAllowedAutorotation(maskBits, enable);
     GetScreenManagerIPhoneState().EnableOrientations(maskBits, enable);
     shell::RefreshAutorotatingController();
 }
@@ -69,7 +69,7 @@ void ScreenManagerIPhone::ReissueResolutionRequest()
 {
     int width = m_PendingWidth != -1 ? m_PendingWidth : GetWidth();
     int height = m_PendingHeight != -1 ? m_PendingHeight : GetHeight();
-    bool fullScreen = m_PendingFullScreen != -1 ? m_PendingFullScreen == 1 : IsFullScreen();
+    bool fullScreen = m_PendingFullScreen != -1 ? m_PendingFullScreen == 1 : GetIsFullscreen();
     int refreshRate = m_PendingRefreshRate != -1 ? m_PendingRefreshRate : GetCurrentResolution().refreshRate;
     RequestResolution(width, height, fullScreen, refreshRate);
 }

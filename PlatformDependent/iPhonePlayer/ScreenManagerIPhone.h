@@ -19,7 +19,7 @@ public:
     void RequestOrientation(int orientation) override;
     int GetScreenOrientation() const override;
     void SetScreenOrientation(int orientation) override;
-    void EnableOrientation(int maskBits, bool enable) override;
+    void SetAllowedAutorotation(int maskBits, bool enable) override;
     // The pending request again, with the current values in place of those not given.
     void ReissueResolutionRequest();
 };

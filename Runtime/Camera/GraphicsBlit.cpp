@@ -186,10 +186,10 @@ void BlitWithMaterial(ShaderKeywordSet& keywords, Texture* source, RenderTexture
     bool flip = false;
     if (source != nullptr)
     {
-        if (source->GetUsageMode() == kUsageModePadded && source->GetDeviceWidth() > 0 && source->GetDeviceHeight() > 0)
+        if (source->GetUsageMode() == kUsageModePadded && source->GetGLWidth() > 0 && source->GetGLHeight() > 0)
         {
-            rect[2] = float(source->GetDataWidth()) / float(source->GetDeviceWidth());
-            rect[3] = float(source->GetDataHeight()) / float(source->GetDeviceHeight());
+            rect[2] = float(source->GetDataWidth()) / float(source->GetGLWidth());
+            rect[3] = float(source->GetDataHeight()) / float(source->GetGLHeight());
         }
         flip = source->Texture::GetTexelSize().y < 0.0f;
     }

@@ -139,7 +139,7 @@ void SetTextureWithPaddingScale(ShaderPropertySheet& sheet, const Texture& textu
     if (padded)
     {
         const int shift = texture.HasMipMap() ? Texture::GetMasterTextureLimit() : 0;
-        const int gpu[2] = {texture.GetDeviceWidth() >> shift, texture.GetDeviceHeight() >> shift};
+        const int gpu[2] = {texture.GetGLWidth() >> shift, texture.GetGLHeight() >> shift};
         const int data[2] = {width >> shift, height >> shift};
         for (int axis = 0; axis < 2; ++axis)
             scale[axis] = gpu[axis] < 1 ? 1.0f : float(data[axis]) / float(gpu[axis]);

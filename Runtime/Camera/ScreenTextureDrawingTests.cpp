@@ -32,8 +32,8 @@ public:
     void ApplySettings() override {}
     int GetDataWidth() const override { return dataWidth; }
     int GetDataHeight() const override { return dataHeight; }
-    int GetDeviceWidth() const override { return glWidth; }
-    int GetDeviceHeight() const override { return glHeight; }
+    int GetGLWidth() const override { return glWidth; }
+    int GetGLHeight() const override { return glHeight; }
     bool IsNPOTSupported() const override { return npot; }
     bool HasMipMap() const override { return mipmaps; }
     int GetDimension() const override { return dimension; }

@@ -99,7 +99,7 @@ void LayeredTexture::SetStreamedPixels(const StreamingInfo& stream)
 
 void LayeredTexture::OnLoaded(int mode)
 {
-    if (m_Data == nullptr && m_StreamData.size != 0 && !m_Uploaded && ScheduleStreamedUpload())
+    if (m_Data == nullptr && m_StreamData.size != 0 && !m_Uploaded && RequestAsyncUpload())
     {
         // The device texture is this texture's from now on; the player loop's upload step fills it.
         RegisterTextureID(m_TexID, this);

@@ -442,7 +442,7 @@ void ProbeScreen(plat::testing::LifecycleHarness& harness)
         EXPECT_EQ(0, Screen::get_resolutions()->Length());
         EXPECT_EQ(0, ZizavEngine::Cursor::get_lockState());
         const bool full = Screen::get_fullScreen();
-        EXPECT_EQ(screen.IsFullScreen(), full);
+        EXPECT_EQ(screen.GetIsFullscreen(), full);
         Screen::set_fullScreen(full);
         EXPECT_EQ(-1, screen.GetPendingFullScreen());
         Screen::set_fullScreen(!full);

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
+#include "PlatformDependent/iPhonePlayer/DisplayList.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 
 namespace
@@ -21,7 +22,7 @@ bool ScreenManager::ApplyPendingResolution()
         return false;
     int width = m_PendingWidth != -1 ? m_PendingWidth : GetWidth();
     int height = m_PendingHeight != -1 ? m_PendingHeight : GetHeight();
-    bool fullScreen = m_PendingFullScreen != -1 ? m_PendingFullScreen == 1 : IsFullScreen();
+    bool fullScreen = m_PendingFullScreen != -1 ? m_PendingFullScreen == 1 : GetIsFullscreen();
     int refreshRate = m_PendingRefreshRate != -1 ? m_PendingRefreshRate : GetCurrentResolution().refreshRate;
     SetResolutionImmediate(width, height, fullScreen, refreshRate);
     m_PendingWidth = m_PendingHeight = m_PendingFullScreen = m_PendingRefreshRate = -1;
@@ -32,7 +33,7 @@ void ScreenManager::RequestCurrentResolution()
 {
     const int width = m_PendingWidth != -1 ? m_PendingWidth : GetWidth();
     const int height = m_PendingHeight != -1 ? m_PendingHeight : GetHeight();
-    const bool fullScreen = m_PendingFullScreen != -1 ? m_PendingFullScreen == 1 : IsFullScreen();
+    const bool fullScreen = m_PendingFullScreen != -1 ? m_PendingFullScreen == 1 : GetIsFullscreen();
     const int refreshRate = m_PendingRefreshRate != -1 ? m_PendingRefreshRate : GetCurrentResolution().refreshRate;
     RequestResolution(width, height, fullScreen, refreshRate);
 }
@@ -62,7 +63,7 @@ void ScreenManager::InitOrientationFromPlayerSettings(int defaultOrientation)
         RequestOrientation(kOrientations[defaultOrientation]);
 }
 
-void ScreenManager::EnableOrientation(int maskBits, bool enable)
+void ScreenManager::SetAllowedAutorotation(int maskBits, bool enable)
 {
     if (enable)
         m_AutorotationMask |= maskBits;
@@ -87,13 +88,22 @@ void SetScreenManager(ScreenManager* manager)
     s_ScreenManager = manager;
 }
 
-void ScreenManagerApplyAutorotationSettings(bool portrait, bool portraitUpsideDown, bool landscapeRight, bool landscapeLeft)
+void ScreenManager::InitAutorotationFromPlayerSettings(bool portrait, bool portraitUpsideDown, bool landscapeRight, bool landscapeLeft)
 {
-    ScreenManager& screen = GetScreenManager();
-    screen.EnableOrientation(1, portrait);
-    screen.EnableOrientation(2, portraitUpsideDown);
-    screen.EnableOrientation(8, landscapeRight);
-    screen.EnableOrientation(4, landscapeLeft);
+    SetAllowedAutorotation(1, portrait);
+    SetAllowedAutorotation(2, portraitUpsideDown);
+    SetAllowedAutorotation(8, landscapeRight);
+    SetAllowedAutorotation(4, landscapeLeft);
+}
+
+Rectf ScreenManager::GetDisplayRect(int displayIndex) const
+{
+    if (IsMainDisplay(displayIndex))
+        return Rectf(0, 0, static_cast<float>(GetWidth()), static_cast<float>(GetHeight()));
+    const DisplayRecord* display = GetDisplayRecord(displayIndex);
+    if (display == nullptr)
+        return Rectf(0, 0, 0, 0);
+    return Rectf(0, 0, static_cast<float>(display->width), static_cast<float>(display->height));
 }
 
 ScreenManager::~ScreenManager()

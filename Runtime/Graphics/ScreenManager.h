@@ -30,19 +30,20 @@ public:
     // Applies a pending request (missing values from the current state); true when one was.
     virtual bool ApplyPendingResolution();
     virtual bool SetResolutionImmediate(int width, int height, bool fullScreen, int refreshRate) = 0;
+    virtual Resolution GetCurrentResolutionCopy() const { return GetCurrentResolution(); }
     virtual Resolution GetCurrentResolution() const = 0;
     virtual int GetSleepTimeout() const = 0;
     virtual void SetSleepTimeout(int timeout) = 0;
     virtual int GetWidth() const = 0;
     virtual int GetHeight() const = 0;
     virtual float GetDPI() const = 0;
-    virtual bool IsFullScreen() const { return m_FullScreen; }
+    virtual bool GetIsFullscreen() const { return m_FullScreen; }
     virtual bool IsStereoscopic() const { return false; }
     virtual void RequestOrientation(int orientation) { m_RequestedOrientation = orientation; }
     virtual int GetScreenOrientation() const = 0;
     virtual void SetScreenOrientation(int orientation) = 0;
     // Sets (enable) or clears the orientation bits of the autorotation mask.
-    virtual void EnableOrientation(int maskBits, bool enable);
+    virtual void SetAllowedAutorotation(int maskBits, bool enable);
     // The resolutions the screen offers: none in the base.
     virtual void GetResolutions(std::vector<Resolution>& out) const { out.clear(); }
     virtual bool GetShowCursor() const { return true; }
@@ -61,6 +62,11 @@ public:
     void UpdateCursorInside(float mouseX, float mouseY);
     void SetAllowCursorLock(bool allow);
     bool GetAllowCursorLock() const { return m_AllowCursorLock != 0; }
+    // (0, 0, width, height) of the display: the screen's size for the current one, the platform
+    // display list's size for another; empty for a display that is not there.
+    Rectf GetDisplayRect(int displayIndex) const;
+    // The autorotation mask from the player settings' four switches, in their order.
+    void InitAutorotationFromPlayerSettings(bool portrait, bool portraitUpsideDown, bool landscapeRight, bool landscapeLeft);
     // The player settings' default orientation: 0 portrait, 1 upside down, 2 landscape right,
     // 3 landscape left; other values request nothing.
     void InitOrientationFromPlayerSettings(int defaultOrientation);
@@ -96,6 +102,3 @@ ScreenManager& GetScreenManager();
 ScreenManager* GetScreenManagerPtr();
 // Takes ownership; null deletes the current one.
 void SetScreenManager(ScreenManager* manager);
-
-// The autorotation mask from the four autorotation player settings.
-void ScreenManagerApplyAutorotationSettings(bool portrait, bool portraitUpsideDown, bool landscapeRight, bool landscapeLeft);

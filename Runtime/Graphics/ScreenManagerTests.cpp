@@ -1,6 +1,11 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
+#include "PlatformDependent/iPhonePlayer/DisplayList.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <tuple>
 
 namespace
 {
@@ -82,5 +87,47 @@ TEST(ScreenManager, TheDefaultOrientationSettingMapsToAnOrientationRequest)
     screen.GetResolutions(resolutions);
     EXPECT_TRUE(resolutions.empty());
     EXPECT_EQ(320.0f, screen.GetSafeArea().width);
+}
+
+TEST(ScreenManager, EachAutorotationSwitchSetsItsOwnBit)
+{
+    for (const auto& [switches, mask] : {std::pair {std::array {true, false, false, false}, 0x1}, std::pair {std::array {false, true, false, false}, 0x2},
+             std::pair {std::array {false, false, true, false}, 0x8}, std::pair {std::array {false, false, false, true}, 0x4},
+             std::pair {std::array {true, true, true, true}, 0xF}})
+    {
+        TestScreen screen;
+        screen.SetAllowedAutorotation(0x4 | 0x8, true);
+        screen.InitAutorotationFromPlayerSettings(switches[0], switches[1], switches[2], switches[3]);
+        EXPECT_EQ(mask, screen.GetAutorotationMask());
+    }
+}
+
+void SecondDisplaySize(void*, int32_t* width, int32_t* height)
+{
+    *width = 1920;
+    *height = 1080;
+}
+
+TEST(ScreenManager, TheDisplayRectIsTheScreenForTheMainDisplayAndTheListedSizeForOthers)
+{
+    int handles[2] = {};
+    void* const displays[2] = {&handles[0], &handles[1]};
+    GetDisplayList().Clear();
+    GetDisplayList().SetSizeQuery(&SecondDisplaySize);
+    GetDisplayList().Update(displays, 2);
+    TestScreen screen;
+    for (const auto& [index, width, height] : {std::tuple {0, 320.0f, 200.0f}, std::tuple {1, 1920.0f, 1080.0f}, std::tuple {5, 0.0f, 0.0f}})
+    {
+        const Rectf rect = screen.GetDisplayRect(index);
+        EXPECT_EQ(0.0f, rect.x);
+        EXPECT_EQ(0.0f, rect.y);
+        EXPECT_EQ(width, rect.width) << index;
+        EXPECT_EQ(height, rect.height) << index;
+    }
+    GetDisplayList().Clear();
+
+    EXPECT_EQ(30, screen.GetCurrentResolutionCopy().refreshRate);
+    EXPECT_EQ(320, screen.GetCurrentResolutionCopy().width);
+    EXPECT_FALSE(screen.GetIsFullscreen());
 }
 }

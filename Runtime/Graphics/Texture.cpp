@@ -32,6 +32,15 @@ std::map<uint32_t, Texture*>& TextureIdMap()
     return map;
 }
 
+constexpr int32_t kProceduralTextureClassID = 186;
+
+// Procedural textures are rebuilt by their materials (the reload hook), never reloaded as files.
+bool IsProceduralTexture(const Object& object)
+{
+    const RuntimeTypeInfo* procedural = FindRuntimeTypeByClassID(kProceduralTextureClassID);
+    return procedural != nullptr && object.IsDerivedFromType(procedural);
+}
+
 void CollectTextures(dynamic_array<Object*>& textures)
 {
     Object::FindObjectsOfType(TypeOf<Texture>(), textures, true);
@@ -83,7 +92,7 @@ void Texture::AwaitAsyncUpload()
     m_UploadCommand = nullptr;
 }
 
-bool Texture::ScheduleStreamedUpload()
+bool Texture::RequestAsyncUpload()
 {
     if (m_StreamData.size == 0 || !IsGfxDevice())
         return false;
@@ -165,7 +174,7 @@ void Texture::ApplySettings()
 {
     if (!IsGfxDevice() || !m_TexID.IsValid())
         return;
-    const bool npot = !(IsPowerOfTwo(GetDeviceWidth()) && IsPowerOfTwo(GetDeviceHeight()));
+    const bool npot = !(IsPowerOfTwo(GetGLWidth()) && IsPowerOfTwo(GetGLHeight()));
     m_TextureSettings.Apply(GetGfxDevice(), m_TexID, GetDimension(), HasMipMap(), npot, GetShadowSamplingMode(), GetActiveTextureColorSpace());
 }
 
@@ -231,7 +240,7 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadNow)
     for (Object* object : textures)
     {
         Texture* texture = static_cast<Texture*>(object);
-        if (!texture->HasReloadableData())
+        if (IsProceduralTexture(*object) || !texture->HasReloadableData())
             continue;
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
@@ -279,12 +288,16 @@ void Texture::ReloadAllTextures(bool unload, bool load, bool forceUnloadAll)
     CollectTextures(textures);
     for (Object* object : textures)
     {
+        if (IsProceduralTexture(*object))
+            continue;
         Texture* texture = static_cast<Texture*>(object);
         if (unload)
             texture->UnloadFromGfxDevice(forceUnloadAll);
         if (load)
             texture->UploadToGfxDevice();
     }
+    if (g_MipLimitRebuildHook != nullptr)
+        g_MipLimitRebuildHook(unload, load);
     GlobalCallbacks::Get().texturesReloaded.Invoke();
 }
 

@@ -28,8 +28,8 @@ public:
 
     virtual void ApplySettings();
     virtual TextureID GetUnscaledTextureID() const { return m_TexID; }
-    virtual int GetDeviceWidth() const { return GetDataWidth(); }
-    virtual int GetDeviceHeight() const { return GetDataHeight(); }
+    virtual int GetGLWidth() const { return GetDataWidth(); }
+    virtual int GetGLHeight() const { return GetDataHeight(); }
     virtual Vector2f GetTexelSize() const { return Vector2f(m_TexelSizeX, m_TexelSizeY); }
     virtual bool HasMipMap() const { return m_MipCount > 1; }
     virtual int CountMipmaps() const { return m_MipCount; }
@@ -73,7 +73,7 @@ public:
     // Number of top mip levels dropped at upload.
     static void SetMasterTextureLimit(int limit, bool reloadNow);
     static int GetMasterTextureLimit();
-    // Run after a limit change re-uploaded every texture: textures generated at run time (the
+    // Run after a limit change or a reload of every texture: textures generated at run time (the
     // procedural ones) are rebuilt by their owner (unload uploaded, regenerate).
     using MipLimitRebuildHook = void (*)(bool unloadUploaded, bool regenerate);
     static void SetMipLimitRebuildHook(MipLimitRebuildHook hook);
@@ -95,7 +95,7 @@ protected:
     void RestrictFilterForFormat(int32_t textureFormat);
     // Queues the upload of the pixels in the resource stream; false when there is none or the
     // type refuses it.
-    bool ScheduleStreamedUpload();
+    bool RequestAsyncUpload();
     // The type's part of an upload command; false when its pixels cannot be streamed.
     virtual bool FillAsyncUploadCommand(AsyncUploadDesc&) { return false; }
 

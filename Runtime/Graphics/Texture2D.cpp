@@ -253,7 +253,7 @@ TextureImageLayout CopyLayout(int width, int height, int32_t format, int imageCo
 
 // The blocks a crunched stream decodes to, as image data of their own; null (logged) when the
 // stream does not decode.
-TextureImageData* DecrunchImageData(const TextureImageData& source)
+TextureImageData* DecrunchTextureImageData(const TextureImageData& source)
 {
     int size = int(std::min(source.GetDataSize(), size_t(std::numeric_limits<int>::max())));
     int32_t format = source.format;
@@ -276,7 +276,7 @@ bool WithDecodedSource(const TextureImageData& source, Write write)
 {
     if (!IsCrunchedTextureFormat(source.format))
         return write(source);
-    TextureImageData* decoded = DecrunchImageData(source);
+    TextureImageData* decoded = DecrunchTextureImageData(source);
     if (decoded == nullptr)
         return false;
     const bool written = write(*decoded);
@@ -819,7 +819,7 @@ void Texture2D::OnLoaded(int mode)
         return;
     if (m_ImageData != nullptr && m_ImageData->pixels != nullptr)
         UploadTexture();
-    else if (ScheduleStreamedUpload())
+    else if (RequestAsyncUpload())
     {
         // The device texture is this texture's from now on; the player loop's upload step
         // fills it.
@@ -1160,10 +1160,7 @@ void Texture2D::ReadPixels(int face, int x, int y, int width, int height, int de
         return;
     }
     const int32_t format = GetTextureFormat();
-    const int renderer = device.GetRenderer();
-    const bool accepted = format == 3 || format == 4 || format == 5 || format == 6 || format == 17 || format == 20 ||
-                          (format == 1 && (renderer == 8 || renderer == 11 || renderer == 16));
-    if (!accepted)
+    if (!IsReadPixelsFormat(format, device.GetRenderer()))
     {
         LogTextureError("Unsupported texture format for ReadPixels - needs to be RGBA32, ARGB32, RGB24, RGBAFloat or RGBAHalf", this);
         return;

@@ -102,8 +102,8 @@ public:
     // The padded copy of a scaled texture's pixels, when one was made.
     TextureID GetUnscaledTextureID() const override;
     Vector2f GetTexelSize() const override;
-    int GetDeviceWidth() const override { return m_GLWidth; }
-    int GetDeviceHeight() const override { return m_GLHeight; }
+    int GetGLWidth() const override { return m_GLWidth; }
+    int GetGLHeight() const override { return m_GLHeight; }
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
     int GetImageCount() const override { return m_ImageCount; }

@@ -129,7 +129,7 @@ protected:
 TEST_F(Texture2DTests, NewMipmappedTextureHasTheFullChainAndFilledPixels)
 {
     Texture2D* texture = MakeTexture(100, 100, 4, true);
-    EXPECT_EQ(texture->GetDeviceWidth(), 100);
+    EXPECT_EQ(texture->GetGLWidth(), 100);
     EXPECT_EQ(texture->CountMipmaps(), 7);
     EXPECT_EQ(texture->GetImageData()->pixels[0], 0xCD);
     EXPECT_EQ(texture->GetImageData()->imageSize, ComputeMipChainSize(100, 100, 4, 7));
@@ -407,7 +407,7 @@ TEST_F(Texture2DTests, NonPowerOfTwoOnARestrictedDeviceIsScaled)
     EXPECT_EQ(device.uploads[0].texture, texture->GetTextureID().m_ID);
     EXPECT_EQ(device.uploads[0].width, 128);
     EXPECT_EQ(device.uploads[0].bytes[2], 255);
-    EXPECT_EQ(texture->GetDeviceWidth(), 128);
+    EXPECT_EQ(texture->GetGLWidth(), 128);
     const TextureID unscaled = texture->GetUnscaledTextureID();
     ASSERT_NE(unscaled, texture->GetTextureID());
     EXPECT_EQ(device.uploads[1].texture, unscaled.m_ID);

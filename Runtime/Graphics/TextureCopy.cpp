@@ -139,11 +139,11 @@ bool CopyTexture(Texture* source, Texture* destination)
         CopyError(src, "Graphics.CopyTexture called with mismatching texture types (src=%i dst=%i)", source->GetDimension(), destination->GetDimension());
         return false;
     }
-    if (source->GetDeviceWidth() != destination->GetDeviceWidth() || source->GetDeviceHeight() != destination->GetDeviceHeight() ||
+    if (source->GetGLWidth() != destination->GetGLWidth() || source->GetGLHeight() != destination->GetGLHeight() ||
         source->GetImageCount() != destination->GetImageCount())
     {
-        CopyError(src, "Graphics.CopyTexture called with mismatching texture sizes (src %ix%ix%i dst %ix%ix%i)", source->GetDeviceWidth(), source->GetDeviceHeight(),
-            source->GetImageCount(), destination->GetDeviceWidth(), destination->GetDeviceHeight(), destination->GetImageCount());
+        CopyError(src, "Graphics.CopyTexture called with mismatching texture sizes (src %ix%ix%i dst %ix%ix%i)", source->GetGLWidth(), source->GetGLHeight(),
+            source->GetImageCount(), destination->GetGLWidth(), destination->GetGLHeight(), destination->GetImageCount());
         return false;
     }
     if (source->CountMipmaps() != destination->CountMipmaps())
@@ -214,8 +214,8 @@ bool CopyTextureElementMip(Texture* source, int sourceElement, int sourceMip, Te
 {
     if (!ValidateElementMip(source, sourceElement, sourceMip, destination, destinationElement, destinationMip))
         return false;
-    const int sw = LevelSize(source->GetDeviceWidth(), sourceMip), sh = LevelSize(source->GetDeviceHeight(), sourceMip);
-    const int dw = LevelSize(destination->GetDeviceWidth(), destinationMip), dh = LevelSize(destination->GetDeviceHeight(), destinationMip);
+    const int sw = LevelSize(source->GetGLWidth(), sourceMip), sh = LevelSize(source->GetGLHeight(), sourceMip);
+    const int dw = LevelSize(destination->GetGLWidth(), destinationMip), dh = LevelSize(destination->GetGLHeight(), destinationMip);
     if (sw != dw || sh != dh)
     {
         CopyError(source->GetInstanceID(), "Graphics.CopyTexture called with mismatching sizes (src %ix%i dst %ix%i)", sw, sh, dw, dh);
@@ -253,7 +253,7 @@ bool CopyTextureRegion(Texture* source, int sourceElement, int sourceMip, int so
             sourceX, sourceY, width, height, destinationX, destinationY);
         return false;
     }
-    const int sw = LevelSize(source->GetDeviceWidth(), sourceMip), sh = LevelSize(source->GetDeviceHeight(), sourceMip);
+    const int sw = LevelSize(source->GetGLWidth(), sourceMip), sh = LevelSize(source->GetGLHeight(), sourceMip);
     // In 64 bits: the sums cannot overflow.
     if (int64_t(sourceX) + width > sw || int64_t(sourceY) + height > sh)
     {
@@ -261,7 +261,7 @@ bool CopyTextureRegion(Texture* source, int sourceElement, int sourceMip, int so
             sourceY, width, height, sourceMip);
         return false;
     }
-    const int dw = LevelSize(destination->GetDeviceWidth(), destinationMip), dh = LevelSize(destination->GetDeviceHeight(), destinationMip);
+    const int dw = LevelSize(destination->GetGLWidth(), destinationMip), dh = LevelSize(destination->GetGLHeight(), destinationMip);
     if (int64_t(destinationX) + width > dw || int64_t(destinationY) + height > dh)
     {
         CopyError(src, "Graphics.CopyTexture called with region not fitting in destination element (dstX %i, dstY %i, srcWidth %i, srcHeight %i, dstMip %i)",

@@ -14,8 +14,8 @@ void ShaderPropertySheet::SetTextureFromObject(int recordOffset, const TextureNa
     }
     const bool stored = source == kStoredTextureID;
     const TextureID id = stored ? texture->GetTextureID() : texture->GetUnscaledTextureID();
-    const int width = stored ? texture->GetDeviceWidth() : texture->GetDataWidth();
-    const int height = stored ? texture->GetDeviceHeight() : texture->GetDataHeight();
+    const int width = stored ? texture->GetGLWidth() : texture->GetDataWidth();
+    const int height = stored ? texture->GetGLHeight() : texture->GetDataHeight();
     TextureBindingRecord record = ReadTextureRecord(recordOffset);
     SetTextureBinding(record, id, texture->GetDimension(), texture->GetBindingExtra(), texture->IsMultisampled() ? 1 : 0, names.nameID);
     WriteTextureRecord(recordOffset, record);

@@ -131,8 +131,8 @@ void Image::Allocate()
     if (m_Width <= 0 || m_Height <= 0 || !IsImageViewFormat(m_Format))
         return;
     const size_t bytes = size_t(m_RowBytes) * size_t(m_Height);
-    m_Pixels = static_cast<uint8_t*>(ZIZAV_MALLOC_ALIGNED(kMemTexture, bytes + kImageBufferPadding, 16));
-    std::memset(m_Pixels + bytes, 0, kImageBufferPadding);
+    m_Pixels = static_cast<uint8_t*>(ZIZAV_MALLOC_ALIGNED(kMemTexture, bytes + GetImageBufferPadding(), 16));
+    std::memset(m_Pixels + bytes, 0, GetImageBufferPadding());
 }
 
 void Image::Free()

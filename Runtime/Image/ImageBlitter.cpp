@@ -29,7 +29,7 @@ void LogRemappingError(int32_t srcFormat, int32_t dstFormat)
 
 // Converts rows between two formats: directly, or through the hub format 5 with a
 // temporary row of its own.
-class RowConverter
+class ImageRemap
 {
 public:
     bool Init(int32_t srcFormat, int32_t dstFormat)
@@ -78,10 +78,19 @@ public:
             m_Direct(dst, src, count);
             return;
         }
-        if (m_Temp.size() < size_t(count) * m_HubBytes)
-            m_Temp.assign(size_t(count + 1) * m_HubBytes, 0);
+        ReserveRowBuffer(count);
         m_ToHub(m_Temp.data(), src, count);
         m_FromHub(dst, m_Temp.data(), count);
+    }
+
+    // Room for count elements plus one zeroed element, which the bilinear kernels may read past
+    // the last pixel; a buffer already large enough is kept as it is.
+    void ReserveRowBuffer(int count)
+    {
+        if (m_Capacity >= count)
+            return;
+        m_Temp.assign(size_t(count + 1) * m_HubBytes, 0);
+        m_Capacity = count;
     }
 
 private:
@@ -90,6 +99,7 @@ private:
     PixelRowConverter m_FromHub = nullptr;
     size_t m_HubBytes = 4;
     std::vector<uint8_t> m_Temp;
+    int m_Capacity = 0;
 };
 
 // 16.16 start and step along one axis of a resize.
@@ -128,7 +138,7 @@ void CopyRows(const ImageReference& src, const ImageReference& dst)
         std::memmove(dst.GetRow(y), src.GetRow(y), bytes);
 }
 
-void ConvertRows(RowConverter& converter, const ImageReference& src, const ImageReference& dst)
+void ConvertRows(ImageRemap& converter, const ImageReference& src, const ImageReference& dst)
 {
     const int width = std::min(src.m_Width, dst.m_Width);
     const int rows = std::min(src.m_Height, dst.m_Height);
@@ -179,7 +189,7 @@ void ConvertFloatImage(const ImageReference& src, const ImageReference& dst, boo
         return;
     }
 
-    RowConverter converter;
+    ImageRemap converter;
     if (!converter.Init(src.m_Format, dst.m_Format))
     {
         LogRemappingError(src.m_Format, dst.m_Format);
@@ -248,7 +258,7 @@ void ResizeIntegerImage(const ImageReference& src, const ImageReference& dst, in
 
     const bool convertSource = src.m_Format != working;
     const bool convertDestination = dst.m_Format != working;
-    RowConverter toWorking, fromWorking;
+    ImageRemap toWorking, fromWorking;
     if ((convertSource && !toWorking.Init(src.m_Format, working)) || (convertDestination && !fromWorking.Init(working, dst.m_Format)))
     {
         LogRemappingError(src.m_Format, dst.m_Format);
@@ -323,7 +333,7 @@ void ConvertImage(const ImageReference& source, const ImageReference& destinatio
     }
     if (!resize)
     {
-        RowConverter converter;
+        ImageRemap converter;
         if (!converter.Init(source.m_Format, destination.m_Format))
         {
             LogRemappingError(source.m_Format, destination.m_Format);

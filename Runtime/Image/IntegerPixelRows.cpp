@@ -6,16 +6,16 @@
 
 namespace
 {
-struct LuminanceTable
+struct LuminanceWeights
 {
     uint8_t r[256];
     uint8_t g[256];
     uint8_t b[256];
 };
 
-LuminanceTable MakeLuminanceTable()
+LuminanceWeights MakeLuminanceWeights()
 {
-    LuminanceTable t;
+    LuminanceWeights t;
     for (int i = 0; i < 256; ++i)
     {
         t.r[i] = uint8_t(float(i) * 0.299f);
@@ -25,9 +25,9 @@ LuminanceTable MakeLuminanceTable()
     return t;
 }
 
-const LuminanceTable& Luminance()
+const LuminanceWeights& Luminance()
 {
-    static const LuminanceTable table = MakeLuminanceTable();
+    static const LuminanceWeights table = MakeLuminanceWeights();
     return table;
 }
 
@@ -54,36 +54,36 @@ template<>
 struct Pixel<kTexFormatLuminance8>
 {
     static constexpr int kBytes = 1;
-    static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {255, p[0], p[0], p[0]}; }
-    static void Write(uint8_t* p, ARGB c, const LuminanceTable& lum) { p[0] = uint8_t(lum.r[c.r] + lum.g[c.g] + lum.b[c.b]); }
+    static ARGB Read(const uint8_t* p, const LuminanceWeights&) { return {255, p[0], p[0], p[0]}; }
+    static void Write(uint8_t* p, ARGB c, const LuminanceWeights& lum) { p[0] = uint8_t(lum.r[c.r] + lum.g[c.g] + lum.b[c.b]); }
 };
 
 template<>
 struct Pixel<kTexFormatAlpha8>
 {
     static constexpr int kBytes = 1;
-    static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {p[0], 0, 0, 0}; }
-    static void Write(uint8_t* p, ARGB c, const LuminanceTable&) { p[0] = c.a; }
+    static ARGB Read(const uint8_t* p, const LuminanceWeights&) { return {p[0], 0, 0, 0}; }
+    static void Write(uint8_t* p, ARGB c, const LuminanceWeights&) { p[0] = c.a; }
 };
 
 template<>
 struct Pixel<kTexFormatRGB565>
 {
     static constexpr int kBytes = 2;
-    static ARGB Read(const uint8_t* p, const LuminanceTable&)
+    static ARGB Read(const uint8_t* p, const LuminanceWeights&)
     {
         uint32_t w = Word(p);
         return {255, Widen5(w >> 11), Widen6((w >> 5) & 63), Widen5(w & 31)};
     }
-    static void Write(uint8_t* p, ARGB c, const LuminanceTable&) { PutWord(p, ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); }
+    static void Write(uint8_t* p, ARGB c, const LuminanceWeights&) { PutWord(p, ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); }
 };
 
 template<>
 struct Pixel<kTexFormatRGB24>
 {
     static constexpr int kBytes = 3;
-    static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {255, p[0], p[1], p[2]}; }
-    static void Write(uint8_t* p, ARGB c, const LuminanceTable&)
+    static ARGB Read(const uint8_t* p, const LuminanceWeights&) { return {255, p[0], p[1], p[2]}; }
+    static void Write(uint8_t* p, ARGB c, const LuminanceWeights&)
     {
         p[0] = c.r;
         p[1] = c.g;
@@ -95,12 +95,12 @@ template<>
 struct Pixel<kTexFormatARGB1555>
 {
     static constexpr int kBytes = 2;
-    static ARGB Read(const uint8_t* p, const LuminanceTable&)
+    static ARGB Read(const uint8_t* p, const LuminanceWeights&)
     {
         uint32_t w = Word(p);
         return {uint8_t((w & 0x8000) ? 255 : 0), Widen5((w >> 10) & 31), Widen5((w >> 5) & 31), Widen5(w & 31)};
     }
-    static void Write(uint8_t* p, ARGB c, const LuminanceTable&)
+    static void Write(uint8_t* p, ARGB c, const LuminanceWeights&)
     {
         PutWord(p, ((c.a >> 7) << 15) | ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3));
     }
@@ -110,12 +110,12 @@ template<>
 struct Pixel<kTexFormatARGB4444>
 {
     static constexpr int kBytes = 2;
-    static ARGB Read(const uint8_t* p, const LuminanceTable&)
+    static ARGB Read(const uint8_t* p, const LuminanceWeights&)
     {
         uint32_t w = Word(p);
         return {Widen4(w >> 12), Widen4((w >> 8) & 15), Widen4((w >> 4) & 15), Widen4(w & 15)};
     }
-    static void Write(uint8_t* p, ARGB c, const LuminanceTable&)
+    static void Write(uint8_t* p, ARGB c, const LuminanceWeights&)
     {
         PutWord(p, ((c.a >> 4) << 12) | ((c.r >> 4) << 8) | ((c.g >> 4) << 4) | (c.b >> 4));
     }
@@ -125,8 +125,8 @@ template<>
 struct Pixel<kTexFormatARGB32>
 {
     static constexpr int kBytes = 4;
-    static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {p[0], p[1], p[2], p[3]}; }
-    static void Write(uint8_t* p, ARGB c, const LuminanceTable&)
+    static ARGB Read(const uint8_t* p, const LuminanceWeights&) { return {p[0], p[1], p[2], p[3]}; }
+    static void Write(uint8_t* p, ARGB c, const LuminanceWeights&)
     {
         p[0] = c.a;
         p[1] = c.r;
@@ -139,8 +139,8 @@ template<>
 struct Pixel<kTexFormatBGR24>
 {
     static constexpr int kBytes = 3;
-    static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {255, p[2], p[1], p[0]}; }
-    static void Write(uint8_t* p, ARGB c, const LuminanceTable&)
+    static ARGB Read(const uint8_t* p, const LuminanceWeights&) { return {255, p[2], p[1], p[0]}; }
+    static void Write(uint8_t* p, ARGB c, const LuminanceWeights&)
     {
         p[0] = c.b;
         p[1] = c.g;
@@ -152,8 +152,8 @@ template<>
 struct Pixel<kTexFormatABGR32>
 {
     static constexpr int kBytes = 4;
-    static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {p[0], p[3], p[2], p[1]}; }
-    static void Write(uint8_t* p, ARGB c, const LuminanceTable&)
+    static ARGB Read(const uint8_t* p, const LuminanceWeights&) { return {p[0], p[3], p[2], p[1]}; }
+    static void Write(uint8_t* p, ARGB c, const LuminanceWeights&)
     {
         p[0] = c.a;
         p[1] = c.b;
@@ -166,12 +166,12 @@ template<>
 struct Pixel<kTexFormatRGBA4444>
 {
     static constexpr int kBytes = 2;
-    static ARGB Read(const uint8_t* p, const LuminanceTable&)
+    static ARGB Read(const uint8_t* p, const LuminanceWeights&)
     {
         uint32_t w = Word(p);
         return {Widen4(w & 15), Widen4(w >> 12), Widen4((w >> 8) & 15), Widen4((w >> 4) & 15)};
     }
-    static void Write(uint8_t* p, ARGB c, const LuminanceTable&)
+    static void Write(uint8_t* p, ARGB c, const LuminanceWeights&)
     {
         PutWord(p, ((c.r >> 4) << 12) | ((c.g >> 4) << 8) | ((c.b >> 4) << 4) | (c.a >> 4));
     }
@@ -181,8 +181,8 @@ template<>
 struct Pixel<kTexFormatBGRA32>
 {
     static constexpr int kBytes = 4;
-    static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {p[3], p[2], p[1], p[0]}; }
-    static void Write(uint8_t* p, ARGB c, const LuminanceTable&)
+    static ARGB Read(const uint8_t* p, const LuminanceWeights&) { return {p[3], p[2], p[1], p[0]}; }
+    static void Write(uint8_t* p, ARGB c, const LuminanceWeights&)
     {
         p[0] = c.b;
         p[1] = c.g;
@@ -195,8 +195,8 @@ template<>
 struct Pixel<kTexFormatRGBA32>
 {
     static constexpr int kBytes = 4;
-    static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {p[3], p[0], p[1], p[2]}; }
-    static void Write(uint8_t* p, ARGB c, const LuminanceTable&)
+    static ARGB Read(const uint8_t* p, const LuminanceWeights&) { return {p[3], p[0], p[1], p[2]}; }
+    static void Write(uint8_t* p, ARGB c, const LuminanceWeights&)
     {
         p[0] = c.r;
         p[1] = c.g;
@@ -208,7 +208,7 @@ struct Pixel<kTexFormatRGBA32>
 template<int S, int D>
 void ConvertRow(uint8_t* dst, const uint8_t* src, int count)
 {
-    const LuminanceTable& lum = Luminance();
+    const LuminanceWeights& lum = Luminance();
     for (int i = 0; i < count; ++i, src += Pixel<S>::kBytes, dst += Pixel<D>::kBytes)
         Pixel<D>::Write(dst, Pixel<S>::Read(src, lum), lum);
 }

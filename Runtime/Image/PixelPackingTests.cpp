@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -186,5 +187,16 @@ TEST(TextureFormatTraits, TableOfFormats)
         EXPECT_EQ(IsCompressedTextureFormat(c.format), c.compressed) << c.format;
         EXPECT_EQ(HasAlphaTextureFormat(c.format), c.alpha) << c.format;
     }
+}
+
+TEST(TextureFormatTraits, ReadPixelsTakesAlphaOnlyOnlyOnTheOpenGLESKinds)
+{
+    for (const int32_t format : {3, 4, 5, 6, 17, 20})
+        EXPECT_TRUE(IsReadPixelsFormat(format, 2)) << format;
+    for (const int32_t format : {0, 2, 7, 10, 14, 15, 18, 19, 23, 63})
+        EXPECT_FALSE(IsReadPixelsFormat(format, 8)) << format;
+    for (const auto& [kind, accepted] : {std::pair {8, true}, std::pair {11, true}, std::pair {16, true}, std::pair {17, false}, std::pair {2, false}})
+        EXPECT_EQ(IsReadPixelsFormat(1, kind), accepted) << kind;
+    EXPECT_EQ(16, GetImageBufferPadding());
 }
 }

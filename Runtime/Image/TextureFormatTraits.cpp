@@ -129,3 +129,18 @@ int GetCompressedBlockEdge(int32_t format)
         return kASTCEdges[(format - 48) % 6];
     return 4;
 }
+
+bool IsReadPixelsFormat(int32_t format, int deviceKind)
+{
+    switch (format)
+    {
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 17:
+    case 20: return true;
+    case 1: return deviceKind == 8 || deviceKind == 11 || deviceKind == 16;
+    default: return false;
+    }
+}

@@ -62,7 +62,7 @@ void Screen_SetResolution(int32_t width, int32_t height, bool fullscreen, int32_
 bool Screen_get_fullScreen()
 {
     ScreenManager* screen = GetScreenManagerPtr();
-    return screen != nullptr && screen->IsFullScreen();
+    return screen != nullptr && screen->GetIsFullscreen();
 }
 
 // Asks only when the state it would end in differs: the pending request when one is recorded.
@@ -71,7 +71,7 @@ void Screen_set_fullScreen(bool value)
     ScreenManager* screen = GetScreenManagerPtr();
     if (screen == nullptr)
         return;
-    const bool effective = screen->GetPendingFullScreen() != -1 ? screen->GetPendingFullScreen() != 0 : screen->IsFullScreen();
+    const bool effective = screen->GetPendingFullScreen() != -1 ? screen->GetPendingFullScreen() != 0 : screen->GetIsFullscreen();
     if (effective != value)
         screen->RequestSetFullscreen(value);
 }
