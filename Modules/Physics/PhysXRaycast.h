@@ -38,11 +38,11 @@ public:
     void OverlapBoxCollect(const Vector3f& center, const Quaternionf& rotation, const Vector3f& halfExtents, int layerMask, int triggerInteraction,
         IPhysics::ColliderCollector& collector) const;
 
-    void ParticleCollisionQuery(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
+    void CollideParticles(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
         const ParticleCollisionOptions& options, std::vector<ParticleCollisionRecord>& records, std::vector<ParticleColliderForce>& forces,
         bool& forcesDirty) const override;
-    void ApplyColliderForces(std::vector<ParticleColliderForce>& forces) override;
-    void OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const override;
+    void AddForcesAtPositions(std::vector<ParticleColliderForce>& forces) override;
+    void TestParticleTriggers(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const override;
 };
 
 // The module's instance, null before start-up.

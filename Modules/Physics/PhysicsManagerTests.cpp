@@ -803,7 +803,7 @@ TEST_F(PhysicsTests, AParticlePushesADynamicBodyAlongItsMotionScaledByAngleSpeed
     std::vector<ParticleCollisionRecord> records;
     std::vector<ParticleColliderForce> forces;
     bool dirty = false;
-    GetPhysXRaycast()->ParticleCollisionQuery(dt, &block, 1, 1, options, records, forces, dirty);
+    GetPhysXRaycast()->CollideParticles(dt, &block, 1, 1, options, records, forces, dirty);
     ASSERT_EQ(1u, records.size());
     // A sphere of 0.849 of the radius touches the face, and the contact is taken 0.151 of the
     // radius back along the motion.
@@ -824,7 +824,53 @@ TEST_F(PhysicsTests, AParticlePushesADynamicBodyAlongItsMotionScaledByAngleSpeed
     options.collidesWithDynamic = false;
     records.clear();
     forces.clear();
-    GetPhysXRaycast()->ParticleCollisionQuery(dt, &block, 1, 1, options, records, forces, dirty);
+    GetPhysXRaycast()->CollideParticles(dt, &block, 1, 1, options, records, forces, dirty);
     EXPECT_TRUE(records.empty());
     EXPECT_TRUE(forces.empty());
+}
+
+// A particle falling from y = 10 to y = 0 through a trigger slab (y 6..7) onto a solid slab
+// (y 2..3), with the settings of each case.
+TEST_F(PhysicsTests, AFallingParticleIsReportedAgainstTheSolidColliderItsSettingsReach)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t layerMask;
+        int32_t maxShapes;
+        bool solid;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"the trigger is passed and the solid slab hit", ~0u, 16, true, true},
+        {"no shapes allowed", ~0u, 0, true, false},
+        {"a mask without the slab's layer", ~1u, 16, true, false},
+        {"only the trigger on the path", ~0u, 16, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& zone = Box("Zone", Vector3f(0, 6.5f, 0), Vector3f(4, 1, 4), false);
+        zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        GameObject* slab = c.solid ? &Box("Slab", Vector3f(0, 2.5f, 0), Vector3f(4, 1, 4), false) : nullptr;
+        const ParticleCollisionQueryBlock block = OneParticle(Vector3f(0, 10, 0), Vector3f(0, 0, 0), 1.0f);
+        const float dt[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+        const ParticleCollisionOptions options {c.layerMask, c.maxShapes, 0.0f, true, false, false, false};
+        std::vector<ParticleCollisionRecord> records;
+        std::vector<ParticleColliderForce> forces;
+        bool dirty = false;
+        GetPhysXRaycast()->CollideParticles(dt, &block, 1, 1, options, records, forces, dirty);
+        ASSERT_EQ(c.hits ? 1u : 0u, records.size());
+        if (c.hits)
+        {
+            EXPECT_EQ(slab->QueryComponent<BoxCollider>()->GetInstanceID(), records[0].colliderInstanceID);
+            EXPECT_EQ(records[0].colliderInstanceID, records[0].bodyInstanceID);
+            // The shrunk sphere (0.849) touches the top face at y = 3; the contact is 0.151 back.
+            EXPECT_NEAR(3.0f + 0.849f + 0.151f, records[0].point[1], 2e-3f);
+            EXPECT_NEAR(1.0f, records[0].normal[1], 1e-3f);
+        }
+        DestroyGameObjectHierarchy(zone);
+        if (slab != nullptr)
+            DestroyGameObjectHierarchy(*slab);
+    }
 }

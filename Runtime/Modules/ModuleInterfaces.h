@@ -332,17 +332,17 @@ public:
     // For each lane below endIndex, at most one record of its sphere swept from start to end
     // against the layers of collidesWith; forces for hit non-kinematic bodies when
     // colliderForce > 0 (forcesDirty then set).
-    virtual void ParticleCollisionQuery(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
+    virtual void CollideParticles(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
         const ParticleCollisionOptions& options, std::vector<ParticleCollisionRecord>& records, std::vector<ParticleColliderForce>& forces,
         bool& forcesDirty) const = 0;
     // Main thread.
-    virtual void ApplyColliderForces(std::vector<ParticleColliderForce>& forces) = 0;
+    virtual void AddForcesAtPositions(std::vector<ParticleColliderForce>& forces) = 0;
     // Whether a ray of unit direction hits a collider of the layer mask within the distance;
     // trigger mode as the script queries take it. False without a world.
     virtual bool RaycastTest(const Ray&, float, int, int) const { return false; }
     // Sets bit 0 of a lane's result when its sphere, swept from the previous to the current
     // position, touches one of the colliders.
-    virtual void OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const = 0;
+    virtual void TestParticleTriggers(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const = 0;
 };
 
 namespace TextRendering
