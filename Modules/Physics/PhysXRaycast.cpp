@@ -562,29 +562,87 @@ void PhysXRaycast::AddForcesAtPositions(std::vector<ParticleColliderForce>& forc
 
 void PhysXRaycast::TestParticleTriggers(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const
 {
-    const auto listed = [&](const Collider* collider) {
-        const Zizav::Component* component = collider;
-        return collider != nullptr && std::find(colliders, colliders + colliderCount, component) != colliders + colliderCount;
-    };
+    physx::PxScene* scene = SyncedScene();
+    if (scene == nullptr || blockCount == 0)
+        return;
+    Vector3f minimum(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+    Vector3f maximum = -minimum;
+    float largestRadius = 0.0f;
     for (size_t b = 0; b < blockCount; ++b)
         for (int lane = 0; lane < 4; ++lane)
         {
-            ParticleTriggerBlock& block = blocks[b];
-            const Vector3f previous(block.previous[0][lane], block.previous[1][lane], block.previous[2][lane]);
-            const Vector3f current(block.current[0][lane], block.current[1][lane], block.current[2][lane]);
-            const float radius = block.radius[lane];
-            // Touching at the end of the motion, or on the way there.
-            bool touched = false;
-            for (Collider* collider : OverlapSphere(current, radius, -1, kQueryTriggerCollide))
-                touched = touched || listed(collider);
-            const Vector3f motion = current - previous;
-            const float length = std::sqrt(Dot(motion, motion));
-            if (!touched && length > 0.0f)
+            for (int a = 0; a < 3; ++a)
             {
-                RaycastHit hit;
-                touched = SphereCast(previous, radius, motion / length, hit, length, -1, kQueryTriggerCollide) && listed(hit.collider);
+                minimum[a] = std::min({minimum[a], blocks[b].previous[a][lane], blocks[b].current[a][lane]});
+                maximum[a] = std::max({maximum[a], blocks[b].previous[a][lane], blocks[b].current[a][lane]});
             }
-            if (touched)
-                block.result[lane] |= 1;
+            largestRadius = std::max(largestRadius, blocks[b].radius[lane]);
         }
+    const Vector3f grow(largestRadius + 1e-5f, largestRadius + 1e-5f, largestRadius + 1e-5f);
+    const Vector3f center = (minimum + maximum) * 0.5f;
+    const Vector3f extents = (maximum - minimum) * 0.5f + grow;
+
+    // The listed colliders that are live, have a shape, and lie near the particles.
+    std::vector<ParticleShape> shapes;
+    std::vector<BoundsRecord> bounds;
+    for (int i = 0; i < colliderCount; ++i)
+    {
+        const Collider* collider = dynamic_cast<const Collider*>(colliders[i]);
+        if (collider == nullptr || collider->GetGameObjectPtr() == nullptr || !collider->GetGameObjectPtr()->IsActiveInHierarchy() || collider->GetShape() == nullptr ||
+            collider->GetShape()->getActor() == nullptr)
+            continue;
+        const ParticleShape found {collider->GetShape(), collider->GetShape()->getActor(), -1};
+        const BoundsRecord record = MakeBoundsRecord(found);
+        if (!BoxesOverlap(center, extents, record.center, record.extents))
+            continue;
+        shapes.push_back(found);
+        bounds.push_back(record);
+    }
+    for (size_t b = 0; b < blockCount; ++b)
+    {
+        ParticleTriggerBlock& block = blocks[b];
+        Vector3f boxCenters[4], boxExtents[4];
+        bool any = false;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const Vector3f start(block.previous[0][lane], block.previous[1][lane], block.previous[2][lane]);
+            const Vector3f end(block.current[0][lane], block.current[1][lane], block.current[2][lane]);
+            const Vector3f motion = end - start;
+            const float radius = block.radius[lane];
+            boxCenters[lane] = (start + end) * 0.5f;
+            boxExtents[lane] = Vector3f(std::fabs(motion.x), std::fabs(motion.y), std::fabs(motion.z)) * 0.5f + Vector3f(radius, radius, radius);
+            for (size_t i = 0; i < bounds.size() && !any; ++i)
+                any = BoxesOverlap(boxCenters[lane], boxExtents[lane], bounds[i].center, bounds[i].extents);
+        }
+        // A block near no collider keeps the results it was given.
+        if (!any)
+            continue;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const Vector3f start(block.previous[0][lane], block.previous[1][lane], block.previous[2][lane]);
+            const Vector3f end(block.current[0][lane], block.current[1][lane], block.current[2][lane]);
+            const Vector3f motion = end - start;
+            const float length = std::sqrt(Dot(motion, motion));
+            const physx::PxSphereGeometry sphere(std::max(block.radius[lane], 1e-6f));
+            const physx::PxTransform pose(ToPx(start));
+            bool touched = false;
+            for (size_t i = 0; i < shapes.size() && !touched; ++i)
+            {
+                if (!BoxesOverlap(boxCenters[lane], boxExtents[lane], bounds[i].center, bounds[i].extents))
+                    continue;
+                SingleShapeFilter filter(shapes[i].shape);
+                // Touching at the start counts as much as touching on the way.
+                physx::PxOverlapBuffer overlap;
+                scene->overlap(sphere, pose, overlap, Flags(7), &filter);
+                touched = overlap.hasBlock;
+                if (!touched && length > 1e-6f)
+                {
+                    physx::PxSweepBuffer sweep;
+                    scene->sweep(sphere, pose, ToPx(motion / length), length, sweep, physx::PxHitFlags(static_cast<physx::PxU16>(0)), Flags(7), &filter);
+                    touched = sweep.hasBlock;
+                }
+            }
+            block.result[lane] = touched ? 1 : 0;
+        }
+    }
 }

@@ -874,3 +874,52 @@ TEST_F(PhysicsTests, AFallingParticleIsReportedAgainstTheSolidColliderItsSetting
             DestroyGameObjectHierarchy(*slab);
     }
 }
+
+// Lane 0 of a trigger block moves from start to end; every result slot starts at 7.
+TEST_F(PhysicsTests, AParticleTriggerTestMarksOnlyPathsThatTouchTheListedColliders)
+{
+    GameObject& zone = Box("Zone", Vector3f(0, 5, 0), Vector3f(2, 2, 2), false);
+    zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject& other = Box("Other", Vector3f(20, 5, 0), Vector3f(2, 2, 2), false);
+    struct Case
+    {
+        const char* name;
+        Vector3f start, end;
+        bool crossingNeighbour; // lanes 1-3 cross the zone, so the block is near it
+        bool deactivate;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"crosses the zone", Vector3f(0, 10, 0), Vector3f(0, 0, 0), false, false, 1},
+        {"rests inside the zone", Vector3f(0, 5, 0), Vector3f(0, 5, 0), false, false, 1},
+        {"misses the zone in a block near it", Vector3f(5, 10, 0), Vector3f(5, 0, 0), true, false, 0},
+        {"crosses an unlisted collider far from the zone", Vector3f(20, 10, 0), Vector3f(20, 0, 0), false, false, 7},
+        {"crosses an inactive zone", Vector3f(0, 10, 0), Vector3f(0, 0, 0), false, true, 7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        zone.SetActive(!c.deactivate);
+        ParticleTriggerBlock block {};
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const bool neighbour = lane > 0 && c.crossingNeighbour;
+            block.index[lane] = lane;
+            for (int a = 0; a < 3; ++a)
+            {
+                block.previous[a][lane] = neighbour ? Vector3f(0, 10, 0)[a] : c.start[a];
+                block.current[a][lane] = neighbour ? 0.0f : c.end[a];
+            }
+            block.radius[lane] = 0.25f;
+            block.result[lane] = 7;
+        }
+        const Zizav::Component* listed[] = {zone.QueryComponent<BoxCollider>()};
+        GetPhysXRaycast()->TestParticleTriggers(&block, 1, listed, 1);
+        EXPECT_EQ(c.result, block.result[0]);
+        if (c.crossingNeighbour)
+        {
+            EXPECT_EQ(1, block.result[1]);
+        }
+    }
+    EXPECT_NE(nullptr, other.QueryComponent<BoxCollider>());
+}

@@ -340,8 +340,8 @@ public:
     // Whether a ray of unit direction hits a collider of the layer mask within the distance;
     // trigger mode as the script queries take it. False without a world.
     virtual bool RaycastTest(const Ray&, float, int, int) const { return false; }
-    // Sets bit 0 of a lane's result when its sphere, swept from the previous to the current
-    // position, touches one of the colliders.
+    // A lane's result becomes 1 when its sphere, swept from the previous to the current
+    // position, touches one of the colliders, else 0; blocks near none of them keep theirs.
     virtual void TestParticleTriggers(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const = 0;
 };
 
