@@ -147,6 +147,9 @@ public:
                 if (blocks[b].index[lane] < end)
                     queried.push_back(blocks[b].index[lane]);
     }
+    bool Raycast(const Ray&, float, int, int, RaycastHit&) const override { return false; }
+    void RaycastAll(const Ray&, float, int, int, std::vector<RaycastHit>&) const override {}
+    GameObject* GetHitGameObject(const RaycastHit&) const override { return nullptr; }
     void AddForcesAtPositions(std::vector<ParticleColliderForce>&) override {}
     void TestParticleTriggers(ParticleTriggerBlock*, size_t, const Zizav::Component* const*, int) const override {}
     mutable std::vector<int32_t> queried;

@@ -19,6 +19,9 @@ public:
         std::vector<ParticleCollisionRecord>&, std::vector<ParticleColliderForce>&, bool&) const override
     {
     }
+    bool Raycast(const Ray&, float, int, int, RaycastHit&) const override { return false; }
+    void RaycastAll(const Ray&, float, int, int, std::vector<RaycastHit>&) const override {}
+    GameObject* GetHitGameObject(const RaycastHit&) const override { return nullptr; }
     void AddForcesAtPositions(std::vector<ParticleColliderForce>&) override {}
     void TestParticleTriggers(ParticleTriggerBlock* blocks, size_t count, const Zizav::Component* const* colliders, int colliderCount) const override
     {

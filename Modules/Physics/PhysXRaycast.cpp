@@ -242,6 +242,22 @@ const dynamic_array<RaycastHit>& PhysXRaycast::RaycastAll(const Ray& ray, float 
     return buffers.hits;
 }
 
+void PhysXRaycast::RaycastAll(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction, std::vector<RaycastHit>& hits) const
+{
+    const dynamic_array<RaycastHit>& found = RaycastAll(ray, maxDistance, layerMask, triggerInteraction);
+    hits.reserve(hits.size() + found.size());
+    hits.insert(hits.end(), found.begin(), found.end());
+}
+
+GameObject* PhysXRaycast::GetHitGameObject(const RaycastHit& hit) const
+{
+    if (hit.collider == nullptr)
+        return nullptr;
+    if (Rigidbody* body = hit.collider->GetAttachedRigidbody())
+        return body->GetGameObjectPtr();
+    return hit.collider->GetGameObjectPtr();
+}
+
 bool PhysXRaycast::SphereCast(const Vector3f& origin, float radius, const Vector3f& direction, RaycastHit& hit, float maxDistance, int layerMask,
     int triggerInteraction) const
 {

@@ -4,6 +4,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsTesting.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -922,4 +923,38 @@ TEST_F(PhysicsTests, AParticleTriggerTestMarksOnlyPathsThatTouchTheListedCollide
         }
     }
     EXPECT_NE(nullptr, other.QueryComponent<BoxCollider>());
+}
+
+// Through the module interface: a ray along +x meets a static wall, then a collider on the
+// child of a body, then nothing.
+TEST_F(PhysicsTests, TheRaycastInterfaceNamesTheHitObjectAndAppendsEveryHit)
+{
+    GameObject& wall = Box("Wall", Vector3f(3, 0, 0), Vector3f(1, 4, 4), false);
+    GameObject& body = MakeObject("Body");
+    body.GetTransform().SetPosition(Vector3f(8, 0, 0));
+    AddComponentOf<Rigidbody>(body).SetUseGravity(false);
+    GameObject& part = Box("Part", Vector3f(8, 0, 0), Vector3f(1, 1, 1), false);
+    part.GetTransform().SetParent(&body.GetTransform());
+    IRaycast& raycast = *GetIRaycast();
+    const Ray ray(Vector3f(0, 0, 0), Vector3f(1, 0, 0));
+    struct Case
+    {
+        int layerMask;
+        GameObject* object;
+    };
+    for (const Case& c : {Case {~0, &wall}, Case {0, nullptr}})
+    {
+        RaycastHit hit;
+        EXPECT_EQ(c.object != nullptr, raycast.Raycast(ray, 100.0f, c.layerMask, kQueryTriggerUseGlobal, hit));
+        EXPECT_EQ(c.object, raycast.GetHitGameObject(hit));
+    }
+    std::vector<RaycastHit> hits(1);
+    raycast.RaycastAll(ray, 100.0f, ~0, kQueryTriggerUseGlobal, hits);
+    ASSERT_EQ(3u, hits.size());
+    EXPECT_EQ(nullptr, raycast.GetHitGameObject(hits[0]));
+    std::vector<GameObject*> objects {raycast.GetHitGameObject(hits[1]), raycast.GetHitGameObject(hits[2])};
+    std::sort(objects.begin(), objects.end());
+    std::vector<GameObject*> expected {&wall, &body};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, objects);
 }

@@ -287,6 +287,7 @@ struct ParticleColliderForce
 };
 
 struct Ray;
+struct RaycastHit;
 struct RaycastHit2D;
 
 // What other modules ask of 2D physics. A rigid body is the object a caller found by its class.
@@ -343,6 +344,13 @@ public:
     // A lane's result becomes 1 when its sphere, swept from the previous to the current
     // position, touches one of the colliders, else 0; blocks near none of them keep theirs.
     virtual void TestParticleTriggers(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const = 0;
+    // The closest hit of a collider of the layer mask; the output is untouched without one.
+    virtual bool Raycast(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction, RaycastHit& hit) const = 0;
+    // Appends every hit, in the order the scene reports them.
+    virtual void RaycastAll(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction, std::vector<RaycastHit>& hits) const = 0;
+    // The game object of the hit collider's attached rigid body, else the collider's; null
+    // without a collider.
+    virtual GameObject* GetHitGameObject(const RaycastHit& hit) const = 0;
 };
 
 namespace TextRendering
