@@ -339,6 +339,33 @@ struct BoundsRecord
     Vector3f extents;
 };
 
+// The box of particle paths, grown by the largest radius and a little more.
+class PathsBox
+{
+public:
+    void Add(const float (&from)[3][4], const float (&to)[3][4], const float (&radius)[4], int lane)
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            m_Minimum[a] = std::min({m_Minimum[a], from[a][lane], to[a][lane]});
+            m_Maximum[a] = std::max({m_Maximum[a], from[a][lane], to[a][lane]});
+        }
+        m_LargestRadius = std::max(m_LargestRadius, radius[lane]);
+    }
+    bool Empty() const { return !(m_Minimum.x <= m_Maximum.x); }
+    Vector3f Center() const { return (m_Minimum + m_Maximum) * 0.5f; }
+    Vector3f Extents() const
+    {
+        const float grow = m_LargestRadius + 1e-5f;
+        return (m_Maximum - m_Minimum) * 0.5f + Vector3f(grow, grow, grow);
+    }
+
+private:
+    Vector3f m_Minimum = Vector3f(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+    Vector3f m_Maximum = -m_Minimum;
+    float m_LargestRadius = 0.0f;
+};
+
 bool BoxesOverlap(const Vector3f& centerA, const Vector3f& extentsA, const Vector3f& centerB, const Vector3f& extentsB)
 {
     for (int a = 0; a < 3; ++a)
@@ -475,26 +502,15 @@ void PhysXRaycast::CollideParticles(const float dt[4], const ParticleCollisionQu
     if (scene == nullptr || options.maxCollisionShapes <= 0 || blockCount == 0)
         return;
     // The box of every particle's path.
-    Vector3f minimum(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
-    Vector3f maximum = -minimum;
-    float largestRadius = 0.0f;
+    PathsBox paths;
     for (size_t b = 0; b < blockCount; ++b)
         for (int lane = 0; lane < 4; ++lane)
-        {
-            if (blocks[b].index[lane] >= endIndex)
-                continue;
-            for (int a = 0; a < 3; ++a)
-            {
-                minimum[a] = std::min({minimum[a], blocks[b].start[a][lane], blocks[b].end[a][lane]});
-                maximum[a] = std::max({maximum[a], blocks[b].start[a][lane], blocks[b].end[a][lane]});
-            }
-            largestRadius = std::max(largestRadius, blocks[b].radius[lane]);
-        }
-    if (!(minimum.x <= maximum.x))
+            if (blocks[b].index[lane] < endIndex)
+                paths.Add(blocks[b].start, blocks[b].end, blocks[b].radius, lane);
+    if (paths.Empty())
         return;
-    const Vector3f grow(largestRadius + 1e-5f, largestRadius + 1e-5f, largestRadius + 1e-5f);
-    const Vector3f center = (minimum + maximum) * 0.5f;
-    const Vector3f extents = (maximum - minimum) * 0.5f + grow;
+    const Vector3f center = paths.Center();
+    const Vector3f extents = paths.Extents();
 
     std::vector<ParticleShape> shapes(static_cast<size_t>(options.maxCollisionShapes));
     CollectBroadphaseTerrain collect(static_cast<int>(options.collidesWith), shapes.data(), options.maxCollisionShapes);
@@ -581,22 +597,12 @@ void PhysXRaycast::TestParticleTriggers(ParticleTriggerBlock* blocks, size_t blo
     physx::PxScene* scene = SyncedScene();
     if (scene == nullptr || blockCount == 0)
         return;
-    Vector3f minimum(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
-    Vector3f maximum = -minimum;
-    float largestRadius = 0.0f;
+    PathsBox paths;
     for (size_t b = 0; b < blockCount; ++b)
         for (int lane = 0; lane < 4; ++lane)
-        {
-            for (int a = 0; a < 3; ++a)
-            {
-                minimum[a] = std::min({minimum[a], blocks[b].previous[a][lane], blocks[b].current[a][lane]});
-                maximum[a] = std::max({maximum[a], blocks[b].previous[a][lane], blocks[b].current[a][lane]});
-            }
-            largestRadius = std::max(largestRadius, blocks[b].radius[lane]);
-        }
-    const Vector3f grow(largestRadius + 1e-5f, largestRadius + 1e-5f, largestRadius + 1e-5f);
-    const Vector3f center = (minimum + maximum) * 0.5f;
-    const Vector3f extents = (maximum - minimum) * 0.5f + grow;
+            paths.Add(blocks[b].previous, blocks[b].current, blocks[b].radius, lane);
+    const Vector3f center = paths.Center();
+    const Vector3f extents = paths.Extents();
 
     // The listed colliders that are live, have a shape, and lie near the particles.
     std::vector<ParticleShape> shapes;
