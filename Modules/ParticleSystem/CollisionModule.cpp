@@ -354,7 +354,7 @@ void CollisionModule::QueryWorld(const ParticleCollisionStep& step, size_t windo
         GetIPhysics2D()->ParticleCollisionQuery(steps, blocks.data(), blocks.size(), static_cast<int32_t>(windowEnd), options, records,
             *step.colliderForces, *step.colliderForcesDirty);
     else
-        GetIRaycast()->ParticleCollisionQuery(steps, blocks.data(), blocks.size(), static_cast<int32_t>(windowEnd), options, records,
+        GetIRaycast()->CollideParticles(steps, blocks.data(), blocks.size(), static_cast<int32_t>(windowEnd), options, records,
             *step.colliderForces, *step.colliderForcesDirty);
 }
 

@@ -139,7 +139,7 @@ TEST_F(CollisionModuleTests, PlanesComeFromLiveTransformsAndMoveIntoLocalSpace)
 class RecordingRaycast : public IRaycast
 {
 public:
-    void ParticleCollisionQuery(const float[4], const ParticleCollisionQueryBlock* blocks, size_t count, int32_t end, const ParticleCollisionOptions&,
+    void CollideParticles(const float[4], const ParticleCollisionQueryBlock* blocks, size_t count, int32_t end, const ParticleCollisionOptions&,
         std::vector<ParticleCollisionRecord>&, std::vector<ParticleColliderForce>&, bool&) const override
     {
         for (size_t b = 0; b < count; ++b)
@@ -147,8 +147,11 @@ public:
                 if (blocks[b].index[lane] < end)
                     queried.push_back(blocks[b].index[lane]);
     }
-    void ApplyColliderForces(std::vector<ParticleColliderForce>&) override {}
-    void OverlapParticleBlocks(ParticleTriggerBlock*, size_t, const Zizav::Component* const*, int) const override {}
+    bool Raycast(const Ray&, float, int, int, RaycastHit&) const override { return false; }
+    void RaycastAll(const Ray&, float, int, int, std::vector<RaycastHit>&) const override {}
+    GameObject* GetHitGameObject(const RaycastHit&) const override { return nullptr; }
+    void AddForcesAtPositions(std::vector<ParticleColliderForce>&) override {}
+    void TestParticleTriggers(ParticleTriggerBlock*, size_t, const Zizav::Component* const*, int) const override {}
     mutable std::vector<int32_t> queried;
 };
 

@@ -67,7 +67,7 @@ void ParticleCollisionMessages::ApplyColliderForces()
             physics2D->ApplyColliderForces(m_ColliderForces);
     }
     else if (IRaycast* raycast = GetIRaycast())
-        raycast->ApplyColliderForces(m_ColliderForces);
+        raycast->AddForcesAtPositions(m_ColliderForces);
     m_ColliderForces.clear();
 }
 

@@ -129,7 +129,7 @@ std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemSettings& sett
     }
     IRaycast* raycast = GetIRaycast();
     if (raycast != nullptr && !colliders.empty())
-        raycast->OverlapParticleBlocks(blocks.data(), blocks.size(), colliders.data(), static_cast<int>(colliders.size()));
+        raycast->TestParticleTriggers(blocks.data(), blocks.size(), colliders.data(), static_cast<int>(colliders.size()));
     IPhysics2D* physics2D = GetIPhysics2D();
     if (physics2D != nullptr && !colliders2D.empty())
         physics2D->OverlapParticleBlocks(blocks.data(), blocks.size(), colliders2D.data(), static_cast<int>(colliders2D.size()));

@@ -15,12 +15,15 @@ namespace
 class BelowGroundRaycast : public IRaycast
 {
 public:
-    void ParticleCollisionQuery(const float[4], const ParticleCollisionQueryBlock*, size_t, int32_t, const ParticleCollisionOptions&,
+    void CollideParticles(const float[4], const ParticleCollisionQueryBlock*, size_t, int32_t, const ParticleCollisionOptions&,
         std::vector<ParticleCollisionRecord>&, std::vector<ParticleColliderForce>&, bool&) const override
     {
     }
-    void ApplyColliderForces(std::vector<ParticleColliderForce>&) override {}
-    void OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_t count, const Zizav::Component* const* colliders, int colliderCount) const override
+    bool Raycast(const Ray&, float, int, int, RaycastHit&) const override { return false; }
+    void RaycastAll(const Ray&, float, int, int, std::vector<RaycastHit>&) const override {}
+    GameObject* GetHitGameObject(const RaycastHit&) const override { return nullptr; }
+    void AddForcesAtPositions(std::vector<ParticleColliderForce>&) override {}
+    void TestParticleTriggers(ParticleTriggerBlock* blocks, size_t count, const Zizav::Component* const* colliders, int colliderCount) const override
     {
         shapes.assign(colliders, colliders + colliderCount);
         for (size_t b = 0; b < count; ++b)

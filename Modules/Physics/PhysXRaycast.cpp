@@ -242,6 +242,22 @@ const dynamic_array<RaycastHit>& PhysXRaycast::RaycastAll(const Ray& ray, float 
     return buffers.hits;
 }
 
+void PhysXRaycast::RaycastAll(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction, std::vector<RaycastHit>& hits) const
+{
+    const dynamic_array<RaycastHit>& found = RaycastAll(ray, maxDistance, layerMask, triggerInteraction);
+    hits.reserve(hits.size() + found.size());
+    hits.insert(hits.end(), found.begin(), found.end());
+}
+
+GameObject* PhysXRaycast::GetHitGameObject(const RaycastHit& hit) const
+{
+    if (hit.collider == nullptr)
+        return nullptr;
+    if (Rigidbody* body = hit.collider->GetAttachedRigidbody())
+        return body->GetGameObjectPtr();
+    return hit.collider->GetGameObjectPtr();
+}
+
 bool PhysXRaycast::SphereCast(const Vector3f& origin, float radius, const Vector3f& direction, RaycastHit& hit, float maxDistance, int layerMask,
     int triggerInteraction) const
 {
@@ -306,9 +322,207 @@ void DestroyPhysXRaycast()
     s_Raycast = nullptr;
 }
 
-void PhysXRaycast::ParticleCollisionQuery(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
+namespace
+{
+// A shape found for the particles of one query.
+struct ParticleShape
+{
+    const physx::PxShape* shape;
+    const physx::PxRigidActor* actor;
+    int32_t faceIndex;
+};
+
+// A shape's world box, a little grown so touching boxes count as overlapping.
+struct BoundsRecord
+{
+    Vector3f center;
+    Vector3f extents;
+};
+
+// The box of particle paths, grown by the largest radius and a little more.
+class PathsBox
+{
+public:
+    void Add(const float (&from)[3][4], const float (&to)[3][4], const float (&radius)[4], int lane)
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            m_Minimum[a] = std::min({m_Minimum[a], from[a][lane], to[a][lane]});
+            m_Maximum[a] = std::max({m_Maximum[a], from[a][lane], to[a][lane]});
+        }
+        m_LargestRadius = std::max(m_LargestRadius, radius[lane]);
+    }
+    bool Empty() const { return !(m_Minimum.x <= m_Maximum.x); }
+    Vector3f Center() const { return (m_Minimum + m_Maximum) * 0.5f; }
+    Vector3f Extents() const
+    {
+        const float grow = m_LargestRadius + 1e-5f;
+        return (m_Maximum - m_Minimum) * 0.5f + Vector3f(grow, grow, grow);
+    }
+
+private:
+    Vector3f m_Minimum = Vector3f(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+    Vector3f m_Maximum = -m_Minimum;
+    float m_LargestRadius = 0.0f;
+};
+
+bool BoxesOverlap(const Vector3f& centerA, const Vector3f& extentsA, const Vector3f& centerB, const Vector3f& extentsB)
+{
+    for (int a = 0; a < 3; ++a)
+        if (std::fabs(centerA[a] - centerB[a]) > extentsA[a] + extentsB[a])
+            return false;
+    return true;
+}
+
+BoundsRecord MakeBoundsRecord(const ParticleShape& found)
+{
+    const physx::PxBounds3 bounds = physx::PxGeometryQuery::getWorldBounds(found.shape->getGeometry().any(), found.actor->getGlobalPose() * found.shape->getLocalPose(), 1.0f);
+    const Vector3f minimum = FromPx(bounds.minimum);
+    const Vector3f maximum = FromPx(bounds.maximum);
+    return {(minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f + Vector3f(1e-5f, 1e-5f, 1e-5f)};
+}
+
+// Collects every accepted shape instead of reporting it: height fields apart from the rest,
+// both bounded by the caller's maximum.
+class CollectBroadphaseTerrain : public CastFilter
+{
+public:
+    CollectBroadphaseTerrain(int layerMask, ParticleShape* output, int maximum)
+        : CastFilter(physx::PxQueryHitType::eTOUCH, layerMask, true), m_Others(output), m_Maximum(maximum)
+    {
+        m_HeightFields.reserve(static_cast<size_t>(maximum));
+    }
+
+    physx::PxQueryHitType::Enum preFilter(const physx::PxFilterData& filterData, const physx::PxShape* shape, const physx::PxRigidActor* actor,
+        physx::PxHitFlags& flags) override
+    {
+        if (CastFilter::preFilter(filterData, shape, actor, flags) == physx::PxQueryHitType::eNONE)
+            return physx::PxQueryHitType::eNONE;
+        const ParticleShape found {shape, actor, -1};
+        if (shape->getGeometryType() == physx::PxGeometryType::eHEIGHTFIELD)
+        {
+            if (static_cast<int>(m_HeightFields.size()) < m_Maximum)
+                m_HeightFields.push_back(found);
+        }
+        else if (m_OtherCount < m_Maximum)
+            m_Others[m_OtherCount++] = found;
+        return physx::PxQueryHitType::eNONE;
+    }
+
+    // Height fields follow the other shapes in the caller's buffer; the usable count.
+    int Finish()
+    {
+        int count = m_OtherCount;
+        for (const ParticleShape& found : m_HeightFields)
+            if (count < m_Maximum)
+                m_Others[count++] = found;
+        return count;
+    }
+
+private:
+    ParticleShape* m_Others;
+    int m_Maximum;
+    int m_OtherCount = 0;
+    std::vector<ParticleShape> m_HeightFields;
+};
+
+// Accepts one shape only, so a scene sweep measures against that candidate alone.
+class SingleShapeFilter : public physx::PxQueryFilterCallback
+{
+public:
+    explicit SingleShapeFilter(const physx::PxShape* shape)
+        : m_Shape(shape) {}
+    physx::PxQueryHitType::Enum preFilter(const physx::PxFilterData&, const physx::PxShape* shape, const physx::PxRigidActor*, physx::PxHitFlags&) override
+    {
+        return shape == m_Shape ? physx::PxQueryHitType::eBLOCK : physx::PxQueryHitType::eNONE;
+    }
+    physx::PxQueryHitType::Enum postFilter(const physx::PxFilterData&, const physx::PxQueryHit&) override { return physx::PxQueryHitType::eBLOCK; }
+
+private:
+    const physx::PxShape* m_Shape;
+};
+
+struct ParticleSweepHit
+{
+    Collider* collider = nullptr;
+    Vector3f normal;
+    Vector3f position;
+};
+
+// The particle's sphere, a little smaller and swept a little farther, against the candidates in
+// collection order; the nearest contact, or the first shape it already overlaps.
+ParticleSweepHit SweepParticle(physx::PxScene& scene, const Vector3f& start, const Vector3f& direction, float length, float radius, const Vector3f& boxCenter,
+    const Vector3f& boxExtents, const ParticleShape* shapes, const BoundsRecord* records, int count)
+{
+    const float skin = 0.151f * radius;
+    const physx::PxSphereGeometry sphere(std::max(radius - skin, 1e-6f));
+    const physx::PxHitFlags flags(static_cast<physx::PxU16>(2 | 4 | 512));
+    ParticleSweepHit best;
+    float bestT = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < count; ++i)
+    {
+        if (!BoxesOverlap(boxCenter, boxExtents, records[i].center, records[i].extents))
+            continue;
+        SingleShapeFilter filter(shapes[i].shape);
+        physx::PxSweepBuffer buffer;
+        scene.sweep(sphere, physx::PxTransform(ToPx(start)), ToPx(direction), length + skin, buffer, flags, Flags(7), &filter);
+        if (!buffer.hasBlock)
+            continue;
+        const physx::PxSweepHit& hit = buffer.block;
+        Vector3f normal = FromPx(hit.normal);
+        if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z))
+        {
+            const Vector3f away = FromPx(hit.position) - records[i].center;
+            const float awayLength = std::sqrt(Dot(away, away));
+            normal = awayLength > 1e-5f ? away / awayLength : Vector3f(0, 0, 1);
+        }
+        const float t = hit.distance - skin;
+        Collider* collider = static_cast<Collider*>(shapes[i].shape->userData);
+        if (!(t < bestT) || collider == nullptr || (collider->SupportsTrigger() && collider->GetIsTrigger()))
+            continue;
+        if (hit.distance > 0.0f)
+        {
+            bestT = t;
+            best = {collider, normal, start + direction * t};
+            continue;
+        }
+        // Overlapping at the start: pushed out along the reversed normal at once.
+        if (hit.distance < 0.0f)
+            return {collider, -normal, start - normal * t};
+        return {};
+    }
+    return best;
+}
+}
+
+void PhysXRaycast::CollideParticles(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
     const ParticleCollisionOptions& options, std::vector<ParticleCollisionRecord>& records, std::vector<ParticleColliderForce>& forces, bool& forcesDirty) const
 {
+    physx::PxScene* scene = SyncedScene();
+    if (scene == nullptr || options.maxCollisionShapes <= 0 || blockCount == 0)
+        return;
+    // The box of every particle's path.
+    PathsBox paths;
+    for (size_t b = 0; b < blockCount; ++b)
+        for (int lane = 0; lane < 4; ++lane)
+            if (blocks[b].index[lane] < endIndex)
+                paths.Add(blocks[b].start, blocks[b].end, blocks[b].radius, lane);
+    if (paths.Empty())
+        return;
+    const Vector3f center = paths.Center();
+    const Vector3f extents = paths.Extents();
+
+    std::vector<ParticleShape> shapes(static_cast<size_t>(options.maxCollisionShapes));
+    CollectBroadphaseTerrain collect(static_cast<int>(options.collidesWith), shapes.data(), options.maxCollisionShapes);
+    physx::PxOverlapBuffer none;
+    scene->overlap(physx::PxBoxGeometry(ToPx(extents)), physx::PxTransform(ToPx(center)), none, Flags(options.collidesWithDynamic ? 7 : 5), &collect);
+    const int count = collect.Finish();
+    if (count == 0)
+        return;
+    std::vector<BoundsRecord> bounds(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        bounds[static_cast<size_t>(i)] = MakeBoundsRecord(shapes[static_cast<size_t>(i)]);
+
     for (size_t b = 0; b < blockCount; ++b)
     {
         const ParticleCollisionQueryBlock& block = blocks[b];
@@ -320,22 +534,16 @@ void PhysXRaycast::ParticleCollisionQuery(const float dt[4], const ParticleColli
             const Vector3f end(block.end[0][lane], block.end[1][lane], block.end[2][lane]);
             const Vector3f motion = end - start;
             const float length = std::sqrt(Dot(motion, motion));
-            if (!(length > 0.0f))
+            // A particle at rest has no direction to sweep along.
+            if (!(length > 1e-6f))
                 continue;
-            // A slightly smaller sphere swept slightly farther: the contact is measured back at
-            // the full radius.
             const float radius = block.radius[lane];
-            const float skin = 0.151f * radius;
             const Vector3f direction = motion / length;
-            RaycastHit hit;
-            if (!SphereCast(start, std::max(radius - skin, 1e-6f), direction, hit, length + skin, static_cast<int>(options.collidesWith), kQueryTriggerIgnore) ||
-                hit.collider == nullptr || !(hit.distance > 0.0f))
+            const Vector3f boxExtents = Vector3f(std::fabs(motion.x), std::fabs(motion.y), std::fabs(motion.z)) * 0.5f + Vector3f(radius, radius, radius);
+            const ParticleSweepHit hit = SweepParticle(*scene, start, direction, length, radius, (start + end) * 0.5f, boxExtents, shapes.data(), bounds.data(), count);
+            if (hit.collider == nullptr)
                 continue;
             Rigidbody* body = hit.collider->GetAttachedRigidbody();
-            // Without dynamic colliders only static actors count.
-            if (body != nullptr && !options.collidesWithDynamic)
-                continue;
-            const Vector3f centre = start + direction * (hit.distance - skin);
             ParticleCollisionRecord record;
             record.particle = block.index[lane];
             for (int a = 0; a < 3; ++a)
@@ -343,7 +551,7 @@ void PhysXRaycast::ParticleCollisionQuery(const float dt[4], const ParticleColli
                 record.start[a] = start[a];
                 record.motion[a] = motion[a];
                 record.normal[a] = hit.normal[a];
-                record.point[a] = centre[a];
+                record.point[a] = hit.position[a];
             }
             record.colliderInstanceID = hit.collider->GetInstanceID();
             record.bodyInstanceID = body != nullptr ? body->GetInstanceID() : record.colliderInstanceID;
@@ -366,7 +574,7 @@ void PhysXRaycast::ParticleCollisionQuery(const float dt[4], const ParticleColli
                 for (int a = 0; a < 3; ++a)
                 {
                     force.force[a] = along[a] * magnitude;
-                    force.point[a] = centre[a];
+                    force.point[a] = hit.position[a];
                 }
                 forces.push_back(force);
                 forcesDirty = true;
@@ -375,7 +583,7 @@ void PhysXRaycast::ParticleCollisionQuery(const float dt[4], const ParticleColli
     }
 }
 
-void PhysXRaycast::ApplyColliderForces(std::vector<ParticleColliderForce>& forces)
+void PhysXRaycast::AddForcesAtPositions(std::vector<ParticleColliderForce>& forces)
 {
     for (const ParticleColliderForce& force : forces)
         if (Object* object = Object::IDToPointer(force.bodyInstanceID); object != nullptr && object->Is<Rigidbody>())
@@ -384,31 +592,79 @@ void PhysXRaycast::ApplyColliderForces(std::vector<ParticleColliderForce>& force
     forces.clear();
 }
 
-void PhysXRaycast::OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const
+void PhysXRaycast::TestParticleTriggers(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const
 {
-    const auto listed = [&](const Collider* collider) {
-        const Zizav::Component* component = collider;
-        return collider != nullptr && std::find(colliders, colliders + colliderCount, component) != colliders + colliderCount;
-    };
+    physx::PxScene* scene = SyncedScene();
+    if (scene == nullptr || blockCount == 0)
+        return;
+    PathsBox paths;
     for (size_t b = 0; b < blockCount; ++b)
         for (int lane = 0; lane < 4; ++lane)
+            paths.Add(blocks[b].previous, blocks[b].current, blocks[b].radius, lane);
+    const Vector3f center = paths.Center();
+    const Vector3f extents = paths.Extents();
+
+    // The listed colliders that are live, have a shape, and lie near the particles.
+    std::vector<ParticleShape> shapes;
+    std::vector<BoundsRecord> bounds;
+    for (int i = 0; i < colliderCount; ++i)
+    {
+        const Collider* collider = dynamic_cast<const Collider*>(colliders[i]);
+        if (collider == nullptr || collider->GetGameObjectPtr() == nullptr || !collider->GetGameObjectPtr()->IsActiveInHierarchy() || collider->GetShape() == nullptr ||
+            collider->GetShape()->getActor() == nullptr)
+            continue;
+        const ParticleShape found {collider->GetShape(), collider->GetShape()->getActor(), -1};
+        const BoundsRecord record = MakeBoundsRecord(found);
+        if (!BoxesOverlap(center, extents, record.center, record.extents))
+            continue;
+        shapes.push_back(found);
+        bounds.push_back(record);
+    }
+    for (size_t b = 0; b < blockCount; ++b)
+    {
+        ParticleTriggerBlock& block = blocks[b];
+        Vector3f boxCenters[4], boxExtents[4];
+        bool any = false;
+        for (int lane = 0; lane < 4; ++lane)
         {
-            ParticleTriggerBlock& block = blocks[b];
-            const Vector3f previous(block.previous[0][lane], block.previous[1][lane], block.previous[2][lane]);
-            const Vector3f current(block.current[0][lane], block.current[1][lane], block.current[2][lane]);
+            const Vector3f start(block.previous[0][lane], block.previous[1][lane], block.previous[2][lane]);
+            const Vector3f end(block.current[0][lane], block.current[1][lane], block.current[2][lane]);
+            const Vector3f motion = end - start;
             const float radius = block.radius[lane];
-            // Touching at the end of the motion, or on the way there.
-            bool touched = false;
-            for (Collider* collider : OverlapSphere(current, radius, -1, kQueryTriggerCollide))
-                touched = touched || listed(collider);
-            const Vector3f motion = current - previous;
-            const float length = std::sqrt(Dot(motion, motion));
-            if (!touched && length > 0.0f)
-            {
-                RaycastHit hit;
-                touched = SphereCast(previous, radius, motion / length, hit, length, -1, kQueryTriggerCollide) && listed(hit.collider);
-            }
-            if (touched)
-                block.result[lane] |= 1;
+            boxCenters[lane] = (start + end) * 0.5f;
+            boxExtents[lane] = Vector3f(std::fabs(motion.x), std::fabs(motion.y), std::fabs(motion.z)) * 0.5f + Vector3f(radius, radius, radius);
+            for (size_t i = 0; i < bounds.size() && !any; ++i)
+                any = BoxesOverlap(boxCenters[lane], boxExtents[lane], bounds[i].center, bounds[i].extents);
         }
+        // A block near no collider keeps the results it was given.
+        if (!any)
+            continue;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const Vector3f start(block.previous[0][lane], block.previous[1][lane], block.previous[2][lane]);
+            const Vector3f end(block.current[0][lane], block.current[1][lane], block.current[2][lane]);
+            const Vector3f motion = end - start;
+            const float length = std::sqrt(Dot(motion, motion));
+            const physx::PxSphereGeometry sphere(std::max(block.radius[lane], 1e-6f));
+            const physx::PxTransform pose(ToPx(start));
+            bool touched = false;
+            for (size_t i = 0; i < shapes.size() && !touched; ++i)
+            {
+                if (!BoxesOverlap(boxCenters[lane], boxExtents[lane], bounds[i].center, bounds[i].extents))
+                    continue;
+                SingleShapeFilter filter(shapes[i].shape);
+                // Touching at the start counts as much as touching on the way.
+                physx::PxOverlapBuffer overlap;
+                scene->overlap(sphere, pose, overlap, Flags(7), &filter);
+                touched = overlap.hasBlock;
+                if (!touched && length > 1e-6f)
+                {
+                    physx::PxSweepBuffer sweep;
+                    scene->sweep(sphere, pose, ToPx(motion / length), length, sweep, physx::PxHitFlags(static_cast<physx::PxU16>(0)), Flags(7), &filter);
+                    touched = sweep.hasBlock;
+                }
+            }
+            block.result[lane] = touched ? 1 : 0;
+        }
+    }
 }

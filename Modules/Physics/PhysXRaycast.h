@@ -25,9 +25,11 @@ public:
 
     bool RaycastTest(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction) const override;
     // The closest hit; the output is untouched without one.
-    bool Raycast(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction, RaycastHit& hit) const;
+    bool Raycast(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction, RaycastHit& hit) const override;
     // Every hit, unsorted; the array is the manager's and valid until the next such query.
     const dynamic_array<RaycastHit>& RaycastAll(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction) const;
+    void RaycastAll(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction, std::vector<RaycastHit>& hits) const override;
+    GameObject* GetHitGameObject(const RaycastHit& hit) const override;
     bool SphereCast(const Vector3f& origin, float radius, const Vector3f& direction, RaycastHit& hit, float maxDistance, int layerMask,
         int triggerInteraction) const;
     bool CapsuleCast(const Vector3f& point1, const Vector3f& point2, float radius, const Vector3f& direction, RaycastHit& hit, float maxDistance, int layerMask,
@@ -38,11 +40,11 @@ public:
     void OverlapBoxCollect(const Vector3f& center, const Quaternionf& rotation, const Vector3f& halfExtents, int layerMask, int triggerInteraction,
         IPhysics::ColliderCollector& collector) const;
 
-    void ParticleCollisionQuery(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
+    void CollideParticles(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
         const ParticleCollisionOptions& options, std::vector<ParticleCollisionRecord>& records, std::vector<ParticleColliderForce>& forces,
         bool& forcesDirty) const override;
-    void ApplyColliderForces(std::vector<ParticleColliderForce>& forces) override;
-    void OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const override;
+    void AddForcesAtPositions(std::vector<ParticleColliderForce>& forces) override;
+    void TestParticleTriggers(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const override;
 };
 
 // The module's instance, null before start-up.

@@ -4,6 +4,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsTesting.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -803,7 +804,7 @@ TEST_F(PhysicsTests, AParticlePushesADynamicBodyAlongItsMotionScaledByAngleSpeed
     std::vector<ParticleCollisionRecord> records;
     std::vector<ParticleColliderForce> forces;
     bool dirty = false;
-    GetPhysXRaycast()->ParticleCollisionQuery(dt, &block, 1, 1, options, records, forces, dirty);
+    GetPhysXRaycast()->CollideParticles(dt, &block, 1, 1, options, records, forces, dirty);
     ASSERT_EQ(1u, records.size());
     // A sphere of 0.849 of the radius touches the face, and the contact is taken 0.151 of the
     // radius back along the motion.
@@ -824,7 +825,136 @@ TEST_F(PhysicsTests, AParticlePushesADynamicBodyAlongItsMotionScaledByAngleSpeed
     options.collidesWithDynamic = false;
     records.clear();
     forces.clear();
-    GetPhysXRaycast()->ParticleCollisionQuery(dt, &block, 1, 1, options, records, forces, dirty);
+    GetPhysXRaycast()->CollideParticles(dt, &block, 1, 1, options, records, forces, dirty);
     EXPECT_TRUE(records.empty());
     EXPECT_TRUE(forces.empty());
+}
+
+// A particle falling from y = 10 to y = 0 through a trigger slab (y 6..7) onto a solid slab
+// (y 2..3), with the settings of each case.
+TEST_F(PhysicsTests, AFallingParticleIsReportedAgainstTheSolidColliderItsSettingsReach)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t layerMask;
+        int32_t maxShapes;
+        bool solid;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"the trigger is passed and the solid slab hit", ~0u, 16, true, true},
+        {"no shapes allowed", ~0u, 0, true, false},
+        {"a mask without the slab's layer", ~1u, 16, true, false},
+        {"only the trigger on the path", ~0u, 16, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& zone = Box("Zone", Vector3f(0, 6.5f, 0), Vector3f(4, 1, 4), false);
+        zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        GameObject* slab = c.solid ? &Box("Slab", Vector3f(0, 2.5f, 0), Vector3f(4, 1, 4), false) : nullptr;
+        const ParticleCollisionQueryBlock block = OneParticle(Vector3f(0, 10, 0), Vector3f(0, 0, 0), 1.0f);
+        const float dt[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+        const ParticleCollisionOptions options {c.layerMask, c.maxShapes, 0.0f, true, false, false, false};
+        std::vector<ParticleCollisionRecord> records;
+        std::vector<ParticleColliderForce> forces;
+        bool dirty = false;
+        GetPhysXRaycast()->CollideParticles(dt, &block, 1, 1, options, records, forces, dirty);
+        ASSERT_EQ(c.hits ? 1u : 0u, records.size());
+        if (c.hits)
+        {
+            EXPECT_EQ(slab->QueryComponent<BoxCollider>()->GetInstanceID(), records[0].colliderInstanceID);
+            EXPECT_EQ(records[0].colliderInstanceID, records[0].bodyInstanceID);
+            // The shrunk sphere (0.849) touches the top face at y = 3; the contact is 0.151 back.
+            EXPECT_NEAR(3.0f + 0.849f + 0.151f, records[0].point[1], 2e-3f);
+            EXPECT_NEAR(1.0f, records[0].normal[1], 1e-3f);
+        }
+        DestroyGameObjectHierarchy(zone);
+        if (slab != nullptr)
+            DestroyGameObjectHierarchy(*slab);
+    }
+}
+
+// Lane 0 of a trigger block moves from start to end; every result slot starts at 7.
+TEST_F(PhysicsTests, AParticleTriggerTestMarksOnlyPathsThatTouchTheListedColliders)
+{
+    GameObject& zone = Box("Zone", Vector3f(0, 5, 0), Vector3f(2, 2, 2), false);
+    zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject& other = Box("Other", Vector3f(20, 5, 0), Vector3f(2, 2, 2), false);
+    struct Case
+    {
+        const char* name;
+        Vector3f start, end;
+        bool crossingNeighbour; // lanes 1-3 cross the zone, so the block is near it
+        bool deactivate;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"crosses the zone", Vector3f(0, 10, 0), Vector3f(0, 0, 0), false, false, 1},
+        {"rests inside the zone", Vector3f(0, 5, 0), Vector3f(0, 5, 0), false, false, 1},
+        {"misses the zone in a block near it", Vector3f(5, 10, 0), Vector3f(5, 0, 0), true, false, 0},
+        {"crosses an unlisted collider far from the zone", Vector3f(20, 10, 0), Vector3f(20, 0, 0), false, false, 7},
+        {"crosses an inactive zone", Vector3f(0, 10, 0), Vector3f(0, 0, 0), false, true, 7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        zone.SetActive(!c.deactivate);
+        ParticleTriggerBlock block {};
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const bool neighbour = lane > 0 && c.crossingNeighbour;
+            block.index[lane] = lane;
+            for (int a = 0; a < 3; ++a)
+            {
+                block.previous[a][lane] = neighbour ? Vector3f(0, 10, 0)[a] : c.start[a];
+                block.current[a][lane] = neighbour ? 0.0f : c.end[a];
+            }
+            block.radius[lane] = 0.25f;
+            block.result[lane] = 7;
+        }
+        const Zizav::Component* listed[] = {zone.QueryComponent<BoxCollider>()};
+        GetPhysXRaycast()->TestParticleTriggers(&block, 1, listed, 1);
+        EXPECT_EQ(c.result, block.result[0]);
+        if (c.crossingNeighbour)
+        {
+            EXPECT_EQ(1, block.result[1]);
+        }
+    }
+    EXPECT_NE(nullptr, other.QueryComponent<BoxCollider>());
+}
+
+// Through the module interface: a ray along +x meets a static wall, then a collider on the
+// child of a body, then nothing.
+TEST_F(PhysicsTests, TheRaycastInterfaceNamesTheHitObjectAndAppendsEveryHit)
+{
+    GameObject& wall = Box("Wall", Vector3f(3, 0, 0), Vector3f(1, 4, 4), false);
+    GameObject& body = MakeObject("Body");
+    body.GetTransform().SetPosition(Vector3f(8, 0, 0));
+    AddComponentOf<Rigidbody>(body).SetUseGravity(false);
+    GameObject& part = Box("Part", Vector3f(8, 0, 0), Vector3f(1, 1, 1), false);
+    part.GetTransform().SetParent(&body.GetTransform());
+    IRaycast& raycast = *GetIRaycast();
+    const Ray ray(Vector3f(0, 0, 0), Vector3f(1, 0, 0));
+    struct Case
+    {
+        int layerMask;
+        GameObject* object;
+    };
+    for (const Case& c : {Case {~0, &wall}, Case {0, nullptr}})
+    {
+        RaycastHit hit;
+        EXPECT_EQ(c.object != nullptr, raycast.Raycast(ray, 100.0f, c.layerMask, kQueryTriggerUseGlobal, hit));
+        EXPECT_EQ(c.object, raycast.GetHitGameObject(hit));
+    }
+    std::vector<RaycastHit> hits(1);
+    raycast.RaycastAll(ray, 100.0f, ~0, kQueryTriggerUseGlobal, hits);
+    ASSERT_EQ(3u, hits.size());
+    EXPECT_EQ(nullptr, raycast.GetHitGameObject(hits[0]));
+    std::vector<GameObject*> objects {raycast.GetHitGameObject(hits[1]), raycast.GetHitGameObject(hits[2])};
+    std::sort(objects.begin(), objects.end());
+    std::vector<GameObject*> expected {&wall, &body};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, objects);
 }

@@ -292,6 +292,7 @@ struct ParticleColliderForce
 };
 
 struct Ray;
+struct RaycastHit;
 struct RaycastHit2D;
 
 // What other modules ask of 2D physics. A rigid body is the object a caller found by its class.
@@ -337,17 +338,24 @@ public:
     // For each lane below endIndex, at most one record of its sphere swept from start to end
     // against the layers of collidesWith; forces for hit non-kinematic bodies when
     // colliderForce > 0 (forcesDirty then set).
-    virtual void ParticleCollisionQuery(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
+    virtual void CollideParticles(const float dt[4], const ParticleCollisionQueryBlock* blocks, size_t blockCount, int32_t endIndex,
         const ParticleCollisionOptions& options, std::vector<ParticleCollisionRecord>& records, std::vector<ParticleColliderForce>& forces,
         bool& forcesDirty) const = 0;
     // Main thread.
-    virtual void ApplyColliderForces(std::vector<ParticleColliderForce>& forces) = 0;
+    virtual void AddForcesAtPositions(std::vector<ParticleColliderForce>& forces) = 0;
     // Whether a ray of unit direction hits a collider of the layer mask within the distance;
     // trigger mode as the script queries take it. False without a world.
     virtual bool RaycastTest(const Ray&, float, int, int) const { return false; }
-    // Sets bit 0 of a lane's result when its sphere, swept from the previous to the current
-    // position, touches one of the colliders.
-    virtual void OverlapParticleBlocks(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const = 0;
+    // A lane's result becomes 1 when its sphere, swept from the previous to the current
+    // position, touches one of the colliders, else 0; blocks near none of them keep theirs.
+    virtual void TestParticleTriggers(ParticleTriggerBlock* blocks, size_t blockCount, const Zizav::Component* const* colliders, int colliderCount) const = 0;
+    // The closest hit of a collider of the layer mask; the output is untouched without one.
+    virtual bool Raycast(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction, RaycastHit& hit) const = 0;
+    // Appends every hit, in the order the scene reports them.
+    virtual void RaycastAll(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction, std::vector<RaycastHit>& hits) const = 0;
+    // The game object of the hit collider's attached rigid body, else the collider's; null
+    // without a collider.
+    virtual GameObject* GetHitGameObject(const RaycastHit& hit) const = 0;
 };
 
 namespace TextRendering
