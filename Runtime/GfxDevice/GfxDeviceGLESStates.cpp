@@ -423,6 +423,17 @@ void GfxDeviceGLES::UploadBuiltinMatrices()
     m_WorldChanged = false;
 }
 
+void GfxDeviceGLES::BlendBarrier()
+{
+    // Coherent advanced blending orders overlapping draws itself; without the entry point the
+    // driver offers no barrier to call.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!m_CallLayer || !caps.hasAdvancedBlend || caps.hasAdvancedBlendCoherent ||
+        m_CallLayer->GetEntryPoint(kGL_BlendBarrier) == nullptr)
+        return;
+    m_CallLayer->Entry<void (*)()>(kGL_BlendBarrier)();
+}
+
 void GfxDeviceGLES::BeforeDrawCall()
 {
     ApplyPending();

@@ -1142,4 +1142,37 @@ TEST_F(GfxDeviceGLESTests, ACubeFaceAndALevelOutOfRangeAttachTheNearestOnes)
         }
     }
 }
+
+int s_BlendBarriers = 0;
+void RecordBlendBarrier()
+{
+    ++s_BlendBarriers;
+}
+
+TEST_F(GfxDeviceGLESTests, ABlendBarrierIsIssuedOnlyForAdvancedBlendingThatIsNotCoherent)
+{
+    struct Case
+    {
+        bool advanced, coherent, entry;
+        int barriers;
+    };
+    const Case cases[] = {
+        {true, false, true, 1},
+        {true, true, true, 0},
+        {false, false, true, 0},
+        // A driver without the entry point has nothing to call.
+        {true, false, false, 0},
+    };
+    void* const real = m_Layer->GetEntryPoint(kGL_BlendBarrier);
+    for (const Case& test : cases)
+    {
+        GetGraphicsCaps().hasAdvancedBlend = test.advanced;
+        GetGraphicsCaps().hasAdvancedBlendCoherent = test.coherent;
+        m_Layer->SetEntryPoint(kGL_BlendBarrier, test.entry ? reinterpret_cast<void*>(&RecordBlendBarrier) : nullptr);
+        s_BlendBarriers = 0;
+        m_Device->BlendBarrier();
+        EXPECT_EQ(test.barriers, s_BlendBarriers) << test.advanced << test.coherent << test.entry;
+    }
+    m_Layer->SetEntryPoint(kGL_BlendBarrier, real);
+}
 }

@@ -448,7 +448,7 @@ int GfxDeviceMetal::GetNativeTextureFormatValue()
     return PlayerColorGamut() == kColorGamutDisplayP3 ? 27 : 0;
 }
 
-void GfxDeviceMetal::RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
+void GfxDeviceMetal::UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
 {
     std::shared_ptr<plat::MTLTexture> texture = GetMetalTexture(TextureID(params.textureID));
     if (callback == nullptr || !texture)

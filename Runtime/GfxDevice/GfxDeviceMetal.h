@@ -132,7 +132,7 @@ public:
     void* GetNativeTexturePointer(TextureID texture) override;
     // 27 (the wide-colour back buffer) when the player's colour gamut is Display P3, else 0.
     int GetNativeTextureFormatValue() override;
-    void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
+    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
     void RegisterNativeTexture(TextureID texture, void* nativeTexture, int format) override;
     void UnregisterNativeTexture(TextureID texture) override;
     void CopyTexture(TextureID source, TextureID destination) override;
@@ -306,13 +306,13 @@ private:
         explicit StereoImpl(GfxDeviceMetal& device)
             : m_Device(device) {}
         void SetViewport(const RectInt& rect) override { m_Device.SetViewportRaw(rect); }
-        void EnableScissor() override { m_Device.m_ScissorEnabled = true; }
+        void MarkScissorEnabled() override { m_Device.m_ScissorEnabled = true; }
         void SetScissor(const RectInt& rect) override;
-        void SetActiveEye(int eye, bool perDraw) override;
+        void CommitConstantBuffers(int eye, bool perDraw) override;
         void CreateConstantBuffer(int, int, int, const void*) override {}
-        void UploadConstantBuffer(int, const void*) override {}
-        void UploadMatrix(int, int, const float[16]) override {}
-        void UploadVector(int, int, const float[4]) override {}
+        void SetConstantBlock(int, const void*) override {}
+        void SetConstantMatrix(int, int, const float[16]) override {}
+        void SetConstantVector(int, int, const float[4]) override {}
         void DrawBuffersStereo(const void*, bool) override {}
 
     private:

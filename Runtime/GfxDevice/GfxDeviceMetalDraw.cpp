@@ -654,7 +654,7 @@ void GfxDeviceMetal::BeforeDrawCall()
     }
 }
 
-void GfxDeviceMetal::StereoImpl::SetActiveEye(int eye, bool perDraw)
+void GfxDeviceMetal::StereoImpl::CommitConstantBuffers(int eye, bool perDraw)
 {
     MetalConstantBuffers& buffers = m_Device.m_ConstantBuffers;
     const int eyeEntry = buffers.StereoEyeIndexEntry();
