@@ -1146,6 +1146,15 @@ RectInt FitRectPreservingAspect(int srcWidth, int srcHeight, int dstWidth, int d
     return rect;
 }
 
+void AddDrawStats(FrameStats& stats, uint64_t primitives, uint64_t vertices, bool batched)
+{
+    ++stats.counters[FrameStats::kBatches];
+    stats.counters[FrameStats::kVertices] += vertices;
+    stats.counters[FrameStats::kTriangles] += primitives;
+    if (!batched)
+        ++stats.counters[FrameStats::kDrawCalls];
+}
+
 bool ShouldDrawForEye(const GfxDevice& device, int currentEye, int eyeMask, int pass)
 {
     if (device.GetSinglePassStereo() != 1)

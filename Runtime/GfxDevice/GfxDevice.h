@@ -747,6 +747,9 @@ void* GetRegisteredNativeTexture(TextureID texture);
 void FlipRectForSurface(const RenderSurfaceBase* surface, RectInt& rect);
 RectInt FitRectPreservingAspect(int srcWidth, int srcHeight, int dstWidth, int dstHeight);
 bool ShouldDrawForEye(const GfxDevice& device, int currentEye, int eyeMask, int pass);
+// One draw's frame statistics: a batch, its vertices and primitives, and a draw call unless it
+// continues the batch of the draw before.
+void AddDrawStats(FrameStats& stats, uint64_t primitives, uint64_t vertices, bool batched);
 // Appends count 16-bit indices of one mesh to a batch, rebased from the mesh's first vertex to
 // baseVertex; strips get two joining indices after the first mesh and an odd strip its last index
 // again, so every mesh keeps its winding. Answers the indices written.

@@ -460,6 +460,37 @@ TEST_F(GfxDeviceGLESTests, WithoutInstancingOneCopyIsDrawnAndCounted)
     EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
 }
 
+TEST_F(GfxDeviceGLESTests, SubDrawsAfterTheFirstContinueItsBatchAsOneDrawCall)
+{
+    MakeProgram();
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+    const float vertices[18] = {-1, -1, 0, -1, 1, 0, 0, -1, 0, 0, -1, 0, 0, 1, 0, 1, -1, 0};
+    GfxBufferDesc desc;
+    desc.size = sizeof(vertices);
+    desc.stride = 12;
+    GfxBuffer* buffer = m_Device->CreateBuffer(desc, vertices);
+    m_Buffers.push_back(buffer);
+    VertexChannelsLayout layout;
+    layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
+    VertexStreamSource stream {buffer, 12};
+    // A triangle, a quad of six vertices (two primitives) and a strip of four (two).
+    DrawBuffersRange ranges[3];
+    ranges[0].topology = 0;
+    ranges[0].vertexCount = 3;
+    ranges[1].topology = 2;
+    ranges[1].vertexCount = 6;
+    ranges[2].topology = 1;
+    ranges[2].vertexCount = 4;
+    m_Device->ResetFrameStats();
+    m_Device->DrawBuffers(nullptr, &stream, 1, ranges, 3, m_Device->GetVertexDeclaration(layout), 1);
+    const FrameStats& stats = m_Device->GetFrameStats();
+    EXPECT_EQ(1u, stats.counters[FrameStats::kDrawCalls]);
+    EXPECT_EQ(3u, stats.counters[FrameStats::kBatches]);
+    EXPECT_EQ(5u, stats.counters[FrameStats::kTriangles]);
+    EXPECT_EQ(13u, stats.counters[FrameStats::kVertices]);
+}
+
 namespace
 {
 ZizavFrameStats s_PresentedStats;

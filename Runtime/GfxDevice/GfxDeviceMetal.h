@@ -203,6 +203,9 @@ public:
     void BindBuffer(int stage, const std::shared_ptr<plat::MTLBuffer>& buffer, size_t offset, uint32_t index);
     void DrawBuffersCore(const PipelineKey& key, GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams,
         int streamCount, const DrawBuffersRange* ranges, int rangeCount, int instanceShift);
+    // One indirect draw; without indirect draws in the caps the arguments are read when encoded.
+    void DrawIndirectCore(plat::MTLRenderCommandEncoder* encoder, uint32_t primitive, BufferMetal* indices, BufferMetal* arguments,
+        uint32_t offset);
     BufferMetal* FindComputeBuffer(uint32_t id) const;
     bool BeginComputeDispatch();
     void BindComputeBuffer(uint32_t id, uint32_t index, bool written);
