@@ -34,7 +34,7 @@ class MTLTexture;
 class GpuProgramMetal;
 class BufferMetal;
 class MetalScratchBuffer;
-class VertexDeclarationMetal;
+class VertexDeclarationCacheMetal;
 
 // The device's command buffer and its encoders: at most one command buffer open, at most one
 // encoder of each kind in it.
@@ -335,7 +335,7 @@ private:
     int m_TargetFormatIndex = -1;
     uint32_t m_OutputRemap = 0x1234567;
     uint32_t m_InputRemap = 0x1234567;
-    std::map<VertexChannelsLayout, std::unique_ptr<VertexDeclarationMetal>> m_VertexDeclarations;
+    std::unique_ptr<VertexDeclarationCacheMetal> m_VertexDeclarations;
     std::shared_ptr<plat::MTLBuffer> m_DefaultVertexStream;
     std::unordered_map<uint32_t, BufferMetal*> m_ComputeBuffers;
     std::unique_ptr<MetalScratchBuffer> m_ScratchRing;

@@ -814,7 +814,6 @@ TEST_F(MetalDrawTest, RasterStateIsSentOncePerEncoderAndKeepsTheBackfaceSettings
     m_Device->DestroyGpuProgram(vertex);
     m_Device->DestroyGpuProgram(fragment);
 }
-}
 
 TEST_F(MetalDrawTest, IndirectDrawsTakeTheIndexBuffersTypeStampTheirBuffersAndDrawEachEye)
 {
@@ -904,4 +903,5 @@ TEST_F(MetalDrawTest, IndirectDrawsTakeTheIndexBuffersTypeStampTheirBuffersAndDr
     m_Device->ReleaseRenderSurface(color);
     m_Device->DestroyGpuProgram(vertex);
     m_Device->DestroyGpuProgram(fragment);
+}
 }
