@@ -131,10 +131,10 @@ TEST_F(LightProbeSamplingTests, OcclusionBySlotChannelAndLight)
 class SyncRecordingDevice : public GfxDevice
 {
 public:
-    void CompletePendingJobs() override
+    void SyncPendingJobs() override
     {
         seen.push_back(probes != nullptr ? probes->GetRealtimeProbeData() : nullptr);
-        GfxDevice::CompletePendingJobs();
+        GfxDevice::SyncPendingJobs();
     }
     const LightProbes* probes = nullptr;
     std::vector<const float*> seen;

@@ -1011,7 +1011,7 @@ void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, 
         PluginCustomTextureUpdateParams params;
         params.userData = command.userData;
         params.textureID = command.textureID;
-        device.RunPluginCustomTextureUpdate(command.callback, params);
+        device.UpdateTextureByCallback(command.callback, params);
         break;
     }
     case RenderCommandType::ClearRandomWriteTargets: device.ClearRandomWriteTargets(); break;

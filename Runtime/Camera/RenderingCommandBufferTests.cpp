@@ -178,7 +178,7 @@ public:
         calls.push_back("copy region " + std::to_string(source.m_ID) + " " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
                         std::to_string(height) + " -> " + std::to_string(destination.m_ID) + " " + std::to_string(dx) + "," + std::to_string(dy));
     }
-    void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override
+    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override
     {
         calls.push_back("texture update " + std::to_string(params.textureID) + " user " + std::to_string(params.userData) +
                         (params.data == nullptr ? " no data" : " data"));

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 #include <memory>
 #include <string>
@@ -63,4 +64,15 @@ public:
     explicit VertexDeclarationMetal(const VertexChannelsLayout& layout)
         : layout(layout) {}
     VertexChannelsLayout layout;
+};
+
+// The Metal device's declarations, one per layout through the shared cache.
+class VertexDeclarationCacheMetal : public VertexDeclarationCache
+{
+public:
+    ~VertexDeclarationCacheMetal() override { ClearVertexDeclarations(); }
+
+protected:
+    VertexDeclaration* CreateVertexDeclaration(const VertexChannelsLayout& key) override { return new VertexDeclarationMetal(key); }
+    void DestroyVertexDeclaration(VertexDeclaration* declaration) override { delete declaration; }
 };

@@ -280,7 +280,7 @@ void GfxDevice::UpdateViewProjectionMatrix()
 void GfxDevice::SetStereoVector(int eye, const float value[4])
 {
     if (eye >= 0 && eye <= 1)
-        m_StereoState.GetImpl().UploadVector(1, SinglePassStereoState::kOffsetPosition + eye * 16, value);
+        m_StereoState.GetImpl().SetConstantVector(1, SinglePassStereoState::kOffsetPosition + eye * 16, value);
 }
 
 void GfxDevice::SetStereoVectorPair(const float values[2][4])
@@ -468,7 +468,7 @@ void GfxDevice::GetDefaultVertexBuffer(VertexStreamSource& out, int kind, unsign
     out.stride = GetGraphicsCaps().hasZeroStrideVertexStreams ? 0 : elementSize;
 }
 
-void GfxDevice::CompletePendingJobs()
+void GfxDevice::SyncPendingJobs()
 {
     for (auto it = m_PendingFences.rbegin(); it != m_PendingFences.rend(); ++it)
         CompleteFence(*it);
@@ -532,7 +532,7 @@ void GfxDevice::ReleaseRenderSurface(RenderSurfaceHandle& handle)
     if (surface == nullptr || surface->backBuffer)
         return;
     if (IsGfxDevice())
-        GetGfxDevice().CompletePendingJobs();
+        GetGfxDevice().SyncPendingJobs();
     for (int i = 0; i < m_ActiveColorCount; ++i)
         if (m_ActiveColors[i] == surface)
             m_ActiveColors[i] = nullptr;
@@ -1105,7 +1105,7 @@ void SetRealGfxDeviceThreadOwnership(CurrentThread::ThreadID thread)
 void SyncGfxDevicePendingJobs()
 {
     if (s_Device != nullptr)
-        s_Device->CompletePendingJobs();
+        s_Device->SyncPendingJobs();
 }
 
 void DestroyRealGfxDevice()
@@ -1144,6 +1144,15 @@ RectInt FitRectPreservingAspect(int srcWidth, int srcHeight, int dstWidth, int d
     rect.x = (dstWidth - rect.width) / 2;
     rect.y = (dstHeight - rect.height) / 2;
     return rect;
+}
+
+void AddDrawStats(FrameStats& stats, uint64_t primitives, uint64_t vertices, bool batched)
+{
+    ++stats.counters[FrameStats::kBatches];
+    stats.counters[FrameStats::kVertices] += vertices;
+    stats.counters[FrameStats::kTriangles] += primitives;
+    if (!batched)
+        ++stats.counters[FrameStats::kDrawCalls];
 }
 
 bool ShouldDrawForEye(const GfxDevice& device, int currentEye, int eyeMask, int pass)

@@ -177,7 +177,7 @@ public:
     virtual void GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const { m_StereoState.GetMatrix(eye, kind, out); }
     virtual void SetStereoVector(int eye, const float value[4]);
     virtual void SetStereoVectorPair(const float values[2][4]);
-    virtual void RegisterStereoConstantBuffer(int, int, int, int) {}
+    virtual void SetStereoConstantBuffer(int, int, int, int) {}
     // Each eye's viewport and both eyes' scissors: the switching draw applies the active eye's.
     virtual void SetStereoViewport(int eye, const RectInt& rect) { m_StereoState.SetEyeViewport(eye, rect, false); }
     virtual void SetStereoScissorRects(const RectInt rects[2]) { m_StereoState.SetEyeScissorRects(rects); }
@@ -242,7 +242,7 @@ public:
     virtual void EndGeometryJob(uint32_t) {}
     virtual void EndGeometryJobFrame() {}
     // Completes every job fence the device holds, newest first.
-    virtual void CompletePendingJobs();
+    virtual void SyncPendingJobs();
     // Dynamic batching: meshes of one layout are transformed on the CPU into one chunk of the
     // dynamic vertex buffer and drawn at once. `meshChannels` is the interleaved vertex layout
     // (shader channel bits: position, normal, colour, four texture coordinates, tangent).
@@ -491,7 +491,7 @@ public:
     // A plug-in fills a texture: the callback gets event 7 with the texture's format and size
     // and may give data for level 0, then event 8. Back ends that upload override this; the
     // default does nothing.
-    virtual void RunPluginCustomTextureUpdate(void (*)(int, void*), PluginCustomTextureUpdateParams&) {}
+    virtual void UpdateTextureByCallback(void (*)(int, void*), PluginCustomTextureUpdateParams&) {}
 
     // Non-virtual services.
     // Only for devices whose CreateDynamicVBO makes one.
@@ -747,6 +747,9 @@ void* GetRegisteredNativeTexture(TextureID texture);
 void FlipRectForSurface(const RenderSurfaceBase* surface, RectInt& rect);
 RectInt FitRectPreservingAspect(int srcWidth, int srcHeight, int dstWidth, int dstHeight);
 bool ShouldDrawForEye(const GfxDevice& device, int currentEye, int eyeMask, int pass);
+// One draw's frame statistics: a batch, its vertices and primitives, and a draw call unless it
+// continues the batch of the draw before.
+void AddDrawStats(FrameStats& stats, uint64_t primitives, uint64_t vertices, bool batched);
 // Appends count 16-bit indices of one mesh to a batch, rebased from the mesh's first vertex to
 // baseVertex; strips get two joining indices after the first mesh and an odd strip its last index
 // again, so every mesh keeps its winding. Answers the indices written.

@@ -199,6 +199,7 @@ public:
     void AfterPluginRender() override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) override;
     void SetInvertProjectionMatrix(bool) override {}
+    void BlendBarrier() override;
     // sRGB writes as asked, where the context can switch them (and, where the caps say so, only
     // into a target that is not linear).
     void SetSRGBWrite(bool enable) override;
@@ -259,7 +260,7 @@ public:
     // The stereo support finishes the draw.
     void AfterDrawCall() override;
     // The buffer named by the third id reads, per eye, the buffers named by the first two.
-    void RegisterStereoConstantBuffer(int leftID, int rightID, int combinedID, int size) override;
+    void SetStereoConstantBuffer(int leftID, int rightID, int combinedID, int size) override;
     void SetSinglePassStereo(int mode) override;
     // Constant buffers become uniform buffers, one per buffer name, bound at draw time to the
     // binding point of the current program's block of that name.
@@ -404,7 +405,7 @@ public:
     bool UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int size,
         int rowPitch) override;
     // The plug-in gets event 7 to fill the record with its pixels, which go into level 0, then event 8.
-    void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
+    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
     void GenerateMips(RenderSurfaceBase* surface) override;
     bool SupportsTextureReadback() const override { return true; }
     void* GetNativeTexturePointer(TextureID texture) override;
@@ -458,13 +459,13 @@ private:
         explicit StereoImpl(GfxDeviceGLES& device)
             : m_Device(device) {}
         void SetViewport(const RectInt& rect) override { m_Device.ApplyViewport(rect); }
-        void EnableScissor() override { m_Device.EnableScissorTest(); }
+        void MarkScissorEnabled() override { m_Device.EnableScissorTest(); }
         void SetScissor(const RectInt& rect) override { m_Device.ApplyScissor(rect); }
-        void SetActiveEye(int eye, bool switching) override;
+        void CommitConstantBuffers(int eye, bool switching) override;
         void CreateConstantBuffer(int block, int nameID, int size, const void* data) override;
-        void UploadConstantBuffer(int block, const void* data) override;
-        void UploadMatrix(int block, int offset, const float matrix[16]) override;
-        void UploadVector(int block, int offset, const float vector[4]) override;
+        void SetConstantBlock(int block, const void* data) override;
+        void SetConstantMatrix(int block, int offset, const float matrix[16]) override;
+        void SetConstantVector(int block, int offset, const float vector[4]) override;
         void DrawBuffersStereo(const void* drawArguments, bool instancedStereo) override;
 
     private:

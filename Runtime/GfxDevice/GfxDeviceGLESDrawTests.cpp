@@ -376,7 +376,7 @@ TEST_F(GfxDeviceGLESTests, APluginTextureUpdateUploadsThePluginsPixelsBetweenIts
         params.userData = 77;
         params.textureID = texture.m_ID;
         params.data = reinterpret_cast<void*>(uintptr_t(1)); // stale: the device clears it
-        m_Device->RunPluginCustomTextureUpdate(TextureUpdateCallback, params);
+        m_Device->UpdateTextureByCallback(TextureUpdateCallback, params);
 
         EXPECT_EQ((std::vector<int> {7, 8}), g_TextureUpdatePlugin.events);
         EXPECT_EQ((std::vector<uint32_t> {77, 77}), g_TextureUpdatePlugin.userData);
@@ -417,7 +417,7 @@ TEST_F(GfxDeviceGLESTests, APluginTextureUpdateOfAnUnknownTextureCallsNothing)
     g_TextureUpdatePlugin = TextureUpdatePlugin();
     PluginCustomTextureUpdateParams params;
     params.textureID = m_Device->CreateTextureID().m_ID;
-    m_Device->RunPluginCustomTextureUpdate(TextureUpdateCallback, params);
+    m_Device->UpdateTextureByCallback(TextureUpdateCallback, params);
     EXPECT_TRUE(g_TextureUpdatePlugin.events.empty());
 }
 

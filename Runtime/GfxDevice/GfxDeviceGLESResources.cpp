@@ -379,7 +379,7 @@ int GfxDeviceGLES::UploadTextureImage(TextureGLES& record, int format, const uin
     return uploaded;
 }
 
-void GfxDeviceGLES::RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
+void GfxDeviceGLES::UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
 {
     if (callback == nullptr || !m_CallLayer)
         return;

@@ -423,6 +423,17 @@ void GfxDeviceGLES::UploadBuiltinMatrices()
     m_WorldChanged = false;
 }
 
+void GfxDeviceGLES::BlendBarrier()
+{
+    // Coherent advanced blending orders overlapping draws itself; without the entry point the
+    // driver offers no barrier to call.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!m_CallLayer || !caps.hasAdvancedBlend || caps.hasAdvancedBlendCoherent ||
+        m_CallLayer->GetEntryPoint(kGL_BlendBarrier) == nullptr)
+        return;
+    m_CallLayer->Entry<void (*)()>(kGL_BlendBarrier)();
+}
+
 void GfxDeviceGLES::BeforeDrawCall()
 {
     ApplyPending();
@@ -496,11 +507,8 @@ void GfxDeviceGLES::CountDraw(int topology, uint32_t count, uint32_t instances, 
     // Without instancing the call layer draws one copy: that is what is counted.
     const bool instanced = instances > 1 && (GetGraphicsCaps().shaderCaps & kShaderCapsInstancing) != 0;
     const uint64_t times = instanced ? instances : 1u;
-    m_FrameStats.counters[FrameStats::kTriangles] += PrimitiveCountGLES(topology, count) * times;
-    m_FrameStats.counters[FrameStats::kVertices] += count * times;
-    ++m_FrameStats.counters[FrameStats::kDrawCalls];
-    if (first)
-        ++m_FrameStats.counters[FrameStats::kBatches];
+    // Every sub-draw after the first continues the first one's batch.
+    AddDrawStats(m_FrameStats, PrimitiveCountGLES(topology, count) * times, uint64_t(count) * times, !first);
 }
 
 void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams,

@@ -2,7 +2,7 @@
 
 #include "Runtime/Shaders/GraphicsCaps.h"
 
-void GfxDeviceGLES::RegisterStereoConstantBuffer(int leftID, int rightID, int combinedID, int size)
+void GfxDeviceGLES::SetStereoConstantBuffer(int leftID, int rightID, int combinedID, int size)
 {
     if (!m_CallLayer || !GetGraphicsCaps().gles.hasUniformBuffers)
         return;
@@ -39,26 +39,25 @@ void GfxDeviceGLES::StereoImpl::Write(int block, int offset, const void* data, u
     m_Device.m_DeviceState.constantBuffers.WriteValue(m_Buffers[block], uint32_t(offset), data, size);
 }
 
-void GfxDeviceGLES::StereoImpl::UploadConstantBuffer(int block, const void* data)
+void GfxDeviceGLES::StereoImpl::SetConstantBlock(int block, const void* data)
 {
     Write(block, 0, data, SinglePassStereoState::kBlockSize);
 }
 
-void GfxDeviceGLES::StereoImpl::UploadMatrix(int block, int offset, const float matrix[16])
+void GfxDeviceGLES::StereoImpl::SetConstantMatrix(int block, int offset, const float matrix[16])
 {
     Write(block, offset, matrix, 64);
 }
 
-void GfxDeviceGLES::StereoImpl::UploadVector(int block, int offset, const float vector[4])
+void GfxDeviceGLES::StereoImpl::SetConstantVector(int block, int offset, const float vector[4])
 {
     Write(block, offset, vector, 16);
 }
 
-void GfxDeviceGLES::StereoImpl::SetActiveEye(int eye, bool)
+void GfxDeviceGLES::StereoImpl::CommitConstantBuffers(int eye, bool)
 {
-    // Mono draws read the buffers the draw bound already; an eye (or both, through the first
-    // eye's) reads its own.
-    if (eye == 2 || !m_Device.m_CallLayer)
+    // Each eye reads its own per-eye buffers; both eyes at once (2) read the combined ones.
+    if (!m_Device.m_CallLayer)
         return;
     m_Device.m_DeviceState.constantBuffers.UploadAndBind(*m_Device.m_CallLayer, eye, 1);
 }

@@ -460,6 +460,37 @@ TEST_F(GfxDeviceGLESTests, WithoutInstancingOneCopyIsDrawnAndCounted)
     EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
 }
 
+TEST_F(GfxDeviceGLESTests, SubDrawsAfterTheFirstContinueItsBatchAsOneDrawCall)
+{
+    MakeProgram();
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+    const float vertices[18] = {-1, -1, 0, -1, 1, 0, 0, -1, 0, 0, -1, 0, 0, 1, 0, 1, -1, 0};
+    GfxBufferDesc desc;
+    desc.size = sizeof(vertices);
+    desc.stride = 12;
+    GfxBuffer* buffer = m_Device->CreateBuffer(desc, vertices);
+    m_Buffers.push_back(buffer);
+    VertexChannelsLayout layout;
+    layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
+    VertexStreamSource stream {buffer, 12};
+    // A triangle, a quad of six vertices (two primitives) and a strip of four (two).
+    DrawBuffersRange ranges[3];
+    ranges[0].topology = 0;
+    ranges[0].vertexCount = 3;
+    ranges[1].topology = 2;
+    ranges[1].vertexCount = 6;
+    ranges[2].topology = 1;
+    ranges[2].vertexCount = 4;
+    m_Device->ResetFrameStats();
+    m_Device->DrawBuffers(nullptr, &stream, 1, ranges, 3, m_Device->GetVertexDeclaration(layout), 1);
+    const FrameStats& stats = m_Device->GetFrameStats();
+    EXPECT_EQ(1u, stats.counters[FrameStats::kDrawCalls]);
+    EXPECT_EQ(3u, stats.counters[FrameStats::kBatches]);
+    EXPECT_EQ(5u, stats.counters[FrameStats::kTriangles]);
+    EXPECT_EQ(13u, stats.counters[FrameStats::kVertices]);
+}
+
 namespace
 {
 ZizavFrameStats s_PresentedStats;
@@ -1141,5 +1172,38 @@ TEST_F(GfxDeviceGLESTests, ACubeFaceAndALevelOutOfRangeAttachTheNearestOnes)
             EXPECT_EQ(test.attachedLevel, level);
         }
     }
+}
+
+int s_BlendBarriers = 0;
+void RecordBlendBarrier()
+{
+    ++s_BlendBarriers;
+}
+
+TEST_F(GfxDeviceGLESTests, ABlendBarrierIsIssuedOnlyForAdvancedBlendingThatIsNotCoherent)
+{
+    struct Case
+    {
+        bool advanced, coherent, entry;
+        int barriers;
+    };
+    const Case cases[] = {
+        {true, false, true, 1},
+        {true, true, true, 0},
+        {false, false, true, 0},
+        // A driver without the entry point has nothing to call.
+        {true, false, false, 0},
+    };
+    void* const real = m_Layer->GetEntryPoint(kGL_BlendBarrier);
+    for (const Case& test : cases)
+    {
+        GetGraphicsCaps().hasAdvancedBlend = test.advanced;
+        GetGraphicsCaps().hasAdvancedBlendCoherent = test.coherent;
+        m_Layer->SetEntryPoint(kGL_BlendBarrier, test.entry ? reinterpret_cast<void*>(&RecordBlendBarrier) : nullptr);
+        s_BlendBarriers = 0;
+        m_Device->BlendBarrier();
+        EXPECT_EQ(test.barriers, s_BlendBarriers) << test.advanced << test.coherent << test.entry;
+    }
+    m_Layer->SetEntryPoint(kGL_BlendBarrier, real);
 }
 }

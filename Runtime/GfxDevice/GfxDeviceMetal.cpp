@@ -32,7 +32,7 @@ GfxDeviceMetal* CreateGfxDeviceMetal()
 }
 
 GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<plat::MTLDevice> device)
-    : GfxThreadableDevice(16), m_Device(std::move(device))
+    : GfxThreadableDevice(16), m_Device(std::move(device)), m_VertexDeclarations(std::make_unique<VertexDeclarationCacheMetal>())
 {
     m_FrameThrottle.Signal(kMaxFramesInFlight);
     m_BackBufferColorRecord.color = true;
@@ -65,7 +65,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_ClearVertex = m_ClearFragment = nullptr;
     EndRenderPass(true);
     Commit(0);
-    m_VertexDeclarations.clear();
+    m_VertexDeclarations->ClearVertexDeclarations();
     m_ScratchRing.reset();
     MetalScratchBuffer::ProcessDeferredPageReleases(true);
     MetalScratchBuffer::SetDevice(nullptr);
@@ -332,10 +332,7 @@ void GfxDeviceMetal::SetBufferName(GfxBuffer* buffer, const char* name)
 
 VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsLayout& layout)
 {
-    std::unique_ptr<VertexDeclarationMetal>& declaration = m_VertexDeclarations[layout];
-    if (!declaration)
-        declaration = std::make_unique<VertexDeclarationMetal>(layout);
-    return declaration.get();
+    return m_VertexDeclarations->GetVertexDeclaration(layout);
 }
 
 void GfxDeviceMetal::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int size, int width, int height,
@@ -448,7 +445,7 @@ int GfxDeviceMetal::GetNativeTextureFormatValue()
     return PlayerColorGamut() == kColorGamutDisplayP3 ? 27 : 0;
 }
 
-void GfxDeviceMetal::RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
+void GfxDeviceMetal::UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
 {
     std::shared_ptr<plat::MTLTexture> texture = GetMetalTexture(TextureID(params.textureID));
     if (callback == nullptr || !texture)

@@ -34,7 +34,7 @@ class MTLTexture;
 class GpuProgramMetal;
 class BufferMetal;
 class MetalScratchBuffer;
-class VertexDeclarationMetal;
+class VertexDeclarationCacheMetal;
 
 // The device's command buffer and its encoders: at most one command buffer open, at most one
 // encoder of each kind in it.
@@ -132,7 +132,7 @@ public:
     void* GetNativeTexturePointer(TextureID texture) override;
     // 27 (the wide-colour back buffer) when the player's colour gamut is Display P3, else 0.
     int GetNativeTextureFormatValue() override;
-    void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
+    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
     void RegisterNativeTexture(TextureID texture, void* nativeTexture, int format) override;
     void UnregisterNativeTexture(TextureID texture) override;
     void CopyTexture(TextureID source, TextureID destination) override;
@@ -203,6 +203,9 @@ public:
     void BindBuffer(int stage, const std::shared_ptr<plat::MTLBuffer>& buffer, size_t offset, uint32_t index);
     void DrawBuffersCore(const PipelineKey& key, GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams,
         int streamCount, const DrawBuffersRange* ranges, int rangeCount, int instanceShift);
+    // One indirect draw; without indirect draws in the caps the arguments are read when encoded.
+    void DrawIndirectCore(plat::MTLRenderCommandEncoder* encoder, uint32_t primitive, BufferMetal* indices, BufferMetal* arguments,
+        uint32_t offset);
     BufferMetal* FindComputeBuffer(uint32_t id) const;
     bool BeginComputeDispatch();
     void BindComputeBuffer(uint32_t id, uint32_t index, bool written);
@@ -306,13 +309,13 @@ private:
         explicit StereoImpl(GfxDeviceMetal& device)
             : m_Device(device) {}
         void SetViewport(const RectInt& rect) override { m_Device.SetViewportRaw(rect); }
-        void EnableScissor() override { m_Device.m_ScissorEnabled = true; }
+        void MarkScissorEnabled() override { m_Device.m_ScissorEnabled = true; }
         void SetScissor(const RectInt& rect) override;
-        void SetActiveEye(int eye, bool perDraw) override;
+        void CommitConstantBuffers(int eye, bool perDraw) override;
         void CreateConstantBuffer(int, int, int, const void*) override {}
-        void UploadConstantBuffer(int, const void*) override {}
-        void UploadMatrix(int, int, const float[16]) override {}
-        void UploadVector(int, int, const float[4]) override {}
+        void SetConstantBlock(int, const void*) override {}
+        void SetConstantMatrix(int, int, const float[16]) override {}
+        void SetConstantVector(int, int, const float[4]) override {}
         void DrawBuffersStereo(const void*, bool) override {}
 
     private:
@@ -332,7 +335,7 @@ private:
     int m_TargetFormatIndex = -1;
     uint32_t m_OutputRemap = 0x1234567;
     uint32_t m_InputRemap = 0x1234567;
-    std::map<VertexChannelsLayout, std::unique_ptr<VertexDeclarationMetal>> m_VertexDeclarations;
+    std::unique_ptr<VertexDeclarationCacheMetal> m_VertexDeclarations;
     std::shared_ptr<plat::MTLBuffer> m_DefaultVertexStream;
     std::unordered_map<uint32_t, BufferMetal*> m_ComputeBuffers;
     std::unique_ptr<MetalScratchBuffer> m_ScratchRing;

@@ -654,7 +654,7 @@ void GfxDeviceMetal::BeforeDrawCall()
     }
 }
 
-void GfxDeviceMetal::StereoImpl::SetActiveEye(int eye, bool perDraw)
+void GfxDeviceMetal::StereoImpl::CommitConstantBuffers(int eye, bool perDraw)
 {
     MetalConstantBuffers& buffers = m_Device.m_ConstantBuffers;
     const int eyeEntry = buffers.StereoEyeIndexEntry();
@@ -759,11 +759,7 @@ void GfxDeviceMetal::DrawBuffersCore(const PipelineKey& key, GfxBuffer* indexBuf
             encoder->DrawPrimitives(primitive, range.firstVertex, range.vertexCount, instances);
             count = range.vertexCount;
         }
-        ++m_FrameStats.counters[FrameStats::kBatches];
-        m_FrameStats.counters[FrameStats::kVertices] += uint64_t(range.vertexCount) * instances;
-        m_FrameStats.counters[FrameStats::kTriangles] += PrimitiveCount(range.topology, count) * instances;
-        if (i == 0)
-            ++m_FrameStats.counters[FrameStats::kDrawCalls];
+        AddDrawStats(m_FrameStats, PrimitiveCount(range.topology, count) * instances, uint64_t(range.vertexCount) * instances, i > 0);
     }
 }
 
@@ -807,7 +803,11 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, int primitive, 
     const uint32_t first = (prepared.key.packed >> 1) & 0x1F;
     for (int s = 0; s < streamCount; ++s)
         if (BufferMetal* buffer = static_cast<BufferMetal*>(streams[s].buffer); buffer != nullptr && buffer->storage.buffer)
+        {
+            // The GPU reads the stream this frame: it may not be reused before the frame is done.
+            buffer->storage.frame = int32_t(MetalFrameCounters::FrameNumber());
             BindBuffer(1, buffer->storage.buffer, buffer->storage.offset, first + uint32_t(s));
+        }
     if ((prepared.key.packed & 1) != 0)
         BindBuffer(1, m_DefaultVertexStream, 0, first + 4);
     if (const int drawInfo = m_ConstantBuffers.DrawCallInfoEntry(); drawInfo >= 0)
@@ -817,28 +817,51 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, int primitive, 
         m_ConstantBuffers.BindPerDraw();
     }
     plat::MTLRenderCommandEncoder* encoder = m_Command.renderEncoder.get();
-    const size_t at = args->storage.offset + args->dataOffset + offset;
     BufferMetal* indices = static_cast<BufferMetal*>(indexBuffer);
     const uint32_t type = MapPrimitive(primitive);
-    if (GetGraphicsCaps().metal.hasIndirectDraws)
+    const int mode = GetSinglePassStereo();
+    if (mode == 1 || mode == 2)
     {
-        if (indices != nullptr && indices->storage.buffer)
-            encoder->DrawIndexedPrimitivesIndirect(type, plat::kMTLIndexTypeUInt16, indices->storage.buffer, indices->storage.offset,
-                args->storage.buffer, at);
-        else
-            encoder->DrawPrimitivesIndirect(type, args->storage.buffer, at);
+        const int mask = GetSinglePassStereoEyeMask();
+        const int eye = GetStereoActiveEye() != 0 ? 1 : 0;
+        if ((mask & (1 << eye)) != 0)
+            DrawIndirectCore(encoder, type, indices, args, offset);
+        if ((mask & (1 << (1 - eye))) != 0)
+        {
+            m_StereoState.SwitchEye();
+            DrawIndirectCore(encoder, type, indices, args, offset);
+        }
     }
     else
-    {
-        uint32_t words[3] = {};
-        if (at + 12 <= args->storage.buffer->Length())
-            memcpy(words, args->storage.buffer->Contents() + at, 12);
-        if (indices != nullptr && indices->storage.buffer)
-            encoder->DrawIndexedPrimitives(type, words[0], plat::kMTLIndexTypeUInt16, indices->storage.buffer, indices->storage.offset, words[1]);
-        else
-            encoder->DrawPrimitives(type, words[2], words[0], words[1]);
-    }
+        DrawIndirectCore(encoder, type, indices, args, offset);
     AfterDrawCall();
+}
+
+void GfxDeviceMetal::DrawIndirectCore(plat::MTLRenderCommandEncoder* encoder, uint32_t type, BufferMetal* indices, BufferMetal* args,
+    uint32_t offset)
+{
+    const int32_t frame = int32_t(MetalFrameCounters::FrameNumber());
+    args->storage.frame = frame;
+    const bool indexed = indices != nullptr && indices->storage.buffer;
+    if (indexed)
+        indices->storage.frame = frame;
+    const uint32_t indexType = indexed && indices->GetDesc().stride == 4 ? plat::kMTLIndexTypeUInt32 : plat::kMTLIndexTypeUInt16;
+    const size_t at = args->storage.offset + args->dataOffset + offset;
+    if (GetGraphicsCaps().metal.hasIndirectDraws)
+    {
+        if (indexed)
+            encoder->DrawIndexedPrimitivesIndirect(type, indexType, indices->storage.buffer, indices->storage.offset, args->storage.buffer, at);
+        else
+            encoder->DrawPrimitivesIndirect(type, args->storage.buffer, at);
+        return;
+    }
+    uint32_t words[3] = {};
+    if (at + 12 <= args->storage.buffer->Length())
+        memcpy(words, args->storage.buffer->Contents() + at, 12);
+    if (indexed)
+        encoder->DrawIndexedPrimitives(type, words[0], indexType, indices->storage.buffer, indices->storage.offset, words[1]);
+    else
+        encoder->DrawPrimitives(type, words[2], words[0], words[1]);
 }
 
 void GfxDeviceMetal::DrawNullGeometry(int primitive, int vertexCount, int instanceCount)
@@ -848,10 +871,8 @@ void GfxDeviceMetal::DrawNullGeometry(int primitive, int vertexCount, int instan
         return;
     const uint32_t instances = (GetSinglePassStereo() == 2 ? 2u : 1u) * uint32_t(std::max(instanceCount, 1));
     m_Command.renderEncoder->DrawPrimitives(MapPrimitive(primitive), 0, uint32_t(std::max(vertexCount, 0)), instances);
-    ++m_FrameStats.counters[FrameStats::kBatches];
-    ++m_FrameStats.counters[FrameStats::kDrawCalls];
-    m_FrameStats.counters[FrameStats::kVertices] += uint64_t(std::max(vertexCount, 0)) * instances;
-    m_FrameStats.counters[FrameStats::kTriangles] += PrimitiveCount(primitive, uint64_t(std::max(vertexCount, 0))) * instances;
+    const uint64_t vertices = uint64_t(std::max(vertexCount, 0));
+    AddDrawStats(m_FrameStats, PrimitiveCount(primitive, vertices) * instances, vertices * instances, false);
     AfterDrawCall();
 }
 
@@ -869,9 +890,8 @@ void GfxDeviceMetal::DrawIndexedNullGeometry(int primitive, GfxBuffer* indexBuff
     m_Command.renderEncoder->DrawIndexedPrimitives(MapPrimitive(primitive), uint32_t(std::max(indexCount, 0)),
         wide ? plat::kMTLIndexTypeUInt32 : plat::kMTLIndexTypeUInt16, indices->storage.buffer,
         indices->storage.offset + size_t(std::max(startIndex, 0)) * (wide ? 4 : 2), instances);
-    ++m_FrameStats.counters[FrameStats::kBatches];
-    ++m_FrameStats.counters[FrameStats::kDrawCalls];
-    m_FrameStats.counters[FrameStats::kTriangles] += PrimitiveCount(primitive, uint64_t(std::max(indexCount, 0))) * instances;
+    const uint64_t indexTotal = uint64_t(std::max(indexCount, 0));
+    AddDrawStats(m_FrameStats, PrimitiveCount(primitive, indexTotal) * instances, indexTotal * instances, false);
     AfterDrawCall();
 }
 

@@ -814,4 +814,94 @@ TEST_F(MetalDrawTest, RasterStateIsSentOncePerEncoderAndKeepsTheBackfaceSettings
     m_Device->DestroyGpuProgram(vertex);
     m_Device->DestroyGpuProgram(fragment);
 }
+
+TEST_F(MetalDrawTest, IndirectDrawsTakeTheIndexBuffersTypeStampTheirBuffersAndDrawEachEye)
+{
+    RegisterTestTwins();
+    CreateGpuProgramOutput vertexOutput, fragmentOutput;
+    fragmentOutput.parameters.AddConstantBuffer("TestGlobals", 16, 0, 0);
+    fragmentOutput.parameters.MakeReady();
+    GpuProgram* vertex = Program(23, "testFlatVertex", kFlatVertexSource, vertexOutput);
+    GpuProgram* fragment = Program(24, "testFlatFragment", kFlatFragmentSource, fragmentOutput);
+    RenderSurfaceHandle color(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0));
+    const float positions[9] = {-1, -1, 0.5f, -1, 1, 0.5f, 1, -1, 0.5f};
+    GfxBufferDesc vertexDesc;
+    vertexDesc.size = sizeof(positions);
+    GfxBuffer* vertices = m_Device->CreateBuffer(vertexDesc, positions);
+    const uint32_t indexData[3] = {0, 1, 2};
+    GfxBufferDesc indexDesc;
+    indexDesc.size = sizeof(indexData);
+    indexDesc.stride = 4;
+    indexDesc.target = kGfxBufferTargetIndex;
+    GfxBuffer* indices = m_Device->CreateBuffer(indexDesc, indexData);
+    // Index count 3, two instances.
+    const uint32_t words[5] = {3, 2, 0, 0, 0};
+    GfxBufferDesc argumentDesc;
+    argumentDesc.size = sizeof(words);
+    argumentDesc.target = kGfxBufferTargetStructured;
+    GfxBuffer* arguments = m_Device->CreateBuffer(argumentDesc, nullptr);
+    m_Device->UpdateBufferRange(arguments, words, sizeof(words), 0);
+    VertexChannelsLayout layout;
+    layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+
+    RenderTargetSetup setup;
+    setup.color[0] = color.object;
+    setup.colorCount = 1;
+    setup.colorLoadAction[0] = kLoadActionClear;
+    m_Device->SetRenderTargets(setup);
+    m_Device->Clear(kClearColor, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    GpuProgram* programs[6] = {nullptr, vertex, fragment};
+    const GpuProgramParameters* parameters[6] = {nullptr, &vertexOutput.parameters, &fragmentOutput.parameters};
+    m_Device->SetShadersThreadable(programs, parameters, nullptr);
+
+    struct Case
+    {
+        bool indirectCaps;
+        int stereoMode, eyeMask;
+        size_t draws;
+    };
+    const Case cases[] = {
+        {true, 0, 3, 1},
+        {false, 0, 3, 1},
+        {true, 1, 3, 2},
+        {false, 1, 2, 1},
+        {true, 2, 3, 2},
+    };
+    const ComputeBufferID argumentID {static_cast<BufferMetal*>(arguments)->computeID};
+    for (const Case& test : cases)
+    {
+        GetGraphicsCaps().metal.hasIndirectDraws = test.indirectCaps;
+        m_Device->SetSinglePassStereo(test.stereoMode);
+        m_Device->SetSinglePassStereoEyeMask(test.eyeMask);
+        NextFrameAllDone();
+        const int32_t frame = int32_t(MetalFrameCounters::FrameNumber());
+        ASSERT_NE(nullptr, m_Device->CurrentRenderEncoder());
+        const size_t before = m_Device->CurrentRenderEncoder()->Draws().size();
+        VertexStreamSource stream {vertices, 12};
+        m_Device->DrawBuffersIndirect(indices, 0, &stream, 1, declaration, 1, argumentID, 0);
+        const std::vector<plat::MTLDrawRecord>& draws = m_Device->CurrentRenderEncoder()->Draws();
+        ASSERT_EQ(before + test.draws, draws.size()) << test.indirectCaps << test.stereoMode << test.eyeMask;
+        const plat::MTLDrawRecord& draw = draws.back();
+        EXPECT_TRUE(draw.indexed);
+        EXPECT_EQ(uint32_t(plat::kMTLIndexTypeUInt32), draw.indexType);
+        EXPECT_EQ(test.indirectCaps, draw.indirectBuffer != nullptr);
+        if (!test.indirectCaps)
+        {
+            EXPECT_EQ(3u, draw.indexCount);
+            EXPECT_EQ(2u, draw.instanceCount);
+        }
+        EXPECT_EQ(frame, static_cast<BufferMetal*>(arguments)->storage.frame);
+        EXPECT_EQ(frame, static_cast<BufferMetal*>(indices)->storage.frame);
+        EXPECT_EQ(frame, static_cast<BufferMetal*>(vertices)->storage.frame);
+    }
+    m_Device->SetSinglePassStereo(0);
+    m_Device->FinishRendering();
+    m_Device->DeleteBuffer(vertices);
+    m_Device->DeleteBuffer(indices);
+    m_Device->DeleteBuffer(arguments);
+    m_Device->ReleaseRenderSurface(color);
+    m_Device->DestroyGpuProgram(vertex);
+    m_Device->DestroyGpuProgram(fragment);
+}
 }

@@ -462,7 +462,7 @@ TEST_F(MetalTest, TargetsAttachmentLevelsAndTheRemapWords)
     device.GetSinglePassStereoState().GetImpl().SetViewport(RectInt {1, 2, 3, 4});
     EXPECT_EQ(1.0, device.CurrentRenderEncoder()->Viewport().originX);
     EXPECT_EQ(4.0, device.CurrentRenderEncoder()->Viewport().height);
-    device.GetSinglePassStereoState().GetImpl().EnableScissor();
+    device.GetSinglePassStereoState().GetImpl().MarkScissorEnabled();
     EXPECT_TRUE(device.IsScissorEnabled());
     // Switching eyes: the active eye's viewport and scissor reach the encoder, the other's wait.
     device.SetSinglePassStereo(1);
@@ -670,7 +670,7 @@ TEST_F(MetalShellTest, APluginTextureUpdateUploadsThePluginsPixelsBetweenItsTwoE
         params.userData = 77;
         params.textureID = texture.m_ID;
         params.data = reinterpret_cast<void*>(uintptr_t(1)); // stale: the device clears it
-        device.RunPluginCustomTextureUpdate(MetalTextureUpdateCallback, params);
+        device.UpdateTextureByCallback(MetalTextureUpdateCallback, params);
 
         EXPECT_EQ((std::vector<int> {7, 8}), s_MetalTextureUpdatePlugin.events);
         const PluginCustomTextureUpdateParams& begin = s_MetalTextureUpdatePlugin.begin;
@@ -688,7 +688,7 @@ TEST_F(MetalShellTest, APluginTextureUpdateUploadsThePluginsPixelsBetweenItsTwoE
     s_MetalTextureUpdatePlugin = MetalTextureUpdatePlugin();
     PluginCustomTextureUpdateParams unknown;
     unknown.textureID = device.CreateTextureID().m_ID;
-    device.RunPluginCustomTextureUpdate(MetalTextureUpdateCallback, unknown);
+    device.UpdateTextureByCallback(MetalTextureUpdateCallback, unknown);
     EXPECT_TRUE(s_MetalTextureUpdatePlugin.events.empty());
     // Without player settings the gamut is sRGB: no wide-colour format value.
     EXPECT_EQ(0, device.GetNativeTextureFormatValue());

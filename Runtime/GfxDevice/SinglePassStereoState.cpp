@@ -55,7 +55,7 @@ void SinglePassStereoState::Initialize(ISinglePassStereoImpl* impl, GfxDevice* d
     m_Impl->CreateConstantBuffer(1, s_LeftRight, kBlockSize, m_Blocks[1]);
     if (m_Device == nullptr)
         return;
-    m_Device->RegisterStereoConstantBuffer(s_LeftRight, s_LeftRight, s_Mono, kBlockSize);
+    m_Device->SetStereoConstantBuffer(s_LeftRight, s_LeftRight, s_Mono, kBlockSize);
     if (m_Impl->eyeIndexAsVectorPair)
     {
         static const int s_Indices = PropertyID("ZizavStereoEyeIndices");
@@ -63,7 +63,7 @@ void SinglePassStereoState::Initialize(ISinglePassStereoImpl* impl, GfxDevice* d
         const float zeros[8] = {}, pair[8] = {0, 0, 0, 0, 1, 1, 1, 1};
         m_Device->UpdateConstantBuffer(s_Indices, 32, zeros, 32);
         m_Device->UpdateConstantBuffer(s_IndicesLeftRight, 32, pair, 32);
-        m_Device->RegisterStereoConstantBuffer(s_IndicesLeftRight, s_IndicesLeftRight, s_Indices, 32);
+        m_Device->SetStereoConstantBuffer(s_IndicesLeftRight, s_IndicesLeftRight, s_Indices, 32);
     }
     else
     {
@@ -74,7 +74,7 @@ void SinglePassStereoState::Initialize(ISinglePassStereoImpl* impl, GfxDevice* d
         m_Device->UpdateConstantBuffer(s_Index, 16, zeros, 16);
         m_Device->UpdateConstantBuffer(s_Left, 16, left, 16);
         m_Device->UpdateConstantBuffer(s_Right, 16, right, 16);
-        m_Device->RegisterStereoConstantBuffer(s_Left, s_Right, s_Index, 16);
+        m_Device->SetStereoConstantBuffer(s_Left, s_Right, s_Index, 16);
     }
     m_Device->SetSinglePassStereo(0);
     m_ActiveEye = 2;
@@ -101,7 +101,7 @@ void SinglePassStereoState::SetMode(int mode)
 
 void SinglePassStereoState::UploadBlockMatrix(int block, int offset, int eye)
 {
-    m_Impl->UploadMatrix(block, offset + eye * 64, BlockMatrix(block, offset, eye));
+    m_Impl->SetConstantMatrix(block, offset + eye * 64, BlockMatrix(block, offset, eye));
 }
 
 void SinglePassStereoState::SetMatrix(int eye, int type, const Matrix4x4f& matrix)
@@ -170,7 +170,7 @@ void SinglePassStereoState::SetMatrix(int eye, int type, const Matrix4x4f& matri
             position[1] = matrix.Get(1, 3);
             position[2] = matrix.Get(2, 3);
             position[3] = 1.0f;
-            m_Impl->UploadVector(block, kOffsetPosition + slot * 16, position);
+            m_Impl->SetConstantVector(block, kOffsetPosition + slot * 16, position);
         }
         break;
     }
@@ -227,7 +227,7 @@ void SinglePassStereoState::SetEyeViewport(int eye, const RectInt& rect, bool no
 
 void SinglePassStereoState::SetEyeScissorRects(const RectInt rects[2])
 {
-    m_Impl->EnableScissor();
+    m_Impl->MarkScissorEnabled();
     m_Scissors[0] = rects[0];
     m_Scissors[1] = rects[1];
     if (m_ActiveEye < 2)
@@ -243,7 +243,7 @@ void SinglePassStereoState::SaveConstants()
 void SinglePassStereoState::RestoreConstants()
 {
     memcpy(m_Blocks[1], m_Blocks[2], kBlockSize);
-    m_Impl->UploadConstantBuffer(1, m_Blocks[1]);
+    m_Impl->SetConstantBlock(1, m_Blocks[1]);
     m_Saved = false;
 }
 
@@ -253,7 +253,7 @@ void SinglePassStereoState::SwitchEye()
     m_Impl->SetViewport(m_Viewports[m_ActiveEye]);
     if (m_Device != nullptr && m_Device->IsScissorEnabled())
         m_Impl->SetScissor(m_Scissors[m_ActiveEye]);
-    m_Impl->SetActiveEye(m_ActiveEye, true);
+    m_Impl->CommitConstantBuffers(m_ActiveEye, true);
 }
 
 void SinglePassStereoState::ZeroOtherEye(bool restore)
@@ -262,7 +262,7 @@ void SinglePassStereoState::ZeroOtherEye(bool restore)
     const int eye = mask == 1 ? 1 : 0;
     static const float s_Zero[16] = {};
     for (int offset : {int(kOffsetProjection), int(kOffsetViewProjection)})
-        m_Impl->UploadMatrix(1, offset + eye * 64, restore ? BlockMatrix(1, offset, eye) : s_Zero);
+        m_Impl->SetConstantMatrix(1, offset + eye * 64, restore ? BlockMatrix(1, offset, eye) : s_Zero);
     if (mask == 2)
     {
         const int shown = restore ? 0 : 1;
@@ -283,7 +283,7 @@ void SinglePassStereoState::BeginDraw()
             ZeroOtherEye(false);
         }
     }
-    m_Impl->SetActiveEye(m_ActiveEye, false);
+    m_Impl->CommitConstantBuffers(m_ActiveEye, false);
 }
 
 void SinglePassStereoState::EndDraw()

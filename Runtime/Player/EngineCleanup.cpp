@@ -163,7 +163,7 @@ void CleanupAllObjects()
 void UnloadPreviousSceneObjects()
 {
     if (IsGfxDevice())
-        GetGfxDevice().CompletePendingJobs();
+        GetGfxDevice().SyncPendingJobs();
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     const dynamic_array<int32_t> gameObjects = UnprotectedGameObjects();
     for (int32_t id : gameObjects)

@@ -246,7 +246,7 @@ void CleanupEngine()
 {
     // The device's jobs read the objects that go below.
     if (IsGfxDevice())
-        GetGfxDevice().CompletePendingJobs();
+        GetGfxDevice().SyncPendingJobs();
     // Loads still running finish before the objects they read go away.
     DeletePreloadManager();
     CleanupWebRequestModule();

@@ -353,7 +353,7 @@ TEST_F(PlayerTests, TheCleanUpOfEveryObjectTellsItsThreePointsInOrder)
 class PendingJobsDevice : public GfxDevice
 {
 public:
-    void CompletePendingJobs() override { CleanupPoints().push_back("device jobs"); }
+    void SyncPendingJobs() override { CleanupPoints().push_back("device jobs"); }
 };
 
 void RecordDestroyStart()

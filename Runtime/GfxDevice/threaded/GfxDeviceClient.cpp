@@ -820,12 +820,12 @@ void GfxDeviceClient::IssuePluginEventCallback(void (*callback)(int), int eventI
     SubmitCommands();
 }
 
-void GfxDeviceClient::RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
+void GfxDeviceClient::UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
 {
     if (!m_Recording)
-        return m_RealDevice->RunPluginCustomTextureUpdate(callback, params);
+        return m_RealDevice->UpdateTextureByCallback(callback, params);
     // The render thread calls the plug-in with a copy: the caller's record is not filled in.
-    WriteCommand(kGfxCmd_RunPluginCustomTextureUpdate);
+    WriteCommand(kGfxCmd_UpdateTextureByCallback);
     WriteValue(callback);
     WriteValue(params);
     SubmitCommands();

@@ -150,7 +150,7 @@ public:
     // Programs are the real device's: the name reaches it in stream order.
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void IssuePluginEventCallback(void (*callback)(int), int eventId) override;
-    void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
+    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override;
     // Asked of the real device at once.
     int GetNativeTextureFormatValue() override;
     int GetDefaultTextureFormatValue() override;

@@ -215,9 +215,9 @@ public:
     {
         Record("IssuePluginEventCallback " + std::to_string(callback != nullptr) + " " + std::to_string(eventId));
     }
-    void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& p) override
+    void UpdateTextureByCallback(void (*callback)(int, void*), PluginCustomTextureUpdateParams& p) override
     {
-        Record("RunPluginCustomTextureUpdate " + std::to_string(callback != nullptr) + " " + std::to_string(p.textureID) + " " +
+        Record("UpdateTextureByCallback " + std::to_string(callback != nullptr) + " " + std::to_string(p.textureID) + " " +
                std::to_string(p.userData) + " " + std::to_string(p.width));
     }
     void AcquireThreadOwnership() override { Record("AcquireThreadOwnership"); }
@@ -541,7 +541,7 @@ const std::vector<CommandCase>& CommandCases()
                 params.textureID = 17;
                 params.userData = 0xBEEF;
                 params.width = 5;
-                d.RunPluginCustomTextureUpdate(&NopWithData, params);
+                d.UpdateTextureByCallback(&NopWithData, params);
             }},
         {"texture words",
             [](GfxDevice& d) {

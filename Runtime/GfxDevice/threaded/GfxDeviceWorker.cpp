@@ -479,11 +479,11 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         device.IssuePluginEventCallback(callback, eventId);
         break;
     }
-    case kGfxCmd_RunPluginCustomTextureUpdate:
+    case kGfxCmd_UpdateTextureByCallback:
     {
         auto callback = Read<void (*)(int, void*)>(stream);
         PluginCustomTextureUpdateParams params = Read<PluginCustomTextureUpdateParams>(stream);
-        device.RunPluginCustomTextureUpdate(callback, params);
+        device.UpdateTextureByCallback(callback, params);
         break;
     }
     case kGfxCmd_CreateBlendState:
