@@ -167,10 +167,10 @@ void MakeTutorialContent(Cobblecart::LevelCatalog& catalog, Material& spriteLook
     auto& pointer = AttachContentScript<Cobblecart::TutorialPointer>(pointerObject, MakeContentScript(*Cobblecart::TutorialPointer::StaticClass(), content), content);
     pointer.pointerPrefab = ContentWrap(hand);
     pointer.markerPrefab = ContentWrap(marker);
-    pointer.cellAX = Tutorial::kPointerCellA[0];
-    pointer.cellAY = Tutorial::kPointerCellA[1];
-    pointer.cellBX = Tutorial::kPointerCellB[0];
-    pointer.cellBY = Tutorial::kPointerCellB[1];
+    pointer.cellA.m_X = Tutorial::kPointerCellA[0];
+    pointer.cellA.m_Y = Tutorial::kPointerCellA[1];
+    pointer.cellB.m_X = Tutorial::kPointerCellB[0];
+    pointer.cellB.m_Y = Tutorial::kPointerCellB[1];
     pointerObject.SetActive(false);
     GameObject& hintsObject = MakeContentObject(Tutorial::kHintsObject, nullptr, Vector3f(0, 0, 0), content);
     auto& hints = AttachContentScript<Cobblecart::GestureHints>(hintsObject, MakeContentScript(*Cobblecart::GestureHints::StaticClass(), content), content);

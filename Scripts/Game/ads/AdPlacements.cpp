@@ -1,6 +1,7 @@
 #include "Scripts/Game/ads/AdPlacements.h"
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -41,6 +42,16 @@ constexpr const char* kCountParameter = "count";
 constexpr const char* kCooldownTable = "ads";
 constexpr const char* kCooldownKey = "interstitialCooldown";
 constexpr double kDefaultCooldownSeconds = 240.0;
+constexpr std::int32_t kReducedScreenGenerations[2] = {22, 26};
+
+// The engine loads undecodable bytes as its placeholder picture and calls that a success, so
+// only bytes that start as a PNG or a JPEG are taken for a picture.
+bool StartsAsPicture(const std::string& bytes)
+{
+    static constexpr char kPng[] = "\x89PNG\r\n\x1a\n";
+    static constexpr char kJpeg[] = "\xff\xd8\xff";
+    return bytes.rfind(std::string(kPng, sizeof(kPng) - 1), 0) == 0 || bytes.rfind(std::string(kJpeg, sizeof(kJpeg) - 1), 0) == 0;
+}
 
 bool IsFullScreen(const std::string& name)
 {
@@ -174,19 +185,28 @@ void AdPlacements::set_Service(AdsService* service)
 
 void AdPlacements::Initialize()
 {
-    if (s_Initialized || s_Service == nullptr)
+    if (isInitialized || s_Service == nullptr)
         return;
     s_Service->startSession();
-    s_Service->setStateChangedHandler(&AdPlacements::OnStateChanged);
-    s_Service->setRewardResultHandler(&AdPlacements::OnRewardResult);
+    stateHandler = &AdPlacements::OnStateChanged;
+    rewardHandler = &AdPlacements::OnRewardResult;
+    s_Service->setStateChangedHandler(stateHandler);
+    s_Service->setRewardResultHandler(rewardHandler);
     s_Service->setSizeChangedHandler(&AdPlacements::OnSizeChanged);
     s_Service->setActionInvokedHandler(&AdPlacements::OnActionInvoked);
     for (AdContentSlot*& slot : s_Slots)
         slot = plat::do2rur::New<AdContentSlot>();
     for (std::int32_t i = 0; i < 4; ++i)
     {
-        s_Contents[i] = nullptr;
-        s_Service->addPlacement(kContent[i], [i](const std::string& name, const std::string& type, const std::string& bytes) { return OnContent(i, name, type, bytes); });
+        contentHolders[i].emplace(kContent[i]);
+        s_Service->addPlacement(kContent[i], [i](const std::string& name, const std::string& type, const std::string& bytes) {
+            AdPlacementContent* holder = Holder(i);
+            const bool loaded = holder != nullptr && holder->OnContent(name, type, bytes);
+            // The two banner slots show the same picture.
+            if (loaded && i < 2 && s_Slots[i] != nullptr)
+                s_Slots[i]->SetTexture(holder->content);
+            return loaded;
+        });
     }
     for (const char* name : {kP1, kP2, kP3, kP4})
         s_Service->addPlacement(name);
@@ -197,39 +217,42 @@ void AdPlacements::Initialize()
     if (GameConfig::get_Flag11())
         s_Service->addPlacement(kP7);
     LayoutFrame();
-    s_KnownStates.clear();
+    knownStates.clear();
     for (const char* name : {kP4, kP7, kP8, kP5, kContent[0], kContent[1], kContent[2], kContent[3], kP6, kP1, kP2, kP3})
-        s_KnownStates[name] = kAdUnavailable;
-    s_Initialized = true;
+        knownStates[name] = kAdUnavailable;
+    isInitialized = true;
 }
 
 ZizavEngine::Texture2D* AdPlacements::Content(std::int32_t index)
 {
-    if (s_Service == nullptr || index < 0 || index >= 4)
+    const AdPlacementContent* holder = s_Service != nullptr ? Holder(index) : nullptr;
+    if (holder == nullptr)
         return nullptr;
-    ZizavEngine::Texture2D* content = s_Contents[index];
+    ZizavEngine::Texture2D* content = holder->content;
     return content != nullptr && IsAlive(content) ? content : nullptr;
 }
 
-bool AdPlacements::OnContent(std::int32_t index, const std::string& name, const std::string& contentType, const std::string& bytes)
+bool AdPlacementContent::OnContent(const std::string& name, const std::string& contentType, const std::string& bytes)
 {
-    if (index < 0 || index >= 4 || name != kContent[index] || bytes.empty() || contentType.rfind(kImageContentType, 0) != 0)
-        return false;
-    auto* texture = plat::do2rur::New<ZizavEngine::Texture2D>(1, 1);
-    auto* data = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), &(*data)[0]);
-    // Bytes that are no picture leave the placement's last picture.
-    if (!ZizavEngine::ImageConversion::LoadImage(texture, data))
-        return false;
-    s_Contents[index] = texture;
-    if (index < 2 && s_Slots[index] != nullptr)
-        s_Slots[index]->SetTexture(texture);
-    return true;
+    bool made = false;
+    if (name == placement && StartsAsPicture(bytes) && contentType.rfind(kImageContentType, 0) == 0)
+    {
+        auto* texture = plat::do2rur::New<ZizavEngine::Texture2D>(1, 1);
+        auto* data = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), &(*data)[0]);
+        // Bytes that are no picture leave the placement's last picture.
+        made = ZizavEngine::ImageConversion::LoadImage(texture, data);
+        if (made)
+            content = texture;
+    }
+    if (onContentLoaded)
+        onContentLoaded(made);
+    return made;
 }
 
 AdContentSlot* AdPlacements::GetContentSlot(std::int32_t slot)
 {
-    return s_Service != nullptr && s_Initialized && (slot == 0 || slot == 1) ? s_Slots[slot] : nullptr;
+    return s_Service != nullptr && isInitialized && (slot == 0 || slot == 1) ? s_Slots[slot] : nullptr;
 }
 
 bool AdPlacements::TrackSlotEvent(std::int32_t slot, std::int32_t kind)
@@ -257,7 +280,7 @@ bool AdPlacements::IsAnyShowing()
 {
     if (s_Service == nullptr)
         return false;
-    for (const auto& [name, state] : s_KnownStates)
+    for (const auto& [name, state] : knownStates)
         if (s_Service->getState(name) == 1)
             return true;
     return false;
@@ -302,8 +325,8 @@ void AdPlacements::HideIfShown(const std::string& name)
 
 std::int32_t AdPlacements::KnownState(const std::string& name)
 {
-    const auto found = s_KnownStates.find(name);
-    return found != s_KnownStates.end() ? found->second : kAdUnavailable;
+    const auto found = knownStates.find(name);
+    return found != knownStates.end() ? found->second : kAdUnavailable;
 }
 
 std::int32_t AdPlacements::GetImpressions(const std::string& name)
@@ -313,7 +336,7 @@ std::int32_t AdPlacements::GetImpressions(const std::string& name)
 
 void AdPlacements::OnStateChanged(const std::string& name, std::int32_t state)
 {
-    if (const auto found = s_KnownStates.find(name); found != s_KnownStates.end())
+    if (const auto found = knownStates.find(name); found != knownStates.end())
         found->second = state;
     TypedEvent<AdStateChangedEvent>::Send(AdStateChangedEvent {&name, state});
     if (state == kAdUnavailable)
@@ -371,7 +394,16 @@ AdPlacements::Frame AdPlacements::LayoutFrame(float width, float height)
 
 void AdPlacements::LayoutFrame()
 {
-    const Frame frame = LayoutFrame(static_cast<float>(ZizavEngine::Screen::get_width()), static_cast<float>(ZizavEngine::Screen::get_height()));
+    float width = static_cast<float>(ZizavEngine::Screen::get_width());
+    float height = static_cast<float>(ZizavEngine::Screen::get_height());
+    // These two phone generations report their screens at a reduced resolution.
+    const std::int32_t generation = ZizavEngine::iOS::Device::get_generation();
+    if (generation == kReducedScreenGenerations[0] || generation == kReducedScreenGenerations[1])
+    {
+        width = 2208.0f;
+        height = 1242.0f;
+    }
+    const Frame frame = LayoutFrame(width, height);
     s_Service->addPlacementNormalized(kFramed, frame.x, frame.y, frame.width, frame.height);
     // The game lays its own frame out there too.
     s_LastFrame = frame;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,21 @@ private:
     static inline std::int32_t s_Restarts = 0;
 };
 
+// One content placement's delivery: the picture its placement sent (null until loaded) and an
+// optional callback told whether a delivery made a picture.
+class AdPlacementContent
+{
+public:
+    explicit AdPlacementContent(std::string name)
+        : placement(std::move(name)) {}
+    // An image of this placement becomes `content`; true exactly when a picture was made.
+    bool OnContent(const std::string& name, const std::string& contentType, const std::string& bytes);
+
+    std::string placement;
+    ZizavEngine::Texture2D* content = nullptr;
+    std::function<void(bool)> onContentLoaded;
+};
+
 class AdPlacements
 {
 public:
@@ -176,15 +192,19 @@ public:
     static void set_Service(AdsService* service);
 
     static void Initialize();
-    static void MarkUninitialized() { s_Initialized = false; }
-    static bool IsInitialized() { return s_Initialized; }
+    static void MarkUninitialized() { isInitialized = false; }
+    static bool IsInitialized() { return isInitialized; }
     static bool IsReady(const std::string& name);
     static bool Show(const std::string& name);
     static bool Hide(const std::string& name);
     static bool IsAnyShowing();
-    static bool Click(std::int32_t contentIndex);
+    // A click on a content placement, handled by the service.
+    static bool ClickC1() { return Click(0); }
+    static bool ClickC2() { return Click(1); }
+    static bool ClickC3() { return Click(2); }
+    static bool ClickC4() { return Click(3); }
     static std::int32_t KnownState(const std::string& name);
-    static bool IsKnown(const std::string& name) { return s_KnownStates.count(name) != 0; }
+    static bool IsKnown(const std::string& name) { return knownStates.count(name) != 0; }
     static std::int32_t GetImpressions(const std::string& name);
     static void OnStateChanged(const std::string& name, std::int32_t state);
     static void OnRewardResult(const std::string& name, std::int32_t result, const std::string& detail);
@@ -197,15 +217,16 @@ public:
     static ZizavEngine::Texture2D* Content3() { return Content(2); }
     static ZizavEngine::Texture2D* Content4() { return Content(3); }
     static ZizavEngine::Texture2D* Content(std::int32_t index);
+    // The holders of the content placements C2-C4; null before the first initialisation.
+    static AdPlacementContent* get_Holder2() { return Holder(1); }
+    static AdPlacementContent* get_Holder3() { return Holder(2); }
+    static AdPlacementContent* get_Holder4() { return Holder(3); }
     // The first two content placements as slots with a loaded event; null while the service is
     // not up, and for any other slot.
     static AdContentSlot* GetContentSlot(std::int32_t slot);
     static const char* GetSlotPlacement(std::int32_t slot) { return slot == 0 || slot == 1 ? kContent[slot] : nullptr; }
     // Reports an event of the slot's placement; false while there is no service.
     static bool TrackSlotEvent(std::int32_t slot, std::int32_t kind);
-    // A content placement's delivery: an image of its own placement becomes its picture; true
-    // exactly when a picture was made.
-    static bool OnContent(std::int32_t index, const std::string& name, const std::string& contentType, const std::string& bytes);
     // The full-screen image ad: its placement and the image loaded for it (null until loaded).
     static void SetImageAd(const std::string& name, ZizavEngine::Texture2D* image);
     static bool get_IsReady();
@@ -221,14 +242,19 @@ public:
 
 private:
     static void LayoutFrame();
+    static bool Click(std::int32_t contentIndex);
+    static AdPlacementContent* Holder(std::int32_t index) { return index >= 0 && index < 4 && contentHolders[index] ? &*contentHolders[index] : nullptr; }
 
     static inline AdsService* s_Service = nullptr;
-    static inline bool s_Initialized = false;
+    static inline bool isInitialized = false;
     // Plain values only.
-    static inline std::map<std::string, std::int32_t> s_KnownStates;
+    static inline std::map<std::string, std::int32_t> knownStates;
+    // Kept alive while the service holds them.
+    static inline AdsService::StateHandler stateHandler;
+    static inline AdsService::RewardHandler rewardHandler;
     static inline Frame s_LastFrame {0, 0, 0, 0};
-    // Static data is a root of the collector.
-    static inline ZizavEngine::Texture2D* s_Contents[4] {};
+    // Static data is a root of the collector: the holders live in it, not on the heap.
+    static inline std::optional<AdPlacementContent> contentHolders[4];
     static inline ZizavEngine::Texture2D* s_ImageAd = nullptr;
     static inline std::string s_ImageAdName;
     static inline AdContentSlot* s_Slots[2] {};

@@ -25,7 +25,10 @@ TEST(AdPlacementsLayout, WithoutAServiceNothingIsShownHiddenReadyOrClicked)
     EXPECT_FALSE(AdPlacements::Hide(AdPlacements::kP1));
     EXPECT_FALSE(AdPlacements::IsReady(AdPlacements::kP1));
     EXPECT_FALSE(AdPlacements::IsAnyShowing());
-    EXPECT_FALSE(AdPlacements::Click(0));
+    for (bool (*click)() : {&AdPlacements::ClickC1, &AdPlacements::ClickC2, &AdPlacements::ClickC3, &AdPlacements::ClickC4})
+        EXPECT_FALSE(click());
+    for (auto* (*content)() : {&AdPlacements::Content1, &AdPlacements::Content2, &AdPlacements::Content3, &AdPlacements::Content4})
+        EXPECT_EQ(nullptr, content());
     EXPECT_FALSE(AdPlacements::IsInitialized());
 }
 }

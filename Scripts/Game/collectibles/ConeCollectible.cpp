@@ -114,7 +114,7 @@ void ConeCollectible::OnCollected()
 {
     StartCoroutine(ShowNotice());
     GameProgress::SetBool(ProgressKey(), true, kStorageLocal);
-    GameProgress::AddToCounterH(1);
+    GameProgress::IncrementCounterH();
     const std::int32_t count = GameProgress::GetCounterH();
     if (!GenericSingleton<AchievementReporter>::IsInstantiated())
         return;

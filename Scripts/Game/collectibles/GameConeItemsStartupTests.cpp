@@ -5,6 +5,7 @@
 // the bonus once the kind's count is at its total), lights its own area and is remembered, so a
 // later copy in the same scene starts collected with its colliders off and its area on.
 #include "Scripts/Game/testing/MachineTesting.h"
+#include "Content/Manifest/Progress.h"
 
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -89,7 +90,7 @@ TEST_F(GameConeItemsStartup, AnAreaThatReachesTheItemCollectsItOnceAndTheLevelRe
         meter->SetProgress(1, 0, -1);
         counter = GameProgress::GetCounterH();
         // One short of the kind's total.
-        GameProgress::AddToCounterH(GameProgress::get_CounterTotalH() - 1 - counter);
+        GameProgress::SetInt(Manifest::Progress::kCounterHKey, GameProgress::get_CounterTotalH() - 1);
     }));
     ASSERT_NE(nullptr, meter);
     const Vector3 at {m_Level->gridOrigin.x + 3.0f, m_Level->gridOrigin.y + 4.0f, 0.0f};
@@ -146,7 +147,7 @@ TEST_F(GameConeItemsStartup, AnAreaThatReachesTheItemCollectsItOnceAndTheLevelRe
 
     ASSERT_TRUE(s_Harness->Step([&] {
         GameProgress::DeleteKey(key);
-        GameProgress::AddToCounterH(counter - GameProgress::GetCounterH());
+        GameProgress::SetInt(Manifest::Progress::kCounterHKey, counter);
     }));
 }
 

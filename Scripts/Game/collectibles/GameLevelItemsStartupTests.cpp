@@ -4,6 +4,7 @@
 // same scene starts consumed; a notice badge appears in front of the camera half a second later.
 #include "Scripts/Game/testing/MachineTesting.h"
 
+#include "Content/Manifest/Progress.h"
 #include "Content/Manifest/LevelItems.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -69,7 +70,7 @@ TEST_F(GameLevelItemsStartup, ACollectedItemGrantsExperiencePopsAwayAndStaysGone
         meter->SetProgress(1, 0, -1);
         counter = GameProgress::GetCounterG();
         // One short of the kind's total.
-        GameProgress::AddToCounterG(GameProgress::get_CounterTotal() - 1 - counter);
+        GameProgress::SetInt(Manifest::Progress::kCounterGKey, GameProgress::get_CounterTotal() - 1);
     }));
     ASSERT_NE(nullptr, meter);
 
@@ -146,7 +147,7 @@ TEST_F(GameLevelItemsStartup, ACollectedItemGrantsExperiencePopsAwayAndStaysGone
     ASSERT_TRUE(s_Harness->Frames(90));
     ASSERT_TRUE(s_Harness->Step([&] {
         GameProgress::DeleteKey(key);
-        GameProgress::AddToCounterG(counter - GameProgress::GetCounterG());
+        GameProgress::SetInt(Manifest::Progress::kCounterGKey, counter);
         meter->SetProgress(1, 0, -1);
     }));
     Cobblecart::GameDataTable::Clear();

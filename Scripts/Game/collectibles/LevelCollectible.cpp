@@ -70,7 +70,7 @@ void LevelCollectible::OnCollected()
 {
     StartCoroutine(ShowNotice());
     GameProgress::SetBool(ProgressKey(), true, kStorageLocal);
-    GameProgress::AddToCounterG(1);
+    GameProgress::IncrementCounterG();
     const std::int32_t count = GameProgress::GetCounterG();
     if (!GenericSingleton<AchievementReporter>::IsInstantiated())
         return;

@@ -105,6 +105,11 @@ TEST_F(GameBuildStartup, TheTutorialHandDragsAPartToItsCellThenTapsTheRunButtonA
     auto* prefab = ScriptOn<TutorialPointer>(Tutorial::kPointerObject);
     ASSERT_NE(nullptr, prefab);
     EXPECT_FALSE(prefab->get_gameObject()->get_activeSelf());
+    // Both drag cells come from the data set.
+    EXPECT_EQ(Tutorial::kPointerCellA[0], prefab->cellA.m_X);
+    EXPECT_EQ(Tutorial::kPointerCellA[1], prefab->cellA.m_Y);
+    EXPECT_EQ(Tutorial::kPointerCellB[0], prefab->cellB.m_X);
+    EXPECT_EQ(Tutorial::kPointerCellB[1], prefab->cellB.m_Y);
     Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     // The tap was shown before: the empty machine gets the drag of the tray's connector.

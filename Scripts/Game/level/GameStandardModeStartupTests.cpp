@@ -188,6 +188,42 @@ TEST_F(GameStandardModeStartup, EveryFifthReturnWithAnAdPictureSchedulesTheOffer
         EXPECT_NE(nullptr, Cobblecart::AdPlacements::Content1());
         Cobblecart::AdPlacements::SetImageAd(Cobblecart::AdPlacements::kContent[0], Cobblecart::AdPlacements::Content1());
     }));
+    // The second content placement's holder tells its callback of every delivery, true exactly
+    // when a picture was made; a failed one keeps the last picture.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacementContent* holder = Cobblecart::AdPlacements::get_Holder2();
+        ASSERT_NE(nullptr, holder);
+        EXPECT_EQ(Cobblecart::AdPlacements::kContent[1], holder->placement);
+        std::vector<bool> told;
+        holder->onContentLoaded = [&told](bool loaded) { told.push_back(loaded); };
+        const Cobblecart::LocalAdsService::Placement* placement = service.Find(Cobblecart::AdPlacements::kContent[1]);
+        ASSERT_NE(nullptr, placement);
+        struct Delivery
+        {
+            const char* name;
+            const char* type;
+            std::string bytes;
+            bool made;
+        };
+        const Delivery deliveries[] = {
+            {Cobblecart::AdPlacements::kContent[0], "image/png", picture, false},
+            {Cobblecart::AdPlacements::kContent[1], "text/plain", picture, false},
+            {Cobblecart::AdPlacements::kContent[1], "image/png", picture, true},
+            {Cobblecart::AdPlacements::kContent[1], "image/png", "no picture", false},
+        };
+        std::vector<bool> expected;
+        for (const Delivery& delivery : deliveries)
+        {
+            SCOPED_TRACE(delivery.type);
+            EXPECT_EQ(delivery.made, placement->onContent(delivery.name, delivery.type, delivery.bytes));
+            expected.push_back(delivery.made);
+        }
+        EXPECT_EQ(expected, told);
+        EXPECT_NE(nullptr, Cobblecart::AdPlacements::Content2());
+        EXPECT_EQ(holder->content, Cobblecart::AdPlacements::Content2());
+        EXPECT_EQ(nullptr, Cobblecart::AdPlacements::Content3());
+        holder->onContentLoaded = nullptr;
+    }));
     // The tenth and fifteenth returns: two offers by default, the third refused.
     const int expectedShown[] = {1, 2, 2};
     for (int batch = 0; batch < 3; ++batch)

@@ -221,7 +221,7 @@ public:
     static void SetLowestPage(std::int32_t spread);
     static constexpr std::int32_t kNoLowestPage = 1000000;
     static std::int32_t GetCounterG();
-    static void AddToCounterG(std::int32_t amount);
+    static void IncrementCounterG();
     static constexpr std::int32_t kCounterTotal = 45;
     static std::int32_t get_CounterTotal() { return kCounterTotal; }
     static void SetCounterA(std::int32_t value) { SetCounter(0, value); }
@@ -235,7 +235,7 @@ public:
     static void AddToCounterD(std::int32_t amount) { AddToCounter(3, amount); }
     static void AddToCounterE(std::int32_t amount) { AddToCounter(4, amount); }
     static std::int32_t GetCounterH();
-    static void AddToCounterH(std::int32_t amount);
+    static void IncrementCounterH();
     static constexpr std::int32_t kCounterTotalH = 15;
     static std::int32_t get_CounterTotalH() { return kCounterTotalH; }
     static std::int32_t GetCounterI();

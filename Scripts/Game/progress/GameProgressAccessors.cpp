@@ -123,9 +123,9 @@ void GameProgress::SetHighestPage(std::int32_t spread) { SetInt(Manifest::PageBo
 std::int32_t GameProgress::GetLowestPage() { return GetInt(Manifest::PageBook::kLowestKey, kNoLowestPage); }
 void GameProgress::SetLowestPage(std::int32_t spread) { SetInt(Manifest::PageBook::kLowestKey, spread); }
 std::int32_t GameProgress::GetCounterG() { return GetInt(Keys::kCounterGKey, 0); }
-void GameProgress::AddToCounterG(std::int32_t amount) { SetInt(Keys::kCounterGKey, GetCounterG() + amount); }
+void GameProgress::IncrementCounterG() { SetInt(Keys::kCounterGKey, GetCounterG() + 1); }
 std::int32_t GameProgress::GetCounterH() { return GetInt(Keys::kCounterHKey, 0); }
-void GameProgress::AddToCounterH(std::int32_t amount) { SetInt(Keys::kCounterHKey, GetCounterH() + amount); }
+void GameProgress::IncrementCounterH() { SetInt(Keys::kCounterHKey, GetCounterH() + 1); }
 std::int32_t GameProgress::GetCounterI() { return GetInt(Keys::kCounterIKey, 0); }
 void GameProgress::IncrementCounterI() { SetInt(Keys::kCounterIKey, GetCounterI() + 1); }
 std::int32_t GameProgress::GetCounterJ() { return GetInt(Keys::kCounterJKey, 0); }

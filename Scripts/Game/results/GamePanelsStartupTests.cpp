@@ -7,6 +7,7 @@
 // it through their dialog, once, for the coins its tier or its missing count asks; the crash
 // reporter is made once from its prefab and carries the build's identifiers across loads; a
 // protected text file in the player's data folder reads back only while its digest holds.
+#include "Content/Manifest/Progress.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/ProtectedFiles.h"
@@ -837,8 +838,8 @@ TEST_F(GamePanelsStartup, ACountGatedButtonComparesItsCounterWithItsThresholdAnd
             Cobblecart::GameProgress::SetPrefixedBool("Episode3", c.flag);
             Cobblecart::GameProgress::SetItemCount("Episode3", 0);
             Cobblecart::GameProgress::SetPrefixedInt(std::string(Entries::kShownPrefix) + "Episode3", 0);
-            Cobblecart::GameProgress::AddToCounterG(c.count - Cobblecart::GameProgress::GetCounterG());
-            Cobblecart::GameProgress::AddToCounterH(c.count - Cobblecart::GameProgress::GetCounterH());
+            Cobblecart::GameProgress::SetInt(Manifest::Progress::kCounterGKey, c.count);
+            Cobblecart::GameProgress::SetInt(Manifest::Progress::kCounterHKey, c.count);
             e = MakeEntryScene(m_Made);
             NewChild(Entries::kLockIconChild, e.button);
             NewChild(Entries::kOpenIconChild, e.button);

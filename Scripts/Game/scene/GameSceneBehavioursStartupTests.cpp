@@ -48,6 +48,7 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Content/Manifest/Progress.h"
 #include "Content/Manifest/GameAnimation.h"
 
 #include <cmath>
@@ -823,10 +824,8 @@ TEST_F(GameSceneBehavioursStartup, TheProgressPlateShowsItsCountAndPlaysItsRevea
     ZizavEngine::Transform* slider = nullptr;
     std::vector<Plate*> others;
     ASSERT_TRUE(s_Harness->Step([&] {
-        const std::int32_t g = Cobblecart::GameProgress::GetCounterG();
-        Cobblecart::GameProgress::AddToCounterG(7 - g);
-        const std::int32_t h = Cobblecart::GameProgress::GetCounterH();
-        Cobblecart::GameProgress::AddToCounterH(12 - h);
+        Cobblecart::GameProgress::SetInt(Manifest::Progress::kCounterGKey, 7);
+        Cobblecart::GameProgress::SetInt(Manifest::Progress::kCounterHKey, 12);
         // The pickup's picture stands in for the plate's.
         ZizavEngine::GameObject* picture = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(Pickup()->get_gameObject()));
         for (int mode : {0, 1, 2})

@@ -95,6 +95,6 @@ void AdBanner::HandleBannerClick()
 {
     // Only the two banner slots have a placement of their own to click.
     if ((slot == 0 || slot == 1) && get_gameObject()->get_activeInHierarchy())
-        AdPlacements::Click(slot);
+        slot == 0 ? AdPlacements::ClickC1() : AdPlacements::ClickC2();
 }
 }

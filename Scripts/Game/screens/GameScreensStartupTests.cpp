@@ -528,7 +528,7 @@ TEST_F(GameScreensStartup, TheAdPlacementsRegisterWithTheServiceReportTheirState
     EXPECT_EQ(restarts + 1, Cobblecart::InterstitialCooldown::get_RestartCount());
     EXPECT_EQ(4, AdPlacements::KnownState(AdPlacements::kP1));
     EXPECT_EQ(impressions + 1, AdPlacements::GetImpressions(AdPlacements::kP1));
-    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(AdPlacements::Click(2)); }));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(AdPlacements::ClickC3()); }));
     EXPECT_EQ((std::vector<std::string> {AdPlacements::kContent[2]}), ads.clicks);
     Cobblecart::TypedEvent<Cobblecart::AdStateChangedEvent>::RemoveListener(nullptr, &OnAdState);
     ASSERT_TRUE(s_Harness->Step([&] { AdPlacements::set_Service(nullptr); }));

@@ -147,8 +147,8 @@ void TutorialPointer::Start()
     Wait(tapDemo, 0.75f);
     tapDemo->Add(plat::do2rur::New<HideStep>());
 
-    dragDemoA = BuildDragDemo(Manifest::PartTypes::kConnector, cellAX, cellAY);
-    dragDemoB = BuildDragDemo(Manifest::PartTypes::kCore, cellBX, cellBY);
+    dragDemoA = BuildDragDemo(Manifest::PartTypes::kConnector, cellA.m_X, cellA.m_Y);
+    dragDemoB = BuildDragDemo(Manifest::PartTypes::kCore, cellB.m_X, cellB.m_Y);
 
     buttonDemo = plat::do2rur::New<ChildList>(pair);
     Wait(buttonDemo, 1.0f);

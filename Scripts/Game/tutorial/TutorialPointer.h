@@ -27,10 +27,9 @@ class TutorialPointer : public CachedBehaviour
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pointerPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, markerPrefab)
-    DO2RUR_FIELD(Public, std::int32_t, cellAX)
-    DO2RUR_FIELD(Public, std::int32_t, cellAY)
-    DO2RUR_FIELD(Public, std::int32_t, cellBX)
-    DO2RUR_FIELD(Public, std::int32_t, cellBY)
+    // The grid cells the two drag demonstrations end on.
+    DO2RUR_FIELD(Public, ZizavEngine::Vector2Int, cellA)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector2Int, cellB)
     DO2RUR_FIELD(Private, bool, active)
     DO2RUR_FIELD(Private, bool, routineStarted)
     DO2RUR_FIELD(Private, bool, initialized)
@@ -52,8 +51,8 @@ public:
 
     void Ctor()
     {
-        cellAY = 1;
-        cellBY = 1;
+        cellA.m_Y = 1;
+        cellB.m_Y = 1;
     }
     DO2RUR_METHOD(Ctor)
     void Awake();
