@@ -1257,7 +1257,7 @@ int RenderForwardFallback(GfxDevice& device, int path, RenderLoopContext& contex
     const bool fog = settings != nullptr && settings->m_Fog;
     if (settings != nullptr)
         settings->SetFogEnabled(false);
-    int draws = RenderForwardObjects(device, context, fallback, true, true);
+    int draws = PrepareForwardShaderRenderLoop(device, context, fallback, true, true);
     draws += FinishDepthTexturesForList(device, context, depthTextures.depth, depthTextures.depthNormals, fallback, depthTextures.standaloneDepth, true);
     if (settings != nullptr)
         settings->SetFogEnabled(fog);
@@ -1294,7 +1294,7 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
         draws += RenderForwardFallback(device, path, context, depthTextures, fallback);
     }
     else
-        draws = RenderForwardObjects(device, context, context.opaqueList, true);
+        draws = PrepareForwardShaderRenderLoop(device, context, context.opaqueList, true);
     camera.RenderSkybox(device);
     if (HaloManager* halos = GetHaloManager(); halos != nullptr && halos->HasHalos(&visible))
         halos->RenderHalos(&visible, ShaderLab::GetGlobalShaderKeywords(), camera.m_RenderMatrices.worldToCamera);
@@ -1310,7 +1310,7 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
     SetCameraMatricesForPass(device, camera, camera.GetUseJitteredProjectionForTransparent());
     if (replacement == nullptr)
     {
-        draws += RenderForwardObjects(device, context, context.transparentList, false);
+        draws += PrepareForwardShaderRenderLoop(device, context, context.transparentList, false);
         draws += FinishDepthTexturesForList(device, context, depthTextures.depth, depthTextures.depthNormals, context.transparentList,
             depthTextures.standaloneDepth, false);
     }

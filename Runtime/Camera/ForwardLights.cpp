@@ -199,9 +199,11 @@ void AddLightToSH(SphericalHarmonicsL2& sh, const LightSharedState& light, const
     sh.AddDirectionalLight(Vector4f(direction, 0.0f), ColorRGBAf(c.r * scale, c.g * scale, c.b * scale, c.a * scale));
 }
 
-void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate* candidates, int count, int layer, const AABB& bounds, uint8_t flags,
-    int pixelLightLimit, ForwardObjectLights& out)
+void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate* candidates, int count, int layer, const AABB& bounds,
+    const ObjectLightRequest& request, ForwardObjectLights& out)
 {
+    const uint8_t flags = request.flags;
+    const int pixelLightLimit = request.pixelLightLimit;
     out.sh.Clear();
     out.mainLight = nullptr;
     out.mainLightOcclusion = 1.0f;
@@ -225,7 +227,6 @@ void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate*
     if ((flags & kObjectLightsUnlit) != 0)
         return;
 
-    const bool dropOthers = (flags & kObjectLightsDropOthers) != 0;
     const bool noPixel = (flags & kObjectLightsNoPixelLights) != 0;
     int lastAutomaticPixel = -1;
     for (int c = 0; c < count; ++c)
@@ -244,8 +245,6 @@ void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate*
                 lastAutomaticPixel = c;
             continue;
         }
-        if (dropOthers)
-            continue;
         if (light.type == kLightDirectional || int(out.vertexLights.size()) == kMaxForwardVertexLights)
             AddLightToSH(out.sh, *light.state, bounds, 1.0f);
         else
@@ -257,19 +256,16 @@ void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate*
     if (ComputeFade(candidates, count, lastAutomaticPixel, fade))
     {
         out.pixelFade = fade;
-        if (!dropOthers)
+        const ActiveLightRecord& light = record(lastAutomaticPixel);
+        if (light.type == kLightDirectional)
+            AddLightToSH(out.sh, *light.state, bounds, 1.0f - fade);
+        else
         {
-            const ActiveLightRecord& light = record(lastAutomaticPixel);
-            if (light.type == kLightDirectional)
-                AddLightToSH(out.sh, *light.state, bounds, 1.0f - fade);
-            else
-            {
-                // The light's remaining part goes on as the first vertex light.
-                pushedOut = int(out.vertexLights.size()) == kMaxForwardVertexLights;
-                if (pushedOut)
-                    out.vertexLights.pop_back();
-                out.vertexLights.insert(out.vertexLights.begin(), &light);
-            }
+            // The light's remaining part goes on as the first vertex light.
+            pushedOut = int(out.vertexLights.size()) == kMaxForwardVertexLights;
+            if (pushedOut)
+                out.vertexLights.pop_back();
+            out.vertexLights.insert(out.vertexLights.begin(), &light);
         }
     }
     if (!out.vertexLights.empty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Math/Vector3f.h"
@@ -18,15 +19,27 @@ class ShaderPropertySheet;
 class Texture;
 struct ShaderKeywordSet;
 
-// Object light flags: what an object takes of the lights.
-enum ObjectLightFlag : uint8_t
+// What an object takes of the lights, one byte per object built while the loop prepares it.
+enum ObjectLightingFlags : uint8_t
 {
-    // Lights that are neither main nor pixel lights are dropped.
-    kObjectLightsDropOthers = 1 << 0,
+    // The node's static lightmap index is below 0xFFFE.
+    kObjectLightsLightmapped = 1 << 0,
     // Legacy vertex-lit: up to 8 vertex lights, nothing else.
     kObjectLightsVertexLit = 1 << 1,
+    // Bits 2-4: the object's light-probe mode (0, 1, 4 or 6).
+    kObjectLightsProbeModeShift = 2,
+    kObjectLightsProbeModeMask = 7 << kObjectLightsProbeModeShift,
     kObjectLightsNoPixelLights = 1 << 5,
     kObjectLightsUnlit = 1 << 6,
+};
+
+// The input of one object's light assignment; the loop reuses one record for all its objects.
+struct ObjectLightRequest
+{
+    uint8_t flags = 0;
+    // The quality level's pixel light count; 0 on the vertex-lit path.
+    int32_t pixelLightLimit = 0;
+    ObjectLightingContext lightingContext;
 };
 
 // A light that may light an object: its index in the active-light list and how much it matters.
@@ -73,8 +86,8 @@ void ComputeQuadraticAttenuation4(float out[4], const float distancesSquared[4],
 
 // Chooses the object's main light, pixel lights (up to the limit; important ones always), up to
 // four vertex lights, and folds the rest into its spherical harmonics.
-void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate* candidates, int count, int layer, const AABB& bounds, uint8_t flags,
-    int pixelLightLimit, ForwardObjectLights& out);
+void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate* candidates, int count, int layer, const AABB& bounds,
+    const ObjectLightRequest& request, ForwardObjectLights& out);
 
 // Adds a light to spherical harmonics, attenuated by its distance from the bounds for local lights.
 void AddLightToSH(SphericalHarmonicsL2& sh, const LightSharedState& light, const AABB& bounds, float weight);

@@ -40,7 +40,10 @@ protected:
 
     void Build(int pixelLimit, uint8_t flags = 0)
     {
-        BuildForwardLightBlock(list, candidates.data(), int(candidates.size()), 0, bounds, flags, pixelLimit, block);
+        ObjectLightRequest request;
+        request.flags = flags;
+        request.pixelLightLimit = pixelLimit;
+        BuildForwardLightBlock(list, candidates.data(), int(candidates.size()), 0, bounds, request, block);
     }
 
     std::vector<std::unique_ptr<Light>> owned;

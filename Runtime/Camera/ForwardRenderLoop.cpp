@@ -48,6 +48,7 @@
 #include <cmath>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,12 +127,11 @@ ShaderLab::SubShader* ForwardSubShader(const Material& material, int* index, boo
     return &subShader;
 }
 
-void BuildObjectLights(const ActiveLightList& activeLights, const AABB& bounds, int layer, bool forward, int pixelLightLimit, std::vector<LightCandidate>& candidates,
+void BuildObjectLights(const ActiveLightList& activeLights, const AABB& bounds, int layer, const ObjectLightRequest& request, std::vector<LightCandidate>& candidates,
     ForwardObjectLights& lights)
 {
     GatherLightCandidates(activeLights, layer, bounds, candidates);
-    const uint8_t flags = forward ? 0 : kObjectLightsVertexLit;
-    BuildForwardLightBlock(activeLights, candidates.data(), int(candidates.size()), layer, bounds, flags, forward ? pixelLightLimit : 0, lights);
+    BuildForwardLightBlock(activeLights, candidates.data(), int(candidates.size()), layer, bounds, request, lights);
     lights.lightProbe = false;
     lights.probeMode = 0;
     lights.probeOcclusion = Vector4f(1, 1, 1, 1);
@@ -382,6 +382,7 @@ struct ForwardLoopObject
     bool forward = false;
     // Its draws bind the shadows of its lights.
     bool shadowReceiver = false;
+    uint8_t lightingFlags = 0;
     ForwardObjectLights lights;
 };
 
@@ -402,7 +403,6 @@ struct ForwardShaderRenderLoop : GfxDeviceAsyncCommand::Arg
     ObjectLightingContext lightingContext;
     uint8_t flags = 0;
     bool opaque = true;
-    bool distanceBuckets = false;
     // Device draws of all jobs.
     std::atomic<int> draws {0};
     // The loop's shadowed lights and their maps; given back on the main thread once drawn.
@@ -446,12 +446,23 @@ void FillSortObject(const ForwardObjectEntry& entry, const RenderNode& node, For
     out.sortDistance = entry.object.sortDistance;
 }
 
+// Lightmapped, vertex-lit and light-probe mode of an object.
+uint8_t ObjectLightingFlagsOf(const ObjectLightingContext& context, const RenderNode& node, bool forward)
+{
+    uint32_t flags = uint32_t(GetLightProbeMode(context, node, 1)) << kObjectLightsProbeModeShift;
+    if (node.lightmapIndex < 0xFFFEu)
+        flags |= kObjectLightsLightmapped;
+    if (!forward)
+        flags |= kObjectLightsVertexLit;
+    return uint8_t(flags & 0xFF);
+}
+
 // Pushes the object's accepted passes.
 void AddObjectPasses(ForwardShaderRenderLoop& loop, int objectIndex, const ShaderLab::GrabCache& grabs, bool softVegetation)
 {
     const ForwardLoopObject& object = loop.objects[size_t(objectIndex)];
     const RenderNode& node = loop.shared->renderNodes.nodes[size_t(object.entry.nodeIndex)];
-    const bool lightmapped = (node.lightmapIndex) < 0xFFFEu;
+    const bool lightmapped = (object.lightingFlags & kObjectLightsLightmapped) != 0;
     uint32_t common = lightmapped ? uint32_t(kForwardPassLightmapped) : 0u;
     const bool additional = !object.lights.pixelLights.empty();
     const SharedMaterialData* material = node.materials[object.entry.materialIndex].data;
@@ -488,17 +499,38 @@ void AddObjectPasses(ForwardShaderRenderLoop& loop, int objectIndex, const Shade
     }
 }
 
+// A sort job's range; the job frees it.
+struct ForwardPassSortJob
+{
+    ForwardPassEntry* first = nullptr;
+    ForwardPassEntry* end = nullptr;
+    const ForwardShaderRenderLoop* loop = nullptr;
+    bool distanceBuckets = false;
+};
+
 void SortForwardPasses(void* data)
 {
-    ForwardShaderRenderLoop& loop = *static_cast<ForwardShaderRenderLoop*>(data);
-    const ForwardSortObject* objects = loop.sortObjects.data();
-    const bool buckets = loop.distanceBuckets;
-    if (loop.opaque)
-        std::sort(loop.passes.begin(), loop.passes.end(),
+    std::unique_ptr<ForwardPassSortJob> job(static_cast<ForwardPassSortJob*>(data));
+    const ForwardSortObject* objects = job->loop->sortObjects.data();
+    const bool buckets = job->distanceBuckets;
+    if (job->loop->opaque)
+        std::sort(job->first, job->end,
             [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return CompareOpaqueForwardPasses(a, b, objects, buckets); });
     else
-        std::sort(loop.passes.begin(), loop.passes.end(),
+        std::sort(job->first, job->end,
             [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return CompareTransparentForwardPasses(a, b, objects, buckets); });
+}
+
+// Sorts the passes in a job after the dependency, with the comparator of the loop's list.
+void ScheduleForwardPassSort(const ForwardShaderRenderLoop& loop, JobFence& fence, const JobFence& dependency, std::vector<ForwardPassEntry>& passes,
+    bool distanceBuckets)
+{
+    ForwardPassSortJob* job = new ForwardPassSortJob();
+    job->first = passes.data();
+    job->end = passes.data() + passes.size();
+    job->loop = &loop;
+    job->distanceBuckets = distanceBuckets;
+    ScheduleJobAfter(fence, SortForwardPasses, job, dependency);
 }
 
 void RestoreScissor(GfxDevice& device, bool wasOn, const RectInt& saved)
@@ -879,7 +911,7 @@ int RunForwardShaderRenderLoop(GfxDevice& device, ForwardShaderRenderLoop& loop,
 }
 }
 
-int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& list, bool opaque, bool noDynamicBatching)
+int PrepareForwardShaderRenderLoop(GfxDevice& device, RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& list, bool opaque, bool noDynamicBatching)
 {
     Camera& camera = *context.camera;
     ForwardShaderRenderLoop* loop = new ForwardShaderRenderLoop();
@@ -890,7 +922,6 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
     if (LightmapSource* lightmapSettings = FindLightmapSource())
         loop->lightmaps = lightmapSettings->AcquireRenderData();
     loop->opaque = opaque;
-    loop->distanceBuckets = UsesOpaqueDistanceBuckets(camera);
     dynamic_array<RenderObjectEntry> sorted(list);
     SortRenderObjects(*context.renderNodes, sorted);
     dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
@@ -908,6 +939,9 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
     // The scene's ambient and baked probes; this player has no proxy volumes.
     FillObjectLightingContext(loop->lightingContext);
     const ObjectLightingContext& probeContext = loop->lightingContext;
+    ObjectLightRequest request;
+    request.pixelLightLimit = pixelLightLimit;
+    request.lightingContext = loop->lightingContext;
     loop->objects.reserve(entries.size());
     loop->sortObjects.reserve(entries.size());
     // The objects are the shadowed lights' receivers.
@@ -923,15 +957,17 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
         object.subShader = ForwardSubShader(*entry.material, &object.subShaderIndex, &object.forward);
         if (object.subShader == nullptr)
             continue;
+        object.lightingFlags = ObjectLightingFlagsOf(probeContext, node, object.forward);
         object.shadowReceiver = IsForwardShadowReceiver(loop->shadows, node.worldAABB, node.ReceivesShadows());
         if (entry.renderer == nullptr || entry.renderer->GetRendererType() != kRendererSprite)
         {
-            BuildObjectLights(lights, node.worldAABB, int(node.layer), object.forward, pixelLightLimit, candidates, object.lights);
+            request.flags = object.lightingFlags;
+            BuildObjectLights(lights, node.worldAABB, int(node.layer), request, candidates, object.lights);
             AddForwardShadowReceiver(loop->shadows, node.worldAABB, node.ReceivesShadows(), object.lights.mainLight, object.lights.pixelLights.data(),
                 int(object.lights.pixelLights.size()), *object.subShader);
             if (object.forward && entry.renderer != nullptr)
             {
-                object.lights.probeMode = GetLightProbeMode(probeContext, node, 1);
+                object.lights.probeMode = (object.lightingFlags & kObjectLightsProbeModeMask) >> kObjectLightsProbeModeShift;
                 AddLightProbes(probeContext, node, object.lights);
             }
         }
@@ -943,7 +979,7 @@ int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dy
     // The shadowed lights' jobs run beside the sort.
     PrepareForwardShadowMaps(loop->shadows, camera);
     JobFence sortFence;
-    ScheduleJob(sortFence, SortForwardPasses, loop);
+    ScheduleForwardPassSort(*loop, sortFence, JobFence(), loop->passes, UsesOpaqueDistanceBuckets(camera));
     return RunForwardShaderRenderLoop(device, *loop, sortFence, noDynamicBatching);
 }
 
@@ -953,10 +989,10 @@ int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, Forwa
     ScopedRenderLoopContext scope(camera, visible, holder, 0);
     RenderLoopContext& context = scope.Get();
     if (set == kForwardOpaqueObjects)
-        return RenderForwardObjects(device, context, context.opaqueList, true);
+        return PrepareForwardShaderRenderLoop(device, context, context.opaqueList, true);
     if (set == kForwardTransparentObjects)
-        return RenderForwardObjects(device, context, context.transparentList, false);
+        return PrepareForwardShaderRenderLoop(device, context, context.transparentList, false);
     dynamic_array<RenderObjectEntry> all(context.opaqueList);
     all.insert(all.end(), context.transparentList.begin(), context.transparentList.end());
-    return RenderForwardObjects(device, context, all, true);
+    return PrepareForwardShaderRenderLoop(device, context, all, true);
 }

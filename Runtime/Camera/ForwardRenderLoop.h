@@ -118,7 +118,7 @@ void SplitForwardDrawJobs(int passCount, int deviceJobCount, int minPerJob, bool
 // one batcher each; answers the device draws made. Camera events 10 and 11 come before and after
 // an opaque list's draws, 16 and 17 around a transparent one's.
 // noDynamicBatching keeps the loop from merging its draws (the deferred paths' fallback list).
-int RenderForwardObjects(GfxDevice& device, RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& list, bool opaque, bool noDynamicBatching = false);
+int PrepareForwardShaderRenderLoop(GfxDevice& device, RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& list, bool opaque, bool noDynamicBatching = false);
 // A forward render of its own: a context for the camera's results, then the loop over the set's
 // list (all objects: both lists in one opaque loop).
 int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, ForwardObjectSet set = kForwardAllObjects);

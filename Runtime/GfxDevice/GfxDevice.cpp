@@ -209,6 +209,10 @@ void GfxDevice::SetStencilState(const DeviceStencilState*, int)
 {
 }
 
+void GfxDevice::SetStencilReference(int)
+{
+}
+
 void GfxDevice::SetUserBackfaceMode(bool enable)
 {
     if (m_State.userBackface == enable)

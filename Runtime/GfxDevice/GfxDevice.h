@@ -156,6 +156,8 @@ public:
     virtual void SetRasterState(const DeviceRasterState* state);
     virtual void SetDepthState(const DeviceDepthState* state);
     virtual void SetStencilState(const DeviceStencilState* state, int stencilRef);
+    // Only the reference of the stencil state in use.
+    virtual void SetStencilReference(int stencilRef);
     // The stencil value the render loops OR into their stencil references.
     virtual int StencilBaseValue() const { return 0; }
     virtual void SetSecondDeviceWord(int value) { m_SecondDeviceWord = value; }

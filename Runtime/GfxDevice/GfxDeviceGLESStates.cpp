@@ -204,6 +204,12 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencil
     m_CallLayer->SetStencil(&record->gl, stencilRef);
 }
 
+void GfxDeviceGLES::SetStencilReference(int stencilRef)
+{
+    if (m_Stencil != nullptr)
+        SetStencilState(m_Stencil, stencilRef);
+}
+
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 {
     GfxDrawRecording::NoteRaster(state);

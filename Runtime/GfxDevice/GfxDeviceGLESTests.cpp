@@ -642,6 +642,13 @@ TEST_F(GfxDeviceGLESTests, BlendDepthStencilAndRasterStatesShapeTheDraws)
     DrawTriangle(-1.0f, 3.0f, 0.0f);
     EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
     EXPECT_EQ(0x000000FFu, Pixel(kSize - 2, kSize - 2));
+    // A reference-only change keeps the compare: now only where nothing was written passes.
+    EXPECT_EQ(0x000000FFu, Pixel(kSize - 2, 1));
+    m_Device->SetStencilReference(0);
+    SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+    DrawTriangle(-1.0f, 3.0f, 0.0f);
+    EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
+    EXPECT_EQ(0xFF0000FFu, Pixel(kSize - 2, 1));
     m_Device->SetStencilState(m_Device->CreateStencilState(GfxStencilState()), 0);
 
     // Raster: culling back faces drops a back-facing triangle, culling off draws it.

@@ -169,6 +169,11 @@ void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stenci
     m_DepthStencilDirty = true;
 }
 
+void GfxDeviceMetal::SetStencilReference(int stencilRef)
+{
+    SetStencilState(m_Stencil, stencilRef);
+}
+
 void GfxDeviceMetal::SetUserBackfaceMode(bool enable)
 {
     if (GetUserBackfaceMode() == enable)

@@ -5,7 +5,7 @@
 struct GraphicsCaps;
 
 // Instancing capability state, decided once the graphics capabilities are final.
-enum InstancingFlagBits : uint32_t
+enum InstancingFlags : uint32_t
 {
     kInstancingSupported = 1u << 0,
     kInstancingRuntimeSizedArrays = 1u << 1,

@@ -935,11 +935,21 @@ void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
     const ClientStencilState* record = static_cast<const ClientStencilState*>(state);
+    m_LastStencil = record;
     if (!m_Recording)
         return m_RealDevice->SetStencilState(record != nullptr ? record->deviceState : nullptr, stencilRef);
     WriteCommand(kGfxCmd_SetStencilState);
     WriteValue(record);
     WriteValue<int32_t>(stencilRef);
+}
+
+void GfxDeviceClient::SetStencilReference(int stencilRef)
+{
+    if (!m_Recording)
+        return m_RealDevice->SetStencilReference(stencilRef);
+    // The stream has no reference-only command: the last state goes again with the new reference.
+    if (m_LastStencil != nullptr)
+        SetStencilState(m_LastStencil, stencilRef);
 }
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)

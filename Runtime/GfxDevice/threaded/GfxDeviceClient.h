@@ -235,6 +235,7 @@ public:
     void SetBlendState(const DeviceBlendState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetStencilReference(int stencilRef) override;
     void SetRasterState(const DeviceRasterState* state) override;
 
     // Buffers are handed out as wrappers whose real buffer the worker attaches.
@@ -270,6 +271,8 @@ private:
     ThreadedStreamBuffer* m_CurrentStream = nullptr;
     ThreadedStreamBuffer m_DisplayListStream {ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxDevice};
     bool m_Recording = false;
+    // The stencil state set last, which a reference-only change sends again.
+    const ClientStencilState* m_LastStencil = nullptr;
     int m_RecordingDepth = 0;
     StreamRecord m_Records[2];
     void MarkNotReplayable() { m_Records[m_RecordingDepth].notReplayable = true; }

@@ -42,7 +42,9 @@ PassDeviceStates ChooseDeviceStates(GfxDevice& device, PassState& state, int sta
     return kept != nullptr ? *kept : state.CreateDeviceStates(device, materialSheet, global);
 }
 
-void SetDeviceStates(GfxDevice& device, const PassState& state, const PassDeviceStates& states, const ShaderPropertySheet& materialSheet)
+// Without the global state's stencil flag only the reference changes: the render loop's own
+// stencil state stays in force.
+void SetDeviceStates(GfxDevice& device, const PassState& state, const PassDeviceStates& states, const ShaderPropertySheet& materialSheet, bool stencilFlag)
 {
     device.SetBlendState(states.blend);
     device.SetDepthState(states.depth);
@@ -65,11 +67,14 @@ void SetDeviceStates(GfxDevice& device, const PassState& state, const PassDevice
         stencilRef = int(value);
     else if (!std::isnan(value))
         stencilRef = INT_MIN;
-    device.SetStencilState(states.stencil, stencilRef);
+    if (stencilFlag)
+        device.SetStencilState(states.stencil, stencilRef);
+    else
+        device.SetStencilReference(stencilRef);
 }
 
 int ApplyWithRequested(Pass& pass, const int* stateKey, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader,
-    GrabCache* grabCache, const GpuProgramParameters* stages[6]);
+    GrabCache* grabCache, const GpuProgramParameters* stages[6], bool stencilFlag);
 
 constexpr int kMaxSelectionAttempts = 10;
 // A fragment-only program of this type cannot stand without a vertex program.
@@ -171,7 +176,7 @@ int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const Shader
     ShaderKeywordSet requested = state != nullptr ? state->keywords : GetGlobalShaderKeywords();
     for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
         requested.words[w] |= keywords.words[w];
-    return ApplyWithRequested(pass, nullptr, materialSheet, requested, shader, grabCache, stages);
+    return ApplyWithRequested(pass, nullptr, materialSheet, requested, shader, grabCache, stages, (state != nullptr ? state : &GetShaderGlobalState())->flag != 0);
 }
 
 int ApplyPassWithStateKey(Pass& pass, int stateKey, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader,
@@ -180,19 +185,19 @@ int ApplyPassWithStateKey(Pass& pass, int stateKey, const ShaderPropertySheet& m
     ShaderKeywordSet requested = state != nullptr ? state->keywords : GetGlobalShaderKeywords();
     for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
         requested.words[w] |= keywords.words[w];
-    return ApplyWithRequested(pass, &stateKey, materialSheet, requested, shader, grabCache, stages);
+    return ApplyWithRequested(pass, &stateKey, materialSheet, requested, shader, grabCache, stages, (state != nullptr ? state : &GetShaderGlobalState())->flag != 0);
 }
 
 int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader,
     GrabCache* grabCache, const GpuProgramParameters* stages[6], const int* stateKey)
 {
-    return ApplyWithRequested(pass, stateKey, materialSheet, requested, shader, grabCache, stages);
+    return ApplyWithRequested(pass, stateKey, materialSheet, requested, shader, grabCache, stages, GetShaderGlobalState().flag != 0);
 }
 
 namespace
 {
 int ApplyWithRequested(Pass& pass, const int* stateKey, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader,
-    GrabCache* grabCache, const GpuProgramParameters* stages[6])
+    GrabCache* grabCache, const GpuProgramParameters* stages[6], bool stencilFlag)
 {
     if (stages != nullptr)
         std::fill(stages, stages + 6, nullptr);
@@ -235,7 +240,7 @@ int ApplyWithRequested(Pass& pass, const int* stateKey, const ShaderPropertyShee
             channels = subProgram->GetVertexInputChannels();
     }
     const int key = stateKey != nullptr ? *stateKey : StateKeyFor(pass, shader, materialSheet);
-    SetDeviceStates(device, state, ChooseDeviceStates(device, state, key, materialSheet), materialSheet);
+    SetDeviceStates(device, state, ChooseDeviceStates(device, state, key, materialSheet), materialSheet, stencilFlag);
 
     if (stages != nullptr)
         for (int stage = 0; stage < 6 && stage < GraphicsHelper::kStageCount; ++stage)

@@ -42,7 +42,14 @@ public:
     {
         stencil = state->sourceState;
         stencilRef = reference;
+        ++stencilStateCalls;
         GfxDevice::SetStencilState(state, reference);
+    }
+    void SetStencilReference(int reference) override
+    {
+        stencilRef = reference;
+        ++referenceOnlyCalls;
+        GfxDevice::SetStencilReference(reference);
     }
 
     GfxBlendState blend;
@@ -50,6 +57,8 @@ public:
     GfxRasterState raster;
     GfxStencilState stencil;
     int stencilRef = -1;
+    int stencilStateCalls = 0;
+    int referenceOnlyCalls = 0;
 };
 
 SerializedStencilOp Block(float comp, float pass, float fail, float zFail)
@@ -355,6 +364,40 @@ TEST_F(PassApplicationTests, TheRenderPassStatesKeywordsChooseTheVariantInPlaceO
         EXPECT_EQ(&pass.GetState().GetProgram(kProgramStageVertex)->GetSubProgram(c.variant)->GetParameters(), stages[kProgramStageVertex])
             << c.processOn << c.stateGiven << c.stateOn;
         process.Disable(lightmapOn);
+    }
+}
+
+// A render pass state without the stencil flag keeps the stencil state in force and changes only
+// its reference, whether the state is given or is the process's.
+TEST_F(PassApplicationTests, WithoutTheStencilFlagOnlyTheReferenceIsSet)
+{
+    SerializedShaderState serialized = NoStencil();
+    serialized.stencilOp = Block(3, 2, 1, 7);
+    serialized.stencilRef = SerializedShaderFloatValue(5.0f);
+    Shader* shader = MakeShader(serialized);
+    Pass& pass = *shader->GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    struct Case
+    {
+        bool stateGiven;
+        uint8_t flag;
+        int stateCalls;
+        int referenceCalls;
+    };
+    for (const Case& c : {Case {true, 1, 1, 0}, Case {true, 0, 0, 1}, Case {false, 1, 1, 0}, Case {false, 0, 0, 1}})
+    {
+        ShaderGlobalState given;
+        ShaderGlobalState& state = c.stateGiven ? given : GetShaderGlobalState();
+        const uint8_t kept = state.flag;
+        state.flag = c.flag;
+        recorder->stencilStateCalls = recorder->referenceOnlyCalls = 0;
+        recorder->stencilRef = -1;
+        const ShaderPropertySheet sheet;
+        const ShaderKeywordSet keywords;
+        ApplyPass(pass, sheet, keywords, shader, nullptr, nullptr, c.stateGiven ? &given : nullptr);
+        state.flag = kept;
+        EXPECT_EQ(c.stateCalls, recorder->stencilStateCalls) << c.stateGiven << int(c.flag);
+        EXPECT_EQ(c.referenceCalls, recorder->referenceOnlyCalls) << c.stateGiven << int(c.flag);
+        EXPECT_EQ(5, recorder->stencilRef) << c.stateGiven << int(c.flag);
     }
 }
 }
