@@ -4,6 +4,7 @@
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
