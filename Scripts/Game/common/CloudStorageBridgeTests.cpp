@@ -84,6 +84,12 @@ std::int32_t ScreenHeight()
     return 750;
 }
 
+// A phone generation whose screen keeps the frame as the screen gives it.
+std::int32_t DeviceGeneration()
+{
+    return 0;
+}
+
 void PreferenceDelete(System::String* key)
 {
     g_Preferences.erase(key->ToUtf8());
@@ -111,6 +117,7 @@ protected:
         // The session's ads service takes the game's ad placements, which lay out on the screen.
         do2rur_add_internal_call("ZizavEngine.Screen::get_width()", reinterpret_cast<const void*>(&ScreenWidth));
         do2rur_add_internal_call("ZizavEngine.Screen::get_height()", reinterpret_cast<const void*>(&ScreenHeight));
+        do2rur_add_internal_call("ZizavEngine.iOS.Device::get_generation()", reinterpret_cast<const void*>(&DeviceGeneration));
         // The game backend links each cloud player to a backend player of its own.
         BackendLinkWrapper::set_Linker([](const BackendClient& client, std::function<void(const std::string&)> answer) { answer("backend-" + client.get_SessionPlayerId()); });
     }
