@@ -107,6 +107,21 @@ bool Near(uint32_t a, uint32_t b, int tolerance = 4)
     return frameprobe::NearPixel(a, b, tolerance, false);
 }
 
+// A garage crate drawn with a case's material; Restore gives it the scene's material back.
+struct DressedCrate
+{
+    MeshRenderer& renderer;
+    PPtr<Material> sceneMaterial;
+
+    DressedCrate(GameObject& crate, Material& material)
+        : renderer(*crate.QueryComponent<MeshRenderer>())
+    {
+        sceneMaterial.SetInstanceID(renderer.GetMaterial(0));
+        RendererSetMaterial(renderer, &material);
+    }
+    void Restore() { RendererSetMaterial(renderer, sceneMaterial); }
+};
+
 // One player for the suite's cases, booted on the test scene with its frames read back.
 class DeferredShadingStartup : public ::testing::Test
 {
@@ -611,12 +626,9 @@ TEST_F(DeferredShadingStartup, TheFallbackObjectsDepthIsInTheDepthTextureAndTheS
     ASSERT_NE(nullptr, camera);
     GameObject* crate = FindSceneRoot(Garage::kCrates[1]);
     ASSERT_NE(nullptr, crate);
-    MeshRenderer& renderer = *crate->QueryComponent<MeshRenderer>();
     Material* unlit = FindMaterial(Manifest::Materials::kCrate);
     ASSERT_NE(nullptr, unlit);
-    PPtr<Material> sceneMaterial;
-    sceneMaterial.SetInstanceID(renderer.GetMaterial(0));
-    RendererSetMaterial(renderer, unlit);
+    DressedCrate dressed(*crate, *unlit);
     const int scenePath = camera->GetRenderingPath();
     const int sceneDepthMode = camera->GetDepthTextureMode();
     camera->SetRenderingPath(3);
@@ -673,7 +685,7 @@ TEST_F(DeferredShadingStartup, TheFallbackObjectsDepthIsInTheDepthTextureAndTheS
     g_DepthRead = nullptr;
     camera->SetDepthTextureMode(sceneDepthMode);
     camera->SetRenderingPath(scenePath);
-    RendererSetMaterial(renderer, sceneMaterial);
+    dressed.Restore();
     EXPECT_TRUE(harness.Frames(1));
     EXPECT_FALSE(harness.AbortReason().has_value());
 }
@@ -692,10 +704,7 @@ TEST_F(DeferredShadingStartup, ALightPrePassWithoutLightsReadsAFakeLightBufferOf
     ASSERT_NE(nullptr, crate);
     Material* lit = FindMaterial(Manifest::Materials::kLitCrate);
     ASSERT_NE(nullptr, lit);
-    MeshRenderer& renderer = *crate->QueryComponent<MeshRenderer>();
-    PPtr<Material> sceneMaterial;
-    sceneMaterial.SetInstanceID(renderer.GetMaterial(0));
-    RendererSetMaterial(renderer, lit);
+    DressedCrate dressed(*crate, *lit);
     const int scenePath = camera->GetRenderingPath();
     const bool sceneHDR = camera->GetHDR();
     GraphicsSettings* graphics = GetGraphicsSettingsPtr();
@@ -754,7 +763,7 @@ TEST_F(DeferredShadingStartup, ALightPrePassWithoutLightsReadsAFakeLightBufferOf
         tiers[i]->useHDR = sceneTierHDR[i];
     camera->SetHDR(sceneHDR);
     camera->SetRenderingPath(scenePath);
-    RendererSetMaterial(renderer, sceneMaterial);
+    dressed.Restore();
     EXPECT_TRUE(harness.Frames(1));
     EXPECT_FALSE(harness.AbortReason().has_value());
 }
@@ -773,12 +782,9 @@ TEST_F(DeferredShadingStartup, DeferredShadingDrawsItsForwardObjectsWithoutFog)
     ASSERT_NE(nullptr, crate);
     Material* lit = FindMaterial(Manifest::Materials::kLitCrate);
     ASSERT_NE(nullptr, lit);
-    MeshRenderer& renderer = *crate->QueryComponent<MeshRenderer>();
-    PPtr<Material> sceneMaterial;
-    sceneMaterial.SetInstanceID(renderer.GetMaterial(0));
-    RendererSetMaterial(renderer, lit);
-    const uint32_t sceneLightmap = renderer.GetLightmapIndices();
-    renderer.SetLightmapIndices(0xFFFF0000u);
+    DressedCrate dressed(*crate, *lit);
+    const uint32_t sceneLightmap = dressed.renderer.GetLightmapIndices();
+    dressed.renderer.SetLightmapIndices(0xFFFF0000u);
     Light sun;
     sun.SetType(kLightDirectional);
     sun.SetIntensity(0.5f);
@@ -835,8 +841,8 @@ TEST_F(DeferredShadingStartup, DeferredShadingDrawsItsForwardObjectsWithoutFog)
     settings->m_LinearFogEnd = sceneEnd;
     settings->SetFogEnabled(sceneFog);
     sun.SetEnabled(false);
-    renderer.SetLightmapIndices(sceneLightmap);
-    RendererSetMaterial(renderer, sceneMaterial);
+    dressed.renderer.SetLightmapIndices(sceneLightmap);
+    dressed.Restore();
     camera->SetRenderingPath(scenePath);
     EXPECT_TRUE(harness.Frames(1));
     EXPECT_FALSE(harness.AbortReason().has_value());
