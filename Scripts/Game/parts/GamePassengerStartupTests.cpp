@@ -248,6 +248,7 @@ TEST_F(GamePassengerStartup, AtRestItBlinksEveryFewSecondsThenOpensItsEyesWithIt
     ASSERT_TRUE(passenger->get_Eyes()->get_HasTarget());
     const std::string blink = Manifest::Passenger::kFaceNames[Passenger::kBlink];
     int blinks = 0;
+    int lastBlink = -1000;
     bool wasBlinking = false;
     // Six seconds at rest: a blink every 2.5 to 5 seconds, each ending on open eyes.
     for (int frame = 0; frame < 360; ++frame)
@@ -259,12 +260,25 @@ TEST_F(GamePassengerStartup, AtRestItBlinksEveryFewSecondsThenOpensItsEyesWithIt
         EXPECT_EQ(0.0f, p.z);
         Cobblecart::MeshSpriteSelector* face = passenger->get_Face();
         const bool blinking = FaceShown(passenger) == blink && face->get_FrameIndex() == 0;
-        blinks += blinking && !wasBlinking;
+        if (blinking && !wasBlinking)
+        {
+            ++blinks;
+            lastBlink = frame;
+        }
         wasBlinking = blinking;
     }
     EXPECT_GE(blinks, 1);
     EXPECT_LE(blinks, 3);
-    ASSERT_TRUE(s_Harness->Frames(30));
+    // Half a second more, and long enough after the last blink began for its shut frame (0.15 s)
+    // to be over: the next blink is at least 2.5 s away, so none can begin meanwhile.
+    for (int frame = 360; frame < 390 || frame < lastBlink + 15; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const bool blinking = FaceShown(passenger) == blink && passenger->get_Face()->get_FrameIndex() == 0;
+        if (blinking && !wasBlinking)
+            lastBlink = frame;
+        wasBlinking = blinking;
+    }
     if (FaceShown(passenger) == blink)
     {
         EXPECT_EQ(1, passenger->get_Face()->get_FrameIndex()) << "the eyes stay shut after the blink";
