@@ -560,7 +560,7 @@ const Matrix4x4f& Camera::GetCullingMatrix() const
     return m_CullingMatrix;
 }
 
-void Camera::CalculateProjectionMatrix(float nearClip, float farClip, float fov, float aspect, Matrix4x4f& out) const
+void Camera::BuildProjectionForDepthRange(float nearClip, float farClip, float fov, float aspect, Matrix4x4f& out) const
 {
     if (m_Orthographic)
     {
@@ -580,7 +580,7 @@ bool HasOffDiagonalTerms(const Matrix4x4f& m)
 }
 }
 
-float Camera::GetProjectionNear() const
+float Camera::GetEffectiveNear() const
 {
     if (m_ImplicitProjection || HasOffDiagonalTerms(m_Projection))
         return m_NearClip;
@@ -588,7 +588,7 @@ float Camera::GetProjectionNear() const
     return -(m[14] + m[15]) / Magnitude(Vector3f(m[2] + m[3], m[6] + m[7], m[10] + m[11]));
 }
 
-float Camera::GetProjectionFar() const
+float Camera::GetEffectiveFar() const
 {
     if (m_ImplicitProjection || HasOffDiagonalTerms(m_Projection))
         return m_FarClip;

@@ -255,10 +255,10 @@ public:
     // The culling projection times the view: what the scene is culled with.
     const Matrix4x4f& GetCullingMatrix() const;
     // The lens projection for a depth range; orthographic cameras keep their own size and aspect.
-    void CalculateProjectionMatrix(float nearClip, float farClip, float fov, float aspect, Matrix4x4f& out) const;
+    void BuildProjectionForDepthRange(float nearClip, float farClip, float fov, float aspect, Matrix4x4f& out) const;
     // The near and far distances of an explicit axis-aligned projection; the lens fields otherwise.
-    float GetProjectionNear() const;
-    float GetProjectionFar() const;
+    float GetEffectiveNear() const;
+    float GetEffectiveFar() const;
     bool IsProjectionImplicit() const { return m_ImplicitProjection; }
     bool IsCullingProjectionImplicit() const { return m_ImplicitCullingProjection; }
     bool IsViewImplicit() const { return m_ImplicitWorldToCamera; }

@@ -60,7 +60,7 @@ void FillShadowCullingMatrix(const Camera& camera, CameraCullingParameters& out)
         if (SqrMagnitude(predicted - corners[i + 4]) > 0.01f * SqrMagnitude(corners[i + 4] - corners[i]))
         {
             Matrix4x4f projection;
-            camera.CalculateProjectionMatrix(out.nearClip, out.farClip, camera.GetFieldOfView(), out.aspect, projection);
+            camera.BuildProjectionForDepthRange(out.nearClip, out.farClip, camera.GetFieldOfView(), out.aspect, projection);
             out.shadowCullingMatrix = projection * out.worldToCamera;
             Matrix4x4f::InvertFull(out.shadowCullingMatrix, out.clipToWorld);
             return;
@@ -153,8 +153,8 @@ bool Camera::CalculateCullingParameters(bool, CameraCullingParameters& out) cons
     Matrix4x4f::InvertFull(out.worldToCamera, out.cameraToWorld);
     Matrix4x4f::InvertFull(out.worldToClip, out.clipToWorld);
     out.viewDirection = -NormalizeOrZero(out.cameraToWorld.GetAxisZ());
-    out.projectionNear = GetProjectionNear();
-    out.projectionFar = GetProjectionFar();
+    out.projectionNear = GetEffectiveNear();
+    out.projectionFar = GetEffectiveFar();
     out.nearClip = m_NearClip;
     out.farClip = m_FarClip;
     out.aspect = GetAspect();
@@ -164,7 +164,7 @@ bool Camera::CalculateCullingParameters(bool, CameraCullingParameters& out) cons
     out.farPlaneWidth = GetFarPlaneWorldWidth();
 
     FillShadowCullingMatrix(*this, out);
-    CalculateProjectionMatrix(out.projectionNear, out.projectionFar, GetFieldOfView(), out.aspect, out.regularProjection);
+    BuildProjectionForDepthRange(out.projectionNear, out.projectionFar, GetFieldOfView(), out.aspect, out.regularProjection);
     CalculateFrustumPlanes(*this, out.shadowCullingMatrix, CameraShadowDistance(m_FarClip), true, out.shadowCullingPlanes, out.shadowFarBase);
     std::copy(out.shadowCullingPlanes, out.shadowCullingPlanes + 6, out.shadowCullingPlanesCopy);
 

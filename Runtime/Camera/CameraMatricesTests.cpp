@@ -173,8 +173,8 @@ TEST_F(CameraMatricesTests, EffectiveNearAndFarComeFromAnExplicitAxisAlignedProj
         Camera& camera = MakeCamera();
         if (c.explicitProjection)
             camera.SetProjectionMatrix(c.projection);
-        EXPECT_NEAR(c.expectedNear, camera.GetProjectionNear(), 1e-3f) << c.what;
-        EXPECT_NEAR(c.expectedFar, camera.GetProjectionFar(), 0.05f) << c.what;
+        EXPECT_NEAR(c.expectedNear, camera.GetEffectiveNear(), 1e-3f) << c.what;
+        EXPECT_NEAR(c.expectedFar, camera.GetEffectiveFar(), 0.05f) << c.what;
         DestroyGameObjectHierarchy(camera.GetGameObject());
     }
 }
@@ -251,7 +251,7 @@ TEST_F(CameraMatricesTests, ProjectionsForADepthRangeKeepAnOrthographicCamerasOw
 {
     Camera& camera = MakeCamera();
     Matrix4x4f out;
-    camera.CalculateProjectionMatrix(1.0f, 3.0f, 90.0f, 2.0f, out);
+    camera.BuildProjectionForDepthRange(1.0f, 3.0f, 90.0f, 2.0f, out);
     const float perspective[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2, -1, 0, 0, -3, 0};
     ExpectMatrixNear(perspective, out, "perspective");
 
@@ -262,7 +262,7 @@ TEST_F(CameraMatricesTests, ProjectionsForADepthRangeKeepAnOrthographicCamerasOw
 
     camera.SetOrthographic(true);
     camera.SetOrthographicSize(5.0f);
-    camera.CalculateProjectionMatrix(1.0f, 21.0f, 30.0f, 4.0f, out);
+    camera.BuildProjectionForDepthRange(1.0f, 21.0f, 30.0f, 4.0f, out);
     const float ortho[16] = {0.125f, 0, 0, 0, 0, 0.2f, 0, 0, 0, 0, -0.1f, 0, 0, 0, -1.1f, 1};
     ExpectMatrixNear(ortho, out, "orthographic");
 }

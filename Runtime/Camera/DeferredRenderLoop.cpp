@@ -394,24 +394,73 @@ void SetLightValues(GfxDevice& device, const LightSharedState& light, Material& 
     BindLightCookie(light, globals);
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     SetLightKeywords(light, keywords);
-    static_cast<void>(material);
+    // The shadowmask keyword with lightmap shadow mixing as a pass without the quality level's
+    // shadowmask distance would have it.
+    const QualitySettings* quality = FindQualitySettings();
+    SetMixedLightKeywords(light, keywords, quality == nullptr || quality->GetCurrent().shadowmaskMode == 0 ? 1 : 0, device.GetBuiltinParamValues());
+    if (Texture2D* attenuation = builtintex::GetAttenuationTexture())
+        material.SetTexture(ShaderLab::GetPropertyID("_LightTextureB0"), attenuation->GetInstanceID());
 }
 
-// The full-viewport quad of a directional light, or of a light whose volume holds the whole
-// depth range; drawn with the pass already set up, in unit orthographic matrices.
-void DrawLightQuad(GfxDevice& device, uint32_t channels, const Rectf& rect)
+}
+
+namespace
+{
+void EmitLightQuad(GfxDevice& device, uint32_t channels, const float corners[4][2], const Vector3f rays[4])
 {
     device.ImmediateBegin(kPrimitiveQuads, int(channels));
-    const float corners[4][2] = {{rect.x, rect.y}, {rect.x, rect.y + rect.height}, {rect.x + rect.width, rect.y + rect.height}, {rect.x + rect.width, rect.y}};
-    for (const auto& corner : corners)
+    for (int i = 0; i < 4; ++i)
     {
-        device.ImmediateNormal(corner[0], corner[1], 1.0f);
-        device.ImmediateVertex(corner[0], corner[1], 0.0f);
+        device.ImmediateNormal(rays[i].x, rays[i].y, rays[i].z);
+        device.ImmediateVertex(corners[i][0], corners[i][1], 0.0f);
     }
     device.ImmediateEnd();
 }
+}
 
-// Draws a light's volume (or its quad) with the pass already set up.
+void DrawLightQuad(GfxDevice& device, const Camera& camera, uint32_t channels, const Rectf& rect, float depth, int eye)
+{
+    const float corners[4][2] = {{rect.x, rect.y}, {rect.x, rect.y + rect.height}, {rect.x + rect.width, rect.y + rect.height}, {rect.x + rect.width, rect.y}};
+    Vector3f rays[4];
+    if (eye == 2)
+    {
+        for (int i = 0; i < 4; ++i)
+            rays[i] = camera.ViewportPointToViewSpace(Vector3f(corners[i][0], corners[i][1], depth));
+        EmitLightQuad(device, channels, corners, rays);
+        return;
+    }
+    const int savedEyeMask = device.GetSinglePassStereoEyeMask();
+    {
+        const DeviceStereoMatricesState savedStereo(device);
+        device.SetSinglePassStereoEyeMask(1 << eye);
+        Matrix4x4f ortho;
+        ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+        device.SetStereoMatrix(eye, 0, ortho);
+        device.SetStereoMatrix(eye, 1, Matrix4x4f::identity);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        camera.ComputeViewportFrustumCorners(rect, depth, eye, rays);
+        EmitLightQuad(device, channels, corners, rays);
+    }
+    device.SetSinglePassStereoEyeMask(savedEyeMask);
+}
+
+namespace
+{
+// A quad over each eye's rectangle just beyond the near plane: once in the camera's own view
+// without single-pass stereo, else once per eye.
+void DrawLightQuadPerEye(GfxDevice& device, const Camera& camera, uint32_t channels, const Rectf rects[2], float depth)
+{
+    if (device.GetSinglePassStereo() == 0)
+    {
+        DrawLightQuad(device, camera, channels, rects[0], depth, 2);
+        return;
+    }
+    for (int eye = 0; eye < 2; ++eye)
+        DrawLightQuad(device, camera, channels, rects[eye], depth, eye);
+}
+
+}
+
 void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightRecord& record, LightVolumeMesh kind, uint32_t channels)
 {
     const LightSharedState& light = *record.state;
@@ -419,9 +468,11 @@ void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightR
     if (kind == kLightVolumeQuad)
     {
         DeviceViewProjMatricesState saved(device);
-        LoadUnitOrthoMatrix(0.0f, camera.GetProjectionFar(), device);
+        LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
         device.SetWorldMatrix(Matrix4x4f::identity);
-        DrawLightQuad(device, channels, light.type == kLightDirectional ? Rectf(0, 0, 1, 1) : record.screenRects[0]);
+        const Rectf whole(0, 0, 1, 1);
+        const Rectf rects[2] = {light.type == kLightDirectional ? whole : record.screenRects[0], light.type == kLightDirectional ? whole : record.screenRects[1]};
+        DrawLightQuadPerEye(device, camera, channels, rects, camera.GetEffectiveNear() * 1.001f);
         return;
     }
     Mesh* mesh = LightMeshOf(kind);
@@ -444,6 +495,9 @@ void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightR
     }
     DrawMeshWithMatrix(channels, *mesh, 0, matrix, 0);
 }
+
+namespace
+{
 
 // The target the lights add into, bound again after a light drew its own shadow map.
 struct LightingTarget
@@ -712,13 +766,14 @@ void SetDepthState(GfxDevice& device, int compare, int cull)
     device.SetRasterState(device.CreateRasterState(raster));
 }
 
-// The full-screen quad in unit orthographic matrices, once: this player has no single-pass stereo.
-void DrawQuadPerEye(GfxDevice& device, const Camera& camera, uint32_t channels)
+// A quad over a viewport rectangle in unit orthographic matrices, per eye in single-pass stereo.
+void DrawQuadPerEye(GfxDevice& device, const Camera& camera, uint32_t channels, const Rectf& rect, float depth)
 {
     DeviceViewProjMatricesState saved(device);
-    LoadUnitOrthoMatrix(0.0f, camera.GetProjectionFar(), device);
+    LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
     device.SetWorldMatrix(Matrix4x4f::identity);
-    DrawLightQuad(device, channels, Rectf(0, 0, 1, 1));
+    const Rectf rects[2] = {rect, rect};
+    DrawLightQuadPerEye(device, camera, channels, rects, depth);
 }
 
 void PutVector(BuiltinShaderParamValues& builtins, int index, float x, float y, float z, float w)
@@ -759,7 +814,7 @@ RenderTexture* RenderDeferredReflections(GfxDevice& device, RenderLoopContext& c
     device.SetUserBackfaceMode(false);
     ExecuteCameraEvent(camera, 21);
 
-    const float nearPlane = camera.GetProjectionNear(), farPlane = camera.GetProjectionFar();
+    const float nearPlane = camera.GetEffectiveNear(), farPlane = camera.GetEffectiveFar();
     Vector3f forward = -camera.GetCameraToWorldMatrix().GetAxisZ();
     const float length = Magnitude(forward);
     forward = length > 0.00001f ? forward / length : Vector3f(0, 0, 0);
@@ -796,7 +851,7 @@ RenderTexture* RenderDeferredReflections(GfxDevice& device, RenderLoopContext& c
         {
             SetDepthState(device, kCompareAlways, 0);
             device.SetStencilState(drawnStencil, int(kDeferredStencilDrawn));
-            DrawQuadPerEye(device, camera, uint32_t(channels));
+            DrawQuadPerEye(device, camera, uint32_t(channels), Rectf(0, 0, 1, 1), nearPlane * 1.001f);
             ++s_Stats.skyReflections;
         }
     }
@@ -841,7 +896,7 @@ RenderTexture* RenderDeferredReflections(GfxDevice& device, RenderLoopContext& c
         {
             SetDepthState(device, kCompareAlways, 0);
             device.SetStencilState(drawnStencil, int(kDeferredStencilDrawn));
-            DrawQuadPerEye(device, camera, uint32_t(channels));
+            DrawQuadPerEye(device, camera, uint32_t(channels), Rectf(0, 0, 1, 1), nearLimit);
             ++s_Stats.reflectionQuads;
         }
         else
@@ -877,7 +932,7 @@ void ApplyDeferredReflections(GfxDevice& device, const Camera& camera, Material&
         return;
     SetDepthState(device, kCompareAlways, 0);
     device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
-    DrawQuadPerEye(device, camera, uint32_t(channels));
+    DrawQuadPerEye(device, camera, uint32_t(channels), Rectf(0, 0, 1, 1), camera.GetEffectiveNear() * 1.001f);
 }
 }
 
@@ -1547,10 +1602,11 @@ int RenderDeferredFinalPass(DeferredRenderLoop& loop, RenderTexture& target, Ren
         if (channels >= 0)
         {
             DeviceMVPMatricesState savedMatrices(device);
-            LoadUnitOrthoMatrix(0.0f, camera.GetProjectionFar(), device);
+            LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
             device.SetWorldMatrix(Matrix4x4f::identity);
             device.SetStencilState(drawn, int(kDeferredStencilDrawn));
-            DrawLightQuad(device, uint32_t(channels), Rectf(0, 0, 1, 1));
+            const Rectf whole[2] = {Rectf(0, 0, 1, 1), Rectf(0, 0, 1, 1)};
+            DrawLightQuadPerEye(device, camera, uint32_t(channels), whole, camera.GetEffectiveNear() * 1.001f);
             device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
             ++draws;
         }

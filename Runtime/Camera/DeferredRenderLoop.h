@@ -229,6 +229,14 @@ struct DeferredLightDraw
 // rectangle is at most a quarter of the viewport high), a spot light's pyramid, else a quad.
 LightVolumeMesh ChooseLightVolume(const ActiveLightRecord& light, bool forceQuad);
 
+// A quad over a rectangle of the viewport (fractions), drawn with the pass already set up: each
+// corner carries its view ray at the depth as its normal. Eye 0 or 1 draws into that eye alone,
+// through unit orthographic eye matrices of its own; eye 2 in the device's current matrices.
+void DrawLightQuad(GfxDevice& device, const Camera& camera, uint32_t channels, const Rectf& rect, float depth, int eye);
+// Draws a light's volume with the pass already set up: its sphere or pyramid mesh, or a quad over
+// its screen rectangle (per eye in single-pass stereo) just beyond the camera's near plane.
+void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightRecord& light, LightVolumeMesh kind, uint32_t channels);
+
 // Sets "_LightTexture0" on the sheet: the light's cookie, or without one the render settings'
 // spot cookie.
 void BindLightCookie(const LightSharedState& light, ShaderPropertySheet& sheet);

@@ -6,12 +6,15 @@
 #include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderNode.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -723,5 +726,136 @@ TEST_F(LightCookieTests, TheLightsCookieElseTheSpotCookieIsItsLightTexture)
         EXPECT_EQ(c.expected, bound != nullptr ? bound->texture.m_ID : -1) << c.type << c.ownCookie << c.spotCookieSet;
     }
     SetGlobalManager(kRenderSettingsSlot, nullptr);
+}
+}
+
+namespace
+{
+// A device that keeps each immediate quad (positions, normals, the eye mask and that eye's
+// projection when it ends) instead of drawing it; its stereo back end does nothing.
+class QuadRecordingDevice : public GfxDevice
+{
+public:
+    struct Quad
+    {
+        std::vector<Vector3f> positions, normals;
+        int eyeMask = 0;
+        Matrix4x4f eyeProjection[2];
+    };
+    QuadRecordingDevice() { GetSinglePassStereoState().Initialize(&m_StereoImpl, this); }
+    void ImmediateBegin(int, int, uint32_t) override { quads.emplace_back(); }
+    void ImmediateNormal(float x, float y, float z) override { m_Normal = Vector3f(x, y, z); }
+    void ImmediateVertex(float x, float y, float z) override
+    {
+        quads.back().positions.emplace_back(x, y, z);
+        quads.back().normals.push_back(m_Normal);
+    }
+    void ImmediateEnd() override
+    {
+        quads.back().eyeMask = GetSinglePassStereoEyeMask();
+        for (int eye = 0; eye < 2; ++eye)
+            GetStereoMatrix(eye, 0, quads.back().eyeProjection[eye]);
+    }
+    std::vector<Quad> quads;
+
+private:
+    DefaultGfxDeviceImpl m_StereoImpl;
+    Vector3f m_Normal;
+};
+
+class LightQuadTests : public CameraScreenTests
+{
+};
+
+void ExpectCorners(const Rectf& rect, const std::vector<Vector3f>& positions, const char* what)
+{
+    ASSERT_EQ(4u, positions.size()) << what;
+    const Vector3f expected[4] = {Vector3f(rect.x, rect.y, 0), Vector3f(rect.x, rect.y + rect.height, 0), Vector3f(rect.x + rect.width, rect.y + rect.height, 0),
+        Vector3f(rect.x + rect.width, rect.y, 0)};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(expected[i].x, positions[size_t(i)].x, 1e-6f) << what << i;
+        EXPECT_NEAR(expected[i].y, positions[size_t(i)].y, 1e-6f) << what << i;
+        EXPECT_EQ(0.0f, positions[size_t(i)].z) << what << i;
+    }
+}
+
+// Without single-pass stereo a light's quad is drawn once: a directional light's over the whole
+// viewport, a point light's over its own rectangle; each corner's normal is its view ray just
+// beyond the near plane (the 90 degree camera at aspect 1.6 spans 1.6 by 1 at depth 1).
+TEST_F(LightQuadTests, AMonoQuadCoversTheLightsRectangleWithEachCornersViewRay)
+{
+    Camera& camera = MakeCamera();
+    QuadRecordingDevice device;
+    LightSharedState state;
+    struct Case
+    {
+        int type;
+        Rectf expected;
+    };
+    for (const Case& c : {Case {kLightDirectional, Rectf(0, 0, 1, 1)}, Case {kLightPoint, Rectf(0.25f, 0.5f, 0.5f, 0.25f)}})
+    {
+        device.quads.clear();
+        state.type = c.type;
+        ActiveLightRecord record = Record(c.type, true, true);
+        record.state = &state;
+        record.screenRects[0] = Rectf(0.25f, 0.5f, 0.5f, 0.25f);
+        DrawLightVolume(device, camera, record, kLightVolumeQuad, 1);
+        ASSERT_EQ(1u, device.quads.size()) << c.type;
+        ExpectCorners(c.expected, device.quads[0].positions, "mono");
+        EXPECT_EQ(3, device.quads[0].eyeMask) << c.type;
+        for (int i = 0; i < 4; ++i)
+        {
+            const Vector3f& corner = device.quads[0].positions[size_t(i)];
+            const Vector3f& ray = device.quads[0].normals[size_t(i)];
+            EXPECT_NEAR((2.0f * corner.x - 1.0f) * 1.6f, ray.x, 2e-3f) << c.type << i;
+            EXPECT_NEAR(2.0f * corner.y - 1.0f, ray.y, 2e-3f) << c.type << i;
+            EXPECT_NEAR(1.001f, ray.z, 1e-5f) << c.type << i;
+        }
+    }
+}
+
+// In single-pass stereo each eye gets its own quad over its own rectangle, drawn into that eye
+// alone in unit orthographic eye matrices; the eye mask and the eyes' matrices are back after.
+TEST_F(LightQuadTests, AStereoQuadIsDrawnPerEyeIntoThatEyeAloneAndTheEyesAreRestored)
+{
+    Camera& camera = MakeCamera();
+    QuadRecordingDevice device;
+    device.SetSinglePassStereo(2);
+    Matrix4x4f perspective[2];
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        perspective[eye].SetPerspective(80.0f + 10.0f * float(eye), 1.0f, 0.5f, 20.0f);
+        device.SetStereoMatrix(eye, 0, perspective[eye]);
+    }
+    LightSharedState state;
+    state.type = kLightPoint;
+    ActiveLightRecord record = Record(kLightPoint, true, true);
+    record.state = &state;
+    record.screenRects[0] = Rectf(0.0f, 0.25f, 0.5f, 0.5f);
+    record.screenRects[1] = Rectf(0.5f, 0.25f, 0.25f, 0.5f);
+    ScopedLogCapture log;
+    DrawLightVolume(device, camera, record, kLightVolumeQuad, 1);
+    EXPECT_TRUE(log.Errors().empty()) << (log.Errors().empty() ? "" : log.Errors()[0]);
+    ASSERT_EQ(2u, device.quads.size());
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        const QuadRecordingDevice::Quad& quad = device.quads[size_t(eye)];
+        ExpectCorners(record.screenRects[eye], quad.positions, eye == 0 ? "left" : "right");
+        EXPECT_EQ(1 << eye, quad.eyeMask) << eye;
+        // Unit orthographic: x in 0 to 1 maps onto -1 to 1.
+        EXPECT_FLOAT_EQ(2.0f, quad.eyeProjection[eye][0]) << eye;
+        EXPECT_FLOAT_EQ(-1.0f, quad.eyeProjection[eye][12]) << eye;
+        for (const Vector3f& ray : quad.normals)
+            EXPECT_NEAR(1.001f, ray.z, 1e-4f) << eye;
+    }
+    EXPECT_EQ(3, device.GetSinglePassStereoEyeMask());
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        Matrix4x4f projection;
+        device.GetStereoMatrix(eye, 0, projection);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(perspective[eye][i], projection[i]) << eye << " " << i;
+    }
 }
 }

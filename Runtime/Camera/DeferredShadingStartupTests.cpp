@@ -25,10 +25,12 @@
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -37,6 +39,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"
@@ -231,6 +234,23 @@ TEST_F(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithi
             const ShaderPropertySheet::TextureBindingRecord* normals = GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID(name));
             ASSERT_NE(nullptr, normals) << name;
             EXPECT_EQ(GetDeferredGBufferTexture(2)->GetTextureID(), normals->texture) << name;
+        }
+        // The deferred shading material the lamp was drawn with holds the attenuation curve.
+        {
+            const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+            ASSERT_NE(nullptr, graphics);
+            const int32_t deferredShader = graphics->GetBuiltinShaderSetting(GraphicsSettings::kDeferredShading).m_Shader.GetInstanceID();
+            dynamic_array<Object*> materials(kMemTempAlloc);
+            Object::FindObjectsOfType(TypeOf<Material>(), materials);
+            Material* shading = nullptr;
+            for (Object* object : materials)
+                if (Shader* shader = static_cast<Material*>(object)->GetShader(); shader != nullptr && shader->GetInstanceID() == deferredShader)
+                    shading = static_cast<Material*>(object);
+            ASSERT_NE(nullptr, shading);
+            ASSERT_NE(nullptr, builtintex::GetAttenuationTexture());
+            const ShaderPropertySheet::TextureBindingRecord* curve = shading->GetProperties().GetTexture(ShaderLab::GetPropertyID("_LightTextureB0"));
+            ASSERT_NE(nullptr, curve);
+            EXPECT_EQ(builtintex::GetAttenuationTexture()->GetTextureID(), curve->texture);
         }
 
         // The light pre-pass camera lights the same: normals first, the lamp into its light buffer

@@ -51,7 +51,7 @@ DeviceStereoMatricesState::DeviceStereoMatricesState(GfxDevice& device)
         return;
     for (int eye = 0; eye < 2; ++eye)
         for (int kind = 0; kind < kSavedKinds; ++kind)
-            device.GetStereoMatrix(eye, kind, m_Matrices[eye][kind]);
+            device.GetStereoMatrix(eye, kKinds[kind], m_Matrices[eye][kind]);
 }
 
 DeviceStereoMatricesState::~DeviceStereoMatricesState()
@@ -60,7 +60,7 @@ DeviceStereoMatricesState::~DeviceStereoMatricesState()
         return;
     for (int eye = 0; eye < 2; ++eye)
         for (int kind = 0; kind < kSavedKinds; ++kind)
-            m_Device.SetStereoMatrix(eye, kind, m_Matrices[eye][kind]);
+            m_Device.SetStereoMatrix(eye, kKinds[kind], m_Matrices[eye][kind]);
 }
 
 void SetWorldClipPlanes(GfxDevice& device)

@@ -48,7 +48,10 @@ public:
     DeviceStereoMatricesState& operator=(const DeviceStereoMatricesState&) = delete;
 
 private:
-    static constexpr int kSavedKinds = 4;
+    // The kinds of eye matrix the device keeps as given: projection, view and the four others;
+    // the view-projection follows from the first two.
+    static constexpr int kSavedKinds = 6;
+    static constexpr int kKinds[kSavedKinds] = {0, 1, 4, 5, 16, 17};
     GfxDevice& m_Device;
     bool m_Saved;
     Matrix4x4f m_Matrices[2][kSavedKinds];

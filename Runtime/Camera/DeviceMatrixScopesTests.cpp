@@ -3,10 +3,12 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/VectorInt.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -125,5 +127,48 @@ TEST_F(DeviceMatrixScopesTests, TheSafeFarPlaneOfAnInfiniteProjectionStaysFinite
         EXPECT_NEAR(plain[i].m_Distance, safe[i].m_Distance, 1e-5f) << i;
     }
     EXPECT_GT(safe[5].m_Distance, 0.0f);
+}
+}
+
+namespace
+{
+// A device whose single-pass stereo back end does nothing.
+class StereoDevice : public GfxDevice
+{
+public:
+    StereoDevice() { GetSinglePassStereoState().Initialize(&m_StereoImpl, this); }
+
+private:
+    DefaultGfxDeviceImpl m_StereoImpl;
+};
+
+// In stereo every eye matrix the device keeps comes back, without a complaint about a kind it
+// does not keep; out of stereo nothing is saved, so what changed inside stays.
+TEST(DeviceStereoMatricesState, TheEyesMatricesComeBackInStereoOnly)
+{
+    const int kinds[] = {0, 1, 4, 5, 16, 17};
+    for (const int mode : {2, 0})
+    {
+        StereoDevice device;
+        device.SetSinglePassStereo(mode);
+        for (int eye = 0; eye < 2; ++eye)
+            for (const int kind : kinds)
+                device.SetStereoMatrix(eye, kind, Translation(float(kind + 10 * eye)));
+        ScopedLogCapture log;
+        {
+            const DeviceStereoMatricesState saved(device);
+            for (int eye = 0; eye < 2; ++eye)
+                for (const int kind : kinds)
+                    device.SetStereoMatrix(eye, kind, Translation(-1.0f));
+        }
+        EXPECT_TRUE(log.Errors().empty()) << mode << " " << (log.Errors().empty() ? "" : log.Errors()[0]);
+        for (int eye = 0; eye < 2; ++eye)
+            for (const int kind : kinds)
+            {
+                Matrix4x4f m;
+                device.GetStereoMatrix(eye, kind, m);
+                EXPECT_EQ(mode != 0 ? float(kind + 10 * eye) : -1.0f, m.GetPosition().x) << mode << " " << eye << " " << kind;
+            }
+    }
 }
 }

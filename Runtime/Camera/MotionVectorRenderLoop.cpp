@@ -334,7 +334,7 @@ int RenderMotionVectors(GfxDevice& device, RenderLoopContext& context)
     {
         globals.SetTextureProperty(ShaderLab::GetPropertyID("_CameraDepthTexture"), depthTexture->GetTextureID(), kTexDim2D);
         DeviceMVPMatricesState saved(device);
-        LoadUnitOrthoMatrix(0.0f, camera.GetProjectionFar(), device);
+        LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
         device.SetWorldMatrix(Matrix4x4f::identity);
         const int channels = material->SetPass(ownDepth ? 2 : 1);
         if (channels >= 0)
