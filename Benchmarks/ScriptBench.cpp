@@ -201,7 +201,7 @@ void MakeTunedComponents()
         s_TunedBehaviours.push_back(behaviour);
         dynamic_array<uint8_t> bytes(kMemTempAlloc);
         BinaryWriteTransfer write(bytes, 0);
-        TransferScriptInstance(behaviour->GetInstance(), behaviour->GetScriptClass(), const_cast<NuboScriptCache*>(behaviour->GetScriptCache()), write);
+        TransferScriptObjectFields(write, behaviour->GetInstance(), behaviour->GetScriptClass(), const_cast<NuboScriptCache*>(behaviour->GetScriptCache()));
         s_TunedBytes.push_back(std::move(bytes));
     }
 }
@@ -214,7 +214,7 @@ void ReadFields10k_ScriptCommands(benchmark::State& state)
             NuboBehaviour* behaviour = s_TunedBehaviours[i];
             const dynamic_array<uint8_t>& bytes = s_TunedBytes[i];
             BinaryReadTransfer read(bytes.data(), bytes.size(), 0, kMemTempAlloc);
-            TransferScriptInstance(behaviour->GetInstance(), behaviour->GetScriptClass(), const_cast<NuboScriptCache*>(behaviour->GetScriptCache()), read);
+            TransferScriptObjectFields(read, behaviour->GetInstance(), behaviour->GetScriptClass(), const_cast<NuboScriptCache*>(behaviour->GetScriptCache()));
             read.Finish();
         }
     state.SetItemsProcessed(state.iterations() * kComponents);

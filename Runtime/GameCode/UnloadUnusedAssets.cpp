@@ -1,6 +1,5 @@
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDTable.h"
@@ -100,7 +99,7 @@ public:
         object.TransferRemapPPtr(m_Transfer);
         if (m_Liveness != nullptr)
             if (ScriptingObjectPtr script = object.GetCachedScriptingObject())
-                do2rur_zizav_liveness_calculation_from_root(script, m_Liveness);
+                scripting_liveness_from_root(script, m_Liveness);
     }
 
     // Script references: a candidate stays when a script object that the script statics or a
@@ -117,7 +116,7 @@ public:
                 if (ScriptingObjectPtr wrapper = m_Candidates[i].object->GetCachedScriptingObject())
                     m_Wrappers.Insert(wrapper, i);
         }
-        m_Liveness = do2rur_zizav_liveness_calculation_begin(wrapperClass, static_cast<int>(m_Candidates.size()), &ReportLive, this, &IsOwnHandle, nullptr, nullptr);
+        m_Liveness = scripting_liveness_begin(wrapperClass, static_cast<int>(m_Candidates.size()), &ReportLive, this, &IsOwnHandle, nullptr, nullptr);
         if (m_Liveness != nullptr)
             return true;
         // No walk: every wrapped object stays, as the scripts may still use it.
@@ -129,10 +128,10 @@ public:
             }
         return false;
     }
-    void MarkFromScriptStatics() { do2rur_zizav_liveness_calculation_from_statics(m_Liveness); }
+    void MarkFromScriptStatics() { scripting_liveness_from_statics(m_Liveness); }
     void EndScriptLiveness()
     {
-        do2rur_zizav_liveness_calculation_end(m_Liveness);
+        scripting_liveness_end(m_Liveness);
         m_Liveness = nullptr;
     }
 
@@ -147,7 +146,7 @@ public:
     }
 
 private:
-    static void ReportLive(Do2rurObject** objects, int count, void* data)
+    static void ReportLive(ScriptingObjectPtr* objects, int count, void* data)
     {
         auto& collector = *static_cast<MarkingCollector*>(data);
         for (int i = 0; i < count; ++i)
@@ -159,7 +158,7 @@ private:
             collector.m_Stack.push_back(*found);
         }
     }
-    static int IsOwnHandle(Do2rurObject* target, uint32_t handle, void* data)
+    static int IsOwnHandle(ScriptingObjectPtr target, uint32_t handle, void* data)
     {
         auto& collector = *static_cast<MarkingCollector*>(data);
         const size_t* found = collector.m_Wrappers.Find(target);
@@ -172,7 +171,7 @@ private:
     RemapPPtrTransfer m_Transfer;
     // Unmarked candidates by their script wrapper (pointers only compared, never followed).
     WrapperMapping m_Wrappers;
-    Do2rurLivenessState* m_Liveness = nullptr;
+    ScriptingLivenessStatePtr m_Liveness = nullptr;
 };
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start)

@@ -211,7 +211,7 @@ void NuboBehaviour::Transfer(TransferFunction& transfer)
     // A read rebuilds the instance from the stored script first, so the fields land in it.
     if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead)
         BuildInstanceForRead();
-    TransferScriptInstance(GetInstance(), GetScriptClass(), m_ScriptCache, transfer);
+    TransferScriptObjectFields(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
 }
 
 void NuboBehaviour::BuildInstanceForRead()

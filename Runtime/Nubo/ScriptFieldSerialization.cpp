@@ -343,7 +343,7 @@ ScriptingObjectPtr NewConstructed(ScriptingClassPtr klass)
 {
     ScriptingObjectPtr object = scripting_object_new(klass);
     if (object != nullptr && !scripting_class_is_valuetype(klass))
-        Scripting::RunDefaultConstructor(object);
+        scripting_object_invoke_default_constructor(object);
     return object;
 }
 
@@ -1338,35 +1338,34 @@ void InitBinaryReadScriptHandlers(ScriptTransferKind& kind)
     kind.objectReference = ScriptTypeHandler {GetCoreScriptingClasses().object, &ReadScriptObjectReference, &ReadScriptObjectReferenceArray, nullptr, 0, 1};
 }
 
-void InitScriptTransferHandlers(ScriptTransferKindID id, ScriptTransferKind& kind)
+// No transfer reads byte-swapped data into script objects: the classes are registered, without operations.
+void InitSwappedReadCommandProvider(ScriptTransferKind& kind)
 {
-    switch (id)
-    {
-    case kScriptTransferBinaryRead: InitBinaryReadScriptHandlers(kind); break;
-    // No transfer reads byte-swapped data into script objects: the classes are registered, without operations.
-    case kScriptTransferSwappedRead:
-        AddScriptTypeHandlers<BinaryReadTransfer>(kind, false);
-        kind.objectReference = ScriptTypeHandler {GetCoreScriptingClasses().object, nullptr, nullptr, nullptr, 0, 1};
-        break;
-    case kScriptTransferBinaryWrite: InitScriptTransferKind<BinaryWriteTransfer>(kind); break;
-    case kScriptTransferCheckedRead: InitScriptTransferKind<CheckedReadTransfer>(kind); break;
-    case kScriptTransferTypeTree: InitScriptTransferKind<TypeTreeBuildTransfer>(kind); break;
-    case kScriptTransferRemap: InitScriptTransferKind<RemapPPtrTransfer>(kind); break;
-    }
+    AddScriptTypeHandlers<BinaryReadTransfer>(kind, false);
+    kind.objectReference = ScriptTypeHandler {GetCoreScriptingClasses().object, nullptr, nullptr, nullptr, 0, 1};
 }
+
+void InitWriteCommandProvider(ScriptTransferKind& kind) { InitScriptTransferKind<BinaryWriteTransfer>(kind); }
+void InitCheckedReadCommandProvider(ScriptTransferKind& kind) { InitScriptTransferKind<CheckedReadTransfer>(kind); }
+void InitTypeTreeCommandProvider(ScriptTransferKind& kind) { InitScriptTransferKind<TypeTreeBuildTransfer>(kind); }
+void InitRemapCommandProvider(ScriptTransferKind& kind) { InitScriptTransferKind<RemapPPtrTransfer>(kind); }
 
 void RegisterScriptTransferKinds()
 {
     std::call_once(g_ScriptTransferKindsRegistered, [] {
-        const ScriptTransferKindID order[] = {kScriptTransferBinaryRead, kScriptTransferSwappedRead, kScriptTransferBinaryWrite, kScriptTransferTypeTree, kScriptTransferRemap, kScriptTransferCheckedRead};
-        for (ScriptTransferKindID id : order)
+        struct Registration
+        {
+            ScriptTransferKindID id;
+            void (*init)(ScriptTransferKind& kind);
+        };
+        const Registration order[] = {{kScriptTransferBinaryRead, &InitBinaryReadScriptHandlers}, {kScriptTransferSwappedRead, &InitSwappedReadCommandProvider},
+            {kScriptTransferBinaryWrite, &InitWriteCommandProvider}, {kScriptTransferTypeTree, &InitTypeTreeCommandProvider}, {kScriptTransferRemap, &InitRemapCommandProvider},
+            {kScriptTransferCheckedRead, &InitCheckedReadCommandProvider}};
+        for (const Registration& registration : order)
         {
             ScriptTransferKind* kind = ZIZAV_NEW(ScriptTransferKind, kMemSerialization)();
-            if (id == kScriptTransferBinaryRead)
-                InitBinaryReadScriptHandlers(*kind);
-            else
-                InitScriptTransferHandlers(id, *kind);
-            RegisterScriptTransferKind(id, kind);
+            registration.init(*kind);
+            RegisterScriptTransferKind(registration.id, kind);
         }
     });
 }
@@ -1466,7 +1465,7 @@ void ResolvePendingScriptReferences(int32_t instanceID, ScriptingObjectPtr insta
 }
 
 template<class TransferFunction>
-void TransferScriptInstance(ScriptingObjectPtr instance, ScriptingClassPtr klass, NuboScriptCache* cache, TransferFunction& transfer)
+void TransferScriptObjectFields(TransferFunction& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass, NuboScriptCache* cache)
 {
     if (instance == nullptr || klass == nullptr)
         return;
@@ -1490,8 +1489,8 @@ void TransferScriptInstance(ScriptingObjectPtr instance, ScriptingClassPtr klass
         transfer.SwapRequestedType(engineClass);
 }
 
-template void TransferScriptInstance(ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*, BinaryReadTransfer&);
-template void TransferScriptInstance(ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*, BinaryWriteTransfer&);
-template void TransferScriptInstance(ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*, CheckedReadTransfer&);
-template void TransferScriptInstance(ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*, TypeTreeBuildTransfer&);
-template void TransferScriptInstance(ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*, RemapPPtrTransfer&);
+template void TransferScriptObjectFields(BinaryReadTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);
+template void TransferScriptObjectFields(BinaryWriteTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);
+template void TransferScriptObjectFields(CheckedReadTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);
+template void TransferScriptObjectFields(TypeTreeBuildTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);
+template void TransferScriptObjectFields(RemapPPtrTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);

@@ -192,9 +192,13 @@ constexpr int kMaxScriptSerializationDepth = 7;
 void RegisterScriptTransferKinds();
 // The record of the key's kind (registered on first use).
 const ScriptTransferKind* GetScriptTransferKind(ScriptCommandKey key);
-// The handler tables: kind 1, and the other kinds (2, 3, 5, 6, 7).
+// The handler tables, one initializer per kind: 1, 2 (classes only), 3, 5, 6 and 7.
 void InitBinaryReadScriptHandlers(ScriptTransferKind& kind);
-void InitScriptTransferHandlers(ScriptTransferKindID id, ScriptTransferKind& kind);
+void InitSwappedReadCommandProvider(ScriptTransferKind& kind);
+void InitWriteCommandProvider(ScriptTransferKind& kind);
+void InitCheckedReadCommandProvider(ScriptTransferKind& kind);
+void InitTypeTreeCommandProvider(ScriptTransferKind& kind);
+void InitRemapCommandProvider(ScriptTransferKind& kind);
 
 // Appends the commands of the context's walked class to the list (its base classes' first,
 // then its own).
@@ -231,4 +235,4 @@ void ResolvePendingScriptReferences(int32_t instanceID, ScriptingObjectPtr insta
 // (BinaryReadTransfer, BinaryWriteTransfer, CheckedReadTransfer, TypeTreeBuildTransfer,
 // RemapPPtrTransfer). Nothing happens for a null instance.
 template<class TransferFunction>
-void TransferScriptInstance(ScriptingObjectPtr instance, ScriptingClassPtr klass, NuboScriptCache* cache, TransferFunction& transfer);
+void TransferScriptObjectFields(TransferFunction& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass, NuboScriptCache* cache);

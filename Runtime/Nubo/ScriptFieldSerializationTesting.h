@@ -433,6 +433,47 @@ public:
     DO2RUR_END
 };
 
+// The order in which the callbacks of one transfer ran.
+inline std::vector<std::string>& CallbackOrder()
+{
+    static std::vector<std::string> order;
+    return order;
+}
+
+// A nested callback receiver: its own pair sits among its container's commands.
+class Tracked : public System::Object, public ZizavEngine::ISerializationCallbackReceiver
+{
+    DO2RUR_CLASS(Tracked, System::Object)
+public:
+    void OnBeforeSerialize() override { CallbackOrder().push_back("Tracked.before"); }
+    void OnAfterDeserialize() override { CallbackOrder().push_back("Tracked.after:" + std::to_string(value)); }
+    DO2RUR_FIELD(Public, std::int32_t, value)
+    DO2RUR_END
+};
+
+// A script base class with fields of its own and the callbacks its derived script inherits.
+class Chassis : public ZizavEngine::NuboBehaviour, public ZizavEngine::ISerializationCallbackReceiver
+{
+    DO2RUR_CLASS(Chassis, ZizavEngine::NuboBehaviour)
+public:
+    void OnBeforeSerialize() override { CallbackOrder().push_back("Chassis.before"); }
+    void OnAfterDeserialize() override { CallbackOrder().push_back("Chassis.after:" + std::to_string(wheels)); }
+    DO2RUR_FIELD(Public, std::int32_t, wheels)
+    DO2RUR_END
+};
+
+// One plain object may sit in two fields; a nested receiver follows them.
+class Roadster : public Chassis
+{
+    DO2RUR_CLASS(Roadster, Chassis)
+public:
+    DO2RUR_FIELD(Public, Note*, front)
+    DO2RUR_FIELD(Public, Note*, back)
+    DO2RUR_FIELD(Public, Tracked*, tracked)
+    DO2RUR_FIELD(Public, std::int32_t, seats)
+    DO2RUR_END
+};
+
 enum class Reach : std::int64_t
 {
     kNear,

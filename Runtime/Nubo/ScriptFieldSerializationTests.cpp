@@ -15,6 +15,7 @@ DO2RUR_ASSEMBLY(RegisterFieldTests, "FieldTests.dll")
     a.Reg<LapBuffer>().Reg<Timing>().Reg<Timed>();
     a.Enum<Reach>("FieldTests", "Reach", {{"Near", 0}, {"Far", 1}});
     a.Reg<Anchor>().Reg<Packed>().Reg<Ranged>().Reg<Heeding>().Reg<Relayed>();
+    a.Reg<Tracked>().Reg<Chassis>().Reg<Roadster>();
     a.Reg<former::ArgumentCache>().Reg<former::PersistentCall>().Reg<former::PersistentCallGroup>().Reg<former::ZizavEvent>().Reg<FormerRelayed>();
 }
 }
@@ -51,6 +52,9 @@ DO2RUR_DEFINE(fieldtest::former::ArgumentCache, "FieldTests.dll", "FieldTests.Fo
 DO2RUR_DEFINE(fieldtest::former::PersistentCall, "FieldTests.dll", "FieldTests.Former", "PersistentCall", .serializable())
 DO2RUR_DEFINE(fieldtest::former::PersistentCallGroup, "FieldTests.dll", "FieldTests.Former", "PersistentCallGroup", .serializable())
 DO2RUR_DEFINE(fieldtest::former::ZizavEvent, "FieldTests.dll", "FieldTests.Former", "ZizavEvent", .serializable())
+DO2RUR_DEFINE(fieldtest::Tracked, "FieldTests.dll", "FieldTests", "Tracked", .serializable().implements<ZizavEngine::ISerializationCallbackReceiver>())
+DO2RUR_DEFINE(fieldtest::Chassis, "FieldTests.dll", "FieldTests", "Chassis", .implements<ZizavEngine::ISerializationCallbackReceiver>())
+DO2RUR_DEFINE(fieldtest::Roadster, "FieldTests.dll", "FieldTests", "Roadster")
 DO2RUR_DEFINE(fieldtest::FormerRelayed, "FieldTests.dll", "FieldTests", "FormerRelayed")
 DO2RUR_DEFINE(fieldtest::StyleScript, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIStyle")
 
@@ -1050,5 +1054,52 @@ TEST_F(ScriptFieldSerializationTests, ARemapTellsOfWrittenBackReferencesEvenWith
         EXPECT_EQ(fields->counted->before, c.before) << c.options << " " << c.writeBack;
         EXPECT_EQ(fields->counted->after, c.after) << c.options << " " << c.writeBack;
     }
+}
+
+// A script derived from another script class: the base's fields first, one callback pair around
+// the whole list, and a nested receiver's own pair right after its fields. A plain object held by
+// two fields is stored twice and read back as two objects; null nested objects are made and kept
+// by the write as well as by the read.
+TEST_F(ScriptFieldSerializationTests, DerivedScriptsNestedReceiversAndSharedPlainObjects)
+{
+    const KindOperations readOps = OperationsOf({kScriptTransferBinaryRead, 0});
+    EXPECT_EQ(Ops(Roadster::StaticClass(), {kScriptTransferBinaryRead, 0}),
+        (std::vector<ScriptCommandOperation> {readOps.Callback(), readOps.Single("Int32"), readOps.Nested(), readOps.Single("String"), readOps.Single("Int32"),
+            readOps.Nested(), readOps.Single("String"), readOps.Single("Int32"), readOps.Nested(), readOps.Callback(), readOps.Single("Int32"), readOps.Callback(),
+            readOps.Single("Int32"), readOps.Callback()}));
+
+    GameObject& car = MakeObject("Roadster");
+    NuboBehaviour& source = Attach(car, FieldScript("Roadster"));
+    Roadster* roadster = InstanceOf<Roadster>(source);
+    ASSERT_NE(roadster, nullptr);
+    roadster->wheels = 4;
+    roadster->seats = 2;
+    Note* shared = plat::do2rur::New<Note>();
+    shared->value = 5;
+    roadster->front = shared;
+    roadster->back = shared;
+    roadster->tracked = nullptr;
+
+    CallbackOrder().clear();
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    EXPECT_EQ(CallbackOrder(), (std::vector<std::string> {"Chassis.before", "Tracked.before"}));
+    ASSERT_NE(roadster->tracked, nullptr);
+    roadster->tracked->value = 7;
+    bytes.clear();
+    WriteObjectToBytes(source, bytes, 0);
+
+    CallbackOrder().clear();
+    NuboBehaviour& copy = ReadCopy(bytes);
+    Roadster* read = InstanceOf<Roadster>(copy);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(CallbackOrder(), (std::vector<std::string> {"Tracked.after:7", "Chassis.after:4"}));
+    EXPECT_EQ(read->wheels, 4);
+    EXPECT_EQ(read->seats, 2);
+    ASSERT_NE(read->front, nullptr);
+    ASSERT_NE(read->back, nullptr);
+    EXPECT_NE(read->front, read->back);
+    EXPECT_EQ(read->front->value, 5);
+    EXPECT_EQ(read->back->value, 5);
 }
 }

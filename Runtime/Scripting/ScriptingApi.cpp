@@ -163,7 +163,7 @@ ScriptingObjectPtr scripting_object_new_wrapper_and_construct(ScriptingClassPtr 
 
 void scripting_object_init(ScriptingObjectPtr object) { do2rur_runtime_object_init(object); }
 
-bool Scripting::RunDefaultConstructor(ScriptingObjectPtr object)
+bool scripting_object_invoke_default_constructor(ScriptingObjectPtr object)
 {
     if (object == nullptr)
         return false;
@@ -275,6 +275,14 @@ void scripting_thread_detach(ScriptingThreadPtr thread) { do2rur_thread_detach(t
 bool scripting_thread_is_attached() { return do2rur_thread_current() != nullptr; }
 bool IsScriptingRuntimeAvailable() { return do2rur_domain_get() != nullptr; }
 void scripting_gc_collect() { do2rur_gc_collect(0); }
+ScriptingLivenessStatePtr scripting_liveness_begin(ScriptingClassPtr filter, int maxCount, ScriptingLivenessReport report, void* userData,
+    ScriptingLivenessOwnHandle ownHandle, ScriptingLivenessWorldHook onWorldStop, ScriptingLivenessWorldHook onWorldStart)
+{
+    return do2rur_zizav_liveness_calculation_begin(filter, maxCount, report, userData, ownHandle, onWorldStop, onWorldStart);
+}
+void scripting_liveness_from_root(ScriptingObjectPtr root, ScriptingLivenessStatePtr state) { do2rur_zizav_liveness_calculation_from_root(root, state); }
+void scripting_liveness_from_statics(ScriptingLivenessStatePtr state) { do2rur_zizav_liveness_calculation_from_statics(state); }
+void scripting_liveness_end(ScriptingLivenessStatePtr state) { do2rur_zizav_liveness_calculation_end(state); }
 void scripting_add_internal_call(const char* name, const void* function) { do2rur_add_internal_call(name, function); }
 
 namespace

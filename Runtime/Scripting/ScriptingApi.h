@@ -9,6 +9,14 @@
 
 class Object;
 class ScriptCallArguments;
+struct Do2rurLivenessState;
+
+using ScriptingLivenessStatePtr = Do2rurLivenessState*;
+// Called with the reached objects of the filter class.
+using ScriptingLivenessReport = void (*)(ScriptingObjectPtr* objects, int count, void* userData);
+// Nonzero when the strong handle is how an engine object keeps its own wrapper.
+using ScriptingLivenessOwnHandle = int (*)(ScriptingObjectPtr target, std::uint32_t handle, void* userData);
+using ScriptingLivenessWorldHook = void (*)();
 
 // The engine's one way into the script runtime: thin forwards to the do2rur_* functions, with
 // the few conversions every caller needs. Usable between ScriptingRuntimeInit and
@@ -65,12 +73,9 @@ ScriptingObjectPtr scripting_object_new_wrapper(ScriptingClassPtr klass, Object*
 ScriptingObjectPtr scripting_object_new_wrapper_and_construct(ScriptingClassPtr klass, Object* nativeObject,
     ScriptingExceptionPtr* exception);
 void scripting_object_init(ScriptingObjectPtr object);
-namespace Scripting
-{
 // Runs a new object's parameterless constructor; an exception it throws is logged and not passed
 // on (true when one was). A null object does nothing.
-bool RunDefaultConstructor(ScriptingObjectPtr object);
-}
+bool scripting_object_invoke_default_constructor(ScriptingObjectPtr object);
 ScriptingClassPtr scripting_object_get_class(ScriptingObjectPtr object);
 ScriptingMethodPtr scripting_object_get_virtual_method(ScriptingObjectPtr object, ScriptingMethodPtr method);
 ScriptingObjectPtr scripting_value_box(ScriptingClassPtr klass, void* value);
@@ -114,6 +119,13 @@ bool scripting_thread_is_attached();
 // Between the runtime's start and its shutdown.
 bool IsScriptingRuntimeAvailable();
 void scripting_gc_collect();
+// The reachability walk over script objects (objects of the filter class that are reached are
+// reported); the hooks run before the collector stops the world and after it restarts it.
+ScriptingLivenessStatePtr scripting_liveness_begin(ScriptingClassPtr filter, int maxCount, ScriptingLivenessReport report, void* userData,
+    ScriptingLivenessOwnHandle ownHandle, ScriptingLivenessWorldHook onWorldStop, ScriptingLivenessWorldHook onWorldStart);
+void scripting_liveness_from_root(ScriptingObjectPtr root, ScriptingLivenessStatePtr state);
+void scripting_liveness_from_statics(ScriptingLivenessStatePtr state);
+void scripting_liveness_end(ScriptingLivenessStatePtr state);
 void scripting_add_internal_call(const char* name, const void* function);
 
 // Helpers other parts of the bridge share.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,7 +61,7 @@ TEST_F(ScriptingApiTests, NullSafeForms)
     EXPECT_EQ(scripting_class_from_system_type(nullptr), nullptr);
     EXPECT_EQ(scripting_array_length_safe(nullptr), 0u);
     EXPECT_EQ(scripting_class_get_object(nullptr), nullptr);
-    EXPECT_FALSE(Scripting::RunDefaultConstructor(nullptr));
+    EXPECT_FALSE(scripting_object_invoke_default_constructor(nullptr));
 }
 
 TEST_F(ScriptingApiTests, SubclassFollowsInterfacesAndHasParentDoesNot)
@@ -151,9 +152,9 @@ TEST_F(ScriptingApiTests, WrappersAreConnectedToTheirNativeObject)
 
 TEST_F(ScriptingApiTests, DefaultConstructorExceptionIsLoggedAndReportedTrue)
 {
-    EXPECT_FALSE(Scripting::RunDefaultConstructor(scripting_object_new(game::Counter::StaticClass())));
+    EXPECT_FALSE(scripting_object_invoke_default_constructor(scripting_object_new(game::Counter::StaticClass())));
     EXPECT_TRUE(Fake().records.empty());
-    EXPECT_TRUE(Scripting::RunDefaultConstructor(scripting_object_new(game::Failing::StaticClass())));
+    EXPECT_TRUE(scripting_object_invoke_default_constructor(scripting_object_new(game::Failing::StaticClass())));
     ASSERT_EQ(Fake().records.size(), 1u);
     EXPECT_EQ(Fake().records[0].message, "ArgumentException: no default");
     EXPECT_EQ(Fake().records[0].instanceID, 0);
@@ -201,3 +202,41 @@ TEST_F(ScriptingApiTests, InternalCallsRegisterBeforeAndAfterStart)
 }
 
 } // namespace
+
+// The walk reports only the filter class's objects that the roots reach, and runs the hooks
+// around the stopped world.
+TEST_F(ScriptingApiTests, LivenessReportsTheFilterClassObjectsARootReaches)
+{
+    struct Reported
+    {
+        std::vector<ScriptingObjectPtr> objects;
+        int stops = 0;
+        int starts = 0;
+    };
+    static Reported* current = nullptr;
+    Reported reported;
+    current = &reported;
+    ScriptingClassPtr counter = game::Counter::StaticClass();
+    ScriptingObjectPtr reached = scripting_object_new(counter);
+    ScriptingObjectPtr unreached = scripting_object_new(counter);
+    ScriptingObjectPtr other = scripting_object_new(game::Disposer::StaticClass());
+    ScriptingArrayPtr root = scripting_array_new(System::Object::StaticClass(), sizeof(ScriptingObjectPtr), 2);
+    scripting_array_set_ref(root, 0, reached);
+    scripting_array_set_ref(root, 1, other);
+    auto report = [](ScriptingObjectPtr* objects, int count, void* data) {
+        auto& into = *static_cast<Reported*>(data);
+        into.objects.insert(into.objects.end(), objects, objects + count);
+    };
+    ScriptingLivenessStatePtr state = scripting_liveness_begin(
+        counter, 4, report, &reported, nullptr, [] { ++current->stops; }, [] { ++current->starts; });
+    ASSERT_NE(state, nullptr);
+    scripting_liveness_from_root(reinterpret_cast<ScriptingObjectPtr>(root), state);
+    scripting_liveness_from_root(nullptr, state);
+    scripting_liveness_end(state);
+    current = nullptr;
+    EXPECT_EQ(std::count(reported.objects.begin(), reported.objects.end(), reached), 1);
+    EXPECT_EQ(std::count(reported.objects.begin(), reported.objects.end(), unreached), 0);
+    EXPECT_EQ(std::count(reported.objects.begin(), reported.objects.end(), other), 0);
+    EXPECT_EQ(reported.stops, 1);
+    EXPECT_EQ(reported.starts, 1);
+}

@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NuboBehaviour& behaviour = *s_World->behaviour;
     {
         BinaryReadTransfer read(data, size, 0, kMemTempAlloc);
-        TransferScriptInstance(behaviour.GetInstance(), behaviour.GetScriptClass(), const_cast<NuboScriptCache*>(behaviour.GetScriptCache()), read);
+        TransferScriptObjectFields(read, behaviour.GetInstance(), behaviour.GetScriptClass(), const_cast<NuboScriptCache*>(behaviour.GetScriptCache()));
         read.Finish();
     }
     dynamic_array<uint8_t> written(kMemTempAlloc);
