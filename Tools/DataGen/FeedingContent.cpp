@@ -28,6 +28,7 @@
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/RewardVideoButton.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -376,6 +377,14 @@ void MakeBoostOffer(DailyMenuAuthoring& a, GameObject& root, GameObject& library
     GameObject& offerBusy = a.label("Busy", "...", Vector3f(0, 0, -0.2f), &offer, 0.3f, false);
     offerBusy.SetActive(false);
     Cobblecart::RewardVideoButton& offerButton = AttachMenuScript<Cobblecart::RewardVideoButton>(a, offer);
+    // The skeleton that plays the button's appearing, for half a second.
+    Cobblecart::SkeletonAnimation& appear = AttachMenuScript<Cobblecart::SkeletonAnimation>(a, offer);
+    appear.Ctor();
+    appear.animationNames = plat::do2rur::NewArray<System::String*>(1);
+    appear.animationSeconds = plat::do2rur::NewArray<float>(1);
+    (*appear.animationNames)[0] = System::String::New(Cobblecart::RewardVideoButton::kAppearAnimation);
+    (*appear.animationSeconds)[0] = 0.5f;
+    offerButton.appearAnimation = &appear;
     offerButton.textWidth = 30.0f;
     offerButton.asianTextWidth = 20.0f;
     offerButton.busyIndicator = WrapOf<ZizavEngine::GameObject>(offerBusy);

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/GameFeedingTesting.h"
 
 namespace feeding_testing
@@ -460,6 +461,9 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
         EXPECT_TRUE(shown(part)) << part;
     EXPECT_FALSE(shown(1));
     EXPECT_TRUE(offer->get_CollidersOn());
+    ASSERT_NE(nullptr, offer->appearAnimation);
+    EXPECT_EQ(Cobblecart::RewardVideoButton::kAppearAnimation, Utf8(offer->appearAnimation->get_StateText()));
+    EXPECT_FALSE(offer->appearAnimation->get_CurrentLoop());
     std::string amount;
     ASSERT_TRUE(s_Harness->Step([&] { amount = Utf8(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(offer->GetPart(4)->get_transform()->GetChild(0)->get_gameObject())->get_text()); }));
     EXPECT_EQ("+" + std::to_string(boost->get_RewardAmount()), amount);
