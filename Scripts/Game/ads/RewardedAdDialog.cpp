@@ -6,6 +6,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -211,7 +212,11 @@ void RewardedAdDialog::OnAdResult(const AdRewardResultEvent& event)
     if (event.name == nullptr || placement == nullptr || *event.name != placement->ToUtf8())
         return;
     if (event.result == 1)
+    {
         GameProgress::AddToCounterF(rewardAmount);
+        if (SavedValueLabelA* label = SavedValueLabelA::get_Instance(); IsAlive(label))
+            label->SpawnFlyers(get_gameObject(), rewardAmount, 0.0f, 0.0f);
+    }
     if ((event.result == 0 || event.result == 1 || event.result == 3) && state != kFinished)
         state = kFinished;
     Dialog::Close();

@@ -14,6 +14,8 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/counters/FlyToCounter.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/testing/PromoTesting.h"
 #include "Content/Manifest/Credits.h"
@@ -1120,8 +1122,15 @@ TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheCo
     ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportReward(Cobblecart::AdPlacements::kP1, 1, ""); }));
     EXPECT_TRUE(dialogObject->get_activeSelf());
     EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
+    // The paid amount flies to the strip's currency counter from the dialog.
+    Cobblecart::SavedValueLabelA* strip = Cobblecart::SavedValueLabelA::get_Instance();
+    ASSERT_TRUE(IsAlive(strip));
+    ASSERT_TRUE(IsAlive(strip->get_FlyerSpawner()));
+    const auto flyers = [&] { return strip->get_FlyerSpawner()->get_FlyingCount() + strip->get_FlyerSpawner()->get_PendingLaunches(); };
+    const std::int32_t flyersBefore = flyers();
     ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportReward(placement, 1, ""); }));
     EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(flyersBefore + 25, flyers());
     EXPECT_FALSE(dialogObject->get_activeSelf());
     EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
     EXPECT_EQ(nullptr, dialog->buttonCallback->get_Invocation()->methodName);
