@@ -121,6 +121,20 @@ inline constexpr const char* kNewsOverlay = "NewsOverlay";
 inline constexpr const char* kNewsOverlayText = "New: the cake race! Race the week's tracks and climb the leagues.";
 inline constexpr const char* kNewsEvent = "menu_news";
 inline constexpr const char* kDistributionKey = "distribution";
+// The main panel's promotion button, opposite the showroom's: shown only while the
+// configuration's seventh switch is on and the player has not dismissed it (a flag under the
+// prefix joined with the button's name); it leads to the purchase manager's panel.
+inline constexpr const char* kPromoButton = "PromoButton";
+inline constexpr const char* kPromoText = "Offers";
+inline constexpr float kPromoButtonAt[2] = {5.4f, 3.2f};
+inline constexpr const char* kPromoDismissedPrefix = "cobblecart.promoDismissed.";
+inline constexpr const char* kPromoEvent = "menu_promo";
+// The count badge on the news button: its plate widens with the number's digits; two labels (the
+// number and its shadow) show the number, and the badge hides for none.
+inline constexpr const char* kCountBadge = "CountBadge";
+inline constexpr const char* kCountBadgePlate = "Plate";
+inline constexpr const char* kCountLabels[2] = {"Count", "CountShadow"};
+inline constexpr float kCountBadgeAt[2] = {0.9f, 0.5f};
 // The main panel's side menu: it slides in from the left edge when its arrow is tapped (its clip
 // played forward) and out again at the next tap (backward), the arrow turning with it; it holds
 // the buttons of the game's two fixed web pages.

@@ -1112,9 +1112,18 @@ void MenuMakeMainMenu(MenuBuilder& b)
     b.Button(Manifest::CakeRace::kLobbyButton, Manifest::CakeRace::kLobbyButtonText, Vector3f(Manifest::CakeRace::kLobbyButtonAt[0], Manifest::CakeRace::kLobbyButtonAt[1], 0), &main,
         &menu, Cobblecart::MainMenu::kCakeRace);
     // The news: its button, and the overlay the menu makes of its prefab at awake.
-    b.Button(Menus::kNewsButton, Menus::kNewsText, Vector3f(Menus::kNewsButtonAt[0], Menus::kNewsButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kNews)
-        .GetTransform()
-        .SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
+    GameObject& news = b.Button(Menus::kNewsButton, Menus::kNewsText, Vector3f(Menus::kNewsButtonAt[0], Menus::kNewsButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kNews);
+    news.GetTransform().SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
+    // The news button's count badge, hidden until the menu is given a count.
+    GameObject& countBadge = b.Make(Menus::kCountBadge, Vector3f(Menus::kCountBadgeAt[0], Menus::kCountBadgeAt[1], -0.2f), &news);
+    b.Picture(b.Make(Menus::kCountBadgePlate, Vector3f(0, 0, 0), &countBadge), MenuLook::kBadge, 3);
+    b.Label(Menus::kCountLabels[1], "0", Vector3f(0.03f, -0.03f, -0.05f), &countBadge, Menus::kLabelCharacterSize * 0.7f, kMenuDark);
+    b.Label(Menus::kCountLabels[0], "0", Vector3f(0, 0, -0.1f), &countBadge, Menus::kLabelCharacterSize * 0.7f, kMenuLight);
+    countBadge.SetActive(false);
+    // The promotion button; the menu hides it unless the configuration allows it.
+    GameObject& promo = b.Button(Menus::kPromoButton, Menus::kPromoText, Vector3f(Menus::kPromoButtonAt[0], Menus::kPromoButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kPromo);
+    promo.GetTransform().SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
+    menu.promoButton = MenuWrap(promo);
     menu.overlayPrefab = MenuWrap(MenuDialog(b, Menus::kNewsOverlay, Menus::kNewsOverlayText, nullptr, &menu, Cobblecart::MainMenu::kCloseNews));
     AddSideMenu(b, main, menu);
     // The way to the debug screen, drawn only while a debug flag of the configuration is on.

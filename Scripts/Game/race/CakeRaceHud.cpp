@@ -232,13 +232,26 @@ void CakeRaceHud::Update()
         return true;
     };
     if (due(startMoodsIn))
-    {
-        PlayMood(0, true, false);
-        PlayMood(1, false, true);
-    }
+        PlayStartMoods();
     if (due(halfTimeIn))
-        PlayMood(2, false, true);
+        PlayHalfTimeMood();
     if (due(lastSecondsIn))
-        PlayMood(3, false, true);
+        PlayLastSecondsMood();
+}
+
+void CakeRaceHud::PlayStartMoods()
+{
+    PlayMood(0, true, false);
+    PlayMood(1, false, true);
+}
+
+void CakeRaceHud::PlayHalfTimeMood()
+{
+    PlayMood(2, false, true);
+}
+
+void CakeRaceHud::PlayLastSecondsMood()
+{
+    PlayMood(3, false, true);
 }
 }

@@ -86,6 +86,13 @@ public:
     void ShowScore(std::int32_t value);
     void OnPlayerCake();
     void PlayMood(std::int32_t value, bool clearFirst, bool loop);
+    // The timers' moods: the start (once, then its loop), half time and the last seconds.
+    void PlayStartMoods();
+    DO2RUR_METHOD(PlayStartMoods)
+    void PlayHalfTimeMood();
+    DO2RUR_METHOD(PlayHalfTimeMood)
+    void PlayLastSecondsMood();
+    DO2RUR_METHOD(PlayLastSecondsMood)
     void ShowClock(float seconds);
     // Credits the opponent's cakes whose time the player's clock has reached.
     void ReplayOpponent();

@@ -40,10 +40,10 @@ void FeaturedPartSelector::Reset()
 void FeaturedPartSelector::OnSeedAnswer(System::Object* target, const std::string* text)
 {
     if (auto* selector = plat::do2rur::As<FeaturedPartSelector>(target); IsAlive(selector))
-        selector->OnSeedText(text);
+        selector->OnSeedData(text);
 }
 
-void FeaturedPartSelector::OnSeedText(const std::string* text)
+void FeaturedPartSelector::OnSeedData(const std::string* text)
 {
     requestRunning = false;
     if (text == nullptr || text->empty())

@@ -38,7 +38,7 @@ public:
     // Forgets the part and asks for the new season's seed.
     void Reset();
     // The seed's text from the backend: a whole number draws the part; anything else leaves it.
-    void OnSeedText(const std::string* text);
+    void OnSeedData(const std::string* text);
     void Choose(std::int32_t newSeed);
     bool get_HasFeaturedPart() { return featuredPartType >= 0; }
     std::int32_t get_FeaturedPartType() { return featuredPartType; }

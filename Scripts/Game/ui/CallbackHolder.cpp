@@ -130,7 +130,7 @@ void CallbackHolder::Activate()
 {
     if (Action != nullptr && Action->IsValid())
         Action->Run();
-    if (Invocation != nullptr && IsAlive(Invocation->gameObject))
+    if (Invocation != nullptr && IsAlive(Invocation->target))
         Invocation->Invoke();
 }
 

@@ -671,13 +671,13 @@ TEST_F(GameLevelSelectStartup, OnATestScreenTheCutsceneButtonsFollowTheirPlayedC
         ASSERT_NE(nullptr, holder);
         Screen* screen = Cobblecart::GetComponentOf<Screen>(holder);
         // A scene name in a slot that declares a number, or in none, is not read as a scene.
-        Cobblecart::ParameterSlot* outroSlot = (*screen->outroButton->get_Invocation()->parameters)[0];
+        Cobblecart::MethodArgument* outroSlot = (*screen->outroButton->get_Invocation()->arguments)[0];
         for (System::Type* declared : {CorlibType("Int32"), static_cast<System::Type*>(nullptr)})
         {
-            outroSlot->parameterType = declared;
+            outroSlot->type = declared;
             EXPECT_EQ("InvalidCastException", RaisedBy([&] { screen->GetOutroScene(); }));
         }
-        outroSlot->parameterType = CorlibType("String");
+        outroSlot->type = CorlibType("String");
         EXPECT_EQ(scenes[2], Text(screen->GetOutroScene()));
         auto* first = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(0));
         first->screen->OnMenuButton(first->action, first->argument);

@@ -419,7 +419,7 @@ TEST_F(GameMenuGatesStartup, TheGateLeavesOnlyAvailableLevelsButtonsOpeningTheir
     EXPECT_TRUE(openGate->get_gameObject()->get_activeSelf());
     ASSERT_NE(nullptr, openHolder->get_Invocation());
     EXPECT_EQ(Cobblecart::LevelButtonGate::kBoundMethod, Text(openHolder->get_Invocation()->methodName));
-    EXPECT_EQ(openGate->get_gameObject(), openHolder->get_Invocation()->gameObject);
+    EXPECT_EQ(openGate->get_gameObject(), openHolder->get_Invocation()->target);
     // Forced, the locked one binds too.
     ASSERT_TRUE(s_Harness->Step([&] {
         lockedGate->get_gameObject()->SetActive(true);
@@ -427,7 +427,7 @@ TEST_F(GameMenuGatesStartup, TheGateLeavesOnlyAvailableLevelsButtonsOpeningTheir
     }));
     EXPECT_TRUE(lockedGate->get_gameObject()->get_activeSelf());
     ASSERT_NE(nullptr, lockedHolder->get_Invocation());
-    EXPECT_EQ(lockedGate->get_gameObject(), lockedHolder->get_Invocation()->gameObject);
+    EXPECT_EQ(lockedGate->get_gameObject(), lockedHolder->get_Invocation()->target);
 
     // The unlock request: with the panel switched off in the configuration the screen flow gets
     // command 31; with it on, the panel opens.
@@ -899,6 +899,123 @@ TEST_F(GameMenuGatesStartup, TheNewsButtonShowsTheOverlayWhichItsButtonAndTheBac
     EXPECT_FALSE(menu->overlayPanel->get_activeSelf());
     EXPECT_FALSE(menu->quitConfirm->get_activeSelf());
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+}
+
+// The promotion button shows only while the configuration's seventh switch is on and the player
+// has not dismissed it. Pressed, it reports itself and puts the purchase manager's panel in place
+// of the main panel, which comes back when that panel closes; with the switch off, or on a busy
+// menu, the main panel stays.
+TEST_F(GameMenuGatesStartup, ThePromotionButtonShowsOnlyWhenAllowedAndLeadsToThePurchasePanelAndBack)
+{
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    struct Restore
+    {
+        Cobblecart::GameConfigData* config;
+        bool flag;
+        ~Restore()
+        {
+            config->Flag7 = flag;
+            Cobblecart::GameProgress::DeleteKey((std::string(Menus::kPromoDismissedPrefix) + Menus::kPromoButton).c_str());
+        }
+    } restore {config, config->Flag7};
+    const std::string dismissedKey = std::string(Menus::kPromoDismissedPrefix) + Menus::kPromoButton;
+    struct Case
+    {
+        bool switchOn;
+        bool dismissed;
+        bool shown;
+    };
+    const Case cases[] = {{false, false, false}, {true, false, true}, {true, true, false}, {false, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "switch " << c.switchOn << ", dismissed " << c.dismissed);
+        config->Flag7 = c.switchOn;
+        Cobblecart::GameProgress::SetBool(dismissedKey.c_str(), c.dismissed);
+        ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+        std::vector<Cobblecart::MainMenu*> menus = AllOf<Cobblecart::MainMenu>();
+        ASSERT_FALSE(menus.empty());
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_NE(nullptr, menus[0]->promoButton) << "the menu has no promotion button";
+        EXPECT_EQ(ChildObject(menus[0]->mainPanel, Menus::kPromoButton), menus[0]->promoButton);
+        EXPECT_EQ(c.shown, menus[0]->promoButton->get_activeSelf());
+    }
+
+    Cobblecart::GameProgress::SetBool(dismissedKey.c_str(), false);
+    config->Flag7 = true;
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = AllOf<Cobblecart::MainMenu>()[0];
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([] {
+        if (!Cobblecart::GenericSingleton<Cobblecart::AnalyticsReporter>::IsInstantiated())
+            Cobblecart::AddComponentTo<Cobblecart::AnalyticsReporter>(NewObject("Analytics"));
+    }));
+    ASSERT_NE(nullptr, Cobblecart::AnalyticsReporter::GetEnabled());
+    ASSERT_NE(nullptr, menu->shopPanel);
+    auto* shop = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, shop);
+    const auto promoEvents = [] {
+        size_t n = 0;
+        for (const plat::AnalyticsClient::Event& event : plat::AnalyticsClient::Shared().Events())
+            n += event.name == Menus::kPromoEvent ? 1 : 0;
+        return n;
+    };
+
+    const size_t before = promoEvents();
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::MainMenu::set_IsBusy(true); }));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, menu->promoButton, 1));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::MainMenu::set_IsBusy(false); }));
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf()) << "a busy menu left its main panel";
+    EXPECT_EQ(before, promoEvents());
+
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, menu->promoButton, 1));
+    EXPECT_EQ(before + 1, promoEvents());
+    EXPECT_FALSE(menu->mainPanel->get_activeSelf());
+    EXPECT_TRUE(menu->shopPanel->get_activeInHierarchy()) << "the purchase panel did not open";
+    ASSERT_TRUE(s_Harness->Step([&] { shop->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf()) << "closing the purchase panel did not bring the menu back";
+
+    // The switch turned off after awake: the button's press leaves the main panel.
+    config->Flag7 = false;
+    ASSERT_TRUE(s_Harness->Step([&] { menu->ShowCredits(); }));
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    EXPECT_FALSE(menu->shopPanel->get_activeInHierarchy());
+    EXPECT_EQ(before + 1, promoEvents());
+}
+
+// The news button's count badge shows the number in both its labels, its plate widened for long
+// numbers, and hides for none.
+TEST_F(GameMenuGatesStartup, TheCountBadgeShowsItsNumberWidensForLongOnesAndHidesForNone)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = AllOf<Cobblecart::MainMenu>()[0];
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::GameObject* badge = ChildObject(ChildObject(menu->mainPanel, Menus::kNewsButton), Menus::kCountBadge);
+    ASSERT_NE(nullptr, badge) << "the news button has no count badge";
+    EXPECT_FALSE(badge->get_activeSelf());
+    ZizavEngine::GameObject* plate = ChildObject(badge, Menus::kCountBadgePlate);
+    ASSERT_NE(nullptr, plate);
+    struct Case
+    {
+        std::int32_t n;
+        bool shown;
+        float plateScale;
+    };
+    // Widths 2, 2, 3 (three characters), 4 (five) and 2 again: the plate is drawn two wide.
+    const Case cases[] = {{3, true, 1.0f}, {42, true, 1.0f}, {120, true, 1.5f}, {12345, true, 2.0f}, {0, false, 1.0f}, {-5, false, 1.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.n);
+        ASSERT_TRUE(s_Harness->Step([&] { menu->SetCount(c.n); }));
+        EXPECT_EQ(c.shown, badge->get_activeSelf());
+        EXPECT_FLOAT_EQ(c.plateScale, plate->get_transform()->get_localScale().x);
+        for (const char* name : Menus::kCountLabels)
+        {
+            auto* label = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(ChildObject(badge, name));
+            ASSERT_NE(nullptr, label) << name;
+            EXPECT_EQ(std::to_string(c.n), Text(label->get_text())) << name;
+        }
+    }
 }
 
 namespace

@@ -32,6 +32,7 @@
 #include "Scripts/Game/shop/ShopPanel.h"
 
 #include <iterator>
+#include <string>
 #include <utility>
 
 namespace Cobblecart
@@ -57,6 +58,8 @@ void MainMenu::Awake()
     }
     if (IsAlive(optionalPanel))
         optionalPanel->SetActive(false);
+    if (IsAlive(promoButton) && !get_PromoAllowed())
+        promoButton->SetActive(false);
     for (ZizavEngine::GameObject* panel : {settingsPanel, quitConfirm, shopPanel, dailyPanel, rewardsPanel})
         if (IsAlive(panel))
             panel->SetActive(false);
@@ -187,6 +190,7 @@ void MainMenu::OnMenuButton(std::int32_t action, std::int32_t argument)
         break;
     case kToggleSound: ToggleSound(); break;
     case kCredits: OpenCredits(); break;
+    case kPromo: ShowCredits(); break;
     case kLink: OpenLink(argument); break;
     case kStoreAndQuit: OpenStoreAndQuit(); break;
     case kCreditsPrivacy: CreditsActions::OpenPrivacyPage(); break;
@@ -299,6 +303,55 @@ void MainMenu::OpenCredits()
     ShowPromotion(false);
     CreditsActions::ReportCreditsAchievement();
     CreditsActions::SetVersionLabels();
+}
+
+bool MainMenu::get_PromoAllowed()
+{
+    const std::string dismissed = std::string(Menus::kPromoDismissedPrefix) + Menus::kPromoButton;
+    return GameConfig::get_Flag7() && !GameProgress::GetBool(dismissed.c_str(), false);
+}
+
+void MainMenu::ShowCredits()
+{
+    if (s_IsBusy)
+        return;
+    if (GameConfig::get_Flag7())
+    {
+        if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
+            reporter->LogSimpleEvent(System::String::New(Menus::kPromoEvent));
+        ZizavEngine::Animation* own = GetComponentOf<ZizavEngine::Animation>(get_gameObject());
+        PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
+        if (!(IsAlive(own) && own->get_isPlaying()) && IsAlive(host))
+        {
+            if (IsAlive(mainPanel))
+                mainPanel->SetActive(false);
+            host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&MainMenu::ShowMainPanel>(this), System::String::New(""));
+        }
+    }
+    ShowPromotion(false);
+}
+
+void MainMenu::SetCount(std::int32_t n)
+{
+    if (!IsAlive(mainPanel))
+        return;
+    ZizavEngine::Transform* badge = mainPanel->get_transform()->Find(System::String::New(Menus::kNewsButton));
+    badge = badge != nullptr ? badge->Find(System::String::New(Menus::kCountBadge)) : nullptr;
+    if (badge == nullptr)
+        return;
+    const std::string text = std::to_string(n);
+    for (const char* name : Menus::kCountLabels)
+        if (ZizavEngine::Transform* label = badge->Find(System::String::New(name)))
+            if (auto* mesh = GetComponentOf<ZizavEngine::TextMesh>(label->get_gameObject()))
+                mesh->set_text(System::String::New(text.c_str()));
+    // The plate is drawn for the width of two characters.
+    if (ZizavEngine::Transform* plate = badge->Find(System::String::New(Menus::kCountBadgePlate)))
+    {
+        ZizavEngine::Vector3 scale = plate->get_localScale();
+        scale.x = static_cast<float>(BadgeWidth(static_cast<std::int32_t>(text.size()))) / 2.0f;
+        plate->set_localScale(scale);
+    }
+    badge->get_gameObject()->SetActive(n > 0);
 }
 
 void MainMenu::OpenShop()

@@ -47,6 +47,8 @@ public:
     static constexpr std::int32_t kWebPage = 19;
     // The showroom screen, with its strip of pages.
     static constexpr std::int32_t kShowroom = 20;
+    // The promotion button: the purchase manager's panel (see ShowCredits).
+    static constexpr std::int32_t kPromo = 21;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, mainPanel)
     // The settings panel's prefab, and the panel the menu makes of it at start (inactive).
@@ -56,6 +58,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, shopPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, dailyPanel)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, optionalPanel)
+    // Hidden at awake unless the configuration's seventh switch is on and the player has not
+    // dismissed it.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, promoButton)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, soundToggle)
     // The reward slots and the ad box.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, rewardsPanel)
@@ -92,6 +97,18 @@ public:
     void OpenPlaceholder(ZizavEngine::GameObject* panel);
     void OpenCredits();
     DO2RUR_METHOD(OpenCredits)
+    // With the configuration's seventh switch on, the purchase manager's panel in place of the
+    // main panel (unless the menu's own animation plays), coming back to it on close; in any
+    // case the promotion host goes to its second state.
+    void ShowCredits();
+    DO2RUR_METHOD(ShowCredits)
+    // The count badge shows n (hidden for none), its plate as wide as the number needs.
+    void SetCount(std::int32_t n);
+    DO2RUR_METHOD(SetCount)
+    // The badge's width for a number's text: 2 up to two characters, else length / 2 + 2.
+    static std::int32_t BadgeWidth(std::int32_t textLength) { return textLength <= 2 ? 2 : textLength / 2 + 2; }
+    // Whether the promotion button may show: the seventh switch on and not dismissed.
+    static bool get_PromoAllowed();
     // The shop panel through the purchase manager; it comes back to the main panel on close.
     void OpenShop();
     DO2RUR_METHOD(OpenShop)

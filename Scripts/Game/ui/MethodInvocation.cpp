@@ -50,17 +50,17 @@ bool Empty(System::String* text)
 }
 }
 
-void ParameterSlot::Ctor(System::Type* type, std::int32_t typeCode, std::int32_t position)
+void MethodArgument::Ctor(System::Type* parameter, std::int32_t typeCode, std::int32_t position)
 {
-    parameterType = type;
+    type = parameter;
     typeDetail = typeCode;
     parameterDetail = position;
-    objectValue = System::String::New("");
+    textValue = System::String::New("");
 }
 
-void ParameterSlot::SetValue(System::Object* value)
+void MethodArgument::SetValue(System::Object* value)
 {
-    Do2rurClass* klass = ClassOfType(parameterType);
+    Do2rurClass* klass = ClassOfType(type);
     if (value == nullptr || klass == nullptr || do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(value)) != klass)
         return;
     void* raw = do2rur_object_unbox(reinterpret_cast<Do2rurObject*>(value));
@@ -70,43 +70,43 @@ void ParameterSlot::SetValue(System::Object* value)
     {
         // Stored as its underlying value; the enumerations passed here are 32-bit.
         std::int32_t underlying = *static_cast<std::int32_t*>(raw);
-        objectValue = reinterpret_cast<System::Object*>(do2rur_value_box(CorlibClass("Int32"), &underlying));
+        textValue = reinterpret_cast<System::Object*>(do2rur_value_box(CorlibClass("Int32"), &underlying));
         break;
     }
     case SlotKind::kInt: intValue = *static_cast<std::int32_t*>(raw); break;
     case SlotKind::kBool: boolValue = *static_cast<bool*>(raw); break;
-    case SlotKind::kString: objectValue = value; break;
+    case SlotKind::kString: textValue = value; break;
     case SlotKind::kOther: break;
     }
 }
 
-System::Object* ParameterSlot::Argument()
+System::Object* MethodArgument::Argument()
 {
-    Do2rurClass* klass = ClassOfType(parameterType);
+    Do2rurClass* klass = ClassOfType(type);
     switch (KindOf(klass))
     {
     case SlotKind::kEnum:
     {
         std::int32_t underlying = 0;
-        if (objectValue != nullptr && do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(objectValue)) == CorlibClass("Int32"))
-            underlying = *static_cast<std::int32_t*>(do2rur_object_unbox(reinterpret_cast<Do2rurObject*>(objectValue)));
+        if (textValue != nullptr && do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(textValue)) == CorlibClass("Int32"))
+            underlying = *static_cast<std::int32_t*>(do2rur_object_unbox(reinterpret_cast<Do2rurObject*>(textValue)));
         return reinterpret_cast<System::Object*>(do2rur_value_box(klass, &underlying));
     }
     case SlotKind::kInt: return reinterpret_cast<System::Object*>(do2rur_value_box(klass, &intValue));
     case SlotKind::kBool: return reinterpret_cast<System::Object*>(do2rur_value_box(klass, &boolValue));
-    case SlotKind::kString: return objectValue;
+    case SlotKind::kString: return textValue;
     case SlotKind::kOther: break;
     }
     return nullptr;
 }
 
-ParameterSlot* ArgumentList::Checked(std::int32_t index, const char* wantedName, bool (*fits)(System::Type* declared)) const
+MethodArgument* ArgumentList::Checked(std::int32_t index, const char* wantedName, bool (*fits)(System::Type* declared)) const
 {
     if (index < 0 || index >= get_Count())
         plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentOutOfRangeException",
             "Index was out of range. Must be non-negative and less than the size of the collection.\nParameter name: index"));
-    ParameterSlot* slot = (*m_Slots)[index];
-    System::Type* declared = slot != nullptr ? slot->parameterType : nullptr;
+    MethodArgument* slot = (*m_Slots)[index];
+    System::Type* declared = slot != nullptr ? slot->type : nullptr;
     if (!fits(declared))
     {
         Do2rurClass* klass = ClassOfType(declared);
@@ -121,11 +121,11 @@ template<>
 System::Object* ArgumentList::GetArgument<System::Object*>(std::int32_t index) const
 {
     // Every reference type is an object; value types keep their values in the other fields.
-    ParameterSlot* slot = Checked(index, "System.Object", [](System::Type* declared) {
+    MethodArgument* slot = Checked(index, "System.Object", [](System::Type* declared) {
         Do2rurClass* klass = ClassOfType(declared);
         return klass != nullptr && !do2rur_class_is_valuetype(klass);
     });
-    return slot->objectValue;
+    return slot->textValue;
 }
 
 template<>
@@ -140,45 +140,45 @@ bool ArgumentList::GetArgument<bool>(std::int32_t index) const
     return Checked(index, "System.Boolean", [](System::Type* declared) { return KindOf(ClassOfType(declared)) == SlotKind::kBool; })->boolValue;
 }
 
-void MethodInvocation::Ctor(ZizavEngine::Component* target, System::String* name)
+void MethodInvocation::Ctor(ZizavEngine::Component* owner, System::String* name)
 {
-    if (target == nullptr)
+    if (owner == nullptr)
         plat::do2rur::RaiseNullReference();
-    gameObject = target->get_gameObject();
-    componentTypeName = System::String::New(do2rur_class_get_name(do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(target))));
+    target = owner->get_gameObject();
+    componentName = System::String::New(do2rur_class_get_name(do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(owner))));
     methodName = name;
     Resolve();
 }
 
 void MethodInvocation::Clear()
 {
-    gameObject = nullptr;
-    componentTypeName = nullptr;
+    target = nullptr;
+    componentName = nullptr;
     methodName = nullptr;
-    parameters = nullptr;
+    arguments = nullptr;
     method = 0;
     component = nullptr;
-    arguments = nullptr;
+    argumentValues = nullptr;
 }
 
-void MethodInvocation::Ctor(ZizavEngine::Component* target, System::String* name, System::Object* value)
+void MethodInvocation::Ctor(ZizavEngine::Component* owner, System::String* name, System::Object* value)
 {
-    Ctor(target, name);
+    Ctor(owner, name);
     SetArgument(value);
 }
 
-void MethodInvocation::Ctor(ZizavEngine::Component* target, System::String* name, plat::do2rur::Array<System::Object*>* values)
+void MethodInvocation::Ctor(ZizavEngine::Component* owner, System::String* name, plat::do2rur::Array<System::Object*>* values)
 {
-    Ctor(target, name);
+    Ctor(owner, name);
     SetArguments(values);
 }
 
 Do2rurMethod* MethodInvocation::FindMethod(ZizavEngine::Component*& found)
 {
     found = nullptr;
-    if (!IsAlive(gameObject) || Empty(componentTypeName) || Empty(methodName))
+    if (!IsAlive(target) || Empty(componentName) || Empty(methodName))
         return nullptr;
-    found = plat::do2rur::As<ZizavEngine::Component>(gameObject->GetComponentByName(componentTypeName));
+    found = plat::do2rur::As<ZizavEngine::Component>(target->GetComponentByName(componentName));
     if (!IsAlive(found))
         return nullptr;
     return do2rur_class_get_method_from_name(do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(found)), methodName->ToUtf8().c_str(), -1);
@@ -186,71 +186,74 @@ Do2rurMethod* MethodInvocation::FindMethod(ZizavEngine::Component*& found)
 
 void MethodInvocation::SetArgument(System::Object* value)
 {
-    RefreshParameters();
-    if (parameters != nullptr && parameters->Length() > 0)
-        (*parameters)[0]->SetValue(value);
+    get_Arguments();
+    if (arguments != nullptr && arguments->Length() > 0)
+        (*arguments)[0]->SetValue(value);
     Resolve();
 }
 
 void MethodInvocation::SetArguments(plat::do2rur::Array<System::Object*>* values)
 {
-    RefreshParameters();
-    for (std::int32_t i = 0; values != nullptr && parameters != nullptr && i < values->Length() && i < parameters->Length(); ++i)
-        (*parameters)[i]->SetValue((*values)[i]);
+    get_Arguments();
+    for (std::int32_t i = 0; values != nullptr && arguments != nullptr && i < values->Length() && i < arguments->Length(); ++i)
+        (*arguments)[i]->SetValue((*values)[i]);
     Resolve();
 }
 
-plat::do2rur::Array<ParameterSlot*>* MethodInvocation::RefreshParameters()
+plat::do2rur::Array<MethodArgument*>* MethodInvocation::get_Arguments()
 {
     ZizavEngine::Component* found = nullptr;
     Do2rurMethod* resolved = FindMethod(found);
     const std::int32_t count = resolved != nullptr ? static_cast<std::int32_t>(do2rur_method_get_param_count(resolved)) : 0;
-    auto* fresh = plat::do2rur::NewArray<ParameterSlot*>(count);
+    auto* fresh = plat::do2rur::NewArray<MethodArgument*>(count);
+    // A method that is not there says nothing of its parameters: the stored records stay.
+    if (resolved == nullptr)
+        return fresh;
     for (std::int32_t i = 0; i < count; ++i)
     {
         Do2rurType* type = do2rur_method_get_param(resolved, static_cast<std::uint32_t>(i));
         auto* typeObject = reinterpret_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), type));
-        (*fresh)[i] = plat::do2rur::New<ParameterSlot>(typeObject, do2rur_type_get_type(type), i);
+        (*fresh)[i] = plat::do2rur::New<MethodArgument>(typeObject, do2rur_type_get_type(type), i);
     }
-    if (parameters == nullptr)
+    if (arguments == nullptr)
     {
-        parameters = fresh;
-        return parameters;
+        arguments = fresh;
+        return arguments;
     }
-    if (count > parameters->Length())
+    if (count > arguments->Length())
     {
-        auto* grown = plat::do2rur::NewArray<ParameterSlot*>(count);
+        auto* grown = plat::do2rur::NewArray<MethodArgument*>(count);
         for (std::int32_t i = 0; i < count; ++i)
-            (*grown)[i] = i < parameters->Length() ? (*parameters)[i] : (*fresh)[i];
-        parameters = grown;
+            (*grown)[i] = i < arguments->Length() ? (*arguments)[i] : (*fresh)[i];
+        arguments = grown;
     }
-    for (std::int32_t i = 0; i < parameters->Length(); ++i)
+    for (std::int32_t i = 0; i < arguments->Length(); ++i)
     {
-        ParameterSlot* kept = (*parameters)[i];
+        MethodArgument* kept = (*arguments)[i];
         if (i >= count)
-            kept->parameterType = nullptr;
+            kept->type = nullptr;
         else if (kept != (*fresh)[i])
         {
             kept->typeDetail = (*fresh)[i]->typeDetail;
-            kept->parameterType = (*fresh)[i]->parameterType;
+            kept->type = (*fresh)[i]->type;
             kept->parameterDetail = (*fresh)[i]->parameterDetail;
         }
     }
-    return parameters;
+    return arguments;
 }
 
-plat::do2rur::Array<System::Object*>* MethodInvocation::BuildArguments()
+plat::do2rur::Array<System::Object*>* MethodInvocation::BuildArgumentValues()
 {
-    RefreshParameters();
+    get_Arguments();
     std::int32_t typed = 0;
-    for (std::int32_t i = 0; i < parameters->Length(); ++i)
-        if ((*parameters)[i]->parameterType != nullptr)
+    for (std::int32_t i = 0; i < arguments->Length(); ++i)
+        if ((*arguments)[i]->type != nullptr)
             ++typed;
     auto* built = plat::do2rur::NewArray<System::Object*>(typed);
     std::int32_t k = 0;
-    for (std::int32_t i = 0; i < parameters->Length(); ++i)
-        if ((*parameters)[i]->parameterType != nullptr)
-            (*built)[k++] = (*parameters)[i]->Argument();
+    for (std::int32_t i = 0; i < arguments->Length(); ++i)
+        if ((*arguments)[i]->type != nullptr)
+            (*built)[k++] = (*arguments)[i]->Argument();
     return built;
 }
 
@@ -264,7 +267,7 @@ void MethodInvocation::Resolve()
     if (resolved == nullptr)
         return;
     method = reinterpret_cast<std::intptr_t>(resolved);
-    arguments = BuildArguments();
+    argumentValues = BuildArgumentValues();
 }
 
 System::Object* MethodInvocation::Call()
@@ -279,7 +282,7 @@ System::Object* MethodInvocation::Call()
     alignas(16) unsigned char zeros[kMaxParameters][kZeroSize] = {};
     for (std::int32_t i = 0; i < count; ++i)
     {
-        System::Object* argument = arguments != nullptr && i < arguments->Length() ? (*arguments)[i] : nullptr;
+        System::Object* argument = argumentValues != nullptr && i < argumentValues->Length() ? (*argumentValues)[i] : nullptr;
         Do2rurClass* parameterClass = do2rur_type_get_class_or_element_class(do2rur_method_get_param(resolved, static_cast<std::uint32_t>(i)));
         const bool value = parameterClass != nullptr && do2rur_class_is_valuetype(parameterClass) && do2rur_class_value_size(parameterClass) <= kZeroSize;
         if (value)
@@ -295,7 +298,7 @@ System::Object* MethodInvocation::Invoke()
 {
     if (method != 0 && IsAlive(component))
         return Call();
-    if (!IsAlive(gameObject))
+    if (!IsAlive(target))
         return nullptr;
     Resolve();
     return method != 0 && IsAlive(component) ? Call() : nullptr;
