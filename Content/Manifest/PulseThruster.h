@@ -4,6 +4,6 @@ namespace Manifest
 {
 namespace PulseThruster
 {
-inline constexpr const char* kVisualName = "Bellows";
+inline constexpr const char* ThrusterVisualName = "Bellows";
 }
 } // namespace Manifest

@@ -6,7 +6,7 @@ namespace Manifest
 // in three by three parts (corners, borders and a centre that repeat along a panel).
 namespace TiledPanels
 {
-inline constexpr const char* kAtlasPrefabPath = "Sprites/PanelAtlas";
+inline constexpr const char* AtlasPrefabPath = "Sprites/PanelAtlas";
 inline constexpr const char* kAtlasObjectName = "PanelAtlas";
 inline constexpr int kTextureSize = 192;
 inline constexpr const char* kWoodPanel = "WoodPanel";

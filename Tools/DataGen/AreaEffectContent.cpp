@@ -244,7 +244,7 @@ Cobblecart::BasePart& AttachPart(GameObject& prefab, int partType, const float c
         pulse.pulseAmplitude = 0.3f;
         return pulse;
     }
-    PictureChild(prefab, Manifest::PulseThruster::kVisualName, Vector3f(0, 0.25f, -0.05f), 0.6f, BellowsPicture(base), spriteLook, content);
+    PictureChild(prefab, Manifest::PulseThruster::ThrusterVisualName, Vector3f(0, 0.25f, -0.05f), 0.6f, BellowsPicture(base), spriteLook, content);
     auto& thruster = AttachContentScript<Cobblecart::PulseThrusterPart>(prefab, MakeContentScript(*Cobblecart::PulseThrusterPart::StaticClass(), content), content);
     thruster.baseForce = 18.0f;
     return thruster;

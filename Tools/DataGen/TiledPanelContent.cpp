@@ -79,7 +79,7 @@ void MakeTiledPanelContent(GameLevelContent& content, const LevelMaterialMaker& 
     table.material = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(&look));
     table.names = names;
     table.values = values;
-    made.resources.emplace_back(Panels::kAtlasPrefabPath, &holder);
+    made.resources.emplace_back(Panels::AtlasPrefabPath, &holder);
 
     content.resourceObjects.insert(content.resourceObjects.end(), made.objects.begin(), made.objects.end());
     content.assets.insert(content.assets.end(), made.assets.begin(), made.assets.end());

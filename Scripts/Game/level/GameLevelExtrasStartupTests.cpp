@@ -456,7 +456,7 @@ TEST_F(GameLevelExtrasStartup, AnAdBannerWaitsHiddenForItsSlotsPictureThenShowsI
     Cobblecart::AdBanner* stray = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::AdPlacements::set_Service(&service);
-        auto* atlas = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(S(Manifest::TiledPanels::kAtlasPrefabPath), Cobblecart::TypeOfClass<ZizavEngine::GameObject>()));
+        auto* atlas = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(S(Manifest::TiledPanels::AtlasPrefabPath), Cobblecart::TypeOfClass<ZizavEngine::GameObject>()));
         ZizavEngine::Material* shared = Cobblecart::GetComponentOf<Cobblecart::LocalizedTextTable>(atlas)->material;
         const auto banner = [&](const char* name, std::int32_t slot, bool track) {
             ZizavEngine::GameObject* object = NewObject(name, Vector3 {0.0f, -700.0f, 0.0f});
@@ -982,7 +982,7 @@ TEST_F(GameLevelExtrasStartup, ATiledPanelStretchesAnAtlasSpriteOverItsCellsWith
     ZizavEngine::MeshFilter* filter = nullptr;
     Cobblecart::SpriteSheetRecord* record = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        auto* atlas = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(S(Manifest::TiledPanels::kAtlasPrefabPath), Cobblecart::TypeOfClass<ZizavEngine::GameObject>()));
+        auto* atlas = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(S(Manifest::TiledPanels::AtlasPrefabPath), Cobblecart::TypeOfClass<ZizavEngine::GameObject>()));
         Cobblecart::LocalizedTextTable* table = Cobblecart::GetComponentOf<Cobblecart::LocalizedTextTable>(atlas);
         record = table != nullptr ? table->Find(S(entry)) : nullptr;
         if (table == nullptr)

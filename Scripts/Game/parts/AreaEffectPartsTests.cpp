@@ -48,7 +48,7 @@ TEST(DriveWheelPartTests, SwitchingOnRampsUpOverOneSecondAsTheFourTenthsPower)
     EXPECT_FLOAT_EQ(1.0f, DriveWheelPart::RampAt(3.0f));
 }
 
-TEST(PulseThrusterPartTests, StrokesQuickenWithPowerAndHalveTheirForceOutsideTheMainComponents)
+TEST(PulseThrusterPartTests, StrokesQuickenWithPowerAndHalveTheirForceWithoutTheComponentsFlag)
 {
     // Power 16: 16^0.75 = 8, a fifty-sixth of a second, eight times the force (four off the flag).
     EXPECT_NEAR(1.0f / 56.0f, PulseThrusterPart::StrokePeriodFor(16.0f), 1e-6f);

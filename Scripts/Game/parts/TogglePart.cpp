@@ -72,7 +72,7 @@ void PulseThrusterPart::Ctor()
 void PulseThrusterPart::Awake()
 {
     BasePart::Awake();
-    ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::PulseThruster::kVisualName));
+    ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::PulseThruster::ThrusterVisualName));
     if (!IsAlive(child))
         return;
     visual = child->get_gameObject();
@@ -105,8 +105,8 @@ void PulseThrusterPart::OnPowerChanged()
     ContraptionController* owner = get_Contraption();
     const float power = IsAlive(owner) ? owner->GetComponentPowerFactor(this) : 0.0f;
     isPowered = power > 0.0f;
-    // The component's flag: whether it is one of the machine's main components.
-    const bool flag = IsAlive(owner) && owner->IsInMainComponents(this);
+    // The component's flag: a part other than the core supplies its power.
+    const bool flag = IsAlive(owner) && owner->ComponentHasSourcePart(get_ConnectedComponentIndex());
     const float z = IsAlive(visual) ? visual->get_transform()->get_localPosition().z : 0.0f;
     extendedPosition = Vector3 {0.0f, 0.25f, z};
     baseScaleX = 1.1f;
@@ -172,8 +172,9 @@ void PulseThrusterPart::FixedUpdate()
     if (pushPhase)
     {
         const Vector3 p = get_transform()->get_position() + up * 0.2f;
-        const Vector3 v = body->get_velocity() - referenceVelocity;
-        referenceVelocity = Vector3 {0, 0, 0};
+        // Measured against the air a force area left on the part, which this step uses up.
+        const Vector3 v = body->get_velocity() - get_Wind();
+        set_Wind(Vector3 {0, 0, 0});
         body->AddForceAtPosition(up * DampingFor(up, v, 1.0f, ThrusterCross(v, right).z), p, 0);
         body->AddForceAtPosition(right * DampingFor(right, v, 0.5f, ThrusterCross(up, v).z), p, 0);
     }

@@ -56,8 +56,6 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, extendedPosition)
     DO2RUR_FIELD(Private, bool, isPowered)
     DO2RUR_FIELD(Private, float, baseScaleX)
-    // The velocity the air damping measures from; the physics step clears it.
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, referenceVelocity)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -87,8 +85,8 @@ public:
     float get_StrokePeriod() { return strokePeriod; }
     float get_StrokeForce() { return strokeForce; }
 
-    // The stroke's length and force for a power factor (the component's flag halves the force
-    // when false).
+    // The stroke's length and force for a power factor; without a part other than the core
+    // powering the component (its flag false) the force is halved.
     static float StrokePeriodFor(float power);
     static float StrokeForceFor(float power, bool componentFlag, float baseForce);
     // The damping force along an axis for the velocity: the squared share of the velocity along

@@ -338,7 +338,7 @@ bool WaitForScene(plat::testing::LifecycleHarness& harness, const std::string& s
 }
 
 // Each open level's button shows the stars the progress store holds for it, gold for as many as
-// its challenges done; a locked bonus level's tap is taken as a locked press and loads nothing;
+// its challenges done with their reward paid (one done without it leaves its star plain); a locked bonus level's tap is taken as a locked press and loads nothing;
 // the page the player left the screen on comes back when it is shown again.
 TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoadsNothingAndTheLastPageComesBack)
 {
@@ -350,9 +350,11 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
         int level;
         int stars;
         int challenges;
+        // Challenges done after the paid ones, without their reward.
+        int unpaid;
     };
     // Three stars in the group, short of the four its bonus level needs.
-    const Case cases[] = {{0, 2, 1}, {1, 1, 0}, {2, 0, 3}};
+    const Case cases[] = {{0, 2, 1, 1}, {1, 1, 0, 1}, {2, 0, 3, 0}};
     const auto name = [](int level) { return Text(Cobblecart::LevelManager::GetLevelNameOf(0, level)); };
     // Each case's level marked finished, so that the next one is open; the old marks come back.
     std::vector<std::int32_t> done;
@@ -369,7 +371,7 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
             Cobblecart::GameProgress::SetInt(name(c.level) + Manifest::Progress::kCompletedSuffix, 1);
             Cobblecart::GameProgress::SetStars(name(c.level), c.stars);
             for (int k = 0; k < 3; ++k)
-                Cobblecart::GameProgress::SetIndexedState(name(c.level), k, k < c.challenges, false);
+                Cobblecart::GameProgress::SetIndexedState(name(c.level), k, k < c.challenges + c.unpaid, k < c.challenges);
         }
     }));
     Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);

@@ -1072,9 +1072,8 @@ void LevelButton::Refresh()
         else
             holder->Invocation = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(levelSelect), method, static_cast<System::Object*>(levelName));
     }
-    // Stars: the plain look, or the second one for the challenges done (every shown star with the
-    // configuration's fixed text). A done challenge counts as the episode screen counts it, so
-    // that the screen and its buttons show one star look.
+    // Stars: the plain look, or the second one for the challenges done with their reward paid
+    // (every shown star with the configuration's fixed text, which pays none).
     const std::string baseName = IsAlive(levelSelect) ? Utf8(levelSelect->GetLevelBaseName(levelName)) : name;
     const std::int32_t n = GameProgress::GetStars(baseName);
     // The challenges by the record the part catalogue finds, the best time by the screen's own.
@@ -1083,7 +1082,7 @@ void LevelButton::Refresh()
     const std::string challengeBase = partRecord != nullptr ? Utf8(partRecord->get_BaseName()) : baseName;
     std::int32_t done = 0;
     for (std::int32_t index = 0; index < 3; ++index)
-        done += GameProgress::IsIndexedStateSet(challengeBase, index) ? 1 : 0;
+        done += GameProgress::IsIndexedStateBonus(challengeBase, index) ? 1 : 0;
     LevelRecord* record = catalog != nullptr ? catalog->FindLevel(levelName) : nullptr;
     const std::string recordBase = record != nullptr ? Utf8(record->get_BaseName()) : baseName;
     starsShown = 0;

@@ -17,13 +17,13 @@ namespace Cobblecart
 {
 namespace
 {
-constexpr const char* kTiledMeshNamePrefix = "TiledSprite ";
-constexpr const char* kTiledMeshNameSeparator = " x ";
+constexpr const char* MeshNamePrefix = "TiledSprite ";
+constexpr const char* MeshNameSeparator = " x ";
 constexpr std::int32_t kEditorOnlyHideFlags = 52;
 
 LocalizedTextTable* AtlasTableOfPrefab()
 {
-    auto* prefab = plat::do2rur::Cast<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(Manifest::TiledPanels::kAtlasPrefabPath), TypeOfClass<ZizavEngine::GameObject>()));
+    auto* prefab = plat::do2rur::Cast<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(Manifest::TiledPanels::AtlasPrefabPath), TypeOfClass<ZizavEngine::GameObject>()));
     return GetComponentOf<LocalizedTextTable>(prefab);
 }
 
@@ -102,7 +102,7 @@ void TiledSpriteMesh::BuildMesh(ZizavEngine::MeshFilter* filter, std::int32_t ce
     auto* triangles = plat::do2rur::NewArray<std::int32_t>(n * 6);
     auto* uvs = plat::do2rur::NewArray<ZizavEngine::Vector2>(n * 4);
     auto* mesh = plat::do2rur::New<ZizavEngine::Mesh>();
-    mesh->set_name(System::String::New((kTiledMeshNamePrefix + std::to_string(columns * cellWidth) + kTiledMeshNameSeparator + std::to_string(rows * cellHeight)).c_str()));
+    mesh->set_name(System::String::New((MeshNamePrefix + std::to_string(columns * cellWidth) + MeshNameSeparator + std::to_string(rows * cellHeight)).c_str()));
     if (!ZizavEngine::Application::get_isPlaying())
         mesh->set_hideFlags(kEditorOnlyHideFlags);
     const float w = PixelToWorld(static_cast<float>(cellWidth));

@@ -302,6 +302,45 @@ TEST_F(GameAreaEffectsStartup, TheSwitchyardsStoredSolutionDrivesOnItsWheelsAndT
     EXPECT_GT(*largest - *smallest, 0.1f);
 }
 
+// The switchyard's machine runs on its core's power alone: no other part of the thruster's
+// component supplies power, so its strokes push at half force. Its air damping measures against
+// the air a force area left on it and uses that up in a push stroke's step.
+TEST_F(GameAreaEffectsStartup, AThrusterOnTheCoresPowerPushesAtHalfForceAndUsesUpTheAirLeftOnIt)
+{
+    Cobblecart::LevelManager* level = LoadSwitchyard();
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    ASSERT_TRUE(solutiontesting::StartSolutionRun(*s_Harness, level, solution));
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    const std::vector<Cobblecart::PulseThrusterPart*> thrusters = PartsOf<Cobblecart::PulseThrusterPart>(machine);
+    ASSERT_EQ(1u, thrusters.size());
+    Cobblecart::PulseThrusterPart* thruster = thrusters[0];
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(thruster->get_IsPowered());
+    EXPECT_FALSE(machine->ComponentHasSourcePart(thruster->get_ConnectedComponentIndex()));
+    const float power = machine->GetComponentPowerFactor(thruster);
+    EXPECT_FLOAT_EQ(Cobblecart::PulseThrusterPart::StrokeForceFor(power, false, thruster->baseForce), thruster->get_StrokeForce());
+    EXPECT_GT(thruster->get_StrokeForce(), 0.0f);
+    const Vector3 air {0.0f, 3.0f, 0.0f};
+    int pushSteps = 0, used = 0;
+    for (int frame = 0; frame < 30 && level->get_GameState() == Cobblecart::GameState::Running; ++frame)
+    {
+        bool pushing = false;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            pushing = thruster->get_PushPhase();
+            thruster->set_Wind(air);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (!pushing)
+            continue;
+        ++pushSteps;
+        used += ZizavEngine::Magnitude(thruster->get_Wind()) == 0.0f;
+    }
+    ASSERT_GT(pushSteps, 0);
+    EXPECT_GT(used, 0);
+}
+
 TEST_F(GameAreaEffectsStartup, APulsingSpheresAreaSwingsWithRealTimeWhileOnEvenPausedAndRestsWhenOff)
 {
     Cobblecart::LevelManager* level = LoadSwitchyard();
