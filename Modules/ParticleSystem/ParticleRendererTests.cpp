@@ -6,7 +6,9 @@
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
+#include "Modules/ParticleSystem/TrailModule.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
@@ -1113,6 +1115,55 @@ TEST_F(ParticleRendererComponentTests, WithoutRoomForItsGeometryARendererLetsGoO
         PrepareParticleGeometry(list, 1, ParticleCameraData(), Matrix4x4f::identity);
         EXPECT_EQ(references, system.GetParticles().References()) << mode;
         EXPECT_EQ(0u, renderer->GetPrepared().particleCount) << mode;
+    }
+    SetGfxDevice(saved);
+}
+
+// A mesh device whose dynamic vertex buffer is plain memory, so that geometry has room.
+class RoomyMeshDevice : public RecordingMeshDevice
+{
+public:
+    DynamicVBO* CreateDynamicVBO() override { return new MemoryDynamicVBO(); }
+};
+
+TEST_F(ParticleRendererComponentTests, RibbonTrailsAreDrawnWithoutParticlesButNotForAMeshRendererWithoutAMesh)
+{
+    RoomyMeshDevice device;
+    GfxDevice* const saved = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(&device);
+    struct Case
+    {
+        int mode;
+        bool withMesh;
+        uint32_t trailVertices;
+    };
+    // Three particles in one ribbon: (3 + 1) * 2 vertices.
+    const Case cases[] = {
+        {int(ParticleSystemRenderer::kRenderNone), false, 8u},
+        {int(ParticleSystemRenderer::kRenderBillboard), false, 8u},
+        {int(ParticleSystemRenderer::kRenderMesh), true, 8u},
+        {int(ParticleSystemRenderer::kRenderMesh), false, 0u},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& object = MakeObject("Ribbon");
+        m_Objects.push_back(&object);
+        ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
+        ParticleSystemRenderer* renderer = FindParticleSystemRenderer(system);
+        ASSERT_NE(nullptr, renderer);
+        renderer->SetRenderMode(c.mode);
+        if (c.withMesh)
+            renderer->SetMesh(0, Triangle().GetInstanceID());
+        renderer->UpdateCachedMeshes();
+        system.GetModules().trail.enabled = true;
+        system.GetModules().trail.mode = kTrailRibbon;
+        system.Stop(false, kStopEmittingAndClear);
+        system.GetModules().emission.enabled = false;
+        system.Emit(3);
+        ASSERT_EQ(3u, system.GetParticles().Count());
+        ParticleSystemRenderer* list[] = {renderer};
+        PrepareParticleGeometry(list, 1, ParticleCameraData(), Matrix4x4f::identity);
+        EXPECT_EQ(c.trailVertices, renderer->GetPrepared().trailVertexCount) << c.mode << " " << c.withMesh;
     }
     SetGfxDevice(saved);
 }

@@ -165,7 +165,12 @@ void PrepareTrails(ParticleSystemRenderer* const* renderers, int count, const Ma
         prepared.trailVertexCount = 0;
         ParticleSystem* system = renderer.GetParticleSystem();
         const ParticleRendererSettings& settings = renderer.GetRenderSettings();
-        if (system == nullptr || settings.m_RenderMode == ParticleSystemRenderer::kRenderNone)
+        // Render mode none still draws trails; mesh particles without a usable first mesh
+        // draw neither particles nor trails.
+        if (system == nullptr)
+            continue;
+        const Mesh* firstMesh = settings.m_CachedMeshes[0];
+        if (settings.m_RenderMode == ParticleSystemRenderer::kRenderMesh && (firstMesh == nullptr || firstMesh->GetVertexCount() == 0))
             continue;
         const TrailModule& trail = system->GetModules().trail;
         ParticleData& particles = system->GetParticles();

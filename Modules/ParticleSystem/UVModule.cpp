@@ -11,22 +11,35 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-// frame = rowStart + frac(S + cycles * F) * rowSize; the whole sheet is one row of size 1.
-template<CurveForm kFrame, CurveForm kStart, bool kSingleRow>
-void WriteFrames(const UVModule& m, const ParticleData& p, float* frames)
+// The three layouts, tested in this order: sprite mode, then a single row, else the whole sheet.
+// Sprite mode and the whole sheet compute the same frames.
+enum class FrameLayout
 {
+    kSprites,
+    kSingleRow,
+    kSheet,
+};
+
+// frame = rowStart + frac(S + cycles * F) * rowSize; the whole sheet is one row of size 1. One
+// kernel per layout and form of both curves keeps mode tests out of the per-particle loop.
+template<FrameLayout kLayout, CurveForm kFrame, CurveForm kStart>
+void WriteFramesKernel(float cycles, const MinMaxCurve& frameOverTime, const MinMaxCurve& startFrame, const ParticleData& p, float* frames, int randomRow = 0,
+    int tilesX = 1, int tilesY = 1, int rowIndex = 0)
+{
+    constexpr bool kSingleRow = kLayout == FrameLayout::kSingleRow;
     float rowSize = 1.0f;
     float fixedRowStart = 0.0f;
     if constexpr (kSingleRow)
     {
-        const float n = static_cast<float>(m.tilesX) * static_cast<float>(m.tilesY);
-        rowSize = static_cast<float>(m.tilesX) * (1.0f / n);
-        const int k = m.rowIndex < 0 ? 0 : std::min(m.rowIndex, m.tilesY - 1);
-        fixedRowStart = TruncFloor(static_cast<float>(m.tilesY) * (static_cast<float>(k) * rowSize)) * rowSize;
+        const float n = static_cast<float>(tilesX) * static_cast<float>(tilesY);
+        rowSize = static_cast<float>(tilesX) * (1.0f / n);
+        const int k = rowIndex < 0 ? 0 : std::min(rowIndex, tilesY - 1);
+        fixedRowStart = TruncFloor(static_cast<float>(tilesY) * (static_cast<float>(k) * rowSize)) * rowSize;
     }
     constexpr bool kFrameRandom = kFrame == CurveForm::kTwoConstants || kFrame == CurveForm::kTwoCurvesPolynomial || kFrame == CurveForm::kGeneric;
     constexpr bool kStartRandom = kStart == CurveForm::kTwoConstants || kStart == CurveForm::kTwoCurvesPolynomial || kStart == CurveForm::kGeneric;
@@ -35,21 +48,40 @@ void WriteFrames(const UVModule& m, const ParticleData& p, float* frames)
         const uint32_t seed = p.randomSeed[i];
         const float rf = kFrameRandom ? ParticleRandom01(seed, kSaltFrameOverTime) : 0.0f;
         const float rs = kStartRandom ? ParticleRandom01(seed, kSaltStartFrame) : 0.0f;
-        const float f = CurveValue<kFrame>(m.frameOverTime, p.aliveTimePercent[i] * 0.01f, rf);
-        const float s = CurveValue<kStart>(m.startFrame, 0.0f, rs);
-        const float v = s + m.cycles * f;
+        const float f = CurveValue<kFrame>(frameOverTime, p.aliveTimePercent[i] * 0.01f, rf);
+        const float s = CurveValue<kStart>(startFrame, 0.0f, rs);
+        const float v = s + cycles * f;
         const float frame = v - TruncFloor(v);
         if constexpr (kSingleRow)
         {
             float rowStart = fixedRowStart;
-            if (m.randomRow)
-                rowStart = TruncFloor(static_cast<float>(m.tilesY) * ParticleRandom01(seed, kSaltRow)) * rowSize;
+            if (randomRow != 0)
+                rowStart = TruncFloor(static_cast<float>(tilesY) * ParticleRandom01(seed, kSaltRow)) * rowSize;
             const float rowEnd = rowSize + rowStart;
             frames[i] = rowStart + frame * (rowEnd - rowStart);
         }
         else
             frames[i] = frame;
     }
+}
+
+// The chooser of one layout and form of frameOverTime: picks the kernel by the form of startFrame.
+template<FrameLayout kLayout, CurveForm kFrame>
+void WriteFramesDispatch(const UVModule& m, const ParticleData& p, float* frames)
+{
+    WithCurveForm(m.startFrame, [&](auto start) {
+        constexpr CurveForm kStart = decltype(start)::value;
+        if constexpr (kLayout == FrameLayout::kSingleRow)
+            WriteFramesKernel<kLayout, kFrame, kStart>(m.cycles, m.frameOverTime, m.startFrame, p, frames, m.randomRow ? 1 : 0, m.tilesX, m.tilesY, m.rowIndex);
+        else
+            WriteFramesKernel<kLayout, kFrame, kStart>(m.cycles, m.frameOverTime, m.startFrame, p, frames);
+    });
+}
+
+template<FrameLayout kLayout>
+void WriteFramesOfLayout(const UVModule& m, const ParticleData& p, float* frames)
+{
+    WithCurveForm(m.frameOverTime, [&](auto frame) { WriteFramesDispatch<kLayout, decltype(frame)::value>(m, p, frames); });
 }
 
 }
@@ -92,15 +124,12 @@ void UVModule::CheckConsistency()
 
 void UVModule::ComputeFrames(const ParticleData& p, float* frames) const
 {
-    const bool singleRow = mode != 1 && animationType == 1;
-    WithCurveForm(frameOverTime, [&](auto frame) {
-        WithCurveForm(startFrame, [&](auto start) {
-            if (singleRow)
-                WriteFrames<decltype(frame)::value, decltype(start)::value, true>(*this, p, frames);
-            else
-                WriteFrames<decltype(frame)::value, decltype(start)::value, false>(*this, p, frames);
-        });
-    });
+    if (mode == 1)
+        WriteFramesOfLayout<FrameLayout::kSprites>(*this, p, frames);
+    else if (animationType == 1)
+        WriteFramesOfLayout<FrameLayout::kSingleRow>(*this, p, frames);
+    else
+        WriteFramesOfLayout<FrameLayout::kSheet>(*this, p, frames);
 }
 
 void UVModule::PrepareSprites(Renderer& renderer)
