@@ -666,6 +666,55 @@ TEST_F(MetalDrawTest, DynamicChunksDrawFromTheirRegionOfTheScratchPage)
 
 namespace
 {
+// Between two pixel formats a copy is drawn, so each texel keeps its colour in the other
+// channel order; every level reached is drawn into the same level.
+TEST_F(MetalDrawTest, CopiesBetweenPixelFormatsKeepTheColoursOfEachLevel)
+{
+    struct Case
+    {
+        const char* name;
+        bool whole;
+        std::vector<uint32_t> levels;
+    };
+    const Case cases[] = {
+        {"whole texture", true, {0, 1}},
+        {"one element's second level", false, {1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TextureID source = m_Device->CreateTextureID(), destination = m_Device->CreateTextureID();
+        std::vector<uint8_t> texels((4 * 4 + 2 * 2) * 4);
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = uint8_t(10 + i * 3);
+        m_Device->UploadTexture2D(source, kTexDim2D, texels.data(), int(texels.size()), 4, 4, kTexFormatRGBA32, 2, 0, 0);
+        m_Device->UploadTexture2D(destination, kTexDim2D, nullptr, 0, 4, 4, kTexFormatBGRA32, 2, 0, 0);
+        ASSERT_NE(GetMetalTexture(source)->PixelFormat(), GetMetalTexture(destination)->PixelFormat());
+        if (c.whole)
+            m_Device->CopyTexture(source, destination);
+        else
+            m_Device->CopyTextureElement(source, 0, 1, 0, destination, 0, 1, 0);
+        m_Device->FinishRendering();
+        const plat::MTLTexture& copied = *GetMetalTexture(destination);
+        for (uint32_t level : c.levels)
+        {
+            const uint8_t* from = texels.data() + (level == 0 ? 0 : 4 * 4 * 4);
+            const uint8_t* to = copied.Bytes() + copied.ImageOffset(level, 0);
+            for (uint32_t t = 0; t < copied.LevelWidth(level) * copied.LevelHeight(level); ++t)
+            {
+                const uint8_t* rgba = from + t * 4;
+                const uint8_t* bgra = to + t * 4;
+                EXPECT_EQ((std::vector<uint8_t> {rgba[2], rgba[1], rgba[0], rgba[3]}), (std::vector<uint8_t> {bgra[0], bgra[1], bgra[2], bgra[3]}))
+                    << "level " << level << " texel " << t;
+            }
+        }
+        if (!c.whole)
+            EXPECT_EQ(0, copied.Bytes()[0]) << "level 0 is not drawn into";
+        m_Device->DeleteTexture(source);
+        m_Device->DeleteTexture(destination);
+    }
+}
+
 TEST_F(MetalDrawTest, NamesLabelTexturesAndRegionsCopyWhereTheyAreGiven)
 {
     RenderSurfaceHandle color(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 4, 1, kTexDim2D, 0, 0));

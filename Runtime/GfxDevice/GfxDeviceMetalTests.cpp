@@ -462,7 +462,7 @@ TEST_F(MetalTest, TargetsAttachmentLevelsAndTheRemapWords)
     device.GetSinglePassStereoState().GetImpl().SetViewport(RectInt {1, 2, 3, 4});
     EXPECT_EQ(1.0, device.CurrentRenderEncoder()->Viewport().originX);
     EXPECT_EQ(4.0, device.CurrentRenderEncoder()->Viewport().height);
-    device.GetSinglePassStereoState().GetImpl().MarkScissorEnabled();
+    device.GetSinglePassStereoState().GetImpl().EnableScissor();
     EXPECT_TRUE(device.IsScissorEnabled());
     // Switching eyes: the active eye's viewport and scissor reach the encoder, the other's wait.
     device.SetSinglePassStereo(1);
