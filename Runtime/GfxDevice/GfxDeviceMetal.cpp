@@ -318,7 +318,13 @@ void GfxDeviceMetal::GetBufferData(GfxBuffer* buffer, void* destination, int off
 
 void* GfxDeviceMetal::GetNativeBufferPointer(GfxBuffer* buffer)
 {
-    return buffer != nullptr ? static_cast<BufferMetal*>(buffer)->storage.buffer.get() : nullptr;
+    if (buffer == nullptr)
+        return nullptr;
+    // Native code may hand the buffer to the GPU this frame: its memory is not reused before
+    // the frame completes.
+    BufferMetal* metal = static_cast<BufferMetal*>(buffer);
+    metal->storage.frame = int32_t(MetalFrameCounters::FrameNumber());
+    return metal->storage.buffer.get();
 }
 
 void GfxDeviceMetal::SetBufferName(GfxBuffer* buffer, const char* name)
