@@ -157,6 +157,8 @@ public:
     RenderSurfaceBase* GetActiveRenderDepthSurface() const override { return m_Targets.depth; }
     int GetActiveRenderTargetCount() const override { return m_Targets.colorCount; }
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* dst, const RenderSurfaceBase* src) override;
+    void AliasRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID other) override;
     void GenerateMips(RenderSurfaceBase* surface) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void BeginRenderPassImpl(const RenderPassSetup& setup) override;

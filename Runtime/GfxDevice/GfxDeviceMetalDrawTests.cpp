@@ -715,6 +715,42 @@ TEST_F(MetalDrawTest, CopiesBetweenPixelFormatsKeepTheColoursOfEachLevel)
     }
 }
 
+// A record described again from the same surface keeps the flags set on it; from another
+// surface it takes that one's. An alias's identifier names the surface's textures.
+TEST_F(MetalDrawTest, RedescribedSurfacesKeepTheirOwnFlagsAndAliasesNameTheirTextures)
+{
+    RenderSurfaceHandle source(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 4, 1, kTexDim2D, 0, 0));
+    ASSERT_NE(nullptr, source.object->metalTexture);
+    ASSERT_NE(nullptr, source.object->metalResolve);
+    struct Case
+    {
+        const char* name;
+        int width;
+        uint32_t expected;
+    };
+    const Case cases[] = {{"same surface", 4, 4u}, {"another size", 8, 0u}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceBase record = *source.object;
+        record.width = c.width;
+        record.metalFlags = 4;
+        m_Device->CopyRenderSurfaceDesc(&record, source.object);
+        EXPECT_EQ(c.expected, record.metalFlags);
+        EXPECT_EQ(source.object->metalTexture, record.metalTexture);
+        EXPECT_EQ(4, record.width);
+    }
+
+    const TextureID aliasID = m_Device->CreateTextureID();
+    RenderSurfaceHandle alias(m_Device->CreateRenderSurfaceAlias(aliasID, source.object));
+    MetalTextureRecord named;
+    ASSERT_TRUE(FindMetalTextureRecord(aliasID, named));
+    EXPECT_EQ(source.object->metalTexture, named.texture);
+    EXPECT_EQ(source.object->metalResolve, named.resolved);
+    m_Device->ReleaseRenderSurface(alias);
+    m_Device->ReleaseRenderSurface(source);
+}
+
 TEST_F(MetalDrawTest, NamesLabelTexturesAndRegionsCopyWhereTheyAreGiven)
 {
     RenderSurfaceHandle color(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 4, 1, kTexDim2D, 0, 0));
