@@ -1255,8 +1255,18 @@ void GfxDeviceMetal::CopyTextureCore(const std::shared_ptr<plat::MTLTexture>& so
                 region.width = std::max(width >> shift, minimumBlock);
                 region.height = std::max(height >> shift, minimumBlock);
                 region.depth = std::max(depth >> shift, 1u);
+                // A level narrower than a block (or the copy's size) is copied as far as both
+                // levels reach, never past either.
+                const uint32_t toX = destinationX >> shift, toY = destinationY >> shift;
+                auto room = [](uint32_t extent, uint32_t at) { return extent > at ? extent - at : 0u; };
+                region.width = std::min({region.width, room(source->LevelWidth(sourceLevel + j), region.x),
+                    room(destination->LevelWidth(destinationLevel + j), toX)});
+                region.height = std::min({region.height, room(source->LevelHeight(sourceLevel + j), region.y),
+                    room(destination->LevelHeight(destinationLevel + j), toY)});
+                if (region.width == 0 || region.height == 0)
+                    continue;
                 blit->CopyFromTexture(source, sourceSlice + i, sourceLevel + j, region, destination, destinationSlice + i,
-                    destinationLevel + j, destinationX >> shift, destinationY >> shift, destinationZ >> shift);
+                    destinationLevel + j, toX, toY, destinationZ >> shift);
             }
         blit->EndEncoding();
         return;

@@ -751,6 +751,51 @@ TEST_F(MetalDrawTest, RedescribedSurfacesKeepTheirOwnFlagsAndAliasesNameTheirTex
     m_Device->ReleaseRenderSurface(source);
 }
 
+// A compressed texture's levels below a block's height copy as far as the level reaches:
+// nothing is asked of the blit outside either texture, and every made level arrives.
+TEST_F(MetalDrawTest, CompressedLevelsShorterThanABlockCopyWithinThemselves)
+{
+    struct Case
+    {
+        const char* name;
+        bool whole;
+        int level;
+    };
+    const Case cases[] = {{"whole texture", true, -1}, {"second level of an element", false, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TextureID source = m_Device->CreateTextureID(), destination = m_Device->CreateTextureID();
+        // ETC2 RGB, 16 x 4 in 4 x 4 blocks of 8 bytes: levels 16 x 4, 8 x 2 and 4 x 1 are made.
+        const int etc2RGB = 45;
+        std::vector<uint8_t> blocks(80);
+        for (size_t i = 0; i < blocks.size(); ++i)
+            blocks[i] = uint8_t(1 + i);
+        m_Device->UploadTexture2D(source, kTexDim2D, blocks.data(), int(blocks.size()), 16, 4, etc2RGB, 5, 0, 0);
+        m_Device->UploadTexture2D(destination, kTexDim2D, nullptr, 0, 16, 4, etc2RGB, 5, 0, 0);
+        const plat::MTLTexture& from = *GetMetalTexture(source);
+        ASSERT_EQ(3u, from.MipmapLevelCount());
+        if (c.whole)
+            m_Device->CopyTexture(source, destination);
+        else
+            m_Device->CopyTextureElement(source, 0, c.level, 0, destination, 0, c.level, 0);
+        m_Device->FinishRendering();
+        EXPECT_EQ(std::vector<std::string>(), m_Metal->TakeUsageErrors());
+        const plat::MTLTexture& to = *GetMetalTexture(destination);
+        for (uint32_t level = 0; level < 3; ++level)
+        {
+            if (!c.whole && int(level) != c.level)
+                continue;
+            const size_t at = from.ImageOffset(level, 0), size = from.LevelBytesPerImage(level);
+            EXPECT_EQ(std::vector<uint8_t>(from.Bytes() + at, from.Bytes() + at + size),
+                std::vector<uint8_t>(to.Bytes() + at, to.Bytes() + at + size))
+                << "level " << level;
+        }
+        m_Device->DeleteTexture(source);
+        m_Device->DeleteTexture(destination);
+    }
+}
+
 TEST_F(MetalDrawTest, NamesLabelTexturesAndRegionsCopyWhereTheyAreGiven)
 {
     RenderSurfaceHandle color(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 4, 1, kTexDim2D, 0, 0));
