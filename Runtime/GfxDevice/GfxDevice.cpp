@@ -284,7 +284,7 @@ void GfxDevice::UpdateViewProjectionMatrix()
 void GfxDevice::SetStereoVector(int eye, const float value[4])
 {
     if (eye >= 0 && eye <= 1)
-        m_StereoState.GetImpl().SetConstantVector(1, SinglePassStereoState::kOffsetPosition + eye * 16, value);
+        m_StereoState.GetImpl().UploadVector(1, SinglePassStereoState::kOffsetPosition + eye * 16, value);
 }
 
 void GfxDevice::SetStereoVectorPair(const float values[2][4])
@@ -299,12 +299,12 @@ void GfxDevice::SetSinglePassStereoEyeMask(int mask)
     m_State.stateDirty = true;
 }
 
-void GfxDevice::SaveStereoConstants()
+void GfxDevice::SaveStereoState()
 {
     m_StereoState.SaveConstants();
 }
 
-void GfxDevice::RestoreStereoConstants()
+void GfxDevice::RestoreStereoState()
 {
     m_StereoState.RestoreConstants();
 }

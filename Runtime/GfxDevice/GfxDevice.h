@@ -174,7 +174,7 @@ public:
     virtual void SetViewMatrix(const Matrix4x4f& matrix);
     virtual void SetProjectionMatrix(const Matrix4x4f& matrix);
     virtual void UpdateViewProjectionMatrix();
-    virtual void UpdateStereoViewProjection(int eye) { m_StereoState.UpdateViewProjection(eye, false); }
+    virtual void UpdateStereoMatrices(int eye) { m_StereoState.UpdateViewProjection(eye, false); }
     virtual void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) { m_StereoState.SetMatrix(eye, kind, matrix); }
     virtual void GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const { m_StereoState.GetMatrix(eye, kind, out); }
     virtual void SetStereoVector(int eye, const float value[4]);
@@ -184,8 +184,8 @@ public:
     virtual void SetStereoViewport(int eye, const RectInt& rect) { m_StereoState.SetEyeViewport(eye, rect, false); }
     virtual void SetStereoScissorRects(const RectInt rects[2]) { m_StereoState.SetEyeScissorRects(rects); }
     virtual void SetSinglePassStereoEyeMask(int mask);
-    virtual void SaveStereoConstants();
-    virtual void RestoreStereoConstants();
+    virtual void SaveStereoState();
+    virtual void RestoreStereoState();
     virtual const Matrix4x4f& GetWorldViewMatrix() const;
     virtual const Matrix4x4f& GetWorldMatrix() const { return m_WorldMatrix; }
     virtual const Matrix4x4f& GetViewMatrix() const { return m_BuiltinParamValues.matrices[kShaderMatView]; }

@@ -460,14 +460,14 @@ private:
         explicit StereoImpl(GfxDeviceGLES& device)
             : m_Device(device) {}
         void SetViewport(const RectInt& rect) override { m_Device.ApplyViewport(rect); }
-        void MarkScissorEnabled() override { m_Device.EnableScissorTest(); }
+        void EnableScissor() override { m_Device.EnableScissorTest(); }
         void SetScissor(const RectInt& rect) override { m_Device.ApplyScissor(rect); }
-        void CommitConstantBuffers(int eye, bool switching) override;
+        void SetActiveEye(int eye, bool switching) override;
         void CreateConstantBuffer(int block, int nameID, int size, const void* data) override;
-        void SetConstantBlock(int block, const void* data) override;
-        void SetConstantMatrix(int block, int offset, const float matrix[16]) override;
-        void SetConstantVector(int block, int offset, const float vector[4]) override;
-        void DrawBuffersStereo(const void* drawArguments, bool instancedStereo) override;
+        void UploadConstantBuffer(int block, const void* data) override;
+        void UploadMatrix(int block, int offset, const float matrix[16]) override;
+        void UploadVector(int block, int offset, const float vector[4]) override;
+        void DrawBuffers(const void* drawArguments, bool instancedStereo) override;
 
     private:
         void Write(int block, int offset, const void* data, uint32_t size);

@@ -39,22 +39,22 @@ void GfxDeviceGLES::StereoImpl::Write(int block, int offset, const void* data, u
     m_Device.m_DeviceState.constantBuffers.WriteValue(m_Buffers[block], uint32_t(offset), data, size);
 }
 
-void GfxDeviceGLES::StereoImpl::SetConstantBlock(int block, const void* data)
+void GfxDeviceGLES::StereoImpl::UploadConstantBuffer(int block, const void* data)
 {
     Write(block, 0, data, SinglePassStereoState::kBlockSize);
 }
 
-void GfxDeviceGLES::StereoImpl::SetConstantMatrix(int block, int offset, const float matrix[16])
+void GfxDeviceGLES::StereoImpl::UploadMatrix(int block, int offset, const float matrix[16])
 {
     Write(block, offset, matrix, 64);
 }
 
-void GfxDeviceGLES::StereoImpl::SetConstantVector(int block, int offset, const float vector[4])
+void GfxDeviceGLES::StereoImpl::UploadVector(int block, int offset, const float vector[4])
 {
     Write(block, offset, vector, 16);
 }
 
-void GfxDeviceGLES::StereoImpl::CommitConstantBuffers(int eye, bool)
+void GfxDeviceGLES::StereoImpl::SetActiveEye(int eye, bool)
 {
     // Each eye reads its own per-eye buffers; both eyes at once (2) read the combined ones.
     if (!m_Device.m_CallLayer)
@@ -62,7 +62,7 @@ void GfxDeviceGLES::StereoImpl::CommitConstantBuffers(int eye, bool)
     m_Device.m_DeviceState.constantBuffers.UploadAndBind(*m_Device.m_CallLayer, eye, 1);
 }
 
-void GfxDeviceGLES::StereoImpl::DrawBuffersStereo(const void* drawArguments, bool instancedStereo)
+void GfxDeviceGLES::StereoImpl::DrawBuffers(const void* drawArguments, bool instancedStereo)
 {
     if (drawArguments != nullptr)
         m_Device.DrawRanges(*static_cast<const StereoDrawArguments*>(drawArguments), instancedStereo);

@@ -318,7 +318,13 @@ void GfxDeviceMetal::GetBufferData(GfxBuffer* buffer, void* destination, int off
 
 void* GfxDeviceMetal::GetNativeBufferPointer(GfxBuffer* buffer)
 {
-    return buffer != nullptr ? static_cast<BufferMetal*>(buffer)->storage.buffer.get() : nullptr;
+    if (buffer == nullptr)
+        return nullptr;
+    // Native code may hand the buffer to the GPU this frame: its memory is not reused before
+    // the frame completes.
+    BufferMetal* metal = static_cast<BufferMetal*>(buffer);
+    metal->storage.frame = int32_t(MetalFrameCounters::FrameNumber());
+    return metal->storage.buffer.get();
 }
 
 void GfxDeviceMetal::SetBufferName(GfxBuffer* buffer, const char* name)
@@ -478,26 +484,10 @@ void GfxDeviceMetal::CopyTexture(TextureID source, TextureID destination)
     MetalTextureCopyViews views(source, destination, false);
     if (!views.allowed)
         return;
-    if (m_Command.renderEncoder)
-    {
-        EndRenderEncoder();
-        m_PassOpen = false;
-    }
-    std::shared_ptr<plat::MTLBlitCommandEncoder> blit = BlitEncoder();
-    if (!blit)
-        return;
-    for (uint32_t slice = 0; slice < views.sliceCount; ++slice)
-    {
-        for (uint32_t level = 0; level < views.mipCount; ++level)
-        {
-            plat::MTLRegion region;
-            region.width = std::min(views.source->LevelWidth(level), views.destination->LevelWidth(level));
-            region.height = std::min(views.source->LevelHeight(level), views.destination->LevelHeight(level));
-            region.depth = std::min(views.source->LevelDepth(level), views.destination->LevelDepth(level));
-            blit->CopyFromTexture(views.source, slice, level, region, views.destination, slice, level, 0, 0, 0);
-        }
-    }
-    blit->EndEncoding();
+    // The whole copy stays inside the smaller of the two textures.
+    CopyTextureCore(views.source, 0, 0, 0, 0, 0, views.destination, 0, 0, 0, 0, 0, views.sliceCount, views.mipCount,
+        std::min(views.source->Width(), views.destination->Width()), std::min(views.source->Height(), views.destination->Height()),
+        std::min(views.source->Depth(), views.destination->Depth()), views.blockWidth, views.blitCompatible);
 }
 
 bool GfxDeviceMetal::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format)

@@ -157,6 +157,8 @@ public:
     RenderSurfaceBase* GetActiveRenderDepthSurface() const override { return m_Targets.depth; }
     int GetActiveRenderTargetCount() const override { return m_Targets.colorCount; }
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* dst, const RenderSurfaceBase* src) override;
+    void AliasRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID other) override;
     void GenerateMips(RenderSurfaceBase* surface) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
     void BeginRenderPassImpl(const RenderPassSetup& setup) override;
@@ -222,7 +224,8 @@ public:
     // Built-in shaders: the in-pass clear and the blit onto a texture (the shell's display blit).
     bool EnsureClearShader();
     void ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color);
-    void BlitToTexture(const std::shared_ptr<plat::MTLTexture>& source, const std::shared_ptr<plat::MTLTexture>& target, int fitMode);
+    void BlitToTexture(const std::shared_ptr<plat::MTLTexture>& source, const std::shared_ptr<plat::MTLTexture>& target, int fitMode,
+        uint32_t sourceSlice = 0, uint32_t sourceLevel = 0, uint32_t targetSlice = 0, uint32_t targetLevel = 0);
 
     void InvalidateState() override;
     void SetInvertProjectionMatrix(bool invert) override;
@@ -310,14 +313,14 @@ private:
         explicit StereoImpl(GfxDeviceMetal& device)
             : m_Device(device) {}
         void SetViewport(const RectInt& rect) override { m_Device.SetViewportRaw(rect); }
-        void MarkScissorEnabled() override { m_Device.m_ScissorEnabled = true; }
+        void EnableScissor() override { m_Device.m_ScissorEnabled = true; }
         void SetScissor(const RectInt& rect) override;
-        void CommitConstantBuffers(int eye, bool perDraw) override;
+        void SetActiveEye(int eye, bool perDraw) override;
         void CreateConstantBuffer(int, int, int, const void*) override {}
-        void SetConstantBlock(int, const void*) override {}
-        void SetConstantMatrix(int, int, const float[16]) override {}
-        void SetConstantVector(int, int, const float[4]) override {}
-        void DrawBuffersStereo(const void*, bool) override {}
+        void UploadConstantBuffer(int, const void*) override {}
+        void UploadMatrix(int, int, const float[16]) override {}
+        void UploadVector(int, int, const float[4]) override {}
+        void DrawBuffers(const void*, bool) override {}
 
     private:
         GfxDeviceMetal& m_Device;

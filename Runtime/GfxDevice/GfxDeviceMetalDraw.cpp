@@ -659,7 +659,7 @@ void GfxDeviceMetal::BeforeDrawCall()
     }
 }
 
-void GfxDeviceMetal::StereoImpl::CommitConstantBuffers(int eye, bool perDraw)
+void GfxDeviceMetal::StereoImpl::SetActiveEye(int eye, bool perDraw)
 {
     MetalConstantBuffers& buffers = m_Device.m_ConstantBuffers;
     const int eyeEntry = buffers.StereoEyeIndexEntry();
@@ -1236,10 +1236,11 @@ void GfxDeviceMetal::CopyTextureCore(const std::shared_ptr<plat::MTLTexture>& so
         ConsolePrintf("Metal: CopyTexture cannot be used with a subregion of a texture that has a PVRTC pixel format\n");
         return;
     }
+    // Levels past either texture's last are not copied (nor drawn into).
+    levelCount = std::min({levelCount, source->MipmapLevelCount() > sourceLevel ? source->MipmapLevelCount() - sourceLevel : 0u,
+        destination->MipmapLevelCount() > destinationLevel ? destination->MipmapLevelCount() - destinationLevel : 0u});
     if (blitCompatible)
     {
-        levelCount = std::min({levelCount, source->MipmapLevelCount() > sourceLevel ? source->MipmapLevelCount() - sourceLevel : 0u,
-            destination->MipmapLevelCount() > destinationLevel ? destination->MipmapLevelCount() - destinationLevel : 0u});
         std::shared_ptr<plat::MTLBlitCommandEncoder> blit = BlitEncoder();
         if (!blit)
             return;
@@ -1254,16 +1255,25 @@ void GfxDeviceMetal::CopyTextureCore(const std::shared_ptr<plat::MTLTexture>& so
                 region.width = std::max(width >> shift, minimumBlock);
                 region.height = std::max(height >> shift, minimumBlock);
                 region.depth = std::max(depth >> shift, 1u);
+                // A level narrower than a block (or the copy's size) is copied as far as both
+                // levels reach, never past either.
+                const uint32_t toX = destinationX >> shift, toY = destinationY >> shift;
+                auto room = [](uint32_t extent, uint32_t at) { return extent > at ? extent - at : 0u; };
+                region.width = std::min({region.width, room(source->LevelWidth(sourceLevel + j), region.x),
+                    room(destination->LevelWidth(destinationLevel + j), toX)});
+                region.height = std::min({region.height, room(source->LevelHeight(sourceLevel + j), region.y),
+                    room(destination->LevelHeight(destinationLevel + j), toY)});
+                if (region.width == 0 || region.height == 0)
+                    continue;
                 blit->CopyFromTexture(source, sourceSlice + i, sourceLevel + j, region, destination, destinationSlice + i,
-                    destinationLevel + j, destinationX >> shift, destinationY >> shift, destinationZ >> shift);
+                    destinationLevel + j, toX, toY, destinationZ >> shift);
             }
         blit->EndEncoding();
         return;
     }
     for (uint32_t i = 0; i < sliceCount; ++i)
         for (uint32_t j = 0; j < levelCount; ++j)
-            if (sourceSlice + i == 0 && sourceLevel + j == 0 && destinationSlice + i == 0 && destinationLevel + j == 0)
-                BlitToTexture(source, destination, 0);
+            BlitToTexture(source, destination, 0, sourceSlice + i, sourceLevel + j, destinationSlice + i, destinationLevel + j);
 }
 
 void GfxDeviceMetal::CopyTextureElement(TextureID source, int sourceElement, int sourceMip, int, TextureID destination,
@@ -1275,7 +1285,8 @@ void GfxDeviceMetal::CopyTextureElement(TextureID source, int sourceElement, int
     const uint32_t level = uint32_t(sourceMip);
     CopyTextureCore(views.source, uint32_t(sourceElement), level, 0, 0, 0, views.destination, uint32_t(destinationElement),
         uint32_t(destinationMip), 0, 0, 0, 1, 1, std::max(views.source->Width() >> std::min(level, 31u), views.blockWidth),
-        std::max(views.source->Height() >> std::min(level, 31u), views.blockWidth), views.source->Depth(), views.blockWidth, true);
+        std::max(views.source->Height() >> std::min(level, 31u), views.blockWidth), views.source->Depth(), views.blockWidth,
+        views.blitCompatible);
 }
 
 void GfxDeviceMetal::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int x, int y, int width, int height, int,
@@ -1287,7 +1298,7 @@ void GfxDeviceMetal::CopyTextureRegion(TextureID source, int sourceElement, int 
         return;
     CopyTextureCore(views.source, uint32_t(sourceElement), uint32_t(sourceMip), uint32_t(x), uint32_t(y), 0, views.destination,
         uint32_t(destinationElement), uint32_t(destinationMip), uint32_t(destinationX), uint32_t(destinationY), 0, 1, 1, uint32_t(width),
-        uint32_t(height), 1, views.blockWidth, true);
+        uint32_t(height), 1, views.blockWidth, views.blitCompatible);
 }
 
 void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)

@@ -666,6 +666,136 @@ TEST_F(MetalDrawTest, DynamicChunksDrawFromTheirRegionOfTheScratchPage)
 
 namespace
 {
+// Between two pixel formats a copy is drawn, so each texel keeps its colour in the other
+// channel order; every level reached is drawn into the same level.
+TEST_F(MetalDrawTest, CopiesBetweenPixelFormatsKeepTheColoursOfEachLevel)
+{
+    struct Case
+    {
+        const char* name;
+        bool whole;
+        std::vector<uint32_t> levels;
+    };
+    const Case cases[] = {
+        {"whole texture", true, {0, 1}},
+        {"one element's second level", false, {1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TextureID source = m_Device->CreateTextureID(), destination = m_Device->CreateTextureID();
+        std::vector<uint8_t> texels((4 * 4 + 2 * 2) * 4);
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = uint8_t(10 + i * 3);
+        m_Device->UploadTexture2D(source, kTexDim2D, texels.data(), int(texels.size()), 4, 4, kTexFormatRGBA32, 2, 0, 0);
+        m_Device->UploadTexture2D(destination, kTexDim2D, nullptr, 0, 4, 4, kTexFormatBGRA32, 2, 0, 0);
+        ASSERT_NE(GetMetalTexture(source)->PixelFormat(), GetMetalTexture(destination)->PixelFormat());
+        if (c.whole)
+            m_Device->CopyTexture(source, destination);
+        else
+            m_Device->CopyTextureElement(source, 0, 1, 0, destination, 0, 1, 0);
+        m_Device->FinishRendering();
+        const plat::MTLTexture& copied = *GetMetalTexture(destination);
+        for (uint32_t level : c.levels)
+        {
+            const uint8_t* from = texels.data() + (level == 0 ? 0 : 4 * 4 * 4);
+            const uint8_t* to = copied.Bytes() + copied.ImageOffset(level, 0);
+            for (uint32_t t = 0; t < copied.LevelWidth(level) * copied.LevelHeight(level); ++t)
+            {
+                const uint8_t* rgba = from + t * 4;
+                const uint8_t* bgra = to + t * 4;
+                EXPECT_EQ((std::vector<uint8_t> {rgba[2], rgba[1], rgba[0], rgba[3]}), (std::vector<uint8_t> {bgra[0], bgra[1], bgra[2], bgra[3]}))
+                    << "level " << level << " texel " << t;
+            }
+        }
+        if (!c.whole)
+            EXPECT_EQ(0, copied.Bytes()[0]) << "level 0 is not drawn into";
+        m_Device->DeleteTexture(source);
+        m_Device->DeleteTexture(destination);
+    }
+}
+
+// A record described again from the same surface keeps the flags set on it; from another
+// surface it takes that one's. An alias's identifier names the surface's textures.
+TEST_F(MetalDrawTest, RedescribedSurfacesKeepTheirOwnFlagsAndAliasesNameTheirTextures)
+{
+    RenderSurfaceHandle source(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 4, 1, kTexDim2D, 0, 0));
+    ASSERT_NE(nullptr, source.object->metalTexture);
+    ASSERT_NE(nullptr, source.object->metalResolve);
+    struct Case
+    {
+        const char* name;
+        int width;
+        uint32_t expected;
+    };
+    const Case cases[] = {{"same surface", 4, 4u}, {"another size", 8, 0u}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceBase record = *source.object;
+        record.width = c.width;
+        record.metalFlags = 4;
+        m_Device->CopyRenderSurfaceDesc(&record, source.object);
+        EXPECT_EQ(c.expected, record.metalFlags);
+        EXPECT_EQ(source.object->metalTexture, record.metalTexture);
+        EXPECT_EQ(4, record.width);
+    }
+
+    const TextureID aliasID = m_Device->CreateTextureID();
+    RenderSurfaceHandle alias(m_Device->CreateRenderSurfaceAlias(aliasID, source.object));
+    MetalTextureRecord named;
+    ASSERT_TRUE(FindMetalTextureRecord(aliasID, named));
+    EXPECT_EQ(source.object->metalTexture, named.texture);
+    EXPECT_EQ(source.object->metalResolve, named.resolved);
+    m_Device->ReleaseRenderSurface(alias);
+    m_Device->ReleaseRenderSurface(source);
+}
+
+// A compressed texture's levels below a block's height copy as far as the level reaches:
+// nothing is asked of the blit outside either texture, and every made level arrives.
+TEST_F(MetalDrawTest, CompressedLevelsShorterThanABlockCopyWithinThemselves)
+{
+    struct Case
+    {
+        const char* name;
+        bool whole;
+        int level;
+    };
+    const Case cases[] = {{"whole texture", true, -1}, {"second level of an element", false, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TextureID source = m_Device->CreateTextureID(), destination = m_Device->CreateTextureID();
+        // ETC2 RGB, 16 x 4 in 4 x 4 blocks of 8 bytes: levels 16 x 4, 8 x 2 and 4 x 1 are made.
+        const int etc2RGB = 45;
+        std::vector<uint8_t> blocks(80);
+        for (size_t i = 0; i < blocks.size(); ++i)
+            blocks[i] = uint8_t(1 + i);
+        m_Device->UploadTexture2D(source, kTexDim2D, blocks.data(), int(blocks.size()), 16, 4, etc2RGB, 5, 0, 0);
+        m_Device->UploadTexture2D(destination, kTexDim2D, nullptr, 0, 16, 4, etc2RGB, 5, 0, 0);
+        const plat::MTLTexture& from = *GetMetalTexture(source);
+        ASSERT_EQ(3u, from.MipmapLevelCount());
+        if (c.whole)
+            m_Device->CopyTexture(source, destination);
+        else
+            m_Device->CopyTextureElement(source, 0, c.level, 0, destination, 0, c.level, 0);
+        m_Device->FinishRendering();
+        EXPECT_EQ(std::vector<std::string>(), m_Metal->TakeUsageErrors());
+        const plat::MTLTexture& to = *GetMetalTexture(destination);
+        for (uint32_t level = 0; level < 3; ++level)
+        {
+            if (!c.whole && int(level) != c.level)
+                continue;
+            const size_t at = from.ImageOffset(level, 0), size = from.LevelBytesPerImage(level);
+            EXPECT_EQ(std::vector<uint8_t>(from.Bytes() + at, from.Bytes() + at + size),
+                std::vector<uint8_t>(to.Bytes() + at, to.Bytes() + at + size))
+                << "level " << level;
+        }
+        m_Device->DeleteTexture(source);
+        m_Device->DeleteTexture(destination);
+    }
+}
+
 TEST_F(MetalDrawTest, NamesLabelTexturesAndRegionsCopyWhereTheyAreGiven)
 {
     RenderSurfaceHandle color(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 4, 1, kTexDim2D, 0, 0));

@@ -434,3 +434,25 @@ void GfxDeviceMetal::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, Re
     GfxDevice::SetBackBufferColorDepthSurface(color, depth);
     EndRenderPass(false);
 }
+
+void GfxDeviceMetal::CopyRenderSurfaceDesc(RenderSurfaceBase* dst, const RenderSurfaceBase* src)
+{
+    if (dst == nullptr || src == nullptr || dst == src)
+        return;
+    // The same surface described again keeps what was set on this record (render
+    // single-sampled); the copy holds the source's textures and lets go of its old ones.
+    const bool same = dst->textureID == src->textureID && dst->width == src->width && dst->height == src->height;
+    const uint32_t ownFlags = dst->metalFlags;
+    *dst = *src;
+    if (same)
+        dst->metalFlags = ownFlags;
+}
+
+void GfxDeviceMetal::AliasRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID)
+{
+    if (surface == nullptr || !surface->metalTexture || !surface->textureID.IsValid())
+        return;
+    RegisterMetalTexture(surface->textureID, surface->metalTexture);
+    if (surface->metalResolve)
+        SetMetalResolvedTexture(surface->textureID, surface->metalResolve);
+}

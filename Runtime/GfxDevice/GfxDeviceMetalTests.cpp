@@ -287,6 +287,30 @@ TEST_F(MetalTest, ADynamicBufferMovesWhileTheGPUMayReadItAndKeepsItsContents)
     buffer.EndWrite();
 }
 
+// A native pointer taken this frame keeps the buffer's memory from being rewritten in place
+// until the frame completes, as any encoder's use would.
+TEST_F(MetalTest, ADynamicBufferHandedToNativeCodeMovesOnItsNextFramesWrite)
+{
+    GfxDeviceMetal device(m_Metal);
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.usage = 1;
+    const uint8_t first[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    GfxBuffer* buffer = device.CreateBuffer(desc, first);
+    BufferMetal& metal = *static_cast<BufferMetal*>(buffer);
+    ASSERT_TRUE(metal.ringBuffered);
+    NextFrameAllDone();
+    EXPECT_EQ(metal.storage.buffer.get(), device.GetNativeBufferPointer(buffer));
+    const std::shared_ptr<plat::MTLBuffer> handed = metal.storage.buffer;
+    const size_t handedOffset = metal.storage.offset;
+    MetalFrameCounters::NextFrame();
+    ASSERT_NE(nullptr, device.BeginBufferWrite(buffer, 0, 4));
+    EXPECT_TRUE(handed != metal.storage.buffer || handedOffset != metal.storage.offset);
+    device.EndBufferWrite(buffer, 4);
+    EXPECT_EQ(nullptr, device.GetNativeBufferPointer(nullptr));
+    device.DeleteBuffer(buffer);
+}
+
 TEST_F(MetalTest, TextureLevelsBelowABlockAreNotMadeAndEmptyArraysUploadNothing)
 {
     const TextureID cube(9001), array(9002);
@@ -462,7 +486,7 @@ TEST_F(MetalTest, TargetsAttachmentLevelsAndTheRemapWords)
     device.GetSinglePassStereoState().GetImpl().SetViewport(RectInt {1, 2, 3, 4});
     EXPECT_EQ(1.0, device.CurrentRenderEncoder()->Viewport().originX);
     EXPECT_EQ(4.0, device.CurrentRenderEncoder()->Viewport().height);
-    device.GetSinglePassStereoState().GetImpl().MarkScissorEnabled();
+    device.GetSinglePassStereoState().GetImpl().EnableScissor();
     EXPECT_TRUE(device.IsScissorEnabled());
     // Switching eyes: the active eye's viewport and scissor reach the encoder, the other's wait.
     device.SetSinglePassStereo(1);

@@ -160,7 +160,8 @@ std::mutex& BlitterMutex()
 }
 }
 
-void GfxDeviceMetal::BlitToTexture(const std::shared_ptr<plat::MTLTexture>& source, const std::shared_ptr<plat::MTLTexture>& target, int fitMode)
+void GfxDeviceMetal::BlitToTexture(const std::shared_ptr<plat::MTLTexture>& source, const std::shared_ptr<plat::MTLTexture>& target, int fitMode,
+    uint32_t sourceSlice, uint32_t sourceLevel, uint32_t targetSlice, uint32_t targetLevel)
 {
     if (!source || !target)
         return;
@@ -169,14 +170,14 @@ void GfxDeviceMetal::BlitToTexture(const std::shared_ptr<plat::MTLTexture>& sour
     if (!blitter.Prepare(m_Device, target))
         return;
     std::shared_ptr<plat::MTLTexture> from = source;
-    if (source->TextureType() != plat::kMTLTextureType2D)
+    if (sourceSlice != 0 || sourceLevel != 0 || source->TextureType() != plat::kMTLTextureType2D)
     {
         if (!GetGraphicsCaps().metal.hasTextureViews)
         {
             ConsolePrintf("Metal: device doesn't support creating texture view with specific slice and level, skipping blit\n");
             return;
         }
-        from = source->NewTextureView(source->PixelFormat(), plat::kMTLTextureType2D, 0, 1, 0, 1);
+        from = source->NewTextureView(source->PixelFormat(), plat::kMTLTextureType2D, sourceLevel, 1, sourceSlice, 1);
         if (!from)
             return;
     }
@@ -186,7 +187,8 @@ void GfxDeviceMetal::BlitToTexture(const std::shared_ptr<plat::MTLTexture>& sour
     // The pass the blit interrupted reopens (loading what it drew) at the next draw.
     m_PassOpen = false;
     (void)wasOpen;
-    const int sw = int(from->Width()), sh = int(from->Height()), tw = int(target->Width()), th = int(target->Height());
+    const int sw = int(from->Width()), sh = int(from->Height());
+    const int tw = int(target->LevelWidth(targetLevel)), th = int(target->LevelHeight(targetLevel));
     int fw = tw, fh = th;
     if (fitMode == 1 && sw > 0 && sh > 0)
     {
@@ -199,6 +201,8 @@ void GfxDeviceMetal::BlitToTexture(const std::shared_ptr<plat::MTLTexture>& sour
     plat::MTLRenderPassDescriptor pass;
     plat::MTLRenderPassColorAttachmentDescriptor& attachment = pass.colorAttachments[0];
     attachment.texture = target;
+    attachment.slice = targetSlice;
+    attachment.level = targetLevel;
     attachment.loadAction = letterbox ? plat::kMTLLoadActionClear : plat::kMTLLoadActionDontCare;
     attachment.clearColor = {0, 0, 0, 1};
     attachment.storeAction = plat::kMTLStoreActionStore;

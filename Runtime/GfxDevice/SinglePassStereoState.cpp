@@ -101,7 +101,7 @@ void SinglePassStereoState::SetMode(int mode)
 
 void SinglePassStereoState::UploadBlockMatrix(int block, int offset, int eye)
 {
-    m_Impl->SetConstantMatrix(block, offset + eye * 64, BlockMatrix(block, offset, eye));
+    m_Impl->UploadMatrix(block, offset + eye * 64, BlockMatrix(block, offset, eye));
 }
 
 void SinglePassStereoState::SetMatrix(int eye, int type, const Matrix4x4f& matrix)
@@ -170,7 +170,7 @@ void SinglePassStereoState::SetMatrix(int eye, int type, const Matrix4x4f& matri
             position[1] = matrix.Get(1, 3);
             position[2] = matrix.Get(2, 3);
             position[3] = 1.0f;
-            m_Impl->SetConstantVector(block, kOffsetPosition + slot * 16, position);
+            m_Impl->UploadVector(block, kOffsetPosition + slot * 16, position);
         }
         break;
     }
@@ -227,7 +227,7 @@ void SinglePassStereoState::SetEyeViewport(int eye, const RectInt& rect, bool no
 
 void SinglePassStereoState::SetEyeScissorRects(const RectInt rects[2])
 {
-    m_Impl->MarkScissorEnabled();
+    m_Impl->EnableScissor();
     m_Scissors[0] = rects[0];
     m_Scissors[1] = rects[1];
     if (m_ActiveEye < 2)
@@ -243,7 +243,7 @@ void SinglePassStereoState::SaveConstants()
 void SinglePassStereoState::RestoreConstants()
 {
     memcpy(m_Blocks[1], m_Blocks[2], kBlockSize);
-    m_Impl->SetConstantBlock(1, m_Blocks[1]);
+    m_Impl->UploadConstantBuffer(1, m_Blocks[1]);
     m_Saved = false;
 }
 
@@ -253,7 +253,7 @@ void SinglePassStereoState::SwitchEye()
     m_Impl->SetViewport(m_Viewports[m_ActiveEye]);
     if (m_Device != nullptr && m_Device->IsScissorEnabled())
         m_Impl->SetScissor(m_Scissors[m_ActiveEye]);
-    m_Impl->CommitConstantBuffers(m_ActiveEye, true);
+    m_Impl->SetActiveEye(m_ActiveEye, true);
 }
 
 void SinglePassStereoState::ZeroOtherEye(bool restore)
@@ -262,7 +262,7 @@ void SinglePassStereoState::ZeroOtherEye(bool restore)
     const int eye = mask == 1 ? 1 : 0;
     static const float s_Zero[16] = {};
     for (int offset : {int(kOffsetProjection), int(kOffsetViewProjection)})
-        m_Impl->SetConstantMatrix(1, offset + eye * 64, restore ? BlockMatrix(1, offset, eye) : s_Zero);
+        m_Impl->UploadMatrix(1, offset + eye * 64, restore ? BlockMatrix(1, offset, eye) : s_Zero);
     if (mask == 2)
     {
         const int shown = restore ? 0 : 1;
@@ -283,7 +283,7 @@ void SinglePassStereoState::BeginDraw()
             ZeroOtherEye(false);
         }
     }
-    m_Impl->CommitConstantBuffers(m_ActiveEye, false);
+    m_Impl->SetActiveEye(m_ActiveEye, false);
 }
 
 void SinglePassStereoState::EndDraw()
@@ -308,17 +308,17 @@ void SinglePassStereoState::Draw(const void* drawArguments)
     {
         const int active = m_ActiveEye < 2 ? m_ActiveEye : 0;
         if ((mask & (1 << active)) != 0)
-            m_Impl->DrawBuffersStereo(drawArguments, false);
+            m_Impl->DrawBuffers(drawArguments, false);
         if ((mask & (1 << (1 - active))) != 0)
         {
             SwitchEye();
-            m_Impl->DrawBuffersStereo(drawArguments, false);
+            m_Impl->DrawBuffers(drawArguments, false);
         }
         break;
     }
-    case 2: m_Impl->DrawBuffersStereo(drawArguments, m_InstancedDraw); break;
+    case 2: m_Impl->DrawBuffers(drawArguments, m_InstancedDraw); break;
     case 0:
-    case 3: m_Impl->DrawBuffersStereo(drawArguments, false); break;
+    case 3: m_Impl->DrawBuffers(drawArguments, false); break;
     default: break;
     }
 }

@@ -14,15 +14,15 @@ class ISinglePassStereoImpl
 public:
     virtual ~ISinglePassStereoImpl() = default;
     virtual void SetViewport(const RectInt& rect) = 0;
-    virtual void MarkScissorEnabled() = 0;
+    virtual void EnableScissor() = 0;
     virtual void SetScissor(const RectInt& rect) = 0;
-    virtual void CommitConstantBuffers(int eye, bool switching) = 0;
+    virtual void SetActiveEye(int eye, bool switching) = 0;
     virtual void CreateConstantBuffer(int block, int nameID, int size, const void* data) = 0;
-    virtual void SetConstantBlock(int block, const void* data) = 0;
-    virtual void SetConstantMatrix(int block, int offset, const float matrix[16]) = 0;
-    virtual void SetConstantVector(int block, int offset, const float vector[4]) = 0;
+    virtual void UploadConstantBuffer(int block, const void* data) = 0;
+    virtual void UploadMatrix(int block, int offset, const float matrix[16]) = 0;
+    virtual void UploadVector(int block, int offset, const float vector[4]) = 0;
     // One draw of the device's arguments (opaque here); instanced serves both eyes.
-    virtual void DrawBuffersStereo(const void* drawArguments, bool instancedStereo) = 0;
+    virtual void DrawBuffers(const void* drawArguments, bool instancedStereo) = 0;
 
     // The back end takes the eye index as a 32-byte pair of vectors.
     bool eyeIndexAsVectorPair = false;
@@ -33,14 +33,14 @@ class DefaultGfxDeviceImpl : public ISinglePassStereoImpl
 {
 public:
     void SetViewport(const RectInt&) override {}
-    void MarkScissorEnabled() override {}
+    void EnableScissor() override {}
     void SetScissor(const RectInt&) override {}
-    void CommitConstantBuffers(int, bool) override {}
+    void SetActiveEye(int, bool) override {}
     void CreateConstantBuffer(int, int, int, const void*) override {}
-    void SetConstantBlock(int, const void*) override {}
-    void SetConstantMatrix(int, int, const float[16]) override {}
-    void SetConstantVector(int, int, const float[4]) override {}
-    void DrawBuffersStereo(const void*, bool) override {}
+    void UploadConstantBuffer(int, const void*) override {}
+    void UploadMatrix(int, int, const float[16]) override {}
+    void UploadVector(int, int, const float[4]) override {}
+    void DrawBuffers(const void*, bool) override {}
 };
 
 // The CPU side of single-pass stereo: per-eye matrices in a mono block (eye index 2) and a

@@ -16,17 +16,17 @@ class RecordingStereoImpl : public ISinglePassStereoImpl
 {
 public:
     void SetViewport(const RectInt& rect) override { viewports.push_back(rect.x); }
-    void MarkScissorEnabled() override {}
+    void EnableScissor() override {}
     void SetScissor(const RectInt&) override {}
-    void CommitConstantBuffers(int eye, bool switching) override { eyes.push_back(eye * 10 + (switching ? 1 : 0)); }
+    void SetActiveEye(int eye, bool switching) override { eyes.push_back(eye * 10 + (switching ? 1 : 0)); }
     void CreateConstantBuffer(int block, int, int size, const void*) override { created.push_back(block * 10000 + size); }
-    void SetConstantBlock(int, const void*) override { ++blockUploads; }
-    void SetConstantMatrix(int block, int offset, const float matrix[16]) override
+    void UploadConstantBuffer(int, const void*) override { ++blockUploads; }
+    void UploadMatrix(int block, int offset, const float matrix[16]) override
     {
         uploads.push_back({block, offset, matrix[0]});
     }
-    void SetConstantVector(int block, int offset, const float vector[4]) override { vectors.push_back({block, offset, vector[3]}); }
-    void DrawBuffersStereo(const void*, bool instanced) override { draws.push_back(instanced); }
+    void UploadVector(int block, int offset, const float vector[4]) override { vectors.push_back({block, offset, vector[3]}); }
+    void DrawBuffers(const void*, bool instanced) override { draws.push_back(instanced); }
 
     struct Upload
     {

@@ -376,5 +376,6 @@ MetalTextureCopyViews::MetalTextureCopyViews(TextureID sourceID, TextureID desti
         destination = view;
         allowed = view != nullptr;
     }
+    blitCompatible = allowed && source->PixelFormat() == destination->PixelFormat();
     blockWidth = GetMetalFormatBlockWidth(source->PixelFormat());
 }

@@ -69,6 +69,9 @@ struct MetalTextureCopyViews
     uint32_t mipCount = 0;
     uint32_t blockWidth = 1;
     bool allowed = false;
+    // Both in one pixel format (the destination maybe as a view): a blit copies the texels;
+    // otherwise the copy is drawn, converting between the formats.
+    bool blitCompatible = false;
 
     MetalTextureCopyViews(TextureID sourceID, TextureID destinationID, bool forceView);
 };

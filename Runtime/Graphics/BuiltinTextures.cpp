@@ -81,8 +81,7 @@ using FillFunction = std::function<void(uint8_t* pixel, int x, int y, int width,
 
 Texture2D* CreateFilledTexture(const char* name, int width, int height, int format, const FillFunction& fill, int colorSpace, bool mips)
 {
-    Texture2D* texture = CreateObjectOfType<Texture2D>();
-    texture->Reset();
+    Texture2D* texture = CreateTexture2DObject(4, kMemBaseObject);
     texture->SetHideFlags(kFilledHideFlags);
     texture->InitTexture(width, height, format, mips ? Texture2D::kMipmapMask : 0, 1, -1, nullptr, 0);
     texture->SetStoredColorSpaceNoApply(colorSpace);
@@ -230,8 +229,7 @@ void CreateDitherMaskTextures()
         volume->Apply(false);
         s_Textures.ditherMask3D = volume;
     }
-    Texture2D* flat = CreateObjectOfType<Texture2D>();
-    flat->Reset();
+    Texture2D* flat = CreateTexture2DObject(4, kMemBaseObject);
     flat->SetHideFlags(kOtherHideFlags);
     flat->InitTexture(4, 64, kAlpha8, 0, 1, 1, nullptr, 0);
     flat->SetName("ZizavDitherMask2D");

@@ -63,7 +63,7 @@ void ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color)
     const bool stereo = device.GetSinglePassStereo() != 0;
     if (stereo)
     {
-        device.SaveStereoConstants();
+        device.SaveStereoState();
         for (int eye = 0; eye < 2; ++eye)
         {
             device.SetStereoMatrix(eye, 0, ortho);
@@ -85,6 +85,6 @@ void ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color)
     device.ImmediateEnd();
     device.SetWireframe(wireframe);
     if (stereo)
-        device.RestoreStereoConstants();
+        device.RestoreStereoState();
 }
 }

@@ -1314,3 +1314,11 @@ template void Texture2D::Transfer(BinaryReadTransfer&);
 template void Texture2D::Transfer(CheckedReadTransfer&);
 template void Texture2D::Transfer(TypeTreeBuildTransfer&);
 template void Texture2D::Transfer(RemapPPtrTransfer&);
+
+Texture2D* CreateTexture2DObject(int postLoadMode, MemLabelId label)
+{
+    Texture2D* texture = CreateObjectOfType<Texture2D>(label);
+    texture->Reset();
+    texture->OnLoaded(postLoadMode);
+    return texture;
+}

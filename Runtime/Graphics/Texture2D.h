@@ -186,3 +186,6 @@ protected:
     bool m_IsReadable;
     bool m_MadeUnreadable;
 };
+
+// A new, reset Texture2D under the given memory label, its post-load step run with the mode.
+Texture2D* CreateTexture2DObject(int postLoadMode, MemLabelId label);

@@ -292,7 +292,8 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
         CreateSound();
     SoundChannel channel = m_Sound.CreateChannel(paused);
     if (channel.IsValid() && startTime != 0)
-        AUDIO_KIT_CALL(kClipFile, channel->setDelay(plat::audiokit::kDelayDspClockStart, static_cast<unsigned>(startTime >> 32), static_cast<unsigned>(startTime)));
+        LogKitResult(kClipFile, 134, "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, Zizav_HiWord(startTime), Zizav_LoWord(startTime))",
+            channel->setDelay(plat::audiokit::kDelayDspClockStart, static_cast<unsigned>(startTime >> 32), static_cast<unsigned>(startTime)));
     return channel;
 }
 

@@ -1832,12 +1832,12 @@ void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matri
     WriteValue(matrix);
 }
 
-void GfxDeviceClient::UpdateStereoViewProjection(int eye)
+void GfxDeviceClient::UpdateStereoMatrices(int eye)
 {
-    GfxDevice::UpdateStereoViewProjection(eye);
+    GfxDevice::UpdateStereoMatrices(eye);
     if (!m_Recording)
-        return m_RealDevice->UpdateStereoViewProjection(eye);
-    WriteCommand(kGfxCmd_UpdateStereoViewProjection);
+        return m_RealDevice->UpdateStereoMatrices(eye);
+    WriteCommand(kGfxCmd_UpdateStereoMatrices);
     WriteValue<int32_t>(eye);
 }
 
@@ -1850,20 +1850,20 @@ void GfxDeviceClient::SetSinglePassStereoEyeMask(int mask)
     WriteValue<int32_t>(mask);
 }
 
-void GfxDeviceClient::SaveStereoConstants()
+void GfxDeviceClient::SaveStereoState()
 {
-    GfxDevice::SaveStereoConstants();
+    GfxDevice::SaveStereoState();
     if (!m_Recording)
-        return m_RealDevice->SaveStereoConstants();
-    WriteCommand(kGfxCmd_SaveStereoConstants);
+        return m_RealDevice->SaveStereoState();
+    WriteCommand(kGfxCmd_SaveStereoState);
 }
 
-void GfxDeviceClient::RestoreStereoConstants()
+void GfxDeviceClient::RestoreStereoState()
 {
-    GfxDevice::RestoreStereoConstants();
+    GfxDevice::RestoreStereoState();
     if (!m_Recording)
-        return m_RealDevice->RestoreStereoConstants();
-    WriteCommand(kGfxCmd_RestoreStereoConstants);
+        return m_RealDevice->RestoreStereoState();
+    WriteCommand(kGfxCmd_RestoreStereoState);
 }
 
 void GfxDeviceClient::SetStereoVector(int eye, const float value[4])

@@ -176,10 +176,10 @@ public:
     void ImmediateEnd() override;
 
     void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) override;
-    void UpdateStereoViewProjection(int eye) override;
+    void UpdateStereoMatrices(int eye) override;
     void SetSinglePassStereoEyeMask(int mask) override;
-    void SaveStereoConstants() override;
-    void RestoreStereoConstants() override;
+    void SaveStereoState() override;
+    void RestoreStereoState() override;
     void SetStereoVector(int eye, const float value[4]) override;
     void SetStereoVectorPair(const float values[2][4]) override;
     void SetStereoActiveEye(int eye) override;

@@ -225,10 +225,10 @@ public:
     {
         Record("SetStereoMatrix " + std::to_string(eye) + " " + std::to_string(kind) + " " + Floats(m.GetPtr(), 16));
     }
-    void UpdateStereoViewProjection(int eye) override { Record("UpdateStereoViewProjection " + std::to_string(eye)); }
+    void UpdateStereoMatrices(int eye) override { Record("UpdateStereoMatrices " + std::to_string(eye)); }
     void SetSinglePassStereoEyeMask(int mask) override { Record("SetSinglePassStereoEyeMask " + std::to_string(mask)); }
-    void SaveStereoConstants() override { Record("SaveStereoConstants"); }
-    void RestoreStereoConstants() override { Record("RestoreStereoConstants"); }
+    void SaveStereoState() override { Record("SaveStereoState"); }
+    void RestoreStereoState() override { Record("RestoreStereoState"); }
     void SetStereoVector(int eye, const float v[4]) override { Record("SetStereoVector " + std::to_string(eye) + " " + Floats(v, 4)); }
     void SetStereoVectorPair(const float v[2][4]) override { Record("SetStereoVectorPair " + Floats(v[0], 4) + Floats(v[1], 4)); }
     void SetStereoActiveEye(int eye) override { Record("SetStereoActiveEye " + std::to_string(eye)); }
@@ -698,14 +698,14 @@ const std::vector<CommandCase>& CommandCases()
         {"stereo, random-write targets and null geometry",
             [](GfxDevice& d) {
                 d.SetStereoMatrix(1, 2, TestMatrix(7.0f));
-                d.UpdateStereoViewProjection(1);
+                d.UpdateStereoMatrices(1);
                 d.SetSinglePassStereoEyeMask(2);
-                d.SaveStereoConstants();
+                d.SaveStereoState();
                 const float vector[4] = {1, 2, 3, 4};
                 d.SetStereoVector(0, vector);
                 const float pair[2][4] = {{5, 6, 7, 8}, {9, 10, 11, 12}};
                 d.SetStereoVectorPair(pair);
-                d.RestoreStereoConstants();
+                d.RestoreStereoState();
                 d.SetStereoActiveEye(1);
                 d.FinishStereoEye(1);
                 d.SetSinglePassStereo(2);

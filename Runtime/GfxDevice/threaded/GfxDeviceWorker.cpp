@@ -1015,17 +1015,17 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         device.SetStereoMatrix(eye, kind, Read<Matrix4x4f>(stream));
         break;
     }
-    case kGfxCmd_UpdateStereoViewProjection:
-        device.UpdateStereoViewProjection(Read<int32_t>(stream));
+    case kGfxCmd_UpdateStereoMatrices:
+        device.UpdateStereoMatrices(Read<int32_t>(stream));
         break;
     case kGfxCmd_SetSinglePassStereoEyeMask:
         device.SetSinglePassStereoEyeMask(Read<int32_t>(stream));
         break;
-    case kGfxCmd_SaveStereoConstants:
-        device.SaveStereoConstants();
+    case kGfxCmd_SaveStereoState:
+        device.SaveStereoState();
         break;
-    case kGfxCmd_RestoreStereoConstants:
-        device.RestoreStereoConstants();
+    case kGfxCmd_RestoreStereoState:
+        device.RestoreStereoState();
         break;
     case kGfxCmd_SetStereoVector:
     {
