@@ -203,9 +203,9 @@ private:
             deltas.push_back(animator->m_UpdateMode == Animator::kUnscaledTime ? frame.unscaledDelta : frame.gameDelta);
         }
         if (update)
-            Animator::UpdateAnimators(animators.data(), deltas.data(), animators.size());
+            AnimatorJobs::UpdateAnimators(animators.data(), deltas.data(), animators.size());
         else
-            Animator::EvaluateAnimators(animators.data(), deltas.data(), animators.size());
+            AnimatorJobs::EvaluateAnimators(animators.data(), deltas.data(), animators.size());
     }
     static void UpdatePassCallback(PlayableOutput* const* outputs, size_t count) { RunPasses(outputs, count, true); }
     static void EvaluatePassCallback(PlayableOutput* const* outputs, size_t count) { RunPasses(outputs, count, false); }
@@ -778,6 +778,18 @@ void Animator::SetVisible(bool visible)
         }
     }
     UpdateOutputCulling();
+}
+
+void Animator::UpdatePass(float deltaTime)
+{
+    Animator* self = this;
+    AnimatorJobs::UpdateAnimators(&self, &deltaTime, 1);
+}
+
+void Animator::EvaluatePass(float deltaTime)
+{
+    Animator* self = this;
+    AnimatorJobs::EvaluateAnimators(&self, &deltaTime, 1);
 }
 
 void Animator::UpdateOutputCulling()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/AnimatorCulling.h"
+#include "Runtime/Animation/AnimatorJobs.h"
 #include "Runtime/Animation/AnimatorParameters.h"
 #include "Runtime/Animation/AnimatorRecording.h"
 #include "Runtime/Animation/AnimatorRootMotion.h"
@@ -21,12 +22,10 @@
 class AnimationClip;
 class AnimationOutputBinding;
 class AnimationPlayableOutput;
-struct AnimationOutputSource;
 class Avatar;
 class AnimatorControllerPlayable;
 class AvatarSet;
 class AnimatorOutput;
-struct TransformWriteScope;
 class Playable;
 class PlayableGraph;
 class RuntimeAnimatorController;
@@ -242,13 +241,6 @@ public:
     // The evaluate pass: evaluates the graph and writes the values to the hierarchy; while
     // recording, the frame is recorded `deltaTime` after the last.
     void EvaluatePass(float deltaTime);
-    // The passes of a batch of animators (a director stage's outputs), each with its frame
-    // delta. What calls scripts, sends messages or writes to the hierarchy runs on the calling
-    // thread in the batch's order; the root travel of the update pass and the pose evaluation
-    // run as jobs, on the job workers when they run, each batch waited for before the next
-    // step.
-    static void UpdateAnimators(Animator* const* animators, const float* deltas, size_t count);
-    static void EvaluateAnimators(Animator* const* animators, const float* deltas, size_t count);
     AnimatorControllerPlayable* GetControllerPlayable() const { return controllerPlayable; }
     PlayableGraph* GetGraph() const { return m_Graph; }
     // The output through which the animator's graph writes to its hierarchy.
@@ -256,6 +248,7 @@ public:
 
 private:
     friend class AnimatorOutput;
+    friend class AnimatorJobs;
 
     // Binds when not yet bound; a bound controller node takes the animator's speed.
     bool BindIfNeeded();
@@ -301,61 +294,6 @@ private:
     // Every bound output's source pauses while a fully culled animator is invisible and plays
     // otherwise, without a delay.
     void UpdateOutputCulling();
-    // The bound outputs' sources whose root travel counts this frame, with the outputs'
-    // weights (those of weight 0 left out).
-    void CollectRootMotionSources(std::vector<AnimationOutputSource>& sources);
-    // One animator's share of a batch: what its update or evaluate job reads and finds, over
-    // what both passes take of it.
-    struct AnimatorJobRecord;
-    struct UpdateJobRecord;
-    struct EvaluateJobRecord;
-    // What both passes take of an animator as its record is made for the pass: the animator,
-    // how to find it still live, and its frame delta.
-    static void CreateAnimatorUpdateRecord(AnimatorJobRecord& record, Animator& animator, float deltaTime);
-    // The records of the batch's animators that take part in the pass, in the batch's order: those
-    // still live (callbacks of earlier stages may have destroyed some) that `begin` lets in.
-    template<class Record>
-    static void CollectAnimators(Animator* const* animators, const float* deltas, size_t count, std::vector<Record>& records, bool (Animator::*begin)(Record&));
-    static void UpdateJob(void* userData, unsigned index);
-    static void StateMachineJob(void* userData, unsigned index);
-    // The state machines of the records that advance in jobs, then, in the batch's order, the
-    // graphs they drive.
-    static void RunStateMachineJobs(std::vector<UpdateJobRecord>& records);
-    static void EvaluateJob(void* userData, unsigned index);
-    static void IKPrepareJob(void* userData, unsigned index);
-    static void IKJob(void* userData, unsigned index);
-    static void WriteJob(void* userData, unsigned index);
-    // The update pass before its job: binds, advances the state machines (or plays the
-    // recorded frame back) and picks the sources whose root travel counts this frame; false
-    // when the animator sits this pass out.
-    bool BeginUpdatePass(UpdateJobRecord& record);
-    // How the update job blends the sources' root travel and scales it for a humanoid.
-    void PrepareAnimatorInput(UpdateJobRecord& record);
-    // After the events and messages: the frame's root motion and the root-motion stage.
-    void FinishUpdatePass(const UpdateJobRecord& record);
-    // The evaluate pass before its job: the checks and the bindings made up to date; false
-    // when the animator sits this pass out.
-    bool BeginEvaluatePass(EvaluateJobRecord& record);
-    // The evaluate jobs, one per group of records whose sources share a graph.
-    static void RunEvaluateJobs(std::vector<EvaluateJobRecord>& records);
-    // One IK job per humanoid record (solving where the record says), after one IK
-    // preparation job per humanoid record in its first IK pass.
-    static void RunIKJobs(std::vector<EvaluateJobRecord>& records);
-    // One write job per transform hierarchy the records (or the humanoid ones) write into; the
-    // hierarchies the jobs changed are queued afterwards in the batch's order, and transforms a
-    // job found stored elsewhere are written after the jobs, in the batch's order.
-    static void RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humanoidsOnly);
-    // A record's transform write when one is pending, limited to the scope.
-    void WriteTransforms(EvaluateJobRecord& record, const TransformWriteScope& scope);
-    // After the transform writes, in the batch's order: the properties, the hierarchy's change
-    // queued, and the recorder's frame.
-    void WriteStage(EvaluateJobRecord& record);
-    // Whether some controller node of a bound humanoid has an IK pass on the layer.
-    bool IKLayerRuns(int layer) const;
-    // The humanoid pose the IK passes solve; null for none.
-    AvatarSet* GetIKPoseBinding() const;
-    // The most layers any controller node of a bound humanoid has; 0 otherwise.
-    int GetIKLayerCount() const;
     void RootMotionStage();
     // The context taken from the bindings as they are now, cleared while unbound.
     void RefreshEvaluationContext();
@@ -419,15 +357,7 @@ private:
     AnimatorControllerPlayable* controllerPlayable;
     // The outputs that target us and the controller nodes their sources reach.
     AnimatorParameters m_Parameters;
-    // The count of instance-ID table erasures when a pass last found this animator live: while
-    // nothing has left the table since, it still is, and the pass need not look it up.
-    uint64_t m_SeenLiveErasures = ~uint64_t(0);
-    // The cache lines a frame of this animator reads, gathered when its output was bound (the
-    // number of the bindings they were gathered for beside them) and fetched as the update
-    // pass begins: the objects lie scattered in memory, and fetched together they arrive
-    // together. A hint only: a line gone stale since costs a fetch, nothing more.
-    std::vector<const void*> m_FrameLines;
-    uint32_t m_FrameLinesBuild = 0;
+    AnimatorBatchState m_BatchState;
     AnimatorEvaluationContext evaluationContext;
     AnimatorRootMotion m_RootMotion;
     AnimatorTargetMatch m_TargetMatch;

@@ -4,6 +4,7 @@
 // controller memory, nodes and pose records its animator owns and, for a write job, the one
 // transform hierarchy it owns (whose queueing waits for the main thread).
 
+#include "Runtime/Animation/AnimatorJobs.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationOutput.h"
@@ -26,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-struct Animator::AnimatorJobRecord
+struct AnimatorJobs::AnimatorJobRecord
 {
     Animator* animator = nullptr;
     int32_t instanceID = 0;
@@ -35,7 +36,7 @@ struct Animator::AnimatorJobRecord
     float deltaTime = 0;
 };
 
-struct Animator::UpdateJobRecord : Animator::AnimatorJobRecord
+struct AnimatorJobs::UpdateJobRecord : AnimatorJobs::AnimatorJobRecord
 {
     bool visible = false;
     bool playback = false;
@@ -52,7 +53,7 @@ struct Animator::UpdateJobRecord : Animator::AnimatorJobRecord
     Quaternionf turn {0, 0, 0, 1};
 };
 
-struct Animator::EvaluateJobRecord : Animator::AnimatorJobRecord
+struct AnimatorJobs::EvaluateJobRecord : AnimatorJobs::AnimatorJobRecord
 {
     // The bindings hold something to evaluate and write.
     bool evaluates = false;
@@ -218,24 +219,24 @@ void ResetRecords(std::vector<Record>& records, size_t count, Keep keep)
 }
 }
 
-void Animator::CollectRootMotionSources(std::vector<AnimationOutputSource>& sources)
+void AnimatorJobs::CollectRootMotionSources(Animator& animator, std::vector<AnimationOutputSource>& sources)
 {
     sources.clear();
-    if (GetOutput() != nullptr)
-        GetOutput()->CollectSources(sources);
-    m_RootMotion.KeepFreshSources(m_Graph, sources);
+    if (animator.GetOutput() != nullptr)
+        animator.GetOutput()->CollectSources(sources);
+    animator.m_RootMotion.KeepFreshSources(animator.m_Graph, sources);
 }
 
-void Animator::CreateAnimatorUpdateRecord(AnimatorJobRecord& record, Animator& animator, float deltaTime)
+void AnimatorJobs::CreateAnimatorUpdateRecord(AnimatorJobRecord& record, Animator& animator, float deltaTime)
 {
     record.animator = &animator;
     record.instanceID = animator.GetInstanceID();
-    record.liveAt = animator.m_SeenLiveErasures;
+    record.liveAt = animator.m_BatchState.seenLiveErasures;
     record.deltaTime = deltaTime;
 }
 
 template<class Record>
-void Animator::CollectAnimators(Animator* const* animators, const float* deltas, size_t count, std::vector<Record>& records, bool (Animator::*begin)(Record&))
+void AnimatorJobs::CollectAnimators(Animator* const* animators, const float* deltas, size_t count, std::vector<Record>& records, bool (*begin)(Animator&, Record&))
 {
     for (size_t i = 0; i < count; ++i)
         CreateAnimatorUpdateRecord(records[i], *animators[i], deltas[i]);
@@ -246,8 +247,8 @@ void Animator::CollectAnimators(Animator* const* animators, const float* deltas,
         Animator* animator = LiveAnimator(records[i]);
         if (animator == nullptr)
             continue;
-        animator->m_SeenLiveErasures = records[i].liveAt;
-        if (!(animator->*begin)(records[i]))
+        animator->m_BatchState.seenLiveErasures = records[i].liveAt;
+        if (!begin(*animator, records[i]))
             continue;
         if (kept != i)
             std::swap(records[kept], records[i]);
@@ -256,60 +257,60 @@ void Animator::CollectAnimators(Animator* const* animators, const float* deltas,
     records.resize(kept);
 }
 
-bool Animator::BeginUpdatePass(UpdateJobRecord& record)
+bool AnimatorJobs::BeginUpdatePass(Animator& animator, UpdateJobRecord& record)
 {
-    for (const void* line : m_FrameLines)
+    for (const void* line : animator.m_BatchState.frameLines)
         __builtin_prefetch(line);
-    if (!BindIfNeeded())
+    if (!animator.BindIfNeeded())
         return false;
     // Last frame's pose is no longer this frame's.
-    avatarSet->ClearPoseReady();
+    animator.avatarSet->ClearPoseReady();
     // Weights set since the last pass count in this one.
-    evaluationContext.sourcesOverrideRoot = SourcesOverrideRoot();
-    record.visible = m_IsVisible;
+    animator.evaluationContext.sourcesOverrideRoot = animator.SourcesOverrideRoot();
+    record.visible = animator.m_IsVisible;
     // Fully culled animators stand still until seen again, and then owe one full update.
-    if (!record.visible && m_CullingMode == kCullCompletely && !avatarSet->IsPending())
+    if (!record.visible && animator.m_CullingMode == Animator::kCullCompletely && !animator.avatarSet->IsPending())
         return false;
-    record.playback = IsInRecorderPlayback();
-    PrepareAnimatorInput(record);
+    record.playback = animator.IsInRecorderPlayback();
+    PrepareAnimatorInput(animator, record);
     if (record.playback)
-        PlayRecordedFrame(record.deltaTime);
+        animator.PlayRecordedFrame(record.deltaTime);
     else
     {
-        m_Recording.ForgetPlaybackRoot();
-        controllerPlayable->EndPlayback();
+        animator.m_Recording.ForgetPlaybackRoot();
+        animator.controllerPlayable->EndPlayback();
         // Behaviours hear of sub-state machines in the middle of the state machines' advance,
         // so a controller with behaviours advances here, in the batch's order; so does one whose
         // state machines are to stay on the main thread.
-        record.machinesInJob = !controllerPlayable->HasBehaviours() && controllerPlayable->CanRunMultithreaded();
+        record.machinesInJob = !animator.controllerPlayable->HasBehaviours() && animator.controllerPlayable->CanRunMultithreaded();
         if (!record.machinesInJob)
-            controllerPlayable->UpdateStateMachines(record.deltaTime);
+            animator.controllerPlayable->UpdateStateMachines(record.deltaTime);
     }
     if (!record.machinesInJob)
-        controllerPlayable->MarkStarted();
+        animator.controllerPlayable->MarkStarted();
     return true;
 }
 
-void Animator::PrepareAnimatorInput(UpdateJobRecord& record)
+void AnimatorJobs::PrepareAnimatorInput(Animator& animator, UpdateJobRecord& record)
 {
     // The avatar input takes the frame's settings; the root travel blends as it says.
-    vuzuriz::animation::AvatarEvaluationInput& input = avatarSet->GetInput();
+    vuzuriz::animation::AvatarEvaluationInput& input = animator.avatarSet->GetInput();
     // Played back, nothing advances by the frame's time: only by a delta left pending.
-    input.m_DeltaTime = record.playback ? m_Recording.TakePendingDelta() : record.deltaTime;
-    input.m_LinearVelocityBlending = m_LinearVelocityBlending;
+    input.m_DeltaTime = record.playback ? animator.m_Recording.TakePendingDelta() : record.deltaTime;
+    input.m_LinearVelocityBlending = animator.m_LinearVelocityBlending;
     record.blend = RootDeltaBlend {input.m_LinearVelocityBlending, input.m_DeltaTime};
-    const AnimatorEvaluationContext& context = evaluationContext;
+    const AnimatorEvaluationContext& context = animator.evaluationContext;
     record.humanScale = context.humanoidRootMotion ? context.avatarConstant->m_Human->m_Scale : 1.0f;
 }
 
-void Animator::StateMachineJob(void* userData, unsigned index)
+void AnimatorJobs::StateMachineJob(void* userData, unsigned index)
 {
     const JobGroups& jobs = *static_cast<const JobGroups*>(userData);
     const UpdateJobRecord& record = static_cast<const UpdateJobRecord*>(jobs.records)[jobs.order[index]];
     record.animator->controllerPlayable->AdvanceStateMachines(record.deltaTime);
 }
 
-void Animator::RunStateMachineJobs(std::vector<UpdateJobRecord>& records)
+void AnimatorJobs::RunStateMachineJobs(std::vector<UpdateJobRecord>& records)
 {
     // What the behaviours of animators later in the batch did meanwhile counts: an animator
     // gone or unbound sits this frame's advance out, one given behaviours advances here.
@@ -347,7 +348,7 @@ void Animator::RunStateMachineJobs(std::vector<UpdateJobRecord>& records)
     }
 }
 
-void Animator::UpdateJob(void* userData, unsigned index)
+void AnimatorJobs::UpdateJob(void* userData, unsigned index)
 {
     UpdateJobRecord& record = static_cast<UpdateJobRecord*>(userData)[index];
     record.moves = false;
@@ -368,36 +369,36 @@ void Animator::UpdateJob(void* userData, unsigned index)
     record.turn = record.moves ? turns.Result() : Quaternionf(0, 0, 0, 1);
 }
 
-void Animator::FinishUpdatePass(const UpdateJobRecord& record)
+void AnimatorJobs::FinishUpdatePass(Animator& animator, const UpdateJobRecord& record)
 {
-    if (!IsBound())
+    if (!animator.IsBound())
         return;
-    m_RootMotion.Clear();
+    animator.m_RootMotion.Clear();
     // A recorded frame says where the root stands; nothing travels.
-    if (GameObject* gameObject = record.moves && !record.playback ? GetGameObjectPtr() : nullptr)
-        m_RootMotion.SetTravel(gameObject->GetTransform(), record.local, record.turn, record.deltaTime);
+    if (GameObject* gameObject = record.moves && !record.playback ? animator.GetGameObjectPtr() : nullptr)
+        animator.m_RootMotion.SetTravel(gameObject->GetTransform(), record.local, record.turn, record.deltaTime);
     if (!record.playback)
-        UpdateTargetMatching(record.deltaTime);
-    RootMotionStage();
+        animator.UpdateTargetMatching(record.deltaTime);
+    animator.RootMotionStage();
     if (!record.visible && record.deltaTime != 0)
-        avatarSet->SetPending(false);
+        animator.avatarSet->SetPending(false);
     else if (record.visible)
-        avatarSet->SetPending(true);
+        animator.avatarSet->SetPending(true);
 }
 
-void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, size_t count)
+void AnimatorJobs::UpdateAnimators(Animator* const* animators, const float* deltas, size_t count)
 {
     PassScratch<std::vector<UpdateJobRecord>> scratch;
     std::vector<UpdateJobRecord>& records = *scratch;
     auto sourcesOf = [](UpdateJobRecord& record) -> std::vector<AnimationOutputSource>& { return record.sources; };
     ResetRecords(records, count, sourcesOf);
-    CollectAnimators(animators, deltas, count, records, &Animator::BeginUpdatePass);
+    CollectAnimators(animators, deltas, count, records, &BeginUpdatePass);
     RunStateMachineJobs(records);
     // The root's motion is found only where it is tracked, from the avatar's body or otherwise.
     for (UpdateJobRecord& record : records)
         if (Animator* animator = LiveAnimator(record); animator != nullptr && animator->IsBound() && !record.playback)
             if (animator->evaluationContext.humanoidRootMotion || animator->evaluationContext.genericRootMotion)
-                animator->CollectRootMotionSources(record.sources);
+                CollectRootMotionSources(*animator, record.sources);
     if (!records.empty())
     {
         JobFence fence;
@@ -420,57 +421,54 @@ void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, 
     }
     for (const UpdateJobRecord& record : records)
         if (Animator* animator = LiveAnimator(record))
-            animator->FinishUpdatePass(record);
+            FinishUpdatePass(*animator, record);
 }
 
-void Animator::UpdatePass(float deltaTime)
-{
-    Animator* self = this;
-    UpdateAnimators(&self, &deltaTime, 1);
-}
-
-bool Animator::BeginEvaluatePass(EvaluateJobRecord& record)
+bool AnimatorJobs::BeginEvaluatePass(Animator& animator, EvaluateJobRecord& record)
 {
     // Bound here when its update pass came before it could be; other graphs' outputs are
     // evaluated even without a controller of our own.
-    if (!BindIfNeeded() && !HasOtherSources())
+    if (!animator.BindIfNeeded() && !animator.HasOtherSources())
         return false;
     // Culled animators keep their last pose.
-    if (!m_IsVisible)
+    if (!animator.m_IsVisible)
         return false;
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || GetOutput() == nullptr)
+    GameObject* gameObject = animator.GetGameObjectPtr();
+    AnimationPlayableOutput* output = animator.GetOutput();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || output == nullptr)
         return false;
     // Until its write, nothing may clear or rebuild the bindings the job evaluates.
-    stateFlags |= kInWriteStage;
+    animator.stateFlags |= Animator::kInWriteStage;
     // In the fixed step the physics system hears which transforms the animation moved.
-    record.marks =
-        m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
-    record.keepPlace = m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr;
-    record.evaluates = GetOutput()->PrepareEvaluation();
-    if (IsBound())
-        evaluationContext.sourcesOverrideRoot = SourcesOverrideRoot();
+    record.marks = animator.m_UpdateMode == Animator::kAnimatePhysics
+                       ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit)
+                       : uint64_t(0);
+    record.keepPlace = animator.m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr;
+    record.evaluates = output->PrepareEvaluation();
+    if (animator.IsBound())
+        animator.evaluationContext.sourcesOverrideRoot = animator.SourcesOverrideRoot();
     // Half the first-level cache: many more lines fetched at once push each other out before use.
     constexpr size_t kMostFrameLines = 256;
-    if (const uint32_t build = GetOutput()->GetBindingBuild(); build != m_FrameLinesBuild)
+    AnimatorBatchState& state = animator.m_BatchState;
+    if (const uint32_t build = output->GetBindingBuild(); build != state.frameLinesBuild)
     {
         // The animator's own lines past the first, which the pass has read by then.
-        m_FrameLines.clear();
-        for (size_t offset = 64; offset < sizeof(*this); offset += 64)
-            m_FrameLines.push_back(reinterpret_cast<const char*>(this) + offset);
+        state.frameLines.clear();
+        for (size_t offset = 64; offset < sizeof(Animator); offset += 64)
+            state.frameLines.push_back(reinterpret_cast<const char*>(&animator) + offset);
         // The avatar set's records the update pass begins with: its input and the workspace's flags.
-        if (avatarSet != nullptr)
+        if (AvatarSet* avatarSet = animator.avatarSet.get())
         {
-            m_FrameLines.push_back(&avatarSet->GetInput());
-            m_FrameLines.push_back(&avatarSet->GetWorkspace().m_PendingUpdate);
+            state.frameLines.push_back(&avatarSet->GetInput());
+            state.frameLines.push_back(&avatarSet->GetWorkspace().m_PendingUpdate);
         }
-        GetOutput()->CollectFrameLines(m_FrameLines, kMostFrameLines);
-        m_FrameLinesBuild = build;
+        output->CollectFrameLines(state.frameLines, kMostFrameLines);
+        state.frameLinesBuild = build;
     }
     return true;
 }
 
-void Animator::EvaluateJob(void* userData, unsigned index)
+void AnimatorJobs::EvaluateJob(void* userData, unsigned index)
 {
     const JobGroups& groups = *static_cast<const JobGroups*>(userData);
     auto* records = static_cast<const EvaluateJobRecord*>(groups.records);
@@ -482,7 +480,7 @@ void Animator::EvaluateJob(void* userData, unsigned index)
     }
 }
 
-void Animator::RunEvaluateJobs(std::vector<EvaluateJobRecord>& records)
+void AnimatorJobs::RunEvaluateJobs(std::vector<EvaluateJobRecord>& records)
 {
     PassScratch<GroupScratch> scratch;
     JobGroups& groups = scratch->Begin(records.data());
@@ -540,33 +538,33 @@ void Animator::RunEvaluateJobs(std::vector<EvaluateJobRecord>& records)
     }
 }
 
-AvatarSet* Animator::GetIKPoseBinding() const
+AvatarSet* AnimatorJobs::GetIKPoseBinding(const Animator& animator)
 {
-    AnimationPlayableOutput* output = IsBound() && IsHuman() ? GetOutput() : nullptr;
+    AnimationPlayableOutput* output = animator.IsBound() && animator.IsHuman() ? animator.GetOutput() : nullptr;
     AnimationOutputBinding* binding = output != nullptr ? output->GetBinding() : nullptr;
     return binding != nullptr ? binding->GetAvatarPose() : nullptr;
 }
 
-int Animator::GetIKLayerCount() const
+int AnimatorJobs::GetIKLayerCount(const Animator& animator)
 {
     int count = 0;
-    if (IsBound() && IsHuman())
-        for (const AnimatorControllerPlayable* node : GetControllerPlayables())
+    if (animator.IsBound() && animator.IsHuman())
+        for (const AnimatorControllerPlayable* node : animator.GetControllerPlayables())
             count = std::max(count, node->GetLayerCount());
     return count;
 }
 
-bool Animator::IKLayerRuns(int layer) const
+bool AnimatorJobs::IKLayerRuns(const Animator& animator, int layer)
 {
-    if (!IsBound() || !IsHuman())
+    if (!animator.IsBound() || !animator.IsHuman())
         return false;
     bool ik = false;
-    for (const AnimatorControllerPlayable* node : GetControllerPlayables())
+    for (const AnimatorControllerPlayable* node : animator.GetControllerPlayables())
         ik = ik || node->GetLayerIKPass(layer);
     return ik;
 }
 
-void Animator::IKPrepareJob(void* userData, unsigned index)
+void AnimatorJobs::IKPrepareJob(void* userData, unsigned index)
 {
     const JobGroups& jobs = *static_cast<const JobGroups*>(userData);
     const EvaluateJobRecord& record = static_cast<const EvaluateJobRecord*>(jobs.records)[jobs.order[index]];
@@ -574,7 +572,7 @@ void Animator::IKPrepareJob(void* userData, unsigned index)
         record.ikPose->PrepareIK();
 }
 
-void Animator::IKJob(void* userData, unsigned index)
+void AnimatorJobs::IKJob(void* userData, unsigned index)
 {
     const JobGroups& jobs = *static_cast<const JobGroups*>(userData);
     const EvaluateJobRecord& record = static_cast<const EvaluateJobRecord*>(jobs.records)[jobs.order[index]];
@@ -582,7 +580,7 @@ void Animator::IKJob(void* userData, unsigned index)
         record.ikPose->SolveIK();
 }
 
-void Animator::RunIKJobs(std::vector<EvaluateJobRecord>& records)
+void AnimatorJobs::RunIKJobs(std::vector<EvaluateJobRecord>& records)
 {
     JobGroups jobs;
     jobs.records = records.data();
@@ -591,7 +589,7 @@ void Animator::RunIKJobs(std::vector<EvaluateJobRecord>& records)
     {
         EvaluateJobRecord& record = records[i];
         const Animator* animator = record.humanoid ? LiveAnimator(record) : nullptr;
-        record.ikPose = animator != nullptr ? animator->GetIKPoseBinding() : nullptr;
+        record.ikPose = animator != nullptr ? GetIKPoseBinding(*animator) : nullptr;
         if (record.ikPose != nullptr)
         {
             jobs.order.push_back(i);
@@ -610,7 +608,7 @@ void Animator::RunIKJobs(std::vector<EvaluateJobRecord>& records)
     CompleteFence(prepared);
 }
 
-void Animator::WriteJob(void* userData, unsigned index)
+void AnimatorJobs::WriteJob(void* userData, unsigned index)
 {
     const JobGroups& groups = *static_cast<const JobGroups*>(userData);
     auto* records = static_cast<EvaluateJobRecord*>(groups.records);
@@ -620,20 +618,20 @@ void Animator::WriteJob(void* userData, unsigned index)
         // The setters' queueing waits for the main thread; the job owns the hierarchy, so
         // its change bits are the job's alone to set.
         DeferredTransformQueueScope queueing(record.queue);
-        record.animator->WriteTransforms(record, TransformWriteScope {record.hierarchy, true});
+        WriteTransforms(record, TransformWriteScope {record.hierarchy, true});
     }
 }
 
-void Animator::WriteTransforms(EvaluateJobRecord& record, const TransformWriteScope& scope)
+void AnimatorJobs::WriteTransforms(EvaluateJobRecord& record, const TransformWriteScope& scope)
 {
     if (!record.writePending)
         return;
     record.writePending = false;
-    if (record.evaluates && GetOutput()->WritePreparedTransforms(record.keepPlace, record.marks, scope))
+    if (record.evaluates && record.animator->GetOutput()->WritePreparedTransforms(record.keepPlace, record.marks, scope))
         record.outside = true;
 }
 
-void Animator::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humanoidsOnly)
+void AnimatorJobs::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humanoidsOnly)
 {
     // Grouped by the hierarchies as they are now: a callback may have moved an animator.
     PassScratch<GroupScratch> scratch;
@@ -690,36 +688,36 @@ void Animator::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humano
         EvaluateJobRecord& record = records[i];
         if (record.hierarchy == nullptr)
         {
-            record.animator->WriteTransforms(record, TransformWriteScope {});
+            WriteTransforms(record, TransformWriteScope {});
             continue;
         }
         if (!record.outside)
             continue;
         record.outside = false;
         record.writePending = true;
-        record.animator->WriteTransforms(record, TransformWriteScope {record.hierarchy, false});
+        WriteTransforms(record, TransformWriteScope {record.hierarchy, false});
     }
 }
 
-void Animator::WriteStage(EvaluateJobRecord& record)
+void AnimatorJobs::WriteStage(Animator& animator, EvaluateJobRecord& record)
 {
-    GameObject* gameObject = GetGameObjectPtr();
+    GameObject* gameObject = animator.GetGameObjectPtr();
     if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
     {
         if (record.evaluates)
-            GetOutput()->WritePreparedProperties();
+            animator.GetOutput()->WritePreparedProperties();
         TransformHierarchy* hierarchy = gameObject->GetTransform().GetTransformRef().hierarchy;
-        if (hierarchy != nullptr && (m_HasTransformHierarchy || GetAvatarConstant() != nullptr))
+        if (hierarchy != nullptr && (animator.m_HasTransformHierarchy || animator.GetAvatarConstant() != nullptr))
             QueueTransformHierarchy(*hierarchy);
         // The frame is recorded once its pose is written; a failed recording is the
         // recorder's to report.
-        if (m_Recording.GetMode() == 2 && m_Speed >= 0 && IsBound())
-            RecordFrame(record.deltaTime);
+        if (animator.m_Recording.GetMode() == 2 && animator.m_Speed >= 0 && animator.IsBound())
+            animator.RecordFrame(record.deltaTime);
     }
-    stateFlags &= ~kInWriteStage;
+    animator.stateFlags &= ~Animator::kInWriteStage;
 }
 
-void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas, size_t count)
+void AnimatorJobs::EvaluateAnimators(Animator* const* animators, const float* deltas, size_t count)
 {
     PassScratch<std::vector<EvaluateJobRecord>> scratch;
     std::vector<EvaluateJobRecord>& records = *scratch;
@@ -728,16 +726,16 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
     // Binding may write default values, and writes reach scripts' fields: what scripts destroy
     // meanwhile goes once the batch is written, not under a binding a job evaluates.
     const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
-    CollectAnimators(animators, deltas, count, records, &Animator::BeginEvaluatePass);
+    CollectAnimators(animators, deltas, count, records, &BeginEvaluatePass);
     int maxIK = 0;
     for (EvaluateJobRecord& record : records)
     {
         record.evaluates = record.evaluates && LiveAnimator(record) != nullptr;
         record.writePending = record.evaluates;
-        record.humanoid = record.evaluates && record.animator->GetIKPoseBinding() != nullptr;
+        record.humanoid = record.evaluates && GetIKPoseBinding(*record.animator) != nullptr;
         record.firstIKPass = record.runIK = record.humanoid;
         if (record.humanoid)
-            maxIK = std::max(maxIK, record.animator->GetIKLayerCount());
+            maxIK = std::max(maxIK, GetIKLayerCount(*record.animator));
     }
     RunEvaluateJobs(records);
     // The humanoids' poses: prepared for the IK passes, solved for what the pose itself asks
@@ -753,7 +751,7 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
             Animator* animator = record.humanoid ? LiveAnimator(record) : nullptr;
             if (animator == nullptr)
                 continue;
-            const bool ik = animator->IKLayerRuns(layer);
+            const bool ik = IKLayerRuns(*animator, layer);
             if (ik)
                 animator->SendAnimatorIK(layer);
             if (animator->IsBound())
@@ -769,12 +767,6 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
     RunWriteJobs(records, false);
     for (EvaluateJobRecord& record : records)
         if (Animator* animator = LiveAnimator(record))
-            animator->WriteStage(record);
+            WriteStage(*animator, record);
     SetExecutionRestrictions(previous);
-}
-
-void Animator::EvaluatePass(float deltaTime)
-{
-    Animator* self = this;
-    EvaluateAnimators(&self, &deltaTime, 1);
 }
