@@ -1,7 +1,6 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
@@ -852,44 +851,6 @@ void Animator::UpdateTargetMatching(float deltaTime)
     m_TargetMatch.EndFrame(factor);
 }
 
-void Animator::FireAnimationEvents()
-{
-    if ((stateFlags & kFiringEvents) != 0 || !fireEvents || !hasAnimationEvents)
-        return;
-    std::vector<AnimatorClipEventRecord> records;
-    controllerPlayable->CollectClipEvents(records);
-    if (records.empty())
-        return;
-    stateFlags |= kFiringEvents;
-    for (const AnimatorClipEventRecord& record : records)
-    {
-        if (!IsBound())
-            break;
-        if (Object::IDToPointer(record.clipInstanceID) == record.clip && !record.clip->GetEvents().empty())
-            FireClipEvents(*record.clip, record, *this);
-    }
-    stateFlags &= ~kFiringEvents;
-}
-
-void Animator::PlayRecordedFrame(float deltaTime)
-{
-    // A recorded frame's workspace replaces a flat one.
-    FlattenAvatarWorkspace();
-    // The controller steps by the delta the input was given for playback.
-    m_Recording.PlayFrame(deltaTime, avatarSet->GetInput().m_DeltaTime, m_Speed, m_Controller, *controllerPlayable, *avatarSet);
-}
-
-void Animator::RecordFrame(float deltaTime)
-{
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !IsBound())
-        return;
-    // The frame holds the root where it stands now, at the start of the workspace.
-    avatarSet->StoreWorldTransform(gameObject->GetTransform());
-    FlattenAvatarWorkspace();
-    m_Recording.RecordFrame(deltaTime, *avatarSet, m_Controller, *controllerPlayable);
-}
-
 void Animator::RootMotionStage()
 {
     GameObject* gameObject = GetGameObjectPtr();
@@ -981,27 +942,6 @@ bool Animator::SourcesOverrideRoot() const
             if (AnimationPlayable* source = output->GetAnimationSource())
                 overrides = overrides && source->QueryInputsFlag();
     return overrides;
-}
-
-void Animator::SendAnimatorIK(int layer)
-{
-    if ((stateFlags & kInIKPass) != 0)
-        return;
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr)
-        return;
-    stateFlags |= kInIKPass;
-    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
-    if (gameObject->WillHandleMessage(kAnimatorIK))
-    {
-        MessageData data;
-        data.SetData(layer, &PlainTypes::Int);
-        gameObject->SendMessage(kAnimatorIK, data);
-    }
-    if (IsBound())
-        SendPendingStateMessages(kOnStateIK);
-    SetExecutionRestrictions(previous);
-    stateFlags &= ~kInIKPass;
 }
 
 bool Animator::SendPendingStateMessages(uint32_t mask)

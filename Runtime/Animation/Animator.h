@@ -253,7 +253,6 @@ private:
     // Binds when not yet bound; a bound controller node takes the animator's speed.
     bool BindIfNeeded();
     void BindSteps();
-    AnimatorControllerPlayable* FirstControllerPlayable() const { return m_Parameters.FirstControllerPlayable(); }
     // Outputs other than our own with a source: the animator then evaluates even without
     // a controller of its own.
     bool HasOtherSources() const;
@@ -279,7 +278,6 @@ private:
     void ClearControllerBindings();
     void DestroyGraph();
     void DestroyControllerPlayable();
-    void FireAnimationEvents();
     // Every clip given tells us of its changes; one with events turns the event pass on.
     void GatherClips(const std::vector<AnimationClip*>& clips);
     // Adds the renderers the output's new binding animates; a renderer listed already stays
@@ -299,13 +297,7 @@ private:
     void RefreshEvaluationContext();
     // True when no bound output with a weight above 0 has a source that leaves the root alone.
     bool SourcesOverrideRoot() const;
-    // Playback: the frame at the playback time replaces the controller's memory and the root
-    // to put back; an empty recorder keeps both.
-    void PlayRecordedFrame(float deltaTime);
-    void RecordFrame(float deltaTime);
     void UpdateTargetMatching(float deltaTime);
-    // "OnAnimatorIK" with the layer, then the states' "OnStateIK".
-    void SendAnimatorIK(int layer);
     // The behaviour messages of `mask` that the state machines of every controller node driving
     // us have pending, ours and other graphs', in the outputs' order; true when some method ran
     // without an exception. Stops once we are unbound (a script may unbind us).

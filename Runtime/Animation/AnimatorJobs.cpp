@@ -7,6 +7,7 @@
 #include "Runtime/Animation/AnimatorJobs.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
@@ -14,6 +15,8 @@
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/StateMachineBehaviourSender.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -274,7 +277,7 @@ bool AnimatorJobs::BeginUpdatePass(Animator& animator, UpdateJobRecord& record)
     record.playback = animator.IsInRecorderPlayback();
     PrepareAnimatorInput(animator, record);
     if (record.playback)
-        animator.PlayRecordedFrame(record.deltaTime);
+        PlayRecordedFrame(animator, record.deltaTime);
     else
     {
         animator.m_Recording.ForgetPlaybackRoot();
@@ -301,6 +304,14 @@ void AnimatorJobs::PrepareAnimatorInput(Animator& animator, UpdateJobRecord& rec
     record.blend = RootDeltaBlend {input.m_LinearVelocityBlending, input.m_DeltaTime};
     const AnimatorEvaluationContext& context = animator.evaluationContext;
     record.humanScale = context.humanoidRootMotion ? context.avatarConstant->m_Human->m_Scale : 1.0f;
+}
+
+void AnimatorJobs::PlayRecordedFrame(Animator& animator, float deltaTime)
+{
+    // A recorded frame's workspace replaces a flat one.
+    animator.FlattenAvatarWorkspace();
+    // The controller steps by the delta the input was given for playback.
+    animator.m_Recording.PlayFrame(deltaTime, animator.avatarSet->GetInput().m_DeltaTime, animator.m_Speed, animator.m_Controller, *animator.controllerPlayable, *animator.avatarSet);
 }
 
 void AnimatorJobs::StateMachineJob(void* userData, unsigned index)
@@ -386,6 +397,25 @@ void AnimatorJobs::FinishUpdatePass(Animator& animator, const UpdateJobRecord& r
         animator.avatarSet->SetPending(true);
 }
 
+void AnimatorJobs::FireAnimationEvents(Animator& animator)
+{
+    if ((animator.stateFlags & Animator::kFiringEvents) != 0 || !animator.fireEvents || !animator.hasAnimationEvents)
+        return;
+    std::vector<AnimatorClipEventRecord> records;
+    animator.controllerPlayable->CollectClipEvents(records);
+    if (records.empty())
+        return;
+    animator.stateFlags |= Animator::kFiringEvents;
+    for (const AnimatorClipEventRecord& record : records)
+    {
+        if (!animator.IsBound())
+            break;
+        if (Object::IDToPointer(record.clipInstanceID) == record.clip && !record.clip->GetEvents().empty())
+            FireClipEvents(*record.clip, record, animator);
+    }
+    animator.stateFlags &= ~Animator::kFiringEvents;
+}
+
 void AnimatorJobs::UpdateAnimators(Animator* const* animators, const float* deltas, size_t count)
 {
     PassScratch<std::vector<UpdateJobRecord>> scratch;
@@ -413,7 +443,7 @@ void AnimatorJobs::UpdateAnimators(Animator* const* animators, const float* delt
             Animator* animator = LiveAnimator(record);
             if (animator == nullptr || !animator->IsBound())
                 continue;
-            animator->FireAnimationEvents();
+            FireAnimationEvents(*animator);
             if (animator->IsBound() && animator->hasStateMachineBehaviours)
                 animator->SendPendingStateMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate);
         }
@@ -564,6 +594,27 @@ bool AnimatorJobs::IKLayerRuns(const Animator& animator, int layer)
     return ik;
 }
 
+void AnimatorJobs::SendAnimatorIK(Animator& animator, int layer)
+{
+    if ((animator.stateFlags & Animator::kInIKPass) != 0)
+        return;
+    GameObject* gameObject = animator.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    animator.stateFlags |= Animator::kInIKPass;
+    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
+    if (gameObject->WillHandleMessage(kAnimatorIK))
+    {
+        MessageData data;
+        data.SetData(layer, &PlainTypes::Int);
+        gameObject->SendMessage(kAnimatorIK, data);
+    }
+    if (animator.IsBound())
+        animator.SendPendingStateMessages(kOnStateIK);
+    SetExecutionRestrictions(previous);
+    animator.stateFlags &= ~Animator::kInIKPass;
+}
+
 void AnimatorJobs::IKPrepareJob(void* userData, unsigned index)
 {
     const JobGroups& jobs = *static_cast<const JobGroups*>(userData);
@@ -699,6 +750,17 @@ void AnimatorJobs::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool hu
     }
 }
 
+void AnimatorJobs::RecordFrame(Animator& animator, float deltaTime)
+{
+    GameObject* gameObject = animator.GetGameObjectPtr();
+    if (gameObject == nullptr || !animator.IsBound())
+        return;
+    // The frame holds the root where it stands now, at the start of the workspace.
+    animator.avatarSet->StoreWorldTransform(gameObject->GetTransform());
+    animator.FlattenAvatarWorkspace();
+    animator.m_Recording.RecordFrame(deltaTime, *animator.avatarSet, animator.m_Controller, *animator.controllerPlayable);
+}
+
 void AnimatorJobs::WriteStage(Animator& animator, EvaluateJobRecord& record)
 {
     GameObject* gameObject = animator.GetGameObjectPtr();
@@ -712,7 +774,7 @@ void AnimatorJobs::WriteStage(Animator& animator, EvaluateJobRecord& record)
         // The frame is recorded once its pose is written; a failed recording is the
         // recorder's to report.
         if (animator.m_Recording.GetMode() == 2 && animator.m_Speed >= 0 && animator.IsBound())
-            animator.RecordFrame(record.deltaTime);
+            RecordFrame(animator, record.deltaTime);
     }
     animator.stateFlags &= ~Animator::kInWriteStage;
 }
@@ -753,7 +815,7 @@ void AnimatorJobs::EvaluateAnimators(Animator* const* animators, const float* de
                 continue;
             const bool ik = IKLayerRuns(*animator, layer);
             if (ik)
-                animator->SendAnimatorIK(layer);
+                SendAnimatorIK(*animator, layer);
             if (animator->IsBound())
             {
                 record.firstIKPass = false;

@@ -83,6 +83,17 @@ private:
     // After the transform writes, in the batch's order: the properties, the hierarchy's change
     // queued, and the recorder's frame.
     static void WriteStage(Animator& animator, EvaluateJobRecord& record);
+    // The events of the clips the animator's controller played this frame, while it stays bound;
+    // a firing nested in another is skipped.
+    static void FireAnimationEvents(Animator& animator);
+    // Playback: the frame at the playback time replaces the controller's memory and the root
+    // to put back; an empty recorder keeps both.
+    static void PlayRecordedFrame(Animator& animator, float deltaTime);
+    // The root where it stands, the flat workspace and the controller's memory, `deltaTime`
+    // after the last frame.
+    static void RecordFrame(Animator& animator, float deltaTime);
+    // "OnAnimatorIK" with the layer, then the states' "OnStateIK".
+    static void SendAnimatorIK(Animator& animator, int layer);
     // Whether some controller node of a bound humanoid has an IK pass on the layer.
     static bool IKLayerRuns(const Animator& animator, int layer);
     // The humanoid pose the IK passes solve; null for none.
