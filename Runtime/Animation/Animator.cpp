@@ -851,53 +851,6 @@ void Animator::UpdateTargetMatching(float deltaTime)
     m_TargetMatch.EndFrame(factor);
 }
 
-void Animator::RootMotionStage()
-{
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr)
-        return;
-    // Played back, the root stands where the frame recorded it; no one else moves it.
-    if (IsInRecorderPlayback())
-    {
-        Vector3f position;
-        Quaternionf rotation;
-        if (m_ApplyRootMotion && m_Recording.GetPlaybackRoot(position, rotation))
-            gameObject->GetTransform().SetPositionAndRotation(position, Normalize(rotation));
-        return;
-    }
-    stateFlags |= kInRootMotionStage;
-    bool handled = false;
-    // What the scripts destroy here goes once the stage is over: the animator and its game
-    // object are read again below.
-    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
-    if (gameObject->WillHandleMessage(kAnimatorMove))
-    {
-        gameObject->SendMessage(kAnimatorMove);
-        handled = true;
-    }
-    // A behaviour that moves its state takes the root motion over as a script would.
-    if (IsBound() && SendPendingStateMessages(kOnStateMove))
-        handled = true;
-    SetExecutionRestrictions(previous);
-    // The root follows the motion alone where the avatar's motion is tracked from its body or
-    // from clips that move it.
-    const AnimatorEvaluationContext& context = evaluationContext;
-    const bool tracked = context.humanoidRootMotion || (context.genericRootMotion && context.rootMotionCurves);
-    if (IsBound() && context.sourcesOverrideRoot && tracked)
-    {
-        // No output drives the root by any weight: it stands where the motion leaves it, and no
-        // body is handed a motion to take over.
-        Transform& transform = gameObject->GetTransform();
-        const Quaternionf turned = m_RootMotion.GetDeltaRotation() * transform.GetRotation();
-        const float length = SqrMagnitude(turned);
-        transform.SetPositionAndRotation(transform.GetPosition() + m_RootMotion.GetDeltaPosition(),
-            length > 1e-30f ? turned / std::sqrt(length) : Quaternionf(0, 0, 0, 1));
-    }
-    else if (!handled && m_ApplyRootMotion && IsBound())
-        m_RootMotion.ApplyBuiltinRootMotion(*gameObject);
-    stateFlags &= ~kInRootMotionStage;
-}
-
 void Animator::SetApplyRootMotion(bool apply)
 {
     m_ApplyRootMotion = apply;

@@ -194,13 +194,7 @@ public:
     // speed while recording plays the frames back from the newest, by the speed. Playing back
     // (mode 1 or a negative speed) puts the controller and, with root motion applied, the root
     // back at the frame of the playback time, and advances nothing.
-    AvatarPlayback& GetRecorder() { return m_Recording.GetRecorder(); }
-    int GetRecorderMode() const { return m_Recording.GetMode(); }
-    void SetRecorderMode(int mode) { m_Recording.SetMode(mode); }
-    bool IsInRecorderPlayback() const { return m_Recording.IsPlayingBack(m_Speed); }
-    // The time mode 1 plays back.
-    float GetRecorderTime() const { return m_Recording.GetTime(); }
-    void SetRecorderTime(float time) { m_Recording.SetTime(time); }
+    AnimatorRecording& GetRecording() { return m_Recording; }
 
     // Parameters by name hash; answers a ParameterResult.
     int SetFloat(int32_t id, float value);
@@ -292,7 +286,6 @@ private:
     // Every bound output's source pauses while a fully culled animator is invisible and plays
     // otherwise, without a delay.
     void UpdateOutputCulling();
-    void RootMotionStage();
     // The context taken from the bindings as they are now, cleared while unbound.
     void RefreshEvaluationContext();
     // True when no bound output with a weight above 0 has a source that leaves the root alone.

@@ -25,6 +25,7 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numeric>
 #include <utility>
@@ -274,7 +275,7 @@ bool AnimatorJobs::BeginUpdatePass(Animator& animator, UpdateJobRecord& record)
     // Fully culled animators stand still until seen again, and then owe one full update.
     if (!record.visible && animator.m_CullingMode == Animator::kCullCompletely && !animator.avatarSet->IsPending())
         return false;
-    record.playback = animator.IsInRecorderPlayback();
+    record.playback = animator.m_Recording.IsPlayingBack(animator.m_Speed);
     PrepareAnimatorInput(animator, record);
     if (record.playback)
         PlayRecordedFrame(animator, record.deltaTime);
@@ -380,6 +381,53 @@ void AnimatorJobs::UpdateJob(void* userData, unsigned index)
     record.turn = record.moves ? turns.Result() : Quaternionf(0, 0, 0, 1);
 }
 
+void AnimatorJobs::RootMotionStage(Animator& animator)
+{
+    GameObject* gameObject = animator.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    // Played back, the root stands where the frame recorded it; no one else moves it.
+    if (animator.m_Recording.IsPlayingBack(animator.m_Speed))
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        if (animator.m_ApplyRootMotion && animator.m_Recording.GetPlaybackRoot(position, rotation))
+            gameObject->GetTransform().SetPositionAndRotation(position, Normalize(rotation));
+        return;
+    }
+    animator.stateFlags |= Animator::kInRootMotionStage;
+    bool handled = false;
+    // What the scripts destroy here goes once the stage is over: the animator and its game
+    // object are read again below.
+    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
+    if (gameObject->WillHandleMessage(kAnimatorMove))
+    {
+        gameObject->SendMessage(kAnimatorMove);
+        handled = true;
+    }
+    // A behaviour that moves its state takes the root motion over as a script would.
+    if (animator.IsBound() && animator.SendPendingStateMessages(kOnStateMove))
+        handled = true;
+    SetExecutionRestrictions(previous);
+    // The root follows the motion alone where the avatar's motion is tracked from its body or
+    // from clips that move it.
+    const AnimatorEvaluationContext& context = animator.evaluationContext;
+    const bool tracked = context.humanoidRootMotion || (context.genericRootMotion && context.rootMotionCurves);
+    if (animator.IsBound() && context.sourcesOverrideRoot && tracked)
+    {
+        // No output drives the root by any weight: it stands where the motion leaves it, and no
+        // body is handed a motion to take over.
+        Transform& transform = gameObject->GetTransform();
+        const Quaternionf turned = animator.m_RootMotion.GetDeltaRotation() * transform.GetRotation();
+        const float length = SqrMagnitude(turned);
+        transform.SetPositionAndRotation(transform.GetPosition() + animator.m_RootMotion.GetDeltaPosition(),
+            length > 1e-30f ? turned / std::sqrt(length) : Quaternionf(0, 0, 0, 1));
+    }
+    else if (!handled && animator.m_ApplyRootMotion && animator.IsBound())
+        animator.m_RootMotion.ApplyBuiltinRootMotion(*gameObject);
+    animator.stateFlags &= ~Animator::kInRootMotionStage;
+}
+
 void AnimatorJobs::FinishUpdatePass(Animator& animator, const UpdateJobRecord& record)
 {
     if (!animator.IsBound())
@@ -390,7 +438,7 @@ void AnimatorJobs::FinishUpdatePass(Animator& animator, const UpdateJobRecord& r
         animator.m_RootMotion.SetTravel(gameObject->GetTransform(), record.local, record.turn, record.deltaTime);
     if (!record.playback)
         animator.UpdateTargetMatching(record.deltaTime);
-    animator.RootMotionStage();
+    RootMotionStage(animator);
     if (!record.visible && record.deltaTime != 0)
         animator.avatarSet->SetPending(false);
     else if (record.visible)

@@ -64,6 +64,9 @@ private:
     // The bound outputs' sources whose root travel counts this frame, with the outputs'
     // weights (those of weight 0 left out).
     static void CollectRootMotionSources(Animator& animator, std::vector<AnimationOutputSource>& sources);
+    // "OnAnimatorMove" and the states' "OnStateMove" may take the frame's root motion over;
+    // otherwise it moves the root as tracked, or through the built-in application.
+    static void RootMotionStage(Animator& animator);
     // After the events and messages: the frame's root motion and the root-motion stage.
     static void FinishUpdatePass(Animator& animator, const UpdateJobRecord& record);
     // The evaluate pass before its job: the checks and the bindings made up to date; false
