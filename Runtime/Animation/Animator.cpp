@@ -589,14 +589,6 @@ void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
     CollectControllerPlayables();
 }
 
-bool Animator::HasOtherSources() const
-{
-    for (const AnimationPlayableOutput* output : GetBoundOutputs())
-        if (output != m_Output && output->GetSourcePlayable() != nullptr)
-            return true;
-    return false;
-}
-
 bool Animator::BindIfNeeded()
 {
     // Unbound means cleared already: the rebinding's clearing step would only drop the
@@ -895,37 +887,6 @@ bool Animator::SourcesOverrideRoot() const
             if (AnimationPlayable* source = output->GetAnimationSource())
                 overrides = overrides && source->QueryInputsFlag();
     return overrides;
-}
-
-bool Animator::SendPendingStateMessages(uint32_t mask)
-{
-    // Copied: a message may change the outputs or tear a node down.
-    const std::vector<HPlayable> nodes = m_Parameters.GetControllerPlayableHandles();
-    bool ran = false;
-    for (const HPlayable& handle : nodes)
-    {
-        if (!IsBound())
-            break;
-        Playable* playable = handle.Resolve();
-        if (playable == nullptr || (playable->GetFlags() & Playable::kBeingDestroyed) != 0)
-            continue;
-        auto* node = static_cast<AnimatorControllerPlayable*>(playable);
-        if (!node->HasBehaviours())
-            continue;
-        if (node == controllerPlayable)
-        {
-            ran = node->SendPendingStateMessages(mask) || ran;
-            continue;
-        }
-        // Another graph's node names us to its behaviours while it delivers for us, and only
-        // then: we may go before it.
-        Animator* previous = node->GetBehaviourAnimator();
-        node->SetBehaviourAnimator(this);
-        ran = node->SendPendingStateMessages(mask) || ran;
-        if (Playable* still = handle.Resolve(); still == node)
-            node->SetBehaviourAnimator(previous);
-    }
-    return ran;
 }
 
 int32_t Animator::StringToHash(const char* name)

@@ -247,9 +247,6 @@ private:
     // Binds when not yet bound; a bound controller node takes the animator's speed.
     bool BindIfNeeded();
     void BindSteps();
-    // Outputs other than our own with a source: the animator then evaluates even without
-    // a controller of its own.
-    bool HasOtherSources() const;
     // The steps of binding, in this order. The avatar linked (so that its changes reach us);
     // false when nothing can take the pose (no transforms and no avatar).
     bool BindAvatar();
@@ -291,10 +288,6 @@ private:
     // True when no bound output with a weight above 0 has a source that leaves the root alone.
     bool SourcesOverrideRoot() const;
     void UpdateTargetMatching(float deltaTime);
-    // The behaviour messages of `mask` that the state machines of every controller node driving
-    // us have pending, ours and other graphs', in the outputs' order; true when some method ran
-    // without an exception. Stops once we are unbound (a script may unbind us).
-    bool SendPendingStateMessages(uint32_t mask);
 
     // State flags: guards against scripts re-entering a pass.
     enum : uint32_t

@@ -381,6 +381,37 @@ void AnimatorJobs::UpdateJob(void* userData, unsigned index)
     record.turn = record.moves ? turns.Result() : Quaternionf(0, 0, 0, 1);
 }
 
+bool AnimatorJobs::SendPendingStateMessages(Animator& animator, uint32_t mask)
+{
+    // Copied: a message may change the outputs or tear a node down.
+    const std::vector<HPlayable> nodes = animator.m_Parameters.GetControllerPlayableHandles();
+    bool ran = false;
+    for (const HPlayable& handle : nodes)
+    {
+        if (!animator.IsBound())
+            break;
+        Playable* playable = handle.Resolve();
+        if (playable == nullptr || (playable->GetFlags() & Playable::kBeingDestroyed) != 0)
+            continue;
+        auto* node = static_cast<AnimatorControllerPlayable*>(playable);
+        if (!node->HasBehaviours())
+            continue;
+        if (node == animator.controllerPlayable)
+        {
+            ran = node->SendPendingStateMessages(mask) || ran;
+            continue;
+        }
+        // Another graph's node names the animator to its behaviours while it delivers for it,
+        // and only then: the animator may go before it.
+        Animator* previous = node->GetBehaviourAnimator();
+        node->SetBehaviourAnimator(&animator);
+        ran = node->SendPendingStateMessages(mask) || ran;
+        if (Playable* still = handle.Resolve(); still == node)
+            node->SetBehaviourAnimator(previous);
+    }
+    return ran;
+}
+
 void AnimatorJobs::RootMotionStage(Animator& animator)
 {
     GameObject* gameObject = animator.GetGameObjectPtr();
@@ -406,7 +437,7 @@ void AnimatorJobs::RootMotionStage(Animator& animator)
         handled = true;
     }
     // A behaviour that moves its state takes the root motion over as a script would.
-    if (animator.IsBound() && animator.SendPendingStateMessages(kOnStateMove))
+    if (animator.IsBound() && SendPendingStateMessages(animator, kOnStateMove))
         handled = true;
     SetExecutionRestrictions(previous);
     // The root follows the motion alone where the avatar's motion is tracked from its body or
@@ -493,7 +524,7 @@ void AnimatorJobs::UpdateAnimators(Animator* const* animators, const float* delt
                 continue;
             FireAnimationEvents(*animator);
             if (animator->IsBound() && animator->hasStateMachineBehaviours)
-                animator->SendPendingStateMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate);
+                SendPendingStateMessages(*animator, kOnStateEnter | kOnStateExit | kOnStateUpdate);
         }
         SetExecutionRestrictions(previous);
     }
@@ -502,11 +533,19 @@ void AnimatorJobs::UpdateAnimators(Animator* const* animators, const float* delt
             FinishUpdatePass(*animator, record);
 }
 
+bool AnimatorJobs::HasOtherSources(const Animator& animator)
+{
+    for (const AnimationPlayableOutput* output : animator.GetBoundOutputs())
+        if (output != animator.GetOutput() && output->GetSourcePlayable() != nullptr)
+            return true;
+    return false;
+}
+
 bool AnimatorJobs::BeginEvaluatePass(Animator& animator, EvaluateJobRecord& record)
 {
     // Bound here when its update pass came before it could be; other graphs' outputs are
     // evaluated even without a controller of our own.
-    if (!animator.BindIfNeeded() && !animator.HasOtherSources())
+    if (!animator.BindIfNeeded() && !HasOtherSources(animator))
         return false;
     // Culled animators keep their last pose.
     if (!animator.m_IsVisible)
@@ -658,7 +697,7 @@ void AnimatorJobs::SendAnimatorIK(Animator& animator, int layer)
         gameObject->SendMessage(kAnimatorIK, data);
     }
     if (animator.IsBound())
-        animator.SendPendingStateMessages(kOnStateIK);
+        SendPendingStateMessages(animator, kOnStateIK);
     SetExecutionRestrictions(previous);
     animator.stateFlags &= ~Animator::kInIKPass;
 }

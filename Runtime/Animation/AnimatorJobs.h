@@ -64,11 +64,18 @@ private:
     // The bound outputs' sources whose root travel counts this frame, with the outputs'
     // weights (those of weight 0 left out).
     static void CollectRootMotionSources(Animator& animator, std::vector<AnimationOutputSource>& sources);
+    // The behaviour messages of `mask` that the state machines of every controller node driving
+    // the animator have pending, its own and other graphs', in the outputs' order; true when
+    // some method ran without an exception. Stops once it is unbound (a script may unbind it).
+    static bool SendPendingStateMessages(Animator& animator, uint32_t mask);
     // "OnAnimatorMove" and the states' "OnStateMove" may take the frame's root motion over;
     // otherwise it moves the root as tracked, or through the built-in application.
     static void RootMotionStage(Animator& animator);
     // After the events and messages: the frame's root motion and the root-motion stage.
     static void FinishUpdatePass(Animator& animator, const UpdateJobRecord& record);
+    // Outputs other than the animator's own with a source: it then evaluates even without a
+    // controller of its own.
+    static bool HasOtherSources(const Animator& animator);
     // The evaluate pass before its job: the checks and the bindings made up to date; false
     // when the animator sits this pass out.
     static bool BeginEvaluatePass(Animator& animator, EvaluateJobRecord& record);
