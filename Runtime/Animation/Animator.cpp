@@ -73,7 +73,7 @@ void OnAnimatorMotionChanged(Object* receiver, int, MessageData&)
 {
     Animator& animator = *static_cast<Animator*>(receiver);
     animator.ClearBindings();
-    animator.m_Users.SendMessage(kOnDidDeleteMotion);
+    animator.users.SendMessage(kOnDidDeleteMotion);
 }
 
 extern MessageIdentifier kOnDidChangeMotionEvents;
@@ -231,17 +231,17 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_LinearVelocityBlending(false)
     , m_HasTransformHierarchy(true)
     , m_AllowConstantClipSamplingOptimization(true)
-    , m_Speed(1.0f)
+    , speed(1.0f)
     , fireEvents(true)
     , controllerUsers(this)
     , avatarUserNode(this)
     , clipUsers(this)
     , hasAnimationEvents(false)
-    , m_Graph(nullptr)
-    , m_Output(nullptr)
+    , graph(nullptr)
+    , output(nullptr)
     , controllerPlayable(nullptr)
-    , m_IsVisible(true)
-    , m_Users(this)
+    , isVisible(true)
+    , users(this)
     , m_Recording(label)
 {
 }
@@ -261,7 +261,7 @@ void Animator::PreDestroyCleanup()
     avatarUserNode.Clear();
     avatarSet.reset();
     clipUsers.Clear();
-    m_Users.Clear();
+    users.Clear();
     Super::PreDestroyCleanup();
 }
 
@@ -316,35 +316,35 @@ void Animator::AddToManager()
     if (!IsAddedToManager())
         return;
     CreateOwnGraph();
-    if (m_Graph != nullptr)
-        m_Graph->Play();
+    if (graph != nullptr)
+        graph->Play();
 }
 
 void Animator::RemoveFromManager()
 {
     // Disabling only stops the graph: the controller node, its state and the bindings stay.
-    if (!IsAddedToManager() && m_Graph != nullptr)
-        m_Graph->Stop();
+    if (!IsAddedToManager() && graph != nullptr)
+        graph->Stop();
 }
 
 void Animator::CreateOwnGraph()
 {
     DirectorManager* director = GetDirectorManagerPtr();
-    if (m_Graph != nullptr || director == nullptr)
+    if (graph != nullptr || director == nullptr)
         return;
-    m_Graph = director->CreateGraph();
-    m_Output = m_Graph->CreateOutput<AnimatorOutput>(this);
-    m_Output->SetTarget(GetGameObjectPtr());
-    m_Graph->SetStage(m_UpdateMode == kAnimatePhysics ? kAnimatorFixedStage : kAnimatorFrameStage);
-    m_Graph->SetTimeUpdateMode(m_UpdateMode == kUnscaledTime ? PlayableGraph::kUnscaledGameTime : PlayableGraph::kGameTime);
+    graph = director->CreateGraph();
+    output = graph->CreateOutput<AnimatorOutput>(this);
+    output->SetTarget(GetGameObjectPtr());
+    graph->SetStage(m_UpdateMode == kAnimatePhysics ? kAnimatorFixedStage : kAnimatorFrameStage);
+    graph->SetTimeUpdateMode(m_UpdateMode == kUnscaledTime ? PlayableGraph::kUnscaledGameTime : PlayableGraph::kGameTime);
 }
 
 void Animator::DestroyControllerPlayable()
 {
     if (controllerPlayable == nullptr)
         return;
-    m_Output->SetSourcePlayable(nullptr);
-    m_Graph->DestroySubgraph(controllerPlayable->GetHandle());
+    output->SetSourcePlayable(nullptr);
+    graph->DestroySubgraph(controllerPlayable->GetHandle());
     controllerPlayable = nullptr;
     controllerUsers.Clear();
     // The bindings were built through the node.
@@ -354,18 +354,18 @@ void Animator::DestroyControllerPlayable()
 
 void Animator::DestroyGraph()
 {
-    if (m_Graph == nullptr)
+    if (graph == nullptr)
         return;
     DestroyControllerPlayable();
     // The director deletes the output later; it is no longer ours from now on, nor are its
     // bindings, which go through our avatar set.
-    m_Output->ClearBinding();
-    m_Output->ForgetBoundAnimator(this);
-    RemoveBoundOutput(m_Output);
-    m_Output->m_Animator = nullptr;
-    m_Graph->Destroy();
-    m_Graph = nullptr;
-    m_Output = nullptr;
+    output->ClearBinding();
+    output->ForgetBoundAnimator(this);
+    RemoveBoundOutput(output);
+    output->m_Animator = nullptr;
+    graph->Destroy();
+    graph = nullptr;
+    output = nullptr;
 }
 
 void Animator::SetUpdateMode(int mode)
@@ -374,12 +374,12 @@ void Animator::SetUpdateMode(int mode)
         return;
     m_UpdateMode = mode;
     // A graph takes a new stage only while stopped; the controller node and its parameters stay.
-    if (m_Graph != nullptr)
+    if (graph != nullptr)
     {
-        m_Graph->Stop();
-        m_Graph->SetStage(m_UpdateMode == kAnimatePhysics ? kAnimatorFixedStage : kAnimatorFrameStage);
-        m_Graph->SetTimeUpdateMode(m_UpdateMode == kUnscaledTime ? PlayableGraph::kUnscaledGameTime : PlayableGraph::kGameTime);
-        m_Graph->Play();
+        graph->Stop();
+        graph->SetStage(m_UpdateMode == kAnimatePhysics ? kAnimatorFixedStage : kAnimatorFrameStage);
+        graph->SetTimeUpdateMode(m_UpdateMode == kUnscaledTime ? PlayableGraph::kUnscaledGameTime : PlayableGraph::kGameTime);
+        graph->Play();
     }
 }
 
@@ -428,7 +428,7 @@ void Animator::SetHasTransformHierarchy(bool value)
 
 bool Animator::GetSkinningSource(AnimatorSkinningSource& source) const
 {
-    const AnimationOutputBinding* binding = m_Output != nullptr ? static_cast<const AnimationPlayableOutput*>(m_Output)->GetBinding() : nullptr;
+    const AnimationOutputBinding* binding = output != nullptr ? static_cast<const AnimationPlayableOutput*>(output)->GetBinding() : nullptr;
     const AvatarSet* pose = binding != nullptr ? binding->GetAvatarPose() : nullptr;
     if (pose == nullptr)
         return false;
@@ -453,9 +453,9 @@ void Animator::ClearBindings()
     avatarSet.reset();
     // An enabled animator keeps its node, and with it the parameters and states, over the
     // bindings built next; a disabled one lets it go.
-    if (!IsAddedToManager() && m_Graph != nullptr)
+    if (!IsAddedToManager() && graph != nullptr)
     {
-        m_Graph->Stop();
+        graph->Stop();
         DestroyControllerPlayable();
     }
     m_Recording.SetMode(0);
@@ -476,8 +476,8 @@ void Animator::ClearControllerBindings()
     isBound = false;
     // Every node bound through our output (our controller node's subtree and other graphs'
     // sources) lets go of the bindings with them.
-    if (m_Output != nullptr)
-        m_Output->ClearBinding();
+    if (output != nullptr)
+        output->ClearBinding();
     clipUsers.Clear();
     hasAnimationEvents = false;
     evaluationContext = AnimatorEvaluationContext {};
@@ -485,7 +485,7 @@ void Animator::ClearControllerBindings()
 
 AnimationPlayableOutput* Animator::GetOutput() const
 {
-    return m_Output;
+    return output;
 }
 
 void Animator::Rebind()
@@ -496,7 +496,7 @@ void Animator::Rebind()
     ClearBindings();
     BindSteps();
     if (IsBound())
-        controllerPlayable->SetSpeed(m_Speed);
+        controllerPlayable->SetSpeed(speed);
 }
 
 void Animator::RebindController()
@@ -518,7 +518,7 @@ bool Animator::IsBound() const
 void Animator::WriteDefaultValues()
 {
     // Nothing was bound through an avatar set: what the bindings hold was not found at rest.
-    AnimationOutputBinding* binding = m_Output != nullptr && avatarSet != nullptr ? m_Output->GetBinding() : nullptr;
+    AnimationOutputBinding* binding = output != nullptr && avatarSet != nullptr ? output->GetBinding() : nullptr;
     GameObject* gameObject = GetGameObjectPtr();
     if (binding == nullptr || gameObject == nullptr)
         return;
@@ -551,13 +551,13 @@ void Animator::OnBoundOutputSourceChanged(Playable* source, int port)
     }
     AnimationPlayable* node = AnimationPlayable::FromPlayable(leaf);
     const bool needsBinding = node != nullptr && (!node->AreBindingsAllocated() || node->NeedsRebind());
-    if (needsBinding && IsBound() && m_Output != nullptr && (stateFlags & kInWriteStage) == 0)
+    if (needsBinding && IsBound() && output != nullptr && (stateFlags & kInWriteStage) == 0)
     {
         WriteDefaultValues();
         ClearControllerBindings();
         BindController();
         // The bindings built again gather every bound output's clips.
-        m_Output->SyncBindings();
+        output->SyncBindings();
         RefreshEvaluationContext();
     }
     CollectControllerPlayables();
@@ -574,18 +574,18 @@ void Animator::AddBoundOutput(AnimationPlayableOutput* output)
     CollectControllerPlayables();
 }
 
-void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
+void Animator::RemoveBoundOutput(AnimationPlayableOutput* bound)
 {
-    if (std::find(GetBoundOutputs().begin(), GetBoundOutputs().end(), output) == GetBoundOutputs().end())
+    if (std::find(GetBoundOutputs().begin(), GetBoundOutputs().end(), bound) == GetBoundOutputs().end())
         return;
     // Our evaluation is built again without its source when next needed; its nodes let go of
     // our bindings then.
-    if (output == m_Output)
+    if (bound == output)
     {
         m_Recording.SetMode(0);
         controllerUsers.Clear();
     }
-    m_Parameters.RemoveBoundOutput(output);
+    m_Parameters.RemoveBoundOutput(bound);
     CollectControllerPlayables();
 }
 
@@ -597,19 +597,19 @@ bool Animator::BindIfNeeded()
         BindSteps();
     if (!IsBound())
         return false;
-    controllerPlayable->SetSpeed(m_Speed);
+    controllerPlayable->SetSpeed(speed);
     return true;
 }
 
 void Animator::BindSteps()
 {
     // An animator that never was enabled has no graph; asking it for one must not make one.
-    if (m_Graph == nullptr && !IsAddedToManager())
+    if (graph == nullptr && !IsAddedToManager())
         return;
     if (!BindAvatar())
         return;
     CreateOwnGraph();
-    if (m_Graph == nullptr || !CreateControllerPlayable())
+    if (graph == nullptr || !CreateControllerPlayable())
         return;
     BindController();
     RefreshBoundPlayables();
@@ -652,17 +652,17 @@ bool Animator::CreateControllerPlayable()
     {
         // A controller without usable data still gets its node, which stays invalid and says
         // so once; parameters answer "not valid" until the controller changes.
-        controllerPlayable = m_Graph->CreatePlayable<AnimatorControllerPlayable>();
+        controllerPlayable = graph->CreatePlayable<AnimatorControllerPlayable>();
         controllerPlayable->SetOutputCount(1);
         controllerPlayable->SetDrivenByOwner(true);
         controllerPlayable->SetBehaviourAnimator(this);
         controllerPlayable->SetController(controller);
-        m_Output->SetTarget(GetGameObjectPtr());
-        m_Output->SetSourcePlayable(controllerPlayable);
+        output->SetTarget(GetGameObjectPtr());
+        output->SetSourcePlayable(controllerPlayable);
         controller->GetUsers().AddUser(controllerUsers);
     }
     if (IsAddedToManager())
-        m_Graph->Play();
+        graph->Play();
     return true;
 }
 
@@ -676,11 +676,11 @@ void Animator::BindController()
     GatherClips(clips);
     // The controller bindings are built now, over the controller's shared set or one of our
     // own, so that their defaults are the hierarchy as it is at binding.
-    if (m_Output != nullptr)
-        m_Output->SyncBindings();
+    if (output != nullptr)
+        output->SyncBindings();
     // Reached only with the avatar taken.
-    isBound = avatarSet != nullptr && avatarSet->IsValid() && controllerPlayable != nullptr && controllerPlayable->IsValid() && m_Output != nullptr &&
-              m_Output->GetBinding() != nullptr;
+    isBound = avatarSet != nullptr && avatarSet->IsValid() && controllerPlayable != nullptr && controllerPlayable->IsValid() && output != nullptr &&
+              output->GetBinding() != nullptr;
 }
 
 void Animator::CollectControllerPlayables()
@@ -730,7 +730,7 @@ void Animator::SetupCulling()
     }
     else
         StopTrackingRenderers();
-    m_IsVisible = visible;
+    isVisible = visible;
 }
 
 void Animator::OnTrackedRendererEvent(void* userData, Object* renderer, int kind)
@@ -749,14 +749,14 @@ void Animator::OnTrackedRendererEvent(void* userData, Object* renderer, int kind
 
 void Animator::SetVisible(bool visible)
 {
-    const bool becameVisible = visible && !m_IsVisible;
-    m_IsVisible = visible;
+    const bool becameVisible = visible && !isVisible;
+    isVisible = visible;
     if (!IsAddedToManager())
         return;
     if (becameVisible)
     {
         const float delta = GetTimeManager().GetDeltaTime();
-        if (delta == 0 || m_Graph == nullptr)
+        if (delta == 0 || graph == nullptr)
             return;
         if (BindIfNeeded())
         {
@@ -785,7 +785,7 @@ void Animator::EvaluatePass(float deltaTime)
 
 void Animator::UpdateOutputCulling()
 {
-    const bool paused = !m_IsVisible && m_CullingMode == kCullCompletely;
+    const bool paused = !isVisible && m_CullingMode == kCullCompletely;
     for (AnimationPlayableOutput* output : GetBoundOutputs())
     {
         Playable* source = output->GetSourcePlayable();
@@ -832,8 +832,8 @@ void Animator::UpdateTargetMatching(float deltaTime)
     // The body part where the last pose put it; the root stands in without a humanoid pose.
     Vector3f partPosition = transform.GetPosition();
     Quaternionf partRotation = transform.GetRotation();
-    if (m_TargetMatch.GetBodyPart() != kMatchRoot && m_Output != nullptr)
-        if (const AnimationOutputBinding* binding = m_Output->GetBinding())
+    if (m_TargetMatch.GetBodyPart() != kMatchRoot && output != nullptr)
+        if (const AnimationOutputBinding* binding = output->GetBinding())
             if (const AvatarSet* pose = binding->GetAvatarPose())
                 pose->GetBodyPartTransform(m_TargetMatch.GetBodyPart(), partPosition, partRotation);
     Vector3f deltaPosition = m_RootMotion.GetDeltaPosition();
@@ -857,7 +857,7 @@ void Animator::RefreshEvaluationContext()
     AnimatorEvaluationContext& context = evaluationContext;
     // The output's bindings are built when it is next evaluated: until then the context holds
     // the avatar's part, and takes the bindings' once they are built.
-    const AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
+    const AnimationOutputBinding* binding = output != nullptr ? output->GetBinding() : nullptr;
     const AnimationSetBindings* set = binding != nullptr ? controllerBindingSet.animationSet : nullptr;
     const ControllerBindings* bindings = set != nullptr ? &controllerBindingSet.bindings : nullptr;
     context.avatarConstant = GetAvatarConstant();

@@ -121,7 +121,7 @@ public:
     // Every output that targets this animator, its own first when it came first; others
     // are evaluated with its own and blended by their weights, and write nothing alone.
     void AddBoundOutput(AnimationPlayableOutput* output);
-    void RemoveBoundOutput(AnimationPlayableOutput* output);
+    void RemoveBoundOutput(AnimationPlayableOutput* bound);
     const std::vector<AnimationPlayableOutput*>& GetBoundOutputs() const { return m_Parameters.GetBoundOutputs(); }
     // Some output targets the animator (its own, or another graph's).
     bool HasBoundPlayables() const { return !GetBoundOutputs().empty(); }
@@ -143,8 +143,8 @@ public:
     void SetCullingMode(int mode);
     int GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int mode);
-    float GetSpeed() const { return m_Speed; }
-    void SetSpeed(float speed) { m_Speed = speed; }
+    float GetSpeed() const { return speed; }
+    void SetSpeed(float value) { speed = value; }
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     // Taken into the evaluation context at once: applied root motion is always tracked.
     void SetApplyRootMotion(bool apply);
@@ -178,7 +178,7 @@ public:
     const AnimatorEvaluationContext& GetEvaluationContext() const { return evaluationContext; }
     const ControllerBindingSet& GetControllerBindingSet() const { return controllerBindingSet; }
     // Culling state: always true in culling mode 0, else whether a tracked renderer is visible.
-    bool IsVisible() const { return m_IsVisible; }
+    bool IsVisible() const { return isVisible; }
     // Tracks the first renderer of each game object of the hierarchy (culling modes 1 and 2)
     // and takes its visibility from them.
     void SetupCulling();
@@ -187,7 +187,7 @@ public:
     void SetVisible(bool visible);
     const std::vector<int32_t>& GetTrackedRenderers() const { return trackedRenderers.GetTracked(); }
     // Objects that depend on the animator; told when a motion it plays goes.
-    DependentList& GetUsers() { return m_Users; }
+    DependentList& GetUsers() { return users; }
     // The recorder and its mode: 0 off, 1 playing back, 2 recording; off again once the
     // bindings go. While recording, each evaluate pass that writes the pose records a frame
     // (the root where it stands, the controller's state machines and parameters); a negative
@@ -236,7 +236,7 @@ public:
     // recording, the frame is recorded `deltaTime` after the last.
     void EvaluatePass(float deltaTime);
     AnimatorControllerPlayable* GetControllerPlayable() const { return controllerPlayable; }
-    PlayableGraph* GetGraph() const { return m_Graph; }
+    PlayableGraph* GetGraph() const { return graph; }
     // The output through which the animator's graph writes to its hierarchy.
     AnimationPlayableOutput* GetOutput() const;
 
@@ -308,7 +308,7 @@ private:
     bool m_LinearVelocityBlending;
     bool m_HasTransformHierarchy;
     bool m_AllowConstantClipSamplingOptimization;
-    float m_Speed;
+    float speed;
     // Animation events fire only while set.
     bool fireEvents;
 
@@ -330,8 +330,8 @@ private:
     // releases them when the bindings are cleared.
     ControllerBindingSet controllerBindingSet;
     std::vector<int32_t> animatedMaterialRenderers;
-    PlayableGraph* m_Graph;
-    AnimatorOutput* m_Output;
+    PlayableGraph* graph;
+    AnimatorOutput* output;
     AnimatorControllerPlayable* controllerPlayable;
     // The outputs that target us and the controller nodes their sources reach.
     AnimatorParameters m_Parameters;
@@ -339,9 +339,9 @@ private:
     AnimatorEvaluationContext evaluationContext;
     AnimatorRootMotion m_RootMotion;
     AnimatorTargetMatch m_TargetMatch;
-    bool m_IsVisible;
+    bool isVisible;
     // The renderers whose visibility events reach us.
     AnimatorCulling trackedRenderers;
-    DependentList m_Users;
+    DependentList users;
     AnimatorRecording m_Recording;
 };

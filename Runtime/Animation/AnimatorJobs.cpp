@@ -228,7 +228,7 @@ void AnimatorJobs::CollectRootMotionSources(Animator& animator, std::vector<Anim
     sources.clear();
     if (animator.GetOutput() != nullptr)
         animator.GetOutput()->CollectSources(sources);
-    animator.m_RootMotion.KeepFreshSources(animator.m_Graph, sources);
+    animator.m_RootMotion.KeepFreshSources(animator.graph, sources);
 }
 
 void AnimatorJobs::CreateAnimatorUpdateRecord(AnimatorJobRecord& record, Animator& animator, float deltaTime)
@@ -271,11 +271,11 @@ bool AnimatorJobs::BeginUpdatePass(Animator& animator, UpdateJobRecord& record)
     animator.avatarSet->ClearPoseReady();
     // Weights set since the last pass count in this one.
     animator.evaluationContext.sourcesOverrideRoot = animator.SourcesOverrideRoot();
-    record.visible = animator.m_IsVisible;
+    record.visible = animator.isVisible;
     // Fully culled animators stand still until seen again, and then owe one full update.
     if (!record.visible && animator.m_CullingMode == Animator::kCullCompletely && !animator.avatarSet->IsPending())
         return false;
-    record.playback = animator.m_Recording.IsPlayingBack(animator.m_Speed);
+    record.playback = animator.m_Recording.IsPlayingBack(animator.speed);
     PrepareAnimatorInput(animator, record);
     if (record.playback)
         PlayRecordedFrame(animator, record.deltaTime);
@@ -312,7 +312,7 @@ void AnimatorJobs::PlayRecordedFrame(Animator& animator, float deltaTime)
     // A recorded frame's workspace replaces a flat one.
     animator.FlattenAvatarWorkspace();
     // The controller steps by the delta the input was given for playback.
-    animator.m_Recording.PlayFrame(deltaTime, animator.avatarSet->GetInput().m_DeltaTime, animator.m_Speed, animator.m_Controller, *animator.controllerPlayable, *animator.avatarSet);
+    animator.m_Recording.PlayFrame(deltaTime, animator.avatarSet->GetInput().m_DeltaTime, animator.speed, animator.m_Controller, *animator.controllerPlayable, *animator.avatarSet);
 }
 
 void AnimatorJobs::StateMachineJob(void* userData, unsigned index)
@@ -418,7 +418,7 @@ void AnimatorJobs::RootMotionStage(Animator& animator)
     if (gameObject == nullptr)
         return;
     // Played back, the root stands where the frame recorded it; no one else moves it.
-    if (animator.m_Recording.IsPlayingBack(animator.m_Speed))
+    if (animator.m_Recording.IsPlayingBack(animator.speed))
     {
         Vector3f position;
         Quaternionf rotation;
@@ -548,7 +548,7 @@ bool AnimatorJobs::BeginEvaluatePass(Animator& animator, EvaluateJobRecord& reco
     if (!animator.BindIfNeeded() && !HasOtherSources(animator))
         return false;
     // Culled animators keep their last pose.
-    if (!animator.m_IsVisible)
+    if (!animator.isVisible)
         return false;
     GameObject* gameObject = animator.GetGameObjectPtr();
     AnimationPlayableOutput* output = animator.GetOutput();
@@ -860,7 +860,7 @@ void AnimatorJobs::WriteStage(Animator& animator, EvaluateJobRecord& record)
             QueueTransformHierarchy(*hierarchy);
         // The frame is recorded once its pose is written; a failed recording is the
         // recorder's to report.
-        if (animator.m_Recording.GetMode() == 2 && animator.m_Speed >= 0 && animator.IsBound())
+        if (animator.m_Recording.GetMode() == 2 && animator.speed >= 0 && animator.IsBound())
             RecordFrame(animator, record.deltaTime);
     }
     animator.stateFlags &= ~Animator::kInWriteStage;
