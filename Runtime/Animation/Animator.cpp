@@ -76,8 +76,6 @@ void OnAnimatorMotionChanged(Object* receiver, int, MessageData&)
     animator.users.SendMessage(kOnDidDeleteMotion);
 }
 
-extern MessageIdentifier kOnDidChangeMotionEvents;
-
 void OnAnimatorClipEventsChanged(Object* receiver, int, MessageData& data)
 {
     const AnimationClip* clip = dynamic_cast<const AnimationClip*>(data.GetData<Object*>());
