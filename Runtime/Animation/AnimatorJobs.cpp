@@ -544,15 +544,14 @@ bool AnimatorJobs::HasOtherSources(const Animator& animator)
 bool AnimatorJobs::BeginEvaluatePass(Animator& animator, EvaluateJobRecord& record)
 {
     // Bound here when its update pass came before it could be; other graphs' outputs are
-    // evaluated even without a controller of our own.
+    // evaluated even without a controller of its own.
     if (!animator.BindIfNeeded() && !HasOtherSources(animator))
         return false;
     // Culled animators keep their last pose.
     if (!animator.isVisible)
         return false;
     GameObject* gameObject = animator.GetGameObjectPtr();
-    AnimationPlayableOutput* output = animator.GetOutput();
-    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || output == nullptr)
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || animator.GetOutput() == nullptr)
         return false;
     // Until its write, nothing may clear or rebuild the bindings the job evaluates.
     animator.stateFlags |= Animator::kInWriteStage;
@@ -561,13 +560,13 @@ bool AnimatorJobs::BeginEvaluatePass(Animator& animator, EvaluateJobRecord& reco
                        ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit)
                        : uint64_t(0);
     record.keepPlace = animator.m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr;
-    record.evaluates = output->PrepareEvaluation();
+    record.evaluates = animator.GetOutput()->PrepareEvaluation();
     if (animator.IsBound())
         animator.evaluationContext.sourcesOverrideRoot = animator.SourcesOverrideRoot();
     // Half the first-level cache: many more lines fetched at once push each other out before use.
     constexpr size_t kMostFrameLines = 256;
     AnimatorBatchState& state = animator.m_BatchState;
-    if (const uint32_t build = output->GetBindingBuild(); build != state.frameLinesBuild)
+    if (const uint32_t build = animator.GetOutput()->GetBindingBuild(); build != state.frameLinesBuild)
     {
         // The animator's own lines past the first, which the pass has read by then.
         state.frameLines.clear();
@@ -579,7 +578,7 @@ bool AnimatorJobs::BeginEvaluatePass(Animator& animator, EvaluateJobRecord& reco
             state.frameLines.push_back(&avatarSet->GetInput());
             state.frameLines.push_back(&avatarSet->GetWorkspace().m_PendingUpdate);
         }
-        output->CollectFrameLines(state.frameLines, kMostFrameLines);
+        animator.GetOutput()->CollectFrameLines(state.frameLines, kMostFrameLines);
         state.frameLinesBuild = build;
     }
     return true;
