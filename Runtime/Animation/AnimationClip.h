@@ -147,6 +147,9 @@ struct AnimationEvent
     }
 };
 
+// Sent to a clip's users when its events change.
+extern MessageIdentifier kOnDidChangeMotionEvents;
+
 // One piece of animation: keyframe curves for transforms, float properties and object
 // references, and the animation events that fire while it plays. Rotation curves are kept
 // compressed on disk when the clip is marked so; in memory they are always plain curves.

@@ -1,7 +1,6 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimationMixer.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
@@ -74,10 +73,8 @@ void OnAnimatorMotionChanged(Object* receiver, int, MessageData&)
 {
     Animator& animator = *static_cast<Animator*>(receiver);
     animator.ClearBindings();
-    animator.m_Users.SendMessage(kOnDidDeleteMotion);
+    animator.users.SendMessage(kOnDidDeleteMotion);
 }
-
-extern MessageIdentifier kOnDidChangeMotionEvents;
 
 void OnAnimatorClipEventsChanged(Object* receiver, int, MessageData& data)
 {
@@ -203,9 +200,9 @@ private:
             deltas.push_back(animator->m_UpdateMode == Animator::kUnscaledTime ? frame.unscaledDelta : frame.gameDelta);
         }
         if (update)
-            Animator::UpdateAnimators(animators.data(), deltas.data(), animators.size());
+            AnimatorJobs::UpdateAnimators(animators.data(), deltas.data(), animators.size());
         else
-            Animator::EvaluateAnimators(animators.data(), deltas.data(), animators.size());
+            AnimatorJobs::EvaluateAnimators(animators.data(), deltas.data(), animators.size());
     }
     static void UpdatePassCallback(PlayableOutput* const* outputs, size_t count) { RunPasses(outputs, count, true); }
     static void EvaluatePassCallback(PlayableOutput* const* outputs, size_t count) { RunPasses(outputs, count, false); }
@@ -232,17 +229,17 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     , m_LinearVelocityBlending(false)
     , m_HasTransformHierarchy(true)
     , m_AllowConstantClipSamplingOptimization(true)
-    , m_Speed(1.0f)
+    , speed(1.0f)
     , fireEvents(true)
     , controllerUsers(this)
     , avatarUserNode(this)
     , clipUsers(this)
     , hasAnimationEvents(false)
-    , m_Graph(nullptr)
-    , m_Output(nullptr)
+    , graph(nullptr)
+    , output(nullptr)
     , controllerPlayable(nullptr)
-    , m_IsVisible(true)
-    , m_Users(this)
+    , isVisible(true)
+    , users(this)
     , m_Recording(label)
 {
 }
@@ -262,7 +259,7 @@ void Animator::PreDestroyCleanup()
     avatarUserNode.Clear();
     avatarSet.reset();
     clipUsers.Clear();
-    m_Users.Clear();
+    users.Clear();
     Super::PreDestroyCleanup();
 }
 
@@ -317,35 +314,35 @@ void Animator::AddToManager()
     if (!IsAddedToManager())
         return;
     CreateOwnGraph();
-    if (m_Graph != nullptr)
-        m_Graph->Play();
+    if (graph != nullptr)
+        graph->Play();
 }
 
 void Animator::RemoveFromManager()
 {
     // Disabling only stops the graph: the controller node, its state and the bindings stay.
-    if (!IsAddedToManager() && m_Graph != nullptr)
-        m_Graph->Stop();
+    if (!IsAddedToManager() && graph != nullptr)
+        graph->Stop();
 }
 
 void Animator::CreateOwnGraph()
 {
     DirectorManager* director = GetDirectorManagerPtr();
-    if (m_Graph != nullptr || director == nullptr)
+    if (graph != nullptr || director == nullptr)
         return;
-    m_Graph = director->CreateGraph();
-    m_Output = m_Graph->CreateOutput<AnimatorOutput>(this);
-    m_Output->SetTarget(GetGameObjectPtr());
-    m_Graph->SetStage(m_UpdateMode == kAnimatePhysics ? kAnimatorFixedStage : kAnimatorFrameStage);
-    m_Graph->SetTimeUpdateMode(m_UpdateMode == kUnscaledTime ? PlayableGraph::kUnscaledGameTime : PlayableGraph::kGameTime);
+    graph = director->CreateGraph();
+    output = graph->CreateOutput<AnimatorOutput>(this);
+    output->SetTarget(GetGameObjectPtr());
+    graph->SetStage(m_UpdateMode == kAnimatePhysics ? kAnimatorFixedStage : kAnimatorFrameStage);
+    graph->SetTimeUpdateMode(m_UpdateMode == kUnscaledTime ? PlayableGraph::kUnscaledGameTime : PlayableGraph::kGameTime);
 }
 
 void Animator::DestroyControllerPlayable()
 {
     if (controllerPlayable == nullptr)
         return;
-    m_Output->SetSourcePlayable(nullptr);
-    m_Graph->DestroySubgraph(controllerPlayable->GetHandle());
+    output->SetSourcePlayable(nullptr);
+    graph->DestroySubgraph(controllerPlayable->GetHandle());
     controllerPlayable = nullptr;
     controllerUsers.Clear();
     // The bindings were built through the node.
@@ -355,18 +352,18 @@ void Animator::DestroyControllerPlayable()
 
 void Animator::DestroyGraph()
 {
-    if (m_Graph == nullptr)
+    if (graph == nullptr)
         return;
     DestroyControllerPlayable();
     // The director deletes the output later; it is no longer ours from now on, nor are its
     // bindings, which go through our avatar set.
-    m_Output->ClearBinding();
-    m_Output->ForgetBoundAnimator(this);
-    RemoveBoundOutput(m_Output);
-    m_Output->m_Animator = nullptr;
-    m_Graph->Destroy();
-    m_Graph = nullptr;
-    m_Output = nullptr;
+    output->ClearBinding();
+    output->ForgetBoundAnimator(this);
+    RemoveBoundOutput(output);
+    output->m_Animator = nullptr;
+    graph->Destroy();
+    graph = nullptr;
+    output = nullptr;
 }
 
 void Animator::SetUpdateMode(int mode)
@@ -375,12 +372,12 @@ void Animator::SetUpdateMode(int mode)
         return;
     m_UpdateMode = mode;
     // A graph takes a new stage only while stopped; the controller node and its parameters stay.
-    if (m_Graph != nullptr)
+    if (graph != nullptr)
     {
-        m_Graph->Stop();
-        m_Graph->SetStage(m_UpdateMode == kAnimatePhysics ? kAnimatorFixedStage : kAnimatorFrameStage);
-        m_Graph->SetTimeUpdateMode(m_UpdateMode == kUnscaledTime ? PlayableGraph::kUnscaledGameTime : PlayableGraph::kGameTime);
-        m_Graph->Play();
+        graph->Stop();
+        graph->SetStage(m_UpdateMode == kAnimatePhysics ? kAnimatorFixedStage : kAnimatorFrameStage);
+        graph->SetTimeUpdateMode(m_UpdateMode == kUnscaledTime ? PlayableGraph::kUnscaledGameTime : PlayableGraph::kGameTime);
+        graph->Play();
     }
 }
 
@@ -429,7 +426,7 @@ void Animator::SetHasTransformHierarchy(bool value)
 
 bool Animator::GetSkinningSource(AnimatorSkinningSource& source) const
 {
-    const AnimationOutputBinding* binding = m_Output != nullptr ? static_cast<const AnimationPlayableOutput*>(m_Output)->GetBinding() : nullptr;
+    const AnimationOutputBinding* binding = output != nullptr ? static_cast<const AnimationPlayableOutput*>(output)->GetBinding() : nullptr;
     const AvatarSet* pose = binding != nullptr ? binding->GetAvatarPose() : nullptr;
     if (pose == nullptr)
         return false;
@@ -454,9 +451,9 @@ void Animator::ClearBindings()
     avatarSet.reset();
     // An enabled animator keeps its node, and with it the parameters and states, over the
     // bindings built next; a disabled one lets it go.
-    if (!IsAddedToManager() && m_Graph != nullptr)
+    if (!IsAddedToManager() && graph != nullptr)
     {
-        m_Graph->Stop();
+        graph->Stop();
         DestroyControllerPlayable();
     }
     m_Recording.SetMode(0);
@@ -477,8 +474,8 @@ void Animator::ClearControllerBindings()
     isBound = false;
     // Every node bound through our output (our controller node's subtree and other graphs'
     // sources) lets go of the bindings with them.
-    if (m_Output != nullptr)
-        m_Output->ClearBinding();
+    if (output != nullptr)
+        output->ClearBinding();
     clipUsers.Clear();
     hasAnimationEvents = false;
     evaluationContext = AnimatorEvaluationContext {};
@@ -486,7 +483,7 @@ void Animator::ClearControllerBindings()
 
 AnimationPlayableOutput* Animator::GetOutput() const
 {
-    return m_Output;
+    return output;
 }
 
 void Animator::Rebind()
@@ -497,7 +494,7 @@ void Animator::Rebind()
     ClearBindings();
     BindSteps();
     if (IsBound())
-        controllerPlayable->SetSpeed(m_Speed);
+        controllerPlayable->SetSpeed(speed);
 }
 
 void Animator::RebindController()
@@ -519,7 +516,7 @@ bool Animator::IsBound() const
 void Animator::WriteDefaultValues()
 {
     // Nothing was bound through an avatar set: what the bindings hold was not found at rest.
-    AnimationOutputBinding* binding = m_Output != nullptr && avatarSet != nullptr ? m_Output->GetBinding() : nullptr;
+    AnimationOutputBinding* binding = output != nullptr && avatarSet != nullptr ? output->GetBinding() : nullptr;
     GameObject* gameObject = GetGameObjectPtr();
     if (binding == nullptr || gameObject == nullptr)
         return;
@@ -552,13 +549,13 @@ void Animator::OnBoundOutputSourceChanged(Playable* source, int port)
     }
     AnimationPlayable* node = AnimationPlayable::FromPlayable(leaf);
     const bool needsBinding = node != nullptr && (!node->AreBindingsAllocated() || node->NeedsRebind());
-    if (needsBinding && IsBound() && m_Output != nullptr && (stateFlags & kInWriteStage) == 0)
+    if (needsBinding && IsBound() && output != nullptr && (stateFlags & kInWriteStage) == 0)
     {
         WriteDefaultValues();
         ClearControllerBindings();
         BindController();
         // The bindings built again gather every bound output's clips.
-        m_Output->SyncBindings();
+        output->SyncBindings();
         RefreshEvaluationContext();
     }
     CollectControllerPlayables();
@@ -575,27 +572,19 @@ void Animator::AddBoundOutput(AnimationPlayableOutput* output)
     CollectControllerPlayables();
 }
 
-void Animator::RemoveBoundOutput(AnimationPlayableOutput* output)
+void Animator::RemoveBoundOutput(AnimationPlayableOutput* bound)
 {
-    if (std::find(GetBoundOutputs().begin(), GetBoundOutputs().end(), output) == GetBoundOutputs().end())
+    if (std::find(GetBoundOutputs().begin(), GetBoundOutputs().end(), bound) == GetBoundOutputs().end())
         return;
     // Our evaluation is built again without its source when next needed; its nodes let go of
     // our bindings then.
-    if (output == m_Output)
+    if (bound == output)
     {
         m_Recording.SetMode(0);
         controllerUsers.Clear();
     }
-    m_Parameters.RemoveBoundOutput(output);
+    m_Parameters.RemoveBoundOutput(bound);
     CollectControllerPlayables();
-}
-
-bool Animator::HasOtherSources() const
-{
-    for (const AnimationPlayableOutput* output : GetBoundOutputs())
-        if (output != m_Output && output->GetSourcePlayable() != nullptr)
-            return true;
-    return false;
 }
 
 bool Animator::BindIfNeeded()
@@ -606,19 +595,19 @@ bool Animator::BindIfNeeded()
         BindSteps();
     if (!IsBound())
         return false;
-    controllerPlayable->SetSpeed(m_Speed);
+    controllerPlayable->SetSpeed(speed);
     return true;
 }
 
 void Animator::BindSteps()
 {
     // An animator that never was enabled has no graph; asking it for one must not make one.
-    if (m_Graph == nullptr && !IsAddedToManager())
+    if (graph == nullptr && !IsAddedToManager())
         return;
     if (!BindAvatar())
         return;
     CreateOwnGraph();
-    if (m_Graph == nullptr || !CreateControllerPlayable())
+    if (graph == nullptr || !CreateControllerPlayable())
         return;
     BindController();
     RefreshBoundPlayables();
@@ -661,17 +650,17 @@ bool Animator::CreateControllerPlayable()
     {
         // A controller without usable data still gets its node, which stays invalid and says
         // so once; parameters answer "not valid" until the controller changes.
-        controllerPlayable = m_Graph->CreatePlayable<AnimatorControllerPlayable>();
+        controllerPlayable = graph->CreatePlayable<AnimatorControllerPlayable>();
         controllerPlayable->SetOutputCount(1);
         controllerPlayable->SetDrivenByOwner(true);
         controllerPlayable->SetBehaviourAnimator(this);
         controllerPlayable->SetController(controller);
-        m_Output->SetTarget(GetGameObjectPtr());
-        m_Output->SetSourcePlayable(controllerPlayable);
+        output->SetTarget(GetGameObjectPtr());
+        output->SetSourcePlayable(controllerPlayable);
         controller->GetUsers().AddUser(controllerUsers);
     }
     if (IsAddedToManager())
-        m_Graph->Play();
+        graph->Play();
     return true;
 }
 
@@ -685,11 +674,11 @@ void Animator::BindController()
     GatherClips(clips);
     // The controller bindings are built now, over the controller's shared set or one of our
     // own, so that their defaults are the hierarchy as it is at binding.
-    if (m_Output != nullptr)
-        m_Output->SyncBindings();
+    if (output != nullptr)
+        output->SyncBindings();
     // Reached only with the avatar taken.
-    isBound = avatarSet != nullptr && avatarSet->IsValid() && controllerPlayable != nullptr && controllerPlayable->IsValid() && m_Output != nullptr &&
-              m_Output->GetBinding() != nullptr;
+    isBound = avatarSet != nullptr && avatarSet->IsValid() && controllerPlayable != nullptr && controllerPlayable->IsValid() && output != nullptr &&
+              output->GetBinding() != nullptr;
 }
 
 void Animator::CollectControllerPlayables()
@@ -739,7 +728,7 @@ void Animator::SetupCulling()
     }
     else
         StopTrackingRenderers();
-    m_IsVisible = visible;
+    isVisible = visible;
 }
 
 void Animator::OnTrackedRendererEvent(void* userData, Object* renderer, int kind)
@@ -758,14 +747,14 @@ void Animator::OnTrackedRendererEvent(void* userData, Object* renderer, int kind
 
 void Animator::SetVisible(bool visible)
 {
-    const bool becameVisible = visible && !m_IsVisible;
-    m_IsVisible = visible;
+    const bool becameVisible = visible && !isVisible;
+    isVisible = visible;
     if (!IsAddedToManager())
         return;
     if (becameVisible)
     {
         const float delta = GetTimeManager().GetDeltaTime();
-        if (delta == 0 || m_Graph == nullptr)
+        if (delta == 0 || graph == nullptr)
             return;
         if (BindIfNeeded())
         {
@@ -780,9 +769,21 @@ void Animator::SetVisible(bool visible)
     UpdateOutputCulling();
 }
 
+void Animator::UpdatePass(float deltaTime)
+{
+    Animator* self = this;
+    AnimatorJobs::UpdateAnimators(&self, &deltaTime, 1);
+}
+
+void Animator::EvaluatePass(float deltaTime)
+{
+    Animator* self = this;
+    AnimatorJobs::EvaluateAnimators(&self, &deltaTime, 1);
+}
+
 void Animator::UpdateOutputCulling()
 {
-    const bool paused = !m_IsVisible && m_CullingMode == kCullCompletely;
+    const bool paused = !isVisible && m_CullingMode == kCullCompletely;
     for (AnimationPlayableOutput* output : GetBoundOutputs())
     {
         Playable* source = output->GetSourcePlayable();
@@ -829,8 +830,8 @@ void Animator::UpdateTargetMatching(float deltaTime)
     // The body part where the last pose put it; the root stands in without a humanoid pose.
     Vector3f partPosition = transform.GetPosition();
     Quaternionf partRotation = transform.GetRotation();
-    if (m_TargetMatch.GetBodyPart() != kMatchRoot && m_Output != nullptr)
-        if (const AnimationOutputBinding* binding = m_Output->GetBinding())
+    if (m_TargetMatch.GetBodyPart() != kMatchRoot && output != nullptr)
+        if (const AnimationOutputBinding* binding = output->GetBinding())
             if (const AvatarSet* pose = binding->GetAvatarPose())
                 pose->GetBodyPartTransform(m_TargetMatch.GetBodyPart(), partPosition, partRotation);
     Vector3f deltaPosition = m_RootMotion.GetDeltaPosition();
@@ -838,91 +839,6 @@ void Animator::UpdateTargetMatching(float deltaTime)
     m_TargetMatch.CorrectRootMotion(partPosition, partRotation, factor, deltaPosition, deltaRotation);
     m_RootMotion.SetDelta(deltaPosition, deltaRotation, deltaTime);
     m_TargetMatch.EndFrame(factor);
-}
-
-void Animator::FireAnimationEvents()
-{
-    if ((stateFlags & kFiringEvents) != 0 || !fireEvents || !hasAnimationEvents)
-        return;
-    std::vector<AnimatorClipEventRecord> records;
-    controllerPlayable->CollectClipEvents(records);
-    if (records.empty())
-        return;
-    stateFlags |= kFiringEvents;
-    for (const AnimatorClipEventRecord& record : records)
-    {
-        if (!IsBound())
-            break;
-        if (Object::IDToPointer(record.clipInstanceID) == record.clip && !record.clip->GetEvents().empty())
-            FireClipEvents(*record.clip, record, *this);
-    }
-    stateFlags &= ~kFiringEvents;
-}
-
-void Animator::PlayRecordedFrame(float deltaTime)
-{
-    // A recorded frame's workspace replaces a flat one.
-    FlattenAvatarWorkspace();
-    // The controller steps by the delta the input was given for playback.
-    m_Recording.PlayFrame(deltaTime, avatarSet->GetInput().m_DeltaTime, m_Speed, m_Controller, *controllerPlayable, *avatarSet);
-}
-
-void Animator::RecordFrame(float deltaTime)
-{
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !IsBound())
-        return;
-    // The frame holds the root where it stands now, at the start of the workspace.
-    avatarSet->StoreWorldTransform(gameObject->GetTransform());
-    FlattenAvatarWorkspace();
-    m_Recording.RecordFrame(deltaTime, *avatarSet, m_Controller, *controllerPlayable);
-}
-
-void Animator::RootMotionStage()
-{
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr)
-        return;
-    // Played back, the root stands where the frame recorded it; no one else moves it.
-    if (IsInRecorderPlayback())
-    {
-        Vector3f position;
-        Quaternionf rotation;
-        if (m_ApplyRootMotion && m_Recording.GetPlaybackRoot(position, rotation))
-            gameObject->GetTransform().SetPositionAndRotation(position, Normalize(rotation));
-        return;
-    }
-    stateFlags |= kInRootMotionStage;
-    bool handled = false;
-    // What the scripts destroy here goes once the stage is over: the animator and its game
-    // object are read again below.
-    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
-    if (gameObject->WillHandleMessage(kAnimatorMove))
-    {
-        gameObject->SendMessage(kAnimatorMove);
-        handled = true;
-    }
-    // A behaviour that moves its state takes the root motion over as a script would.
-    if (IsBound() && SendPendingStateMessages(kOnStateMove))
-        handled = true;
-    SetExecutionRestrictions(previous);
-    // The root follows the motion alone where the avatar's motion is tracked from its body or
-    // from clips that move it.
-    const AnimatorEvaluationContext& context = evaluationContext;
-    const bool tracked = context.humanoidRootMotion || (context.genericRootMotion && context.rootMotionCurves);
-    if (IsBound() && context.sourcesOverrideRoot && tracked)
-    {
-        // No output drives the root by any weight: it stands where the motion leaves it, and no
-        // body is handed a motion to take over.
-        Transform& transform = gameObject->GetTransform();
-        const Quaternionf turned = m_RootMotion.GetDeltaRotation() * transform.GetRotation();
-        const float length = SqrMagnitude(turned);
-        transform.SetPositionAndRotation(transform.GetPosition() + m_RootMotion.GetDeltaPosition(),
-            length > 1e-30f ? turned / std::sqrt(length) : Quaternionf(0, 0, 0, 1));
-    }
-    else if (!handled && m_ApplyRootMotion && IsBound())
-        m_RootMotion.ApplyBuiltinRootMotion(*gameObject);
-    stateFlags &= ~kInRootMotionStage;
 }
 
 void Animator::SetApplyRootMotion(bool apply)
@@ -939,7 +855,7 @@ void Animator::RefreshEvaluationContext()
     AnimatorEvaluationContext& context = evaluationContext;
     // The output's bindings are built when it is next evaluated: until then the context holds
     // the avatar's part, and takes the bindings' once they are built.
-    const AnimationOutputBinding* binding = m_Output != nullptr ? m_Output->GetBinding() : nullptr;
+    const AnimationOutputBinding* binding = output != nullptr ? output->GetBinding() : nullptr;
     const AnimationSetBindings* set = binding != nullptr ? controllerBindingSet.animationSet : nullptr;
     const ControllerBindings* bindings = set != nullptr ? &controllerBindingSet.bindings : nullptr;
     context.avatarConstant = GetAvatarConstant();
@@ -969,58 +885,6 @@ bool Animator::SourcesOverrideRoot() const
             if (AnimationPlayable* source = output->GetAnimationSource())
                 overrides = overrides && source->QueryInputsFlag();
     return overrides;
-}
-
-void Animator::SendAnimatorIK(int layer)
-{
-    if ((stateFlags & kInIKPass) != 0)
-        return;
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr)
-        return;
-    stateFlags |= kInIKPass;
-    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
-    if (gameObject->WillHandleMessage(kAnimatorIK))
-    {
-        MessageData data;
-        data.SetData(layer, &PlainTypes::Int);
-        gameObject->SendMessage(kAnimatorIK, data);
-    }
-    if (IsBound())
-        SendPendingStateMessages(kOnStateIK);
-    SetExecutionRestrictions(previous);
-    stateFlags &= ~kInIKPass;
-}
-
-bool Animator::SendPendingStateMessages(uint32_t mask)
-{
-    // Copied: a message may change the outputs or tear a node down.
-    const std::vector<HPlayable> nodes = m_Parameters.GetControllerPlayableHandles();
-    bool ran = false;
-    for (const HPlayable& handle : nodes)
-    {
-        if (!IsBound())
-            break;
-        Playable* playable = handle.Resolve();
-        if (playable == nullptr || (playable->GetFlags() & Playable::kBeingDestroyed) != 0)
-            continue;
-        auto* node = static_cast<AnimatorControllerPlayable*>(playable);
-        if (!node->HasBehaviours())
-            continue;
-        if (node == controllerPlayable)
-        {
-            ran = node->SendPendingStateMessages(mask) || ran;
-            continue;
-        }
-        // Another graph's node names us to its behaviours while it delivers for us, and only
-        // then: we may go before it.
-        Animator* previous = node->GetBehaviourAnimator();
-        node->SetBehaviourAnimator(this);
-        ran = node->SendPendingStateMessages(mask) || ran;
-        if (Playable* still = handle.Resolve(); still == node)
-            node->SetBehaviourAnimator(previous);
-    }
-    return ran;
 }
 
 int32_t Animator::StringToHash(const char* name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/AnimatorCulling.h"
+#include "Runtime/Animation/AnimatorJobs.h"
 #include "Runtime/Animation/AnimatorParameters.h"
 #include "Runtime/Animation/AnimatorRecording.h"
 #include "Runtime/Animation/AnimatorRootMotion.h"
@@ -21,12 +22,10 @@
 class AnimationClip;
 class AnimationOutputBinding;
 class AnimationPlayableOutput;
-struct AnimationOutputSource;
 class Avatar;
 class AnimatorControllerPlayable;
 class AvatarSet;
 class AnimatorOutput;
-struct TransformWriteScope;
 class Playable;
 class PlayableGraph;
 class RuntimeAnimatorController;
@@ -122,7 +121,7 @@ public:
     // Every output that targets this animator, its own first when it came first; others
     // are evaluated with its own and blended by their weights, and write nothing alone.
     void AddBoundOutput(AnimationPlayableOutput* output);
-    void RemoveBoundOutput(AnimationPlayableOutput* output);
+    void RemoveBoundOutput(AnimationPlayableOutput* bound);
     const std::vector<AnimationPlayableOutput*>& GetBoundOutputs() const { return m_Parameters.GetBoundOutputs(); }
     // Some output targets the animator (its own, or another graph's).
     bool HasBoundPlayables() const { return !GetBoundOutputs().empty(); }
@@ -144,8 +143,8 @@ public:
     void SetCullingMode(int mode);
     int GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int mode);
-    float GetSpeed() const { return m_Speed; }
-    void SetSpeed(float speed) { m_Speed = speed; }
+    float GetSpeed() const { return speed; }
+    void SetSpeed(float value) { speed = value; }
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     // Taken into the evaluation context at once: applied root motion is always tracked.
     void SetApplyRootMotion(bool apply);
@@ -179,7 +178,7 @@ public:
     const AnimatorEvaluationContext& GetEvaluationContext() const { return evaluationContext; }
     const ControllerBindingSet& GetControllerBindingSet() const { return controllerBindingSet; }
     // Culling state: always true in culling mode 0, else whether a tracked renderer is visible.
-    bool IsVisible() const { return m_IsVisible; }
+    bool IsVisible() const { return isVisible; }
     // Tracks the first renderer of each game object of the hierarchy (culling modes 1 and 2)
     // and takes its visibility from them.
     void SetupCulling();
@@ -188,20 +187,14 @@ public:
     void SetVisible(bool visible);
     const std::vector<int32_t>& GetTrackedRenderers() const { return trackedRenderers.GetTracked(); }
     // Objects that depend on the animator; told when a motion it plays goes.
-    DependentList& GetUsers() { return m_Users; }
+    DependentList& GetUsers() { return users; }
     // The recorder and its mode: 0 off, 1 playing back, 2 recording; off again once the
     // bindings go. While recording, each evaluate pass that writes the pose records a frame
     // (the root where it stands, the controller's state machines and parameters); a negative
     // speed while recording plays the frames back from the newest, by the speed. Playing back
     // (mode 1 or a negative speed) puts the controller and, with root motion applied, the root
     // back at the frame of the playback time, and advances nothing.
-    AvatarPlayback& GetRecorder() { return m_Recording.GetRecorder(); }
-    int GetRecorderMode() const { return m_Recording.GetMode(); }
-    void SetRecorderMode(int mode) { m_Recording.SetMode(mode); }
-    bool IsInRecorderPlayback() const { return m_Recording.IsPlayingBack(m_Speed); }
-    // The time mode 1 plays back.
-    float GetRecorderTime() const { return m_Recording.GetTime(); }
-    void SetRecorderTime(float time) { m_Recording.SetTime(time); }
+    AnimatorRecording& GetRecording() { return m_Recording; }
 
     // Parameters by name hash; answers a ParameterResult.
     int SetFloat(int32_t id, float value);
@@ -242,28 +235,18 @@ public:
     // The evaluate pass: evaluates the graph and writes the values to the hierarchy; while
     // recording, the frame is recorded `deltaTime` after the last.
     void EvaluatePass(float deltaTime);
-    // The passes of a batch of animators (a director stage's outputs), each with its frame
-    // delta. What calls scripts, sends messages or writes to the hierarchy runs on the calling
-    // thread in the batch's order; the root travel of the update pass and the pose evaluation
-    // run as jobs, on the job workers when they run, each batch waited for before the next
-    // step.
-    static void UpdateAnimators(Animator* const* animators, const float* deltas, size_t count);
-    static void EvaluateAnimators(Animator* const* animators, const float* deltas, size_t count);
     AnimatorControllerPlayable* GetControllerPlayable() const { return controllerPlayable; }
-    PlayableGraph* GetGraph() const { return m_Graph; }
+    PlayableGraph* GetGraph() const { return graph; }
     // The output through which the animator's graph writes to its hierarchy.
     AnimationPlayableOutput* GetOutput() const;
 
 private:
     friend class AnimatorOutput;
+    friend class AnimatorJobs;
 
     // Binds when not yet bound; a bound controller node takes the animator's speed.
     bool BindIfNeeded();
     void BindSteps();
-    AnimatorControllerPlayable* FirstControllerPlayable() const { return m_Parameters.FirstControllerPlayable(); }
-    // Outputs other than our own with a source: the animator then evaluates even without
-    // a controller of its own.
-    bool HasOtherSources() const;
     // The steps of binding, in this order. The avatar linked (so that its changes reach us);
     // false when nothing can take the pose (no transforms and no avatar).
     bool BindAvatar();
@@ -286,7 +269,6 @@ private:
     void ClearControllerBindings();
     void DestroyGraph();
     void DestroyControllerPlayable();
-    void FireAnimationEvents();
     // Every clip given tells us of its changes; one with events turns the event pass on.
     void GatherClips(const std::vector<AnimationClip*>& clips);
     // Adds the renderers the output's new binding animates; a renderer listed already stays
@@ -301,77 +283,11 @@ private:
     // Every bound output's source pauses while a fully culled animator is invisible and plays
     // otherwise, without a delay.
     void UpdateOutputCulling();
-    // The bound outputs' sources whose root travel counts this frame, with the outputs'
-    // weights (those of weight 0 left out).
-    void CollectRootMotionSources(std::vector<AnimationOutputSource>& sources);
-    // One animator's share of a batch: what its update or evaluate job reads and finds, over
-    // what both passes take of it.
-    struct AnimatorJobRecord;
-    struct UpdateJobRecord;
-    struct EvaluateJobRecord;
-    // What both passes take of an animator as its record is made for the pass: the animator,
-    // how to find it still live, and its frame delta.
-    static void CreateAnimatorUpdateRecord(AnimatorJobRecord& record, Animator& animator, float deltaTime);
-    // The records of the batch's animators that take part in the pass, in the batch's order: those
-    // still live (callbacks of earlier stages may have destroyed some) that `begin` lets in.
-    template<class Record>
-    static void CollectAnimators(Animator* const* animators, const float* deltas, size_t count, std::vector<Record>& records, bool (Animator::*begin)(Record&));
-    static void UpdateJob(void* userData, unsigned index);
-    static void StateMachineJob(void* userData, unsigned index);
-    // The state machines of the records that advance in jobs, then, in the batch's order, the
-    // graphs they drive.
-    static void RunStateMachineJobs(std::vector<UpdateJobRecord>& records);
-    static void EvaluateJob(void* userData, unsigned index);
-    static void IKPrepareJob(void* userData, unsigned index);
-    static void IKJob(void* userData, unsigned index);
-    static void WriteJob(void* userData, unsigned index);
-    // The update pass before its job: binds, advances the state machines (or plays the
-    // recorded frame back) and picks the sources whose root travel counts this frame; false
-    // when the animator sits this pass out.
-    bool BeginUpdatePass(UpdateJobRecord& record);
-    // How the update job blends the sources' root travel and scales it for a humanoid.
-    void PrepareAnimatorInput(UpdateJobRecord& record);
-    // After the events and messages: the frame's root motion and the root-motion stage.
-    void FinishUpdatePass(const UpdateJobRecord& record);
-    // The evaluate pass before its job: the checks and the bindings made up to date; false
-    // when the animator sits this pass out.
-    bool BeginEvaluatePass(EvaluateJobRecord& record);
-    // The evaluate jobs, one per group of records whose sources share a graph.
-    static void RunEvaluateJobs(std::vector<EvaluateJobRecord>& records);
-    // One IK job per humanoid record (solving where the record says), after one IK
-    // preparation job per humanoid record in its first IK pass.
-    static void RunIKJobs(std::vector<EvaluateJobRecord>& records);
-    // One write job per transform hierarchy the records (or the humanoid ones) write into; the
-    // hierarchies the jobs changed are queued afterwards in the batch's order, and transforms a
-    // job found stored elsewhere are written after the jobs, in the batch's order.
-    static void RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humanoidsOnly);
-    // A record's transform write when one is pending, limited to the scope.
-    void WriteTransforms(EvaluateJobRecord& record, const TransformWriteScope& scope);
-    // After the transform writes, in the batch's order: the properties, the hierarchy's change
-    // queued, and the recorder's frame.
-    void WriteStage(EvaluateJobRecord& record);
-    // Whether some controller node of a bound humanoid has an IK pass on the layer.
-    bool IKLayerRuns(int layer) const;
-    // The humanoid pose the IK passes solve; null for none.
-    AvatarSet* GetIKPoseBinding() const;
-    // The most layers any controller node of a bound humanoid has; 0 otherwise.
-    int GetIKLayerCount() const;
-    void RootMotionStage();
     // The context taken from the bindings as they are now, cleared while unbound.
     void RefreshEvaluationContext();
     // True when no bound output with a weight above 0 has a source that leaves the root alone.
     bool SourcesOverrideRoot() const;
-    // Playback: the frame at the playback time replaces the controller's memory and the root
-    // to put back; an empty recorder keeps both.
-    void PlayRecordedFrame(float deltaTime);
-    void RecordFrame(float deltaTime);
     void UpdateTargetMatching(float deltaTime);
-    // "OnAnimatorIK" with the layer, then the states' "OnStateIK".
-    void SendAnimatorIK(int layer);
-    // The behaviour messages of `mask` that the state machines of every controller node driving
-    // us have pending, ours and other graphs', in the outputs' order; true when some method ran
-    // without an exception. Stops once we are unbound (a script may unbind us).
-    bool SendPendingStateMessages(uint32_t mask);
 
     // State flags: guards against scripts re-entering a pass.
     enum : uint32_t
@@ -392,7 +308,7 @@ private:
     bool m_LinearVelocityBlending;
     bool m_HasTransformHierarchy;
     bool m_AllowConstantClipSamplingOptimization;
-    float m_Speed;
+    float speed;
     // Animation events fire only while set.
     bool fireEvents;
 
@@ -414,26 +330,18 @@ private:
     // releases them when the bindings are cleared.
     ControllerBindingSet controllerBindingSet;
     std::vector<int32_t> animatedMaterialRenderers;
-    PlayableGraph* m_Graph;
-    AnimatorOutput* m_Output;
+    PlayableGraph* graph;
+    AnimatorOutput* output;
     AnimatorControllerPlayable* controllerPlayable;
     // The outputs that target us and the controller nodes their sources reach.
     AnimatorParameters m_Parameters;
-    // The count of instance-ID table erasures when a pass last found this animator live: while
-    // nothing has left the table since, it still is, and the pass need not look it up.
-    uint64_t m_SeenLiveErasures = ~uint64_t(0);
-    // The cache lines a frame of this animator reads, gathered when its output was bound (the
-    // number of the bindings they were gathered for beside them) and fetched as the update
-    // pass begins: the objects lie scattered in memory, and fetched together they arrive
-    // together. A hint only: a line gone stale since costs a fetch, nothing more.
-    std::vector<const void*> m_FrameLines;
-    uint32_t m_FrameLinesBuild = 0;
+    AnimatorBatchState m_BatchState;
     AnimatorEvaluationContext evaluationContext;
     AnimatorRootMotion m_RootMotion;
     AnimatorTargetMatch m_TargetMatch;
-    bool m_IsVisible;
+    bool isVisible;
     // The renderers whose visibility events reach us.
     AnimatorCulling trackedRenderers;
-    DependentList m_Users;
+    DependentList users;
     AnimatorRecording m_Recording;
 };

@@ -2610,17 +2610,17 @@ TEST_F(AnimatorWriteTests, PlayedBackTheAvatarInputTakesNoFrameTime)
 {
     AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2))});
     Animator& animator = Hero(walk, walk);
-    animator.GetRecorder().SetFrameCount(0);
-    animator.SetRecorderMode(2);
+    animator.GetRecording().GetRecorder().SetFrameCount(0);
+    animator.GetRecording().SetMode(2);
     for (int frame = 0; frame < 4; ++frame)
         Step(animator, 0.25f);
     ASSERT_NE(nullptr, animator.GetAvatarSet());
     EXPECT_EQ(0.25f, animator.GetAvatarSet()->GetInput().m_DeltaTime);
-    animator.SetRecorderMode(1);
-    animator.SetRecorderTime(0.5f);
+    animator.GetRecording().SetMode(1);
+    animator.GetRecording().SetTime(0.5f);
     Step(animator, 0.25f);
     EXPECT_EQ(0.0f, animator.GetAvatarSet()->GetInput().m_DeltaTime) << "mode 1";
-    animator.SetRecorderMode(2);
+    animator.GetRecording().SetMode(2);
     animator.SetSpeed(-1.0f);
     Step(animator, 0.25f);
     EXPECT_EQ(0.0f, animator.GetAvatarSet()->GetInput().m_DeltaTime) << "recording at a negative speed";

@@ -4,8 +4,10 @@
 // controller memory, nodes and pose records its animator owns and, for a write job, the one
 // transform hierarchy it owns (whose queueing waits for the main thread).
 
+#include "Runtime/Animation/AnimatorJobs.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
@@ -13,6 +15,8 @@
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/StateMachineBehaviourSender.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -21,12 +25,13 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numeric>
 #include <utility>
 #include <vector>
 
-struct Animator::AnimatorJobRecord
+struct AnimatorJobs::AnimatorJobRecord
 {
     Animator* animator = nullptr;
     int32_t instanceID = 0;
@@ -35,7 +40,7 @@ struct Animator::AnimatorJobRecord
     float deltaTime = 0;
 };
 
-struct Animator::UpdateJobRecord : Animator::AnimatorJobRecord
+struct AnimatorJobs::UpdateJobRecord : AnimatorJobs::AnimatorJobRecord
 {
     bool visible = false;
     bool playback = false;
@@ -52,7 +57,7 @@ struct Animator::UpdateJobRecord : Animator::AnimatorJobRecord
     Quaternionf turn {0, 0, 0, 1};
 };
 
-struct Animator::EvaluateJobRecord : Animator::AnimatorJobRecord
+struct AnimatorJobs::EvaluateJobRecord : AnimatorJobs::AnimatorJobRecord
 {
     // The bindings hold something to evaluate and write.
     bool evaluates = false;
@@ -218,24 +223,24 @@ void ResetRecords(std::vector<Record>& records, size_t count, Keep keep)
 }
 }
 
-void Animator::CollectRootMotionSources(std::vector<AnimationOutputSource>& sources)
+void AnimatorJobs::CollectRootMotionSources(Animator& animator, std::vector<AnimationOutputSource>& sources)
 {
     sources.clear();
-    if (GetOutput() != nullptr)
-        GetOutput()->CollectSources(sources);
-    m_RootMotion.KeepFreshSources(m_Graph, sources);
+    if (animator.GetOutput() != nullptr)
+        animator.GetOutput()->CollectSources(sources);
+    animator.m_RootMotion.KeepFreshSources(animator.graph, sources);
 }
 
-void Animator::CreateAnimatorUpdateRecord(AnimatorJobRecord& record, Animator& animator, float deltaTime)
+void AnimatorJobs::CreateAnimatorUpdateRecord(AnimatorJobRecord& record, Animator& animator, float deltaTime)
 {
     record.animator = &animator;
     record.instanceID = animator.GetInstanceID();
-    record.liveAt = animator.m_SeenLiveErasures;
+    record.liveAt = animator.m_BatchState.seenLiveErasures;
     record.deltaTime = deltaTime;
 }
 
 template<class Record>
-void Animator::CollectAnimators(Animator* const* animators, const float* deltas, size_t count, std::vector<Record>& records, bool (Animator::*begin)(Record&))
+void AnimatorJobs::CollectAnimators(Animator* const* animators, const float* deltas, size_t count, std::vector<Record>& records, bool (*begin)(Animator&, Record&))
 {
     for (size_t i = 0; i < count; ++i)
         CreateAnimatorUpdateRecord(records[i], *animators[i], deltas[i]);
@@ -246,8 +251,8 @@ void Animator::CollectAnimators(Animator* const* animators, const float* deltas,
         Animator* animator = LiveAnimator(records[i]);
         if (animator == nullptr)
             continue;
-        animator->m_SeenLiveErasures = records[i].liveAt;
-        if (!(animator->*begin)(records[i]))
+        animator->m_BatchState.seenLiveErasures = records[i].liveAt;
+        if (!begin(*animator, records[i]))
             continue;
         if (kept != i)
             std::swap(records[kept], records[i]);
@@ -256,60 +261,68 @@ void Animator::CollectAnimators(Animator* const* animators, const float* deltas,
     records.resize(kept);
 }
 
-bool Animator::BeginUpdatePass(UpdateJobRecord& record)
+bool AnimatorJobs::BeginUpdatePass(Animator& animator, UpdateJobRecord& record)
 {
-    for (const void* line : m_FrameLines)
+    for (const void* line : animator.m_BatchState.frameLines)
         __builtin_prefetch(line);
-    if (!BindIfNeeded())
+    if (!animator.BindIfNeeded())
         return false;
     // Last frame's pose is no longer this frame's.
-    avatarSet->ClearPoseReady();
+    animator.avatarSet->ClearPoseReady();
     // Weights set since the last pass count in this one.
-    evaluationContext.sourcesOverrideRoot = SourcesOverrideRoot();
-    record.visible = m_IsVisible;
+    animator.evaluationContext.sourcesOverrideRoot = animator.SourcesOverrideRoot();
+    record.visible = animator.isVisible;
     // Fully culled animators stand still until seen again, and then owe one full update.
-    if (!record.visible && m_CullingMode == kCullCompletely && !avatarSet->IsPending())
+    if (!record.visible && animator.m_CullingMode == Animator::kCullCompletely && !animator.avatarSet->IsPending())
         return false;
-    record.playback = IsInRecorderPlayback();
-    PrepareAnimatorInput(record);
+    record.playback = animator.m_Recording.IsPlayingBack(animator.speed);
+    PrepareAnimatorInput(animator, record);
     if (record.playback)
-        PlayRecordedFrame(record.deltaTime);
+        PlayRecordedFrame(animator, record.deltaTime);
     else
     {
-        m_Recording.ForgetPlaybackRoot();
-        controllerPlayable->EndPlayback();
+        animator.m_Recording.ForgetPlaybackRoot();
+        animator.controllerPlayable->EndPlayback();
         // Behaviours hear of sub-state machines in the middle of the state machines' advance,
         // so a controller with behaviours advances here, in the batch's order; so does one whose
         // state machines are to stay on the main thread.
-        record.machinesInJob = !controllerPlayable->HasBehaviours() && controllerPlayable->CanRunMultithreaded();
+        record.machinesInJob = !animator.controllerPlayable->HasBehaviours() && animator.controllerPlayable->CanRunMultithreaded();
         if (!record.machinesInJob)
-            controllerPlayable->UpdateStateMachines(record.deltaTime);
+            animator.controllerPlayable->UpdateStateMachines(record.deltaTime);
     }
     if (!record.machinesInJob)
-        controllerPlayable->MarkStarted();
+        animator.controllerPlayable->MarkStarted();
     return true;
 }
 
-void Animator::PrepareAnimatorInput(UpdateJobRecord& record)
+void AnimatorJobs::PrepareAnimatorInput(Animator& animator, UpdateJobRecord& record)
 {
     // The avatar input takes the frame's settings; the root travel blends as it says.
-    vuzuriz::animation::AvatarEvaluationInput& input = avatarSet->GetInput();
+    vuzuriz::animation::AvatarEvaluationInput& input = animator.avatarSet->GetInput();
     // Played back, nothing advances by the frame's time: only by a delta left pending.
-    input.m_DeltaTime = record.playback ? m_Recording.TakePendingDelta() : record.deltaTime;
-    input.m_LinearVelocityBlending = m_LinearVelocityBlending;
+    input.m_DeltaTime = record.playback ? animator.m_Recording.TakePendingDelta() : record.deltaTime;
+    input.m_LinearVelocityBlending = animator.m_LinearVelocityBlending;
     record.blend = RootDeltaBlend {input.m_LinearVelocityBlending, input.m_DeltaTime};
-    const AnimatorEvaluationContext& context = evaluationContext;
+    const AnimatorEvaluationContext& context = animator.evaluationContext;
     record.humanScale = context.humanoidRootMotion ? context.avatarConstant->m_Human->m_Scale : 1.0f;
 }
 
-void Animator::StateMachineJob(void* userData, unsigned index)
+void AnimatorJobs::PlayRecordedFrame(Animator& animator, float deltaTime)
+{
+    // A recorded frame's workspace replaces a flat one.
+    animator.FlattenAvatarWorkspace();
+    // The controller steps by the delta the input was given for playback.
+    animator.m_Recording.PlayFrame(deltaTime, animator.avatarSet->GetInput().m_DeltaTime, animator.speed, animator.m_Controller, *animator.controllerPlayable, *animator.avatarSet);
+}
+
+void AnimatorJobs::StateMachineJob(void* userData, unsigned index)
 {
     const JobGroups& jobs = *static_cast<const JobGroups*>(userData);
     const UpdateJobRecord& record = static_cast<const UpdateJobRecord*>(jobs.records)[jobs.order[index]];
     record.animator->controllerPlayable->AdvanceStateMachines(record.deltaTime);
 }
 
-void Animator::RunStateMachineJobs(std::vector<UpdateJobRecord>& records)
+void AnimatorJobs::RunStateMachineJobs(std::vector<UpdateJobRecord>& records)
 {
     // What the behaviours of animators later in the batch did meanwhile counts: an animator
     // gone or unbound sits this frame's advance out, one given behaviours advances here.
@@ -347,7 +360,7 @@ void Animator::RunStateMachineJobs(std::vector<UpdateJobRecord>& records)
     }
 }
 
-void Animator::UpdateJob(void* userData, unsigned index)
+void AnimatorJobs::UpdateJob(void* userData, unsigned index)
 {
     UpdateJobRecord& record = static_cast<UpdateJobRecord*>(userData)[index];
     record.moves = false;
@@ -368,36 +381,133 @@ void Animator::UpdateJob(void* userData, unsigned index)
     record.turn = record.moves ? turns.Result() : Quaternionf(0, 0, 0, 1);
 }
 
-void Animator::FinishUpdatePass(const UpdateJobRecord& record)
+bool AnimatorJobs::SendPendingStateMessages(Animator& animator, uint32_t mask)
 {
-    if (!IsBound())
-        return;
-    m_RootMotion.Clear();
-    // A recorded frame says where the root stands; nothing travels.
-    if (GameObject* gameObject = record.moves && !record.playback ? GetGameObjectPtr() : nullptr)
-        m_RootMotion.SetTravel(gameObject->GetTransform(), record.local, record.turn, record.deltaTime);
-    if (!record.playback)
-        UpdateTargetMatching(record.deltaTime);
-    RootMotionStage();
-    if (!record.visible && record.deltaTime != 0)
-        avatarSet->SetPending(false);
-    else if (record.visible)
-        avatarSet->SetPending(true);
+    // Copied: a message may change the outputs or tear a node down.
+    const std::vector<HPlayable> nodes = animator.m_Parameters.GetControllerPlayableHandles();
+    bool ran = false;
+    for (const HPlayable& handle : nodes)
+    {
+        if (!animator.IsBound())
+            break;
+        Playable* playable = handle.Resolve();
+        if (playable == nullptr || (playable->GetFlags() & Playable::kBeingDestroyed) != 0)
+            continue;
+        auto* node = static_cast<AnimatorControllerPlayable*>(playable);
+        if (!node->HasBehaviours())
+            continue;
+        if (node == animator.controllerPlayable)
+        {
+            ran = node->SendPendingStateMessages(mask) || ran;
+            continue;
+        }
+        // Another graph's node names the animator to its behaviours while it delivers for it,
+        // and only then: the animator may go before it.
+        Animator* previous = node->GetBehaviourAnimator();
+        node->SetBehaviourAnimator(&animator);
+        ran = node->SendPendingStateMessages(mask) || ran;
+        if (Playable* still = handle.Resolve(); still == node)
+            node->SetBehaviourAnimator(previous);
+    }
+    return ran;
 }
 
-void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, size_t count)
+void AnimatorJobs::RootMotionStage(Animator& animator)
+{
+    GameObject* gameObject = animator.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    // Played back, the root stands where the frame recorded it; no one else moves it.
+    if (animator.m_Recording.IsPlayingBack(animator.speed))
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        if (animator.m_ApplyRootMotion && animator.m_Recording.GetPlaybackRoot(position, rotation))
+            gameObject->GetTransform().SetPositionAndRotation(position, Normalize(rotation));
+        return;
+    }
+    animator.stateFlags |= Animator::kInRootMotionStage;
+    bool handled = false;
+    // What the scripts destroy here goes once the stage is over: the animator and its game
+    // object are read again below.
+    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
+    if (gameObject->WillHandleMessage(kAnimatorMove))
+    {
+        gameObject->SendMessage(kAnimatorMove);
+        handled = true;
+    }
+    // A behaviour that moves its state takes the root motion over as a script would.
+    if (animator.IsBound() && SendPendingStateMessages(animator, kOnStateMove))
+        handled = true;
+    SetExecutionRestrictions(previous);
+    // The root follows the motion alone where the avatar's motion is tracked from its body or
+    // from clips that move it.
+    const AnimatorEvaluationContext& context = animator.evaluationContext;
+    const bool tracked = context.humanoidRootMotion || (context.genericRootMotion && context.rootMotionCurves);
+    if (animator.IsBound() && context.sourcesOverrideRoot && tracked)
+    {
+        // No output drives the root by any weight: it stands where the motion leaves it, and no
+        // body is handed a motion to take over.
+        Transform& transform = gameObject->GetTransform();
+        const Quaternionf turned = animator.m_RootMotion.GetDeltaRotation() * transform.GetRotation();
+        const float length = SqrMagnitude(turned);
+        transform.SetPositionAndRotation(transform.GetPosition() + animator.m_RootMotion.GetDeltaPosition(),
+            length > 1e-30f ? turned / std::sqrt(length) : Quaternionf(0, 0, 0, 1));
+    }
+    else if (!handled && animator.m_ApplyRootMotion && animator.IsBound())
+        animator.m_RootMotion.ApplyBuiltinRootMotion(*gameObject);
+    animator.stateFlags &= ~Animator::kInRootMotionStage;
+}
+
+void AnimatorJobs::FinishUpdatePass(Animator& animator, const UpdateJobRecord& record)
+{
+    if (!animator.IsBound())
+        return;
+    animator.m_RootMotion.Clear();
+    // A recorded frame says where the root stands; nothing travels.
+    if (GameObject* gameObject = record.moves && !record.playback ? animator.GetGameObjectPtr() : nullptr)
+        animator.m_RootMotion.SetTravel(gameObject->GetTransform(), record.local, record.turn, record.deltaTime);
+    if (!record.playback)
+        animator.UpdateTargetMatching(record.deltaTime);
+    RootMotionStage(animator);
+    if (!record.visible && record.deltaTime != 0)
+        animator.avatarSet->SetPending(false);
+    else if (record.visible)
+        animator.avatarSet->SetPending(true);
+}
+
+void AnimatorJobs::FireAnimationEvents(Animator& animator)
+{
+    if ((animator.stateFlags & Animator::kFiringEvents) != 0 || !animator.fireEvents || !animator.hasAnimationEvents)
+        return;
+    std::vector<AnimatorClipEventRecord> records;
+    animator.controllerPlayable->CollectClipEvents(records);
+    if (records.empty())
+        return;
+    animator.stateFlags |= Animator::kFiringEvents;
+    for (const AnimatorClipEventRecord& record : records)
+    {
+        if (!animator.IsBound())
+            break;
+        if (Object::IDToPointer(record.clipInstanceID) == record.clip && !record.clip->GetEvents().empty())
+            FireClipEvents(*record.clip, record, animator);
+    }
+    animator.stateFlags &= ~Animator::kFiringEvents;
+}
+
+void AnimatorJobs::UpdateAnimators(Animator* const* animators, const float* deltas, size_t count)
 {
     PassScratch<std::vector<UpdateJobRecord>> scratch;
     std::vector<UpdateJobRecord>& records = *scratch;
     auto sourcesOf = [](UpdateJobRecord& record) -> std::vector<AnimationOutputSource>& { return record.sources; };
     ResetRecords(records, count, sourcesOf);
-    CollectAnimators(animators, deltas, count, records, &Animator::BeginUpdatePass);
+    CollectAnimators(animators, deltas, count, records, &BeginUpdatePass);
     RunStateMachineJobs(records);
     // The root's motion is found only where it is tracked, from the avatar's body or otherwise.
     for (UpdateJobRecord& record : records)
         if (Animator* animator = LiveAnimator(record); animator != nullptr && animator->IsBound() && !record.playback)
             if (animator->evaluationContext.humanoidRootMotion || animator->evaluationContext.genericRootMotion)
-                animator->CollectRootMotionSources(record.sources);
+                CollectRootMotionSources(*animator, record.sources);
     if (!records.empty())
     {
         JobFence fence;
@@ -412,65 +522,69 @@ void Animator::UpdateAnimators(Animator* const* animators, const float* deltas, 
             Animator* animator = LiveAnimator(record);
             if (animator == nullptr || !animator->IsBound())
                 continue;
-            animator->FireAnimationEvents();
+            FireAnimationEvents(*animator);
             if (animator->IsBound() && animator->hasStateMachineBehaviours)
-                animator->SendPendingStateMessages(kOnStateEnter | kOnStateExit | kOnStateUpdate);
+                SendPendingStateMessages(*animator, kOnStateEnter | kOnStateExit | kOnStateUpdate);
         }
         SetExecutionRestrictions(previous);
     }
     for (const UpdateJobRecord& record : records)
         if (Animator* animator = LiveAnimator(record))
-            animator->FinishUpdatePass(record);
+            FinishUpdatePass(*animator, record);
 }
 
-void Animator::UpdatePass(float deltaTime)
+bool AnimatorJobs::HasOtherSources(const Animator& animator)
 {
-    Animator* self = this;
-    UpdateAnimators(&self, &deltaTime, 1);
+    for (const AnimationPlayableOutput* output : animator.GetBoundOutputs())
+        if (output != animator.GetOutput() && output->GetSourcePlayable() != nullptr)
+            return true;
+    return false;
 }
 
-bool Animator::BeginEvaluatePass(EvaluateJobRecord& record)
+bool AnimatorJobs::BeginEvaluatePass(Animator& animator, EvaluateJobRecord& record)
 {
     // Bound here when its update pass came before it could be; other graphs' outputs are
-    // evaluated even without a controller of our own.
-    if (!BindIfNeeded() && !HasOtherSources())
+    // evaluated even without a controller of its own.
+    if (!animator.BindIfNeeded() && !HasOtherSources(animator))
         return false;
     // Culled animators keep their last pose.
-    if (!m_IsVisible)
+    if (!animator.isVisible)
         return false;
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || GetOutput() == nullptr)
+    GameObject* gameObject = animator.GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || animator.GetOutput() == nullptr)
         return false;
     // Until its write, nothing may clear or rebuild the bindings the job evaluates.
-    stateFlags |= kInWriteStage;
+    animator.stateFlags |= Animator::kInWriteStage;
     // In the fixed step the physics system hears which transforms the animation moved.
-    record.marks =
-        m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
-    record.keepPlace = m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr;
-    record.evaluates = GetOutput()->PrepareEvaluation();
-    if (IsBound())
-        evaluationContext.sourcesOverrideRoot = SourcesOverrideRoot();
+    record.marks = animator.m_UpdateMode == Animator::kAnimatePhysics
+                       ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit)
+                       : uint64_t(0);
+    record.keepPlace = animator.m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr;
+    record.evaluates = animator.GetOutput()->PrepareEvaluation();
+    if (animator.IsBound())
+        animator.evaluationContext.sourcesOverrideRoot = animator.SourcesOverrideRoot();
     // Half the first-level cache: many more lines fetched at once push each other out before use.
     constexpr size_t kMostFrameLines = 256;
-    if (const uint32_t build = GetOutput()->GetBindingBuild(); build != m_FrameLinesBuild)
+    AnimatorBatchState& state = animator.m_BatchState;
+    if (const uint32_t build = animator.GetOutput()->GetBindingBuild(); build != state.frameLinesBuild)
     {
         // The animator's own lines past the first, which the pass has read by then.
-        m_FrameLines.clear();
-        for (size_t offset = 64; offset < sizeof(*this); offset += 64)
-            m_FrameLines.push_back(reinterpret_cast<const char*>(this) + offset);
+        state.frameLines.clear();
+        for (size_t offset = 64; offset < sizeof(Animator); offset += 64)
+            state.frameLines.push_back(reinterpret_cast<const char*>(&animator) + offset);
         // The avatar set's records the update pass begins with: its input and the workspace's flags.
-        if (avatarSet != nullptr)
+        if (AvatarSet* avatarSet = animator.avatarSet.get())
         {
-            m_FrameLines.push_back(&avatarSet->GetInput());
-            m_FrameLines.push_back(&avatarSet->GetWorkspace().m_PendingUpdate);
+            state.frameLines.push_back(&avatarSet->GetInput());
+            state.frameLines.push_back(&avatarSet->GetWorkspace().m_PendingUpdate);
         }
-        GetOutput()->CollectFrameLines(m_FrameLines, kMostFrameLines);
-        m_FrameLinesBuild = build;
+        animator.GetOutput()->CollectFrameLines(state.frameLines, kMostFrameLines);
+        state.frameLinesBuild = build;
     }
     return true;
 }
 
-void Animator::EvaluateJob(void* userData, unsigned index)
+void AnimatorJobs::EvaluateJob(void* userData, unsigned index)
 {
     const JobGroups& groups = *static_cast<const JobGroups*>(userData);
     auto* records = static_cast<const EvaluateJobRecord*>(groups.records);
@@ -482,7 +596,7 @@ void Animator::EvaluateJob(void* userData, unsigned index)
     }
 }
 
-void Animator::RunEvaluateJobs(std::vector<EvaluateJobRecord>& records)
+void AnimatorJobs::RunEvaluateJobs(std::vector<EvaluateJobRecord>& records)
 {
     PassScratch<GroupScratch> scratch;
     JobGroups& groups = scratch->Begin(records.data());
@@ -540,33 +654,54 @@ void Animator::RunEvaluateJobs(std::vector<EvaluateJobRecord>& records)
     }
 }
 
-AvatarSet* Animator::GetIKPoseBinding() const
+AvatarSet* AnimatorJobs::GetIKPoseBinding(const Animator& animator)
 {
-    AnimationPlayableOutput* output = IsBound() && IsHuman() ? GetOutput() : nullptr;
+    AnimationPlayableOutput* output = animator.IsBound() && animator.IsHuman() ? animator.GetOutput() : nullptr;
     AnimationOutputBinding* binding = output != nullptr ? output->GetBinding() : nullptr;
     return binding != nullptr ? binding->GetAvatarPose() : nullptr;
 }
 
-int Animator::GetIKLayerCount() const
+int AnimatorJobs::GetIKLayerCount(const Animator& animator)
 {
     int count = 0;
-    if (IsBound() && IsHuman())
-        for (const AnimatorControllerPlayable* node : GetControllerPlayables())
+    if (animator.IsBound() && animator.IsHuman())
+        for (const AnimatorControllerPlayable* node : animator.GetControllerPlayables())
             count = std::max(count, node->GetLayerCount());
     return count;
 }
 
-bool Animator::IKLayerRuns(int layer) const
+bool AnimatorJobs::IKLayerRuns(const Animator& animator, int layer)
 {
-    if (!IsBound() || !IsHuman())
+    if (!animator.IsBound() || !animator.IsHuman())
         return false;
     bool ik = false;
-    for (const AnimatorControllerPlayable* node : GetControllerPlayables())
+    for (const AnimatorControllerPlayable* node : animator.GetControllerPlayables())
         ik = ik || node->GetLayerIKPass(layer);
     return ik;
 }
 
-void Animator::IKPrepareJob(void* userData, unsigned index)
+void AnimatorJobs::SendAnimatorIK(Animator& animator, int layer)
+{
+    if ((animator.stateFlags & Animator::kInIKPass) != 0)
+        return;
+    GameObject* gameObject = animator.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    animator.stateFlags |= Animator::kInIKPass;
+    const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
+    if (gameObject->WillHandleMessage(kAnimatorIK))
+    {
+        MessageData data;
+        data.SetData(layer, &PlainTypes::Int);
+        gameObject->SendMessage(kAnimatorIK, data);
+    }
+    if (animator.IsBound())
+        SendPendingStateMessages(animator, kOnStateIK);
+    SetExecutionRestrictions(previous);
+    animator.stateFlags &= ~Animator::kInIKPass;
+}
+
+void AnimatorJobs::IKPrepareJob(void* userData, unsigned index)
 {
     const JobGroups& jobs = *static_cast<const JobGroups*>(userData);
     const EvaluateJobRecord& record = static_cast<const EvaluateJobRecord*>(jobs.records)[jobs.order[index]];
@@ -574,7 +709,7 @@ void Animator::IKPrepareJob(void* userData, unsigned index)
         record.ikPose->PrepareIK();
 }
 
-void Animator::IKJob(void* userData, unsigned index)
+void AnimatorJobs::IKJob(void* userData, unsigned index)
 {
     const JobGroups& jobs = *static_cast<const JobGroups*>(userData);
     const EvaluateJobRecord& record = static_cast<const EvaluateJobRecord*>(jobs.records)[jobs.order[index]];
@@ -582,7 +717,7 @@ void Animator::IKJob(void* userData, unsigned index)
         record.ikPose->SolveIK();
 }
 
-void Animator::RunIKJobs(std::vector<EvaluateJobRecord>& records)
+void AnimatorJobs::RunIKJobs(std::vector<EvaluateJobRecord>& records)
 {
     JobGroups jobs;
     jobs.records = records.data();
@@ -591,7 +726,7 @@ void Animator::RunIKJobs(std::vector<EvaluateJobRecord>& records)
     {
         EvaluateJobRecord& record = records[i];
         const Animator* animator = record.humanoid ? LiveAnimator(record) : nullptr;
-        record.ikPose = animator != nullptr ? animator->GetIKPoseBinding() : nullptr;
+        record.ikPose = animator != nullptr ? GetIKPoseBinding(*animator) : nullptr;
         if (record.ikPose != nullptr)
         {
             jobs.order.push_back(i);
@@ -610,7 +745,7 @@ void Animator::RunIKJobs(std::vector<EvaluateJobRecord>& records)
     CompleteFence(prepared);
 }
 
-void Animator::WriteJob(void* userData, unsigned index)
+void AnimatorJobs::WriteJob(void* userData, unsigned index)
 {
     const JobGroups& groups = *static_cast<const JobGroups*>(userData);
     auto* records = static_cast<EvaluateJobRecord*>(groups.records);
@@ -620,20 +755,20 @@ void Animator::WriteJob(void* userData, unsigned index)
         // The setters' queueing waits for the main thread; the job owns the hierarchy, so
         // its change bits are the job's alone to set.
         DeferredTransformQueueScope queueing(record.queue);
-        record.animator->WriteTransforms(record, TransformWriteScope {record.hierarchy, true});
+        WriteTransforms(record, TransformWriteScope {record.hierarchy, true});
     }
 }
 
-void Animator::WriteTransforms(EvaluateJobRecord& record, const TransformWriteScope& scope)
+void AnimatorJobs::WriteTransforms(EvaluateJobRecord& record, const TransformWriteScope& scope)
 {
     if (!record.writePending)
         return;
     record.writePending = false;
-    if (record.evaluates && GetOutput()->WritePreparedTransforms(record.keepPlace, record.marks, scope))
+    if (record.evaluates && record.animator->GetOutput()->WritePreparedTransforms(record.keepPlace, record.marks, scope))
         record.outside = true;
 }
 
-void Animator::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humanoidsOnly)
+void AnimatorJobs::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humanoidsOnly)
 {
     // Grouped by the hierarchies as they are now: a callback may have moved an animator.
     PassScratch<GroupScratch> scratch;
@@ -690,36 +825,47 @@ void Animator::RunWriteJobs(std::vector<EvaluateJobRecord>& records, bool humano
         EvaluateJobRecord& record = records[i];
         if (record.hierarchy == nullptr)
         {
-            record.animator->WriteTransforms(record, TransformWriteScope {});
+            WriteTransforms(record, TransformWriteScope {});
             continue;
         }
         if (!record.outside)
             continue;
         record.outside = false;
         record.writePending = true;
-        record.animator->WriteTransforms(record, TransformWriteScope {record.hierarchy, false});
+        WriteTransforms(record, TransformWriteScope {record.hierarchy, false});
     }
 }
 
-void Animator::WriteStage(EvaluateJobRecord& record)
+void AnimatorJobs::RecordFrame(Animator& animator, float deltaTime)
 {
-    GameObject* gameObject = GetGameObjectPtr();
+    GameObject* gameObject = animator.GetGameObjectPtr();
+    if (gameObject == nullptr || !animator.IsBound())
+        return;
+    // The frame holds the root where it stands now, at the start of the workspace.
+    animator.avatarSet->StoreWorldTransform(gameObject->GetTransform());
+    animator.FlattenAvatarWorkspace();
+    animator.m_Recording.RecordFrame(deltaTime, *animator.avatarSet, animator.m_Controller, *animator.controllerPlayable);
+}
+
+void AnimatorJobs::WriteStage(Animator& animator, EvaluateJobRecord& record)
+{
+    GameObject* gameObject = animator.GetGameObjectPtr();
     if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
     {
         if (record.evaluates)
-            GetOutput()->WritePreparedProperties();
+            animator.GetOutput()->WritePreparedProperties();
         TransformHierarchy* hierarchy = gameObject->GetTransform().GetTransformRef().hierarchy;
-        if (hierarchy != nullptr && (m_HasTransformHierarchy || GetAvatarConstant() != nullptr))
+        if (hierarchy != nullptr && (animator.m_HasTransformHierarchy || animator.GetAvatarConstant() != nullptr))
             QueueTransformHierarchy(*hierarchy);
         // The frame is recorded once its pose is written; a failed recording is the
         // recorder's to report.
-        if (m_Recording.GetMode() == 2 && m_Speed >= 0 && IsBound())
-            RecordFrame(record.deltaTime);
+        if (animator.m_Recording.GetMode() == 2 && animator.speed >= 0 && animator.IsBound())
+            RecordFrame(animator, record.deltaTime);
     }
-    stateFlags &= ~kInWriteStage;
+    animator.stateFlags &= ~Animator::kInWriteStage;
 }
 
-void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas, size_t count)
+void AnimatorJobs::EvaluateAnimators(Animator* const* animators, const float* deltas, size_t count)
 {
     PassScratch<std::vector<EvaluateJobRecord>> scratch;
     std::vector<EvaluateJobRecord>& records = *scratch;
@@ -728,16 +874,16 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
     // Binding may write default values, and writes reach scripts' fields: what scripts destroy
     // meanwhile goes once the batch is written, not under a binding a job evaluates.
     const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
-    CollectAnimators(animators, deltas, count, records, &Animator::BeginEvaluatePass);
+    CollectAnimators(animators, deltas, count, records, &BeginEvaluatePass);
     int maxIK = 0;
     for (EvaluateJobRecord& record : records)
     {
         record.evaluates = record.evaluates && LiveAnimator(record) != nullptr;
         record.writePending = record.evaluates;
-        record.humanoid = record.evaluates && record.animator->GetIKPoseBinding() != nullptr;
+        record.humanoid = record.evaluates && GetIKPoseBinding(*record.animator) != nullptr;
         record.firstIKPass = record.runIK = record.humanoid;
         if (record.humanoid)
-            maxIK = std::max(maxIK, record.animator->GetIKLayerCount());
+            maxIK = std::max(maxIK, GetIKLayerCount(*record.animator));
     }
     RunEvaluateJobs(records);
     // The humanoids' poses: prepared for the IK passes, solved for what the pose itself asks
@@ -753,9 +899,9 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
             Animator* animator = record.humanoid ? LiveAnimator(record) : nullptr;
             if (animator == nullptr)
                 continue;
-            const bool ik = animator->IKLayerRuns(layer);
+            const bool ik = IKLayerRuns(*animator, layer);
             if (ik)
-                animator->SendAnimatorIK(layer);
+                SendAnimatorIK(*animator, layer);
             if (animator->IsBound())
             {
                 record.firstIKPass = false;
@@ -769,12 +915,6 @@ void Animator::EvaluateAnimators(Animator* const* animators, const float* deltas
     RunWriteJobs(records, false);
     for (EvaluateJobRecord& record : records)
         if (Animator* animator = LiveAnimator(record))
-            animator->WriteStage(record);
+            WriteStage(*animator, record);
     SetExecutionRestrictions(previous);
-}
-
-void Animator::EvaluatePass(float deltaTime)
-{
-    Animator* self = this;
-    EvaluateAnimators(&self, &deltaTime, 1);
 }

@@ -37,7 +37,7 @@ struct Seen
 Seen See(const Figure& figure)
 {
     Seen seen;
-    seen.time = figure.animator->GetRecorder().GetPlaybackTime();
+    seen.time = figure.animator->GetRecording().GetRecorder().GetPlaybackTime();
     seen.body = Layer(*figure.animator, 0);
     seen.arms = Layer(*figure.animator, 1);
     seen.root = figure.root->GetTransform().GetPosition();
@@ -84,9 +84,9 @@ TEST_F(AnimatorRecorderStartup, RecordedFramesPlayBackTheirStatesPoseAndRoot)
     Animator& animator = *figure.animator;
     animator.SetApplyRootMotion(true);
     ASSERT_TRUE(harness.Frames(3));
-    AvatarPlayback& recorder = animator.GetRecorder();
+    AvatarPlayback& recorder = animator.GetRecording().GetRecorder();
     recorder.SetFrameCount(0);
-    animator.SetRecorderMode(2);
+    animator.GetRecording().SetMode(2);
     std::vector<Seen> frames;
     for (int frame = 0; frame < 30; ++frame)
     {
@@ -113,11 +113,11 @@ TEST_F(AnimatorRecorderStartup, RecordedFramesPlayBackTheirStatesPoseAndRoot)
 
     // Played back at each chosen frame's time, and a little after it, the figure shows that
     // frame and stands there over the next frames.
-    animator.SetRecorderMode(1);
+    animator.GetRecording().SetMode(1);
     for (const size_t chosen : {size_t(3), size_t(8), size_t(14), size_t(27)})
         for (const float late : {0.0f, 0.001f})
         {
-            animator.SetRecorderTime(frames[chosen].time + late);
+            animator.GetRecording().SetTime(frames[chosen].time + late);
             ASSERT_TRUE(harness.Frames(1));
             ExpectSame(frames[chosen], See(figure), "played back");
             ASSERT_TRUE(harness.Frames(2));
@@ -126,9 +126,9 @@ TEST_F(AnimatorRecorderStartup, RecordedFramesPlayBackTheirStatesPoseAndRoot)
     EXPECT_EQ(30u, recorder.GetFrames().size()) << "nothing is recorded while playing back";
 
     // A negative speed while recording runs back from the newest frame by the frames' time.
-    animator.SetRecorderTime(frames.back().time);
+    animator.GetRecording().SetTime(frames.back().time);
     ASSERT_TRUE(harness.Frames(1));
-    animator.SetRecorderMode(2);
+    animator.GetRecording().SetMode(2);
     animator.SetSpeed(-1.0f);
     float before = recorder.GetPlaybackTime();
     for (int frame = 0; frame < 10; ++frame)
@@ -159,7 +159,7 @@ TEST_F(AnimatorRecorderStartup, RecordedFramesPlayBackTheirStatesPoseAndRoot)
     }
 
     // Off, the figure animates on its own.
-    animator.SetRecorderMode(0);
+    animator.GetRecording().SetMode(0);
     ASSERT_TRUE(harness.Frames(3));
     EXPECT_EQ(kept + 1, recorder.GetFrames().size());
     EXPECT_GT(figure.root->GetTransform().GetPosition().z, next.root.z);
@@ -178,10 +178,10 @@ TEST_F(AnimatorRecorderStartup, FramesOfAnotherControllerAreNotPlayedBack)
     Figure figure = MakeFigure("RecorderOfTwoControllers", signalmans, true, false, Hidden());
     Animator& animator = *figure.animator;
     ASSERT_TRUE(harness.Frames(3));
-    animator.GetRecorder().SetFrameCount(0);
-    animator.SetRecorderMode(2);
+    animator.GetRecording().GetRecorder().SetFrameCount(0);
+    animator.GetRecording().SetMode(2);
     ASSERT_TRUE(harness.Frames(5));
-    ASSERT_EQ(5u, animator.GetRecorder().GetFrames().size());
+    ASSERT_EQ(5u, animator.GetRecording().GetRecorder().GetFrames().size());
 
     // One layer, one state on the arms' Up clip.
     AnimatorController* other = OneStateController("OneStateController", "Only", "Up", signalmans->GetAnimationClipsRef()[3]);
@@ -189,15 +189,15 @@ TEST_F(AnimatorRecorderStartup, FramesOfAnotherControllerAreNotPlayedBack)
     ASSERT_TRUE(harness.Frames(2));
     const int32_t up = PathHash("Only", "Up");
     ASSERT_EQ(up, Layer(animator, 0).current);
-    animator.SetRecorderMode(1);
-    animator.SetRecorderTime(0);
+    animator.GetRecording().SetMode(1);
+    animator.GetRecording().SetTime(0);
     ASSERT_TRUE(harness.Frames(2));
     EXPECT_EQ(up, Layer(animator, 0).current) << "the other controller's frame is not put back";
     EXPECT_EQ(1, animator.GetLayerCount());
-    animator.SetRecorderMode(2);
+    animator.GetRecording().SetMode(2);
     ASSERT_TRUE(harness.Frames(1));
-    EXPECT_EQ(1u, animator.GetRecorder().GetFrames().size()) << "a recording on the new controller starts afresh";
-    EXPECT_EQ(0.0f, animator.GetRecorder().GetRecorderStopTime());
+    EXPECT_EQ(1u, animator.GetRecording().GetRecorder().GetFrames().size()) << "a recording on the new controller starts afresh";
+    EXPECT_EQ(0.0f, animator.GetRecording().GetRecorder().GetRecorderStopTime());
     DestroyGameObjectHierarchy(*figure.root);
 }
 
@@ -211,7 +211,7 @@ TEST_F(AnimatorRecorderStartup, RecordingWithoutAFrameCountWarnsAndAnimatesOn)
     ASSERT_NE(nullptr, controller);
     Figure figure = MakeFigure("UnsizedRecorder", controller, true, false, Hidden());
     ASSERT_TRUE(harness.Frames(3));
-    figure.animator->SetRecorderMode(2);
+    figure.animator->GetRecording().SetMode(2);
     const float start = Layer(*figure.animator, 0).time;
     size_t warnings = 0;
     {
@@ -221,7 +221,7 @@ TEST_F(AnimatorRecorderStartup, RecordingWithoutAFrameCountWarnsAndAnimatesOn)
             warnings += message == "Could not record Animator. Frame allocation has failed." ? 1 : 0;
     }
     EXPECT_EQ(4u, warnings);
-    EXPECT_TRUE(figure.animator->GetRecorder().GetFrames().empty());
+    EXPECT_TRUE(figure.animator->GetRecording().GetRecorder().GetFrames().empty());
     EXPECT_GT(Layer(*figure.animator, 0).time, start);
     EXPECT_NEAR(TorsoHeight(Layer(*figure.animator, 0).time), figure.torso->GetLocalPosition().y, kWriteTolerance);
     DestroyGameObjectHierarchy(*figure.root);

@@ -913,8 +913,8 @@ TEST_F(AvatarAnimatorTest, RecordedFramesCopyTheFlatWorkspaceAndPlayingOneBackIn
         animator.Rebind();
         ASSERT_NE(nullptr, animator.GetAvatarSet());
         EXPECT_EQ(0, animator.GetAvatarSet()->GetWorkspaceBlobSize()) << "the record made at binding";
-        animator.GetRecorder().SetFrameCount(0);
-        animator.SetRecorderMode(2);
+        animator.GetRecording().GetRecorder().SetFrameCount(0);
+        animator.GetRecording().SetMode(2);
         Transform& root = rig.GetTransform();
         for (int frame = 0; frame < 3; ++frame)
         {
@@ -936,15 +936,15 @@ TEST_F(AvatarAnimatorTest, RecordedFramesCopyTheFlatWorkspaceAndPlayingOneBackIn
             const auto* values = reinterpret_cast<const uint8_t*>(pose->values.Get());
             EXPECT_TRUE(reinterpret_cast<const uint8_t*>(pose) > begin && values + pose->count * sizeof(vuzuriz::math::xform) <= begin + size);
         }
-        const std::vector<AvatarPlayback::Frame>& frames = animator.GetRecorder().GetFrames();
+        const std::vector<AvatarPlayback::Frame>& frames = animator.GetRecording().GetRecorder().GetFrames();
         ASSERT_EQ(3u, frames.size());
         for (const AvatarPlayback::Frame& frame : frames)
             EXPECT_EQ(size_t(size), frame.workspaceSize);
 
         // The second frame, at 0.1 s, stood at x = 1.
         root.SetPosition(Vector3f(5, 0, 0));
-        animator.SetRecorderMode(1);
-        animator.SetRecorderTime(0.1f);
+        animator.GetRecording().SetMode(1);
+        animator.GetRecording().SetTime(0.1f);
         animator.UpdatePass(0.1f);
         EXPECT_NEAR(1.0f, animator.GetAvatarSet()->GetWorkspace().m_WorldX.t.x, 1e-5f);
         EXPECT_NEAR(1.0f, root.GetPosition().x, 1e-5f);
@@ -954,8 +954,8 @@ TEST_F(AvatarAnimatorTest, RecordedFramesCopyTheFlatWorkspaceAndPlayingOneBackIn
         {
             animator.SetAvatar(&generic);
             animator.Rebind();
-            animator.SetRecorderMode(1);
-            animator.SetRecorderTime(0.1f);
+            animator.GetRecording().SetMode(1);
+            animator.GetRecording().SetTime(0.1f);
             root.SetPosition(Vector3f(5, 0, 0));
             animator.UpdatePass(0.1f);
             ASSERT_NE(nullptr, animator.GetAvatarSet());
