@@ -1443,6 +1443,83 @@ TEST_F(GameFlowCommandsStartup, TheCurrentLevelPrefabIsTheLoaderOfTheResourceIts
     }));
 }
 
+// A level scene the flow did not ask for takes its source from its level's flags: a custom or
+// sequence level the key of the first record of its list whose base name is the scene's name
+// (kept when none is), any other level the episode level of its name.
+TEST_F(GameFlowCommandsStartup, ALevelSceneFoundByItselfTakesItsSourceAndKeyFromItsLevelsFlags)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = CurrentLevel();
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
+    ASSERT_NE(nullptr, catalog);
+    const bool savedCustom = level->isCustomLevel, savedSequence = level->isSequenceLevel;
+    plat::do2rur::Array<Cobblecart::LevelRecord*>* savedCustomLevels = catalog->customLevels;
+    plat::do2rur::Array<Cobblecart::LevelRecord*>* savedSequenceLevels = catalog->sequenceLevels;
+    const auto records = [](const std::string& prefix, const std::string& scene) {
+        auto* list = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(3);
+        const std::string bases[] = {"Elsewhere", scene, scene};
+        for (std::int32_t i = 0; i < 3; ++i)
+        {
+            auto* record = plat::do2rur::New<Cobblecart::LevelRecord>();
+            record->name = System::String::New((prefix + std::to_string(i)).c_str());
+            record->assetPath = System::String::New((std::string(Manifest::Flow::kAssetPathPrefix) + "Levels/" + bases[i] + "_0" + std::to_string(i) + ".prefab").c_str());
+            (*list)[i] = record;
+        }
+        return list;
+    };
+    const struct
+    {
+        bool custom, sequence, listed;
+        Cobblecart::LevelSource mode;
+        const char* key;
+    } cases[] = {
+        {true, false, true, Cobblecart::kSourceCustom, "C_1"},
+        {true, true, true, Cobblecart::kSourceCustom, "C_1"},
+        {false, true, true, Cobblecart::kSourceSequence, "S_1"},
+        {true, false, false, Cobblecart::kSourceCustom, "C_kept"},
+        {false, true, false, Cobblecart::kSourceSequence, "S_kept"},
+        {false, false, true, Cobblecart::kSourceEpisode, nullptr},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::LevelFlowManager* flow = Flow();
+            const std::string scene = Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
+            catalog->customLevels = c.listed ? records("C_", scene) : plat::do2rur::NewArray<Cobblecart::LevelRecord*>(0);
+            catalog->sequenceLevels = c.listed ? records("S_", scene) : plat::do2rur::NewArray<Cobblecart::LevelRecord*>(0);
+            flow->EnterCustomLevels();
+            flow->LoadCustomLevel(System::String::New("C_kept"));
+            flow->LoadSequenceLevel(System::String::New("S_kept"));
+            flow->EnterEpisode(0);
+            level->isCustomLevel = c.custom;
+            level->isSequenceLevel = c.sequence;
+            flow->DetectLevelFromScene();
+            const std::string label = std::to_string(c.custom) + " " + std::to_string(c.sequence) + " " + std::to_string(c.listed);
+            EXPECT_EQ(c.mode, flow->get_Mode()) << label;
+            EXPECT_TRUE(flow->get_IsState4()) << label;
+            EXPECT_EQ(scene, Text(flow->GetCurrentSceneName())) << label;
+            if (c.mode == Cobblecart::kSourceCustom)
+            {
+                EXPECT_EQ(c.key, Text(flow->get_CustomLevelKey())) << label;
+            }
+            if (c.mode == Cobblecart::kSourceSequence)
+            {
+                EXPECT_EQ(c.key, Text(flow->get_SequenceLevelKey())) << label;
+            }
+            if (c.key != nullptr)
+            {
+                EXPECT_EQ(c.key, Text(flow->GetCurrentLevelName())) << label;
+            }
+        }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        level->isCustomLevel = savedCustom;
+        level->isSequenceLevel = savedSequence;
+        catalog->customLevels = savedCustomLevels;
+        catalog->sequenceLevels = savedSequenceLevels;
+        Flow()->EnterEpisode(0);
+    }));
+}
+
 // A sequence level from the results screen comes after the sequence levels' bundle; this player
 // has no source for it (no content catalog, no data-folder file), and the wait for a bundle that
 // cannot load ends at once instead of holding the level back for good.

@@ -91,6 +91,9 @@ void LevelFlowManager::Awake()
         AssetBundleCache::add_Ready(&LevelFlowManager::OnBundlesReady);
     else
         ResolveSharedContent();
+    // A device build starts in no state until the first load; the editor opens any scene.
+    if (ZizavEngine::Application::get_isEditor())
+        EnterEditorScene();
     if (!s_Subscribed)
     {
         // A static handler: it finds the kept manager itself, so a copy that removed itself
@@ -878,22 +881,71 @@ bool LevelFlowManager::AdvanceToNextLevel()
     return loaded;
 }
 
+void LevelFlowManager::EnterEditorScene()
+{
+    namespace Flow = Manifest::Flow;
+    const std::string scene = Utf8(ActiveSceneName());
+    const struct
+    {
+        const char* name;
+        FlowState state;
+    } fixed[] = {{Manifest::Menus::kMainMenuScene, kFlowScreen1}, {Manifest::Menus::kEpisodeSelectScene, kFlowSelection},
+        {Flow::kScreen8Scene, kFlowScreen8}, {Flow::kScreen9Scene, kFlowScreen9}, {Flow::kScreen10Scene, kFlowScreen10},
+        {Flow::kScreen11Place, kFlowScreen11}, {Flow::kScreen12Scene, kFlowScreen12}};
+    for (const auto& entry : fixed)
+        if (scene == entry.name)
+        {
+            state = entry.state;
+            return;
+        }
+    DetectLevelFromScene();
+}
+
+namespace
+{
+// The key of the first record whose base name is the scene's name, or null.
+System::String* KeyOfBaseName(plat::do2rur::Array<LevelRecord*>* records, System::String* sceneName)
+{
+    for (std::int32_t i = 0; records != nullptr && i < records->Length(); ++i)
+        if (LevelRecord* record = (*records)[i]; record != nullptr && Utf8(record->get_BaseName()) == Utf8(sceneName))
+            return record->name;
+    return nullptr;
+}
+}
+
 void LevelFlowManager::DetectLevelFromScene()
 {
     currentSceneName = ActiveSceneName();
-    if (GenericSingleton<LevelManager>::GetInstance() == nullptr)
+    LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
+    if (level == nullptr)
         return;
     mode = kSourceEpisode;
     const std::int32_t previous = state;
     state = kFlowPlaying;
     if (previous != state)
         NoteStateChange(previous);
+    // The level's own flags say where it comes from; a key no list gives stays as it was.
+    if (level->isCustomLevel)
+    {
+        mode = kSourceCustom;
+        if (System::String* key = levelData != nullptr ? KeyOfBaseName(levelData->customLevels, currentSceneName) : nullptr)
+            customLevelKey = key;
+        return;
+    }
+    if (level->isSequenceLevel)
+    {
+        mode = kSourceSequence;
+        if (System::String* key = levelData != nullptr ? KeyOfBaseName(levelData->sequenceLevels, currentSceneName) : nullptr)
+            sequenceLevelKey = key;
+        return;
+    }
     for (std::int32_t e = 0; levelData != nullptr && e < levelData->get_EpisodeCount(); ++e)
     {
         EpisodeData* episode = levelData->GetEpisode(e);
         for (std::int32_t i = 0; episode != nullptr && i < episode->get_LevelCount(); ++i)
             if (Utf8(episode->GetLevel(i)->name) == currentSceneName->ToUtf8())
             {
+                // The episode's levels too: the level's record comes from them.
                 EnterEpisode(e);
                 returnSceneName = episode->selectionSceneName;
                 currentLevelIndex = i;

@@ -37,20 +37,23 @@ class LevelRecord;
 class StateChangeSentinel;
 struct GameCommandEvent;
 
-// The flow states.
-inline constexpr std::int32_t kFlowNone = 0;
-inline constexpr std::int32_t kFlowScreen1 = 1;
-inline constexpr std::int32_t kFlowSelection = 2;
-inline constexpr std::int32_t kFlowScene = 3;
-inline constexpr std::int32_t kFlowPlaying = 4;
-inline constexpr std::int32_t kFlowCutscene = 5;
-inline constexpr std::int32_t kFlowScreen6 = 6;
-inline constexpr std::int32_t kFlowAlternateLevel = 7;
-inline constexpr std::int32_t kFlowScreen8 = 8;
-inline constexpr std::int32_t kFlowScreen9 = 9;
-inline constexpr std::int32_t kFlowScreen10 = 10;
-inline constexpr std::int32_t kFlowScreen11 = 11;
-inline constexpr std::int32_t kFlowScreen12 = 12;
+// The flow states: which kind of scene shows. The value travels in the loading and ready events.
+enum FlowState : std::int32_t
+{
+    kFlowNone = 0,
+    kFlowScreen1 = 1,
+    kFlowSelection = 2,
+    kFlowScene = 3,
+    kFlowPlaying = 4,
+    kFlowCutscene = 5,
+    kFlowScreen6 = 6,
+    kFlowAlternateLevel = 7,
+    kFlowScreen8 = 8,
+    kFlowScreen9 = 9,
+    kFlowScreen10 = 10,
+    kFlowScreen11 = 11,
+    kFlowScreen12 = 12,
+};
 // The command the flow hears, and the one it sends for a locked sequence level.
 inline constexpr std::int32_t kCommandLockedSequenceLevel = 33;
 // Sent when the flow enters another state.
@@ -142,9 +145,9 @@ public:
     ZizavEngine::GameObject* get_Prompt() { return prompt; }
 
     static bool get_IsReady();
-    std::int32_t get_State() { return state; }
-    std::int32_t get_PreviousState() { return previousState; }
-    std::int32_t get_PendingState() { return pendingState; }
+    FlowState get_State() { return FlowState(state); }
+    FlowState get_PreviousState() { return FlowState(previousState); }
+    FlowState get_PendingState() { return FlowState(pendingState); }
     bool get_IsState4() { return state == kFlowPlaying; }
     LevelSource get_Mode() { return LevelSource(mode); }
     std::int32_t get_CurrentLevelIndex() { return currentLevelIndex; }
@@ -276,6 +279,9 @@ public:
     // A level scene loaded by itself (not through the flow): the flow plays it as the episode
     // level of its name, when there is one.
     void DetectLevelFromScene();
+    // In the editor, the state of the scene the game woke in: a fixed scene's own, else the
+    // level's when the scene holds one.
+    void EnterEditorScene();
     // The loads of the flow's own scenes run here, on the persistent object: the sounds of its
     // game data object's library.
     void LoadSounds();

@@ -44,7 +44,7 @@ void Warn(const char* text)
     ZizavEngine::Debug::LogWarning(System::String::New(text));
 }
 
-std::int32_t FlowState()
+std::int32_t CurrentFlowState()
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
     return IsAlive(flow) ? flow->get_State() : kFlowNone;
@@ -141,7 +141,7 @@ void HouseAdPopup::ShowNow()
 
 bool HouseAdPopup::CanShowNow()
 {
-    switch (FlowState())
+    switch (CurrentFlowState())
     {
     case kFlowScreen9:
     case kFlowScene:
@@ -163,7 +163,7 @@ void HouseAdPopup::OnFlowState(System::Object* target, const FlowStateChangedEve
 
 void HouseAdPopup::OnLevelFlowChanged()
 {
-    const std::int32_t state = FlowState();
+    const std::int32_t state = CurrentFlowState();
     const bool active = get_gameObject()->get_activeSelf();
     if ((state == kFlowPlaying || state == kFlowCutscene) && active)
     {
@@ -209,7 +209,7 @@ void HouseAdPopup::Finish()
 {
     AdPlacements::HideIfShown(AdPlacements::get_PlacementName());
     if (StateToggleHost* host = StateToggleHost::get_Instance(); IsAlive(host))
-        host->SetState(FlowState() == 1);
+        host->SetState(CurrentFlowState() == 1);
     get_gameObject()->SetActive(false);
     Announce(Ad::kClosedCode);
 }
@@ -265,7 +265,7 @@ void HouseAdPopup::HideCoveredObject()
     if (!IsAlive(coveredObject))
     {
         const char* names[3] = {nullptr, nullptr, nullptr};
-        switch (FlowState())
+        switch (CurrentFlowState())
         {
         case kFlowScreen1: names[0] = Ad::kCoveredInMenu; break;
         case kFlowSelection: names[0] = Ad::kCoveredInEpisodes; break;

@@ -145,9 +145,14 @@ System::String* EpisodeSelectionScreen::GetLevelLabel(std::int32_t index)
 
 float EpisodeSelectionScreen::GetButtonSize()
 {
-    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-    return std::clamp(width / 7.0f, width * 80.0f / 1024.0f, std::max(width * 80.0f / 1024.0f, height * 160.0f / 768.0f));
+    return ButtonSizeOf(static_cast<float>(ZizavEngine::Screen::get_width()), static_cast<float>(ZizavEngine::Screen::get_height()));
+}
+
+float EpisodeSelectionScreen::ButtonSizeOf(float width, float height)
+{
+    // In a view more than 2.67 times as wide as high the height's bound is below the width's;
+    // the height's then holds, or the buttons would not fit the rows.
+    return ZizavEngine::Mathf::Clamp(width / 7.0f, width * 80.0f / 1024.0f, height * 160.0f / 768.0f);
 }
 
 float EpisodeSelectionScreen::GetParallaxFactor()
@@ -603,9 +608,10 @@ void EpisodeSelectionScreen::OnKey(std::int32_t keyCode)
         if (LevelFlowManager* flow = SelectFlow())
             flow->ShowScreen2();
     }
-    else if (keyCode == 275 && IsAlive(nextButton) && nextButton->get_activeSelf())
+    // The arrow keys turn pages except on the platform of code 1.
+    else if (keyCode == 275 && GamePlatform::get_Current() != 1 && IsAlive(nextButton) && nextButton->get_activeSelf())
         NextPage();
-    else if (keyCode == 276 && IsAlive(previousButton) && previousButton->get_activeSelf())
+    else if (keyCode == 276 && GamePlatform::get_Current() != 1 && IsAlive(previousButton) && previousButton->get_activeSelf())
         PreviousPage();
 }
 

@@ -228,6 +228,8 @@ public:
     void PreviousPage();
     static System::String* GetLevelLabel(std::int32_t index);
     static float GetButtonSize();
+    // The button size of a view of that many pixels.
+    static float ButtonSizeOf(float width, float height);
     // Where the first button column stands in the world, less 4 (less in views narrower than
     // 1.45 to 1): objects beside the grid line up with it.
     static float GetGridOffset();

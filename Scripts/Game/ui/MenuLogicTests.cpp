@@ -55,6 +55,24 @@ TEST(EpisodeSelectionScreen, AnEpisodeShorterThanAPageStillHasItsPageAndAPartlyF
     EXPECT_EQ(1, Cobblecart::EpisodeSelectionScreen::PageCountOf(0, 15));
 }
 
+// A seventh of the width, at least 80 pixels of 1024 and at most 160 of 768 of the height; where
+// the two bounds cross (a view wider than 2.67 to 1) the height's bound holds.
+TEST(EpisodeSelectionScreen, TheButtonSizeIsASeventhOfTheWidthWithinTheWidthsAndTheHeightsBounds)
+{
+    const struct
+    {
+        float width, height, size;
+    } cases[] = {
+        {1024.0f, 768.0f, 1024.0f / 7.0f},
+        {2340.0f, 1080.0f, 225.0f},
+        {768.0f, 1024.0f, 768.0f / 7.0f},
+        {3072.0f, 960.0f, 200.0f},
+        {1024.0f, 96.0f, 20.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(c.size, Cobblecart::EpisodeSelectionScreen::ButtonSizeOf(c.width, c.height)) << c.width << "x" << c.height;
+}
+
 TEST(EpisodeButton, TheStarTotalLeavesOutTheGatedParts)
 {
     struct Case
