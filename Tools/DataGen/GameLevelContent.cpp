@@ -1400,7 +1400,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeRiderBirdContent(spriteLook, content);
     MakeCollectibleContent(spriteLook, content);
     MakePartCollectibleContent(spriteLook, content);
-    MakeGoalItemContent(level, spriteLook, content);
+    MakeGoalItemContent(*managers.collectibles, spriteLook, content);
     MakeGreeterContent(spriteLook, content);
     AddGreeterChirp(content);
     MakeHintSnailContent(spriteLook, content);

@@ -220,8 +220,6 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, groundView)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, goalView)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pickupObject)
-    // The burst a goal item's pick-up ends in: an inactive prefab with a legacy particle emitter.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pickupBurstEffect)
     // The results screen, waiting inactive until the goal is reached.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, completeScreen)
     DO2RUR_FIELD(Private, bool, completeShown)
