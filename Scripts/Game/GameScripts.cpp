@@ -66,6 +66,16 @@
 #include "Scripts/Game/collectibles/PickupEffect.h"
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/collectibles/HiddenItem.h"
+#include "Scripts/Game/collectibles/LevelCollectibles.h"
+#include "Scripts/Game/contraption/BuildScreenLayout.h"
+#include "Scripts/Game/level/LevelTimerSettings.h"
+#include "Scripts/Game/rewards/LevelRewardOffers.h"
+#include "Scripts/Game/contraption/LevelMachineRules.h"
+#include "Scripts/Game/widgets/PageBookOpening.h"
+#include "Scripts/Game/level/ObjectiveIcons.h"
+#include "Scripts/Game/level/LevelModeSettings.h"
+#include "Scripts/Game/camera/LevelCameraRoute.h"
+#include "Scripts/Game/collectibles/LevelCounter.h"
 #include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/terrain/TerrainScripts.h"
 #include "Scripts/Game/parts/HangingPartScripts.h"
@@ -204,6 +214,16 @@ DO2RUR_DEFINE(Cobblecart::PickupChallenge, "Cobblecart.dll", "Cobblecart", "Pick
 DO2RUR_DEFINE(Cobblecart::HiddenItemSlot, "Cobblecart.dll", "Cobblecart", "HiddenItemSlot")
 DO2RUR_DEFINE(Cobblecart::HiddenItem, "Cobblecart.dll", "Cobblecart", "HiddenItem")
 DO2RUR_DEFINE(Cobblecart::StartMarker, "Cobblecart.dll", "Cobblecart", "StartMarker")
+DO2RUR_DEFINE(Cobblecart::LevelCollectibles, "Cobblecart.dll", "Cobblecart", "LevelCollectibles")
+DO2RUR_DEFINE(Cobblecart::BuildScreenLayout, "Cobblecart.dll", "Cobblecart", "BuildScreenLayout")
+DO2RUR_DEFINE(Cobblecart::LevelTimerSettings, "Cobblecart.dll", "Cobblecart", "LevelTimerSettings")
+DO2RUR_DEFINE(Cobblecart::LevelRewardOffers, "Cobblecart.dll", "Cobblecart", "LevelRewardOffers")
+DO2RUR_DEFINE(Cobblecart::LevelMachineRules, "Cobblecart.dll", "Cobblecart", "LevelMachineRules")
+DO2RUR_DEFINE(Cobblecart::PageBookOpening, "Cobblecart.dll", "Cobblecart", "PageBookOpening")
+DO2RUR_DEFINE(Cobblecart::ObjectiveIcons, "Cobblecart.dll", "Cobblecart", "ObjectiveIcons")
+DO2RUR_DEFINE(Cobblecart::LevelModeSettings, "Cobblecart.dll", "Cobblecart", "LevelModeSettings")
+DO2RUR_DEFINE(Cobblecart::LevelCameraRoute, "Cobblecart.dll", "Cobblecart", "LevelCameraRoute")
+DO2RUR_DEFINE(Cobblecart::LevelCounter, "Cobblecart.dll", "Cobblecart", "LevelCounter")
 DO2RUR_DEFINE(Cobblecart::AchievementRecord, "Cobblecart.dll", "Cobblecart", "AchievementRecord")
 DO2RUR_DEFINE(Cobblecart::AchievementTable, "Cobblecart.dll", "Cobblecart", "AchievementTable")
 DO2RUR_DEFINE(Cobblecart::AchievementThreshold, "Cobblecart.dll", "Cobblecart", "AchievementThreshold", .serializable())
@@ -290,7 +310,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<ViewModeController>().Reg<ViewFrame>().Reg<ViewPresentation>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>().Reg<MusicPlayer>().Reg<AudioVolumeProbe>();
     a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<PartBehaviourBase::NameOrder>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>().Reg<PickupEffect>();
-    a.Reg<GoalItemPicture>().Reg<GoalItemHolder>().Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>().Reg<StartMarker>();
+    a.Reg<GoalItemPicture>().Reg<GoalItemHolder>().Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>().Reg<StartMarker>().Reg<LevelCollectibles>().Reg<BuildScreenLayout>().Reg<LevelTimerSettings>().Reg<LevelRewardOffers>().Reg<LevelMachineRules>().Reg<PageBookOpening>().Reg<ObjectiveIcons>().Reg<LevelModeSettings>().Reg<LevelCameraRoute>().Reg<LevelCounter>();
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementThreshold>().Reg<AchievementThresholdTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
     a.Reg<AudioFader>().Reg<IntervalSoundPlayer>().Reg<DebugCheck>().Reg<CameraLetterbox>();
     a.Reg<SelfDestruct>().Reg<RendererFlash>().Reg<RelayCallback>().Reg<CallbackRelay>().Reg<DebrisKick>();

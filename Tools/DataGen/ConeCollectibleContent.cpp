@@ -7,7 +7,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/collectibles/ConeCollectible.h"
 #include "Scripts/Game/effects/CurveEffect.h"
-#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -71,7 +71,7 @@ SpriteArt::Canvas LanternNoticePicture(float size)
 }
 }
 
-void MakeConeCollectibleContent(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+void MakeConeCollectibleContent(Cobblecart::LevelCollectibles& level, Material& spriteLook, GameLevelContent& content)
 {
     GameObject& spark = MakeContentObject(Lanterns::kEffect, nullptr, Vector3f(0, -30, -0.3f), content);
     AttachContentPicture(spark, Lanterns::kEffect, SparkPicture(1.2f), kLanternPixelsPerUnit, spriteLook, content);

@@ -5,10 +5,10 @@ struct GameLevelContent;
 
 namespace Cobblecart
 {
-class LevelManager;
+class LevelCollectibles;
 }
 
 // The level's hidden collectible of the second kind: a drawn lantern with its trigger and its
 // own area, its spark and its notice badge, waiting inactive in the level scene for the level to
 // place copies.
-void MakeConeCollectibleContent(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content);
+void MakeConeCollectibleContent(Cobblecart::LevelCollectibles& level, Material& spriteLook, GameLevelContent& content);

@@ -7,7 +7,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/collectibles/Dessert.h"
 #include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -94,7 +94,7 @@ SpriteArt::Canvas WrappedSweetPicture(float size)
 }
 }
 
-void MakeDessertContent(Cobblecart::LevelManager& level, Cobblecart::LevelCatalog& catalog, GameObject& flowObject, Material& spriteLook, GameLevelContent& content)
+void MakeDessertContent(Cobblecart::LevelCollectibles& level, Cobblecart::LevelCatalog& catalog, GameObject& flowObject, Material& spriteLook, GameLevelContent& content)
 {
     GameObject& visual = MakeContentObject(Names::kDessertVisual, nullptr, Vector3f(0, 0, -0.2f), content);
     AttachContentPicture(visual, Names::kDessertVisual, CupcakePicture(Names::kDessertSize), kDessertPixelsPerUnit, spriteLook, content);

@@ -7,10 +7,10 @@ struct GameLevelContent;
 namespace Cobblecart
 {
 class LevelCatalog;
-class LevelManager;
+class LevelCollectibles;
 }
 
 // The level's dessert (a trigger that shows a drawn cupcake, with its sparkle) and the wrapped
 // sweet that bursts at a tap into crumbs, waiting inactive in the level scene for the level to
 // place copies; the crumbs are the catalogue's burst effect, under the flow object.
-void MakeDessertContent(Cobblecart::LevelManager& level, Cobblecart::LevelCatalog& catalog, GameObject& flowObject, Material& spriteLook, GameLevelContent& content);
+void MakeDessertContent(Cobblecart::LevelCollectibles& level, Cobblecart::LevelCatalog& catalog, GameObject& flowObject, Material& spriteLook, GameLevelContent& content);

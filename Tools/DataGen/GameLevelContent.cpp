@@ -91,6 +91,16 @@
 #include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/collectibles/LevelCollectibles.h"
+#include "Scripts/Game/contraption/BuildScreenLayout.h"
+#include "Scripts/Game/level/LevelTimerSettings.h"
+#include "Scripts/Game/rewards/LevelRewardOffers.h"
+#include "Scripts/Game/contraption/LevelMachineRules.h"
+#include "Scripts/Game/widgets/PageBookOpening.h"
+#include "Scripts/Game/level/ObjectiveIcons.h"
+#include "Scripts/Game/level/LevelModeSettings.h"
+#include "Scripts/Game/camera/LevelCameraRoute.h"
+#include "Scripts/Game/collectibles/LevelCounter.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/GearboxPart.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
@@ -275,7 +285,7 @@ void DrawGroundAndGoal(GameObject& groundView, GameObject& goalView, Material& s
 // The scrolling tray the build screen copies under its toolbox (a prefab waiting inactive where
 // its copy stands): the panel behind the slots as its backing, a page arrow at each end with the
 // child whose box measures it, and the slot backing as the slot it lays out.
-void MakeScrollingTray(Cobblecart::LevelManager& level, GameObject& slot, Material& spriteLook, GameLevelContent& content)
+void MakeScrollingTray(Cobblecart::BuildScreenLayout& buildScreen, GameObject& slot, Material& spriteLook, GameLevelContent& content)
 {
     namespace A = Manifest::LevelArt;
     const float* at = Level::kTrayPosition;
@@ -316,12 +326,12 @@ void MakeScrollingTray(Cobblecart::LevelManager& level, GameObject& slot, Materi
     scrolling.leftMargin = 0.0f;
     scrolling.rightMargin = 0.0f;
     tray.SetActive(false);
-    level.trayPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&tray));
+    buildScreen.trayPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&tray));
 }
 
 // The backing each slot shows behind its part (a prefab waiting inactive, which the tray's view
 // copies), the scrolling tray, and the toolbox's locked button and badge.
-void MakeTray(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+void MakeTray(Cobblecart::BuildScreenLayout& buildScreen, Material& spriteLook, GameLevelContent& content)
 {
     namespace A = Manifest::LevelArt;
     GameObject& back = MakeLevelObject(A::kTraySlotBack, Vector3f(0, -20, 0));
@@ -331,8 +341,8 @@ void MakeTray(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelCo
     const SpriteArt::Canvas slot = LevelArt::TraySlotPicture();
     AttachContentPicture(back, A::kTraySlotBack, slot, float(slot.Width()), spriteLook, content);
     back.SetActive(false);
-    level.traySlotBack = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&back));
-    MakeScrollingTray(level, back, spriteLook, content);
+    buildScreen.traySlotBack = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&back));
+    MakeScrollingTray(buildScreen, back, spriteLook, content);
 
     // The toolbox's locked button, its count's place at the lower right, and the new badge.
     GameObject& locked = MakeLevelObject(Manifest::Level::kToolboxLockedSlot, Vector3f(0, -22, 0));
@@ -343,14 +353,14 @@ void MakeTray(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelCo
     const float* offset = Manifest::Level::kTrayLabelOffset;
     MakeContentObject(Manifest::Level::LockedCountLabelName, &locked, Vector3f(offset[0], offset[1], offset[2]), content);
     locked.SetActive(false);
-    level.trayLockedSlot = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&locked));
+    buildScreen.trayLockedSlot = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&locked));
     GameObject& badge = MakeLevelObject(Manifest::Level::kToolboxNewMarker, Vector3f(0, -24, 0));
     content.roots.push_back(&badge);
     AddObjects(content, badge);
     const SpriteArt::Canvas star = LevelArt::ToolboxNewMarkerPicture();
     AttachContentPicture(badge, Manifest::Level::kToolboxNewMarker, star, float(star.Width()) / 0.5f, spriteLook, content);
     badge.SetActive(false);
-    level.trayNewMarker = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&badge));
+    buildScreen.trayNewMarker = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&badge));
 }
 
 template<class T>
@@ -768,7 +778,7 @@ Cobblecart::LevelLoader& MakeLevelLoaderPrefabs(GameObject& levelObject, NuboScr
 
 // The level catalogue with the first episode, the progress store and game clock on the flow
 // object, the loading screen, the level loader's prefabs and the level complete screen.
-void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
+void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, Cobblecart::LevelCollectibles& collectibles, Cobblecart::LevelTimerSettings& timers, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
     GameLevelContent& content)
 {
     NuboScript& textScript = MakeContentScript(*Cobblecart::LevelText::StaticClass(), content);
@@ -797,13 +807,13 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeMachinePrefab(*catalog, flowObject, content);
     MakeLevelCatalogue(*catalog, flowObject, content);
     MakeFlowPromptContent(*catalog, flowObject, spriteLook, content);
-    MakeLevelCollectibleContent(level, spriteLook, content);
-    MakeConeCollectibleContent(level, spriteLook, content);
-    MakeDessertContent(level, *catalog, flowObject, spriteLook, content);
+    MakeLevelCollectibleContent(collectibles, spriteLook, content);
+    MakeConeCollectibleContent(collectibles, spriteLook, content);
+    MakeDessertContent(collectibles, *catalog, flowObject, spriteLook, content);
     MakeAnalyticsReporter(content);
     level.introDuration = Cobblecart::LevelManager::kDefaultIntroDuration;
     level.introSpeed = 1.0f;
-    level.targetTime = EpisodeLevels::Levels()[0].targetTime;
+    timers.targetTime = EpisodeLevels::Levels()[0].targetTime;
 }
 
 // A drawn object that waits inactive, for the level to show copies of: a flash of the colour
@@ -829,6 +839,10 @@ struct LevelManagers
 {
     GameObject* levelObject = nullptr;
     Cobblecart::LevelManager* level = nullptr;
+    Cobblecart::BuildScreenLayout* buildScreen = nullptr;
+    Cobblecart::LevelCollectibles* collectibles = nullptr;
+    Cobblecart::LevelTimerSettings* timers = nullptr;
+    Cobblecart::LevelModeSettings* modeSettings = nullptr;
     GameObject* flow = nullptr;
     Cobblecart::LevelFlowManager* flowManager = nullptr;
 };
@@ -840,6 +854,20 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     AddObjects(content, levelObject);
     NuboScript& levelScript = MakeContentScript(*Cobblecart::LevelManager::StaticClass(), content);
     Cobblecart::LevelManager& level = AttachContentScript<Cobblecart::LevelManager>(levelObject, levelScript, content);
+    NuboScript& buildScreenScript = MakeContentScript(*Cobblecart::BuildScreenLayout::StaticClass(), content);
+    Cobblecart::BuildScreenLayout& buildScreen = AttachContentScript<Cobblecart::BuildScreenLayout>(levelObject, buildScreenScript, content);
+    NuboScript& collectiblesScript = MakeContentScript(*Cobblecart::LevelCollectibles::StaticClass(), content);
+    Cobblecart::LevelCollectibles& collectibles = AttachContentScript<Cobblecart::LevelCollectibles>(levelObject, collectiblesScript, content);
+    NuboScript& timersScript = MakeContentScript(*Cobblecart::LevelTimerSettings::StaticClass(), content);
+    Cobblecart::LevelTimerSettings& timers = AttachContentScript<Cobblecart::LevelTimerSettings>(levelObject, timersScript, content);
+    AttachContentScript<Cobblecart::LevelRewardOffers>(levelObject, MakeContentScript(*Cobblecart::LevelRewardOffers::StaticClass(), content), content);
+    AttachContentScript<Cobblecart::LevelMachineRules>(levelObject, MakeContentScript(*Cobblecart::LevelMachineRules::StaticClass(), content), content);
+    AttachContentScript<Cobblecart::PageBookOpening>(levelObject, MakeContentScript(*Cobblecart::PageBookOpening::StaticClass(), content), content);
+    AttachContentScript<Cobblecart::ObjectiveIcons>(levelObject, MakeContentScript(*Cobblecart::ObjectiveIcons::StaticClass(), content), content);
+    NuboScript& modeScript = MakeContentScript(*Cobblecart::LevelModeSettings::StaticClass(), content);
+    Cobblecart::LevelModeSettings& modeSettings = AttachContentScript<Cobblecart::LevelModeSettings>(levelObject, modeScript, content);
+    AttachContentScript<Cobblecart::LevelCameraRoute>(levelObject, MakeContentScript(*Cobblecart::LevelCameraRoute::StaticClass(), content), content);
+    AttachContentScript<Cobblecart::LevelCounter>(levelObject, MakeContentScript(*Cobblecart::LevelCounter::StaticClass(), content), content);
     AddFlowStateAnnouncer(content);
 
     GameObject& sounds = MakeLevelObject(Level::kSoundManagerObject, Vector3f(0, 0, 0));
@@ -864,7 +892,7 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     NuboScript& tableScript = MakeContentScript(*Cobblecart::AchievementTable::StaticClass(), content);
     AttachContentScript<Cobblecart::AchievementTable>(achievements, tableScript, content);
     MakeAchievementThresholdContent(achievements, content);
-    return LevelManagers {&levelObject, &level, &flow, &flowManager};
+    return LevelManagers {&levelObject, &level, &buildScreen, &collectibles, &timers, &modeSettings, &flow, &flowManager};
 }
 
 // The level's camera: orthographic over the level, the listener of the looping sounds.
@@ -988,7 +1016,7 @@ void MakePickup(Cobblecart::LevelManager& level, Material& spriteLook, GameLevel
 
 // The build screen's arrows: drawn trigger boxes beside the grid, under their group; the run
 // button, the side widgets and the tray.
-void MakeBuildWidgets(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+void MakeBuildWidgets(Cobblecart::BuildScreenLayout& buildScreen, Material& spriteLook, GameLevelContent& content)
 {
     GameObject& widgets = MakeLevelObject(Level::kWidgetRoot, Vector3f(0, 0, 0));
     content.roots.push_back(&widgets);
@@ -1018,11 +1046,11 @@ void MakeBuildWidgets(Cobblecart::LevelManager& level, Material& spriteLook, Gam
         AddObjects(content, widget);
         AttachContentPicture(widget, name, LevelArt::SideWidgetPicture(name == Level::kLeftWidget), 48.0f, spriteLook, content);
     }
-    MakeTray(level, spriteLook, content);
+    MakeTray(buildScreen, spriteLook, content);
 }
 
 // The level's tray, default machine, ground, goal, build area and view.
-void AuthorLevelLayout(Cobblecart::LevelManager& level)
+void AuthorLevelLayout(Cobblecart::LevelManager& level, Cobblecart::BuildScreenLayout& buildScreen)
 {
     static_assert(std::size(Level::kTrayTypes) == std::size(Level::kTrayCounts));
     level.partAllowances = Cobblecart::PartAllowance::MakeList(Level::kTrayTypes, Level::kTrayCounts, static_cast<std::int32_t>(std::size(Level::kTrayTypes)));
@@ -1038,9 +1066,9 @@ void AuthorLevelLayout(Cobblecart::LevelManager& level)
     level.gridRowMasks = ArrayOf<std::int32_t>(Level::kGridRowMasks, std::size(Level::kGridRowMasks));
     level.viewCenter = ScriptVector(Level::kViewCenter);
     level.viewHalfHeight = Level::kViewHalfHeight;
-    level.trayOrigin = ScriptVector(Level::kTrayOrigin);
-    level.traySpacing = Level::kTraySpacing;
-    level.runButton = ScriptVector(Level::kRunButton);
+    buildScreen.trayOrigin = ScriptVector(Level::kTrayOrigin);
+    buildScreen.traySpacing = Level::kTraySpacing;
+    buildScreen.runButton = ScriptVector(Level::kRunButton);
 }
 
 // The frame box's variants: its own set-up in other colours, each of its own category and custom
@@ -1348,6 +1376,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     const LevelManagers managers = MakeLevelManagers(content);
     GameObject& levelObject = *managers.levelObject;
     Cobblecart::LevelManager& level = *managers.level;
+    Cobblecart::BuildScreenLayout& buildScreen = *managers.buildScreen;
     GameObject& flow = *managers.flow;
     Cobblecart::LevelFlowManager& flowManager = *managers.flowManager;
 
@@ -1371,7 +1400,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeRiderBirdContent(spriteLook, content);
     MakeCollectibleContent(spriteLook, content);
     MakePartCollectibleContent(spriteLook, content);
-    MakeGoalItemContent(level, spriteLook, content);
+    MakeGoalItemContent(*managers.collectibles, spriteLook, content);
     MakeGreeterContent(spriteLook, content);
     AddGreeterChirp(content);
     MakeHintSnailContent(spriteLook, content);
@@ -1421,18 +1450,18 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeSoundBank(library, content);
     const float markerColor[4] = {0.3f, 0.5f, 0.9f, 1.0f};
     const SpriteArt::Canvas markerPicture = LevelArt::CellMarkerPicture();
-    level.cellMarkerPrefab = makeHiddenBox(Level::kCellMarker, markerColor, Vector3f(0.3f, 0.3f, 0.3f), &markerPicture);
+    buildScreen.cellMarkerPrefab = makeHiddenBox(Level::kCellMarker, markerColor, Vector3f(0.3f, 0.3f, 0.3f), &markerPicture);
     // The capture effect: a bright flat box, shown for a while where a group is taken in.
     const float effectColor[4] = {1.0f, 0.9f, 0.3f, 1.0f};
     level.captureEffect = makeHiddenBox(Level::kCaptureEffect, effectColor, Vector3f(1.5f, 1.5f, 0.1f));
     MakePickup(level, spriteLook, content);
     // A restart bursts the part bubbles the run left standing.
-    level.specialPrefabFlag = true;
-    MakeBuildWidgets(level, spriteLook, content);
+    managers.modeSettings->specialPrefabFlag = true;
+    MakeBuildWidgets(buildScreen, spriteLook, content);
     level.captureCenter = ScriptVector(Level::kCaptureCenter);
     level.captureSize = ScriptVector(Level::kCaptureSize);
 
-    AuthorLevelLayout(level);
+    AuthorLevelLayout(level, buildScreen);
 
     GameObject& groundView = MakeLevelView(Level::kGroundView, Level::kGroundCenter, Level::kGroundSize, content);
     GameObject& goalView = MakeLevelView(Level::kGoalView, Level::kGoalCenter, Level::kGoalSize, content);
@@ -1444,7 +1473,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.finishObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&goalView));
     level.groundView = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&groundView));
     level.goalView = level.finishObject;
-    MakeEpisodeContent(levelObject, level, flow, flowManager, spriteLook, content);
+    MakeEpisodeContent(levelObject, level, *managers.collectibles, *managers.timers, flow, flowManager, spriteLook, content);
     flowManager.levelData->soundLibrary = &library;
     AddCakeRaceTracks(*flowManager.levelData, MakeContentScript(*Cobblecart::CakeRaceTrackSet::StaticClass(), content), content.objects, content.assets, &content.dataFiles);
 }

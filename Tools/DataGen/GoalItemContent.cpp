@@ -12,7 +12,7 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Scripts/Game/collectibles/PickupEffect.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/ParticleContent.h"
@@ -86,7 +86,7 @@ GameObject& MakeBurst(GameLevelContent& content)
 }
 }
 
-void MakeGoalItemContent(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+void MakeGoalItemContent(Cobblecart::LevelCollectibles& collectibles, Material& spriteLook, GameLevelContent& content)
 {
     GameObject& gem = MakeContentObject(Goal::kPrefab, nullptr, Vector3f(0, -30, 0), content);
     AttachContentPicture(gem, Goal::kPrefab, GemPicture(Goal::kSize), kGemPixelsPerUnit, spriteLook, content);
@@ -96,5 +96,5 @@ void MakeGoalItemContent(Cobblecart::LevelManager& level, Material& spriteLook, 
     content.objects.push_back(trigger);
     AttachContentScript<Cobblecart::PickupEffect>(gem, MakeContentScript(*Cobblecart::PickupEffect::StaticClass(), content), content);
     gem.SetActive(false);
-    level.pickupBurstEffect = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&MakeBurst(content)));
+    collectibles.pickupBurstEffect = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&MakeBurst(content)));
 }

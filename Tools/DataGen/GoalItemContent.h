@@ -4,9 +4,9 @@ class Material;
 struct GameLevelContent;
 namespace Cobblecart
 {
-class LevelManager;
+class LevelCollectibles;
 }
 
 // The goal item the level keeps waiting inactive: a cut gem with the pick-up effect on a trigger
 // sphere; and the level's pick-up burst, gold sparks from a legacy emitter that starts off.
-void MakeGoalItemContent(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content);
+void MakeGoalItemContent(Cobblecart::LevelCollectibles& collectibles, Material& spriteLook, GameLevelContent& content);

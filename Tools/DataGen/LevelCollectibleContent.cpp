@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/collectibles/LevelCollectible.h"
-#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -72,7 +72,7 @@ Canvas BurstPicture(float size)
 }
 }
 
-void MakeLevelCollectibleContent(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+void MakeLevelCollectibleContent(Cobblecart::LevelCollectibles& level, Material& spriteLook, GameLevelContent& content)
 {
     GameObject& burst = MakeContentObject(Items::kEffect, nullptr, Vector3f(0, -30, -0.3f), content);
     AttachContentPicture(burst, Items::kEffect, BurstPicture(1.2f), kItemPixelsPerUnit, spriteLook, content);

@@ -4,9 +4,9 @@ class Material;
 struct GameLevelContent;
 namespace Cobblecart
 {
-class LevelManager;
+class LevelCollectibles;
 }
 
 // The level's hidden collectible of the first kind: a drawn acorn token with its trigger, its
 // burst and its notice badge, waiting inactive in the level scene for the level to place copies.
-void MakeLevelCollectibleContent(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content);
+void MakeLevelCollectibleContent(Cobblecart::LevelCollectibles& level, Material& spriteLook, GameLevelContent& content);

@@ -15,7 +15,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/common/SharedResources.h"
 #include "Scripts/Game/level/Challenge.h"
-#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/ObjectiveIcons.h"
 #include "Scripts/Game/screens/GoalIcon.h"
 #include "Scripts/Game/screens/ObjectivesPanel.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -142,14 +142,14 @@ Canvas ClosePicture(float size)
     return c;
 }
 
-Cobblecart::LevelManager* LevelOf(GameObject* levelObject)
+Cobblecart::ObjectiveIcons* IconsOf(GameObject* levelObject)
 {
     if (levelObject == nullptr)
         return nullptr;
     for (int i = 0; i < levelObject->GetComponentCount(); ++i)
         if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&levelObject->GetComponentAtIndex(i)))
-            if (auto* level = plat::do2rur::As<Cobblecart::LevelManager>(reinterpret_cast<System::Object*>(behaviour->GetInstance())))
-                return level;
+            if (auto* icons = plat::do2rur::As<Cobblecart::ObjectiveIcons>(reinterpret_cast<System::Object*>(behaviour->GetInstance())))
+                return icons;
     return nullptr;
 }
 
@@ -209,8 +209,8 @@ void MakeObjectivesContent(GameLevelContent& content, const FontContent& fonts, 
 {
     using namespace ObjectivesArt;
     GameObject* dialog = FindContentRoot(content, Manifest::Screens::kPauseDialog);
-    Cobblecart::LevelManager* level = LevelOf(FindContentRoot(content, Manifest::Level::kLevelObject));
-    if (dialog == nullptr || level == nullptr)
+    Cobblecart::ObjectiveIcons* icons = IconsOf(FindContentRoot(content, Manifest::Level::kLevelObject));
+    if (dialog == nullptr || icons == nullptr)
         return;
     const float white[4] = {1, 1, 1, 1};
     Material& look = makeMaterial("ObjectivesLook", Manifest::Shaders::kSprite, white);
@@ -224,10 +224,10 @@ void MakeObjectivesContent(GameLevelContent& content, const FontContent& fonts, 
     AttachContentPicture(bag, Names::kPickupPicture, BagPicture(1.0f), kSlotPixelsPerUnit, look, content);
     GameObject& clock = MakeContentObject(Names::kTimedPicture, nullptr, Vector3f(4, -50, 0), content);
     AttachContentPicture(clock, Names::kTimedPicture, ClockPicture(1.0f), kSlotPixelsPerUnit, look, content);
-    level->mainGoalItem = plat::do2rur::New<Cobblecart::GoalItemHolder>();
-    level->mainGoalItem->picture = PictureOf(gem);
-    level->pickupGoalPicture = PictureOf(bag);
-    level->timedGoalPicture = PictureOf(clock);
+    icons->mainGoalItem = plat::do2rur::New<Cobblecart::GoalItemHolder>();
+    icons->mainGoalItem->picture = PictureOf(gem);
+    icons->pickupGoalPicture = PictureOf(bag);
+    icons->timedGoalPicture = PictureOf(clock);
 
     GameObject& panelObject = MakeContentObject(Names::kPanelObject, dialog, Vector3f(0, Names::kPanelY, -0.2f), content);
     GameObject& slots = MakeContentObject(Names::PanelChildName, &panelObject, Vector3f(0, 0, 0), content);

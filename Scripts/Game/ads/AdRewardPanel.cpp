@@ -19,6 +19,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/rewards/LevelRewardOffers.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -57,7 +58,8 @@ void AdRewardPanel::Start()
         if (IsAlive(marker))
             marker->SetActive(false);
     image = AdPlacements::get_Image();
-    if (!level->rewardOfferedA && !level->rewardOfferedB && !level->rewardOfferedC)
+    LevelRewardOffers* offers = LevelRewardOffers::Of(level);
+    if (!offers->rewardOfferedA && !offers->rewardOfferedB && !offers->rewardOfferedC)
     {
         Continue();
         return;
@@ -86,18 +88,19 @@ std::int32_t AdRewardPanel::NextDraw()
 void AdRewardPanel::GrantRandomReward()
 {
     LevelManager* level = LevelManager::Current();
-    if (!IsAlive(level) || !(level->rewardOfferedA || level->rewardOfferedB || level->rewardOfferedC))
+    LevelRewardOffers* offers = LevelRewardOffers::Of(level);
+    if (offers == nullptr || !(offers->rewardOfferedA || offers->rewardOfferedB || offers->rewardOfferedC))
         return;
     std::int32_t reward = -1;
     while (reward == -1)
     {
         // Draw 1 is reward C, 2 reward B, 0 reward A; one the level does not offer is drawn again.
         const std::int32_t draw = NextDraw();
-        if (draw == 1 && level->rewardOfferedC)
+        if (draw == 1 && offers->rewardOfferedC)
             reward = 2;
-        else if (draw == 2 && level->rewardOfferedB)
+        else if (draw == 2 && offers->rewardOfferedB)
             reward = 1;
-        else if (draw == 0 && level->rewardOfferedA)
+        else if (draw == 0 && offers->rewardOfferedA)
             reward = 0;
     }
     granted = reward;

@@ -18,6 +18,8 @@
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelTimerSettings.h"
+#include "Scripts/Game/level/LevelModeSettings.h"
 #include "Scripts/Game/ads/AdPlacement.h"
 
 #include <cstdio>
@@ -115,7 +117,7 @@ bool ExtraTimeOffer::CanOffer()
     LevelManager* level = TimedLevel();
     if (!AdPlacements::IsReady(Placement()) || !IsAlive(level))
         return false;
-    return level->get_TimeLimit() > 0.0f && !level->get_FinishStarted() && !s_Granted && !level->get_BlocksTimedOffer();
+    return LevelTimerSettings::Of(level)->get_TimeLimit() > 0.0f && !level->get_FinishStarted() && !s_Granted && !LevelModeSettings::Of(level)->get_BlocksTimedOffer();
 }
 
 void ExtraTimeOffer::Update()
@@ -123,7 +125,7 @@ void ExtraTimeOffer::Update()
     LevelManager* level = TimedLevel();
     if (!IsAlive(level) || level->get_GameState() != GameState::Running || !popPending)
         return;
-    const float remaining = level->get_TimeLimit() - level->get_IntField452();
+    const float remaining = LevelTimerSettings::Of(level)->get_TimeLimit() - level->get_RunTime();
     if (remaining >= kShrinkSeconds)
         return;
     if (remaining > 0.0f)
@@ -349,7 +351,7 @@ void ExtraTimeCountdown::SetMainColour(ZizavEngine::Color colour)
 void ExtraTimeCountdown::Tick()
 {
     LevelManager* level = TimedLevel();
-    if (!IsAlive(level) || !level->get_ExtraTimeRunning())
+    if (!IsAlive(level) || !(level->get_GameState() == GameState::Running && level->get_TimeBonus() > 0.0f))
         return;
     remainingSeconds -= ZizavEngine::Time::get_deltaTime();
     if (restartPending)

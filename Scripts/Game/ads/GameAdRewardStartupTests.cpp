@@ -27,6 +27,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/rewards/LevelRewardOffers.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -84,9 +85,9 @@ protected:
     {
         AdRewardPanel* panel = nullptr;
         EXPECT_TRUE(s_Harness->Step([&] {
-            m_Level->rewardOfferedA = offerA;
-            m_Level->rewardOfferedB = offerB;
-            m_Level->rewardOfferedC = offerC;
+            Cobblecart::LevelRewardOffers::Of(m_Level)->rewardOfferedA = offerA;
+            Cobblecart::LevelRewardOffers::Of(m_Level)->rewardOfferedB = offerB;
+            Cobblecart::LevelRewardOffers::Of(m_Level)->rewardOfferedC = offerC;
             auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("AdRewardByHand"));
             holder->SetActive(false);
             panel = Cobblecart::AddComponentTo<AdRewardPanel>(holder);
@@ -133,9 +134,9 @@ TEST_F(GameAdRewardStartup, TheAdRewardStateShowsTheImageFittedGivesTheOfferedRe
         Cobblecart::CloudAnalytics::SetProxy(proxy);
         picture = plat::do2rur::New<ZizavEngine::Texture2D>(320, 200);
         AdPlacements::SetImageAd(kPlacement, picture);
-        m_Level->rewardOfferedA = false;
-        m_Level->rewardOfferedB = false;
-        m_Level->rewardOfferedC = true;
+        Cobblecart::LevelRewardOffers::Of(m_Level)->rewardOfferedA = false;
+        Cobblecart::LevelRewardOffers::Of(m_Level)->rewardOfferedB = false;
+        Cobblecart::LevelRewardOffers::Of(m_Level)->rewardOfferedC = true;
         before = Counters();
         m_Level->SetGameState(AdRewardPanel::kAdRewardState);
     }));
@@ -201,7 +202,7 @@ TEST_F(GameAdRewardStartup, APanelGivesOnlyARewardTheLevelOffersAndNothingWithou
         picture = plat::do2rur::New<ZizavEngine::Texture2D>(64, 64);
         AdPlacements::SetImageAd(kPlacement, picture);
         // The level's own screen gives its reward and stays.
-        m_Level->rewardOfferedB = true;
+        Cobblecart::LevelRewardOffers::Of(m_Level)->rewardOfferedB = true;
         m_Level->SetGameState(AdRewardPanel::kAdRewardState);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));

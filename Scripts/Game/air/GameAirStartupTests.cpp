@@ -21,6 +21,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/contraption/LevelMachineRules.h"
 #include "Scripts/Game/parts/WingPart.h"
 #include "Scripts/Game/projectiles/StickyProjectile.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -181,14 +182,14 @@ TEST_F(GameAirStartup, TheUpdraftsWindFillsTheCanopyLiftsTheWingAndTheStoredSolu
     bool free = false, beside = false, unpowered = true;
     ASSERT_TRUE(s_Harness->Step([&] {
         const float output = core->powerOutput;
-        level->neighbourRuleFlag = false;
+        Cobblecart::LevelMachineRules::Of(level)->neighbourRuleFlag = false;
         free = wing->HasPower();
-        level->neighbourRuleFlag = true;
+        Cobblecart::LevelMachineRules::Of(level)->neighbourRuleFlag = true;
         beside = wing->HasPower();
         core->powerOutput = 0.0f;
         unpowered = wing->HasPower();
         core->powerOutput = output;
-        level->neighbourRuleFlag = false;
+        Cobblecart::LevelMachineRules::Of(level)->neighbourRuleFlag = false;
     }));
     EXPECT_TRUE(free);
     EXPECT_TRUE(beside);

@@ -9,6 +9,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/camera/LevelCameraRoute.h"
 
 #include <cmath>
 
@@ -64,10 +65,10 @@ void CameraPath::AddWaypoint(float x, float y, float size)
 plat::do2rur::Array<CameraPathWaypoint*>* CameraPath::GetWaypoints(std::int32_t& count)
 {
     if (ZizavEngine::Application::get_isPlaying())
-        if (LevelManager* level = LevelManager::Current(); level != nullptr && level->cameraRoute != nullptr && level->cameraRoute->Length() >= 3)
+        if (LevelCameraRoute* own = LevelCameraRoute::Of(LevelManager::Current()); own != nullptr && own->cameraRoute != nullptr && own->cameraRoute->Length() >= 3)
         {
             // Whole waypoints only: a trailing part of one is left out.
-            plat::do2rur::Array<float>& route = *level->cameraRoute;
+            plat::do2rur::Array<float>& route = *own->cameraRoute;
             count = route.Length() / 3;
             auto* list = plat::do2rur::NewArray<CameraPathWaypoint*>(count > 0 ? count : 1);
             for (std::int32_t i = 0; i < count; ++i)

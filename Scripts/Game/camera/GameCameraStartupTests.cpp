@@ -30,6 +30,7 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/camera/LevelCameraRoute.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
@@ -97,9 +98,9 @@ TEST_F(GameCameraStartup, DuringPlayTheCameraPathTakesTheLevelsOwnWaypoints)
     // Three waypoints and a trailing part of a fourth, which is left out.
     const float route[] = {-3.0f, 4.0f, 5.0f, 2.0f, 3.0f, 5.0f, 6.0f, 2.0f, 4.0f, 9.0f};
     ASSERT_TRUE(s_Harness->Step([&] {
-        m_Level->cameraRoute = plat::do2rur::NewArray<float>(static_cast<std::int32_t>(std::size(route)));
+        Cobblecart::LevelCameraRoute::Of(m_Level)->cameraRoute = plat::do2rur::NewArray<float>(static_cast<std::int32_t>(std::size(route)));
         for (size_t i = 0; i < std::size(route); ++i)
-            (*m_Level->cameraRoute)[static_cast<std::int32_t>(i)] = route[i];
+            (*Cobblecart::LevelCameraRoute::Of(m_Level)->cameraRoute)[static_cast<std::int32_t>(i)] = route[i];
         eyeObject = MakePathCamera();
         path = Cobblecart::AddComponentTo<Cobblecart::CameraPath>(eyeObject);
         ASSERT_NE(nullptr, path);
@@ -126,7 +127,7 @@ TEST_F(GameCameraStartup, DuringPlayTheCameraPathTakesTheLevelsOwnWaypoints)
 
     // Without a whole waypoint of the level's, the path's own list is the one.
     std::int32_t count = 0;
-    ASSERT_TRUE(s_Harness->Step([&] { m_Level->cameraRoute = plat::do2rur::NewArray<float>(2); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::LevelCameraRoute::Of(m_Level)->cameraRoute = plat::do2rur::NewArray<float>(2); }));
     plat::do2rur::Array<Cobblecart::CameraPathWaypoint*>* own = path->GetWaypoints(count);
     ASSERT_NE(nullptr, own);
     EXPECT_EQ(path->GetWaypoint(0), (*own)[0]);

@@ -21,6 +21,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/collectibles/LevelCounter.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <string>
@@ -184,7 +185,7 @@ void LevelCounterDisplay::OnDestroy()
 void LevelCounterDisplay::Start()
 {
     LevelManager* level = get_sceneRef3();
-    const bool shown = IsAlive(level) && level->counterDisplayEnabled && GameProgress::GetBool(DessertNames::kCounterVisibleKey, false, kStorageLocal);
+    const bool shown = IsAlive(level) && LevelCounter::Of(level)->counterDisplayEnabled && GameProgress::GetBool(DessertNames::kCounterVisibleKey, false, kStorageLocal);
     get_gameObject()->SetActive(shown);
 }
 
@@ -200,7 +201,7 @@ void LevelCounterDisplay::Refresh()
     {
         textPending = false;
         LevelManager* level = get_sceneRef3();
-        System::String* text = System::String::New(std::to_string(IsAlive(level) ? level->levelCounter : 0).c_str());
+        System::String* text = System::String::New(std::to_string(IsAlive(level) ? LevelCounter::Of(level)->levelCounter : 0).c_str());
         for (ZizavEngine::TextMesh* label : {secondLabel, firstLabel})
             if (IsAlive(label))
                 label->set_text(text);

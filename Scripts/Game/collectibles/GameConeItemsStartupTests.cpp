@@ -19,6 +19,7 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 
 #include <string>
@@ -41,9 +42,9 @@ protected:
     {
         ConeCollectible* item = nullptr;
         // A copy of the level's drawn lantern.
-        EXPECT_TRUE(Cobblecart::IsAlive(m_Level->coneCollectiblePrefab));
+        EXPECT_TRUE(Cobblecart::IsAlive(Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->coneCollectiblePrefab));
         EXPECT_TRUE(s_Harness->Step([&] {
-            auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(m_Level->coneCollectiblePrefab, at, ZizavEngine::Quaternion {0, 0, 0, 1}));
+            auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->coneCollectiblePrefab, at, ZizavEngine::Quaternion {0, 0, 0, 1}));
             copy->SetActive(true);
             item = Cobblecart::GetComponentOf<ConeCollectible>(copy);
         }));

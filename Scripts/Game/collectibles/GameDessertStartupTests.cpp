@@ -31,6 +31,8 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/collectibles/LevelCounter.h"
+#include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <string>
@@ -148,7 +150,7 @@ protected:
 
 TEST_F(GameDessertStartup, TheMachineCollectsADessertOnceWithItsSoundAndBothAnnouncements)
 {
-    ASSERT_NE(nullptr, m_Level->dessertPrefab);
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->dessertPrefab);
     ASSERT_NE(nullptr, Cobblecart::SoundLibrary::Shared());
     Cobblecart::BasePart* part = m_Level->get_Contraption()->GetPart(0);
     ASSERT_NE(nullptr, part);
@@ -157,9 +159,9 @@ TEST_F(GameDessertStartup, TheMachineCollectsADessertOnceWithItsSoundAndBothAnno
     const ZizavEngine::Vector3 aside = InView(40.0f);
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_NE(nullptr, Cobblecart::SoundLibrary::Shared()->GetSound(Cobblecart::SoundLibrary::kDessertSound)) << "the data set's dessert sound";
-        dessert = GetComponentOf<Cobblecart::Dessert>(Copy(m_Level->dessertPrefab, part->get_transform()->get_position()));
+        dessert = GetComponentOf<Cobblecart::Dessert>(Copy(Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->dessertPrefab, part->get_transform()->get_position()));
         // A dessert whose visual the scene already placed.
-        ZizavEngine::GameObject* other = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(m_Level->dessertPrefab));
+        ZizavEngine::GameObject* other = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->dessertPrefab));
         Child(other, "PlacedVisual");
         other->get_transform()->set_position(aside);
         other->SetActive(true);
@@ -245,7 +247,7 @@ TEST_F(GameDessertStartup, ATouchCollectsOnlyForAPartWhoseComponentComesNearTheC
         ASSERT_TRUE(Run());
         const ZizavEngine::Vector3 aside = InView(40.0f);
         Cobblecart::Dessert* dessert = nullptr;
-        ASSERT_TRUE(s_Harness->Step([&] { dessert = GetComponentOf<Cobblecart::Dessert>(Copy(m_Level->dessertPrefab, aside)); }));
+        ASSERT_TRUE(s_Harness->Step([&] { dessert = GetComponentOf<Cobblecart::Dessert>(Copy(Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->dessertPrefab, aside)); }));
         ASSERT_TRUE(s_Harness->Frames(1));
         ASSERT_NE(nullptr, dessert);
         ASSERT_FALSE(dessert->inactive);
@@ -277,8 +279,8 @@ TEST_F(GameDessertStartup, TheLevelsResetPutsAStartedDessertBackWhereItStartedUn
     Cobblecart::Dessert* dessert = nullptr;
     Cobblecart::Dessert* taken = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        dessert = GetComponentOf<Cobblecart::Dessert>(Copy(m_Level->dessertPrefab, start));
-        taken = GetComponentOf<Cobblecart::Dessert>(Copy(m_Level->dessertPrefab, ZizavEngine::Vector3 {start.x + 5.0f, start.y, start.z}));
+        dessert = GetComponentOf<Cobblecart::Dessert>(Copy(Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->dessertPrefab, start));
+        taken = GetComponentOf<Cobblecart::Dessert>(Copy(Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->dessertPrefab, ZizavEngine::Vector3 {start.x + 5.0f, start.y, start.z}));
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(dessert->started);
@@ -317,7 +319,7 @@ TEST_F(GameDessertStartup, TheLevelsResetPutsAStartedDessertBackWhereItStartedUn
 
 TEST_F(GameDessertStartup, ThePickupTiesItselfToAnAnchorAndBurstsIntoCrumbsOnlyAtATapOnIt)
 {
-    ASSERT_NE(nullptr, m_Level->tapBurstPickupPrefab);
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->tapBurstPickupPrefab);
     Cobblecart::LevelCatalog* catalog = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] { catalog = Cobblecart::CachedBehaviour::get_sceneRef4(); }));
     ASSERT_NE(nullptr, catalog);
@@ -327,9 +329,9 @@ TEST_F(GameDessertStartup, ThePickupTiesItselfToAnAnchorAndBurstsIntoCrumbsOnlyA
     Cobblecart::TapBurstPickup* anchored = nullptr;
     ZizavEngine::Transform* sceneAnchor = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        pickup = GetComponentOf<Cobblecart::TapBurstPickup>(Copy(m_Level->tapBurstPickupPrefab, at));
+        pickup = GetComponentOf<Cobblecart::TapBurstPickup>(Copy(Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->tapBurstPickupPrefab, at));
         // One given its anchor by the scene, off to the side.
-        ZizavEngine::GameObject* other = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(m_Level->tapBurstPickupPrefab));
+        ZizavEngine::GameObject* other = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->tapBurstPickupPrefab));
         other->get_transform()->set_position(ZizavEngine::Vector3 {at.x + 4.0f, at.y, at.z});
         sceneAnchor = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestAnchor"))->get_transform();
         sceneAnchor->set_position(ZizavEngine::Vector3 {at.x + 7.0f, at.y + 1.0f, at.z - 2.0f});
@@ -410,8 +412,8 @@ TEST_F(GameDessertStartup, TheCounterDisplayShowsTheLevelsCounterFromTheFirstFra
         ZizavEngine::TextMesh* labels[2] = {};
         ZizavEngine::ParticleSystem* sparks = nullptr;
         ASSERT_TRUE(s_Harness->Step([&] {
-            m_Level->counterDisplayEnabled = c.enabled;
-            m_Level->levelCounter = 7;
+            Cobblecart::LevelCounter::Of(m_Level)->counterDisplayEnabled = c.enabled;
+            Cobblecart::LevelCounter::Of(m_Level)->levelCounter = 7;
             Cobblecart::GameProgress::SetBool(Names::kCounterVisibleKey, c.chosen, Cobblecart::kStorageLocal);
             auto* root = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCounter"));
             for (int i = 0; i < 2; ++i)
@@ -433,7 +435,7 @@ TEST_F(GameDessertStartup, TheCounterDisplayShowsTheLevelsCounterFromTheFirstFra
             EXPECT_EQ("7", label->get_text()->ToUtf8()) << "without any event";
         EXPECT_FALSE(sparks->get_isPlaying());
         ASSERT_TRUE(s_Harness->Step([&] {
-            m_Level->levelCounter = 12;
+            Cobblecart::LevelCounter::Of(m_Level)->levelCounter = 12;
             Cobblecart::TypedEvent<Cobblecart::DessertCollectedEvent>::Send(Cobblecart::DessertCollectedEvent {nullptr});
             EXPECT_TRUE(display->get_TextPending());
             EXPECT_TRUE(display->get_EffectPending());

@@ -18,6 +18,7 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/collectibles/LevelCollectible.h"
@@ -40,7 +41,7 @@ protected:
     {
         LevelCollectible* item = nullptr;
         EXPECT_TRUE(s_Harness->Step([&] {
-            auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(m_Level->collectiblePrefab, at, ZizavEngine::Quaternion {0, 0, 0, 1}));
+            auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->collectiblePrefab, at, ZizavEngine::Quaternion {0, 0, 0, 1}));
             copy->SetActive(true);
             item = Cobblecart::GetComponentOf<LevelCollectible>(copy);
         }));
@@ -58,7 +59,7 @@ protected:
 TEST_F(GameLevelItemsStartup, ACollectedItemGrantsExperiencePopsAwayAndStaysGoneInTheLevel)
 {
     ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}));
-    ASSERT_TRUE(IsAlive(m_Level->collectiblePrefab));
+    ASSERT_TRUE(IsAlive(Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->collectiblePrefab));
     Cobblecart::ExperienceMeter* meter = nullptr;
     std::string key;
     int counter = 0;
@@ -167,7 +168,7 @@ TEST_F(GameLevelItemsStartup, ALevelObjectReturnsToItsStartAndHidingSwitchesItsC
     LevelCollectible* item = nullptr;
     std::string key;
     ASSERT_TRUE(s_Harness->Step([&] {
-        auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(m_Level->collectiblePrefab, at, ZizavEngine::Quaternion {0, 0, 0, 1}));
+        auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->collectiblePrefab, at, ZizavEngine::Quaternion {0, 0, 0, 1}));
         copy->SetActive(true);
         item = Cobblecart::GetComponentOf<LevelCollectible>(copy);
         key = item->ProgressKey();

@@ -48,6 +48,7 @@
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/common/SharedResources.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/level/LevelModeSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -636,7 +637,7 @@ TEST_F(PartCollectibleStartup, ARestartBurstsTheBubblesStillStandingAndReloadsTh
 {
     Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
     ASSERT_NE(nullptr, level);
-    ASSERT_TRUE(level->specialPrefabFlag);
+    ASSERT_TRUE(Cobblecart::LevelModeSettings::Of(level)->specialPrefabFlag);
     PartCollectible* standing = Place("Cog#3");
     PartCollectible* taken = Place("Cog#4");
     ASSERT_NE(nullptr, standing);

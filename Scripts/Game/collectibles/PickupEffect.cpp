@@ -14,6 +14,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/collectibles/LevelCollectibles.h"
 
 #include <cmath>
 
@@ -78,10 +79,11 @@ plat::do2rur::Iterator PickupEffect::Run()
         renderer->set_enabled(false);
     level = get_sceneRef3();
     ZizavEngine::GameObject* burst = nullptr;
-    if (IsAlive(level) && IsAlive(level->pickupBurstEffect))
+    LevelCollectibles* collectibles = IsAlive(level) ? GetComponentOf<LevelCollectibles>(level->get_gameObject()) : nullptr;
+    if (collectibles != nullptr && IsAlive(collectibles->pickupBurstEffect))
     {
         burst = plat::do2rur::As<ZizavEngine::GameObject>(
-            ZizavEngine::Object::Instantiate(level->pickupBurstEffect, get_transform()->get_position(), ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f}));
+            ZizavEngine::Object::Instantiate(collectibles->pickupBurstEffect, get_transform()->get_position(), ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f}));
         if (IsAlive(burst))
         {
             burst->SetActive(true);

@@ -28,6 +28,7 @@
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/contraption/LevelMachineRules.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/parts/BalloonPart.h"
@@ -71,7 +72,7 @@ void ContraptionController::PrepareSpecialNeighbourhood(BasePart* part)
         return;
     LevelManager* level = LevelManager::Current();
     // A core part carrying a partner goes to a layer of its own when the level asks for it.
-    if (part->partType == Manifest::PartTypes::kCore && level != nullptr && level->separateCarriedCore && OwnerOf(part->Grid().linkedPart) != nullptr)
+    if (part->partType == Manifest::PartTypes::kCore && level != nullptr && LevelMachineRules::Of(level)->separateCarriedCore && OwnerOf(part->Grid().linkedPart) != nullptr)
         part->get_gameObject()->set_layer(Manifest::Level::kCarriedCoreLayer);
     if (part->partType != 32 && part->partType != 45)
         return;

@@ -30,6 +30,7 @@
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/contraption/LevelMachineRules.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/common/ContraptionFiles.h"
@@ -156,7 +157,8 @@ bool ContraptionController::CheckLayout()
         }
     }
     LevelManager* level = LevelManager::Current();
-    if (level != nullptr && level->requireConnectedLayout && !allConnected)
+    LevelMachineRules* rules = LevelMachineRules::Of(level);
+    if (rules != nullptr && rules->requireConnectedLayout && !allConnected)
     {
         for (GridPart* record : collected)
             if (BasePart* part = OwnerOf(record); part != nullptr && part->awakeDone)
@@ -167,7 +169,7 @@ bool ContraptionController::CheckLayout()
     {
         const bool challenge = level != nullptr && plat::do2rur::As<ChallengeGameMode>(level->get_GameMode()) != nullptr;
         const bool demandMissing =
-            level != nullptr && ((level->requirePartType36 && !has36) || (level->requirePartType42 && !has42) || (challenge && !has48));
+            rules != nullptr && ((rules->requirePartType36 && !has36) || (rules->requirePartType42 && !has42) || (challenge && !has48));
         layoutValid = !incomplete && hasCore && !demandMissing;
     }
     return layoutValid;

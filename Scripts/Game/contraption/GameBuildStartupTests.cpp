@@ -33,6 +33,7 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/contraption/BuildScreenLayout.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/RopeComponent.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -570,7 +571,7 @@ TEST_F(GameBuildStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildC
             EXPECT_EQ(Level::kTrayCounts[i], view->GetLabel(i)->GetValue()) << i;
             allowed += Level::kTrayCounts[i];
         }
-        EXPECT_EQ(allowed, m_Level->totalPartCount);
+        EXPECT_EQ(allowed, Cobblecart::GetComponentOf<Cobblecart::BuildScreenLayout>(m_Level->get_gameObject())->totalPartCount);
         EXPECT_EQ(0, tray->GetBonusEntryCount());
 
         // New allowances: five boxes and no connectors; balloons are always shown; a saved
@@ -620,7 +621,7 @@ TEST_F(GameBuildStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildC
     int allowed = 0;
     for (int count : Level::kTrayCounts)
         allowed += count;
-    EXPECT_EQ(allowed + 4, m_Level->totalPartCount);
+    EXPECT_EQ(allowed + 4, Cobblecart::GetComponentOf<Cobblecart::BuildScreenLayout>(m_Level->get_gameObject())->totalPartCount);
     ASSERT_TRUE(s_Harness->Step([&] {
         System::String* scene = System::String::New(Level::kSceneName);
         EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(nullptr, Cobblecart::LevelPartPrefabs(*m_Level).PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name()));
@@ -860,8 +861,8 @@ TEST_F(GameBuildStartup, InTheEditorHoldingTheButtonPaintsTheSelectedPartWhileOn
         // The player is on a device: the build screen knows it from its start.
         EXPECT_FALSE(tray->notOnDevice);
         // The level's marker prefab stands in for the screen's own.
-        ASSERT_NE(nullptr, m_Level->cellMarkerPrefab);
-        EXPECT_EQ(m_Level->cellMarkerPrefab->get_transform(), tray->cellMarkerPrefab);
+        ASSERT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::BuildScreenLayout>(m_Level->get_gameObject())->cellMarkerPrefab);
+        EXPECT_EQ(Cobblecart::GetComponentOf<Cobblecart::BuildScreenLayout>(m_Level->get_gameObject())->cellMarkerPrefab->get_transform(), tray->cellMarkerPrefab);
         const int entry = tray->FindEntry(PartTypes::kFrameBox);
         ASSERT_NE(-1, entry);
         ASSERT_GE(tray->GetEntryCountLimit(entry), 2);

@@ -28,6 +28,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/contraption/LevelMachineRules.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -456,10 +457,10 @@ TEST_F(GameLayoutStartup, TheLayoutCheckWantsACompleteMachineWithItsCoreAndWhatT
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_TRUE(machine->CheckLayout());
         // Unchanged layout: the cached answer, whatever the level now demands.
-        m_Level->requirePartType36 = true;
+        Cobblecart::LevelMachineRules::Of(m_Level)->requirePartType36 = true;
         EXPECT_TRUE(machine->CheckLayout());
-        m_Level->requirePartType36 = false;
-        m_Level->requireConnectedLayout = true;
+        Cobblecart::LevelMachineRules::Of(m_Level)->requirePartType36 = false;
+        Cobblecart::LevelMachineRules::Of(m_Level)->requireConnectedLayout = true;
         machine->PlacePart(4, 1, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kFrameBox), false);
         EXPECT_FALSE(machine->CheckLayout());
         machine->RemovePartAtCell(4, 1);
@@ -468,11 +469,11 @@ TEST_F(GameLayoutStartup, TheLayoutCheckWantsACompleteMachineWithItsCoreAndWhatT
         EXPECT_FALSE(machine->CheckLayout()); // no core part
         machine->PlacePart(1, 2, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kCore), false);
         EXPECT_TRUE(machine->CheckLayout());
-        m_Level->requirePartType42 = true;
+        Cobblecart::LevelMachineRules::Of(m_Level)->requirePartType42 = true;
         machine->PlacePart(3, 1, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kFrameBox), false);
         EXPECT_FALSE(machine->CheckLayout());
-        m_Level->requirePartType42 = false;
-        m_Level->requireConnectedLayout = false;
+        Cobblecart::LevelMachineRules::Of(m_Level)->requirePartType42 = false;
+        Cobblecart::LevelMachineRules::Of(m_Level)->requireConnectedLayout = false;
     }));
 }
 

@@ -40,6 +40,8 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/contraption/LevelMachineRules.h"
+#include "Scripts/Game/contraption/BuildScreenLayout.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
@@ -239,12 +241,12 @@ TEST_F(GameMachineStartup, ATappedForcePulsePushesItsMachineAlongItsDirection)
         // Without the level's neighbour rule every part counts; with it, only one beside a
         // supporting neighbour.
         ASSERT_TRUE(Cobblecart::IsAlive(m_Level));
-        const bool rule = m_Level->neighbourRuleFlag;
-        m_Level->neighbourRuleFlag = false;
+        const bool rule = Cobblecart::LevelMachineRules::Of(m_Level)->neighbourRuleFlag;
+        Cobblecart::LevelMachineRules::Of(m_Level)->neighbourRuleFlag = false;
         EXPECT_TRUE(lone->HasSupportingNeighbour());
-        m_Level->neighbourRuleFlag = true;
+        Cobblecart::LevelMachineRules::Of(m_Level)->neighbourRuleFlag = true;
         EXPECT_FALSE(lone->HasSupportingNeighbour());
-        m_Level->neighbourRuleFlag = rule;
+        Cobblecart::LevelMachineRules::Of(m_Level)->neighbourRuleFlag = rule;
         // Parts facing the same way share a counter slot.
         const std::int32_t turn = lone->rotation;
         lone->rotation = 6;
@@ -754,13 +756,13 @@ TEST_F(GameMachineStartup, TheRunButtonIsASpriteDrawnOverItsTapArea)
         EXPECT_TRUE(button->IsActiveInHierarchy()) << when;
         EXPECT_TRUE(drawn->GetEnabled()) << when;
         const AABB& bounds = drawn->GetWorldAABB();
-        EXPECT_NEAR(m_Level->runButton.x, bounds.m_Center.x, 1e-3f) << when;
-        EXPECT_NEAR(m_Level->runButton.y, bounds.m_Center.y, 1e-3f) << when;
+        EXPECT_NEAR(Cobblecart::GetComponentOf<Cobblecart::BuildScreenLayout>(m_Level->get_gameObject())->runButton.x, bounds.m_Center.x, 1e-3f) << when;
+        EXPECT_NEAR(Cobblecart::GetComponentOf<Cobblecart::BuildScreenLayout>(m_Level->get_gameObject())->runButton.y, bounds.m_Center.y, 1e-3f) << when;
         EXPECT_NEAR(0.6f, bounds.m_Extent.x, 1e-3f) << when;
         EXPECT_NEAR(0.6f, bounds.m_Extent.y, 1e-3f) << when;
     };
     expectOverTapArea("at the start");
-    ASSERT_TRUE(s_Harness->Step([&] { m_Level->runButton = ZizavEngine::Vector3 {7.0f, -1.0f, -2.0f}; }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GetComponentOf<Cobblecart::BuildScreenLayout>(m_Level->get_gameObject())->runButton = ZizavEngine::Vector3 {7.0f, -1.0f, -2.0f}; }));
     ASSERT_TRUE(s_Harness->Frames(2));
     expectOverTapArea("moved");
     ASSERT_TRUE(s_Harness->Step([&] { m_Level->StartRun(); }));

@@ -18,6 +18,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
+#include "Scripts/Game/contraption/BuildScreenLayout.h"
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
@@ -47,6 +48,13 @@ const PointerRecord& TrayPointerInput()
 {
     static const PointerRecord s_NoPointer {};
     return GuiManager::get_OpenDialogCount() > 0 ? s_NoPointer : GetPointerInput();
+}
+
+// The level's build-screen layout; a level without one gets one with the defaults, so that the
+// counts always have their place.
+BuildScreenLayout* LayoutOf(LevelManager* level)
+{
+    return GetOrAddComponent<BuildScreenLayout>(level->get_gameObject());
 }
 }
 
@@ -206,12 +214,12 @@ std::int32_t PartTrayController::MakeEntries(bool rebuilding, plat::do2rur::Arra
                 (*bonus)[bonusMade++] = plat::do2rur::New<PartCounter>(part, icon, column, row, extra);
                 entry->count -= extra;
                 if (rebuilding)
-                    level->totalPartCount += extra;
+                    LayoutOf(level)->totalPartCount += extra;
             }
         }
         (*made)[madeCount++] = entry;
         if (!rebuilding)
-            level->totalPartCount += allowance;
+            LayoutOf(level)->totalPartCount += allowance;
         if (++column >= columnsPerRow)
         {
             column = 0;
@@ -277,7 +285,7 @@ void PartTrayController::FindToolbox()
     trayView = IsAlive(child) ? GetComponentOf<PartToolbox>(child->get_gameObject()) : nullptr;
     if (trayView != nullptr)
     {
-        trayView->SetLayout(level->trayOrigin, level->traySpacing);
+        trayView->SetLayout(LayoutOf(level)->trayOrigin, LayoutOf(level)->traySpacing);
         trayView->level = level;
         trayView->partPrefabs = level->partPrefabs;
     }
@@ -399,8 +407,8 @@ void PartTrayController::OnCommand(System::Object* target, const ScreenCommand& 
 
 void PartTrayController::BuildMarkers()
 {
-    if (IsAlive(level->cellMarkerPrefab))
-        cellMarkerPrefab = level->cellMarkerPrefab->get_transform();
+    if (IsAlive(LayoutOf(level)->cellMarkerPrefab))
+        cellMarkerPrefab = LayoutOf(level)->cellMarkerPrefab->get_transform();
     if (!IsAlive(cellMarkerPrefab))
         return;
     GameObject* prefab = cellMarkerPrefab->get_gameObject();
@@ -482,7 +490,7 @@ void PartTrayController::PlaceSideWidgets()
     {
         ZizavEngine::Transform* place = runButtonVisual->get_transform();
         const Vector3 now = place->get_position();
-        const Vector3 target = level->runButton;
+        const Vector3 target = LayoutOf(level)->runButton;
         const float dx = target.x - now.x, dy = target.y - now.y, dz = target.z - now.z;
         if (dx * dx + dy * dy + dz * dz > 0.000001f)
             place->set_position(target);
@@ -624,8 +632,8 @@ Vector3 PartTrayController::GetSlotPosition(std::int32_t index)
     // The tray lays its slots out; the slot stands where the tray put it.
     if (GameObject* slot = IsAlive(trayView) ? trayView->GetSlot(index) : nullptr; IsAlive(slot))
         return slot->get_transform()->get_position();
-    const Vector3 origin = level->trayOrigin;
-    return Vector3 {origin.x + level->traySpacing * static_cast<float>(entry->column), origin.y - level->traySpacing * static_cast<float>(entry->row), origin.z};
+    const Vector3 origin = LayoutOf(level)->trayOrigin;
+    return Vector3 {origin.x + LayoutOf(level)->traySpacing * static_cast<float>(entry->column), origin.y - LayoutOf(level)->traySpacing * static_cast<float>(entry->row), origin.z};
 }
 
 std::int32_t PartTrayController::FindEntry(std::int32_t partType)
@@ -862,7 +870,7 @@ void PartTrayController::HandlePointer()
 {
     if (level->get_GameState() != GameState::Building)
         return;
-    level->trayRowCount = (entryCount + columnsPerRow - 1) / columnsPerRow;
+    LayoutOf(level)->trayRowCount = (entryCount + columnsPerRow - 1) / columnsPerRow;
     TrackSwipe();
     CheckIdleHint();
     const PointerRecord& pointer = TrayPointerInput();
@@ -887,7 +895,7 @@ void PartTrayController::HandlePointer()
 // A press on the run button, an arrow or a tray entry; answers whether it was one of them.
 bool PartTrayController::HandlePress(const PointerRecord& pointer, const Vector3& world)
 {
-    if (Within(world, level->runButton))
+    if (Within(world, LayoutOf(level)->runButton))
     {
         level->StartRun();
         return true;

@@ -247,7 +247,7 @@ void Wren::StepAsleep(float deltaTime)
 {
     const float noise = NoiseAt(get_transform()->get_position());
     LevelManager* level = get_sceneRef3();
-    if (IsAlive(level) && level->get_IntField452() <= 1.0f)
+    if (IsAlive(level) && level->get_RunTime() <= 1.0f)
         return;
     if (noise > 0.5f)
         wakefulness += noise * 1.5f * deltaTime;

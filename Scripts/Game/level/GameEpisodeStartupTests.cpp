@@ -66,6 +66,7 @@
 #include "Scripts/Game/leagues/SocialBackend.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
 #include "Scripts/Game/parts/RocketPart.h"
@@ -748,7 +749,7 @@ TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysS
     ASSERT_TRUE(IsAlive(pieces.label));
     ASSERT_TRUE(IsAlive(pieces.offer));
     ASSERT_TRUE(IsAlive(pieces.countdown));
-    EXPECT_EQ(0.0f, level->get_TimeLimit());
+    EXPECT_EQ(0.0f, Cobblecart::LevelTimerSettings::Of(level)->get_TimeLimit());
     EXPECT_FALSE(pieces.label->timerRoot->get_activeSelf());
     EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 3); }));
@@ -762,7 +763,7 @@ TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysS
     ASSERT_TRUE(s_Harness->Frames(2));
     pieces = FindTimedPieces();
     ASSERT_TRUE(IsAlive(pieces.label));
-    EXPECT_EQ(Limit::kTimedLevelLimit, level->get_TimeLimit());
+    EXPECT_EQ(Limit::kTimedLevelLimit, Cobblecart::LevelTimerSettings::Of(level)->get_TimeLimit());
     EXPECT_TRUE(pieces.label->timerRoot->get_activeSelf());
     ExpectShownText(pieces.label->mainText, "20.00");
     ExpectShownText(pieces.label->shadowText, "20.00");
@@ -797,7 +798,7 @@ TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysS
     ASSERT_TRUE(s_Harness->Step([&] { level->set_RunTime(7.5f); }));
     ASSERT_TRUE(s_Harness->Frames(3));
     ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
-    EXPECT_NEAR(20.0f - level->get_IntField452(), ShownSeconds(pieces.label->mainText), 0.1f);
+    EXPECT_NEAR(20.0f - level->get_RunTime(), ShownSeconds(pieces.label->mainText), 0.1f);
     EXPECT_LT(ShownSeconds(pieces.label->mainText), 12.6f);
     EXPECT_EQ(1.0f, MainColour(pieces.label->mainText).g);
 
@@ -832,7 +833,7 @@ TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysS
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
     EXPECT_FALSE(pieces.offer->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(Cobblecart::ExtraTimeOffer::get_Granted());
-    EXPECT_EQ(22.0f, level->get_TimeLimit());
+    EXPECT_EQ(22.0f, Cobblecart::LevelTimerSettings::Of(level)->get_TimeLimit());
     ASSERT_TRUE(pieces.countdown->IsShown());
     const std::string frozen = Utf8(pieces.label->mainText->get_text());
     // A second offer in the level is refused.
@@ -861,7 +862,7 @@ TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysS
 
     // The label takes over again from the longer limit; past it, the time goes red below zero.
     ASSERT_TRUE(s_Harness->Frames(3));
-    EXPECT_NEAR(22.0f - level->get_IntField452(), ShownSeconds(pieces.label->mainText), 0.1f);
+    EXPECT_NEAR(22.0f - level->get_RunTime(), ShownSeconds(pieces.label->mainText), 0.1f);
     ASSERT_TRUE(s_Harness->Step([&] { level->set_RunTime(23.25f); }));
     ASSERT_TRUE(s_Harness->Frames(3));
     const std::string past = Utf8(pieces.label->mainText->get_text());
@@ -898,7 +899,7 @@ TEST_F(GameEpisodeStartup, AVideoWatchedAfterTheGoalGivesItsSecondsToTheNextAtte
     // been watched, and kept for the next attempt.
     s_CarriedCodes.clear();
     Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &OnCarriedCode);
-    const float limit = level->get_TimeLimit();
+    const float limit = Cobblecart::LevelTimerSettings::Of(level)->get_TimeLimit();
     ASSERT_TRUE(pieces.offer->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] {
         ads.ReportState(placement, 4);
@@ -908,13 +909,13 @@ TEST_F(GameEpisodeStartup, AVideoWatchedAfterTheGoalGivesItsSecondsToTheNextAtte
     Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &OnCarriedCode);
     EXPECT_EQ((std::vector<int> {Cobblecart::ExtraTimeOffer::kCarriedOverCode}), s_CarriedCodes);
     EXPECT_TRUE(Cobblecart::ExtraTimeOffer::get_CarryOver());
-    EXPECT_EQ(limit, level->get_TimeLimit());
+    EXPECT_EQ(limit, Cobblecart::LevelTimerSettings::Of(level)->get_TimeLimit());
     // The next attempt starts with the seconds added and the countdown ready.
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
     ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_FALSE(Cobblecart::ExtraTimeOffer::get_CarryOver());
     EXPECT_TRUE(Cobblecart::ExtraTimeOffer::get_Granted());
-    EXPECT_EQ(limit + 2.0f, level->get_TimeLimit());
+    EXPECT_EQ(limit + 2.0f, Cobblecart::LevelTimerSettings::Of(level)->get_TimeLimit());
     EXPECT_TRUE(pieces.countdown->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Frames(2));
 }

@@ -23,6 +23,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/level/LevelHiddenItems.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
@@ -1102,7 +1103,7 @@ TEST_F(GameFlowStartup, TheLevelsChallengesAreItsObjectivesAndATimeBonusMovesThe
     ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
-    ASSERT_GT(level->targetTime, 0.0f);
+    ASSERT_GT(Cobblecart::LevelTimerSettings::Of(level)->targetTime, 0.0f);
     ASSERT_EQ(2, level->GetObjectiveCount());
     Cobblecart::Challenge* pickup = (*level->get_Objectives())[0];
     Cobblecart::Challenge* timed = (*level->get_Objectives())[1];
@@ -1114,7 +1115,7 @@ TEST_F(GameFlowStartup, TheLevelsChallengesAreItsObjectivesAndATimeBonusMovesThe
     EXPECT_EQ(nullptr, level->FindObjective(3));
     auto* timedChallenge = plat::do2rur::As<Cobblecart::TimedChallenge>(timed);
     ASSERT_NE(nullptr, timedChallenge);
-    EXPECT_FLOAT_EQ(level->targetTime, timedChallenge->time);
+    EXPECT_FLOAT_EQ(Cobblecart::LevelTimerSettings::Of(level)->targetTime, timedChallenge->time);
     // The episode's first level offers no extras; its switches are on.
     EXPECT_FALSE(level->ShowsExtras());
     EXPECT_TRUE(level->IsFeature1Allowed() && level->IsFeature2Allowed() && level->IsFeature3Allowed());
@@ -1135,19 +1136,19 @@ TEST_F(GameFlowStartup, TheLevelsChallengesAreItsObjectivesAndATimeBonusMovesThe
     EXPECT_FLOAT_EQ(-2.0f, level->get_TimeBonus());
     EXPECT_FLOAT_EQ(1.0f, (*level->get_Timers())[0]);
     EXPECT_FLOAT_EQ(3.0f, (*level->get_Timers())[1]);
-    EXPECT_FLOAT_EQ(level->targetTime - 2.0f, timedChallenge->time);
+    EXPECT_FLOAT_EQ(Cobblecart::LevelTimerSettings::Of(level)->targetTime - 2.0f, timedChallenge->time);
 
     // The timed objective holds for a goal reached within its moved limit, once it is recorded.
     const std::string scene = Text(Flow()->GetCurrentSceneName());
     const bool wasRecorded = Cobblecart::GameProgress::IsIndexedStateSet(scene, 2);
     level->set_GoalReachedFlag(true);
-    level->set_GoalRunTime(level->targetTime - 2.5f);
+    level->set_GoalRunTime(Cobblecart::LevelTimerSettings::Of(level)->targetTime - 2.5f);
     Cobblecart::GameProgress::SetIndexedState(scene, 2, false, false);
     EXPECT_TRUE(timed->IsCompleted());
     EXPECT_FALSE(level->HasAchievedTimedObjective());
     Cobblecart::GameProgress::SetIndexedState(scene, 2, true, false);
     EXPECT_TRUE(level->HasAchievedTimedObjective());
-    level->set_GoalRunTime(level->targetTime - 1.5f);
+    level->set_GoalRunTime(Cobblecart::LevelTimerSettings::Of(level)->targetTime - 1.5f);
     EXPECT_FALSE(level->HasAchievedTimedObjective());
     level->set_GoalReachedFlag(false);
     level->AddTime(2.0f);

@@ -22,6 +22,8 @@
 #include "Scripts/Game/scene/HingedFlap.h"
 #include "Scripts/Game/level/LevelConditions.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/widgets/PageBookOpening.h"
+#include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/LevelHelpers.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -205,7 +207,7 @@ TEST_F(GameLevelConditionsStartup, TheLevelsProgressTestsCompareItsRunTimeAndFou
         bool results[4] = {};
         ASSERT_TRUE(s_Harness->Step([&] {
             level->set_RunTime(c.runTime);
-            level->timeLimit = c.timeLimit;
+            Cobblecart::LevelTimerSettings::Of(level)->timeLimit = c.timeLimit;
             level->hiddenItemCount = c.hidden;
             for (; found < c.found; ++found)
             {
@@ -304,7 +306,7 @@ TEST_F(GameLevelConditionsStartup, SetUpComponentsWriteTheirValuesIntoTheLevelOb
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(17, level->get_ValueA());
     EXPECT_EQ(texture, level->overlayTexture);
-    EXPECT_EQ(page, level->openAtPage);
+    EXPECT_EQ(page, Cobblecart::PageBookOpening::Of(level)->openAtPage);
 }
 
 TEST_F(GameLevelConditionsStartup, AnArmedLabelSpawnersButtonPutsUpOneLabelAtItsAnchor)

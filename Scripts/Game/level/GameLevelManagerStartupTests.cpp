@@ -60,6 +60,7 @@
 #include "Scripts/Game/ui/TwoStateView.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/ObjectiveIcons.h"
 
 #include <cmath>
 #include <functional>
@@ -1318,8 +1319,8 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPicksTheObjectiveAScreenInputAsk
     ASSERT_TRUE(s_Harness->Step([&] {
         pickup->value = 101;
         timed->value = 102;
-        level->mainGoalItem = plat::do2rur::New<Cobblecart::GoalItemHolder>();
-        level->mainGoalItem->value = 100;
+        Cobblecart::ObjectiveIcons::Of(level)->mainGoalItem = plat::do2rur::New<Cobblecart::GoalItemHolder>();
+        Cobblecart::ObjectiveIcons::Of(level)->mainGoalItem->value = 100;
         Cobblecart::GameConfig::get_Settings()->Flag7 = true;
         s_HeardCommands.clear();
         Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(level, &HearCommand);

@@ -25,6 +25,8 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/collectibles/CollectiblePlace.h"
+#include "Scripts/Game/collectibles/LevelCollectibles.h"
+#include "Scripts/Game/level/LevelModeSettings.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/content/GameDataTable.h"
@@ -186,7 +188,7 @@ void GameMode::OnGameCommand(std::int32_t command)
     case kCommandPause: level->SetGameState(s == GameState::Running ? GameState::PausedWhileRunning : GameState::PausedWhileBuilding); break;
     case kCommandRestart:
         level->SetGameState(GameState::None);
-        if (level->specialPrefabFlag)
+        if (LevelModeSettings::Of(level)->specialPrefabFlag)
             SpawnRestartEffects();
         // The scene the level plays in loads again, in the flow's state.
         if (flow != nullptr)
@@ -791,7 +793,7 @@ void StandardGameMode::OnReturnToBuilding()
     LevelManager* level = levelManager;
     const std::int32_t before = attemptCount;
     ++attemptCount;
-    const bool special = IsAlive(level) && level->specialLevel;
+    const bool special = IsAlive(level) && LevelModeSettings::Of(level)->specialLevel;
     const std::string name = CurrentLevelName();
     // The third return suggests the objective: at most three times in all, once per level, and
     // not in a level already completed.
@@ -831,8 +833,8 @@ std::int32_t StandardGameMode::ResolveState(std::int32_t current, std::int32_t r
     {
         if (current == GameState::Running || current == GameState::PausedWhileRunning)
             OnReturnToBuilding();
-        if (IsAlive(level) && level->toggleOnBuild && current != GameState::PartVariants && IsAlive(level->toggleObject))
-            if (AnimatedToggle* toggle = GetComponentOf<AnimatedToggle>(level->toggleObject))
+        if (LevelModeSettings* settings = LevelModeSettings::Of(level); settings != nullptr && settings->toggleOnBuild && current != GameState::PartVariants && IsAlive(settings->toggleObject))
+            if (AnimatedToggle* toggle = GetComponentOf<AnimatedToggle>(settings->toggleObject))
                 toggle->Toggle();
         return PlayGameMode::ResolveState(current, requested);
     }
@@ -887,11 +889,12 @@ void StandardGameMode::PlaceCollectibles(bool forced)
         return;
     if (!IsAlive(ZizavEngine::GameObject::Find(System::String::New(StandardKeys::kCollectibleAnchor))))
         return;
-    if (!forced && level->refuseCollectibles)
+    LevelCollectibles* collectibles = GetComponentOf<LevelCollectibles>(level->get_gameObject());
+    if (collectibles == nullptr || (!forced && collectibles->refuseCollectibles))
         return;
     plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<CollectiblePlace>());
     const std::int32_t candidates = found != nullptr ? found->Length() : 0;
-    plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs = level->collectiblePrefabs;
+    plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs = collectibles->collectiblePrefabs;
     if (candidates == 0 || prefabs == nullptr || prefabs->Length() == 0)
         return;
     // Shuffled in place, from the last down, each with a uniformly drawn earlier one.
@@ -902,7 +905,7 @@ void StandardGameMode::PlaceCollectibles(bool forced)
         (*found)[i] = (*found)[j];
         (*found)[j] = swap;
     }
-    const std::int32_t count = forced || candidates < level->collectibleCount ? candidates : level->collectibleCount;
+    const std::int32_t count = forced || candidates < collectibles->collectibleCount ? candidates : collectibles->collectibleCount;
     const std::int32_t common = prefabs->Length() > 1 ? prefabs->Length() - 1 : 1;
     // One in a hundred levels gets the rare kind in one of its places.
     std::int32_t rareAt = -1;

@@ -15,8 +15,11 @@
 #include "Scripts/Game/collectibles/CollectiblePlace.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/rewards/LevelRewardOffers.h"
+#include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/clocks/ServerClock.h"
+#include "Scripts/Game/level/LevelModeSettings.h"
 #include "Content/Manifest/StandardMode.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -131,7 +134,7 @@ TEST_F(GameStandardModeStartup, TheThirdReturnToBuildingSuggestsTheObjectiveWith
             GameProgress::SetInt(Keys::kHintCountKey, c.hintsShownBefore);
             GameProgress::SetInt(StandardGameMode::GetAttemptKey()->ToUtf8(), c.levelHintedBefore ? 1 : 0);
             mode->suppressHints = c.suppressed;
-            m_Level->specialLevel = c.special;
+            Cobblecart::LevelModeSettings::Of(m_Level)->specialLevel = c.special;
         }));
         ASSERT_TRUE(ReturnToBuilding(2));
         EXPECT_EQ(2, mode->attemptCount);
@@ -144,7 +147,7 @@ TEST_F(GameStandardModeStartup, TheThirdReturnToBuildingSuggestsTheObjectiveWith
         ASSERT_TRUE(s_Harness->Step([&] {
             EXPECT_EQ(c.hintsShownBefore + (c.expectHint ? 1 : 0), GameProgress::GetInt(Keys::kHintCountKey, -1));
             EXPECT_EQ(c.expectHint || c.levelHintedBefore ? 1 : 0, GameProgress::GetInt(StandardGameMode::GetAttemptKey()->ToUtf8(), -1));
-            m_Level->specialLevel = false;
+            Cobblecart::LevelModeSettings::Of(m_Level)->specialLevel = false;
         }));
         if (!c.expectHint)
             continue;
@@ -172,7 +175,7 @@ TEST_F(GameStandardModeStartup, EveryFifthReturnWithAnAdPictureSchedulesTheOffer
         // The hint stays out of the way of the offer.
         mode->suppressHints = true;
         // The ad-reward screen the offer opens stays up while it has a reward to give.
-        m_Level->rewardOfferedA = true;
+        Cobblecart::LevelRewardOffers::Of(m_Level)->rewardOfferedA = true;
     }));
     // Without a picture of the first content placement the fifth return offers nothing.
     ASSERT_TRUE(ReturnToBuilding(5));
@@ -308,9 +311,9 @@ TEST_F(GameStandardModeStartup, TheRandomCollectiblesGoToShuffledPlacesUpToTheLe
             auto* prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(2);
             (*prefabs)[0] = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("CoinPrefab"));
             (*prefabs)[1] = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RarePrefab"));
-            m_Level->collectiblePrefabs = prefabs;
-            m_Level->collectibleCount = 5;
-            m_Level->refuseCollectibles = c.refused;
+            Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->collectiblePrefabs = prefabs;
+            Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->collectibleCount = 5;
+            Cobblecart::GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->refuseCollectibles = c.refused;
             GameProgress::SetBool(Keys::kCollectiblesFlagKey, c.flagged);
             for (int i = 0; i < c.places; ++i)
             {

@@ -8,9 +8,11 @@
 
 #include "Scripts/Game/ads/LevelInterstitial.h"
 #include "Scripts/Game/audio/LevelMusic.h"
+#include "Scripts/Game/contraption/BuildScreenLayout.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 
 #include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/level/LevelTimerSettings.h"
 
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -322,10 +324,7 @@ void LevelManager::ApplyLevelRecord(LevelRecord* record)
         partAllowances = n > 0 ? PartAllowance::MakeList(&(*record->trayPartTypes)[0], &(*record->trayCounts)[0], n) : plat::do2rur::NewArray<PartAllowance*>(0);
     }
     defaultLayout = record->defaultLayout != nullptr && record->defaultLayout->ToUtf8().size() > 0 ? record->defaultLayout : nullptr;
-    targetTime = record->targetTime;
-    targetTimes = nullptr;
-    keepTimerDisplay = targetTime > 0.0f;
-    timeLimit = record->timeLimit;
+    LevelTimerSettings::Of(this)->TakeFrom(record->targetTime, record->timeLimit);
     hasLevelExtension = record->hasLevelExtension;
 }
 
@@ -344,18 +343,6 @@ void LevelManager::CollectStoredLayouts()
 System::String* LevelManager::GetStoredLayout(std::int32_t index)
 {
     return storedLayouts != nullptr && index >= 0 && index < storedLayouts->Count() ? (*storedLayouts)[index] : nullptr;
-}
-
-plat::do2rur::Array<ZizavEngine::Vector2>* LevelManager::get_TargetTimes()
-{
-    // One target: the time star's.
-    if (targetTimes == nullptr)
-    {
-        targetTimes = plat::do2rur::NewArray<ZizavEngine::Vector2>(targetTime > 0.0f ? 1 : 0);
-        if (targetTime > 0.0f)
-            (*targetTimes)[0] = ZizavEngine::Vector2 {targetTime, 1.0f};
-    }
-    return targetTimes;
 }
 
 void LevelManager::PlaceSceneObjects()
@@ -575,6 +562,8 @@ void LevelManager::BuildScreen()
     GameObject* view = MakeObject(Manifest::Level::kTrayView, gridOrigin, 0);
     view->get_transform()->SetParent(screen->get_transform(), true);
     // The toolbox finds its tray at its start, a child of its own.
+    BuildScreenLayout* layout = GetOrAddComponent<BuildScreenLayout>(get_gameObject());
+    GameObject* trayPrefab = layout->trayPrefab;
     auto* panelObject = IsAlive(trayPrefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(trayPrefab)) : nullptr;
     if (IsAlive(panelObject))
     {
@@ -589,9 +578,9 @@ void LevelManager::BuildScreen()
     panelObject->get_transform()->SetParent(view->get_transform(), true);
     if (PartToolbox* tray = AddComponentTo<PartToolbox>(view))
     {
-        tray->slotBack = traySlotBack;
-        tray->lockedItemPrefab = trayLockedSlot;
-        tray->newMarkerPrefab = trayNewMarker;
+        tray->slotBack = layout->traySlotBack;
+        tray->lockedItemPrefab = layout->trayLockedSlot;
+        tray->newMarkerPrefab = layout->trayNewMarker;
     }
     buildScreen = AddComponentTo<PartTrayController>(screen);
     if (buildScreen != nullptr)

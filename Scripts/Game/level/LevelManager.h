@@ -180,69 +180,14 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, gridMaxColumn)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, viewCenter)
     DO2RUR_FIELD(Public, float, viewHalfHeight)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, trayOrigin)
-    DO2RUR_FIELD(Public, float, traySpacing)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, runButton)
-    // The hidden collectible of the first kind the level places copies of.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, collectiblePrefab)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, coneCollectiblePrefab)
-    // The level's dessert and its pickup that bursts at a tap, for the level to place copies of.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, dessertPrefab)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, tapBurstPickupPrefab)
-    // Whether the level shows its counter display, and the count it shows.
-    DO2RUR_FIELD(Public, bool, counterDisplayEnabled)
-    DO2RUR_FIELD(Public, std::int32_t, levelCounter)
-    // One marker per buildable cell while the machine is built.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, cellMarkerPrefab)
-    // The backing the tray's view shows behind each slot; none when null.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, traySlotBack)
-    // The toolbox's button of a locked part and its badge of a part just made available.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, trayLockedSlot)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, trayNewMarker)
-    // The scrolling tray the toolbox lays its slots out on, with its arrows and backing.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, trayPrefab)
-    // The level's own camera route, which the camera's path flies instead of its own: x, y and
-    // orthographic size per waypoint; without one whole waypoint the level has none.
-    DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, cameraRoute)
     // What sinks out of view when the level closes; none when null.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, finishObject)
     // Extra parts granted on top of the allowances, from the saved bonus counters.
     DO2RUR_FIELD(Public, bool, bonusFlag)
-    // Set, a wing lifts only with a powered neighbour; clear, always.
-    DO2RUR_FIELD(Public, bool, neighbourRuleFlag)
-    // Parts the tray offers in all, and its rows (the build screen writes both).
-    DO2RUR_FIELD(Public, std::int32_t, totalPartCount)
-    DO2RUR_FIELD(Public, std::int32_t, trayRowCount)
-    // What the layout check asks of a machine beyond its core part: that its supporting parts
-    // hang together, and that it holds a part of type 36 or of type 42.
-    DO2RUR_FIELD(Public, bool, requireConnectedLayout)
-    DO2RUR_FIELD(Public, bool, requirePartType36)
-    DO2RUR_FIELD(Public, bool, requirePartType42)
-    // A core part carrying a partner goes to its own layer when the run starts.
-    DO2RUR_FIELD(Public, bool, separateCarriedCore)
     // Breakable props keep proxy colliders on the proxy layer while this is on.
     DO2RUR_FIELD(Public, bool, colliderProxiesEnabled)
     // The part type the last part goal was reached with; 0 for none.
     DO2RUR_FIELD(Private, std::int32_t, goalPartType)
-    // The item rewards of kinds A to D the level offers (the results screen locks the counters of
-    // the others) and whether a finished run of it can be continued; none in this game.
-    DO2RUR_FIELD(Public, bool, rewardOfferedA)
-    DO2RUR_FIELD(Public, bool, rewardOfferedB)
-    DO2RUR_FIELD(Public, bool, rewardOfferedC)
-    DO2RUR_FIELD(Public, bool, rewardOfferedD)
-    DO2RUR_FIELD(Public, bool, canContinue)
-    // The level's animated toggle object, toggled at each return to building while the flag is
-    // set; a special level has no retry hint and no timed offer.
-    DO2RUR_FIELD(Public, bool, toggleOnBuild)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, toggleObject)
-    DO2RUR_FIELD(Public, bool, specialLevel)
-    // When set, a restart shows the effect of each part collectible still standing.
-    DO2RUR_FIELD(Public, bool, specialPrefabFlag)
-    // The level's random collectibles: their prefabs (the last one the rare kind), how many the
-    // level places, whether it refuses them, and what was placed at which place.
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, collectiblePrefabs)
-    DO2RUR_FIELD(Public, std::int32_t, collectibleCount)
-    DO2RUR_FIELD(Public, bool, refuseCollectibles)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
@@ -275,19 +220,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, groundView)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, goalView)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pickupObject)
-    // The burst a goal item's pick-up ends in: an inactive prefab with a legacy particle emitter.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pickupBurstEffect)
     // The results screen, waiting inactive until the goal is reached.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, completeScreen)
-    // The seconds of run time within which the goal earns the time star.
-    DO2RUR_FIELD(Public, float, targetTime)
-    // The level's target pairs for the timer display (the first float a target time in seconds,
-    // the second the stars it is worth), and whether the level shows its timer.
-    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Vector2>*, targetTimes)
-    DO2RUR_FIELD(Public, bool, keepTimerDisplay)
-    // The seconds the level gives (0: no limit), and whether its remaining time stays unshown.
-    DO2RUR_FIELD(Public, float, timeLimit)
-    DO2RUR_FIELD(Public, bool, timerHidden)
     DO2RUR_FIELD(Private, bool, completeShown)
     // The root the level loader builds the level-data file's scenery under.
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, scenery)
@@ -330,12 +264,6 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, goalItemsCollected)
     // The objective the results screen picked before it opens the objective view.
     DO2RUR_FIELD(Public, std::int32_t, selectedObjectiveValue)
-    // Set, the level shows no objectives; the main item, and the pictures of the pickup and timed
-    // objectives, for their goal icons.
-    DO2RUR_FIELD(Public, bool, noObjectives)
-    DO2RUR_FIELD(Public, GoalItemHolder*, mainGoalItem)
-    DO2RUR_FIELD(Public, GoalItemPicture*, pickupGoalPicture)
-    DO2RUR_FIELD(Public, GoalItemPicture*, timedGoalPicture)
     // Hidden items: how many the level places (negative: the catalogue's number), how many were
     // found here, and where those still hidden lie (slot name to item key).
     DO2RUR_FIELD(Public, std::int32_t, hiddenItemCount)
@@ -355,13 +283,6 @@ public:
     DO2RUR_FIELD(Private, ViewModeController*, levelExtension)
     // The level's screens over its camera, found on first use (they may be hidden then).
     DO2RUR_FIELD(Private, GameStateScreens*, levelUi)
-    // How a page book opens in this level: a special book, or at the page object the level
-    // code set (cleared by the book once read), else at the episode's page object.
-    DO2RUR_FIELD(Public, bool, specialBook)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, openAtPage)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, episodeObject)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, defaultEpisodeObject)
-    ZizavEngine::GameObject* GetCurrentEpisodeObject() { return episodeObject != nullptr && episodeObject->GetCachedPtr() != nullptr ? episodeObject : defaultEpisodeObject; }
     // Where the level's overlay stands, and the texture it shows (none keeps the prefab's).
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, overlayPosition)
     // Whether the level UI's reward panel was up when a reward panel closed, and the level's
@@ -452,7 +373,6 @@ public:
     static LevelManager* Current();
 
     GameState get_GameState() { return static_cast<GameState>(gameState); }
-    bool get_PowerCheckEnabled() { return neighbourRuleFlag; }
     // Asks the game mode which state follows the requested one, then enters it.
     void SetGameState(std::int32_t requested);
     // The level's game mode: the play mode unless the level is given another.
@@ -470,20 +390,7 @@ public:
     // debug build.
     void OnKeyPressed(std::int32_t keyCode);
     float get_RunTime() { return runTime; }
-    // The run's seconds so far: 0 until the machine has left its start.
-    float get_ElapsedTime() { return runTime; }
-    plat::do2rur::Array<ZizavEngine::Vector2>* get_TargetTimes();
-    bool get_KeepsTimerDisplay() { return keepTimerDisplay; }
-    // The time limit, what the remaining-time label starts from, and the elapsed level time.
-    float get_TimeLimit() { return timeLimit; }
-    float get_TimerBase() { return timeLimit; }
-    float get_IntField452() { return runTime; }
-    bool get_TimerHidden() { return timerHidden; }
     bool get_FinishStarted() { return finishStarted; }
-    // A special level makes no timed offer.
-    bool get_BlocksTimedOffer() { return specialLevel; }
-    // Granted extra seconds are running out while the level runs.
-    bool get_ExtraTimeRunning() { return gameState == GameState::Running && timeBonus > 0.0f; }
     void set_RunTime(float value) { runTime = value; }
     bool get_HasLeftStart() { return hasLeftStart; }
     void set_HasLeftStart(bool value) { hasLeftStart = value; }

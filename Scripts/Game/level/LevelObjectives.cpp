@@ -15,6 +15,8 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelHiddenItems.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelTimerSettings.h"
+#include "Scripts/Game/level/ObjectiveIcons.h"
 
 #include <string>
 #include <vector>
@@ -103,15 +105,15 @@ void LevelManager::BuildObjectives()
     {
         auto* pickup = AddComponentTo<PickupChallenge>(get_gameObject());
         pickup->identifier = 1;
-        pickup->itemPictures = PicturesOf(pickupGoalPicture);
+        pickup->itemPictures = PicturesOf(ObjectiveIcons::Of(this)->pickupGoalPicture);
         list->Add(pickup);
     }
-    if (targetTime > 0.0f)
+    if (const float targetTime = LevelTimerSettings::Of(this)->targetTime; targetTime > 0.0f)
     {
         auto* timed = AddComponentTo<TimedChallenge>(get_gameObject());
         timed->identifier = 2;
         timed->time = targetTime;
-        timed->itemPictures = PicturesOf(timedGoalPicture);
+        timed->itemPictures = PicturesOf(ObjectiveIcons::Of(this)->timedGoalPicture);
         list->Add(timed);
     }
 }
@@ -129,8 +131,9 @@ Challenge* LevelManager::FindObjective(std::int32_t identifier)
 void LevelManager::AddTime(float seconds)
 {
     timeBonus = seconds;
-    if (timeLimit > 0.0f)
-        timeLimit += seconds;
+    // A time limit moves with the timers.
+    if (LevelTimerSettings* times = LevelTimerSettings::Of(this); times->timeLimit > 0.0f)
+        times->timeLimit += seconds;
     if (timers != nullptr)
         for (std::int32_t i = 0; i < timers->Count(); ++i)
             (*timers)[i] += seconds;

@@ -50,6 +50,7 @@
 #include "Scripts/Game/camera/CameraLetterbox.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/LevelTimerDisplay.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -709,8 +710,8 @@ TEST_F(LevelPlayStartup, TheTimerShowsTheRunsTimeAndTheTargetInItsTierColourUnti
     ASSERT_TRUE(IsAlive(display));
     // The first level has its time star: the display stays, its target the star's time.
     ASSERT_TRUE(display->get_gameObject()->get_activeInHierarchy());
-    ASSERT_GT(level->targetTime, 0.0f);
-    const std::string target = Cobblecart::LevelTimerDisplay::FormatTargetTime(level->targetTime);
+    ASSERT_GT(Cobblecart::LevelTimerSettings::Of(level)->targetTime, 0.0f);
+    const std::string target = Cobblecart::LevelTimerDisplay::FormatTargetTime(Cobblecart::LevelTimerSettings::Of(level)->targetTime);
     const auto colourOf = [](ZizavEngine::TextMesh* label) {
         return Cobblecart::GetComponentOf<ZizavEngine::Renderer>(label->get_gameObject())->get_material()->get_color();
     };
@@ -733,7 +734,7 @@ TEST_F(LevelPlayStartup, TheTimerShowsTheRunsTimeAndTheTargetInItsTierColourUnti
         const char* elapsed;
         bool targetShown;
     };
-    for (const Case& c : {Case {1.5f, "00:01:50", true}, Case {level->targetTime, nullptr, true}, Case {level->targetTime + 0.01f, nullptr, false}})
+    for (const Case& c : {Case {1.5f, "00:01:50", true}, Case {Cobblecart::LevelTimerSettings::Of(level)->targetTime, nullptr, true}, Case {Cobblecart::LevelTimerSettings::Of(level)->targetTime + 0.01f, nullptr, false}})
     {
         SCOPED_TRACE(c.seconds);
         ASSERT_TRUE(s_Harness->Step([&] {

@@ -13,6 +13,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelTimerSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,7 @@ std::string TwoDigits(std::int32_t value)
 float LevelTimerDisplay::ElapsedSeconds()
 {
     LevelManager* level = TimerLevel();
-    return level != nullptr ? level->get_ElapsedTime() : 0.0f;
+    return level != nullptr ? level->get_RunTime() : 0.0f;
 }
 
 void LevelTimerDisplay::Awake()
@@ -110,7 +111,7 @@ void LevelTimerDisplay::Begin()
     if (started || level == nullptr || level->get_GameMode() == nullptr)
         return;
     started = true;
-    targetTimes = level->get_TargetTimes();
+    targetTimes = LevelTimerSettings::Of(level)->get_TargetTimes();
     RefreshTarget();
     HideUnlessMode();
 }
@@ -176,7 +177,7 @@ void LevelTimerDisplay::RefreshTarget()
 void LevelTimerDisplay::HideUnlessMode()
 {
     LevelManager* level = TimerLevel();
-    const bool keep = level != nullptr && level->get_KeepsTimerDisplay() && plat::do2rur::As<PlayGameMode>(level->get_GameMode()) != nullptr;
+    const bool keep = level != nullptr && LevelTimerSettings::Of(level)->get_KeepsTimerDisplay() && plat::do2rur::As<PlayGameMode>(level->get_GameMode()) != nullptr;
     if (!keep)
         get_gameObject()->SetActive(false);
 }

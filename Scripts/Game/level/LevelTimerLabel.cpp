@@ -15,6 +15,7 @@
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/ads/ExtraTimeOffer.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelTimerSettings.h"
 
 #include <cstdio>
 
@@ -79,16 +80,17 @@ void LevelTimerLabel::Begin()
     if (started || !IsAlive(level) || level->get_GameMode() == nullptr || !IsAlive(timerRoot))
         return;
     started = true;
-    if (level->get_TimeLimit() == 0.0f || level->get_TimerHidden())
+    LevelTimerSettings* times = LevelTimerSettings::Of(level);
+    if (times->get_TimeLimit() == 0.0f || times->get_TimerHidden())
     {
         timerRoot->SetActive(false);
         return;
     }
     timerRoot->SetActive(true);
     if (IsAlive(countdown) && countdown->IsShown())
-        ShowTime(level->get_TimerBase());
+        ShowTime(times->get_TimeLimit());
     else
-        ShowTime(level->get_TimerBase() - level->get_IntField452());
+        ShowTime(times->get_TimeLimit() - level->get_RunTime());
 }
 
 void LevelTimerLabel::Update()
@@ -106,7 +108,7 @@ void LevelTimerLabel::Update()
     }
     lastUpdate = now;
     if (LevelManager* level = TimedLevel(); IsAlive(level))
-        ShowTime(level->get_TimeLimit() - level->get_IntField452());
+        ShowTime(LevelTimerSettings::Of(level)->get_TimeLimit() - level->get_RunTime());
 }
 
 std::string LevelTimerLabel::FormatTime(float seconds)

@@ -7,6 +7,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/contraption/LevelMachineRules.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 
 namespace Cobblecart
@@ -27,7 +28,7 @@ Vector3 Rotate(const ZizavEngine::Quaternion& q, const Vector3& v)
 bool NeighbourCheckedPart::HasSupportingNeighbour()
 {
     LevelManager* level = LevelManager::Current();
-    if (!IsAlive(level) || !level->get_PowerCheckEnabled())
+    if (!IsAlive(level) || !LevelMachineRules::Of(level)->get_PowerCheckEnabled())
         return true;
     ContraptionController* owner = get_Contraption();
     if (!IsAlive(owner))

@@ -36,6 +36,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/contraption/LevelMachineRules.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/BalloonAnchor.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -483,7 +484,7 @@ TEST_F(GamePartsStartup, ACarriedCorePartGoesToItsOwnLayerOnlyWhenTheLevelAsks)
         ASSERT_NE(nullptr, alone);
         ASSERT_TRUE(s_Harness->Step([&] {
             box->Grid().SetPairedPart(&carried->Grid());
-            m_Level->separateCarriedCore = asked;
+            Cobblecart::LevelMachineRules::Of(m_Level)->separateCarriedCore = asked;
         }));
         ASSERT_TRUE(Run());
         EXPECT_EQ(asked ? Level::kCarriedCoreLayer : Level::kPartLayer, carried->get_gameObject()->get_layer()) << asked;

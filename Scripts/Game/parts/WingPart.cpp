@@ -9,6 +9,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/contraption/LevelMachineRules.h"
 
 namespace Cobblecart
 {
@@ -122,7 +123,7 @@ void WingPart::MirrorChildDepth()
 bool WingPart::HasPower()
 {
     LevelManager* level = CachedBehaviour::get_sceneRef3();
-    if (!IsAlive(level) || !level->get_PowerCheckEnabled())
+    if (!IsAlive(level) || !LevelMachineRules::Of(level)->get_PowerCheckEnabled())
         return true;
     ContraptionController* owner = get_Contraption();
     if (!IsAlive(owner))

@@ -12,6 +12,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/rewards/LevelRewardOffers.h"
 
 #include <string>
 
@@ -105,13 +106,14 @@ void ProgressCounterPanel::RefreshAll()
 void ProgressCounterPanel::ShowLevelLocks()
 {
     LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
-    if (!IsAlive(level))
+    LevelRewardOffers* offers = LevelRewardOffers::Of(level);
+    if (offers == nullptr)
         return;
     const struct
     {
         CounterLabel* label;
         bool open;
-    } locks[] = {{labelA, level->rewardOfferedA}, {labelB, level->rewardOfferedB}, {labelC, level->rewardOfferedC}, {labelE, level->canContinue}, {labelD, level->rewardOfferedD}};
+    } locks[] = {{labelA, offers->rewardOfferedA}, {labelB, offers->rewardOfferedB}, {labelC, offers->rewardOfferedC}, {labelE, offers->canContinue}, {labelD, offers->rewardOfferedD}};
     for (const auto& lock : locks)
         if (IsAlive(lock.label))
             lock.label->SetLocked(!lock.open);

@@ -35,6 +35,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/camera/LevelCameraRoute.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
@@ -45,6 +46,7 @@
 #include "Scripts/Game/race/FeaturedPartSelector.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
 #include "Scripts/Game/rewards/RewardBoxTable.h"
+#include "Scripts/Game/level/LevelModeSettings.h"
 
 namespace Cobblecart
 {
@@ -140,7 +142,7 @@ void CakeRaceMode::DecidePrompts()
         promptShown = plat::do2rur::NewArray<bool>(2);
     const std::int32_t before = stateChangeCount++;
     LevelManager* level = levelManager;
-    if (before == 2 && !(IsAlive(level) && level->specialLevel) && TakeHintPrompt(StandardModeHelpers::CurrentLevelName(), GetTrackKeyA()))
+    if (before == 2 && !(IsAlive(level) && LevelModeSettings::Of(level)->specialLevel) && TakeHintPrompt(StandardModeHelpers::CurrentLevelName(), GetTrackKeyA()))
         (*promptShown)[0] = true;
     if (stateChangeCount % StandardGameMode::kOfferEvery == 0)
         TakeOfferPrompt();
@@ -229,7 +231,7 @@ void CakeRaceMode::OnInitialized()
             (*route)[3 * i + 1] = (*framingPoints)[i]->y;
             (*route)[3 * i + 2] = (*framingPoints)[i]->size;
         }
-        levelManager->cameraRoute = route;
+        LevelCameraRoute::Of(levelManager)->cameraRoute = route;
     }
     UseTrackGrid();
     BuildPartAllowance();

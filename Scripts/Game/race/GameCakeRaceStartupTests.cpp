@@ -43,6 +43,7 @@
 #include "Scripts/Game/race/CollectableCake.h"
 #include "Scripts/Game/race/CountMessageDialog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Game/camera/LevelCameraRoute.h"
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/RaceHud.h"
@@ -732,13 +733,13 @@ TEST_F(GameCakeRaceStartup, TheShippedTrackStartsFromTheLobbyAndItsStoredSolutio
     EXPECT_FLOAT_EQ(track->Grid->origin.x, start->x);
     EXPECT_FLOAT_EQ(track->Grid->origin.y + 0.45f * static_cast<float>(gridRows), start->y);
     EXPECT_FLOAT_EQ(static_cast<float>(std::max(gridWidth, gridRows)), start->size);
-    ASSERT_NE(nullptr, level->cameraRoute);
-    ASSERT_EQ(3 * points->Count(), level->cameraRoute->Length());
+    ASSERT_NE(nullptr, Cobblecart::LevelCameraRoute::Of(level)->cameraRoute);
+    ASSERT_EQ(3 * points->Count(), Cobblecart::LevelCameraRoute::Of(level)->cameraRoute->Length());
     for (std::int32_t i = 0; i < points->Count(); ++i)
     {
-        EXPECT_FLOAT_EQ((*points)[i]->x, (*level->cameraRoute)[3 * i]) << i;
-        EXPECT_FLOAT_EQ((*points)[i]->y, (*level->cameraRoute)[3 * i + 1]) << i;
-        EXPECT_FLOAT_EQ((*points)[i]->size, (*level->cameraRoute)[3 * i + 2]) << i;
+        EXPECT_FLOAT_EQ((*points)[i]->x, (*Cobblecart::LevelCameraRoute::Of(level)->cameraRoute)[3 * i]) << i;
+        EXPECT_FLOAT_EQ((*points)[i]->y, (*Cobblecart::LevelCameraRoute::Of(level)->cameraRoute)[3 * i + 1]) << i;
+        EXPECT_FLOAT_EQ((*points)[i]->size, (*Cobblecart::LevelCameraRoute::Of(level)->cameraRoute)[3 * i + 2]) << i;
     }
     // The camera took the route: its flight begins at the last cake.
     Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();

@@ -40,6 +40,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/rewards/LevelRewardOffers.h"
 #include "Scripts/Game/results/LevelResultPanel.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
@@ -183,7 +184,7 @@ protected:
             auto* copy = static_cast<GameObject*>(ZizavEngine::Object::Instantiate(original));
             copy->get_transform()->set_parent(original->get_transform()->get_parent());
             m_Made.push_back(copy);
-            m_Level->canContinue = canContinue;
+            Cobblecart::LevelRewardOffers::Of(m_Level)->canContinue = canContinue;
             Cobblecart::GameProgress::SetCurrencyB(coins);
             copy->SetActive(true);
             panel = GetComponentOf<Cobblecart::LevelResultPanel>(copy);

@@ -28,6 +28,7 @@
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/results/RatePrompt.h"
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
@@ -35,6 +36,7 @@
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/ui/Notice.h"
 #include "Scripts/Game/ui/ObjectiveView.h"
+#include "Scripts/Game/level/ObjectiveIcons.h"
 #include "Content/Manifest/Notices.h"
 
 #include <cmath>
@@ -311,7 +313,7 @@ struct SequenceCase
         if (c.missTime)
             timed->time = 0.001f;
         if (c.hideTimer)
-            level->keepTimerDisplay = false;
+            Cobblecart::LevelTimerSettings::Of(level)->keepTimerDisplay = false;
         for (int k = 0; k < 3; ++k)
             Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, kExperienceKeys[k], std::to_string(kExperienceAmounts[k]));
     });
@@ -392,7 +394,7 @@ void CheckButtonRow(const SequenceWatcher& watcher, Cobblecart::LevelManager* le
     Cobblecart::LevelCompleteScreen* screen = watcher.screen;
     EXPECT_NEAR(seen.buttonsShown, seen.touchable, 1e-4f);
     Cobblecart::ObjectiveView* first = (*screen->objectiveViews)[0];
-    EXPECT_EQ(level->mainGoalItem, first->get_Objective());
+    EXPECT_EQ(Cobblecart::ObjectiveIcons::Of(level)->mainGoalItem, first->get_Objective());
     EXPECT_EQ(c.fresh, first->get_RewardVisible());
     Cobblecart::DoublerButton* doubler = screen->doublerButton;
     EXPECT_TRUE(doubler->get_gameObject()->get_activeSelf());
@@ -509,7 +511,7 @@ TEST_F(GameResultsScreenStartup, TheResultsScreenPlaysItsTimedStarSequenceWithPa
             ASSERT_TRUE(s_Harness->Frames(1));
             if (screen == nullptr && (screen = level->GetCompleteScreen()) != nullptr)
             {
-                ASSERT_TRUE(watcher.Begin(screen, level->get_KeepsTimerDisplay()));
+                ASSERT_TRUE(watcher.Begin(screen, Cobblecart::LevelTimerSettings::Of(level)->get_KeepsTimerDisplay()));
             }
             if (screen != nullptr)
                 watcher.Sample();

@@ -37,6 +37,8 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelTimerSettings.h"
+#include "Scripts/Game/level/ObjectiveIcons.h"
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/results/RatePrompt.h"
@@ -216,7 +218,7 @@ void LevelCompleteScreen::ReadObjectives(LevelManager* level)
 {
     // The challenges by their identifiers: the pickup taken on the way, the goal within the time.
     challenges = plat::do2rur::New<System::Collections::Generic::List<Challenge*>>();
-    mainObjective = IsAlive(level) ? level->mainGoalItem : nullptr;
+    mainObjective = IsAlive(level) ? ObjectiveIcons::Of(level)->mainGoalItem : nullptr;
     for (std::int32_t id = 1; IsAlive(level) && id <= 2; ++id)
         if (Challenge* challenge = level->FindObjective(id); IsAlive(challenge))
             challenges->Add(challenge);
@@ -331,7 +333,7 @@ void LevelCompleteScreen::ShowTimeDisplay(LevelManager* level, const std::string
     ZizavEngine::Transform* shadow = IsAlive(display) ? display->Find(System::String::New(Episode::kTimeShadow)) : nullptr;
     // The run clock, or the fixed time of a screen shown without a level.
     runTime = IsAlive(level) ? level->get_GoalRunTime() : 124.56f;
-    timeShown = !IsAlive(level) || level->get_KeepsTimerDisplay();
+    timeShown = !IsAlive(level) || LevelTimerSettings::Of(level)->get_KeepsTimerDisplay();
     if (!timeShown)
     {
         for (ZizavEngine::Transform* place : {display, shadow})
@@ -614,7 +616,7 @@ plat::do2rur::Iterator LevelCompleteScreen::SlideRecordPanel(float delay, float 
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(delay);
     // A level showing its timer leaves room for it: the panel rests lower for its showing.
     LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
-    const bool lowered = !IsAlive(level) || level->get_KeepsTimerDisplay();
+    const bool lowered = !IsAlive(level) || LevelTimerSettings::Of(level)->get_KeepsTimerDisplay();
     if (lowered)
         recordPanelRest.y -= kRecordDrop;
     co_yield StartCoroutine(Slide(recordPanel, recordPanelHidden, recordPanelRest, kSlideSeconds));

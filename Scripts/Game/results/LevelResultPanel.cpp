@@ -10,6 +10,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/rewards/LevelRewardOffers.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 
@@ -34,7 +35,7 @@ void LevelResultPanel::Start()
 {
     if (LevelManager* level = LevelManager::Current(); IsAlive(level))
     {
-        const bool canContinue = level->canContinue;
+        const bool canContinue = LevelRewardOffers::Of(level)->canContinue;
         if (auto* holder = GetComponentOf<CallbackHolder>(panel); IsAlive(holder))
             holder->set_SuppressActivation(!canContinue);
         if (ZizavEngine::GameObject* marker = ChildOf(panel, Panels::kContinueMarker))
@@ -63,7 +64,7 @@ void LevelResultPanel::OnEnable()
     if (started)
         Register();
     LevelManager* level = LevelManager::Current();
-    if (!IsAlive(level) || level->canContinue)
+    if (!IsAlive(level) || LevelRewardOffers::Of(level)->canContinue)
         return;
     if (auto* relay = GetComponentOf<AnimationRelay>(panel); IsAlive(relay))
         relay->RaiseStop();

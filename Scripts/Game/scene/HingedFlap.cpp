@@ -10,6 +10,8 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelTimerSettings.h"
+#include "Scripts/Game/widgets/PageBookOpening.h"
 
 namespace Cobblecart
 {
@@ -114,7 +116,7 @@ bool LevelConditionCheck::Test(std::int32_t kind)
     switch (kind)
     {
     case 0:
-        return level->get_RunTime() < level->get_TimeLimit();
+        return level->get_RunTime() < LevelTimerSettings::Of(level)->get_TimeLimit();
     case 1:
         return found / hidden < 0.25f;
     case 2:
@@ -138,6 +140,6 @@ void SceneValueInjectorB::Start()
     LevelManager* level = FindComponentByName<LevelManager>(System::String::New(Manifest::Level::kLevelObject));
     if (!IsAlive(level) || !IsAlive(source))
         return;
-    level->openAtPage = source->get_gameObject();
+    PageBookOpening::Of(level)->openAtPage = source->get_gameObject();
 }
 }

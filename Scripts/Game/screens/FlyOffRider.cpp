@@ -43,7 +43,7 @@ bool RunHasBegun(bool needRunState)
     LevelManager* level = CachedBehaviour::get_sceneRef3();
     if (!IsAlive(level) || (needRunState && level->get_GameState() != GameState::Running))
         return false;
-    return level->get_ElapsedTime() > 0.0f;
+    return level->get_RunTime() > 0.0f;
 }
 
 float Speed(ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float since)

@@ -14,6 +14,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/ObjectiveIcons.h"
 #include "Scripts/Game/screens/GoalIcon.h"
 #include "Scripts/Game/ui/Dialog.h"
 
@@ -63,7 +64,7 @@ plat::do2rur::Iterator ObjectivesPanel::ShowOnceDrawn()
     LevelManager* level = get_sceneRef3();
     if (!IsAlive(level))
         co_return;
-    SetMainItem(level->mainGoalItem);
+    SetMainItem(ObjectiveIcons::Of(level)->mainGoalItem);
     // A copy: the panel reorders its goals, the level keeps its own order.
     auto* own = plat::do2rur::New<GoalList>();
     if (GoalList* levelGoals = level->get_Objectives())
@@ -88,7 +89,7 @@ GoalIcon* ObjectivesPanel::SlotOf(ZizavEngine::Transform* panel, const char* nam
 void ObjectivesPanel::HideInSpecialModes()
 {
     LevelManager* level = get_sceneRef3();
-    if (!IsAlive(level) || (!level->noObjectives && !IsSpecialMode(level)))
+    if (!IsAlive(level) || (!ObjectiveIcons::Of(level)->noObjectives && !IsSpecialMode(level)))
         return;
     if (ZizavEngine::Transform* panel = Panel())
         panel->get_gameObject()->SetActive(false);
@@ -98,7 +99,7 @@ void ObjectivesPanel::ShowObjectives()
 {
     ZizavEngine::Transform* panel = Panel();
     LevelManager* level = get_sceneRef3();
-    if (IsAlive(level) && level->noObjectives)
+    if (IsAlive(level) && ObjectiveIcons::Of(level)->noObjectives)
     {
         if (panel != nullptr)
             panel->get_gameObject()->SetActive(false);
@@ -145,7 +146,7 @@ void ObjectivesPanel::ShowObjectives()
 void ObjectivesPanel::ShowGoalsOnly()
 {
     LevelManager* level = get_sceneRef3();
-    if (!IsAlive(level) || level->noObjectives || IsSpecialMode(level))
+    if (!IsAlive(level) || ObjectiveIcons::Of(level)->noObjectives || IsSpecialMode(level))
         return;
     goals = level->get_Objectives();
     ZizavEngine::Transform* panel = Panel();

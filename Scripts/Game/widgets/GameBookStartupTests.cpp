@@ -18,6 +18,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/widgets/PageBookOpening.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -118,10 +119,10 @@ TEST_F(GameBookStartup, TheBookOpensAtTheLevelsPageAndTheFirstOpeningBoundsTheTu
     EXPECT_EQ(nullptr, prefab->GetPage(Book::kPageCount + 1));
 
     // The level asks for the sixth page (index 5): the spread of pages 4 and 5.
-    m_Level->openAtPage = PrefabPage(5);
+    Cobblecart::PageBookOpening::Of(m_Level)->openAtPage = PrefabPage(5);
     Place();
     EXPECT_EQ(4, m_Book->spread);
-    EXPECT_EQ(nullptr, m_Level->openAtPage);
+    EXPECT_EQ(nullptr, Cobblecart::PageBookOpening::Of(m_Level)->openAtPage);
     EXPECT_EQ(4, Cobblecart::GameProgress::GetHighestPage());
     EXPECT_EQ(4, Cobblecart::GameProgress::GetLowestPage());
     EXPECT_TRUE(m_Book->get_IsOpening());
@@ -169,7 +170,7 @@ TEST_F(GameBookStartup, PagesTurnForwardAndBackOnlyWithinTheReachedRangeWithTheT
     Cobblecart::GameProgress::SetHighestPage(6);
     Cobblecart::GameProgress::SetLowestPage(4);
     // The episode's page is the third (index 2): the book opens at spread 2 and reaches it.
-    m_Level->episodeObject = PrefabPage(2);
+    Cobblecart::PageBookOpening::Of(m_Level)->episodeObject = PrefabPage(2);
     PageObject* sound = nullptr;
     Cobblecart::LevelCatalog* catalog = Cobblecart::CachedBehaviour::get_sceneRef4();
     ASSERT_NE(nullptr, catalog);
@@ -181,7 +182,7 @@ TEST_F(GameBookStartup, PagesTurnForwardAndBackOnlyWithinTheReachedRangeWithTheT
         catalog->pageTurnSound->set_clip(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_PlaceSound)->get_clip());
     }));
     Place();
-    m_Level->episodeObject = nullptr;
+    Cobblecart::PageBookOpening::Of(m_Level)->episodeObject = nullptr;
     EXPECT_EQ(2, m_Book->spread);
     EXPECT_EQ(6, Cobblecart::GameProgress::GetHighestPage());
     EXPECT_EQ(2, Cobblecart::GameProgress::GetLowestPage());
@@ -254,7 +255,7 @@ TEST_F(GameBookStartup, PagesTurnForwardAndBackOnlyWithinTheReachedRangeWithTheT
 
 TEST_F(GameBookStartup, ASpecialBookReachesItsFarSpreadAndOpensAtItsOwn)
 {
-    m_Level->specialBook = true;
+    Cobblecart::PageBookOpening::Of(m_Level)->specialBook = true;
     // A book long enough for its special spreads: the data set's pages over and over.
     Place([](Cobblecart::PageBook* book) {
         auto* pages = plat::do2rur::New<System::Collections::Generic::List<PageObject*>>();
@@ -262,7 +263,7 @@ TEST_F(GameBookStartup, ASpecialBookReachesItsFarSpreadAndOpensAtItsOwn)
             pages->Add((*book->pages)[i % Book::kPageCount]);
         book->pages = pages;
     });
-    m_Level->specialBook = false;
+    Cobblecart::PageBookOpening::Of(m_Level)->specialBook = false;
     EXPECT_EQ(Cobblecart::PageBook::kSpecialSpread, m_Book->spread);
     EXPECT_EQ(119, m_Book->get_HighestSpread());
     EXPECT_EQ(119, m_Book->get_LowestSpread());

@@ -13,6 +13,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/widgets/PageBookOpening.h"
 
 namespace Cobblecart
 {
@@ -92,21 +93,21 @@ std::int32_t PageBook::OpeningIndex(GameObject* page)
 
 void PageBook::Open()
 {
-    LevelManager* level = get_sceneRef3();
+    PageBookOpening* opening = PageBookOpening::Of(get_sceneRef3());
     bool special = false;
-    if (IsAlive(level) && level->specialBook)
+    if (opening != nullptr && opening->specialBook)
     {
         spread = kSpecialRangeSpread;
         special = true;
     }
-    else if (IsAlive(level) && IsAlive(level->openAtPage))
+    else if (opening != nullptr && IsAlive(opening->openAtPage))
     {
-        spread = OpeningIndex(level->openAtPage);
-        level->openAtPage = nullptr;
+        spread = OpeningIndex(opening->openAtPage);
+        opening->openAtPage = nullptr;
     }
-    else if (IsAlive(level) && IsAlive(level->GetCurrentEpisodeObject()))
+    else if (opening != nullptr && IsAlive(opening->GetCurrentEpisodeObject()))
     {
-        spread = OpeningIndex(level->GetCurrentEpisodeObject());
+        spread = OpeningIndex(opening->GetCurrentEpisodeObject());
     }
 
     highestSpread = GameProgress::GetHighestPage();
