@@ -77,6 +77,9 @@ inline constexpr const char* kPanelTexture = "MenuPanel";
 // The main menu's objects and texts.
 inline constexpr const char* kMainMenuObject = "MainMenu";
 inline constexpr const char* kMainPanel = "MainPanel";
+// The main menu's start-up work and the note it makes (hidden) once the promotion panel shows.
+inline constexpr const char* kStartupHooksObject = "StartupHooks";
+inline constexpr const char* kStartupNote = "StartupNote";
 inline constexpr const char* kTitle = "Title";
 inline constexpr const char* kTitleText = "Cobblecart";
 inline constexpr const char* kPlayButton = "PlayButton";

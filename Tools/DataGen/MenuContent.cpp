@@ -97,6 +97,7 @@
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/tutorial/MenuHint.h"
 #include "Scripts/Game/ui/MenuPrefabSpawner.h"
+#include "Scripts/Game/ui/StartupHooks.h"
 #include "Tools/DataGen/LevelSceneryContent.h"
 #include "Tools/DataGen/CounterContent.h"
 #include "Tools/DataGen/ReachPlacementsB.h"
@@ -1095,6 +1096,12 @@ void MenuMakeMainMenu(MenuBuilder& b)
     Cobblecart::MainMenu& menu = b.Attach<Cobblecart::MainMenu>(root);
     // At the menu's start it puts the hidden trigger before the camera.
     b.Attach<Cobblecart::MenuPrefabSpawner>(root);
+    // The menu's start-up work, and the note it makes of its prefab (kept inactive) once the
+    // promotion panel shows after the game's services are up.
+    Cobblecart::StartupHooks& hooks = b.Attach<Cobblecart::StartupHooks>(b.Make(Menus::kStartupHooksObject, Vector3f(0, 0, 0), nullptr));
+    GameObject& note = b.Make(Menus::kStartupNote, Vector3f(0, 0, 0), nullptr);
+    note.SetActive(false);
+    hooks.notePrefab = MenuWrap(note);
     MenuShopAuthoring cloudAuthoring(b);
     AddMenuClouds(cloudAuthoring);
     GameObject& main = b.Make(Menus::kMainPanel, Vector3f(0, 0, 0), nullptr);
