@@ -709,7 +709,9 @@ TEST_F(MetalDrawTest, CopiesBetweenPixelFormatsKeepTheColoursOfEachLevel)
             }
         }
         if (!c.whole)
+        {
             EXPECT_EQ(0, copied.Bytes()[0]) << "level 0 is not drawn into";
+        }
         m_Device->DeleteTexture(source);
         m_Device->DeleteTexture(destination);
     }

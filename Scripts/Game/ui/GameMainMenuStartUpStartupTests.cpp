@@ -84,7 +84,9 @@ TEST_F(GameMainMenuStartUpStartup, TheMenuMakesItsNoteHiddenOnceThePromotionPane
         ASSERT_NE(nullptr, hooks);
         EXPECT_FALSE(host->get_IsShowing());
         if (!readyAtStart)
+        {
             ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameServices::set_IsReady(true); }));
+        }
         EXPECT_EQ(nullptr, hooks->get_Note()) << "a note before the panel shows";
         ASSERT_TRUE(s_Harness->Step([&] { host->SetState(true); }));
         ASSERT_TRUE(IsAlive(hooks->get_Note())) << "no note once the panel shows";
