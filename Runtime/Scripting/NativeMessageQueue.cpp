@@ -24,12 +24,19 @@ std::string CopyText(const char* text)
 }
 }
 
-void QueueNativeSendMessage(const char* objectName, const char* methodName, const char* message)
+void PushNativeMessages(std::size_t count, const NativeMessage* entries)
 {
-    NativeMessage entry {CopyText(objectName), CopyText(methodName), CopyText(message)};
     NativeMessageQueue& queue = GetNativeMessageQueue();
     std::lock_guard<std::recursive_mutex> lock(queue.mutex);
-    queue.entries.push_back(std::move(entry));
+    queue.entries.insert(queue.entries.end(), entries, entries + count);
+}
+
+void QueueNativeSendMessage(const char* objectName, const char* methodName, const char* message)
+{
+    NativeMessage entry {CopyText(objectName), CopyText(methodName), {}};
+    entry.value.kind = NativeMessageValue::kString;
+    entry.value.stringValue = CopyText(message);
+    PushNativeMessages(1, &entry);
 }
 
 std::vector<NativeMessage> TakeQueuedNativeMessages()

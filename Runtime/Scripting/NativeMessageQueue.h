@@ -1,7 +1,29 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// The argument a queued message carries. Plugins queue only texts; the other kinds convert to
+// boxed numbers and object arrays. Copies are deep.
+struct NativeMessageValue
+{
+    enum Kind : uint32_t
+    {
+        kNone = 1,
+        kInteger = 2,
+        kFloat = 3,
+        kString = 4,
+        kList = 5,
+    };
+
+    uint32_t kind = kNone;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    std::string stringValue;
+    std::vector<NativeMessageValue> list;
+};
 
 // Native plugins answer scripts by queueing (object name, method name, text); the player loop
 // delivers the queue on the main thread.
@@ -9,8 +31,11 @@ struct NativeMessage
 {
     std::string objectName;
     std::string methodName;
-    std::string message;
+    NativeMessageValue value;
 };
+
+// Appends copies of the entries, in their order, to the process-wide queue under its lock.
+void PushNativeMessages(std::size_t count, const NativeMessage* entries);
 
 extern "C"
 {
