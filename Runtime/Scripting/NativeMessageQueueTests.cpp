@@ -14,9 +14,9 @@ TEST(NativeMessageQueue, KeepsArrivalOrderAndCopiesTheTexts)
     ASSERT_EQ(2u, taken.size());
     EXPECT_EQ("Rewards", taken[0].objectName);
     EXPECT_EQ("OnReward", taken[0].methodName);
-    EXPECT_EQ("5,1", taken[0].message);
+    EXPECT_EQ("5,1", taken[0].value.stringValue);
     EXPECT_EQ("", taken[1].objectName);
-    EXPECT_EQ("", taken[1].message);
+    EXPECT_EQ("", taken[1].value.stringValue);
     EXPECT_TRUE(TakeQueuedNativeMessages().empty());
 }
 
@@ -37,7 +37,7 @@ TEST(NativeMessageQueue, AcceptsMessagesFromSeveralThreads)
     std::vector<int> last(4, -1);
     for (const NativeMessage& message : taken)
     {
-        int value = std::stoi(message.message);
+        int value = std::stoi(message.value.stringValue);
         EXPECT_GT(value % 1000, last[value / 1000]);
         last[value / 1000] = value % 1000;
     }
@@ -53,8 +53,8 @@ std::vector<std::string>& DeliveredTexts()
 
 void RecordAndRequeueOnce(const NativeMessage& message)
 {
-    DeliveredTexts().push_back(message.message);
-    if (message.message == "B")
+    DeliveredTexts().push_back(message.value.stringValue);
+    if (message.value.stringValue == "B")
         QueueNativeSendMessage("Object", "Method", "D");
 }
 }
