@@ -3,14 +3,6 @@
 #include <cstddef>
 #include <mutex>
 
-namespace
-{
-struct NativeMessageQueue
-{
-    std::recursive_mutex mutex;
-    std::vector<NativeMessage> entries;
-};
-
 // Never destroyed: plugins may queue from their own threads while the process ends.
 NativeMessageQueue& GetNativeMessageQueue()
 {
@@ -18,17 +10,18 @@ NativeMessageQueue& GetNativeMessageQueue()
     return *queue;
 }
 
+void NativeMessageQueue::Push(std::size_t count, const NativeMessage* added)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    entries.insert(entries.end(), added, added + count);
+}
+
+namespace
+{
 std::string CopyText(const char* text)
 {
     return text != nullptr ? std::string(text) : std::string();
 }
-}
-
-void PushNativeMessages(std::size_t count, const NativeMessage* entries)
-{
-    NativeMessageQueue& queue = GetNativeMessageQueue();
-    std::lock_guard<std::recursive_mutex> lock(queue.mutex);
-    queue.entries.insert(queue.entries.end(), entries, entries + count);
 }
 
 void QueueNativeSendMessage(const char* objectName, const char* methodName, const char* message)
@@ -36,7 +29,7 @@ void QueueNativeSendMessage(const char* objectName, const char* methodName, cons
     NativeMessage entry {CopyText(objectName), CopyText(methodName), {}};
     entry.value.kind = NativeMessageValue::kString;
     entry.value.stringValue = CopyText(message);
-    PushNativeMessages(1, &entry);
+    GetNativeMessageQueue().Push(1, &entry);
 }
 
 std::vector<NativeMessage> TakeQueuedNativeMessages()

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,19 @@ struct NativeMessage
     NativeMessageValue value;
 };
 
-// Appends copies of the entries, in their order, to the process-wide queue under its lock.
-void PushNativeMessages(std::size_t count, const NativeMessage* entries);
+// The queued messages in arrival order, guarded by a recursive lock so that a receiver may
+// queue on the delivering thread.
+struct NativeMessageQueue
+{
+    // Appends copies of the entries, in their order, under the lock.
+    void Push(std::size_t count, const NativeMessage* entries);
+
+    std::recursive_mutex mutex;
+    std::vector<NativeMessage> entries;
+};
+
+// The process-wide queue, made on first use and never destroyed.
+NativeMessageQueue& GetNativeMessageQueue();
 
 extern "C"
 {

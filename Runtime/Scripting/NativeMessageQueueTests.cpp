@@ -17,7 +17,31 @@ TEST(NativeMessageQueue, KeepsArrivalOrderAndCopiesTheTexts)
     EXPECT_EQ("5,1", taken[0].value.stringValue);
     EXPECT_EQ("", taken[1].objectName);
     EXPECT_EQ("", taken[1].value.stringValue);
+    EXPECT_EQ(NativeMessageValue::kString, taken[1].value.kind);
     EXPECT_TRUE(TakeQueuedNativeMessages().empty());
+}
+
+TEST(NativeMessageQueue, PushAppendsDeepCopiesOfTheEntriesInTheirOrder)
+{
+    TakeQueuedNativeMessages();
+    QueueNativeSendMessage("First", "M", "a");
+    NativeMessage pushed[2];
+    pushed[0].objectName = "Second";
+    pushed[0].value.kind = NativeMessageValue::kList;
+    pushed[0].value.list.resize(1);
+    pushed[0].value.list[0].kind = NativeMessageValue::kString;
+    pushed[0].value.list[0].stringValue = "inner";
+    pushed[1].objectName = "Third";
+    GetNativeMessageQueue().Push(2, pushed);
+    pushed[0].value.list[0].stringValue = "changed after the call";
+    const std::vector<NativeMessage> taken = TakeQueuedNativeMessages();
+    ASSERT_EQ(3u, taken.size());
+    EXPECT_EQ("First", taken[0].objectName);
+    EXPECT_EQ("Second", taken[1].objectName);
+    ASSERT_EQ(1u, taken[1].value.list.size());
+    EXPECT_EQ("inner", taken[1].value.list[0].stringValue);
+    EXPECT_EQ("Third", taken[2].objectName);
+    EXPECT_EQ(NativeMessageValue::kNone, taken[2].value.kind);
 }
 
 TEST(NativeMessageQueue, AcceptsMessagesFromSeveralThreads)
