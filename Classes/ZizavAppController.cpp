@@ -71,7 +71,7 @@ ShellServices ShellOwnServices()
     s.contentOrientation = ShellContentOrientation;
     s.refreshAutorotatingController = RefreshAutorotatingController;
     s.deviceDPI = DeviceDPI;
-    s.deviceGeneration = DeviceGeneration;
+    s.deviceGeneration = GetDeviceGeneration;
     s.displaySystemResolution = DisplaySystemResolution;
     s.displayRenderingResolution = DisplayRenderingResolution;
     s.notifyGraphicsInited = NotifyGraphicsInited;

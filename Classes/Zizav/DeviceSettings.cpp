@@ -339,7 +339,7 @@ const char** SystemFallbackFontNames()
     return s_FallbackFonts;
 }
 
-int32_t DeviceGeneration()
+int32_t GetDeviceGeneration()
 {
     if (s_Generation == 0)
     {
@@ -352,13 +352,13 @@ int32_t DeviceGeneration()
 float DeviceDPI()
 {
     if (s_DPI < 0.0f)
-        s_DPI = DensityOfGeneration(DeviceGeneration());
+        s_DPI = DensityOfGeneration(GetDeviceGeneration());
     return s_DPI;
 }
 
 bool IsStylusCapableDevice()
 {
-    int32_t code = DeviceGeneration();
+    int32_t code = GetDeviceGeneration();
     return code == 27 || code == 30 || code == 35 || code == 36;
 }
 

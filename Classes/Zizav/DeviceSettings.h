@@ -30,7 +30,7 @@ const char* PreferredLanguage();
 // Eighteen font names and a null entry; the first four follow the preferred language.
 const char** SystemFallbackFontNames();
 // The device's generation code from its hardware model, and its screen density.
-int32_t DeviceGeneration();
+int32_t GetDeviceGeneration();
 float DeviceDPI();
 bool IsStylusCapableDevice();
 bool IsWideGamutDisplay();

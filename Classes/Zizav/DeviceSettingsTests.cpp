@@ -73,7 +73,7 @@ TEST_F(DeviceSettingsTests, GenerationAndDensityFollowTheHardwareModel)
     for (const Case& c : cases)
     {
         UseModel(c.model);
-        EXPECT_EQ(c.generation, DeviceGeneration()) << c.model;
+        EXPECT_EQ(c.generation, GetDeviceGeneration()) << c.model;
         EXPECT_EQ(c.dpi, DeviceDPI()) << c.model;
         EXPECT_STREQ(c.model, HardwareModel());
     }

@@ -85,9 +85,9 @@ TEST_F(NativeUtilitiesTests, TheRatePromptReportsThePressedButtonToTheFirstRecei
     ASSERT_EQ(2u, messages.size());
     EXPECT_EQ("RateManager", messages[0].objectName);
     EXPECT_EQ("OnButtonPressed", messages[0].methodName);
-    EXPECT_EQ("1", messages[0].message);
+    EXPECT_EQ("1", messages[0].value.stringValue);
     EXPECT_EQ("RateManager", messages[1].objectName);
-    EXPECT_EQ("0", messages[1].message);
+    EXPECT_EQ("0", messages[1].value.stringValue);
 }
 
 TEST_F(NativeUtilitiesTests, StorePagesFollowTheSystemVersion)

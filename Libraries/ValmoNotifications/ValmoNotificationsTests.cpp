@@ -376,7 +376,7 @@ TEST_F(ValmoNotificationsTests, ARewardIsReportedOnceAndRemoved)
         ASSERT_EQ(1u, messages.size());
         EXPECT_EQ("RescueManager", messages[0].objectName);
         EXPECT_EQ("OnRescueReward", messages[0].methodName);
-        EXPECT_EQ(c.message, messages[0].message);
+        EXPECT_EQ(c.message, messages[0].value.stringValue);
         plat::UserDefaults after(MoleRescueQuery::SharedDefaultsPath());
         EXPECT_FALSE(after.Contains("rewardDict"));
         EXPECT_TRUE(after.Contains("kept"));
@@ -426,8 +426,8 @@ TEST_F(ValmoNotificationsTests, TheGamesAchievementReportShowsTheCompletionBanne
     ASSERT_EQ(2u, messages.size());
     EXPECT_EQ("GameCenterManager", messages[0].objectName);
     EXPECT_EQ("GKReportAchievementCallback", messages[0].methodName);
-    EXPECT_EQ("first_race", messages[0].message);
-    EXPECT_EQ("second_race|The server is not reachable.", messages[1].message);
+    EXPECT_EQ("first_race", messages[0].value.stringValue);
+    EXPECT_EQ("second_race|The server is not reachable.", messages[1].value.stringValue);
     plat::gamekit::GameCenterFake::Reset();
 }
 
@@ -448,7 +448,7 @@ TEST_F(ValmoNotificationsTests, AnAchievementReportAnswersTheGameCenterManager)
     ASSERT_EQ(2u, messages.size());
     EXPECT_EQ("GameCenterManager", messages[0].objectName);
     EXPECT_EQ("GKReportAchievementCallback", messages[0].methodName);
-    EXPECT_EQ("first_race", messages[0].message);
-    EXPECT_EQ("second_race|The requested operation could not be completed because local player has not been authenticated.", messages[1].message);
+    EXPECT_EQ("first_race", messages[0].value.stringValue);
+    EXPECT_EQ("second_race|The requested operation could not be completed because local player has not been authenticated.", messages[1].value.stringValue);
     plat::gamekit::GameCenterFake::Reset();
 }

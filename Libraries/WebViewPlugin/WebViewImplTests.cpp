@@ -131,9 +131,9 @@ TEST_F(WebViewImplTests, ALoadedPageSendsItsTitleAndAFailureItsDescription)
     ASSERT_EQ(2u, messages.size());
     EXPECT_EQ("Browser", messages[0].objectName);
     EXPECT_EQ("PageLoadSuccess", messages[0].methodName);
-    EXPECT_EQ("Cart News", messages[0].message);
+    EXPECT_EQ("Cart News", messages[0].value.stringValue);
     EXPECT_EQ("PageLoadFailure", messages[1].methodName);
-    EXPECT_EQ("The Internet connection appears to be offline.", messages[1].message);
+    EXPECT_EQ("The Internet connection appears to be offline.", messages[1].value.stringValue);
 }
 
 TEST_F(WebViewImplTests, ATappedLinkOpensInTheBrowserAndThePageStays)

@@ -646,22 +646,22 @@ int GetDisableDepthAndStencilBuffers()
 
 void EngineReceivedLocalNotification(const plat::ui::LocalNotification& notification)
 {
-    GetReceivedNotifications().AddLocalNotification(notification);
+    GetReceivedNotifications().AddReceivedLocalNotification(notification);
 }
 
 void EngineReceivedRemoteNotification(const plat::PropertyValue& payload)
 {
-    GetReceivedNotifications().AddRemoteNotification(payload);
+    GetReceivedNotifications().AddReceivedRemoteNotification(payload);
 }
 
 void EngineRegisteredForRemoteNotifications(const std::vector<uint8_t>& deviceToken)
 {
-    GetReceivedNotifications().SetDeviceToken(deviceToken);
+    GetReceivedNotifications().SetRemoteNotificationDeviceToken(deviceToken);
 }
 
 void EngineFailedToRegisterForRemoteNotifications(const plat::ui::Error& error)
 {
-    GetReceivedNotifications().SetRegistrationError(error);
+    GetReceivedNotifications().SetRemoteNotificationRegistrationError(error);
 }
 
 int32_t EngineUpdateScreenSize(uint32_t width, uint32_t height, int32_t orientation)

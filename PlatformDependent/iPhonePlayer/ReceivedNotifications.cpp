@@ -6,7 +6,7 @@
 
 namespace
 {
-void ReadAps(const plat::PropertyValue& aps, RemoteNotificationRecord& record)
+void ReadAps(const plat::PropertyValue& aps, NativeRemoteNotification& record)
 {
     if (const plat::PropertyValue* alert = aps.Find("alert"))
     {
@@ -31,9 +31,9 @@ void ReadAps(const plat::PropertyValue& aps, RemoteNotificationRecord& record)
 }
 }
 
-RemoteNotificationRecord ParseRemoteNotificationPayload(const plat::PropertyValue& payload)
+NativeRemoteNotification ParseRemoteNotificationPayload(const plat::PropertyValue& payload)
 {
-    RemoteNotificationRecord record;
+    NativeRemoteNotification record;
     const plat::PropertyValue::Dictionary* entries = payload.AsDictionary();
     if (entries == nullptr)
         return record;
@@ -47,23 +47,23 @@ RemoteNotificationRecord ParseRemoteNotificationPayload(const plat::PropertyValu
     return record;
 }
 
-void ReceivedNotifications::AddLocalNotification(const plat::ui::LocalNotification& notification)
+void ReceivedNotifications::AddReceivedLocalNotification(const plat::ui::LocalNotification& notification)
 {
     m_Local.push_back(notification);
 }
 
-void ReceivedNotifications::AddRemoteNotification(const plat::PropertyValue& payload)
+void ReceivedNotifications::AddReceivedRemoteNotification(const plat::PropertyValue& payload)
 {
     m_Remote.push_back(ParseRemoteNotificationPayload(payload));
 }
 
-void ReceivedNotifications::SetDeviceToken(const std::vector<uint8_t>& token)
+void ReceivedNotifications::SetRemoteNotificationDeviceToken(const std::vector<uint8_t>& token)
 {
     m_DeviceToken = token;
     m_HasDeviceToken = true;
 }
 
-void ReceivedNotifications::SetRegistrationError(const plat::ui::Error& error)
+void ReceivedNotifications::SetRemoteNotificationRegistrationError(const plat::ui::Error& error)
 {
     const std::string& text = error.localizedDescription;
     if (text.empty())
@@ -80,7 +80,7 @@ bool ReceivedNotifications::CopyLocalNotification(size_t index, plat::ui::LocalN
     return true;
 }
 
-bool ReceivedNotifications::CopyRemoteNotification(size_t index, RemoteNotificationRecord& out) const
+bool ReceivedNotifications::CopyRemoteNotification(size_t index, NativeRemoteNotification& out) const
 {
     if (index >= m_Remote.size())
         return false;
@@ -88,7 +88,7 @@ bool ReceivedNotifications::CopyRemoteNotification(size_t index, RemoteNotificat
     return true;
 }
 
-void ReceivedNotifications::ClearLocalNotifications()
+void ReceivedNotifications::ClearReceivedLocalNotifications()
 {
     plat::ui::Application::Shared().applicationIconBadgeNumber = 0;
     for (const plat::ui::LocalNotification& notification : m_Local)
@@ -122,7 +122,7 @@ const std::vector<uint8_t>* ReceivedNotifications::GetDeviceToken() const
     return m_HasDeviceToken && !m_DeviceToken.empty() ? &m_DeviceToken : nullptr;
 }
 
-const char* ReceivedNotifications::GetRegistrationError() const
+const char* ReceivedNotifications::GetRemoteNotificationRegistrationError() const
 {
     return m_RegistrationError.empty() ? nullptr : m_RegistrationError.c_str();
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 // A remote notification as scripts read it.
-struct RemoteNotificationRecord
+struct NativeRemoteNotification
 {
     EngineString alertBody;
     bool hasAction = true;
@@ -21,30 +21,30 @@ struct RemoteNotificationRecord
 
 // Reads a remote payload: "aps" gives the alert, badge and sound; every other key goes to the
 // user info.
-RemoteNotificationRecord ParseRemoteNotificationPayload(const plat::PropertyValue& payload);
+NativeRemoteNotification ParseRemoteNotificationPayload(const plat::PropertyValue& payload);
 
 // The notifications the shell handed over, kept for scripts until they clear them, and the
 // outcome of the last remote registration. Main thread only.
 class ReceivedNotifications
 {
 public:
-    void AddLocalNotification(const plat::ui::LocalNotification& notification);
-    void AddRemoteNotification(const plat::PropertyValue& payload);
-    void SetDeviceToken(const std::vector<uint8_t>& token);
+    void AddReceivedLocalNotification(const plat::ui::LocalNotification& notification);
+    void AddReceivedRemoteNotification(const plat::PropertyValue& payload);
+    void SetRemoteNotificationDeviceToken(const std::vector<uint8_t>& token);
     // The error's description, or "unknown error" when it has none.
-    void SetRegistrationError(const plat::ui::Error& error);
+    void SetRemoteNotificationRegistrationError(const plat::ui::Error& error);
 
-    size_t GetLocalNotificationCount() const { return m_Local.size(); }
-    size_t GetRemoteNotificationCount() const { return m_Remote.size(); }
+    size_t GetReceivedLocalNotificationCount() const { return m_Local.size(); }
+    size_t GetReceivedRemoteNotificationCount() const { return m_Remote.size(); }
     // Copies of received entry `index`; false (out untouched) past the end.
     bool CopyLocalNotification(size_t index, plat::ui::LocalNotification& out) const;
-    bool CopyRemoteNotification(size_t index, RemoteNotificationRecord& out) const;
+    bool CopyRemoteNotification(size_t index, NativeRemoteNotification& out) const;
     const std::vector<plat::ui::LocalNotification>& GetLocalNotifications() const { return m_Local; }
 
     // Sets the application's icon badge number to 0 and cancels each received notification
     // (a repeating one stops) before forgetting them.
-    void ClearLocalNotifications();
-    void ClearRemoteNotifications() { m_Remote.clear(); }
+    void ClearReceivedLocalNotifications();
+    void ClearReceivedRemoteNotifications() { m_Remote.clear(); }
 
     // Registers the user-notification settings for the types (badge 1, sound 2, alert 4) when
     // the application offers the newer remote registration; with the flag, forgets the error
@@ -55,13 +55,13 @@ public:
     // Null when there is no token or it has no bytes.
     const std::vector<uint8_t>* GetDeviceToken() const;
     // Null when there is no error.
-    const char* GetRegistrationError() const;
+    const char* GetRemoteNotificationRegistrationError() const;
     // Forgets the error and the token before a new registration or an unregistration.
     void ClearRegistration();
 
 private:
     std::vector<plat::ui::LocalNotification> m_Local;
-    std::vector<RemoteNotificationRecord> m_Remote;
+    std::vector<NativeRemoteNotification> m_Remote;
     std::vector<uint8_t> m_DeviceToken;
     bool m_HasDeviceToken = false;
     EngineString m_RegistrationError;

@@ -18,7 +18,7 @@ PropertyValue Dict(std::initializer_list<std::pair<const std::string, PropertyVa
 
 TEST(ReceivedNotifications, PlainAlertTakesDefaults)
 {
-    RemoteNotificationRecord r = ParseRemoteNotificationPayload(Dict({{"aps", Dict({{"alert", "Hi"}})}}));
+    NativeRemoteNotification r = ParseRemoteNotificationPayload(Dict({{"aps", Dict({{"alert", "Hi"}})}}));
     EXPECT_STREQ("Hi", r.alertBody.c_str());
     EXPECT_TRUE(r.hasAction);
     EXPECT_EQ(0, r.badgeNumber);
@@ -28,7 +28,7 @@ TEST(ReceivedNotifications, PlainAlertTakesDefaults)
 
 TEST(ReceivedNotifications, AlertDictionaryBadgeSoundAndUserInfo)
 {
-    RemoteNotificationRecord r = ParseRemoteNotificationPayload(Dict({
+    NativeRemoteNotification r = ParseRemoteNotificationPayload(Dict({
         {"aps", Dict({{"alert", Dict({{"body", "B"}, {"show-view", 0}})}, {"badge", 7}, {"sound", "ding"}})},
         {"k", 1},
     }));
@@ -45,50 +45,50 @@ TEST(ReceivedNotifications, ListsKeepArrivalOrderUntilCleared)
     plat::ui::LocalNotification a, b;
     a.alertBody = "a";
     b.alertBody = "b";
-    n.AddLocalNotification(a);
-    n.AddLocalNotification(b);
-    n.AddRemoteNotification(Dict({{"aps", Dict({{"alert", "r"}})}}));
-    ASSERT_EQ(2u, n.GetLocalNotificationCount());
-    ASSERT_EQ(1u, n.GetRemoteNotificationCount());
+    n.AddReceivedLocalNotification(a);
+    n.AddReceivedLocalNotification(b);
+    n.AddReceivedRemoteNotification(Dict({{"aps", Dict({{"alert", "r"}})}}));
+    ASSERT_EQ(2u, n.GetReceivedLocalNotificationCount());
+    ASSERT_EQ(1u, n.GetReceivedRemoteNotificationCount());
 
     plat::ui::LocalNotification out;
     ASSERT_TRUE(n.CopyLocalNotification(1, out));
     EXPECT_EQ("b", out.alertBody);
     EXPECT_FALSE(n.CopyLocalNotification(2, out));
-    RemoteNotificationRecord rec;
+    NativeRemoteNotification rec;
     ASSERT_TRUE(n.CopyRemoteNotification(0, rec));
     EXPECT_STREQ("r", rec.alertBody.c_str());
     EXPECT_FALSE(n.CopyRemoteNotification(1, rec));
 
-    n.ClearLocalNotifications();
-    EXPECT_EQ(0u, n.GetLocalNotificationCount());
-    EXPECT_EQ(1u, n.GetRemoteNotificationCount());
-    n.ClearRemoteNotifications();
-    EXPECT_EQ(0u, n.GetRemoteNotificationCount());
+    n.ClearReceivedLocalNotifications();
+    EXPECT_EQ(0u, n.GetReceivedLocalNotificationCount());
+    EXPECT_EQ(1u, n.GetReceivedRemoteNotificationCount());
+    n.ClearReceivedRemoteNotifications();
+    EXPECT_EQ(0u, n.GetReceivedRemoteNotificationCount());
 }
 
 TEST(ReceivedNotifications, DeviceTokenAndRegistrationError)
 {
     ReceivedNotifications n;
     EXPECT_EQ(nullptr, n.GetDeviceToken());
-    EXPECT_EQ(nullptr, n.GetRegistrationError());
+    EXPECT_EQ(nullptr, n.GetRemoteNotificationRegistrationError());
 
-    n.SetDeviceToken({});
+    n.SetRemoteNotificationDeviceToken({});
     EXPECT_EQ(nullptr, n.GetDeviceToken());
-    n.SetDeviceToken({1, 2, 3});
+    n.SetRemoteNotificationDeviceToken({1, 2, 3});
     ASSERT_NE(nullptr, n.GetDeviceToken());
     EXPECT_EQ((std::vector<uint8_t> {1, 2, 3}), *n.GetDeviceToken());
 
     plat::ui::Error error;
-    n.SetRegistrationError(error);
-    EXPECT_STREQ("unknown error", n.GetRegistrationError());
+    n.SetRemoteNotificationRegistrationError(error);
+    EXPECT_STREQ("unknown error", n.GetRemoteNotificationRegistrationError());
     error.localizedDescription = "no network";
-    n.SetRegistrationError(error);
-    EXPECT_STREQ("no network", n.GetRegistrationError());
+    n.SetRemoteNotificationRegistrationError(error);
+    EXPECT_STREQ("no network", n.GetRemoteNotificationRegistrationError());
 
     n.ClearRegistration();
     EXPECT_EQ(nullptr, n.GetDeviceToken());
-    EXPECT_EQ(nullptr, n.GetRegistrationError());
+    EXPECT_EQ(nullptr, n.GetRemoteNotificationRegistrationError());
 }
 
 namespace
@@ -135,22 +135,22 @@ TEST_F(ReceivedNotificationsRegistrationTests, RegistrationFollowsTheRequestsThe
         plat::notifications::RemoteRegistration::Shared().Reset();
         NewerRequest(c.newer);
         ReceivedNotifications n;
-        n.SetDeviceToken({9});
+        n.SetRemoteNotificationDeviceToken({9});
         plat::ui::Error error;
         error.localizedDescription = "offline";
-        n.SetRegistrationError(error);
+        n.SetRemoteNotificationRegistrationError(error);
 
         n.RegisterForNotifications(6, c.remote);
         EXPECT_EQ(c.calls, plat::notifications::RemoteRegistration::Shared().Calls()) << c.newer << c.remote;
         EXPECT_EQ(c.remote, n.GetDeviceToken() == nullptr) << "a remote registration forgets the token";
-        EXPECT_EQ(c.remote, n.GetRegistrationError() == nullptr) << "and the error";
+        EXPECT_EQ(c.remote, n.GetRemoteNotificationRegistrationError() == nullptr) << "and the error";
     }
 }
 
 TEST_F(ReceivedNotificationsRegistrationTests, UnregisteringForgetsTheTokenAndTellsTheApplication)
 {
     ReceivedNotifications n;
-    n.SetDeviceToken({1, 2});
+    n.SetRemoteNotificationDeviceToken({1, 2});
     n.UnregisterForRemoteNotifications();
     EXPECT_EQ(nullptr, n.GetDeviceToken());
     EXPECT_EQ((std::vector<std::string> {"unregisterForRemoteNotifications"}), plat::notifications::RemoteRegistration::Shared().Calls());
@@ -169,15 +169,15 @@ TEST_F(ReceivedNotificationsRegistrationTests, ClearingLocalNotificationsResetsT
 
     ReceivedNotifications n;
     plat::ui::Application::Shared().applicationIconBadgeNumber = 4;
-    n.ClearLocalNotifications();
+    n.ClearReceivedLocalNotifications();
     EXPECT_EQ(0, plat::ui::Application::Shared().applicationIconBadgeNumber) << "also with nothing received";
     EXPECT_EQ(2u, schedule.Scheduled().size());
 
-    n.AddLocalNotification(daily);
+    n.AddReceivedLocalNotification(daily);
     plat::ui::Application::Shared().applicationIconBadgeNumber = 4;
-    n.ClearLocalNotifications();
+    n.ClearReceivedLocalNotifications();
     EXPECT_EQ(0, plat::ui::Application::Shared().applicationIconBadgeNumber);
-    EXPECT_EQ(0u, n.GetLocalNotificationCount());
+    EXPECT_EQ(0u, n.GetReceivedLocalNotificationCount());
     ASSERT_EQ(1u, schedule.Scheduled().size()) << "the received repeating notification stops";
     EXPECT_EQ("other", schedule.Scheduled()[0].alertBody);
 }

@@ -278,7 +278,7 @@ int AnimationCurveTpl<T>::AddKey(const Key& key)
 }
 
 template<typename T>
-int AnimationCurveTpl<T>::AddKeyAt(float time, float value) requires std::same_as<T, float>
+int AnimationCurveTpl<T>::AddKeySmoothed(float time, float value) requires std::same_as<T, float>
 {
     int index = AddKey(Key(time, value));
     if (index < 0)

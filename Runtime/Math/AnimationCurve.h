@@ -110,7 +110,7 @@ public:
     // Inserts in time order; -1 (nothing inserted) when a key already sits at that time.
     int AddKey(const Key& key);
     // Adds a key with zero slopes, then smooths it and its neighbours.
-    int AddKeyAt(float time, float value) requires std::same_as<T, float>;
+    int AddKeySmoothed(float time, float value) requires std::same_as<T, float>;
     // Moves the key; keeps its old time when the new one is within 0.00001 of an inner neighbour.
     int MoveKey(int index, Key key) requires std::same_as<T, float>;
     // Erases keys [first, last).

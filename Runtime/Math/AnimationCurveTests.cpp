@@ -251,12 +251,12 @@ TEST(AnimationCurve, AddKeyAtSmoothsTheNewKeyAndItsNeighbours)
     AnimationCurve c;
     c.AddKey(Key(0, 0, 0, 0));
     c.AddKey(Key(1, 0, 0, 0));
-    EXPECT_EQ(c.AddKeyAt(0.5f, 2.0f), 1);
+    EXPECT_EQ(c.AddKeySmoothed(0.5f, 2.0f), 1);
     EXPECT_EQ(c.GetKey(0).outSlope, 4.0f); // (2 - 0) / 0.5
     EXPECT_EQ(c.GetKey(0).inSlope, 4.0f);
     EXPECT_EQ(c.GetKey(1).inSlope, 0.0f); // (4 + -4) / 2
     EXPECT_EQ(c.GetKey(2).outSlope, -4.0f);
-    EXPECT_EQ(c.AddKeyAt(0.5f, 7.0f), -1);
+    EXPECT_EQ(c.AddKeySmoothed(0.5f, 7.0f), -1);
 }
 
 TEST(AnimationCurve, SmoothTangentsWeights)

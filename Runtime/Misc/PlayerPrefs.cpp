@@ -22,6 +22,9 @@ bool PlayerPrefs::SetInt(const std::string& key, int32_t value)
 int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue)
 {
     const plat::PropertyValue value = plat::UserDefaults::Standard().Get(PlayerPrefsKey(key));
+    // The platform keeps a boolean as a char-typed number, which reads as an integer too.
+    if (value.GetType() == plat::PropertyValue::Type::kBoolean)
+        return value.AsBool() ? 1 : 0;
     if (value.GetType() != plat::PropertyValue::Type::kInteger)
         return defaultValue;
     return static_cast<int32_t>(value.AsInteger(defaultValue));

@@ -52,6 +52,12 @@ TEST_F(PlayerPrefsTests, ReadsOfTheOtherKindOrOfMissingKeysGiveTheDefault)
     // A real number another writer stored is not truncated into an integer.
     plat::UserDefaults::Standard().Set("speed", plat::PropertyValue(2.75));
     EXPECT_EQ(9, PlayerPrefs::GetInt(std::string("speed"), 9));
+    // A boolean is a number of the platform's integer kinds.
+    for (const bool flag : {true, false})
+    {
+        plat::UserDefaults::Standard().Set("flag", plat::PropertyValue(flag));
+        EXPECT_EQ(flag ? 1 : 0, PlayerPrefs::GetInt(std::string("flag"), 9)) << flag;
+    }
 }
 
 TEST_F(PlayerPrefsTests, DeleteAllRemovesEveryKeyAndSyncKeepsTheRest)

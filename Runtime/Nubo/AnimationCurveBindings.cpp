@@ -77,7 +77,7 @@ float AnimationCurve_Evaluate(ScriptingObjectPtr self, float time)
 
 int32_t AnimationCurve_AddKey(ScriptingObjectPtr self, float time, float value)
 {
-    return CurveOf(self).AddKeyAt(time, value);
+    return CurveOf(self).AddKeySmoothed(time, value);
 }
 
 // Keyframe arguments come as untyped pointers, so that callers call through this exact type.

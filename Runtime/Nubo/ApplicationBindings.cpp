@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FilePaths.h"
+#include "Runtime/Files/PlayerFolders.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Nubo/AdvertisingIdentifierRequest.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -28,12 +29,6 @@ constexpr int32_t kIPhonePlayerPlatform = 8;
 ScriptingStringPtr NewScriptText(const EngineString& text)
 {
     return scripting_string_new_len(text.c_str(), static_cast<int32_t>(text.size()));
-}
-
-// A folder's path when it exists or can be made, else "".
-EngineString UsableFolder(const EngineString& path)
-{
-    return !path.empty() && CreateDirectoryRecursive(path) ? path : EngineString();
 }
 
 void Application_Quit()
@@ -65,30 +60,25 @@ int32_t Application_get_runInBackground()
 
 void Application_set_runInBackground(int32_t) {}
 
-EngineString DataPath()
-{
-    return AppendPathName(GetApplicationContentsPath(), EngineString("Data"));
-}
-
 ScriptingStringPtr Application_get_dataPath()
 {
-    return NewScriptText(DataPath());
+    return NewScriptText(GetDataPath());
 }
 
 ScriptingStringPtr Application_get_streamingAssetsPath()
 {
-    return NewScriptText(AppendPathName(DataPath(), EngineString("Raw")));
+    return NewScriptText(GetStreamingAssetsPath());
 }
 
 ScriptingStringPtr Application_get_persistentDataPath()
 {
-    static const EngineString path = UsableFolder(GetDocumentsPath());
+    static const EngineString path = GetPersistentDataPath();
     return NewScriptText(path);
 }
 
 ScriptingStringPtr Application_get_temporaryCachePath()
 {
-    static const EngineString path = UsableFolder(GetCachesPath());
+    static const EngineString path = GetTemporaryCachePath();
     return NewScriptText(path);
 }
 

@@ -4,7 +4,9 @@
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Scripting/NativeMessageQueue.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -175,5 +177,73 @@ TEST_F(NativeMessageDeliveryTests, MessagesFromSeveralThreadsAllArriveInEachSend
         EXPECT_GT(value % 1000, last[value / 1000]);
         last[value / 1000] = value % 1000;
     }
+}
+
+// "null", "i:7", "f:2.5", "s:text" or "[...]" for a converted value.
+std::string Describe(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        return "null";
+    const std::string name = scripting_class_get_name(scripting_object_get_class(object));
+    if (name == "Int32")
+        return "i:" + std::to_string(*static_cast<int32_t*>(scripting_object_unbox(object)));
+    if (name == "Single")
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "f:%g", *static_cast<float*>(scripting_object_unbox(object)));
+        return text;
+    }
+    if (name == "String")
+        return "s:" + static_cast<ScriptingStringPtr>(object)->ToUtf8();
+    std::string text = "[";
+    ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(object);
+    for (uintptr_t i = 0; i < scripting_array_length(array); ++i)
+        text += (i > 0 ? "," : "") + Describe(scripting_array_get_ref(array, i));
+    return text + "]";
+}
+
+NativeMessageValue Value(uint32_t kind, int32_t integer = 0, float single = 0.0f, const char* text = "", std::vector<NativeMessageValue> list = {})
+{
+    NativeMessageValue value;
+    value.kind = kind;
+    value.intValue = integer;
+    value.floatValue = single;
+    value.stringValue = text;
+    value.list = std::move(list);
+    return value;
+}
+
+// A list `depth` levels deep with the integer 7 inside the innermost one.
+NativeMessageValue Nested(int depth)
+{
+    NativeMessageValue value = Value(NativeMessageValue::kInteger, 7);
+    for (int i = 0; i < depth; ++i)
+        value = Value(NativeMessageValue::kList, 0, 0.0f, "", {value});
+    return value;
+}
+
+TEST_F(NativeMessageDeliveryTests, ValuesConvertByKindAndListsNestAtMostTenLevels)
+{
+    const struct
+    {
+        NativeMessageValue value;
+        std::string expected;
+    } cases[] = {
+        {Value(NativeMessageValue::kInteger, -7), "i:-7"},
+        {Value(NativeMessageValue::kFloat, 0, 2.5f), "f:2.5"},
+        {Value(NativeMessageValue::kString, 0, 0.0f, "caf\xc3\xa9"), "s:caf\xc3\xa9"},
+        {Value(NativeMessageValue::kString), "s:"},
+        {Value(NativeMessageValue::kNone, 3, 1.0f, "x"), "null"},
+        {Value(9, 3), "null"},
+        {Value(NativeMessageValue::kList), "[]"},
+        {Value(NativeMessageValue::kList, 0, 0.0f, "", {Value(NativeMessageValue::kInteger, 1), Value(NativeMessageValue::kNone), Value(NativeMessageValue::kString, 0, 0.0f, "b")}),
+            "[i:1,null,s:b]"},
+        {Nested(9), "[[[[[[[[[i:7]]]]]]]]]"},
+        {Nested(10), "[[[[[[[[[[null]]]]]]]]]]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Describe(NativeMessageValueToScriptObject(c.value))) << c.expected;
+    // The counter falls back after a too-deep value.
+    EXPECT_EQ("i:5", Describe(NativeMessageValueToScriptObject(Value(NativeMessageValue::kInteger, 5))));
 }
 }

@@ -91,7 +91,7 @@ void NotificationHelper_DestroyLocal(void* handle)
 
 void NotificationHelper_DestroyRemote(void* handle)
 {
-    delete static_cast<RemoteNotificationRecord*>(handle);
+    delete static_cast<NativeRemoteNotification*>(handle);
 }
 
 // LocalNotification
@@ -182,35 +182,35 @@ void LocalNotification_Cancel(ScriptingObjectPtr self)
 
 ScriptingStringPtr RemoteNotification_get_alertBody(ScriptingObjectPtr self)
 {
-    const EngineString& text = Self<RemoteNotificationRecord>(self).alertBody;
+    const EngineString& text = Self<NativeRemoteNotification>(self).alertBody;
     return scripting_string_new_len(text.c_str(), static_cast<int32_t>(text.size()));
 }
 
 ScriptingStringPtr RemoteNotification_get_soundName(ScriptingObjectPtr self)
 {
-    const EngineString& text = Self<RemoteNotificationRecord>(self).soundName;
+    const EngineString& text = Self<NativeRemoteNotification>(self).soundName;
     return scripting_string_new_len(text.c_str(), static_cast<int32_t>(text.size()));
 }
 
 ScriptingObjectPtr RemoteNotification_get_userInfo(ScriptingObjectPtr self)
 {
-    return PlatformDictionaryToScript(Self<RemoteNotificationRecord>(self).userInfo);
+    return PlatformDictionaryToScript(Self<NativeRemoteNotification>(self).userInfo);
 }
 
 // NotificationServices
 
 int32_t NotificationServices_get_localNotificationCount()
 {
-    return static_cast<int32_t>(GetReceivedNotifications().GetLocalNotificationCount());
+    return static_cast<int32_t>(GetReceivedNotifications().GetReceivedLocalNotificationCount());
 }
 
 int32_t NotificationServices_get_remoteNotificationCount()
 {
-    return static_cast<int32_t>(GetReceivedNotifications().GetRemoteNotificationCount());
+    return static_cast<int32_t>(GetReceivedNotifications().GetReceivedRemoteNotificationCount());
 }
 
 // An index outside the received list raises rather than reading past it.
-ScriptingObjectPtr NotificationServices_GetLocalNotificationImpl(int32_t index)
+ScriptingObjectPtr GetReceivedLocalNotification(int32_t index)
 {
     LocalNotification copy;
     if (index < 0 || !GetReceivedNotifications().CopyLocalNotification(static_cast<size_t>(index), copy))
@@ -218,24 +218,24 @@ ScriptingObjectPtr NotificationServices_GetLocalNotificationImpl(int32_t index)
     return NewLocalScriptObject(copy);
 }
 
-ScriptingObjectPtr NotificationServices_GetRemoteNotificationImpl(int32_t index)
+ScriptingObjectPtr GetReceivedRemoteNotification(int32_t index)
 {
-    RemoteNotificationRecord copy;
+    NativeRemoteNotification copy;
     if (index < 0 || !GetReceivedNotifications().CopyRemoteNotification(static_cast<size_t>(index), copy))
         Scripting::RaiseIndexOutOfRangeException("Index was outside the bounds of the array.");
     ScriptingObjectPtr object = scripting_object_new(NotificationClass("RemoteNotification"));
-    HandleSlot(object) = new RemoteNotificationRecord(std::move(copy));
+    HandleSlot(object) = new NativeRemoteNotification(std::move(copy));
     return object;
 }
 
 void NotificationServices_ClearLocalNotifications()
 {
-    GetReceivedNotifications().ClearLocalNotifications();
+    GetReceivedNotifications().ClearReceivedLocalNotifications();
 }
 
 void NotificationServices_ClearRemoteNotifications()
 {
-    GetReceivedNotifications().ClearRemoteNotifications();
+    GetReceivedNotifications().ClearReceivedRemoteNotifications();
 }
 
 void NotificationServices_Internal_RegisterImpl(int32_t types, int32_t registerForRemote)
@@ -255,11 +255,11 @@ void NotificationServices_UnregisterForRemoteNotifications()
 
 ScriptingStringPtr NotificationServices_get_registrationError()
 {
-    const char* error = GetReceivedNotifications().GetRegistrationError();
+    const char* error = GetReceivedNotifications().GetRemoteNotificationRegistrationError();
     return error != nullptr ? scripting_string_new(error) : nullptr;
 }
 
-ScriptingArrayPtr NotificationServices_get_deviceToken()
+ScriptingArrayPtr GetRemoteNotificationDeviceToken()
 {
     const std::vector<uint8_t>* token = GetReceivedNotifications().GetDeviceToken();
     if (token == nullptr)
@@ -269,7 +269,7 @@ ScriptingArrayPtr NotificationServices_get_deviceToken()
     return bytes->AsObject();
 }
 
-ScriptingArrayPtr NotificationServices_get_scheduledLocalNotifications()
+ScriptingArrayPtr GetScheduledLocalNotifications()
 {
     const std::vector<LocalNotification>& scheduled = plat::notifications::LocalNotificationSchedule::Shared().Scheduled();
     ScriptingClassPtr klass = NotificationClass("LocalNotification");
@@ -288,6 +288,11 @@ struct NotificationCall
 #define NOTIFICATION_CALL(Class, Name)                                                       \
     {                                                                                        \
         "ZizavEngine.iOS." #Class "::" #Name, reinterpret_cast<const void*>(&Class##_##Name) \
+    }
+// The calls whose native side goes by the platform layer's own name.
+#define NAMED_CALL(Class, Name, Function)                                              \
+    {                                                                                  \
+        "ZizavEngine.iOS." #Class "::" #Name, reinterpret_cast<const void*>(&Function) \
     }
 const NotificationCall kNotificationCalls[] = {
     NOTIFICATION_CALL(NotificationHelper, CreateLocal),
@@ -317,18 +322,19 @@ const NotificationCall kNotificationCalls[] = {
     NOTIFICATION_CALL(RemoteNotification, get_userInfo),
     NOTIFICATION_CALL(NotificationServices, get_localNotificationCount),
     NOTIFICATION_CALL(NotificationServices, get_remoteNotificationCount),
-    NOTIFICATION_CALL(NotificationServices, GetLocalNotificationImpl),
-    NOTIFICATION_CALL(NotificationServices, GetRemoteNotificationImpl),
+    NAMED_CALL(NotificationServices, GetLocalNotificationImpl, GetReceivedLocalNotification),
+    NAMED_CALL(NotificationServices, GetRemoteNotificationImpl, GetReceivedRemoteNotification),
     NOTIFICATION_CALL(NotificationServices, ClearLocalNotifications),
     NOTIFICATION_CALL(NotificationServices, ClearRemoteNotifications),
     NOTIFICATION_CALL(NotificationServices, Internal_RegisterImpl),
     NOTIFICATION_CALL(NotificationServices, CancelAllLocalNotifications),
     NOTIFICATION_CALL(NotificationServices, UnregisterForRemoteNotifications),
     NOTIFICATION_CALL(NotificationServices, get_registrationError),
-    NOTIFICATION_CALL(NotificationServices, get_deviceToken),
-    NOTIFICATION_CALL(NotificationServices, get_scheduledLocalNotifications),
+    NAMED_CALL(NotificationServices, get_deviceToken, GetRemoteNotificationDeviceToken),
+    NAMED_CALL(NotificationServices, get_scheduledLocalNotifications, GetScheduledLocalNotifications),
 };
 #undef NOTIFICATION_CALL
+#undef NAMED_CALL
 }
 
 void RegisterNotificationInternalCalls()

@@ -121,8 +121,8 @@ protected:
             static_cast<iOS::RemoteNotification*>(do2rur_gchandle_get_target(handle))->Finalize();
             do2rur_gchandle_free(handle);
         }
-        GetReceivedNotifications().ClearLocalNotifications();
-        GetReceivedNotifications().ClearRemoteNotifications();
+        GetReceivedNotifications().ClearReceivedLocalNotifications();
+        GetReceivedNotifications().ClearReceivedRemoteNotifications();
         GetReceivedNotifications().ClearRegistration();
         plat::notifications::LocalNotificationSchedule::Shared().Reset();
         plat::notifications::RemoteRegistration::Shared().Reset();
@@ -457,13 +457,13 @@ TEST_F(NotificationBindingsTests, ReceivedNotificationsAreReadAsArraysOfNewObjec
     plat::ui::LocalNotification local;
     local.alertBody = "come back";
     local.userInfo.Set("level", PropertyValue::Int32(2));
-    GetReceivedNotifications().AddLocalNotification(local);
+    GetReceivedNotifications().AddReceivedLocalNotification(local);
     PropertyValue payload;
     PropertyValue aps;
     aps.Set("alert", "News");
     payload.Set("aps", aps);
     payload.Set("campaign", "spring");
-    GetReceivedNotifications().AddRemoteNotification(payload);
+    GetReceivedNotifications().AddReceivedRemoteNotification(payload);
 
     auto* locals = KeptAll(iOS::NotificationServices::get_localNotifications());
     auto* localsAgain = KeptAll(iOS::NotificationServices::get_localNotifications());
@@ -502,7 +502,7 @@ TEST_F(NotificationBindingsTests, RegistrationTokenAndErrorReachScripts)
     EXPECT_EQ(nullptr, iOS::NotificationServices::get_registrationError());
 
     plat::ui::Error error;
-    GetReceivedNotifications().SetRegistrationError(error);
+    GetReceivedNotifications().SetRemoteNotificationRegistrationError(error);
     EXPECT_EQ("unknown error", Utf8(iOS::NotificationServices::get_registrationError()));
 
     iOS::NotificationServices::RegisterForNotifications(static_cast<iOS::NotificationType>(7), true);
@@ -510,7 +510,7 @@ TEST_F(NotificationBindingsTests, RegistrationTokenAndErrorReachScripts)
         plat::notifications::RemoteRegistration::Shared().Calls());
     EXPECT_EQ(nullptr, iOS::NotificationServices::get_registrationError()) << "registering again forgets the error";
 
-    GetReceivedNotifications().SetDeviceToken({0xde, 0xad, 0x01});
+    GetReceivedNotifications().SetRemoteNotificationDeviceToken({0xde, 0xad, 0x01});
     plat::do2rur::Array<std::uint8_t>* token = iOS::NotificationServices::get_deviceToken();
     ASSERT_NE(nullptr, token);
     ASSERT_EQ(3, token->Length());

@@ -101,13 +101,13 @@ ScriptingObjectPtr NuboBehaviour::StartCoroutineByName(const char* name, Scripti
     return Coroutine::WrapForScript(CallMethodAndStartCoroutine(method, value));
 }
 
-void NuboBehaviour::StopCoroutineByName(const char* name)
+void NuboBehaviour::StopCoroutinesByName(const char* name)
 {
     CancelDelayedContinues(&NameMatches, const_cast<char*>(name));
     StopListedCoroutines(&NameMatches, const_cast<char*>(name));
 }
 
-void NuboBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
+void NuboBehaviour::StopCoroutinesByEnumerator(ScriptingObjectPtr enumerator)
 {
     if (enumerator == nullptr)
         return;
@@ -191,13 +191,13 @@ ScriptingObjectPtr NuboBehaviour_StartCoroutine(ScriptingObjectPtr self, Scripti
 void NuboBehaviour_StopCoroutine(ScriptingObjectPtr self, ScriptingStringPtr methodName)
 {
     NuboBehaviour& behaviour = SelfNuboBehaviour(self, nullptr);
-    behaviour.StopCoroutineByName(ScriptingStringToCoreString(methodName).c_str());
+    behaviour.StopCoroutinesByName(ScriptingStringToCoreString(methodName).c_str());
 }
 
 void NuboBehaviour_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self, ScriptingObjectPtr enumerator)
 {
     Scripting::CheckNotNull(enumerator);
-    SelfNuboBehaviour(self, kStopOnNubo).StopCoroutineByEnumerator(enumerator);
+    SelfNuboBehaviour(self, kStopOnNubo).StopCoroutinesByEnumerator(enumerator);
 }
 
 void NuboBehaviour_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr coroutine)
@@ -227,7 +227,7 @@ void ScriptableObject_Internal_CreateScriptableObject(ScriptingObjectPtr self)
 
 ScriptingObjectPtr ScriptableObject_CreateInstanceFromType(ScriptingObjectPtr type)
 {
-    return Scripting::CreateScriptableObjectFromType(type, true);
+    return Scripting::CreateScriptableObjectOfType(type, true);
 }
 }
 

@@ -456,7 +456,7 @@ TEST_F(NuboBehaviourTests, WrappersAndInstanceIDs)
 TEST_F(NuboBehaviourTests, AScriptableObjectAwakesAndEnablesAtCreationAndDisablesAndEndsAtDestruction)
 {
     ScriptingObjectPtr type = do2rur_type_get_object(do2rur_domain_get(), &nubotest::Settings::StaticClass()->type);
-    ScriptingObjectPtr settings = Scripting::CreateScriptableObjectFromType(type, true);
+    ScriptingObjectPtr settings = Scripting::CreateScriptableObjectOfType(type, true);
     ASSERT_NE(settings, nullptr);
     const int f = CurrentTestFrame();
     EXPECT_EQ((Lines {At("0.Settings.Awake", f), At("0.Settings.OnEnable", f)}), TakeCalls());
@@ -469,7 +469,7 @@ TEST_F(NuboBehaviourTests, AScriptableObjectAwakesAndEnablesAtCreationAndDisable
 
     // A behaviour class is refused.
     ScriptingObjectPtr recorder = do2rur_type_get_object(do2rur_domain_get(), &nubotest::Recorder::StaticClass()->type);
-    EXPECT_EQ(Scripting::CreateScriptableObjectFromType(recorder, true), nullptr);
+    EXPECT_EQ(Scripting::CreateScriptableObjectOfType(recorder, true), nullptr);
     EXPECT_TRUE(Contains(log.Messages(), "Instance of Recorder couldn't be created. The the script class needs to derive from ScriptableObject."));
 }
 

@@ -208,7 +208,7 @@ void CreateScriptableObjectForWrapper(ScriptingObjectPtr wrapper)
     ResetAndWake(*behaviour, true);
 }
 
-ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType, bool callAwake)
+ScriptingObjectPtr CreateScriptableObjectOfType(ScriptingObjectPtr systemType, bool callAwake)
 {
     ScriptingClassPtr klass = systemType != nullptr ? scripting_class_from_system_type(systemType) : nullptr;
     if (klass == nullptr)

@@ -40,7 +40,7 @@ void CreateScriptableObjectForWrapper(ScriptingObjectPtr wrapper);
 
 // A new script data object of the System.Type's class (one derived from ScriptableObject),
 // reset and, when asked, woken (Awake and OnEnable); its script instance, or null.
-ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType, bool callAwake);
+ScriptingObjectPtr CreateScriptableObjectOfType(ScriptingObjectPtr systemType, bool callAwake);
 }
 
 // Script queries over engine objects.

@@ -3,14 +3,6 @@
 #include <cstddef>
 #include <mutex>
 
-namespace
-{
-struct NativeMessageQueue
-{
-    std::recursive_mutex mutex;
-    std::vector<NativeMessage> entries;
-};
-
 // Never destroyed: plugins may queue from their own threads while the process ends.
 NativeMessageQueue& GetNativeMessageQueue()
 {
@@ -18,6 +10,14 @@ NativeMessageQueue& GetNativeMessageQueue()
     return *queue;
 }
 
+void NativeMessageQueue::Push(std::size_t count, const NativeMessage* added)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    entries.insert(entries.end(), added, added + count);
+}
+
+namespace
+{
 std::string CopyText(const char* text)
 {
     return text != nullptr ? std::string(text) : std::string();
@@ -26,10 +26,10 @@ std::string CopyText(const char* text)
 
 void QueueNativeSendMessage(const char* objectName, const char* methodName, const char* message)
 {
-    NativeMessage entry {CopyText(objectName), CopyText(methodName), CopyText(message)};
-    NativeMessageQueue& queue = GetNativeMessageQueue();
-    std::lock_guard<std::recursive_mutex> lock(queue.mutex);
-    queue.entries.push_back(std::move(entry));
+    NativeMessage entry {CopyText(objectName), CopyText(methodName), {}};
+    entry.value.kind = NativeMessageValue::kString;
+    entry.value.stringValue = CopyText(message);
+    GetNativeMessageQueue().Push(1, &entry);
 }
 
 std::vector<NativeMessage> TakeQueuedNativeMessages()

@@ -104,14 +104,14 @@ void Mesh::set_triangles(ArrayOf<std::int32_t>* value)
 
 Mesh::ArrayOf<std::int32_t>* Mesh::GetIndices(std::int32_t subMesh, bool applyBaseVertex)
 {
-    if (!CheckCanAccessSubmesh(subMesh, false))
+    if (!CheckCanAccessSubmeshIndices(subMesh))
         return plat::do2rur::NewArray<std::int32_t>(0);
     return GetIndicesImpl(subMesh, applyBaseVertex);
 }
 
 void Mesh::SetTriangles(ArrayOf<std::int32_t>* triangles, std::int32_t subMesh, bool calculateBounds, std::int32_t baseVertex)
 {
-    if (!CheckCanAccessSubmesh(subMesh, true))
+    if (!CheckCanAccessSubmeshTriangles(subMesh))
         return;
     SetIndicesImpl(subMesh, 0, reinterpret_cast<System::Array*>(triangles), triangles != nullptr ? triangles->Length() : 0, calculateBounds,
         baseVertex);
@@ -119,7 +119,7 @@ void Mesh::SetTriangles(ArrayOf<std::int32_t>* triangles, std::int32_t subMesh, 
 
 void Mesh::SetTriangles(ListOf<std::int32_t>* triangles, std::int32_t subMesh, bool calculateBounds, std::int32_t baseVertex)
 {
-    if (!CheckCanAccessSubmesh(subMesh, true))
+    if (!CheckCanAccessSubmeshTriangles(subMesh))
         return;
     SetTrianglesImpl(subMesh, triangles != nullptr ? reinterpret_cast<System::Array*>(triangles->_items) : nullptr,
         triangles != nullptr ? triangles->Count() : 0, calculateBounds, baseVertex);
@@ -132,7 +132,7 @@ void Mesh::SetUVs(std::int32_t channel, ListOf<Vector2>* uvs)
         Debug::LogError(System::String::New("The uv index is invalid (must be in [0..3])"));
         return;
     }
-    WriteList(GetUVChannel(channel), 0, 2, uvs);
+    SetListForChannel(GetUVChannel(channel), uvs);
 }
 
 std::int32_t Mesh::DefaultDimensionForChannel(std::int32_t channel)

@@ -87,44 +87,44 @@ public:
     bool HasChannel(std::int32_t channel);
     DO2RUR_METHOD(HasChannel)
 
-    ArrayOf<Vector3>* get_vertices() { return ReadChannel<Vector3>(0, 0, 3); }
+    ArrayOf<Vector3>* get_vertices() { return GetAllocArrayFromChannel<Vector3>(0); }
     DO2RUR_METHOD(get_vertices)
-    void set_vertices(ArrayOf<Vector3>* value) { WriteChannel(0, 0, 3, value); }
+    void set_vertices(ArrayOf<Vector3>* value) { SetArrayForChannel(0, value); }
     DO2RUR_METHOD(set_vertices)
-    ArrayOf<Vector3>* get_normals() { return ReadChannel<Vector3>(1, 0, 3); }
+    ArrayOf<Vector3>* get_normals() { return GetAllocArrayFromChannel<Vector3>(1); }
     DO2RUR_METHOD(get_normals)
-    void set_normals(ArrayOf<Vector3>* value) { WriteChannel(1, 0, 3, value); }
+    void set_normals(ArrayOf<Vector3>* value) { SetArrayForChannel(1, value); }
     DO2RUR_METHOD(set_normals)
-    ArrayOf<Vector4>* get_tangents() { return ReadChannel<Vector4>(7, 0, 4); }
+    ArrayOf<Vector4>* get_tangents() { return GetAllocArrayFromChannel<Vector4>(7); }
     DO2RUR_METHOD(get_tangents)
-    void set_tangents(ArrayOf<Vector4>* value) { WriteChannel(7, 0, 4, value); }
+    void set_tangents(ArrayOf<Vector4>* value) { SetArrayForChannel(7, value); }
     DO2RUR_METHOD(set_tangents)
-    ArrayOf<Vector2>* get_uv() { return ReadChannel<Vector2>(3, 0, 2); }
+    ArrayOf<Vector2>* get_uv() { return GetAllocArrayFromChannel<Vector2>(3); }
     DO2RUR_METHOD(get_uv)
-    void set_uv(ArrayOf<Vector2>* value) { WriteChannel(3, 0, 2, value); }
+    void set_uv(ArrayOf<Vector2>* value) { SetArrayForChannel(3, value); }
     DO2RUR_METHOD(set_uv)
-    ArrayOf<Vector2>* get_uv2() { return ReadChannel<Vector2>(4, 0, 2); }
+    ArrayOf<Vector2>* get_uv2() { return GetAllocArrayFromChannel<Vector2>(4); }
     DO2RUR_METHOD(get_uv2)
-    ArrayOf<Vector2>* get_uv3() { return ReadChannel<Vector2>(5, 0, 2); }
+    ArrayOf<Vector2>* get_uv3() { return GetAllocArrayFromChannel<Vector2>(5); }
     DO2RUR_METHOD(get_uv3)
-    ArrayOf<Vector2>* get_uv4() { return ReadChannel<Vector2>(6, 0, 2); }
+    ArrayOf<Vector2>* get_uv4() { return GetAllocArrayFromChannel<Vector2>(6); }
     DO2RUR_METHOD(get_uv4)
-    ArrayOf<Color>* get_colors() { return ReadChannel<Color>(2, 0, 4); }
+    ArrayOf<Color>* get_colors() { return GetAllocArrayFromChannel<Color>(2); }
     DO2RUR_METHOD(get_colors)
-    void set_colors(ArrayOf<Color>* value) { WriteChannel(2, 0, 4, value); }
+    void set_colors(ArrayOf<Color>* value) { SetArrayForChannel(2, value); }
     DO2RUR_METHOD(set_colors)
-    ArrayOf<Color32>* get_colors32() { return ReadChannel<Color32>(2, 2, 1); }
+    ArrayOf<Color32>* get_colors32() { return GetAllocArrayFromChannel<Color32>(2, 2, 1); }
     DO2RUR_METHOD(get_colors32)
-    void set_colors32(ArrayOf<Color32>* value) { WriteChannel(2, 2, 1, value); }
+    void set_colors32(ArrayOf<Color32>* value) { SetArrayForChannel(2, 2, 1, value); }
     DO2RUR_METHOD(set_colors32)
     // The list forms hand the list's backing array and its count over without copying.
-    void SetVertices(ListOf<Vector3>* inVertices) { WriteList(0, 0, 3, inVertices); }
+    void SetVertices(ListOf<Vector3>* inVertices) { SetListForChannel(0, inVertices); }
     DO2RUR_METHOD(SetVertices)
-    void SetNormals(ListOf<Vector3>* inNormals) { WriteList(1, 0, 3, inNormals); }
+    void SetNormals(ListOf<Vector3>* inNormals) { SetListForChannel(1, inNormals); }
     DO2RUR_METHOD(SetNormals)
-    void SetTangents(ListOf<Vector4>* inTangents) { WriteList(7, 0, 4, inTangents); }
+    void SetTangents(ListOf<Vector4>* inTangents) { SetListForChannel(7, inTangents); }
     DO2RUR_METHOD(SetTangents)
-    void SetColors(ListOf<Color32>* inColors) { WriteList(2, 2, 1, inColors); }
+    void SetColors(ListOf<Color32>* inColors) { SetListForChannel(2, 2, 1, inColors); }
     DO2RUR_METHOD(SetColors)
     // Sets 0 to 3; any other set is logged and changes nothing.
     void SetUVs(std::int32_t channel, ListOf<Vector2>* uvs);
@@ -208,8 +208,24 @@ public:
     DO2RUR_END
 
 private:
+    // Channel type 0 (floats) and the channel's default dimension.
     template<class T>
-    ArrayOf<T>* ReadChannel(std::int32_t channel, std::int32_t format, std::int32_t dimension)
+    ArrayOf<T>* GetAllocArrayFromChannel(std::int32_t channel)
+    {
+        return GetAllocArrayFromChannel<T>(channel, 0, DefaultDimensionForChannel(channel));
+    }
+    template<class T>
+    void SetArrayForChannel(std::int32_t channel, ArrayOf<T>* values)
+    {
+        SetArrayForChannel(channel, 0, DefaultDimensionForChannel(channel), values);
+    }
+    template<class T>
+    void SetListForChannel(std::int32_t channel, ListOf<T>* values)
+    {
+        SetListForChannel(channel, 0, DefaultDimensionForChannel(channel), values);
+    }
+    template<class T>
+    ArrayOf<T>* GetAllocArrayFromChannel(std::int32_t channel, std::int32_t format, std::int32_t dimension)
     {
         if (!get_canAccess())
         {
@@ -221,12 +237,12 @@ private:
         return ArrayOf<T>::Of(GetAllocArrayFromChannelImpl(channel, format, dimension));
     }
     template<class T>
-    void WriteChannel(std::int32_t channel, std::int32_t format, std::int32_t dimension, ArrayOf<T>* values)
+    void SetArrayForChannel(std::int32_t channel, std::int32_t format, std::int32_t dimension, ArrayOf<T>* values)
     {
         SetSizedArrayForChannel(channel, format, dimension, reinterpret_cast<System::Array*>(values), values != nullptr ? values->Length() : 0);
     }
     template<class T>
-    void WriteList(std::int32_t channel, std::int32_t format, std::int32_t dimension, ListOf<T>* values)
+    void SetListForChannel(std::int32_t channel, std::int32_t format, std::int32_t dimension, ListOf<T>* values)
     {
         SetSizedArrayForChannel(channel, format, dimension, values != nullptr ? reinterpret_cast<System::Array*>(values->_items) : nullptr,
             values != nullptr ? values->Count() : 0);
@@ -242,6 +258,8 @@ private:
     }
     void PrintErrorCantAccessIndices();
     bool CheckCanAccessSubmesh(std::int32_t subMesh, bool errorAboutTriangles);
+    bool CheckCanAccessSubmeshTriangles(std::int32_t subMesh) { return CheckCanAccessSubmesh(subMesh, true); }
+    bool CheckCanAccessSubmeshIndices(std::int32_t subMesh) { return CheckCanAccessSubmesh(subMesh, false); }
 };
 
 class MeshFilter : public Component

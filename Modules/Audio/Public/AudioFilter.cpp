@@ -159,7 +159,7 @@ AudioLowPassFilter::AudioLowPassFilter(MemLabelId label, ObjectCreationMode mode
     , m_NeedsCurveRescale(false)
 {
     m_Type = plat::audiokit::kDspTypeLowPass;
-    m_LowpassLevelCustomCurve.AddKeyAt(0.0f, kDefaultLowpassLevel);
+    m_LowpassLevelCustomCurve.AddKeySmoothed(0.0f, kDefaultLowpassLevel);
 }
 
 void AudioLowPassFilter::Reset()
@@ -168,7 +168,7 @@ void AudioLowPassFilter::Reset()
     m_LowpassResonanceQ = 1.0f;
     m_NeedsCurveRescale = false;
     m_LowpassLevelCustomCurve.Assign(nullptr, nullptr);
-    m_LowpassLevelCustomCurve.AddKeyAt(0.0f, kDefaultLowpassLevel);
+    m_LowpassLevelCustomCurve.AddKeySmoothed(0.0f, kDefaultLowpassLevel);
 }
 
 // A curve authored over world distances is brought to the source's normalized distance once.
@@ -188,7 +188,7 @@ void AudioLowPassFilter::CheckConsistency()
     Super::CheckConsistency();
     m_LowpassResonanceQ = std::clamp(m_LowpassResonanceQ, 1.0f, 10.0f);
     if (m_LowpassLevelCustomCurve.GetKeyCount() == 0)
-        m_LowpassLevelCustomCurve.AddKeyAt(0.0f, kDefaultLowpassLevel);
+        m_LowpassLevelCustomCurve.AddKeySmoothed(0.0f, kDefaultLowpassLevel);
 }
 
 float AudioLowPassFilter::CutoffForLevel(float level)
@@ -205,7 +205,7 @@ float AudioLowPassFilter::GetCutoffFrequency() const
 void AudioLowPassFilter::SetCutoffFrequency(float hz)
 {
     m_LowpassLevelCustomCurve.Assign(nullptr, nullptr);
-    m_LowpassLevelCustomCurve.AddKeyAt(0.0f, std::clamp(hz / 21990.0f, 0.0f, 1.0f));
+    m_LowpassLevelCustomCurve.AddKeySmoothed(0.0f, std::clamp(hz / 21990.0f, 0.0f, 1.0f));
     Update();
 }
 

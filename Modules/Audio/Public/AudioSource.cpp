@@ -50,7 +50,7 @@ plat::audiokit::Vector ToKitVector(const Vector3f& v)
 void SetSingleKey(AnimationCurve& curve, float value)
 {
     curve.Assign(nullptr, nullptr);
-    curve.AddKeyAt(0.0f, value);
+    curve.AddKeySmoothed(0.0f, value);
 }
 
 void ClampSingleKey(AnimationCurve& curve, float low, float high)
@@ -145,9 +145,9 @@ AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
     , m_UserPaused(true)
     , m_EffectsVirtualized(false)
 {
-    m_PanLevelCustomCurve.AddKeyAt(0.0f, 1.0f);
-    m_ReverbZoneMixCustomCurve.AddKeyAt(0.0f, 1.0f);
-    m_SpreadCustomCurve.AddKeyAt(0.0f, 0.0f);
+    m_PanLevelCustomCurve.AddKeySmoothed(0.0f, 1.0f);
+    m_ReverbZoneMixCustomCurve.AddKeySmoothed(0.0f, 1.0f);
+    m_SpreadCustomCurve.AddKeySmoothed(0.0f, 0.0f);
 }
 
 void AudioSource::Reset()
@@ -180,16 +180,16 @@ void AudioSource::CheckConsistency()
     m_MaxDistance = std::max(m_MaxDistance, m_MinDistance + 0.000001f);
     if (m_RolloffCustomCurve.GetKeyCount() == 0)
     {
-        m_RolloffCustomCurve.AddKeyAt(0.0f, 1.0f);
-        m_RolloffCustomCurve.AddKeyAt(1.0f, 0.0f);
+        m_RolloffCustomCurve.AddKeySmoothed(0.0f, 1.0f);
+        m_RolloffCustomCurve.AddKeySmoothed(1.0f, 0.0f);
     }
     ClampSingleKey(m_RolloffCustomCurve, 0.0f, 1.0f);
     if (m_PanLevelCustomCurve.GetKeyCount() == 0)
-        m_PanLevelCustomCurve.AddKeyAt(0.0f, 0.0f);
+        m_PanLevelCustomCurve.AddKeySmoothed(0.0f, 0.0f);
     if (m_SpreadCustomCurve.GetKeyCount() == 0)
-        m_SpreadCustomCurve.AddKeyAt(0.0f, 0.0f);
+        m_SpreadCustomCurve.AddKeySmoothed(0.0f, 0.0f);
     if (m_ReverbZoneMixCustomCurve.GetKeyCount() == 0)
-        m_ReverbZoneMixCustomCurve.AddKeyAt(0.0f, 1.0f);
+        m_ReverbZoneMixCustomCurve.AddKeySmoothed(0.0f, 1.0f);
     ClampSingleKey(m_PanLevelCustomCurve, 0.0f, 1.0f);
     ClampSingleKey(m_SpreadCustomCurve, 0.0f, 1.0f);
     ClampSingleKey(m_ReverbZoneMixCustomCurve, 0.0f, 1.1f);

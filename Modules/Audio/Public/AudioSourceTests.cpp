@@ -233,7 +233,7 @@ TEST(AudioSourceSpatial, DistanceGainsMatchTheirModes)
 {
     AnimationCurve none;
     AnimationCurve flat;
-    flat.AddKeyAt(0.0f, 1.0f);
+    flat.AddKeySmoothed(0.0f, 1.0f);
     struct Case
     {
         int mode;

@@ -68,8 +68,8 @@ struct SerializeTraits<LineParameters>
         const float widest = startWidth >= endWidth ? startWidth : endWidth;
         data.widthMultiplier = widest > 1.0f ? widest : 1.0f;
         data.widthCurve.RemoveKeys(0, data.widthCurve.GetKeyCount());
-        data.widthCurve.AddKeyAt(0.0f, startWidth / data.widthMultiplier);
-        data.widthCurve.AddKeyAt(1.0f, endWidth / data.widthMultiplier);
+        data.widthCurve.AddKeySmoothed(0.0f, startWidth / data.widthMultiplier);
+        data.widthCurve.AddKeySmoothed(1.0f, endWidth / data.widthMultiplier);
         transfer.Transfer(startColor, "m_StartColor");
         transfer.Transfer(endColor, "m_EndColor");
         const auto toFloat = [](ColorRGBA32 c) { return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f); };
@@ -355,7 +355,7 @@ void ResetLineParameters(LineParameters& parameters)
 {
     parameters.widthMultiplier = 1.0f;
     parameters.widthCurve.RemoveKeys(0, parameters.widthCurve.GetKeyCount());
-    parameters.widthCurve.AddKeyAt(0.0f, 1.0f);
+    parameters.widthCurve.AddKeySmoothed(0.0f, 1.0f);
     parameters.colorGradient = Gradient();
     parameters.numCornerVertices = 0;
     parameters.numCapVertices = 0;

@@ -43,7 +43,7 @@ void LineRenderer_set_startWidth(ScriptingObjectPtr self, float width)
     LineParameters& parameters = SelfOf<LineRenderer>(self).GetParametersWritable();
     AnimationCurve& curve = parameters.widthCurve;
     if (curve.GetKeyCount() == 0)
-        curve.AddKeyAt(0.0f, 1.0f);
+        curve.AddKeySmoothed(0.0f, 1.0f);
     curve.GetKey(0).value = WidthValue(width, parameters);
     curve.InvalidateCache();
 }
@@ -56,7 +56,7 @@ void LineRenderer_set_endWidth(ScriptingObjectPtr self, float width)
     if (curve.GetKeyCount() >= 2)
         curve.GetKey(curve.GetKeyCount() - 1).value = value;
     else if (curve.GetKeyCount() == 0 || curve.GetKey(0).time != 1.0f)
-        curve.AddKeyAt(1.0f, value);
+        curve.AddKeySmoothed(1.0f, value);
     curve.InvalidateCache();
 }
 

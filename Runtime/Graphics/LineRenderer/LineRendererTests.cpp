@@ -252,7 +252,7 @@ TEST_F(LineRendererTests, BoundsComeFromThePointsPaddedByHalfTheWidthMultiplier)
     SetPoints(line, {{-1, 0, 0}, {3, 2, 0}});
     line.GetParametersWritable().widthMultiplier = 0.5f;
     // The curve does not widen the box.
-    line.GetParametersWritable().widthCurve.AddKeyAt(1.0f, 10.0f);
+    line.GetParametersWritable().widthCurve.AddKeySmoothed(1.0f, 10.0f);
     line.SetUseWorldSpace(false);
     line.UpdateTransformInfo();
     ExpectVector(Vector3f(1, 1, 0), line.GetTransformInfo().localAABB.m_Center, "local centre");
