@@ -7,6 +7,7 @@
 #include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/Shop.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
