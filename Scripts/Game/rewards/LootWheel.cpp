@@ -21,6 +21,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
+#include "Scripts/Game/common/KeyedList.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
