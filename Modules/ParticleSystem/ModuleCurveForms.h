@@ -2,7 +2,6 @@
 
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
-#include "Modules/ParticleSystem/ParticleRandom.h"
 
 #include <algorithm>
 #include <cmath>

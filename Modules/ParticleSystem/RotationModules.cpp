@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
+#include "Modules/ParticleSystem/ParticleRandom.h"
 
 #include <string>
 

@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
+#include "Modules/ParticleSystem/ParticleRandom.h"
 
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderData.h"

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/CallbackArray.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/UTF8.h"

@@ -11,6 +11,7 @@
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Modules/TextRendering/TextMeshCache.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptCall.h"

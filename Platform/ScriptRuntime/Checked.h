@@ -5,7 +5,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 
 // Managed arithmetic that C++ leaves undefined or unchecked: checked operations raise
 // OverflowException ("Arithmetic operation resulted in an overflow."), integer division by

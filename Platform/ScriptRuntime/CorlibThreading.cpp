@@ -1,5 +1,6 @@
 #include "Platform/ScriptRuntime/CorlibThreading.h"
 #include "Platform/Core/Sanitizers.h"
+#include "Platform/ScriptRuntime/Raise.h"
 
 #include <atomic>
 #include <mutex>

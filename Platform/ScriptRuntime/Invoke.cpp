@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"

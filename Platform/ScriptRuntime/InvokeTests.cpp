@@ -11,6 +11,8 @@
 #include "Platform/ScriptRuntime/Checked.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
 #include "Platform/ScriptRuntime/TestClasses.h"
 

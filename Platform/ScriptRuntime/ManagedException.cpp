@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/ScriptMacros.h"
+
+namespace System
+{
+class Exception;
+} // namespace System
 
 namespace plat::do2rur
 {

@@ -1,6 +1,7 @@
 #include "Runtime/2D/SpriteDrawing.h"
 #include "Runtime/2D/SpriteRendererAnimationBinding.h"
 #include "Runtime/2D/SpriteTesting.h"
+#include "Runtime/Misc/CallbackArray.h"
 
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/SceneCulling.h"

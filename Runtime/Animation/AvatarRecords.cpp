@@ -1,5 +1,7 @@
 #include "Runtime/Animation/AvatarRecords.h"
 
+#include "Runtime/Animation/ValueArray.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>

@@ -7,12 +7,13 @@
 
 #include "Runtime/Animation/HumanRig.h"
 #include "Runtime/Animation/MotionOutput.h"
-#include "Runtime/Animation/ValueArray.h"
 
 #include <cstdint>
 
 namespace vuzuriz::animation
 {
+struct ValueArray;
+
 using human::HandPose;
 using human::HumanPose;
 using human::HumanRig;

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AvatarRecords.h"
 #include "Runtime/Animation/AvatarRecordsTesting.h"
+#include "Runtime/Animation/ValueArray.h"
 
 #include <gtest/gtest.h>
 

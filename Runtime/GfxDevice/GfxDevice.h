@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/Math/VectorInt.h"
-#include "Runtime/Misc/CallbackArray.h"
 #include <pthread.h>
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -56,6 +55,9 @@ struct PluginCustomTextureUpdateParams
     int height = 0;
     int bytesPerPixel = 0;
 };
+template<class... Args>
+class CallbackArrayWith;
+using CallbackArray = CallbackArrayWith<>;
 struct AsyncReadbackRequest;
 struct ComputeProgram;
 struct ComputeKernelResources;

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/SplashScreen.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/CallbackArray.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Misc/WorkClock.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"

@@ -3,6 +3,7 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/CallbackArray.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerTesting.h"

@@ -1,3 +1,4 @@
+#include "Platform/Core/Process.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/EngineString.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/Core/Process.h"
 #include "Runtime/Allocator/LabelledAlloc.h"
 
 #include <algorithm>
@@ -13,6 +12,11 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+
+namespace plat
+{
+[[noreturn]] void Abort(const char* reason);
+}
 
 // The engine's growable array under a memory label. The top bit of the capacity word marks
 // memory the array does not own: it is never freed or reallocated, and the first growth moves

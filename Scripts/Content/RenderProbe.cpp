@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Layers.h"

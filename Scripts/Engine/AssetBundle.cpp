@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 
 namespace ZizavEngine
 {

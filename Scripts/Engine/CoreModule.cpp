@@ -1,6 +1,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/TrackedReference.h"

@@ -1,4 +1,5 @@
 #include "Scripts/Engine/Debug.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/ScriptConsole.h"
 
 #include "Platform/ScriptRuntime/Api.h"

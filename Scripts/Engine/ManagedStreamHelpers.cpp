@@ -1,6 +1,7 @@
 #include "Scripts/Engine/ManagedStreamHelpers.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 
 namespace ZizavEngine
 {

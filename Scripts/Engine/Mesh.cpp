@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Debug.h"
 
 #include <cstring>

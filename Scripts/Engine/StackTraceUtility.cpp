@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Metadata.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/ScriptText.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/NuboBehaviour.h"

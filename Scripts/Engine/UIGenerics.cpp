@@ -1,6 +1,7 @@
 #include "Scripts/Engine/UIGenerics.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/EventFunction.h"
 #include "Scripts/Engine/GenericDefinitions.h"

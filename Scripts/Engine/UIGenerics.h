@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/ZizavAction.h"
+
+namespace plat::do2rur
+{
+class AssemblyBuilder;
+}
 
 // Generic helpers of the canvas user-interface toolkit: an ordered set with constant-time
 // membership and position lookup, and pools of reusable objects and scratch lists. Main thread

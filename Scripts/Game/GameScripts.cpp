@@ -45,6 +45,7 @@
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/audio/MusicPlayer.h"
 #include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/race/RaceScripts.h"
 #include "Scripts/Game/leagues/GameCenterManager.h"
 #include "Scripts/Game/scene/BoolEventRelay.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Tessel/net/HttpTypes.h"
-
 #include <memory>
 #include <string>
 

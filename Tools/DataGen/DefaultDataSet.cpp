@@ -1,5 +1,6 @@
 #include "Tools/DataGen/DefaultDataSet.h"
 
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SceneManager.h"

@@ -1,5 +1,6 @@
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
 #include "Tools/DataGen/FontContent.h"

@@ -5,6 +5,7 @@
 #include "Content/Manifest/Desserts.h"
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include "Scripts/Engine/Transform.h"
 

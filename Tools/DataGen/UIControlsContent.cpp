@@ -1,5 +1,6 @@
 #include "Tools/DataGen/UIControlsContent.h"
 
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"

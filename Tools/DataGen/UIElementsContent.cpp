@@ -3,6 +3,7 @@
 #include "Content/Manifest/UIElements.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -1,5 +1,7 @@
 #include "mln/core/Timer.h"
 
+#include "Tessel/lang/EventProcessor.h"
+
 namespace mln
 {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Tessel/lang/EventProcessor.h"
+#include "Tessel/lang/Event.h"
+#include "Tessel/lang/Link.h"
 
 #include <functional>
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Platform/Testing/CloudServicesFake.h"
-#include "Tessel/io/PathName.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/lang/RecordingLogListener.h"
 #include "mln/core/AppDataTesting.h"

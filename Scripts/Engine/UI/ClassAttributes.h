@@ -4,6 +4,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/ToolAttributes.h"
 

@@ -1,3 +1,4 @@
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/EngineExceptions.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Transform.h"

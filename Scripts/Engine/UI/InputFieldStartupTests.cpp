@@ -8,6 +8,7 @@
 #include "Content/Manifest/UIElements.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/UI/TextInput.h"
 #include "Platform/UI/Touch.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Engine/UI/Toggle.h"
 
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"

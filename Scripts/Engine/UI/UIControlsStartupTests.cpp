@@ -7,6 +7,8 @@
 #include "Content/Manifest/UIControls.h"
 #include "Modules/UI/Canvas.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"

@@ -6,6 +6,7 @@
 #include "Classes/ShellMain.h"
 #include "Content/Manifest/UIElements.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Modules/UI/Canvas.h"
 #include "Runtime/2D/Sprite.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Engine/UI/VertexHelper.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Mesh.h"
 
 namespace ZizavEngine::UI

@@ -1,6 +1,7 @@
 #include "Scripts/Game/achievements/AchievementThresholdTable.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/KeyedList.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/Core/Json.h"
+#include "Platform/ScriptRuntime/Raise.h"
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"

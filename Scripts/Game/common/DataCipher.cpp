@@ -1,6 +1,7 @@
 #include "Scripts/Game/common/DataCipher.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 
 #include <openssl/evp.h>
 #include <openssl/sha.h>

@@ -8,6 +8,7 @@
 #include "Content/Manifest/NativeBridge.h"
 #include "Content/Manifest/Shaders.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"

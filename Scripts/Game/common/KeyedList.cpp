@@ -1,6 +1,7 @@
 #include "Scripts/Game/common/KeyedList.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 
 namespace Cobblecart
 {

@@ -1,6 +1,7 @@
 #include "Scripts/Game/common/ProtectedTextFile.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/ScriptRuntime/Metadata.h"
+#include "Platform/ScriptRuntime/Raise.h"
 
 namespace Cobblecart::binding_detail
 {

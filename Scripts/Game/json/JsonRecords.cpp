@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 
 namespace Cobblecart
 {

@@ -6,7 +6,6 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Game/race/CakeRaceTracks.h"
 
 // The level catalogue asset: the part prefabs every level builds with, the episodes with their
 // level records, the custom levels and the level sequence. One level record is one level: its
@@ -23,6 +22,7 @@ namespace Cobblecart
 {
 class AssetRef;
 class BasePart;
+class CakeRaceTrackSet;
 class LevelCatalogue;
 class SoundLibrary;
 class VariantSet;

@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/level/ObjectTextApplier.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 
@@ -339,6 +340,8 @@ std::vector<std::uint8_t> WriteLevelData(const std::vector<LevelNode>& nodes)
         PutNode(out, node);
     return out;
 }
+
+System::String* LevelLoader::get_ContentBundleName() { return levelData != nullptr ? levelData->sourceName : nullptr; }
 
 std::int32_t LevelLoader::Build(plat::do2rur::Array<std::uint8_t>* bytes, ZizavEngine::GameObject* parent)
 {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/content/AssetRef.h"
 
 // Builds a level's scenery at run time from its packed level-data file: a tree of groups and
 // prefab instances with their places, turns and scales; ground pieces get their fill and edge
@@ -14,6 +13,8 @@
 // file is little-endian; texts are length-prefixed UTF-8 with a 7-bit encoded length.
 namespace Cobblecart
 {
+class AssetRef;
+
 struct LevelMeshRecord
 {
     std::vector<float> vertices; // x, y pairs
@@ -86,7 +87,7 @@ public:
 
     static bool get_IsLoading() { return s_IsLoading; }
     // The content bundle the loading screen waits for before the level scene; null without one.
-    System::String* get_ContentBundleName() { return levelData != nullptr ? levelData->sourceName : nullptr; }
+    System::String* get_ContentBundleName();
     // Builds the file's nodes under the parent; the number of objects made, -1 for a file that
     // does not read (nothing is built then).
     std::int32_t Build(plat::do2rur::Array<std::uint8_t>* bytes, ZizavEngine::GameObject* parent);

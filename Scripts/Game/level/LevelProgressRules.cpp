@@ -2,6 +2,7 @@
 // levels, their stars, which are completed, open or locked, and whether the game is completed.
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
 
 #include "Content/Manifest/Level.h"
 #include "Scripts/Game/common/GenericSingleton.h"

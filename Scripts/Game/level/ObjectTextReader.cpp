@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/ObjectTextReader.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TextTrim.h"
 

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibThreading.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 #include <cstdlib>

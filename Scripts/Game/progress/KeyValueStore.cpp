@@ -2,6 +2,7 @@
 
 #include "Platform/Core/AtomicFile.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 
 #include <openssl/evp.h>
 #include <pugixml.hpp>

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/KeyedList.h"
 
 // The prize wheel: segments with prizes drawn from the game data's tables; a spin costs coins (the first is free and
 // each further one costs more), turns the wheel (WheelSpinner) to rest on a segment drawn by
@@ -16,6 +15,7 @@ class TextMesh;
 
 namespace Cobblecart
 {
+class KeyedList;
 class LootWheelSector;
 class LootWheelConfig;
 class LootWheelSegment;

@@ -1,5 +1,6 @@
 #include "Scripts/Game/rewards/WheelSpinner.h"
 
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Game/rewards/LootWheel.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // the order of the game data, and the level's outline collider and renderer switch.
 #include "Content/Manifest/Level.h"
 #include "Platform/ScriptRuntime/CorlibAsync.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Content/Manifest/Menus.h"

@@ -9,6 +9,8 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/level/LevelCatalogue.h"
+#include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Api.h"
-#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
 
 // A stored call kept by names: on the game object, the component of the type name, its method

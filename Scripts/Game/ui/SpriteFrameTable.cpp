@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/SpriteFrames.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/Backend/Api/BackendApiEvents.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,6 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Game/Backend/Api/BackendMessages.h"
-#include "Scripts/Game/Backend/Json/JsonCodec.h"
 
 namespace ZizavEngine::Events
 {

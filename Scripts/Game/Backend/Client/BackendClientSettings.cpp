@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Metadata.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SystemInfo.h"
 

@@ -8,6 +8,7 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/ScriptText.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"

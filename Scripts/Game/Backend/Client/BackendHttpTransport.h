@@ -5,6 +5,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Client/BackendCallRecord.h"
+#include "Scripts/Game/Backend/Json/JsonCodec.h"
 
 // The backend client's request core: the one connection (chosen once by the settings), the
 // held calls, the default headers, the client-wide request and failure events, the session

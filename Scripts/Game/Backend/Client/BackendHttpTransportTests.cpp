@@ -1,5 +1,6 @@
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Client/BackendThreadedConnection.h"
 

@@ -8,6 +8,7 @@
 
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
 
 namespace Cobblecart

@@ -10,6 +10,7 @@
 #include "Platform/ScriptRuntime/CorlibValueTypes.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/Backend/Json/ObjectJsonMapper.h"
 #include "Scripts/Game/Backend/Json/TypeAccess.h"
 #include "Scripts/Game/json/JsonDecoder.h"

@@ -9,6 +9,7 @@
 #include "Platform/ScriptRuntime/CorlibValueTypes.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/Backend/Client/BackendUtil.h"
 
 namespace Cobblecart
