@@ -210,13 +210,14 @@ TEST_F(QualitySettingsTests, ThePlayerPreferenceChoosesTheLevelAfterLoadingClamp
         settings->OnLoaded(0);
         EXPECT_EQ(expected, settings->GetCurrentIndex()) << stored;
     }
-    // Only an integer chooses the level: a real or a boolean another writer stored is ignored.
-    for (const plat::PropertyValue& other : {plat::PropertyValue(4.0), plat::PropertyValue(true)})
-    {
-        plat::UserDefaults::Standard().Set(kGraphicsQualityPreference, other);
-        settings->OnLoaded(0);
-        EXPECT_EQ(3, settings->GetCurrentIndex());
-    }
+    // A real another writer stored is ignored; a boolean is a char-typed number on the platform and
+    // reads as 0 or 1.
+    plat::UserDefaults::Standard().Set(kGraphicsQualityPreference, plat::PropertyValue(4.0));
+    settings->OnLoaded(0);
+    EXPECT_EQ(3, settings->GetCurrentIndex());
+    plat::UserDefaults::Standard().Set(kGraphicsQualityPreference, plat::PropertyValue(true));
+    settings->OnLoaded(0);
+    EXPECT_EQ(1, settings->GetCurrentIndex());
 }
 
 TEST_F(QualitySettingsTests, OnlyAnExpensiveChangeOfSamplesOrSwapIntervalRequestsTheResolution)
