@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -50,25 +51,34 @@ struct SerializationClasses
     ScriptingClassPtr exposedReference = nullptr;
 };
 
+// Looked up once the engine assembly is open: a class it lacks stays absent, and looking again
+// for each field walked every module assembly by name.
 const SerializationClasses& GetSerializationClasses()
 {
     static SerializationClasses classes;
-    if (classes.serializeField == nullptr)
-        classes.serializeField = FindClass("ZizavEngine.dll", "ZizavEngine", "SerializeField");
-    if (classes.serializePrivateVariables == nullptr)
-        classes.serializePrivateVariables = FindClass("ZizavEngine.dll", "ZizavEngine", "SerializePrivateVariables");
-    if (classes.callbackReceiver == nullptr)
+    static std::atomic<bool> complete {false};
+    static std::mutex lookingUp;
+    if (complete.load(std::memory_order_acquire))
+        return classes;
+    std::lock_guard<std::mutex> lock(lookingUp);
+    if (complete.load(std::memory_order_relaxed))
+        return classes;
+    SerializationClasses found;
+    found.serializeField = FindClass("ZizavEngine.dll", "ZizavEngine", "SerializeField");
+    found.serializePrivateVariables = FindClass("ZizavEngine.dll", "ZizavEngine", "SerializePrivateVariables");
+    found.callbackReceiver = FindClass("ZizavEngine.dll", "ZizavEngine", "ISerializationCallbackReceiver");
+    if (found.callbackReceiver != nullptr)
     {
-        classes.callbackReceiver = FindClass("ZizavEngine.dll", "ZizavEngine", "ISerializationCallbackReceiver");
-        classes.onBeforeSerialize = FindMethodByName(classes.callbackReceiver, "OnBeforeSerialize");
-        classes.onAfterDeserialize = FindMethodByName(classes.callbackReceiver, "OnAfterDeserialize");
+        found.onBeforeSerialize = FindMethodByName(found.callbackReceiver, "OnBeforeSerialize");
+        found.onAfterDeserialize = FindMethodByName(found.callbackReceiver, "OnAfterDeserialize");
     }
-    if (classes.multicastDelegate == nullptr)
-        classes.multicastDelegate = FindClass("mscorlib.dll", "System", "MulticastDelegate");
-    if (classes.fixedBuffer == nullptr)
-        classes.fixedBuffer = FindClass("mscorlib.dll", "System.Runtime.CompilerServices", "FixedBufferAttribute");
-    if (classes.exposedReference == nullptr)
-        classes.exposedReference = FindClass("ZizavEngine.dll", "ZizavEngine", "ExposedReference`1");
+    found.multicastDelegate = FindClass("mscorlib.dll", "System", "MulticastDelegate");
+    found.fixedBuffer = FindClass("mscorlib.dll", "System.Runtime.CompilerServices", "FixedBufferAttribute");
+    found.exposedReference = FindClass("ZizavEngine.dll", "ZizavEngine", "ExposedReference`1");
+    classes = found;
+    // Before the assemblies are open nothing is found: the next call looks again.
+    if (found.serializeField != nullptr && found.multicastDelegate != nullptr)
+        complete.store(true, std::memory_order_release);
     return classes;
 }
 
