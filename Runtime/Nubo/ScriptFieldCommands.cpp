@@ -75,11 +75,17 @@ const SerializationClasses& GetSerializationClasses()
     found.multicastDelegate = FindClass("mscorlib.dll", "System", "MulticastDelegate");
     found.fixedBuffer = FindClass("mscorlib.dll", "System.Runtime.CompilerServices", "FixedBufferAttribute");
     found.exposedReference = FindClass("ZizavEngine.dll", "ZizavEngine", "ExposedReference`1");
-    classes = found;
-    // Before the assemblies are open nothing is found: the next call looks again.
+    // Before the assemblies are open nothing is found: the next call looks again. The shared record is
+    // written once, before it is published; until then each thread reads its own copy.
     if (found.serializeField != nullptr && found.multicastDelegate != nullptr)
+    {
+        classes = found;
         complete.store(true, std::memory_order_release);
-    return classes;
+        return classes;
+    }
+    thread_local SerializationClasses partial;
+    partial = found;
+    return partial;
 }
 
 int32_t TypeCodeOfClass(ScriptingClassPtr klass)
