@@ -32,6 +32,14 @@ inline constexpr const char* kRewardsPanel = "RewardsPanel";
 inline constexpr const char* kSlotBarObject = "RewardSlotBar";
 inline constexpr const char* kSlotsFullText = "All slots full";
 inline constexpr const char* kAdBoxObject = "AdRewardBox";
+// The rewards button's mark for a box ready in a slot: the box's icons at its right end, shrunk
+// to the button, and a word that shows with them.
+inline constexpr const char* kSlotMarkObject = "RewardSlotMark";
+inline constexpr float kSlotMarkAt[3] = {1.7f, 0.35f, -0.3f};
+inline constexpr float kSlotMarkScale = 0.4f;
+inline constexpr const char* kSlotMarkBadge = "ReadyBadge";
+inline constexpr const char* kSlotMarkText = "Ready!";
+inline constexpr int kSlotCount = 4;
 // The box offered once while online: its claimed flag and the achievement of the social one.
 inline constexpr const char* kOnlineClaimedFlag = "cobblecart.rewards.onlineClaimed";
 inline constexpr const char* kOnlineAchievementPrefix = "cobblecart.rewards.social.";

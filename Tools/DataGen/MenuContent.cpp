@@ -1114,7 +1114,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     b.Button(Menus::kSettingsButton, Menus::kSettingsText, Vector3f(Menus::kSettingsButtonAt[0], Menus::kSettingsButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kOpenSettings);
     b.Button(Menus::kShopButton, Menus::kShopText, Vector3f(Menus::kShopButtonAt[0], Menus::kShopButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kShop);
     GameObject& dailyButton = b.Button(Menus::kDailyButton, Menus::kDailyText, Vector3f(Menus::kDailyButtonAt[0], Menus::kDailyButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kDaily);
-    b.Button(Manifest::Offers::kRewardsButton, Manifest::Offers::kRewardsText, Vector3f(Menus::kRewardsButtonAt[0], Menus::kRewardsButtonAt[1], 0), &main, &menu,
+    GameObject& rewardsButton = b.Button(Manifest::Offers::kRewardsButton, Manifest::Offers::kRewardsText, Vector3f(Menus::kRewardsButtonAt[0], Menus::kRewardsButtonAt[1], 0), &main, &menu,
         Cobblecart::MainMenu::kRewards);
     // The cake race's lobby, below the two rows.
     b.Button(Manifest::CakeRace::kLobbyButton, Manifest::CakeRace::kLobbyButtonText, Vector3f(Manifest::CakeRace::kLobbyButtonAt[0], Manifest::CakeRace::kLobbyButtonAt[1], 0), &main,
@@ -1147,6 +1147,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddCoinCounter(decorations, main);
     AddDailyLevelGate(decorations, main, dailyButton);
     AddMenuHiddenAcorn(decorations, main);
+    AddRewardSlotMark(decorations, rewardsButton);
 
     GameObject& settings = MenuPanel(b, Menus::kSettingsPanel, Menus::kSettingsText, 0.0f);
     b.Button(Menus::kSoundToggle, Menus::kSoundOnText, Vector3f(0, 0.5f, 0), &settings, &menu, Cobblecart::MainMenu::kToggleSound);

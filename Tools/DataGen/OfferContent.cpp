@@ -13,6 +13,7 @@
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
 #include "Scripts/Game/rewards/RewardItemView.h"
+#include "Scripts/Game/rewards/RewardSlotIndicator.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 
 namespace
@@ -63,7 +64,7 @@ void AddRewardsPanelContent(DailyMenuAuthoring& a, GameObject& panel)
 {
     GameObject& barObject = a.make(OfferTexts::kSlotBarObject, Vector3f(0, 0.9f, -0.1f), &panel);
     auto& bar = AttachMenuScript<Cobblecart::RewardBoxSlotBar>(a, barObject);
-    bar.slotCount = 4;
+    bar.slotCount = OfferTexts::kSlotCount;
     bar.slotSpacing = 2.2f;
     GameObject& full = a.label("FullIndicator", OfferTexts::kSlotsFullText, Vector3f(0, 1.4f, -0.3f), &barObject, 0.5f, true);
     bar.fullIndicator = OfferWrap(full);
@@ -71,4 +72,16 @@ void AddRewardsPanelContent(DailyMenuAuthoring& a, GameObject& panel)
     GameObject& model = a.make("Model", Vector3f(0, 0, 0), &boxObject);
     auto& box = AttachMenuScript<Cobblecart::AdRewardBox>(a, boxObject);
     box.modelParent = OfferTransformOf(model);
+}
+
+void AddRewardSlotMark(DailyMenuAuthoring& a, GameObject& button)
+{
+    GameObject& markObject = a.make(OfferTexts::kSlotMarkObject, Vector3f(OfferTexts::kSlotMarkAt[0], OfferTexts::kSlotMarkAt[1], OfferTexts::kSlotMarkAt[2]), &button);
+    markObject.GetTransform().SetLocalScale(Vector3f(OfferTexts::kSlotMarkScale, OfferTexts::kSlotMarkScale, 1.0f));
+    auto& mark = AttachMenuScript<Cobblecart::RewardSlotIndicator>(a, markObject);
+    mark.slotCount = OfferTexts::kSlotCount;
+    // Shown only with the icons.
+    GameObject& badge = a.label(OfferTexts::kSlotMarkBadge, OfferTexts::kSlotMarkText, Vector3f(0, -1.2f, -0.2f), &markObject, 1.2f, false);
+    badge.SetActive(false);
+    mark.indicator = OfferWrap(badge);
 }

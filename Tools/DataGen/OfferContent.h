@@ -14,3 +14,6 @@ void MakeRewardLibrary(RewardContentKit& kit, GameObject& holder, Cobblecart::Le
 // The main menu's rewards panel: the slot bar (its slots come from the data set's slot piece
 // when the menu runs) with its full indicator, and the box offered for a video.
 void AddRewardsPanelContent(DailyMenuAuthoring& authoring, GameObject& panel);
+
+// The rewards button's mark: a box's icons and a word while a slot holds a ready box.
+void AddRewardSlotMark(DailyMenuAuthoring& authoring, GameObject& button);

@@ -1078,4 +1078,69 @@ TEST_F(GameRewardsStartup, ASlotIndicatorShowsTheReadyBoxIconsOrWaitsForTheSoone
         clear();
     }));
 }
+TEST_F(GameRewardsStartup, TheRewardsButtonShowsAReadyBoxEachTimeTheMenuComesBackAndDropsItOnceTaken)
+{
+    using Cobblecart::GameProgress;
+    using Cobblecart::RewardBoxSlotBar;
+    namespace Offers = Manifest::Offers;
+    Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
+    ASSERT_NE(nullptr, menu);
+    ZizavEngine::Transform* button = menu->mainPanel->get_transform()->Find(System::String::New(Offers::kRewardsButton));
+    ASSERT_NE(nullptr, button);
+    ZizavEngine::Transform* markObject = button->Find(System::String::New(Offers::kSlotMarkObject));
+    ASSERT_NE(nullptr, markObject);
+    auto* mark = Cobblecart::GetComponentOf<Cobblecart::RewardSlotIndicator>(markObject->get_gameObject());
+    ASSERT_NE(nullptr, mark);
+    EXPECT_EQ(Offers::kSlotCount, mark->slotCount);
+    ASSERT_NE(nullptr, mark->indicator);
+    EXPECT_TRUE(mark->indicator->get_transform()->IsChildOf(markObject));
+    EXPECT_EQ(button->get_gameObject()->get_layer(), markObject->get_gameObject()->get_layer());
+
+    Cobblecart::ServerClock* clock = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance(); }));
+    ASSERT_NE(nullptr, clock);
+    if (!clock->IsLoaded())
+    {
+        ASSERT_EQ(clock, SyncedClock(kRewardServerStart));
+    }
+    const auto clear = [&] {
+        for (int i = 0; i < Offers::kSlotCount; ++i)
+        {
+            GameProgress::DeleteKey(RewardBoxSlotBar::SlotKey(i));
+            clock->RemoveTimer(System::String::New(RewardBoxSlotBar::SlotKey(i).c_str()));
+        }
+    };
+    // The player looks into the rewards panel and comes back to the main panel, which wakes the mark.
+    const auto visitRewards = [&] {
+        ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kRewards, 0); }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_TRUE(menu->rewardsPanel->get_activeSelf());
+        ASSERT_TRUE(PressKey(27));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        ASSERT_TRUE(menu->mainPanel->get_activeSelf());
+    };
+    const auto icons = [&] { return markObject->get_childCount() - 1; };
+    const std::string ready = Cobblecart::RewardSlotStateName(Cobblecart::kSlotReady);
+
+    // Nothing ready: the button wears nothing.
+    ASSERT_TRUE(s_Harness->Step(clear));
+    visitRewards();
+    EXPECT_FALSE(mark->indicator->get_activeSelf());
+    EXPECT_EQ(0, icons());
+
+    // A box ready in a slot: its two visuals and the word, however often the menu comes back.
+    ASSERT_TRUE(s_Harness->Step([&] { GameProgress::SetString(RewardBoxSlotBar::SlotKey(2), ready + "," + Cobblecart::RewardBoxTypeName(1)); }));
+    for (int visit = 0; visit < 3; ++visit)
+    {
+        visitRewards();
+        EXPECT_TRUE(mark->indicator->get_activeSelf()) << visit;
+        EXPECT_EQ(2, icons()) << visit;
+    }
+
+    // The box taken: the mark drops its icons and hides the word.
+    ASSERT_TRUE(s_Harness->Step(clear));
+    visitRewards();
+    EXPECT_FALSE(mark->indicator->get_activeSelf());
+    EXPECT_EQ(0, icons());
+}
 }

@@ -14,6 +14,8 @@
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
 #include "Scripts/Game/rewards/RewardBoxTable.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Transform.h"
 
 namespace Cobblecart
 {
@@ -89,6 +91,9 @@ void RewardSlotIndicator::RefreshThunk(System::Object* target)
 
 void RewardSlotIndicator::Refresh()
 {
+    // A menu object is enabled again each time its panel comes back: what it showed before
+    // goes first, so the icons neither pile up nor outlive a box already taken.
+    ClearShown();
     std::int32_t slot = -1;
     if (FindReadySlot(slot))
         ShowReward(ReadRewardKind(slot));
@@ -137,6 +142,19 @@ bool RewardSlotIndicator::FindSoonestSlot(std::int32_t& index)
         }
     }
     return index >= 0;
+}
+
+void RewardSlotIndicator::ClearShown()
+{
+    ZizavEngine::Transform* own = get_transform();
+    for (std::int32_t i = own->get_childCount() - 1; i >= 0; --i)
+    {
+        ZizavEngine::GameObject* child = own->GetChild(i)->get_gameObject();
+        if (child != indicator)
+            ZizavEngine::Object::Destroy(child);
+    }
+    if (IsAlive(indicator))
+        indicator->SetActive(false);
 }
 
 std::int32_t RewardSlotIndicator::ReadRewardKind(std::int32_t slot)

@@ -30,6 +30,8 @@ public:
     DO2RUR_METHOD(OnDestroy)
 
     void Refresh();
+    // Removes the icons under the object (all children but the indicator) and hides the indicator.
+    void ClearShown();
     bool FindReadySlot(std::int32_t& index);
     bool FindSoonestSlot(std::int32_t& index);
     // The box type named by the slot's record; -1 when the record has no second field or
