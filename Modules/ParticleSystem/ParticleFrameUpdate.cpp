@@ -46,7 +46,7 @@ struct ParticleUpdateJob
 
 void ParticleFrameUpdate::Update()
 {
-    ActiveParticleSystems& active = Active();
+    ActiveParticleSystems& active = ActiveParticleSystems::Get();
     ParticleTransformTracking::RefreshChangedTransforms();
     if (TimeManager* time = GetTimeManagerPtr())
     {
@@ -89,7 +89,7 @@ void ParticleFrameUpdate::Update()
 
 void ParticleFrameUpdate::ScheduleList(const std::vector<ParticleScheduleEntry>& list, bool shared, JobBatcher& batch)
 {
-    ActiveParticleSystems& active = Active();
+    ActiveParticleSystems& active = ActiveParticleSystems::Get();
     const float maximumStep = MaximumParticleStep();
     // Every system of the list plays before any job runs: a parent's job spawns only into
     // playing children.
@@ -185,7 +185,7 @@ void ParticleFrameUpdate::ShareCollisionBudget(const std::vector<ParticleSystem*
 
 void ParticleFrameUpdate::Finish()
 {
-    ActiveParticleSystems& active = Active();
+    ActiveParticleSystems& active = ActiveParticleSystems::Get();
     for (size_t i = 0; i < active.systems.size();)
     {
         ParticleSystem* system = active.systems[i];

@@ -20,9 +20,7 @@
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNode.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Allocator/LabelledAlloc.h"
@@ -35,86 +33,13 @@
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
-#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 IMPLEMENT_OBJECT_CLASS(ParticleSystem)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
-
-namespace particlesystem_internal
-{
-ParticleModuleState s_Module;
-
-ActiveParticleSystems& Active()
-{
-    if (s_Module.active == nullptr)
-    {
-        s_Module.active = new ActiveParticleSystems();
-        s_Module.active->systems.reserve(32);
-        const uint32_t s = static_cast<uint32_t>(time(nullptr));
-        s_Module.active->random.x = s;
-        s_Module.active->random.y = s * 1812433253u + 1u;
-        s_Module.active->random.z = s * 88293849u + 1812433254u;
-        s_Module.active->random.w = s * 1790253981u + 1900727103u;
-    }
-    return *s_Module.active;
-}
-
-void RecordRenderPreparation(int slot, uint32_t deviceFence, const JobFence& jobs)
-{
-    RenderPreparationSlot& kept = Active().renderPreparation[slot];
-    CompleteFence(kept.jobFence);
-    kept.hasDeviceFence = true;
-    kept.deviceFence = deviceFence;
-    kept.jobFence = jobs;
-}
-
-void CompleteRenderPreparations()
-{
-    if (s_Module.active == nullptr)
-        return;
-    for (RenderPreparationSlot& slot : s_Module.active->renderPreparation)
-    {
-        if (!slot.hasDeviceFence)
-            continue;
-        if (IsGfxDevice())
-            GetGfxDevice().WaitOnCPUFence(slot.deviceFence);
-        slot.hasDeviceFence = false;
-        slot.deviceFence = 0;
-        CompleteFence(slot.jobFence);
-    }
-}
-
-float FrameDelta(const ParticleSystemSettings& settings)
-{
-    return settings.useUnscaledTime ? Active().unscaledDeltaTime : Active().deltaTime;
-}
-
-float FixedStep(const ParticleSystemSettings& settings)
-{
-    TimeManager* time = GetTimeManagerPtr();
-    if (time == nullptr)
-        return 0.02f;
-    return settings.useUnscaledTime ? time->GetFixedUnscaledDeltaTime() : time->GetFixedDeltaTime();
-}
-
-float MaximumParticleStep()
-{
-    TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetMaximumParticleTimestep() : TimeManager::kDefaultMaximumParticleTimestep;
-}
-
-double EngineTime()
-{
-    TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetCurTime() : 0.0;
-}
-}
 
 using namespace particlesystem_internal;
 
@@ -139,7 +64,7 @@ void InitializeParticleSystemModule()
 {
     // Older data named the simulation speed "speed".
     RegisterRenamedField("ParticleSystem", "speed", "simulationSpeed");
-    Active();
+    ActiveParticleSystems::Get();
     InitializeParticleSystemPropertyBinding();
     InitializeShapeMeshMessages();
     RegisterParticleSystemInternalCalls();
@@ -153,11 +78,7 @@ void InitializeParticleSystemModule()
         cullLights.Register(&ParticleSystem::AddParticleLights, nullptr, nullptr);
     if (GetIParticleSystem() == nullptr)
         SetIParticleSystem(ZIZAV_NEW(ParticlesModule, kMemParticles)());
-    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    s_Module.trsInterest = dispatch.RegisterSystem("gParticleSystemTRSInterest", TransformChangeDispatch::kTRSBits);
-    s_Module.lateTrsInterest = dispatch.RegisterSystem("gParticleSystemLateTRSInterest", TransformChangeDispatch::kTRSBits);
-    s_Module.hierarchyInterest = GetTransformHierarchyChangeDispatch().RegisterSystem(
-        "gParticleSystemHierarchyInterest", TransformHierarchyChangeDispatch::kInterestedInChildHierarchy, &ParticleTransformTracking::OnHierarchyChanged);
+    ParticleTransformTracking::RegisterInterests();
 }
 
 void CleanupParticleSystemModule()
@@ -169,29 +90,19 @@ void CleanupParticleSystemModule()
     IParticleSystem* installed = GetIParticleSystem();
     ZIZAV_DELETE(installed, kMemParticles);
     SetIParticleSystem(nullptr);
-    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    if (s_Module.trsInterest >= 0)
-        dispatch.UnregisterSystem(s_Module.trsInterest);
-    if (s_Module.lateTrsInterest >= 0)
-        dispatch.UnregisterSystem(s_Module.lateTrsInterest);
-    s_Module.trsInterest = s_Module.lateTrsInterest = -1;
-    if (s_Module.hierarchyInterest >= 0)
-        GetTransformHierarchyChangeDispatch().UnregisterSystem(s_Module.hierarchyInterest);
-    s_Module.hierarchyInterest = -1;
+    ParticleTransformTracking::UnregisterInterests();
     CleanupParticleSystemPropertyBinding();
-    if (s_Module.active != nullptr && s_Module.active->systems.empty())
-    {
-        CompleteRenderPreparations();
-        delete s_Module.active;
-        s_Module.active = nullptr;
-    }
+    ActiveParticleSystems* active = ActiveParticleSystems::Find();
+    if (active != nullptr && active->systems.empty())
+        ActiveParticleSystems::Destroy();
 }
 
 void ParticleSystem::AddParticleLights(const LightCullingContext& context, ActiveLightList& out, int* count, int kind)
 {
-    if (s_Module.active == nullptr)
+    ActiveParticleSystems* active = ActiveParticleSystems::Find();
+    if (active == nullptr)
         return;
-    for (ParticleSystem* system : s_Module.active->systems)
+    for (ParticleSystem* system : active->systems)
     {
         system->WaitForUpdateJob();
         GameObject* object = system->GetGameObjectPtr();
@@ -212,12 +123,12 @@ void ParticleSystem::FinishFrame()
 
 void ParticleSystem::SetUpdatesOnMainThread(bool mainThread)
 {
-    Active().mainThreadUpdates = mainThread;
+    ActiveParticleSystems::Get().mainThreadUpdates = mainThread;
 }
 
 int ParticleSystem::ActiveCount()
 {
-    return static_cast<int>(Active().systems.size());
+    return static_cast<int>(ActiveParticleSystems::Get().systems.size());
 }
 
 ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
@@ -243,10 +154,11 @@ ParticleSystem::~ParticleSystem()
     // Nothing is told of the update of a system being destroyed.
     WaitForUpdateJob();
     // A parent's update job may be spawning into this system, and its list still names it.
-    if (m_Playback->updatedAsSubEmitter && s_Module.active != nullptr)
+    ActiveParticleSystems* active = ActiveParticleSystems::Find();
+    if (m_Playback->updatedAsSubEmitter && active != nullptr)
     {
         CompleteAllJobs();
-        for (ParticleSystem* system : s_Module.active->systems)
+        for (ParticleSystem* system : active->systems)
             system->m_SubEmitters->Forget(*this);
     }
     RemoveFromActiveList();
@@ -334,7 +246,7 @@ void ParticleSystem::CompletePendingUpdate(bool completeRenderJobs)
 
 void ParticleSystem::CompleteAllJobs()
 {
-    for (ParticleSystem* system : Active().systems)
+    for (ParticleSystem* system : ActiveParticleSystems::Get().systems)
         system->WaitForUpdateJob();
 }
 
@@ -342,16 +254,17 @@ void ParticleSystem::AddToActiveList()
 {
     if (m_ActiveIndex >= 0)
         return;
-    ActiveParticleSystems& active = Active();
+    ActiveParticleSystems& active = ActiveParticleSystems::Get();
     m_ActiveIndex = static_cast<int>(active.systems.size());
     active.systems.push_back(this);
 }
 
 void ParticleSystem::RemoveFromActiveList()
 {
-    if (m_ActiveIndex < 0 || s_Module.active == nullptr)
+    ActiveParticleSystems* active = ActiveParticleSystems::Find();
+    if (m_ActiveIndex < 0 || active == nullptr)
         return;
-    std::vector<ParticleSystem*>& systems = s_Module.active->systems;
+    std::vector<ParticleSystem*>& systems = active->systems;
     // The next system moves into the position; order is kept.
     systems.erase(systems.begin() + m_ActiveIndex);
     for (size_t i = static_cast<size_t>(m_ActiveIndex); i < systems.size(); ++i)
@@ -475,7 +388,7 @@ void ParticleSystem::PlaySelf(bool fromEngine)
     if (restart)
     {
         if (m_Settings->autoRandomSeed)
-            m_Settings->randomSeed = static_cast<int32_t>(Active().random.Next());
+            m_Settings->randomSeed = static_cast<int32_t>(ActiveParticleSystems::Get().random.Next());
         playback.playState = 1;
         playback.time = 0.0f;
         playback.loopCount = 0;
@@ -879,7 +792,7 @@ void ParticleSystem::Reset()
     Super::Reset();
     WaitForUpdateJob();
     m_Settings->Reset();
-    m_Settings->randomSeed = static_cast<int32_t>(Active().random.Next());
+    m_Settings->randomSeed = static_cast<int32_t>(ActiveParticleSystems::Get().random.Next());
     m_Modules->initial.Reset();
     m_Modules->emission.Reset();
     m_Modules->inheritVelocity.Reset();

@@ -886,10 +886,10 @@ TEST_F(ParticleSystemTests, TheUpdateAndADeactivationWaitForTheRenderersPreparat
     EXPECT_EQ(1, replacedRuns);
     ScheduleJob(trails, &MarkJob::Run, &trailRuns);
     RecordRenderPreparation(ActiveParticleSystems::kTrailSlot, device.InsertCPUFence(), trails);
-    const RenderPreparationSlot* slots = Active().renderPreparation;
+    const RenderPreparationSlot* slots = ActiveParticleSystems::Get().renderPreparation;
     EXPECT_TRUE(slots[0].hasDeviceFence && slots[1].hasDeviceFence);
     EXPECT_EQ(2u, slots[0].deviceFence);
-    Active().deltaTime = Active().unscaledDeltaTime = 0.02f;
+    ActiveParticleSystems::Get().deltaTime = ActiveParticleSystems::Get().unscaledDeltaTime = 0.02f;
     ParticleSystem::UpdateAll();
     EXPECT_EQ((std::vector<uint32_t> {2, 3}), device.waited);
     EXPECT_EQ(1, geometryRuns);
@@ -929,8 +929,8 @@ TEST_F(ParticleSystemTests, ABoundWriteWaitsForTheRenderersPreparationsAndAReadD
     JobFence geometry;
     ScheduleJob(geometry, &MarkJob::Run, &geometryRuns);
     RecordRenderPreparation(ActiveParticleSystems::kGeometrySlot, device.InsertCPUFence(), geometry);
-    Active().deltaTime = Active().unscaledDeltaTime = 0.0f;
-    const RenderPreparationSlot& slot = Active().renderPreparation[ActiveParticleSystems::kGeometrySlot];
+    ActiveParticleSystems::Get().deltaTime = ActiveParticleSystems::Get().unscaledDeltaTime = 0.0f;
+    const RenderPreparationSlot& slot = ActiveParticleSystems::Get().renderPreparation[ActiveParticleSystems::kGeometrySlot];
     binding.GetFloatValue(speed);
     EXPECT_TRUE(slot.hasDeviceFence);
     EXPECT_TRUE(device.waited.empty());
@@ -951,8 +951,8 @@ TEST_F(ParticleSystemTests, TheRegisteredModuleIsInstalledAsTheEnginesParticleIn
     // Through the interface, a scheduled update is finished with its main-thread completion.
     ParticleSystem& system = System(100.0f);
     system.Play(false);
-    particlesystem_internal::Active().deltaTime = 0.1f;
-    particlesystem_internal::Active().unscaledDeltaTime = 0.1f;
+    particlesystem_internal::ActiveParticleSystems::Get().deltaTime = 0.1f;
+    particlesystem_internal::ActiveParticleSystems::Get().unscaledDeltaTime = 0.1f;
     ParticleSystem::UpdateAll();
     GetIParticleSystem()->CompleteUpdateJobs();
     EXPECT_EQ(10, system.GetParticles().Count());

@@ -414,8 +414,8 @@ TEST_F(SubEmitterTests, ASystemTwoParentsSpawnIntoTakesBothSpawnsAndMovesOncePer
 // The frame's update: every listed system is scheduled, each sub-emitter after its parents.
 void UpdateFrame(float dt)
 {
-    particlesystem_internal::Active().deltaTime = dt;
-    particlesystem_internal::Active().unscaledDeltaTime = dt;
+    particlesystem_internal::ActiveParticleSystems::Get().deltaTime = dt;
+    particlesystem_internal::ActiveParticleSystems::Get().unscaledDeltaTime = dt;
     ParticleSystem::UpdateAll();
     ParticleSystem::FinishFrame();
 }
