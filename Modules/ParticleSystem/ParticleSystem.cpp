@@ -10,6 +10,7 @@
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
+#include "Modules/ParticleSystem/ParticleSystemHierarchy.h"
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 #include "Modules/ParticleSystem/ParticleCulling.h"
 #include "Modules/ParticleSystem/ParticleTransformTracking.h"
@@ -272,17 +273,6 @@ void ParticleSystem::RemoveFromActiveList()
     m_ActiveIndex = -1;
 }
 
-template<class Visitor>
-void ParticleSystem::ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit)
-{
-    if (GameObject* object = transform.GetGameObjectPtr())
-        if (ParticleSystem* system = object->QueryComponent<ParticleSystem>())
-            visit(*system);
-    if (withChildren)
-        for (int i = 0; i < transform.GetChildCount(); ++i)
-            ForEachInHierarchy(transform.GetChild(i), true, visit);
-}
-
 void ParticleSystem::ResetPerPlayState()
 {
     m_Modules->initial.ResetSeed(static_cast<uint32_t>(m_Settings->randomSeed));
@@ -299,81 +289,12 @@ void ParticleSystem::DrawStartDelay()
     m_Playback->delayRemaining = std::max(m_Settings->startDelay.Evaluate(0.0f, random.NextFloat()), 0.0f);
 }
 
-template<class OnSubEmitter>
-bool ParticleSystem::ListSubEmitters(dynamic_array<ParticleSystem*>& handled, OnSubEmitter&& onSubEmitter)
-{
-    WaitForUpdateJob();
-    const bool listed = std::find(handled.begin(), handled.end(), this) != handled.end();
-    const SubModule& sub = m_Modules->sub;
-    const int capacity = sub.enabled ? sub.GetSubEmittersCount() : 0;
-    if (capacity == 0)
-        return listed;
-    std::vector<ParticleSystem*> systems(static_cast<size_t>(capacity));
-    std::vector<int32_t> properties(static_cast<size_t>(capacity));
-    int births = 0, collisions = 0, deaths = 0;
-    const int n = sub.GetSubEmitters(systems.data(), properties.data(), births, collisions, deaths);
-    for (int i = 0; i < n; ++i)
-    {
-        ParticleSystem& child = *systems[static_cast<size_t>(i)];
-        if (&child == this)
-            continue;
-        child.WaitForUpdateJob();
-        onSubEmitter(child);
-        if (std::find(handled.begin(), handled.end(), &child) == handled.end())
-            handled.push_back(&child);
-    }
-    return listed;
-}
-
-dynamic_array<ParticleSystem*> ParticleSystem::HierarchyList()
-{
-    dynamic_array<ParticleSystem*> list(kMemTempAlloc);
-    list.reserve(32);
-    return list;
-}
-
-void ParticleSystem::PlayHierarchy(Transform& transform, bool withChildren, dynamic_array<ParticleSystem*>& handled)
-{
-    ForEachInHierarchy(transform, withChildren, [&handled](ParticleSystem& system) {
-        if (system.ListSubEmitters(handled, [](ParticleSystem&) {}))
-            system.RefreshMatrices();
-        else
-            system.PlaySelf(true);
-    });
-}
-
-void ParticleSystem::StopHierarchy(Transform& transform, bool withChildren, int behavior, dynamic_array<ParticleSystem*>& handled)
-{
-    ForEachInHierarchy(transform, withChildren, [&handled, behavior](ParticleSystem& system) {
-        const bool listed = system.ListSubEmitters(handled, [behavior](ParticleSystem& sub) {
-            if (behavior == kStopEmittingAndClear)
-                sub.StopSelf(kStopEmittingAndClear);
-        });
-        if (!listed)
-            system.StopSelf(behavior);
-    });
-}
-
-void ParticleSystem::SimulateHierarchy(Transform& transform, float t, bool withChildren, int flags, dynamic_array<ParticleSystem*>& handled)
-{
-    const bool restart = (flags & kSimulateRestart) != 0;
-    const bool fixedTimeStep = (flags & kSimulateFixedTimeStep) != 0;
-    ForEachInHierarchy(transform, withChildren, [&handled, t, restart, fixedTimeStep](ParticleSystem& system) {
-        const bool listed = system.ListSubEmitters(handled, [restart, fixedTimeStep](ParticleSystem& sub) {
-            if (restart)
-                sub.SimulateSelf(0.0f, true, fixedTimeStep);
-        });
-        if (!listed)
-            system.SimulateSelf(t, restart, fixedTimeStep);
-    });
-}
-
 void ParticleSystem::Play(bool withChildren)
 {
     if (GameObject* object = GetGameObjectPtr())
     {
-        dynamic_array<ParticleSystem*> handled = HierarchyList();
-        PlayHierarchy(object->GetTransform(), withChildren, handled);
+        dynamic_array<ParticleSystem*> handled = ParticleSystemHierarchy::List();
+        ParticleSystemHierarchy::Play(object->GetTransform(), withChildren, handled);
     }
 }
 
@@ -455,8 +376,8 @@ void ParticleSystem::Stop(bool withChildren, int behavior)
 {
     if (GameObject* object = GetGameObjectPtr())
     {
-        dynamic_array<ParticleSystem*> handled = HierarchyList();
-        StopHierarchy(object->GetTransform(), withChildren, behavior, handled);
+        dynamic_array<ParticleSystem*> handled = ParticleSystemHierarchy::List();
+        ParticleSystemHierarchy::Stop(object->GetTransform(), withChildren, behavior, handled);
     }
 }
 
@@ -473,10 +394,7 @@ void ParticleSystem::StopSelf(int behavior)
 void ParticleSystem::Clear(bool withChildren)
 {
     if (GameObject* object = GetGameObjectPtr())
-        ForEachInHierarchy(object->GetTransform(), withChildren, [](ParticleSystem& system) {
-            system.WaitForUpdateJob();
-            system.ClearSelf();
-        });
+        ParticleSystemHierarchy::Clear(object->GetTransform(), withChildren);
 }
 
 void ParticleSystem::ClearSelf()
@@ -499,8 +417,8 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
 {
     if (GameObject* object = GetGameObjectPtr())
     {
-        dynamic_array<ParticleSystem*> handled = HierarchyList();
-        SimulateHierarchy(object->GetTransform(), t, withChildren, (restart ? kSimulateRestart : 0) + (fixedTimeStep ? kSimulateFixedTimeStep : 0), handled);
+        dynamic_array<ParticleSystem*> handled = ParticleSystemHierarchy::List();
+        ParticleSystemHierarchy::Simulate(object->GetTransform(), t, withChildren, (restart ? kSimulateRestart : 0) + (fixedTimeStep ? kSimulateFixedTimeStep : 0), handled);
     }
 }
 
@@ -703,19 +621,7 @@ void ParticleSystem::SetPlayOnAwake(bool value)
             break;
         top = parent;
     }
-    ApplyPlayOnAwakeDown(*top, value);
-}
-
-void ParticleSystem::ApplyPlayOnAwakeDown(Transform& transform, bool value)
-{
-    GameObject* object = transform.GetGameObjectPtr();
-    ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
-    if (system == nullptr)
-        return;
-    system->WaitForUpdateJob();
-    system->m_Settings->playOnAwake = value;
-    for (int i = 0; i < transform.GetChildCount(); ++i)
-        ApplyPlayOnAwakeDown(transform.GetChild(i), value);
+    ParticleSystemHierarchy::ApplyPlayOnAwakeDown(*top, value);
 }
 
 void ParticleSystem::SetStartLifetime(float value)

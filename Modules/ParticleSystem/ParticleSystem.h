@@ -57,14 +57,6 @@ public:
     // A simulate of no time without restart: the system stays where it is, paused.
     void Pause(bool withChildren) { Simulate(0.0f, withChildren, false, false); }
     void Clear(bool withChildren);
-    // The system on the transform and, with children, every system below it in child order.
-    // Each visited system lists the sub-emitters of its enabled sub-emitter module in
-    // `handled`: a listed system is driven by its parent and not played (only its transform
-    // data is refreshed), stopped or simulated by itself. A stop with behaviour 0 stops and
-    // clears each listed sub-emitter; a simulate with kSimulateRestart restarts each at time 0.
-    static void PlayHierarchy(Transform& transform, bool withChildren, dynamic_array<ParticleSystem*>& handled);
-    static void StopHierarchy(Transform& transform, bool withChildren, int behavior, dynamic_array<ParticleSystem*>& handled);
-    static void SimulateHierarchy(Transform& transform, float t, bool withChildren, int flags, dynamic_array<ParticleSystem*>& handled);
     void Emit(int count);
     bool IsPlaying();
     bool IsPaused();
@@ -144,6 +136,7 @@ private:
     friend class ParticleCollisionMessages;
     friend class ParticleCulling;
     friend class ParticleTransformTracking;
+    friend class ParticleSystemHierarchy;
 
     void PlaySelf(bool fromEngine);
     void StopSelf(int behavior);
@@ -153,7 +146,6 @@ private:
     void DrawStartDelay();
     // The late form keeps the simulation matrix (and the emitter position) the update used.
     void RefreshMatrices(bool late = false);
-    static void ApplyPlayOnAwakeDown(Transform& transform, bool value);
     void RecomputeBounds();
     // Main thread: what the update needs of the renderer (the job never reads the component).
     void TakeRendererSettings();
@@ -198,15 +190,6 @@ private:
     ParticleTransformTracking* m_TransformTracking = nullptr;
     // Updated this frame, by a job or on the main thread.
     bool m_UpdateScheduled = false;
-
-    template<class Visitor>
-    static void ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit);
-    // A hierarchy walk's turn: whether a system visited before listed this one; lists this
-    // one's sub-emitters, each handed to `onSubEmitter` first.
-    template<class OnSubEmitter>
-    bool ListSubEmitters(dynamic_array<ParticleSystem*>& handled, OnSubEmitter&& onSubEmitter);
-    // The scratch list of a hierarchy call.
-    static dynamic_array<ParticleSystem*> HierarchyList();
 
     WindSnapshot m_Wind;
     ParticleData* m_Particles;

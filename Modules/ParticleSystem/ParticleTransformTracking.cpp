@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/ShapeModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemHierarchy.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
@@ -138,6 +139,6 @@ void ParticleTransformTracking::OnHierarchyChanged(const TransformRef* transform
         Transform* transform = transforms[i].hierarchy->transforms[transforms[i].index];
         GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
         if (ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr)
-            ParticleSystem::ApplyPlayOnAwakeDown(*transform, system->m_Settings->playOnAwake);
+            ParticleSystemHierarchy::ApplyPlayOnAwakeDown(*transform, system->m_Settings->playOnAwake);
     }
 }
