@@ -5,12 +5,11 @@
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/CurveIntegration.h"
 
-#include "Modules/ParticleSystem/ParticleSystemBindings.h"
-#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ParticleSystemHierarchy.h"
+#include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 #include "Modules/ParticleSystem/ParticleCulling.h"
 #include "Modules/ParticleSystem/ParticleTransformTracking.h"
@@ -26,10 +25,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/GlobalCallbacks.h"
-#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/ModuleMessages.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -50,52 +46,6 @@ void ParticleSystem::RegisterClass()
     options.initializeClass = &InitializeParticleSystemModule;
     options.cleanupClass = &CleanupParticleSystemModule;
     RegisterObjectClass<ParticleSystem>(kClassID, "ParticleSystem", options);
-}
-
-namespace
-{
-void UpdateThenFinish()
-{
-    ParticleSystem::UpdateAll();
-    ParticleSystem::FinishFrame();
-}
-}
-
-void InitializeParticleSystemModule()
-{
-    // Older data named the simulation speed "speed".
-    RegisterRenamedField("ParticleSystem", "speed", "simulationSpeed");
-    ActiveParticleSystems::Get();
-    InitializeParticleSystemPropertyBinding();
-    InitializeShapeMeshMessages();
-    RegisterParticleSystemInternalCalls();
-    gPlayerLoopCallbacks.entries[73] = &ParticleSystem::UpdateAll;
-    gPlayerLoopCallbacks.entries[84] = &ParticleSystem::FinishFrame;
-    CallbackArray& unloading = GlobalCallbacks::Get().beforeUnloadingUnusedAssets;
-    if (!unloading.Contains(reinterpret_cast<void*>(&UpdateThenFinish), nullptr))
-        unloading.Register(&UpdateThenFinish, nullptr, nullptr);
-    auto& cullLights = GlobalCallbacks::Get().cullLights;
-    if (!cullLights.Contains(reinterpret_cast<void*>(&ParticleSystem::AddParticleLights), nullptr))
-        cullLights.Register(&ParticleSystem::AddParticleLights, nullptr, nullptr);
-    if (GetIParticleSystem() == nullptr)
-        SetIParticleSystem(ZIZAV_NEW(ParticlesModule, kMemParticles)());
-    ParticleTransformTracking::RegisterInterests();
-}
-
-void CleanupParticleSystemModule()
-{
-    gPlayerLoopCallbacks.entries[73] = nullptr;
-    gPlayerLoopCallbacks.entries[84] = nullptr;
-    GlobalCallbacks::Get().beforeUnloadingUnusedAssets.Unregister(reinterpret_cast<void*>(&UpdateThenFinish), nullptr);
-    GlobalCallbacks::Get().cullLights.Unregister(reinterpret_cast<void*>(&ParticleSystem::AddParticleLights), nullptr);
-    IParticleSystem* installed = GetIParticleSystem();
-    ZIZAV_DELETE(installed, kMemParticles);
-    SetIParticleSystem(nullptr);
-    ParticleTransformTracking::UnregisterInterests();
-    CleanupParticleSystemPropertyBinding();
-    ActiveParticleSystems* active = ActiveParticleSystems::Find();
-    if (active != nullptr && active->systems.empty())
-        ActiveParticleSystems::Destroy();
 }
 
 void ParticleSystem::AddParticleLights(const LightCullingContext& context, ActiveLightList& out, int* count, int kind)

@@ -3,11 +3,7 @@
 #include "Modules/ParticleSystem/WindSnapshot.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Jobs/JobTypes.h"
-#include "Runtime/Math/Vector3f.h"
-#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Utilities/dynamic_array.h"
-
-#include <vector>
 
 class Transform;
 class ActiveLightList;
@@ -200,16 +196,3 @@ private:
     bool m_JobPending;
     JobFence m_JobFence;
 };
-
-// The engine's particle module interface: finishes every active system's pending update job
-// (the main-thread completion included) before the cameras read the renderers.
-class alignas(16) ParticlesModule final : public IParticleSystem
-{
-public:
-    void CompleteUpdateJobs() override { ParticleSystem::CompleteAllJobs(); }
-};
-
-// Module start-up and clean-up (the component's class initializer); start-up installs a
-// ParticlesModule as the engine's IParticleSystem, clean-up frees it and installs null.
-void InitializeParticleSystemModule();
-void CleanupParticleSystemModule();
