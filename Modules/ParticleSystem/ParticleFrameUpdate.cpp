@@ -12,6 +12,7 @@
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdate.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -37,7 +38,7 @@ struct ParticleUpdateJob
     static void Run(void* data)
     {
         ParticleUpdateJob& job = *static_cast<ParticleUpdateJob*>(data);
-        job.system->RunUpdate(job.dt, 0, job.maximumStep, job.fixedStep);
+        ParticleSystemUpdate(*job.system).Run(job.dt, 0, job.maximumStep, job.fixedStep);
         // What the parents spawned this frame starts after the system's own particles moved.
         job.system->m_SubEmitters->EmitQueuedSpawns();
         delete &job;

@@ -14,6 +14,7 @@
 #include "Modules/ParticleSystem/ParticleCulling.h"
 #include "Modules/ParticleSystem/ParticleTransformTracking.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdate.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -482,7 +483,7 @@ void ParticleSystem::Emit(int count)
     const ParticleSystemPlayback saved = playback;
     RefreshMatrices();
     m_Modules->shape.PrepareSurface(*this);
-    EmitParticles(static_cast<size_t>(count), playback.time, 0.0f, 0.0f);
+    ParticleSystemUpdate(*this).EmitParticles(static_cast<size_t>(count), playback.time, 0.0f, 0.0f);
     playback.simulationMatrix = saved.simulationMatrix;
     playback.inverseSimulationMatrix = saved.inverseSimulationMatrix;
     playback.emitterPosition = saved.emitterPosition;
@@ -916,7 +917,7 @@ void ParticleSystem::AdvanceOnMainThread(float t, int flags)
         if (entry.system != nullptr)
         {
             entry.system->m_CollisionMessages->ExpectUpdateResults();
-            entry.system->RunUpdate(t, flags, maximumStep, fixedStep);
+            ParticleSystemUpdate(*entry.system).Run(t, flags, maximumStep, fixedStep);
             entry.system->m_SubEmitters->EmitQueuedSpawns();
         }
     for (const ParticleScheduleEntry& entry : list)

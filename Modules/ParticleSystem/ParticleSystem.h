@@ -7,7 +7,6 @@
 
 class Transform;
 class ActiveLightList;
-class Matrix4x4f;
 class ParticleData;
 struct LightCullingContext;
 struct ParticleSystemModuleBlock;
@@ -133,6 +132,7 @@ private:
     friend class ParticleCulling;
     friend class ParticleTransformTracking;
     friend class ParticleSystemHierarchy;
+    friend class ParticleSystemUpdate;
 
     void PlaySelf(bool fromEngine);
     void StopSelf(int behavior);
@@ -153,20 +153,6 @@ private:
     bool PrewarmTime(float requested, float& start, float& span);
     void AddToActiveList();
     void RemoveFromActiveList();
-
-    // The job body.
-    void RunUpdate(float dt, int flags, float maximumStep, float fixedStep);
-    void StepLoop(float step, int flags, float fixedStep);
-    void SimulateStep(size_t first, size_t end, float dt);
-    // The per-update module stages over [first, end), with one step per particle or dt.
-    void RunModulePass(size_t first, size_t end, const float* steps, float dt);
-    void RunSizeStage(size_t first, size_t end);
-    // Fast-forward: records n particles due at playback time t over span d, and rebuilds the
-    // particles from the records in closed form.
-    void RecordEmission(size_t n, float t, float d);
-    void RebuildFromPendingEmissions();
-    // Emits n at playback time t over span d with offset e.
-    size_t EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame = nullptr);
 
     // The module data an update reads (wind snapshot, collision planes); main thread.
     void PrepareModuleData();

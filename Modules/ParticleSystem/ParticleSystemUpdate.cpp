@@ -1,4 +1,6 @@
 // A system's update: the step loop and its module passes, emission and the end of life.
+#include "Modules/ParticleSystem/ParticleSystemUpdate.h"
+
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
@@ -53,15 +55,15 @@ void AgePendingEmissions(ParticleSystemPlayback& playback, float step, float lon
 }
 }
 
-void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fixedStep)
+void ParticleSystemUpdate::Run(float dt, int flags, float maximumStep, float fixedStep)
 {
-    ParticleSystemPlayback& playback = *m_Playback;
-    const ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    const ParticleSystemSettings& settings = *m_System.m_Settings;
     if (playback.firstUpdate)
     {
         playback.previousEmitterPosition = playback.emitterPosition;
         if (playback.time == 0.0f && playback.cullTime == 0.0)
-            DrawStartDelay();
+            m_System.DrawStartDelay();
         playback.firstUpdate = false;
     }
     if (dt > 0.0001f && playback.playState == 1)
@@ -73,25 +75,25 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
         else
             playback.emitterVelocity = (playback.emitterPosition - playback.previousEmitterPosition) / dt;
     }
-    UpdateChannels();
+    m_System.UpdateChannels();
     const float scaledDt = std::max(settings.simulationSpeed, 0.0f) * dt;
     float step;
-    if ((flags & kFixedTimeStep) != 0)
+    if ((flags & ParticleSystem::kFixedTimeStep) != 0)
         step = fixedStep;
     else if (scaledDt > maximumStep)
         step = scaledDt / std::ceil(scaledDt / maximumStep);
     else
         step = scaledDt;
     playback.collisionBudgetPadded = (playback.collisionBudget + 3) & ~3;
-    m_Particles->collisionEvents.clear();
+    m_System.m_Particles->collisionEvents.clear();
     if (step < 0.00001f || playback.playState != 1)
         return;
-    const bool fastForward = (flags & kFastForward) != 0 && playback.proceduralOk && !playback.proceduralBroken;
+    const bool fastForward = (flags & ParticleSystem::kFastForward) != 0 && playback.proceduralOk && !playback.proceduralBroken;
     // Records describe the particles only until the particles are stepped.
     if (!fastForward)
         playback.pendingEmissions.clear();
     playback.accumulatedTime += scaledDt;
-    const EmissionModule& emission = m_Modules->emission;
+    const EmissionModule& emission = m_System.m_Modules->emission;
     if (!playback.stopEmitting && emission.enabled && emission.rateOverDistance.scalar > 0.0f)
     {
         float t = playback.time + playback.accumulatedTime;
@@ -99,16 +101,16 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
         const uint32_t n = emission.EmitOverDistance(playback.emission, playback.emitterVelocity, t, scaledDt, settings.lengthInSec);
         EmitParticles(n, t, scaledDt, 0.0f);
     }
-    StepLoop(step, fastForward ? flags : flags & ~kFastForward, fixedStep);
+    StepLoop(step, fastForward ? flags : flags & ~ParticleSystem::kFastForward, fixedStep);
     if (fastForward)
         RebuildFromPendingEmissions();
-    RecomputeBounds();
+    m_System.RecomputeBounds();
 }
 
-void ParticleSystem::StepLoop(float s, int flags, float)
+void ParticleSystemUpdate::StepLoop(float s, int flags, float)
 {
-    ParticleSystemPlayback& playback = *m_Playback;
-    const ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    const ParticleSystemSettings& settings = *m_System.m_Settings;
     const float startTime = playback.time;
     float previous = s;
     float step = s;
@@ -128,12 +130,12 @@ void ParticleSystem::StepLoop(float s, int flags, float)
         if (playback.delayRemaining == 0.0f)
             playback.AdvanceTime(settings, step);
         if (!settings.looping && playback.time >= settings.lengthInSec && !playback.stopEmitting)
-            StopSelf(kStopEmitting);
-        const bool fastForward = (flags & kFastForward) != 0;
+            m_System.StopSelf(kStopEmitting);
+        const bool fastForward = (flags & ParticleSystem::kFastForward) != 0;
         if (fastForward)
-            AgePendingEmissions(playback, step, m_Modules->initial.startLifetime.FindMaxValue());
+            AgePendingEmissions(playback, step, m_System.m_Modules->initial.startLifetime.FindMaxValue());
         else
-            SimulateStep(0, m_Particles->Count(), step);
+            SimulateStep(0, m_System.m_Particles->Count(), step);
         if (!playback.stopEmitting)
         {
             float emitTime = step;
@@ -143,7 +145,7 @@ void ParticleSystem::StepLoop(float s, int flags, float)
                 emitTime = std::max(-playback.delayRemaining, 0.0f);
                 playback.delayRemaining = std::max(playback.delayRemaining, 0.0f);
             }
-            const EmissionModule& emission = m_Modules->emission;
+            const EmissionModule& emission = m_System.m_Modules->emission;
             if (emitTime > 0.0f && emission.enabled)
             {
                 uint32_t rateCount = 0;
@@ -158,12 +160,12 @@ void ParticleSystem::StepLoop(float s, int flags, float)
     }
 }
 
-void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
+void ParticleSystemUpdate::SimulateStep(size_t first, size_t end, float dt)
 {
-    ParticleData& p = *m_Particles;
-    const ParticleSystemSettings& settings = *m_Settings;
-    const ParticleSystemPlayback& playback = *m_Playback;
-    ParticleSystemModuleBlock& modules = *m_Modules;
+    ParticleData& p = *m_System.m_Particles;
+    const ParticleSystemSettings& settings = *m_System.m_Settings;
+    const ParticleSystemPlayback& playback = *m_System.m_Playback;
+    ParticleSystemModuleBlock& modules = *m_System.m_Modules;
     if (modules.shape.enabled)
         modules.shape.AdvanceProgress(settings, playback, dt);
     // Stage A.
@@ -193,8 +195,8 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
             for (size_t i = first; i < end; ++i)
                 position[i] += (velocity[i] + animated[i]) * dt;
     }
-    if (m_SubEmitters->HasLinks())
-        m_SubEmitters->EmitDeaths();
+    if (m_System.m_SubEmitters->HasLinks())
+        m_System.m_SubEmitters->EmitDeaths();
     modules.trail.HoldDyingParticles(p);
     p.RemoveDead();
     if (p.UsesAngularVelocity())
@@ -204,28 +206,28 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
     // Stage C.
     if (modules.collision.enabled)
     {
-        ParticleCollisionStep collide {&settings, m_Playback, &p, m_SubEmitters->HasLinks() ? &ParticleSubEmitters::EmitOnCollision : nullptr, m_SubEmitters,
-            m_CollisionMessages->Forces(), m_CollisionMessages->ForcesGathered()};
+        ParticleCollisionStep collide {&settings, m_System.m_Playback, &p, m_System.m_SubEmitters->HasLinks() ? &ParticleSubEmitters::EmitOnCollision : nullptr, m_System.m_SubEmitters,
+            m_System.m_CollisionMessages->Forces(), m_System.m_CollisionMessages->ForcesGathered()};
         modules.collision.Collide(collide, 0, dt);
     }
     if (modules.trigger.enabled)
-        modules.trigger.ProcessTriggers(settings, *m_Playback, p, 0, dt);
+        modules.trigger.ProcessTriggers(settings, *m_System.m_Playback, p, 0, dt);
     if (modules.lights.enabled)
-        modules.lights.Update(settings, *m_Playback, modules, m_Playback->rendererDrawsMeshes, p);
+        modules.lights.Update(settings, *m_System.m_Playback, modules, m_System.m_Playback->rendererDrawsMeshes, p);
     // Trails take the points where the kill and the collisions left the particles.
     if (modules.trail.RecordsPerParticle())
         modules.trail.UpdatePerParticleTrails(settings, playback, p, 0, dt);
     RunSizeStage(0, p.Count());
-    if (m_SubEmitters->HasLinks())
-        m_SubEmitters->EmitBirthSubEmitters(0, p.Count(), dt, false);
+    if (m_System.m_SubEmitters->HasLinks())
+        m_System.m_SubEmitters->EmitBirthSubEmitters(0, p.Count(), dt, false);
 }
 
-void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps, float dt)
+void ParticleSystemUpdate::RunModulePass(size_t first, size_t end, const float* steps, float dt)
 {
-    ParticleData& p = *m_Particles;
-    const ParticleSystemSettings& settings = *m_Settings;
-    const ParticleSystemPlayback& playback = *m_Playback;
-    ParticleSystemModuleBlock& modules = *m_Modules;
+    ParticleData& p = *m_System.m_Particles;
+    const ParticleSystemSettings& settings = *m_System.m_Settings;
+    const ParticleSystemPlayback& playback = *m_System.m_Playback;
+    ParticleSystemModuleBlock& modules = *m_System.m_Modules;
     const bool spins = modules.rotation.enabled || modules.rotationBySpeed.enabled;
     const float threshold = modules.initial.randomizeRotationDirection;
     modules.initial.Update(settings, playback, p, first, end, steps, dt, spins);
@@ -249,7 +251,7 @@ void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps,
                 modules.force.Update(settings, playback, p, i, i + 1, steps[i - first]);
     }
     if (modules.externalForces.enabled)
-        modules.externalForces.Apply(m_Wind, settings, playback, p, first, end, steps, dt);
+        modules.externalForces.Apply(m_System.m_Wind, settings, playback, p, first, end, steps, dt);
     if (modules.clampVelocity.enabled)
     {
         if (steps == nullptr)
@@ -264,24 +266,24 @@ void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps,
         modules.customData.Update(p, first, end);
 }
 
-void ParticleSystem::RunSizeStage(size_t first, size_t end)
+void ParticleSystemUpdate::RunSizeStage(size_t first, size_t end)
 {
-    const ParticleSystemModuleBlock& modules = *m_Modules;
+    const ParticleSystemModuleBlock& modules = *m_System.m_Modules;
     if (modules.size.enabled)
-        modules.size.Update(*m_Particles, first, end);
+        modules.size.Update(*m_System.m_Particles, first, end);
     if (modules.sizeBySpeed.enabled)
-        modules.sizeBySpeed.Update(*m_Particles, first, end, modules.size.enabled);
+        modules.sizeBySpeed.Update(*m_System.m_Particles, first, end, modules.size.enabled);
     if (modules.noise.enabled)
-        modules.noise.ApplySize(*m_Particles, modules.size.enabled || modules.sizeBySpeed.enabled, first, end);
+        modules.noise.ApplySize(*m_System.m_Particles, modules.size.enabled || modules.sizeBySpeed.enabled, first, end);
 }
 
-void ParticleSystem::RecordEmission(size_t n, float t, float d)
+void ParticleSystemUpdate::RecordEmission(size_t n, float t, float d)
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemPlayback& playback = *m_System.m_Playback;
     size_t recorded = 0;
     for (const PendingEmission& record : playback.pendingEmissions)
         recorded += record.count;
-    const size_t limit = static_cast<size_t>(std::max(m_Modules->initial.maxNumParticles, 0));
+    const size_t limit = static_cast<size_t>(std::max(m_System.m_Modules->initial.maxNumParticles, 0));
     n = std::min(n, limit > recorded ? limit - recorded : 0);
     if (n == 0)
         return;
@@ -295,12 +297,12 @@ void ParticleSystem::RecordEmission(size_t n, float t, float d)
     playback.pendingEmissions.push_back(record);
 }
 
-void ParticleSystem::RebuildFromPendingEmissions()
+void ParticleSystemUpdate::RebuildFromPendingEmissions()
 {
-    ParticleData& p = *m_Particles;
-    ParticleSystemPlayback& playback = *m_Playback;
-    const ParticleSystemSettings& settings = *m_Settings;
-    ParticleSystemModuleBlock& modules = *m_Modules;
+    ParticleData& p = *m_System.m_Particles;
+    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    const ParticleSystemSettings& settings = *m_System.m_Settings;
+    ParticleSystemModuleBlock& modules = *m_System.m_Modules;
     size_t total = 0;
     for (const PendingEmission& record : playback.pendingEmissions)
         total += record.count;
@@ -366,14 +368,14 @@ void ParticleSystem::RebuildFromPendingEmissions()
     RunSizeStage(0, p.Count());
 }
 
-size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame)
+size_t ParticleSystemUpdate::EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame)
 {
     if (n == 0)
         return 0;
-    ParticleData& p = *m_Particles;
-    ParticleSystemPlayback& playback = *m_Playback;
-    const ParticleSystemSettings& settings = *m_Settings;
-    ParticleSystemModuleBlock& modules = *m_Modules;
+    ParticleData& p = *m_System.m_Particles;
+    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    const ParticleSystemSettings& settings = *m_System.m_Settings;
+    ParticleSystemModuleBlock& modules = *m_System.m_Modules;
     const size_t oldCount = p.Count();
     const size_t limit = static_cast<size_t>(std::max(modules.initial.maxNumParticles, 0));
     if (oldCount >= limit)
@@ -449,8 +451,8 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
         modules.lights.SelectParticles(p, oldCount, emitted);
     RunSizeStage(oldCount, oldCount + emitted);
     // The group's birth events cover its particles' time from their birth on.
-    if (m_SubEmitters->HasLinks())
-        m_SubEmitters->EmitBirthSubEmitters(oldCount, oldCount + emitted, 0.0f, true);
+    if (m_System.m_SubEmitters->HasLinks())
+        m_System.m_SubEmitters->EmitBirthSubEmitters(oldCount, oldCount + emitted, 0.0f, true);
     return emitted;
 }
 
