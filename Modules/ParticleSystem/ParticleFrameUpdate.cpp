@@ -99,7 +99,7 @@ void ParticleFrameUpdate::ScheduleList(const std::vector<ParticleScheduleEntry>&
         ParticleSystem* system = list[k].system;
         if (system == nullptr || system->m_UpdateScheduled)
             continue;
-        system->PrepareUpdate(k != 0);
+        ParticleSystemUpdate(*system).Prepare(k != 0);
         // A child with a job of its own already was updated before this parent, out of order:
         // its job ends now, and this parent's spawns wait for its next update.
         for (const ParticleSubEmitters::Link& link : system->m_SubEmitters->Links())
@@ -192,7 +192,7 @@ void ParticleFrameUpdate::Finish()
         ParticleSystem* system = active.systems[i];
         system->WaitForUpdateJob();
         system->m_CollisionMessages->DeliverUpdateResults();
-        system->ReleaseModuleData();
+        ParticleSystemUpdate(*system).ReleaseModuleData();
         // The renderer's bounds follow the particles.
         ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system);
         if (renderer != nullptr)

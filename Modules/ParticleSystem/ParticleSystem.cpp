@@ -404,15 +404,15 @@ void ParticleSystem::SimulateSelf(float t, bool restart, bool fixedTimeStep)
         {
             playback.delayRemaining = 0.0f;
             const bool closedForm = playback.proceduralOk && !playback.proceduralBroken;
-            AdvanceOnMainThread(span, kFixedTimeStep | (closedForm ? kFastForward : 0));
+            ParticleSystemUpdate(*this).Advance(span, kFixedTimeStep | (closedForm ? kFastForward : 0));
             if (m_Settings->looping && t != 0.0f)
-                AdvanceOnMainThread(t, flags);
+                ParticleSystemUpdate(*this).Advance(t, flags);
         }
     }
     else
     {
         playback.playState = 1;
-        AdvanceOnMainThread(t, flags);
+        ParticleSystemUpdate(*this).Advance(t, flags);
     }
     if (!dead)
     {
@@ -895,127 +895,4 @@ void ParticleSystem::RecomputeBounds()
     }
     playback.boundsMin = lo;
     playback.boundsMax = hi;
-}
-
-void ParticleSystem::AdvanceOnMainThread(float t, int flags)
-{
-    // The sub-emitters move after this system, in the order of the frame's update.
-    std::vector<ParticleScheduleEntry> list;
-    bool shared = false;
-    ParticleSubEmitters::AppendScheduleEntries(*this, -1, 0, list, shared, false);
-    const float maximumStep = MaximumParticleStep();
-    const float fixedStep = FixedStep(*m_Settings);
-    m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
-    RefreshMatrices();
-    for (size_t k = 0; k < list.size(); ++k)
-        if (list[k].system != nullptr)
-        {
-            list[k].system->PrepareUpdate(k != 0);
-            list[k].system->m_Playback->collisionBudget = 0;
-        }
-    for (const ParticleScheduleEntry& entry : list)
-        if (entry.system != nullptr)
-        {
-            entry.system->m_CollisionMessages->ExpectUpdateResults();
-            ParticleSystemUpdate(*entry.system).Run(t, flags, maximumStep, fixedStep);
-            entry.system->m_SubEmitters->EmitQueuedSpawns();
-        }
-    for (const ParticleScheduleEntry& entry : list)
-        if (entry.system != nullptr)
-        {
-            entry.system->ReleaseModuleData();
-            entry.system->m_SubEmitters->ClearLinks();
-            entry.system->m_CollisionMessages->ApplyColliderForces();
-        }
-    // What was simulated is drawn, even off the active list.
-    if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this))
-    {
-        renderer->RequestBoundsUpdate();
-        renderer->SetHasContent(true);
-    }
-}
-
-namespace
-{
-// The first component of the type on the game object or above it.
-Zizav::Component* FindBodyAbove(GameObject& object, const char* typeName)
-{
-    const RuntimeTypeInfo* type = FindRuntimeTypeByName(typeName);
-    if (type == nullptr)
-        return nullptr;
-    for (Transform* t = &object.GetTransform(); t != nullptr; t = t->GetParent())
-    {
-        GameObject* owner = t->GetGameObjectPtr();
-        if (owner == nullptr)
-            continue;
-        for (int i = 0; i < owner->GetComponentCount(); ++i)
-            if (owner->GetComponentAtIndex(i).IsDerivedFromType(type))
-                return &owner->GetComponentAtIndex(i);
-    }
-    return nullptr;
-}
-}
-
-void ParticleSystem::SampleRigidbody()
-{
-    ParticleSystemPlayback& playback = *m_Playback;
-    const bool had = playback.hasRigidbodySample;
-    playback.hasRigidbodySample = false;
-    GameObject* object = GetGameObjectPtr();
-    if (!IsPlaying() || !m_Settings->useRigidbodyForVelocity || object == nullptr)
-        return;
-    Vector3f velocity(0, 0, 0);
-    Zizav::Component* body = nullptr;
-    IPhysics* physics = GetIPhysics();
-    if (Zizav::Component* body3D = physics != nullptr ? FindBodyAbove(*object, "Rigidbody") : nullptr)
-    {
-        if (physics->IsKinematicBody(*body3D))
-            return;
-        IPhysics::RigidbodyState state;
-        physics->GetRigidbodyState(*body3D, state);
-        velocity = Vector3f(state.velocity[0], state.velocity[1], state.velocity[2]);
-        body = body3D;
-    }
-    else if (IPhysics2D* physics2D = GetIPhysics2D())
-    {
-        Zizav::Component* body2D = FindBodyAbove(*object, "Rigidbody2D");
-        if (body2D == nullptr || physics2D->IsRigidbodyKinematic(*body2D))
-            return;
-        float v[2];
-        physics2D->GetRigidbodyVelocity(*body2D, v);
-        velocity = Vector3f(v[0], v[1], 0.0f);
-        body = body2D;
-    }
-    if (body == nullptr || body->GetGameObjectPtr() == nullptr)
-        return;
-    const Vector3f position = body->GetGameObject().GetTransform().GetPosition();
-    playback.previousRigidbodyPosition = had && !playback.firstUpdate ? playback.currentRigidbodyPosition : position;
-    playback.currentRigidbodyPosition = position;
-    playback.rigidbodyVelocity = velocity;
-    playback.hasRigidbodySample = true;
-}
-
-void ParticleSystem::PrepareModuleData()
-{
-    ParticleSystemModuleBlock& modules = *m_Modules;
-    SampleRigidbody();
-    TakeRendererSettings();
-    if (modules.externalForces.enabled)
-    {
-        ExternalForcesModule::PrepareWind(m_Wind);
-        ExternalForcesModule::GatherWind(m_Wind);
-    }
-    if (modules.lights.enabled)
-        modules.lights.UpdateTemplate();
-    if (modules.collision.enabled)
-    {
-        modules.collision.PrepareFrame();
-        modules.collision.PlanesToLocal(*m_Settings, *m_Playback);
-    }
-}
-
-void ParticleSystem::ReleaseModuleData()
-{
-    ExternalForcesModule::ReleaseWind(m_Wind);
-    m_Modules->collision.ReleasePlanes();
 }

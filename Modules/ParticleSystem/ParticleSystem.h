@@ -147,22 +147,10 @@ private:
     void TakeRendererSettings();
     void UpdateChannels();
     bool ComputeProceduralOk() const;
-    // Advances by t seconds on the main thread.
-    void AdvanceOnMainThread(float t, int flags);
     void EndOfLife();
     bool PrewarmTime(float requested, float& start, float& span);
     void AddToActiveList();
     void RemoveFromActiveList();
-
-    // The module data an update reads (wind snapshot, collision planes); main thread.
-    void PrepareModuleData();
-    // The velocity of the 3D or 2D rigid body the system rides on, for the emitter velocity.
-    void SampleRigidbody();
-    void ReleaseModuleData();
-    // A sub-emitter reached by its parent's update plays, without emitting on its own.
-    void ActivateAsSubEmitter();
-    // What the job reads of the engine, gathered on the main thread before it runs.
-    void PrepareUpdate(bool subEmitter);
 
     // The systems this one spawns into and the spawns queued for it.
     ParticleSubEmitters* m_SubEmitters = nullptr;

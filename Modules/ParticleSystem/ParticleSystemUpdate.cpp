@@ -25,6 +25,7 @@
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -489,34 +490,157 @@ void ParticleSystem::EndOfLife()
     }
 }
 
-void ParticleSystem::ActivateAsSubEmitter()
+namespace
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+// The first component of the type on the game object or above it.
+Zizav::Component* FindBodyAbove(GameObject& object, const char* typeName)
+{
+    const RuntimeTypeInfo* type = FindRuntimeTypeByName(typeName);
+    if (type == nullptr)
+        return nullptr;
+    for (Transform* t = &object.GetTransform(); t != nullptr; t = t->GetParent())
+    {
+        GameObject* owner = t->GetGameObjectPtr();
+        if (owner == nullptr)
+            continue;
+        for (int i = 0; i < owner->GetComponentCount(); ++i)
+            if (owner->GetComponentAtIndex(i).IsDerivedFromType(type))
+                return &owner->GetComponentAtIndex(i);
+    }
+    return nullptr;
+}
+}
+
+void ParticleSystemUpdate::Prepare(bool subEmitter)
+{
+    if (subEmitter)
+    {
+        ActivateAsSubEmitter();
+        m_System.m_Playback->previousEmitterPosition = m_System.m_Playback->emitterPosition;
+        m_System.RefreshMatrices();
+    }
+    m_System.m_Modules->shape.PrepareSurface(m_System);
+    PrepareModuleData();
+}
+
+void ParticleSystemUpdate::ActivateAsSubEmitter()
+{
+    ParticleSystemPlayback& playback = *m_System.m_Playback;
     playback.updatedAsSubEmitter = true;
     playback.proceduralBroken = true;
-    GameObject* object = GetGameObjectPtr();
+    GameObject* object = m_System.GetGameObjectPtr();
     if (object != nullptr && object->IsActiveInHierarchy())
     {
         if (playback.playState != 1)
         {
             playback.playState = 1;
             playback.stopEmitting = true;
-            m_TransformTracking->SetInterests(true);
+            m_System.m_TransformTracking->SetInterests(true);
         }
-        AddToActiveList();
+        m_System.AddToActiveList();
     }
     playback.stopEmitting = true;
     playback.stopTime = EngineTime();
 }
 
-void ParticleSystem::PrepareUpdate(bool subEmitter)
+void ParticleSystemUpdate::PrepareModuleData()
 {
-    if (subEmitter)
+    ParticleSystemModuleBlock& modules = *m_System.m_Modules;
+    SampleRigidbody();
+    m_System.TakeRendererSettings();
+    if (modules.externalForces.enabled)
     {
-        ActivateAsSubEmitter();
-        m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
-        RefreshMatrices();
+        ExternalForcesModule::PrepareWind(m_System.m_Wind);
+        ExternalForcesModule::GatherWind(m_System.m_Wind);
     }
-    m_Modules->shape.PrepareSurface(*this);
-    PrepareModuleData();
+    if (modules.lights.enabled)
+        modules.lights.UpdateTemplate();
+    if (modules.collision.enabled)
+    {
+        modules.collision.PrepareFrame();
+        modules.collision.PlanesToLocal(*m_System.m_Settings, *m_System.m_Playback);
+    }
+}
+
+void ParticleSystemUpdate::SampleRigidbody()
+{
+    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    const bool had = playback.hasRigidbodySample;
+    playback.hasRigidbodySample = false;
+    GameObject* object = m_System.GetGameObjectPtr();
+    if (!m_System.IsPlaying() || !m_System.m_Settings->useRigidbodyForVelocity || object == nullptr)
+        return;
+    Vector3f velocity(0, 0, 0);
+    Zizav::Component* body = nullptr;
+    IPhysics* physics = GetIPhysics();
+    if (Zizav::Component* body3D = physics != nullptr ? FindBodyAbove(*object, "Rigidbody") : nullptr)
+    {
+        if (physics->IsKinematicBody(*body3D))
+            return;
+        IPhysics::RigidbodyState state;
+        physics->GetRigidbodyState(*body3D, state);
+        velocity = Vector3f(state.velocity[0], state.velocity[1], state.velocity[2]);
+        body = body3D;
+    }
+    else if (IPhysics2D* physics2D = GetIPhysics2D())
+    {
+        Zizav::Component* body2D = FindBodyAbove(*object, "Rigidbody2D");
+        if (body2D == nullptr || physics2D->IsRigidbodyKinematic(*body2D))
+            return;
+        float v[2];
+        physics2D->GetRigidbodyVelocity(*body2D, v);
+        velocity = Vector3f(v[0], v[1], 0.0f);
+        body = body2D;
+    }
+    if (body == nullptr || body->GetGameObjectPtr() == nullptr)
+        return;
+    const Vector3f position = body->GetGameObject().GetTransform().GetPosition();
+    playback.previousRigidbodyPosition = had && !playback.firstUpdate ? playback.currentRigidbodyPosition : position;
+    playback.currentRigidbodyPosition = position;
+    playback.rigidbodyVelocity = velocity;
+    playback.hasRigidbodySample = true;
+}
+
+void ParticleSystemUpdate::ReleaseModuleData()
+{
+    ExternalForcesModule::ReleaseWind(m_System.m_Wind);
+    m_System.m_Modules->collision.ReleasePlanes();
+}
+
+void ParticleSystemUpdate::Advance(float t, int flags)
+{
+    // The sub-emitters move after this system, in the order of the frame's update.
+    std::vector<ParticleScheduleEntry> list;
+    bool shared = false;
+    ParticleSubEmitters::AppendScheduleEntries(m_System, -1, 0, list, shared, false);
+    const float maximumStep = MaximumParticleStep();
+    const float fixedStep = FixedStep(*m_System.m_Settings);
+    m_System.m_Playback->previousEmitterPosition = m_System.m_Playback->emitterPosition;
+    m_System.RefreshMatrices();
+    for (size_t k = 0; k < list.size(); ++k)
+        if (list[k].system != nullptr)
+        {
+            ParticleSystemUpdate(*list[k].system).Prepare(k != 0);
+            list[k].system->m_Playback->collisionBudget = 0;
+        }
+    for (const ParticleScheduleEntry& entry : list)
+        if (entry.system != nullptr)
+        {
+            entry.system->m_CollisionMessages->ExpectUpdateResults();
+            ParticleSystemUpdate(*entry.system).Run(t, flags, maximumStep, fixedStep);
+            entry.system->m_SubEmitters->EmitQueuedSpawns();
+        }
+    for (const ParticleScheduleEntry& entry : list)
+        if (entry.system != nullptr)
+        {
+            ParticleSystemUpdate(*entry.system).ReleaseModuleData();
+            entry.system->m_SubEmitters->ClearLinks();
+            entry.system->m_CollisionMessages->ApplyColliderForces();
+        }
+    // What was simulated is drawn, even off the active list.
+    if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(m_System))
+    {
+        renderer->RequestBoundsUpdate();
+        renderer->SetHasContent(true);
+    }
 }
