@@ -34,6 +34,8 @@ struct ActiveParticleSystems
     XorShift128 random;
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
+    // Runs the scheduled updates on the main thread instead of the job queue (tests compare
+    // the two).
     bool mainThreadUpdates = false;
 
     // The one list, made by the module's start-up or the first system to play.

@@ -49,40 +49,6 @@ void ParticleSystem::RegisterClass()
     RegisterObjectClass<ParticleSystem>(kClassID, "ParticleSystem", options);
 }
 
-void ParticleSystem::AddParticleLights(const LightCullingContext& context, ActiveLightList& out, int* count, int kind)
-{
-    ActiveParticleSystems* active = ActiveParticleSystems::Find();
-    if (active == nullptr)
-        return;
-    for (ParticleSystem* system : active->systems)
-    {
-        system->WaitForUpdateJob();
-        GameObject* object = system->GetGameObjectPtr();
-        if (system->m_Modules->lights.enabled && object != nullptr && object->IsActiveInHierarchy())
-            system->m_Modules->lights.AddLights(context, kind, out, *count);
-    }
-}
-
-void ParticleSystem::UpdateAll()
-{
-    ParticleFrameUpdate::Update();
-}
-
-void ParticleSystem::FinishFrame()
-{
-    ParticleFrameUpdate::Finish();
-}
-
-void ParticleSystem::SetUpdatesOnMainThread(bool mainThread)
-{
-    ActiveParticleSystems::Get().mainThreadUpdates = mainThread;
-}
-
-int ParticleSystem::ActiveCount()
-{
-    return static_cast<int>(ActiveParticleSystems::Get().systems.size());
-}
-
 ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
     : Zizav::Component(label, mode)
     , m_Particles(nullptr)

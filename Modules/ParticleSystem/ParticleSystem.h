@@ -6,9 +6,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Transform;
-class ActiveLightList;
 class ParticleData;
-struct LightCullingContext;
 struct ParticleSystemModuleBlock;
 struct ParticleSystemPlayback;
 struct ParticleSystemSettings;
@@ -76,15 +74,6 @@ public:
     // script call. For the engine's own passes over the systems, which scripts must not run in.
     void WaitForUpdateJob();
     static void CompleteAllJobs();
-    // Player-loop entries.
-    static void UpdateAll();
-    static void FinishFrame();
-    // Runs the scheduled updates on the main thread instead of the job queue (tests compare
-    // the two).
-    static void SetUpdatesOnMainThread(bool mainThread);
-    static int ActiveCount();
-    // The lights of the systems' particles, for the renderer's light gathering.
-    static void AddParticleLights(const LightCullingContext& context, ActiveLightList& out, int* count, int kind);
     // The renderer's visibility (ParticleCulling): an invisible system whose path needs no
     // stepping sleeps off the active list and, seen again, catches up the time it missed.
     void RendererBecameInvisible();

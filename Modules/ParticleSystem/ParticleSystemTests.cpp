@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticlesModule.h"
+#include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
@@ -741,7 +742,7 @@ TEST_F(ParticleSystemTests, AStoppedSystemEndsItsLifeInTheFrameEndOnceItsLastPar
     // A simulate leaves the system paused and off the list: a play puts it back.
     system.Play(false);
     system.Stop(false, kStopEmitting);
-    ParticleSystem::FinishFrame();
+    ParticleFrameUpdate::Finish();
     // Particles still live: the system stays on.
     EXPECT_TRUE(system.GetGameObject().IsActiveInHierarchy());
     EXPECT_GT(system.GetParticleCount(), 0);
@@ -752,7 +753,7 @@ TEST_F(ParticleSystemTests, AStoppedSystemEndsItsLifeInTheFrameEndOnceItsLastPar
     // Back on the active list, stopped with nothing alive: the frame's end ends it.
     system.Play(false);
     system.Stop(false, kStopEmitting);
-    ParticleSystem::FinishFrame();
+    ParticleFrameUpdate::Finish();
     EXPECT_TRUE(system.IsStopped());
     EXPECT_FALSE(system.GetGameObject().IsActiveInHierarchy());
 }
@@ -765,9 +766,9 @@ TEST_F(ParticleSystemTests, BeforeUnusedAssetsAreUnloadedTheSystemsAreUpdatedAnd
     system.Play(false);
     system.Stop(false, kStopEmittingAndClear);
     // Stopped with nothing alive, it waits on the list for the frame's end.
-    ASSERT_EQ(1, ParticleSystem::ActiveCount());
+    ASSERT_EQ(1, static_cast<int>(particlesystem_internal::ActiveParticleSystems::Get().systems.size()));
     GlobalCallbacks::Get().beforeUnloadingUnusedAssets.Invoke();
-    EXPECT_EQ(0, ParticleSystem::ActiveCount());
+    EXPECT_EQ(0, static_cast<int>(particlesystem_internal::ActiveParticleSystems::Get().systems.size()));
     EXPECT_TRUE(system.IsStopped());
 }
 
@@ -778,7 +779,7 @@ TEST_F(ParticleSystemTests, APlayingSystemPassesItsPlayOnAwakeToASystemMovedBelo
     ParticleSystem& late = System(10.0f);
     parent.GetSettings().playOnAwake = false;
     // Stopped and ended at the frame's end, nothing watches its children.
-    ParticleSystem::FinishFrame();
+    ParticleFrameUpdate::Finish();
     EXPECT_FALSE(parent.HasTransformInterests());
     late.GetGameObject().GetTransform().SetParent(&parent.GetGameObject().GetTransform(), 0);
     EXPECT_TRUE(late.GetSettings().playOnAwake);
@@ -891,16 +892,16 @@ TEST_F(ParticleSystemTests, TheUpdateAndADeactivationWaitForTheRenderersPreparat
     EXPECT_TRUE(slots[0].hasDeviceFence && slots[1].hasDeviceFence);
     EXPECT_EQ(2u, slots[0].deviceFence);
     ActiveParticleSystems::Get().deltaTime = ActiveParticleSystems::Get().unscaledDeltaTime = 0.02f;
-    ParticleSystem::UpdateAll();
+    ParticleFrameUpdate::Update();
     EXPECT_EQ((std::vector<uint32_t> {2, 3}), device.waited);
     EXPECT_EQ(1, geometryRuns);
     EXPECT_EQ(1, trailRuns);
     EXPECT_FALSE(slots[0].hasDeviceFence || slots[1].hasDeviceFence);
     EXPECT_EQ(nullptr, slots[0].jobFence.group);
-    ParticleSystem::FinishFrame();
+    ParticleFrameUpdate::Finish();
     // Nothing is waited for twice.
-    ParticleSystem::UpdateAll();
-    ParticleSystem::FinishFrame();
+    ParticleFrameUpdate::Update();
+    ParticleFrameUpdate::Finish();
     EXPECT_EQ(2u, device.waited.size());
 
     ScheduleJob(geometry, &MarkJob::Run, &geometryRuns);
@@ -954,9 +955,9 @@ TEST_F(ParticleSystemTests, TheRegisteredModuleIsInstalledAsTheEnginesParticleIn
     system.Play(false);
     particlesystem_internal::ActiveParticleSystems::Get().deltaTime = 0.1f;
     particlesystem_internal::ActiveParticleSystems::Get().unscaledDeltaTime = 0.1f;
-    ParticleSystem::UpdateAll();
+    ParticleFrameUpdate::Update();
     GetIParticleSystem()->CompleteUpdateJobs();
     EXPECT_EQ(10, system.GetParticles().Count());
-    ParticleSystem::FinishFrame();
+    ParticleFrameUpdate::Finish();
 }
 }

@@ -2,18 +2,40 @@
 #include "Modules/ParticleSystem/ParticlesModule.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleTransformTracking.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
+#include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 
 #include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 
 using namespace particlesystem_internal;
+
+namespace
+{
+// The lights of the systems' particles, for the renderer's light gathering.
+void AddParticleLights(const LightCullingContext& context, ActiveLightList& out, int* count, int kind)
+{
+    ActiveParticleSystems* active = ActiveParticleSystems::Find();
+    if (active == nullptr)
+        return;
+    for (ParticleSystem* system : active->systems)
+    {
+        LightsModule& lights = system->GetModules().lights;
+        GameObject* object = system->GetGameObjectPtr();
+        if (lights.enabled && object != nullptr && object->IsActiveInHierarchy())
+            lights.AddLights(context, kind, out, *count);
+    }
+}
+}
 
 void ParticlesModule::CompleteUpdateJobs()
 {
@@ -24,8 +46,8 @@ namespace
 {
 void UpdateThenFinish()
 {
-    ParticleSystem::UpdateAll();
-    ParticleSystem::FinishFrame();
+    ParticleFrameUpdate::Update();
+    ParticleFrameUpdate::Finish();
 }
 }
 
@@ -37,14 +59,14 @@ void InitializeParticleSystemModule()
     InitializeParticleSystemPropertyBinding();
     InitializeShapeMeshMessages();
     RegisterParticleSystemInternalCalls();
-    gPlayerLoopCallbacks.entries[73] = &ParticleSystem::UpdateAll;
-    gPlayerLoopCallbacks.entries[84] = &ParticleSystem::FinishFrame;
+    gPlayerLoopCallbacks.entries[73] = &ParticleFrameUpdate::Update;
+    gPlayerLoopCallbacks.entries[84] = &ParticleFrameUpdate::Finish;
     CallbackArray& unloading = GlobalCallbacks::Get().beforeUnloadingUnusedAssets;
     if (!unloading.Contains(reinterpret_cast<void*>(&UpdateThenFinish), nullptr))
         unloading.Register(&UpdateThenFinish, nullptr, nullptr);
     auto& cullLights = GlobalCallbacks::Get().cullLights;
-    if (!cullLights.Contains(reinterpret_cast<void*>(&ParticleSystem::AddParticleLights), nullptr))
-        cullLights.Register(&ParticleSystem::AddParticleLights, nullptr, nullptr);
+    if (!cullLights.Contains(reinterpret_cast<void*>(&AddParticleLights), nullptr))
+        cullLights.Register(&AddParticleLights, nullptr, nullptr);
     if (GetIParticleSystem() == nullptr)
         SetIParticleSystem(ZIZAV_NEW(ParticlesModule, kMemParticles)());
     ParticleTransformTracking::RegisterInterests();
@@ -55,7 +77,7 @@ void CleanupParticleSystemModule()
     gPlayerLoopCallbacks.entries[73] = nullptr;
     gPlayerLoopCallbacks.entries[84] = nullptr;
     GlobalCallbacks::Get().beforeUnloadingUnusedAssets.Unregister(reinterpret_cast<void*>(&UpdateThenFinish), nullptr);
-    GlobalCallbacks::Get().cullLights.Unregister(reinterpret_cast<void*>(&ParticleSystem::AddParticleLights), nullptr);
+    GlobalCallbacks::Get().cullLights.Unregister(reinterpret_cast<void*>(&AddParticleLights), nullptr);
     IParticleSystem* installed = GetIParticleSystem();
     ZIZAV_DELETE(installed, kMemParticles);
     SetIParticleSystem(nullptr);
