@@ -3,7 +3,6 @@
 #include "Modules/ParticleSystem/WindSnapshot.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Jobs/JobTypes.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class Transform;
 class ParticleData;
