@@ -8,6 +8,7 @@
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
+#include "Modules/ParticleSystem/ParticleSystemEstimates.h"
 #include "Modules/ParticleSystem/ParticleSystemHierarchy.h"
 #include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
@@ -133,7 +134,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     }
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead || TransferFunction::kKind == TransferKind::kBinaryRead)
     {
-        m_Playback->proceduralOk = ComputeProceduralOk();
+        m_Playback->proceduralOk = ParticleSystemEstimates::ComputeProceduralOk(*m_Settings, *m_Modules);
         m_Playback->proceduralBroken = true;
         if (m_Settings->scalingMode != oldScaling)
             m_Playback->transformDirty = true;
@@ -220,7 +221,7 @@ void ParticleSystem::PlaySelf(bool fromEngine)
     if (!IsActive())
         return;
     ParticleSystemPlayback& playback = *m_Playback;
-    const int capacity = std::min({EstimateParticleCount(), 50000, m_Modules->initial.maxNumParticles});
+    const int capacity = std::min({ParticleSystemEstimates::EstimateParticleCount(*m_Modules), 50000, m_Modules->initial.maxNumParticles});
     m_Particles->Reserve(RoundUp32(static_cast<size_t>(std::max(capacity, 0))));
     const bool restart = playback.restartPending;
     if (restart)
@@ -232,7 +233,7 @@ void ParticleSystem::PlaySelf(bool fromEngine)
         playback.loopCount = 0;
         playback.proceduralBroken = false;
         playback.forced3DRotation = playback.forced3DSize = false;
-        playback.proceduralOk = ComputeProceduralOk();
+        playback.proceduralOk = ParticleSystemEstimates::ComputeProceduralOk(*m_Settings, *m_Modules);
         playback.accumulatedTime = 0.0f;
         playback.emission.Reset(static_cast<uint32_t>(m_Settings->randomSeed));
         ResetPerPlayState();
@@ -638,64 +639,6 @@ void ParticleSystem::Reset()
     m_Modules->customData.Reset();
     m_Modules->lights.Reset();
     m_Modules->trigger.Reset();
-}
-
-int ParticleSystem::EstimateParticleCount() const
-{
-    const float lifetime = m_Modules->initial.startLifetime.FindMaxValue();
-    const EmissionModule& emission = m_Modules->emission;
-    const double rate = static_cast<double>(emission.rateOverTime.FindMaxValue()) + emission.rateOverDistance.FindMaxValue();
-    int bursts = 0;
-    for (int i = 0; i < emission.burstCount; ++i)
-    {
-        int sum = 0;
-        for (int j = i; j < emission.burstCount; ++j)
-            if (j == i || emission.bursts[j].time <= emission.bursts[i].time + lifetime)
-                sum += static_cast<int>(emission.bursts[j].countCurve.scalar);
-        bursts = std::max(bursts, sum);
-    }
-    const double estimate = std::ceil(static_cast<double>(lifetime) * rate) + bursts;
-    return static_cast<int>(std::min(estimate, 1e9));
-}
-
-namespace
-{
-// Constants always integrate exactly; curves when their polynomial form holds them.
-bool IntegratesExactly(const MinMaxCurve& curve)
-{
-    if (curve.minMaxState != kMMCCurve && curve.minMaxState != kMMCTwoCurves)
-        return true;
-    if (curve.IsSplitCubic())
-        return true;
-    if (curve.GetMaxCurve() == nullptr || SegmentedFitCheck(curve.GetMaxCurve()->curve) != 0)
-        return false;
-    return curve.minMaxState != kMMCTwoCurves || (curve.GetMinCurve() != nullptr && SegmentedFitCheck(curve.GetMinCurve()->curve) == 0);
-}
-}
-
-bool ParticleSystem::ComputeProceduralOk() const
-{
-    if (m_Settings->moveWithTransform != kSimulationSpaceLocal || m_Settings->stopAction != kStopActionNone)
-        return false;
-    if (m_Modules->emission.rateOverDistance.scalar != 0.0f)
-        return false;
-    const InitialModule& initial = m_Modules->initial;
-    if (initial.gravityModifier.minMaxState != kMMCScalar || std::isinf(initial.startLifetime.scalar))
-        return false;
-    const ParticleSystemModuleBlock& m = *m_Modules;
-    if (m.externalForces.enabled || m.clampVelocity.enabled || m.rotationBySpeed.enabled || m.collision.enabled || m.trigger.enabled || m.sub.enabled ||
-        m.noise.enabled || m.trail.RecordsPerParticle())
-        return false;
-    if (m.shape.enabled && (m.shape.radius.mode != 0 || m.shape.arc.mode != 0))
-        return false;
-    if (m.rotation.enabled && (!IntegratesExactly(m.rotation.curve) || (m.rotation.separateAxes && (!IntegratesExactly(m.rotation.x) || !IntegratesExactly(m.rotation.y)))))
-        return false;
-    if (m.velocity.enabled && (!IntegratesExactly(m.velocity.x) || !IntegratesExactly(m.velocity.y) || !IntegratesExactly(m.velocity.z)))
-        return false;
-    const ForceModule& force = m.force;
-    if (force.enabled && (force.randomizePerFrame || !IntegratesExactly(force.x) || !IntegratesExactly(force.y) || !IntegratesExactly(force.z)))
-        return false;
-    return true;
 }
 
 void ParticleSystem::RefreshMatrices(bool late)

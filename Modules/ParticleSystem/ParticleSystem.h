@@ -109,9 +109,6 @@ public:
     // other module.
     ShapeModule& GetShapeModule();
 
-    // The largest number of particles alive at once, from the rates, lifetimes and bursts.
-    int EstimateParticleCount() const;
-
 private:
     friend struct ParticleUpdateJob;
     friend class ParticleSubEmitters;
@@ -134,7 +131,6 @@ private:
     // Main thread: what the update needs of the renderer (the job never reads the component).
     void TakeRendererSettings();
     void UpdateChannels();
-    bool ComputeProceduralOk() const;
     void EndOfLife();
     bool PrewarmTime(float requested, float& start, float& span);
     void AddToActiveList();
