@@ -15,6 +15,7 @@
 #include "Modules/ParticleSystem/ParticleCulling.h"
 #include "Modules/ParticleSystem/ParticleTransformTracking.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
+#include "Modules/ParticleSystem/WindSnapshot.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdate.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -66,6 +67,7 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
     m_SubEmitters = new ParticleSubEmitters(*this);
     m_CollisionMessages = new ParticleCollisionMessages(*this);
     m_TransformTracking = new ParticleTransformTracking(*this);
+    m_Wind = new WindSnapshot();
 }
 
 ParticleSystem::~ParticleSystem()
@@ -84,6 +86,7 @@ ParticleSystem::~ParticleSystem()
     delete m_SubEmitters;
     delete m_CollisionMessages;
     delete m_TransformTracking;
+    delete m_Wind;
     delete m_Playback;
     delete m_Settings;
     // A renderer's geometry job may still hold the particles.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Modules/ParticleSystem/WindSnapshot.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Jobs/JobTypes.h"
 
@@ -14,6 +13,7 @@ class ParticleSubEmitters;
 class ShapeModule;
 class ParticleCollisionMessages;
 class ParticleTransformTracking;
+struct WindSnapshot;
 
 // One particle emitter: its main settings, playback state, modules and particles. Playing
 // systems are advanced once per frame on the job queue (player-loop slot 73) and finished on
@@ -145,7 +145,8 @@ private:
     // Updated this frame, by a job or on the main thread.
     bool m_UpdateScheduled = false;
 
-    WindSnapshot m_Wind;
+    // The wind zones its update reads, taken before the job.
+    WindSnapshot* m_Wind = nullptr;
     ParticleData* m_Particles;
     ParticleSystemSettings* m_Settings;
     ParticleSystemPlayback* m_Playback;

@@ -252,7 +252,7 @@ void ParticleSystemUpdate::RunModulePass(size_t first, size_t end, const float* 
                 modules.force.Update(settings, playback, p, i, i + 1, steps[i - first]);
     }
     if (modules.externalForces.enabled)
-        modules.externalForces.Apply(m_System.m_Wind, settings, playback, p, first, end, steps, dt);
+        modules.externalForces.Apply(*m_System.m_Wind, settings, playback, p, first, end, steps, dt);
     if (modules.clampVelocity.enabled)
     {
         if (steps == nullptr)
@@ -550,8 +550,8 @@ void ParticleSystemUpdate::PrepareModuleData()
     m_System.TakeRendererSettings();
     if (modules.externalForces.enabled)
     {
-        ExternalForcesModule::PrepareWind(m_System.m_Wind);
-        ExternalForcesModule::GatherWind(m_System.m_Wind);
+        ExternalForcesModule::PrepareWind(*m_System.m_Wind);
+        ExternalForcesModule::GatherWind(*m_System.m_Wind);
     }
     if (modules.lights.enabled)
         modules.lights.UpdateTemplate();
@@ -603,7 +603,7 @@ void ParticleSystemUpdate::SampleRigidbody()
 
 void ParticleSystemUpdate::ReleaseModuleData()
 {
-    ExternalForcesModule::ReleaseWind(m_System.m_Wind);
+    ExternalForcesModule::ReleaseWind(*m_System.m_Wind);
     m_System.m_Modules->collision.ReleasePlanes();
 }
 
