@@ -34,22 +34,20 @@ struct ActiveParticleSystems
     XorShift128 random;
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
+    // Runs the scheduled updates on the main thread instead of the job queue (tests compare
+    // the two).
     bool mainThreadUpdates = false;
-};
-// The module's engine-wide state.
-struct ParticleModuleState
-{
-    // Null until the module starts or the first system plays.
-    ActiveParticleSystems* active = nullptr;
-    // The transform-change systems of the update and of the late refresh; -1 outside the module.
-    int trsInterest = -1;
-    int lateTrsInterest = -1;
-    // The structure-change system that carries "playOnAwake" down to new child systems.
-    int hierarchyInterest = -1;
-};
-extern ParticleModuleState s_Module;
 
-ActiveParticleSystems& Active();
+    // The one list, made by the module's start-up or the first system to play.
+    static ActiveParticleSystems& Get();
+    // Null until made.
+    static ActiveParticleSystems* Find();
+    // Completes the renderer's preparations first.
+    static void Destroy();
+
+private:
+    static ActiveParticleSystems* s_Instance;
+};
 // The renderer keeps its newest preparation in a slot, completing the one kept before.
 void RecordRenderPreparation(int slot, uint32_t deviceFence, const JobFence& jobs);
 // Waits for the device and the jobs of both slots, and empties them.

@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdate.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 
@@ -66,12 +67,12 @@ void ParticleCulling::CatchUp() const
     {
         // Emitting until the stop, then only ageing.
         playback.stopEmitting = false;
-        m_System.AdvanceOnMainThread(span(playback.stopTime - playback.cullTime), ParticleSystem::kFixedTimeStep);
+        ParticleSystemUpdate(m_System).Advance(span(playback.stopTime - playback.cullTime), ParticleSystem::kFixedTimeStep);
         playback.stopEmitting = true;
-        m_System.AdvanceOnMainThread(span(now - stopTime), ParticleSystem::kFixedTimeStep);
+        ParticleSystemUpdate(m_System).Advance(span(now - stopTime), ParticleSystem::kFixedTimeStep);
     }
     else if (now - playback.cullTime > 0.0)
-        m_System.AdvanceOnMainThread(span(now - playback.cullTime), ParticleSystem::kFixedTimeStep);
+        ParticleSystemUpdate(m_System).Advance(span(now - playback.cullTime), ParticleSystem::kFixedTimeStep);
     // The play keeps the current cycle.
     const bool restart = playback.restartPending;
     playback.restartPending = false;

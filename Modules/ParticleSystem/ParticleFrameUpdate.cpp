@@ -12,6 +12,7 @@
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdate.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -37,7 +38,7 @@ struct ParticleUpdateJob
     static void Run(void* data)
     {
         ParticleUpdateJob& job = *static_cast<ParticleUpdateJob*>(data);
-        job.system->RunUpdate(job.dt, 0, job.maximumStep, job.fixedStep);
+        ParticleSystemUpdate(*job.system).Run(job.dt, 0, job.maximumStep, job.fixedStep);
         // What the parents spawned this frame starts after the system's own particles moved.
         job.system->m_SubEmitters->EmitQueuedSpawns();
         delete &job;
@@ -46,7 +47,7 @@ struct ParticleUpdateJob
 
 void ParticleFrameUpdate::Update()
 {
-    ActiveParticleSystems& active = Active();
+    ActiveParticleSystems& active = ActiveParticleSystems::Get();
     ParticleTransformTracking::RefreshChangedTransforms();
     if (TimeManager* time = GetTimeManagerPtr())
     {
@@ -89,7 +90,7 @@ void ParticleFrameUpdate::Update()
 
 void ParticleFrameUpdate::ScheduleList(const std::vector<ParticleScheduleEntry>& list, bool shared, JobBatcher& batch)
 {
-    ActiveParticleSystems& active = Active();
+    ActiveParticleSystems& active = ActiveParticleSystems::Get();
     const float maximumStep = MaximumParticleStep();
     // Every system of the list plays before any job runs: a parent's job spawns only into
     // playing children.
@@ -98,7 +99,7 @@ void ParticleFrameUpdate::ScheduleList(const std::vector<ParticleScheduleEntry>&
         ParticleSystem* system = list[k].system;
         if (system == nullptr || system->m_UpdateScheduled)
             continue;
-        system->PrepareUpdate(k != 0);
+        ParticleSystemUpdate(*system).Prepare(k != 0);
         // A child with a job of its own already was updated before this parent, out of order:
         // its job ends now, and this parent's spawns wait for its next update.
         for (const ParticleSubEmitters::Link& link : system->m_SubEmitters->Links())
@@ -185,13 +186,13 @@ void ParticleFrameUpdate::ShareCollisionBudget(const std::vector<ParticleSystem*
 
 void ParticleFrameUpdate::Finish()
 {
-    ActiveParticleSystems& active = Active();
+    ActiveParticleSystems& active = ActiveParticleSystems::Get();
     for (size_t i = 0; i < active.systems.size();)
     {
         ParticleSystem* system = active.systems[i];
         system->WaitForUpdateJob();
         system->m_CollisionMessages->DeliverUpdateResults();
-        system->ReleaseModuleData();
+        ParticleSystemUpdate(*system).ReleaseModuleData();
         // The renderer's bounds follow the particles.
         ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*system);
         if (renderer != nullptr)

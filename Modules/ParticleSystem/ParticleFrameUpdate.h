@@ -6,8 +6,8 @@ class JobBatcher;
 class ParticleSystem;
 struct ParticleScheduleEntry;
 
-// The frame's update of the active particle systems: the player loop's entries of the systems
-// reach it through ParticleSystem::UpdateAll and ParticleSystem::FinishFrame.
+// The frame's update of the active particle systems: Update and Finish are the player loop's
+// entries of the systems.
 class ParticleFrameUpdate
 {
 public:

@@ -10,6 +10,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
@@ -708,12 +709,12 @@ void ProbeScriptCallAfterTheUpdateJob(plat::testing::LifecycleHarness& harness)
     size_t atCall = 0, atFinish = 0;
     for (int i = 0; i < 16 && atFinish == 0; ++i)
         ASSERT_TRUE(harness.Step([&] {
-            ParticleSystem::UpdateAll();
+            ParticleFrameUpdate::Update();
             EXPECT_EQ(4, script->get_particleCount());
             atCall = particlecollision::HeardHits().size();
             if (atCall > 0)
                 script->Clear(false);
-            ParticleSystem::FinishFrame();
+            ParticleFrameUpdate::Finish();
             atFinish = particlecollision::HeardHits().size();
         }));
     EXPECT_EQ(1u, atCall);

@@ -18,6 +18,7 @@
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleVertexStreams.h"
 #include "Modules/ParticleSystem/TrailModule.h"
+#include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -677,7 +678,7 @@ void ProbeSleepingSystems(const LevelProbe& probe)
     const auto due = [&] { return 20.0 * (GetTimeManager().GetCurTime() - started); };
     EXPECT_FALSE(sleeper->IsCulled());
     EXPECT_NEAR(due(), double(sleeper->GetParticleCount()), 2.0);
-    const int awake = ParticleSystem::ActiveCount();
+    const int awake = static_cast<int>(particlesystem_internal::ActiveParticleSystems::Get().systems.size());
     Transform& sleeperAt = sleeper->GetGameObject().GetTransform();
     const Vector3f inView = sleeperAt.GetPosition();
     ASSERT_TRUE(harness.Step([&] {
@@ -687,7 +688,7 @@ void ProbeSleepingSystems(const LevelProbe& probe)
     ASSERT_TRUE(harness.Frames(3));
     EXPECT_TRUE(sleeper->IsCulled());
     EXPECT_TRUE(brief->IsCulled());
-    EXPECT_EQ(awake - 2, ParticleSystem::ActiveCount());
+    EXPECT_EQ(awake - 2, static_cast<int>(particlesystem_internal::ActiveParticleSystems::Get().systems.size()));
     const int asleep = sleeper->GetParticleCount();
     ASSERT_TRUE(harness.Frames(40));
     EXPECT_EQ(asleep, sleeper->GetParticleCount());

@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -378,7 +379,7 @@ void ParticleSubEmitters::EmitQueuedSpawns()
             frame.Get(a, 3) = origin[a];
         initial.SetInheritedStartValues(spawn.inherited);
         const size_t before = p.Count();
-        const size_t emitted = m_Owner.EmitParticles(spawn.count, playback.time, 0.0f, 0.0f, &frame);
+        const size_t emitted = ParticleSystemUpdate(m_Owner).EmitParticles(spawn.count, playback.time, 0.0f, 0.0f, &frame);
         initial.SetInheritedStartValues(InheritedStartValues());
         if (p.UsesSubEmitterParent())
             for (size_t k = before; k < before + emitted && k < p.Count(); ++k)

@@ -5,116 +5,41 @@
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/CurveIntegration.h"
 
-#include "Modules/ParticleSystem/ParticleSystemBindings.h"
-#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
+#include "Modules/ParticleSystem/ParticleSystemEstimates.h"
+#include "Modules/ParticleSystem/ParticleSystemHierarchy.h"
+#include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 #include "Modules/ParticleSystem/ParticleCulling.h"
 #include "Modules/ParticleSystem/ParticleTransformTracking.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
+#include "Modules/ParticleSystem/WindSnapshot.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdate.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNode.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/GlobalCallbacks.h"
-#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/ModuleMessages.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
-#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 IMPLEMENT_OBJECT_CLASS(ParticleSystem)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
-
-namespace particlesystem_internal
-{
-ParticleModuleState s_Module;
-
-ActiveParticleSystems& Active()
-{
-    if (s_Module.active == nullptr)
-    {
-        s_Module.active = new ActiveParticleSystems();
-        s_Module.active->systems.reserve(32);
-        const uint32_t s = static_cast<uint32_t>(time(nullptr));
-        s_Module.active->random.x = s;
-        s_Module.active->random.y = s * 1812433253u + 1u;
-        s_Module.active->random.z = s * 88293849u + 1812433254u;
-        s_Module.active->random.w = s * 1790253981u + 1900727103u;
-    }
-    return *s_Module.active;
-}
-
-void RecordRenderPreparation(int slot, uint32_t deviceFence, const JobFence& jobs)
-{
-    RenderPreparationSlot& kept = Active().renderPreparation[slot];
-    CompleteFence(kept.jobFence);
-    kept.hasDeviceFence = true;
-    kept.deviceFence = deviceFence;
-    kept.jobFence = jobs;
-}
-
-void CompleteRenderPreparations()
-{
-    if (s_Module.active == nullptr)
-        return;
-    for (RenderPreparationSlot& slot : s_Module.active->renderPreparation)
-    {
-        if (!slot.hasDeviceFence)
-            continue;
-        if (IsGfxDevice())
-            GetGfxDevice().WaitOnCPUFence(slot.deviceFence);
-        slot.hasDeviceFence = false;
-        slot.deviceFence = 0;
-        CompleteFence(slot.jobFence);
-    }
-}
-
-float FrameDelta(const ParticleSystemSettings& settings)
-{
-    return settings.useUnscaledTime ? Active().unscaledDeltaTime : Active().deltaTime;
-}
-
-float FixedStep(const ParticleSystemSettings& settings)
-{
-    TimeManager* time = GetTimeManagerPtr();
-    if (time == nullptr)
-        return 0.02f;
-    return settings.useUnscaledTime ? time->GetFixedUnscaledDeltaTime() : time->GetFixedDeltaTime();
-}
-
-float MaximumParticleStep()
-{
-    TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetMaximumParticleTimestep() : TimeManager::kDefaultMaximumParticleTimestep;
-}
-
-double EngineTime()
-{
-    TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetCurTime() : 0.0;
-}
-}
 
 using namespace particlesystem_internal;
 
@@ -124,100 +49,6 @@ void ParticleSystem::RegisterClass()
     options.initializeClass = &InitializeParticleSystemModule;
     options.cleanupClass = &CleanupParticleSystemModule;
     RegisterObjectClass<ParticleSystem>(kClassID, "ParticleSystem", options);
-}
-
-namespace
-{
-void UpdateThenFinish()
-{
-    ParticleSystem::UpdateAll();
-    ParticleSystem::FinishFrame();
-}
-}
-
-void InitializeParticleSystemModule()
-{
-    // Older data named the simulation speed "speed".
-    RegisterRenamedField("ParticleSystem", "speed", "simulationSpeed");
-    Active();
-    InitializeParticleSystemPropertyBinding();
-    InitializeShapeMeshMessages();
-    RegisterParticleSystemInternalCalls();
-    gPlayerLoopCallbacks.entries[73] = &ParticleSystem::UpdateAll;
-    gPlayerLoopCallbacks.entries[84] = &ParticleSystem::FinishFrame;
-    CallbackArray& unloading = GlobalCallbacks::Get().beforeUnloadingUnusedAssets;
-    if (!unloading.Contains(reinterpret_cast<void*>(&UpdateThenFinish), nullptr))
-        unloading.Register(&UpdateThenFinish, nullptr, nullptr);
-    auto& cullLights = GlobalCallbacks::Get().cullLights;
-    if (!cullLights.Contains(reinterpret_cast<void*>(&ParticleSystem::AddParticleLights), nullptr))
-        cullLights.Register(&ParticleSystem::AddParticleLights, nullptr, nullptr);
-    if (GetIParticleSystem() == nullptr)
-        SetIParticleSystem(ZIZAV_NEW(ParticlesModule, kMemParticles)());
-    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    s_Module.trsInterest = dispatch.RegisterSystem("gParticleSystemTRSInterest", TransformChangeDispatch::kTRSBits);
-    s_Module.lateTrsInterest = dispatch.RegisterSystem("gParticleSystemLateTRSInterest", TransformChangeDispatch::kTRSBits);
-    s_Module.hierarchyInterest = GetTransformHierarchyChangeDispatch().RegisterSystem(
-        "gParticleSystemHierarchyInterest", TransformHierarchyChangeDispatch::kInterestedInChildHierarchy, &ParticleTransformTracking::OnHierarchyChanged);
-}
-
-void CleanupParticleSystemModule()
-{
-    gPlayerLoopCallbacks.entries[73] = nullptr;
-    gPlayerLoopCallbacks.entries[84] = nullptr;
-    GlobalCallbacks::Get().beforeUnloadingUnusedAssets.Unregister(reinterpret_cast<void*>(&UpdateThenFinish), nullptr);
-    GlobalCallbacks::Get().cullLights.Unregister(reinterpret_cast<void*>(&ParticleSystem::AddParticleLights), nullptr);
-    IParticleSystem* installed = GetIParticleSystem();
-    ZIZAV_DELETE(installed, kMemParticles);
-    SetIParticleSystem(nullptr);
-    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    if (s_Module.trsInterest >= 0)
-        dispatch.UnregisterSystem(s_Module.trsInterest);
-    if (s_Module.lateTrsInterest >= 0)
-        dispatch.UnregisterSystem(s_Module.lateTrsInterest);
-    s_Module.trsInterest = s_Module.lateTrsInterest = -1;
-    if (s_Module.hierarchyInterest >= 0)
-        GetTransformHierarchyChangeDispatch().UnregisterSystem(s_Module.hierarchyInterest);
-    s_Module.hierarchyInterest = -1;
-    CleanupParticleSystemPropertyBinding();
-    if (s_Module.active != nullptr && s_Module.active->systems.empty())
-    {
-        CompleteRenderPreparations();
-        delete s_Module.active;
-        s_Module.active = nullptr;
-    }
-}
-
-void ParticleSystem::AddParticleLights(const LightCullingContext& context, ActiveLightList& out, int* count, int kind)
-{
-    if (s_Module.active == nullptr)
-        return;
-    for (ParticleSystem* system : s_Module.active->systems)
-    {
-        system->WaitForUpdateJob();
-        GameObject* object = system->GetGameObjectPtr();
-        if (system->m_Modules->lights.enabled && object != nullptr && object->IsActiveInHierarchy())
-            system->m_Modules->lights.AddLights(context, kind, out, *count);
-    }
-}
-
-void ParticleSystem::UpdateAll()
-{
-    ParticleFrameUpdate::Update();
-}
-
-void ParticleSystem::FinishFrame()
-{
-    ParticleFrameUpdate::Finish();
-}
-
-void ParticleSystem::SetUpdatesOnMainThread(bool mainThread)
-{
-    Active().mainThreadUpdates = mainThread;
-}
-
-int ParticleSystem::ActiveCount()
-{
-    return static_cast<int>(Active().systems.size());
 }
 
 ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
@@ -236,6 +67,7 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
     m_SubEmitters = new ParticleSubEmitters(*this);
     m_CollisionMessages = new ParticleCollisionMessages(*this);
     m_TransformTracking = new ParticleTransformTracking(*this);
+    m_Wind = new WindSnapshot();
 }
 
 ParticleSystem::~ParticleSystem()
@@ -243,16 +75,18 @@ ParticleSystem::~ParticleSystem()
     // Nothing is told of the update of a system being destroyed.
     WaitForUpdateJob();
     // A parent's update job may be spawning into this system, and its list still names it.
-    if (m_Playback->updatedAsSubEmitter && s_Module.active != nullptr)
+    ActiveParticleSystems* active = ActiveParticleSystems::Find();
+    if (m_Playback->updatedAsSubEmitter && active != nullptr)
     {
         CompleteAllJobs();
-        for (ParticleSystem* system : s_Module.active->systems)
+        for (ParticleSystem* system : active->systems)
             system->m_SubEmitters->Forget(*this);
     }
     RemoveFromActiveList();
     delete m_SubEmitters;
     delete m_CollisionMessages;
     delete m_TransformTracking;
+    delete m_Wind;
     delete m_Playback;
     delete m_Settings;
     // A renderer's geometry job may still hold the particles.
@@ -303,7 +137,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     }
     if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead || TransferFunction::kKind == TransferKind::kBinaryRead)
     {
-        m_Playback->proceduralOk = ComputeProceduralOk();
+        m_Playback->proceduralOk = ParticleSystemEstimates::ComputeProceduralOk(*m_Settings, *m_Modules);
         m_Playback->proceduralBroken = true;
         if (m_Settings->scalingMode != oldScaling)
             m_Playback->transformDirty = true;
@@ -334,7 +168,7 @@ void ParticleSystem::CompletePendingUpdate(bool completeRenderJobs)
 
 void ParticleSystem::CompleteAllJobs()
 {
-    for (ParticleSystem* system : Active().systems)
+    for (ParticleSystem* system : ActiveParticleSystems::Get().systems)
         system->WaitForUpdateJob();
 }
 
@@ -342,32 +176,22 @@ void ParticleSystem::AddToActiveList()
 {
     if (m_ActiveIndex >= 0)
         return;
-    ActiveParticleSystems& active = Active();
+    ActiveParticleSystems& active = ActiveParticleSystems::Get();
     m_ActiveIndex = static_cast<int>(active.systems.size());
     active.systems.push_back(this);
 }
 
 void ParticleSystem::RemoveFromActiveList()
 {
-    if (m_ActiveIndex < 0 || s_Module.active == nullptr)
+    ActiveParticleSystems* active = ActiveParticleSystems::Find();
+    if (m_ActiveIndex < 0 || active == nullptr)
         return;
-    std::vector<ParticleSystem*>& systems = s_Module.active->systems;
+    std::vector<ParticleSystem*>& systems = active->systems;
     // The next system moves into the position; order is kept.
     systems.erase(systems.begin() + m_ActiveIndex);
     for (size_t i = static_cast<size_t>(m_ActiveIndex); i < systems.size(); ++i)
         systems[i]->m_ActiveIndex = static_cast<int>(i);
     m_ActiveIndex = -1;
-}
-
-template<class Visitor>
-void ParticleSystem::ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit)
-{
-    if (GameObject* object = transform.GetGameObjectPtr())
-        if (ParticleSystem* system = object->QueryComponent<ParticleSystem>())
-            visit(*system);
-    if (withChildren)
-        for (int i = 0; i < transform.GetChildCount(); ++i)
-            ForEachInHierarchy(transform.GetChild(i), true, visit);
 }
 
 void ParticleSystem::ResetPerPlayState()
@@ -386,81 +210,12 @@ void ParticleSystem::DrawStartDelay()
     m_Playback->delayRemaining = std::max(m_Settings->startDelay.Evaluate(0.0f, random.NextFloat()), 0.0f);
 }
 
-template<class OnSubEmitter>
-bool ParticleSystem::ListSubEmitters(dynamic_array<ParticleSystem*>& handled, OnSubEmitter&& onSubEmitter)
-{
-    WaitForUpdateJob();
-    const bool listed = std::find(handled.begin(), handled.end(), this) != handled.end();
-    const SubModule& sub = m_Modules->sub;
-    const int capacity = sub.enabled ? sub.GetSubEmittersCount() : 0;
-    if (capacity == 0)
-        return listed;
-    std::vector<ParticleSystem*> systems(static_cast<size_t>(capacity));
-    std::vector<int32_t> properties(static_cast<size_t>(capacity));
-    int births = 0, collisions = 0, deaths = 0;
-    const int n = sub.GetSubEmitters(systems.data(), properties.data(), births, collisions, deaths);
-    for (int i = 0; i < n; ++i)
-    {
-        ParticleSystem& child = *systems[static_cast<size_t>(i)];
-        if (&child == this)
-            continue;
-        child.WaitForUpdateJob();
-        onSubEmitter(child);
-        if (std::find(handled.begin(), handled.end(), &child) == handled.end())
-            handled.push_back(&child);
-    }
-    return listed;
-}
-
-dynamic_array<ParticleSystem*> ParticleSystem::HierarchyList()
-{
-    dynamic_array<ParticleSystem*> list(kMemTempAlloc);
-    list.reserve(32);
-    return list;
-}
-
-void ParticleSystem::PlayHierarchy(Transform& transform, bool withChildren, dynamic_array<ParticleSystem*>& handled)
-{
-    ForEachInHierarchy(transform, withChildren, [&handled](ParticleSystem& system) {
-        if (system.ListSubEmitters(handled, [](ParticleSystem&) {}))
-            system.RefreshMatrices();
-        else
-            system.PlaySelf(true);
-    });
-}
-
-void ParticleSystem::StopHierarchy(Transform& transform, bool withChildren, int behavior, dynamic_array<ParticleSystem*>& handled)
-{
-    ForEachInHierarchy(transform, withChildren, [&handled, behavior](ParticleSystem& system) {
-        const bool listed = system.ListSubEmitters(handled, [behavior](ParticleSystem& sub) {
-            if (behavior == kStopEmittingAndClear)
-                sub.StopSelf(kStopEmittingAndClear);
-        });
-        if (!listed)
-            system.StopSelf(behavior);
-    });
-}
-
-void ParticleSystem::SimulateHierarchy(Transform& transform, float t, bool withChildren, int flags, dynamic_array<ParticleSystem*>& handled)
-{
-    const bool restart = (flags & kSimulateRestart) != 0;
-    const bool fixedTimeStep = (flags & kSimulateFixedTimeStep) != 0;
-    ForEachInHierarchy(transform, withChildren, [&handled, t, restart, fixedTimeStep](ParticleSystem& system) {
-        const bool listed = system.ListSubEmitters(handled, [restart, fixedTimeStep](ParticleSystem& sub) {
-            if (restart)
-                sub.SimulateSelf(0.0f, true, fixedTimeStep);
-        });
-        if (!listed)
-            system.SimulateSelf(t, restart, fixedTimeStep);
-    });
-}
-
 void ParticleSystem::Play(bool withChildren)
 {
     if (GameObject* object = GetGameObjectPtr())
     {
-        dynamic_array<ParticleSystem*> handled = HierarchyList();
-        PlayHierarchy(object->GetTransform(), withChildren, handled);
+        dynamic_array<ParticleSystem*> handled = ParticleSystemHierarchy::List();
+        ParticleSystemHierarchy::Play(object->GetTransform(), withChildren, handled);
     }
 }
 
@@ -469,19 +224,19 @@ void ParticleSystem::PlaySelf(bool fromEngine)
     if (!IsActive())
         return;
     ParticleSystemPlayback& playback = *m_Playback;
-    const int capacity = std::min({EstimateParticleCount(), 50000, m_Modules->initial.maxNumParticles});
+    const int capacity = std::min({ParticleSystemEstimates::EstimateParticleCount(*m_Modules), 50000, m_Modules->initial.maxNumParticles});
     m_Particles->Reserve(RoundUp32(static_cast<size_t>(std::max(capacity, 0))));
     const bool restart = playback.restartPending;
     if (restart)
     {
         if (m_Settings->autoRandomSeed)
-            m_Settings->randomSeed = static_cast<int32_t>(Active().random.Next());
+            m_Settings->randomSeed = static_cast<int32_t>(ActiveParticleSystems::Get().random.Next());
         playback.playState = 1;
         playback.time = 0.0f;
         playback.loopCount = 0;
         playback.proceduralBroken = false;
         playback.forced3DRotation = playback.forced3DSize = false;
-        playback.proceduralOk = ComputeProceduralOk();
+        playback.proceduralOk = ParticleSystemEstimates::ComputeProceduralOk(*m_Settings, *m_Modules);
         playback.accumulatedTime = 0.0f;
         playback.emission.Reset(static_cast<uint32_t>(m_Settings->randomSeed));
         ResetPerPlayState();
@@ -542,8 +297,8 @@ void ParticleSystem::Stop(bool withChildren, int behavior)
 {
     if (GameObject* object = GetGameObjectPtr())
     {
-        dynamic_array<ParticleSystem*> handled = HierarchyList();
-        StopHierarchy(object->GetTransform(), withChildren, behavior, handled);
+        dynamic_array<ParticleSystem*> handled = ParticleSystemHierarchy::List();
+        ParticleSystemHierarchy::Stop(object->GetTransform(), withChildren, behavior, handled);
     }
 }
 
@@ -560,10 +315,7 @@ void ParticleSystem::StopSelf(int behavior)
 void ParticleSystem::Clear(bool withChildren)
 {
     if (GameObject* object = GetGameObjectPtr())
-        ForEachInHierarchy(object->GetTransform(), withChildren, [](ParticleSystem& system) {
-            system.WaitForUpdateJob();
-            system.ClearSelf();
-        });
+        ParticleSystemHierarchy::Clear(object->GetTransform(), withChildren);
 }
 
 void ParticleSystem::ClearSelf()
@@ -586,8 +338,8 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
 {
     if (GameObject* object = GetGameObjectPtr())
     {
-        dynamic_array<ParticleSystem*> handled = HierarchyList();
-        SimulateHierarchy(object->GetTransform(), t, withChildren, (restart ? kSimulateRestart : 0) + (fixedTimeStep ? kSimulateFixedTimeStep : 0), handled);
+        dynamic_array<ParticleSystem*> handled = ParticleSystemHierarchy::List();
+        ParticleSystemHierarchy::Simulate(object->GetTransform(), t, withChildren, (restart ? kSimulateRestart : 0) + (fixedTimeStep ? kSimulateFixedTimeStep : 0), handled);
     }
 }
 
@@ -622,15 +374,15 @@ void ParticleSystem::SimulateSelf(float t, bool restart, bool fixedTimeStep)
         {
             playback.delayRemaining = 0.0f;
             const bool closedForm = playback.proceduralOk && !playback.proceduralBroken;
-            AdvanceOnMainThread(span, kFixedTimeStep | (closedForm ? kFastForward : 0));
+            ParticleSystemUpdate(*this).Advance(span, kFixedTimeStep | (closedForm ? kFastForward : 0));
             if (m_Settings->looping && t != 0.0f)
-                AdvanceOnMainThread(t, flags);
+                ParticleSystemUpdate(*this).Advance(t, flags);
         }
     }
     else
     {
         playback.playState = 1;
-        AdvanceOnMainThread(t, flags);
+        ParticleSystemUpdate(*this).Advance(t, flags);
     }
     if (!dead)
     {
@@ -701,7 +453,7 @@ void ParticleSystem::Emit(int count)
     const ParticleSystemPlayback saved = playback;
     RefreshMatrices();
     m_Modules->shape.PrepareSurface(*this);
-    EmitParticles(static_cast<size_t>(count), playback.time, 0.0f, 0.0f);
+    ParticleSystemUpdate(*this).EmitParticles(static_cast<size_t>(count), playback.time, 0.0f, 0.0f);
     playback.simulationMatrix = saved.simulationMatrix;
     playback.inverseSimulationMatrix = saved.inverseSimulationMatrix;
     playback.emitterPosition = saved.emitterPosition;
@@ -790,19 +542,7 @@ void ParticleSystem::SetPlayOnAwake(bool value)
             break;
         top = parent;
     }
-    ApplyPlayOnAwakeDown(*top, value);
-}
-
-void ParticleSystem::ApplyPlayOnAwakeDown(Transform& transform, bool value)
-{
-    GameObject* object = transform.GetGameObjectPtr();
-    ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
-    if (system == nullptr)
-        return;
-    system->WaitForUpdateJob();
-    system->m_Settings->playOnAwake = value;
-    for (int i = 0; i < transform.GetChildCount(); ++i)
-        ApplyPlayOnAwakeDown(transform.GetChild(i), value);
+    ParticleSystemHierarchy::ApplyPlayOnAwakeDown(*top, value);
 }
 
 void ParticleSystem::SetStartLifetime(float value)
@@ -879,7 +619,7 @@ void ParticleSystem::Reset()
     Super::Reset();
     WaitForUpdateJob();
     m_Settings->Reset();
-    m_Settings->randomSeed = static_cast<int32_t>(Active().random.Next());
+    m_Settings->randomSeed = static_cast<int32_t>(ActiveParticleSystems::Get().random.Next());
     m_Modules->initial.Reset();
     m_Modules->emission.Reset();
     m_Modules->inheritVelocity.Reset();
@@ -902,64 +642,6 @@ void ParticleSystem::Reset()
     m_Modules->customData.Reset();
     m_Modules->lights.Reset();
     m_Modules->trigger.Reset();
-}
-
-int ParticleSystem::EstimateParticleCount() const
-{
-    const float lifetime = m_Modules->initial.startLifetime.FindMaxValue();
-    const EmissionModule& emission = m_Modules->emission;
-    const double rate = static_cast<double>(emission.rateOverTime.FindMaxValue()) + emission.rateOverDistance.FindMaxValue();
-    int bursts = 0;
-    for (int i = 0; i < emission.burstCount; ++i)
-    {
-        int sum = 0;
-        for (int j = i; j < emission.burstCount; ++j)
-            if (j == i || emission.bursts[j].time <= emission.bursts[i].time + lifetime)
-                sum += static_cast<int>(emission.bursts[j].countCurve.scalar);
-        bursts = std::max(bursts, sum);
-    }
-    const double estimate = std::ceil(static_cast<double>(lifetime) * rate) + bursts;
-    return static_cast<int>(std::min(estimate, 1e9));
-}
-
-namespace
-{
-// Constants always integrate exactly; curves when their polynomial form holds them.
-bool IntegratesExactly(const MinMaxCurve& curve)
-{
-    if (curve.minMaxState != kMMCCurve && curve.minMaxState != kMMCTwoCurves)
-        return true;
-    if (curve.IsSplitCubic())
-        return true;
-    if (curve.GetMaxCurve() == nullptr || SegmentedFitCheck(curve.GetMaxCurve()->curve) != 0)
-        return false;
-    return curve.minMaxState != kMMCTwoCurves || (curve.GetMinCurve() != nullptr && SegmentedFitCheck(curve.GetMinCurve()->curve) == 0);
-}
-}
-
-bool ParticleSystem::ComputeProceduralOk() const
-{
-    if (m_Settings->moveWithTransform != kSimulationSpaceLocal || m_Settings->stopAction != kStopActionNone)
-        return false;
-    if (m_Modules->emission.rateOverDistance.scalar != 0.0f)
-        return false;
-    const InitialModule& initial = m_Modules->initial;
-    if (initial.gravityModifier.minMaxState != kMMCScalar || std::isinf(initial.startLifetime.scalar))
-        return false;
-    const ParticleSystemModuleBlock& m = *m_Modules;
-    if (m.externalForces.enabled || m.clampVelocity.enabled || m.rotationBySpeed.enabled || m.collision.enabled || m.trigger.enabled || m.sub.enabled ||
-        m.noise.enabled || m.trail.RecordsPerParticle())
-        return false;
-    if (m.shape.enabled && (m.shape.radius.mode != 0 || m.shape.arc.mode != 0))
-        return false;
-    if (m.rotation.enabled && (!IntegratesExactly(m.rotation.curve) || (m.rotation.separateAxes && (!IntegratesExactly(m.rotation.x) || !IntegratesExactly(m.rotation.y)))))
-        return false;
-    if (m.velocity.enabled && (!IntegratesExactly(m.velocity.x) || !IntegratesExactly(m.velocity.y) || !IntegratesExactly(m.velocity.z)))
-        return false;
-    const ForceModule& force = m.force;
-    if (force.enabled && (force.randomizePerFrame || !IntegratesExactly(force.x) || !IntegratesExactly(force.y) || !IntegratesExactly(force.z)))
-        return false;
-    return true;
 }
 
 void ParticleSystem::RefreshMatrices(bool late)
@@ -1125,127 +807,4 @@ void ParticleSystem::RecomputeBounds()
     }
     playback.boundsMin = lo;
     playback.boundsMax = hi;
-}
-
-void ParticleSystem::AdvanceOnMainThread(float t, int flags)
-{
-    // The sub-emitters move after this system, in the order of the frame's update.
-    std::vector<ParticleScheduleEntry> list;
-    bool shared = false;
-    ParticleSubEmitters::AppendScheduleEntries(*this, -1, 0, list, shared, false);
-    const float maximumStep = MaximumParticleStep();
-    const float fixedStep = FixedStep(*m_Settings);
-    m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
-    RefreshMatrices();
-    for (size_t k = 0; k < list.size(); ++k)
-        if (list[k].system != nullptr)
-        {
-            list[k].system->PrepareUpdate(k != 0);
-            list[k].system->m_Playback->collisionBudget = 0;
-        }
-    for (const ParticleScheduleEntry& entry : list)
-        if (entry.system != nullptr)
-        {
-            entry.system->m_CollisionMessages->ExpectUpdateResults();
-            entry.system->RunUpdate(t, flags, maximumStep, fixedStep);
-            entry.system->m_SubEmitters->EmitQueuedSpawns();
-        }
-    for (const ParticleScheduleEntry& entry : list)
-        if (entry.system != nullptr)
-        {
-            entry.system->ReleaseModuleData();
-            entry.system->m_SubEmitters->ClearLinks();
-            entry.system->m_CollisionMessages->ApplyColliderForces();
-        }
-    // What was simulated is drawn, even off the active list.
-    if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this))
-    {
-        renderer->RequestBoundsUpdate();
-        renderer->SetHasContent(true);
-    }
-}
-
-namespace
-{
-// The first component of the type on the game object or above it.
-Zizav::Component* FindBodyAbove(GameObject& object, const char* typeName)
-{
-    const RuntimeTypeInfo* type = FindRuntimeTypeByName(typeName);
-    if (type == nullptr)
-        return nullptr;
-    for (Transform* t = &object.GetTransform(); t != nullptr; t = t->GetParent())
-    {
-        GameObject* owner = t->GetGameObjectPtr();
-        if (owner == nullptr)
-            continue;
-        for (int i = 0; i < owner->GetComponentCount(); ++i)
-            if (owner->GetComponentAtIndex(i).IsDerivedFromType(type))
-                return &owner->GetComponentAtIndex(i);
-    }
-    return nullptr;
-}
-}
-
-void ParticleSystem::SampleRigidbody()
-{
-    ParticleSystemPlayback& playback = *m_Playback;
-    const bool had = playback.hasRigidbodySample;
-    playback.hasRigidbodySample = false;
-    GameObject* object = GetGameObjectPtr();
-    if (!IsPlaying() || !m_Settings->useRigidbodyForVelocity || object == nullptr)
-        return;
-    Vector3f velocity(0, 0, 0);
-    Zizav::Component* body = nullptr;
-    IPhysics* physics = GetIPhysics();
-    if (Zizav::Component* body3D = physics != nullptr ? FindBodyAbove(*object, "Rigidbody") : nullptr)
-    {
-        if (physics->IsKinematicBody(*body3D))
-            return;
-        IPhysics::RigidbodyState state;
-        physics->GetRigidbodyState(*body3D, state);
-        velocity = Vector3f(state.velocity[0], state.velocity[1], state.velocity[2]);
-        body = body3D;
-    }
-    else if (IPhysics2D* physics2D = GetIPhysics2D())
-    {
-        Zizav::Component* body2D = FindBodyAbove(*object, "Rigidbody2D");
-        if (body2D == nullptr || physics2D->IsRigidbodyKinematic(*body2D))
-            return;
-        float v[2];
-        physics2D->GetRigidbodyVelocity(*body2D, v);
-        velocity = Vector3f(v[0], v[1], 0.0f);
-        body = body2D;
-    }
-    if (body == nullptr || body->GetGameObjectPtr() == nullptr)
-        return;
-    const Vector3f position = body->GetGameObject().GetTransform().GetPosition();
-    playback.previousRigidbodyPosition = had && !playback.firstUpdate ? playback.currentRigidbodyPosition : position;
-    playback.currentRigidbodyPosition = position;
-    playback.rigidbodyVelocity = velocity;
-    playback.hasRigidbodySample = true;
-}
-
-void ParticleSystem::PrepareModuleData()
-{
-    ParticleSystemModuleBlock& modules = *m_Modules;
-    SampleRigidbody();
-    TakeRendererSettings();
-    if (modules.externalForces.enabled)
-    {
-        ExternalForcesModule::PrepareWind(m_Wind);
-        ExternalForcesModule::GatherWind(m_Wind);
-    }
-    if (modules.lights.enabled)
-        modules.lights.UpdateTemplate();
-    if (modules.collision.enabled)
-    {
-        modules.collision.PrepareFrame();
-        modules.collision.PlanesToLocal(*m_Settings, *m_Playback);
-    }
-}
-
-void ParticleSystem::ReleaseModuleData()
-{
-    ExternalForcesModule::ReleaseWind(m_Wind);
-    m_Modules->collision.ReleasePlanes();
 }

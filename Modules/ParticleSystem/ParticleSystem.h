@@ -1,19 +1,10 @@
 #pragma once
 
-#include "Modules/ParticleSystem/WindSnapshot.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Jobs/JobTypes.h"
-#include "Runtime/Math/Vector3f.h"
-#include "Runtime/Modules/ModuleInterfaces.h"
-#include "Runtime/Utilities/dynamic_array.h"
-
-#include <vector>
 
 class Transform;
-class ActiveLightList;
-class Matrix4x4f;
 class ParticleData;
-struct LightCullingContext;
 struct ParticleSystemModuleBlock;
 struct ParticleSystemPlayback;
 struct ParticleSystemSettings;
@@ -22,6 +13,7 @@ class ParticleSubEmitters;
 class ShapeModule;
 class ParticleCollisionMessages;
 class ParticleTransformTracking;
+struct WindSnapshot;
 
 // One particle emitter: its main settings, playback state, modules and particles. Playing
 // systems are advanced once per frame on the job queue (player-loop slot 73) and finished on
@@ -57,14 +49,6 @@ public:
     // A simulate of no time without restart: the system stays where it is, paused.
     void Pause(bool withChildren) { Simulate(0.0f, withChildren, false, false); }
     void Clear(bool withChildren);
-    // The system on the transform and, with children, every system below it in child order.
-    // Each visited system lists the sub-emitters of its enabled sub-emitter module in
-    // `handled`: a listed system is driven by its parent and not played (only its transform
-    // data is refreshed), stopped or simulated by itself. A stop with behaviour 0 stops and
-    // clears each listed sub-emitter; a simulate with kSimulateRestart restarts each at time 0.
-    static void PlayHierarchy(Transform& transform, bool withChildren, dynamic_array<ParticleSystem*>& handled);
-    static void StopHierarchy(Transform& transform, bool withChildren, int behavior, dynamic_array<ParticleSystem*>& handled);
-    static void SimulateHierarchy(Transform& transform, float t, bool withChildren, int flags, dynamic_array<ParticleSystem*>& handled);
     void Emit(int count);
     bool IsPlaying();
     bool IsPaused();
@@ -89,15 +73,6 @@ public:
     // script call. For the engine's own passes over the systems, which scripts must not run in.
     void WaitForUpdateJob();
     static void CompleteAllJobs();
-    // Player-loop entries.
-    static void UpdateAll();
-    static void FinishFrame();
-    // Runs the scheduled updates on the main thread instead of the job queue (tests compare
-    // the two).
-    static void SetUpdatesOnMainThread(bool mainThread);
-    static int ActiveCount();
-    // The lights of the systems' particles, for the renderer's light gathering.
-    static void AddParticleLights(const LightCullingContext& context, ActiveLightList& out, int* count, int kind);
     // The renderer's visibility (ParticleCulling): an invisible system whose path needs no
     // stepping sleeps off the active list and, seen again, catches up the time it missed.
     void RendererBecameInvisible();
@@ -134,9 +109,6 @@ public:
     // other module.
     ShapeModule& GetShapeModule();
 
-    // The largest number of particles alive at once, from the rates, lifetimes and bursts.
-    int EstimateParticleCount() const;
-
 private:
     friend struct ParticleUpdateJob;
     friend class ParticleSubEmitters;
@@ -144,6 +116,8 @@ private:
     friend class ParticleCollisionMessages;
     friend class ParticleCulling;
     friend class ParticleTransformTracking;
+    friend class ParticleSystemHierarchy;
+    friend class ParticleSystemUpdate;
 
     void PlaySelf(bool fromEngine);
     void StopSelf(int behavior);
@@ -153,42 +127,14 @@ private:
     void DrawStartDelay();
     // The late form keeps the simulation matrix (and the emitter position) the update used.
     void RefreshMatrices(bool late = false);
-    static void ApplyPlayOnAwakeDown(Transform& transform, bool value);
     void RecomputeBounds();
     // Main thread: what the update needs of the renderer (the job never reads the component).
     void TakeRendererSettings();
     void UpdateChannels();
-    bool ComputeProceduralOk() const;
-    // Advances by t seconds on the main thread.
-    void AdvanceOnMainThread(float t, int flags);
     void EndOfLife();
     bool PrewarmTime(float requested, float& start, float& span);
     void AddToActiveList();
     void RemoveFromActiveList();
-
-    // The job body.
-    void RunUpdate(float dt, int flags, float maximumStep, float fixedStep);
-    void StepLoop(float step, int flags, float fixedStep);
-    void SimulateStep(size_t first, size_t end, float dt);
-    // The per-update module stages over [first, end), with one step per particle or dt.
-    void RunModulePass(size_t first, size_t end, const float* steps, float dt);
-    void RunSizeStage(size_t first, size_t end);
-    // Fast-forward: records n particles due at playback time t over span d, and rebuilds the
-    // particles from the records in closed form.
-    void RecordEmission(size_t n, float t, float d);
-    void RebuildFromPendingEmissions();
-    // Emits n at playback time t over span d with offset e.
-    size_t EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame = nullptr);
-
-    // The module data an update reads (wind snapshot, collision planes); main thread.
-    void PrepareModuleData();
-    // The velocity of the 3D or 2D rigid body the system rides on, for the emitter velocity.
-    void SampleRigidbody();
-    void ReleaseModuleData();
-    // A sub-emitter reached by its parent's update plays, without emitting on its own.
-    void ActivateAsSubEmitter();
-    // What the job reads of the engine, gathered on the main thread before it runs.
-    void PrepareUpdate(bool subEmitter);
 
     // The systems this one spawns into and the spawns queued for it.
     ParticleSubEmitters* m_SubEmitters = nullptr;
@@ -199,16 +145,8 @@ private:
     // Updated this frame, by a job or on the main thread.
     bool m_UpdateScheduled = false;
 
-    template<class Visitor>
-    static void ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit);
-    // A hierarchy walk's turn: whether a system visited before listed this one; lists this
-    // one's sub-emitters, each handed to `onSubEmitter` first.
-    template<class OnSubEmitter>
-    bool ListSubEmitters(dynamic_array<ParticleSystem*>& handled, OnSubEmitter&& onSubEmitter);
-    // The scratch list of a hierarchy call.
-    static dynamic_array<ParticleSystem*> HierarchyList();
-
-    WindSnapshot m_Wind;
+    // The wind zones its update reads, taken before the job.
+    WindSnapshot* m_Wind = nullptr;
     ParticleData* m_Particles;
     ParticleSystemSettings* m_Settings;
     ParticleSystemPlayback* m_Playback;
@@ -217,16 +155,3 @@ private:
     bool m_JobPending;
     JobFence m_JobFence;
 };
-
-// The engine's particle module interface: finishes every active system's pending update job
-// (the main-thread completion included) before the cameras read the renderers.
-class alignas(16) ParticlesModule final : public IParticleSystem
-{
-public:
-    void CompleteUpdateJobs() override { ParticleSystem::CompleteAllJobs(); }
-};
-
-// Module start-up and clean-up (the component's class initializer); start-up installs a
-// ParticlesModule as the engine's IParticleSystem, clean-up frees it and installs null.
-void InitializeParticleSystemModule();
-void CleanupParticleSystemModule();

@@ -12,6 +12,8 @@
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/ParticleFrameUpdate.h"
+#include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -194,7 +196,7 @@ void ProbeSameParticlesOnJobsAndMainThread(plat::testing::LifecycleHarness& harn
     const auto run = [&](bool mainThread) {
         Snapshot snapshot;
         EXPECT_TRUE(harness.Step([&] {
-            ParticleSystem::SetUpdatesOnMainThread(mainThread);
+            particlesystem_internal::ActiveParticleSystems::Get().mainThreadUpdates = mainThread;
             fountain->Stop(false, kStopEmittingAndClear);
             fountain->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 0));
             fountain->Play(false);
@@ -215,7 +217,7 @@ void ProbeSameParticlesOnJobsAndMainThread(plat::testing::LifecycleHarness& harn
     const Snapshot mainThread = run(true);
     ASSERT_FALSE(jobs.seeds.empty());
     EXPECT_TRUE(jobs == mainThread);
-    ParticleSystem::SetUpdatesOnMainThread(false);
+    particlesystem_internal::ActiveParticleSystems::Get().mainThreadUpdates = false;
     // Gravity pulls every particle's velocity down by g per second of its age.
     ParticleData& p = fountain->GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
@@ -514,7 +516,7 @@ Snapshot PopSparks(plat::testing::LifecycleHarness& harness, bool mainThread, bo
     ParticleSystem* sparks = nullptr;
     Snapshot snapshot;
     EXPECT_TRUE(harness.Step([&] {
-        ParticleSystem::SetUpdatesOnMainThread(mainThread);
+        particlesystem_internal::ActiveParticleSystems::Get().mainThreadUpdates = mainThread;
         popper = MakeBurster("Popper", Vector3f(4, 5, 6));
         popper->GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 4.0f);
         popper->GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
@@ -576,7 +578,7 @@ Snapshot PopSparks(plat::testing::LifecycleHarness& harness, bool mainThread, bo
         if (other != nullptr)
             DestroyGameObjectHierarchy(other->GetGameObject());
         DestroyGameObjectHierarchy(sparks->GetGameObject());
-        ParticleSystem::SetUpdatesOnMainThread(false);
+        particlesystem_internal::ActiveParticleSystems::Get().mainThreadUpdates = false;
     }));
     return snapshot;
 }
@@ -686,8 +688,8 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
     }));
     ASSERT_TRUE(harness.Frames(1));
     ASSERT_GT(GetJobQueueWorkerCount(), 1);
-    EXPECT_EQ(&ParticleSystem::UpdateAll, gPlayerLoopCallbacks.entries[73]);
-    EXPECT_EQ(&ParticleSystem::FinishFrame, gPlayerLoopCallbacks.entries[84]);
+    EXPECT_EQ(&ParticleFrameUpdate::Update, gPlayerLoopCallbacks.entries[73]);
+    EXPECT_EQ(&ParticleFrameUpdate::Finish, gPlayerLoopCallbacks.entries[84]);
     ParticleSystem* fountain = nullptr;
     ASSERT_TRUE(harness.Step([&] { fountain = MakeFountain(); }));
     ASSERT_NO_FATAL_FAILURE(ProbeSameParticlesOnJobsAndMainThread(harness, fountain));

@@ -4,6 +4,8 @@
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Modules/ParticleSystem/ParticlesModule.h"
+#include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
@@ -740,7 +742,7 @@ TEST_F(ParticleSystemTests, AStoppedSystemEndsItsLifeInTheFrameEndOnceItsLastPar
     // A simulate leaves the system paused and off the list: a play puts it back.
     system.Play(false);
     system.Stop(false, kStopEmitting);
-    ParticleSystem::FinishFrame();
+    ParticleFrameUpdate::Finish();
     // Particles still live: the system stays on.
     EXPECT_TRUE(system.GetGameObject().IsActiveInHierarchy());
     EXPECT_GT(system.GetParticleCount(), 0);
@@ -751,7 +753,7 @@ TEST_F(ParticleSystemTests, AStoppedSystemEndsItsLifeInTheFrameEndOnceItsLastPar
     // Back on the active list, stopped with nothing alive: the frame's end ends it.
     system.Play(false);
     system.Stop(false, kStopEmitting);
-    ParticleSystem::FinishFrame();
+    ParticleFrameUpdate::Finish();
     EXPECT_TRUE(system.IsStopped());
     EXPECT_FALSE(system.GetGameObject().IsActiveInHierarchy());
 }
@@ -764,9 +766,9 @@ TEST_F(ParticleSystemTests, BeforeUnusedAssetsAreUnloadedTheSystemsAreUpdatedAnd
     system.Play(false);
     system.Stop(false, kStopEmittingAndClear);
     // Stopped with nothing alive, it waits on the list for the frame's end.
-    ASSERT_EQ(1, ParticleSystem::ActiveCount());
+    ASSERT_EQ(1, static_cast<int>(particlesystem_internal::ActiveParticleSystems::Get().systems.size()));
     GlobalCallbacks::Get().beforeUnloadingUnusedAssets.Invoke();
-    EXPECT_EQ(0, ParticleSystem::ActiveCount());
+    EXPECT_EQ(0, static_cast<int>(particlesystem_internal::ActiveParticleSystems::Get().systems.size()));
     EXPECT_TRUE(system.IsStopped());
 }
 
@@ -777,7 +779,7 @@ TEST_F(ParticleSystemTests, APlayingSystemPassesItsPlayOnAwakeToASystemMovedBelo
     ParticleSystem& late = System(10.0f);
     parent.GetSettings().playOnAwake = false;
     // Stopped and ended at the frame's end, nothing watches its children.
-    ParticleSystem::FinishFrame();
+    ParticleFrameUpdate::Finish();
     EXPECT_FALSE(parent.HasTransformInterests());
     late.GetGameObject().GetTransform().SetParent(&parent.GetGameObject().GetTransform(), 0);
     EXPECT_TRUE(late.GetSettings().playOnAwake);
@@ -886,20 +888,20 @@ TEST_F(ParticleSystemTests, TheUpdateAndADeactivationWaitForTheRenderersPreparat
     EXPECT_EQ(1, replacedRuns);
     ScheduleJob(trails, &MarkJob::Run, &trailRuns);
     RecordRenderPreparation(ActiveParticleSystems::kTrailSlot, device.InsertCPUFence(), trails);
-    const RenderPreparationSlot* slots = Active().renderPreparation;
+    const RenderPreparationSlot* slots = ActiveParticleSystems::Get().renderPreparation;
     EXPECT_TRUE(slots[0].hasDeviceFence && slots[1].hasDeviceFence);
     EXPECT_EQ(2u, slots[0].deviceFence);
-    Active().deltaTime = Active().unscaledDeltaTime = 0.02f;
-    ParticleSystem::UpdateAll();
+    ActiveParticleSystems::Get().deltaTime = ActiveParticleSystems::Get().unscaledDeltaTime = 0.02f;
+    ParticleFrameUpdate::Update();
     EXPECT_EQ((std::vector<uint32_t> {2, 3}), device.waited);
     EXPECT_EQ(1, geometryRuns);
     EXPECT_EQ(1, trailRuns);
     EXPECT_FALSE(slots[0].hasDeviceFence || slots[1].hasDeviceFence);
     EXPECT_EQ(nullptr, slots[0].jobFence.group);
-    ParticleSystem::FinishFrame();
+    ParticleFrameUpdate::Finish();
     // Nothing is waited for twice.
-    ParticleSystem::UpdateAll();
-    ParticleSystem::FinishFrame();
+    ParticleFrameUpdate::Update();
+    ParticleFrameUpdate::Finish();
     EXPECT_EQ(2u, device.waited.size());
 
     ScheduleJob(geometry, &MarkJob::Run, &geometryRuns);
@@ -929,8 +931,8 @@ TEST_F(ParticleSystemTests, ABoundWriteWaitsForTheRenderersPreparationsAndAReadD
     JobFence geometry;
     ScheduleJob(geometry, &MarkJob::Run, &geometryRuns);
     RecordRenderPreparation(ActiveParticleSystems::kGeometrySlot, device.InsertCPUFence(), geometry);
-    Active().deltaTime = Active().unscaledDeltaTime = 0.0f;
-    const RenderPreparationSlot& slot = Active().renderPreparation[ActiveParticleSystems::kGeometrySlot];
+    ActiveParticleSystems::Get().deltaTime = ActiveParticleSystems::Get().unscaledDeltaTime = 0.0f;
+    const RenderPreparationSlot& slot = ActiveParticleSystems::Get().renderPreparation[ActiveParticleSystems::kGeometrySlot];
     binding.GetFloatValue(speed);
     EXPECT_TRUE(slot.hasDeviceFence);
     EXPECT_TRUE(device.waited.empty());
@@ -951,11 +953,11 @@ TEST_F(ParticleSystemTests, TheRegisteredModuleIsInstalledAsTheEnginesParticleIn
     // Through the interface, a scheduled update is finished with its main-thread completion.
     ParticleSystem& system = System(100.0f);
     system.Play(false);
-    particlesystem_internal::Active().deltaTime = 0.1f;
-    particlesystem_internal::Active().unscaledDeltaTime = 0.1f;
-    ParticleSystem::UpdateAll();
+    particlesystem_internal::ActiveParticleSystems::Get().deltaTime = 0.1f;
+    particlesystem_internal::ActiveParticleSystems::Get().unscaledDeltaTime = 0.1f;
+    ParticleFrameUpdate::Update();
     GetIParticleSystem()->CompleteUpdateJobs();
     EXPECT_EQ(10, system.GetParticles().Count());
-    ParticleSystem::FinishFrame();
+    ParticleFrameUpdate::Finish();
 }
 }

@@ -1,4 +1,6 @@
 // A system's update: the step loop and its module passes, emission and the end of life.
+#include "Modules/ParticleSystem/ParticleSystemUpdate.h"
+
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
@@ -23,6 +25,7 @@
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -53,15 +56,15 @@ void AgePendingEmissions(ParticleSystemPlayback& playback, float step, float lon
 }
 }
 
-void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fixedStep)
+void ParticleSystemUpdate::Run(float dt, int flags, float maximumStep, float fixedStep)
 {
-    ParticleSystemPlayback& playback = *m_Playback;
-    const ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    const ParticleSystemSettings& settings = *m_System.m_Settings;
     if (playback.firstUpdate)
     {
         playback.previousEmitterPosition = playback.emitterPosition;
         if (playback.time == 0.0f && playback.cullTime == 0.0)
-            DrawStartDelay();
+            m_System.DrawStartDelay();
         playback.firstUpdate = false;
     }
     if (dt > 0.0001f && playback.playState == 1)
@@ -73,25 +76,25 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
         else
             playback.emitterVelocity = (playback.emitterPosition - playback.previousEmitterPosition) / dt;
     }
-    UpdateChannels();
+    m_System.UpdateChannels();
     const float scaledDt = std::max(settings.simulationSpeed, 0.0f) * dt;
     float step;
-    if ((flags & kFixedTimeStep) != 0)
+    if ((flags & ParticleSystem::kFixedTimeStep) != 0)
         step = fixedStep;
     else if (scaledDt > maximumStep)
         step = scaledDt / std::ceil(scaledDt / maximumStep);
     else
         step = scaledDt;
     playback.collisionBudgetPadded = (playback.collisionBudget + 3) & ~3;
-    m_Particles->collisionEvents.clear();
+    m_System.m_Particles->collisionEvents.clear();
     if (step < 0.00001f || playback.playState != 1)
         return;
-    const bool fastForward = (flags & kFastForward) != 0 && playback.proceduralOk && !playback.proceduralBroken;
+    const bool fastForward = (flags & ParticleSystem::kFastForward) != 0 && playback.proceduralOk && !playback.proceduralBroken;
     // Records describe the particles only until the particles are stepped.
     if (!fastForward)
         playback.pendingEmissions.clear();
     playback.accumulatedTime += scaledDt;
-    const EmissionModule& emission = m_Modules->emission;
+    const EmissionModule& emission = m_System.m_Modules->emission;
     if (!playback.stopEmitting && emission.enabled && emission.rateOverDistance.scalar > 0.0f)
     {
         float t = playback.time + playback.accumulatedTime;
@@ -99,16 +102,16 @@ void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fix
         const uint32_t n = emission.EmitOverDistance(playback.emission, playback.emitterVelocity, t, scaledDt, settings.lengthInSec);
         EmitParticles(n, t, scaledDt, 0.0f);
     }
-    StepLoop(step, fastForward ? flags : flags & ~kFastForward, fixedStep);
+    StepLoop(step, fastForward ? flags : flags & ~ParticleSystem::kFastForward, fixedStep);
     if (fastForward)
         RebuildFromPendingEmissions();
-    RecomputeBounds();
+    m_System.RecomputeBounds();
 }
 
-void ParticleSystem::StepLoop(float s, int flags, float)
+void ParticleSystemUpdate::StepLoop(float s, int flags, float)
 {
-    ParticleSystemPlayback& playback = *m_Playback;
-    const ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    const ParticleSystemSettings& settings = *m_System.m_Settings;
     const float startTime = playback.time;
     float previous = s;
     float step = s;
@@ -128,12 +131,12 @@ void ParticleSystem::StepLoop(float s, int flags, float)
         if (playback.delayRemaining == 0.0f)
             playback.AdvanceTime(settings, step);
         if (!settings.looping && playback.time >= settings.lengthInSec && !playback.stopEmitting)
-            StopSelf(kStopEmitting);
-        const bool fastForward = (flags & kFastForward) != 0;
+            m_System.StopSelf(kStopEmitting);
+        const bool fastForward = (flags & ParticleSystem::kFastForward) != 0;
         if (fastForward)
-            AgePendingEmissions(playback, step, m_Modules->initial.startLifetime.FindMaxValue());
+            AgePendingEmissions(playback, step, m_System.m_Modules->initial.startLifetime.FindMaxValue());
         else
-            SimulateStep(0, m_Particles->Count(), step);
+            SimulateStep(0, m_System.m_Particles->Count(), step);
         if (!playback.stopEmitting)
         {
             float emitTime = step;
@@ -143,7 +146,7 @@ void ParticleSystem::StepLoop(float s, int flags, float)
                 emitTime = std::max(-playback.delayRemaining, 0.0f);
                 playback.delayRemaining = std::max(playback.delayRemaining, 0.0f);
             }
-            const EmissionModule& emission = m_Modules->emission;
+            const EmissionModule& emission = m_System.m_Modules->emission;
             if (emitTime > 0.0f && emission.enabled)
             {
                 uint32_t rateCount = 0;
@@ -158,12 +161,12 @@ void ParticleSystem::StepLoop(float s, int flags, float)
     }
 }
 
-void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
+void ParticleSystemUpdate::SimulateStep(size_t first, size_t end, float dt)
 {
-    ParticleData& p = *m_Particles;
-    const ParticleSystemSettings& settings = *m_Settings;
-    const ParticleSystemPlayback& playback = *m_Playback;
-    ParticleSystemModuleBlock& modules = *m_Modules;
+    ParticleData& p = *m_System.m_Particles;
+    const ParticleSystemSettings& settings = *m_System.m_Settings;
+    const ParticleSystemPlayback& playback = *m_System.m_Playback;
+    ParticleSystemModuleBlock& modules = *m_System.m_Modules;
     if (modules.shape.enabled)
         modules.shape.AdvanceProgress(settings, playback, dt);
     // Stage A.
@@ -193,8 +196,8 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
             for (size_t i = first; i < end; ++i)
                 position[i] += (velocity[i] + animated[i]) * dt;
     }
-    if (m_SubEmitters->HasLinks())
-        m_SubEmitters->EmitDeaths();
+    if (m_System.m_SubEmitters->HasLinks())
+        m_System.m_SubEmitters->EmitDeaths();
     modules.trail.HoldDyingParticles(p);
     p.RemoveDead();
     if (p.UsesAngularVelocity())
@@ -204,28 +207,28 @@ void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
     // Stage C.
     if (modules.collision.enabled)
     {
-        ParticleCollisionStep collide {&settings, m_Playback, &p, m_SubEmitters->HasLinks() ? &ParticleSubEmitters::EmitOnCollision : nullptr, m_SubEmitters,
-            m_CollisionMessages->Forces(), m_CollisionMessages->ForcesGathered()};
+        ParticleCollisionStep collide {&settings, m_System.m_Playback, &p, m_System.m_SubEmitters->HasLinks() ? &ParticleSubEmitters::EmitOnCollision : nullptr, m_System.m_SubEmitters,
+            m_System.m_CollisionMessages->Forces(), m_System.m_CollisionMessages->ForcesGathered()};
         modules.collision.Collide(collide, 0, dt);
     }
     if (modules.trigger.enabled)
-        modules.trigger.ProcessTriggers(settings, *m_Playback, p, 0, dt);
+        modules.trigger.ProcessTriggers(settings, *m_System.m_Playback, p, 0, dt);
     if (modules.lights.enabled)
-        modules.lights.Update(settings, *m_Playback, modules, m_Playback->rendererDrawsMeshes, p);
+        modules.lights.Update(settings, *m_System.m_Playback, modules, m_System.m_Playback->rendererDrawsMeshes, p);
     // Trails take the points where the kill and the collisions left the particles.
     if (modules.trail.RecordsPerParticle())
         modules.trail.UpdatePerParticleTrails(settings, playback, p, 0, dt);
     RunSizeStage(0, p.Count());
-    if (m_SubEmitters->HasLinks())
-        m_SubEmitters->EmitBirthSubEmitters(0, p.Count(), dt, false);
+    if (m_System.m_SubEmitters->HasLinks())
+        m_System.m_SubEmitters->EmitBirthSubEmitters(0, p.Count(), dt, false);
 }
 
-void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps, float dt)
+void ParticleSystemUpdate::RunModulePass(size_t first, size_t end, const float* steps, float dt)
 {
-    ParticleData& p = *m_Particles;
-    const ParticleSystemSettings& settings = *m_Settings;
-    const ParticleSystemPlayback& playback = *m_Playback;
-    ParticleSystemModuleBlock& modules = *m_Modules;
+    ParticleData& p = *m_System.m_Particles;
+    const ParticleSystemSettings& settings = *m_System.m_Settings;
+    const ParticleSystemPlayback& playback = *m_System.m_Playback;
+    ParticleSystemModuleBlock& modules = *m_System.m_Modules;
     const bool spins = modules.rotation.enabled || modules.rotationBySpeed.enabled;
     const float threshold = modules.initial.randomizeRotationDirection;
     modules.initial.Update(settings, playback, p, first, end, steps, dt, spins);
@@ -249,7 +252,7 @@ void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps,
                 modules.force.Update(settings, playback, p, i, i + 1, steps[i - first]);
     }
     if (modules.externalForces.enabled)
-        modules.externalForces.Apply(m_Wind, settings, playback, p, first, end, steps, dt);
+        modules.externalForces.Apply(*m_System.m_Wind, settings, playback, p, first, end, steps, dt);
     if (modules.clampVelocity.enabled)
     {
         if (steps == nullptr)
@@ -264,24 +267,24 @@ void ParticleSystem::RunModulePass(size_t first, size_t end, const float* steps,
         modules.customData.Update(p, first, end);
 }
 
-void ParticleSystem::RunSizeStage(size_t first, size_t end)
+void ParticleSystemUpdate::RunSizeStage(size_t first, size_t end)
 {
-    const ParticleSystemModuleBlock& modules = *m_Modules;
+    const ParticleSystemModuleBlock& modules = *m_System.m_Modules;
     if (modules.size.enabled)
-        modules.size.Update(*m_Particles, first, end);
+        modules.size.Update(*m_System.m_Particles, first, end);
     if (modules.sizeBySpeed.enabled)
-        modules.sizeBySpeed.Update(*m_Particles, first, end, modules.size.enabled);
+        modules.sizeBySpeed.Update(*m_System.m_Particles, first, end, modules.size.enabled);
     if (modules.noise.enabled)
-        modules.noise.ApplySize(*m_Particles, modules.size.enabled || modules.sizeBySpeed.enabled, first, end);
+        modules.noise.ApplySize(*m_System.m_Particles, modules.size.enabled || modules.sizeBySpeed.enabled, first, end);
 }
 
-void ParticleSystem::RecordEmission(size_t n, float t, float d)
+void ParticleSystemUpdate::RecordEmission(size_t n, float t, float d)
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemPlayback& playback = *m_System.m_Playback;
     size_t recorded = 0;
     for (const PendingEmission& record : playback.pendingEmissions)
         recorded += record.count;
-    const size_t limit = static_cast<size_t>(std::max(m_Modules->initial.maxNumParticles, 0));
+    const size_t limit = static_cast<size_t>(std::max(m_System.m_Modules->initial.maxNumParticles, 0));
     n = std::min(n, limit > recorded ? limit - recorded : 0);
     if (n == 0)
         return;
@@ -295,12 +298,12 @@ void ParticleSystem::RecordEmission(size_t n, float t, float d)
     playback.pendingEmissions.push_back(record);
 }
 
-void ParticleSystem::RebuildFromPendingEmissions()
+void ParticleSystemUpdate::RebuildFromPendingEmissions()
 {
-    ParticleData& p = *m_Particles;
-    ParticleSystemPlayback& playback = *m_Playback;
-    const ParticleSystemSettings& settings = *m_Settings;
-    ParticleSystemModuleBlock& modules = *m_Modules;
+    ParticleData& p = *m_System.m_Particles;
+    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    const ParticleSystemSettings& settings = *m_System.m_Settings;
+    ParticleSystemModuleBlock& modules = *m_System.m_Modules;
     size_t total = 0;
     for (const PendingEmission& record : playback.pendingEmissions)
         total += record.count;
@@ -366,14 +369,14 @@ void ParticleSystem::RebuildFromPendingEmissions()
     RunSizeStage(0, p.Count());
 }
 
-size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame)
+size_t ParticleSystemUpdate::EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame)
 {
     if (n == 0)
         return 0;
-    ParticleData& p = *m_Particles;
-    ParticleSystemPlayback& playback = *m_Playback;
-    const ParticleSystemSettings& settings = *m_Settings;
-    ParticleSystemModuleBlock& modules = *m_Modules;
+    ParticleData& p = *m_System.m_Particles;
+    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    const ParticleSystemSettings& settings = *m_System.m_Settings;
+    ParticleSystemModuleBlock& modules = *m_System.m_Modules;
     const size_t oldCount = p.Count();
     const size_t limit = static_cast<size_t>(std::max(modules.initial.maxNumParticles, 0));
     if (oldCount >= limit)
@@ -449,8 +452,8 @@ size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e, const 
         modules.lights.SelectParticles(p, oldCount, emitted);
     RunSizeStage(oldCount, oldCount + emitted);
     // The group's birth events cover its particles' time from their birth on.
-    if (m_SubEmitters->HasLinks())
-        m_SubEmitters->EmitBirthSubEmitters(oldCount, oldCount + emitted, 0.0f, true);
+    if (m_System.m_SubEmitters->HasLinks())
+        m_System.m_SubEmitters->EmitBirthSubEmitters(oldCount, oldCount + emitted, 0.0f, true);
     return emitted;
 }
 
@@ -487,34 +490,157 @@ void ParticleSystem::EndOfLife()
     }
 }
 
-void ParticleSystem::ActivateAsSubEmitter()
+namespace
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+// The first component of the type on the game object or above it.
+Zizav::Component* FindBodyAbove(GameObject& object, const char* typeName)
+{
+    const RuntimeTypeInfo* type = FindRuntimeTypeByName(typeName);
+    if (type == nullptr)
+        return nullptr;
+    for (Transform* t = &object.GetTransform(); t != nullptr; t = t->GetParent())
+    {
+        GameObject* owner = t->GetGameObjectPtr();
+        if (owner == nullptr)
+            continue;
+        for (int i = 0; i < owner->GetComponentCount(); ++i)
+            if (owner->GetComponentAtIndex(i).IsDerivedFromType(type))
+                return &owner->GetComponentAtIndex(i);
+    }
+    return nullptr;
+}
+}
+
+void ParticleSystemUpdate::Prepare(bool subEmitter)
+{
+    if (subEmitter)
+    {
+        ActivateAsSubEmitter();
+        m_System.m_Playback->previousEmitterPosition = m_System.m_Playback->emitterPosition;
+        m_System.RefreshMatrices();
+    }
+    m_System.m_Modules->shape.PrepareSurface(m_System);
+    PrepareModuleData();
+}
+
+void ParticleSystemUpdate::ActivateAsSubEmitter()
+{
+    ParticleSystemPlayback& playback = *m_System.m_Playback;
     playback.updatedAsSubEmitter = true;
     playback.proceduralBroken = true;
-    GameObject* object = GetGameObjectPtr();
+    GameObject* object = m_System.GetGameObjectPtr();
     if (object != nullptr && object->IsActiveInHierarchy())
     {
         if (playback.playState != 1)
         {
             playback.playState = 1;
             playback.stopEmitting = true;
-            m_TransformTracking->SetInterests(true);
+            m_System.m_TransformTracking->SetInterests(true);
         }
-        AddToActiveList();
+        m_System.AddToActiveList();
     }
     playback.stopEmitting = true;
     playback.stopTime = EngineTime();
 }
 
-void ParticleSystem::PrepareUpdate(bool subEmitter)
+void ParticleSystemUpdate::PrepareModuleData()
 {
-    if (subEmitter)
+    ParticleSystemModuleBlock& modules = *m_System.m_Modules;
+    SampleRigidbody();
+    m_System.TakeRendererSettings();
+    if (modules.externalForces.enabled)
     {
-        ActivateAsSubEmitter();
-        m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
-        RefreshMatrices();
+        ExternalForcesModule::PrepareWind(*m_System.m_Wind);
+        ExternalForcesModule::GatherWind(*m_System.m_Wind);
     }
-    m_Modules->shape.PrepareSurface(*this);
-    PrepareModuleData();
+    if (modules.lights.enabled)
+        modules.lights.UpdateTemplate();
+    if (modules.collision.enabled)
+    {
+        modules.collision.PrepareFrame();
+        modules.collision.PlanesToLocal(*m_System.m_Settings, *m_System.m_Playback);
+    }
+}
+
+void ParticleSystemUpdate::SampleRigidbody()
+{
+    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    const bool had = playback.hasRigidbodySample;
+    playback.hasRigidbodySample = false;
+    GameObject* object = m_System.GetGameObjectPtr();
+    if (!m_System.IsPlaying() || !m_System.m_Settings->useRigidbodyForVelocity || object == nullptr)
+        return;
+    Vector3f velocity(0, 0, 0);
+    Zizav::Component* body = nullptr;
+    IPhysics* physics = GetIPhysics();
+    if (Zizav::Component* body3D = physics != nullptr ? FindBodyAbove(*object, "Rigidbody") : nullptr)
+    {
+        if (physics->IsKinematicBody(*body3D))
+            return;
+        IPhysics::RigidbodyState state;
+        physics->GetRigidbodyState(*body3D, state);
+        velocity = Vector3f(state.velocity[0], state.velocity[1], state.velocity[2]);
+        body = body3D;
+    }
+    else if (IPhysics2D* physics2D = GetIPhysics2D())
+    {
+        Zizav::Component* body2D = FindBodyAbove(*object, "Rigidbody2D");
+        if (body2D == nullptr || physics2D->IsRigidbodyKinematic(*body2D))
+            return;
+        float v[2];
+        physics2D->GetRigidbodyVelocity(*body2D, v);
+        velocity = Vector3f(v[0], v[1], 0.0f);
+        body = body2D;
+    }
+    if (body == nullptr || body->GetGameObjectPtr() == nullptr)
+        return;
+    const Vector3f position = body->GetGameObject().GetTransform().GetPosition();
+    playback.previousRigidbodyPosition = had && !playback.firstUpdate ? playback.currentRigidbodyPosition : position;
+    playback.currentRigidbodyPosition = position;
+    playback.rigidbodyVelocity = velocity;
+    playback.hasRigidbodySample = true;
+}
+
+void ParticleSystemUpdate::ReleaseModuleData()
+{
+    ExternalForcesModule::ReleaseWind(*m_System.m_Wind);
+    m_System.m_Modules->collision.ReleasePlanes();
+}
+
+void ParticleSystemUpdate::Advance(float t, int flags)
+{
+    // The sub-emitters move after this system, in the order of the frame's update.
+    std::vector<ParticleScheduleEntry> list;
+    bool shared = false;
+    ParticleSubEmitters::AppendScheduleEntries(m_System, -1, 0, list, shared, false);
+    const float maximumStep = MaximumParticleStep();
+    const float fixedStep = FixedStep(*m_System.m_Settings);
+    m_System.m_Playback->previousEmitterPosition = m_System.m_Playback->emitterPosition;
+    m_System.RefreshMatrices();
+    for (size_t k = 0; k < list.size(); ++k)
+        if (list[k].system != nullptr)
+        {
+            ParticleSystemUpdate(*list[k].system).Prepare(k != 0);
+            list[k].system->m_Playback->collisionBudget = 0;
+        }
+    for (const ParticleScheduleEntry& entry : list)
+        if (entry.system != nullptr)
+        {
+            entry.system->m_CollisionMessages->ExpectUpdateResults();
+            ParticleSystemUpdate(*entry.system).Run(t, flags, maximumStep, fixedStep);
+            entry.system->m_SubEmitters->EmitQueuedSpawns();
+        }
+    for (const ParticleScheduleEntry& entry : list)
+        if (entry.system != nullptr)
+        {
+            ParticleSystemUpdate(*entry.system).ReleaseModuleData();
+            entry.system->m_SubEmitters->ClearLinks();
+            entry.system->m_CollisionMessages->ApplyColliderForces();
+        }
+    // What was simulated is drawn, even off the active list.
+    if (ParticleSystemRenderer* renderer = FindParticleSystemRenderer(m_System))
+    {
+        renderer->RequestBoundsUpdate();
+        renderer->SetHasContent(true);
+    }
 }

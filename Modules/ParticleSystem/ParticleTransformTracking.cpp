@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/ShapeModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemHierarchy.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/ShapeMesh.h"
 
@@ -17,9 +18,35 @@
 
 using namespace particlesystem_internal;
 
+int ParticleTransformTracking::s_TrsInterest = -1;
+int ParticleTransformTracking::s_LateTrsInterest = -1;
+int ParticleTransformTracking::s_HierarchyInterest = -1;
+
+void ParticleTransformTracking::RegisterInterests()
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    s_TrsInterest = dispatch.RegisterSystem("gParticleSystemTRSInterest", TransformChangeDispatch::kTRSBits);
+    s_LateTrsInterest = dispatch.RegisterSystem("gParticleSystemLateTRSInterest", TransformChangeDispatch::kTRSBits);
+    s_HierarchyInterest = GetTransformHierarchyChangeDispatch().RegisterSystem(
+        "gParticleSystemHierarchyInterest", TransformHierarchyChangeDispatch::kInterestedInChildHierarchy, &ParticleTransformTracking::OnHierarchyChanged);
+}
+
+void ParticleTransformTracking::UnregisterInterests()
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    if (s_TrsInterest >= 0)
+        dispatch.UnregisterSystem(s_TrsInterest);
+    if (s_LateTrsInterest >= 0)
+        dispatch.UnregisterSystem(s_LateTrsInterest);
+    s_TrsInterest = s_LateTrsInterest = -1;
+    if (s_HierarchyInterest >= 0)
+        GetTransformHierarchyChangeDispatch().UnregisterSystem(s_HierarchyInterest);
+    s_HierarchyInterest = -1;
+}
+
 void ParticleTransformTracking::SetInterests(bool on)
 {
-    if (m_Interests == on || s_Module.trsInterest < 0)
+    if (m_Interests == on || s_TrsInterest < 0)
         return;
     // Switched off on the transform they were switched on for, found by its ID: the component
     // may outlive it.
@@ -38,19 +65,19 @@ void ParticleTransformTracking::SetInterests(bool on)
     m_TransformID = transform->GetInstanceID();
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     const int index = transform->GetHierarchyIndexInternal();
-    dispatch.SetSystemInterested(*hierarchy, index, s_Module.trsInterest, on);
-    dispatch.SetSystemInterested(*hierarchy, index, s_Module.lateTrsInterest, on);
-    if (s_Module.hierarchyInterest >= 0)
-        GetTransformHierarchyChangeDispatch().SetSystemInterested(*hierarchy, index, s_Module.hierarchyInterest, on);
+    dispatch.SetSystemInterested(*hierarchy, index, s_TrsInterest, on);
+    dispatch.SetSystemInterested(*hierarchy, index, s_LateTrsInterest, on);
+    if (s_HierarchyInterest >= 0)
+        GetTransformHierarchyChangeDispatch().SetSystemInterested(*hierarchy, index, s_HierarchyInterest, on);
     m_Interests = on;
 }
 
 void ParticleTransformTracking::RefreshChangedTransforms()
 {
-    ActiveParticleSystems& active = Active();
+    ActiveParticleSystems& active = ActiveParticleSystems::Get();
     std::vector<ParticleSystem*> changed;
     // Outside play mode the systems are stepped by hand: each takes its transform as it is.
-    const bool tracked = ::IsPlaying() && s_Module.trsInterest >= 0;
+    const bool tracked = ::IsPlaying() && s_TrsInterest >= 0;
     for (ParticleSystem* system : active.systems)
     {
         ParticleSystemPlayback& playback = *system->m_Playback;
@@ -66,7 +93,7 @@ void ParticleTransformTracking::RefreshChangedTransforms()
     {
         dynamic_array<TransformRef> refs(kMemTempAlloc);
         dynamic_array<uint64_t> masks(kMemTempAlloc);
-        GetTransformChangeDispatch().GetChangedTransformsAndMasks((1ull << s_Module.trsInterest) | (1ull << s_Module.lateTrsInterest), refs, masks);
+        GetTransformChangeDispatch().GetChangedTransformsAndMasks((1ull << s_TrsInterest) | (1ull << s_LateTrsInterest), refs, masks);
         for (const TransformRef& ref : refs)
         {
             Transform* transform = ref.hierarchy->transforms[ref.index];
@@ -87,10 +114,10 @@ void ParticleTransformTracking::RefreshChangedTransforms()
 
 void ParticleTransformTracking::ApplyLateTransformChanges()
 {
-    if (s_Module.lateTrsInterest < 0 || !::IsPlaying())
+    if (s_LateTrsInterest < 0 || !::IsPlaying())
         return;
     dynamic_array<TransformRef> refs(kMemTempAlloc);
-    GetTransformChangeDispatch().GetChangedTransforms(s_Module.lateTrsInterest, refs);
+    GetTransformChangeDispatch().GetChangedTransforms(s_LateTrsInterest, refs);
     for (const TransformRef& ref : refs)
     {
         Transform* transform = ref.hierarchy->transforms[ref.index];
@@ -112,6 +139,6 @@ void ParticleTransformTracking::OnHierarchyChanged(const TransformRef* transform
         Transform* transform = transforms[i].hierarchy->transforms[transforms[i].index];
         GameObject* object = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
         if (ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr)
-            ParticleSystem::ApplyPlayOnAwakeDown(*transform, system->m_Settings->playOnAwake);
+            ParticleSystemHierarchy::ApplyPlayOnAwakeDown(*transform, system->m_Settings->playOnAwake);
     }
 }

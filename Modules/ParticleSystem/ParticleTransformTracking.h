@@ -26,8 +26,18 @@ public:
     // matrix.
     static void ApplyLateTransformChanges();
     static void OnHierarchyChanged(const TransformRef* transforms, int count);
+    // The module's start-up registers the two move systems and the structure-change one;
+    // clean-up gives them back.
+    static void RegisterInterests();
+    static void UnregisterInterests();
 
 private:
+    // The move systems of the update and of the late refresh, and the structure-change system
+    // that carries "playOnAwake" down to new child systems; -1 outside the module.
+    static int s_TrsInterest;
+    static int s_LateTrsInterest;
+    static int s_HierarchyInterest;
+
     ParticleSystem& m_Owner;
     bool m_Interests = false;
     int32_t m_TransformID = 0;

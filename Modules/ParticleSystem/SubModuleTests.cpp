@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/ParticleModules.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
+#include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
@@ -414,10 +415,10 @@ TEST_F(SubEmitterTests, ASystemTwoParentsSpawnIntoTakesBothSpawnsAndMovesOncePer
 // The frame's update: every listed system is scheduled, each sub-emitter after its parents.
 void UpdateFrame(float dt)
 {
-    particlesystem_internal::Active().deltaTime = dt;
-    particlesystem_internal::Active().unscaledDeltaTime = dt;
-    ParticleSystem::UpdateAll();
-    ParticleSystem::FinishFrame();
+    particlesystem_internal::ActiveParticleSystems::Get().deltaTime = dt;
+    particlesystem_internal::ActiveParticleSystems::Get().unscaledDeltaTime = dt;
+    ParticleFrameUpdate::Update();
+    ParticleFrameUpdate::Finish();
 }
 
 TEST_F(SubEmitterTests, TheFrameUpdatesASystemTwoParentsSpawnIntoOnceAfterTheDeeperParent)
@@ -431,7 +432,7 @@ TEST_F(SubEmitterTests, TheFrameUpdatesASystemTwoParentsSpawnIntoOnceAfterTheDee
     for (bool mainThread : {false, true})
     {
         SCOPED_TRACE(mainThread);
-        ParticleSystem::SetUpdatesOnMainThread(mainThread);
+        particlesystem_internal::ActiveParticleSystems::Get().mainThreadUpdates = mainThread;
         for (ParticleSystem* system : {&parent, &child, &shared})
             system->Stop(false, kStopEmittingAndClear);
         parent.Play(false);
@@ -453,7 +454,7 @@ TEST_F(SubEmitterTests, TheFrameUpdatesASystemTwoParentsSpawnIntoOnceAfterTheDee
         for (size_t i = 0; i < p.Count(); ++i)
             EXPECT_LE(p.aliveTimePercent[i], 4.0f + 1e-3f) << i;
     }
-    ParticleSystem::SetUpdatesOnMainThread(false);
+    particlesystem_internal::ActiveParticleSystems::Get().mainThreadUpdates = false;
 }
 
 TEST_F(SubEmitterTests, ASubEmitterOfTwoRootsIsReportedEveryFrameAndStillMovesOncePerFrame)
@@ -512,7 +513,7 @@ TEST_F(SubEmitterTests, TwoSystemsThatSpawnIntoEachOtherAreStillUpdatedInTheFram
     first.Play(false);
     for (int i = 0; i < 20; ++i)
         UpdateFrame(0.02f);
-    EXPECT_GE(ParticleSystem::ActiveCount(), 2);
+    EXPECT_GE(static_cast<int>(particlesystem_internal::ActiveParticleSystems::Get().systems.size()), 2);
     // About one death a frame from the third frame on.
     EXPECT_NEAR(3 * 17, second.GetParticleCount(), 6);
     const ParticleData& p = first.GetParticles();
