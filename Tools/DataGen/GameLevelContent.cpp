@@ -102,6 +102,7 @@
 #include "Scripts/Game/level/LevelModeSettings.h"
 #include "Scripts/Game/camera/LevelCameraRoute.h"
 #include "Scripts/Game/collectibles/LevelCounter.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/GearboxPart.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
@@ -779,7 +780,7 @@ Cobblecart::LevelLoader& MakeLevelLoaderPrefabs(GameObject& levelObject, NuboScr
 
 // The level catalogue with the first episode, the progress store and game clock on the flow
 // object, the loading screen, the level loader's prefabs and the level complete screen.
-void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, Cobblecart::LevelCollectibles& collectibles, Cobblecart::LevelTimerSettings& timers, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
+void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, Cobblecart::LevelCollectibles& collectibles, Cobblecart::LevelTimerSettings& timers, Cobblecart::LevelFinish& finish, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
     GameLevelContent& content)
 {
     NuboScript& textScript = MakeContentScript(*Cobblecart::LevelText::StaticClass(), content);
@@ -795,7 +796,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeBridgeLevelPrefabs(loader, spriteLook, content);
     AddPartCollectibleToLoader(loader, content);
 
-    MakeLevelCompleteScreen(level, spriteLook, content);
+    MakeLevelCompleteScreen(finish, spriteLook, content);
     MakeDialogContent(spriteLook, content);
     MakeAchievementContent(spriteLook, content);
     MakeToggleContent(spriteLook, content);
@@ -844,6 +845,7 @@ struct LevelManagers
     Cobblecart::LevelCollectibles* collectibles = nullptr;
     Cobblecart::LevelTimerSettings* timers = nullptr;
     Cobblecart::LevelModeSettings* modeSettings = nullptr;
+    Cobblecart::LevelFinish* finish = nullptr;
     GameObject* flow = nullptr;
     Cobblecart::LevelFlowManager* flowManager = nullptr;
 };
@@ -869,6 +871,8 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     Cobblecart::LevelModeSettings& modeSettings = AttachContentScript<Cobblecart::LevelModeSettings>(levelObject, modeScript, content);
     AttachContentScript<Cobblecart::LevelCameraRoute>(levelObject, MakeContentScript(*Cobblecart::LevelCameraRoute::StaticClass(), content), content);
     AttachContentScript<Cobblecart::LevelCounter>(levelObject, MakeContentScript(*Cobblecart::LevelCounter::StaticClass(), content), content);
+    NuboScript& finishScript = MakeContentScript(*Cobblecart::LevelFinish::StaticClass(), content);
+    Cobblecart::LevelFinish& finish = AttachContentScript<Cobblecart::LevelFinish>(levelObject, finishScript, content);
     AddFlowStateAnnouncer(content);
 
     GameObject& sounds = MakeLevelObject(Level::kSoundManagerObject, Vector3f(0, 0, 0));
@@ -893,7 +897,7 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     NuboScript& tableScript = MakeContentScript(*Cobblecart::AchievementTable::StaticClass(), content);
     AttachContentScript<Cobblecart::AchievementTable>(achievements, tableScript, content);
     MakeAchievementThresholdContent(achievements, content);
-    return LevelManagers {&levelObject, &level, &buildScreen, &collectibles, &timers, &modeSettings, &flow, &flowManager};
+    return LevelManagers {&levelObject, &level, &buildScreen, &collectibles, &timers, &modeSettings, &finish, &flow, &flowManager};
 }
 
 // The level's camera: orthographic over the level, the listener of the looping sounds.
@@ -1474,7 +1478,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.finishObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&goalView));
     level.groundView = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&groundView));
     level.goalView = level.finishObject;
-    MakeEpisodeContent(levelObject, level, *managers.collectibles, *managers.timers, flow, flowManager, spriteLook, content);
+    MakeEpisodeContent(levelObject, level, *managers.collectibles, *managers.timers, *managers.finish, flow, flowManager, spriteLook, content);
     flowManager.levelData->soundLibrary = &library;
     AddCakeRaceTracks(*flowManager.levelData, MakeContentScript(*Cobblecart::CakeRaceTrackSet::StaticClass(), content), content.objects, content.assets, &content.dataFiles);
 }

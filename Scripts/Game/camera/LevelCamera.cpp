@@ -19,6 +19,7 @@
 #include "Scripts/Game/camera/CameraPath.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -285,7 +286,7 @@ void LevelCamera::UpdateCamera()
             zoomVelocity = 0.0f;
             dragOffset = Vector3 {0, 0, 0};
         }
-        ZizavEngine::GameObject* results = level != nullptr ? level->completeScreen : nullptr;
+        ZizavEngine::GameObject* results = level != nullptr ? LevelFinish::Of(level)->completeScreen : nullptr;
         if (state == GameState::GoalReached && IsAlive(results) && results->get_activeInHierarchy())
         {
             // The results screen stands in the level, in front of the building view: the camera

@@ -63,6 +63,7 @@
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/TwoStateView.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/LevelFinish.h"
 
 #include <functional>
 
@@ -124,7 +125,7 @@ protected:
         EXPECT_TRUE(RunToGoal(level, solution, 2400));
         for (int frame = 0; frame < 1200; ++frame)
         {
-            Cobblecart::LevelCompleteScreen* screen = level->GetCompleteScreen();
+            Cobblecart::LevelCompleteScreen* screen = Cobblecart::LevelFinish::Of(level)->GetCompleteScreen();
             if (screen != nullptr)
                 look(screen);
             if (screen != nullptr && screen->get_ButtonsShown())

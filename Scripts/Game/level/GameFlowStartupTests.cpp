@@ -26,6 +26,7 @@
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/level/LevelFinish.h"
 
 #include <algorithm>
 #include <vector>
@@ -50,7 +51,7 @@ Cobblecart::LevelCompleteScreen* WaitForResultsReadingTimes(plat::testing::Lifec
 {
     for (int frame = 0; frame < 1200; ++frame)
     {
-        Cobblecart::LevelCompleteScreen* screen = level->GetCompleteScreen();
+        Cobblecart::LevelCompleteScreen* screen = Cobblecart::LevelFinish::Of(level)->GetCompleteScreen();
         if (screen != nullptr && times.empty() && screen->get_TimelineStart() > 0.0f && ZizavEngine::Time::get_time() - screen->get_TimelineStart() >= 2.5f)
         {
             const Camera* camera = LevelCamera();
@@ -354,7 +355,7 @@ TEST_F(GameFlowStartup, ALevelSceneOpenedByItselfAgainPlaysTheLevelOfItsNameOnIt
     ASSERT_NE(nullptr, tray->GetToolbox());
     EXPECT_TRUE(tray->GetToolbox()->get_ViewActive());
     EXPECT_EQ(tray->GetEntryCount(), tray->GetToolbox()->GetSlotCount());
-    EXPECT_EQ(nullptr, level->GetCompleteScreen());
+    EXPECT_EQ(nullptr, Cobblecart::LevelFinish::Of(level)->GetCompleteScreen());
     Cobblecart::LoadingScreen* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
     ASSERT_NE(nullptr, loading);
     EXPECT_FALSE(loading->get_IsShowing());

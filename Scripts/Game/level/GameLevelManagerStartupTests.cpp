@@ -61,6 +61,7 @@
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/ObjectiveIcons.h"
+#include "Scripts/Game/level/LevelFinish.h"
 
 #include <cmath>
 #include <functional>
@@ -1255,7 +1256,7 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysTheSharedStarChimesAndResul
     {
         for (int k = 0; k < 3; ++k)
             heard[k] = heard[k] || PlayingCopiesOf(FollowUp::kStarSounds[k]) > 0;
-        Cobblecart::LevelCompleteScreen* shown = level->GetCompleteScreen();
+        Cobblecart::LevelCompleteScreen* shown = Cobblecart::LevelFinish::Of(level)->GetCompleteScreen();
         if (shown != nullptr && shown->get_ButtonsShown())
             screen = shown;
         ASSERT_TRUE(s_Harness->Frames(1));
@@ -1313,7 +1314,7 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPicksTheObjectiveAScreenInputAsk
     ASSERT_NE(nullptr, pickup);
     ASSERT_NE(nullptr, timed);
     const bool savedFlag7 = Cobblecart::GameConfig::get_Flag7();
-    ZizavEngine::GameObject* complete = level->completeScreen;
+    ZizavEngine::GameObject* complete = Cobblecart::LevelFinish::Of(level)->completeScreen;
     ASSERT_NE(nullptr, complete);
     Cobblecart::LevelCompleteScreen* screen = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {

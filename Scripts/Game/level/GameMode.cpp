@@ -40,6 +40,7 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -210,7 +211,7 @@ void GameMode::OnGameCommand(std::int32_t command)
         {
             // Back to a finished level: its results screen shows its buttons and stars again.
             level->SetGameState(GameState::GoalReached);
-            if (LevelCompleteScreen* screen = level->GetCompleteScreen())
+            if (LevelCompleteScreen* screen = LevelFinish::Of(level)->GetCompleteScreen())
                 screen->ShowAgain();
         }
         else

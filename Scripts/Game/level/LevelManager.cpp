@@ -5,6 +5,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
+#include "Scripts/Game/level/LevelFinish.h"
 
 #include "Scripts/Game/ads/LevelInterstitial.h"
 #include "Scripts/Game/audio/LevelMusic.h"
@@ -52,7 +53,6 @@
 #include "Scripts/Game/results/UnlockHintPopup.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/screens/SlotPanel.h"
-#include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/camera/ViewModeController.h"
@@ -369,11 +369,6 @@ System::String* LevelManager::GetLevelName()
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
         return flow->GetCurrentLevelName();
     return System::String::New(Manifest::Level::kSceneName);
-}
-
-LevelCompleteScreen* LevelManager::GetCompleteScreen()
-{
-    return IsAlive(completeScreen) && completeScreen->get_activeSelf() ? GetComponentOf<LevelCompleteScreen>(completeScreen) : nullptr;
 }
 
 void LevelManager::Update()
@@ -693,11 +688,8 @@ void LevelManager::SetGameState(std::int32_t requested)
     if (IsPausedState(next) != IsPausedState(old))
         TypedEvent<LevelPausedEvent>::Send(LevelPausedEvent {IsPausedState(next)});
     // The goal state, entered the first time, brings the results screen.
-    if (next == GameState::GoalReached && goalReachedFlag && !completeShown && IsAlive(completeScreen))
-    {
-        completeShown = true;
-        completeScreen->SetActive(true);
-    }
+    if (next == GameState::GoalReached && goalReachedFlag)
+        LevelFinish::Of(this)->ShowCompleteScreen();
 }
 
 bool LevelManager::StartRun()
@@ -719,9 +711,8 @@ bool LevelManager::StartRun()
 
 void LevelManager::ReachGoal()
 {
-    if (gameState != GameState::Running || finishStarted)
+    if (gameState != GameState::Running || !LevelFinish::Of(this)->StartFinish())
         return;
-    finishStarted = true;
     if (gameMode != nullptr)
         gameMode->OnGoalReached();
     StartCoroutine(FinishSequence(IsAlive(SoundLibrary::SharedResult(&SoundLibrary::get_FinishSound))));
@@ -729,9 +720,10 @@ void LevelManager::ReachGoal()
 
 void LevelManager::ReachGoalWithPart(std::int32_t partType)
 {
-    if (gameState != GameState::Running || finishStarted)
+    LevelFinish* finish = LevelFinish::Of(this);
+    if (gameState != GameState::Running || finish->get_FinishStarted())
         return;
-    goalPartType = partType;
+    finish->set_GoalPartType(partType);
     ReachGoal();
 }
 

@@ -37,12 +37,9 @@ namespace Cobblecart
 class BasePart;
 class Challenge;
 class GameStateScreens;
-class GoalItemHolder;
-class GoalItemPicture;
 class ContraptionController;
 class HiddenItem;
 class GameMode;
-class LevelCompleteScreen;
 class LevelRecord;
 struct KeyPressedEvent;
 class PartTrayController;
@@ -186,12 +183,9 @@ public:
     DO2RUR_FIELD(Public, bool, bonusFlag)
     // Breakable props keep proxy colliders on the proxy layer while this is on.
     DO2RUR_FIELD(Public, bool, colliderProxiesEnabled)
-    // The part type the last part goal was reached with; 0 for none.
-    DO2RUR_FIELD(Private, std::int32_t, goalPartType)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
-    DO2RUR_FIELD(Private, bool, finishStarted)
     DO2RUR_FIELD(Private, GameMode*, gameMode)
     // The intro: how long it lasts by itself, the speed of its clock, and the clock.
     DO2RUR_FIELD(Public, float, introDuration)
@@ -205,8 +199,6 @@ public:
     DO2RUR_FIELD(Private, float, runTime)
     DO2RUR_FIELD(Private, bool, goalReachedFlag)
     DO2RUR_FIELD(Private, float, goalRunTime)
-    // Set by the level for a screen that shows once; the screen clears it as it closes.
-    DO2RUR_FIELD(Private, bool, oneTimeFlag)
     // The state kept while the objective view is open.
     DO2RUR_FIELD(Private, std::int32_t, returnState)
     // The part types that reached the level's goal during a run, each once.
@@ -220,9 +212,6 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, groundView)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, goalView)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pickupObject)
-    // The results screen, waiting inactive until the goal is reached.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, completeScreen)
-    DO2RUR_FIELD(Private, bool, completeShown)
     // The root the level loader builds the level-data file's scenery under.
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, scenery)
     // The animated assembly of a layout on the grid (a rig slides in, the parts fly from their
@@ -261,7 +250,6 @@ public:
     DO2RUR_FIELD(Private, System::Collections::Generic::List<float>*, timers)
     DO2RUR_FIELD(Private, float, timeBonus)
     DO2RUR_FIELD(Private, std::int32_t, pickupCount)
-    DO2RUR_FIELD(Private, std::int32_t, goalItemsCollected)
     // The objective the results screen picked before it opens the objective view.
     DO2RUR_FIELD(Public, std::int32_t, selectedObjectiveValue)
     // Hidden items: how many the level places (negative: the catalogue's number), how many were
@@ -390,7 +378,6 @@ public:
     // debug build.
     void OnKeyPressed(std::int32_t keyCode);
     float get_RunTime() { return runTime; }
-    bool get_FinishStarted() { return finishStarted; }
     void set_RunTime(float value) { runTime = value; }
     bool get_HasLeftStart() { return hasLeftStart; }
     void set_HasLeftStart(bool value) { hasLeftStart = value; }
@@ -411,8 +398,6 @@ public:
     std::int32_t get_EpisodeIndex() { return episodeIndex; }
     // The name the level's progress is kept under.
     System::String* GetLevelName();
-    // The results screen's behaviour once shown, or null.
-    LevelCompleteScreen* GetCompleteScreen();
     ZizavEngine::GameObject* GetScenery() { return scenery; }
 
     // The progress rules: levels come in groups of five, the fifth a bonus level opened by the
@@ -494,7 +479,6 @@ public:
     void ReachGoal();
     // The goal reached by a part of the type a part goal asked for; the type is kept for the run.
     void ReachGoalWithPart(std::int32_t partType);
-    std::int32_t get_GoalPartType() { return goalPartType; }
 
     // Layout assembly: false for a layout that does not read (nothing starts then).
     bool StartLayoutAssembly(System::String* layout);
@@ -527,8 +511,6 @@ public:
     void set_StoredLayoutIndex(std::int32_t value) { storedLayoutIndex = value; }
     bool get_ColliderProxiesEnabled() { return colliderProxiesEnabled; }
     ZizavEngine::GameObject* get_DeliveryBox() { return deliveryBox; }
-    bool get_OneTimeFlag() { return oneTimeFlag; }
-    void set_OneTimeFlag(bool value) { oneTimeFlag = value; }
     // The goal's view, or null while the level has none.
     ZizavEngine::Transform* GetGoalTransform();
     // The level objects: hides the resettable ones as templates (the level start does), makes
@@ -557,9 +539,6 @@ public:
     bool HasAchievedTimedObjective();
     void AddPickup() { ++pickupCount; }
     std::int32_t get_PickupCount() { return pickupCount; }
-    // A goal item's pick-up has ended.
-    void NotifyGoalCollected() { ++goalItemsCollected; }
-    std::int32_t get_GoalItemsCollected() { return goalItemsCollected; }
     // The level's switches; a cake race has every one on.
     bool IsFeature1Allowed() { return allowFeature1 || IsCakeRace(); }
     bool IsFeature2Allowed() { return allowFeature2 || IsCakeRace(); }
