@@ -103,6 +103,9 @@
 #include "Scripts/Game/camera/LevelCameraRoute.h"
 #include "Scripts/Game/collectibles/LevelCounter.h"
 #include "Scripts/Game/level/LevelFinish.h"
+#include "Scripts/Game/level/LevelEffectPrefabs.h"
+#include "Scripts/Game/collectibles/PendingPartUnlock.h"
+#include "Scripts/Game/ui/LevelItemGroups.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/GearboxPart.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
@@ -873,6 +876,9 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     AttachContentScript<Cobblecart::LevelCounter>(levelObject, MakeContentScript(*Cobblecart::LevelCounter::StaticClass(), content), content);
     NuboScript& finishScript = MakeContentScript(*Cobblecart::LevelFinish::StaticClass(), content);
     Cobblecart::LevelFinish& finish = AttachContentScript<Cobblecart::LevelFinish>(levelObject, finishScript, content);
+    AttachContentScript<Cobblecart::LevelEffectPrefabs>(levelObject, MakeContentScript(*Cobblecart::LevelEffectPrefabs::StaticClass(), content), content);
+    AttachContentScript<Cobblecart::PendingPartUnlock>(levelObject, MakeContentScript(*Cobblecart::PendingPartUnlock::StaticClass(), content), content);
+    AttachContentScript<Cobblecart::LevelItemGroups>(levelObject, MakeContentScript(*Cobblecart::LevelItemGroups::StaticClass(), content), content);
     AddFlowStateAnnouncer(content);
 
     GameObject& sounds = MakeLevelObject(Level::kSoundManagerObject, Vector3f(0, 0, 0));

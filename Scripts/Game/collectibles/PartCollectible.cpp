@@ -28,6 +28,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/collectibles/PendingPartUnlock.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/Cooldown.h"
@@ -231,7 +232,7 @@ void PartCollectible::OnGameStateChanged(std::int32_t state)
     const GameCommandEvent announcement {Parts::kUnlockAnnouncementCode};
     if (LevelManager* level = CachedBehaviour::get_sceneRef3(); IsAlive(level))
     {
-        level->pendingUnlock = unlockPresentation;
+        PendingPartUnlock::Of(level)->pendingUnlock = unlockPresentation;
         TypedEvent<GameCommandEvent>::SendDeferred(level, announcement);
     }
     else

@@ -221,8 +221,6 @@ public:
     DO2RUR_FIELD(Public, float, customFlightTime)
     DO2RUR_FIELD(Public, float, customRigTime)
     DO2RUR_FIELD(Public, std::int32_t, gridWidth)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, dustPrefab)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, placementDustPrefab)
     DO2RUR_FIELD(Private, float, assemblyTime)
     DO2RUR_FIELD(Private, float, effectTime)
     DO2RUR_FIELD(Private, std::int32_t, assemblyIndex)
@@ -261,10 +259,6 @@ public:
     DO2RUR_FIELD(Public, bool, allowFeature1)
     DO2RUR_FIELD(Public, bool, allowFeature2)
     DO2RUR_FIELD(Public, bool, allowFeature3)
-    // The level's raisable item groups work; on unless the level turns them off.
-    DO2RUR_FIELD(Public, bool, itemGroupsEnabled)
-    // A part's first unlock, announced when the level next builds; null when none waits.
-    DO2RUR_FIELD(Public, ZizavEngine::Object*, pendingUnlock)
     DO2RUR_FIELD(Private, bool, adPausePending)
     // The level loads the alternative-view extension as it starts, and the controller it holds.
     DO2RUR_FIELD(Public, bool, hasLevelExtension)
@@ -282,8 +276,6 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Object*, fallbackObjectC)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, musicSource)
     DO2RUR_FIELD(Public, ZizavEngine::Texture*, overlayTexture)
-    // The label a level's label spawner puts up: a speech bubble.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, labelPrefab)
     // The level's own settings, kept as the level data gives them: the variant the level is
     // played in, the building view's camera offset and the camera's five settings, the editor's
     // view boxes round the start and the goal (offset and camera distance each), the parts a

@@ -38,7 +38,6 @@ void LevelManager::Ctor()
     allowFeature1 = true;
     allowFeature2 = true;
     allowFeature3 = true;
-    itemGroupsEnabled = true;
     levelVariant = 1;
     buildCameraOffset = ZizavEngine::Vector3 {0.0f, 0.0f, -10.0f};
     gizmoStartDistance = -7.0f;
