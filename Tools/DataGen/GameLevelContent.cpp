@@ -103,6 +103,7 @@
 #include "Scripts/Game/camera/LevelCameraRoute.h"
 #include "Scripts/Game/collectibles/LevelCounter.h"
 #include "Scripts/Game/level/LevelFinish.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelEffectPrefabs.h"
 #include "Scripts/Game/collectibles/PendingPartUnlock.h"
 #include "Scripts/Game/ui/LevelItemGroups.h"
@@ -849,6 +850,8 @@ struct LevelManagers
     Cobblecart::LevelTimerSettings* timers = nullptr;
     Cobblecart::LevelModeSettings* modeSettings = nullptr;
     Cobblecart::LevelFinish* finish = nullptr;
+    Cobblecart::LevelSceneLayout* sceneLayout = nullptr;
+    Cobblecart::LevelMachineRules* machineRules = nullptr;
     GameObject* flow = nullptr;
     Cobblecart::LevelFlowManager* flowManager = nullptr;
 };
@@ -867,7 +870,8 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     NuboScript& timersScript = MakeContentScript(*Cobblecart::LevelTimerSettings::StaticClass(), content);
     Cobblecart::LevelTimerSettings& timers = AttachContentScript<Cobblecart::LevelTimerSettings>(levelObject, timersScript, content);
     AttachContentScript<Cobblecart::LevelRewardOffers>(levelObject, MakeContentScript(*Cobblecart::LevelRewardOffers::StaticClass(), content), content);
-    AttachContentScript<Cobblecart::LevelMachineRules>(levelObject, MakeContentScript(*Cobblecart::LevelMachineRules::StaticClass(), content), content);
+    NuboScript& machineRulesScript = MakeContentScript(*Cobblecart::LevelMachineRules::StaticClass(), content);
+    Cobblecart::LevelMachineRules& machineRules = AttachContentScript<Cobblecart::LevelMachineRules>(levelObject, machineRulesScript, content);
     AttachContentScript<Cobblecart::PageBookOpening>(levelObject, MakeContentScript(*Cobblecart::PageBookOpening::StaticClass(), content), content);
     AttachContentScript<Cobblecart::ObjectiveIcons>(levelObject, MakeContentScript(*Cobblecart::ObjectiveIcons::StaticClass(), content), content);
     NuboScript& modeScript = MakeContentScript(*Cobblecart::LevelModeSettings::StaticClass(), content);
@@ -876,6 +880,8 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     AttachContentScript<Cobblecart::LevelCounter>(levelObject, MakeContentScript(*Cobblecart::LevelCounter::StaticClass(), content), content);
     NuboScript& finishScript = MakeContentScript(*Cobblecart::LevelFinish::StaticClass(), content);
     Cobblecart::LevelFinish& finish = AttachContentScript<Cobblecart::LevelFinish>(levelObject, finishScript, content);
+    NuboScript& sceneLayoutScript = MakeContentScript(*Cobblecart::LevelSceneLayout::StaticClass(), content);
+    Cobblecart::LevelSceneLayout& sceneLayout = AttachContentScript<Cobblecart::LevelSceneLayout>(levelObject, sceneLayoutScript, content);
     AttachContentScript<Cobblecart::LevelEffectPrefabs>(levelObject, MakeContentScript(*Cobblecart::LevelEffectPrefabs::StaticClass(), content), content);
     AttachContentScript<Cobblecart::PendingPartUnlock>(levelObject, MakeContentScript(*Cobblecart::PendingPartUnlock::StaticClass(), content), content);
     AttachContentScript<Cobblecart::LevelItemGroups>(levelObject, MakeContentScript(*Cobblecart::LevelItemGroups::StaticClass(), content), content);
@@ -903,7 +909,7 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     NuboScript& tableScript = MakeContentScript(*Cobblecart::AchievementTable::StaticClass(), content);
     AttachContentScript<Cobblecart::AchievementTable>(achievements, tableScript, content);
     MakeAchievementThresholdContent(achievements, content);
-    return LevelManagers {&levelObject, &level, &buildScreen, &collectibles, &timers, &modeSettings, &finish, &flow, &flowManager};
+    return LevelManagers {&levelObject, &level, &buildScreen, &collectibles, &timers, &modeSettings, &finish, &sceneLayout, &machineRules, &flow, &flowManager};
 }
 
 // The level's camera: orthographic over the level, the listener of the looping sounds.
@@ -1006,7 +1012,7 @@ void MakeAccessory(const LevelMaterialMaker& makeMaterial, GameLevelContent& con
 }
 
 // The pickup: a small drawn trigger box the machine drives through.
-void MakePickup(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+void MakePickup(Cobblecart::LevelSceneLayout& sceneLayout, Material& spriteLook, GameLevelContent& content)
 {
     GameObject& pickup = MakeLevelObject(Level::kPickup, LevelVector(Level::kPickupPosition));
     // The running view's framing keeps the pickup ahead in sight.
@@ -1022,7 +1028,7 @@ void MakePickup(Cobblecart::LevelManager& level, Material& spriteLook, GameLevel
     GameObject& sparkle = MakeParticlePrefab(Manifest::Particles::kPickupSparkle, content.objects);
     content.roots.push_back(&sparkle);
     pickupScript.effectPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&sparkle));
-    level.pickupObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&pickup));
+    sceneLayout.pickupObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&pickup));
 }
 
 // The build screen's arrows: drawn trigger boxes beside the grid, under their group; the run
@@ -1061,7 +1067,7 @@ void MakeBuildWidgets(Cobblecart::BuildScreenLayout& buildScreen, Material& spri
 }
 
 // The level's tray, default machine, ground, goal, build area and view.
-void AuthorLevelLayout(Cobblecart::LevelManager& level, Cobblecart::BuildScreenLayout& buildScreen)
+void AuthorLevelLayout(Cobblecart::LevelManager& level, Cobblecart::LevelSceneLayout& sceneLayout, Cobblecart::LevelMachineRules& machineRules, Cobblecart::BuildScreenLayout& buildScreen)
 {
     static_assert(std::size(Level::kTrayTypes) == std::size(Level::kTrayCounts));
     level.partAllowances = Cobblecart::PartAllowance::MakeList(Level::kTrayTypes, Level::kTrayCounts, static_cast<std::int32_t>(std::size(Level::kTrayTypes)));
@@ -1069,14 +1075,14 @@ void AuthorLevelLayout(Cobblecart::LevelManager& level, Cobblecart::BuildScreenL
     for (const Level::LayoutUnit& unit : Level::kDefaultLayout)
         layout.AddUnit(unit.x, unit.y, unit.partType, unit.customPartIndex, unit.rot, unit.flipped);
     level.defaultLayout = System::String::New(layout.ToXml().c_str());
-    level.groundCenter = ScriptVector(Level::kGroundCenter);
-    level.groundSize = ScriptVector(Level::kGroundSize);
-    level.goalCenter = ScriptVector(Level::kGoalCenter);
-    level.goalSize = ScriptVector(Level::kGoalSize);
+    sceneLayout.groundCenter = ScriptVector(Level::kGroundCenter);
+    sceneLayout.groundSize = ScriptVector(Level::kGroundSize);
+    sceneLayout.goalCenter = ScriptVector(Level::kGoalCenter);
+    sceneLayout.goalSize = ScriptVector(Level::kGoalSize);
     level.gridOrigin = ScriptVector(Level::kContraptionOrigin);
-    level.gridRowMasks = ArrayOf<std::int32_t>(Level::kGridRowMasks, std::size(Level::kGridRowMasks));
-    level.viewCenter = ScriptVector(Level::kViewCenter);
-    level.viewHalfHeight = Level::kViewHalfHeight;
+    machineRules.gridRowMasks = ArrayOf<std::int32_t>(Level::kGridRowMasks, std::size(Level::kGridRowMasks));
+    sceneLayout.viewCenter = ScriptVector(Level::kViewCenter);
+    sceneLayout.viewHalfHeight = Level::kViewHalfHeight;
     buildScreen.trayOrigin = ScriptVector(Level::kTrayOrigin);
     buildScreen.traySpacing = Level::kTraySpacing;
     buildScreen.runButton = ScriptVector(Level::kRunButton);
@@ -1464,15 +1470,15 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     buildScreen.cellMarkerPrefab = makeHiddenBox(Level::kCellMarker, markerColor, Vector3f(0.3f, 0.3f, 0.3f), &markerPicture);
     // The capture effect: a bright flat box, shown for a while where a group is taken in.
     const float effectColor[4] = {1.0f, 0.9f, 0.3f, 1.0f};
-    level.captureEffect = makeHiddenBox(Level::kCaptureEffect, effectColor, Vector3f(1.5f, 1.5f, 0.1f));
-    MakePickup(level, spriteLook, content);
+    managers.sceneLayout->captureEffect = makeHiddenBox(Level::kCaptureEffect, effectColor, Vector3f(1.5f, 1.5f, 0.1f));
+    MakePickup(*managers.sceneLayout, spriteLook, content);
     // A restart bursts the part bubbles the run left standing.
     managers.modeSettings->specialPrefabFlag = true;
     MakeBuildWidgets(buildScreen, spriteLook, content);
-    level.captureCenter = ScriptVector(Level::kCaptureCenter);
-    level.captureSize = ScriptVector(Level::kCaptureSize);
+    managers.sceneLayout->captureCenter = ScriptVector(Level::kCaptureCenter);
+    managers.sceneLayout->captureSize = ScriptVector(Level::kCaptureSize);
 
-    AuthorLevelLayout(level, buildScreen);
+    AuthorLevelLayout(level, *managers.sceneLayout, *managers.machineRules, buildScreen);
 
     GameObject& groundView = MakeLevelView(Level::kGroundView, Level::kGroundCenter, Level::kGroundSize, content);
     GameObject& goalView = MakeLevelView(Level::kGoalView, Level::kGoalCenter, Level::kGoalSize, content);
@@ -1481,9 +1487,9 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     DrawGroundAndGoal(groundView, goalView, spriteLook, content);
     AddGoalHelpers(goalView, spriteLook, content);
     // The goal's view sinks out of sight when the level closes.
-    level.finishObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&goalView));
-    level.groundView = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&groundView));
-    level.goalView = level.finishObject;
+    managers.sceneLayout->finishObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&goalView));
+    managers.sceneLayout->groundView = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&groundView));
+    managers.sceneLayout->goalView = managers.sceneLayout->finishObject;
     MakeEpisodeContent(levelObject, level, *managers.collectibles, *managers.timers, *managers.finish, flow, flowManager, spriteLook, content);
     flowManager.levelData->soundLibrary = &library;
     AddCakeRaceTracks(*flowManager.levelData, MakeContentScript(*Cobblecart::CakeRaceTrackSet::StaticClass(), content), content.objects, content.assets, &content.dataFiles);

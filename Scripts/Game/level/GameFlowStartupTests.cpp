@@ -27,6 +27,7 @@
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/level/LevelFinish.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 
 #include <algorithm>
 #include <vector>
@@ -311,7 +312,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     // The second level is built from its own record: its goal and its tray.
     Cobblecart::LevelRecord* record = second->get_LevelRecord();
     ASSERT_NE(nullptr, record);
-    EXPECT_EQ(record->goalCenter.x, second->goalCenter.x);
+    EXPECT_EQ(record->goalCenter.x, Cobblecart::LevelSceneLayout::Of(second)->goalCenter.x);
     EXPECT_EQ(record->trayPartTypes->Length(), second->GetBuildScreen()->GetEntryCount());
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
     EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
@@ -1122,7 +1123,7 @@ TEST_F(GameFlowStartup, TheLevelsChallengesAreItsObjectivesAndATimeBonusMovesThe
     EXPECT_TRUE(level->IsFeature1Allowed() && level->IsFeature2Allowed() && level->IsFeature3Allowed());
 
     // Touching the pickup counts it and completes its challenge.
-    auto* pickupBehaviour = Cobblecart::GetComponentOf<Cobblecart::LevelPickup>(level->pickupObject);
+    auto* pickupBehaviour = Cobblecart::GetComponentOf<Cobblecart::LevelPickup>(Cobblecart::LevelSceneLayout::Of(level)->pickupObject);
     ASSERT_NE(nullptr, pickupBehaviour);
     const int pickups = level->get_PickupCount();
     EXPECT_FALSE(pickup->IsCompleted());

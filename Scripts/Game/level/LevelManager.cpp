@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Graphics.h"
@@ -310,13 +311,14 @@ void LevelManager::OnDestroy()
 
 void LevelManager::ApplyLevelRecord(LevelRecord* record)
 {
+    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
     levelRecord = record;
     if (record == nullptr)
         return;
-    groundCenter = record->groundCenter;
-    groundSize = record->groundSize;
-    goalCenter = record->goalCenter;
-    goalSize = record->goalSize;
+    layout->groundCenter = record->groundCenter;
+    layout->groundSize = record->groundSize;
+    layout->goalCenter = record->goalCenter;
+    layout->goalSize = record->goalSize;
     // Entries of their own: what the level does to its allowances stays out of the catalogue.
     if (record->trayPartTypes != nullptr && record->trayCounts != nullptr)
     {
@@ -347,6 +349,7 @@ System::String* LevelManager::GetStoredLayout(std::int32_t index)
 
 void LevelManager::PlaceSceneObjects()
 {
+    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
     // The views stand where the level's ground and goal are; the pickup waits on its way.
     const auto place = [](GameObject* object, Vector3 position, const Vector3* scale) {
         if (!IsAlive(object))
@@ -355,10 +358,10 @@ void LevelManager::PlaceSceneObjects()
         if (scale != nullptr)
             object->get_transform()->set_localScale(*scale);
     };
-    place(groundView, groundCenter, &groundSize);
-    place(goalView, goalCenter, &goalSize);
+    place(layout->groundView, layout->groundCenter, &layout->groundSize);
+    place(layout->goalView, layout->goalCenter, &layout->goalSize);
     if (levelRecord != nullptr)
-        place(pickupObject, levelRecord->pickupPosition, nullptr);
+        place(layout->pickupObject, levelRecord->pickupPosition, nullptr);
     scenery = MakeObject(Manifest::Level::kScenery, Vector3 {0.0f, 0.0f, 0.0f}, 0);
 }
 
@@ -504,31 +507,32 @@ void LevelManager::OnKeyPressed(std::int32_t keyCode)
 
 void LevelManager::BuildLevel()
 {
+    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
     // The game mode makes the machine where this marker stands.
     AddComponentTo<StartMarker>(MakeObject(Manifest::Level::kStartMarker, gridOrigin, 0));
-    GameObject* ground = MakeObject(Manifest::Level::kGround, groundCenter, Manifest::Level::kGroundLayer);
+    GameObject* ground = MakeObject(Manifest::Level::kGround, layout->groundCenter, Manifest::Level::kGroundLayer);
     ground->set_tag(System::String::New(Manifest::Level::kGroundTag));
     if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(ground))
-        box->set_size(groundSize);
+        box->set_size(layout->groundSize);
 
-    GameObject* goal = MakeObject(Manifest::Level::kGoal, goalCenter, 0);
+    GameObject* goal = MakeObject(Manifest::Level::kGoal, layout->goalCenter, 0);
     if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(goal))
     {
-        box->set_size(goalSize);
+        box->set_size(layout->goalSize);
         box->set_isTrigger(true);
     }
     AddComponentTo<GoalZone>(goal);
 
-    if (captureSize.x > 0.0f)
+    if (layout->captureSize.x > 0.0f)
     {
-        GameObject* zone = MakeObject(Manifest::Level::kCaptureZone, captureCenter, 0);
+        GameObject* zone = MakeObject(Manifest::Level::kCaptureZone, layout->captureCenter, 0);
         if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(zone))
         {
-            box->set_size(captureSize);
+            box->set_size(layout->captureSize);
             box->set_isTrigger(true);
         }
         if (auto* capture = AddComponentTo<CaptureZone>(zone))
-            capture->effectPrefab = captureEffect;
+            capture->effectPrefab = layout->captureEffect;
     }
 }
 
@@ -729,9 +733,10 @@ void LevelManager::ReachGoalWithPart(std::int32_t partType)
 
 plat::do2rur::Iterator LevelManager::FinishSequence(bool withSound)
 {
-    if (IsAlive(finishObject))
+    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
+    if (IsAlive(layout->finishObject))
     {
-        ZizavEngine::Transform* moved = finishObject->get_transform();
+        ZizavEngine::Transform* moved = layout->finishObject->get_transform();
         const Vector3 from = moved->get_position();
         StartCoroutine(MoveOver(moved, from, Vector3 {from.x, from.y - kFinishSink, from.z}, kFinishSinkSeconds));
     }
@@ -818,6 +823,7 @@ bool LevelManager::HasCollectedPartType(std::int32_t partType)
 
 ZizavEngine::Transform* LevelManager::GetGoalTransform()
 {
-    return IsAlive(goalView) ? goalView->get_transform() : nullptr;
+    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
+    return IsAlive(layout->goalView) ? layout->goalView->get_transform() : nullptr;
 }
 }

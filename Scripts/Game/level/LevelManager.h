@@ -156,17 +156,7 @@ public:
     // the index.
     DO2RUR_FIELD(Public, System::Collections::Generic::List<System::String*>*, storedLayouts)
     DO2RUR_FIELD(Public, std::int32_t, storedLayoutIndex)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundCenter)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundSize)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, goalCenter)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, goalSize)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, gridOrigin)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, captureCenter)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, captureSize)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, captureEffect)
-    // The building grid's row masks, top row first: bit n of a row marks its n-th column
-    // buildable. The game mode takes them and sets the grid up from them.
-    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, gridRowMasks)
     // Where a level scene opened by itself comes from: the sequence, the custom levels, or else
     // the episode.
     DO2RUR_FIELD(Public, bool, isSequenceLevel)
@@ -175,10 +165,6 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, gridParameter)
     DO2RUR_FIELD(Private, std::int32_t, gridMinColumn)
     DO2RUR_FIELD(Private, std::int32_t, gridMaxColumn)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, viewCenter)
-    DO2RUR_FIELD(Public, float, viewHalfHeight)
-    // What sinks out of view when the level closes; none when null.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, finishObject)
     // Extra parts granted on top of the allowances, from the saved bonus counters.
     DO2RUR_FIELD(Public, bool, bonusFlag)
     // Breakable props keep proxy colliders on the proxy layer while this is on.
@@ -207,11 +193,6 @@ public:
     DO2RUR_FIELD(Private, LevelRecord*, levelRecord)
     DO2RUR_FIELD(Private, std::int32_t, levelIndex)
     DO2RUR_FIELD(Private, std::int32_t, episodeIndex)
-    // The objects of the scene the level's record moves: the ground's and goal's views and the
-    // pickup.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, groundView)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, goalView)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pickupObject)
     // The root the level loader builds the level-data file's scenery under.
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, scenery)
     // The animated assembly of a layout on the grid (a rig slides in, the parts fly from their

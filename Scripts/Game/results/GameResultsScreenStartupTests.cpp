@@ -39,6 +39,7 @@
 #include "Scripts/Game/level/ObjectiveIcons.h"
 #include "Content/Manifest/Notices.h"
 #include "Scripts/Game/level/LevelFinish.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 
 #include <cmath>
 #include <functional>
@@ -310,7 +311,7 @@ struct SequenceCase
             Cobblecart::GameProgress::SetIndexedState(name, 2, true, true);
         }
         if (c.missPickup)
-            level->pickupObject = nullptr;
+            Cobblecart::LevelSceneLayout::Of(level)->pickupObject = nullptr;
         if (c.missTime)
             timed->time = 0.001f;
         if (c.hideTimer)

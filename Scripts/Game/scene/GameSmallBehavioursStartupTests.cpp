@@ -35,6 +35,7 @@
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/StateGatedPart.h"
 #include "Scripts/Engine/Material.h"
@@ -1198,7 +1199,7 @@ TEST_F(GameSmallBehavioursStartup, TheLevelCamerasParallaxMovesTheHillsBySevenTe
     ASSERT_NE(nullptr, hills) << "the hills are the parallax's first far group";
     auto* base = Cobblecart::GetComponentOf<Cobblecart::ParallaxBasePosition>(hills->get_gameObject());
     ASSERT_NE(nullptr, base);
-    EXPECT_FLOAT_EQ(s_Level->groundView->get_transform()->get_position().x, base->baseX);
+    EXPECT_FLOAT_EQ(Cobblecart::LevelSceneLayout::Of(s_Level)->groundView->get_transform()->get_position().x, base->baseX);
 
     ASSERT_TRUE(s_Harness->Step([&] { parallax->get_transform()->set_position(start + Vector3 {3.0f, 0.0f, 0.0f}); }));
     ASSERT_TRUE(s_Harness->Frames(1));
