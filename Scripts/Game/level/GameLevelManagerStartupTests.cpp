@@ -422,7 +422,7 @@ TEST_F(GameLevelManagerStartup, TheMusicMarkerPicksTheLevelsLoopingMusicAndTheLe
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(nullptr, Cobblecart::LevelMusic::Source(*level));
+    EXPECT_EQ(nullptr, level->get_MusicSource());
     Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
     plat::do2rur::Array<ZizavEngine::AudioSource*>* saved = catalog->levelMusic;
     // Two sound prefabs of the catalogue, which outlives the level scenes.
@@ -457,7 +457,7 @@ TEST_F(GameLevelManagerStartup, TheMusicMarkerPicksTheLevelsLoopingMusicAndTheLe
         }));
         level = LoadLevel(0);
         ASSERT_NE(nullptr, level);
-        ZizavEngine::GameObject* music = Cobblecart::LevelMusic::Source(*level);
+        ZizavEngine::GameObject* music = level->get_MusicSource();
         ASSERT_TRUE(Cobblecart::IsAlive(music));
         auto* source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(music);
         ASSERT_NE(nullptr, source);
@@ -1283,7 +1283,7 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysTheSharedStarChimesAndResul
     EXPECT_TRUE(tune->get_isPlaying());
     EXPECT_TRUE(tune->get_loop());
     EXPECT_EQ(screen->get_transform(), music->get_transform()->get_parent());
-    if (ZizavEngine::GameObject* levelMusic = Cobblecart::LevelMusic::Source(*level); Cobblecart::IsAlive(levelMusic))
+    if (ZizavEngine::GameObject* levelMusic = level->get_MusicSource(); Cobblecart::IsAlive(levelMusic))
     {
         auto* source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(levelMusic);
         EXPECT_FALSE(Cobblecart::IsAlive(source) && source->get_isPlaying());

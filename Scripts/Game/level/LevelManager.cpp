@@ -159,9 +159,13 @@ void LevelManager::InitializeLevel()
     // The resettable objects wait hidden as templates; each return to building copies them.
     HideResettableObjects();
     SetGameState(GameState::Intro);
-    LevelInterstitial::ShowFor(*this);
+    if (LevelInterstitial::Show())
+    {
+        adPausePending = true;
+        TypedEvent<AdStateChangedEvent>::AddListener(this, &LevelManager::OnAdStateChanged);
+    }
     InputBlocker::add_OnBlockChanged(this, &LevelManager::OnKeyEvent);
-    LevelMusic::Start(*this);
+    musicSource = LevelMusic::Start(*this);
     if (adPausePending)
         GameTime::SetPaused(true);
     if (hasLevelExtension)
@@ -177,6 +181,16 @@ void LevelManager::InitializeLevel()
 void LevelManager::ScheduleNextInterstitial()
 {
     LevelInterstitial::ScheduleNext();
+}
+
+void LevelManager::OnAdStateChanged(System::Object* target, const AdStateChangedEvent& event)
+{
+    auto* level = static_cast<LevelManager*>(target);
+    if (!IsAlive(level) || event.name == nullptr || *event.name != LevelInterstitial::PlacementName() || !level->adPausePending || event.state != 0)
+        return;
+    GameTime::SetPaused(false);
+    level->adPausePending = false;
+    TypedEvent<AdStateChangedEvent>::RemoveListener(level, &LevelManager::OnAdStateChanged);
 }
 
 GameMode* LevelManager::CreateGameMode()
@@ -204,7 +218,7 @@ GameMode* LevelManager::CreateGameMode()
 
 void LevelManager::StopMusic()
 {
-    LevelMusic::Stop(*this);
+    LevelMusic::Stop(musicSource);
 }
 
 ZizavEngine::Transform* LevelManager::FindGoalTransform()
@@ -304,7 +318,7 @@ void LevelManager::OnDisable()
 
 void LevelManager::OnDestroy()
 {
-    LevelInterstitial::Release(*this);
+    TypedEvent<AdStateChangedEvent>::RemoveListener(this, &LevelManager::OnAdStateChanged);
     if (gameMode != nullptr)
         gameMode->Shutdown();
 }

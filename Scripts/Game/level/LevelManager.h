@@ -34,6 +34,7 @@ class ZizavAction;
 // static rules answer which levels are open, locked and completed.
 namespace Cobblecart
 {
+struct AdStateChangedEvent;
 class BasePart;
 class Challenge;
 class GameStateScreens;
@@ -554,6 +555,10 @@ public:
     // The level music (LevelMusic): the looping sound the level start found for its scene, and
     // its stop.
     void StopMusic();
+    // The music the level start started; null before and without one.
+    ZizavEngine::GameObject* get_MusicSource() { return musicSource; }
+    // Whether the level waits, paused, for the close of the interstitial the level start showed.
+    bool get_AdPausePending() { return adPausePending; }
     // The goal object's transform by its tag; null when the scene has none.
     static ZizavEngine::Transform* FindGoalTransform();
     // Moves the building grid along the terrain to the shift with the most free cells, set down
@@ -575,15 +580,14 @@ public:
     DO2RUR_END
 
 private:
-    // The parts that keep the level's interstitial, its music, its hidden items and the steps of
-    // its layout assembly.
-    friend class LevelInterstitial;
-    friend class LevelMusic;
+    // The parts that keep the level's hidden items and the steps of its layout assembly.
     friend class LevelHiddenItems;
     friend class LevelLayoutAssembly;
     // The ad reward screen of the level UI, whose state the reward panel flag keeps.
     static constexpr std::int32_t kRewardPanelScreen = 6;
     void ShowLevelUi();
+    // The interstitial of the level start closed: the game clock runs again.
+    static void OnAdStateChanged(System::Object* target, const AdStateChangedEvent& event);
     // Hides the level UI while the panel host's panel is up at the page; the callback runs when
     // it closes (at once without a panel).
     void OpenPanelOverLevelUi(ZizavEngine::Events::ZizavAction<>* onClose, System::String* page);
