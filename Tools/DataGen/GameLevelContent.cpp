@@ -104,6 +104,7 @@
 #include "Scripts/Game/collectibles/LevelCounter.h"
 #include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/level/LevelEffectPrefabs.h"
 #include "Scripts/Game/collectibles/PendingPartUnlock.h"
 #include "Scripts/Game/ui/LevelItemGroups.h"
@@ -664,7 +665,7 @@ struct LevelSounds
 
 // The catalogue, an asset of the level scene, with the first episode, the level's variant
 // sets and the results screen's sounds.
-Cobblecart::LevelCatalog& MakeEpisodeCatalog(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+Cobblecart::LevelCatalog& MakeEpisodeCatalog(Cobblecart::LevelPartLibrary& parts, Material& spriteLook, GameLevelContent& content)
 {
     namespace Episode = Manifest::Episode;
     NuboScript& catalogScript = MakeContentScript(*Cobblecart::LevelCatalog::StaticClass(), content);
@@ -674,15 +675,15 @@ Cobblecart::LevelCatalog& MakeEpisodeCatalog(Cobblecart::LevelManager& level, Ma
     content.objects.push_back(holder);
     content.assets.push_back(holder);
     auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
-    catalog->partPrefabs = level.partPrefabs;
+    catalog->partPrefabs = parts.partPrefabs;
     // The level's variant sets, as sets of the catalogue's own (the same prefabs).
-    const std::int32_t categories = level.variantSets != nullptr ? level.variantSets->Length() : 0;
+    const std::int32_t categories = parts.variantSets != nullptr ? parts.variantSets->Length() : 0;
     catalog->partCategories = plat::do2rur::NewArray<Cobblecart::VariantSet*>(categories);
     for (std::int32_t i = 0; i < categories; ++i)
     {
         auto* category = plat::do2rur::New<Cobblecart::VariantSet>();
-        category->partType = (*level.variantSets)[i]->partType;
-        category->variantObjects = (*level.variantSets)[i]->variantObjects;
+        category->partType = (*parts.variantSets)[i]->partType;
+        category->variantObjects = (*parts.variantSets)[i]->variantObjects;
         (*catalog->partCategories)[i] = category;
     }
     FillEpisodeCatalog(*catalog, &content.dataFiles);
@@ -784,11 +785,11 @@ Cobblecart::LevelLoader& MakeLevelLoaderPrefabs(GameObject& levelObject, NuboScr
 
 // The level catalogue with the first episode, the progress store and game clock on the flow
 // object, the loading screen, the level loader's prefabs and the level complete screen.
-void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, Cobblecart::LevelCollectibles& collectibles, Cobblecart::LevelTimerSettings& timers, Cobblecart::LevelFinish& finish, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
+void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, Cobblecart::LevelCollectibles& collectibles, Cobblecart::LevelTimerSettings& timers, Cobblecart::LevelFinish& finish, Cobblecart::LevelPartLibrary& parts, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
     GameLevelContent& content)
 {
     NuboScript& textScript = MakeContentScript(*Cobblecart::LevelText::StaticClass(), content);
-    Cobblecart::LevelCatalog* catalog = &MakeEpisodeCatalog(level, spriteLook, content);
+    Cobblecart::LevelCatalog* catalog = &MakeEpisodeCatalog(parts, spriteLook, content);
     AttachFlowCompanions(flowObject, flowManager, catalog, content);
     MakeLoadingScreen(spriteLook, content);
     Cobblecart::LevelLoader& loader = MakeLevelLoaderPrefabs(levelObject, textScript, spriteLook, content);
@@ -851,6 +852,7 @@ struct LevelManagers
     Cobblecart::LevelModeSettings* modeSettings = nullptr;
     Cobblecart::LevelFinish* finish = nullptr;
     Cobblecart::LevelSceneLayout* sceneLayout = nullptr;
+    Cobblecart::LevelPartLibrary* partLibrary = nullptr;
     Cobblecart::LevelMachineRules* machineRules = nullptr;
     GameObject* flow = nullptr;
     Cobblecart::LevelFlowManager* flowManager = nullptr;
@@ -882,6 +884,8 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     Cobblecart::LevelFinish& finish = AttachContentScript<Cobblecart::LevelFinish>(levelObject, finishScript, content);
     NuboScript& sceneLayoutScript = MakeContentScript(*Cobblecart::LevelSceneLayout::StaticClass(), content);
     Cobblecart::LevelSceneLayout& sceneLayout = AttachContentScript<Cobblecart::LevelSceneLayout>(levelObject, sceneLayoutScript, content);
+    NuboScript& partLibraryScript = MakeContentScript(*Cobblecart::LevelPartLibrary::StaticClass(), content);
+    Cobblecart::LevelPartLibrary& partLibrary = AttachContentScript<Cobblecart::LevelPartLibrary>(levelObject, partLibraryScript, content);
     AttachContentScript<Cobblecart::LevelEffectPrefabs>(levelObject, MakeContentScript(*Cobblecart::LevelEffectPrefabs::StaticClass(), content), content);
     AttachContentScript<Cobblecart::PendingPartUnlock>(levelObject, MakeContentScript(*Cobblecart::PendingPartUnlock::StaticClass(), content), content);
     AttachContentScript<Cobblecart::LevelItemGroups>(levelObject, MakeContentScript(*Cobblecart::LevelItemGroups::StaticClass(), content), content);
@@ -909,7 +913,7 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     NuboScript& tableScript = MakeContentScript(*Cobblecart::AchievementTable::StaticClass(), content);
     AttachContentScript<Cobblecart::AchievementTable>(achievements, tableScript, content);
     MakeAchievementThresholdContent(achievements, content);
-    return LevelManagers {&levelObject, &level, &buildScreen, &collectibles, &timers, &modeSettings, &finish, &sceneLayout, &machineRules, &flow, &flowManager};
+    return LevelManagers {&levelObject, &level, &buildScreen, &collectibles, &timers, &modeSettings, &finish, &sceneLayout, &partLibrary, &machineRules, &flow, &flowManager};
 }
 
 // The level's camera: orthographic over the level, the listener of the looping sounds.
@@ -1445,9 +1449,10 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     const auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale, const SpriteArt::Canvas* picture = nullptr) {
         return MakeHiddenBox(name, color, scale, spriteLook, content, picture);
     };
-    const PartScripts scripts = MakePartPrefabSet(spriteLook, *tyre, makeMaterial, content, level.partPrefabs);
-    MakeFrameBoxVariants(level.variantSets, scripts, spriteLook, *tyre, content);
-    VariantContent::AddPanelVariants(level.variantSets, scripts, spriteLook, *tyre, content);
+    Cobblecart::LevelPartLibrary& parts = *managers.partLibrary;
+    const PartScripts scripts = MakePartPrefabSet(spriteLook, *tyre, makeMaterial, content, parts.partPrefabs);
+    MakeFrameBoxVariants(parts.variantSets, scripts, spriteLook, *tyre, content);
+    VariantContent::AddPanelVariants(parts.variantSets, scripts, spriteLook, *tyre, content);
     Cobblecart::SoundLibrary& library = MakeSoundLibrary(content);
     SwitchableEffectContent::MakeLoopSounds(library, content);
 
@@ -1490,7 +1495,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     managers.sceneLayout->finishObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&goalView));
     managers.sceneLayout->groundView = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&groundView));
     managers.sceneLayout->goalView = managers.sceneLayout->finishObject;
-    MakeEpisodeContent(levelObject, level, *managers.collectibles, *managers.timers, *managers.finish, flow, flowManager, spriteLook, content);
+    MakeEpisodeContent(levelObject, level, *managers.collectibles, *managers.timers, *managers.finish, *managers.partLibrary, flow, flowManager, spriteLook, content);
     flowManager.levelData->soundLibrary = &library;
     AddCakeRaceTracks(*flowManager.levelData, MakeContentScript(*Cobblecart::CakeRaceTrackSet::StaticClass(), content), content.objects, content.assets, &content.dataFiles);
 }

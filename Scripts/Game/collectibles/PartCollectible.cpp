@@ -28,6 +28,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/collectibles/PendingPartUnlock.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
@@ -123,7 +124,7 @@ void PartCollectible::PrepareDisplay()
     // A catalogue without part prefabs: the level's own list stands in.
     if (prefabs == nullptr || prefabs->Length() == 0)
         if (LevelManager* level = LevelManager::Current(); IsAlive(level))
-            prefabs = level->partPrefabs;
+            prefabs = LevelPartLibrary::Of(level)->partPrefabs;
     for (std::int32_t i = 0; prefabs != nullptr && i < prefabs->Length(); ++i)
     {
         ZizavEngine::GameObject* prefab = (*prefabs)[i];

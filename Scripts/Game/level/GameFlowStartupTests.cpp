@@ -28,6 +28,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
 
 #include <algorithm>
 #include <vector>
@@ -928,12 +929,12 @@ TEST_F(GameFlowStartup, TheKeptCatalogueFindsEachVariantByItsCustomPartIndexAndI
     Cobblecart::LevelCatalog* catalogue = Flow()->get_LevelData();
     ASSERT_NE(nullptr, catalogue);
     ASSERT_TRUE(s_Harness->Step([&] {
-        ASSERT_NE(nullptr, level->variantSets);
+        ASSERT_NE(nullptr, Cobblecart::LevelPartLibrary::Of(level)->variantSets);
         ASSERT_NE(nullptr, catalogue->partCategories);
-        ASSERT_EQ(level->variantSets->Length(), catalogue->partCategories->Length());
-        for (std::int32_t s = 0; s < level->variantSets->Length(); ++s)
+        ASSERT_EQ(Cobblecart::LevelPartLibrary::Of(level)->variantSets->Length(), catalogue->partCategories->Length());
+        for (std::int32_t s = 0; s < Cobblecart::LevelPartLibrary::Of(level)->variantSets->Length(); ++s)
         {
-            Cobblecart::VariantSet* own = (*level->variantSets)[s];
+            Cobblecart::VariantSet* own = (*Cobblecart::LevelPartLibrary::Of(level)->variantSets)[s];
             SCOPED_TRACE(own->partType);
             Cobblecart::VariantSet* category = catalogue->FindPartCategory(own->partType);
             ASSERT_NE(nullptr, category);

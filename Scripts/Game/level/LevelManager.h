@@ -145,10 +145,6 @@ class LevelManager : public CachedBehaviour
 {
     DO2RUR_CLASS(LevelManager, CachedBehaviour)
 public:
-    // The part prefabs, which LevelPartPrefabs picks from.
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, partPrefabs)
-    // The looks the part types come in beside their prefabs.
-    DO2RUR_FIELD(Public, plat::do2rur::Array<VariantSet*>*, variantSets)
     // The part types the level offers in its tray, in tray order, each with its count.
     DO2RUR_FIELD(Public, plat::do2rur::Array<PartAllowance*>*, partAllowances)
     DO2RUR_FIELD(Public, plat::do2rur::Array<PartReward*>*, partRewards)

@@ -35,6 +35,7 @@
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/StateGatedPart.h"
@@ -819,7 +820,7 @@ TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndReveal
     Cobblecart::CollectionCompleteDisplay* display = nullptr;
     ZizavEngine::GameObject* markers[3] = {};
     ZizavEngine::GameObject* lastOfType2 = nullptr;
-    plat::do2rur::Array<Cobblecart::VariantSet*>* kept = s_Level->variantSets;
+    plat::do2rur::Array<Cobblecart::VariantSet*>* kept = Cobblecart::LevelPartLibrary::Of(s_Level)->variantSets;
     ASSERT_TRUE(s_Harness->Step([&] {
         // Type 1 and 2 each hold one uncollected variant with the flag; type 3 holds one without.
         auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
@@ -840,8 +841,8 @@ TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndReveal
             (*set->variantObjects)[i] = variant;
         }
         lastOfType2 = (*set->variantObjects)[1];
-        s_Level->variantSets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
-        (*s_Level->variantSets)[0] = set;
+        Cobblecart::LevelPartLibrary::Of(s_Level)->variantSets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
+        (*Cobblecart::LevelPartLibrary::Of(s_Level)->variantSets)[0] = set;
 
         ZizavEngine::GameObject* holder = NewObject("TestCollectionDisplay");
         holder->SetActive(false);
@@ -898,7 +899,7 @@ TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndReveal
     EXPECT_TRUE(display->revealed2);
     EXPECT_FALSE(display->revealed1);
     ASSERT_TRUE(s_Harness->Step([&] {
-        s_Level->variantSets = kept;
+        Cobblecart::LevelPartLibrary::Of(s_Level)->variantSets = kept;
         for (ZizavEngine::GameObject* object : made)
             ZizavEngine::Object::Destroy(object);
         ZizavEngine::Object::Destroy(display->get_gameObject());
