@@ -46,7 +46,6 @@ struct KeyPressedEvent;
 class PartTrayController;
 class PartCounter;
 struct ContraptionDatasetUnit;
-class VariantSet;
 class ViewModeController;
 
 // Sent from the level's frame when the pointer went down over a GUI element; its one field is
