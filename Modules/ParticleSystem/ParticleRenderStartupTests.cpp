@@ -49,6 +49,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -720,7 +721,7 @@ void ProbeGameEffects(const LevelProbe& probe)
     Cobblecart::LevelManager* level = probe.level;
     Camera& camera = probe.camera;
     Scene& scene = probe.scene;
-    Cobblecart::LevelPickup* pickup = ScriptOn<Cobblecart::LevelPickup>(static_cast<GameObject*>(level->pickupObject->GetCachedPtr()));
+    Cobblecart::LevelPickup* pickup = ScriptOn<Cobblecart::LevelPickup>(static_cast<GameObject*>(Cobblecart::LevelSceneLayout::Of(level)->pickupObject->GetCachedPtr()));
     ASSERT_NE(nullptr, pickup);
     // The pop effect is the flow's catalogue's.
     ZizavEngine::GameObject* popEffect = Cobblecart::LevelFeedback::PopEffectPrefab();

@@ -77,6 +77,12 @@
 #include "Scripts/Game/level/LevelModeSettings.h"
 #include "Scripts/Game/camera/LevelCameraRoute.h"
 #include "Scripts/Game/collectibles/LevelCounter.h"
+#include "Scripts/Game/level/LevelFinish.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
+#include "Scripts/Game/level/LevelEffectPrefabs.h"
+#include "Scripts/Game/collectibles/PendingPartUnlock.h"
+#include "Scripts/Game/ui/LevelItemGroups.h"
 #include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/terrain/TerrainScripts.h"
 #include "Scripts/Game/parts/HangingPartScripts.h"
@@ -225,6 +231,12 @@ DO2RUR_DEFINE(Cobblecart::ObjectiveIcons, "Cobblecart.dll", "Cobblecart", "Objec
 DO2RUR_DEFINE(Cobblecart::LevelModeSettings, "Cobblecart.dll", "Cobblecart", "LevelModeSettings")
 DO2RUR_DEFINE(Cobblecart::LevelCameraRoute, "Cobblecart.dll", "Cobblecart", "LevelCameraRoute")
 DO2RUR_DEFINE(Cobblecart::LevelCounter, "Cobblecart.dll", "Cobblecart", "LevelCounter")
+DO2RUR_DEFINE(Cobblecart::LevelFinish, "Cobblecart.dll", "Cobblecart", "LevelFinish")
+DO2RUR_DEFINE(Cobblecart::LevelSceneLayout, "Cobblecart.dll", "Cobblecart", "LevelSceneLayout")
+DO2RUR_DEFINE(Cobblecart::LevelPartLibrary, "Cobblecart.dll", "Cobblecart", "LevelPartLibrary")
+DO2RUR_DEFINE(Cobblecart::LevelEffectPrefabs, "Cobblecart.dll", "Cobblecart", "LevelEffectPrefabs")
+DO2RUR_DEFINE(Cobblecart::PendingPartUnlock, "Cobblecart.dll", "Cobblecart", "PendingPartUnlock")
+DO2RUR_DEFINE(Cobblecart::LevelItemGroups, "Cobblecart.dll", "Cobblecart", "LevelItemGroups")
 DO2RUR_DEFINE(Cobblecart::AchievementRecord, "Cobblecart.dll", "Cobblecart", "AchievementRecord")
 DO2RUR_DEFINE(Cobblecart::AchievementTable, "Cobblecart.dll", "Cobblecart", "AchievementTable")
 DO2RUR_DEFINE(Cobblecart::AchievementThreshold, "Cobblecart.dll", "Cobblecart", "AchievementThreshold", .serializable())
@@ -311,7 +323,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<ViewModeController>().Reg<ViewFrame>().Reg<ViewPresentation>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>().Reg<MusicPlayer>().Reg<AudioVolumeProbe>();
     a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<PartBehaviourBase::NameOrder>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>().Reg<PickupEffect>();
-    a.Reg<GoalItemPicture>().Reg<GoalItemHolder>().Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>().Reg<StartMarker>().Reg<LevelCollectibles>().Reg<BuildScreenLayout>().Reg<LevelTimerSettings>().Reg<LevelRewardOffers>().Reg<LevelMachineRules>().Reg<PageBookOpening>().Reg<ObjectiveIcons>().Reg<LevelModeSettings>().Reg<LevelCameraRoute>().Reg<LevelCounter>();
+    a.Reg<GoalItemPicture>().Reg<GoalItemHolder>().Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>().Reg<StartMarker>().Reg<LevelCollectibles>().Reg<BuildScreenLayout>().Reg<LevelTimerSettings>().Reg<LevelRewardOffers>().Reg<LevelMachineRules>().Reg<PageBookOpening>().Reg<ObjectiveIcons>().Reg<LevelModeSettings>().Reg<LevelCameraRoute>().Reg<LevelCounter>().Reg<LevelFinish>().Reg<LevelSceneLayout>().Reg<LevelPartLibrary>().Reg<LevelEffectPrefabs>().Reg<PendingPartUnlock>().Reg<LevelItemGroups>();
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementThreshold>().Reg<AchievementThresholdTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
     a.Reg<AudioFader>().Reg<IntervalSoundPlayer>().Reg<DebugCheck>().Reg<CameraLetterbox>();
     a.Reg<SelfDestruct>().Reg<RendererFlash>().Reg<RelayCallback>().Reg<CallbackRelay>().Reg<DebrisKick>();

@@ -102,6 +102,12 @@
 #include "Scripts/Game/level/LevelModeSettings.h"
 #include "Scripts/Game/camera/LevelCameraRoute.h"
 #include "Scripts/Game/collectibles/LevelCounter.h"
+#include "Scripts/Game/level/LevelFinish.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
+#include "Scripts/Game/level/LevelEffectPrefabs.h"
+#include "Scripts/Game/collectibles/PendingPartUnlock.h"
+#include "Scripts/Game/ui/LevelItemGroups.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/GearboxPart.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
@@ -659,7 +665,7 @@ struct LevelSounds
 
 // The catalogue, an asset of the level scene, with the first episode, the level's variant
 // sets and the results screen's sounds.
-Cobblecart::LevelCatalog& MakeEpisodeCatalog(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+Cobblecart::LevelCatalog& MakeEpisodeCatalog(Cobblecart::LevelPartLibrary& parts, Material& spriteLook, GameLevelContent& content)
 {
     namespace Episode = Manifest::Episode;
     NuboScript& catalogScript = MakeContentScript(*Cobblecart::LevelCatalog::StaticClass(), content);
@@ -669,15 +675,15 @@ Cobblecart::LevelCatalog& MakeEpisodeCatalog(Cobblecart::LevelManager& level, Ma
     content.objects.push_back(holder);
     content.assets.push_back(holder);
     auto* catalog = static_cast<Cobblecart::LevelCatalog*>(holder->GetInstance());
-    catalog->partPrefabs = level.partPrefabs;
+    catalog->partPrefabs = parts.partPrefabs;
     // The level's variant sets, as sets of the catalogue's own (the same prefabs).
-    const std::int32_t categories = level.variantSets != nullptr ? level.variantSets->Length() : 0;
+    const std::int32_t categories = parts.variantSets != nullptr ? parts.variantSets->Length() : 0;
     catalog->partCategories = plat::do2rur::NewArray<Cobblecart::VariantSet*>(categories);
     for (std::int32_t i = 0; i < categories; ++i)
     {
         auto* category = plat::do2rur::New<Cobblecart::VariantSet>();
-        category->partType = (*level.variantSets)[i]->partType;
-        category->variantObjects = (*level.variantSets)[i]->variantObjects;
+        category->partType = (*parts.variantSets)[i]->partType;
+        category->variantObjects = (*parts.variantSets)[i]->variantObjects;
         (*catalog->partCategories)[i] = category;
     }
     FillEpisodeCatalog(*catalog, &content.dataFiles);
@@ -779,11 +785,11 @@ Cobblecart::LevelLoader& MakeLevelLoaderPrefabs(GameObject& levelObject, NuboScr
 
 // The level catalogue with the first episode, the progress store and game clock on the flow
 // object, the loading screen, the level loader's prefabs and the level complete screen.
-void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, Cobblecart::LevelCollectibles& collectibles, Cobblecart::LevelTimerSettings& timers, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
+void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level, Cobblecart::LevelCollectibles& collectibles, Cobblecart::LevelTimerSettings& timers, Cobblecart::LevelFinish& finish, Cobblecart::LevelPartLibrary& parts, GameObject& flowObject, Cobblecart::LevelFlowManager& flowManager, Material& spriteLook,
     GameLevelContent& content)
 {
     NuboScript& textScript = MakeContentScript(*Cobblecart::LevelText::StaticClass(), content);
-    Cobblecart::LevelCatalog* catalog = &MakeEpisodeCatalog(level, spriteLook, content);
+    Cobblecart::LevelCatalog* catalog = &MakeEpisodeCatalog(parts, spriteLook, content);
     AttachFlowCompanions(flowObject, flowManager, catalog, content);
     MakeLoadingScreen(spriteLook, content);
     Cobblecart::LevelLoader& loader = MakeLevelLoaderPrefabs(levelObject, textScript, spriteLook, content);
@@ -795,7 +801,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeBridgeLevelPrefabs(loader, spriteLook, content);
     AddPartCollectibleToLoader(loader, content);
 
-    MakeLevelCompleteScreen(level, spriteLook, content);
+    MakeLevelCompleteScreen(finish, spriteLook, content);
     MakeDialogContent(spriteLook, content);
     MakeAchievementContent(spriteLook, content);
     MakeToggleContent(spriteLook, content);
@@ -844,6 +850,10 @@ struct LevelManagers
     Cobblecart::LevelCollectibles* collectibles = nullptr;
     Cobblecart::LevelTimerSettings* timers = nullptr;
     Cobblecart::LevelModeSettings* modeSettings = nullptr;
+    Cobblecart::LevelFinish* finish = nullptr;
+    Cobblecart::LevelSceneLayout* sceneLayout = nullptr;
+    Cobblecart::LevelPartLibrary* partLibrary = nullptr;
+    Cobblecart::LevelMachineRules* machineRules = nullptr;
     GameObject* flow = nullptr;
     Cobblecart::LevelFlowManager* flowManager = nullptr;
 };
@@ -862,13 +872,23 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     NuboScript& timersScript = MakeContentScript(*Cobblecart::LevelTimerSettings::StaticClass(), content);
     Cobblecart::LevelTimerSettings& timers = AttachContentScript<Cobblecart::LevelTimerSettings>(levelObject, timersScript, content);
     AttachContentScript<Cobblecart::LevelRewardOffers>(levelObject, MakeContentScript(*Cobblecart::LevelRewardOffers::StaticClass(), content), content);
-    AttachContentScript<Cobblecart::LevelMachineRules>(levelObject, MakeContentScript(*Cobblecart::LevelMachineRules::StaticClass(), content), content);
+    NuboScript& machineRulesScript = MakeContentScript(*Cobblecart::LevelMachineRules::StaticClass(), content);
+    Cobblecart::LevelMachineRules& machineRules = AttachContentScript<Cobblecart::LevelMachineRules>(levelObject, machineRulesScript, content);
     AttachContentScript<Cobblecart::PageBookOpening>(levelObject, MakeContentScript(*Cobblecart::PageBookOpening::StaticClass(), content), content);
     AttachContentScript<Cobblecart::ObjectiveIcons>(levelObject, MakeContentScript(*Cobblecart::ObjectiveIcons::StaticClass(), content), content);
     NuboScript& modeScript = MakeContentScript(*Cobblecart::LevelModeSettings::StaticClass(), content);
     Cobblecart::LevelModeSettings& modeSettings = AttachContentScript<Cobblecart::LevelModeSettings>(levelObject, modeScript, content);
     AttachContentScript<Cobblecart::LevelCameraRoute>(levelObject, MakeContentScript(*Cobblecart::LevelCameraRoute::StaticClass(), content), content);
     AttachContentScript<Cobblecart::LevelCounter>(levelObject, MakeContentScript(*Cobblecart::LevelCounter::StaticClass(), content), content);
+    NuboScript& finishScript = MakeContentScript(*Cobblecart::LevelFinish::StaticClass(), content);
+    Cobblecart::LevelFinish& finish = AttachContentScript<Cobblecart::LevelFinish>(levelObject, finishScript, content);
+    NuboScript& sceneLayoutScript = MakeContentScript(*Cobblecart::LevelSceneLayout::StaticClass(), content);
+    Cobblecart::LevelSceneLayout& sceneLayout = AttachContentScript<Cobblecart::LevelSceneLayout>(levelObject, sceneLayoutScript, content);
+    NuboScript& partLibraryScript = MakeContentScript(*Cobblecart::LevelPartLibrary::StaticClass(), content);
+    Cobblecart::LevelPartLibrary& partLibrary = AttachContentScript<Cobblecart::LevelPartLibrary>(levelObject, partLibraryScript, content);
+    AttachContentScript<Cobblecart::LevelEffectPrefabs>(levelObject, MakeContentScript(*Cobblecart::LevelEffectPrefabs::StaticClass(), content), content);
+    AttachContentScript<Cobblecart::PendingPartUnlock>(levelObject, MakeContentScript(*Cobblecart::PendingPartUnlock::StaticClass(), content), content);
+    AttachContentScript<Cobblecart::LevelItemGroups>(levelObject, MakeContentScript(*Cobblecart::LevelItemGroups::StaticClass(), content), content);
     AddFlowStateAnnouncer(content);
 
     GameObject& sounds = MakeLevelObject(Level::kSoundManagerObject, Vector3f(0, 0, 0));
@@ -893,7 +913,7 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     NuboScript& tableScript = MakeContentScript(*Cobblecart::AchievementTable::StaticClass(), content);
     AttachContentScript<Cobblecart::AchievementTable>(achievements, tableScript, content);
     MakeAchievementThresholdContent(achievements, content);
-    return LevelManagers {&levelObject, &level, &buildScreen, &collectibles, &timers, &modeSettings, &flow, &flowManager};
+    return LevelManagers {&levelObject, &level, &buildScreen, &collectibles, &timers, &modeSettings, &finish, &sceneLayout, &partLibrary, &machineRules, &flow, &flowManager};
 }
 
 // The level's camera: orthographic over the level, the listener of the looping sounds.
@@ -996,7 +1016,7 @@ void MakeAccessory(const LevelMaterialMaker& makeMaterial, GameLevelContent& con
 }
 
 // The pickup: a small drawn trigger box the machine drives through.
-void MakePickup(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+void MakePickup(Cobblecart::LevelSceneLayout& sceneLayout, Material& spriteLook, GameLevelContent& content)
 {
     GameObject& pickup = MakeLevelObject(Level::kPickup, LevelVector(Level::kPickupPosition));
     // The running view's framing keeps the pickup ahead in sight.
@@ -1012,7 +1032,7 @@ void MakePickup(Cobblecart::LevelManager& level, Material& spriteLook, GameLevel
     GameObject& sparkle = MakeParticlePrefab(Manifest::Particles::kPickupSparkle, content.objects);
     content.roots.push_back(&sparkle);
     pickupScript.effectPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&sparkle));
-    level.pickupObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&pickup));
+    sceneLayout.pickupObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&pickup));
 }
 
 // The build screen's arrows: drawn trigger boxes beside the grid, under their group; the run
@@ -1051,7 +1071,7 @@ void MakeBuildWidgets(Cobblecart::BuildScreenLayout& buildScreen, Material& spri
 }
 
 // The level's tray, default machine, ground, goal, build area and view.
-void AuthorLevelLayout(Cobblecart::LevelManager& level, Cobblecart::BuildScreenLayout& buildScreen)
+void AuthorLevelLayout(Cobblecart::LevelManager& level, Cobblecart::LevelSceneLayout& sceneLayout, Cobblecart::LevelMachineRules& machineRules, Cobblecart::BuildScreenLayout& buildScreen)
 {
     static_assert(std::size(Level::kTrayTypes) == std::size(Level::kTrayCounts));
     level.partAllowances = Cobblecart::PartAllowance::MakeList(Level::kTrayTypes, Level::kTrayCounts, static_cast<std::int32_t>(std::size(Level::kTrayTypes)));
@@ -1059,14 +1079,14 @@ void AuthorLevelLayout(Cobblecart::LevelManager& level, Cobblecart::BuildScreenL
     for (const Level::LayoutUnit& unit : Level::kDefaultLayout)
         layout.AddUnit(unit.x, unit.y, unit.partType, unit.customPartIndex, unit.rot, unit.flipped);
     level.defaultLayout = System::String::New(layout.ToXml().c_str());
-    level.groundCenter = ScriptVector(Level::kGroundCenter);
-    level.groundSize = ScriptVector(Level::kGroundSize);
-    level.goalCenter = ScriptVector(Level::kGoalCenter);
-    level.goalSize = ScriptVector(Level::kGoalSize);
+    sceneLayout.groundCenter = ScriptVector(Level::kGroundCenter);
+    sceneLayout.groundSize = ScriptVector(Level::kGroundSize);
+    sceneLayout.goalCenter = ScriptVector(Level::kGoalCenter);
+    sceneLayout.goalSize = ScriptVector(Level::kGoalSize);
     level.gridOrigin = ScriptVector(Level::kContraptionOrigin);
-    level.gridRowMasks = ArrayOf<std::int32_t>(Level::kGridRowMasks, std::size(Level::kGridRowMasks));
-    level.viewCenter = ScriptVector(Level::kViewCenter);
-    level.viewHalfHeight = Level::kViewHalfHeight;
+    machineRules.gridRowMasks = ArrayOf<std::int32_t>(Level::kGridRowMasks, std::size(Level::kGridRowMasks));
+    sceneLayout.viewCenter = ScriptVector(Level::kViewCenter);
+    sceneLayout.viewHalfHeight = Level::kViewHalfHeight;
     buildScreen.trayOrigin = ScriptVector(Level::kTrayOrigin);
     buildScreen.traySpacing = Level::kTraySpacing;
     buildScreen.runButton = ScriptVector(Level::kRunButton);
@@ -1429,9 +1449,10 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     const auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale, const SpriteArt::Canvas* picture = nullptr) {
         return MakeHiddenBox(name, color, scale, spriteLook, content, picture);
     };
-    const PartScripts scripts = MakePartPrefabSet(spriteLook, *tyre, makeMaterial, content, level.partPrefabs);
-    MakeFrameBoxVariants(level.variantSets, scripts, spriteLook, *tyre, content);
-    VariantContent::AddPanelVariants(level.variantSets, scripts, spriteLook, *tyre, content);
+    Cobblecart::LevelPartLibrary& parts = *managers.partLibrary;
+    const PartScripts scripts = MakePartPrefabSet(spriteLook, *tyre, makeMaterial, content, parts.partPrefabs);
+    MakeFrameBoxVariants(parts.variantSets, scripts, spriteLook, *tyre, content);
+    VariantContent::AddPanelVariants(parts.variantSets, scripts, spriteLook, *tyre, content);
     Cobblecart::SoundLibrary& library = MakeSoundLibrary(content);
     SwitchableEffectContent::MakeLoopSounds(library, content);
 
@@ -1454,15 +1475,15 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     buildScreen.cellMarkerPrefab = makeHiddenBox(Level::kCellMarker, markerColor, Vector3f(0.3f, 0.3f, 0.3f), &markerPicture);
     // The capture effect: a bright flat box, shown for a while where a group is taken in.
     const float effectColor[4] = {1.0f, 0.9f, 0.3f, 1.0f};
-    level.captureEffect = makeHiddenBox(Level::kCaptureEffect, effectColor, Vector3f(1.5f, 1.5f, 0.1f));
-    MakePickup(level, spriteLook, content);
+    managers.sceneLayout->captureEffect = makeHiddenBox(Level::kCaptureEffect, effectColor, Vector3f(1.5f, 1.5f, 0.1f));
+    MakePickup(*managers.sceneLayout, spriteLook, content);
     // A restart bursts the part bubbles the run left standing.
     managers.modeSettings->specialPrefabFlag = true;
     MakeBuildWidgets(buildScreen, spriteLook, content);
-    level.captureCenter = ScriptVector(Level::kCaptureCenter);
-    level.captureSize = ScriptVector(Level::kCaptureSize);
+    managers.sceneLayout->captureCenter = ScriptVector(Level::kCaptureCenter);
+    managers.sceneLayout->captureSize = ScriptVector(Level::kCaptureSize);
 
-    AuthorLevelLayout(level, buildScreen);
+    AuthorLevelLayout(level, *managers.sceneLayout, *managers.machineRules, buildScreen);
 
     GameObject& groundView = MakeLevelView(Level::kGroundView, Level::kGroundCenter, Level::kGroundSize, content);
     GameObject& goalView = MakeLevelView(Level::kGoalView, Level::kGoalCenter, Level::kGoalSize, content);
@@ -1471,10 +1492,10 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     DrawGroundAndGoal(groundView, goalView, spriteLook, content);
     AddGoalHelpers(goalView, spriteLook, content);
     // The goal's view sinks out of sight when the level closes.
-    level.finishObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&goalView));
-    level.groundView = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&groundView));
-    level.goalView = level.finishObject;
-    MakeEpisodeContent(levelObject, level, *managers.collectibles, *managers.timers, flow, flowManager, spriteLook, content);
+    managers.sceneLayout->finishObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&goalView));
+    managers.sceneLayout->groundView = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&groundView));
+    managers.sceneLayout->goalView = managers.sceneLayout->finishObject;
+    MakeEpisodeContent(levelObject, level, *managers.collectibles, *managers.timers, *managers.finish, *managers.partLibrary, flow, flowManager, spriteLook, content);
     flowManager.levelData->soundLibrary = &library;
     AddCakeRaceTracks(*flowManager.levelData, MakeContentScript(*Cobblecart::CakeRaceTrackSet::StaticClass(), content), content.objects, content.assets, &content.dataFiles);
 }

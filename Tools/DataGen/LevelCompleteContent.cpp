@@ -27,7 +27,7 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
-#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/ui/ObjectiveView.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
@@ -270,7 +270,7 @@ Cobblecart::ObjectiveView& AddObjectiveView(const char* name, GameObject& parent
 }
 }
 
-void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLook, GameLevelContent& content)
+void MakeLevelCompleteScreen(Cobblecart::LevelFinish& finish, Material& spriteLook, GameLevelContent& content)
 {
     NuboScript& textScript = MakeContentScript(*Cobblecart::LevelText::StaticClass(), content);
     GameObject& complete = MakeContentObject(Episode::kCompleteScreen, nullptr, Vector3f(Level::kViewCenter[0], Level::kViewCenter[1], -3.0f), content);
@@ -354,7 +354,7 @@ void MakeLevelCompleteScreen(Cobblecart::LevelManager& level, Material& spriteLo
     screen.retryLabel = texts[1];
     screen.menuLabel = texts[2];
     complete.SetActive(false);
-    level.completeScreen = ContentWrap(complete);
+    finish.completeScreen = ContentWrap(complete);
 }
 
 void MakeAnalyticsReporter(GameLevelContent& content)

@@ -21,6 +21,7 @@
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/LevelModeSettings.h"
 #include "Scripts/Game/ads/AdPlacement.h"
+#include "Scripts/Game/level/LevelFinish.h"
 
 #include <cstdio>
 
@@ -117,7 +118,7 @@ bool ExtraTimeOffer::CanOffer()
     LevelManager* level = TimedLevel();
     if (!AdPlacements::IsReady(Placement()) || !IsAlive(level))
         return false;
-    return LevelTimerSettings::Of(level)->get_TimeLimit() > 0.0f && !level->get_FinishStarted() && !s_Granted && !LevelModeSettings::Of(level)->get_BlocksTimedOffer();
+    return LevelTimerSettings::Of(level)->get_TimeLimit() > 0.0f && !LevelFinish::Of(level)->get_FinishStarted() && !s_Granted && !LevelModeSettings::Of(level)->get_BlocksTimedOffer();
 }
 
 void ExtraTimeOffer::Update()

@@ -13,7 +13,7 @@
 
 namespace Cobblecart
 {
-void LevelMusic::Start(LevelManager& level)
+ZizavEngine::GameObject* LevelMusic::Start(LevelManager& level)
 {
     namespace Names = Manifest::Level;
     std::int32_t entry = 0;
@@ -28,22 +28,16 @@ void LevelMusic::Start(LevelManager& level)
     LevelCatalog* catalog = CachedBehaviour::get_sceneRef4();
     plat::do2rur::Array<ZizavEngine::AudioSource*>* music = catalog != nullptr ? catalog->levelMusic : nullptr;
     if (entry == 0 || music == nullptr || entry > music->Length())
-        return;
+        return nullptr;
     ZizavEngine::AudioSource* track = (*music)[entry - 1];
     GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
-    if (IsAlive(track) && sounds != nullptr)
-        level.musicSource = sounds->PlayLoopingSound(track, level.get_transform());
+    return IsAlive(track) && sounds != nullptr ? sounds->PlayLoopingSound(track, level.get_transform()) : nullptr;
 }
 
-void LevelMusic::Stop(LevelManager& level)
+void LevelMusic::Stop(ZizavEngine::GameObject* source)
 {
     GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
-    if (IsAlive(level.musicSource) && sounds != nullptr)
-        sounds->StopLoopingSound(GetComponentOf<ZizavEngine::AudioSource>(level.musicSource));
-}
-
-ZizavEngine::GameObject* LevelMusic::Source(const LevelManager& level)
-{
-    return level.musicSource;
+    if (IsAlive(source) && sounds != nullptr)
+        sounds->StopLoopingSound(GetComponentOf<ZizavEngine::AudioSource>(source));
 }
 }

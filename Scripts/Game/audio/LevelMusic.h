@@ -14,9 +14,8 @@ class LevelManager;
 class LevelMusic
 {
 public:
-    static void Start(LevelManager& level);
-    static void Stop(LevelManager& level);
-    // The playing music's object; null before the start and without a marker.
-    static ZizavEngine::GameObject* Source(const LevelManager& level);
+    // The playing music's object, which the level keeps; null without a marker or track.
+    static ZizavEngine::GameObject* Start(LevelManager& level);
+    static void Stop(ZizavEngine::GameObject* source);
 };
 }

@@ -19,6 +19,8 @@
 #include "Scripts/Game/camera/CameraPath.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -87,8 +89,8 @@ void LevelCamera::SetUpBounds(LevelManager* level)
 {
     // The level's bounds: its ground and goal, and the building view as the widest screen the
     // game fits (twice as wide as high) shows it, with room above for the machine's flight.
-    const Vector3 view = level->viewCenter;
-    const float half = level->viewHalfHeight;
+    const Vector3 view = LevelSceneLayout::Of(level)->viewCenter;
+    const float half = LevelSceneLayout::Of(level)->viewHalfHeight;
     float left = view.x - 2.0f * half, right = view.x + 2.0f * half;
     float bottom = view.y - half, top = view.y + half;
     const auto cover = [&](Vector3 centre, Vector3 extent) {
@@ -97,8 +99,8 @@ void LevelCamera::SetUpBounds(LevelManager* level)
         bottom = std::min(bottom, centre.y - extent.y * 0.5f);
         top = std::max(top, centre.y + extent.y * 0.5f);
     };
-    cover(level->groundCenter, level->groundSize);
-    cover(level->goalCenter, level->goalSize);
+    cover(LevelSceneLayout::Of(level)->groundCenter, LevelSceneLayout::Of(level)->groundSize);
+    cover(LevelSceneLayout::Of(level)->goalCenter, LevelSceneLayout::Of(level)->goalSize);
     top += half;
     boundsX = left;
     boundsY = top;
@@ -134,9 +136,9 @@ void LevelCamera::SetUp(LevelManager* level)
         // The level's offsets lead from the machine's start and from the goal to the building
         // view: the path begins and ends there.
         path = AddComponentTo<CameraPath>(get_gameObject());
-        const Vector3 start = level->gridOrigin, goal = level->goalCenter, view = level->viewCenter;
-        const Vector3 fromStart {view.x - start.x, view.y - start.y, 2.0f * level->viewHalfHeight};
-        const Vector3 fromGoal {view.x - goal.x, view.y - goal.y, level->viewHalfHeight};
+        const Vector3 start = level->gridOrigin, goal = LevelSceneLayout::Of(level)->goalCenter, view = LevelSceneLayout::Of(level)->viewCenter;
+        const Vector3 fromStart {view.x - start.x, view.y - start.y, 2.0f * LevelSceneLayout::Of(level)->viewHalfHeight};
+        const Vector3 fromGoal {view.x - goal.x, view.y - goal.y, LevelSceneLayout::Of(level)->viewHalfHeight};
         if (IsAlive(path))
         {
             path->duration = LevelManager::kDefaultIntroDuration;
@@ -150,7 +152,7 @@ void LevelCamera::SetUp(LevelManager* level)
     if (IsAlive(path) && path->GetWaypointCount() > 0)
         targetSize = path->GetWaypoint(path->GetWaypointCount() - 1)->size;
     else
-        targetSize = level->viewHalfHeight;
+        targetSize = LevelSceneLayout::Of(level)->viewHalfHeight;
 }
 
 void LevelCamera::OnDestroy()
@@ -285,7 +287,7 @@ void LevelCamera::UpdateCamera()
             zoomVelocity = 0.0f;
             dragOffset = Vector3 {0, 0, 0};
         }
-        ZizavEngine::GameObject* results = level != nullptr ? level->completeScreen : nullptr;
+        ZizavEngine::GameObject* results = level != nullptr ? LevelFinish::Of(level)->completeScreen : nullptr;
         if (state == GameState::GoalReached && IsAlive(results) && results->get_activeInHierarchy())
         {
             // The results screen stands in the level, in front of the building view: the camera
@@ -294,7 +296,7 @@ void LevelCamera::UpdateCamera()
             const float rate = std::min(1.0f, deltaTime * 4.0f);
             position.x += (at.x - position.x) * rate;
             position.y += (at.y - position.y) * rate;
-            size += (level->viewHalfHeight - size) * rate;
+            size += (LevelSceneLayout::Of(level)->viewHalfHeight - size) * rate;
         }
         else if (target != nullptr)
             StepFollow(deltaTime, machine);

@@ -41,6 +41,7 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/collectibles/PendingPartUnlock.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
@@ -104,7 +105,7 @@ void ExpectUnlockShownUntilTheViewCloses(plat::testing::LifecycleHarness& harnes
     ASSERT_TRUE(IsAlive(shown));
     EXPECT_EQ(std::string(Parts::kUnlockPresentation) + "(Clone)", Text(shown->get_name()));
     EXPECT_TRUE(shown->get_activeInHierarchy());
-    EXPECT_EQ(nullptr, level->pendingUnlock) << "shown once";
+    EXPECT_EQ(nullptr, Cobblecart::PendingPartUnlock::Of(level)->pendingUnlock) << "shown once";
     ASSERT_TRUE(harness.Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandCloseObjective}); }));
     ASSERT_TRUE(harness.Frames(2));
     EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());

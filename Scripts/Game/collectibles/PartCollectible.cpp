@@ -28,6 +28,8 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
+#include "Scripts/Game/collectibles/PendingPartUnlock.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/Cooldown.h"
@@ -122,7 +124,7 @@ void PartCollectible::PrepareDisplay()
     // A catalogue without part prefabs: the level's own list stands in.
     if (prefabs == nullptr || prefabs->Length() == 0)
         if (LevelManager* level = LevelManager::Current(); IsAlive(level))
-            prefabs = level->partPrefabs;
+            prefabs = LevelPartLibrary::Of(level)->partPrefabs;
     for (std::int32_t i = 0; prefabs != nullptr && i < prefabs->Length(); ++i)
     {
         ZizavEngine::GameObject* prefab = (*prefabs)[i];
@@ -231,7 +233,7 @@ void PartCollectible::OnGameStateChanged(std::int32_t state)
     const GameCommandEvent announcement {Parts::kUnlockAnnouncementCode};
     if (LevelManager* level = CachedBehaviour::get_sceneRef3(); IsAlive(level))
     {
-        level->pendingUnlock = unlockPresentation;
+        PendingPartUnlock::Of(level)->pendingUnlock = unlockPresentation;
         TypedEvent<GameCommandEvent>::SendDeferred(level, announcement);
     }
     else

@@ -13,6 +13,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/collectibles/LevelCollectibles.h"
 
@@ -94,7 +95,7 @@ plat::do2rur::Iterator PickupEffect::Run()
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kBurstSeconds);
     level = get_sceneRef3();
     if (IsAlive(level))
-        level->NotifyGoalCollected();
+        LevelFinish::Of(level)->NotifyGoalCollected();
     if (IsAlive(burst))
         ZizavEngine::Object::Destroy(burst);
     ZizavEngine::Object::Destroy(get_gameObject());

@@ -57,6 +57,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/TimedEffects.h"
@@ -577,7 +578,7 @@ TEST_F(GameHelpersStartup, AGoalGemReachedNearTheCoreSwellsRisesBurstsTellsTheLe
     EXPECT_FALSE(drawn->get_enabled());
     EXPECT_NEAR(scaleBefore + grown, gem->get_transform()->get_localScale().x, 1e-3f);
     EXPECT_NEAR(start.y + grown, gem->get_transform()->get_position().y, 1e-3f);
-    EXPECT_EQ(0, m_Level->get_GoalItemsCollected());
+    EXPECT_EQ(0, Cobblecart::LevelFinish::Of(m_Level)->get_GoalItemsCollected());
     // The burst sparks where the gem went.
     GameObject* burst = nullptr;
     dynamic_array<Object*> emitters(kMemTempAlloc);
@@ -591,7 +592,7 @@ TEST_F(GameHelpersStartup, AGoalGemReachedNearTheCoreSwellsRisesBurstsTellsTheLe
     for (int frame = 0; frame < 600 && Cobblecart::IsAlive(gem); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(Cobblecart::IsAlive(gem));
-    EXPECT_EQ(1, m_Level->get_GoalItemsCollected());
+    EXPECT_EQ(1, Cobblecart::LevelFinish::Of(m_Level)->get_GoalItemsCollected());
     EXPECT_EQ(nullptr, Object::IDToPointer(burstId));
 }
 

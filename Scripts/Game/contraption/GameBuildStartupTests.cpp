@@ -33,6 +33,8 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
+#include "Scripts/Game/contraption/LevelMachineRules.h"
 #include "Scripts/Game/contraption/BuildScreenLayout.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/RopeComponent.h"
@@ -327,7 +329,7 @@ TEST_F(GameBuildStartup, TheLevelsRowMasksMakeAGridCentredOnColumnZeroWhoseBuild
     ASSERT_NE(nullptr, tray);
     Cobblecart::GameMode* mode = m_Level->get_GameMode();
     ASSERT_NE(nullptr, mode);
-    EXPECT_EQ(m_Level->gridRowMasks, mode->referenceA);
+    EXPECT_EQ(Cobblecart::LevelMachineRules::Of(m_Level)->gridRowMasks, mode->referenceA);
     EXPECT_EQ(Level::kGridWidth, m_Level->get_GridParameter());
     EXPECT_EQ(Level::kBuildHeight, m_Level->get_GridRows());
     EXPECT_EQ(-4, m_Level->get_GridMinColumn());
@@ -375,7 +377,7 @@ TEST_F(GameBuildStartup, TheGridIsAsWideAsTheHighestBuildableColumnAndAsHighAsTh
     {
         int width = 0, rows = 0, minColumn = 0, maxColumn = 0;
         ASSERT_TRUE(s_Harness->Step([&] {
-            m_Level->gridRowMasks = MasksOf(c.masks);
+            Cobblecart::LevelMachineRules::Of(m_Level)->gridRowMasks = MasksOf(c.masks);
             mode->SetUpGrid();
             width = m_Level->get_GridParameter();
             rows = m_Level->get_GridRows();
@@ -1428,7 +1430,7 @@ void AllowFirstPrefabs(Cobblecart::LevelManager* level, int prefabs, int count)
     std::vector<std::int32_t> types(static_cast<size_t>(prefabs)), counts(static_cast<size_t>(prefabs), count);
     for (int i = 0; i < prefabs; ++i)
     {
-        Cobblecart::BasePart* part = Cobblecart::PartOf((*level->partPrefabs)[i]);
+        Cobblecart::BasePart* part = Cobblecart::PartOf((*Cobblecart::LevelPartLibrary::Of(level)->partPrefabs)[i]);
         types[static_cast<size_t>(i)] = part != nullptr ? part->partType : -1;
     }
     level->partAllowances = Cobblecart::PartAllowance::MakeList(types.data(), counts.data(), prefabs);
@@ -1450,7 +1452,7 @@ TEST_F(GameBuildStartup, ALongTrayScrollsByADragWithInertiaAndByItsArrowsAndItsF
     EXPECT_FALSE(panel->rightArrow->get_activeSelf());
     EXPECT_FLOAT_EQ(0.0f, panel->scrollOffset);
     // Every part prefab of the level is allowed twice: the tray is wider than its view.
-    ASSERT_TRUE(s_Harness->Step([&] { AllowFirstPrefabs(m_Level, m_Level->partPrefabs->Length(), 2); }));
+    ASSERT_TRUE(s_Harness->Step([&] { AllowFirstPrefabs(m_Level, Cobblecart::LevelPartLibrary::Of(m_Level)->partPrefabs->Length(), 2); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     const int count = tray->GetEntryCount();
     const float cell = panel->cellSize.x;
@@ -1593,7 +1595,7 @@ TEST_F(GameBuildStartup, WithFlag10ATrayTooLongForOneRowTakesTwoRowsOfHalfTheEnt
     ASSERT_NE(nullptr, panel);
     // The level's own tray fits in one row.
     EXPECT_EQ(1, panel->rows);
-    const int prefabs = m_Level->partPrefabs->Length();
+    const int prefabs = Cobblecart::LevelPartLibrary::Of(m_Level)->partPrefabs->Length();
     for (const int wanted : {prefabs, prefabs - 1})
     {
         SCOPED_TRACE(wanted);

@@ -40,6 +40,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/contraption/LevelMachineRules.h"
 #include "Scripts/Game/contraption/BuildScreenLayout.h"
 #include "Scripts/Game/level/LevelFeedback.h"
@@ -704,12 +705,12 @@ TEST_F(GameMachineStartup, AMachineWithoutItsPilotStillClosesTheLevelAndTheGoalS
 TEST_F(GameMachineStartup, EveryPartTypeIsDrawnWithASpriteOfItsOwnOneUnitAcross)
 {
     ASSERT_NE(nullptr, Build({}));
-    ASSERT_NE(nullptr, m_Level->partPrefabs);
-    ASSERT_EQ(static_cast<int>(std::size(Level::kPrefabNames)), m_Level->partPrefabs->Length());
+    ASSERT_NE(nullptr, Cobblecart::LevelPartLibrary::Of(m_Level)->partPrefabs);
+    ASSERT_EQ(static_cast<int>(std::size(Level::kPrefabNames)), Cobblecart::LevelPartLibrary::Of(m_Level)->partPrefabs->Length());
     std::vector<std::string> seen;
-    for (int i = 0; i < m_Level->partPrefabs->Length(); ++i)
+    for (int i = 0; i < Cobblecart::LevelPartLibrary::Of(m_Level)->partPrefabs->Length(); ++i)
     {
-        auto* prefab = static_cast<GameObject*>((*m_Level->partPrefabs)[i]->GetCachedPtr());
+        auto* prefab = static_cast<GameObject*>((*Cobblecart::LevelPartLibrary::Of(m_Level)->partPrefabs)[i]->GetCachedPtr());
         ASSERT_NE(nullptr, prefab) << i;
         SpriteRenderer* drawn = prefab->QueryComponent<SpriteRenderer>();
         ASSERT_NE(nullptr, drawn) << prefab->GetName();
@@ -1177,10 +1178,10 @@ TEST_F(GameMachineStartup, APartPlacedWithoutNoticeKeepsItsRotationWhileANoticed
 TEST_F(GameMachineStartup, EveryPartPrefabKeepsTheDefaultsItsDataLeavesUnset)
 {
     ASSERT_NE(nullptr, Build({}));
-    ASSERT_NE(nullptr, m_Level->partPrefabs);
-    for (int i = 0; i < m_Level->partPrefabs->Length(); ++i)
+    ASSERT_NE(nullptr, Cobblecart::LevelPartLibrary::Of(m_Level)->partPrefabs);
+    for (int i = 0; i < Cobblecart::LevelPartLibrary::Of(m_Level)->partPrefabs->Length(); ++i)
     {
-        Cobblecart::BasePart* part = Cobblecart::PartOf((*m_Level->partPrefabs)[i]);
+        Cobblecart::BasePart* part = Cobblecart::PartOf((*Cobblecart::LevelPartLibrary::Of(m_Level)->partPrefabs)[i]);
         ASSERT_NE(nullptr, part) << Level::kPrefabNames[i];
         EXPECT_FLOAT_EQ(1.0f, part->mass) << Level::kPrefabNames[i];
         EXPECT_FLOAT_EQ(0.5f, part->reach) << Level::kPrefabNames[i];

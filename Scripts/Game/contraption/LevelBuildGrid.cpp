@@ -9,6 +9,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/BasePart.h"
 
@@ -68,10 +69,10 @@ Vector3 LevelBuildGrid::ScreenToWorld(const PointerRecord& pointer) const
     // The level's camera shows the world where it stands now; without one, the building view.
     if (LevelCamera* camera = LevelCamera::Current())
         return camera->ScreenToWorld(pointer.position, pointer.screenWidth, pointer.screenHeight);
-    const Vector3 center = m_Level.viewCenter;
+    const Vector3 center = LevelSceneLayout::Of(&m_Level)->viewCenter;
     if (pointer.screenHeight <= 0.0f)
         return Vector3 {center.x, center.y, 0.0f};
-    const float unitsPerPixel = 2.0f * m_Level.viewHalfHeight / pointer.screenHeight;
+    const float unitsPerPixel = 2.0f * LevelSceneLayout::Of(&m_Level)->viewHalfHeight / pointer.screenHeight;
     return Vector3 {center.x + (pointer.position.x - pointer.screenWidth * 0.5f) * unitsPerPixel,
         center.y + (pointer.position.y - pointer.screenHeight * 0.5f) * unitsPerPixel, 0.0f};
 }

@@ -26,6 +26,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -287,7 +288,7 @@ void PartTrayController::FindToolbox()
     {
         trayView->SetLayout(LayoutOf(level)->trayOrigin, LayoutOf(level)->traySpacing);
         trayView->level = level;
-        trayView->partPrefabs = level->partPrefabs;
+        trayView->partPrefabs = LevelPartLibrary::Of(level)->partPrefabs;
     }
 }
 

@@ -30,6 +30,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/level/SelectionState.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/SaveSettings.h"
@@ -127,7 +128,7 @@ protected:
             return nullptr;
         for (int frame = 0; frame < 300; ++frame)
         {
-            if (Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current(); IsAlive(level) && level->variantSets != nullptr)
+            if (Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current(); IsAlive(level) && Cobblecart::LevelPartLibrary::Of(level)->variantSets != nullptr)
                 return level;
             if (!s_Harness->Frames(1))
                 return nullptr;

@@ -2,6 +2,7 @@
 
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 
 namespace Cobblecart
@@ -15,9 +16,9 @@ bool TimedChallenge::IsCompleted()
 bool PickupChallenge::IsCompleted()
 {
     LevelManager* level = LevelManager::Current();
-    if (level == nullptr || !IsAlive(level->pickupObject))
+    if (level == nullptr || !IsAlive(LevelSceneLayout::Of(level)->pickupObject))
         return false;
-    LevelPickup* pickup = GetComponentOf<LevelPickup>(level->pickupObject);
+    LevelPickup* pickup = GetComponentOf<LevelPickup>(LevelSceneLayout::Of(level)->pickupObject);
     return pickup != nullptr && pickup->get_Collected();
 }
 }

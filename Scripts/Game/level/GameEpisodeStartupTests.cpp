@@ -66,6 +66,7 @@
 #include "Scripts/Game/leagues/SocialBackend.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/LevelItemGroups.h"
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
@@ -964,10 +965,10 @@ TEST_F(GameEpisodeStartup, AnItemGroupRaisesAndLowersItsCratesAndLightsItsSavedM
     EXPECT_TRUE(drawn(light(2)));
     EXPECT_FALSE(drawn(light(3)));
     // With the level's groups off, codes are ignored.
-    ASSERT_TRUE(s_Harness->Step([&] { level->itemGroupsEnabled = false; }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::LevelItemGroups::Of(level)->itemGroupsEnabled = false; }));
     ASSERT_TRUE(send(42));
     EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(key, -1));
-    ASSERT_TRUE(s_Harness->Step([&] { level->itemGroupsEnabled = true; }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::LevelItemGroups::Of(level)->itemGroupsEnabled = true; }));
 
     // A toggle shows the group, plays its rise and the lever's pull, and lifts the crates; a
     // second toggle while they move is ignored.

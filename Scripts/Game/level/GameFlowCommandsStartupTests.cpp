@@ -63,6 +63,7 @@
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/TwoStateView.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/LevelFinish.h"
 
 #include <functional>
 
@@ -124,7 +125,7 @@ protected:
         EXPECT_TRUE(RunToGoal(level, solution, 2400));
         for (int frame = 0; frame < 1200; ++frame)
         {
-            Cobblecart::LevelCompleteScreen* screen = level->GetCompleteScreen();
+            Cobblecart::LevelCompleteScreen* screen = Cobblecart::LevelFinish::Of(level)->GetCompleteScreen();
             if (screen != nullptr)
                 look(screen);
             if (screen != nullptr && screen->get_ButtonsShown())
@@ -957,7 +958,7 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
     Cobblecart::LevelManager* level = startLevel(0);
     ASSERT_NE(nullptr, level);
     EXPECT_TRUE(ads.shown.empty());
-    EXPECT_FALSE(Cobblecart::LevelInterstitial::IsWaiting(*level));
+    EXPECT_FALSE(level->get_AdPausePending());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
     EXPECT_GE(Cobblecart::LevelInterstitial::NextAllowedTime(), 0.0);
     ASSERT_TRUE(s_Harness->Frames(5));
@@ -966,7 +967,7 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
     level = startLevel(1);
     ASSERT_NE(nullptr, level);
     ASSERT_EQ(std::vector<std::string> {placement}, ads.shown);
-    EXPECT_TRUE(Cobblecart::LevelInterstitial::IsWaiting(*level));
+    EXPECT_TRUE(level->get_AdPausePending());
     EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
     ASSERT_TRUE(s_Harness->Frames(30));
     EXPECT_EQ(Cobblecart::GameState::Intro, level->get_GameState());
@@ -974,7 +975,7 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
     ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(Cobblecart::AdPlacements::kP2, 0); }));
     EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
     ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 0); }));
-    EXPECT_FALSE(Cobblecart::LevelInterstitial::IsWaiting(*level));
+    EXPECT_FALSE(level->get_AdPausePending());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
     // Shown, it scheduled the next one after its cool-down: the level after it shows none.
     EXPECT_GT(Cobblecart::LevelInterstitial::NextAllowedTime(), ZizavEngine::Time::get_realtimeSinceStartup() + 200.0);
@@ -982,7 +983,7 @@ TEST_F(GameFlowCommandsStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPaus
     level = startLevel(2);
     ASSERT_NE(nullptr, level);
     EXPECT_EQ(1u, ads.shown.size());
-    EXPECT_FALSE(Cobblecart::LevelInterstitial::IsWaiting(*level));
+    EXPECT_FALSE(level->get_AdPausePending());
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
 
     // Coming back from the background while an advertisement shows does not pause the level;

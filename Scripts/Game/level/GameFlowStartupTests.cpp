@@ -26,6 +26,9 @@
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/level/LevelFinish.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
 
 #include <algorithm>
 #include <vector>
@@ -50,7 +53,7 @@ Cobblecart::LevelCompleteScreen* WaitForResultsReadingTimes(plat::testing::Lifec
 {
     for (int frame = 0; frame < 1200; ++frame)
     {
-        Cobblecart::LevelCompleteScreen* screen = level->GetCompleteScreen();
+        Cobblecart::LevelCompleteScreen* screen = Cobblecart::LevelFinish::Of(level)->GetCompleteScreen();
         if (screen != nullptr && times.empty() && screen->get_TimelineStart() > 0.0f && ZizavEngine::Time::get_time() - screen->get_TimelineStart() >= 2.5f)
         {
             const Camera* camera = LevelCamera();
@@ -310,7 +313,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     // The second level is built from its own record: its goal and its tray.
     Cobblecart::LevelRecord* record = second->get_LevelRecord();
     ASSERT_NE(nullptr, record);
-    EXPECT_EQ(record->goalCenter.x, second->goalCenter.x);
+    EXPECT_EQ(record->goalCenter.x, Cobblecart::LevelSceneLayout::Of(second)->goalCenter.x);
     EXPECT_EQ(record->trayPartTypes->Length(), second->GetBuildScreen()->GetEntryCount());
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
     EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
@@ -354,7 +357,7 @@ TEST_F(GameFlowStartup, ALevelSceneOpenedByItselfAgainPlaysTheLevelOfItsNameOnIt
     ASSERT_NE(nullptr, tray->GetToolbox());
     EXPECT_TRUE(tray->GetToolbox()->get_ViewActive());
     EXPECT_EQ(tray->GetEntryCount(), tray->GetToolbox()->GetSlotCount());
-    EXPECT_EQ(nullptr, level->GetCompleteScreen());
+    EXPECT_EQ(nullptr, Cobblecart::LevelFinish::Of(level)->GetCompleteScreen());
     Cobblecart::LoadingScreen* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
     ASSERT_NE(nullptr, loading);
     EXPECT_FALSE(loading->get_IsShowing());
@@ -926,12 +929,12 @@ TEST_F(GameFlowStartup, TheKeptCatalogueFindsEachVariantByItsCustomPartIndexAndI
     Cobblecart::LevelCatalog* catalogue = Flow()->get_LevelData();
     ASSERT_NE(nullptr, catalogue);
     ASSERT_TRUE(s_Harness->Step([&] {
-        ASSERT_NE(nullptr, level->variantSets);
+        ASSERT_NE(nullptr, Cobblecart::LevelPartLibrary::Of(level)->variantSets);
         ASSERT_NE(nullptr, catalogue->partCategories);
-        ASSERT_EQ(level->variantSets->Length(), catalogue->partCategories->Length());
-        for (std::int32_t s = 0; s < level->variantSets->Length(); ++s)
+        ASSERT_EQ(Cobblecart::LevelPartLibrary::Of(level)->variantSets->Length(), catalogue->partCategories->Length());
+        for (std::int32_t s = 0; s < Cobblecart::LevelPartLibrary::Of(level)->variantSets->Length(); ++s)
         {
-            Cobblecart::VariantSet* own = (*level->variantSets)[s];
+            Cobblecart::VariantSet* own = (*Cobblecart::LevelPartLibrary::Of(level)->variantSets)[s];
             SCOPED_TRACE(own->partType);
             Cobblecart::VariantSet* category = catalogue->FindPartCategory(own->partType);
             ASSERT_NE(nullptr, category);
@@ -1121,7 +1124,7 @@ TEST_F(GameFlowStartup, TheLevelsChallengesAreItsObjectivesAndATimeBonusMovesThe
     EXPECT_TRUE(level->IsFeature1Allowed() && level->IsFeature2Allowed() && level->IsFeature3Allowed());
 
     // Touching the pickup counts it and completes its challenge.
-    auto* pickupBehaviour = Cobblecart::GetComponentOf<Cobblecart::LevelPickup>(level->pickupObject);
+    auto* pickupBehaviour = Cobblecart::GetComponentOf<Cobblecart::LevelPickup>(Cobblecart::LevelSceneLayout::Of(level)->pickupObject);
     ASSERT_NE(nullptr, pickupBehaviour);
     const int pickups = level->get_PickupCount();
     EXPECT_FALSE(pickup->IsCompleted());

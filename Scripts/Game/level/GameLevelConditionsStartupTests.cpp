@@ -22,6 +22,7 @@
 #include "Scripts/Game/scene/HingedFlap.h"
 #include "Scripts/Game/level/LevelConditions.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelEffectPrefabs.h"
 #include "Scripts/Game/widgets/PageBookOpening.h"
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/LevelHelpers.h"
@@ -322,7 +323,7 @@ TEST_F(GameLevelConditionsStartup, AnArmedLabelSpawnersButtonPutsUpOneLabelAtIts
         auto* prefab = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestLabel"));
         prefab->get_transform()->set_position(Vector3 {0.0f, -300.0f, 0.0f});
         Cobblecart::AddComponentTo<Cobblecart::SpeechBubble>(prefab);
-        level->labelPrefab = prefab;
+        Cobblecart::LevelEffectPrefabs::Of(level)->labelPrefab = prefab;
         anchor = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestAnchor"))->get_transform();
 
         // The button on the parent; the spawner on its child, set before its start-up.
@@ -359,7 +360,7 @@ TEST_F(GameLevelConditionsStartup, AnArmedLabelSpawnersButtonPutsUpOneLabelAtIts
     }));
     Cobblecart::SpeechBubble* label = spawner->get_Spawned();
     ASSERT_TRUE(IsAlive(label));
-    EXPECT_NE(level->labelPrefab, label->get_gameObject());
+    EXPECT_NE(Cobblecart::LevelEffectPrefabs::Of(level)->labelPrefab, label->get_gameObject());
     EXPECT_EQ(anchor, label->target);
     EXPECT_EQ(Manifest::LevelConditions::kDefaultLabel, Utf8(label->text));
     const Vector3 at = label->get_transform()->get_position();
@@ -369,7 +370,7 @@ TEST_F(GameLevelConditionsStartup, AnArmedLabelSpawnersButtonPutsUpOneLabelAtIts
     ASSERT_TRUE(s_Harness->Step([&] {
         plat::do2rur::Array<ZizavEngine::Object*>* bubbles = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::SpeechBubble>());
         for (int i = 0; bubbles != nullptr && i < bubbles->Length(); ++i)
-            copies += plat::do2rur::As<Cobblecart::SpeechBubble>((*bubbles)[i])->get_gameObject() != level->labelPrefab ? 1 : 0;
+            copies += plat::do2rur::As<Cobblecart::SpeechBubble>((*bubbles)[i])->get_gameObject() != Cobblecart::LevelEffectPrefabs::Of(level)->labelPrefab ? 1 : 0;
     }));
     EXPECT_EQ(1, copies);
 }

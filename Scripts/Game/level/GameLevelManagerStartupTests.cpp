@@ -61,6 +61,7 @@
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/ObjectiveIcons.h"
+#include "Scripts/Game/level/LevelFinish.h"
 
 #include <cmath>
 #include <functional>
@@ -421,7 +422,7 @@ TEST_F(GameLevelManagerStartup, TheMusicMarkerPicksTheLevelsLoopingMusicAndTheLe
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(nullptr, Cobblecart::LevelMusic::Source(*level));
+    EXPECT_EQ(nullptr, level->get_MusicSource());
     Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
     plat::do2rur::Array<ZizavEngine::AudioSource*>* saved = catalog->levelMusic;
     // Two sound prefabs of the catalogue, which outlives the level scenes.
@@ -456,7 +457,7 @@ TEST_F(GameLevelManagerStartup, TheMusicMarkerPicksTheLevelsLoopingMusicAndTheLe
         }));
         level = LoadLevel(0);
         ASSERT_NE(nullptr, level);
-        ZizavEngine::GameObject* music = Cobblecart::LevelMusic::Source(*level);
+        ZizavEngine::GameObject* music = level->get_MusicSource();
         ASSERT_TRUE(Cobblecart::IsAlive(music));
         auto* source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(music);
         ASSERT_NE(nullptr, source);
@@ -1255,7 +1256,7 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysTheSharedStarChimesAndResul
     {
         for (int k = 0; k < 3; ++k)
             heard[k] = heard[k] || PlayingCopiesOf(FollowUp::kStarSounds[k]) > 0;
-        Cobblecart::LevelCompleteScreen* shown = level->GetCompleteScreen();
+        Cobblecart::LevelCompleteScreen* shown = Cobblecart::LevelFinish::Of(level)->GetCompleteScreen();
         if (shown != nullptr && shown->get_ButtonsShown())
             screen = shown;
         ASSERT_TRUE(s_Harness->Frames(1));
@@ -1282,7 +1283,7 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysTheSharedStarChimesAndResul
     EXPECT_TRUE(tune->get_isPlaying());
     EXPECT_TRUE(tune->get_loop());
     EXPECT_EQ(screen->get_transform(), music->get_transform()->get_parent());
-    if (ZizavEngine::GameObject* levelMusic = Cobblecart::LevelMusic::Source(*level); Cobblecart::IsAlive(levelMusic))
+    if (ZizavEngine::GameObject* levelMusic = level->get_MusicSource(); Cobblecart::IsAlive(levelMusic))
     {
         auto* source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(levelMusic);
         EXPECT_FALSE(Cobblecart::IsAlive(source) && source->get_isPlaying());
@@ -1313,7 +1314,7 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPicksTheObjectiveAScreenInputAsk
     ASSERT_NE(nullptr, pickup);
     ASSERT_NE(nullptr, timed);
     const bool savedFlag7 = Cobblecart::GameConfig::get_Flag7();
-    ZizavEngine::GameObject* complete = level->completeScreen;
+    ZizavEngine::GameObject* complete = Cobblecart::LevelFinish::Of(level)->completeScreen;
     ASSERT_NE(nullptr, complete);
     Cobblecart::LevelCompleteScreen* screen = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {

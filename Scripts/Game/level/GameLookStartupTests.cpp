@@ -28,6 +28,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/parts/BasePart.h"
 
@@ -311,7 +312,7 @@ TEST_F(GameLookStartup, EveryLevelOfTheEpisodeShowsItsSkyGrassAndStoneBlocks)
         const std::string name = level->GetLevelName()->ToUtf8();
         SCOPED_TRACE(name);
         const float x = Level::kViewCenter[0];
-        const float surface = level->groundCenter.y + level->groundSize.y * 0.5f;
+        const float surface = Cobblecart::LevelSceneLayout::Of(level)->groundCenter.y + Cobblecart::LevelSceneLayout::Of(level)->groundSize.y * 0.5f;
         EXPECT_TRUE(Near(FromBytes(Art::kGrassEdge), At(x, surface - 0.02f), 24.0f));
         const Rgb high = At(x, Level::kViewCenter[1] + Level::kViewHalfHeight - 0.05f, Art::kSkyDepth);
         EXPECT_GT(high.b, high.r + 60.0f);

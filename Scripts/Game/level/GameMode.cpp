@@ -40,6 +40,8 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/contraption/LevelMachineRules.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -210,7 +212,7 @@ void GameMode::OnGameCommand(std::int32_t command)
         {
             // Back to a finished level: its results screen shows its buttons and stars again.
             level->SetGameState(GameState::GoalReached);
-            if (LevelCompleteScreen* screen = level->GetCompleteScreen())
+            if (LevelCompleteScreen* screen = LevelFinish::Of(level)->GetCompleteScreen())
                 screen->ShowAgain();
         }
         else
@@ -532,7 +534,7 @@ void PlayGameMode::SetUpGrid()
 {
     if (levelManager == nullptr)
         return;
-    SetUpGrid(levelManager->gridRowMasks, levelManager->get_GridOrigin());
+    SetUpGrid(LevelMachineRules::Of(levelManager)->gridRowMasks, levelManager->get_GridOrigin());
 }
 
 void PlayGameMode::SetUpGrid(plat::do2rur::Array<std::int32_t>* masks, ZizavEngine::Vector3 origin)

@@ -20,6 +20,7 @@
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/collectibles/PendingPartUnlock.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
@@ -73,11 +74,11 @@ bool OverlayButton::Contains(Vector3 world)
 void UnlockAnnouncement::OnEnable()
 {
     LevelManager* level = LevelManager::Current();
-    auto* pending = IsAlive(level) ? plat::do2rur::As<GameObject>(level->pendingUnlock) : nullptr;
+    auto* pending = IsAlive(level) ? plat::do2rur::As<GameObject>(PendingPartUnlock::Of(level)->pendingUnlock) : nullptr;
     if (!IsAlive(pending))
         return;
     // Shown once: a later opening of the view is the objective's own.
-    level->pendingUnlock = nullptr;
+    PendingPartUnlock::Of(level)->pendingUnlock = nullptr;
     shown = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(pending));
     if (shown == nullptr)
         return;

@@ -16,6 +16,7 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelEffectPrefabs.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -251,7 +252,7 @@ private:
             if (IsAlive(rigObject))
             {
                 const Vector3 at = rigObject->get_transform()->get_position();
-                LevelFeedback::PlayEffect(m_Level, m_Level.dustPrefab, Vector3 {at.x, at.y - 1.0f, at.z}, false);
+                LevelFeedback::PlayEffect(m_Level, LevelEffectPrefabs::Of(&m_Level)->dustPrefab, Vector3 {at.x, at.y - 1.0f, at.z}, false);
             }
         }
     }
@@ -324,7 +325,7 @@ private:
         if (LevelManager::PlaceDatasetPart(&placed, m_Level.currentPartCounter->part) != nullptr)
         {
             const Vector3 at = LevelBuildGrid(m_Level).CellToWorld(static_cast<float>(placed.x), static_cast<float>(placed.y));
-            LevelFeedback::PlayEffect(m_Level, m_Level.placementDustPrefab, Vector3 {at.x, at.y, at.z - 1.0f}, false);
+            LevelFeedback::PlayEffect(m_Level, LevelEffectPrefabs::Of(&m_Level)->placementDustPrefab, Vector3 {at.x, at.y, at.z - 1.0f}, false);
         }
         m_Level.currentPartCounter = nullptr;
         m_Level.assemblyTime = 0.0f;

@@ -11,6 +11,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelEffectPrefabs.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
@@ -94,9 +95,10 @@ void LabelSpawner::Spawn()
     if (IsAlive(spawned))
         return;
     LevelManager* level = CachedBehaviour::get_sceneRef3();
-    if (!IsAlive(level) || !IsAlive(level->labelPrefab))
+    ZizavEngine::GameObject* prefab = IsAlive(level) ? LevelEffectPrefabs::Of(level)->labelPrefab : nullptr;
+    if (!IsAlive(prefab))
         return;
-    ZizavEngine::GameObject* copy = ZizavEngine::Object::Instantiate(level->labelPrefab);
+    ZizavEngine::GameObject* copy = ZizavEngine::Object::Instantiate(prefab);
     copy->get_transform()->set_position(get_transform()->get_position());
     spawned = GetComponentOf<SpeechBubble>(copy);
     if (!IsAlive(spawned))

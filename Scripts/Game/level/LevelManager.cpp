@@ -1,10 +1,12 @@
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
+#include "Scripts/Game/level/LevelFinish.h"
 
 #include "Scripts/Game/ads/LevelInterstitial.h"
 #include "Scripts/Game/audio/LevelMusic.h"
@@ -52,7 +54,6 @@
 #include "Scripts/Game/results/UnlockHintPopup.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/screens/SlotPanel.h"
-#include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/camera/ViewModeController.h"
@@ -158,9 +159,13 @@ void LevelManager::InitializeLevel()
     // The resettable objects wait hidden as templates; each return to building copies them.
     HideResettableObjects();
     SetGameState(GameState::Intro);
-    LevelInterstitial::ShowFor(*this);
+    if (LevelInterstitial::Show())
+    {
+        adPausePending = true;
+        TypedEvent<AdStateChangedEvent>::AddListener(this, &LevelManager::OnAdStateChanged);
+    }
     InputBlocker::add_OnBlockChanged(this, &LevelManager::OnKeyEvent);
-    LevelMusic::Start(*this);
+    musicSource = LevelMusic::Start(*this);
     if (adPausePending)
         GameTime::SetPaused(true);
     if (hasLevelExtension)
@@ -176,6 +181,16 @@ void LevelManager::InitializeLevel()
 void LevelManager::ScheduleNextInterstitial()
 {
     LevelInterstitial::ScheduleNext();
+}
+
+void LevelManager::OnAdStateChanged(System::Object* target, const AdStateChangedEvent& event)
+{
+    auto* level = static_cast<LevelManager*>(target);
+    if (!IsAlive(level) || event.name == nullptr || *event.name != LevelInterstitial::PlacementName() || !level->adPausePending || event.state != 0)
+        return;
+    GameTime::SetPaused(false);
+    level->adPausePending = false;
+    TypedEvent<AdStateChangedEvent>::RemoveListener(level, &LevelManager::OnAdStateChanged);
 }
 
 GameMode* LevelManager::CreateGameMode()
@@ -203,7 +218,7 @@ GameMode* LevelManager::CreateGameMode()
 
 void LevelManager::StopMusic()
 {
-    LevelMusic::Stop(*this);
+    LevelMusic::Stop(musicSource);
 }
 
 ZizavEngine::Transform* LevelManager::FindGoalTransform()
@@ -303,20 +318,21 @@ void LevelManager::OnDisable()
 
 void LevelManager::OnDestroy()
 {
-    LevelInterstitial::Release(*this);
+    TypedEvent<AdStateChangedEvent>::RemoveListener(this, &LevelManager::OnAdStateChanged);
     if (gameMode != nullptr)
         gameMode->Shutdown();
 }
 
 void LevelManager::ApplyLevelRecord(LevelRecord* record)
 {
+    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
     levelRecord = record;
     if (record == nullptr)
         return;
-    groundCenter = record->groundCenter;
-    groundSize = record->groundSize;
-    goalCenter = record->goalCenter;
-    goalSize = record->goalSize;
+    layout->groundCenter = record->groundCenter;
+    layout->groundSize = record->groundSize;
+    layout->goalCenter = record->goalCenter;
+    layout->goalSize = record->goalSize;
     // Entries of their own: what the level does to its allowances stays out of the catalogue.
     if (record->trayPartTypes != nullptr && record->trayCounts != nullptr)
     {
@@ -347,6 +363,7 @@ System::String* LevelManager::GetStoredLayout(std::int32_t index)
 
 void LevelManager::PlaceSceneObjects()
 {
+    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
     // The views stand where the level's ground and goal are; the pickup waits on its way.
     const auto place = [](GameObject* object, Vector3 position, const Vector3* scale) {
         if (!IsAlive(object))
@@ -355,10 +372,10 @@ void LevelManager::PlaceSceneObjects()
         if (scale != nullptr)
             object->get_transform()->set_localScale(*scale);
     };
-    place(groundView, groundCenter, &groundSize);
-    place(goalView, goalCenter, &goalSize);
+    place(layout->groundView, layout->groundCenter, &layout->groundSize);
+    place(layout->goalView, layout->goalCenter, &layout->goalSize);
     if (levelRecord != nullptr)
-        place(pickupObject, levelRecord->pickupPosition, nullptr);
+        place(layout->pickupObject, levelRecord->pickupPosition, nullptr);
     scenery = MakeObject(Manifest::Level::kScenery, Vector3 {0.0f, 0.0f, 0.0f}, 0);
 }
 
@@ -369,11 +386,6 @@ System::String* LevelManager::GetLevelName()
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
         return flow->GetCurrentLevelName();
     return System::String::New(Manifest::Level::kSceneName);
-}
-
-LevelCompleteScreen* LevelManager::GetCompleteScreen()
-{
-    return IsAlive(completeScreen) && completeScreen->get_activeSelf() ? GetComponentOf<LevelCompleteScreen>(completeScreen) : nullptr;
 }
 
 void LevelManager::Update()
@@ -509,31 +521,32 @@ void LevelManager::OnKeyPressed(std::int32_t keyCode)
 
 void LevelManager::BuildLevel()
 {
+    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
     // The game mode makes the machine where this marker stands.
     AddComponentTo<StartMarker>(MakeObject(Manifest::Level::kStartMarker, gridOrigin, 0));
-    GameObject* ground = MakeObject(Manifest::Level::kGround, groundCenter, Manifest::Level::kGroundLayer);
+    GameObject* ground = MakeObject(Manifest::Level::kGround, layout->groundCenter, Manifest::Level::kGroundLayer);
     ground->set_tag(System::String::New(Manifest::Level::kGroundTag));
     if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(ground))
-        box->set_size(groundSize);
+        box->set_size(layout->groundSize);
 
-    GameObject* goal = MakeObject(Manifest::Level::kGoal, goalCenter, 0);
+    GameObject* goal = MakeObject(Manifest::Level::kGoal, layout->goalCenter, 0);
     if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(goal))
     {
-        box->set_size(goalSize);
+        box->set_size(layout->goalSize);
         box->set_isTrigger(true);
     }
     AddComponentTo<GoalZone>(goal);
 
-    if (captureSize.x > 0.0f)
+    if (layout->captureSize.x > 0.0f)
     {
-        GameObject* zone = MakeObject(Manifest::Level::kCaptureZone, captureCenter, 0);
+        GameObject* zone = MakeObject(Manifest::Level::kCaptureZone, layout->captureCenter, 0);
         if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(zone))
         {
-            box->set_size(captureSize);
+            box->set_size(layout->captureSize);
             box->set_isTrigger(true);
         }
         if (auto* capture = AddComponentTo<CaptureZone>(zone))
-            capture->effectPrefab = captureEffect;
+            capture->effectPrefab = layout->captureEffect;
     }
 }
 
@@ -693,11 +706,8 @@ void LevelManager::SetGameState(std::int32_t requested)
     if (IsPausedState(next) != IsPausedState(old))
         TypedEvent<LevelPausedEvent>::Send(LevelPausedEvent {IsPausedState(next)});
     // The goal state, entered the first time, brings the results screen.
-    if (next == GameState::GoalReached && goalReachedFlag && !completeShown && IsAlive(completeScreen))
-    {
-        completeShown = true;
-        completeScreen->SetActive(true);
-    }
+    if (next == GameState::GoalReached && goalReachedFlag)
+        LevelFinish::Of(this)->ShowCompleteScreen();
 }
 
 bool LevelManager::StartRun()
@@ -719,9 +729,8 @@ bool LevelManager::StartRun()
 
 void LevelManager::ReachGoal()
 {
-    if (gameState != GameState::Running || finishStarted)
+    if (gameState != GameState::Running || !LevelFinish::Of(this)->StartFinish())
         return;
-    finishStarted = true;
     if (gameMode != nullptr)
         gameMode->OnGoalReached();
     StartCoroutine(FinishSequence(IsAlive(SoundLibrary::SharedResult(&SoundLibrary::get_FinishSound))));
@@ -729,17 +738,19 @@ void LevelManager::ReachGoal()
 
 void LevelManager::ReachGoalWithPart(std::int32_t partType)
 {
-    if (gameState != GameState::Running || finishStarted)
+    LevelFinish* finish = LevelFinish::Of(this);
+    if (gameState != GameState::Running || finish->get_FinishStarted())
         return;
-    goalPartType = partType;
+    finish->set_GoalPartType(partType);
     ReachGoal();
 }
 
 plat::do2rur::Iterator LevelManager::FinishSequence(bool withSound)
 {
-    if (IsAlive(finishObject))
+    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
+    if (IsAlive(layout->finishObject))
     {
-        ZizavEngine::Transform* moved = finishObject->get_transform();
+        ZizavEngine::Transform* moved = layout->finishObject->get_transform();
         const Vector3 from = moved->get_position();
         StartCoroutine(MoveOver(moved, from, Vector3 {from.x, from.y - kFinishSink, from.z}, kFinishSinkSeconds));
     }
@@ -826,6 +837,7 @@ bool LevelManager::HasCollectedPartType(std::int32_t partType)
 
 ZizavEngine::Transform* LevelManager::GetGoalTransform()
 {
-    return IsAlive(goalView) ? goalView->get_transform() : nullptr;
+    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
+    return IsAlive(layout->goalView) ? layout->goalView->get_transform() : nullptr;
 }
 }

@@ -34,21 +34,18 @@ class ZizavAction;
 // static rules answer which levels are open, locked and completed.
 namespace Cobblecart
 {
+struct AdStateChangedEvent;
 class BasePart;
 class Challenge;
 class GameStateScreens;
-class GoalItemHolder;
-class GoalItemPicture;
 class ContraptionController;
 class HiddenItem;
 class GameMode;
-class LevelCompleteScreen;
 class LevelRecord;
 struct KeyPressedEvent;
 class PartTrayController;
 class PartCounter;
 struct ContraptionDatasetUnit;
-class VariantSet;
 class ViewModeController;
 
 // Sent from the level's frame when the pointer went down over a GUI element; its one field is
@@ -147,10 +144,6 @@ class LevelManager : public CachedBehaviour
 {
     DO2RUR_CLASS(LevelManager, CachedBehaviour)
 public:
-    // The part prefabs, which LevelPartPrefabs picks from.
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, partPrefabs)
-    // The looks the part types come in beside their prefabs.
-    DO2RUR_FIELD(Public, plat::do2rur::Array<VariantSet*>*, variantSets)
     // The part types the level offers in its tray, in tray order, each with its count.
     DO2RUR_FIELD(Public, plat::do2rur::Array<PartAllowance*>*, partAllowances)
     DO2RUR_FIELD(Public, plat::do2rur::Array<PartReward*>*, partRewards)
@@ -159,17 +152,7 @@ public:
     // the index.
     DO2RUR_FIELD(Public, System::Collections::Generic::List<System::String*>*, storedLayouts)
     DO2RUR_FIELD(Public, std::int32_t, storedLayoutIndex)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundCenter)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundSize)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, goalCenter)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, goalSize)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, gridOrigin)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, captureCenter)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, captureSize)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, captureEffect)
-    // The building grid's row masks, top row first: bit n of a row marks its n-th column
-    // buildable. The game mode takes them and sets the grid up from them.
-    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, gridRowMasks)
     // Where a level scene opened by itself comes from: the sequence, the custom levels, or else
     // the episode.
     DO2RUR_FIELD(Public, bool, isSequenceLevel)
@@ -178,20 +161,13 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, gridParameter)
     DO2RUR_FIELD(Private, std::int32_t, gridMinColumn)
     DO2RUR_FIELD(Private, std::int32_t, gridMaxColumn)
-    DO2RUR_FIELD(Public, ZizavEngine::Vector3, viewCenter)
-    DO2RUR_FIELD(Public, float, viewHalfHeight)
-    // What sinks out of view when the level closes; none when null.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, finishObject)
     // Extra parts granted on top of the allowances, from the saved bonus counters.
     DO2RUR_FIELD(Public, bool, bonusFlag)
     // Breakable props keep proxy colliders on the proxy layer while this is on.
     DO2RUR_FIELD(Public, bool, colliderProxiesEnabled)
-    // The part type the last part goal was reached with; 0 for none.
-    DO2RUR_FIELD(Private, std::int32_t, goalPartType)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
-    DO2RUR_FIELD(Private, bool, finishStarted)
     DO2RUR_FIELD(Private, GameMode*, gameMode)
     // The intro: how long it lasts by itself, the speed of its clock, and the clock.
     DO2RUR_FIELD(Public, float, introDuration)
@@ -205,8 +181,6 @@ public:
     DO2RUR_FIELD(Private, float, runTime)
     DO2RUR_FIELD(Private, bool, goalReachedFlag)
     DO2RUR_FIELD(Private, float, goalRunTime)
-    // Set by the level for a screen that shows once; the screen clears it as it closes.
-    DO2RUR_FIELD(Private, bool, oneTimeFlag)
     // The state kept while the objective view is open.
     DO2RUR_FIELD(Private, std::int32_t, returnState)
     // The part types that reached the level's goal during a run, each once.
@@ -215,14 +189,6 @@ public:
     DO2RUR_FIELD(Private, LevelRecord*, levelRecord)
     DO2RUR_FIELD(Private, std::int32_t, levelIndex)
     DO2RUR_FIELD(Private, std::int32_t, episodeIndex)
-    // The objects of the scene the level's record moves: the ground's and goal's views and the
-    // pickup.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, groundView)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, goalView)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, pickupObject)
-    // The results screen, waiting inactive until the goal is reached.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, completeScreen)
-    DO2RUR_FIELD(Private, bool, completeShown)
     // The root the level loader builds the level-data file's scenery under.
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, scenery)
     // The animated assembly of a layout on the grid (a rig slides in, the parts fly from their
@@ -232,8 +198,6 @@ public:
     DO2RUR_FIELD(Public, float, customFlightTime)
     DO2RUR_FIELD(Public, float, customRigTime)
     DO2RUR_FIELD(Public, std::int32_t, gridWidth)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, dustPrefab)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, placementDustPrefab)
     DO2RUR_FIELD(Private, float, assemblyTime)
     DO2RUR_FIELD(Private, float, effectTime)
     DO2RUR_FIELD(Private, std::int32_t, assemblyIndex)
@@ -261,7 +225,6 @@ public:
     DO2RUR_FIELD(Private, System::Collections::Generic::List<float>*, timers)
     DO2RUR_FIELD(Private, float, timeBonus)
     DO2RUR_FIELD(Private, std::int32_t, pickupCount)
-    DO2RUR_FIELD(Private, std::int32_t, goalItemsCollected)
     // The objective the results screen picked before it opens the objective view.
     DO2RUR_FIELD(Public, std::int32_t, selectedObjectiveValue)
     // Hidden items: how many the level places (negative: the catalogue's number), how many were
@@ -273,10 +236,6 @@ public:
     DO2RUR_FIELD(Public, bool, allowFeature1)
     DO2RUR_FIELD(Public, bool, allowFeature2)
     DO2RUR_FIELD(Public, bool, allowFeature3)
-    // The level's raisable item groups work; on unless the level turns them off.
-    DO2RUR_FIELD(Public, bool, itemGroupsEnabled)
-    // A part's first unlock, announced when the level next builds; null when none waits.
-    DO2RUR_FIELD(Public, ZizavEngine::Object*, pendingUnlock)
     DO2RUR_FIELD(Private, bool, adPausePending)
     // The level loads the alternative-view extension as it starts, and the controller it holds.
     DO2RUR_FIELD(Public, bool, hasLevelExtension)
@@ -294,8 +253,6 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Object*, fallbackObjectC)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, musicSource)
     DO2RUR_FIELD(Public, ZizavEngine::Texture*, overlayTexture)
-    // The label a level's label spawner puts up: a speech bubble.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, labelPrefab)
     // The level's own settings, kept as the level data gives them: the variant the level is
     // played in, the building view's camera offset and the camera's five settings, the editor's
     // view boxes round the start and the goal (offset and camera distance each), the parts a
@@ -390,7 +347,6 @@ public:
     // debug build.
     void OnKeyPressed(std::int32_t keyCode);
     float get_RunTime() { return runTime; }
-    bool get_FinishStarted() { return finishStarted; }
     void set_RunTime(float value) { runTime = value; }
     bool get_HasLeftStart() { return hasLeftStart; }
     void set_HasLeftStart(bool value) { hasLeftStart = value; }
@@ -411,8 +367,6 @@ public:
     std::int32_t get_EpisodeIndex() { return episodeIndex; }
     // The name the level's progress is kept under.
     System::String* GetLevelName();
-    // The results screen's behaviour once shown, or null.
-    LevelCompleteScreen* GetCompleteScreen();
     ZizavEngine::GameObject* GetScenery() { return scenery; }
 
     // The progress rules: levels come in groups of five, the fifth a bonus level opened by the
@@ -494,7 +448,6 @@ public:
     void ReachGoal();
     // The goal reached by a part of the type a part goal asked for; the type is kept for the run.
     void ReachGoalWithPart(std::int32_t partType);
-    std::int32_t get_GoalPartType() { return goalPartType; }
 
     // Layout assembly: false for a layout that does not read (nothing starts then).
     bool StartLayoutAssembly(System::String* layout);
@@ -527,8 +480,6 @@ public:
     void set_StoredLayoutIndex(std::int32_t value) { storedLayoutIndex = value; }
     bool get_ColliderProxiesEnabled() { return colliderProxiesEnabled; }
     ZizavEngine::GameObject* get_DeliveryBox() { return deliveryBox; }
-    bool get_OneTimeFlag() { return oneTimeFlag; }
-    void set_OneTimeFlag(bool value) { oneTimeFlag = value; }
     // The goal's view, or null while the level has none.
     ZizavEngine::Transform* GetGoalTransform();
     // The level objects: hides the resettable ones as templates (the level start does), makes
@@ -557,9 +508,6 @@ public:
     bool HasAchievedTimedObjective();
     void AddPickup() { ++pickupCount; }
     std::int32_t get_PickupCount() { return pickupCount; }
-    // A goal item's pick-up has ended.
-    void NotifyGoalCollected() { ++goalItemsCollected; }
-    std::int32_t get_GoalItemsCollected() { return goalItemsCollected; }
     // The level's switches; a cake race has every one on.
     bool IsFeature1Allowed() { return allowFeature1 || IsCakeRace(); }
     bool IsFeature2Allowed() { return allowFeature2 || IsCakeRace(); }
@@ -602,6 +550,10 @@ public:
     // The level music (LevelMusic): the looping sound the level start found for its scene, and
     // its stop.
     void StopMusic();
+    // The music the level start started; null before and without one.
+    ZizavEngine::GameObject* get_MusicSource() { return musicSource; }
+    // Whether the level waits, paused, for the close of the interstitial the level start showed.
+    bool get_AdPausePending() { return adPausePending; }
     // The goal object's transform by its tag; null when the scene has none.
     static ZizavEngine::Transform* FindGoalTransform();
     // Moves the building grid along the terrain to the shift with the most free cells, set down
@@ -623,15 +575,14 @@ public:
     DO2RUR_END
 
 private:
-    // The parts that keep the level's interstitial, its music, its hidden items and the steps of
-    // its layout assembly.
-    friend class LevelInterstitial;
-    friend class LevelMusic;
+    // The parts that keep the level's hidden items and the steps of its layout assembly.
     friend class LevelHiddenItems;
     friend class LevelLayoutAssembly;
     // The ad reward screen of the level UI, whose state the reward panel flag keeps.
     static constexpr std::int32_t kRewardPanelScreen = 6;
     void ShowLevelUi();
+    // The interstitial of the level start closed: the game clock runs again.
+    static void OnAdStateChanged(System::Object* target, const AdStateChangedEvent& event);
     // Hides the level UI while the panel host's panel is up at the page; the callback runs when
     // it closes (at once without a panel).
     void OpenPanelOverLevelUi(ZizavEngine::Events::ZizavAction<>* onClose, System::String* page);

@@ -15,6 +15,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelHiddenItems.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/ObjectiveIcons.h"
 
@@ -38,7 +39,6 @@ void LevelManager::Ctor()
     allowFeature1 = true;
     allowFeature2 = true;
     allowFeature3 = true;
-    itemGroupsEnabled = true;
     levelVariant = 1;
     buildCameraOffset = ZizavEngine::Vector3 {0.0f, 0.0f, -10.0f};
     gizmoStartDistance = -7.0f;
@@ -101,7 +101,7 @@ void LevelManager::BuildObjectives()
     // The level's two challenges: the pickup on the way, and the goal within the level's time.
     System::Collections::Generic::List<Challenge*>* list = get_Objectives();
     list->Clear();
-    if (IsAlive(pickupObject))
+    if (IsAlive(LevelSceneLayout::Of(this)->pickupObject))
     {
         auto* pickup = AddComponentTo<PickupChallenge>(get_gameObject());
         pickup->identifier = 1;

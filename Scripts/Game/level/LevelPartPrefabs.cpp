@@ -2,6 +2,7 @@
 
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
 
@@ -11,11 +12,11 @@ using ZizavEngine::GameObject;
 
 BasePart* LevelPartPrefabs::PrefabFor(std::int32_t partType) const
 {
-    if (m_Level.partPrefabs == nullptr)
+    if (LevelPartLibrary::Of(&m_Level)->partPrefabs == nullptr)
         return nullptr;
-    for (std::int32_t i = 0; i < m_Level.partPrefabs->Length(); ++i)
+    for (std::int32_t i = 0; i < LevelPartLibrary::Of(&m_Level)->partPrefabs->Length(); ++i)
     {
-        BasePart* part = PartOf((*m_Level.partPrefabs)[i]);
+        BasePart* part = PartOf((*LevelPartLibrary::Of(&m_Level)->partPrefabs)[i]);
         if (part != nullptr && part->partType == partType)
             return part;
     }
@@ -24,7 +25,7 @@ BasePart* LevelPartPrefabs::PrefabFor(std::int32_t partType) const
 
 plat::do2rur::Array<GameObject*>* LevelPartPrefabs::GetTrayPrefabs() const
 {
-    const std::int32_t total = m_Level.partPrefabs != nullptr ? m_Level.partPrefabs->Length() : 0;
+    const std::int32_t total = LevelPartLibrary::Of(&m_Level)->partPrefabs != nullptr ? LevelPartLibrary::Of(&m_Level)->partPrefabs->Length() : 0;
     auto* ordered = plat::do2rur::NewArray<GameObject*>(total);
     std::int32_t count = 0;
     const auto listed = [&](GameObject* prefab) {
@@ -37,8 +38,8 @@ plat::do2rur::Array<GameObject*>* LevelPartPrefabs::GetTrayPrefabs() const
         if (BasePart* prefab = (*m_Level.partAllowances)[t] != nullptr ? PrefabFor((*m_Level.partAllowances)[t]->partType) : nullptr; prefab != nullptr && !listed(prefab->get_gameObject()))
             (*ordered)[count++] = prefab->get_gameObject();
     for (std::int32_t i = 0; i < total; ++i)
-        if (!listed((*m_Level.partPrefabs)[i]))
-            (*ordered)[count++] = (*m_Level.partPrefabs)[i];
+        if (!listed((*LevelPartLibrary::Of(&m_Level)->partPrefabs)[i]))
+            (*ordered)[count++] = (*LevelPartLibrary::Of(&m_Level)->partPrefabs)[i];
     return ordered;
 }
 
@@ -61,9 +62,9 @@ BasePart* LevelPartPrefabs::SpawnPartObject(std::int32_t partType, std::int32_t 
 
 VariantSet* LevelPartPrefabs::GetVariantSet(std::int32_t partType) const
 {
-    for (std::int32_t i = 0; m_Level.variantSets != nullptr && i < m_Level.variantSets->Length(); ++i)
-        if ((*m_Level.variantSets)[i] != nullptr && (*m_Level.variantSets)[i]->partType == partType)
-            return (*m_Level.variantSets)[i];
+    for (std::int32_t i = 0; LevelPartLibrary::Of(&m_Level)->variantSets != nullptr && i < LevelPartLibrary::Of(&m_Level)->variantSets->Length(); ++i)
+        if ((*LevelPartLibrary::Of(&m_Level)->variantSets)[i] != nullptr && (*LevelPartLibrary::Of(&m_Level)->variantSets)[i]->partType == partType)
+            return (*LevelPartLibrary::Of(&m_Level)->variantSets)[i];
     return nullptr;
 }
 

@@ -50,6 +50,7 @@
 #include "Scripts/Game/camera/CameraLetterbox.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/LevelTimerDisplay.h"
@@ -578,7 +579,7 @@ TEST_F(LevelPlayStartup, TheResultsScreenRatesTheStarsBesideItsResultPanel)
 {
     Cobblecart::LevelManager* level = OpenLevelBuilding();
     ASSERT_NE(nullptr, level);
-    ZizavEngine::GameObject* complete = level->completeScreen;
+    ZizavEngine::GameObject* complete = Cobblecart::LevelFinish::Of(level)->completeScreen;
     ASSERT_NE(nullptr, complete);
     ZizavEngine::Transform* rating = complete->get_transform()->Find(System::String::New(Overlay::kRatingPanel));
     ASSERT_NE(nullptr, rating);

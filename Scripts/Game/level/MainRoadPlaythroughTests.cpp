@@ -47,6 +47,7 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
@@ -160,7 +161,7 @@ protected:
     {
         for (int frame = 0; frame < 1200; ++frame)
         {
-            Cobblecart::LevelCompleteScreen* screen = level->GetCompleteScreen();
+            Cobblecart::LevelCompleteScreen* screen = Cobblecart::LevelFinish::Of(level)->GetCompleteScreen();
             if (screen != nullptr && screen->get_ButtonsShown())
                 return screen;
             if (!s_Harness->Frames(1))

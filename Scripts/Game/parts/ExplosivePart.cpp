@@ -19,6 +19,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/CharacterPart.h"
 #include "Scripts/Game/parts/PartVariants.h"
@@ -156,8 +157,8 @@ void ExplosivePart::CheckOutOfLevel()
     LevelManager* level = LevelManager::Current();
     if (level == nullptr)
         return;
-    const float width = level->groundSize.x;
-    const float left = level->groundCenter.x - width * 0.5f;
+    const float width = LevelSceneLayout::Of(level)->groundSize.x;
+    const float left = LevelSceneLayout::Of(level)->groundCenter.x - width * 0.5f;
     const float x = Position().x;
     if (x > left + 1.1f * width || x < left - 0.1f * width)
         TypedEvent<OutOfLevelEvent>::Send(OutOfLevelEvent {});

@@ -32,6 +32,7 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -416,14 +417,14 @@ TEST_F(GamePartActionsStartup, ATapActivatesThePartUnderItUnlessItsOnTheNoTapLay
     // A press this frame at the part's place on a 600-pixel screen through the level's view.
     const auto tapAt = [&](Cobblecart::BasePart* part) {
         const ZizavEngine::Vector3 at = part->Position();
-        const float pixelsPerUnit = 600.0f / (2.0f * m_Level->viewHalfHeight);
+        const float pixelsPerUnit = 600.0f / (2.0f * Cobblecart::LevelSceneLayout::Of(m_Level)->viewHalfHeight);
         TapRecord::pointer = Cobblecart::PointerRecord {};
         TapRecord::pointer.pressed = true;
         TapRecord::pointer.held = true;
         TapRecord::pointer.touchCount = 1;
         TapRecord::pointer.screenWidth = 600.0f;
         TapRecord::pointer.screenHeight = 600.0f;
-        TapRecord::pointer.position = ZizavEngine::Vector3 {300.0f + (at.x - m_Level->viewCenter.x) * pixelsPerUnit, 300.0f + (at.y - m_Level->viewCenter.y) * pixelsPerUnit, 0.0f};
+        TapRecord::pointer.position = ZizavEngine::Vector3 {300.0f + (at.x - Cobblecart::LevelSceneLayout::Of(m_Level)->viewCenter.x) * pixelsPerUnit, 300.0f + (at.y - Cobblecart::LevelSceneLayout::Of(m_Level)->viewCenter.y) * pixelsPerUnit, 0.0f};
         EXPECT_TRUE(s_Harness->Frames(1));
         TapRecord::pointer = Cobblecart::PointerRecord {};
         EXPECT_TRUE(s_Harness->Frames(1));

@@ -11,6 +11,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -48,7 +49,7 @@ template<class Visit>
 void ForEachSetVariant(Visit&& visit)
 {
     LevelManager* level = Catalogue();
-    plat::do2rur::Array<VariantSet*>* sets = level != nullptr ? level->variantSets : nullptr;
+    plat::do2rur::Array<VariantSet*>* sets = level != nullptr ? LevelPartLibrary::Of(level)->variantSets : nullptr;
     for (std::int32_t s = 0; sets != nullptr && s < sets->Length(); ++s)
     {
         VariantSet* set = (*sets)[s];
@@ -184,7 +185,7 @@ plat::do2rur::Array<BasePart*>* ObjectNameFlags::GetObjects(std::int32_t categor
     if (category == 0)
     {
         LevelManager* level = Catalogue();
-        plat::do2rur::Array<ZizavEngine::GameObject*>* parts = level != nullptr ? level->partPrefabs : nullptr;
+        plat::do2rur::Array<ZizavEngine::GameObject*>* parts = level != nullptr ? LevelPartLibrary::Of(level)->partPrefabs : nullptr;
         if (mask == 0)
             for (std::int32_t i = 0; parts != nullptr && i < parts->Length(); ++i)
                 if (BasePart* part = PartOf((*parts)[i]))

@@ -38,6 +38,8 @@
 #include "Scripts/Game/ui/ObjectiveView.h"
 #include "Scripts/Game/level/ObjectiveIcons.h"
 #include "Content/Manifest/Notices.h"
+#include "Scripts/Game/level/LevelFinish.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 
 #include <cmath>
 #include <functional>
@@ -309,7 +311,7 @@ struct SequenceCase
             Cobblecart::GameProgress::SetIndexedState(name, 2, true, true);
         }
         if (c.missPickup)
-            level->pickupObject = nullptr;
+            Cobblecart::LevelSceneLayout::Of(level)->pickupObject = nullptr;
         if (c.missTime)
             timed->time = 0.001f;
         if (c.hideTimer)
@@ -509,7 +511,7 @@ TEST_F(GameResultsScreenStartup, TheResultsScreenPlaysItsTimedStarSequenceWithPa
         for (int frame = 0; frame < 1200 && (screen == nullptr || !screen->get_ButtonsShown() || frame < 30); ++frame)
         {
             ASSERT_TRUE(s_Harness->Frames(1));
-            if (screen == nullptr && (screen = level->GetCompleteScreen()) != nullptr)
+            if (screen == nullptr && (screen = Cobblecart::LevelFinish::Of(level)->GetCompleteScreen()) != nullptr)
             {
                 ASSERT_TRUE(watcher.Begin(screen, Cobblecart::LevelTimerSettings::Of(level)->get_KeepsTimerDisplay()));
             }
@@ -697,7 +699,7 @@ TEST_F(GameResultsScreenStartup, LeavingTheResultsEarlyLeavesTheExperienceMeterR
         for (int frame = 0; frame < 600; ++frame)
         {
             ASSERT_TRUE(s_Harness->Frames(1));
-            screen = screen != nullptr ? screen : level->GetCompleteScreen();
+            screen = screen != nullptr ? screen : Cobblecart::LevelFinish::Of(level)->GetCompleteScreen();
             const bool begun = screen != nullptr && screen->get_TimelineStart() > 0.0f;
             if (screen != nullptr && (leaveAt < 0.0f ? !begun : begun && ZizavEngine::Time::get_time() - screen->get_TimelineStart() >= leaveAt))
                 break;

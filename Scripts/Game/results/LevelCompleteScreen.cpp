@@ -34,6 +34,7 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -70,6 +71,11 @@
 
 namespace Cobblecart
 {
+LevelCompleteScreen* LevelFinish::GetCompleteScreen()
+{
+    return IsAlive(completeScreen) && completeScreen->get_activeSelf() ? GetComponentOf<LevelCompleteScreen>(completeScreen) : nullptr;
+}
+
 namespace
 {
 using ZizavEngine::GameObject;

@@ -30,6 +30,7 @@
 #include "Scripts/Game/scene/BreakableObject.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/PartGoal.h"
 #include "Scripts/Game/scene/TetheredFloater.h"
@@ -172,7 +173,7 @@ TEST_F(GameBreakablesStartup, TheSolutionRamsTheCratesApartAndPopsTheFloaterOnIt
     EXPECT_TRUE(gates[0]->collected);
     EXPECT_TRUE(gates[0]->collectedFlagB);
     EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Collider>(gates[0]->get_gameObject())->get_enabled());
-    EXPECT_EQ(Manifest::PartTypes::kMotorWheel, level->get_GoalPartType());
+    EXPECT_EQ(Manifest::PartTypes::kMotorWheel, Cobblecart::LevelFinish::Of(level)->get_GoalPartType());
 }
 
 // The floater pops with the catalogue's shared pop sound and its pop effect, which the data set
@@ -251,7 +252,7 @@ TEST_F(GameBreakablesStartup, APartGoalCountsOnlyForAMachineWithItsPartAndOnlyOn
     }
     // Reached once, with the required part's type.
     EXPECT_EQ(1, reached);
-    EXPECT_EQ(Manifest::PartTypes::kMotorWheel, level->get_GoalPartType());
+    EXPECT_EQ(Manifest::PartTypes::kMotorWheel, Cobblecart::LevelFinish::Of(level)->get_GoalPartType());
 }
 
 TEST_F(GameBreakablesStartup, BackToBuildingFromTheRunEveryCrateStandsAgainAndTheFloaterFloatsOnANewTether)

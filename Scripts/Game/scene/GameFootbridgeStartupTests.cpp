@@ -21,6 +21,7 @@
 #include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/scene/PlankBridge.h"
 #include "Scripts/Game/parts/BasePart.h"
 
@@ -99,7 +100,7 @@ TEST_F(GameFootbridgeStartup, TheMachineDrivesOverThePlanksOfTheBridgeAcrossTheG
     ASSERT_NO_FATAL_FAILURE(LoadFootbridge());
     // The near bank ends where the bridge starts; the planks span the gap to the far bank, each
     // hanging on the one before, the last held by the end point, which stays still.
-    const float nearEnd = level->groundCenter.x + level->groundSize.x * 0.5f;
+    const float nearEnd = Cobblecart::LevelSceneLayout::Of(level)->groundCenter.x + Cobblecart::LevelSceneLayout::Of(level)->groundSize.x * 0.5f;
     EXPECT_NEAR(Bridge::kBridgeStartX, nearEnd, 1e-3f);
     // Laid along the bridge's tilt down to the far bank (they sag a little under their weight).
     const float c = std::cos(Bridge::kBridgeTilt * 3.14159265f / 180.0f), s = std::sin(Bridge::kBridgeTilt * 3.14159265f / 180.0f);

@@ -50,6 +50,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/GameAnimation.h"
+#include "Scripts/Game/level/LevelFinish.h"
 
 #include <cmath>
 #include <limits>
@@ -796,7 +797,7 @@ TEST_F(GameSceneBehavioursStartup, PrefabsArePlacedAtSceneStartByTheLevelsGameMo
 
         // Closed with the level's flag clear: the copy goes, the stored flag is not touched.
         Cobblecart::GameProgress::SetBool(Cobblecart::ModePrefabLoader::kClosedOnceKey, false);
-        m_Level->set_OneTimeFlag(false);
+        Cobblecart::LevelFinish::Of(m_Level)->set_OneTimeFlag(false);
         loader->Close();
         EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Cobblecart::ModePrefabLoader::kClosedOnceKey, false));
     }));
@@ -804,9 +805,9 @@ TEST_F(GameSceneBehavioursStartup, PrefabsArePlacedAtSceneStartByTheLevelsGameMo
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_FALSE(IsAlive(loader->instance));
         // Closed with it set: cleared and remembered.
-        m_Level->set_OneTimeFlag(true);
+        Cobblecart::LevelFinish::Of(m_Level)->set_OneTimeFlag(true);
         loader->Close();
-        EXPECT_FALSE(m_Level->get_OneTimeFlag());
+        EXPECT_FALSE(Cobblecart::LevelFinish::Of(m_Level)->get_OneTimeFlag());
         EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Cobblecart::ModePrefabLoader::kClosedOnceKey, false));
         ZizavEngine::Object::Destroy(loader->get_gameObject());
         ZizavEngine::Object::Destroy(spawner->get_gameObject());

@@ -35,6 +35,8 @@
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/StateGatedPart.h"
 #include "Scripts/Engine/Material.h"
@@ -818,7 +820,7 @@ TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndReveal
     Cobblecart::CollectionCompleteDisplay* display = nullptr;
     ZizavEngine::GameObject* markers[3] = {};
     ZizavEngine::GameObject* lastOfType2 = nullptr;
-    plat::do2rur::Array<Cobblecart::VariantSet*>* kept = s_Level->variantSets;
+    plat::do2rur::Array<Cobblecart::VariantSet*>* kept = Cobblecart::LevelPartLibrary::Of(s_Level)->variantSets;
     ASSERT_TRUE(s_Harness->Step([&] {
         // Type 1 and 2 each hold one uncollected variant with the flag; type 3 holds one without.
         auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
@@ -839,8 +841,8 @@ TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndReveal
             (*set->variantObjects)[i] = variant;
         }
         lastOfType2 = (*set->variantObjects)[1];
-        s_Level->variantSets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
-        (*s_Level->variantSets)[0] = set;
+        Cobblecart::LevelPartLibrary::Of(s_Level)->variantSets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
+        (*Cobblecart::LevelPartLibrary::Of(s_Level)->variantSets)[0] = set;
 
         ZizavEngine::GameObject* holder = NewObject("TestCollectionDisplay");
         holder->SetActive(false);
@@ -897,7 +899,7 @@ TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndReveal
     EXPECT_TRUE(display->revealed2);
     EXPECT_FALSE(display->revealed1);
     ASSERT_TRUE(s_Harness->Step([&] {
-        s_Level->variantSets = kept;
+        Cobblecart::LevelPartLibrary::Of(s_Level)->variantSets = kept;
         for (ZizavEngine::GameObject* object : made)
             ZizavEngine::Object::Destroy(object);
         ZizavEngine::Object::Destroy(display->get_gameObject());
@@ -1198,7 +1200,7 @@ TEST_F(GameSmallBehavioursStartup, TheLevelCamerasParallaxMovesTheHillsBySevenTe
     ASSERT_NE(nullptr, hills) << "the hills are the parallax's first far group";
     auto* base = Cobblecart::GetComponentOf<Cobblecart::ParallaxBasePosition>(hills->get_gameObject());
     ASSERT_NE(nullptr, base);
-    EXPECT_FLOAT_EQ(s_Level->groundView->get_transform()->get_position().x, base->baseX);
+    EXPECT_FLOAT_EQ(Cobblecart::LevelSceneLayout::Of(s_Level)->groundView->get_transform()->get_position().x, base->baseX);
 
     ASSERT_TRUE(s_Harness->Step([&] { parallax->get_transform()->set_position(start + Vector3 {3.0f, 0.0f, 0.0f}); }));
     ASSERT_TRUE(s_Harness->Frames(1));

@@ -7,6 +7,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelFinish.h"
 
 namespace Cobblecart
 {
@@ -27,9 +28,9 @@ void ModePrefabLoader::Close()
 {
     if (IsAlive(instance))
         ZizavEngine::Object::Destroy(instance);
-    if (LevelManager* level = get_sceneRef3(); IsAlive(level) && level->get_OneTimeFlag())
+    if (LevelManager* level = get_sceneRef3(); IsAlive(level) && LevelFinish::Of(level)->get_OneTimeFlag())
     {
-        level->set_OneTimeFlag(false);
+        LevelFinish::Of(level)->set_OneTimeFlag(false);
         GameProgress::SetBool(kClosedOnceKey, true);
     }
     ZizavEngine::Resources::UnloadUnusedAssets();

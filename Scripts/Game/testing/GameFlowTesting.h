@@ -70,6 +70,7 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/level/LevelFinish.h"
 
 #include <gtest/gtest.h>
 
@@ -450,7 +451,7 @@ protected:
     {
         for (int frame = 0; frame < 1200; ++frame)
         {
-            Cobblecart::LevelCompleteScreen* screen = level->GetCompleteScreen();
+            Cobblecart::LevelCompleteScreen* screen = Cobblecart::LevelFinish::Of(level)->GetCompleteScreen();
             if (screen != nullptr && screen->get_ButtonsShown())
                 return screen;
             if (!s_Harness->Frames(1))

@@ -40,6 +40,7 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/scene/OutlineCollider.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/level/VariantSet.h"
@@ -477,8 +478,8 @@ TEST_F(GameMenuGatesStartup, CollectibleVariantsFollowTheOrderOfTheGameDataTable
     namespace Names = Manifest::SceneComponents;
     Cobblecart::LevelManager* level = LoadLevel();
     ASSERT_NE(nullptr, level);
-    ASSERT_NE(nullptr, level->variantSets);
-    Cobblecart::VariantSet* set = (*level->variantSets)[0];
+    ASSERT_NE(nullptr, Cobblecart::LevelPartLibrary::Of(level)->variantSets);
+    Cobblecart::VariantSet* set = (*Cobblecart::LevelPartLibrary::Of(level)->variantSets)[0];
     ASSERT_GE(set->get_Count(), 2);
     // The level's frame variants become the candidates: kind 4, offered (state bit 2).
     std::vector<std::string> names;
@@ -1427,9 +1428,9 @@ struct GameMenuGatesStartupPhases : GameMenuGatesStartup
         // Everything found: a fresh creature waits for the unlock, which a false value does not give.
         ASSERT_TRUE(s_Harness->Step([&] {
             ZizavEngine::Object::Destroy(creature->get_gameObject());
-            for (std::int32_t k = 0; k < levelManager.variantSets->Length(); ++k)
-                for (std::int32_t i = 0; i < (*levelManager.variantSets)[k]->get_Count(); ++i)
-                    Cobblecart::ObjectNameFlags::Set((*levelManager.variantSets)[k]->GetVariant(i)->get_gameObject(), "test");
+            for (std::int32_t k = 0; k < Cobblecart::LevelPartLibrary::Of(&levelManager)->variantSets->Length(); ++k)
+                for (std::int32_t i = 0; i < (*Cobblecart::LevelPartLibrary::Of(&levelManager)->variantSets)[k]->get_Count(); ++i)
+                    Cobblecart::ObjectNameFlags::Set((*Cobblecart::LevelPartLibrary::Of(&levelManager)->variantSets)[k]->GetVariant(i)->get_gameObject(), "test");
         }));
         ASSERT_TRUE(s_Harness->Frames(1));
         ASSERT_TRUE(s_Harness->Step([&] { creature = makeCreature(); }));
@@ -1554,9 +1555,9 @@ TEST_F(GameMenuGatesStartup, TheLevelsHintSnailShowsItselfOnceEverythingIsFoundT
     Cobblecart::LevelManager* level = LoadLevel();
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(s_Harness->Step([&] {
-        for (std::int32_t k = 0; k < level->variantSets->Length(); ++k)
-            for (std::int32_t i = 0; i < (*level->variantSets)[k]->get_Count(); ++i)
-                Cobblecart::ObjectNameFlags::Set((*level->variantSets)[k]->GetVariant(i)->get_gameObject(), "test");
+        for (std::int32_t k = 0; k < Cobblecart::LevelPartLibrary::Of(level)->variantSets->Length(); ++k)
+            for (std::int32_t i = 0; i < (*Cobblecart::LevelPartLibrary::Of(level)->variantSets)[k]->get_Count(); ++i)
+                Cobblecart::ObjectNameFlags::Set((*Cobblecart::LevelPartLibrary::Of(level)->variantSets)[k]->GetVariant(i)->get_gameObject(), "test");
         Cobblecart::HintCreature::SetSeen(false);
     }));
     ASSERT_NE(nullptr, LoadLevel());

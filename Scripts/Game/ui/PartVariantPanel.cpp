@@ -35,6 +35,7 @@
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -188,7 +189,7 @@ float ViewHalfHeight()
         if (auto* camera = GetComponentOf<ZizavEngine::Camera>(levelCamera->get_gameObject()); camera != nullptr)
             return camera->get_orthographicSize();
     if (LevelManager* level = LevelManager::Current(); IsAlive(level))
-        return level->viewHalfHeight;
+        return LevelSceneLayout::Of(level)->viewHalfHeight;
     ZizavEngine::Camera* tagged = CachedBehaviour::get_taggedCamera();
     return IsAlive(tagged) ? tagged->get_orthographicSize() : 0.0f;
 }

@@ -16,6 +16,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/LevelItemGroups.h"
 
 namespace Cobblecart
 {
@@ -47,7 +48,7 @@ LevelManager* RaisableItemGroup::Holder()
 bool RaisableItemGroup::GroupsOff()
 {
     LevelManager* holder = Holder();
-    return holder != nullptr && !holder->itemGroupsEnabled;
+    return holder != nullptr && !LevelItemGroups::Of(holder)->itemGroupsEnabled;
 }
 
 std::string RaisableItemGroup::GetProgressKey()
