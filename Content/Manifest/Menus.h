@@ -168,6 +168,8 @@ inline constexpr const char* kEpisodeButton = "EpisodeButton";
 inline constexpr const char* kEpisodeStarsLabel = "Stars";
 inline constexpr const char* kEpisodeBackground = "Background";
 inline constexpr const char* kBadgeAnchor = "BadgeAnchor";
+// The episode button's extra object, shown while the episode's first level is open.
+inline constexpr const char* kEpisodeExtra = "EpisodeExtra";
 inline constexpr const char* kStarSeparator = "/";
 inline constexpr const char* kNewFlagSuffix = ".new";
 inline constexpr const char* kLastLevelSetKey = "cobblecart.lastLevelSet";

@@ -84,6 +84,7 @@
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/QuitPanel.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Scripts/Game/ui/MeshSprite.h"
@@ -1180,6 +1181,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     // The question stands in front of the main panel.
     b.orderBase = 10;
     GameObject& quit = MenuPanel(b, Menus::kQuitConfirm, Menus::kQuitText, -1.0f);
+    b.Attach<Cobblecart::QuitPanel>(quit);
     b.Button(Menus::kQuitYesButton, Menus::kYesText, Vector3f(-2.6f, -1.5f, 0), &quit, &menu, Cobblecart::MainMenu::kQuitYes);
     b.Button(Menus::kQuitNoButton, Menus::kNoText, Vector3f(2.6f, -1.5f, 0), &quit, &menu, Cobblecart::MainMenu::kQuitNo);
     b.orderBase = 0;
@@ -1247,6 +1249,9 @@ void MenuMakeEpisodeSelect(MenuBuilder& b)
     GameObject& lock = b.Make("EpisodeLock", Vector3f(0, 0, 0), nullptr);
     b.Picture(lock, MenuLook::kLock, 3);
     lock.SetActive(false);
+    GameObject& extra = b.Make(Menus::kEpisodeExtra, Vector3f(0, 0, 0), nullptr);
+    b.Attach<Cobblecart::EpisodeButtonExtra>(extra);
+    extra.SetActive(false);
     GameObject& dot = b.Make("PageDot", Vector3f(0, 0, 0), nullptr);
     GameObject& on = b.Make("On", Vector3f(0, 0, 0), &dot);
     b.Picture(on, MenuLook::kGoldStar, 2);
@@ -1256,6 +1261,7 @@ void MenuMakeEpisodeSelect(MenuBuilder& b)
     dot.SetActive(false);
     episode.newBadgePrefab = MenuWrap(badge);
     episode.lockPrefab = MenuWrap(lock);
+    episode.extraPrefab = MenuWrap(extra);
     scroller.buttons = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
     (*scroller.buttons)[0] = MenuWrap(button);
     scroller.dotPrefab = MenuWrap(dot);

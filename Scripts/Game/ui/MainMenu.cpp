@@ -27,6 +27,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/QuitPanel.h"
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
@@ -136,7 +137,7 @@ void MainMenu::OnKey(std::int32_t keyCode)
         if (IsActive(quitConfirm))
         {
             ++s_QuitRequests;
-            ZizavEngine::Application::Quit();
+            QuitPanel::QuitApplication();
         }
         return;
     }
@@ -156,7 +157,7 @@ void MainMenu::OnKey(std::int32_t keyCode)
         CloseSettings();
     else if (IsActive(quitConfirm))
     {
-        quitConfirm->SetActive(false);
+        HideQuitConfirm();
         ShowMainPanel();
     }
     else if (IsActive(mainPanel))
@@ -184,10 +185,7 @@ void MainMenu::OnMenuButton(std::int32_t action, std::int32_t argument)
         break;
     case kClosePanel: ShowMainPanel(); break;
     case kQuitYes: OnKey(13); break;
-    case kQuitNo:
-        if (IsAlive(quitConfirm))
-            quitConfirm->SetActive(false);
-        break;
+    case kQuitNo: HideQuitConfirm(); break;
     case kToggleSound: ToggleSound(); break;
     case kCredits: OpenCredits(); break;
     case kPromo: ShowCredits(); break;
@@ -270,6 +268,16 @@ void MainMenu::ShowPromotion(bool shown)
 {
     if (StateToggleHost* host = StateToggleHost::get_Instance(); IsAlive(host))
         host->SetState(shown);
+}
+
+void MainMenu::HideQuitConfirm()
+{
+    if (!IsAlive(quitConfirm))
+        return;
+    if (QuitPanel* panel = GetComponentOf<QuitPanel>(quitConfirm))
+        panel->HidePanel();
+    else
+        quitConfirm->SetActive(false);
 }
 
 void MainMenu::ShowMainPanel()

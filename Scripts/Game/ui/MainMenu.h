@@ -91,6 +91,8 @@ public:
     void OpenSettings();
     DO2RUR_METHOD(OpenSettings)
     void CloseSettings();
+    // The quit question closes through its panel, which tells its listeners.
+    void HideQuitConfirm();
     void ShowMainPanel();
     // The promotion panel shown with the main panel, hidden for the credits.
     void ShowPromotion(bool shown);
