@@ -24,6 +24,8 @@ inline constexpr int kSceneIndex = 2;
 inline constexpr const char* kLevelObject = "Level";
 // Beside the level object: tells the game the flow's state at the level's start, then goes.
 inline constexpr const char* kFlowAnnouncerObject = "FlowStateAnnouncer";
+// Beside the level object: puts the current level's prefab into the scene as it starts, then goes.
+inline constexpr const char* kLevelPrefabSpawnerObject = "LevelPrefabSpawner";
 inline constexpr const char* kSoundManagerObject = "Sounds";
 inline constexpr const char* kCamera = "Main Camera";
 // What the level object builds.

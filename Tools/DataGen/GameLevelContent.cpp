@@ -6,6 +6,7 @@
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/LevelAnnouncerContent.h"
+#include "Tools/DataGen/LevelPrefabSpawnerContent.h"
 #include "Tools/DataGen/LevelSceneryContent.h"
 #include "Tools/DataGen/RiderContent.h"
 #include "Tools/DataGen/LevelCollectibleContent.h"
@@ -890,6 +891,7 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     AttachContentScript<Cobblecart::PendingPartUnlock>(levelObject, MakeContentScript(*Cobblecart::PendingPartUnlock::StaticClass(), content), content);
     AttachContentScript<Cobblecart::LevelItemGroups>(levelObject, MakeContentScript(*Cobblecart::LevelItemGroups::StaticClass(), content), content);
     AddFlowStateAnnouncer(content);
+    AddLevelPrefabSpawner(content);
 
     GameObject& sounds = MakeLevelObject(Level::kSoundManagerObject, Vector3f(0, 0, 0));
     content.roots.push_back(&sounds);

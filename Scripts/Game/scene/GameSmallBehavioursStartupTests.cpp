@@ -1,7 +1,9 @@
 // Small scene behaviours on the player, in the data set's level: idle characters, random pitch,
 // sound cues, a part answering by the running machine's state, and the drag lever pulled,
 // tapped, sprung back and locked.
+#include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/CollectionDisplay.h"
+#include "Content/Manifest/Flow.h"
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/IdleCharacter.h"
 #include "Content/Manifest/Level.h"
@@ -59,7 +61,10 @@
 #include "Scripts/Game/screens/ScrollingPanel.h"
 #include "Scripts/Game/common/AtlasQuad.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/scene/SmallSceneBehaviours.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/ui/MeshSprite.h"
@@ -1275,5 +1280,61 @@ TEST_F(GameSmallBehavioursStartup, TheLevelsFarCloudsAreScatteredAtItsStartAndDr
     }));
     ASSERT_TRUE(RunFor(0.1f));
     EXPECT_LT(cloud->get_position().x, -Scenery::kFarCloudHalfWidth + 1.0f);
+}
+
+// The level scene's spawner: in the shipped levels (whose records name no prefab) it has gone by
+// the time the level builds and left nothing; when the current level's record names a level
+// prefab, the scene starts with a copy of that prefab.
+TEST_F(GameSmallBehavioursStartup, TheLevelScenesSpawnerPutsTheCurrentLevelsPrefabIntoTheSceneAndGoes)
+{
+    const auto found = [](auto type) {
+        plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(type);
+        return all != nullptr ? all->Length() : 0;
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(0, found(Cobblecart::TypeOfClass<Cobblecart::LevelPrefabSpawner>()));
+        EXPECT_FALSE(IsAlive(ZizavEngine::GameObject::Find(System::String::New(Level::kLevelPrefabSpawnerObject))));
+    }));
+
+    Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetStoredInstance();
+    ASSERT_NE(nullptr, flow);
+    Cobblecart::LevelRecord* record = nullptr;
+    System::String* savedPath = nullptr;
+    Cobblecart::LevelLoader* loader = nullptr;
+    Cobblecart::LevelManager* level = OpenLevelScene(*s_Harness, [&] {
+        flow->EnterEpisode(0);
+        flow->currentLevelIndex = 0;
+        record = flow->GetCurrentLevel();
+        ASSERT_NE(nullptr, record);
+        savedPath = record->assetPath;
+        auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(Manifest::CakeRace::kCakeResource)));
+        ASSERT_NE(nullptr, prefab);
+        record->assetPath = System::String::New((std::string(Manifest::Flow::kAssetPathPrefix) + Manifest::CakeRace::kCakeResource + ".prefab").c_str());
+        loader = Cobblecart::AddComponentTo<Cobblecart::LevelLoader>(prefab);
+        ASSERT_EQ(loader, flow->GetCurrentLevelPrefab());
+    });
+    ASSERT_NE(nullptr, loader);
+    ASSERT_NE(nullptr, level);
+    ZizavEngine::GameObject* copy = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        record->assetPath = savedPath;
+        EXPECT_EQ(0, found(Cobblecart::TypeOfClass<Cobblecart::LevelPrefabSpawner>()));
+        // Besides the prefab's own loader and the level object's, exactly one: the prefab's copy.
+        plat::do2rur::Array<ZizavEngine::Object*>* loaders = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::LevelLoader>());
+        ASSERT_NE(nullptr, loaders);
+        int copies = 0;
+        for (std::int32_t i = 0; i < loaders->Length(); ++i)
+            if (auto* made = plat::do2rur::As<Cobblecart::LevelLoader>((*loaders)[i]); made != nullptr && made != loader && made->get_gameObject() != level->get_gameObject())
+            {
+                copy = made->get_gameObject();
+                ++copies;
+            }
+        EXPECT_EQ(1, copies);
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(0u, copy->get_name()->ToUtf8().rfind(loader->get_gameObject()->get_name()->ToUtf8(), 0));
+        ZizavEngine::Object::DestroyImmediate(loader, true);
+    }));
+    ASSERT_NE(nullptr, copy);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(copy); }));
 }
 }
