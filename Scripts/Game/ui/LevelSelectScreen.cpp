@@ -1166,7 +1166,7 @@ void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name,
 plat::do2rur::Iterator LevelButton::RevealUnlock()
 {
     co_yield nullptr;
-    GameProgress::InitPrefixedInt2(std::string(Menus::RevealKeyPrefix) + Utf8(levelName));
+    GameProgress::EnsurePrefixedInt(std::string(Menus::RevealKeyPrefix) + Utf8(levelName));
     if (ZizavEngine::GameObject* lock = SelectChild(get_gameObject(), Menus::LockRootChildName))
         if (LockVisual* visual = GetComponentOf<LockVisual>(lock))
             visual->RunReveal();
