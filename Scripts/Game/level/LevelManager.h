@@ -8,6 +8,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/GameState.h"
 
 namespace plat::do2rur
@@ -55,11 +56,6 @@ struct GuiPointerDownEvent
     std::int32_t value;
 };
 
-// The level's commands: from its buttons, the keyboard and the screens.
-struct GameCommandEvent
-{
-    std::int32_t command;
-};
 inline constexpr std::int32_t kCommandBuild = 1;
 inline constexpr std::int32_t kCommandPlay = 2;
 inline constexpr std::int32_t kCommandBack = 3;
