@@ -140,6 +140,9 @@ class LevelManager : public CachedBehaviour
 {
     DO2RUR_CLASS(LevelManager, CachedBehaviour)
 public:
+    // The building grid's row masks, top row first: bit n of a row marks its n-th column
+    // buildable. The game mode takes them and sets the grid up from them.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, listA)
     // The part types the level offers in its tray, in tray order, each with its count.
     DO2RUR_FIELD(Public, plat::do2rur::Array<PartAllowance*>*, partAllowances)
     DO2RUR_FIELD(Public, plat::do2rur::Array<PartReward*>*, partRewards)
