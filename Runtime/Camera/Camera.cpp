@@ -466,8 +466,15 @@ const Matrix4x4f& Camera::GetViewMatrix() const
     if (gameObject == nullptr)
         m_WorldToCamera = flip;
     else
-        m_WorldToCamera = flip * gameObject->GetTransform().GetSkinningWorldToLocalMatrix();
+        m_WorldToCamera = flip * gameObject->GetTransform().GetWorldToLocalUnscaledMatrix();
     return m_WorldToCamera;
+}
+
+bool Camera::IsMirroredByItsTransform() const
+{
+    // The implicit view carries the flip to camera space (determinant -1); a mirroring scale
+    // turns that sign.
+    return m_ImplicitWorldToCamera && GetViewMatrix().GetDeterminant() > 0.0f;
 }
 
 void Camera::SetViewMatrix(const Matrix4x4f& matrix)
@@ -1395,6 +1402,10 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     // One pass for both eyes: the scene's draws serve both, the clear first.
     BeginStereoPass(device, renderFlags);
     ClearRenderRect(device);
+    // A camera scaled to a mirror turns every triangle around on screen: the winding flips with
+    // it, on top of an inversion a script asked for. A view a script set is the script's care.
+    if (IsMirroredByItsTransform())
+        device.SetUserBackfaceMode(!device.GetUserBackfaceMode());
     int draws = performRender(device, *this, visible);
     const bool alive = !callbacks || RunScriptCallbacks(*this, kOnPostRender, s_FireOnPostRender, "FireOnPostRender");
     // The camera may be gone by now: nothing of it is read.

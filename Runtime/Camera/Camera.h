@@ -237,6 +237,8 @@ public:
     // explicitly set ones stay until reset.
     const Matrix4x4f& GetViewMatrix() const;
     Matrix4x4f GetWorldToCameraMatrix() const { return GetViewMatrix(); }
+    // True when the implicit view keeps a mirroring scale of the camera's transform.
+    bool IsMirroredByItsTransform() const;
     void SetViewMatrix(const Matrix4x4f& matrix);
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix) { SetViewMatrix(matrix); }
     void ResetWorldToCameraMatrix();

@@ -1370,6 +1370,58 @@ TEST_F(CameraCallbackTests, ARenderOpensAFrameWhenNoneIsOpenAndEndsWithCullingNo
     EXPECT_FALSE(device.GetUserBackfaceMode());
 }
 
+// Notes the winding the scene is drawn with, after an optional inversion of its own before.
+struct WindingPerformRender : Camera::PerformRenderFunction
+{
+    bool invertedWhileDrawing = false;
+    int operator()(GfxDevice& device, Camera&, CullResults&) override
+    {
+        invertedWhileDrawing = device.GetUserBackfaceMode();
+        return 1;
+    }
+};
+
+// A camera whose scale mirrors the view flips the winding for its scene, so that the faces
+// turned to it stay the drawn ones; an even number of mirrored axes, or a view a script set,
+// leaves the winding alone.
+TEST_F(CameraCallbackTests, AMirroredCameraFlipsTheWindingOfItsSceneSoItsFrontFacesAreDrawn)
+{
+    const struct
+    {
+        Vector3f scale;
+        bool explicitView;
+        bool inverted;
+    } cases[] = {
+        {Vector3f(1, 1, 1), false, false},
+        {Vector3f(-1, 1, 1), false, true},
+        {Vector3f(2, 1, -3), false, true},
+        {Vector3f(-2, -3, 1), false, false},
+        {Vector3f(-1, -1, -1), false, true},
+        {Vector3f(-1, 1, 1), true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.scale.x << " " << c.scale.y << " " << c.scale.z << (c.explicitView ? " explicit" : ""));
+        Camera& camera = MakeWatchedCamera();
+        camera.GetGameObject().GetTransform().SetLocalScale(c.scale);
+        if (c.explicitView)
+            camera.SetViewMatrix(camera.GetViewMatrix());
+        // The view keeps only the signs of the scale: a mirror, never a size.
+        EXPECT_NEAR(std::fabs(camera.GetViewMatrix().GetDeterminant()), 1.0f, 1e-5f);
+        EXPECT_EQ(c.inverted, camera.IsMirroredByItsTransform());
+        RendererScene& scene = GetGlobalIntermediateRenderers();
+        RendererSceneLock lock(scene);
+        CullResults culled;
+        bool destroyed = false;
+        ASSERT_TRUE(camera.CullScene(culled, &destroyed));
+        WindingPerformRender perform;
+        EXPECT_EQ(1, camera.Render(device, culled, false, 0, perform));
+        EXPECT_EQ(c.inverted, perform.invertedWhileDrawing);
+        EXPECT_FALSE(device.GetUserBackfaceMode());
+        DestroyGameObjectHierarchy(camera.GetGameObject());
+    }
+}
+
 TEST_F(CameraCallbackTests, TheEyeRenderFunctionDrawsCulledResultsWithTheEyesMatricesAndTheGivenFlags)
 {
     Camera& camera = MakeWatchedCamera();

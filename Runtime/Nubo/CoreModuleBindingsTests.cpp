@@ -28,6 +28,7 @@
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Platform/Testing/TemporaryFolder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -899,6 +900,64 @@ TEST_F(CoreModuleBindingsTests, FormattedLogsComposeTheirArgumentsOrRaiseOnABadF
         EXPECT_EQ(log.Logs().back().message, c.expected);
         EXPECT_EQ(log.Logs().back().mode, 0x200u | 0x4000u);
     }
+}
+
+namespace
+{
+// A handler of the scripts' own: the logger reaches it only through the handler interface.
+struct RecordingLogHandler : ZizavEngine::ILogHandler
+{
+    struct Entry
+    {
+        std::int32_t type;
+        std::string text;
+        System::Object* context;
+    };
+    std::vector<Entry> entries;
+    int exceptions = 0;
+    void LogFormat(std::int32_t logType, System::Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args) override
+    {
+        entries.push_back({logType, ZizavEngine::ZizavString::Format(format, args)->ToUtf8(), context});
+    }
+    void LogException(System::Object*, System::Object*) override { ++exceptions; }
+};
+}
+
+TEST_F(CoreModuleBindingsTests, ALoggerHandsAcceptedEntriesToAnyHandlerAndAnswersThroughItsInterface)
+{
+    GameObject& cart = MakeObject("Cart");
+    auto* context = WrapperOf<ZizavEngine::Object>(cart);
+    RecordingLogHandler handler;
+    auto* logger = plat::do2rur::New<ZizavEngine::Logger>(static_cast<ZizavEngine::ILogHandler*>(&handler));
+    EXPECT_EQ(logger->get_logHandler(), &handler);
+    EXPECT_TRUE(logger->get_logEnabled());
+    EXPECT_EQ(logger->get_filterLogType(), ZizavEngine::LogType::Log);
+
+    ZizavEngine::ILogger* asLogger = logger;
+    asLogger->Log(ZizavEngine::LogType::Warning, ScriptText("wheel"));
+    asLogger->Log(ZizavEngine::LogType::Log, nullptr, context);
+    logger->set_filterLogType(ZizavEngine::LogType::Error);
+    asLogger->Log(ZizavEngine::LogType::Warning, ScriptText("dropped"));
+    asLogger->LogException(ScriptText("boom"), nullptr);
+    logger->set_logEnabled(false);
+    asLogger->LogException(ScriptText("off"), nullptr);
+    asLogger->Log(ZizavEngine::LogType::Error, ScriptText("off"));
+
+    ASSERT_EQ(handler.entries.size(), 2u);
+    EXPECT_EQ(handler.entries[0].type, ZizavEngine::LogType::Warning);
+    EXPECT_EQ(handler.entries[0].text, "wheel");
+    EXPECT_EQ(handler.entries[0].context, nullptr);
+    EXPECT_EQ(handler.entries[1].text, "Null");
+    EXPECT_EQ(handler.entries[1].context, context);
+    EXPECT_EQ(handler.exceptions, 1);
+
+    // The script metadata lists the interfaces, the logger's one extending the handler's.
+    const auto implements = [](plat::do2rur::Class* klass, plat::do2rur::Class* iface) {
+        return std::find(klass->interfaces.begin(), klass->interfaces.end(), iface) != klass->interfaces.end();
+    };
+    EXPECT_TRUE(implements(plat::do2rur::ClassOf<ZizavEngine::Logger>(), plat::do2rur::ClassOf<ZizavEngine::ILogger>()));
+    EXPECT_TRUE(implements(plat::do2rur::ClassOf<ZizavEngine::DebugLogHandler>(), plat::do2rur::ClassOf<ZizavEngine::ILogHandler>()));
+    EXPECT_TRUE(implements(plat::do2rur::ClassOf<ZizavEngine::ILogger>(), plat::do2rur::ClassOf<ZizavEngine::ILogHandler>()));
 }
 
 TEST_F(CoreModuleBindingsTests, FormattedWarningsAndErrorsPassTheLoggerFilterWithTheirContext)

@@ -1222,6 +1222,11 @@ Matrix4x4f Transform::GetSkinningWorldToLocalMatrix() const
     return QueryWorld(*this, [](TransformRef ref) { return ::GetSkinningWorldToLocalMatrix(ref); });
 }
 
+Matrix4x4f Transform::GetWorldToLocalUnscaledMatrix() const
+{
+    return QueryWorld(*this, [](TransformRef ref) { return ::GetWorldToLocalUnscaledMatrix(ref); });
+}
+
 Matrix3x3f Transform::GetWorldScale() const
 {
     return QueryWorld(*this, [](TransformRef ref) { return ::GetWorldScale(ref); });

@@ -119,8 +119,10 @@ public:
     Matrix4x4f GetWorldToLocalMatrix() const;
     Matrix4x4f GetLocalToWorldMatrixNoScale() const;
     // The inverse of the world rotation and position, scale left out: the frame of skin
-    // palettes (and of cameras).
+    // palettes.
     Matrix4x4f GetSkinningWorldToLocalMatrix() const;
+    // As the skinning frame, with each world scale axis kept as its sign: the frame of cameras.
+    Matrix4x4f GetWorldToLocalUnscaledMatrix() const;
     Matrix3x3f GetWorldScale() const;
     Vector3f GetWorldScaleLossy() const;
     Vector3f TransformPoint(const Vector3f& point) const;

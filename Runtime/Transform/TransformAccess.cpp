@@ -311,6 +311,15 @@ Matrix4x4f GetSkinningWorldToLocalMatrix(TransformRef ref)
     return m;
 }
 
+Matrix4x4f GetWorldToLocalUnscaledMatrix(TransformRef ref)
+{
+    // The inverse of position * rotation * sign(scale): the size goes, a mirroring axis stays.
+    const Vector3f scale = GetWorldScaleLossy(ref);
+    Matrix4x4f signs;
+    signs.SetScale(Vector3f(scale.x < 0.0f ? -1.0f : 1.0f, scale.y < 0.0f ? -1.0f : 1.0f, scale.z < 0.0f ? -1.0f : 1.0f));
+    return signs * GetSkinningWorldToLocalMatrix(ref);
+}
+
 Matrix3x3f GetWorldScale(TransformRef ref)
 {
     Matrix3x3f inverseRotation;

@@ -24,6 +24,7 @@ Matrix4x4f GetLocalToWorldMatrix(TransformRef ref);
 Matrix4x4f GetWorldToLocalMatrix(TransformRef ref);
 Matrix4x4f GetLocalToWorldMatrixNoScale(TransformRef ref);
 Matrix4x4f GetSkinningWorldToLocalMatrix(TransformRef ref);
+Matrix4x4f GetWorldToLocalUnscaledMatrix(TransformRef ref);
 Matrix3x3f GetWorldScale(TransformRef ref);
 Vector3f GetWorldScaleLossy(TransformRef ref);
 Vector3f TransformPoint(TransformRef ref, const Vector3f& point);

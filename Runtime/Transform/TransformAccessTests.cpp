@@ -109,6 +109,34 @@ TEST_F(TransformAccessTests, DirectionsUseSignsButNotMagnitudes)
     EXPECT_TRUE(CompareApproximately(Vector3f(-1, 0, 0), child.InverseTransformDirection(Vector3f(0, -1, 0)), 1e-5f));
 }
 
+// The unscaled world-to-local frame undoes position and rotation and keeps each scale axis's
+// sign only: a point one unit along a local axis comes back one unit along it, however large
+// the scale, and the frame mirrors exactly when an odd number of axes are negative.
+TEST_F(TransformAccessTests, TheUnscaledWorldToLocalFrameKeepsOnlyTheSignsOfTheScale)
+{
+    const struct
+    {
+        Vector3f scale;
+        float determinant;
+    } cases[] = {{Vector3f(1, 1, 1), 1}, {Vector3f(3, 0.5f, 2), 1}, {Vector3f(-2, 1, 1), -1}, {Vector3f(-2, -4, 1), 1}, {Vector3f(5, 1, -0.25f), -1}};
+    const Vector3f position(4, -1, 2);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.scale.x << " " << c.scale.y << " " << c.scale.z);
+        Transform& t = Make("Eye");
+        t.SetLocalPositionRotationAndScale(position, kQuarterTurnZ, c.scale);
+        const Matrix4x4f m = t.GetWorldToLocalUnscaledMatrix();
+        EXPECT_NEAR(c.determinant, m.GetDeterminant(), 1e-5f);
+        EXPECT_TRUE(CompareApproximately(Vector3f(0, 0, 0), m.MultiplyPoint3(position), 1e-5f));
+        // The quarter turn takes local x to world y; a negative x scale points it the other way.
+        const float sx = c.scale.x < 0 ? -1.0f : 1.0f;
+        EXPECT_TRUE(CompareApproximately(Vector3f(sx, 0, 0), m.MultiplyPoint3(position + Vector3f(0, 1, 0)), 1e-5f));
+        // Without a mirror the frame is the skinning one.
+        if (c.determinant > 0 && c.scale.x > 0 && c.scale.y > 0)
+            EXPECT_TRUE(CompareApproximately(t.GetSkinningWorldToLocalMatrix(), m, 1e-5f));
+    }
+}
+
 TEST_F(TransformAccessTests, ScaleTypesFollowTheThresholds)
 {
     struct Case

@@ -240,11 +240,13 @@ DO2RUR_DEFINE(ZizavEngine::Behaviour, "ZizavEngine.CoreModule.dll", "ZizavEngine
 DO2RUR_DEFINE(ZizavEngine::Transform, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Transform")
 DO2RUR_DEFINE(ZizavEngine::TransformEnumerator, "ZizavEngine.CoreModule.dll", "", "Enumerator",
     .nested_in<ZizavEngine::Transform>().implements<System::Collections::IEnumerator>())
-DO2RUR_DEFINE(ZizavEngine::DebugLogHandler, "ZizavEngine.CoreModule.dll", "ZizavEngine", "DebugLogHandler")
+DO2RUR_DEFINE(ZizavEngine::ILogHandler, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ILogHandler")
+DO2RUR_DEFINE(ZizavEngine::ILogger, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ILogger", .implements<ZizavEngine::ILogHandler>())
+DO2RUR_DEFINE(ZizavEngine::DebugLogHandler, "ZizavEngine.CoreModule.dll", "ZizavEngine", "DebugLogHandler", .implements<ZizavEngine::ILogHandler>())
 DO2RUR_DEFINE(ZizavEngine::ZizavString, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ZizavString")
 DO2RUR_DEFINE(ZizavEngine::NoAllocHelpers, "ZizavEngine.CoreModule.dll", "ZizavEngine", "NoAllocHelpers")
 DO2RUR_DEFINE(ZizavEngine::AndroidJNIHelper, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AndroidJNIHelper")
-DO2RUR_DEFINE(ZizavEngine::Logger, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Logger")
+DO2RUR_DEFINE(ZizavEngine::Logger, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Logger", .implements<ZizavEngine::ILogger>().implements<ZizavEngine::ILogHandler>())
 DO2RUR_DEFINE(ZizavEngine::Debug, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Debug")
 DO2RUR_DEFINE(ZizavEngine::UnhandledExceptionHandler, "ZizavEngine.CoreModule.dll", "ZizavEngine", "UnhandledExceptionHandler")
 DO2RUR_DEFINE(ZizavEngine::ZizavLogWriter, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ZizavLogWriter")
@@ -306,7 +308,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     RegisterKeepWaitingClasses(a);
     a.Reg<GameObject>().Reg<SerializeField>().Reg<Serialization::FormerlySerializedAsAttribute>().Reg<ContextMenu>().Reg<ComponentMenuAttribute>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
     a.Enum<Space>("ZizavEngine", "Space", {{"World", 0}, {"Self", 1}});
-    a.Reg<Transform>().Reg<TransformEnumerator>().Reg<ZizavString>().Reg<NoAllocHelpers>().Reg<AndroidJNIHelper>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<UnhandledExceptionHandler>().Reg<ZizavLogWriter>().Reg<ClassLibraryInitializer>().Reg<Time>().Reg<SystemInfo>().Reg<ManagedStreamHelpers>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<SystemClock>().Reg<ZizavSynchronizationContext::WorkRequest>().Reg<ZizavSynchronizationContext>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
+    a.Reg<Transform>().Reg<TransformEnumerator>().Reg<ZizavString>().Reg<NoAllocHelpers>().Reg<AndroidJNIHelper>().Reg<ILogHandler>().Reg<ILogger>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<UnhandledExceptionHandler>().Reg<ZizavLogWriter>().Reg<ClassLibraryInitializer>().Reg<Time>().Reg<SystemInfo>().Reg<ManagedStreamHelpers>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<SystemClock>().Reg<ZizavSynchronizationContext::WorkRequest>().Reg<ZizavSynchronizationContext>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
     a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
     a.Reg<Vector2Int>().Reg<Vector3Int>().Reg<RectInt>().Reg<BoundsInt>().Reg<LayerMask>().Reg<PropertyName>().Reg<Gradient>();
     a.Reg<Ray>().Reg<Matrix4x4>().Reg<BoneWeight>().Reg<IntSpan>().Reg<Random::State>().Reg<Random>();

@@ -54,15 +54,36 @@ public:
     DO2RUR_END
 };
 
-class DebugLogHandler : public System::Object
+// Receives the entries a logger accepted.
+class ILogHandler
+{
+    DO2RUR_INTERFACE(ILogHandler)
+    virtual void LogFormat(std::int32_t logType, System::Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args) = 0;
+    DO2RUR_METHOD(LogFormat)
+    virtual void LogException(System::Object* exception, System::Object* context) = 0;
+    DO2RUR_METHOD(LogException)
+    DO2RUR_END
+};
+
+class ILogger : public ILogHandler
+{
+    DO2RUR_INTERFACE(ILogger)
+    virtual void Log(std::int32_t logType, System::Object* message) = 0;
+    DO2RUR_METHOD_AS(Log, void (ILogger::*)(std::int32_t, System::Object*))
+    virtual void Log(std::int32_t logType, System::Object* message, System::Object* context) = 0;
+    DO2RUR_METHOD_AS(Log, void (ILogger::*)(std::int32_t, System::Object*, System::Object*))
+    DO2RUR_END
+};
+
+class DebugLogHandler : public System::Object, public ILogHandler
 {
     DO2RUR_CLASS(DebugLogHandler, System::Object)
 public:
     // Composite formatting: "{n}" (with an optional ",alignment" and ":format" part) takes the
     // n-th argument's text, "{{" and "}}" are braces; a bad format raises FormatException.
-    void LogFormat(std::int32_t logType, Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args);
+    void LogFormat(std::int32_t logType, Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args) override;
     DO2RUR_METHOD(LogFormat)
-    void LogException(System::Object* exception, Object* context) { Internal_LogException(exception, context); }
+    void LogException(System::Object* exception, Object* context) override { Internal_LogException(exception, context); }
     DO2RUR_METHOD(LogException)
     static void Internal_Log(std::int32_t level, System::String* message, Object* obj);
     DO2RUR_METHOD(Internal_Log)
@@ -71,30 +92,44 @@ public:
     DO2RUR_END
 };
 
-class Logger : public System::Object
+class Logger : public System::Object, public ILogger
 {
     DO2RUR_CLASS(Logger, System::Object)
 public:
-    void Ctor(DebugLogHandler* handler)
+    void Ctor(ILogHandler* handler)
     {
         logHandler = handler;
         logEnabled = true;
         filterLogType = LogType::Log;
     }
     DO2RUR_METHOD(Ctor)
+    ILogHandler* get_logHandler() { return logHandler; }
+    DO2RUR_METHOD(get_logHandler)
+    void set_logHandler(ILogHandler* value) { logHandler = value; }
+    DO2RUR_METHOD(set_logHandler)
+    bool get_logEnabled() { return logEnabled; }
+    DO2RUR_METHOD(get_logEnabled)
+    void set_logEnabled(bool value) { logEnabled = value; }
+    DO2RUR_METHOD(set_logEnabled)
+    std::int32_t get_filterLogType() { return filterLogType; }
+    DO2RUR_METHOD(get_filterLogType)
+    void set_filterLogType(std::int32_t value) { filterLogType = value; }
+    DO2RUR_METHOD(set_filterLogType)
     bool IsLogTypeAllowed(std::int32_t logType);
     DO2RUR_METHOD(IsLogTypeAllowed)
-    void Log(std::int32_t logType, System::Object* message, Object* context);
-    DO2RUR_METHOD(Log)
-    void LogFormat(std::int32_t logType, Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args);
+    void Log(std::int32_t logType, System::Object* message) override { Log(logType, message, nullptr); }
+    DO2RUR_METHOD_AS(Log, void (Logger::*)(std::int32_t, System::Object*))
+    void Log(std::int32_t logType, System::Object* message, Object* context) override;
+    DO2RUR_METHOD_AS(Log, void (Logger::*)(std::int32_t, System::Object*, Object*))
+    void LogFormat(std::int32_t logType, Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args) override;
     DO2RUR_METHOD(LogFormat)
-    void LogException(System::Object* exception, Object* context);
+    void LogException(System::Object* exception, Object* context) override;
     DO2RUR_METHOD(LogException)
     // The message's text; "Null" for null.
     static System::String* GetString(System::Object* message);
     DO2RUR_METHOD(GetString)
 
-    DO2RUR_FIELD(Public, DebugLogHandler*, logHandler)
+    DO2RUR_FIELD(Public, ILogHandler*, logHandler)
     DO2RUR_FIELD(Public, bool, logEnabled)
     DO2RUR_FIELD(Public, std::int32_t, filterLogType)
     DO2RUR_END

@@ -1073,7 +1073,7 @@ void MakeBuildWidgets(Cobblecart::BuildScreenLayout& buildScreen, Material& spri
 }
 
 // The level's tray, default machine, ground, goal, build area and view.
-void AuthorLevelLayout(Cobblecart::LevelManager& level, Cobblecart::LevelSceneLayout& sceneLayout, Cobblecart::LevelMachineRules& machineRules, Cobblecart::BuildScreenLayout& buildScreen)
+void AuthorLevelLayout(Cobblecart::LevelManager& level, Cobblecart::LevelSceneLayout& sceneLayout, Cobblecart::BuildScreenLayout& buildScreen)
 {
     static_assert(std::size(Level::kTrayTypes) == std::size(Level::kTrayCounts));
     level.partAllowances = Cobblecart::PartAllowance::MakeList(Level::kTrayTypes, Level::kTrayCounts, static_cast<std::int32_t>(std::size(Level::kTrayTypes)));
@@ -1086,7 +1086,7 @@ void AuthorLevelLayout(Cobblecart::LevelManager& level, Cobblecart::LevelSceneLa
     sceneLayout.goalCenter = ScriptVector(Level::kGoalCenter);
     sceneLayout.goalSize = ScriptVector(Level::kGoalSize);
     level.gridOrigin = ScriptVector(Level::kContraptionOrigin);
-    machineRules.gridRowMasks = ArrayOf<std::int32_t>(Level::kGridRowMasks, std::size(Level::kGridRowMasks));
+    level.listA = ArrayOf<std::int32_t>(Level::kGridRowMasks, std::size(Level::kGridRowMasks));
     sceneLayout.viewCenter = ScriptVector(Level::kViewCenter);
     sceneLayout.viewHalfHeight = Level::kViewHalfHeight;
     buildScreen.trayOrigin = ScriptVector(Level::kTrayOrigin);
@@ -1485,7 +1485,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     managers.sceneLayout->captureCenter = ScriptVector(Level::kCaptureCenter);
     managers.sceneLayout->captureSize = ScriptVector(Level::kCaptureSize);
 
-    AuthorLevelLayout(level, *managers.sceneLayout, *managers.machineRules, buildScreen);
+    AuthorLevelLayout(level, *managers.sceneLayout, buildScreen);
 
     GameObject& groundView = MakeLevelView(Level::kGroundView, Level::kGroundCenter, Level::kGroundSize, content);
     GameObject& goalView = MakeLevelView(Level::kGoalView, Level::kGoalCenter, Level::kGoalSize, content);

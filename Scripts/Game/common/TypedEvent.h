@@ -160,10 +160,10 @@ private:
     static inline HandlerList<const T&> s_Listeners;
 };
 
-// The game's command codes sent on the channel of GameCommand.
-struct GameCommand
+// The level's commands: from its buttons, the keyboard, the screens and the level's objects.
+struct GameCommandEvent
 {
-    std::int32_t code;
+    std::int32_t command;
 };
 // Sets off every armed explosive part.
 inline constexpr std::int32_t kDetonateCommand = 23;

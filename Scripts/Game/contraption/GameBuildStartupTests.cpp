@@ -34,7 +34,6 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelPartLibrary.h"
-#include "Scripts/Game/contraption/LevelMachineRules.h"
 #include "Scripts/Game/contraption/BuildScreenLayout.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/parts/RopeComponent.h"
@@ -329,7 +328,7 @@ TEST_F(GameBuildStartup, TheLevelsRowMasksMakeAGridCentredOnColumnZeroWhoseBuild
     ASSERT_NE(nullptr, tray);
     Cobblecart::GameMode* mode = m_Level->get_GameMode();
     ASSERT_NE(nullptr, mode);
-    EXPECT_EQ(Cobblecart::LevelMachineRules::Of(m_Level)->gridRowMasks, mode->referenceA);
+    EXPECT_EQ(m_Level->listA, mode->referenceA);
     EXPECT_EQ(Level::kGridWidth, m_Level->get_GridParameter());
     EXPECT_EQ(Level::kBuildHeight, m_Level->get_GridRows());
     EXPECT_EQ(-4, m_Level->get_GridMinColumn());
@@ -377,7 +376,7 @@ TEST_F(GameBuildStartup, TheGridIsAsWideAsTheHighestBuildableColumnAndAsHighAsTh
     {
         int width = 0, rows = 0, minColumn = 0, maxColumn = 0;
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::LevelMachineRules::Of(m_Level)->gridRowMasks = MasksOf(c.masks);
+            m_Level->listA = MasksOf(c.masks);
             mode->SetUpGrid();
             width = m_Level->get_GridParameter();
             rows = m_Level->get_GridRows();

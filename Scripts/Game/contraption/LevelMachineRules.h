@@ -20,9 +20,6 @@ public:
     DO2RUR_FIELD(Public, bool, separateCarriedCore)
     // Set, a wing lifts only with a powered neighbour; clear, always.
     DO2RUR_FIELD(Public, bool, neighbourRuleFlag)
-    // The building grid's row masks, top row first: bit n of a row marks its n-th column
-    // buildable. The game mode takes them and sets the grid up from them.
-    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, gridRowMasks)
     // The level's rules; a level without them gets them with the defaults (none asked).
     static LevelMachineRules* Of(ZizavEngine::Component* level) { return IsAlive(level) ? GetOrAddComponent<LevelMachineRules>(level->get_gameObject()) : nullptr; }
     bool get_PowerCheckEnabled() { return neighbourRuleFlag; }

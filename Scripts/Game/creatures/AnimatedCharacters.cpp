@@ -83,7 +83,7 @@ void HintCreature::Start()
         unlockListening = true;
         TypedEvent<bool>::AddListener(this, &HintCreature::OnUnlockEvent);
     }
-    TypedEvent<GameCommand>::AddListener(this, &HintCreature::OnCommandEvent);
+    TypedEvent<GameCommandEvent>::AddListener(this, &HintCreature::OnCommandEvent);
 }
 
 void HintCreature::OnDestroy()
@@ -91,7 +91,7 @@ void HintCreature::OnDestroy()
     if (unlockListening)
         TypedEvent<bool>::RemoveListener(this, &HintCreature::OnUnlockEvent);
     unlockListening = false;
-    TypedEvent<GameCommand>::RemoveListener(this, &HintCreature::OnCommandEvent);
+    TypedEvent<GameCommandEvent>::RemoveListener(this, &HintCreature::OnCommandEvent);
 }
 
 void HintCreature::OnUnlockEvent(System::Object* target, const bool& value)
@@ -100,10 +100,10 @@ void HintCreature::OnUnlockEvent(System::Object* target, const bool& value)
         creature->OnUnlock(value);
 }
 
-void HintCreature::OnCommandEvent(System::Object* target, const GameCommand& command)
+void HintCreature::OnCommandEvent(System::Object* target, const GameCommandEvent& command)
 {
     if (auto* creature = plat::do2rur::As<HintCreature>(target); IsAlive(creature))
-        creature->OnCode(command.code);
+        creature->OnCode(command.command);
 }
 
 void HintCreature::OnUnlock(bool value)

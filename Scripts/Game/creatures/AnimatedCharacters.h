@@ -25,7 +25,7 @@ class Renderer;
 namespace Cobblecart
 {
 class SkeletonAnimation;
-struct GameCommand;
+struct GameCommandEvent;
 
 using CharacterForwardHandler = void (*)(System::Object* target, System::Object* value);
 
@@ -81,7 +81,7 @@ public:
 private:
     plat::do2rur::Iterator Appear();
     static void OnUnlockEvent(System::Object* target, const bool& value);
-    static void OnCommandEvent(System::Object* target, const GameCommand& command);
+    static void OnCommandEvent(System::Object* target, const GameCommandEvent& command);
     static void ActivateThunk(System::Object* target, SkeletonAnimation* skeleton);
     static void StartReactionThunk(System::Object* target);
     static void ReactThunk(System::Object* target, SkeletonAnimation* skeleton);

@@ -581,7 +581,7 @@ void RunKeyAction(std::int32_t action)
         GameProgress::AddToCounterD(10);
         break;
     case 22:
-        GameProgress::InitPrefixedInt2(Key(3));
+        GameProgress::EnsurePrefixedInt(Key(3));
         break;
     case 23:
         GameProgress::SetPrefixedBool(Key(4), true);

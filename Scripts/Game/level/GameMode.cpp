@@ -40,7 +40,6 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/contraption/LevelMachineRules.h"
 #include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/StartMarker.h"
@@ -534,7 +533,7 @@ void PlayGameMode::SetUpGrid()
 {
     if (levelManager == nullptr)
         return;
-    SetUpGrid(LevelMachineRules::Of(levelManager)->gridRowMasks, levelManager->get_GridOrigin());
+    SetUpGrid(levelManager->listA, levelManager->get_GridOrigin());
 }
 
 void PlayGameMode::SetUpGrid(plat::do2rur::Array<std::int32_t>* masks, ZizavEngine::Vector3 origin)

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/GameState.h"
 
 namespace plat::do2rur
@@ -55,11 +56,6 @@ struct GuiPointerDownEvent
     std::int32_t value;
 };
 
-// The level's commands: from its buttons, the keyboard and the screens.
-struct GameCommandEvent
-{
-    std::int32_t command;
-};
 inline constexpr std::int32_t kCommandBuild = 1;
 inline constexpr std::int32_t kCommandPlay = 2;
 inline constexpr std::int32_t kCommandBack = 3;
@@ -144,6 +140,9 @@ class LevelManager : public CachedBehaviour
 {
     DO2RUR_CLASS(LevelManager, CachedBehaviour)
 public:
+    // The building grid's row masks, top row first: bit n of a row marks its n-th column
+    // buildable. The game mode takes them and sets the grid up from them.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, listA)
     // The part types the level offers in its tray, in tray order, each with its count.
     DO2RUR_FIELD(Public, plat::do2rur::Array<PartAllowance*>*, partAllowances)
     DO2RUR_FIELD(Public, plat::do2rur::Array<PartReward*>*, partRewards)

@@ -182,7 +182,7 @@ void LevelManager::OpenPanel()
 {
     if (!GameConfig::get_Flag8())
     {
-        TypedEvent<GameCommand>::Send(GameCommand {kCommandUnlockPanel});
+        TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandUnlockPanel});
         return;
     }
     if (UnlockHintPopup* hint = UnlockHintPopup::Show(); IsAlive(hint))

@@ -101,7 +101,7 @@ void ExplosivePart::OnEnterSimulation()
     if (!listening)
     {
         listening = true;
-        TypedEvent<GameCommand>::AddListener(this, &ExplosivePart::OnCommand);
+        TypedEvent<GameCommandEvent>::AddListener(this, &ExplosivePart::OnCommand);
     }
     UpdateMirror();
 }
@@ -110,17 +110,17 @@ void ExplosivePart::OnDestroy()
 {
     BasePart::OnDestroy();
     if (listening)
-        TypedEvent<GameCommand>::RemoveListener(this, &ExplosivePart::OnCommand);
+        TypedEvent<GameCommandEvent>::RemoveListener(this, &ExplosivePart::OnCommand);
     listening = false;
 }
 
-void ExplosivePart::OnCommand(System::Object* target, const GameCommand& command)
+void ExplosivePart::OnCommand(System::Object* target, const GameCommandEvent& command)
 {
     auto* self = static_cast<ExplosivePart*>(target);
-    if (command.code != kDetonateCommand)
+    if (command.command != kDetonateCommand)
         return;
     if (self->listening)
-        TypedEvent<GameCommand>::RemoveListener(self, &ExplosivePart::OnCommand);
+        TypedEvent<GameCommandEvent>::RemoveListener(self, &ExplosivePart::OnCommand);
     self->listening = false;
     if (IsAlive(self))
         self->Explode();
@@ -179,7 +179,7 @@ void ExplosivePart::Explode()
     SpawnEffect(effectPrefab, 12.0f);
     LeaveMachineAfterBlast(owner);
     if (listening)
-        TypedEvent<GameCommand>::RemoveListener(this, &ExplosivePart::OnCommand);
+        TypedEvent<GameCommandEvent>::RemoveListener(this, &ExplosivePart::OnCommand);
     listening = false;
     TypedEvent<ExplodedEvent>::Send(ExplodedEvent {});
 }

@@ -87,7 +87,7 @@ public:
     DO2RUR_END
 
 private:
-    static void OnCommand(System::Object* target, const GameCommand& command);
+    static void OnCommand(System::Object* target, const GameCommandEvent& command);
 };
 
 // An explosive part set off by a hard knock or a tap; its effect comes in two parts.

@@ -456,7 +456,7 @@ TEST_F(GameCharacterStartup, ABlastBesideTheCharacterTearsItFromItsCarrierAndIts
     ASSERT_EQ(0, Detection(character));
     ASSERT_EQ(0, Detection(box));
     ASSERT_GT(machine->GetJointCount(), 0);
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Cobblecart::kDetonateCommand}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kDetonateCommand}); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     // Both lay within the blast: their joints are gone and, loose, their bodies sweep.
     EXPECT_EQ(0, machine->GetJointCount());

@@ -246,7 +246,7 @@ TEST_F(GamePartActionsStartup, AnExplosivesVisualTurnsAndMirrorsInPlaceOfThePart
         EXPECT_EQ(1, ExplosiveEventCounts::outOfLevel);
         bomb->get_transform()->set_position(at);
         EXPECT_EQ(0, ActivePooledEffects(Level::kExplosionEffect));
-        Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Cobblecart::kDetonateCommand});
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kDetonateCommand});
     }));
     EXPECT_TRUE(bomb->HasExploded());
     EXPECT_FALSE(machine->HasCount(PartTypes::kExplosive, 0));

@@ -128,7 +128,7 @@ TEST_F(GamePartsStartup, AnExplosivePushesItsNeighboursAwayAndDropsItsJoints)
     ASSERT_NE(nullptr, bomb);
     const float leftX = left->Position().x;
     const float rightX = right->Position().x;
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Cobblecart::kDetonateCommand}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kDetonateCommand}); }));
     EXPECT_TRUE(bomb->HasExploded());
     EXPECT_EQ(0, machine->GetJointCount());
     ASSERT_TRUE(s_Harness->Frames(20));

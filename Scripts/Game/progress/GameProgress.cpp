@@ -231,11 +231,37 @@ void GameProgress::InitializeNewProgress()
 
 namespace
 {
-// The saved notification's handlers; static data is a root of the collector.
-std::vector<std::pair<System::Object*, GameProgress::SavedHandler>>& SavedHandlers()
+using HandlerList = std::vector<std::pair<System::Object*, GameProgress::ProgressHandler>>;
+
+// The notifications' handlers; static data is a root of the collector.
+HandlerList& SavedHandlers()
 {
-    static std::vector<std::pair<System::Object*, GameProgress::SavedHandler>> handlers;
+    static HandlerList handlers;
     return handlers;
+}
+
+HandlerList& CurrencyAChangedHandlers()
+{
+    static HandlerList handlers;
+    return handlers;
+}
+
+void RaiseAll(const HandlerList& list)
+{
+    // A copy: a handler may add or remove handlers.
+    const HandlerList handlers = list;
+    for (const auto& [target, handler] : handlers)
+        handler(target);
+}
+
+void RemoveHandler(HandlerList& handlers, System::Object* target, GameProgress::ProgressHandler handler)
+{
+    for (auto it = handlers.begin(); it != handlers.end(); ++it)
+        if (it->first == target && it->second == handler)
+        {
+            handlers.erase(it);
+            return;
+        }
 }
 }
 
@@ -247,13 +273,9 @@ void GameProgress::Save()
     RaiseSaved();
 }
 
-void GameProgress::RaiseSaved()
-{
-    // A copy: a handler may add or remove handlers.
-    const std::vector<std::pair<System::Object*, SavedHandler>> handlers = SavedHandlers();
-    for (const auto& [target, handler] : handlers)
-        handler(target);
-}
+void GameProgress::RaiseSaved() { RaiseAll(SavedHandlers()); }
+
+void GameProgress::RaiseCurrencyAChanged() { RaiseAll(CurrencyAChangedHandlers()); }
 
 void GameProgress::SaveStore()
 {
@@ -261,18 +283,10 @@ void GameProgress::SaveStore()
         NoteSave(s_Store->Save());
 }
 
-void GameProgress::add_Saved(System::Object* target, SavedHandler handler) { SavedHandlers().emplace_back(target, handler); }
-
-void GameProgress::remove_Saved(System::Object* target, SavedHandler handler)
-{
-    auto& handlers = SavedHandlers();
-    for (auto it = handlers.begin(); it != handlers.end(); ++it)
-        if (it->first == target && it->second == handler)
-        {
-            handlers.erase(it);
-            return;
-        }
-}
+void GameProgress::add_Saved(System::Object* target, ProgressHandler handler) { SavedHandlers().emplace_back(target, handler); }
+void GameProgress::remove_Saved(System::Object* target, ProgressHandler handler) { RemoveHandler(SavedHandlers(), target, handler); }
+void GameProgress::add_CurrencyAChanged(System::Object* target, ProgressHandler handler) { CurrencyAChangedHandlers().emplace_back(target, handler); }
+void GameProgress::remove_CurrencyAChanged(System::Object* target, ProgressHandler handler) { RemoveHandler(CurrencyAChangedHandlers(), target, handler); }
 
 void GameProgress::NoteSave(bool saved)
 {

@@ -86,10 +86,13 @@ public:
     static void Save();
     // Writes the local store without raising the saved notification.
     static void SaveStore();
-    // The saved notification: raised after Save wrote local progress.
-    using SavedHandler = void (*)(System::Object* target);
-    static void add_Saved(System::Object* target, SavedHandler handler);
-    static void remove_Saved(System::Object* target, SavedHandler handler);
+    // The progress notifications; the saved one is raised after Save wrote local progress.
+    using ProgressHandler = void (*)(System::Object* target);
+    static void add_Saved(System::Object* target, ProgressHandler handler);
+    static void remove_Saved(System::Object* target, ProgressHandler handler);
+    // Raised after currency A changed (set, added, or spent).
+    static void add_CurrencyAChanged(System::Object* target, ProgressHandler handler);
+    static void remove_CurrencyAChanged(System::Object* target, ProgressHandler handler);
     static void DeleteAllLocal();
     static void ReloadLocal();
     // The file of a profile's store and its pass text.
@@ -236,6 +239,7 @@ public:
     static void AddToCounterE(std::int32_t amount) { AddToCounter(4, amount); }
     static std::int32_t GetCounterH();
     static void IncrementCounterH();
+    static void AddToCounterH(std::int32_t amount);
     static constexpr std::int32_t kCounterTotalH = 15;
     static std::int32_t get_CounterTotalH() { return kCounterTotalH; }
     static std::int32_t GetCounterI();
@@ -267,7 +271,7 @@ public:
     static bool GetPrefixedBoolB(const std::string& name);
     static void SetPrefixedBoolB(const std::string& name, bool value);
     // Sets the prefixed int to 2 when it is still 0.
-    static void InitPrefixedInt2(const std::string& name);
+    static void EnsurePrefixedInt(const std::string& name);
     static bool GetSuffixFlagB(const std::string& name);
     static void SetSuffixFlagB(const std::string& name);
     static bool GetSuffixBool(const std::string& name);
@@ -361,6 +365,7 @@ public:
 private:
     static void InitializeNewProgress();
     static void RaiseSaved();
+    static void RaiseCurrencyAChanged();
     static constexpr int kMinimumAge = 13;
     static void LogLoad(const std::string& message);
     // Keeps a save's result; a failed one is said as the settings store says it.

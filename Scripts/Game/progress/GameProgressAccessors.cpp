@@ -3,7 +3,6 @@
 #include "Content/Manifest/ProgressUpgrade.h"
 #include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/Variants.h"
-#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
@@ -102,7 +101,7 @@ bool GameProgress::AddClampedToCounter(std::int32_t amount)
 void GameProgress::SetCurrencyA(std::int32_t value)
 {
     SetInt(PrefixedKey(Manifest::Rewards::kCurrencyAKeyName), value);
-    TypedEvent<CurrencyAChangedEvent>::Send(CurrencyAChangedEvent {0, value});
+    RaiseCurrencyAChanged();
 }
 
 bool GameProgress::SpendCurrencyA(std::int32_t amount)
@@ -111,7 +110,7 @@ bool GameProgress::SpendCurrencyA(std::int32_t amount)
     if (balance < amount)
         return false;
     SetInt(PrefixedKey(Manifest::Rewards::kCurrencyAKeyName), balance - amount);
-    TypedEvent<CurrencyAChangedEvent>::Send(CurrencyAChangedEvent {-amount, balance - amount});
+    RaiseCurrencyAChanged();
     return true;
 }
 
@@ -125,7 +124,8 @@ void GameProgress::SetLowestPage(std::int32_t spread) { SetInt(Manifest::PageBoo
 std::int32_t GameProgress::GetCounterG() { return GetInt(Keys::kCounterGKey, 0); }
 void GameProgress::IncrementCounterG() { SetInt(Keys::kCounterGKey, GetCounterG() + 1); }
 std::int32_t GameProgress::GetCounterH() { return GetInt(Keys::kCounterHKey, 0); }
-void GameProgress::IncrementCounterH() { SetInt(Keys::kCounterHKey, GetCounterH() + 1); }
+void GameProgress::IncrementCounterH() { AddToCounterH(1); }
+void GameProgress::AddToCounterH(std::int32_t amount) { SetInt(Keys::kCounterHKey, GetCounterH() + amount); }
 std::int32_t GameProgress::GetCounterI() { return GetInt(Keys::kCounterIKey, 0); }
 void GameProgress::IncrementCounterI() { SetInt(Keys::kCounterIKey, GetCounterI() + 1); }
 std::int32_t GameProgress::GetCounterJ() { return GetInt(Keys::kCounterJKey, 0); }
@@ -157,7 +157,7 @@ void GameProgress::SetFlagB(bool value)
     if (value && !GetPrefixedBool(Keys::kFlagBUnlockName))
     {
         SetPrefixedBool(Keys::kFlagBUnlockName, true);
-        InitPrefixedInt2(Keys::kFlagBLevelName);
+        EnsurePrefixedInt(Keys::kFlagBLevelName);
     }
     SetBool(Keys::kFlagBKey, value);
 }
@@ -190,7 +190,7 @@ void GameProgress::SetStringList(const std::vector<std::string>& items)
 bool GameProgress::GetPrefixedBoolB(const std::string& name) { return GetBool(Keys::kBoolBPrefix + name, false); }
 void GameProgress::SetPrefixedBoolB(const std::string& name, bool value) { SetBool(Keys::kBoolBPrefix + name, value); }
 
-void GameProgress::InitPrefixedInt2(const std::string& name)
+void GameProgress::EnsurePrefixedInt(const std::string& name)
 {
     if (GetPrefixedInt2(name) == 0)
         SetPrefixedInt(name, 2);

@@ -214,10 +214,11 @@ TEST_F(ProgressStartup, TheMeterReadsTablesNotYetFilledOnceTheyAreAndOnlyThen)
 
 namespace
 {
-std::vector<Cobblecart::CurrencyAChangedEvent> s_CurrencyA;
-void HeardCurrencyA(System::Object*, const Cobblecart::CurrencyAChangedEvent& event)
+// The balance each currency notification found.
+std::vector<std::int32_t> s_CurrencyA;
+void HeardCurrencyA(System::Object*)
 {
-    s_CurrencyA.push_back(event);
+    s_CurrencyA.push_back(Cobblecart::GameProgress::GetCurrencyA());
 }
 std::vector<bool> s_Relayed;
 void HeardRelay(bool value)
@@ -239,7 +240,7 @@ TEST_F(ProgressStartup, TheCurrencyAccessorsRefuseToSpendMoreThanTheBalance)
         EXPECT_TRUE(GameProgress::AddClampedToCounter(0));
         EXPECT_EQ(5, GameProgress::GetCurrencyB());
 
-        Cobblecart::TypedEvent<Cobblecart::CurrencyAChangedEvent>::AddListener(nullptr, &HeardCurrencyA);
+        GameProgress::add_CurrencyAChanged(nullptr, &HeardCurrencyA);
         s_CurrencyA.clear();
         GameProgress::SetCurrencyA(4);
         EXPECT_FALSE(GameProgress::SpendCurrencyA(5));
@@ -248,10 +249,15 @@ TEST_F(ProgressStartup, TheCurrencyAccessorsRefuseToSpendMoreThanTheBalance)
         EXPECT_TRUE(GameProgress::SpendCurrencyA(3));
         EXPECT_EQ(1, GameProgress::GetCurrencyA());
         GameProgress::AddToCounterAndNotify(0);
-        Cobblecart::TypedEvent<Cobblecart::CurrencyAChangedEvent>::RemoveListener(nullptr, &HeardCurrencyA);
+        GameProgress::remove_CurrencyAChanged(nullptr, &HeardCurrencyA);
         ASSERT_EQ(3u, s_CurrencyA.size());
-        EXPECT_EQ(1, s_CurrencyA[1].balance);
-        EXPECT_EQ(1, s_CurrencyA[2].balance);
+        EXPECT_EQ(4, s_CurrencyA[0]);
+        EXPECT_EQ(1, s_CurrencyA[1]);
+        EXPECT_EQ(1, s_CurrencyA[2]);
+        // Once removed, the handler hears no more changes.
+        GameProgress::SetCurrencyA(2);
+        EXPECT_EQ(3u, s_CurrencyA.size());
+        GameProgress::SetCurrencyA(1);
         // Exactly the balance is spent; one more is refused.
         EXPECT_TRUE(GameProgress::SpendCurrencyA(1));
         EXPECT_EQ(0, GameProgress::GetCurrencyA());
@@ -376,6 +382,20 @@ TEST_F(ProgressStartup, TheFlagsListsAndDefaultsReadAsStated)
         EXPECT_FALSE(GameProgress::GetFlagB());
         EXPECT_TRUE(GameProgress::GetFlagC());
         EXPECT_TRUE(GameProgress::GetPrefixedBool(Manifest::Progress::kFlagBUnlockName));
+        // The ensured int starts a missing value at 2 and leaves a set one alone.
+        GameProgress::EnsurePrefixedInt("accessors.ensured");
+        EXPECT_EQ(2, GameProgress::GetPrefixedInt2("accessors.ensured"));
+        GameProgress::SetPrefixedInt("accessors.ensured", 5);
+        GameProgress::EnsurePrefixedInt("accessors.ensured");
+        EXPECT_EQ(5, GameProgress::GetPrefixedInt2("accessors.ensured"));
+        // Counter H adds any amount, a negative one too, without clamping.
+        const std::int32_t counterH = GameProgress::GetCounterH();
+        GameProgress::AddToCounterH(7);
+        EXPECT_EQ(counterH + 7, GameProgress::GetCounterH());
+        GameProgress::AddToCounterH(-9);
+        EXPECT_EQ(counterH - 2, GameProgress::GetCounterH());
+        GameProgress::AddToCounterH(2);
+        EXPECT_EQ(counterH, GameProgress::GetCounterH());
         // The pair key goes with its delete.
         GameProgress::SetPairFlag("x", "y", true);
         EXPECT_TRUE(GameProgress::GetPairFlag("x", "y"));

@@ -208,7 +208,7 @@ void LevelCompleteScreen::SetUnlocks(LevelManager* level, const std::string& lev
         if (const std::string place = Utf8(flow->GetPlaceValue()); !place.empty())
         {
             GameProgress::SetPrefixedBool(place, true);
-            GameProgress::InitPrefixedInt2(FollowUp::kPlaceCounter);
+            GameProgress::EnsurePrefixedInt(FollowUp::kPlaceCounter);
             hasPlacePanel = true;
         }
         if (flow->get_Mode() == kSourceSequence && flow->get_HasNextLevel())

@@ -35,7 +35,7 @@ void GameProgress::AddToCounterAndNotify(std::int32_t amount)
 {
     const std::int32_t balance = GetCurrencyA() + amount;
     SetInt(PrefixedKey(Texts::kCurrencyAKeyName), balance);
-    TypedEvent<CurrencyAChangedEvent>::Send(CurrencyAChangedEvent {amount, balance});
+    RaiseCurrencyAChanged();
 }
 
 std::int32_t GameProgress::GetItemCount(const std::string& itemName)

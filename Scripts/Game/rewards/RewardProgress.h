@@ -15,13 +15,6 @@ class Object;
 
 namespace Cobblecart
 {
-// Sent when currency A changed by an amount added with notification.
-struct CurrencyAChangedEvent
-{
-    std::int32_t amount;
-    std::int32_t balance;
-};
-
 class BasePart;
 
 // A variant was unlocked.

@@ -213,7 +213,7 @@ TEST_F(GameScreensStartup, AToggleOpensAndClosesWithBothClipsAndSendsItsFirstTog
     ASSERT_NE(nullptr, LoadLevel());
     GameObject* prefab = FindRoot(Screens::kTogglePrefab);
     ASSERT_NE(nullptr, prefab);
-    Cobblecart::TypedEvent<Cobblecart::GameCommand>::AddListener(nullptr, &OnCommand);
+    Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnCommand);
     s_FirstToggles = 0;
     Cobblecart::AnimatedToggle* toggle = nullptr;
     ZizavEngine::GameObject* sign = nullptr;
@@ -274,7 +274,7 @@ TEST_F(GameScreensStartup, AToggleOpensAndClosesWithBothClipsAndSendsItsFirstTog
     EXPECT_FALSE(sign->get_activeSelf());
     ASSERT_TRUE(s_Harness->Frames(40));
     EXPECT_TRUE(sign->get_activeSelf());
-    Cobblecart::TypedEvent<Cobblecart::GameCommand>::RemoveListener(nullptr, &OnCommand);
+    Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnCommand);
 }
 
 TEST_F(GameScreensStartup, ACompletedAchievementIsStoredInItsProtectedFileAndAnnouncedOnce)

@@ -141,9 +141,9 @@ inline void OnOwnCollected()
     ++s_OwnCollects;
 }
 inline int s_FirstToggles = 0;
-inline void OnCommand(System::Object*, const Cobblecart::GameCommand& command)
+inline void OnCommand(System::Object*, const Cobblecart::GameCommandEvent& command)
 {
-    s_FirstToggles += command.code == Cobblecart::kFirstToggleCommand ? 1 : 0;
+    s_FirstToggles += command.command == Cobblecart::kFirstToggleCommand ? 1 : 0;
 }
 inline std::vector<std::pair<std::string, int>> s_AdStates;
 inline void OnAdState(System::Object*, const Cobblecart::AdStateChangedEvent& event)

@@ -90,7 +90,7 @@ void AnimatedToggle::Toggle()
     if (!usedBefore && IsAlive(level) && s_FlaggedLevel != level)
     {
         s_FlaggedLevel = level;
-        TypedEvent<GameCommand>::Send(GameCommand {kFirstToggleCommand});
+        TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kFirstToggleCommand});
         pendingReplay = true;
     }
 }

@@ -295,9 +295,9 @@ void HeardScreenCodeFlag(System::Object*, const Cobblecart::CodeFlagEvent& event
 {
     s_ScreenCodeFlags.push_back(event);
 }
-void HeardScreenCommand(System::Object*, const Cobblecart::GameCommand& command)
+void HeardScreenCommand(System::Object*, const Cobblecart::GameCommandEvent& command)
 {
-    s_ScreenUnlockCommands += command.code == Cobblecart::kCommandUnlockPanel ? 1 : 0;
+    s_ScreenUnlockCommands += command.command == Cobblecart::kCommandUnlockPanel ? 1 : 0;
 }
 
 Cobblecart::EpisodeSelectionScreen* ShowLevelSelect(plat::testing::LifecycleHarness& harness, Cobblecart::LevelFlowManager* flow)
@@ -509,13 +509,13 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectSendsItsEntryNoticesAndPlaysTheEpis
         if (Cobblecart::GameProgress::GetItemsHeldTotal() < 1)
             Cobblecart::GameProgress::AddItems(item, 1);
         Cobblecart::TypedEvent<Cobblecart::CodeFlagEvent>::AddListener(nullptr, &HeardScreenCodeFlag);
-        Cobblecart::TypedEvent<Cobblecart::GameCommand>::AddListener(nullptr, &HeardScreenCommand);
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &HeardScreenCommand);
     }));
     Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
     ASSERT_NE(nullptr, screen);
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::TypedEvent<Cobblecart::CodeFlagEvent>::RemoveListener(nullptr, &HeardScreenCodeFlag);
-        Cobblecart::TypedEvent<Cobblecart::GameCommand>::RemoveListener(nullptr, &HeardScreenCommand);
+        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &HeardScreenCommand);
     }));
     EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Menus::kPanelOnEntryKey, false));
     ASSERT_FALSE(Cobblecart::GameConfig::get_Flag11());
@@ -773,7 +773,7 @@ TEST_F(GameLevelSelectStartup, ACommandEndsTheLevelSelectsDragAndItsPanelCallAnd
     const float width = PointerTesting::kScreenWidth;
     const float height = PointerTesting::kScreenHeight;
     ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.7f, height * 0.15f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.5f, height * 0.15f, 0.0f}, 4));
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {77}); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {77}); }));
     ASSERT_TRUE(MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.15f, 0.0f}, 4) && Release());
     EXPECT_EQ(0, screen->get_CurrentPage());
     ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
@@ -786,10 +786,10 @@ TEST_F(GameLevelSelectStartup, ACommandEndsTheLevelSelectsDragAndItsPanelCallAnd
         return s_Harness->Step([&] { plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New(method))->Invoke(); });
     };
     s_ScreenUnlockCommands = 0;
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::AddListener(nullptr, &HeardScreenCommand); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &HeardScreenCommand); }));
     ASSERT_FALSE(Cobblecart::GameConfig::get_Flag8());
     ASSERT_TRUE(call("OnPanelPressed"));
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommand>::RemoveListener(nullptr, &HeardScreenCommand); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &HeardScreenCommand); }));
     EXPECT_EQ(1, s_ScreenUnlockCommands);
 
     const bool analytics = Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled;

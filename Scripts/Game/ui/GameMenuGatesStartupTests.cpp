@@ -224,9 +224,9 @@ public:
 };
 
 int s_UnlockCommands = 0;
-void OnCommand(System::Object*, const Cobblecart::GameCommand& command)
+void OnCommand(System::Object*, const Cobblecart::GameCommandEvent& command)
 {
-    s_UnlockCommands += command.code == Cobblecart::kCommandUnlockPanel ? 1 : 0;
+    s_UnlockCommands += command.command == Cobblecart::kCommandUnlockPanel ? 1 : 0;
 }
 
 class GameMenuGatesStartup : public ::testing::Test
@@ -434,7 +434,7 @@ TEST_F(GameMenuGatesStartup, TheGateLeavesOnlyAvailableLevelsButtonsOpeningTheir
     // The unlock request: with the panel switched off in the configuration the screen flow gets
     // command 31; with it on, the panel opens.
     s_UnlockCommands = 0;
-    Cobblecart::TypedEvent<Cobblecart::GameCommand>::AddListener(nullptr, &OnCommand);
+    Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &OnCommand);
     ZizavEngine::GameObject* panel = nullptr;
     const bool flag8 = Cobblecart::GameConfig::get_Flag8();
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -453,7 +453,7 @@ TEST_F(GameMenuGatesStartup, TheGateLeavesOnlyAvailableLevelsButtonsOpeningTheir
     }));
     EXPECT_EQ(1, s_UnlockCommands);
     EXPECT_TRUE(panel->get_activeSelf());
-    Cobblecart::TypedEvent<Cobblecart::GameCommand>::RemoveListener(nullptr, &OnCommand);
+    Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &OnCommand);
     Cobblecart::LevelButtonGate::set_UnlockPanel(nullptr);
 
     // The open level's button, activated, opens its level.
@@ -1419,7 +1419,7 @@ struct GameMenuGatesStartupPhases : GameMenuGatesStartup
         {
             ASSERT_TRUE(s_Harness->Step([&] {
                 Cobblecart::TypedEvent<bool>::Send(true);
-                Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Manifest::AnimatedCharacters::kHintCommandCode});
+                Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Manifest::AnimatedCharacters::kHintCommandCode});
             }));
             ASSERT_TRUE(s_Harness->Frames(2));
             EXPECT_FALSE(creature->IsShowing());
@@ -1474,7 +1474,7 @@ struct GameMenuGatesStartupPhases : GameMenuGatesStartup
         ASSERT_TRUE(s_Harness->Frames(1));
         ASSERT_TRUE(s_Harness->Step([&] {
             Cobblecart::TypedEvent<bool>::Send(true);
-            Cobblecart::TypedEvent<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Manifest::AnimatedCharacters::kHintCommandCode});
+            Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Manifest::AnimatedCharacters::kHintCommandCode});
         }));
         ASSERT_TRUE(s_Harness->Frames(2));
         EXPECT_FALSE(creature->IsShowing());

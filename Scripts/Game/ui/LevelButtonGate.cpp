@@ -59,7 +59,7 @@ void LevelButtonGate::ShowUnlockPanel()
 {
     if (!GameConfig::get_Flag8())
     {
-        TypedEvent<GameCommand>::Send(GameCommand {kCommandUnlockPanel});
+        TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandUnlockPanel});
         return;
     }
     if (IsAlive(s_UnlockPanel))

@@ -553,7 +553,7 @@ void EpisodeSelectionScreen::LayoutPages(std::int32_t page)
 void EpisodeSelectionScreen::OnEnable()
 {
     ScreenInput::add_OnInput(ScreenInput::InputEventHandler::Bind<&EpisodeSelectionScreen::OnScreenInput>(this));
-    TypedEvent<GameCommand>::AddListener(this, &EpisodeSelectionScreen::OnCommand);
+    TypedEvent<GameCommandEvent>::AddListener(this, &EpisodeSelectionScreen::OnCommand);
     InputBlocker::add_OnBlockChanged(this, &EpisodeSelectionScreen::OnKeyPressed);
     // Scrolling comes with the keyboard of a desktop.
     if (!GamePlatform::get_IsDevice())
@@ -563,16 +563,16 @@ void EpisodeSelectionScreen::OnEnable()
 void EpisodeSelectionScreen::OnDisable()
 {
     ScreenInput::remove_OnInput(ScreenInput::InputEventHandler::Bind<&EpisodeSelectionScreen::OnScreenInput>(this));
-    TypedEvent<GameCommand>::RemoveListener(this, &EpisodeSelectionScreen::OnCommand);
+    TypedEvent<GameCommandEvent>::RemoveListener(this, &EpisodeSelectionScreen::OnCommand);
     InputBlocker::remove_OnBlockChanged(this, &EpisodeSelectionScreen::OnKeyPressed);
     if (!GamePlatform::get_IsDevice())
         InputBlocker::remove_OnCodeD(this, &EpisodeSelectionScreen::OnScrollCode);
 }
 
-void EpisodeSelectionScreen::OnCommand(System::Object* target, const GameCommand& command)
+void EpisodeSelectionScreen::OnCommand(System::Object* target, const GameCommandEvent& command)
 {
     if (auto* screen = plat::do2rur::As<EpisodeSelectionScreen>(target); IsAlive(screen))
-        screen->CancelDrag(command.code);
+        screen->CancelDrag(command.command);
 }
 
 void EpisodeSelectionScreen::CancelDrag(std::int32_t argument)
@@ -1166,7 +1166,7 @@ void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name,
 plat::do2rur::Iterator LevelButton::RevealUnlock()
 {
     co_yield nullptr;
-    GameProgress::InitPrefixedInt2(std::string(Menus::RevealKeyPrefix) + Utf8(levelName));
+    GameProgress::EnsurePrefixedInt(std::string(Menus::RevealKeyPrefix) + Utf8(levelName));
     if (ZizavEngine::GameObject* lock = SelectChild(get_gameObject(), Menus::LockRootChildName))
         if (LockVisual* visual = GetComponentOf<LockVisual>(lock))
             visual->RunReveal();

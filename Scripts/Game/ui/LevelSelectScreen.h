@@ -302,7 +302,7 @@ private:
     System::String* PageKey();
     static void OnKeyPressed(System::Object* target, const KeyPressedEvent& event);
     static void OnScrollCode(System::Object* target, const CodeDEvent& event);
-    static void OnCommand(System::Object* target, const GameCommand& command);
+    static void OnCommand(System::Object* target, const GameCommandEvent& command);
     // The world size of one button: the distance between screen x 0 and x GetButtonSize.
     float ButtonWorldSize();
     // The frame's x scale that fits an offer of collider width w to buttons of world size s.

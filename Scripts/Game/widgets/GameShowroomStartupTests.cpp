@@ -91,7 +91,7 @@ protected:
         }
     }
 
-    static void HearCommand(System::Object*, const Cobblecart::GameCommand& command) { s_Commands.push_back(command.code); }
+    static void HearCommand(System::Object*, const Cobblecart::GameCommandEvent& command) { s_Commands.push_back(command.command); }
 
     static inline std::vector<int> s_Commands;
     static std::filesystem::path* s_Bundle;
@@ -126,13 +126,13 @@ TEST_F(GameShowroomStartup, APendingNoticeFlagSetTrueAsksForTheUnlockPanelOnceAn
                 Cobblecart::GameProgress::SetBool(Showroom::kPendingFlag, c.stored == 1);
             auto* listener = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("CommandListener"));
             s_Commands.clear();
-            Cobblecart::TypedEvent<Cobblecart::GameCommand>::AddListener(listener, &HearCommand);
+            Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(listener, &HearCommand);
             Strip::ConsumePendingFlag();
             keyAfter = Cobblecart::GameProgress::HasKey(Showroom::kPendingFlag);
             second = s_Commands;
             // Only once: the key is gone.
             Strip::ConsumePendingFlag();
-            Cobblecart::TypedEvent<Cobblecart::GameCommand>::RemoveListener(listener, &HearCommand);
+            Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(listener, &HearCommand);
             ZizavEngine::Object::Destroy(listener);
         }));
         EXPECT_EQ(c.heard, second) << c.what;
