@@ -19,6 +19,7 @@
 #include "Content/Manifest/Boot.h"
 #include "Content/Manifest/Breakables.h"
 #include "Content/Manifest/Bundles.h"
+#include "Content/Manifest/BusySpinner.h"
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/CarrierCreature.h"
 #include "Content/Manifest/Carousel.h"

@@ -23,5 +23,7 @@ inline constexpr float kBirdAt[3] = {0.0f, 0.2f, 0.0f};
 inline constexpr float kBirdSize = 0.48f;
 inline constexpr float kBirdFlight[3] = {0.9f, 2.4f, 0.0f};
 inline constexpr float kBirdFlightSeconds = 1.2f;
+// The sequence's rider: the same bird, on a second holder at the same place whose rider is timed.
+inline constexpr const char* kTimedRiderMount = "TimedRiderMount";
 }
 } // namespace Manifest

@@ -102,6 +102,8 @@
 #include "Scripts/Game/ui/StartupHooks.h"
 #include "Tools/DataGen/LevelSceneryContent.h"
 #include "Tools/DataGen/CounterContent.h"
+#include "Tools/DataGen/BusySpinnerContent.h"
+#include "Tools/DataGen/WebViewBridgeContent.h"
 #include "Tools/DataGen/ReachPlacementsB.h"
 #include "Tools/DataGen/ReachPlacementsD.h"
 #include "Tools/DataGen/ReachPlacementsE.h"
@@ -889,6 +891,9 @@ void MenuMakeBoot(MenuBuilder& b)
     DailyMenuAuthoring burstAuthoring = MenuDailyAuthoring(b);
     AddShopPurchaseBursts(burstAuthoring, shopPanel);
     MakeCrashReporterBootContent(shop);
+    // The bridge the web view plugin answers and the busy indicator, both outliving the boot.
+    AddWebViewBridge(burstAuthoring, flow);
+    AddBusySpinner(burstAuthoring);
     // A loaded scene's scripts wake last made first: the build configuration, made last, wakes
     // before anything in the first scene asks it (the bootstrap's store manager does).
     b.Attach<Cobblecart::GameConfig>(b.Make(Manifest::Config::kObject, Vector3f(0, 0, 0), nullptr));

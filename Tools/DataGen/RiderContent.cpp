@@ -101,4 +101,10 @@ void AddRiderMount(GameObject& corePrefab, GameLevelContent& content)
     auto& rider = AttachContentScript<Cobblecart::FlyOffRider>(mount, MakeContentScript(*Cobblecart::FlyOffRider::StaticClass(), content), content);
     rider.riderPrefabs = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::GameObject*>>();
     rider.riderPrefabs->Add(static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(bird)));
+    // The timed twin belongs to the sequence; elsewhere it stays an empty holder.
+    GameObject& timedMount = MakeContentObject(Riders::kTimedRiderMount, &corePrefab, Vector3f(at[0], at[1], at[2]), content);
+    timedMount.SetLayer(Manifest::Level::kPartLayer);
+    auto& timed = AttachContentScript<Cobblecart::FlyOffRiderTimed>(timedMount, MakeContentScript(*Cobblecart::FlyOffRiderTimed::StaticClass(), content), content);
+    timed.riderPrefabs = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::GameObject*>>();
+    timed.riderPrefabs->Add(static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(bird)));
 }

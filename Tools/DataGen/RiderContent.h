@@ -8,5 +8,6 @@ struct GameLevelContent;
 // whose legacy clip lifts it away, made once for the data set.
 void MakeRiderBirdContent(Material& spriteLook, GameLevelContent& content);
 
-// The core's rider holder on the part prefab, carrying the bird's prefab once it is made.
+// The core's two rider holders on the part prefab (the episode's and the sequence's timed one),
+// each carrying the bird's prefab once it is made.
 void AddRiderMount(GameObject& corePrefab, GameLevelContent& content);
