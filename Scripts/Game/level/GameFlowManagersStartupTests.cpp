@@ -3,7 +3,9 @@
 // persistent singleton is there, and the achievement plug-in's answer finds its object; all of
 // them stay across scene loads. Runs in a process of its own.
 #include "Scripts/Game/testing/GameShopTesting.h"
+#include "Content/Manifest/Boot.h"
 #include "Runtime/Scripting/NativeMessageQueue.h"
+#include "Scripts/Game/common/NativeMessageBridge.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/leagues/GameCenterManager.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +30,12 @@ template<int N>
 void Completed(bool success)
 {
     s_Completions.emplace_back(N, success);
+}
+
+std::vector<std::string> s_NativeTexts;
+void OnNativeText(const char* text)
+{
+    s_NativeTexts.emplace_back(text != nullptr ? text : "(null)");
 }
 
 // The shop suites' booted player, which starts at the boot scene.
@@ -92,6 +101,32 @@ TEST_F(GameFlowManagersStartup, TheBootFlowCarriesTheContextFlagsTheSocialLoginA
     EXPECT_EQ(std::make_pair(1, true), s_Completions[0]);
     EXPECT_EQ(std::make_pair(2, false), s_Completions[1]);
     EXPECT_EQ(0, Cobblecart::GameCenterManager::get_PendingCount());
+}
+
+TEST_F(GameFlowManagersStartup, TheBootstrapMakesOneNativeMessageBridgeWhoseMessagesReachTheGamesHandlers)
+{
+    using Cobblecart::NativeMessageBridge;
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
+    NativeMessageBridge* bridge = Cobblecart::GenericSingleton<NativeMessageBridge>::GetStoredInstance();
+    ASSERT_NE(nullptr, bridge);
+    EXPECT_EQ(Manifest::Boot::kNativeBridgeObject, Text(bridge->get_gameObject()->get_name()));
+    // The boot scene again: its bootstrap makes no second bridge, and the first one stays.
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kBootScene));
+    ASSERT_EQ(1u, AllOf<NativeMessageBridge>().size());
+    EXPECT_EQ(bridge, AllOf<NativeMessageBridge>()[0]);
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
+    EXPECT_EQ(bridge, Cobblecart::GenericSingleton<NativeMessageBridge>::GetStoredInstance());
+
+    // A message the native side sends by the object's name reaches the game's handler.
+    s_NativeTexts.clear();
+    Cobblecart::NativeMessageHandler* handler = Cobblecart::NativeTextTarget::Wrap(&OnNativeText);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        NativeMessageBridge::add_OnMessage(handler);
+        QueueNativeSendMessage(Manifest::Boot::kNativeBridgeObject, "OnNativeMessage", "hello from the shell");
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] { NativeMessageBridge::remove_OnMessage(handler); }));
+    EXPECT_EQ(std::vector<std::string> {"hello from the shell"}, s_NativeTexts);
 }
 }
 }
