@@ -20,6 +20,8 @@ inline constexpr const char* kStartScreenLogs[4] = {"Start screen: regional buil
 inline constexpr const char* kStartScreenKey = "DAILY_LOADING_3";
 inline constexpr const char* kLoaderObject = "BootLoader";
 inline constexpr const char* kLoaderEmblem = "BootEmblem";
+// The persistent object the native side addresses its text messages to.
+inline constexpr const char* kNativeBridgeObject = "NativeMessageBridge";
 inline constexpr const char* kOsMarker = "OS";
 inline constexpr const char* kOsMissingPart = "0";
 inline constexpr const char* kPromptStateKey = "cobblecart.update.prompt";

@@ -19,6 +19,7 @@
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Tools/DataGen/BonusLabelContent.h"
+#include "Tools/DataGen/FlowManagersContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <string>
@@ -153,6 +154,7 @@ GameObject& MakeShopBootContent(ShopAuthoring& a, GameObject& storeManagerPrefab
     (*bootstrap.prefabs)[1] = ShopWrap(promoHost);
     (*bootstrap.prefabs)[2] = ShopWrap(storeManagerPrefab);
     bootstrap.platformPrefabs = plat::do2rur::NewArray<Cobblecart::PlatformPrefab*>(0);
+    AddNativeMessageBridgePrefab(a, bootstrap);
     return shop;
 }
 
