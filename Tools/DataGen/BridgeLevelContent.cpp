@@ -16,6 +16,7 @@
 #include "Scripts/Game/scene/PlankBridge.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/results/RatePrompt.h"
+#include "Scripts/Game/zones/ProximityFreeze.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/LevelArt.h"
@@ -185,6 +186,8 @@ void MakeBridgeLevelPrefabs(Cobblecart::LevelLoader& loader, Material& spriteLoo
     hinge->SetLimits(swing);
     hinge->SetUseLimits(true);
     content.objects.push_back(hinge);
+    // The plank turns on its hinge alone: what the solver leaves in its frozen turns is undone.
+    AttachContentScript<Cobblecart::RotationLock>(plank, MakeContentScript(*Cobblecart::RotationLock::StaticClass(), content), content);
     AttachContentPicture(plank, Bridge::kPlankPrefab, PlankPicture(), kBridgePixelsPerUnit, spriteLook, content);
     plank.SetActive(false);
 

@@ -2,7 +2,7 @@
 // bridge laid by the level leads over it to the far bank, and the machine of its stored solution
 // drives across on the planks to the flag; a plank that breaks away in a run hangs in its place
 // again when the level returns to building. Reaching the far bank completes the crossing's
-// achievement. Runs in a process of its own.
+// achievement; a plank turned off the bridge's plane is turned back. Runs in a process of its own.
 #include "Content/Manifest/PlankBridge.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
@@ -27,6 +27,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/results/RatePrompt.h"
+#include "Scripts/Game/zones/ProximityFreeze.h"
 
 #include <gtest/gtest.h>
 
@@ -226,5 +227,34 @@ TEST_F(GameFootbridgeStartup, APlankBrokenAwayInARunHangsInItsPlaceAgainBackInBu
         EXPECT_FALSE(BodyOf(plank)->get_isKinematic());
     }));
 }
+}
+
+// Each plank turns on its hinge alone: turned off the bridge's plane, it is turned back at the
+// next frame, its turn about the hinge kept.
+TEST_F(GameFootbridgeStartup, APlankTurnedOffTheBridgesPlaneIsTurnedBackAtTheNextFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadFootbridge());
+    for (int i = 0; i < bridge->get_PlankCount(); ++i)
+    {
+        auto* lock = Cobblecart::GetComponentOf<Cobblecart::RotationLock>(bridge->GetPlank(i)->get_gameObject());
+        ASSERT_NE(nullptr, lock) << i;
+        EXPECT_EQ(BodyOf(bridge->GetPlank(i)), lock->lockedBody) << i;
+    }
+    ZizavEngine::Transform* plank = bridge->GetPlank(1);
+    auto* lock = Cobblecart::GetComponentOf<Cobblecart::RotationLock>(plank->get_gameObject());
+    ZizavEngine::Quaternion turned {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const ZizavEngine::Quaternion laid = plank->get_localRotation();
+        // A small turn about x and y on top of the laid one.
+        turned = ZizavEngine::Quaternion {laid.x + 0.08f, laid.y - 0.05f, laid.z, laid.w};
+        plank->set_localRotation(turned);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const ZizavEngine::Quaternion held = plank->get_localRotation();
+        EXPECT_NEAR(lock->startRotation.x, held.x, 1e-4f);
+        EXPECT_NEAR(lock->startRotation.y, held.y, 1e-4f);
+        EXPECT_GT(std::fabs(held.x - turned.x), 0.05f);
+    }));
 }
 }
