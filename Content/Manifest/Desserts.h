@@ -22,5 +22,17 @@ inline constexpr const char* kCounterLabelNames[2] = {"CounterShadow", "CounterT
 inline constexpr const char* kCounterEffectNames[2] = {"CounterPulse", "CounterSparks"};
 // Whether the player turned the counter display on.
 inline constexpr const char* kCounterVisibleKey = "levelCounterVisible";
+// The display under the level camera's upper right corner, its labels' size and colours, the
+// shadow's offset, and its pulse clip (up to kCounterPulseScale and back).
+inline constexpr const char* kCounterObject = "LevelCounterDisplay";
+inline constexpr float kCounterAt[2] = {8.4f, 4.9f};
+inline constexpr float kCounterCharacterSize = 0.14f;
+inline constexpr float kCounterPlateSize = 1.4f;
+inline constexpr float kCounterShadowOffset = 0.05f;
+inline constexpr unsigned char kCounterTextColour[4] = {255, 236, 246, 255};
+inline constexpr unsigned char kCounterShadowColour[4] = {70, 20, 45, 200};
+inline constexpr const char* kCounterPulseClip = "CounterPulse";
+inline constexpr float kCounterPulseLength = 0.3f;
+inline constexpr float kCounterPulseScale = 1.3f;
 } // namespace Desserts
 } // namespace Manifest

@@ -56,6 +56,8 @@ inline constexpr Effect kEffects[] = {
     // The gold flakes over a shop card whose purchase was delivered.
     {"PurchaseBurst", 0.6f, 36, 0.0f, 0.5f, 0.9f, 2.5f, 5.0f, 0.14f, 0.6f, {1.0f, 0.88f, 0.35f, 1.0f}, 0.0f, false},
     // The pale blue glass of a part collectible's bubble as it is taken.
+    // The sugar sparks about the level's counter display as its count changes.
+    {"CounterSparks", 0.4f, 14, 0.0f, 0.3f, 0.6f, 1.0f, 2.0f, 0.07f, 0.2f, {1.0f, 0.8f, 0.9f, 1.0f}, 0.0f, false},
     {"PartBubbleBurst", 0.5f, 26, 0.0f, 0.4f, 0.8f, 1.5f, 3.5f, 0.1f, 0.4f, {0.7f, 0.88f, 1.0f, 0.9f}, 0.0f, false},
 };
 // Every effect's seed is fixed, so that runs of the game are repeatable.

@@ -33,5 +33,9 @@ inline constexpr float kSpan = float(kPlankCount) * (kPlankLength + kPlankGap) +
 inline constexpr float kBridgeTilt = -10.0f;
 inline constexpr float kFarBankStep = 0.2f;
 inline constexpr float kGoalX = 22.0f;
+// The far bank's trigger over its top (units above it), and the achievement of reaching it.
+inline constexpr const char* kCrossingTrigger = "CrossingTrigger";
+inline constexpr float kCrossingHeight = 3.0f;
+inline constexpr const char* kCrossingAchievement = "cobblecart.brook_crossed";
 }
 } // namespace Manifest

@@ -15,7 +15,10 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/scene/PlankBridge.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/results/RatePrompt.h"
+#include "Scripts/Game/zones/ProximityFreeze.h"
 #include "Tools/DataGen/EpisodeLevels.h"
+#include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -145,6 +148,19 @@ void MakeBridgeLevelPrefabs(Cobblecart::LevelLoader& loader, Material& spriteLoo
         AddBridgePicture(bank, "FarBankEarth", earth, 48.0f, Vector3f(0.0f, 0.5f - A::kGroundPictureDepth * 0.5f / high, (A::kGroundDepth - Meadow::kGroundCenter[2]) / deep),
             Vector3f(1.0f / pictureWide, 1.0f / high, 1.0f / deep), spriteLook, content);
     }
+    {
+        // Over the bank's whole top, as high as the machine stands: the first part that gets
+        // there completes the crossing's achievement. Off the ground layer, which the level's
+        // ground queries look at.
+        const float high = Meadow::kGroundSize[1];
+        GameObject& crossing = MakeContentObject(Bridge::kCrossingTrigger, &bank, Vector3f(0.0f, 0.5f + Bridge::kCrossingHeight * 0.5f / high, 0.0f), content);
+        BoxCollider* zone = static_cast<BoxCollider*>(AddComponent(crossing, TypeOf<BoxCollider>()));
+        zone->SetSize(Vector3f(1.0f, Bridge::kCrossingHeight / high, 1.0f));
+        zone->SetIsTrigger(true);
+        content.objects.push_back(zone);
+        auto& trigger = AttachContentScript<Cobblecart::AchievementTrigger>(crossing, MakeContentScript(*Cobblecart::AchievementTrigger::StaticClass(), content), content);
+        trigger.achievementId = System::String::New(Bridge::kCrossingAchievement);
+    }
     bank.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kFarBank] = ContentWrap(bank);
 
@@ -170,6 +186,8 @@ void MakeBridgeLevelPrefabs(Cobblecart::LevelLoader& loader, Material& spriteLoo
     hinge->SetLimits(swing);
     hinge->SetUseLimits(true);
     content.objects.push_back(hinge);
+    // The plank turns on its hinge alone: what the solver leaves in its frozen turns is undone.
+    AttachContentScript<Cobblecart::RotationLock>(plank, MakeContentScript(*Cobblecart::RotationLock::StaticClass(), content), content);
     AttachContentPicture(plank, Bridge::kPlankPrefab, PlankPicture(), kBridgePixelsPerUnit, spriteLook, content);
     plank.SetActive(false);
 

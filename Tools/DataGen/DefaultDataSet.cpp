@@ -128,6 +128,7 @@
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/LevelCounterContent.h"
 #include "Tools/DataGen/LevelTimerContent.h"
 #include "Tools/DataGen/ReachPlacementsD.h"
 #include "Tools/DataGen/PageBookContent.h"
@@ -1171,6 +1172,7 @@ void MakeGameLevelContent(DataSetWriting& d)
     MakeLevelTimerContent(gameLevel, fonts);
     MakeCakeRaceHudContent(gameLevel, fonts, makeMaterial);
     MakeTimeLimitContent(gameLevel, fonts, makeMaterial);
+    MakeLevelCounterContent(gameLevel, fonts, makeMaterial);
     MakeRaisableGroupContent(gameLevel, makeMaterial);
     MakeLevelPanelContent(gameLevel, fonts, makeMaterial);
     MakeObjectivesContent(gameLevel, fonts, makeMaterial);

@@ -880,7 +880,8 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     NuboScript& modeScript = MakeContentScript(*Cobblecart::LevelModeSettings::StaticClass(), content);
     Cobblecart::LevelModeSettings& modeSettings = AttachContentScript<Cobblecart::LevelModeSettings>(levelObject, modeScript, content);
     AttachContentScript<Cobblecart::LevelCameraRoute>(levelObject, MakeContentScript(*Cobblecart::LevelCameraRoute::StaticClass(), content), content);
-    AttachContentScript<Cobblecart::LevelCounter>(levelObject, MakeContentScript(*Cobblecart::LevelCounter::StaticClass(), content), content);
+    // The level shows its counter display where the player turned it on.
+    AttachContentScript<Cobblecart::LevelCounter>(levelObject, MakeContentScript(*Cobblecart::LevelCounter::StaticClass(), content), content).counterDisplayEnabled = true;
     NuboScript& finishScript = MakeContentScript(*Cobblecart::LevelFinish::StaticClass(), content);
     Cobblecart::LevelFinish& finish = AttachContentScript<Cobblecart::LevelFinish>(levelObject, finishScript, content);
     NuboScript& sceneLayoutScript = MakeContentScript(*Cobblecart::LevelSceneLayout::StaticClass(), content);

@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/collectibles/LevelItemTable.h"
+#include "Scripts/Game/creatures/StateEffects.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"
@@ -123,6 +124,9 @@ void AddRewardMarkers(DailyMenuAuthoring& a, Cobblecart::EpisodeSelectionScreen&
         // there, not out between the buttons.
         GameObject& picture = a.make("Picture", Vector3f(Menus::kRewardMarkerInset[0], Menus::kRewardMarkerInset[1], 0), &marker);
         AddMenuPicture(a, picture, (std::string("Menu") + Menus::kRewardMarkerNames[kind]).c_str(), MarkerPicture(kind), kMarkerPixelsPerUnit, 4);
+        // A marker hidden with its screen beats on from where it was when it shows again; the
+        // keeper stands before the animation, so it hears the hiding while the beat still runs.
+        AttachMenuScript<Cobblecart::AnimationTimeKeeper>(a, marker);
         Animation* animation = static_cast<Animation*>(AddComponent(marker, TypeOf<Animation>()));
         animation->SetPlayAutomatically(false);
         animation->AddClip(&clip, clip.GetName(), INT32_MIN, INT32_MAX, false);

@@ -2,10 +2,12 @@
 // the first level of the default data set: the data set's dessert shows its cupcake, the
 // machine collects it once with its sound and its two announcements; the data set's pickup
 // ties itself to an anchor and bursts into the catalogue's crumbs at a tap on it; the display
-// shows the level's counter and pulses at each dessert.
+// shows the level's counter and pulses at each dessert; the level's own display under its camera
+// shows once the player turned it on.
 #include "Scripts/Game/testing/MachineTesting.h"
 
 #include "Content/Manifest/Desserts.h"
+#include "Content/Manifest/Level.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
@@ -451,5 +453,59 @@ TEST_F(GameDessertStartup, TheCounterDisplayShowsTheLevelsCounterFromTheFirstFra
         ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::DessertCollectedEvent>::Send(Cobblecart::DessertCollectedEvent {nullptr}); }));
     }
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Names::kCounterVisibleKey); }));
+}
+
+// The level's own display waits hidden under the camera's corner until the player turns it on;
+// then a fresh load shows the count from its first frame, and a dessert the machine takes pulses
+// its plate and throws its sparks.
+TEST_F(GameDessertStartup, TheLevelsOwnCounterDisplayShowsOnceThePlayerTurnedItOnAndPulsesAtADessertTheMachineTakes)
+{
+    const auto display = [] {
+        ZizavEngine::GameObject* camera = ZizavEngine::GameObject::Find(System::String::New(Manifest::Level::kCamera));
+        ZizavEngine::Transform* holder = IsAlive(camera) ? camera->get_transform()->Find(System::String::New(Names::kCounterObject)) : nullptr;
+        return IsAlive(holder) ? GetComponentOf<Cobblecart::LevelCounterDisplay>(holder->get_gameObject()) : nullptr;
+    };
+    Cobblecart::LevelCounterDisplay* shown = display();
+    ASSERT_NE(nullptr, shown);
+    EXPECT_TRUE(Cobblecart::LevelCounter::Of(m_Level)->counterDisplayEnabled) << "the level offers its display";
+    EXPECT_FALSE(shown->get_gameObject()->get_activeSelf()) << "hidden until the player turns it on";
+
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(Names::kCounterVisibleKey, true, Cobblecart::kStorageLocal); }));
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}));
+    shown = display();
+    ASSERT_NE(nullptr, shown);
+    EXPECT_TRUE(shown->get_gameObject()->get_activeInHierarchy());
+    ZizavEngine::TextMesh* labels[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        ZizavEngine::Transform* label = shown->get_transform()->Find(System::String::New(Names::kCounterLabelNames[i]));
+        ASSERT_NE(nullptr, label) << Names::kCounterLabelNames[i];
+        labels[i] = GetComponentOf<ZizavEngine::TextMesh>(label->get_gameObject());
+        ASSERT_NE(nullptr, labels[i]);
+        EXPECT_EQ("0", labels[i]->get_text()->ToUtf8()) << "the count, from the first frame";
+    }
+    auto* pulse = GetComponentOf<ZizavEngine::Animation>(shown->get_transform()->Find(System::String::New(Names::kCounterEffectNames[0]))->get_gameObject());
+    auto* sparks = GetComponentOf<ZizavEngine::ParticleSystem>(shown->get_transform()->Find(System::String::New(Names::kCounterEffectNames[1]))->get_gameObject());
+    ASSERT_NE(nullptr, pulse);
+    ASSERT_NE(nullptr, sparks);
+    EXPECT_FALSE(pulse->get_isPlaying());
+    EXPECT_FALSE(sparks->get_isPlaying()) << "no sparks before a change";
+
+    Cobblecart::BasePart* part = m_Level->get_Contraption()->GetPart(0);
+    ASSERT_NE(nullptr, part);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::LevelCounter::Of(m_Level)->levelCounter = 4;
+        Copy(GetComponentOf<Cobblecart::LevelCollectibles>(m_Level->get_gameObject())->dessertPrefab, part->get_transform()->get_position());
+    }));
+    ASSERT_TRUE(Run());
+    for (int frame = 0; frame < 120 && s_DessertEvents == 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(1, s_DessertEvents);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (ZizavEngine::TextMesh* label : labels)
+        EXPECT_EQ("4", label->get_text()->ToUtf8());
+    EXPECT_TRUE(pulse->get_isPlaying());
+    EXPECT_TRUE(sparks->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Names::kCounterVisibleKey); }));
 }
 }

@@ -1,7 +1,8 @@
 // The footbridge level on the player and the default data set: the ground ends in a gap, a plank
 // bridge laid by the level leads over it to the far bank, and the machine of its stored solution
 // drives across on the planks to the flag; a plank that breaks away in a run hangs in its place
-// again when the level returns to building. Runs in a process of its own.
+// again when the level returns to building. Reaching the far bank completes the crossing's
+// achievement; a plank turned off the bridge's plane is turned back. Runs in a process of its own.
 #include "Content/Manifest/PlankBridge.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
@@ -24,6 +25,9 @@
 #include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/scene/PlankBridge.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/results/RatePrompt.h"
+#include "Scripts/Game/zones/ProximityFreeze.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +133,22 @@ TEST_F(GameFootbridgeStartup, TheMachineDrivesOverThePlanksOfTheBridgeAcrossTheG
     EXPECT_NEAR(start.x + Bridge::kSpan * c, end.x, 1e-3f);
     EXPECT_NEAR(start.y + Bridge::kSpan * s, end.y, 1e-3f);
 
+    // Over the far bank's top waits the crossing's achievement, not yet reported.
+    plat::do2rur::Array<ZizavEngine::Object*>* triggers = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::AchievementTrigger>());
+    ASSERT_NE(nullptr, triggers);
+    ASSERT_EQ(1, triggers->Length());
+    auto* crossing = plat::do2rur::As<Cobblecart::AchievementTrigger>((*triggers)[0]);
+    EXPECT_EQ(Bridge::kCrossingAchievement, crossing->achievementId->ToUtf8());
+    EXPECT_EQ(Bridge::kCrossingTrigger, crossing->get_gameObject()->get_name()->ToUtf8());
+    ZizavEngine::Collider* zone = Cobblecart::GetComponentOf<ZizavEngine::Collider>(crossing->get_gameObject());
+    ASSERT_NE(nullptr, zone);
+    EXPECT_TRUE(zone->get_isTrigger());
+    EXPECT_GT(crossing->get_transform()->get_position().x, Bridge::kBridgeStartX + Bridge::kSpan * 0.5f) << "beyond the gap";
+    auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    System::String* crossed = System::String::New(Bridge::kCrossingAchievement);
+    EXPECT_EQ(0.0, reporter->GetProgress(crossed));
+
     Solution solution;
     ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
     Cobblecart::ContraptionController* machine = level->get_Contraption();
@@ -155,6 +175,8 @@ TEST_F(GameFootbridgeStartup, TheMachineDrivesOverThePlanksOfTheBridgeAcrossTheG
     for (int i = 0; i < bridge->get_PlankCount(); ++i)
         EXPECT_NE(nullptr, HingeOf(bridge->GetPlank(i))) << i;
     EXPECT_NE(nullptr, HingeOf(bridge->endPoint));
+    // On the far bank the machine completed the crossing.
+    EXPECT_EQ(100.0, reporter->GetProgress(crossed));
 }
 
 TEST_F(GameFootbridgeStartup, APlankBrokenAwayInARunHangsInItsPlaceAgainBackInBuilding)
@@ -205,5 +227,34 @@ TEST_F(GameFootbridgeStartup, APlankBrokenAwayInARunHangsInItsPlaceAgainBackInBu
         EXPECT_FALSE(BodyOf(plank)->get_isKinematic());
     }));
 }
+}
+
+// Each plank turns on its hinge alone: turned off the bridge's plane, it is turned back at the
+// next frame, its turn about the hinge kept.
+TEST_F(GameFootbridgeStartup, APlankTurnedOffTheBridgesPlaneIsTurnedBackAtTheNextFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadFootbridge());
+    for (int i = 0; i < bridge->get_PlankCount(); ++i)
+    {
+        auto* lock = Cobblecart::GetComponentOf<Cobblecart::RotationLock>(bridge->GetPlank(i)->get_gameObject());
+        ASSERT_NE(nullptr, lock) << i;
+        EXPECT_EQ(BodyOf(bridge->GetPlank(i)), lock->lockedBody) << i;
+    }
+    ZizavEngine::Transform* plank = bridge->GetPlank(1);
+    auto* lock = Cobblecart::GetComponentOf<Cobblecart::RotationLock>(plank->get_gameObject());
+    ZizavEngine::Quaternion turned {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const ZizavEngine::Quaternion laid = plank->get_localRotation();
+        // A small turn about x and y on top of the laid one.
+        turned = ZizavEngine::Quaternion {laid.x + 0.08f, laid.y - 0.05f, laid.z, laid.w};
+        plank->set_localRotation(turned);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const ZizavEngine::Quaternion held = plank->get_localRotation();
+        EXPECT_NEAR(lock->startRotation.x, held.x, 1e-4f);
+        EXPECT_NEAR(lock->startRotation.y, held.y, 1e-4f);
+        EXPECT_GT(std::fabs(held.x - turned.x), 0.05f);
+    }));
 }
 }

@@ -44,6 +44,7 @@
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/creatures/StateEffects.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/common/ScreenInput.h"
@@ -1511,6 +1512,28 @@ TEST_F(GameLevelSelectStartup, ALevelWithAFlaggedItemShowsTheMarkerOfItsKindOnIt
         EXPECT_FLOAT_EQ(Menus::kRewardMarkerInset[1], inset.y);
     }
     EXPECT_EQ(4, shown);
+    // Hidden mid-beat and shown again, a marker beats on from where it was.
+    ZizavEngine::GameObject* beating = markerOf(screen->GetLevelButton(Menus::kLevelItemMarks[0].level));
+    ASSERT_NE(nullptr, beating);
+    auto* keeper = Cobblecart::GetComponentOf<Cobblecart::AnimationTimeKeeper>(beating);
+    ASSERT_NE(nullptr, keeper);
+    auto* beat = Cobblecart::GetComponentOf<ZizavEngine::Animation>(beating);
+    ZizavEngine::AnimationState* state = beat->get_Item(System::String::New(Menus::kRewardMarkerClip));
+    ASSERT_NE(nullptr, state);
+    ASSERT_TRUE(s_Harness->Step([&] { state->set_time(0.4f); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    float before = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        before = state->get_time();
+        beating->SetActive(false);
+    }));
+    EXPECT_GE(before, 0.4f);
+    EXPECT_FLOAT_EQ(before, keeper->get_SavedTime());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        beating->SetActive(true);
+        EXPECT_TRUE(beat->get_isPlaying());
+        EXPECT_FLOAT_EQ(before, state->get_time());
+    }));
     // The table answers nothing for a level without an item or an index outside it, and it is
     // the same table after the screen comes again.
     Cobblecart::LevelItemTable* table = Cobblecart::LevelItemTable::get_Instance();
