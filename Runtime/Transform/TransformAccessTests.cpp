@@ -132,7 +132,8 @@ TEST_F(TransformAccessTests, TheUnscaledWorldToLocalFrameKeepsOnlyTheSignsOfTheS
         const float sx = c.scale.x < 0 ? -1.0f : 1.0f;
         EXPECT_TRUE(CompareApproximately(Vector3f(sx, 0, 0), m.MultiplyPoint3(position + Vector3f(0, 1, 0)), 1e-5f));
         // Without a mirror the frame is the skinning one.
-        if (c.determinant > 0 && c.scale.x > 0 && c.scale.y > 0) {
+        if (c.determinant > 0 && c.scale.x > 0 && c.scale.y > 0)
+        {
             EXPECT_TRUE(CompareApproximately(t.GetSkinningWorldToLocalMatrix(), m, 1e-5f));
         }
     }
