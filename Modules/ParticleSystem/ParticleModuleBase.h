@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // What the modules have in common as property holders: only their virtual destruction.
@@ -31,4 +32,21 @@ void TransferIntAtLeastOne(int32_t& value, TransferFunction& transfer, const cha
     transfer.Transfer(value, name);
     if (value <= 0)
         value = 1;
+}
+
+// Transfers a curve and rebuilds the polynomial form its evaluation reads.
+template<class TransferFunction, class Curve>
+void TransferCurve(Curve& curve, TransferFunction& transfer, const char* name)
+{
+    transfer.Transfer(curve, name);
+    curve.BuildPolynomialForm();
+}
+
+// Transfers a by-speed module's speed range; an end below 0 becomes 0.
+template<class TransferFunction, class Range>
+void TransferSpeedRange(Range& range, TransferFunction& transfer)
+{
+    transfer.Transfer(range, "range");
+    range.x = std::max(range.x, 0.0f);
+    range.y = std::max(range.y, 0.0f);
 }

@@ -63,12 +63,9 @@ template<class TransferFunction>
 void RotationModule::Transfer(TransferFunction& transfer)
 {
     TransferEnabled(transfer);
-    transfer.Transfer(x, "x");
-    x.BuildPolynomialForm();
-    transfer.Transfer(y, "y");
-    y.BuildPolynomialForm();
-    transfer.Transfer(curve, "curve");
-    curve.BuildPolynomialForm();
+    TransferCurve(x, transfer, "x");
+    TransferCurve(y, transfer, "y");
+    TransferCurve(curve, transfer, "curve");
     transfer.Transfer(separateAxes, "separateAxes");
     transfer.Align();
 }
@@ -77,15 +74,10 @@ template<class TransferFunction>
 void RotationBySpeedModule::Transfer(TransferFunction& transfer)
 {
     TransferEnabled(transfer);
-    transfer.Transfer(x, "x");
-    x.BuildPolynomialForm();
-    transfer.Transfer(y, "y");
-    y.BuildPolynomialForm();
-    transfer.Transfer(curve, "curve");
-    curve.BuildPolynomialForm();
+    TransferCurve(x, transfer, "x");
+    TransferCurve(y, transfer, "y");
+    TransferCurve(curve, transfer, "curve");
     transfer.Transfer(separateAxes, "separateAxes");
     transfer.Align();
-    transfer.Transfer(range, "range");
-    range.x = std::max(range.x, 0.0f);
-    range.y = std::max(range.y, 0.0f);
+    TransferSpeedRange(range, transfer);
 }

@@ -57,12 +57,9 @@ template<class TransferFunction>
 void SizeModule::Transfer(TransferFunction& transfer)
 {
     TransferEnabled(transfer);
-    transfer.Transfer(curve, "curve");
-    curve.BuildPolynomialForm();
-    transfer.Transfer(y, "y");
-    y.BuildPolynomialForm();
-    transfer.Transfer(z, "z");
-    z.BuildPolynomialForm();
+    TransferCurve(curve, transfer, "curve");
+    TransferCurve(y, transfer, "y");
+    TransferCurve(z, transfer, "z");
     transfer.Transfer(separateAxes, "separateAxes");
     transfer.Align();
 }
@@ -71,15 +68,10 @@ template<class TransferFunction>
 void SizeBySpeedModule::Transfer(TransferFunction& transfer)
 {
     TransferEnabled(transfer);
-    transfer.Transfer(curve, "curve");
-    curve.BuildPolynomialForm();
-    transfer.Transfer(y, "y");
-    y.BuildPolynomialForm();
-    transfer.Transfer(z, "z");
-    z.BuildPolynomialForm();
-    transfer.Transfer(range, "range");
-    range.x = std::max(range.x, 0.0f);
-    range.y = std::max(range.y, 0.0f);
+    TransferCurve(curve, transfer, "curve");
+    TransferCurve(y, transfer, "y");
+    TransferCurve(z, transfer, "z");
+    TransferSpeedRange(range, transfer);
     transfer.Transfer(separateAxes, "separateAxes");
     transfer.Align();
 }

@@ -959,7 +959,7 @@ void AnimatorControllerPlayable::DeallocateBindings()
     AnimationPlayable::DeallocateBindings();
 }
 
-int AnimatorControllerPlayable::FindParameter(int32_t id, bool setter, uint32_t& type, uint32_t& index) const
+int AnimatorControllerPlayable::FindParameter(int32_t id, bool setter, uint32_t type, uint32_t& index) const
 {
     if (!IsValid())
         return kControllerNotValid;
@@ -970,27 +970,25 @@ int AnimatorControllerPlayable::FindParameter(int32_t id, bool setter, uint32_t&
     if (setter && size_t(at) < m_CurveMap.size() && m_CurveMap[size_t(at)] >= 0)
         return kParameterDrivenByCurve;
     const ValueConstant& entry = table->m_ValueArray[uint32_t(at)];
-    type = entry.m_Type;
+    // A trigger is a bool to the bool accessors.
+    if (entry.m_Type != type && !(type == kBoolType && entry.m_Type == kTriggerType))
+        return kParameterTypeMismatch;
     index = entry.m_Index;
     return kParameterDone;
 }
 
 int AnimatorControllerPlayable::GetFloat(int32_t id, float& value) const
 {
-    uint32_t type = 0, index = 0;
-    int result = FindParameter(id, false, type, index);
-    if (result == kParameterDone && type != kFloatType)
-        result = kParameterTypeMismatch;
+    uint32_t index = 0;
+    const int result = FindParameter(id, false, kFloatType, index);
     value = result == kParameterDone ? m_Runtime->m_Values->m_FloatValues[index] : 0.0f;
     return result;
 }
 
 int AnimatorControllerPlayable::SetFloat(int32_t id, float value)
 {
-    uint32_t type = 0, index = 0;
-    int result = FindParameter(id, true, type, index);
-    if (result == kParameterDone && type != kFloatType)
-        result = kParameterTypeMismatch;
+    uint32_t index = 0;
+    const int result = FindParameter(id, true, kFloatType, index);
     if (result == kParameterDone)
         m_Runtime->m_Values->m_FloatValues[index] = value;
     return result;
@@ -998,20 +996,16 @@ int AnimatorControllerPlayable::SetFloat(int32_t id, float value)
 
 int AnimatorControllerPlayable::GetInteger(int32_t id, int32_t& value) const
 {
-    uint32_t type = 0, index = 0;
-    int result = FindParameter(id, false, type, index);
-    if (result == kParameterDone && type != kIntType)
-        result = kParameterTypeMismatch;
+    uint32_t index = 0;
+    const int result = FindParameter(id, false, kIntType, index);
     value = result == kParameterDone ? m_Runtime->m_Values->m_IntValues[index] : 0;
     return result;
 }
 
 int AnimatorControllerPlayable::SetInteger(int32_t id, int32_t value)
 {
-    uint32_t type = 0, index = 0;
-    int result = FindParameter(id, true, type, index);
-    if (result == kParameterDone && type != kIntType)
-        result = kParameterTypeMismatch;
+    uint32_t index = 0;
+    const int result = FindParameter(id, true, kIntType, index);
     if (result == kParameterDone)
         m_Runtime->m_Values->m_IntValues[index] = value;
     return result;
@@ -1019,20 +1013,16 @@ int AnimatorControllerPlayable::SetInteger(int32_t id, int32_t value)
 
 int AnimatorControllerPlayable::GetBool(int32_t id, bool& value) const
 {
-    uint32_t type = 0, index = 0;
-    int result = FindParameter(id, false, type, index);
-    if (result == kParameterDone && type != kBoolType && type != kTriggerType)
-        result = kParameterTypeMismatch;
+    uint32_t index = 0;
+    const int result = FindParameter(id, false, kBoolType, index);
     value = result == kParameterDone && m_Runtime->m_Values->m_BoolValues[index];
     return result;
 }
 
 int AnimatorControllerPlayable::SetBool(int32_t id, bool value)
 {
-    uint32_t type = 0, index = 0;
-    int result = FindParameter(id, true, type, index);
-    if (result == kParameterDone && type != kBoolType && type != kTriggerType)
-        result = kParameterTypeMismatch;
+    uint32_t index = 0;
+    const int result = FindParameter(id, true, kBoolType, index);
     if (result == kParameterDone)
         m_Runtime->m_Values->m_BoolValues[index] = value;
     return result;

@@ -202,7 +202,9 @@ private:
     void UpdateLayerWeights();
     // Puts the state machines' clips, times and weights on the subtree's nodes.
     void DriveSubtree();
-    int FindParameter(int32_t id, bool setter, uint32_t& type, uint32_t& index) const;
+    // Done with the value's index when the parameter exists, is not driven by a curve (for a
+    // setter) and has the type asked for.
+    int FindParameter(int32_t id, bool setter, uint32_t type, uint32_t& index) const;
     // The parameters that float curves of the animator's own object animate: which binding
     // drives each, the evaluation's values with theirs written in, and the mask of their values.
     void BuildCurveMap(const AnimationEvaluationConstant& constant);

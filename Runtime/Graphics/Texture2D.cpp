@@ -1027,6 +1027,24 @@ bool CheckFace(int face, int imageCount, const char* operation, const Object* co
     LogTextureError(message, context);
     return false;
 }
+
+// Checks the mip and face of a block read, then hands `read` the level and its size.
+template<class Read>
+bool ReadPixelBlock(const TextureImageData& data, const Object* context, int mip, int face, Read read)
+{
+    if (mip < 0 || mip >= std::max(data.mipCount, 1))
+    {
+        LogTextureError("Invalid mip level", context);
+        return false;
+    }
+    if (!CheckFace(face, data.imageCount, "GetPixels", context))
+        return false;
+    const int w = std::max(data.width >> mip, 1), h = std::max(data.height >> mip, 1);
+    ReadableLevel level;
+    if (!level.Take(data, face, mip))
+        return false;
+    return read(level, w, h);
+}
 }
 
 void Texture2D::SetPixel(int face, int x, int y, const ColorRGBAf& colour)
@@ -1071,18 +1089,9 @@ bool Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight, int mip
         return true;
     if (!CheckPixelAccess())
         return false;
-    if (mip < 0 || mip >= std::max(m_ImageData->mipCount, 1))
-    {
-        LogTextureError("Invalid mip level", this);
-        return false;
-    }
-    if (!CheckFace(face, m_ImageData->imageCount, "GetPixels", this))
-        return false;
-    const int w = std::max(m_ImageData->width >> mip, 1), h = std::max(m_ImageData->height >> mip, 1);
-    ReadableLevel level;
-    if (!level.Take(*m_ImageData, face, mip))
-        return false;
-    return ::GetPixels(level.pixels, w, h, level.format, x, y, blockWidth, blockHeight, out);
+    return ReadPixelBlock(*m_ImageData, this, mip, face, [&](const ReadableLevel& level, int w, int h) {
+        return ::GetPixels(level.pixels, w, h, level.format, x, y, blockWidth, blockHeight, out);
+    });
 }
 
 bool Texture2D::GetPixelBlock32(int x, int y, int blockWidth, int blockHeight, int mip, ColorRGBA32* out, int face)
@@ -1091,18 +1100,9 @@ bool Texture2D::GetPixelBlock32(int x, int y, int blockWidth, int blockHeight, i
         return true;
     if (!CheckPixelAccess())
         return false;
-    if (mip < 0 || mip >= std::max(m_ImageData->mipCount, 1))
-    {
-        LogTextureError("Invalid mip level", this);
-        return false;
-    }
-    if (!CheckFace(face, m_ImageData->imageCount, "GetPixels", this))
-        return false;
-    const int w = std::max(m_ImageData->width >> mip, 1), h = std::max(m_ImageData->height >> mip, 1);
-    ReadableLevel level;
-    if (!level.Take(*m_ImageData, face, mip))
-        return false;
-    return ::GetPixels32(level.pixels, w, h, level.format, x, y, blockWidth, blockHeight, out);
+    return ReadPixelBlock(*m_ImageData, this, mip, face, [&](const ReadableLevel& level, int w, int h) {
+        return ::GetPixels32(level.pixels, w, h, level.format, x, y, blockWidth, blockHeight, out);
+    });
 }
 
 ColorRGBAf Texture2D::GetPixelBilinear(int face, float u, float v)

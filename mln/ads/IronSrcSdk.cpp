@@ -74,15 +74,39 @@ std::string appIdOf(const std::map<std::string, std::string>& config)
     return found == config.end() ? std::string() : found->second;
 }
 
-class IronSrcSdkInterstitial : public AdsSdkInterface, protected AdsSdkReporter
+// What sets the two ad units apart; the rest of an adapter's life is the same for both.
+struct InterstitialUnit
+{
+    using Delegate = IronSrcStaticInterstitialDelegate;
+    static Delegate*& shared() { return s_interstitialDelegate; }
+    static void install(Delegate* d) { plat::ads::IronSource::setInterstitialDelegate(d); }
+    static constexpr const char* name = "interstitial";
+    static bool available() { return plat::ads::IronSource::hasInterstitial(); }
+    static void show() { plat::ads::IronSource::showInterstitialWithViewController(AdsUtils::getRootViewController()); }
+    static void requestLoad() { plat::ads::IronSource::loadInterstitial(); }
+};
+
+struct RewardedVideoUnit
+{
+    using Delegate = IronSrcStaticRewardVideoDelegate;
+    static Delegate*& shared() { return s_rewardVideoDelegate; }
+    static void install(Delegate* d) { plat::ads::IronSource::setRewardedVideoDelegate(d); }
+    static constexpr const char* name = "rewardedvideo";
+    static bool available() { return plat::ads::IronSource::hasRewardedVideo(); }
+    static void show() { plat::ads::IronSource::showRewardedVideoWithViewController(AdsUtils::getRootViewController()); }
+    // IronSource loads rewarded videos by itself: otherwise its availability callback says.
+    static void requestLoad() {}
+};
+
+template<class Unit, class Self>
+class IronSrcSdkAdapter : public AdsSdkInterface, protected AdsSdkReporter
 {
 public:
-    ~IronSrcSdkInterstitial() override { setDelegate(nullptr); }
     void setDelegate(AdsSdkInterfaceDelegate* delegate) override
     {
         _delegate = delegate;
-        if (delegate == nullptr && s_interstitialDelegate)
-            s_interstitialDelegate->removeDelegate(this);
+        if (delegate == nullptr && Unit::shared())
+            Unit::shared()->removeDelegate(self());
     }
     void load(const std::map<std::string, std::string>& config) override
     {
@@ -92,24 +116,24 @@ public:
             fail(INVALID_CONFIG);
             return;
         }
-        if (!s_interstitialDelegate)
+        if (!Unit::shared())
         {
-            s_interstitialDelegate = new IronSrcStaticInterstitialDelegate();
-            s_interstitialDelegate->addDelegate(this);
-            plat::ads::IronSource::setInterstitialDelegate(s_interstitialDelegate);
-            plat::ads::IronSource::initWithAppKey(appId, {"interstitial"});
+            Unit::shared() = new typename Unit::Delegate();
+            Unit::shared()->addDelegate(self());
+            Unit::install(Unit::shared());
+            plat::ads::IronSource::initWithAppKey(appId, {Unit::name});
         }
         else
-            s_interstitialDelegate->addDelegate(this);
+            Unit::shared()->addDelegate(self());
         _completed = false;
-        if (plat::ads::IronSource::hasInterstitial())
+        if (Unit::available())
             report([](AdsSdkInterfaceDelegate& d) { d.onAdReady(true); });
         else
-            plat::ads::IronSource::loadInterstitial();
+            Unit::requestLoad();
     }
     void poke() override
     {
-        if (plat::ads::IronSource::hasInterstitial())
+        if (Unit::available())
             report([](AdsSdkInterfaceDelegate& d) { d.onAdReady(true); });
         else
             report([](AdsSdkInterfaceDelegate& d) {
@@ -119,10 +143,10 @@ public:
     }
     void present() override
     {
-        if (plat::ads::IronSource::hasInterstitial())
+        if (Unit::available())
         {
             _presented = true;
-            plat::ads::IronSource::showInterstitialWithViewController(AdsUtils::getRootViewController());
+            Unit::show();
         }
         else
         {
@@ -134,6 +158,47 @@ public:
         }
     }
     void dismiss() override {}
+
+    void didFailToShow()
+    {
+        if (!_presented)
+            return;
+        _presented = false;
+        _completed = false;
+        report([](AdsSdkInterfaceDelegate& d) {
+            d.onAdError(SHOW_FAILED);
+            d.onAdReady(false);
+        });
+    }
+    void didClick()
+    {
+        if (_presented)
+            report([](AdsSdkInterfaceDelegate& d) { d.onClick(); });
+    }
+    // A close of what was shown completes it, reporting whether it earned its reward.
+    void didClose(bool rewarded)
+    {
+        if (_presented)
+        {
+            _presented = false;
+            _completed = true;
+            report([rewarded](AdsSdkInterfaceDelegate& d) { d.onAdHidden(rewarded); });
+        }
+        else
+            report([](AdsSdkInterfaceDelegate& d) { d.onAdReady(false); });
+    }
+
+protected:
+    Self* self() { return static_cast<Self*>(this); }
+
+    bool _presented = false;
+    bool _completed = false;
+};
+
+class IronSrcSdkInterstitial : public IronSrcSdkAdapter<InterstitialUnit, IronSrcSdkInterstitial>
+{
+public:
+    ~IronSrcSdkInterstitial() override { setDelegate(nullptr); }
 
     void didLoad()
     {
@@ -152,98 +217,13 @@ public:
         if (_presented)
             report([](AdsSdkInterfaceDelegate& d) { d.onAdShown(); });
     }
-    void didFailToShow()
-    {
-        if (!_presented)
-            return;
-        _presented = false;
-        _completed = false;
-        report([](AdsSdkInterfaceDelegate& d) {
-            d.onAdError(SHOW_FAILED);
-            d.onAdReady(false);
-        });
-    }
-    void didClick()
-    {
-        if (_presented)
-            report([](AdsSdkInterfaceDelegate& d) { d.onClick(); });
-    }
-    void didClose()
-    {
-        if (_presented)
-        {
-            _presented = false;
-            _completed = true;
-            report([](AdsSdkInterfaceDelegate& d) { d.onAdHidden(true); });
-        }
-        else
-            report([](AdsSdkInterfaceDelegate& d) { d.onAdReady(false); });
-    }
-
-private:
-    bool _presented = false;
-    bool _completed = false;
+    void didClose() { IronSrcSdkAdapter::didClose(true); }
 };
 
-class IronSrcSdkRewardVideo : public AdsSdkInterface, protected AdsSdkReporter
+class IronSrcSdkRewardVideo : public IronSrcSdkAdapter<RewardedVideoUnit, IronSrcSdkRewardVideo>
 {
 public:
     ~IronSrcSdkRewardVideo() override { setDelegate(nullptr); }
-    void setDelegate(AdsSdkInterfaceDelegate* delegate) override
-    {
-        _delegate = delegate;
-        if (delegate == nullptr && s_rewardVideoDelegate)
-            s_rewardVideoDelegate->removeDelegate(this);
-    }
-    void load(const std::map<std::string, std::string>& config) override
-    {
-        const std::string appId = appIdOf(config);
-        if (appId.empty())
-        {
-            fail(INVALID_CONFIG);
-            return;
-        }
-        if (!s_rewardVideoDelegate)
-        {
-            s_rewardVideoDelegate = new IronSrcStaticRewardVideoDelegate();
-            s_rewardVideoDelegate->addDelegate(this);
-            plat::ads::IronSource::setRewardedVideoDelegate(s_rewardVideoDelegate);
-            plat::ads::IronSource::initWithAppKey(appId, {"rewardedvideo"});
-        }
-        else
-            s_rewardVideoDelegate->addDelegate(this);
-        _completed = false;
-        // IronSource loads rewarded videos by itself: otherwise its availability callback says.
-        if (plat::ads::IronSource::hasRewardedVideo())
-            report([](AdsSdkInterfaceDelegate& d) { d.onAdReady(true); });
-    }
-    void poke() override
-    {
-        if (plat::ads::IronSource::hasRewardedVideo())
-            report([](AdsSdkInterfaceDelegate& d) { d.onAdReady(true); });
-        else
-            report([](AdsSdkInterfaceDelegate& d) {
-                d.onAdError(WATCHDOG);
-                d.onAdReady(false);
-            });
-    }
-    void present() override
-    {
-        if (plat::ads::IronSource::hasRewardedVideo())
-        {
-            _presented = true;
-            plat::ads::IronSource::showRewardedVideoWithViewController(AdsUtils::getRootViewController());
-        }
-        else
-        {
-            _presented = false;
-            report([](AdsSdkInterfaceDelegate& d) {
-                d.onAdError(SHOW_FAILED);
-                d.onAdHidden(false);
-            });
-        }
-    }
-    void dismiss() override {}
 
     void availabilityChanged(bool available)
     {
@@ -262,38 +242,9 @@ public:
         if (_presented)
             _rewarded = true;
     }
-    void didFailToShow()
-    {
-        if (!_presented)
-            return;
-        _presented = false;
-        _completed = false;
-        report([](AdsSdkInterfaceDelegate& d) {
-            d.onAdError(SHOW_FAILED);
-            d.onAdReady(false);
-        });
-    }
-    void didClick()
-    {
-        if (_presented)
-            report([](AdsSdkInterfaceDelegate& d) { d.onClick(); });
-    }
-    void didClose()
-    {
-        if (_presented)
-        {
-            _presented = false;
-            _completed = true;
-            const bool rewarded = _rewarded;
-            report([rewarded](AdsSdkInterfaceDelegate& d) { d.onAdHidden(rewarded); });
-        }
-        else
-            report([](AdsSdkInterfaceDelegate& d) { d.onAdReady(false); });
-    }
+    void didClose() { IronSrcSdkAdapter::didClose(_rewarded); }
 
 private:
-    bool _presented = false;
-    bool _completed = false;
     bool _rewarded = false;
 };
 

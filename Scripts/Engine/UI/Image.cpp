@@ -51,6 +51,19 @@ void AddImageQuad(VertexHelper* vh, const Vector3 (&positions)[4], Color32 color
     vh->AddTriangle(s + 2, s + 3, s);
 }
 
+// The quad of a radial fill's piece: the part [fx0, fx1] x [fy0, fy1] of the box (x, y)-(z, w).
+void SetFillQuad(Vector3 (&quad)[4], const Vector4& box, float fx0, float fx1, float fy0, float fy1)
+{
+    quad[0].x = Lerp(box.x, box.z, fx0);
+    quad[1].x = quad[0].x;
+    quad[2].x = Lerp(box.x, box.z, fx1);
+    quad[3].x = quad[2].x;
+    quad[0].y = Lerp(box.y, box.w, fy0);
+    quad[1].y = Lerp(box.y, box.w, fy1);
+    quad[2].y = quad[1].y;
+    quad[3].y = quad[0].y;
+}
+
 Vector2 Add(Vector2 a, Vector2 b)
 {
     return Vector2 {a.x + b.x, a.y + b.y};
@@ -789,22 +802,8 @@ void Image::GenerateFilled(VertexHelper* vh, bool preserveAspect)
                         fy1 = 0.5f;
                     }
                 }
-                xy[0].x = Lerp(v.x, v.z, fx0);
-                xy[1].x = xy[0].x;
-                xy[2].x = Lerp(v.x, v.z, fx1);
-                xy[3].x = xy[2].x;
-                xy[0].y = Lerp(v.y, v.w, fy0);
-                xy[1].y = Lerp(v.y, v.w, fy1);
-                xy[2].y = xy[1].y;
-                xy[3].y = xy[0].y;
-                uv[0].x = Lerp(tx0, tx1, fx0);
-                uv[1].x = uv[0].x;
-                uv[2].x = Lerp(tx0, tx1, fx1);
-                uv[3].x = uv[2].x;
-                uv[0].y = Lerp(ty0, ty1, fy0);
-                uv[1].y = Lerp(ty0, ty1, fy1);
-                uv[2].y = uv[1].y;
-                uv[3].y = uv[0].y;
+                SetFillQuad(xy, v, fx0, fx1, fy0, fy1);
+                SetFillQuad(uv, Vector4 {tx0, ty0, tx1, ty1}, fx0, fx1, fy0, fy1);
                 const float value = m_FillClockwise ? m_FillAmount * 2.0f - static_cast<float>(side) : m_FillAmount * 2.0f - static_cast<float>(1 - side);
                 if (RadialCut(xy, uv, Mathf::Clamp01(value), m_FillClockwise, (side + m_FillOrigin + 3) % 4))
                     AddImageQuad(vh, xy, color32, uv);
@@ -835,22 +834,8 @@ void Image::GenerateFilled(VertexHelper* vh, bool preserveAspect)
                     fy0 = 0.5f;
                     fy1 = 1.0f;
                 }
-                xy[0].x = Lerp(v.x, v.z, fx0);
-                xy[1].x = xy[0].x;
-                xy[2].x = Lerp(v.x, v.z, fx1);
-                xy[3].x = xy[2].x;
-                xy[0].y = Lerp(v.y, v.w, fy0);
-                xy[1].y = Lerp(v.y, v.w, fy1);
-                xy[2].y = xy[1].y;
-                xy[3].y = xy[0].y;
-                uv[0].x = Lerp(tx0, tx1, fx0);
-                uv[1].x = uv[0].x;
-                uv[2].x = Lerp(tx0, tx1, fx1);
-                uv[3].x = uv[2].x;
-                uv[0].y = Lerp(ty0, ty1, fy0);
-                uv[1].y = Lerp(ty0, ty1, fy1);
-                uv[2].y = uv[1].y;
-                uv[3].y = uv[0].y;
+                SetFillQuad(xy, v, fx0, fx1, fy0, fy1);
+                SetFillQuad(uv, Vector4 {tx0, ty0, tx1, ty1}, fx0, fx1, fy0, fy1);
                 const std::int32_t turned = (corner + m_FillOrigin) % 4;
                 const float value = m_FillClockwise ? m_FillAmount * 4.0f - static_cast<float>(turned) : m_FillAmount * 4.0f - static_cast<float>(3 - turned);
                 if (RadialCut(xy, uv, Mathf::Clamp01(value), m_FillClockwise, (corner + 2) % 4))
