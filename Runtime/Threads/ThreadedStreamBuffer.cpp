@@ -172,7 +172,7 @@ void ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& pos, uint32_t& end)
     for (uint32_t spin = 0; end > m_Writer.end && spin < kSpinCount; ++spin)
     {
         seenRead = m_PublishedReadPosition.load();
-        m_Writer.end = WritableLimit();
+        m_Writer.end = ClampedLimit(seenRead, m_Writer.bufferStart, m_Writer.capacity, m_Writer.capacity);
     }
     while (end > m_Writer.end)
     {
@@ -227,9 +227,10 @@ void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& pos, uint32_t& end)
         }
         if (spin < kSpinCount)
         {
+            // One load per spin: the limit comes from the position just seen.
             ++spin;
             seenWrite = m_PublishedWritePosition.load();
-            m_Reader.end = ReadableLimit();
+            m_Reader.end = ClampedLimit(seenWrite, m_Reader.bufferStart, 0, m_Reader.capacity);
             continue;
         }
         m_Writer.readerWaiting.fetch_add(1);
