@@ -227,10 +227,18 @@ void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& pos, uint32_t& end)
         }
         if (spin < kSpinCount)
         {
-            // One load per spin: the limit comes from the position just seen.
-            ++spin;
-            seenWrite = m_PublishedWritePosition.load();
-            m_Reader.end = ClampedLimit(seenWrite, m_Reader.bufferStart, 0, m_Reader.capacity);
+            // One load per spin: the limit comes from the position just seen. With no callback
+            // to make between the checks, the spins run in registers.
+            const uint32_t wanted = end, bufferStart = m_Reader.bufferStart, capacity = m_Reader.capacity;
+            const uint32_t lastSpin = m_ReaderPoll != nullptr || m_ReaderWork != nullptr ? spin + 1 : kSpinCount;
+            uint32_t limit = 0;
+            do
+            {
+                ++spin;
+                seenWrite = m_PublishedWritePosition.load();
+                limit = ClampedLimit(seenWrite, bufferStart, 0, capacity);
+            } while (wanted > limit && spin < lastSpin);
+            m_Reader.end = limit;
             continue;
         }
         m_Writer.readerWaiting.fetch_add(1);
