@@ -13,17 +13,13 @@ RemapPPtrTransfer::RemapPPtrTransfer(uint32_t options, bool writeBack, GenerateI
 {
 }
 
-void RemapPPtrTransfer::PushMetaFlag(uint32_t flags)
+void RemapPPtrTransfer::PushDeep()
 {
-    m_MetaFlags |= flags;
-    if (m_Depth < kInlineDepth)
-        m_InlineStack[m_Depth] = m_MetaFlags;
-    else
-        m_DeepStack.push_back(m_MetaFlags);
+    m_DeepStack.push_back(m_MetaFlags);
     ++m_Depth;
 }
 
-void RemapPPtrTransfer::PopMetaFlag()
+void RemapPPtrTransfer::PopDeep()
 {
     if (m_Depth > 1)
     {

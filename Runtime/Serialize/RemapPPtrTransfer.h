@@ -23,9 +23,24 @@ public:
 
     RemapPPtrTransfer(uint32_t options, bool writeBack, GenerateIDFunctor* functor);
 
-    // Makes (flags | current flags) current until the matching PopMetaFlag.
-    void PushMetaFlag(uint32_t flags);
-    void PopMetaFlag();
+    // Makes (flags | current flags) current until the matching PopMetaFlag. Inline: every
+    // flagged field of every object walked passes through here, nearly always within the
+    // first levels.
+    void PushMetaFlag(uint32_t flags)
+    {
+        m_MetaFlags |= flags;
+        if (m_Depth < kInlineDepth)
+            m_InlineStack[m_Depth++] = m_MetaFlags;
+        else
+            PushDeep();
+    }
+    void PopMetaFlag()
+    {
+        if (m_Depth > 1 && m_Depth <= kInlineDepth)
+            m_MetaFlags = m_InlineStack[--m_Depth - 1];
+        else
+            PopDeep();
+    }
     uint32_t GetMetaFlags() const { return m_MetaFlags; }
 
     bool IsWriteBack() const { return m_WriteBack; }
@@ -42,6 +57,9 @@ private:
     // Nesting rarely goes deeper than a few fields: the first levels live in the transfer, so a
     // pass over one object (the collectors make one per object) allocates nothing.
     static constexpr uint32_t kInlineDepth = 8;
+
+    void PushDeep();
+    void PopDeep();
 
     GenerateIDFunctor* m_Functor;
     bool m_WriteBack;

@@ -172,7 +172,7 @@ void ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& pos, uint32_t& end)
     for (uint32_t spin = 0; end > m_Writer.end && spin < kSpinCount; ++spin)
     {
         seenRead = m_PublishedReadPosition.load();
-        m_Writer.end = WritableLimit();
+        m_Writer.end = ClampedLimit(seenRead, m_Writer.bufferStart, m_Writer.capacity, m_Writer.capacity);
     }
     while (end > m_Writer.end)
     {
@@ -227,9 +227,18 @@ void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& pos, uint32_t& end)
         }
         if (spin < kSpinCount)
         {
-            ++spin;
-            seenWrite = m_PublishedWritePosition.load();
-            m_Reader.end = ReadableLimit();
+            // One load per spin: the limit comes from the position just seen. With no callback
+            // to make between the checks, the spins run in registers.
+            const uint32_t wanted = end, bufferStart = m_Reader.bufferStart, capacity = m_Reader.capacity;
+            const uint32_t lastSpin = m_ReaderPoll != nullptr || m_ReaderWork != nullptr ? spin + 1 : kSpinCount;
+            uint32_t limit = 0;
+            do
+            {
+                ++spin;
+                seenWrite = m_PublishedWritePosition.load();
+                limit = ClampedLimit(seenWrite, bufferStart, 0, capacity);
+            } while (wanted > limit && spin < lastSpin);
+            m_Reader.end = limit;
             continue;
         }
         m_Writer.readerWaiting.fetch_add(1);
