@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/Allocator/LabelCounts.h"
-#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Allocator/PooledHeapAllocator.h"
