@@ -1,7 +1,7 @@
 // The job system against a plain std::thread pool (mutex, condition variable, queue of
 // std::function) with the same number of workers, in one run: scheduling and completing
 // 10,000 empty jobs, and a parallel-for over 1,000,000 floats cut into the same ranges.
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/JobRanges.h"
 #include "Runtime/Jobs/Jobs.h"

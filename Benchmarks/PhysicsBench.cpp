@@ -5,7 +5,7 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Threads/Thread.h"

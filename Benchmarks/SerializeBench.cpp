@@ -11,7 +11,8 @@
 // and into a new heap object each; the engine's reads are printed over the peer's too.
 #include "Benchmarks/BestTimeReporter.h"
 #include "SerializeBenchPart.pb.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"

@@ -31,7 +31,7 @@
 #include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Matrix4x4f.h"

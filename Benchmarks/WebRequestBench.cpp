@@ -6,7 +6,7 @@
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequest.h"
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequestManager.h"
 #include "Platform/Testing/LocalHttpServer.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Threads/Thread.h"

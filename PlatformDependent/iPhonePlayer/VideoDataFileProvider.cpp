@@ -1,6 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/VideoDataFileProvider.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 

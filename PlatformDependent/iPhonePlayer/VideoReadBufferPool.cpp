@@ -2,7 +2,7 @@
 
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/RunLoop.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/SimpleLock.h"
 
@@ -54,7 +54,7 @@ std::shared_ptr<plat::RunLoopTimer>* s_Timer = nullptr;
 
 void Initialize(void*)
 {
-    void* memory = ZIZAV_MALLOC_ALIGNED(kMemVideo, sizeof(SizeClass) * kClassCount, 16);
+    void* memory = LabelledAlloc(sizeof(SizeClass) * kClassCount, 16, kMemVideo, __FILE__, __LINE__);
     s_Classes = static_cast<SizeClass*>(memory);
     for (int k = 0; k < kClassCount; ++k)
         new (&s_Classes[k]) SizeClass();
@@ -65,7 +65,7 @@ void Cleanup(void*)
     Clear();
     for (int k = 0; k < kClassCount; ++k)
         s_Classes[k].~SizeClass();
-    ZIZAV_FREE(kMemVideo, s_Classes);
+    LabelledFree(s_Classes, kMemVideo);
     s_Classes = nullptr;
 }
 
@@ -128,7 +128,7 @@ void* Take(size_t bytes)
         return buffer;
     }
     sizeClass.lock.Unlock();
-    return ZIZAV_MALLOC_ALIGNED(kMemVideo, ClassSize(k), 16);
+    return LabelledAlloc(ClassSize(k), 16, kMemVideo, __FILE__, __LINE__);
 }
 
 void GiveBack(void* buffer, size_t length)
@@ -139,7 +139,7 @@ void GiveBack(void* buffer, size_t length)
     // A buffer that delivered nothing tells nothing of its size: it is not filed.
     if (length == 0 || k >= kClassCount)
     {
-        ZIZAV_FREE(kMemVideo, buffer);
+        LabelledFree(buffer, kMemVideo);
         return;
     }
     SizeClass& sizeClass = Classes()[k];
@@ -171,7 +171,7 @@ void Tick()
             ++entry.age;
         sizeClass.lock.Unlock();
         for (void* buffer : freed)
-            ZIZAV_FREE(kMemVideo, buffer);
+            LabelledFree(buffer, kMemVideo);
     }
     if (s_Pooled.load() <= 0)
         StopTimer();
@@ -209,7 +209,7 @@ void Clear()
         for (Entry& entry : entries)
         {
             s_Pooled.fetch_sub(1);
-            ZIZAV_FREE(kMemVideo, entry.buffer);
+            LabelledFree(entry.buffer, kMemVideo);
         }
     }
     StopTimer();

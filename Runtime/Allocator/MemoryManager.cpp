@@ -9,7 +9,7 @@
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/SystemBlockTable.h"
 #include "Runtime/Allocator/TLSAllocator.h"
-#include "Runtime/Allocator/ThreadStops.h"
+#include "Platform/Core/ThreadStops.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Allocator/LowLevelLog.h"
 

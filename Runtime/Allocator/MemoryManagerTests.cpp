@@ -1,8 +1,9 @@
 #include "Runtime/Allocator/AllocatorTesting.h"
 #include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
-#include "Runtime/Allocator/ThreadStops.h"
+#include "Platform/Core/ThreadStops.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 
 #include <gtest/gtest.h>

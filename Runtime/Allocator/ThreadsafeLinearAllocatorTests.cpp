@@ -1,5 +1,5 @@
 #include "Runtime/Allocator/AllocatorTesting.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,6 @@
 #include "Runtime/Animation/ControllerConstantTransfer.h"
 #include "Runtime/Animation/ValueArray.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Serialize/ValueTypeTransfers.h"
 
 #include <cstdint>
 

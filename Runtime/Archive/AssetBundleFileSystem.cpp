@@ -1,6 +1,7 @@
 #include "Runtime/Archive/AssetBundleFileSystem.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Archive/ArchiveFileSystem.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 
 #include <new>

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/Object.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/InstanceIDTable.h"
 #include "Runtime/BaseClasses/PPtr.h"

@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Misc/HashMap.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -172,7 +172,7 @@ void CreateRuntimeTypeRegistry()
 {
     if (s_Registry != nullptr)
         return;
-    void* memory = MemAlloc(sizeof(RuntimeTypeRegistry), 16, kMemBaseObject, kAllocateOptionNone, __FILE__, __LINE__);
+    void* memory = LabelledAlloc(sizeof(RuntimeTypeRegistry), 16, kMemBaseObject, __FILE__, __LINE__);
     s_Registry = new (memory) RuntimeTypeRegistry();
     s_Registry->types = &s_RuntimeTypes;
     s_RuntimeTypes.count = 0;
@@ -186,10 +186,10 @@ void DestroyRuntimeTypeRegistry()
     for (ClassIDTable::Bucket& bucket : s_Registry->placeholders)
     {
         bucket.value->~RuntimeTypeInfo();
-        MemFree(bucket.value, kMemBaseObject);
+        LabelledFree(bucket.value, kMemBaseObject);
     }
     s_Registry->~RuntimeTypeRegistry();
-    MemFree(s_Registry, kMemBaseObject);
+    LabelledFree(s_Registry, kMemBaseObject);
     s_Registry = nullptr;
 }
 
@@ -315,7 +315,7 @@ const RuntimeTypeInfo* GetPlaceholderRuntimeType(int32_t classID)
             return *record;
     }
 
-    void* memory = MemAlloc(sizeof(RuntimeTypeInfo), 16, kMemBaseObject, kAllocateOptionNone, __FILE__, __LINE__);
+    void* memory = LabelledAlloc(sizeof(RuntimeTypeInfo), 16, kMemBaseObject, __FILE__, __LINE__);
     RuntimeTypeInfo* created = new (memory) RuntimeTypeInfo();
     created->classID = classID;
 
@@ -324,7 +324,7 @@ const RuntimeTypeInfo* GetPlaceholderRuntimeType(int32_t classID)
     if (!inserted.second)
     {
         created->~RuntimeTypeInfo();
-        MemFree(created, kMemBaseObject);
+        LabelledFree(created, kMemBaseObject);
     }
     return *inserted.first;
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CullingGroup.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Jobs/JobRanges.h"

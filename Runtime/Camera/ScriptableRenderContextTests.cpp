@@ -1,7 +1,8 @@
 #include "Runtime/Camera/ScriptableRenderContext.h"
 
 #include "Runtime/Camera/CameraCulling.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 

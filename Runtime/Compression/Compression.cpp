@@ -1,5 +1,6 @@
 #include "Runtime/Compression/Compression.h"
 
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"

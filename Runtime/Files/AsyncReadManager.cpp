@@ -1,7 +1,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <cstdio>
@@ -217,7 +217,7 @@ void CreateAsyncReadManager()
 {
     if (s_AsyncReadManager != 0)
         return;
-    void* memory = MemAlloc(sizeof(AsyncReadManager), alignof(AsyncReadManager), kMemFile, kAllocateOptionNone, __FILE__, __LINE__);
+    void* memory = LabelledAlloc(sizeof(AsyncReadManager), alignof(AsyncReadManager), kMemFile, __FILE__, __LINE__);
     s_AsyncReadManager = new (memory) AsyncReadManager();
 }
 
@@ -226,7 +226,7 @@ void DestroyAsyncReadManager()
     if (s_AsyncReadManager == 0)
         return;
     s_AsyncReadManager->~AsyncReadManager();
-    MemFree(s_AsyncReadManager, kMemFile);
+    LabelledFree(s_AsyncReadManager, kMemFile);
     s_AsyncReadManager = 0;
 }
 

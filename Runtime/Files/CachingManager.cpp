@@ -1,7 +1,8 @@
 #include "Runtime/Files/CachingManager.h"
 
 #include "PlatformDependent/iPhonePlayer/PlatformFiles.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/PathNames.h"

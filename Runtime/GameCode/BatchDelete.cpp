@@ -1,7 +1,7 @@
 #include "Runtime/GameCode/BatchDelete.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Allocator/ThreadStops.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Platform/Core/ThreadStops.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectDeletionBatch.h"
 #include "Runtime/Threads/Thread.h"
@@ -89,7 +89,7 @@ BatchDelete BeginBatchDelete(uint32_t requestedCount)
         batch.objects = static_cast<Object**>(s_Deleter->stream.GetWritePointer(batch.reservedObjectCount * sizeof(Object*), alignof(Object*)));
     }
     else
-        batch.objects = static_cast<Object**>(MemAlloc(std::max(batch.reservedObjectCount, 1u) * sizeof(Object*), alignof(Object*), kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
+        batch.objects = static_cast<Object**>(LabelledAlloc(std::max(batch.reservedObjectCount, 1u) * sizeof(Object*), alignof(Object*), kMemTempAlloc, __FILE__, __LINE__));
     return batch;
 }
 
@@ -122,7 +122,7 @@ void EndBatchDelete(BatchDelete& batch)
         for (uint32_t i = 0; i < filled; ++i)
             if (batch.objects[i] != nullptr)
                 DestructAndFreeObject(batch.objects[i]);
-        MemFree(batch.objects, kMemTempAlloc);
+        LabelledFree(batch.objects, kMemTempAlloc);
     }
     batch = BatchDelete();
 }

@@ -1,5 +1,5 @@
 #include "Platform/ScriptRuntime/Api.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/GameCode/GameCodeTesting.h"
 #include "Runtime/Threads/Thread.h"
 

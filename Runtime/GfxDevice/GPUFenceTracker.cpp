@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GPUFenceTracker.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace

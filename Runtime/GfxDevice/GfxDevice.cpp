@@ -472,6 +472,11 @@ void GfxDevice::GetDefaultVertexBuffer(VertexStreamSource& out, int kind, unsign
     out.stride = GetGraphicsCaps().hasZeroStrideVertexStreams ? 0 : elementSize;
 }
 
+void GfxDevice::AddPendingFence(const JobFence& fence)
+{
+    m_PendingFences.push_back(fence);
+}
+
 void GfxDevice::SyncPendingJobs()
 {
     for (auto it = m_PendingFences.rbegin(); it != m_PendingFences.rend(); ++it)

@@ -8,7 +8,6 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
-#include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -29,6 +28,7 @@ struct VertexChannelsLayout;
 struct SkinInfo;
 struct BoneBufferHolder;
 struct SkinJobDescription;
+struct JobFence;
 struct GPUSkinPoseBuffer;
 struct SharedMeshData;
 class GfxSyncObject;
@@ -549,7 +549,7 @@ public:
     bool IsRecordingDisplayList() const { return m_ClientFlags[0]; }
     int GetFrameBufferInputID(int index) const { return m_FrameBufferInputIDs[index]; }
     const List<GfxBuffer>& GetBufferList() const { return m_Buffers; }
-    void AddPendingFence(const JobFence& fence) { m_PendingFences.push_back(fence); }
+    void AddPendingFence(const JobFence& fence);
 
     // 4 no device, 8 OpenGL ES 2.0, 11 OpenGL ES 3.x, 16 Metal, 17 desktop OpenGL core.
     int GetRenderer() const { return m_Renderer; }

@@ -1,6 +1,7 @@
 // Sparse 2D textures of the OpenGL ES device: storage whose pages are committed one tile at a
 // time, recorded per texture identifier until the texture is deleted or made again.
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxSyncObject.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 
 GfxSyncObject* GfxSyncObject::Create()
 {

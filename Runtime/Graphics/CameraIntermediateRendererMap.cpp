@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Misc/HashMap.h"
 
@@ -90,7 +90,7 @@ void CameraIntermediateRendererMap::Resize(uint32_t bucketCount)
 {
     Bucket* old = m_Buckets;
     const uint32_t oldCount = GetBucketCount();
-    Bucket* buckets = static_cast<Bucket*>(MemAlloc(sizeof(Bucket) * bucketCount, 4, kMemRenderer, 0, __FILE__, __LINE__));
+    Bucket* buckets = static_cast<Bucket*>(LabelledAlloc(sizeof(Bucket) * bucketCount, 4, kMemRenderer, __FILE__, __LINE__));
     for (uint32_t i = 0; i < bucketCount; ++i)
         buckets[i] = Bucket {kEmpty, 0, nullptr};
     const uint32_t mask = (bucketCount - 1u) * 4u;
@@ -104,7 +104,7 @@ void CameraIntermediateRendererMap::Resize(uint32_t bucketCount)
         buckets[i / 4] = old[b];
     }
     if (old != EmptyBuckets())
-        MemFree(old, kMemRenderer);
+        LabelledFree(old, kMemRenderer);
     m_Buckets = buckets;
     m_Mask = mask;
     m_Budget = BudgetFor(bucketCount) - m_Count;
@@ -162,7 +162,7 @@ void CameraIntermediateRendererMap::Destroy()
 {
     ForEach([](Bucket& bucket) { delete bucket.value; });
     if (m_Buckets != EmptyBuckets())
-        MemFree(m_Buckets, kMemRenderer);
+        LabelledFree(m_Buckets, kMemRenderer);
     m_Buckets = EmptyBuckets();
     m_Mask = 0;
     m_Count = 0;

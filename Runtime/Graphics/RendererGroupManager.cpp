@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/RendererGroupManager.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"

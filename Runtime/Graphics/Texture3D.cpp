@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Texture3D.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Image/MipMapUtility.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Image/CrunchDecoder.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Image/CrunchEncoder.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/TextureDecrunch.h"
@@ -465,7 +465,7 @@ TEST(DecrunchTextureData, DecodesEveryFaceAndRenamesTheFormat)
     const Unpacked level1 = Unpack(file, 1);
     ASSERT_TRUE(level1.ok);
     EXPECT_TRUE(std::equal(level1.faces[0].begin(), level1.faces[0].end(), decoded + 6 * 8));
-    ZIZAV_FREE(kMemTexture, decoded);
+    LabelledFree(decoded, kMemTexture);
     EXPECT_TRUE(capture.Errors().empty());
 }
 

@@ -1,6 +1,6 @@
 #include "Runtime/Image/Image.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Image/ImageBlitter.h"
 #include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/Math/ColorRGBA.h"
@@ -131,14 +131,14 @@ void Image::Allocate()
     if (m_Width <= 0 || m_Height <= 0 || !IsImageViewFormat(m_Format))
         return;
     const size_t bytes = size_t(m_RowBytes) * size_t(m_Height);
-    m_Pixels = static_cast<uint8_t*>(ZIZAV_MALLOC_ALIGNED(kMemTexture, bytes + GetImageBufferPadding(), 16));
+    m_Pixels = static_cast<uint8_t*>(LabelledAlloc(bytes + GetImageBufferPadding(), 16, kMemTexture, __FILE__, __LINE__));
     std::memset(m_Pixels + bytes, 0, GetImageBufferPadding());
 }
 
 void Image::Free()
 {
     if (m_Pixels != nullptr)
-        MemFree(m_Pixels, kMemTexture);
+        LabelledFree(m_Pixels, kMemTexture);
     m_Pixels = nullptr;
 }
 

@@ -1,6 +1,6 @@
 #include "Runtime/Image/MipMapUtility.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Image/ImageBlitter.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Image/TextureFormatTraits.h"
@@ -184,7 +184,7 @@ void CreateMipMaps(uint8_t* data, int width, int height, int depth, int32_t form
             else
             {
                 if (scratch == nullptr)
-                    scratch = static_cast<uint8_t*>(ZIZAV_MALLOC_ALIGNED(kMemTempAlloc, dstSlice + bpp, 16));
+                    scratch = static_cast<uint8_t*>(LabelledAlloc(dstSlice + bpp, 16, kMemTempAlloc, __FILE__, __LINE__));
                 for (int k = 0; k < d2; ++k)
                 {
                     uint8_t* out = dst + k * dstSlice;
@@ -202,5 +202,5 @@ void CreateMipMaps(uint8_t* data, int width, int height, int depth, int32_t form
         d = d2;
     }
     if (scratch != nullptr)
-        MemFree(scratch, kMemTempAlloc);
+        LabelledFree(scratch, kMemTempAlloc);
 }

@@ -1,6 +1,6 @@
 #include "Runtime/Image/PixelAccess.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/PixelPacking.h"
@@ -183,7 +183,7 @@ void SetPixel(const ImageReference& level, int x, int y, bool clampU, bool clamp
 void FreeDecompressedRect(DecompressedRect& rect)
 {
     if (rect.pixels != nullptr)
-        MemFree(rect.pixels, kMemTempAlloc);
+        LabelledFree(rect.pixels, kMemTempAlloc);
     rect.pixels = nullptr;
 }
 
@@ -193,7 +193,7 @@ bool DecompressRect(DecompressedRect& out, const uint8_t* data, int width, int h
     out = DecompressedRect();
     if (IsPVRTCTextureFormat(format) || (x == 0 && y == 0 && rectWidth == width && rectHeight == height))
     {
-        out.pixels = static_cast<uint8_t*>(ZIZAV_MALLOC_ALIGNED(kMemTempAlloc, size_t(width) * height * 4, 16));
+        out.pixels = static_cast<uint8_t*>(LabelledAlloc(size_t(width) * height * 4, 16, kMemTempAlloc, __FILE__, __LINE__));
         out.blockEdge = width;
         out.rowPixels = width;
         return DecompressNativeTextureFormat(format, 4, width, height, data, width, height, out.pixels);
@@ -202,7 +202,7 @@ bool DecompressRect(DecompressedRect& out, const uint8_t* data, int width, int h
     const int x0 = x - x % e, y0 = y - y % e;
     const int alignedWidth = rectWidth + x % e + e - 1 - (x + rectWidth + e - 1) % e;
     const int alignedHeight = rectHeight + y % e + e - 1 - (y + rectHeight + e - 1) % e;
-    out.pixels = static_cast<uint8_t*>(ZIZAV_MALLOC_ALIGNED(kMemTempAlloc, size_t(alignedWidth) * alignedHeight * 4, 16));
+    out.pixels = static_cast<uint8_t*>(LabelledAlloc(size_t(alignedWidth) * alignedHeight * 4, 16, kMemTempAlloc, __FILE__, __LINE__));
     out.blockEdge = e;
     out.rowPixels = alignedWidth;
     const int blocksPerRow = (width + e - 1) / e;

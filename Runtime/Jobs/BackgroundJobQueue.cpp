@@ -1,7 +1,7 @@
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -11,17 +11,17 @@ namespace
 {
 AtomicNode* AllocateNode()
 {
-    return new (MemAlloc(sizeof(AtomicNode), 16, kMemThread, kAllocateOptionNone, __FILE__, __LINE__)) AtomicNode();
+    return new (LabelledAlloc(sizeof(AtomicNode), 16, kMemThread, __FILE__, __LINE__)) AtomicNode();
 }
 }
 
 BackgroundJobQueue::BackgroundJobQueue()
 {
-    m_Queue = new (MemAlloc(sizeof(JobQueue), alignof(JobQueue), kMemJobScheduler, kAllocateOptionNone, __FILE__, __LINE__))
+    m_Queue = new (LabelledAlloc(sizeof(JobQueue), alignof(JobQueue), kMemJobScheduler, __FILE__, __LINE__))
         JobQueue("BackgroundJobQueue", "BackgroundWorker", kWorkerCount, kTempAllocatorSize);
     for (int i = 0; i < kWorkerCount; ++i)
         m_Queue->GetThread(i).SetPriority(0);
-    m_MainThreadJobs = new (MemAlloc(sizeof(LockFreeQueue), alignof(LockFreeQueue), kMemThread, kAllocateOptionNone, __FILE__, __LINE__))
+    m_MainThreadJobs = new (LabelledAlloc(sizeof(LockFreeQueue), alignof(LockFreeQueue), kMemThread, __FILE__, __LINE__))
         LockFreeQueue(AllocateNode());
 }
 
@@ -29,18 +29,18 @@ BackgroundJobQueue::~BackgroundJobQueue()
 {
     m_Queue->Shutdown(JobQueue::kStopWhenIdle);
     m_Queue->~JobQueue();
-    MemFree(m_Queue, kMemJobScheduler);
+    LabelledFree(m_Queue, kMemJobScheduler);
 
     while (AtomicNode* node = m_MainThreadJobs->Dequeue())
         m_FreeNodes.Push(node);
     AtomicNode* dummy = m_MainThreadJobs->ReleaseDummy();
     m_MainThreadJobs->~LockFreeQueue();
-    MemFree(m_MainThreadJobs, kMemThread);
-    MemFree(dummy, kMemThread);
+    LabelledFree(m_MainThreadJobs, kMemThread);
+    LabelledFree(dummy, kMemThread);
     for (void* node = m_FreeNodes.PopAll(); node != 0;)
     {
         void* next = GetLockFreeLink(node);
-        MemFree(node, kMemThread);
+        LabelledFree(node, kMemThread);
         node = next;
     }
 }

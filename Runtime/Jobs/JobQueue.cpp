@@ -1,7 +1,7 @@
 #include "Runtime/Jobs/JobQueue.h"
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Threads/YieldProcessor.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -20,8 +20,8 @@ AtomicNode* AllocateGroupNode()
 {
     if (AtomicNode* node = static_cast<AtomicNode*>(s_GroupNodeFreeList->Pop()))
         return node;
-    AtomicNode* node = new (MemAlloc(sizeof(AtomicNode), kRecordAlignment, kMemThread, kAllocateOptionNone, __FILE__, __LINE__)) AtomicNode();
-    JobGroup* group = new (MemAlloc(sizeof(JobGroup), kRecordAlignment, kMemThread, kAllocateOptionNone, __FILE__, __LINE__)) JobGroup();
+    AtomicNode* node = new (LabelledAlloc(sizeof(AtomicNode), kRecordAlignment, kMemThread, __FILE__, __LINE__)) AtomicNode();
+    JobGroup* group = new (LabelledAlloc(sizeof(JobGroup), kRecordAlignment, kMemThread, __FILE__, __LINE__)) JobGroup();
     group->count.store(0);
     node->SetData(0, group);
     return node;
@@ -36,7 +36,7 @@ JobInfo* AllocateJob()
 {
     if (JobInfo* job = static_cast<JobInfo*>(s_JobFreeList->Pop()))
         return job;
-    return new (MemAlloc(sizeof(JobInfo), kRecordAlignment, kMemThread, kAllocateOptionNone, __FILE__, __LINE__)) JobInfo();
+    return new (LabelledAlloc(sizeof(JobInfo), kRecordAlignment, kMemThread, __FILE__, __LINE__)) JobInfo();
 }
 
 void FreeJob(JobInfo* job)
@@ -48,8 +48,8 @@ void FreeNodeAndGroup(AtomicNode* node)
 {
     JobGroup* group = static_cast<JobGroup*>(node->GetData(0));
     group->~JobGroup();
-    MemFree(group, kMemThread);
-    MemFree(node, kMemThread);
+    LabelledFree(group, kMemThread);
+    LabelledFree(node, kMemThread);
 }
 
 void FreeAllFreeRecords()
@@ -63,7 +63,7 @@ void FreeAllFreeRecords()
     for (void* j = s_JobFreeList->PopAll(); j != 0;)
     {
         void* next = GetLockFreeLink(j);
-        MemFree(j, kMemThread);
+        LabelledFree(j, kMemThread);
         j = next;
     }
 }
@@ -138,7 +138,7 @@ JobQueue::JobQueue(const char* name, const char* threadName, int workerCount, ui
     CreateJobFreeLists();
     s_LiveQueues.fetch_add(1);
 
-    AtomicNode* dummy = new (MemAlloc(sizeof(AtomicNode), kRecordAlignment, kMemThread, kAllocateOptionNone, __FILE__, __LINE__)) AtomicNode();
+    AtomicNode* dummy = new (LabelledAlloc(sizeof(AtomicNode), kRecordAlignment, kMemThread, __FILE__, __LINE__)) AtomicNode();
     m_QueuedGroups = new LockFreeQueue(dummy);
 
     // The sentinel has no jobs and never starts; a fence at its own even tag is done.
@@ -569,7 +569,7 @@ void JobQueue::Shutdown(QuitMode mode)
         FreeAllFreeRecords();
 
     AtomicNode* dummy = m_QueuedGroups->ReleaseDummy();
-    MemFree(dummy, kMemThread);
+    LabelledFree(dummy, kMemThread);
     delete m_QueuedGroups;
     m_QueuedGroups = 0;
 }

@@ -1,6 +1,6 @@
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"

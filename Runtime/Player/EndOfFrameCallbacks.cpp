@@ -1,6 +1,6 @@
 #include "Runtime/Player/EndOfFrameCallbacks.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Jobs/LockFreeQueue.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 
@@ -20,7 +20,7 @@ RegisterRuntimeInitializeAndCleanup s_Registration(EndOfFrameCallbacks::Initiali
 
 AtomicNode* NewNode()
 {
-    void* memory = ZIZAV_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), 16);
+    void* memory = LabelledAlloc(sizeof(AtomicNode), 16, kMemThread, __FILE__, __LINE__);
     return new (memory) AtomicNode {};
 }
 
@@ -32,7 +32,7 @@ LockFreeQueue* NewQueue()
 void DeleteQueue(LockFreeQueue* queue)
 {
     AtomicNode* dummy = queue->ReleaseDummy();
-    ZIZAV_FREE(kMemThread, dummy);
+    LabelledFree(dummy, kMemThread);
     ZIZAV_DELETE(queue, kMemThread);
 }
 }
@@ -41,7 +41,7 @@ void EndOfFrameCallbacks::Initialize(void*)
 {
     if (s_Record != nullptr)
         return;
-    void* memory = ZIZAV_MALLOC_ALIGNED(kMemDefault, sizeof(Record), 16);
+    void* memory = LabelledAlloc(sizeof(Record), 16, kMemDefault, __FILE__, __LINE__);
     s_Record = new (memory) Record {0, {NewQueue(), NewQueue()}};
 }
 
@@ -53,7 +53,7 @@ void EndOfFrameCallbacks::Cleanup(void*)
     Process();
     DeleteQueue(s_Record->queues[0]);
     DeleteQueue(s_Record->queues[1]);
-    ZIZAV_FREE(kMemDefault, s_Record);
+    LabelledFree(s_Record, kMemDefault);
     s_Record = nullptr;
 }
 
@@ -78,7 +78,7 @@ void EndOfFrameCallbacks::Process()
     while (AtomicNode* node = queue->Dequeue())
     {
         EndOfFrameCallback* callback = static_cast<EndOfFrameCallback*>(node->GetData(0));
-        ZIZAV_FREE(kMemThread, node);
+        LabelledFree(node, kMemThread);
         callback->Run();
     }
     s_Record->current = 1 - s_Record->current;

@@ -1,6 +1,6 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/Testing/TestSourceFilter.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,8 @@
 #include "Modules/Network/PingBindings.h"
 #include "Runtime/Player/Player.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/BaseClasses/GameManager.h"

@@ -1,7 +1,8 @@
 #include "Runtime/SceneManager/PreloadManager.h"
 
 #include "Platform/Core/Clock.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Misc/TimeUtility.h"
 #include "Runtime/SceneManager/PreloadManagerOperation.h"
 #include "Runtime/Scripting/ScriptingApi.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/CallbackArray.h"
 #include "Runtime/Misc/Format.h"
@@ -77,12 +77,12 @@ void RunScriptingClassCacheClears() { BeforeScriptUnloadCallbacks().Invoke(); }
 
 void* AllocateScriptClassTable(std::size_t size)
 {
-    void* memory = MemAlloc(size, 16, kMemScriptManager, kAllocateOptionNone, __FILE__, __LINE__);
+    void* memory = LabelledAlloc(size, 16, kMemScriptManager, __FILE__, __LINE__);
     std::memset(memory, 0, size);
     return memory;
 }
 
 void FreeScriptClassTable(void* table)
 {
-    MemFree(table, kMemScriptManager);
+    LabelledFree(table, kMemScriptManager);
 }

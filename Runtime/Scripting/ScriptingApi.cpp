@@ -6,7 +6,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Layout.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingEngineSeam.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -201,12 +201,12 @@ EngineString scripting_string_to_engine_string(ScriptingStringPtr string)
     char stackBuffer[kStackScratchBytes];
     char* buffer = bytes < kStackScratchBytes
                        ? stackBuffer
-                       : static_cast<char*>(MemAlloc(bytes, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
+                       : static_cast<char*>(LabelledAlloc(bytes, 16, kMemTempAlloc, __FILE__, __LINE__));
     std::size_t written = plat::UTF16ToUTF8(do2rur_string_chars(string), units, buffer);
     EngineString result(kMemString);
     result.assign(buffer, written);
     if (buffer != stackBuffer)
-        MemFree(buffer, kMemTempAlloc);
+        LabelledFree(buffer, kMemTempAlloc);
     return result;
 }
 

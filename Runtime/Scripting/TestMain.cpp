@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ScriptRuntime/Api.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Threads/CurrentThread.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 
 #include <algorithm>
 
@@ -22,12 +22,12 @@ void BlockMemoryCacheWriter::ResizeBlocks(size_t count)
 {
     const size_t old = m_Blocks.size();
     for (size_t i = count; i < old; ++i)
-        MemFree(m_Blocks[i], m_Label);
+        LabelledFree(m_Blocks[i], m_Label);
     if (m_Blocks.capacity() < count)
         m_Blocks.reserve(std::max(count, m_Blocks.capacity() * 2));
     m_Blocks.resize_initialized(count, nullptr);
     for (size_t i = old; i < count; ++i)
-        m_Blocks[i] = static_cast<uint8_t*>(MemAlloc(kBlockSize, kBlockAlignment, m_Label, kAllocateOptionNone, __FILE__, __LINE__));
+        m_Blocks[i] = static_cast<uint8_t*>(LabelledAlloc(kBlockSize, kBlockAlignment, m_Label, __FILE__, __LINE__));
 }
 
 bool BlockMemoryCacheWriter::CompleteWriting(size_t size)

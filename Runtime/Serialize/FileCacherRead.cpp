@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/FileCacherRead.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/WorkClock.h"
 
@@ -47,7 +47,7 @@ FileCacherRead::FileCacherRead(MemLabelId label, const char* path, size_t blockS
         m_Entry->accessorHandler->Close(*m_Entry);
     for (CachedBlock& cached : m_Blocks)
     {
-        cached.data = static_cast<uint8_t*>(ZIZAV_MALLOC(m_Label, m_BlockSize));
+        cached.data = static_cast<uint8_t*>(LabelledAlloc(m_BlockSize, 16, m_Label, __FILE__, __LINE__));
         cached.block = -1;
     }
 }
@@ -55,7 +55,7 @@ FileCacherRead::FileCacherRead(MemLabelId label, const char* path, size_t blockS
 FileCacherRead::~FileCacherRead()
 {
     for (CachedBlock& cached : m_Blocks)
-        ZIZAV_FREE(m_Label, cached.data);
+        LabelledFree(cached.data, m_Label);
     if (m_Open)
         m_Entry->accessorHandler->Close(*m_Entry);
     ZIZAV_DELETE(m_Entry, m_Label);

@@ -1,7 +1,7 @@
 #include "Runtime/Threads/Thread.h"
 
 #include "Platform/Core/Symbols.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/BlockArena.h"
 
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <cstdint>

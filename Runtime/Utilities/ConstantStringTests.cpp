@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Utilities/CommonStringPool.h"
 #include "Runtime/Utilities/ConstantString.h"
 

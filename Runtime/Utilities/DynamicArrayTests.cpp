@@ -1,6 +1,7 @@
 #include "Platform/Core/Process.h"
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

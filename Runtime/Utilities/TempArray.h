@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Core/Process.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 
 #include <cstddef>
 #include <type_traits>
@@ -23,7 +23,7 @@ public:
             m_Data = reinterpret_cast<T*>(m_Local);
             return;
         }
-        m_Data = static_cast<T*>(MemAlloc(count * sizeof(T), alignof(T), kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
+        m_Data = static_cast<T*>(LabelledAlloc(count * sizeof(T), alignof(T), kMemTempAlloc, __FILE__, __LINE__));
         if (!m_Data)
             plat::Abort("TempArray: out of memory");
         m_OnHeap = true;
@@ -31,7 +31,7 @@ public:
     ~TempArray()
     {
         if (m_OnHeap)
-            MemFree(m_Data, kMemTempAlloc);
+            LabelledFree(m_Data, kMemTempAlloc);
     }
     TempArray(const TempArray&) = delete;
     TempArray& operator=(const TempArray&) = delete;

@@ -1,4 +1,4 @@
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 
 #include <gtest/gtest.h>
 

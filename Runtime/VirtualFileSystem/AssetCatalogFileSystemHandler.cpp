@@ -2,7 +2,8 @@
 
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/DataAsset.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Logging/Console.h"
 

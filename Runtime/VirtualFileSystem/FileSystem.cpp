@@ -1,6 +1,7 @@
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/HandlerChain.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemiPhone.h"

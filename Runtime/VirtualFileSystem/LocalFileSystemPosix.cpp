@@ -1,6 +1,7 @@
 #include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Utilities/dynamic_array.h"

@@ -1,7 +1,7 @@
 // cobble-datagen: the data-authoring tool. "--write DIR" writes the player's default data set
 // into DIR; "--dump FILE" prints a serialized file; "--archive DIR ARCHIVE NAME..." writes the
 // named files of DIR as one data archive.
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Serialize/PersistentManager.h"

@@ -2,7 +2,8 @@
 // its serialized files opened and checked; each asset of a bundle that loads is read with its
 // preload objects, then the bundle is unloaded with everything it loaded.
 #include "Platform/Core/Process.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/AssetBundles/AssetBundleUnload.h"

@@ -1,5 +1,5 @@
 // The player's boot.config file of any bytes.
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Misc/BootConfig.h"
 #include "Runtime/Misc/BootConfigInit.h"
 #include "Runtime/Threads/Thread.h"

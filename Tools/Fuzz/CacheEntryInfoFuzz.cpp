@@ -1,5 +1,5 @@
 // A bundle cache entry's "__info" file of any bytes.
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Files/CachingManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tools/Fuzz/FuzzTarget.h"

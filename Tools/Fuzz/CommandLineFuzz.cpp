@@ -1,7 +1,7 @@
 // The command line of any arguments (the input split at zero bytes), as the player reads it:
 // its own options, then the engine's switches and the boot configuration from the rest.
 #include "Classes/Player.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Misc/BootConfig.h"
 #include "Runtime/Misc/BootConfigInit.h"
 #include "Runtime/Misc/CommandLine.h"

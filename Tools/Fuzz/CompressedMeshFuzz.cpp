@@ -2,7 +2,8 @@
 // vectors in their serialized order, each as: item count (4 bytes), range and start (4 bytes
 // each, float vectors only), bit size (1 byte), data length (2 bytes) and that many data bytes;
 // then the texture-coordinate set word (4 bytes). Missing bytes read as zero.
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshCompression.h"

@@ -3,7 +3,7 @@
 // count 4 bytes, data length 2 bytes, data), the slopes (item count, range and start 4 bytes
 // each, bit size 1 byte, data length 2 bytes, data), then the two wrap modes (4 bytes each).
 // Missing bytes read as zero.
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Graphics/Mesh/MeshCompression.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tools/Fuzz/FuzzInputCursor.h"

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/StateMachine.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/ValueTypeTransfers.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 #include <cstdlib>

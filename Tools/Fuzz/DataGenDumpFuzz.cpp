@@ -1,5 +1,5 @@
 // The data tool's "--dump FILE" on a file of any bytes.
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Threads/Thread.h"

@@ -3,7 +3,8 @@
 // a font file.
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/FreeTypeFonts.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Serialize/TransferUtility.h"

@@ -5,7 +5,7 @@
 #include "Platform/RakNet/BitStream.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/MathTypes.h"

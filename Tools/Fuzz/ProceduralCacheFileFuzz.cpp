@@ -1,7 +1,7 @@
 // A procedural texture cache file ("%u.cache") of any bytes.
 #include "Modules/Substance/SubstanceCache.h"
 #include "Modules/Substance/SubstanceSystem.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 

@@ -5,7 +5,8 @@
 // thread and woken through the scene's awake queue, after which every renderer is asked for the
 // transform it draws with.
 #include "Platform/Core/Process.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryManagerDecl.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/DestroyObject.h"

@@ -1,6 +1,7 @@
 #include "mln/ads/AdRequester.h"
 
 #include "Tessel/lang/EventProcessor.h"
+#include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/JSON.h"
 #include "mln/ads/Config.h"
 #include "mln/core/AsyncServiceBase.h"

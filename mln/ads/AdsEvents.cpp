@@ -1,4 +1,5 @@
 #include "Tessel/lang/Analytics.h"
+#include "Tessel/net/HttpTypes.h"
 #include "Tessel/pf/Launcher.h"
 #include "Tessel/util/JSON.h"
 #include "Tessel/util/RegistryAccessor.h"

@@ -1,6 +1,7 @@
 #include "mln/ads/InstallTracker.h"
 
 #include "Tessel/lang/Format.h"
+#include "Tessel/net/HttpTypes.h"
 #include "Tessel/pf/Launcher.h"
 #include "Tessel/util/JSON.h"
 #include "Tessel/util/RegistryAccessor.h"

@@ -4,6 +4,7 @@
 #include "Tessel/io/AppDataStreams.h"
 #include "Tessel/lang/System.h"
 #include "Tessel/lang/Thread.h"
+#include "Tessel/net/HttpTypes.h"
 #include "mln/core/Exception.h"
 #include "mln/core/Logging.h"
 #include "mln/core/SecureStorage.h"

@@ -1,5 +1,6 @@
 #include "mln/appconfig/AppConfiguration.h"
 
+#include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/BaseN.h"
 #include "Tessel/util/JSON.h"
 #include "Tessel/util/RegistryAccessor.h"

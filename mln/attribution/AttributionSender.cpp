@@ -3,6 +3,7 @@
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/lang/Link.h"
+#include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/JSON.h"
 #include "Tessel/util/RegistryAccessor.h"
 #include "mln/attribution/AttributionDataCache.h"

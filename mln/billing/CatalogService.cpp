@@ -1,5 +1,6 @@
 #include "mln/billing/CatalogService.h"
 
+#include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/JSON.h"
 #include "mln/billing/BillingUtils.h"
 #include "mln/core/AsyncServiceBase.h"

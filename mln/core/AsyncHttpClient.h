@@ -15,9 +15,6 @@ namespace mln
 {
 class IdentitySessionBase;
 
-using HttpResponseCallback = std::function<void(net::HttpResponse)>;
-using HttpErrorCallback = std::function<void(net::HttpError)>;
-
 // Sends SDK requests on a task queue: logs them, tells the rate limiter every status, and
 // for session requests refreshes the token and repeats once on 401. Callbacks run on the
 // queue's consumer thread.

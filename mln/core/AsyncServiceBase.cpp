@@ -4,6 +4,8 @@
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/lang/Link.h"
 #include "Tessel/lang/Thread.h"
+#include "Tessel/net/HttpTypes.h"
+#include "mln/core/AsyncHttpClient.h"
 #include "mln/core/HttpRateLimiter.h"
 #include "mln/core/Logging.h"
 #include "mln/core/WebRequest.h"

@@ -3,7 +3,7 @@
 #include "Tessel/lang/Event.h"
 #include "Tessel/lang/Object.h"
 #include "Tessel/net/HttpTaskQueue.h"
-#include "mln/core/AsyncHttpClient.h"
+#include "mln/core/WebRequest.h"
 
 #include <condition_variable>
 #include <functional>
@@ -23,7 +23,6 @@ class Link;
 namespace mln
 {
 class IdentitySessionBase;
-class WebRequest;
 
 namespace core
 {

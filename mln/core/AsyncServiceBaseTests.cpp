@@ -3,6 +3,7 @@
 #include "Platform/Core/ThreadStops.h"
 #include "Platform/Testing/CloudBackendFake.h"
 #include "Tessel/lang/EventProcessor.h"
+#include "Tessel/net/HttpTypes.h"
 #include "mln/core/Application.h"
 #include "mln/core/Cloud.h"
 #include "mln/core/WebRequest.h"

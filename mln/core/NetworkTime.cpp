@@ -1,5 +1,6 @@
 #include "mln/core/NetworkTime.h"
 
+#include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/BaseN.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/AsyncServiceBase.h"

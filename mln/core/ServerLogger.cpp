@@ -1,6 +1,7 @@
 #include "mln/core/ServerLogger.h"
 
 #include "Tessel/lang/EventProcessor.h"
+#include "Tessel/net/HttpTypes.h"
 #include "mln/core/Logging.h"
 #include "mln/core/WebRequest.h"
 

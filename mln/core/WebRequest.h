@@ -1,11 +1,18 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace net
+{
+struct HttpResponse;
+struct HttpError;
+}
 
 namespace util
 {
@@ -17,6 +24,11 @@ namespace mln
 
 struct IdentitySessionParameters;
 class IdentitySessionBase;
+
+// Where a request's answer goes: every service declares methods taking them, apart from the
+// client that sends the request.
+using HttpResponseCallback = std::function<void(net::HttpResponse)>;
+using HttpErrorCallback = std::function<void(net::HttpError)>;
 
 // The fields of a form body, in the order added.
 class FormData

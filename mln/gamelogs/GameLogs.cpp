@@ -1,5 +1,6 @@
 #include "mln/gamelogs/GameLogs.h"
 
+#include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/BaseN.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/AsyncServiceBase.h"

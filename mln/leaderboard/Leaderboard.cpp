@@ -1,6 +1,7 @@
 #include "mln/leaderboard/Leaderboard.h"
 
 #include "Tessel/aes/AES.h"
+#include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/BaseN.h"
 #include "Tessel/util/JSON.h"
 #include "Tessel/util/SHA1.h"

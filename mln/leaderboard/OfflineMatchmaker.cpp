@@ -1,6 +1,7 @@
 #include "mln/leaderboard/OfflineMatchmaker.h"
 
 #include "Tessel/lang/Throwable.h"
+#include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Logging.h"

@@ -1,6 +1,7 @@
 #include "mln/payment/WalletImpl.h"
 
 #include "Tessel/lang/Strings.h"
+#include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/JSON.h"
 #include "Tessel/util/RegistryAccessor.h"
 #include "mln/core/AsyncServiceBase.h"

@@ -1,5 +1,6 @@
 #include "mln/push/PushNotifications.h"
 
+#include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Exception.h"

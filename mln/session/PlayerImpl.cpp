@@ -1,5 +1,6 @@
 #include "mln/session/PlayerImpl.h"
 
+#include "Tessel/net/HttpTypes.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Logging.h"
 #include "mln/core/WebRequest.h"

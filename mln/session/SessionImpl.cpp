@@ -1,6 +1,7 @@
 #include "mln/session/SessionImpl.h"
 
 #include "Tessel/lang/System.h"
+#include "Tessel/net/HttpTypes.h"
 #include "Tessel/pf/DeviceID.h"
 #include "Tessel/pf/DeviceInfo.h"
 #include "Tessel/util/BaseN.h"

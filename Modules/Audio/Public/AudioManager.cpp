@@ -1,6 +1,6 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/VideoAudioData.h"
-#include "Runtime/Allocator/ThreadStops.h"
+#include "Platform/Core/ThreadStops.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioFilter.h"

@@ -1,7 +1,7 @@
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequestManager.h"
 
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequest.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <new>
@@ -86,7 +86,7 @@ ZizavWebRequestManager* GetWebRequestManager()
 void CreateWebRequestManager()
 {
     if (s_WebRequestManager == nullptr)
-        s_WebRequestManager = new (MemAlloc(sizeof(ZizavWebRequestManager), 16, kMemWebRequest, kAllocateOptionNone, __FILE__, __LINE__))
+        s_WebRequestManager = new (LabelledAlloc(sizeof(ZizavWebRequestManager), 16, kMemWebRequest, __FILE__, __LINE__))
             ZizavWebRequestManager();
 }
 
@@ -95,6 +95,6 @@ void DestroyWebRequestManager()
     if (s_WebRequestManager == nullptr)
         return;
     s_WebRequestManager->~ZizavWebRequestManager();
-    MemFree(s_WebRequestManager, kMemWebRequest);
+    LabelledFree(s_WebRequestManager, kMemWebRequest);
     s_WebRequestManager = nullptr;
 }

@@ -3,7 +3,7 @@
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <new>
@@ -21,21 +21,21 @@ PlayableGraph::~PlayableGraph()
         PlayableOutput* output = m_Outputs.begin()->GetData();
         output->m_GraphNode.RemoveFromList();
         output->~PlayableOutput();
-        MemFree(output, kMemDirector);
+        LabelledFree(output, kMemDirector);
     }
     while (!m_Playables.empty())
     {
         Playable* playable = m_Playables.begin()->GetData();
         playable->m_GraphNode.RemoveFromList();
         playable->~Playable();
-        MemFree(playable, kMemDirector);
+        LabelledFree(playable, kMemDirector);
     }
     InvalidateHandle();
 }
 
 void* PlayableGraph::AllocateNode(size_t size, size_t alignment)
 {
-    return MemAlloc(size, alignment, kMemDirector, 0, __FILE__, __LINE__);
+    return LabelledAlloc(size, alignment, kMemDirector, __FILE__, __LINE__);
 }
 
 HPlayableGraph PlayableGraph::GetHandle()
@@ -226,7 +226,7 @@ void PlayableGraph::Cleanup()
         playable->m_GraphNode.RemoveFromList();
         --m_PlayableCount;
         playable->~Playable();
-        MemFree(playable, kMemDirector);
+        LabelledFree(playable, kMemDirector);
     }
     m_PendingDestruction.clear();
 }
@@ -240,7 +240,7 @@ void PlayableGraph::DestroyAllOutputs()
         output->ReleaseHandle();
         output->m_GraphNode.RemoveFromList();
         output->~PlayableOutput();
-        MemFree(output, kMemDirector);
+        LabelledFree(output, kMemDirector);
     }
 }
 

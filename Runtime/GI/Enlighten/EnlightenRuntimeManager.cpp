@@ -2,7 +2,7 @@
 
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/GI/EnlightenData.h"
-#include "Runtime/Allocator/ThreadStops.h"
+#include "Platform/Core/ThreadStops.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Graphics/Mesh/MeshBindings.h"
 #include "Runtime/Graphics/Mesh/TriangleStrips.h"
 

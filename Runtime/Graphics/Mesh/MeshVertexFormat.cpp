@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

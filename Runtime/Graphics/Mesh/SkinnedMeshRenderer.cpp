@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Graphics/Mesh/BlendshapePropertyBinding.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/BaseClasses/GameObject.h"

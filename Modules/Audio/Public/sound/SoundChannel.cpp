@@ -5,7 +5,8 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 
 #include <algorithm>
 
