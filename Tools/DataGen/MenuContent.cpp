@@ -124,6 +124,7 @@
 #include "Tools/DataGen/CrashReporterContent.h"
 #include "Tools/DataGen/RewardPopupContent.h"
 #include "Tools/DataGen/GameCenterContent.h"
+#include "Tools/DataGen/FeaturedPartContent.h"
 #include "Tools/DataGen/FlowManagersContent.h"
 #include "Tools/DataGen/ItemPreviewContent.h"
 #include "Tools/DataGen/LeagueResultContent.h"
@@ -807,6 +808,7 @@ GameObject& MenuMakeFlow(MenuBuilder& b)
     AddNotificationPrompt(daily, flow, *catalog);
     AddGameCenterService(daily, flow);
     AddFlowManagers(daily, flow);
+    AddFeaturedPartSelector(daily, flow);
     // The reward boxes' pieces wait under the flow, which outlives the scene loads.
     RewardContentKit rewards;
     rewards.make = [&b](const char* name, const Vector3f& at, GameObject* parent) -> GameObject& { return b.Make(name, at, parent); };

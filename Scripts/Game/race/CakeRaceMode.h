@@ -64,7 +64,12 @@ public:
     virtual void RequestNamedValues(System::Object* target, NamedValuesHandler handler) = 0;
 
     static CakeRaceBackend* get_Current() { return s_Current; }
-    static void set_Current(CakeRaceBackend* backend) { s_Current = backend; }
+    // Installing a backend makes it ready: the ready listeners are told each time one is.
+    static void set_Current(CakeRaceBackend* backend);
+    static bool get_IsReady() { return s_Current != nullptr; }
+    using ReadyHandler = void (*)(System::Object* target);
+    static void add_Ready(System::Object* target, ReadyHandler handler);
+    static void remove_Ready(System::Object* target, ReadyHandler handler);
     // The installed backend, else the answers the device gives without one.
     static CakeRaceBackend* get_Answering();
 

@@ -17,8 +17,22 @@ namespace Cobblecart
 {
 void FeaturedPartSelector::Awake()
 {
-    RequestSeed();
+    // Each backend that becomes ready is asked (a request already out is not repeated).
+    CakeRaceBackend::add_Ready(this, &FeaturedPartSelector::OnBackendReady);
+    if (CakeRaceBackend::get_IsReady())
+        RequestSeed();
     GenericSingleton<FeaturedPartSelector>::SetPersistentInstance(this);
+}
+
+void FeaturedPartSelector::OnDestroy()
+{
+    CakeRaceBackend::remove_Ready(this, &FeaturedPartSelector::OnBackendReady);
+}
+
+void FeaturedPartSelector::OnBackendReady(System::Object* target)
+{
+    if (auto* selector = plat::do2rur::As<FeaturedPartSelector>(target); IsAlive(selector))
+        selector->RequestSeed();
 }
 
 void FeaturedPartSelector::RequestSeed()

@@ -33,6 +33,8 @@ public:
     DO2RUR_METHOD(Ctor)
     void Awake();
     DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
 
     void RequestSeed();
     // Forgets the part and asks for the new season's seed.
@@ -51,5 +53,6 @@ public:
 
 private:
     static void OnSeedAnswer(System::Object* target, const std::string* text);
+    static void OnBackendReady(System::Object* target);
 };
 }

@@ -42,6 +42,9 @@
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Game/race/CollectableCake.h"
 #include "Scripts/Game/race/CountMessageDialog.h"
+#include "Scripts/Game/race/FeaturedPartSelector.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/camera/LevelCameraRoute.h"
 #include "Content/Manifest/CakeRace.h"
@@ -135,6 +138,9 @@ protected:
             CakeRaceMode::SetCurrentRecord(nullptr);
             Cobblecart::BackendClient::get_Instance().ClearPlayer();
             Cobblecart::CakeRaceBackend::set_Current(nullptr);
+            // The fakes never answer the featured part's seed: the next backend is asked afresh.
+            if (auto* selector = Cobblecart::GenericSingleton<Cobblecart::FeaturedPartSelector>::GetStoredInstance())
+                selector->ClearRequestRunning();
             Cobblecart::LevelManager::set_GameModeSelector(0);
             if (Cobblecart::LevelCatalog* catalog = Catalog(); catalog != nullptr && s_SavedCustomLevels != nullptr)
             {
@@ -1097,6 +1103,172 @@ TEST_F(GameCakeRaceStartup, TheDirectionMarkerStandsBesideTheViewOnTheSideOfTheK
         main->get_transform()->set_position(home);
         key->partType = type;
     }));
+}
+
+// The backend of the featured part: it keeps the user-data keys asked for, and the test answers.
+class SeedBackend : public FakeRaceBackend
+{
+public:
+    void RequestUserData(const std::string& key, System::Object* target, TextHandler handler) override
+    {
+        askedKeys.push_back(key);
+        seedTarget = target;
+        seedHandler = handler;
+    }
+    std::vector<std::string> askedKeys;
+    System::Object* seedTarget = nullptr;
+    TextHandler seedHandler = nullptr;
+};
+
+// The part the seed's draw gives among the catalogue's reward parts: a tier 0..3, then one of
+// that tier's parts; false when the tier has none.
+bool DrawnPart(std::int32_t seed, std::pair<std::int32_t, std::int32_t>& drawn)
+{
+    Cobblecart::LevelCatalog* catalog = Cobblecart::CachedBehaviour::get_sceneRef4();
+    if (catalog == nullptr || catalog->rewardParts == nullptr)
+        return false;
+    const ZizavEngine::Random::State saved = ZizavEngine::Random::get_state();
+    ZizavEngine::Random::InitState(seed);
+    const std::int32_t tier = ZizavEngine::Random::Range(0, 4);
+    std::vector<Cobblecart::BasePart*> candidates;
+    for (std::int32_t i = 0; i < catalog->rewardParts->Length(); ++i)
+    {
+        const std::int32_t category = catalog->rewardPartCategories != nullptr && i < catalog->rewardPartCategories->Length() ? (*catalog->rewardPartCategories)[i] : 0;
+        if (Cobblecart::BasePart* part = (*catalog->rewardParts)[i] != nullptr ? Cobblecart::GetComponentOf<Cobblecart::BasePart>((*catalog->rewardParts)[i]) : nullptr;
+            part != nullptr && category == tier)
+            candidates.push_back(part);
+    }
+    const bool found = !candidates.empty();
+    if (found)
+    {
+        Cobblecart::BasePart* part = candidates[ZizavEngine::Random::Range(0, static_cast<std::int32_t>(candidates.size()))];
+        drawn = {part->partType, part->customPartIndex};
+    }
+    ZizavEngine::Random::set_state(saved);
+    return found;
+}
+
+// The boot flow's featured part selector asks the backend that becomes ready for the season's
+// seed; the answer draws the part without disturbing the shared random sequence, the race's
+// allowance carries it, and a new season in the lobby forgets it and asks again.
+TEST_F(GameCakeRaceStartup, TheBootFlowsFeaturedPartIsDrawnFromTheBackendsSeedCarriedByTheRaceAndAskedAgainInANewSeason)
+{
+    using Cobblecart::FeaturedPartSelector;
+    ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    FeaturedPartSelector* selector = Cobblecart::GenericSingleton<FeaturedPartSelector>::GetStoredInstance();
+    ASSERT_NE(nullptr, selector) << "the shipped game has no featured part selector";
+    EXPECT_EQ(episodesuite::Flow()->get_gameObject(), selector->get_gameObject());
+    // No race backend was installed: nothing was asked, nothing chosen.
+    EXPECT_FALSE(selector->get_RequestRunning());
+    EXPECT_FALSE(selector->get_HasFeaturedPart());
+
+    // The data set's catalogue offers no reward parts: its part prefabs stand in, spread over
+    // the four tiers, until the test ends.
+    Cobblecart::LevelCatalog* catalog = Catalog();
+    ASSERT_NE(nullptr, catalog);
+    ASSERT_NE(nullptr, catalog->partPrefabs);
+    SeedBackend backend;
+    struct Restore
+    {
+        FeaturedPartSelector* selector;
+        Cobblecart::LevelCatalog* catalog;
+        plat::do2rur::Array<ZizavEngine::GameObject*>* parts;
+        plat::do2rur::Array<std::int32_t>* categories;
+        ~Restore()
+        {
+            Cobblecart::CakeRaceBackend::set_Current(nullptr);
+            selector->ClearRequestRunning();
+            selector->SetFeaturedPart(-1, 0);
+            catalog->rewardParts = parts;
+            catalog->rewardPartCategories = categories;
+        }
+    } restore {selector, catalog, catalog->rewardParts, catalog->rewardPartCategories};
+    std::int32_t seed = 0;
+    std::pair<std::int32_t, std::int32_t> expected;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        catalog->rewardParts = catalog->partPrefabs;
+        catalog->rewardPartCategories = plat::do2rur::NewArray<std::int32_t>(catalog->partPrefabs->Length());
+        for (std::int32_t i = 0; i < catalog->partPrefabs->Length(); ++i)
+            (*catalog->rewardPartCategories)[i] = i % 4;
+        for (seed = 1; seed < 200 && !DrawnPart(seed, expected); ++seed)
+        {
+        }
+    }));
+    ASSERT_LT(seed, 200) << "no seed draws a part of the catalogue";
+
+    // The backend becomes ready: the seed is asked for under its key, once.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::CakeRaceBackend::set_Current(&backend); }));
+    ASSERT_EQ(std::vector<std::string> {Race::kFeaturedSeedKey}, backend.askedKeys);
+    EXPECT_TRUE(selector->get_RequestRunning());
+    ASSERT_TRUE(s_Harness->Step([&] { selector->RequestSeed(); }));
+    EXPECT_EQ(1u, backend.askedKeys.size()) << "a second request went out while the first was running";
+
+    // The answer draws the part; the shared sequence goes on as if no draw had been made.
+    std::int32_t afterDraw = 0;
+    std::int32_t untouched = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Random::InitState(4242);
+        const std::string text = std::to_string(seed);
+        backend.seedHandler(backend.seedTarget, &text);
+        afterDraw = ZizavEngine::Random::Range(0, 1000000);
+        ZizavEngine::Random::InitState(4242);
+        untouched = ZizavEngine::Random::Range(0, 1000000);
+    }));
+    EXPECT_FALSE(selector->get_RequestRunning());
+    EXPECT_EQ(seed, selector->get_Seed());
+    ASSERT_TRUE(selector->get_HasFeaturedPart());
+    EXPECT_EQ(expected.first, selector->get_FeaturedPartType());
+    EXPECT_EQ(expected.second, selector->get_FeaturedCustomIndex());
+    EXPECT_EQ(untouched, afterDraw);
+
+    // A race on the shipped track allows the featured part, one of it.
+    Cobblecart::LevelManager* before = Cobblecart::LevelManager::Current();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_NE(nullptr, catalog->cakeRaceTracks);
+        Cobblecart::CakeRaceInfo* track = nullptr;
+        for (std::int32_t i = 0; i < catalog->cakeRaceTracks->Tracks->Length(); ++i)
+            if (Cobblecart::CakeRaceInfo* info = (*catalog->cakeRaceTracks->Tracks)[i]; info != nullptr && info->TrackId != nullptr && info->TrackId->ToUtf8() == Race::kShippedTrackId)
+                track = info;
+        ASSERT_NE(nullptr, track);
+        CakeRaceMode::SetOpponentRecord(CakeRaceRecord::FromText(track->RecordText->ToUtf8()));
+        auto* lobby = Cobblecart::AddComponentTo<Cobblecart::CakeRaceHub>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceLobby")));
+        ASSERT_TRUE(lobby->LaunchRace(track));
+    }));
+    Cobblecart::LevelManager* level = episodesuite::WaitForBuilding(*s_Harness, before);
+    ASSERT_NE(nullptr, level);
+    auto* mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
+    ASSERT_NE(nullptr, mode);
+    std::int32_t featuredCount = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<Cobblecart::AllowedPart*>* allowance = mode->BuildPartAllowance();
+        ASSERT_NE(nullptr, allowance);
+        for (std::int32_t i = 0; i < allowance->Length(); ++i)
+            if ((*allowance)[i] != nullptr && (*allowance)[i]->partType == expected.first)
+                featuredCount += (*allowance)[i]->count > 0 ? 1 : 0;
+    }));
+    EXPECT_EQ(1, featuredCount) << "the race does not allow the featured part";
+
+    // A new season in the lobby: the part is forgotten and the seed asked for again.
+    Cobblecart::CakeRaceHub* hub = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, Cobblecart::CakeRaceHub::kNewcomerWins + 2);
+        Cobblecart::GameProgress::SetInt(Race::kSeasonIdKey, 8);
+        Cobblecart::GameProgress::SetInt(Race::kLeagueKey, 1);
+        hub = Cobblecart::AddComponentTo<Cobblecart::CakeRaceHub>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("RaceLobby")));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(Cobblecart::CakeRaceHub::get_LobbyActive());
+    ASSERT_TRUE(s_Harness->Step([&] { hub->OnSeasonInfo("9"); }));
+    EXPECT_FALSE(selector->get_HasFeaturedPart());
+    EXPECT_EQ(std::vector<std::string>({Race::kFeaturedSeedKey, Race::kFeaturedSeedKey}), backend.askedKeys);
+    EXPECT_TRUE(selector->get_RequestRunning());
+    // The same seed draws the same part again.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::string text = std::to_string(seed);
+        backend.seedHandler(backend.seedTarget, &text);
+    }));
+    EXPECT_EQ(expected.first, selector->get_FeaturedPartType());
+    EXPECT_EQ(expected.second, selector->get_FeaturedCustomIndex());
 }
 }
 }

@@ -1,6 +1,7 @@
 #include "Scripts/Game/race/OfflineRaceBackend.h"
 
 #include "Content/Manifest/CakeRace.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/race/RaceHelpers.h"
 
@@ -9,6 +10,28 @@ namespace Cobblecart
 namespace
 {
 namespace Race = Manifest::CakeRace;
+
+// Static storage, a root of the collector, keeps the listeners' targets alive.
+HandlerList<> s_ReadyHandlers;
+}
+
+void CakeRaceBackend::set_Current(CakeRaceBackend* backend)
+{
+    const bool became = backend != nullptr && backend != s_Current;
+    s_Current = backend;
+    if (became)
+        s_ReadyHandlers.Send();
+}
+
+void CakeRaceBackend::add_Ready(System::Object* target, ReadyHandler handler)
+{
+    if (!s_ReadyHandlers.Contains(target, handler))
+        s_ReadyHandlers.Add(target, handler);
+}
+
+void CakeRaceBackend::remove_Ready(System::Object* target, ReadyHandler handler)
+{
+    s_ReadyHandlers.Remove(target, handler);
 }
 
 CakeRaceBackend* CakeRaceBackend::get_Answering()

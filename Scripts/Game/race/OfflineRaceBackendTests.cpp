@@ -63,4 +63,33 @@ TEST(OfflineRaceBackend, NoOpponentAndNoRewardsAreOfferedWithoutABackend)
     EXPECT_EQ(2, s_Calls);
     EXPECT_TRUE(s_Failed);
 }
+
+// Installing a backend makes it ready: the listeners hear each new one, not a repeat of the one
+// installed nor its removal, and a removed listener hears nothing.
+TEST(OfflineRaceBackend, TheReadyListenersHearEachNewlyInstalledBackend)
+{
+    static int s_Ready = 0;
+    s_Ready = 0;
+    const Cobblecart::CakeRaceBackend::ReadyHandler count = [](System::Object*) { ++s_Ready; };
+    OfflineRaceBackend first;
+    OfflineRaceBackend second;
+    Cobblecart::CakeRaceBackend::set_Current(nullptr);
+    Cobblecart::CakeRaceBackend::add_Ready(nullptr, count);
+    Cobblecart::CakeRaceBackend::add_Ready(nullptr, count);
+    EXPECT_FALSE(Cobblecart::CakeRaceBackend::get_IsReady());
+    Cobblecart::CakeRaceBackend::set_Current(&first);
+    EXPECT_TRUE(Cobblecart::CakeRaceBackend::get_IsReady());
+    EXPECT_EQ(1, s_Ready) << "a listener added twice is told once";
+    Cobblecart::CakeRaceBackend::set_Current(&first);
+    EXPECT_EQ(1, s_Ready);
+    Cobblecart::CakeRaceBackend::set_Current(&second);
+    EXPECT_EQ(2, s_Ready);
+    Cobblecart::CakeRaceBackend::set_Current(nullptr);
+    EXPECT_FALSE(Cobblecart::CakeRaceBackend::get_IsReady());
+    EXPECT_EQ(2, s_Ready);
+    Cobblecart::CakeRaceBackend::remove_Ready(nullptr, count);
+    Cobblecart::CakeRaceBackend::set_Current(&first);
+    EXPECT_EQ(2, s_Ready);
+    Cobblecart::CakeRaceBackend::set_Current(nullptr);
+}
 }
