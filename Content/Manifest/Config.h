@@ -22,7 +22,7 @@ inline constexpr const char* kAssetText = R"({
   "Flag4": false,
   "Flag5": false,
   "Flag6": false,
-  "Flag7": false,
+  "Flag7": true,
   "Text1": "store",
   "ServerEnvironment": "test",
   "BuildId": "cobblecart-local",

@@ -120,14 +120,8 @@ TEST_F(GameAdRewardStartup, TheAdRewardStateShowsTheImageFittedGivesTheOfferedRe
     ZizavEngine::Texture2D* picture = nullptr;
     std::array<int, 3> before {};
     Cobblecart::CloudAnalyticsProxy* proxy = nullptr;
-    ZizavEngine::GameObject* storeObject = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        // The store manager of the game, which logs the item.
-        const bool savedFlag7 = Cobblecart::GameConfig::get_Flag7();
-        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
-        storeObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStore"));
-        Cobblecart::AddComponentTo<Cobblecart::StoreManager>(storeObject);
-        Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
+        // The game's own store manager, which logs the item.
         ASSERT_NE(nullptr, Cobblecart::GenericSingleton<Cobblecart::StoreManager>::GetStoredInstance());
         ASSERT_TRUE(Cobblecart::GameConfig::get_AnalyticsEnabled());
         proxy = Cobblecart::CloudAnalyticsProxy::Make();
@@ -166,7 +160,6 @@ TEST_F(GameAdRewardStartup, TheAdRewardStateShowsTheImageFittedGivesTheOfferedRe
             EXPECT_EQ(Manifest::AdReward::kRewardSource, values->GetText(Manifest::StoreCatalogue::kItemDetailKey));
         }
         EXPECT_EQ(1, items);
-        ZizavEngine::Object::DestroyImmediate(storeObject);
     }));
     // The image on its quad's own material, scaled to the screen.
     ASSERT_TRUE(IsAlive(panel->imageHolder));

@@ -104,7 +104,7 @@ TEST_F(GameInputStartup, TheBuildConfigurationIsReadFromItsTextAssetWhenTheBootS
     ASSERT_NE(nullptr, asset);
     EXPECT_EQ(Manifest::Config::kAssetText, Text(asset->get_text()));
     EXPECT_TRUE(Cobblecart::GameConfig::get_AnalyticsEnabled());
-    EXPECT_FALSE(Cobblecart::GameConfig::get_Flag7());
+    EXPECT_TRUE(Cobblecart::GameConfig::get_Flag7());
     EXPECT_EQ("cobblecart-local", Text(Cobblecart::GameConfig::get_BuildId()));
     EXPECT_EQ("1.0.0", Text(Cobblecart::GameConfig::get_ClientVersion()));
     EXPECT_EQ("test", Text(Cobblecart::GameConfig::get_ServerEnvironment()));

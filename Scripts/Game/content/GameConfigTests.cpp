@@ -99,12 +99,12 @@ TEST(GameConfig, TheFixedValueTestsCompareWholeTextsAndNoTextIsUnequal)
     GameConfig::UseSettings(shipped);
 }
 
-TEST(GameConfig, TheShippedConfigurationKeepsAnalyticsOnAndTheOrdinaryChannel)
+TEST(GameConfig, TheShippedConfigurationKeepsAnalyticsAndTheStoreOnAndTheOrdinaryChannel)
 {
     GameConfigData* shipped = GameConfigData::Parse(Manifest::Config::kAssetText);
     ASSERT_NE(nullptr, shipped);
     EXPECT_TRUE(shipped->AnalyticsEnabled);
-    EXPECT_FALSE(shipped->Flag7);
+    EXPECT_TRUE(shipped->Flag7);
     EXPECT_EQ("default", Text(shipped->Text2));
     EXPECT_NE(Manifest::Config::kText2FixedValue, Text(shipped->Text2));
     EXPECT_FALSE(Text(shipped->BuildId).empty());

@@ -1442,7 +1442,8 @@ TEST_F(DailyStartup, EscapeWithThePromotionOverlayUpClosesTheOverlayAndLeavesThe
     ASSERT_TRUE(s_Harness->Frames(2));
     ZizavEngine::GameObject* button = ChildOf(popup->get_gameObject(), Daily::kPopupPromo);
     ASSERT_NE(nullptr, button);
-    config->Flag7 = true;
+    // The shipped configuration has the store on: the promotion opens.
+    ASSERT_TRUE(config->Flag7);
     ASSERT_TRUE(TapObject(button));
     ZizavEngine::GameObject* overlay = presenter->get_Shown();
     ASSERT_NE(nullptr, overlay);

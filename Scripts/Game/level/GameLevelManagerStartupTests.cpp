@@ -1313,7 +1313,8 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPicksTheObjectiveAScreenInputAsk
     Cobblecart::Challenge* timed = level->FindObjective(2);
     ASSERT_NE(nullptr, pickup);
     ASSERT_NE(nullptr, timed);
-    const bool savedFlag7 = Cobblecart::GameConfig::get_Flag7();
+    // The shipped configuration has the store on.
+    ASSERT_TRUE(Cobblecart::GameConfig::get_Flag7());
     ZizavEngine::GameObject* complete = Cobblecart::LevelFinish::Of(level)->completeScreen;
     ASSERT_NE(nullptr, complete);
     Cobblecart::LevelCompleteScreen* screen = nullptr;
@@ -1322,7 +1323,6 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPicksTheObjectiveAScreenInputAsk
         timed->value = 102;
         Cobblecart::ObjectiveIcons::Of(level)->mainGoalItem = plat::do2rur::New<Cobblecart::GoalItemHolder>();
         Cobblecart::ObjectiveIcons::Of(level)->mainGoalItem->value = 100;
-        Cobblecart::GameConfig::get_Settings()->Flag7 = true;
         s_HeardCommands.clear();
         Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(level, &HearCommand);
         complete->SetActive(true);
@@ -1354,7 +1354,6 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPicksTheObjectiveAScreenInputAsk
     EXPECT_EQ(level, CurrentLevel());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeAEvent>(28); }));
     Cobblecart::LevelManager* next = WaitForBuilding(level);
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7; }));
     ASSERT_NE(nullptr, next);
     EXPECT_EQ(1, next->get_LevelIndex());
 }

@@ -244,6 +244,7 @@ void GameGrowthMeterStartup::ProbeShop(GrowthMeter* meter, GameObject*& storeObj
 {
     ASSERT_TRUE(s_Harness->Step([&] {
         meter->busy = false;
+        SetShippedStoreAside();
         ASSERT_EQ(nullptr, Cobblecart::GenericSingleton<Cobblecart::StoreManager>::GetStoredInstance());
         meter->OpenShop();
         EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
@@ -389,6 +390,7 @@ TEST_F(GameGrowthMeterStartup, TheMeterHatchesSellsMissingPointsGrowsToALevelAnd
         ZizavEngine::Object::Destroy(meter->get_gameObject());
         ZizavEngine::Object::Destroy(host->get_gameObject());
         ZizavEngine::Object::DestroyImmediate(storeObject);
+        RestoreShippedStore();
         ZizavEngine::Object::Destroy(dialogPrefab);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));

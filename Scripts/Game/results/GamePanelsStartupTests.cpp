@@ -35,6 +35,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/MachineTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -1488,6 +1489,7 @@ TEST_F(GamePanelsStartup, AnOfferBadgeWithNothingToShowStaysHiddenUntilAnOfferPu
     ASSERT_TRUE(s_Harness->Step([&] {
         savedFlag7 = Cobblecart::GameConfig::get_Flag7();
         Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+        SetShippedStoreAside();
         Cobblecart::StoreManager::SetServiceFactory([] { return std::make_unique<AnsweringStore>(); });
         storeObject = plat::do2rur::New<GameObject>(System::String::New("TestStore"));
         store = Cobblecart::AddComponentTo<Cobblecart::StoreManager>(storeObject);
@@ -1533,6 +1535,7 @@ TEST_F(GamePanelsStartup, AnOfferBadgeWithNothingToShowStaysHiddenUntilAnOfferPu
         store->Purchase(50);
         Cobblecart::GrowthMeter::SetSwitchB(false);
         ZizavEngine::Object::DestroyImmediate(storeObject);
+        RestoreShippedStore();
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
         Cobblecart::OfferBadge::set_Seen(false);
     }));

@@ -4,6 +4,7 @@
 // and marks, and its shop pop-up with its one-shot callback. Runs in a process of its own.
 #include "Content/Manifest/AnalyticsEvents.h"
 #include "Scripts/Game/testing/GameShopTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -182,6 +183,29 @@ static void CheckAStorePurchaseGrantsOnceAndADeclinedOneNothing(plat::testing::L
     }));
 }
 
+// The shipped game has its store: at the menu the boot's copy of the flow's store manager is the
+// game's, with its catalogue and the store service it created, while the prefab waits inactive.
+TEST_F(GameStoreStartup, TheShippedGameStartsItsStoreManagerAndItsServiceByTheMenu)
+{
+    using Cobblecart::StoreManager;
+    ASSERT_NE(nullptr, LoadMainMenu());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(Cobblecart::GameConfig::get_Flag7());
+        StoreManager* store = Cobblecart::GenericSingleton<StoreManager>::GetStoredInstance();
+        ASSERT_NE(nullptr, store);
+        ZizavEngine::GameObject* flow = ZizavEngine::GameObject::Find(System::String::New(Menus::kFlowObject));
+        ZizavEngine::GameObject* prefab = ChildOf(flow, Manifest::StoreCatalogue::kManagerObject);
+        ASSERT_TRUE(IsAlive(prefab));
+        EXPECT_FALSE(prefab->get_activeSelf());
+        EXPECT_NE(prefab, store->get_gameObject());
+        EXPECT_TRUE(store->get_gameObject()->get_activeInHierarchy());
+        EXPECT_EQ(Manifest::StoreCatalogue::kManagerObject, Text(store->get_gameObject()->get_name()));
+        EXPECT_NE(nullptr, StoreManager::get_Service());
+        EXPECT_EQ("com.cobblecart.ios.gears_small", store->GetIdForType(3));
+        EXPECT_EQ(3, store->GetTypeForId("com.cobblecart.ios.gears_small"));
+    }));
+}
+
 TEST_F(GameStoreStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsOnceAndTimesOutAStalledPurchase)
 {
     using Cobblecart::GameProgress;
@@ -219,6 +243,7 @@ TEST_F(GameStoreStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsO
             Cobblecart::GameConfig::get_Settings()->Flag7 = flag7;
             Cobblecart::Billing* previous = Cobblecart::Billing::get_Current();
             Cobblecart::Billing::set_Current(&billing);
+            SetShippedStoreAside();
             object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStore"));
             store = Cobblecart::AddComponentTo<StoreManager>(object);
             Cobblecart::Billing::set_Current(previous);
@@ -313,6 +338,7 @@ TEST_F(GameStoreStartup, TheStoreManagerSellsItsCatalogueForMoneyAndCoinsGrantsO
 
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::DestroyImmediate(object);
+        RestoreShippedStore();
         if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
             ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
         StoreManager::remove_OnPurchaseSucceeded(StoreManager::PurchaseHandler::Bind<&RecordStoreSucceeded>());
@@ -376,6 +402,7 @@ TEST_F(GameStoreStartup, ABoughtOfferShowsTheMenusDrawnRewardPopupInFrontOfTheMe
         Cobblecart::GameConfig::get_Settings()->Flag7 = true;
         Cobblecart::Billing* previous = Cobblecart::Billing::get_Current();
         Cobblecart::Billing::set_Current(&billing);
+        SetShippedStoreAside();
         object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStore"));
         auto* store = Cobblecart::AddComponentTo<Cobblecart::StoreManager>(object);
         Cobblecart::Billing::set_Current(previous);
@@ -408,6 +435,7 @@ TEST_F(GameStoreStartup, ABoughtOfferShowsTheMenusDrawnRewardPopupInFrontOfTheMe
 
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::DestroyImmediate(object);
+        RestoreShippedStore();
         popup->get_gameObject()->SetActive(false);
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
     }));
@@ -436,6 +464,7 @@ public:
 ZizavEngine::GameObject* SpawnStoreCopy(ZizavEngine::GameObject* prefab, plat::do2rur::Array<ZizavEngine::GameObject*>*& list)
 {
     Cobblecart::GameConfig::get_Settings()->Flag7 = true;
+    SetShippedStoreAside();
     HeldStore::purchases.clear();
     Cobblecart::StoreManager::SetServiceFactory([] { return std::make_unique<HeldStore>(); });
     list = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
@@ -502,6 +531,7 @@ TEST_F(GameStoreStartup, AProductButtonShowsLoadingThenThePriceOrUnavailableAndB
         HeldStore::purchases.clear();
         HeldStore::requests = 0;
         StoreManager::SetServiceFactory([] { return std::make_unique<HeldStore>(); });
+        SetShippedStoreAside();
         storeObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStore"));
         Cobblecart::AddComponentTo<StoreManager>(storeObject);
         StoreManager::SetServiceFactory(nullptr);
@@ -563,6 +593,7 @@ TEST_F(GameStoreStartup, AProductButtonShowsLoadingThenThePriceOrUnavailableAndB
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::DestroyImmediate(buttonObject);
         ZizavEngine::Object::DestroyImmediate(storeObject);
+        RestoreShippedStore();
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
     }));
 }
@@ -580,6 +611,7 @@ TEST_F(GameStoreStartup, OverTheInertStoreTheStoreManagerStartsAndSubscribesButN
         coins = Cobblecart::GameProgress::GetCurrencyB();
         Cobblecart::GameConfig::get_Settings()->Flag7 = true;
         StoreManager::SetServiceFactory([] { return std::make_unique<Cobblecart::NullStoreService>(); });
+        SetShippedStoreAside();
         storeObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("InertStore"));
         Cobblecart::AddComponentTo<StoreManager>(storeObject);
         StoreManager::SetServiceFactory(nullptr);
@@ -601,6 +633,7 @@ TEST_F(GameStoreStartup, OverTheInertStoreTheStoreManagerStartsAndSubscribesButN
     EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::DestroyImmediate(storeObject);
+        RestoreShippedStore();
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
     }));
 }
@@ -651,6 +684,7 @@ TEST_F(GameStoreStartup, TheLevelBonusesAddToTheLevelValueTheMarksMarkPartsAndAC
         savedFlag8 = Cobblecart::GameConfig::get_Flag8();
         Cobblecart::GameConfig::get_Settings()->Flag7 = true;
         Cobblecart::GameConfig::get_Settings()->Flag8 = true;
+        SetShippedStoreAside();
         object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStore"));
         store = Cobblecart::AddComponentTo<StoreManager>(object);
         sound = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestPurchaseSound"));
@@ -737,6 +771,7 @@ TEST_F(GameStoreStartup, TheLevelBonusesAddToTheLevelValueTheMarksMarkPartsAndAC
         holder->purchaseSound = savedPurchaseSound;
         ZizavEngine::Object::DestroyImmediate(sound);
         ZizavEngine::Object::DestroyImmediate(object);
+        RestoreShippedStore();
         if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
             ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
@@ -771,6 +806,7 @@ TEST_F(GameStoreStartup, TheStoresShopPopupShowsWaitingFromABuyAndRunsItsOneShot
         Cobblecart::AddComponentTo<ShopPanel>(prefab);
         HeldStore::purchases.clear();
         StoreManager::SetServiceFactory([] { return std::make_unique<HeldStore>(); });
+        SetShippedStoreAside();
         object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestStore"));
         store = Cobblecart::AddComponentTo<StoreManager>(object);
         StoreManager::SetServiceFactory(nullptr);
@@ -848,6 +884,7 @@ TEST_F(GameStoreStartup, TheStoresShopPopupShowsWaitingFromABuyAndRunsItsOneShot
     }));
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::DestroyImmediate(object);
+        RestoreShippedStore();
         ZizavEngine::Object::DestroyImmediate(prefab);
         if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
             ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
@@ -956,9 +993,7 @@ TEST_F(GameStoreStartup, TheShippedStoreManagerWaitsUnderTheFlowAndItsCopyShowsT
     bool savedFlag7 = false;
     ASSERT_TRUE(s_Harness->Step([&] {
         savedFlag7 = Cobblecart::GameConfig::get_Flag7();
-        EXPECT_FALSE(savedFlag7);
-        EXPECT_EQ(nullptr, Cobblecart::GenericSingleton<StoreManager>::GetStoredInstance());
-        EXPECT_EQ(nullptr, StoreManager::get_Service());
+        EXPECT_TRUE(savedFlag7);
         ZizavEngine::GameObject* flow = ZizavEngine::GameObject::Find(System::String::New(Menus::kFlowObject));
         ASSERT_TRUE(IsAlive(flow));
         prefab = ChildOf(flow, Texts::kManagerObject);
@@ -1018,6 +1053,7 @@ TEST_F(GameStoreStartup, TheShippedStoreManagerWaitsUnderTheFlowAndItsCopyShowsT
     }));
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::DestroyImmediate(copy);
+        RestoreShippedStore();
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
         // The flow's prefab stays for the next boot's bootstrap.
         EXPECT_TRUE(IsAlive(prefab));
@@ -1118,6 +1154,7 @@ TEST_F(GameStoreStartup, TheShippedStoreManagersShopScreenOpensForItsCallerHides
     }));
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::DestroyImmediate(copy);
+        RestoreShippedStore();
         Cobblecart::GameConfig::get_Settings()->Flag7 = savedFlag7;
     }));
 }
@@ -1180,6 +1217,7 @@ TEST_F(GameStoreStartup, EachProductGroupGrantsItsOwnCounterAndLogsItsEventsOnly
         Cobblecart::GameConfig::get_Settings()->Flag7 = true;
         Cobblecart::Billing* previous = Cobblecart::Billing::get_Current();
         Cobblecart::Billing::set_Current(&billing);
+        SetShippedStoreAside();
         object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestGroupStore"));
         store = Cobblecart::AddComponentTo<StoreManager>(object);
         Cobblecart::Billing::set_Current(previous);
@@ -1281,6 +1319,7 @@ TEST_F(GameStoreStartup, EachProductGroupGrantsItsOwnCounterAndLogsItsEventsOnly
         StoreManager::remove_OnStoreAmountsReady(StoreManager::AmountsHandler::Bind<&RecordAmountsReady>());
         StoreManager::remove_OnProductsLoaded(StoreManager::ProductsHandler::Bind<&RecordLoadedInOrder>());
         ZizavEngine::Object::DestroyImmediate(object);
+        RestoreShippedStore();
         if (IsAlive(reporterObject))
             ZizavEngine::Object::DestroyImmediate(reporterObject);
         if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())

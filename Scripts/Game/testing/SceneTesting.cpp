@@ -2,12 +2,17 @@
 
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/StoreCatalogue.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/StartupBootstrap.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/ui/BootSequence.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
@@ -51,4 +56,25 @@ Cobblecart::LevelFlowManager* GameFlow()
 void ShowMenuScreen(Cobblecart::LevelFlowManager& flow)
 {
     flow.ShowScreen1();
+}
+
+void SetShippedStoreAside()
+{
+    if (Cobblecart::StoreManager* store = Cobblecart::GenericSingleton<Cobblecart::StoreManager>::GetStoredInstance())
+        ZizavEngine::Object::DestroyImmediate(store->get_gameObject());
+}
+
+void RestoreShippedStore()
+{
+    if (Cobblecart::GenericSingleton<Cobblecart::StoreManager>::GetStoredInstance() != nullptr)
+        return;
+    ZizavEngine::GameObject* flow = ZizavEngine::GameObject::Find(System::String::New(Manifest::Menus::kFlowObject));
+    if (!Cobblecart::IsAlive(flow))
+        return;
+    ZizavEngine::Transform* prefab = flow->get_transform()->Find(System::String::New(Manifest::StoreCatalogue::kManagerObject));
+    if (prefab == nullptr)
+        return;
+    auto* list = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
+    (*list)[0] = prefab->get_gameObject();
+    Cobblecart::StartupBootstrap::SpawnMissing(list, nullptr);
 }

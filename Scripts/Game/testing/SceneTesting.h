@@ -44,6 +44,12 @@ double BootWaitFrameSeconds();
 // The main menu's scene is the active one.
 bool MenuSceneActive();
 
+// The store manager the boot made from the flow's prefab: a test that builds its own store
+// manager sets it aside first (it would stay the one otherwise), and puts a copy back after,
+// made the way the boot makes it. Both run on the player's thread.
+void SetShippedStoreAside();
+void RestoreShippedStore();
+
 // The game's flow (null before there is one), and its step to the main menu.
 Cobblecart::LevelFlowManager* GameFlow();
 void ShowMenuScreen(Cobblecart::LevelFlowManager& flow);
