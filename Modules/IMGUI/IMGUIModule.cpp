@@ -66,6 +66,14 @@ ScriptingMethodPtr SetMouseMovedMethod()
     return method;
 }
 
+// The window code runs outside any OnGUI: its clip starts and ends around it.
+void EndWindowsOutsideOnGUI(DisplayGUIState& state)
+{
+    BeginOnGUI(state.clip, *state.currentEvent);
+    EndWindows(state);
+    EndOnGUI(state.clip, *state.currentEvent);
+}
+
 // Tab moves focus forward, Shift+Tab (or the back-tab character) back; 0 for other events.
 int TabDirection(const InputEventRecord& event)
 {
@@ -220,6 +228,130 @@ bool IMGUIModule::DoGUIEventForObjects(InputEventRecord& event, bool frontToBack
     return RunGUIEvent(event, frontToBack, &objects);
 }
 
+void IMGUIModule::KeepDisplayState(int d, DisplayGUIState& state, InputEventRecord& event)
+{
+    m_Manager.saved[d].keyboardControl = state.keyboardControl;
+    m_Manager.saved[d].hasFocus = state.passState.hasFocus;
+    // A window declared in this event made the display's list.
+    if (state.windows != m_Manager.saved[d].windows.get())
+        m_Manager.saved[d].windows.reset(state.windows);
+    ReleaseWindowScriptReferences(state.windows);
+    state.windows = nullptr;
+    event.type = state.currentEvent->type;
+    PopDisplayIndex();
+}
+
+bool IMGUIModule::CollectGUIObjects(int d, std::vector<GUIObjectRecord>& layout)
+{
+    bool used = false;
+    size_t count = 0;
+    for (BehaviourListNode* n = m_Manager.guiObjects.Next(); n != &m_Manager.guiObjects; n = n->Next())
+        ++count;
+    layout.reserve(count);
+    // Behaviours may enable or disable others while they run.
+    VisitListedBehaviours(m_Manager.guiObjects, [&](Behaviour* listed) {
+        auto* behaviour = static_cast<NuboBehaviour*>(listed);
+        if (behaviour == nullptr || (behaviour->GetGUITargetDisplayMask() & (1 << d)) == 0)
+            return;
+        if (behaviour->GetGUILayoutFlag())
+            layout.push_back({behaviour, behaviour->GetInstanceID(), &CallBehaviourGUI, &BehaviourIDList, &BehaviourAlive});
+        else if (!used)
+            used = behaviour->CallOnGUI(0, 0, d) != 0;
+    });
+    return used;
+}
+
+void IMGUIModule::RunLayoutPass(DisplayGUIState& state, const std::vector<GUIObjectRecord>& layout, int d)
+{
+    // Without a layout pass the pass list of an earlier event (maybe of another display, its
+    // objects maybe gone) is not walked either.
+    m_Manager.passList.Clear();
+    if (layout.empty())
+        return;
+    const int32_t type = state.currentEvent->type;
+    state.currentEvent->type = InputEventRecord::kLayout;
+    BeginWindows(state, true);
+    for (const GUIObjectRecord& record : layout)
+    {
+        if (!IsAlive(record))
+            continue;
+        record.doGUI(record.behaviour, 1, 0, d);
+        m_Manager.passList.PushBack(record);
+    }
+    EndWindowsOutsideOnGUI(state);
+    state.currentEvent->type = type;
+}
+
+bool IMGUIModule::SendFrontToBack(DisplayGUIState& state, int d, bool used)
+{
+    const int32_t type = state.currentEvent->type;
+    state.mouseUsed = m_Manager.mouseUsed ? 1 : 0;
+    if (!used)
+    {
+        // The windows get the event first, before the first object.
+        for (GUIPassListNode* node = m_Manager.passList.First(); node != nullptr; node = node->next)
+        {
+            const bool first = node == m_Manager.passList.First();
+            if (first)
+                BeginWindows(state, true);
+            // An object destroyed by another one's OnGUI since the layout pass is skipped.
+            const GUIObjectRecord& record = node->record;
+            const bool usedNow = IsAlive(record) && record.doGUI(record.behaviour, 1, 0, d) != 0;
+            if (first)
+                EndWindows(state);
+            if (usedNow)
+            {
+                used = true;
+                break;
+            }
+        }
+    }
+    if (type == InputEventRecord::kMouseDown && !used)
+        state.keyboardControl = 0;
+    if (type == InputEventRecord::kMouseDown || type == InputEventRecord::kMouseUp)
+        state.mouseUsed |= used ? 1 : 0;
+    return used;
+}
+
+bool IMGUIModule::DrawBackToFront(DisplayGUIState& state, int d, bool modal, bool used)
+{
+    state.mouseUsed = 0;
+    m_Manager.mouseUsed = false;
+    BeginWindows(state, true);
+    // The first object of the layout pass is drawn last, over the others; the modal window
+    // over all of them.
+    for (GUIPassListNode* node = m_Manager.passList.Last(); node != nullptr; node = node->prev)
+    {
+        const GUIObjectRecord& record = node->record;
+        used = (IsAlive(record) && record.doGUI(record.behaviour, 1, 0, d) != 0) || used;
+        if (node->prev == nullptr)
+            EndWindowsOutsideOnGUI(state);
+    }
+    if (modal)
+    {
+        BeginOnGUI(state.clip, *state.currentEvent);
+        RepaintModalWindow(state);
+        EndOnGUI(state.clip, *state.currentEvent);
+    }
+    return used;
+}
+
+void IMGUIModule::MoveFocusByTab(DisplayGUIState& state, bool forward)
+{
+    std::vector<ControlIDList*> lists;
+    if (GUIWindowRecord* focused = GetFocusedWindow(state))
+        lists.push_back(&focused->idList);
+    else
+        for (GUIPassListNode* node = m_Manager.passList.First(); node != nullptr; node = node->next)
+        {
+            const GUIObjectRecord& record = node->record;
+            ControlIDList* list = record.idList != nullptr ? record.idList(record.behaviour) : nullptr;
+            if (list != nullptr)
+                lists.push_back(list);
+        }
+    ApplyKeyboardCycle(state, lists, forward);
+}
+
 bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const std::vector<GUIObjectRecord>* objects)
 {
     const int d = event.displayIndex;
@@ -232,140 +364,27 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
     state.passState.hasFocus = m_Manager.saved[d].hasFocus;
     state.windows = m_Manager.saved[d].windows.get();
     state.pixelsPerPoint = 1.0f;
-    auto finish = [&] {
-        m_Manager.saved[d].keyboardControl = state.keyboardControl;
-        m_Manager.saved[d].hasFocus = state.passState.hasFocus;
-        // A window declared in this event made the display's list.
-        if (state.windows != m_Manager.saved[d].windows.get())
-            m_Manager.saved[d].windows.reset(state.windows);
-        ReleaseWindowScriptReferences(state.windows);
-        state.windows = nullptr;
-        event.type = state.currentEvent->type;
-        PopDisplayIndex();
-    };
     if (objects == nullptr ? m_Manager.guiObjects.IsEmptyHead() : objects->empty())
     {
         m_Manager.mouseUsed = false;
-        finish();
+        KeepDisplayState(d, state, event);
         return false;
     }
 
-    const int32_t type = state.currentEvent->type;
     const int tab = TabDirection(*state.currentEvent);
     bool used = false;
     std::vector<GUIObjectRecord> layout;
     if (objects != nullptr)
         layout = *objects;
     else
-    {
-        size_t count = 0;
-        for (BehaviourListNode* n = m_Manager.guiObjects.Next(); n != &m_Manager.guiObjects; n = n->Next())
-            ++count;
-        layout.reserve(count);
-        // Behaviours may enable or disable others while they run.
-        VisitListedBehaviours(m_Manager.guiObjects, [&](Behaviour* listed) {
-            auto* behaviour = static_cast<NuboBehaviour*>(listed);
-            if (behaviour == nullptr || (behaviour->GetGUITargetDisplayMask() & (1 << d)) == 0)
-                return;
-            if (behaviour->GetGUILayoutFlag())
-                layout.push_back({behaviour, behaviour->GetInstanceID(), &CallBehaviourGUI, &BehaviourIDList, &BehaviourAlive});
-            else if (!used)
-                used = behaviour->CallOnGUI(0, 0, d) != 0;
-        });
-    }
-
+        used = CollectGUIObjects(d, layout);
+    // Whether a modal window was up before this event's objects ran.
     const bool modal = state.windows != nullptr && state.windows->modalWindow != nullptr;
-    // The window code runs outside any OnGUI: its clip starts and ends around it.
-    auto endWindows = [&] {
-        BeginOnGUI(state.clip, *state.currentEvent);
-        EndWindows(state);
-        EndOnGUI(state.clip, *state.currentEvent);
-    };
-
     // The layout pass: every object lays out for this event, in order, before it handles it.
-    // Without one, the pass list of an earlier event (maybe of another display, its objects maybe
-    // gone) is not walked either.
-    m_Manager.passList.Clear();
-    if (!layout.empty())
-    {
-        state.currentEvent->type = InputEventRecord::kLayout;
-        BeginWindows(state, true);
-        for (const GUIObjectRecord& record : layout)
-        {
-            if (!IsAlive(record))
-                continue;
-            record.doGUI(record.behaviour, 1, 0, d);
-            m_Manager.passList.PushBack(record);
-        }
-        endWindows();
-        state.currentEvent->type = type;
-    }
-
-    if (frontToBack)
-    {
-        state.mouseUsed = m_Manager.mouseUsed ? 1 : 0;
-        if (!used)
-        {
-            // The windows get the event first, before the first object.
-            for (GUIPassListNode* node = m_Manager.passList.First(); node != nullptr; node = node->next)
-            {
-                const bool first = node == m_Manager.passList.First();
-                if (first)
-                    BeginWindows(state, true);
-                // An object destroyed by another one's OnGUI since the layout pass is skipped.
-                const GUIObjectRecord& record = node->record;
-                const bool usedNow = IsAlive(record) && record.doGUI(record.behaviour, 1, 0, d) != 0;
-                if (first)
-                    EndWindows(state);
-                if (usedNow)
-                {
-                    used = true;
-                    break;
-                }
-            }
-        }
-        if (type == InputEventRecord::kMouseDown && !used)
-            state.keyboardControl = 0;
-        if (type == InputEventRecord::kMouseDown || type == InputEventRecord::kMouseUp)
-            state.mouseUsed |= used ? 1 : 0;
-    }
-    else
-    {
-        state.mouseUsed = 0;
-        m_Manager.mouseUsed = false;
-        BeginWindows(state, true);
-        // The first object of the layout pass is drawn last, over the others; the modal window
-        // over all of them.
-        for (GUIPassListNode* node = m_Manager.passList.Last(); node != nullptr; node = node->prev)
-        {
-            const GUIObjectRecord& record = node->record;
-            used = (IsAlive(record) && record.doGUI(record.behaviour, 1, 0, d) != 0) || used;
-            if (node->prev == nullptr)
-                endWindows();
-        }
-        if (modal)
-        {
-            BeginOnGUI(state.clip, *state.currentEvent);
-            RepaintModalWindow(state);
-            EndOnGUI(state.clip, *state.currentEvent);
-        }
-    }
-
+    RunLayoutPass(state, layout, d);
+    used = frontToBack ? SendFrontToBack(state, d, used) : DrawBackToFront(state, d, modal, used);
     if (tab != 0 && !used && !m_Manager.passList.Empty())
-    {
-        std::vector<ControlIDList*> lists;
-        if (GUIWindowRecord* focused = GetFocusedWindow(state))
-            lists.push_back(&focused->idList);
-        else
-            for (GUIPassListNode* node = m_Manager.passList.First(); node != nullptr; node = node->next)
-            {
-                const GUIObjectRecord& record = node->record;
-                ControlIDList* list = record.idList != nullptr ? record.idList(record.behaviour) : nullptr;
-                if (list != nullptr)
-                    lists.push_back(list);
-            }
-        ApplyKeyboardCycle(state, lists, tab > 0);
-    }
+        MoveFocusByTab(state, tab > 0);
     m_Manager.mouseUsed = state.mouseUsed != 0;
     // The scripts' mouse messages learn that the GUI took the mouse.
     if (m_Manager.mouseUsed && SetMouseMovedMethod() != nullptr)
@@ -375,7 +394,7 @@ bool IMGUIModule::RunGUIEvent(InputEventRecord& event, bool frontToBack, const s
         tell.Invoke(&failure);
     }
     used = used || state.currentEvent->type == InputEventRecord::kUsed;
-    finish();
+    KeepDisplayState(d, state, event);
     return used;
 }
 

@@ -131,6 +131,19 @@ public:
 
 private:
     bool RunGUIEvent(InputEventRecord& event, bool frontToBack, const std::vector<GUIObjectRecord>* objects);
+    // The display's keyboard control, focus and windows kept for its next event.
+    void KeepDisplayState(int d, DisplayGUIState& state, InputEventRecord& event);
+    // The listed behaviours of display `d` that lay out; one that does not gets the event at once.
+    // Returns whether such a one used it.
+    bool CollectGUIObjects(int d, std::vector<GUIObjectRecord>& layout);
+    void RunLayoutPass(DisplayGUIState& state, const std::vector<GUIObjectRecord>& layout, int d);
+    // An input event goes to the windows, then to the objects in their layout order, until one
+    // uses it; a press no one used takes the keyboard control away.
+    bool SendFrontToBack(DisplayGUIState& state, int d, bool used);
+    // A repaint draws every object, the first laid out last, and the modal window over them.
+    bool DrawBackToFront(DisplayGUIState& state, int d, bool modal, bool used);
+    // Tab moves the keyboard control through the focused window's controls, or else the objects'.
+    void MoveFocusByTab(DisplayGUIState& state, bool forward);
 
     GUIBehaviourManager m_Manager;
     DisplayGUIState m_Displays[kDisplayCount];

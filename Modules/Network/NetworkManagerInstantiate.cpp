@@ -171,6 +171,100 @@ int NetworkManager::SenderPlayerID(const RakNet::SystemAddress& sender) const
     return FindPlayerID(sender);
 }
 
+namespace
+{
+// What an RPC parameter's type tells the reader: its class and how its values are laid out.
+struct RPCParameter
+{
+    ScriptingClassPtr klass = nullptr;
+    std::string className;
+    // 3 for a Vector3, 4 for a Quaternion, else 0.
+    int floats = 0;
+    bool isPlayer = false;
+    bool isViewID = false;
+};
+
+RPCParameter DescribeParameter(ScriptingTypePtr type, const NetworkScriptingClasses& classes)
+{
+    RPCParameter parameter;
+    parameter.klass = scripting_type_get_class_or_element_class(type);
+    parameter.className = parameter.klass != nullptr ? scripting_class_get_name(parameter.klass) : "";
+    parameter.floats = parameter.className == "Vector3" ? 3 : parameter.className == "Quaternion" ? 4
+                                                                                                  : 0;
+    parameter.isPlayer = parameter.klass != nullptr && parameter.klass == classes.networkPlayer;
+    parameter.isViewID = parameter.klass != nullptr && parameter.klass == classes.networkViewID;
+    return parameter;
+}
+
+template<typename T>
+void AssignBytes(std::vector<uint8_t>& value, const T& from)
+{
+    value.assign(reinterpret_cast<const uint8_t*>(&from), reinterpret_cast<const uint8_t*>(&from) + sizeof from);
+}
+
+// A value-type argument: a vector, a quaternion, a player or a view id read from the stream, or
+// the message info filled from the packet. False for any other type or a short stream.
+bool ReadValueArgument(const RPCParameter& parameter, const NetworkScriptingClasses& classes, RakNet::BitStream& stream, uint64_t timestamp,
+    const NetworkManager& manager, const RakNet::SystemAddress& sender, const NetworkViewID& viewID, std::vector<uint8_t>& value)
+{
+    if (parameter.floats > 0)
+    {
+        bool ok = true;
+        value.resize(sizeof(float) * static_cast<size_t>(parameter.floats));
+        for (int f = 0; ok && f < parameter.floats; ++f)
+        {
+            float component = 0;
+            ok = stream.Read(component);
+            std::memcpy(value.data() + sizeof(float) * static_cast<size_t>(f), &component, sizeof component);
+        }
+        return ok;
+    }
+    if (parameter.isPlayer)
+    {
+        NetworkPlayerValue player {0};
+        const bool ok = stream.Read(player.index);
+        AssignBytes(value, player);
+        return ok;
+    }
+    if (parameter.isViewID)
+    {
+        NetworkViewID read;
+        const bool ok = read.Read(stream);
+        AssignBytes(value, read);
+        return ok;
+    }
+    if (parameter.klass != nullptr && parameter.klass == classes.networkMessageInfo)
+    {
+        // Filled, not read.
+        const NetworkMessageInfoValue info {static_cast<double>(timestamp) / 1000.0, {manager.SenderPlayerID(sender)}, viewID};
+        AssignBytes(value, info);
+        return true;
+    }
+    return false;
+}
+
+// A one-dimensional array argument, read as its raw image after its element count; false for an
+// element type without a fixed size or a count the stream cannot hold.
+bool ReadArrayArgument(const RPCParameter& parameter, RakNet::BitStream& stream, ScriptCall& call)
+{
+    const std::string& className = parameter.className;
+    const size_t elementSize = parameter.floats > 0                                                  ? 4u * static_cast<size_t>(parameter.floats)
+                               : className == "Boolean" || className == "Byte"                       ? 1u
+                               : className == "Int32" || className == "Single" || parameter.isPlayer ? 4u
+                               : parameter.isViewID                                                  ? sizeof(NetworkViewID)
+                                                                                                     : 0u;
+    uint32_t elements = 0;
+    if (!(elementSize > 0 && stream.Read(elements) && static_cast<uint64_t>(elements) * elementSize * 8 <= stream.GetNumberOfUnreadBits()))
+        return false;
+    ScriptingArrayPtr array = scripting_array_new(parameter.klass, static_cast<int32_t>(elementSize), elements);
+    bool ok = true;
+    if (elements > 0)
+        ok = stream.ReadBytes(scripting_array_element_ptr(array, static_cast<int32_t>(elementSize), 0), elements * elementSize);
+    call.AddArray(array);
+    return ok;
+}
+}
+
 bool NetworkManager::InvokeFromStream(NuboBehaviour& behaviour, ScriptingMethodPtr method, RakNet::BitStream& stream, uint64_t timestamp,
     const RakNet::SystemAddress& sender, const NetworkViewID& viewID)
 {
@@ -186,12 +280,7 @@ bool NetworkManager::InvokeFromStream(NuboBehaviour& behaviour, ScriptingMethodP
     for (int i = 0; ok && i < count; ++i)
     {
         ScriptingTypePtr type = scripting_method_get_param(method, i);
-        ScriptingClassPtr klass = scripting_type_get_class_or_element_class(type);
-        const std::string className = klass != nullptr ? scripting_class_get_name(klass) : "";
-        const int floats = className == "Vector3" ? 3 : className == "Quaternion" ? 4
-                                                                                  : 0;
-        const bool isPlayer = klass != nullptr && klass == classes.networkPlayer;
-        const bool isViewID = klass != nullptr && klass == classes.networkViewID;
+        const RPCParameter parameter = DescribeParameter(type, classes);
         switch (scripting_type_get_type(type))
         {
         case 2: // boolean
@@ -225,56 +314,13 @@ bool NetworkManager::InvokeFromStream(NuboBehaviour& behaviour, ScriptingMethodP
         case 17: // value type
         {
             std::vector<uint8_t>& value = values.emplace_back();
-            if (floats > 0)
-            {
-                value.resize(sizeof(float) * static_cast<size_t>(floats));
-                for (int f = 0; ok && f < floats; ++f)
-                {
-                    float component = 0;
-                    ok = stream.Read(component);
-                    std::memcpy(value.data() + sizeof(float) * static_cast<size_t>(f), &component, sizeof component);
-                }
-            }
-            else if (isPlayer)
-            {
-                NetworkPlayerValue player {0};
-                ok = stream.Read(player.index);
-                value.assign(reinterpret_cast<const uint8_t*>(&player), reinterpret_cast<const uint8_t*>(&player) + sizeof player);
-            }
-            else if (isViewID)
-            {
-                NetworkViewID read;
-                ok = read.Read(stream);
-                value.assign(reinterpret_cast<const uint8_t*>(&read), reinterpret_cast<const uint8_t*>(&read) + sizeof read);
-            }
-            else if (klass != nullptr && klass == classes.networkMessageInfo)
-            {
-                // Filled, not read.
-                const NetworkMessageInfoValue info {static_cast<double>(timestamp) / 1000.0, {SenderPlayerID(sender)}, viewID};
-                value.assign(reinterpret_cast<const uint8_t*>(&info), reinterpret_cast<const uint8_t*>(&info) + sizeof info);
-            }
-            else
-                ok = false;
+            ok = ReadValueArgument(parameter, classes, stream, timestamp, *this, sender, viewID, value);
             call.AddStruct(value.data());
             break;
         }
         case 29: // one-dimensional array, as its raw image
-        {
-            const size_t elementSize = floats > 0                                                  ? 4u * static_cast<size_t>(floats)
-                                       : className == "Boolean" || className == "Byte"             ? 1u
-                                       : className == "Int32" || className == "Single" || isPlayer ? 4u
-                                       : isViewID                                                  ? sizeof(NetworkViewID)
-                                                                                                   : 0u;
-            uint32_t elements = 0;
-            ok = elementSize > 0 && stream.Read(elements) && static_cast<uint64_t>(elements) * elementSize * 8 <= stream.GetNumberOfUnreadBits();
-            if (!ok)
-                break;
-            ScriptingArrayPtr array = scripting_array_new(klass, static_cast<int32_t>(elementSize), elements);
-            if (elements > 0)
-                ok = stream.ReadBytes(scripting_array_element_ptr(array, static_cast<int32_t>(elementSize), 0), elements * elementSize);
-            call.AddArray(array);
+            ok = ReadArrayArgument(parameter, stream, call);
             break;
-        }
         default:
             ok = false;
             break;

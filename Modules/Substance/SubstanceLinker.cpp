@@ -184,102 +184,27 @@ bool SaveLinkedBinary(SubstancePackageData& package, const std::string& name, co
     package.savedBinaries[name] = std::move(blob);
     return true;
 }
+
+// The materials' packages may be pushed again by the next link.
+void ForgetPushedPackages(const std::vector<ProceduralMaterialData*>& list)
+{
+    for (ProceduralMaterialData* copy : list)
+        if (copy->packageData != nullptr)
+        {
+            copy->packageData->pushed = false;
+            copy->packageData->pushedNames.clear();
+        }
 }
 
-void SubstanceSystem::PackSubstances(std::vector<ProceduralMaterialData*>& list)
+// The linked binary keeps every packed material's outputs; a material one of whose outputs the
+// linker refuses is broken and left out. Returns whether any material is left.
+bool SelectLinkedOutputs(kit::LinkerHandle* handle, std::vector<ProceduralMaterialData*>& packed)
 {
-    if (list.empty())
-        return;
-    kit::LinkerContext* context = nullptr;
-    kit::LinkerHandle* handle = nullptr;
-    if (kit::LinkerContextInit(&context, kLinkerVersion, kLinkerPlatform) != 0 || kit::LinkerContextSetCallback(context, 4, &OnUidCollision) != 0 || kit::LinkerHandleInit(&handle, context) != 0)
-    {
-        LogLink("Failed to initialize substance linker", kLogModeError, 0);
-        BreakAll(list);
-        if (context != nullptr)
-            kit::LinkerContextRelease(context);
-        return;
-    }
-
-    std::vector<ProceduralMaterialData*> packed;
-    for (ProceduralMaterialData* copy : list)
-    {
-        if (copy->IsBroken() || copy->loadingBehavior == kLoadingBakeAndDiscard)
-            continue;
-        if (copy->packageData == nullptr)
-        {
-            copy->flags |= kMaterialBroken;
-            continue;
-        }
-        gLinkingMaterial = copy;
-        m_CurrentLinkMaterial = copy;
-        for (ProceduralTextureRecord& record : copy->records)
-            record.SetWorkingUid(record.OutputUid());
-        if (!copy->inputs.empty() && copy->inputs[0].internalIdentifier == 0 && !DiscoverIdentifiers(*copy, m_KitContext))
-        {
-            LogLink("Failed to initialize substance linker", kLogModeError, copy->ownerID);
-            copy->flags |= kMaterialBroken;
-            continue;
-        }
-        for (SubstanceInput& input : copy->inputs)
-            input.workingUid = input.internalIdentifier;
-        for (ProceduralTextureRecord& record : copy->records)
-            record.SetWorkingAlphaUid(record.AlphaOutputUid());
-
-        SubstancePackageData& package = *copy->packageData;
-        const std::string prototype(copy->prototypeName.c_str(), copy->prototypeName.size());
-        if (!package.pushed || package.pushedNames.count(prototype) != 0)
-        {
-            if (kit::LinkerHandlePushAssemblyMemory(handle, package.assembly.data(), package.assembly.size()) != 0)
-            {
-                LogLink("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)", kLogModeError, copy->ownerID);
-                copy->flags |= kMaterialBroken;
-                continue;
-            }
-            package.pushed = true;
-        }
-        package.pushedNames.insert(prototype);
-        if (const int result = ShuffleOutputs(handle, *copy))
-        {
-            LogLink(Format("Failed to pack substance (ShuffleOutputs, %d)", result), kLogModeError, copy->ownerID);
-            copy->flags |= kMaterialBroken;
-            continue;
-        }
-        if ((copy->flags & kMaterialFixedSizeAndSeed) != 0)
-            for (const SubstanceInput& input : copy->inputs)
-                if (IsSizeOrSeedInput(input))
-                {
-                    const int32_t values[4] = {int32_t(input.value.scalar[0]), int32_t(input.value.scalar[1]), int32_t(input.value.scalar[2]),
-                        int32_t(input.value.scalar[3])};
-                    if (kit::LinkerHandleSetConstant(handle, input.workingUid, values) != 0)
-                        break;
-                }
-        packed.push_back(copy);
-    }
-    gLinkingMaterial = nullptr;
-
-    auto finish = [&] {
-        for (ProceduralMaterialData* copy : list)
-            if (copy->packageData != nullptr)
-            {
-                copy->packageData->pushed = false;
-                copy->packageData->pushedNames.clear();
-            }
-        kit::LinkerHandleRelease(handle);
-        kit::LinkerContextRelease(context);
-        m_CurrentLinkMaterial = nullptr;
-    };
-    if (packed.empty())
-    {
-        finish();
-        return;
-    }
     if (kit::LinkerHandleSelectOutputs(handle, 2, 0) != 0)
     {
         LogLink("Failed to pack substances (substanceLinkerHandleSelectOutputs)", kLogModeError, 0);
         BreakAll(packed);
-        finish();
-        return;
+        return false;
     }
     for (size_t i = packed.size(); i-- > 0;)
         for (const ProceduralTextureRecord& record : packed[i]->records)
@@ -290,11 +215,13 @@ void SubstanceSystem::PackSubstances(std::vector<ProceduralMaterialData*>& list)
                 packed.erase(packed.begin() + std::ptrdiff_t(i));
                 break;
             }
-    if (packed.empty())
-    {
-        finish();
-        return;
-    }
+    return !packed.empty();
+}
+
+// The binary linked from the packed materials, copied out of the linker; a single material that
+// saves its binary reuses the one it saved or saves this one. Null when the link fails.
+std::shared_ptr<SubstanceLinkedData> LinkPacked(kit::LinkerHandle* handle, const std::vector<ProceduralMaterialData*>& packed)
+{
     auto linked = std::make_shared<SubstanceLinkedData>();
     const uint8_t* data = nullptr;
     size_t size = 0;
@@ -307,8 +234,7 @@ void SubstanceSystem::PackSubstances(std::vector<ProceduralMaterialData*>& list)
     {
         LogLink("Failed to pack substances (substanceLinkerHandleLink)", kLogModeError, first.ownerID);
         BreakAll(packed);
-        finish();
-        return;
+        return nullptr;
     }
     else if (single && SaveLinkedBinary(*first.packageData, firstName, data, size))
         linked->binary = first.packageData->savedBinaries[firstName];
@@ -318,12 +244,17 @@ void SubstanceSystem::PackSubstances(std::vector<ProceduralMaterialData*>& list)
             LogLink(Format("Failed to save SBSBIN data for material %s", firstName.c_str()), kLogModeWarning, first.ownerID);
         CopyBinary(*linked, data, size);
     }
-    finish();
+    return linked;
+}
 
+// Each packed material finds its inputs in the linked binary's engine handle and then shares the
+// linked data; one with an input the binary lacks (other than a fixed size or seed) is broken.
+void ShareLinkedData(kit::EngineContext* engine, const std::shared_ptr<SubstanceLinkedData>& linked, const std::vector<ProceduralMaterialData*>& packed)
+{
     kit::EngineHandle* engineHandle = nullptr;
-    if (kit::HandleInit(&engineHandle, m_KitContext, linked->binary->bytes.data(), linked->binary->bytes.size(), nullptr) != 0)
+    if (kit::HandleInit(&engineHandle, engine, linked->binary->bytes.data(), linked->binary->bytes.size(), nullptr) != 0)
     {
-        LogLink("Failed to pack substances (substanceHandleInit)", kLogModeError, first.ownerID);
+        LogLink("Failed to pack substances (substanceHandleInit)", kLogModeError, packed[0]->ownerID);
         BreakAll(packed);
         return;
     }
@@ -354,4 +285,91 @@ void SubstanceSystem::PackSubstances(std::vector<ProceduralMaterialData*>& list)
         copy->flags |= kMaterialHoldsLinkUser;
         copy->linkedData = linked;
     }
+}
+}
+
+bool SubstanceSystem::PushForLinking(kit::LinkerHandle* handle, ProceduralMaterialData& copy)
+{
+    if (copy.IsBroken() || copy.loadingBehavior == kLoadingBakeAndDiscard)
+        return false;
+    if (copy.packageData == nullptr)
+    {
+        copy.flags |= kMaterialBroken;
+        return false;
+    }
+    gLinkingMaterial = &copy;
+    m_CurrentLinkMaterial = &copy;
+    for (ProceduralTextureRecord& record : copy.records)
+        record.SetWorkingUid(record.OutputUid());
+    if (!copy.inputs.empty() && copy.inputs[0].internalIdentifier == 0 && !DiscoverIdentifiers(copy, m_KitContext))
+    {
+        LogLink("Failed to initialize substance linker", kLogModeError, copy.ownerID);
+        copy.flags |= kMaterialBroken;
+        return false;
+    }
+    for (SubstanceInput& input : copy.inputs)
+        input.workingUid = input.internalIdentifier;
+    for (ProceduralTextureRecord& record : copy.records)
+        record.SetWorkingAlphaUid(record.AlphaOutputUid());
+
+    SubstancePackageData& package = *copy.packageData;
+    const std::string prototype(copy.prototypeName.c_str(), copy.prototypeName.size());
+    if (!package.pushed || package.pushedNames.count(prototype) != 0)
+    {
+        if (kit::LinkerHandlePushAssemblyMemory(handle, package.assembly.data(), package.assembly.size()) != 0)
+        {
+            LogLink("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)", kLogModeError, copy.ownerID);
+            copy.flags |= kMaterialBroken;
+            return false;
+        }
+        package.pushed = true;
+    }
+    package.pushedNames.insert(prototype);
+    if (const int result = ShuffleOutputs(handle, copy))
+    {
+        LogLink(Format("Failed to pack substance (ShuffleOutputs, %d)", result), kLogModeError, copy.ownerID);
+        copy.flags |= kMaterialBroken;
+        return false;
+    }
+    if ((copy.flags & kMaterialFixedSizeAndSeed) != 0)
+        for (const SubstanceInput& input : copy.inputs)
+            if (IsSizeOrSeedInput(input))
+            {
+                const int32_t values[4] = {
+                    int32_t(input.value.scalar[0]), int32_t(input.value.scalar[1]), int32_t(input.value.scalar[2]), int32_t(input.value.scalar[3])};
+                if (kit::LinkerHandleSetConstant(handle, input.workingUid, values) != 0)
+                    break;
+            }
+    return true;
+}
+
+void SubstanceSystem::PackSubstances(std::vector<ProceduralMaterialData*>& list)
+{
+    if (list.empty())
+        return;
+    kit::LinkerContext* context = nullptr;
+    kit::LinkerHandle* handle = nullptr;
+    if (kit::LinkerContextInit(&context, kLinkerVersion, kLinkerPlatform) != 0 || kit::LinkerContextSetCallback(context, 4, &OnUidCollision) != 0 || kit::LinkerHandleInit(&handle, context) != 0)
+    {
+        LogLink("Failed to initialize substance linker", kLogModeError, 0);
+        BreakAll(list);
+        if (context != nullptr)
+            kit::LinkerContextRelease(context);
+        return;
+    }
+
+    std::vector<ProceduralMaterialData*> packed;
+    for (ProceduralMaterialData* copy : list)
+        if (PushForLinking(handle, *copy))
+            packed.push_back(copy);
+    gLinkingMaterial = nullptr;
+    std::shared_ptr<SubstanceLinkedData> linked;
+    if (!packed.empty() && SelectLinkedOutputs(handle, packed))
+        linked = LinkPacked(handle, packed);
+    ForgetPushedPackages(list);
+    kit::LinkerHandleRelease(handle);
+    kit::LinkerContextRelease(context);
+    m_CurrentLinkMaterial = nullptr;
+    if (linked != nullptr)
+        ShareLinkedData(m_KitContext, linked, packed);
 }

@@ -17,6 +17,7 @@ class ProceduralMaterial;
 namespace plat::substance
 {
 struct EngineContext;
+struct LinkerHandle;
 struct OutputImage;
 }
 
@@ -103,6 +104,9 @@ public:
     ProceduralMaterialData* GetCurrentMaterial() const { return m_CurrentLinkMaterial; }
 
 private:
+    // The material's package and outputs go to the linker; returns whether it is packed (a
+    // material it refuses is broken).
+    bool PushForLinking(plat::substance::LinkerHandle* handle, ProceduralMaterialData& copy);
     SubstanceSystem(int processorUsage);
     ~SubstanceSystem();
 

@@ -187,6 +187,224 @@ bool TieIncluded(float dx, float dy)
     return dy > 0.0f || (dy == 0.0f && dx < 0.0f);
 }
 
+// The elements, instances and first vertex a draw covers, read from its indirect buffer where it
+// has one; false where that buffer is too short.
+struct DrawRange
+{
+    uint32_t count = 0;
+    uint32_t instances = 0;
+    uint32_t first = 0;
+    size_t indexOffset = 0;
+};
+
+bool ResolveDrawRange(const MTLDrawRecord& draw, DrawRange& range)
+{
+    range.count = draw.indexed ? draw.indexCount : draw.vertexCount;
+    range.instances = draw.instanceCount;
+    range.first = draw.vertexStart;
+    range.indexOffset = draw.indexBufferOffset;
+    if (!draw.indirectBuffer)
+        return true;
+    uint32_t words[5] = {};
+    const size_t need = draw.indexed ? 20 : 16;
+    if (draw.indirectBufferOffset + need > draw.indirectBuffer->Length())
+        return false;
+    memcpy(words, draw.indirectBuffer->Contents() + draw.indirectBufferOffset, need);
+    range.count = words[0];
+    range.instances = words[1];
+    if (draw.indexed)
+        range.indexOffset += size_t(words[2]) * (draw.indexType == kMTLIndexTypeUInt32 ? 4 : 2);
+    else
+        range.first = words[2];
+    return true;
+}
+
+// The vertex the draw's element `i` names; false where the index buffer ends before it.
+bool VertexIndexOf(const MTLDrawRecord& draw, const DrawRange& range, uint32_t i, uint32_t& index)
+{
+    if (!draw.indexed)
+    {
+        index = range.first + i;
+        return true;
+    }
+    const uint32_t indexBytes = draw.indexType == kMTLIndexTypeUInt32 ? 4 : 2;
+    const size_t at = range.indexOffset + size_t(i) * indexBytes;
+    if (!draw.indexBuffer || at + indexBytes > draw.indexBuffer->Length())
+        return false;
+    if (indexBytes == 4)
+    {
+        memcpy(&index, draw.indexBuffer->Contents() + at, 4);
+        return true;
+    }
+    uint16_t value;
+    memcpy(&value, draw.indexBuffer->Contents() + at, 2);
+    index = value;
+    return true;
+}
+
+// The vertex function's output for one vertex, placed in the viewport; one behind the eye
+// (w <= 0) keeps an inverse w of 0.
+Vertex ShadeVertex(const MTLDrawRecord& draw, const MTLVertexTwin& vertexTwin, uint32_t index, uint32_t instance)
+{
+    MTLTwinVertexIn in;
+    in.vertexId = index;
+    in.instanceId = instance;
+    FetchAttributes(draw.state.pipeline->descriptor.vertexDescriptor.get(), draw.state.vertex, index, instance, in);
+    Vertex v;
+    vertexTwin(in, draw.state.vertex, v.varying);
+    const float w = v.varying.position[3];
+    if (w <= 0.0f)
+    {
+        v.invW = 0.0f;
+        return v;
+    }
+    const MTLViewport& viewport = draw.state.viewport;
+    v.invW = 1.0f / w;
+    const float nx = v.varying.position[0] * v.invW, ny = v.varying.position[1] * v.invW, nz = v.varying.position[2] * v.invW;
+    v.x = float(viewport.originX + (nx + 1.0) * 0.5 * viewport.width);
+    v.y = float(viewport.originY + (1.0 - ny) * 0.5 * viewport.height);
+    v.z = float(viewport.znear + nz * (viewport.zfar - viewport.znear));
+    return v;
+}
+
+// Whether the pixel centre lies in the triangle (edges by the tie rule); `b` takes its
+// unnormalized barycentric weights.
+bool Covers(const Vertex* const v[3], float cx, float cy, float b[3])
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        const Vertex& a = *v[(k + 1) % 3];
+        const Vertex& e = *v[(k + 2) % 3];
+        const float dx = e.x - a.x, dy = e.y - a.y;
+        b[k] = dx * (cy - a.y) - dy * (cx - a.x);
+        if (!(b[k] > 0.0f || (b[k] == 0.0f && TieIncluded(dx, dy))))
+            return false;
+    }
+    return true;
+}
+
+// The varyings at the pixel centre, interpolated with perspective; `b` becomes the screen
+// barycentrics over the triangle's area.
+MTLTwinVarying InterpolateFragment(const Vertex* const v[3], float b[3], float area, float cx, float cy)
+{
+    float weights[3], sum = 0.0f;
+    for (int k = 0; k < 3; ++k)
+    {
+        b[k] /= area;
+        weights[k] = b[k] * v[k]->invW;
+        sum += weights[k];
+    }
+    MTLTwinVarying fragment;
+    for (int k = 0; k < 3; ++k)
+        weights[k] /= sum;
+    for (int slot = 0; slot < 8; ++slot)
+        for (int c = 0; c < 4; ++c)
+            fragment.values[slot][c] =
+                weights[0] * v[0]->varying.values[slot][c] + weights[1] * v[1]->varying.values[slot][c] + weights[2] * v[2]->varying.values[slot][c];
+    fragment.position[0] = cx;
+    fragment.position[1] = cy;
+    fragment.position[2] = b[0] * v[0]->z + b[1] * v[1]->z + b[2] * v[2]->z;
+    fragment.position[3] = 1.0f / (b[0] * v[0]->invW + b[1] * v[1]->invW + b[2] * v[2]->invW);
+    return fragment;
+}
+
+// What a draw writes into: the pass's targets, the pipeline's blend and the tests' state.
+struct DrawTargets
+{
+    Target color, depth, stencil;
+    bool depth32 = false;
+    const MTLRenderPipelineColorAttachmentDescriptor* blend = nullptr;
+    const MTLDepthStencilDescriptor* ds = nullptr;
+    uint8_t stencilReference = 0;
+};
+
+// One sample's depth and stencil tests, each writing what its outcome asks; whether both pass.
+bool TestDepthStencil(const DrawTargets& targets, const MTLStencilDescriptor* face, uint32_t px, uint32_t py, uint32_t s, float z)
+{
+    const Target& depth = targets.depth;
+    const Target& stencil = targets.stencil;
+    const MTLDepthStencilDescriptor* ds = targets.ds;
+    bool depthPass = true;
+    if (depth.image != nullptr && ds != nullptr && targets.depth32)
+    {
+        float stored;
+        memcpy(&stored, depth.Texel(px, py, std::min(s, depth.samples - 1)), 4);
+        depthPass = Compare(ds->depthCompareFunction, z, stored);
+        if (depthPass && ds->depthWriteEnabled)
+            memcpy(depth.Texel(px, py, std::min(s, depth.samples - 1)), &z, 4);
+    }
+    bool stencilPass = true;
+    if (stencil.image != nullptr && face != nullptr)
+    {
+        uint8_t* stored = stencil.Texel(px, py, std::min(s, stencil.samples - 1));
+        const uint8_t reference = targets.stencilReference;
+        stencilPass = Compare(face->stencilCompareFunction, float(reference & face->readMask), float(*stored & face->readMask));
+        const uint32_t op = !stencilPass ? face->stencilFailureOperation : !depthPass ? face->depthFailureOperation
+                                                                                      : face->depthStencilPassOperation;
+        const uint8_t next = StencilOp(op, *stored, reference);
+        *stored = uint8_t((*stored & ~face->writeMask) | (next & face->writeMask));
+    }
+    return depthPass && stencilPass;
+}
+
+// The fragment's colour blended into one sample of the colour target, under the write mask.
+void BlendIntoSample(const Target& color, const MTLRenderPipelineColorAttachmentDescriptor& blend, uint32_t px, uint32_t py, uint32_t s, const float rgba[4])
+{
+    uint8_t* texel = color.Texel(px, py, s);
+    float destination[4];
+    DecodeMTLTexel(color.texture->PixelFormat(), texel, destination);
+    float result[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        if (!blend.blendingEnabled)
+        {
+            result[c] = rgba[c];
+            continue;
+        }
+        const bool alpha = c == 3;
+        const float sf = Factor(alpha ? blend.sourceAlphaBlendFactor : blend.sourceRGBBlendFactor, c, rgba, destination);
+        const float df = Factor(alpha ? blend.destinationAlphaBlendFactor : blend.destinationRGBBlendFactor, c, rgba, destination);
+        result[c] = BlendOp(alpha ? blend.alphaBlendOperation : blend.rgbBlendOperation, rgba[c] * sf, destination[c] * df);
+    }
+    // Write mask bits: red 8, green 4, blue 2, alpha 1.
+    for (int c = 0; c < 4; ++c)
+        if ((blend.writeMask & (8u >> c)) == 0)
+            result[c] = destination[c];
+    const std::vector<uint8_t> bytes = EncodeMTLTexel(color.texture->PixelFormat(), result);
+    if (bytes.size() == color.texelBytes)
+        memcpy(texel, bytes.data(), bytes.size());
+}
+
+// The pixels of the scissor the triangle covers: each fragment the fragment function keeps goes
+// through the tests and into the colour target, sample by sample.
+void RasterizeTriangle(const MTLDrawRecord& draw, const MTLFragmentTwin& fragmentTwin, const DrawTargets& targets, const Vertex* const v[3],
+    float area, bool front, const uint32_t bounds[4])
+{
+    const float fx0 = std::min({v[0]->x, v[1]->x, v[2]->x}), fx1 = std::max({v[0]->x, v[1]->x, v[2]->x});
+    const float fy0 = std::min({v[0]->y, v[1]->y, v[2]->y}), fy1 = std::max({v[0]->y, v[1]->y, v[2]->y});
+    const uint32_t x0 = uint32_t(std::clamp(std::floor(fx0), float(bounds[0]), float(bounds[2])));
+    const uint32_t x1 = uint32_t(std::clamp(std::ceil(fx1), float(bounds[0]), float(bounds[2])));
+    const uint32_t y0 = uint32_t(std::clamp(std::floor(fy0), float(bounds[1]), float(bounds[3])));
+    const uint32_t y1 = uint32_t(std::clamp(std::ceil(fy1), float(bounds[1]), float(bounds[3])));
+    const MTLDepthStencilDescriptor* ds = targets.ds;
+    const MTLStencilDescriptor* face = ds != nullptr ? (front ? ds->frontFaceStencil.get() : ds->backFaceStencil.get()) : nullptr;
+    for (uint32_t py = y0; py < y1; ++py)
+        for (uint32_t px = x0; px < x1; ++px)
+        {
+            const float cx = float(px) + 0.5f, cy = float(py) + 0.5f;
+            float b[3];
+            if (!Covers(v, cx, cy, b))
+                continue;
+            const MTLTwinVarying fragment = InterpolateFragment(v, b, area, cx, cy);
+            float rgba[4];
+            if (!fragmentTwin(fragment, draw.state.fragment, rgba))
+                continue;
+            for (uint32_t s = 0; s < std::max(targets.color.samples, 1u); ++s)
+                if (TestDepthStencil(targets, face, px, py, s, fragment.position[2]) && targets.color.image != nullptr)
+                    BlendIntoSample(targets.color, *targets.blend, px, py, s, rgba);
+        }
+}
+
 void Execute(const MTLDrawRecord& draw, const MTLRenderPassDescriptor& pass, MTLDevice& device)
 {
     const MTLRenderPipelineState* pipeline = draw.state.pipeline.get();
@@ -200,86 +418,35 @@ void Execute(const MTLDrawRecord& draw, const MTLRenderPassDescriptor& pass, MTL
         return;
     device.CountExecutedDraw();
 
-    uint32_t count = draw.indexed ? draw.indexCount : draw.vertexCount;
-    uint32_t instances = draw.instanceCount;
-    uint32_t first = draw.vertexStart;
-    size_t indexOffset = draw.indexBufferOffset;
-    if (draw.indirectBuffer)
-    {
-        uint32_t words[5] = {};
-        const size_t need = draw.indexed ? 20 : 16;
-        if (draw.indirectBufferOffset + need > draw.indirectBuffer->Length())
-            return;
-        memcpy(words, draw.indirectBuffer->Contents() + draw.indirectBufferOffset, need);
-        count = words[0];
-        instances = words[1];
-        if (draw.indexed)
-            indexOffset += size_t(words[2]) * (draw.indexType == kMTLIndexTypeUInt32 ? 4 : 2);
-        else
-            first = words[2];
-    }
-    const uint32_t indexBytes = draw.indexType == kMTLIndexTypeUInt32 ? 4 : 2;
-    auto vertexIndex = [&](uint32_t i, bool& ok) -> uint32_t {
-        ok = true;
-        if (!draw.indexed)
-            return first + i;
-        const size_t at = indexOffset + size_t(i) * indexBytes;
-        if (!draw.indexBuffer || at + indexBytes > draw.indexBuffer->Length())
-        {
-            ok = false;
-            return 0;
-        }
-        if (indexBytes == 4)
-        {
-            uint32_t value;
-            memcpy(&value, draw.indexBuffer->Contents() + at, 4);
-            return value;
-        }
-        uint16_t value;
-        memcpy(&value, draw.indexBuffer->Contents() + at, 2);
-        return value;
-    };
-
-    const Target color = TargetOf(pass.colorAttachments[0]);
-    const Target depth = TargetOf(pass.depthAttachment);
-    const Target stencil = TargetOf(pass.stencilAttachment);
-    const uint32_t width = color.image != nullptr ? color.width : depth.width;
-    const uint32_t height = color.image != nullptr ? color.height : depth.height;
+    DrawRange range;
+    if (!ResolveDrawRange(draw, range))
+        return;
+    DrawTargets targets;
+    targets.color = TargetOf(pass.colorAttachments[0]);
+    targets.depth = TargetOf(pass.depthAttachment);
+    targets.stencil = TargetOf(pass.stencilAttachment);
+    const uint32_t width = targets.color.image != nullptr ? targets.color.width : targets.depth.width;
+    const uint32_t height = targets.color.image != nullptr ? targets.color.height : targets.depth.height;
     if (width == 0 || height == 0)
         return;
-    const MTLRenderPipelineColorAttachmentDescriptor& blend = pipeline->descriptor.colorAttachments[0];
-    const MTLDepthStencilDescriptor* ds = draw.state.depthStencil ? &draw.state.depthStencil->descriptor : nullptr;
-    const MTLViewport& viewport = draw.state.viewport;
+    targets.blend = &pipeline->descriptor.colorAttachments[0];
+    targets.ds = draw.state.depthStencil ? &draw.state.depthStencil->descriptor : nullptr;
+    targets.depth32 = targets.depth.image != nullptr && targets.ds != nullptr && pass.depthAttachment.texture->PixelFormat() == kMTLPixelFormatDepth32Float;
+    targets.stencilReference = uint8_t(draw.state.stencilReference);
     const MTLScissorRect& scissor = draw.state.scissor;
-    const uint32_t minX = std::min(scissor.x, width), minY = std::min(scissor.y, height);
-    const uint32_t maxX = std::min(scissor.x + scissor.width, width), maxY = std::min(scissor.y + scissor.height, height);
+    const uint32_t bounds[4] = {std::min(scissor.x, width), std::min(scissor.y, height), std::min(scissor.x + scissor.width, width),
+        std::min(scissor.y + scissor.height, height)};
 
-    for (uint32_t instance = 0; instance < instances; ++instance)
+    for (uint32_t instance = 0; instance < range.instances; ++instance)
     {
         std::unordered_map<uint32_t, Vertex> cache;
         auto shade = [&](uint32_t index) -> const Vertex& {
             auto it = cache.find(index);
             if (it != cache.end())
                 return it->second;
-            MTLTwinVertexIn in;
-            in.vertexId = index;
-            in.instanceId = instance;
-            FetchAttributes(pipeline->descriptor.vertexDescriptor.get(), draw.state.vertex, index, instance, in);
-            Vertex v;
-            (*vertexTwin)(in, draw.state.vertex, v.varying);
-            const float w = v.varying.position[3];
-            if (w > 0.0f)
-            {
-                v.invW = 1.0f / w;
-                const float nx = v.varying.position[0] * v.invW, ny = v.varying.position[1] * v.invW, nz = v.varying.position[2] * v.invW;
-                v.x = float(viewport.originX + (nx + 1.0) * 0.5 * viewport.width);
-                v.y = float(viewport.originY + (1.0 - ny) * 0.5 * viewport.height);
-                v.z = float(viewport.znear + nz * (viewport.zfar - viewport.znear));
-            }
-            else
-                v.invW = 0.0f;
-            return cache.emplace(index, v).first->second;
+            return cache.emplace(index, ShadeVertex(draw, *vertexTwin, index, instance)).first->second;
         };
+        const uint32_t count = range.count;
         const uint32_t triangles = draw.primitiveType == kMTLPrimitiveTypeTriangle ? count / 3 : (count >= 3 ? count - 2 : 0);
         for (uint32_t t = 0; t < triangles; ++t)
         {
@@ -294,7 +461,8 @@ void Execute(const MTLDrawRecord& draw, const MTLRenderPassDescriptor& pass, MTL
             bool ok = true;
             for (int k = 0; k < 3 && ok; ++k)
             {
-                const uint32_t index = vertexIndex(corners[k], ok);
+                uint32_t index = 0;
+                ok = VertexIndexOf(draw, range, corners[k], index);
                 if (ok)
                     v[k] = &shade(index);
             }
@@ -310,102 +478,7 @@ void Execute(const MTLDrawRecord& draw, const MTLRenderPassDescriptor& pass, MTL
                 continue;
             if (area < 0.0f)
                 std::swap(v[1], v[2]);
-            const float positive = std::fabs(area);
-            const float fx0 = std::min({v[0]->x, v[1]->x, v[2]->x}), fx1 = std::max({v[0]->x, v[1]->x, v[2]->x});
-            const float fy0 = std::min({v[0]->y, v[1]->y, v[2]->y}), fy1 = std::max({v[0]->y, v[1]->y, v[2]->y});
-            const uint32_t x0 = uint32_t(std::clamp(std::floor(fx0), float(minX), float(maxX)));
-            const uint32_t x1 = uint32_t(std::clamp(std::ceil(fx1), float(minX), float(maxX)));
-            const uint32_t y0 = uint32_t(std::clamp(std::floor(fy0), float(minY), float(maxY)));
-            const uint32_t y1 = uint32_t(std::clamp(std::ceil(fy1), float(minY), float(maxY)));
-            for (uint32_t py = y0; py < y1; ++py)
-                for (uint32_t px = x0; px < x1; ++px)
-                {
-                    const float cx = float(px) + 0.5f, cy = float(py) + 0.5f;
-                    float b[3];
-                    bool inside = true;
-                    for (int k = 0; k < 3 && inside; ++k)
-                    {
-                        const Vertex& a = *v[(k + 1) % 3];
-                        const Vertex& e = *v[(k + 2) % 3];
-                        const float dx = e.x - a.x, dy = e.y - a.y;
-                        b[k] = dx * (cy - a.y) - dy * (cx - a.x);
-                        inside = b[k] > 0.0f || (b[k] == 0.0f && TieIncluded(dx, dy));
-                    }
-                    if (!inside)
-                        continue;
-                    float weights[3], sum = 0.0f;
-                    for (int k = 0; k < 3; ++k)
-                    {
-                        b[k] /= positive;
-                        weights[k] = b[k] * v[k]->invW;
-                        sum += weights[k];
-                    }
-                    MTLTwinVarying fragment;
-                    for (int k = 0; k < 3; ++k)
-                        weights[k] /= sum;
-                    for (int slot = 0; slot < 8; ++slot)
-                        for (int c = 0; c < 4; ++c)
-                            fragment.values[slot][c] = weights[0] * v[0]->varying.values[slot][c] +
-                                                       weights[1] * v[1]->varying.values[slot][c] +
-                                                       weights[2] * v[2]->varying.values[slot][c];
-                    const float z = b[0] * v[0]->z + b[1] * v[1]->z + b[2] * v[2]->z;
-                    fragment.position[0] = cx;
-                    fragment.position[1] = cy;
-                    fragment.position[2] = z;
-                    fragment.position[3] = 1.0f / (b[0] * v[0]->invW + b[1] * v[1]->invW + b[2] * v[2]->invW);
-                    float rgba[4];
-                    if (!(*fragmentTwin)(fragment, draw.state.fragment, rgba))
-                        continue;
-                    const MTLStencilDescriptor* face = ds != nullptr ? (front ? ds->frontFaceStencil.get() : ds->backFaceStencil.get()) : nullptr;
-                    for (uint32_t s = 0; s < std::max(color.samples, 1u); ++s)
-                    {
-                        bool depthPass = true;
-                        if (depth.image != nullptr && ds != nullptr && pass.depthAttachment.texture->PixelFormat() == kMTLPixelFormatDepth32Float)
-                        {
-                            float stored;
-                            memcpy(&stored, depth.Texel(px, py, std::min(s, depth.samples - 1)), 4);
-                            depthPass = Compare(ds->depthCompareFunction, z, stored);
-                            if (depthPass && ds->depthWriteEnabled)
-                                memcpy(depth.Texel(px, py, std::min(s, depth.samples - 1)), &z, 4);
-                        }
-                        bool stencilPass = true;
-                        if (stencil.image != nullptr && face != nullptr)
-                        {
-                            uint8_t* stored = stencil.Texel(px, py, std::min(s, stencil.samples - 1));
-                            const uint8_t reference = uint8_t(draw.state.stencilReference);
-                            stencilPass = Compare(face->stencilCompareFunction, float(reference & face->readMask), float(*stored & face->readMask));
-                            const uint32_t op = !stencilPass ? face->stencilFailureOperation : !depthPass ? face->depthFailureOperation
-                                                                                                          : face->depthStencilPassOperation;
-                            const uint8_t next = StencilOp(op, *stored, reference);
-                            *stored = uint8_t((*stored & ~face->writeMask) | (next & face->writeMask));
-                        }
-                        if (!depthPass || !stencilPass || color.image == nullptr)
-                            continue;
-                        uint8_t* texel = color.Texel(px, py, s);
-                        float destination[4];
-                        DecodeMTLTexel(color.texture->PixelFormat(), texel, destination);
-                        float result[4];
-                        for (int c = 0; c < 4; ++c)
-                        {
-                            if (!blend.blendingEnabled)
-                            {
-                                result[c] = rgba[c];
-                                continue;
-                            }
-                            const bool alpha = c == 3;
-                            const float sf = Factor(alpha ? blend.sourceAlphaBlendFactor : blend.sourceRGBBlendFactor, c, rgba, destination);
-                            const float df = Factor(alpha ? blend.destinationAlphaBlendFactor : blend.destinationRGBBlendFactor, c, rgba, destination);
-                            result[c] = BlendOp(alpha ? blend.alphaBlendOperation : blend.rgbBlendOperation, rgba[c] * sf, destination[c] * df);
-                        }
-                        // Write mask bits: red 8, green 4, blue 2, alpha 1.
-                        for (int c = 0; c < 4; ++c)
-                            if ((blend.writeMask & (8u >> c)) == 0)
-                                result[c] = destination[c];
-                        const std::vector<uint8_t> bytes = EncodeMTLTexel(color.texture->PixelFormat(), result);
-                        if (bytes.size() == color.texelBytes)
-                            memcpy(texel, bytes.data(), bytes.size());
-                    }
-                }
+            RasterizeTriangle(draw, *fragmentTwin, targets, v, std::fabs(area), front, bounds);
         }
     }
 }

@@ -517,6 +517,14 @@ struct SceneBackend
     }
 
     void Rebuild(PxRigidActor& actor);
+    // The body's collision shape from its simulating shapes: the one shape itself where it sits at
+    // the centre of mass, none (an empty shape that makes no contacts) or a compound of them all.
+    static void AssignBodyShape(ActorBackend& backend, const PxTransform& toMass);
+    // Shapes that do not simulate (triggers, query-only) follow the body as objects of their own
+    // in the world; shapes that simulate again leave it.
+    void AttachFollowers(PxRigidActor& actor, const std::vector<PxShape*>& followers);
+    // Back into the world after a rebuild, keeping its activation; a static body sleeps.
+    void ReturnToWorld(PxRigidActor& actor);
     void PlaceFollowers(PxRigidActor& actor);
     void ApplyContinuousDetection(PxRigidDynamic& actor);
     // After collision detection: drops the contacts of filtered child-shape pairs of compound

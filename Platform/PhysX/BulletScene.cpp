@@ -48,29 +48,9 @@ void ConfigurationRecycler::operator()(btDefaultCollisionConfiguration* configur
 
 // Scene backend
 
-void SceneBackend::Rebuild(PxRigidActor& actor)
+void SceneBackend::AssignBodyShape(ActorBackend& backend, const PxTransform& toMass)
 {
-    ActorBackend& backend = *actor.m_Backend;
-    backend.dirty = false;
-    ++s_ShapeEpoch;
-    stepListsDirty = true;
     btRigidBody& body = *backend.body;
-    const bool wasInWorld = backend.inWorld;
-    if (wasInWorld)
-        world.removeRigidBody(&body);
-
-    backend.children.clear();
-    const PxTransform massPose = actor.getType() == PxActorType::eRIGID_DYNAMIC ? static_cast<PxRigidDynamic&>(actor).getCMassLocalPose() : PxTransform();
-    const PxTransform toMass = massPose.getInverse();
-    std::vector<PxShape*> followers;
-    for (PxShape* shape : actor.m_Shapes)
-    {
-        if (Simulates(*shape))
-            backend.children.push_back(shape);
-        else
-            followers.push_back(shape);
-    }
-
     btCollisionShape* used = nullptr;
     if (backend.children.size() == 1 && toMass * backend.children[0]->getLocalPose() == PxTransform())
     {
@@ -99,14 +79,11 @@ void SceneBackend::Rebuild(PxRigidActor& actor)
     body.setCollisionFlags(flags);
     for (size_t i = 0; i < backend.children.size(); ++i)
         backend.children[i]->m_Backend->child = static_cast<int>(i);
-    const bool compound = backend.children.size() > 1;
-    if (compound != backend.countedCompound)
-    {
-        compoundBodies += compound ? 1 : -1;
-        backend.countedCompound = compound;
-    }
+}
 
-    backend.hasFollowers = !followers.empty();
+void SceneBackend::AttachFollowers(PxRigidActor& actor, const std::vector<PxShape*>& followers)
+{
+    actor.m_Backend->hasFollowers = !followers.empty();
     for (PxShape* shape : followers)
     {
         ShapeBackend& sb = *shape->m_Backend;
@@ -128,7 +105,7 @@ void SceneBackend::Rebuild(PxRigidActor& actor)
             world.refreshBroadphaseProxy(sb.follower.get());
     }
     // Solid shapes that became triggers or query-only leave the world as followers did before.
-    for (PxShape* shape : backend.children)
+    for (PxShape* shape : actor.m_Backend->children)
     {
         ShapeBackend& sb = *shape->m_Backend;
         if (sb.followerInWorld)
@@ -137,21 +114,54 @@ void SceneBackend::Rebuild(PxRigidActor& actor)
             sb.followerInWorld = false;
         }
     }
+}
 
-    if (wasInWorld)
+void SceneBackend::ReturnToWorld(PxRigidActor& actor)
+{
+    btRigidBody& body = *actor.m_Backend->body;
+    const bool staticBody = actor.getType() == PxActorType::eRIGID_STATIC;
+    const int state = body.getActivationState();
+    world.addRigidBody(&body);
+    if (staticBody)
+        body.setActivationState(ISLAND_SLEEPING);
+    else
     {
-        const bool staticBody = actor.getType() == PxActorType::eRIGID_STATIC;
-        const int state = body.getActivationState();
-        world.addRigidBody(&body);
-        if (staticBody)
-            body.setActivationState(ISLAND_SLEEPING);
-        else
-        {
-            body.forceActivationState(state);
-            if (actor.getActorFlags().isSet(PxActorFlag::eDISABLE_GRAVITY))
-                body.setGravity(btVector3(0, 0, 0));
-        }
+        body.forceActivationState(state);
+        if (actor.getActorFlags().isSet(PxActorFlag::eDISABLE_GRAVITY))
+            body.setGravity(btVector3(0, 0, 0));
     }
+}
+
+void SceneBackend::Rebuild(PxRigidActor& actor)
+{
+    ActorBackend& backend = *actor.m_Backend;
+    backend.dirty = false;
+    ++s_ShapeEpoch;
+    stepListsDirty = true;
+    const bool wasInWorld = backend.inWorld;
+    if (wasInWorld)
+        world.removeRigidBody(&*backend.body);
+
+    backend.children.clear();
+    const PxTransform massPose = actor.getType() == PxActorType::eRIGID_DYNAMIC ? static_cast<PxRigidDynamic&>(actor).getCMassLocalPose() : PxTransform();
+    std::vector<PxShape*> followers;
+    for (PxShape* shape : actor.m_Shapes)
+    {
+        if (Simulates(*shape))
+            backend.children.push_back(shape);
+        else
+            followers.push_back(shape);
+    }
+    AssignBodyShape(backend, massPose.getInverse());
+    const bool compound = backend.children.size() > 1;
+    if (compound != backend.countedCompound)
+    {
+        compoundBodies += compound ? 1 : -1;
+        backend.countedCompound = compound;
+    }
+    AttachFollowers(actor, followers);
+    if (wasInWorld)
+        ReturnToWorld(actor);
     PlaceFollowers(actor);
 }
 

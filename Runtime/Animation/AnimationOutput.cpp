@@ -318,51 +318,11 @@ void AnimationOutputBinding::PoseAvatar(const AnimationEvaluationResult& result)
         m_AvatarPose->Retarget(*result.humanPose, indices.empty() ? nullptr : indices.data(), result.values);
 }
 
-void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarSet* avatarSet, bool dropConstants, bool transformHierarchy,
-    void (*release)(const AnimationSetBindings*), const AnimationSetBindings& set)
+void AnimationOutputBinding::BindTargets(
+    const AnimationSetBindings& set, Transform& root, const vuzuriz::skeleton::Skeleton* skeleton, bool transformHierarchy, bool skeletonPose)
 {
-    controllerBindingSet.animationSet = &set;
-    controllerBindingSet.label = set.label;
-    controllerBindingSet.release = release;
     ControllerBindings& bindings = controllerBindingSet.bindings;
-
-    // A humanoid avatar's bones take the human pose; its root is where the paths start.
-    const AvatarConstant* avatar = avatarSet != nullptr ? &avatarSet->GetAvatarConstant() : nullptr;
-    m_AvatarPose = avatarSet != nullptr && avatarSet->PosesSkeleton() ? avatarSet : nullptr;
-    if (m_AvatarPose != nullptr)
-        m_AvatarPose->ForgetBindingPose();
-    m_Constant.humanoid = m_AvatarPose != nullptr && m_AvatarPose->IsHuman();
-    // A generic skeleton standing in for the transforms takes every transform value its nodes
-    // name; no transform is written.
-    // So does any avatar's skeleton below an optimized hierarchy, where the human pose leaves
-    // its nodes alone.
-    const bool skeletonPose = m_AvatarPose != nullptr && (!m_AvatarPose->IsHuman() || !transformHierarchy);
-    bindings.evaluation = CreateBindingEvaluationRecord(set, skeletonPose ? avatar->m_AvatarSkeleton : nullptr, m_Alloc);
-    const ValueArray& defaults = *bindings.evaluation->defaults;
-    if (skeletonPose)
-    {
-        AssignNodeCurveIndices(*avatar->m_AvatarSkeleton);
-        m_AvatarPose->SetScaleFlags(bindings.evaluation->nodeCurveIndices.data());
-    }
-    const vuzuriz::skeleton::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton : nullptr;
-    m_Constant.hasRootTransform = skeleton != nullptr && avatar->m_RootMotionBoneIndex >= 0 && uint32_t(avatar->m_RootMotionBoneIndex) < skeleton->nodeCount;
-    m_Constant.rootTransformPathHash = m_Constant.hasRootTransform ? skeleton->nodeIds[uint32_t(avatar->m_RootMotionBoneIndex)] : 0;
-
-    // Targets and defaults: the properties' values as the binding found them; paths that name
-    // no transform below the avatar root stay unbound and are skipped by the writer, and so do
-    // transforms the human pose writes. Any avatar's skeleton (a generic one's too) says where
-    // the paths start.
-    Transform& root = avatarSet != nullptr ? avatarSet->GetRoot() : FindAvatarRoot(target.GetTransform(), skeleton);
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
-    bindings.positionCount = defaults.m_PositionCount;
-    bindings.rotationCount = defaults.m_QuaternionCount;
-    bindings.transformCount = defaults.m_PositionCount + defaults.m_QuaternionCount + defaults.m_ScaleCount;
-    if (!bindings.Carve(bindings.transformCount, defaults.m_FloatCount, defaults.m_IntCount, m_Alloc))
-        bindings.transformCount = bindings.positionCount = bindings.rotationCount = 0;
-    for (uint32_t t = 0; t < bindings.transformCount; ++t)
-        bindings.transforms[t].attribute = set.transformBindings[t].attribute == AnimationSetBindings::kEulerAttribute
-                                               ? uint8_t(ControllerBindings::kRotation)
-                                               : uint8_t(set.transformBindings[t].attribute);
     // The first of equal paths keeps it.
     std::vector<TransformPathEntry> paths;
     CollectTransformPaths(root, paths);
@@ -410,9 +370,11 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
     for (const AnimationSetBindings::Array<const AnimationSetValue*>* kind : {&set.intBindings, &set.pptrBindings})
         for (const AnimationSetValue* value : *kind)
             bindProperty(*value, (value->object ? bindings.pptrCurves : bindings.intCurves)[value->index]);
-    ReadDefaultValues(skeletonPose ? avatar->m_DefaultPose : nullptr);
+}
 
-    // The values that pose the avatar root itself, the first of each kind.
+void AnimationOutputBinding::FindRootPoseIndices(const Transform& root)
+{
+    ControllerBindings& bindings = controllerBindingSet.bindings;
     for (uint32_t t = 0; t < bindings.transformCount; ++t)
     {
         const ControllerBindings::TransformEntry& entry = bindings.transforms[t];
@@ -427,12 +389,11 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
         if (index < 0)
             index = int32_t(t - first);
     }
+}
 
-    bindings.evaluatedTransformCount = bindings.transformCount;
-    // Without a default pose the skeleton's values have nothing to be compared with.
-    if (dropConstants && (!skeletonPose || avatar->m_DefaultPose != nullptr))
-        DropConstantTransforms(skeletonPose ? avatar->m_DefaultPose : nullptr);
-
+void AnimationOutputBinding::GroupTransformWrites()
+{
+    ControllerBindings& bindings = controllerBindingSet.bindings;
     std::map<const Transform*, size_t> writeOf;
     auto groupOf = [&](const Transform* transform) -> TransformWrite& {
         auto [at, added] = writeOf.emplace(transform, m_TransformWrites.size());
@@ -452,14 +413,76 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
     for (uint32_t i = 0; i < bindings.ScaleCount(); ++i)
         if (const Transform* transform = bindings.Scale(i).transform)
             groupOf(transform).scale = int32_t(i);
+}
 
+void AnimationOutputBinding::FillEvaluationConstant(const AnimationSetBindings& set)
+{
     m_Constant.values = set.valueConstant;
-    m_Constant.defaults = bindings.evaluation->defaults;
+    m_Constant.defaults = controllerBindingSet.bindings.evaluation->defaults;
     m_Constant.clipBindings = set.clipTable.data();
     m_Constant.clipBindingCount = static_cast<uint32_t>(set.clipTable.size());
     m_Constant.genericBindings = set.genericBindings.data();
     m_Constant.genericBindingCount = static_cast<uint32_t>(set.genericBindings.size());
     m_Constant.weightValueIndex = set.gravityWeightIndex;
+}
+
+void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarSet* avatarSet, bool dropConstants, bool transformHierarchy,
+    void (*release)(const AnimationSetBindings*), const AnimationSetBindings& set)
+{
+    controllerBindingSet.animationSet = &set;
+    controllerBindingSet.label = set.label;
+    controllerBindingSet.release = release;
+    ControllerBindings& bindings = controllerBindingSet.bindings;
+
+    // A humanoid avatar's bones take the human pose; its root is where the paths start.
+    const AvatarConstant* avatar = avatarSet != nullptr ? &avatarSet->GetAvatarConstant() : nullptr;
+    m_AvatarPose = avatarSet != nullptr && avatarSet->PosesSkeleton() ? avatarSet : nullptr;
+    if (m_AvatarPose != nullptr)
+        m_AvatarPose->ForgetBindingPose();
+    m_Constant.humanoid = m_AvatarPose != nullptr && m_AvatarPose->IsHuman();
+    // A generic skeleton standing in for the transforms takes every transform value its nodes
+    // name; no transform is written.
+    // So does any avatar's skeleton below an optimized hierarchy, where the human pose leaves
+    // its nodes alone.
+    const bool skeletonPose = m_AvatarPose != nullptr && (!m_AvatarPose->IsHuman() || !transformHierarchy);
+    bindings.evaluation = CreateBindingEvaluationRecord(set, skeletonPose ? avatar->m_AvatarSkeleton : nullptr, m_Alloc);
+    const ValueArray& defaults = *bindings.evaluation->defaults;
+    if (skeletonPose)
+    {
+        AssignNodeCurveIndices(*avatar->m_AvatarSkeleton);
+        m_AvatarPose->SetScaleFlags(bindings.evaluation->nodeCurveIndices.data());
+    }
+    const vuzuriz::skeleton::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton : nullptr;
+    m_Constant.hasRootTransform = skeleton != nullptr && avatar->m_RootMotionBoneIndex >= 0 && uint32_t(avatar->m_RootMotionBoneIndex) < skeleton->nodeCount;
+    m_Constant.rootTransformPathHash = m_Constant.hasRootTransform ? skeleton->nodeIds[uint32_t(avatar->m_RootMotionBoneIndex)] : 0;
+
+    // Targets and defaults: the properties' values as the binding found them; paths that name
+    // no transform below the avatar root stay unbound and are skipped by the writer, and so do
+    // transforms the human pose writes. Any avatar's skeleton (a generic one's too) says where
+    // the paths start.
+    Transform& root = avatarSet != nullptr ? avatarSet->GetRoot() : FindAvatarRoot(target.GetTransform(), skeleton);
+    bindings.positionCount = defaults.m_PositionCount;
+    bindings.rotationCount = defaults.m_QuaternionCount;
+    bindings.transformCount = defaults.m_PositionCount + defaults.m_QuaternionCount + defaults.m_ScaleCount;
+    if (!bindings.Carve(bindings.transformCount, defaults.m_FloatCount, defaults.m_IntCount, m_Alloc))
+        bindings.transformCount = bindings.positionCount = bindings.rotationCount = 0;
+    for (uint32_t t = 0; t < bindings.transformCount; ++t)
+        bindings.transforms[t].attribute = set.transformBindings[t].attribute == AnimationSetBindings::kEulerAttribute
+                                               ? uint8_t(ControllerBindings::kRotation)
+                                               : uint8_t(set.transformBindings[t].attribute);
+    BindTargets(set, root, skeleton, transformHierarchy, skeletonPose);
+    ReadDefaultValues(skeletonPose ? avatar->m_DefaultPose : nullptr);
+
+    FindRootPoseIndices(root);
+
+    bindings.evaluatedTransformCount = bindings.transformCount;
+    // Without a default pose the skeleton's values have nothing to be compared with.
+    if (dropConstants && (!skeletonPose || avatar->m_DefaultPose != nullptr))
+        DropConstantTransforms(skeletonPose ? avatar->m_DefaultPose : nullptr);
+
+    GroupTransformWrites();
+
+    FillEvaluationConstant(set);
     m_Result = CreateEvaluationResult(m_Constant, m_Alloc);
     TrackControllerBindingTargets();
 }

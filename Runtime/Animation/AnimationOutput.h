@@ -139,6 +139,16 @@ private:
     // bindings over the set and the evaluation constant.
     void BuildControllerBindings(GameObject& target, AvatarSet* avatarSet, bool dropConstants, bool transformHierarchy,
         void (*release)(const AnimationSetBindings*), const AnimationSetBindings& set);
+    // Each transform value's transform below `root` and each property value's component, where
+    // its path leads.
+    void BindTargets(const AnimationSetBindings& set, Transform& root, const vuzuriz::skeleton::Skeleton* skeleton, bool transformHierarchy,
+        bool skeletonPose);
+    // The values that pose the avatar root itself, the first of each kind.
+    void FindRootPoseIndices(const Transform& root);
+    // One write per bound transform, naming its position, rotation and scale values.
+    void GroupTransformWrites();
+    // What the evaluation reads of the set: its values, clips and generic bindings.
+    void FillEvaluationConstant(const AnimationSetBindings& set);
     // Per skeleton node the transform values of its path (a generic avatar's pose only).
     void AssignNodeCurveIndices(const vuzuriz::skeleton::Skeleton& skeleton);
     // The evaluated values onto what they pose: a humanoid's retarget or a generic skeleton.

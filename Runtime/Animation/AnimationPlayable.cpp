@@ -366,6 +366,96 @@ void AnimationClipPlayable::SetStateTimes(float time, float previous)
 namespace
 {
 const char* const kBodyTurnNames[4] = {"RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w"};
+
+// The curves that move a clip's root: its own position and rotation curves, else a humanoid's
+// body root.
+struct RootMotionCurves
+{
+    const Vector3Curve* root = nullptr;
+    const QuaternionCurve* rotation = nullptr;
+    const AnimationCurve* body[2] = {nullptr, nullptr};
+    const AnimationCurve* bodyTurn[4] = {nullptr, nullptr, nullptr, nullptr};
+
+    bool Travels() const { return root != nullptr || body[0] != nullptr || body[1] != nullptr; }
+    bool BodyTurns() const { return bodyTurn[0] != nullptr && bodyTurn[1] != nullptr && bodyTurn[2] != nullptr && bodyTurn[3] != nullptr; }
+    bool Turns() const { return rotation != nullptr || BodyTurns(); }
+};
+
+RootMotionCurves FindRootMotionCurves(AnimationClip& clip, const vuzuriz::animation::ClipMuscleConstant& constant)
+{
+    RootMotionCurves curves;
+    for (const Vector3Curve& curve : clip.GetPositionCurves())
+        if (curve.path.empty() && curve.curve.GetKeyCount() > 0)
+            curves.root = &curve;
+    for (const QuaternionCurve& curve : clip.GetRotationCurves())
+        if (curve.path.empty() && curve.curve.GetKeyCount() > 0)
+            curves.rotation = &curve;
+    // A humanoid clip moves along the ground by its body root's x and z; its height stays in
+    // the pose.
+    if (curves.root == nullptr && HasHumanCurves(constant))
+        for (const FloatCurve& curve : clip.GetFloatCurves())
+            if (curve.path.empty() && curve.curve.GetKeyCount() > 0 && (curve.attribute == "RootT.x" || curve.attribute == "RootT.z"))
+                curves.body[curve.attribute == "RootT.x" ? 0 : 1] = &curve.curve;
+    // Its body root turns it about the vertical only: the rest of the body's rotation (and the
+    // clip's orientation offset) stays in the pose.
+    if (curves.rotation == nullptr && HasHumanCurves(constant))
+        for (const FloatCurve& curve : clip.GetFloatCurves())
+            if (curve.path.empty() && curve.curve.GetKeyCount() > 0)
+                for (int c = 0; c < 4; ++c)
+                    if (curve.attribute == kBodyTurnNames[c])
+                        curves.bodyTurn[c] = &curve.curve;
+    return curves;
+}
+
+// Samples the root's position and rotation. Its caches are its own: the clip's curves are shared
+// with animators whose passes run at the same time on other threads.
+class RootMotionSampler
+{
+public:
+    RootMotionSampler(const RootMotionCurves& curves, float orientationOffsetY)
+        : m_Curves(curves)
+    {
+        // The offset about y, wrapped into -pi..pi.
+        const float offset = std::remainder(orientationOffsetY * 0.0174532924f, 6.28318548f);
+        m_OffsetTurn = Quaternionf(0, std::sin(offset * 0.5f), 0, std::cos(offset * 0.5f));
+    }
+
+    Vector3f PositionAt(float t)
+    {
+        if (m_Curves.root != nullptr)
+            return m_Curves.root->curve.EvaluateClamp(t, &m_RootCache);
+        return Vector3f(m_Curves.body[0] != nullptr ? m_Curves.body[0]->EvaluateClamp(t, &m_BodyCaches[0]) : 0.0f, 0.0f,
+            m_Curves.body[1] != nullptr ? m_Curves.body[1]->EvaluateClamp(t, &m_BodyCaches[1]) : 0.0f);
+    }
+
+    Quaternionf RotationAt(float t)
+    {
+        Quaternionf q;
+        if (m_Curves.rotation != nullptr)
+            q = m_Curves.rotation->curve.EvaluateClamp(t, &m_RotationCache);
+        else
+        {
+            const AnimationCurve* const* turn = m_Curves.bodyTurn;
+            Quaternionf body(turn[0]->EvaluateClamp(t, &m_TurnCaches[0]), turn[1]->EvaluateClamp(t, &m_TurnCaches[1]),
+                turn[2]->EvaluateClamp(t, &m_TurnCaches[2]), turn[3]->EvaluateClamp(t, &m_TurnCaches[3]));
+            body = body * m_OffsetTurn;
+            q = Quaternionf(0, body.y, 0, body.w);
+        }
+        const float length = SqrMagnitude(q);
+        return length > 1e-30f ? q / std::sqrt(length) : Quaternionf(0, 0, 0, 1);
+    }
+
+    // The turn from the rotation at `from` to the one at `to`, in the root's space then.
+    Quaternionf TurnBetween(float from, float to) { return Inverse(RotationAt(from)) * RotationAt(to); }
+
+private:
+    const RootMotionCurves& m_Curves;
+    Quaternionf m_OffsetTurn;
+    AnimationCurveVec3::Cache m_RootCache;
+    AnimationCurveQuat::Cache m_RotationCache;
+    AnimationCurve::Cache m_BodyCaches[2];
+    AnimationCurve::Cache m_TurnCaches[4];
+};
 }
 
 bool AnimationClipPlayable::GetRootDelta(Vector3f& delta, Quaternionf& turn, const RootDeltaBlend& blend) const
@@ -390,66 +480,12 @@ bool AnimationClipPlayable::GetStepRootDelta(Vector3f& delta, Quaternionf& turn)
     AnimationClip* clip = GetClip();
     if (clip == nullptr || m_ClipConstant == nullptr)
         return false;
-    const Vector3Curve* root = nullptr;
-    for (const Vector3Curve& curve : clip->GetPositionCurves())
-        if (curve.path.empty() && curve.curve.GetKeyCount() > 0)
-            root = &curve;
-    const QuaternionCurve* rootRotation = nullptr;
-    for (const QuaternionCurve& curve : clip->GetRotationCurves())
-        if (curve.path.empty() && curve.curve.GetKeyCount() > 0)
-            rootRotation = &curve;
-    // A humanoid clip moves along the ground by its body root's x and z; its height stays in
-    // the pose.
-    const AnimationCurve* body[2] = {nullptr, nullptr};
-    if (root == nullptr && HasHumanCurves(*m_ClipConstant))
-        for (const FloatCurve& curve : clip->GetFloatCurves())
-            if (curve.path.empty() && curve.curve.GetKeyCount() > 0 && (curve.attribute == "RootT.x" || curve.attribute == "RootT.z"))
-                body[curve.attribute == "RootT.x" ? 0 : 1] = &curve.curve;
-    // Its body root turns it about the vertical only: the rest of the body's rotation (and the
-    // clip's orientation offset) stays in the pose.
-    const AnimationCurve* bodyTurn[4] = {nullptr, nullptr, nullptr, nullptr};
-    if (rootRotation == nullptr && HasHumanCurves(*m_ClipConstant))
-        for (const FloatCurve& curve : clip->GetFloatCurves())
-            if (curve.path.empty() && curve.curve.GetKeyCount() > 0)
-                for (int c = 0; c < 4; ++c)
-                    if (curve.attribute == kBodyTurnNames[c])
-                        bodyTurn[c] = &curve.curve;
-    const bool bodyTurns = bodyTurn[0] != nullptr && bodyTurn[1] != nullptr && bodyTurn[2] != nullptr && bodyTurn[3] != nullptr;
-    const bool travels = root != nullptr || body[0] != nullptr || body[1] != nullptr;
-    if (!travels && rootRotation == nullptr && !bodyTurns)
+    const RootMotionCurves curves = FindRootMotionCurves(*clip, *m_ClipConstant);
+    const bool travels = curves.Travels();
+    const bool turns = curves.Turns();
+    if (!travels && !turns)
         return false;
-    // Caches of our own: the clip's curves are shared with animators whose passes run at the
-    // same time on other threads.
-    AnimationCurveVec3::Cache rootCache;
-    AnimationCurveQuat::Cache rotationCache;
-    AnimationCurve::Cache bodyCaches[2];
-    const auto at = [&](float t) {
-        if (root != nullptr)
-            return root->curve.EvaluateClamp(t, &rootCache);
-        return Vector3f(body[0] != nullptr ? body[0]->EvaluateClamp(t, &bodyCaches[0]) : 0.0f, 0.0f,
-            body[1] != nullptr ? body[1]->EvaluateClamp(t, &bodyCaches[1]) : 0.0f);
-    };
-    AnimationCurve::Cache turnCaches[4];
-    // The offset about y, wrapped into -pi..pi.
-    const float offset = std::remainder(m_ClipConstant->m_OrientationOffsetY * 0.0174532924f, 6.28318548f);
-    const Quaternionf offsetTurn(0, std::sin(offset * 0.5f), 0, std::cos(offset * 0.5f));
-    const auto rotationAt = [&](float t) {
-        Quaternionf q;
-        if (rootRotation != nullptr)
-            q = rootRotation->curve.EvaluateClamp(t, &rotationCache);
-        else
-        {
-            Quaternionf body(bodyTurn[0]->EvaluateClamp(t, &turnCaches[0]), bodyTurn[1]->EvaluateClamp(t, &turnCaches[1]),
-                bodyTurn[2]->EvaluateClamp(t, &turnCaches[2]), bodyTurn[3]->EvaluateClamp(t, &turnCaches[3]));
-            body = body * offsetTurn;
-            q = Quaternionf(0, body.y, 0, body.w);
-        }
-        const float length = SqrMagnitude(q);
-        return length > 1e-30f ? q / std::sqrt(length) : Quaternionf(0, 0, 0, 1);
-    };
-    const bool turns = rootRotation != nullptr || bodyTurns;
-    // The turn from the rotation at `from` to the one at `to`, in the root's space then.
-    const auto turnBetween = [&](float from, float to) { return Inverse(rotationAt(from)) * rotationAt(to); };
+    RootMotionSampler sampler(curves, m_ClipConstant->m_OrientationOffsetY);
     const float start = m_ClipConstant->m_StartTime;
     const float length = m_ClipConstant->m_StopTime - start;
     const float now = static_cast<float>(GetTime());
@@ -460,9 +496,9 @@ bool AnimationClipPlayable::GetStepRootDelta(Vector3f& delta, Quaternionf& turn)
     {
         const auto clamp = [&](float t) { return std::min(std::max(t, 0.0f), length) + start; };
         if (travels)
-            delta = at(clamp(now)) - at(clamp(before));
+            delta = sampler.PositionAt(clamp(now)) - sampler.PositionAt(clamp(before));
         if (turns)
-            turn = turnBetween(clamp(before), clamp(now));
+            turn = sampler.TurnBetween(clamp(before), clamp(now));
         return true;
     }
     // Each whole cycle between the two times adds the curve's full travel and turn.
@@ -470,19 +506,19 @@ bool AnimationClipPlayable::GetStepRootDelta(Vector3f& delta, Quaternionf& turn)
     const float inNow = start + now - cyclesNow * length, inBefore = start + before - cyclesBefore * length;
     if (travels)
     {
-        const Vector3f travel = at(start + length) - at(start);
-        delta = at(inNow) - at(inBefore) + travel * (cyclesNow - cyclesBefore);
+        const Vector3f travel = sampler.PositionAt(start + length) - sampler.PositionAt(start);
+        delta = sampler.PositionAt(inNow) - sampler.PositionAt(inBefore) + travel * (cyclesNow - cyclesBefore);
     }
     if (turns)
     {
         // Before to the cycle's start, the whole cycles, then the start to now.
-        const Quaternionf cycle = turnBetween(start, start + length);
+        const Quaternionf cycle = sampler.TurnBetween(start, start + length);
         const int cycles = static_cast<int>(cyclesNow - cyclesBefore);
-        Quaternionf q = turnBetween(inBefore, start);
+        Quaternionf q = sampler.TurnBetween(inBefore, start);
         const Quaternionf step = cycles >= 0 ? cycle : Inverse(cycle);
         for (int i = 0; i < std::abs(cycles) && i < 64; ++i)
             q = q * step;
-        turn = q * turnBetween(start, inNow);
+        turn = q * sampler.TurnBetween(start, inNow);
         const float qLength = SqrMagnitude(turn);
         turn = qLength > 1e-30f ? turn / std::sqrt(qLength) : Quaternionf(0, 0, 0, 1);
     }

@@ -313,6 +313,74 @@ bool AnimationState::FireEvents(float target, bool forward, Animation& owner, do
     }
 }
 
+float AnimationState::AdvanceLoop(double t, float n, bool forward, Animation& owner)
+{
+    const float start = rangeStart, stop = rangeStop;
+    const float length = stop - start;
+    const bool events = (m_Flags & kHasEvents) != 0 && m_Clip != nullptr;
+    const int count = events ? int(m_Clip->GetEvents().size()) : 0;
+    const bool wraps = (n >= stop || n < start) && length > 0.0f;
+    const float wrapped = wraps ? float(start + ((t - start) - length * std::floor((t - start) / length))) : n;
+    if (!events)
+        return wrapped;
+    const double k = length > 0.0f ? std::floor((t - start) / length) : 0.0;
+    const double base = start + k * length;
+    if (!wraps)
+        FireEvents(n, forward, owner, base, false);
+    else if (n >= stop)
+    {
+        if (FireEvents(stop, true, owner, base - length, false))
+        {
+            eventCursor = 0;
+            m_Flags &= uint16_t(~kCursorMask);
+            FireEvents(wrapped, true, owner, base, false);
+        }
+    }
+    else if (FireEvents(start, false, owner, base + length, false))
+    {
+        eventCursor = count - 1;
+        m_Flags &= uint16_t(~kCursorMask);
+        FireEvents(wrapped, false, owner, base, false);
+    }
+    return wrapped;
+}
+
+float AnimationState::AdvancePingPong(double t, double before, bool forward, Animation& owner)
+{
+    const float start = rangeStart, stop = rangeStop;
+    const float length = stop - start;
+    const bool events = (m_Flags & kHasEvents) != 0 && m_Clip != nullptr;
+    const int count = events ? int(m_Clip->GetEvents().size()) : 0;
+    const float wrapped = WrapTime(float(t));
+    if (!events || !(length > 0.0f))
+        return wrapped;
+    const int64_t k1 = int64_t(std::floor((t - start) / length));
+    const int64_t k0 = int64_t(std::floor((before - start) / length));
+    const bool goingForward = forward != ((k1 & 1) != 0);
+    auto baseOf = [&](int64_t k) { return (k & 1) == 0 ? start + double(k) * length : start + double(k + 1) * length; };
+    const int64_t left = forward ? k1 - 1 : k1 + 1;
+    if (k1 == k0)
+        FireEvents(wrapped, goingForward, owner, baseOf(k1), (k1 & 1) != 0);
+    else if (goingForward)
+    {
+        if (FireEvents(start, false, owner, baseOf(left), (left & 1) != 0))
+        {
+            const auto& list = m_Clip->GetEvents();
+            eventCursor = list[0].time == start ? 1 : 0;
+            m_Flags &= uint16_t(~kCursorMask);
+            FireEvents(wrapped, true, owner, baseOf(k1), (k1 & 1) != 0);
+        }
+    }
+    else if (FireEvents(stop, true, owner, baseOf(left), (left & 1) != 0))
+    {
+        const auto& list = m_Clip->GetEvents();
+        eventCursor = list[count - 1].time == stop ? count - 2 : count - 1;
+        m_Flags &= uint16_t(~kCursorMask);
+        FireEvents(wrapped, false, owner, baseOf(k1), (k1 & 1) != 0);
+    }
+    return wrapped;
+}
+
 bool AnimationState::UpdateTime(double now, Animation& owner)
 {
     bool stopped = false;
@@ -327,10 +395,8 @@ bool AnimationState::UpdateTime(double now, Animation& owner)
         const double t = m_Time;
         const float n = w0 + d;
         const float start = rangeStart, stop = rangeStop;
-        const float length = stop - start;
         const bool forward = syncedSpeed >= 0.0f;
         const bool events = (m_Flags & kHasEvents) != 0 && m_Clip != nullptr;
-        const int count = events ? int(m_Clip->GetEvents().size()) : 0;
         float wrapped = n;
         switch (m_WrapMode)
         {
@@ -345,65 +411,8 @@ bool AnimationState::UpdateTime(double now, Animation& owner)
             if (events)
                 FireEvents(float(t), forward, owner, start, false);
             break;
-        case kWrapLoop:
-        {
-            const bool wraps = (n >= stop || n < start) && length > 0.0f;
-            if (wraps)
-                wrapped = float(start + ((t - start) - length * std::floor((t - start) / length)));
-            if (!events)
-                break;
-            const double k = length > 0.0f ? std::floor((t - start) / length) : 0.0;
-            const double base = start + k * length;
-            if (!wraps)
-                FireEvents(n, forward, owner, base, false);
-            else if (n >= stop)
-            {
-                if (FireEvents(stop, true, owner, base - length, false))
-                {
-                    eventCursor = 0;
-                    m_Flags &= uint16_t(~kCursorMask);
-                    FireEvents(wrapped, true, owner, base, false);
-                }
-            }
-            else if (FireEvents(start, false, owner, base + length, false))
-            {
-                eventCursor = count - 1;
-                m_Flags &= uint16_t(~kCursorMask);
-                FireEvents(wrapped, false, owner, base, false);
-            }
-            break;
-        }
-        case kWrapPingPong:
-        {
-            wrapped = WrapTime(float(t));
-            if (!events || !(length > 0.0f))
-                break;
-            const int64_t k1 = int64_t(std::floor((t - start) / length));
-            const int64_t k0 = int64_t(std::floor((before - start) / length));
-            const bool goingForward = forward != ((k1 & 1) != 0);
-            auto baseOf = [&](int64_t k) { return (k & 1) == 0 ? start + double(k) * length : start + double(k + 1) * length; };
-            const int64_t left = forward ? k1 - 1 : k1 + 1;
-            if (k1 == k0)
-                FireEvents(wrapped, goingForward, owner, baseOf(k1), (k1 & 1) != 0);
-            else if (goingForward)
-            {
-                if (FireEvents(start, false, owner, baseOf(left), (left & 1) != 0))
-                {
-                    const auto& list = m_Clip->GetEvents();
-                    eventCursor = list[0].time == start ? 1 : 0;
-                    m_Flags &= uint16_t(~kCursorMask);
-                    FireEvents(wrapped, true, owner, baseOf(k1), (k1 & 1) != 0);
-                }
-            }
-            else if (FireEvents(stop, true, owner, baseOf(left), (left & 1) != 0))
-            {
-                const auto& list = m_Clip->GetEvents();
-                eventCursor = list[count - 1].time == stop ? count - 2 : count - 1;
-                m_Flags &= uint16_t(~kCursorMask);
-                FireEvents(wrapped, false, owner, baseOf(k1), (k1 & 1) != 0);
-            }
-            break;
-        }
+        case kWrapLoop: wrapped = AdvanceLoop(t, n, forward, owner); break;
+        case kWrapPingPong: wrapped = AdvancePingPong(t, before, forward, owner); break;
         default:
             LogString("Unknown wrapMode", 0, __FILE__, __LINE__, kLogModeError);
             wrapped = n;

@@ -122,6 +122,12 @@ private:
     // Fires the clip's events from the cursor toward the target; false when a handler moved
     // the play head (the rest of the update's events are dropped).
     bool FireEvents(float target, bool forward, Animation& owner, double cycleBase, bool falling);
+    // The time `t` wrapped into a looping range, firing the events passed on the way, across the
+    // wrap too; `n` is the wrapped time moved by this step.
+    float AdvanceLoop(double t, float n, bool forward, Animation& owner);
+    // The time `t` folded back and forth over the range, firing the events passed on the way in
+    // the direction of each half; `before` is the time before this step.
+    float AdvancePingPong(double t, double before, bool forward, Animation& owner);
 
     ScriptingGCHandle scriptingHandle;
     std::shared_ptr<std::vector<const void*>> curveTable;

@@ -138,75 +138,81 @@ float4 LookAtBoneRotation(const float4& bonePosition, const float4& referencePos
     return math::normalize4({c.x, c.y, c.z, math::dot3(u, v) + math::length3(u) * math::length3(v)});
 }
 
-void HumanApplyIK(const HumanRig& rig, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global, SkeletonPose& workspace)
+namespace
 {
-    const Skeleton& skeleton = *rig.m_Skeleton;
-    IKContext ik {rig, skeleton, local, global};
-    const float4 w = ClampLanes(pose.m_LookAtWeight);
-    float4 target = pose.m_LookAtPosition;
-    const float4 up {0, 1, 0, 0};
+const float4 kUp {0, 1, 0, 0};
 
-    if (w.x > 0)
+// The look-at target brought inside the cone the weight allows around the head's forward axis
+// (a full weight leaves it where it is).
+float4 LimitLookAtTarget(IKContext& ik, float4 target, float weight)
+{
+    const float4 eye = ik.EyeReference();
+    const float4 f = -math::quatRotate(ik.HeadFrame(), kUp);
+    const float4 v = target - eye;
+    float4 r = math::quatArc(f, v);
+    if (r.w < 0)
+        r = -r;
+    const float c = std::cos((1.0f - weight) * 3.14159265f * 0.5f);
+    if (!(c > r.w))
+        return target;
+    const float k = (c - r.w) / c;
+    const float4 rc {r.x * (1 - k), r.y * (1 - k), r.z * (1 - k), c + (1 - c) * k};
+    const float4 p = f * math::length3(v);
+    const float4 qv {rc.x, rc.y, rc.z, 0};
+    const float4 rotated = p + math::cross3(qv, p) * (2 * rc.w) + math::cross3(qv, math::cross3(qv, p)) * 2.0f;
+    return eye + rotated;
+}
+
+// The spine, chest and upper chest turn toward the target, the last the most.
+void LookAtWithBody(IKContext& ik, const float4& target, float weight)
+{
+    int bones[3] = {kSpine, -1, -1};
+    int count = 1;
+    if (ik.Has(kChest))
     {
-        const float4 eye = ik.EyeReference();
-        const float4 f = -math::quatRotate(ik.HeadFrame(), up);
-        const float4 v = target - eye;
-        float4 r = math::quatArc(f, v);
-        if (r.w < 0)
-            r = -r;
-        const float c = std::cos((1.0f - w.x) * 3.14159265f * 0.5f);
-        if (c > r.w)
-        {
-            const float k = (c - r.w) / c;
-            const float4 rc {r.x * (1 - k), r.y * (1 - k), r.z * (1 - k), c + (1 - c) * k};
-            const float4 p = f * math::length3(v);
-            const float4 qv {rc.x, rc.y, rc.z, 0};
-            const float4 rotated = p + math::cross3(qv, p) * (2 * rc.w) + math::cross3(qv, math::cross3(qv, p)) * 2.0f;
-            target = eye + rotated;
-        }
+        bones[count++] = kChest;
+        if (ik.Has(kUpperChest))
+            bones[count++] = kUpperChest;
     }
-
-    if (w.y > 0)
+    for (int i = 0; i < count; ++i)
     {
-        int bones[3] = {kSpine, -1, -1};
-        int count = 1;
-        if (ik.Has(kChest))
-        {
-            bones[count++] = kChest;
-            if (ik.Has(kUpperChest))
-                bones[count++] = kUpperChest;
-        }
-        for (int i = 0; i < count; ++i)
-        {
-            const float weight = i == count - 1 ? w.y : w.y * 0.5f;
-            ik.Turn(bones[i], LookAtBoneRotation(ik.G(bones[i]).t, ik.G(kHead).t, ik.HeadFrame(), up, target, Splat(weight)));
-            skeleton::SkeletonPoseComputeGlobal(skeleton, local, global, ik.Node(kHead), ik.Node(bones[i]));
-        }
+        const float boneWeight = i == count - 1 ? weight : weight * 0.5f;
+        ik.Turn(bones[i], LookAtBoneRotation(ik.G(bones[i]).t, ik.G(kHead).t, ik.HeadFrame(), kUp, target, Splat(boneWeight)));
+        skeleton::SkeletonPoseComputeGlobal(ik.skeleton, ik.local, ik.global, ik.Node(kHead), ik.Node(bones[i]));
     }
+}
 
-    if (w.z > 0)
+// The neck turns half way, then the head in a few steps, so the eyes end up on the target.
+void LookAtWithHead(IKContext& ik, const float4& target, float weight)
+{
+    if (ik.Has(kNeck))
+        ik.Turn(kNeck, LookAtBoneRotation(ik.G(kNeck).t, ik.EyeReference(), ik.HeadFrame(), kUp, target, Splat(weight * 0.5f)));
+    for (int i = 0; i < 3; ++i)
     {
-        if (ik.Has(kNeck))
-            ik.Turn(kNeck, LookAtBoneRotation(ik.G(kNeck).t, ik.EyeReference(), ik.HeadFrame(), up, target, Splat(w.z * 0.5f)));
-        for (int i = 0; i < 3; ++i)
-        {
-            ik.Turn(kHead, LookAtBoneRotation(ik.G(kHead).t, ik.EyeReference(), ik.HeadFrame(), up, target, Splat(w.z * w.z)));
-            skeleton::SkeletonPoseComputeGlobal(skeleton, local, global, ik.Node(kHead), ik.Node(kHead));
-        }
+        ik.Turn(kHead, LookAtBoneRotation(ik.G(kHead).t, ik.EyeReference(), ik.HeadFrame(), kUp, target, Splat(weight * weight)));
+        skeleton::SkeletonPoseComputeGlobal(ik.skeleton, ik.local, ik.global, ik.Node(kHead), ik.Node(kHead));
     }
+}
 
-    if (w.w > 0)
+void LookAtWithEyes(IKContext& ik, const float4& target, float weight)
+{
+    for (int eye : {kLeftEye, kRightEye})
     {
-        for (int eye : {kLeftEye, kRightEye})
-        {
-            if (!ik.Has(eye))
-                continue;
-            skeleton::SkeletonPoseComputeGlobal(skeleton, local, global, ik.Node(eye), ik.Node(kSpine));
-            const float4 frame = math::normalize4(math::quatMul(ik.G(eye).q, IKPostRotation(skeleton, ik.Node(eye))));
-            ik.Turn(eye, LookAtBoneRotation(ik.G(eye).t, ik.G(eye).t, frame, {-1, 0, 0, 0}, target, Splat(w.w)));
-        }
+        if (!ik.Has(eye))
+            continue;
+        skeleton::SkeletonPoseComputeGlobal(ik.skeleton, ik.local, ik.global, ik.Node(eye), ik.Node(kSpine));
+        const float4 frame = math::normalize4(math::quatMul(ik.G(eye).q, IKPostRotation(ik.skeleton, ik.Node(eye))));
+        ik.Turn(eye, LookAtBoneRotation(ik.G(eye).t, ik.G(eye).t, frame, {-1, 0, 0, 0}, target, Splat(weight)));
     }
+}
 
+// Each limb with all three bones stretches and bends toward its goal's position, then turns
+// toward its hint.
+void ReachGoalPositions(const HumanRig& rig, const HumanPose& pose, IKContext& ik)
+{
+    const Skeleton& skeleton = ik.skeleton;
+    SkeletonPose& local = ik.local;
+    SkeletonPose& global = ik.global;
     for (int g = 0; g < kGoalCount; ++g)
     {
         const GoalBones& bones = GetGoalBones(g);
@@ -230,22 +236,45 @@ void HumanApplyIK(const HumanRig& rig, const HumanPose& pose, SkeletonPose& loca
             skeleton::LimbHintRotate(skeleton, a, b, c, goal.m_HintT, std::clamp(goal.m_HintWeightT, 0.0f, 1.0f), local, global, 0.05f);
         }
     }
+}
 
+// Each goal's end bone turns toward the goal's rotation by its weight.
+void ReachGoalRotations(const HumanRig& rig, const HumanPose& pose, IKContext& ik, SkeletonPose& workspace)
+{
     for (int g = 0; g < kGoalCount; ++g)
     {
         const HumanGoal& goal = pose.m_GoalArray[g];
         const int32_t end = ik.Node(GetGoalBones(g).end);
         if (!(goal.m_WeightR > 0) || end == -1)
             continue;
-        skeleton::SkeletonPoseComputeGlobal(skeleton, local, global, end, ik.Node(kHips));
-        const float4 post = IKPostRotation(skeleton, end);
-        const float4 current = math::normalize4(math::quatMul(global.values[IKAt(end)].q, post));
+        skeleton::SkeletonPoseComputeGlobal(ik.skeleton, ik.local, ik.global, end, ik.Node(kHips));
+        const float4 post = IKPostRotation(ik.skeleton, end);
+        const float4 current = math::normalize4(math::quatMul(ik.global.values[IKAt(end)].q, post));
         float4 wanted = goal.m_X.q;
         if (math::dot4(wanted, current) < 0)
             wanted = -wanted;
         const float4 r = math::normalize4(current + (wanted - current) * std::clamp(goal.m_WeightR, 0.0f, 1.0f));
-        SetEndBoneFromGoal(rig, math::normalize4(math::quatMul(r, math::quatConj(post))), g, local, global, workspace);
+        SetEndBoneFromGoal(rig, math::normalize4(math::quatMul(r, math::quatConj(post))), g, ik.local, ik.global, workspace);
     }
+}
+}
+
+void HumanApplyIK(const HumanRig& rig, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global, SkeletonPose& workspace)
+{
+    IKContext ik {rig, *rig.m_Skeleton, local, global};
+    // The look-at weight's lanes: the cone the target is kept in, then the body, head and eyes.
+    const float4 w = ClampLanes(pose.m_LookAtWeight);
+    float4 target = pose.m_LookAtPosition;
+    if (w.x > 0)
+        target = LimitLookAtTarget(ik, target, w.x);
+    if (w.y > 0)
+        LookAtWithBody(ik, target, w.y);
+    if (w.z > 0)
+        LookAtWithHead(ik, target, w.z);
+    if (w.w > 0)
+        LookAtWithEyes(ik, target, w.w);
+    ReachGoalPositions(rig, pose, ik);
+    ReachGoalRotations(rig, pose, ik, workspace);
 }
 
 void HumanDistributeTwist(const HumanRig& rig, SkeletonPose& pose, SkeletonPose& workspace)

@@ -1401,6 +1401,134 @@ bool ScreenKeyboardSupported()
 {
     return GUI::screenKeyboardSupported != nullptr ? GUI::screenKeyboardSupported() : TouchScreenKeyboard::get_isSupported();
 }
+
+// A press inside the field takes the on-screen keyboard from any other field and opens it on
+// this field's text.
+void OpenScreenKeyboard(Rect position, std::int32_t id, GUIContent* content, bool multiline, System::String* secureText, TextFieldEditor* editor,
+    Event* current)
+{
+    if (!GUIContains(position, current->get_mousePosition()))
+        return;
+    GUIUtility::set_hotControl(id);
+    if (GUI::activeTextFieldId != -1 && GUI::activeTextFieldId != id)
+    {
+        auto* other = GUIUtility::GetControlState<TextFieldEditor>(GUI::activeTextFieldId);
+        if (other != nullptr && other->keyboardHandle != nullptr)
+        {
+            static_cast<TouchScreenKeyboard*>(other->keyboardHandle)->Destroy();
+            other->keyboardHandle = nullptr;
+        }
+    }
+    GUI::activeTextFieldId = id;
+    if (GUIUtility::get_keyboardControl() != id)
+        GUIUtility::set_keyboardControl(id);
+    if (editor->keyboardHandle != nullptr)
+        static_cast<TouchScreenKeyboard*>(editor->keyboardHandle)->Destroy();
+    editor->keyboardHandle = TouchScreenKeyboard::Open(secureText != nullptr ? secureText : content->get_text(), 0, true, multiline, secureText != nullptr,
+        false, System::String::New(""));
+    current->Use();
+}
+
+// The open on-screen keyboard's text becomes the content's; once the keyboard is done it is let
+// go and the field has changed.
+void FollowScreenKeyboard(GUIContent* content, std::int32_t maxLength, TextFieldEditor* editor)
+{
+    auto* keyboard = static_cast<TouchScreenKeyboard*>(editor->keyboardHandle);
+    if (keyboard == nullptr)
+        return;
+    content->set_text(keyboard->get_text());
+    CutToMaxLength(content, maxLength);
+    if (keyboard->get_done())
+    {
+        // Its record goes now rather than whenever the collector finalizes it.
+        keyboard->Destroy();
+        editor->keyboardHandle = nullptr;
+        GUI::set_changed(true);
+    }
+}
+
+// A secure field shows its mask; the content keeps the text.
+void DrawScreenKeyboardField(Rect position, std::int32_t id, GUIContent* content, GUIStyle* style, System::String* secureText, char16_t maskChar)
+{
+    GUINotNull(style);
+    if (secureText != nullptr)
+    {
+        System::String* shown = content->get_text();
+        content->set_text(GUI::MaskedTextToShow(shown, maskChar));
+        style->Draw(position, content, id, false);
+        content->set_text(shown);
+    }
+    else
+        style->Draw(position, content, id, false);
+}
+
+// A double click selects the word at the cursor and a triple click the paragraph, where the
+// skin asks for it; a drag from there grows the selection by whole units.
+void SelectUnitOnClick(TextFieldEditor* editor, Event* current)
+{
+    GUISettings* settings = GUI::get_skin()->get_settings();
+    if (current->get_clickCount() == 2 && settings->get_selectWordOnDoubleClick())
+    {
+        editor->SelectWordAtCursor();
+        editor->wholeUnitDrag = true;
+        editor->SetDragSnapUnit(DragSnapUnit::Words);
+        editor->dragOriginIndex = editor->get_caretIndex();
+    }
+    else if (current->get_clickCount() == 3 && settings->get_selectLineOnTripleClick())
+    {
+        editor->SelectParagraphAtCursor();
+        editor->wholeUnitDrag = true;
+        editor->SetDragSnapUnit(DragSnapUnit::Paragraphs);
+        editor->dragOriginIndex = editor->get_caretIndex();
+    }
+}
+
+// What a key press did to a field edited from the keyboard: a key the field does not take
+// (another field's, a tab, a new line in a single line) passes on untouched.
+enum class TypedKey
+{
+    PassOn,
+    Unchanged,
+    Changed,
+};
+
+TypedKey TypeIntoTextField(std::int32_t id, GUIContent* content, bool multiline, GUIStyle* style, TextFieldEditor* editor, Event* current)
+{
+    if (GUIUtility::get_keyboardControl() != id)
+        return TypedKey::PassOn;
+    if (editor->ProcessKey(current))
+    {
+        current->Use();
+        content->set_text(editor->get_text());
+        return TypedKey::Changed;
+    }
+    const char16_t c = current->get_character();
+    if (current->get_keyCode() == 9 || c == u'\t')
+        return TypedKey::PassOn;
+    if (c == u'\n' && !multiline && (current->get_modifiers() & EventModifiers::Alt) == 0)
+        return TypedKey::PassOn;
+    // The field's own font decides which characters it can show; a field without one
+    // shows the skin's.
+    Font* font = GUINotNull(style)->get_font();
+    if (font == nullptr)
+        font = GUI::get_skin()->get_font();
+    if (c == u'\n' || (c != 0 && font != nullptr && font->HasCharacter(c)))
+    {
+        editor->Insert(c);
+        return TypedKey::Changed;
+    }
+    if (c != 0)
+        return TypedKey::Unchanged;
+    TypedKey typed = TypedKey::Unchanged;
+    System::String* composition = Input::get_compositionString();
+    if (composition != nullptr && composition->get_Length() > 0)
+    {
+        editor->OverwriteSelection(System::String::New(""));
+        typed = TypedKey::Changed;
+    }
+    current->Use();
+    return typed;
+}
 }
 
 void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, bool multiline, std::int32_t maxLength, GUIStyle* style,
@@ -1422,54 +1550,11 @@ void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, 
     {
         switch (current->GetTypeForControl(id))
         {
-        case EventType::MouseDown:
-            if (!GUIContains(position, current->get_mousePosition()))
-                break;
-            GUIUtility::set_hotControl(id);
-            if (activeTextFieldId != -1 && activeTextFieldId != id)
-            {
-                auto* other = GUIUtility::GetControlState<TextFieldEditor>(activeTextFieldId);
-                if (other != nullptr && other->keyboardHandle != nullptr)
-                {
-                    static_cast<TouchScreenKeyboard*>(other->keyboardHandle)->Destroy();
-                    other->keyboardHandle = nullptr;
-                }
-            }
-            activeTextFieldId = id;
-            if (GUIUtility::get_keyboardControl() != id)
-                GUIUtility::set_keyboardControl(id);
-            if (editor->keyboardHandle != nullptr)
-                static_cast<TouchScreenKeyboard*>(editor->keyboardHandle)->Destroy();
-            editor->keyboardHandle = TouchScreenKeyboard::Open(secureText != nullptr ? secureText : content->get_text(), 0, true, multiline,
-                secureText != nullptr, false, System::String::New(""));
-            current->Use();
-            break;
+        case EventType::MouseDown: OpenScreenKeyboard(position, id, content, multiline, secureText, editor, current); break;
         case EventType::Repaint:
-        {
-            if (auto* keyboard = static_cast<TouchScreenKeyboard*>(editor->keyboardHandle))
-            {
-                content->set_text(keyboard->get_text());
-                CutToMaxLength(content, maxLength);
-                if (keyboard->get_done())
-                {
-                    // Its record goes now rather than whenever the collector finalizes it.
-                    keyboard->Destroy();
-                    editor->keyboardHandle = nullptr;
-                    s_Changed = true;
-                }
-            }
-            GUINotNull(style);
-            if (secureText != nullptr)
-            {
-                System::String* shown = content->get_text();
-                content->set_text(MaskedTextToShow(shown, maskChar));
-                style->Draw(position, content, id, false);
-                content->set_text(shown);
-            }
-            else
-                style->Draw(position, content, id, false);
+            FollowScreenKeyboard(content, maxLength, editor);
+            DrawScreenKeyboardField(position, id, content, style, secureText, maskChar);
             break;
-        }
         default: break;
         }
         editor->MaybeRecomputeScroll(current);
@@ -1480,31 +1565,15 @@ void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, 
     switch (current->GetTypeForControl(id))
     {
     case EventType::MouseDown:
-    {
         if (!GUIContains(position, current->get_mousePosition()))
             break;
         GUIUtility::set_hotControl(id);
         GUIUtility::set_keyboardControl(id);
         editor->hasFocus = true;
         editor->PlaceCursorAt(current->get_mousePosition());
-        GUISettings* settings = get_skin()->get_settings();
-        if (current->get_clickCount() == 2 && settings->get_selectWordOnDoubleClick())
-        {
-            editor->SelectWordAtCursor();
-            editor->wholeUnitDrag = true;
-            editor->SetDragSnapUnit(DragSnapUnit::Words);
-            editor->dragOriginIndex = editor->get_caretIndex();
-        }
-        else if (current->get_clickCount() == 3 && settings->get_selectLineOnTripleClick())
-        {
-            editor->SelectParagraphAtCursor();
-            editor->wholeUnitDrag = true;
-            editor->SetDragSnapUnit(DragSnapUnit::Paragraphs);
-            editor->dragOriginIndex = editor->get_caretIndex();
-        }
+        SelectUnitOnClick(editor, current);
         current->Use();
         break;
-    }
     case EventType::MouseUp:
         if (GUIUtility::get_hotControl() != id)
             break;
@@ -1524,40 +1593,10 @@ void GUI::TextFieldControl(Rect position, std::int32_t id, GUIContent* content, 
         break;
     case EventType::KeyDown:
     {
-        if (GUIUtility::get_keyboardControl() != id)
+        const TypedKey typed = TypeIntoTextField(id, content, multiline, style, editor, current);
+        if (typed == TypedKey::PassOn)
             return;
-        if (editor->ProcessKey(current))
-        {
-            current->Use();
-            content->set_text(editor->get_text());
-            changed = true;
-            break;
-        }
-        const char16_t c = current->get_character();
-        if (current->get_keyCode() == 9 || c == u'\t')
-            return;
-        if (c == u'\n' && !multiline && (current->get_modifiers() & EventModifiers::Alt) == 0)
-            return;
-        // The field's own font decides which characters it can show; a field without one
-        // shows the skin's.
-        Font* font = GUINotNull(style)->get_font();
-        if (font == nullptr)
-            font = get_skin()->get_font();
-        if (c == u'\n' || (c != 0 && font != nullptr && font->HasCharacter(c)))
-        {
-            editor->Insert(c);
-            changed = true;
-        }
-        else if (c == 0)
-        {
-            System::String* composition = Input::get_compositionString();
-            if (composition != nullptr && composition->get_Length() > 0)
-            {
-                editor->OverwriteSelection(System::String::New(""));
-                changed = true;
-            }
-            current->Use();
-        }
+        changed = typed == TypedKey::Changed;
         break;
     }
     case EventType::Repaint:

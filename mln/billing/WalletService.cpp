@@ -372,51 +372,56 @@ void WalletService::validate(std::shared_ptr<BillingTransaction> transaction, co
     });
 }
 
-void WalletService::postValidate(std::shared_ptr<BillingTransaction> transaction, const std::function<void(int, const util::JSON&)>& callback)
+namespace
 {
-    const auto& data = transaction->m_receiptData;
-    const auto original = data.find("originalTransactionId");
-    const bool restore = (original != data.end() && original->second != transaction->m_purchaseId) || transaction->m_purchaseStatus == Billing::PurchaseInfo::RESTORED;
-    const Billing::Product& product = transaction->m_product;
-    std::string endpoint;
+// The store's endpoint that validates a purchase or a restore.
+std::string validationEndpoint(Billing::Provider provider, bool restore)
+{
+    switch (provider)
+    {
+    case Billing::GOOGLE_PLAY: return restore ? "stores/googleplay/restore" : "stores/googleplay/purchase";
+    case Billing::ITUNES: return restore ? "stores/itunes/restore" : "stores/itunes/purchase";
+    default: return restore ? "stores/simulator/restore" : "stores/simulator/purchase";
+    }
+}
+
+// A purchase's body: the product, with the store's receipt; a simulated subscription gives its
+// period from now.
+util::JSON purchaseBody(const BillingTransaction& transaction)
+{
+    const auto& data = transaction.m_receiptData;
+    const Billing::Product& product = transaction.m_product;
+    util::JSON body = productBody(product);
+    if (transaction.m_provider == Billing::GOOGLE_PLAY)
+    {
+        body["receiptData"] = receiptValue(data, "receiptData");
+        body["signature"] = receiptValue(data, "signature");
+    }
+    else if (transaction.m_provider == Billing::ITUNES)
+    {
+        body["receipt-data"] = receiptValue(data, "receipt-data");
+        body["transactionId"] = transaction.m_purchaseId;
+    }
+    else if (product.getProductType() == Billing::SUBSCRIPTION)
+    {
+        int64_t period = 180;
+        for (const auto& [key, value] : product.getProperties())
+            if (key == "subscription_period_sec")
+                period = std::stoll(value, nullptr, 10);
+        const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        body["subscriptionPeriodStart"] = now * 1000;
+        body["subscriptionPeriodEnd"] = (now + period) * 1000;
+    }
+    return body;
+}
+
+// A restore's body: what the store needs to find the original purchase.
+util::JSON restoreBody(const BillingTransaction& transaction)
+{
+    const auto& data = transaction.m_receiptData;
+    const Billing::Product& product = transaction.m_product;
     util::JSON body;
-    switch (transaction->m_provider)
-    {
-    case Billing::GOOGLE_PLAY:
-        endpoint = restore ? "stores/googleplay/restore" : "stores/googleplay/purchase";
-        break;
-    case Billing::ITUNES:
-        endpoint = restore ? "stores/itunes/restore" : "stores/itunes/purchase";
-        break;
-    default:
-        endpoint = restore ? "stores/simulator/restore" : "stores/simulator/purchase";
-        break;
-    }
-    if (!restore)
-    {
-        body = productBody(product);
-        if (transaction->m_provider == Billing::GOOGLE_PLAY)
-        {
-            body["receiptData"] = receiptValue(data, "receiptData");
-            body["signature"] = receiptValue(data, "signature");
-        }
-        else if (transaction->m_provider == Billing::ITUNES)
-        {
-            body["receipt-data"] = receiptValue(data, "receipt-data");
-            body["transactionId"] = transaction->m_purchaseId;
-        }
-        else if (product.getProductType() == Billing::SUBSCRIPTION)
-        {
-            int64_t period = 180;
-            for (const auto& [key, value] : product.getProperties())
-                if (key == "subscription_period_sec")
-                    period = std::stoll(value, nullptr, 10);
-            const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-            body["subscriptionPeriodStart"] = now * 1000;
-            body["subscriptionPeriodEnd"] = (now + period) * 1000;
-        }
-    }
-    else if (transaction->m_provider == Billing::ITUNES)
+    if (transaction.m_provider == Billing::ITUNES)
     {
         body["receipt-data"] = receiptValue(data, "receipt-data");
         body["storeProductName"] = product.getStoreProductName();
@@ -425,10 +430,10 @@ void WalletService::postValidate(std::shared_ptr<BillingTransaction> transaction
         if (!(dateText >> date))
             date = 0;
         body["purchaseDate"] = date * 1000;
-        if (original != data.end())
+        if (const auto original = data.find("originalTransactionId"); original != data.end())
             body["originalTransactionId"] = original->second;
     }
-    else if (transaction->m_provider == Billing::GOOGLE_PLAY)
+    else if (transaction.m_provider == Billing::GOOGLE_PLAY)
     {
         body["storeProductName"] = product.getStoreProductName();
         try
@@ -450,6 +455,17 @@ void WalletService::postValidate(std::shared_ptr<BillingTransaction> transaction
         body["storeProductId"] = product.getStoreProductId();
         body["productId"] = product.getVirtualProductId();
     }
+    return body;
+}
+}
+
+void WalletService::postValidate(std::shared_ptr<BillingTransaction> transaction, const std::function<void(int, const util::JSON&)>& callback)
+{
+    const auto& data = transaction->m_receiptData;
+    const auto original = data.find("originalTransactionId");
+    const bool restore = (original != data.end() && original->second != transaction->m_purchaseId) || transaction->m_purchaseStatus == Billing::PurchaseInfo::RESTORED;
+    const std::string endpoint = validationEndpoint(transaction->m_provider, restore);
+    const util::JSON body = restore ? restoreBody(*transaction) : purchaseBody(*transaction);
     QuarnRequest request(session, "payment", "1", endpoint);
     request.setJsonBody(body);
     request.setTimeout(30000);
