@@ -174,22 +174,7 @@ protected:
         return s_Level;
     }
 
-    // The level back to building, then in its run with its clock going.
-    static bool StartRun(Cobblecart::LevelManager* level)
-    {
-        if (!s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }) || !s_Harness->Frames(2))
-            return false;
-        if (!s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Running); }))
-            return false;
-        for (int frame = 0; frame < 30 && level->get_RunTime() <= 0.0f; ++frame)
-            if (!s_Harness->Frames(1))
-                return false;
-        // The clock starts once the machine's core leaves its start; a machine that stands still
-        // in a later run is given the first frame's time.
-        if (level->get_RunTime() <= 0.0f && !s_Harness->Step([&] { level->set_RunTime(1.0f / 60.0f); }))
-            return false;
-        return level->get_GameState() == Cobblecart::GameState::Running && level->get_RunTime() > 0.0f;
-    }
+    static bool StartRun(Cobblecart::LevelManager* level) { return PointerTesting::StartRunWithClock(*s_Harness, level); }
 
     // Frames in which the object moves along x at the speed, each by the frame's own step.
     static bool MoveFor(ZizavEngine::GameObject* object, float speed, int frames)

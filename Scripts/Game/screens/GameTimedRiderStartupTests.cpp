@@ -89,21 +89,7 @@ protected:
         return level;
     }
 
-    // The level back to building, then in its run with its clock going.
-    static bool StartRun(Cobblecart::LevelManager* level)
-    {
-        if (!s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }) || !s_Harness->Frames(2))
-            return false;
-        if (!s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Running); }))
-            return false;
-        for (int frame = 0; frame < 30 && level->get_RunTime() <= 0.0f; ++frame)
-            if (!s_Harness->Frames(1))
-                return false;
-        // A machine that stands still is given the first frame's time.
-        if (level->get_RunTime() <= 0.0f && !s_Harness->Step([&] { level->set_RunTime(1.0f / 60.0f); }))
-            return false;
-        return level->get_GameState() == Cobblecart::GameState::Running && level->get_RunTime() > 0.0f;
-    }
+    static bool StartRun(Cobblecart::LevelManager* level) { return PointerTesting::StartRunWithClock(*s_Harness, level); }
 
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;

@@ -250,4 +250,22 @@ inline Cobblecart::LevelManager* KeepLevelOpen(Harness& harness, Cobblecart::Lev
     }));
     return kept ? level : OpenLevelPastIntro(harness);
 }
+
+// The level back to building, then in its run with its clock going. The clock starts once the
+// machine's core leaves its start; a machine that stands still in a later run is given the first
+// frame's time.
+template<class Harness>
+inline bool StartRunWithClock(Harness& harness, Cobblecart::LevelManager* level)
+{
+    if (!harness.Step([&] { level->SetGameState(Cobblecart::GameState::Building); }) || !harness.Frames(2))
+        return false;
+    if (!harness.Step([&] { level->SetGameState(Cobblecart::GameState::Running); }))
+        return false;
+    for (int frame = 0; frame < 30 && level->get_RunTime() <= 0.0f; ++frame)
+        if (!harness.Frames(1))
+            return false;
+    if (level->get_RunTime() <= 0.0f && !harness.Step([&] { level->set_RunTime(1.0f / 60.0f); }))
+        return false;
+    return level->get_GameState() == Cobblecart::GameState::Running && level->get_RunTime() > 0.0f;
+}
 }
