@@ -31,6 +31,7 @@
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/CurveTransfers.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -102,6 +103,13 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(5);
+    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+    {
+        // A reference walk visits only the references, under their serialized names: walking
+        // every curve and module field to find them costs tens of times more.
+        TransferReferences(transfer);
+        return;
+    }
     const int32_t oldScaling = m_Settings->scalingMode;
     m_Settings->Transfer(transfer);
     ParticleSystemModuleBlock& modules = *m_Modules;
@@ -142,6 +150,25 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
         if (m_Settings->scalingMode != oldScaling)
             m_Playback->transformDirty = true;
     }
+}
+
+void ParticleSystem::TransferReferences(RemapPPtrTransfer& transfer)
+{
+    transfer.Transfer(m_Settings->moveWithCustomTransform, "moveWithCustomTransform");
+    ParticleSystemModuleBlock& modules = *m_Modules;
+    ShapeModule& shape = modules.shape;
+    transfer.Transfer(shape.m_Mesh, "m_Mesh");
+    transfer.Transfer(shape.m_MeshRenderer, "m_MeshRenderer");
+    transfer.Transfer(shape.m_SkinnedMeshRenderer, "m_SkinnedMeshRenderer");
+    for (PPtr<Transform>& plane : modules.collision.planes)
+        transfer.Transfer(plane, "plane");
+    for (PPtr<Zizav::Component>& shapeReference : modules.trigger.collisionShapes)
+        transfer.Transfer(shapeReference, "collisionShape");
+    for (SubEmitterData& sub : modules.sub.subEmitters)
+        transfer.Transfer(sub.emitter, "emitter");
+    for (SpriteData& sprite : modules.uv.sprites)
+        transfer.Transfer(sprite.sprite, "sprite");
+    transfer.Transfer(modules.lights.light, "light");
 }
 
 void ParticleSystem::WaitForUpdateJob()

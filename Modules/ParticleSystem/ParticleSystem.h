@@ -119,6 +119,8 @@ private:
     friend class ParticleSystemHierarchy;
     friend class ParticleSystemUpdate;
 
+    // Every object reference the settings and modules hold, and nothing else.
+    void TransferReferences(RemapPPtrTransfer& transfer);
     void PlaySelf(bool fromEngine);
     void StopSelf(int behavior);
     void ClearSelf();

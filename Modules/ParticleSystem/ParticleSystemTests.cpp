@@ -14,12 +14,15 @@
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/CurveTransfers.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -138,6 +141,77 @@ struct StoredSettings
         }
     };
 };
+
+// Records every reference walked and, writing back, moves the given ones to the next ID.
+class RecordingIDFunctor : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
+    {
+        seen.push_back(instanceID);
+        return moved.count(instanceID) != 0 ? instanceID + 1 : instanceID;
+    }
+    std::vector<int32_t> seen;
+    std::set<int32_t> moved;
+};
+
+TEST_F(ParticleSystemTests, TheReferenceWalkFindsEveryReferenceTheSystemHoldsAndWritesThemBack)
+{
+    ParticleSystem& system = System(1.0f);
+    ParticleSystemSettings& settings = system.GetSettings();
+    ParticleSystemModuleBlock& modules = system.GetModules();
+    // One entry in each list: the type tree then has one reference node per reference held.
+    modules.sub.subEmitters.resize_initialized(1);
+    modules.uv.sprites.resize_initialized(1);
+    int32_t next = 1000;
+    std::set<int32_t> held = {system.GetGameObject().GetInstanceID()};
+    auto give = [&](auto& reference) {
+        reference.SetInstanceID(next);
+        held.insert(next);
+        next += 10;
+    };
+    give(settings.moveWithCustomTransform);
+    give(modules.shape.m_Mesh);
+    give(modules.shape.m_MeshRenderer);
+    give(modules.shape.m_SkinnedMeshRenderer);
+    for (PPtr<Transform>& plane : modules.collision.planes)
+        give(plane);
+    for (PPtr<Zizav::Component>& shape : modules.trigger.collisionShapes)
+        give(shape);
+    give(modules.sub.subEmitters[0].emitter);
+    give(modules.uv.sprites[0].sprite);
+    modules.lights.light.instanceID = next;
+    held.insert(next);
+
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    system.TransferGenerateTypeTree(build);
+    size_t referenceNodes = 0;
+    for (int node = 0; node < tree.NodeCount(); ++node)
+        referenceNodes += std::strncmp(tree.Type(node), "PPtr<", 5) == 0 ? 1 : 0;
+
+    RecordingIDFunctor found;
+    RemapPPtrTransfer walk(0, false, &found);
+    system.TransferRemapPPtr(walk);
+    EXPECT_EQ(held, std::set<int32_t>(found.seen.begin(), found.seen.end()));
+    EXPECT_EQ(referenceNodes, found.seen.size());
+
+    RecordingIDFunctor moved;
+    moved.moved = held;
+    // The game object keeps its component.
+    moved.moved.erase(system.GetGameObject().GetInstanceID());
+    RemapPPtrTransfer writeBack(0, true, &moved);
+    system.TransferRemapPPtr(writeBack);
+    EXPECT_EQ(1001, settings.moveWithCustomTransform.GetInstanceID());
+    EXPECT_EQ(1011, modules.shape.m_Mesh.GetInstanceID());
+    EXPECT_EQ(1031, modules.shape.m_SkinnedMeshRenderer.GetInstanceID());
+    EXPECT_EQ(1041, modules.collision.planes[0].GetInstanceID());
+    EXPECT_EQ(1151, modules.trigger.collisionShapes[5].GetInstanceID());
+    EXPECT_EQ(1161, modules.sub.subEmitters[0].emitter.GetInstanceID());
+    EXPECT_EQ(1171, modules.uv.sprites[0].sprite.GetInstanceID());
+    EXPECT_EQ(1181, modules.lights.light.instanceID);
+    EXPECT_EQ(&system.GetGameObject(), system.GetGameObjectPtr());
+}
 
 TEST_F(ParticleSystemTests, ReadSettingsAndModuleValuesAreBroughtIntoTheirRanges)
 {
