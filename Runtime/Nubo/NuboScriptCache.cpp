@@ -15,11 +15,14 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace
 {
+using ScriptMethodsByName = std::map<std::string_view, ScriptingMethodPtr>;
+
 // Script errors of the cache are errors against the context object.
 constexpr uint32_t kScriptCacheErrorMode = 0x804;
 
@@ -205,7 +208,7 @@ bool AcceptsMessageParameter(const MessageIdentifier& message, ScriptingClassPtr
     return backing != nullptr && type->IsDerivedFrom(backing);
 }
 
-void CollectMessageMethods(NuboScriptCache& cache, const std::map<std::string, ScriptingMethodPtr>& byName)
+void CollectMessageMethods(NuboScriptCache& cache, const ScriptMethodsByName& byName)
 {
     const char* className = scripting_class_get_name(cache.klass);
     dynamic_array<MessageIdentifier*>& messages = GetRegisteredMessages();
@@ -262,29 +265,24 @@ int32_t ScriptKindOf(ScriptingClassPtr klass)
 }
 
 // Instance methods by name over the class and its bases up to ZizavEngine.Object; a derived
-// class's method replaces a base's of the same name.
-std::map<std::string, ScriptingMethodPtr> InstanceMethodsByName(ScriptingClassPtr klass)
+// class's method replaces a base's of the same name. Walked from the class down to its bases, the
+// first name kept is the answer: no per-class map, no copied names (the runtime's names live as
+// long as their classes).
+ScriptMethodsByName InstanceMethodsByName(ScriptingClassPtr klass)
 {
-    std::vector<ScriptingClassPtr> chain;
+    ScriptMethodsByName byName;
     ScriptingClassPtr object = GetCoreScriptingClasses().object;
+    std::vector<ScriptingMethodPtr> methods;
     for (ScriptingClassPtr c = klass; c != nullptr; c = scripting_class_get_parent(c))
     {
-        chain.push_back(c);
-        if (c == object)
-            break;
-    }
-    std::map<std::string, ScriptingMethodPtr> byName;
-    for (auto c = chain.rbegin(); c != chain.rend(); ++c)
-    {
-        std::vector<ScriptingMethodPtr> methods;
-        scripting_class_get_methods(*c, methods);
+        methods.clear();
+        scripting_class_get_methods(c, methods);
         // Within one class the first declaration of a name wins.
-        std::map<std::string, ScriptingMethodPtr> own;
         for (ScriptingMethodPtr method : methods)
             if (scripting_method_is_instance(method))
-                own.emplace(scripting_method_get_name(method), method);
-        for (auto& entry : own)
-            byName[entry.first] = entry.second;
+                byName.emplace(scripting_method_get_name(method), method);
+        if (c == object)
+            break;
     }
     return byName;
 }
@@ -360,7 +358,7 @@ NuboScriptCache* CreateScriptCache(ScriptingClassPtr klass, Object* context, int
         return cache;
 
     cache->methods.resize_initialized(kFixedMethodCount + GetRegisteredMessages().size(), nullptr);
-    const std::map<std::string, ScriptingMethodPtr> byName = InstanceMethodsByName(klass);
+    const ScriptMethodsByName byName = InstanceMethodsByName(klass);
     const char* className = scripting_class_get_name(klass);
     for (int i = 0; i < kFixedMethodCount; ++i)
     {

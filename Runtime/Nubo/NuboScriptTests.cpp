@@ -3,6 +3,7 @@
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ObjectReading.h"
@@ -128,6 +129,22 @@ TEST_F(NuboScriptTests, EachNewUsableClassCacheIsAnnouncedOnceWithItsMethods)
     ASSERT_EQ(caches.size(), 1u);
     EXPECT_EQ(caches[0], first.GetScriptCache());
     EXPECT_EQ(caches[0]->klass, first.GetScriptClass());
+}
+
+// A class's methods come from the class first, then from its bases: an override answers for its
+// name, a method only a base declares answers from the base.
+TEST_F(NuboScriptTests, AClassesOwnMethodsHideItsBasesOfTheSameName)
+{
+    const NuboScriptCache* derived = MakeScript("Derived").GetScriptCache();
+    const NuboScriptCache* base = MakeScript("Recorder").GetScriptCache();
+    ASSERT_NE(derived, nullptr);
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(derived->GetMethod(kMethodUpdate), nullptr);
+    EXPECT_EQ(scripting_method_get_class(derived->GetMethod(kMethodUpdate)), derived->klass);
+    EXPECT_NE(derived->GetMethod(kMethodUpdate), base->GetMethod(kMethodUpdate));
+    ASSERT_NE(derived->GetMethod(kMethodAwake), nullptr);
+    EXPECT_EQ(derived->GetMethod(kMethodAwake), base->GetMethod(kMethodAwake));
+    EXPECT_EQ(scripting_method_get_class(derived->GetMethod(kMethodAwake)), base->klass);
 }
 
 TEST_F(NuboScriptTests, TheMethodLookupsInvalidatedCallbacksEmptyTheLookupCache)
