@@ -736,6 +736,120 @@ void Image::GenerateTiled(VertexHelper* vh)
     }
 }
 
+void Image::CutLinearFill(Vector4& v, Vector4& uvBox) const
+{
+    if (m_FillMethod == ImageFillMethod::Horizontal)
+    {
+        const float fill = (uvBox.z - uvBox.x) * m_FillAmount;
+        if (m_FillOrigin == 1)
+        {
+            v.x = v.z - (v.z - v.x) * m_FillAmount;
+            uvBox.x = uvBox.z - fill;
+        }
+        else
+        {
+            v.z = v.x + (v.z - v.x) * m_FillAmount;
+            uvBox.z = uvBox.x + fill;
+        }
+    }
+    else
+    {
+        const float fill = (uvBox.w - uvBox.y) * m_FillAmount;
+        if (m_FillOrigin == 1)
+        {
+            v.y = v.w - (v.w - v.y) * m_FillAmount;
+            uvBox.y = uvBox.w - fill;
+        }
+        else
+        {
+            v.w = v.y + (v.w - v.y) * m_FillAmount;
+            uvBox.w = uvBox.y + fill;
+        }
+    }
+}
+
+void Image::AddRadial180Fill(VertexHelper* vh, const Vector4& v, const Vector4& uvBox, Color32 color32) const
+{
+    Vector3(&xy)[4] = s_FillPositions;
+    Vector3(&uv)[4] = s_FillUVs;
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        float fx0, fx1, fy0, fy1;
+        const std::int32_t even = m_FillOrigin > 1 ? 1 : 0;
+        if (m_FillOrigin == 0 || m_FillOrigin == 2)
+        {
+            fy0 = 0.0f;
+            fy1 = 1.0f;
+            if (side == even)
+            {
+                fx0 = 0.0f;
+                fx1 = 0.5f;
+            }
+            else
+            {
+                fx0 = 0.5f;
+                fx1 = 1.0f;
+            }
+        }
+        else
+        {
+            fx0 = 0.0f;
+            fx1 = 1.0f;
+            if (side == even)
+            {
+                fy0 = 0.5f;
+                fy1 = 1.0f;
+            }
+            else
+            {
+                fy0 = 0.0f;
+                fy1 = 0.5f;
+            }
+        }
+        SetFillQuad(xy, v, fx0, fx1, fy0, fy1);
+        SetFillQuad(uv, uvBox, fx0, fx1, fy0, fy1);
+        const float value = m_FillClockwise ? m_FillAmount * 2.0f - static_cast<float>(side) : m_FillAmount * 2.0f - static_cast<float>(1 - side);
+        if (RadialCut(xy, uv, Mathf::Clamp01(value), m_FillClockwise, (side + m_FillOrigin + 3) % 4))
+            AddImageQuad(vh, xy, color32, uv);
+    }
+}
+
+void Image::AddRadial360Fill(VertexHelper* vh, const Vector4& v, const Vector4& uvBox, Color32 color32) const
+{
+    Vector3(&xy)[4] = s_FillPositions;
+    Vector3(&uv)[4] = s_FillUVs;
+    for (std::int32_t corner = 0; corner < 4; ++corner)
+    {
+        float fx0, fx1, fy0, fy1;
+        if (corner < 2)
+        {
+            fx0 = 0.0f;
+            fx1 = 0.5f;
+        }
+        else
+        {
+            fx0 = 0.5f;
+            fx1 = 1.0f;
+        }
+        if (corner == 0 || corner == 3)
+        {
+            fy0 = 0.0f;
+            fy1 = 0.5f;
+        }
+        else
+        {
+            fy0 = 0.5f;
+            fy1 = 1.0f;
+        }
+        SetFillQuad(xy, v, fx0, fx1, fy0, fy1);
+        SetFillQuad(uv, uvBox, fx0, fx1, fy0, fy1);
+        const std::int32_t turned = (corner + m_FillOrigin) % 4;
+        const float value = m_FillClockwise ? m_FillAmount * 4.0f - static_cast<float>(turned) : m_FillAmount * 4.0f - static_cast<float>(3 - turned);
+        if (RadialCut(xy, uv, Mathf::Clamp01(value), m_FillClockwise, (corner + 2) % 4))
+            AddImageQuad(vh, xy, color32, uv);
+    }
+}
+
 void Image::GenerateFilled(VertexHelper* vh, bool preserveAspect)
 {
     vh->Clear();
@@ -743,40 +857,9 @@ void Image::GenerateFilled(VertexHelper* vh, bool preserveAspect)
         return;
     Vector4 v = GetDrawingDimensions(preserveAspect);
     Sprite* sprite = get_activeSprite();
-    const Vector4 outer = sprite != nullptr ? DataUtility::GetOuterUV(sprite) : Vector4 {0, 0, 0, 0};
-    float tx0 = outer.x, ty0 = outer.y, tx1 = outer.z, ty1 = outer.w;
-
+    Vector4 t = sprite != nullptr ? DataUtility::GetOuterUV(sprite) : Vector4 {0, 0, 0, 0};
     if (m_FillMethod == ImageFillMethod::Horizontal || m_FillMethod == ImageFillMethod::Vertical)
-    {
-        if (m_FillMethod == ImageFillMethod::Horizontal)
-        {
-            const float fill = (tx1 - tx0) * m_FillAmount;
-            if (m_FillOrigin == 1)
-            {
-                v.x = v.z - (v.z - v.x) * m_FillAmount;
-                tx0 = tx1 - fill;
-            }
-            else
-            {
-                v.z = v.x + (v.z - v.x) * m_FillAmount;
-                tx1 = tx0 + fill;
-            }
-        }
-        else
-        {
-            const float fill = (ty1 - ty0) * m_FillAmount;
-            if (m_FillOrigin == 1)
-            {
-                v.y = v.w - (v.w - v.y) * m_FillAmount;
-                ty0 = ty1 - fill;
-            }
-            else
-            {
-                v.w = v.y + (v.w - v.y) * m_FillAmount;
-                ty1 = ty0 + fill;
-            }
-        }
-    }
+        CutLinearFill(v, t);
 
     Vector3(&xy)[4] = s_FillPositions;
     xy[0] = Vector3 {v.x, v.y, 0};
@@ -784,10 +867,10 @@ void Image::GenerateFilled(VertexHelper* vh, bool preserveAspect)
     xy[2] = Vector3 {v.z, v.w, 0};
     xy[3] = Vector3 {v.z, v.y, 0};
     Vector3(&uv)[4] = s_FillUVs;
-    uv[0] = Vector3 {tx0, ty0, 0};
-    uv[1] = Vector3 {tx0, ty1, 0};
-    uv[2] = Vector3 {tx1, ty1, 0};
-    uv[3] = Vector3 {tx1, ty0, 0};
+    uv[0] = Vector3 {t.x, t.y, 0};
+    uv[1] = Vector3 {t.x, t.w, 0};
+    uv[2] = Vector3 {t.z, t.w, 0};
+    uv[3] = Vector3 {t.z, t.y, 0};
     const Color32 color32 = ToColor32(get_color());
 
     if (m_FillAmount < 1.0f && m_FillMethod != ImageFillMethod::Horizontal && m_FillMethod != ImageFillMethod::Vertical)
@@ -798,81 +881,9 @@ void Image::GenerateFilled(VertexHelper* vh, bool preserveAspect)
                 AddImageQuad(vh, xy, color32, uv);
         }
         else if (m_FillMethod == ImageFillMethod::Radial180)
-        {
-            for (std::int32_t side = 0; side < 2; ++side)
-            {
-                float fx0, fx1, fy0, fy1;
-                const std::int32_t even = m_FillOrigin > 1 ? 1 : 0;
-                if (m_FillOrigin == 0 || m_FillOrigin == 2)
-                {
-                    fy0 = 0.0f;
-                    fy1 = 1.0f;
-                    if (side == even)
-                    {
-                        fx0 = 0.0f;
-                        fx1 = 0.5f;
-                    }
-                    else
-                    {
-                        fx0 = 0.5f;
-                        fx1 = 1.0f;
-                    }
-                }
-                else
-                {
-                    fx0 = 0.0f;
-                    fx1 = 1.0f;
-                    if (side == even)
-                    {
-                        fy0 = 0.5f;
-                        fy1 = 1.0f;
-                    }
-                    else
-                    {
-                        fy0 = 0.0f;
-                        fy1 = 0.5f;
-                    }
-                }
-                SetFillQuad(xy, v, fx0, fx1, fy0, fy1);
-                SetFillQuad(uv, Vector4 {tx0, ty0, tx1, ty1}, fx0, fx1, fy0, fy1);
-                const float value = m_FillClockwise ? m_FillAmount * 2.0f - static_cast<float>(side) : m_FillAmount * 2.0f - static_cast<float>(1 - side);
-                if (RadialCut(xy, uv, Mathf::Clamp01(value), m_FillClockwise, (side + m_FillOrigin + 3) % 4))
-                    AddImageQuad(vh, xy, color32, uv);
-            }
-        }
+            AddRadial180Fill(vh, v, t, color32);
         else
-        {
-            for (std::int32_t corner = 0; corner < 4; ++corner)
-            {
-                float fx0, fx1, fy0, fy1;
-                if (corner < 2)
-                {
-                    fx0 = 0.0f;
-                    fx1 = 0.5f;
-                }
-                else
-                {
-                    fx0 = 0.5f;
-                    fx1 = 1.0f;
-                }
-                if (corner == 0 || corner == 3)
-                {
-                    fy0 = 0.0f;
-                    fy1 = 0.5f;
-                }
-                else
-                {
-                    fy0 = 0.5f;
-                    fy1 = 1.0f;
-                }
-                SetFillQuad(xy, v, fx0, fx1, fy0, fy1);
-                SetFillQuad(uv, Vector4 {tx0, ty0, tx1, ty1}, fx0, fx1, fy0, fy1);
-                const std::int32_t turned = (corner + m_FillOrigin) % 4;
-                const float value = m_FillClockwise ? m_FillAmount * 4.0f - static_cast<float>(turned) : m_FillAmount * 4.0f - static_cast<float>(3 - turned);
-                if (RadialCut(xy, uv, Mathf::Clamp01(value), m_FillClockwise, (corner + 2) % 4))
-                    AddImageQuad(vh, xy, color32, uv);
-            }
-        }
+            AddRadial360Fill(vh, v, t, color32);
     }
     else
         AddImageQuad(vh, xy, color32, uv);
