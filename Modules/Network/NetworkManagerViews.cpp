@@ -44,6 +44,81 @@ namespace
 {
 constexpr int32_t kRigidbodyClassID = 54;
 constexpr int32_t kAnimationClassID = 111;
+
+// A rigid body's position, rotation and velocities, served by the physics module.
+bool PackRigidbodyState(Object& observed, StatePacker& packer, bool reading)
+{
+    IPhysics* physics = GetIPhysics();
+    if (physics == nullptr)
+        return false;
+    IPhysics::RigidbodyState state {};
+    physics->GetRigidbodyState(observed, state);
+    Vector3f position(state.position[0], state.position[1], state.position[2]);
+    Quaternionf rotation(state.rotation[0], state.rotation[1], state.rotation[2], state.rotation[3]);
+    Vector3f velocity(state.velocity[0], state.velocity[1], state.velocity[2]);
+    Vector3f angular(state.angularVelocity[0], state.angularVelocity[1], state.angularVelocity[2]);
+    packer.Serialize(position, 0.00001f);
+    packer.Serialize(rotation, 0.0001f);
+    packer.Serialize(velocity, 0.00001f);
+    packer.Serialize(angular, 0.00001f);
+    if (reading)
+    {
+        state = IPhysics::RigidbodyState {{position.x, position.y, position.z}, {rotation.x, rotation.y, rotation.z, rotation.w},
+            {velocity.x, velocity.y, velocity.z}, {angular.x, angular.y, angular.z}};
+        physics->SetRigidbodyState(observed, state);
+    }
+    return true;
+}
+
+void PackTransformState(Transform& transform, StatePacker& packer, bool reading)
+{
+    Vector3f position = transform.GetLocalPosition();
+    Quaternionf rotation = transform.GetLocalRotation();
+    Vector3f scale = transform.GetLocalScale();
+    packer.Serialize(position, 0.00001f);
+    packer.Serialize(rotation, 0.0001f);
+    packer.Serialize(scale, 0.00001f);
+    if (reading)
+        transform.SetLocalPositionRotationAndScale(position, rotation, scale);
+}
+
+// Each state of a legacy animation: enabled, weight and time, served by the animation module.
+bool PackAnimationStates(Object& observed, StatePacker& packer, bool reading)
+{
+    IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+    if (provider == nullptr)
+        return false;
+    const int count = provider->GetNetworkStateCount(observed);
+    std::vector<IAnimationStateNetworkProvider::StateRecord> states(static_cast<size_t>(std::max(count, 0)));
+    provider->GetNetworkStates(observed, states.data(), count);
+    for (IAnimationStateNetworkProvider::StateRecord& state : states)
+    {
+        bool enabled = state.enabled != 0;
+        packer.Serialize(enabled);
+        packer.Serialize(state.weight, 0.01f);
+        packer.Serialize(state.time, 0.01f);
+        state.enabled = enabled ? 1 : 0;
+    }
+    if (reading)
+        provider->SetNetworkStates(observed, states.data(), count);
+    return true;
+}
+
+// Calls the script's "OnSerializeNetworkView" with the stream over the packer, and the info.
+void CallSerializeNetworkView(NuboBehaviour& behaviour, ScriptingObjectPtr instance, ScriptingMethodPtr method, ScriptingObjectPtr stream,
+    NetworkMessageInfoValue info)
+{
+    ScriptCall call(instance, method);
+    call.SetContextInstanceID(behaviour.GetInstanceID());
+    call.AddObject(stream);
+    call.AddStruct(&info);
+    // The info is optional in the method's declaration.
+    call.TrimArgumentsToMethod();
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+    // A script that kept the stream must not reach the packer once it is gone.
+    ReleaseScriptBitStream(stream);
+}
 }
 
 void NetworkManager::RequestViewIDBatch(RakNet::RPCParameters& parameters)
@@ -175,61 +250,14 @@ bool NetworkManager::PackObservedState(NetworkView& view, StatePacker& packer, b
     const RuntimeTypeInfo* const rigidbodyType = FindRuntimeTypeByClassID(kRigidbodyClassID);
     const RuntimeTypeInfo* const animationType = FindRuntimeTypeByClassID(kAnimationClassID);
     if (rigidbodyType != nullptr && observed->IsDerivedFromType(rigidbodyType))
-    {
-        IPhysics* physics = GetIPhysics();
-        if (physics == nullptr)
-            return false;
-        IPhysics::RigidbodyState state {};
-        physics->GetRigidbodyState(*observed, state);
-        Vector3f position(state.position[0], state.position[1], state.position[2]);
-        Quaternionf rotation(state.rotation[0], state.rotation[1], state.rotation[2], state.rotation[3]);
-        Vector3f velocity(state.velocity[0], state.velocity[1], state.velocity[2]);
-        Vector3f angular(state.angularVelocity[0], state.angularVelocity[1], state.angularVelocity[2]);
-        packer.Serialize(position, 0.00001f);
-        packer.Serialize(rotation, 0.0001f);
-        packer.Serialize(velocity, 0.00001f);
-        packer.Serialize(angular, 0.00001f);
-        if (reading)
-        {
-            state = IPhysics::RigidbodyState {{position.x, position.y, position.z}, {rotation.x, rotation.y, rotation.z, rotation.w},
-                {velocity.x, velocity.y, velocity.z}, {angular.x, angular.y, angular.z}};
-            physics->SetRigidbodyState(*observed, state);
-        }
-        return true;
-    }
+        return PackRigidbodyState(*observed, packer, reading);
     if (observed->Is<Transform>())
     {
-        Transform& transform = *static_cast<Transform*>(observed);
-        Vector3f position = transform.GetLocalPosition();
-        Quaternionf rotation = transform.GetLocalRotation();
-        Vector3f scale = transform.GetLocalScale();
-        packer.Serialize(position, 0.00001f);
-        packer.Serialize(rotation, 0.0001f);
-        packer.Serialize(scale, 0.00001f);
-        if (reading)
-            transform.SetLocalPositionRotationAndScale(position, rotation, scale);
+        PackTransformState(*static_cast<Transform*>(observed), packer, reading);
         return true;
     }
     if (animationType != nullptr && observed->IsDerivedFromType(animationType))
-    {
-        IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
-        if (provider == nullptr)
-            return false;
-        const int count = provider->GetNetworkStateCount(*observed);
-        std::vector<IAnimationStateNetworkProvider::StateRecord> states(static_cast<size_t>(std::max(count, 0)));
-        provider->GetNetworkStates(*observed, states.data(), count);
-        for (IAnimationStateNetworkProvider::StateRecord& state : states)
-        {
-            bool enabled = state.enabled != 0;
-            packer.Serialize(enabled);
-            packer.Serialize(state.weight, 0.01f);
-            packer.Serialize(state.time, 0.01f);
-            state.enabled = enabled ? 1 : 0;
-        }
-        if (reading)
-            provider->SetNetworkStates(*observed, states.data(), count);
-        return true;
-    }
+        return PackAnimationStates(*observed, packer, reading);
     if (observed->Is<NuboBehaviour>())
     {
         // Served only by a script of an active object with "OnSerializeNetworkView"; anything
@@ -247,17 +275,8 @@ bool NetworkManager::PackObservedState(NetworkView& view, StatePacker& packer, b
                 view.viewID.ToString().c_str());
             return false;
         }
-        NetworkMessageInfoValue info {reading ? timestamp : -1.0, {reading ? SenderPlayerID(sender) : -1}, view.viewID};
-        ScriptCall call(instance, method);
-        call.SetContextInstanceID(behaviour.GetInstanceID());
-        call.AddObject(stream);
-        call.AddStruct(&info);
-        // The info is optional in the method's declaration.
-        call.TrimArgumentsToMethod();
-        ScriptingExceptionPtr exception = nullptr;
-        call.Invoke(&exception);
-        // A script that kept the stream must not reach the packer once it is gone.
-        ReleaseScriptBitStream(stream);
+        CallSerializeNetworkView(behaviour, instance, method, stream,
+            NetworkMessageInfoValue {reading ? timestamp : -1.0, {reading ? SenderPlayerID(sender) : -1}, view.viewID});
         return true;
     }
     if (reading)

@@ -61,6 +61,111 @@ void PingTime::Release()
         delete this;
 }
 
+namespace
+{
+// How a step of the ping ended: the job goes on, stops, or stops with the ping marked done.
+enum class PingStep
+{
+    kGo,
+    kStop,
+    kStopDone,
+};
+
+// Resolves the address and connects an ICMP socket to it, logging what fails.
+PingStep ConnectPingSocket(const std::string& address, int& socketHandle, bool& v6)
+{
+    addrinfo hints {};
+    hints.ai_flags = AI_CANONNAME;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* result = nullptr;
+    if (getaddrinfo(address.c_str(), nullptr, &hints, &result) != 0 || result == nullptr)
+    {
+        Error("Incorrectly formatted IP address.");
+        return PingStep::kStop;
+    }
+    v6 = result->ai_family == AF_INET6;
+    if (v6 && IN6_IS_ADDR_V4MAPPED(&reinterpret_cast<sockaddr_in6*>(result->ai_addr)->sin6_addr))
+    {
+        freeaddrinfo(result);
+        Error("Ping address is IPv4 mapped to IPv6, but we do not handle mapped addresses.");
+        return PingStep::kStop;
+    }
+    const int protocol = v6 ? static_cast<int>(IPPROTO_ICMPV6) : static_cast<int>(IPPROTO_ICMP);
+    socketHandle = socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM, protocol);
+    if (socketHandle < 0)
+    {
+        freeaddrinfo(result);
+        Error("Cannot open socket");
+        return PingStep::kStop;
+    }
+    int bufferSize = 61440;
+    setsockopt(socketHandle, SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof bufferSize);
+    timeval timeout {1, 0};
+    if (setsockopt(socketHandle, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0)
+    {
+        freeaddrinfo(result);
+        close(socketHandle);
+        Error("Ping: Error setting socket options");
+        return PingStep::kStop;
+    }
+    const int connected = connect(socketHandle, result->ai_addr, result->ai_addrlen);
+    freeaddrinfo(result);
+    if (connected != 0)
+    {
+        SystemError("Ping: Error during connect");
+        close(socketHandle);
+        return PingStep::kStopDone;
+    }
+    return PingStep::kGo;
+}
+
+// An echo request: type 128 over IPv6, else type 8 with its checksum (the system fills in
+// the IPv6 one).
+void FillEchoRequest(unsigned char (&packet)[kPacketSize], bool v6)
+{
+    std::memset(packet, 0, sizeof packet);
+    std::memset(packet + 8, 'X', 55);
+    packet[0] = v6 ? 128 : 8;
+    if (!v6)
+    {
+        const uint16_t checksum = InternetChecksum(packet, sizeof packet);
+        packet[2] = static_cast<unsigned char>(checksum >> 8);
+        packet[3] = static_cast<unsigned char>(checksum);
+    }
+}
+
+// Sends the echo request and waits for its answer, then closes the socket; `time` is the
+// round trip in milliseconds, or -1 when no answer came.
+PingStep ExchangeEcho(int socketHandle, bool v6, int& time)
+{
+    unsigned char packet[kPacketSize];
+    FillEchoRequest(packet, v6);
+    const uint64_t start = RakNet::GetTimeMS();
+    if (send(socketHandle, packet, sizeof packet, 0) != static_cast<ssize_t>(sizeof packet))
+    {
+        SystemError("Ping: Error sending ICMP packet");
+        close(socketHandle);
+        return PingStep::kStop;
+    }
+    unsigned char answer[kPacketSize];
+    const ssize_t received = recv(socketHandle, answer, sizeof answer, 0);
+    time = -1;
+    if (received < 0)
+        SystemError("Ping: Error receiving ICMP packet response. Possibly a timeout.");
+    else if (received == 0)
+    {
+        ConsolePrintf("Ping: Nothing to receive");
+        close(socketHandle);
+        return PingStep::kStop;
+    }
+    else
+        time = static_cast<int>(RakNet::GetTimeMS() - start);
+    if (close(socketHandle) != 0)
+        SystemError("Ping: Error closing socket");
+    return PingStep::kGo;
+}
+}
+
 void PingJob(void* userData)
 {
     PingTime& ping = *static_cast<PingTime*>(userData);
@@ -76,93 +181,17 @@ void PingJob(void* userData)
         ping.Release();
         return;
     }
-    addrinfo hints {};
-    hints.ai_flags = AI_CANONNAME;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* result = nullptr;
-    if (getaddrinfo(address.c_str(), nullptr, &hints, &result) != 0 || result == nullptr)
-    {
-        Error("Incorrectly formatted IP address.");
-        ping.Release();
-        return;
-    }
-    const bool v6 = result->ai_family == AF_INET6;
-    if (v6 && IN6_IS_ADDR_V4MAPPED(&reinterpret_cast<sockaddr_in6*>(result->ai_addr)->sin6_addr))
-    {
-        freeaddrinfo(result);
-        Error("Ping address is IPv4 mapped to IPv6, but we do not handle mapped addresses.");
-        ping.Release();
-        return;
-    }
-    const int protocol = v6 ? static_cast<int>(IPPROTO_ICMPV6) : static_cast<int>(IPPROTO_ICMP);
-    const int socketHandle = socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM, protocol);
-    if (socketHandle < 0)
-    {
-        freeaddrinfo(result);
-        Error("Cannot open socket");
-        ping.Release();
-        return;
-    }
-    int bufferSize = 61440;
-    setsockopt(socketHandle, SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof bufferSize);
-    timeval timeout {1, 0};
-    if (setsockopt(socketHandle, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0)
-    {
-        freeaddrinfo(result);
-        close(socketHandle);
-        Error("Ping: Error setting socket options");
-        ping.Release();
-        return;
-    }
-    const int connected = connect(socketHandle, result->ai_addr, result->ai_addrlen);
-    freeaddrinfo(result);
-    if (connected != 0)
-    {
-        SystemError("Ping: Error during connect");
-        close(socketHandle);
-        {
-            std::lock_guard<std::recursive_mutex> lock(ping.mutex);
-            ping.done = true;
-        }
-        ping.Release();
-        return;
-    }
-    unsigned char packet[kPacketSize] = {};
-    std::memset(packet + 8, 'X', 55);
-    packet[0] = v6 ? 128 : 8;
-    if (!v6)
-    {
-        const uint16_t checksum = InternetChecksum(packet, sizeof packet);
-        packet[2] = static_cast<unsigned char>(checksum >> 8);
-        packet[3] = static_cast<unsigned char>(checksum);
-    }
-    const uint64_t start = RakNet::GetTimeMS();
-    if (send(socketHandle, packet, sizeof packet, 0) != static_cast<ssize_t>(sizeof packet))
-    {
-        SystemError("Ping: Error sending ICMP packet");
-        close(socketHandle);
-        ping.Release();
-        return;
-    }
-    unsigned char answer[kPacketSize];
-    const ssize_t received = recv(socketHandle, answer, sizeof answer, 0);
+    int socketHandle = -1;
+    bool v6 = false;
     int time = -1;
-    if (received < 0)
-        SystemError("Ping: Error receiving ICMP packet response. Possibly a timeout.");
-    else if (received == 0)
-    {
-        ConsolePrintf("Ping: Nothing to receive");
-        close(socketHandle);
-        ping.Release();
-        return;
-    }
-    else
-        time = static_cast<int>(RakNet::GetTimeMS() - start);
-    if (close(socketHandle) != 0)
-        SystemError("Ping: Error closing socket");
+    PingStep step = ConnectPingSocket(address, socketHandle, v6);
+    if (step == PingStep::kGo)
+        step = ExchangeEcho(socketHandle, v6, time);
+    if (step != PingStep::kStop)
     {
         std::lock_guard<std::recursive_mutex> lock(ping.mutex);
-        ping.time = time;
+        if (step == PingStep::kGo)
+            ping.time = time;
         ping.done = true;
     }
     ping.Release();

@@ -61,6 +61,11 @@ public:
 
 private:
     void Clamp();
+    // A block of four new particles' start sizes (and current sizes), then their rotations
+    // (the sign from each one's spin) with the angular velocities cleared; each draws from
+    // the module's random numbers in turn.
+    void StartSizes(ParticleData& p, size_t block, float t);
+    void StartRotations(ParticleData& p, size_t block, float t, const float (&spin)[4]);
 };
 
 template<class TransferFunction>

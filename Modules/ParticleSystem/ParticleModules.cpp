@@ -78,6 +78,72 @@ Vector3f InitialModule::GetGravity() const
     return Vector3f(0, -9.81f, 0);
 }
 
+void InitialModule::StartSizes(ParticleData& p, size_t block, float t)
+{
+    const bool has3DSize = p.uses3DSize;
+    float r[4];
+    random.NextFloat(r);
+    float sizeX[4];
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        sizeX[lane] = std::max(0.0f, startSize.Evaluate(t, r[lane])) * inherited.sizeScale.x;
+        p.startSize[0][block + lane] = sizeX[lane];
+    }
+    if (has3DSize)
+    {
+        if (size3D)
+        {
+            random.NextFloat(r);
+            for (int lane = 0; lane < 4; ++lane)
+                p.startSize[1][block + lane] = std::max(0.0f, startSizeY.Evaluate(t, r[lane])) * inherited.sizeScale.y;
+            random.NextFloat(r);
+            for (int lane = 0; lane < 4; ++lane)
+                p.startSize[2][block + lane] = std::max(0.0f, startSizeZ.Evaluate(t, r[lane])) * inherited.sizeScale.z;
+        }
+        else
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                p.startSize[1][block + lane] = std::max(0.0f, sizeX[lane]) * inherited.sizeScale.y;
+                p.startSize[2][block + lane] = std::max(0.0f, sizeX[lane]) * inherited.sizeScale.z;
+            }
+    }
+    if (p.usesCurrentSize)
+        for (int a = 0; a < (has3DSize ? 3 : 1); ++a)
+            for (int lane = 0; lane < 4; ++lane)
+                p.currentSize[a][block + lane] = p.startSize[a][block + lane];
+}
+
+void InitialModule::StartRotations(ParticleData& p, size_t block, float t, const float (&spin)[4])
+{
+    const bool has3DRotation = p.uses3DRotation;
+    float r[4];
+    float sign[4];
+    for (int lane = 0; lane < 4; ++lane)
+        sign[lane] = spin[lane] > randomizeRotationDirection ? 1.0f : -1.0f;
+    random.NextFloat(r);
+    for (int lane = 0; lane < 4; ++lane)
+        p.rotation[2][block + lane] = sign[lane] * (startRotation.Evaluate(t, r[lane]) + inherited.rotationOffset.z);
+    if (has3DRotation)
+    {
+        if (rotation3D)
+        {
+            random.NextFloat(r);
+            for (int lane = 0; lane < 4; ++lane)
+                p.rotation[0][block + lane] = sign[lane] * (startRotationX.Evaluate(t, r[lane]) + inherited.rotationOffset.x);
+            random.NextFloat(r);
+            for (int lane = 0; lane < 4; ++lane)
+                p.rotation[1][block + lane] = sign[lane] * (startRotationY.Evaluate(t, r[lane]) + inherited.rotationOffset.y);
+        }
+        else
+            for (int lane = 0; lane < 4; ++lane)
+                p.rotation[0][block + lane] = p.rotation[1][block + lane] = 0.0f;
+    }
+    if (p.UsesAngularVelocity())
+        for (int a = has3DRotation ? 0 : 2; a < 3; ++a)
+            for (int lane = 0; lane < 4; ++lane)
+                p.angularVelocity[a][block + lane] = 0.0f;
+}
+
 void InitialModule::Start(ParticleData& p, const ParticleEmissionFrame& emission, size_t first, size_t count)
 {
     const Matrix4x4f& m = emission.frame;
@@ -86,8 +152,6 @@ void InitialModule::Start(ParticleData& p, const ParticleEmissionFrame& emission
     const float forwardLength2 = Dot(forward, forward);
     forward = forwardLength2 > 1e-30f ? forward / std::sqrt(forwardLength2) : Vector3f(0, 0, 0);
     const float t = emission.normalizedTime;
-    const bool has3DSize = p.uses3DSize;
-    const bool has3DRotation = p.uses3DRotation;
     for (size_t block = first; block < count; block += 4)
     {
         uint32_t seeds[4];
@@ -113,60 +177,8 @@ void InitialModule::Start(ParticleData& p, const ParticleEmissionFrame& emission
             const float lifetime = std::max(startLifetime.Evaluate(t, r[lane]) * inherited.lifetimeScale, 0.00001f);
             p.invStartLifetime[block + lane] = 1.0f / lifetime;
         }
-        random.NextFloat(r);
-        float sizeX[4];
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            sizeX[lane] = std::max(0.0f, startSize.Evaluate(t, r[lane])) * inherited.sizeScale.x;
-            p.startSize[0][block + lane] = sizeX[lane];
-        }
-        if (has3DSize)
-        {
-            if (size3D)
-            {
-                random.NextFloat(r);
-                for (int lane = 0; lane < 4; ++lane)
-                    p.startSize[1][block + lane] = std::max(0.0f, startSizeY.Evaluate(t, r[lane])) * inherited.sizeScale.y;
-                random.NextFloat(r);
-                for (int lane = 0; lane < 4; ++lane)
-                    p.startSize[2][block + lane] = std::max(0.0f, startSizeZ.Evaluate(t, r[lane])) * inherited.sizeScale.z;
-            }
-            else
-                for (int lane = 0; lane < 4; ++lane)
-                {
-                    p.startSize[1][block + lane] = std::max(0.0f, sizeX[lane]) * inherited.sizeScale.y;
-                    p.startSize[2][block + lane] = std::max(0.0f, sizeX[lane]) * inherited.sizeScale.z;
-                }
-        }
-        if (p.usesCurrentSize)
-            for (int a = 0; a < (has3DSize ? 3 : 1); ++a)
-                for (int lane = 0; lane < 4; ++lane)
-                    p.currentSize[a][block + lane] = p.startSize[a][block + lane];
-        float sign[4];
-        for (int lane = 0; lane < 4; ++lane)
-            sign[lane] = spin[lane] > randomizeRotationDirection ? 1.0f : -1.0f;
-        random.NextFloat(r);
-        for (int lane = 0; lane < 4; ++lane)
-            p.rotation[2][block + lane] = sign[lane] * (startRotation.Evaluate(t, r[lane]) + inherited.rotationOffset.z);
-        if (has3DRotation)
-        {
-            if (rotation3D)
-            {
-                random.NextFloat(r);
-                for (int lane = 0; lane < 4; ++lane)
-                    p.rotation[0][block + lane] = sign[lane] * (startRotationX.Evaluate(t, r[lane]) + inherited.rotationOffset.x);
-                random.NextFloat(r);
-                for (int lane = 0; lane < 4; ++lane)
-                    p.rotation[1][block + lane] = sign[lane] * (startRotationY.Evaluate(t, r[lane]) + inherited.rotationOffset.y);
-            }
-            else
-                for (int lane = 0; lane < 4; ++lane)
-                    p.rotation[0][block + lane] = p.rotation[1][block + lane] = 0.0f;
-        }
-        if (p.UsesAngularVelocity())
-            for (int a = has3DRotation ? 0 : 2; a < 3; ++a)
-                for (int lane = 0; lane < 4; ++lane)
-                    p.angularVelocity[a][block + lane] = 0.0f;
+        StartSizes(p, block, t);
+        StartRotations(p, block, t, spin);
         if (p.UsesEmitterVelocityAtBirth())
             for (int a = 0; a < 3; ++a)
                 for (int lane = 0; lane < 4; ++lane)

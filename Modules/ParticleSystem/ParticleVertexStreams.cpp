@@ -69,20 +69,15 @@ float ParticleRandomHash(uint32_t x)
     return float(r & 0x7FFFFFu) * 1.1920930e-07f;
 }
 
-void BuildParticleVertexFormat(ParticleRendererSettings& s, int meshUVSets, bool meshNormals, bool meshTangents, int32_t contextInstanceID)
+namespace
+{
+// The streams a renderer writes, ended by the list's end: its own list when it uses custom
+// streams, else the defaults for meshes (by the mesh's channels) or for billboards.
+void ListActiveStreams(ParticleRendererSettings& s, int meshUVSets, bool meshNormals, bool meshTangents)
 {
     using enum ParticleVertexStream;
-    if (s.streamLayoutKey != 0)
-        return;
-    s.vertexStride = 0;
-    s.texcoordStride = 0;
-    s.uvStreamCount = 0;
-    std::memset(s.channelFormat, 0, sizeof(s.channelFormat));
-    std::memset(s.channelDimension, 0, sizeof(s.channelDimension));
-    std::memset(s.activeStreams, 0, sizeof(s.activeStreams));
-    const bool custom = s.m_UseCustomVertexStreams != 0;
     int n = 0;
-    if (custom)
+    if (s.m_UseCustomVertexStreams != 0)
     {
         while (n < kParticleMaxVertexStreams && s.m_VertexStreams[n] != StreamByte(StreamListEnd))
         {
@@ -109,6 +104,14 @@ void BuildParticleVertexFormat(ParticleRendererSettings& s, int meshUVSets, bool
             s.activeStreams[n++] = StreamByte(stream);
     }
     s.activeStreams[n] = StreamByte(StreamListEnd);
+}
+
+// Each active stream's channel, format and dimension and the vertex and texcoord strides:
+// fixed channels first, the rest packed into texcoords.
+void LayOutStreamChannels(ParticleRendererSettings& s, int32_t contextInstanceID)
+{
+    using enum ParticleVertexStream;
+    const bool custom = s.m_UseCustomVertexStreams != 0;
     s.needsNoiseA = s.needsNoiseB = 0;
 
     auto setChannel = [&](int channel, uint8_t format, uint8_t dimension) {
@@ -174,6 +177,21 @@ void BuildParticleVertexFormat(ParticleRendererSettings& s, int meshUVSets, bool
     }
     if (floats != 0)
         closeTexcoord(uint8_t(floats));
+}
+}
+
+void BuildParticleVertexFormat(ParticleRendererSettings& s, int meshUVSets, bool meshNormals, bool meshTangents, int32_t contextInstanceID)
+{
+    if (s.streamLayoutKey != 0)
+        return;
+    s.vertexStride = 0;
+    s.texcoordStride = 0;
+    s.uvStreamCount = 0;
+    std::memset(s.channelFormat, 0, sizeof(s.channelFormat));
+    std::memset(s.channelDimension, 0, sizeof(s.channelDimension));
+    std::memset(s.activeStreams, 0, sizeof(s.activeStreams));
+    ListActiveStreams(s, meshUVSets, meshNormals, meshTangents);
+    LayOutStreamChannels(s, contextInstanceID);
     s.vertexStride = uint16_t(s.vertexStride + s.texcoordStride);
     s.vertexFormat = SharedVertexFormat(s);
     s.streamLayoutKey = XXH32(s.activeStreams, sizeof(s.activeStreams), kStreamLayoutSeed);
@@ -182,17 +200,102 @@ void BuildParticleVertexFormat(ParticleRendererSettings& s, int meshUVSets, bool
         s.streamLayoutKey = 1;
 }
 
+namespace
+{
+// Writes a stream the particles' data gives (animation frames, sizes, rotations, ages,
+// randoms, custom data, noise) for each particle at `dest`, `stride` bytes apart.
+void WriteComputedStream(ParticleVertexStream stream, uint8_t* dest, uint32_t stride, bool rotation3D, const ParticleRenderConstants& constants,
+    const ParticleData& p, const ParticleScratchArrays& scratch)
+{
+    using enum ParticleVertexStream;
+    const size_t count = p.Count();
+    const int k = FloatsOf(stream);
+    auto put = [&](size_t particle, int component, float value) {
+        std::memcpy(dest + particle * stride + 4 * component, &value, 4);
+    };
+    const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+    for (size_t i = 0; i < count; ++i)
+    {
+        switch (stream)
+        {
+        case AnimBlend:
+        case AnimFrame:
+        {
+            const float f = scratch.animationFrames != nullptr ? scratch.animationFrames[i] * constants.frameCount : 0.0f;
+            put(i, 0, stream == AnimFrame ? f : f - std::trunc(f));
+            break;
+        }
+        case SizeX:
+        case SizeXY:
+        case SizeXYZ:
+        {
+            const float x = sizes[0][i];
+            for (int c = 0; c < k; ++c)
+                put(i, c, c == 0 || !p.uses3DSize ? x : sizes[c][i]);
+            break;
+        }
+        case Rotation:
+            put(i, 0, p.rotation[2][i]);
+            break;
+        case Rotation3D:
+            for (int c = 0; c < 3; ++c)
+                put(i, c, c == 2 || (rotation3D && p.uses3DRotation) ? p.rotation[c][i] : 0.0f);
+            break;
+        case RotationSpeed:
+            put(i, 0, p.UsesAngularVelocity() ? p.angularVelocity[2][i] : 0.0f);
+            break;
+        case RotationSpeed3D:
+            for (int c = 0; c < 3; ++c)
+            {
+                const bool present = p.UsesAngularVelocity() && (c == 2 || (rotation3D && p.uses3DRotation));
+                put(i, c, present ? p.angularVelocity[c][i] : 0.0f);
+            }
+            break;
+        case NormalizedAge:
+            put(i, 0, p.aliveTimePercent[i] * 0.01f);
+            break;
+        case InverseStartLifetime:
+            put(i, 0, p.invStartLifetime[i]);
+            break;
+        default:
+            if (stream >= StableRandomX && stream <= StableRandomXYZW)
+            {
+                for (int c = 0; c < k; ++c)
+                    put(i, c, ParticleRandomHash(p.randomSeed[i] + kStreamRandomSalt + uint32_t(c)));
+            }
+            else if (stream >= VaryingRandomX && stream <= VaryingRandomXYZW)
+            {
+                const uint32_t age = uint32_t(int32_t(p.aliveTimePercent[i] * 100000.0f));
+                for (int c = 0; c < k; ++c)
+                    put(i, c, ParticleRandomHash(p.randomSeed[i] + age + kStreamRandomSalt + uint32_t(c)));
+            }
+            else if (stream >= CustomData1X && stream <= CustomData2XYZW)
+            {
+                // Streams the particles do not carry read as zeros.
+                const int custom = stream >= CustomData2X ? 1 : 0;
+                for (int c = 0; c < k; ++c)
+                    put(i, c, p.UsesCustomData(custom) ? p.customData[custom][c][i] : 0.0f);
+            }
+            else
+            {
+                const bool sumA = stream <= NoiseAXYZ;
+                const bool present = sumA ? p.UsesNoiseSumA() : p.UsesNoiseSumB();
+                for (int c = 0; c < k; ++c)
+                    put(i, c, present ? (sumA ? p.noiseSumA : p.noiseSumB)[c][i] : 0.0f);
+            }
+            break;
+        }
+    }
+}
+}
+
 void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t stride, bool rotation3D, const ParticleRenderConstants& constants,
     const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* slotTable[45])
 {
     using enum ParticleVertexStream;
     for (int i = 0; i < 45; ++i)
         slotTable[i] = nullptr;
-    const size_t count = p.Count();
     uint32_t o = 0;
-    auto put = [&](size_t particle, int component, float value) {
-        std::memcpy(dest + o + particle * stride + 4 * component, &value, 4);
-    };
     for (int e = 0; e < kParticleMaxVertexStreams && streamList[e] != StreamByte(StreamListEnd); ++e)
     {
         if (streamList[e] > StreamByte(StreamListEnd))
@@ -224,79 +327,7 @@ void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t strid
         default:
             break;
         }
-        const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
-        for (size_t i = 0; i < count; ++i)
-        {
-            switch (stream)
-            {
-            case AnimBlend:
-            case AnimFrame:
-            {
-                const float f = scratch.animationFrames != nullptr ? scratch.animationFrames[i] * constants.frameCount : 0.0f;
-                put(i, 0, stream == AnimFrame ? f : f - std::trunc(f));
-                break;
-            }
-            case SizeX:
-            case SizeXY:
-            case SizeXYZ:
-            {
-                const float x = sizes[0][i];
-                for (int c = 0; c < k; ++c)
-                    put(i, c, c == 0 || !p.uses3DSize ? x : sizes[c][i]);
-                break;
-            }
-            case Rotation:
-                put(i, 0, p.rotation[2][i]);
-                break;
-            case Rotation3D:
-                for (int c = 0; c < 3; ++c)
-                    put(i, c, c == 2 || (rotation3D && p.uses3DRotation) ? p.rotation[c][i] : 0.0f);
-                break;
-            case RotationSpeed:
-                put(i, 0, p.UsesAngularVelocity() ? p.angularVelocity[2][i] : 0.0f);
-                break;
-            case RotationSpeed3D:
-                for (int c = 0; c < 3; ++c)
-                {
-                    const bool present = p.UsesAngularVelocity() && (c == 2 || (rotation3D && p.uses3DRotation));
-                    put(i, c, present ? p.angularVelocity[c][i] : 0.0f);
-                }
-                break;
-            case NormalizedAge:
-                put(i, 0, p.aliveTimePercent[i] * 0.01f);
-                break;
-            case InverseStartLifetime:
-                put(i, 0, p.invStartLifetime[i]);
-                break;
-            default:
-                if (stream >= StableRandomX && stream <= StableRandomXYZW)
-                {
-                    for (int c = 0; c < k; ++c)
-                        put(i, c, ParticleRandomHash(p.randomSeed[i] + kStreamRandomSalt + uint32_t(c)));
-                }
-                else if (stream >= VaryingRandomX && stream <= VaryingRandomXYZW)
-                {
-                    const uint32_t age = uint32_t(int32_t(p.aliveTimePercent[i] * 100000.0f));
-                    for (int c = 0; c < k; ++c)
-                        put(i, c, ParticleRandomHash(p.randomSeed[i] + age + kStreamRandomSalt + uint32_t(c)));
-                }
-                else if (stream >= CustomData1X && stream <= CustomData2XYZW)
-                {
-                    // Streams the particles do not carry read as zeros.
-                    const int custom = stream >= CustomData2X ? 1 : 0;
-                    for (int c = 0; c < k; ++c)
-                        put(i, c, p.UsesCustomData(custom) ? p.customData[custom][c][i] : 0.0f);
-                }
-                else
-                {
-                    const bool sumA = stream <= NoiseAXYZ;
-                    const bool present = sumA ? p.UsesNoiseSumA() : p.UsesNoiseSumB();
-                    for (int c = 0; c < k; ++c)
-                        put(i, c, present ? (sumA ? p.noiseSumA : p.noiseSumB)[c][i] : 0.0f);
-                }
-                break;
-            }
-        }
+        WriteComputedStream(stream, dest + o, stride, rotation3D, constants, p, scratch);
         o += 4 * k;
     }
 }

@@ -118,11 +118,10 @@ struct CellRecord
     int relativeDepth;
 };
 
-void FillGeometry(CanvasBatchData& out, const std::vector<CanvasDrawInstruction>& instructions, const CanvasBatchOptions& options)
+// Where the batch's vertices and indices go: the mapped buffers when both are given and large
+// enough, else the batch's own arrays.
+void ChooseGeometryTargets(CanvasBatchData& out, uint8_t*& v, uint16_t*& indices)
 {
-    const int flags = options.channelFlags;
-    uint8_t* v = nullptr;
-    uint16_t* indices = nullptr;
     const size_t vertexBytes = size_t(out.stride) * out.vertexCount;
     CanvasBatchData::Jobs& jobs = out.jobs;
     jobs.wroteMapped = jobs.mappedVertices != nullptr && jobs.mappedIndices != nullptr && vertexBytes <= jobs.mappedVertexBytes &&
@@ -142,82 +141,106 @@ void FillGeometry(CanvasBatchData& out, const std::vector<CanvasDrawInstruction>
         v = out.vertices.data();
         indices = out.indices.data();
     }
-    uint32_t vertexPosition = 0, indexPosition = 0;
+}
+
+// Writes an instruction's vertices, moved by its matrix and tinted by its colour, in the
+// batch's channels; returns the end of what was written.
+uint8_t* WriteInstructionVertices(const CanvasDrawInstruction& instruction, const CanvasBatchOptions& options, uint8_t* v)
+{
     static const float kZero[4] = {0, 0, 0, 0};
     static const float kNormal[3] = {0, 0, -1};
     static const float kTangent[4] = {1, 0, 0, -1};
+    const int flags = options.channelFlags;
+    const CanvasDrawEntry& e = *instruction.entry;
+    const VertexData& data = e.geometry->vertexData;
+    const Matrix4x4f& m = e.matrix;
+    const uint32_t first = e.submesh.firstVertex;
+    const ChannelCursor positions(data, kShaderChannelVertex, first);
+    const ChannelCursor normals(data, kShaderChannelNormal, first);
+    const ChannelCursor colours(data, kShaderChannelColor, first);
+    const ChannelCursor tangents(data, kShaderChannelTangent, first);
+    const ChannelCursor uvs[4] = {ChannelCursor(data, kShaderChannelTexCoord0, first), ChannelCursor(data, kShaderChannelTexCoord1, first),
+        ChannelCursor(data, kShaderChannelTexCoord2, first), ChannelCursor(data, kShaderChannelTexCoord3, first)};
+    const int uvFlags[4] = {-1, kCanvasChannelUV1, kCanvasChannelUV2, kCanvasChannelUV3};
+    const ColorRGBAf& k = instruction.color;
+    for (uint32_t i = 0; i < e.submesh.vertexCount; ++i)
+    {
+        float p[3];
+        positions.Read(i, p, 3, kZero);
+        const Vector3f position = m.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
+        std::memcpy(v, &position, 12);
+        v += 12;
+        if (flags & kCanvasChannelNormal)
+        {
+            float n[3];
+            normals.Read(i, n, 3, kNormal);
+            const Vector3f normal = m.MultiplyVector3(Vector3f(n[0], n[1], n[2]));
+            std::memcpy(v, &normal, 12);
+            v += 12;
+        }
+        ColorRGBAf c = colours.ReadColor(i);
+        if (options.linearColorSpace)
+            c = ColorRGBAf(CanvasGammaToLinear(c.r), CanvasGammaToLinear(c.g), CanvasGammaToLinear(c.b), c.a);
+        const uint8_t rgba[4] = {ToByte(c.r * k.r), ToByte(c.g * k.g), ToByte(c.b * k.b), ToByte(c.a * k.a)};
+        std::memcpy(v, rgba, 4);
+        v += 4;
+        for (int set = 0; set < 4; ++set)
+        {
+            if (set > 0 && !(flags & uvFlags[set]))
+                continue;
+            float uv[2];
+            uvs[set].Read(i, uv, 2, kZero);
+            std::memcpy(v, uv, 8);
+            v += 8;
+        }
+        if (flags & kCanvasChannelTangent)
+        {
+            float t[4];
+            tangents.Read(i, t, 4, kTangent);
+            const Vector3f xyz = m.MultiplyVector3(Vector3f(t[0], t[1], t[2]));
+            const float tangent[4] = {xyz.x, xyz.y, xyz.z, t[3]};
+            std::memcpy(v, tangent, 16);
+            v += 16;
+        }
+    }
+    return v;
+}
+
+// Writes an instruction's indices into `indices`, shifted from its own vertices to theirs in
+// the batch (from `vertexPosition`), less the sub-batch's base vertex.
+void WriteInstructionIndices(const CanvasDrawInstruction& instruction, uint32_t vertexPosition, uint16_t* indices)
+{
+    const CanvasDrawEntry& e = *instruction.entry;
+    const uint32_t indexSize = e.geometry->GetIndexSize();
+    const uint8_t* indexData = e.geometry->indexBuffer.data() + e.submesh.firstIndexByte;
+    const int64_t shift = int64_t(vertexPosition) - int64_t(e.submesh.firstVertex) - int64_t(instruction.subBatchBaseVertex);
+    for (uint32_t i = 0; i < e.submesh.indexCount; ++i)
+    {
+        uint32_t index;
+        if (indexSize == 2)
+        {
+            uint16_t s;
+            std::memcpy(&s, indexData + 2 * i, 2);
+            index = s;
+        }
+        else
+            std::memcpy(&index, indexData + 4 * i, 4);
+        indices[i] = uint16_t(int64_t(index) + shift);
+    }
+}
+
+void FillGeometry(CanvasBatchData& out, const std::vector<CanvasDrawInstruction>& instructions, const CanvasBatchOptions& options)
+{
+    uint8_t* v = nullptr;
+    uint16_t* indices = nullptr;
+    ChooseGeometryTargets(out, v, indices);
+    uint32_t vertexPosition = 0, indexPosition = 0;
     for (const CanvasDrawInstruction& instruction : instructions)
     {
-        const CanvasDrawEntry& e = *instruction.entry;
-        const VertexData& data = e.geometry->vertexData;
-        const Matrix4x4f& m = e.matrix;
-        const uint32_t first = e.submesh.firstVertex;
-        const ChannelCursor positions(data, kShaderChannelVertex, first);
-        const ChannelCursor normals(data, kShaderChannelNormal, first);
-        const ChannelCursor colours(data, kShaderChannelColor, first);
-        const ChannelCursor tangents(data, kShaderChannelTangent, first);
-        const ChannelCursor uvs[4] = {ChannelCursor(data, kShaderChannelTexCoord0, first), ChannelCursor(data, kShaderChannelTexCoord1, first),
-            ChannelCursor(data, kShaderChannelTexCoord2, first), ChannelCursor(data, kShaderChannelTexCoord3, first)};
-        const int uvFlags[4] = {-1, kCanvasChannelUV1, kCanvasChannelUV2, kCanvasChannelUV3};
-        const ColorRGBAf& k = instruction.color;
-        for (uint32_t i = 0; i < e.submesh.vertexCount; ++i)
-        {
-            float p[3];
-            positions.Read(i, p, 3, kZero);
-            const Vector3f position = m.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
-            std::memcpy(v, &position, 12);
-            v += 12;
-            if (flags & kCanvasChannelNormal)
-            {
-                float n[3];
-                normals.Read(i, n, 3, kNormal);
-                const Vector3f normal = m.MultiplyVector3(Vector3f(n[0], n[1], n[2]));
-                std::memcpy(v, &normal, 12);
-                v += 12;
-            }
-            ColorRGBAf c = colours.ReadColor(i);
-            if (options.linearColorSpace)
-                c = ColorRGBAf(CanvasGammaToLinear(c.r), CanvasGammaToLinear(c.g), CanvasGammaToLinear(c.b), c.a);
-            const uint8_t rgba[4] = {ToByte(c.r * k.r), ToByte(c.g * k.g), ToByte(c.b * k.b), ToByte(c.a * k.a)};
-            std::memcpy(v, rgba, 4);
-            v += 4;
-            for (int set = 0; set < 4; ++set)
-            {
-                if (set > 0 && !(flags & uvFlags[set]))
-                    continue;
-                float uv[2];
-                uvs[set].Read(i, uv, 2, kZero);
-                std::memcpy(v, uv, 8);
-                v += 8;
-            }
-            if (flags & kCanvasChannelTangent)
-            {
-                float t[4];
-                tangents.Read(i, t, 4, kTangent);
-                const Vector3f xyz = m.MultiplyVector3(Vector3f(t[0], t[1], t[2]));
-                const float tangent[4] = {xyz.x, xyz.y, xyz.z, t[3]};
-                std::memcpy(v, tangent, 16);
-                v += 16;
-            }
-        }
-        const uint32_t indexSize = e.geometry->GetIndexSize();
-        const uint8_t* indexData = e.geometry->indexBuffer.data() + e.submesh.firstIndexByte;
-        const int64_t shift = int64_t(vertexPosition) - int64_t(e.submesh.firstVertex) - int64_t(instruction.subBatchBaseVertex);
-        for (uint32_t i = 0; i < e.submesh.indexCount; ++i)
-        {
-            uint32_t index;
-            if (indexSize == 2)
-            {
-                uint16_t s;
-                std::memcpy(&s, indexData + 2 * i, 2);
-                index = s;
-            }
-            else
-                std::memcpy(&index, indexData + 4 * i, 4);
-            indices[indexPosition + i] = uint16_t(int64_t(index) + shift);
-        }
-        vertexPosition += e.submesh.vertexCount;
-        indexPosition += e.submesh.indexCount;
+        v = WriteInstructionVertices(instruction, options, v);
+        WriteInstructionIndices(instruction, vertexPosition, indices + indexPosition);
+        vertexPosition += instruction.entry->submesh.vertexCount;
+        indexPosition += instruction.entry->submesh.indexCount;
     }
 }
 }

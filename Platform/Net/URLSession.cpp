@@ -538,26 +538,114 @@ struct URLSession::State
         return metrics;
     }
 
+    using Transfers = std::map<CURL*, std::unique_ptr<SessionTransfer>>;
+
+    // Takes a transfer off the multi handle and tells the delegate how it ended.
+    static void Finish(State& s, URLSession& session, SessionTransfer& t, CURLcode result, bool reachedNetwork)
+    {
+        curl_multi_remove_handle(s.multi, t.curl);
+        std::optional<URLError> error;
+        if (t.task->IsCancelled() || t.refused)
+            error = URLError {kURLErrorCancelled, "cancelled"};
+        else if (result != CURLE_OK)
+            error = URLError {URLErrorCodeFromCurl(result), t.errorText[0] ? t.errorText : curl_easy_strerror(result)};
+        else if (t.tooManyRedirects)
+            error = URLError {kURLErrorHTTPTooManyRedirects, "too many redirects"};
+        else if (!t.DeliverResponse())
+            error = URLError {kURLErrorCancelled, "cancelled"};
+        if (reachedNetwork)
+            s.delegate->DidFinishCollectingMetrics(session, *t.task, Metrics(t.curl, t.redirects));
+        s.delegate->DidComplete(session, *t.task, error ? &*error : nullptr);
+        curl_easy_cleanup(t.curl);
+        curl_slist_free_all(t.headers);
+    }
+
+    // Starts the tasks resumed since the last round; those cancelled meanwhile, or all of
+    // them once the session is invalidated, complete as cancelled.
+    static void StartPending(const std::shared_ptr<State>& s, const std::shared_ptr<URLSession>& session,
+        std::vector<std::shared_ptr<URLSessionDataTask>>& starting, bool invalidated, Transfers& active)
+    {
+        for (auto& task : starting)
+        {
+            if (invalidated || task->IsCancelled())
+            {
+                const URLError error {kURLErrorCancelled, "cancelled"};
+                s->delegate->DidComplete(*session, *task, &error);
+                continue;
+            }
+            auto t = std::make_unique<SessionTransfer>();
+            t->task = task;
+            SessionTransfer* raw = t.get();
+            t->onResponse = [s, session = session.get(), raw](const URLResponse& response) { return s->delegate->DidReceiveResponse(*session, *raw->task, response); };
+            t->onData = [s, session = session.get(), raw](const uint8_t* bytes, size_t length) { s->delegate->DidReceiveData(*session, *raw->task, bytes, length); };
+            s->Start(*t);
+            active.emplace(t->curl, std::move(t));
+        }
+    }
+
+    // Cancelled transfers end now rather than at their next callback.
+    static void EndCancelled(State& s, URLSession& session, bool invalidated, Transfers& active)
+    {
+        for (auto it = active.begin(); it != active.end();)
+        {
+            if (invalidated || it->second->task->IsCancelled())
+            {
+                it->second->task->Cancel();
+                Finish(s, session, *it->second, CURLE_ABORTED_BY_CALLBACK, false);
+                it = active.erase(it);
+            }
+            else
+                ++it;
+        }
+    }
+
+    // Moves the transfers on; each one done either follows its redirect or ends.
+    static void Perform(State& s, URLSession& session, Transfers& active)
+    {
+        int running = 0;
+        curl_multi_perform(s.multi, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(s.multi, &queued))
+        {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            auto it = active.find(message->easy_handle);
+            if (it == active.end())
+                continue;
+            SessionTransfer& t = *it->second;
+            if (message->data.result == CURLE_OK && !t.task->IsCancelled())
+            {
+                t.DecideRedirect();
+                if (t.redirectTarget)
+                {
+                    s.FollowRedirect(t);
+                    continue;
+                }
+            }
+            Finish(s, session, *it->second, message->data.result, true);
+            active.erase(it);
+        }
+    }
+
+    // The session is gone or invalid: its transfers end without further delegate calls.
+    static void End(State& s, Transfers& active)
+    {
+        for (auto& [curl, t] : active)
+        {
+            curl_multi_remove_handle(s.multi, curl);
+            curl_easy_cleanup(curl);
+            curl_slist_free_all(t->headers);
+        }
+        std::lock_guard<std::mutex> lock(s.mutex);
+        curl_multi_cleanup(s.multi);
+        s.multi = nullptr;
+        s.ended = true;
+        s.endedChanged.notify_all();
+    }
+
     static void Run(std::shared_ptr<State> s)
     {
-        std::map<CURL*, std::unique_ptr<SessionTransfer>> active;
-        auto finish = [&](URLSession& session, SessionTransfer& t, CURLcode result, bool reachedNetwork) {
-            curl_multi_remove_handle(s->multi, t.curl);
-            std::optional<URLError> error;
-            if (t.task->IsCancelled() || t.refused)
-                error = URLError {kURLErrorCancelled, "cancelled"};
-            else if (result != CURLE_OK)
-                error = URLError {URLErrorCodeFromCurl(result), t.errorText[0] ? t.errorText : curl_easy_strerror(result)};
-            else if (t.tooManyRedirects)
-                error = URLError {kURLErrorHTTPTooManyRedirects, "too many redirects"};
-            else if (!t.DeliverResponse())
-                error = URLError {kURLErrorCancelled, "cancelled"};
-            if (reachedNetwork)
-                s->delegate->DidFinishCollectingMetrics(session, *t.task, Metrics(t.curl, t.redirects));
-            s->delegate->DidComplete(session, *t.task, error ? &*error : nullptr);
-            curl_easy_cleanup(t.curl);
-            curl_slist_free_all(t.headers);
-        };
+        Transfers active;
         for (;;)
         {
             std::shared_ptr<URLSession> session = s->self.lock();
@@ -570,78 +658,19 @@ struct URLSession::State
                 starting.swap(s->pending);
                 invalidated = s->invalidated;
             }
-            for (auto& task : starting)
-            {
-                if (invalidated || task->IsCancelled())
-                {
-                    const URLError error {kURLErrorCancelled, "cancelled"};
-                    s->delegate->DidComplete(*session, *task, &error);
-                    continue;
-                }
-                auto t = std::make_unique<SessionTransfer>();
-                t->task = task;
-                SessionTransfer* raw = t.get();
-                t->onResponse = [s, session = session.get(), raw](const URLResponse& response) { return s->delegate->DidReceiveResponse(*session, *raw->task, response); };
-                t->onData = [s, session = session.get(), raw](const uint8_t* bytes, size_t length) { s->delegate->DidReceiveData(*session, *raw->task, bytes, length); };
-                s->Start(*t);
-                active.emplace(t->curl, std::move(t));
-            }
-            // Cancelled transfers end now rather than at their next callback.
-            for (auto it = active.begin(); it != active.end();)
-            {
-                if (invalidated || it->second->task->IsCancelled())
-                {
-                    it->second->task->Cancel();
-                    finish(*session, *it->second, CURLE_ABORTED_BY_CALLBACK, false);
-                    it = active.erase(it);
-                }
-                else
-                    ++it;
-            }
+            StartPending(s, session, starting, invalidated, active);
+            EndCancelled(*s, *session, invalidated, active);
             if (invalidated)
             {
                 s->delegate->DidBecomeInvalid(*session, nullptr);
                 s->delegate.reset();
                 break;
             }
-            int running = 0;
-            curl_multi_perform(s->multi, &running);
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(s->multi, &queued))
-            {
-                if (message->msg != CURLMSG_DONE)
-                    continue;
-                auto it = active.find(message->easy_handle);
-                if (it == active.end())
-                    continue;
-                SessionTransfer& t = *it->second;
-                if (message->data.result == CURLE_OK && !t.task->IsCancelled())
-                {
-                    t.DecideRedirect();
-                    if (t.redirectTarget)
-                    {
-                        s->FollowRedirect(t);
-                        continue;
-                    }
-                }
-                finish(*session, *it->second, message->data.result, true);
-                active.erase(it);
-            }
+            Perform(*s, *session, active);
             session.reset();
             curl_multi_poll(s->multi, nullptr, 0, active.empty() ? 1000 : 100, nullptr);
         }
-        // The session is gone or invalid: its transfers end without further delegate calls.
-        for (auto& [curl, t] : active)
-        {
-            curl_multi_remove_handle(s->multi, curl);
-            curl_easy_cleanup(curl);
-            curl_slist_free_all(t->headers);
-        }
-        std::lock_guard<std::mutex> lock(s->mutex);
-        curl_multi_cleanup(s->multi);
-        s->multi = nullptr;
-        s->ended = true;
-        s->endedChanged.notify_all();
+        End(*s, active);
     }
 };
 

@@ -285,8 +285,111 @@ struct EngineHandle
         return seed != nullptr ? seed->values[0] : 0.0f;
     }
     std::vector<Image> Evaluate(size_t graphIndex, int width, int height) const;
+    void EvaluateTexel(size_t graphIndex, const GraphNode& node, const std::vector<Image>& images, int x, int y, int width, int height, int32_t seed,
+        float* texel) const;
     bool Deliver(const Shuffle& shuffle, std::map<size_t, std::vector<Image>>& evaluated);
 };
+
+namespace
+{
+// Value noise of the node's cell count and seed at the texel's centre, smoothly interpolated
+// between lattice points.
+float NoiseValue(const GraphNode& node, int x, int y, int width, int height, int32_t seed)
+{
+    const int32_t cells = std::clamp(node.args[0], 1, 1024);
+    const float fx = (float(x) + 0.5f) / float(width) * float(cells), fy = (float(y) + 0.5f) / float(height) * float(cells);
+    const int32_t ix = int32_t(std::floor(fx)), iy = int32_t(std::floor(fy));
+    const float tx = Smooth(fx - float(ix)), ty = Smooth(fy - float(iy));
+    const int32_t s = node.args[1] + seed;
+    const float top = Lattice(ix, iy, cells, s) + (Lattice(ix + 1, iy, cells, s) - Lattice(ix, iy, cells, s)) * tx;
+    const float bottom = Lattice(ix, iy + 1, cells, s) + (Lattice(ix + 1, iy + 1, cells, s) - Lattice(ix, iy + 1, cells, s)) * tx;
+    return top + (bottom - top) * ty;
+}
+}
+
+// One texel of a node, from the graph's inputs and the images of the nodes before it.
+void EngineHandle::EvaluateTexel(size_t graphIndex, const GraphNode& node, const std::vector<Image>& images, int x, int y, int width, int height,
+    int32_t seed, float* texel) const
+{
+    const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
+    switch (node.op)
+    {
+    case kNodeConstant:
+        std::copy(node.params, node.params + 4, texel);
+        break;
+    case kNodeInputColor:
+    {
+        const EngineInput* input = FindInput(graphIndex, uint32_t(node.args[0]));
+        const bool grey = input == nullptr || input->type == kInputFloat1 || input->type == kInputInt1;
+        for (int c = 0; c < 4; ++c)
+            texel[c] = input == nullptr ? 0.0f : grey ? (c == 3 ? 1.0f : input->values[0])
+                                                      : input->values[c];
+        break;
+    }
+    case kNodeGradient:
+    {
+        const float t = node.args[0] == 0 ? (float(x) + 0.5f) / float(width) : (float(y) + 0.5f) / float(height);
+        const float v = node.params[0] + (node.params[1] - node.params[0]) * t;
+        texel[0] = texel[1] = texel[2] = v;
+        texel[3] = 1.0f;
+        break;
+    }
+    case kNodeNoise:
+        texel[0] = texel[1] = texel[2] = NoiseValue(node, x, y, width, height, seed);
+        texel[3] = 1.0f;
+        break;
+    case kNodeBlend:
+    {
+        const float t = images[size_t(node.args[2])][at];
+        for (int c = 0; c < 4; ++c)
+        {
+            const float a = images[size_t(node.args[0])][at + size_t(c)], b = images[size_t(node.args[1])][at + size_t(c)];
+            texel[c] = a + (b - a) * t;
+        }
+        break;
+    }
+    case kNodeLevels:
+    {
+        const float range = node.params[1] - node.params[0];
+        for (int c = 0; c < 3; ++c)
+        {
+            const float v = images[size_t(node.args[0])][at + size_t(c)];
+            texel[c] = range == 0.0f ? (v >= node.params[0] ? 1.0f : 0.0f) : std::clamp((v - node.params[0]) / range, 0.0f, 1.0f);
+        }
+        texel[3] = images[size_t(node.args[0])][at + 3];
+        break;
+    }
+    case kNodeMultiply:
+        for (int c = 0; c < 4; ++c)
+            texel[c] = images[size_t(node.args[0])][at + size_t(c)] * images[size_t(node.args[1])][at + size_t(c)];
+        break;
+    case kNodeInputScale:
+    {
+        const EngineInput* input = FindInput(graphIndex, uint32_t(node.args[1]));
+        const float scale = input != nullptr ? input->values[0] : 1.0f;
+        for (int c = 0; c < 3; ++c)
+            texel[c] = images[size_t(node.args[0])][at + size_t(c)] * scale;
+        texel[3] = images[size_t(node.args[0])][at + 3];
+        break;
+    }
+    case kNodeInputImage:
+    {
+        const EngineInput* input = FindInput(graphIndex, uint32_t(node.args[0]));
+        ImageDescription image {};
+        if (input != nullptr && input->type == kInputImage)
+            std::memcpy(&image, input->image, sizeof(image));
+        if (image.pixels == nullptr || image.format != 0 || image.width == 0 || image.height == 0 || image.rowBytes < image.width * 4)
+            break;
+        const size_t sx = size_t(x) * image.width / size_t(width), sy = size_t(y) * image.height / size_t(height);
+        const uint8_t* source = image.pixels + sy * image.rowBytes + sx * 4;
+        for (int c = 0; c < 4; ++c)
+            texel[c] = float(source[c]) / 255.0f;
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 std::vector<Image> EngineHandle::Evaluate(size_t graphIndex, int width, int height) const
 {
@@ -296,101 +399,11 @@ std::vector<Image> EngineHandle::Evaluate(size_t graphIndex, int width, int heig
     std::vector<Image> images(graph.nodes.size());
     for (size_t n = 0; n < graph.nodes.size(); ++n)
     {
-        const GraphNode& node = graph.nodes[n];
         Image& out = images[n];
         out.assign(texels * 4, 0.0f);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-            {
-                float* texel = &out[(size_t(y) * size_t(width) + size_t(x)) * 4];
-                const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 4;
-                switch (node.op)
-                {
-                case kNodeConstant:
-                    std::copy(node.params, node.params + 4, texel);
-                    break;
-                case kNodeInputColor:
-                {
-                    const EngineInput* input = FindInput(graphIndex, uint32_t(node.args[0]));
-                    const bool grey = input == nullptr || input->type == kInputFloat1 || input->type == kInputInt1;
-                    for (int c = 0; c < 4; ++c)
-                        texel[c] = input == nullptr ? 0.0f : grey ? (c == 3 ? 1.0f : input->values[0])
-                                                                  : input->values[c];
-                    break;
-                }
-                case kNodeGradient:
-                {
-                    const float t = node.args[0] == 0 ? (float(x) + 0.5f) / float(width) : (float(y) + 0.5f) / float(height);
-                    const float v = node.params[0] + (node.params[1] - node.params[0]) * t;
-                    texel[0] = texel[1] = texel[2] = v;
-                    texel[3] = 1.0f;
-                    break;
-                }
-                case kNodeNoise:
-                {
-                    const int32_t cells = std::clamp(node.args[0], 1, 1024);
-                    const float fx = (float(x) + 0.5f) / float(width) * float(cells), fy = (float(y) + 0.5f) / float(height) * float(cells);
-                    const int32_t ix = int32_t(std::floor(fx)), iy = int32_t(std::floor(fy));
-                    const float tx = Smooth(fx - float(ix)), ty = Smooth(fy - float(iy));
-                    const int32_t s = node.args[1] + seed;
-                    const float top = Lattice(ix, iy, cells, s) + (Lattice(ix + 1, iy, cells, s) - Lattice(ix, iy, cells, s)) * tx;
-                    const float bottom = Lattice(ix, iy + 1, cells, s) + (Lattice(ix + 1, iy + 1, cells, s) - Lattice(ix, iy + 1, cells, s)) * tx;
-                    texel[0] = texel[1] = texel[2] = top + (bottom - top) * ty;
-                    texel[3] = 1.0f;
-                    break;
-                }
-                case kNodeBlend:
-                {
-                    const float t = images[size_t(node.args[2])][at];
-                    for (int c = 0; c < 4; ++c)
-                    {
-                        const float a = images[size_t(node.args[0])][at + size_t(c)], b = images[size_t(node.args[1])][at + size_t(c)];
-                        texel[c] = a + (b - a) * t;
-                    }
-                    break;
-                }
-                case kNodeLevels:
-                {
-                    const float range = node.params[1] - node.params[0];
-                    for (int c = 0; c < 3; ++c)
-                    {
-                        const float v = images[size_t(node.args[0])][at + size_t(c)];
-                        texel[c] = range == 0.0f ? (v >= node.params[0] ? 1.0f : 0.0f) : std::clamp((v - node.params[0]) / range, 0.0f, 1.0f);
-                    }
-                    texel[3] = images[size_t(node.args[0])][at + 3];
-                    break;
-                }
-                case kNodeMultiply:
-                    for (int c = 0; c < 4; ++c)
-                        texel[c] = images[size_t(node.args[0])][at + size_t(c)] * images[size_t(node.args[1])][at + size_t(c)];
-                    break;
-                case kNodeInputScale:
-                {
-                    const EngineInput* input = FindInput(graphIndex, uint32_t(node.args[1]));
-                    const float scale = input != nullptr ? input->values[0] : 1.0f;
-                    for (int c = 0; c < 3; ++c)
-                        texel[c] = images[size_t(node.args[0])][at + size_t(c)] * scale;
-                    texel[3] = images[size_t(node.args[0])][at + 3];
-                    break;
-                }
-                case kNodeInputImage:
-                {
-                    const EngineInput* input = FindInput(graphIndex, uint32_t(node.args[0]));
-                    ImageDescription image {};
-                    if (input != nullptr && input->type == kInputImage)
-                        std::memcpy(&image, input->image, sizeof(image));
-                    if (image.pixels == nullptr || image.format != 0 || image.width == 0 || image.height == 0 || image.rowBytes < image.width * 4)
-                        break;
-                    const size_t sx = size_t(x) * image.width / size_t(width), sy = size_t(y) * image.height / size_t(height);
-                    const uint8_t* source = image.pixels + sy * image.rowBytes + sx * 4;
-                    for (int c = 0; c < 4; ++c)
-                        texel[c] = float(source[c]) / 255.0f;
-                    break;
-                }
-                default:
-                    break;
-                }
-            }
+                EvaluateTexel(graphIndex, graph.nodes[n], images, x, y, width, height, seed, &out[(size_t(y) * size_t(width) + size_t(x)) * 4]);
     }
     return images;
 }

@@ -36,6 +36,79 @@ void ClearPosesForBlend(AnimationEvaluationResult& result)
         if (pose != nullptr)
             vuzuriz::human::HumanPoseClearForBlend(*pose);
 }
+
+// What a blend of the mixer's inputs writes: values, root motion, humanoid poses.
+struct MixTargets
+{
+    bool values;
+    bool motion;
+    bool poses;
+    int humanoid;
+    const vuzuriz::human::HumanPoseMask& bodyMask;
+};
+
+// The output when no input takes part.
+void ClearMixOutput(bool rootMotionPass, bool values, AnimationEvaluationResult& result)
+{
+    if (values)
+        SetValueMask(*result.mask, 0);
+    if (rootMotionPass)
+        ResetMotionOutput(result);
+    else
+        ResetHumanPoses(result);
+    result.rootMotionFlag = false;
+}
+
+void PrepareBlend(const MixTargets& t, AnimationEvaluationResult& result)
+{
+    if (t.values)
+        SetValueMask(*result.mask, 0);
+    if (t.motion)
+        MotionOutputClearForBlend(*result.motion);
+    if (t.poses)
+        ClearPosesForBlend(result);
+}
+
+// Adds one input's result, evaluated into `scratch` with `flags`, by its weight.
+void BlendInput(const MixTargets& t, const AnimationEvaluationConstant& constant, const AnimationEvaluationResult& scratch, uint8_t flags, float weight,
+    AnimationEvaluationOutput& output, vuzuriz::animation::ValueWeights& weights)
+{
+    AnimationEvaluationResult& result = *output.result;
+    result.rootMotionFlag = result.rootMotionFlag || scratch.rootMotionFlag;
+    if (t.motion && scratch.motion != nullptr)
+        MotionOutputBlendAdd(*result.motion, *scratch.motion, weight, constant.rootMotionWanted, t.humanoid, t.bodyMask);
+    if (t.values)
+        AccumulateWeighted(*scratch.values, *scratch.mask, weight, *result.values, *result.mask, weights);
+    if (t.poses)
+    {
+        output.flags |= flags;
+        result.extraPoseFlag = result.extraPoseFlag || scratch.extraPoseFlag;
+        if (result.humanPose != nullptr && scratch.humanPose != nullptr)
+            vuzuriz::human::HumanPoseBlendAdd(*result.humanPose, *scratch.humanPose, weight);
+        if (result.humanPoseBase != nullptr && scratch.humanPoseBase != nullptr)
+            vuzuriz::human::HumanPoseBlendAdd(*result.humanPoseBase, *scratch.humanPoseBase, weight);
+    }
+}
+
+// The weights' shortfall from the defaults (none for an additive input), the kept float
+// mask put back, and the blends brought to their sum of weights.
+void FinishBlend(const MixTargets& t, const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,
+    const vuzuriz::animation::ValueMask* keptFloatMask, const vuzuriz::animation::ValueWeights& weights, float sum, AnimationEvaluationResult& result)
+{
+    if (t.values)
+    {
+        const vuzuriz::animation::ValueArray* defaults = input.additive ? nullptr : (input.defaults != nullptr ? input.defaults : constant.defaults);
+        CompleteWithDefaults(defaults, *result.mask, weights, *result.values);
+    }
+    if (keptFloatMask != nullptr)
+        OrFloatMask(*result.mask, *keptFloatMask);
+    if (t.motion)
+        MotionOutputBlendEnd(*result.motion, constant.rootMotionWanted, t.humanoid, t.bodyMask, sum);
+    if (t.poses)
+        for (vuzuriz::human::HumanPose* pose : {result.humanPose, result.humanPoseBase})
+            if (pose != nullptr)
+                vuzuriz::human::HumanPoseBlendEnd(*pose, &sum);
+}
 }
 
 AnimationMixerPlayable::AnimationMixerPlayable(int inputCount)
@@ -110,19 +183,9 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
     };
     AnimationEvaluationResult& result = *output.result;
     const bool values = pass == Pass::kPose || input.valuesWanted;
-    const bool motion = pass == Pass::kRootMotion && TracksMotion(constant, result);
-    const bool poses = pass == Pass::kPose && constant.humanoid;
-    const vuzuriz::human::HumanPoseMask& bodyMask = BodyMaskOf(input);
-    const int humanoid = constant.humanoid ? 1 : 0;
     if (mixedCount == 0)
     {
-        if (values)
-            SetValueMask(*result.mask, 0);
-        if (pass == Pass::kRootMotion)
-            ResetMotionOutput(result);
-        else
-            ResetHumanPoses(result);
-        result.rootMotionFlag = false;
+        ClearMixOutput(pass == Pass::kRootMotion, values, result);
         return;
     }
     if (mixedCount == 1 && GetInput(single).weight == 1.0f)
@@ -131,16 +194,12 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
         return;
     }
 
-    // Prepare.
+    const MixTargets targets {values, pass == Pass::kRootMotion && TracksMotion(constant, result), pass == Pass::kPose && constant.humanoid,
+        constant.humanoid ? 1 : 0, BodyMaskOf(input)};
     const bool keepFloatMask = pass == Pass::kPose && input.valuesWanted && m_Mask != nullptr;
     if (keepFloatMask)
         CopyFloatMask(*m_Mask, *result.mask);
-    if (values)
-        SetValueMask(*result.mask, 0);
-    if (motion)
-        MotionOutputClearForBlend(*result.motion);
-    if (poses)
-        ClearPosesForBlend(result);
+    PrepareBlend(targets, result);
     vuzuriz::memory::VuzurizAllocator temp(kMemTempAlloc);
     vuzuriz::animation::ValueWeights* weights = CreateValueWeights(constant.values, temp);
     AnimationEvaluationResult* scratch = CreateEvaluationResult(constant, temp);
@@ -153,37 +212,10 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
         const float weight = GetInput(i).weight;
         AnimationEvaluationOutput into {scratch, 0};
         child(*node, into);
-        // Blend.
-        result.rootMotionFlag = result.rootMotionFlag || scratch->rootMotionFlag;
-        if (motion && scratch->motion != nullptr)
-            MotionOutputBlendAdd(*result.motion, *scratch->motion, weight, constant.rootMotionWanted, humanoid, bodyMask);
-        if (values)
-            AccumulateWeighted(*scratch->values, *scratch->mask, weight, *result.values, *result.mask, *weights);
-        if (poses)
-        {
-            output.flags |= into.flags;
-            result.extraPoseFlag = result.extraPoseFlag || scratch->extraPoseFlag;
-            if (result.humanPose != nullptr && scratch->humanPose != nullptr)
-                vuzuriz::human::HumanPoseBlendAdd(*result.humanPose, *scratch->humanPose, weight);
-            if (result.humanPoseBase != nullptr && scratch->humanPoseBase != nullptr)
-                vuzuriz::human::HumanPoseBlendAdd(*result.humanPoseBase, *scratch->humanPoseBase, weight);
-        }
+        BlendInput(targets, constant, *scratch, into.flags, weight, output, *weights);
         sum += weight;
     }
-    // Finish: the weights' shortfall from the defaults, none for an additive input.
-    if (values)
-    {
-        const vuzuriz::animation::ValueArray* defaults = input.additive ? nullptr : (input.defaults != nullptr ? input.defaults : constant.defaults);
-        CompleteWithDefaults(defaults, *result.mask, *weights, *result.values);
-    }
-    if (keepFloatMask)
-        OrFloatMask(*result.mask, *m_Mask);
-    if (motion)
-        MotionOutputBlendEnd(*result.motion, constant.rootMotionWanted, humanoid, bodyMask, sum);
-    if (poses)
-        for (vuzuriz::human::HumanPose* pose : {result.humanPose, result.humanPoseBase})
-            if (pose != nullptr)
-                vuzuriz::human::HumanPoseBlendEnd(*pose, &sum);
+    FinishBlend(targets, constant, input, keepFloatMask ? m_Mask : nullptr, *weights, sum, result);
     DestroyEvaluationResult(scratch, temp);
     vuzuriz::animation::DestroyValueWeights(weights, temp);
 }

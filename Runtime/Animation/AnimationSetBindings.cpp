@@ -317,6 +317,89 @@ void CarveSet(AnimationSetBindings& set, const SetDraft& draft, Carve& carve)
     carve.Fill(set.clipTable, draft.clips.size());
     carve.Fill(set.genericBindings, draft.floats.size() + draft.ints.size() + draft.pptrs.size() + draft.transformBindings.size());
 }
+
+// The value array lists the floats, the integers, the object references, then the transforms
+// (each in the set's order), as positions in the draft's values.
+std::vector<size_t> ListedValues(const SetDraft& draft)
+{
+    std::vector<size_t> listed(draft.floats);
+    listed.insert(listed.end(), draft.ints.begin(), draft.ints.end());
+    listed.insert(listed.end(), draft.pptrs.begin(), draft.pptrs.end());
+    for (size_t i = 0; i < draft.values.size(); ++i)
+        if (IsTransformValue(draft.values[i].type))
+            listed.push_back(i);
+    return listed;
+}
+
+// Copies the draft's values, bindings, constancy and clips into the carved set.
+void FillSetFromDraft(AnimationSetBindings& set, const SetDraft& draft)
+{
+    std::copy(draft.values.begin(), draft.values.end(), set.values.begin());
+    auto view = [&](auto& array, const std::vector<size_t>& positions) {
+        for (size_t i = 0; i < positions.size(); ++i)
+            array[i] = &set.values[positions[i]];
+    };
+    view(set.floatBindings, draft.floats);
+    view(set.intBindings, draft.ints);
+    view(set.pptrBindings, draft.pptrs);
+    set.floatCount = set.floatBindings.size();
+    set.intCount = set.intBindings.size();
+    set.pptrCount = set.pptrBindings.size();
+    std::copy(draft.transformBindings.begin(), draft.transformBindings.end(), set.transformBindings.begin());
+    set.transformCount = set.transformBindings.size();
+    for (size_t t = 0; t < draft.constant.size(); ++t)
+        set.transformConstancy[t].constant = draft.constant[t] != 0;
+    std::copy(draft.constantValues.begin(), draft.constantValues.end(), set.constantValues.begin());
+    set.constantValueCount = set.constantValues.size();
+    set.evaluatedTransformCount = draft.evaluatedTransformCount;
+    set.hasRootMotionCurves = draft.hasRootMotionCurves;
+    std::copy(draft.clips.begin(), draft.clips.end(), set.clips.begin());
+    std::copy(draft.clipData.begin(), draft.clipData.end(), set.clipData.begin());
+}
+
+// The value array constant and the generic bindings, one entry per listed value: a property
+// is known by its attribute, a transform value by its path. Finds the gravity weight's float.
+void FillValueConstant(AnimationSetBindings& set, const std::vector<size_t>& listed, vuzuriz::memory::InPlaceAllocator& constantSpace)
+{
+    set.valueConstant = CreateValueArrayConstant(static_cast<uint32_t>(listed.size()), kFloatType, constantSpace);
+    const uint32_t gravityWeight = GetNameId(kGravityWeightNameId);
+    for (size_t i = 0; i < listed.size(); ++i)
+    {
+        const AnimationSetValue& value = set.values[listed[i]];
+        const uint32_t id = IsTransformValue(value.type) ? value.pathHash : value.attributeHash;
+        set.valueConstant->m_ValueArray[i] = ValueConstant {id, value.type, value.index};
+        set.genericBindings[i] = AnimationGenericBindingEntry {value.pathHash, value.type, value.index, value.classID, value.attributeHash};
+        if (value.type == kFloatType && id == gravityWeight && set.gravityWeightIndex < 0)
+            set.gravityWeightIndex = int32_t(i);
+    }
+}
+
+// Each clip's entry: its index maps (positions, rotations, Euler rotations, scales, floats,
+// integers), rotation orders and object flags within the carved arrays, and its objects.
+void FillClipTable(AnimationSetBindings& set, const SetDraft& draft, const int16_t* maps, const int8_t* orders, const uint8_t* objectFlags)
+{
+    for (size_t c = 0; c < set.clipTable.size(); ++c)
+    {
+        AnimationClipBindingEntry& entry = set.clipTable[c];
+        entry.clip = set.clips[c];
+        entry.data = set.clipData[c];
+        ClipBindings& bindings = entry.bindings;
+        const int16_t* at = maps + c * draft.MapsPerClip();
+        bindings.positions = at;
+        bindings.quaternions = at += draft.positions;
+        bindings.eulers = at += draft.quaternions;
+        bindings.scales = at += draft.quaternions;
+        bindings.floats = at += draft.scales;
+        bindings.ints = at + draft.floatValues;
+        bindings.rotationOrders = orders + c * draft.quaternions;
+        bindings.intIsObject = objectFlags + c * draft.intValues;
+        if (entry.data != nullptr)
+        {
+            bindings.objects = entry.data->GetObjects().data();
+            bindings.objectCount = static_cast<uint32_t>(entry.data->GetObjects().size());
+        }
+    }
+}
 }
 
 void ReleaseAnimationSetBindings(const AnimationSetBindings* set)
@@ -355,15 +438,7 @@ AnimationSetBindings* BuildAnimationSetBindings(const std::vector<AnimationClip*
     GatherValues(draft);
     FindConstantTransforms(draft);
 
-    // The value array lists the floats, the integers, the object references, then the
-    // transforms (each in the set's order); a property is known by its attribute, a transform
-    // value by its path.
-    std::vector<size_t> listed(draft.floats);
-    listed.insert(listed.end(), draft.ints.begin(), draft.ints.end());
-    listed.insert(listed.end(), draft.pptrs.begin(), draft.pptrs.end());
-    for (size_t i = 0; i < draft.values.size(); ++i)
-        if (IsTransformValue(draft.values[i].type))
-            listed.push_back(i);
+    const std::vector<size_t> listed = ListedValues(draft);
 
     // Measured with a null block, then carved for real in the same order.
     AnimationSetBindings probe;
@@ -398,61 +473,9 @@ AnimationSetBindings* BuildAnimationSetBindings(const std::vector<AnimationClip*
     std::copy(draft.orders.begin(), draft.orders.end(), orders);
     std::copy(draft.objectFlags.begin(), draft.objectFlags.end(), objectFlags);
 
-    std::copy(draft.values.begin(), draft.values.end(), set->values.begin());
-    auto view = [&](auto& array, const std::vector<size_t>& positions) {
-        for (size_t i = 0; i < positions.size(); ++i)
-            array[i] = &set->values[positions[i]];
-    };
-    view(set->floatBindings, draft.floats);
-    view(set->intBindings, draft.ints);
-    view(set->pptrBindings, draft.pptrs);
-    set->floatCount = set->floatBindings.size();
-    set->intCount = set->intBindings.size();
-    set->pptrCount = set->pptrBindings.size();
-    std::copy(draft.transformBindings.begin(), draft.transformBindings.end(), set->transformBindings.begin());
-    set->transformCount = set->transformBindings.size();
-    for (size_t t = 0; t < draft.constant.size(); ++t)
-        set->transformConstancy[t].constant = draft.constant[t] != 0;
-    std::copy(draft.constantValues.begin(), draft.constantValues.end(), set->constantValues.begin());
-    set->constantValueCount = set->constantValues.size();
-    set->evaluatedTransformCount = draft.evaluatedTransformCount;
-    set->hasRootMotionCurves = draft.hasRootMotionCurves;
-    std::copy(draft.clips.begin(), draft.clips.end(), set->clips.begin());
-    std::copy(draft.clipData.begin(), draft.clipData.end(), set->clipData.begin());
-
+    FillSetFromDraft(*set, draft);
     vuzuriz::memory::InPlaceAllocator constantSpace(block + constantAt, size - constantAt);
-    set->valueConstant = CreateValueArrayConstant(static_cast<uint32_t>(listed.size()), kFloatType, constantSpace);
-    const uint32_t gravityWeight = GetNameId(kGravityWeightNameId);
-    for (size_t i = 0; i < listed.size(); ++i)
-    {
-        const AnimationSetValue& value = set->values[listed[i]];
-        const uint32_t id = IsTransformValue(value.type) ? value.pathHash : value.attributeHash;
-        set->valueConstant->m_ValueArray[i] = ValueConstant {id, value.type, value.index};
-        set->genericBindings[i] = AnimationGenericBindingEntry {value.pathHash, value.type, value.index, value.classID, value.attributeHash};
-        if (value.type == kFloatType && id == gravityWeight && set->gravityWeightIndex < 0)
-            set->gravityWeightIndex = int32_t(i);
-    }
-
-    for (size_t c = 0; c < set->clipTable.size(); ++c)
-    {
-        AnimationClipBindingEntry& entry = set->clipTable[c];
-        entry.clip = set->clips[c];
-        entry.data = set->clipData[c];
-        ClipBindings& bindings = entry.bindings;
-        const int16_t* at = maps + c * draft.MapsPerClip();
-        bindings.positions = at;
-        bindings.quaternions = at += draft.positions;
-        bindings.eulers = at += draft.quaternions;
-        bindings.scales = at += draft.quaternions;
-        bindings.floats = at += draft.scales;
-        bindings.ints = at + draft.floatValues;
-        bindings.rotationOrders = orders + c * draft.quaternions;
-        bindings.intIsObject = objectFlags + c * draft.intValues;
-        if (entry.data != nullptr)
-        {
-            bindings.objects = entry.data->GetObjects().data();
-            bindings.objectCount = static_cast<uint32_t>(entry.data->GetObjects().size());
-        }
-    }
+    FillValueConstant(*set, listed, constantSpace);
+    FillClipTable(*set, draft, maps, orders, objectFlags);
     return set;
 }

@@ -145,35 +145,99 @@ float SampleClipAtPlayableTime(const ClipMuscleConstant& clip, const ClipPlayabl
 
 namespace
 {
+// Adds a group for a curve of `components` scalar curves; only curves with keys over a
+// finite range are sampled.
+template<class Curve>
+void AddCurveGroup(std::vector<PendingGroup>& pending, uint32_t type, const EngineString& path, Curve& curve, int components, std::pair<float, float> range)
+{
+    if (!curve.IsValid())
+        return;
+    PendingGroup p;
+    p.group.type = type;
+    p.group.path = path;
+    p.group.pathHash = AnimationBindingHash(path.c_str());
+    p.curves.resize(components);
+    SplitCurve(curve, range.first, range.second, p.curves.data());
+    // A group is streamed or constant as a whole.
+    bool streamed = false;
+    for (const ScalarCurve& s : p.curves)
+        streamed = streamed || s.streamed;
+    for (ScalarCurve& s : p.curves)
+        s.streamed = streamed;
+    pending.push_back(std::move(p));
+}
+
+// Names the property a float curve drives.
+void DescribeFloatGroup(PendingGroup& p, FloatCurve& c)
+{
+    p.humanSlot = HumanCurveSlot(c);
+    p.group.attribute = c.attribute;
+    p.group.attributeHash = AnimationBindingHash(c.attribute.c_str());
+    p.group.classID = c.classID.classID;
+    p.group.script = c.script.GetInstanceID();
+    // An enumeration field of a script takes whole numbers.
+    const GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(c.classID.classID);
+    if (cache != nullptr && type != nullptr)
+    {
+        GenericBinding binding {0, false};
+        cache->GenerateBinding(c.path.c_str(), type, c.script.GetInstanceID(), c.attribute.c_str(), false, binding);
+        if (binding.isIntCurve != 0)
+            p.group.type = kIntType;
+        p.group.customType = binding.customType;
+    }
+}
+
+// An object curve steps from key to key; its value is a position in the clip's objects.
+PendingGroup MakeObjectGroup(PPtrCurve& c, std::pair<float, float> range, std::vector<int32_t>& objects)
+{
+    auto objectAt = [&](size_t k) {
+        const int32_t id = c.curve[k].value.GetInstanceID();
+        auto at = std::find(objects.begin(), objects.end(), id);
+        if (at == objects.end())
+            at = objects.insert(objects.end(), id);
+        return float(at - objects.begin());
+    };
+    auto valueAt = [&](float time) {
+        size_t k = 0;
+        while (k + 1 < c.curve.size() && c.curve[k + 1].time <= time)
+            ++k;
+        return objectAt(k);
+    };
+    PendingGroup p;
+    p.group.type = kIntType;
+    p.group.object = true;
+    p.group.path = c.path;
+    p.group.pathHash = AnimationBindingHash(c.path.c_str());
+    p.group.attribute = c.attribute;
+    p.group.attributeHash = AnimationBindingHash(c.attribute.c_str());
+    p.group.classID = c.classID.classID;
+    p.group.script = c.script.GetInstanceID();
+    p.curves.resize(1);
+    ScalarCurve& s = p.curves[0];
+    s.first = objectAt(0);
+    s.start = valueAt(range.first);
+    s.stop = valueAt(range.second);
+    s.streamed = c.curve.size() > 1;
+    if (s.streamed)
+    {
+        s.keys.push_back(StreamKey {-std::numeric_limits<float>::max(), 0, {0, 0, 0, s.first}});
+        for (size_t k = 1; k < c.curve.size(); ++k)
+            s.keys.push_back(StreamKey {c.curve[k].time, 0, {0, 0, 0, objectAt(k)}});
+    }
+    return p;
+}
+
 // The clip's curves as groups of scalar curves, by kind: rotations, Euler rotations, positions,
 // scales, floats, then object curves (whose values are positions in `objects`).
 std::vector<PendingGroup> CollectGroups(AnimationClip& clip, std::pair<float, float> range, std::vector<int32_t>& objects)
 {
     std::vector<PendingGroup> pending;
-    // Only curves with keys over a finite range are sampled.
-    auto add = [&](uint32_t type, const EngineString& path, auto& curve, int components) {
-        if (!curve.IsValid())
-            return;
-        PendingGroup p;
-        p.group.type = type;
-        p.group.path = path;
-        p.group.pathHash = AnimationBindingHash(path.c_str());
-        p.curves.resize(components);
-        SplitCurve(curve, range.first, range.second, p.curves.data());
-        // A group is streamed or constant as a whole.
-        bool streamed = false;
-        for (const ScalarCurve& s : p.curves)
-            streamed = streamed || s.streamed;
-        for (ScalarCurve& s : p.curves)
-            s.streamed = streamed;
-        pending.push_back(std::move(p));
-        return;
-    };
     for (QuaternionCurve& c : clip.GetRotationCurves())
-        add(kQuaternionType, c.path, c.curve, 4);
+        AddCurveGroup(pending, kQuaternionType, c.path, c.curve, 4, range);
     for (Vector3Curve& c : clip.GetEulerCurves())
     {
-        add(kQuaternionType, c.path, c.curve, 3);
+        AddCurveGroup(pending, kQuaternionType, c.path, c.curve, 3, range);
         if (!pending.empty() && c.curve.IsValid())
         {
             pending.back().group.euler = true;
@@ -181,73 +245,19 @@ std::vector<PendingGroup> CollectGroups(AnimationClip& clip, std::pair<float, fl
         }
     }
     for (Vector3Curve& c : clip.GetPositionCurves())
-        add(kPositionType, c.path, c.curve, 3);
+        AddCurveGroup(pending, kPositionType, c.path, c.curve, 3, range);
     for (Vector3Curve& c : clip.GetScaleCurves())
-        add(kScaleType, c.path, c.curve, 3);
+        AddCurveGroup(pending, kScaleType, c.path, c.curve, 3, range);
     for (FloatCurve& c : clip.GetFloatCurves())
     {
         if (!c.curve.IsValid())
             continue;
-        add(kFloatType, c.path, c.curve, 1);
-        pending.back().humanSlot = HumanCurveSlot(c);
-        pending.back().group.attribute = c.attribute;
-        pending.back().group.attributeHash = AnimationBindingHash(c.attribute.c_str());
-        pending.back().group.classID = c.classID.classID;
-        pending.back().group.script = c.script.GetInstanceID();
-        // An enumeration field of a script takes whole numbers.
-        const GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
-        const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(c.classID.classID);
-        if (cache != nullptr && type != nullptr)
-        {
-            GenericBinding binding {0, false};
-            cache->GenerateBinding(c.path.c_str(), type, c.script.GetInstanceID(), c.attribute.c_str(), false, binding);
-            if (binding.isIntCurve != 0)
-                pending.back().group.type = kIntType;
-            pending.back().group.customType = binding.customType;
-        }
+        AddCurveGroup(pending, kFloatType, c.path, c.curve, 1, range);
+        DescribeFloatGroup(pending.back(), c);
     }
-    // Object curves step from key to key; their value is a position in the clip's objects.
     for (PPtrCurve& c : clip.GetPPtrCurves())
-    {
-        if (c.curve.empty())
-            continue;
-        auto objectAt = [&](size_t k) {
-            const int32_t id = c.curve[k].value.GetInstanceID();
-            auto at = std::find(objects.begin(), objects.end(), id);
-            if (at == objects.end())
-                at = objects.insert(objects.end(), id);
-            return float(at - objects.begin());
-        };
-        auto valueAt = [&](float time) {
-            size_t k = 0;
-            while (k + 1 < c.curve.size() && c.curve[k + 1].time <= time)
-                ++k;
-            return objectAt(k);
-        };
-        PendingGroup p;
-        p.group.type = kIntType;
-        p.group.object = true;
-        p.group.path = c.path;
-        p.group.pathHash = AnimationBindingHash(c.path.c_str());
-        p.group.attribute = c.attribute;
-        p.group.attributeHash = AnimationBindingHash(c.attribute.c_str());
-        p.group.classID = c.classID.classID;
-        p.group.script = c.script.GetInstanceID();
-        p.curves.resize(1);
-        ScalarCurve& s = p.curves[0];
-        s.first = objectAt(0);
-        s.start = valueAt(range.first);
-        s.stop = valueAt(range.second);
-        s.streamed = c.curve.size() > 1;
-        if (s.streamed)
-        {
-            s.keys.push_back(StreamKey {-std::numeric_limits<float>::max(), 0, {0, 0, 0, s.first}});
-            for (size_t k = 1; k < c.curve.size(); ++k)
-                s.keys.push_back(StreamKey {c.curve[k].time, 0, {0, 0, 0, objectAt(k)}});
-        }
-        pending.push_back(std::move(p));
-    }
-
+        if (!c.curve.empty())
+            pending.push_back(MakeObjectGroup(c, range, objects));
     return pending;
 }
 

@@ -502,6 +502,9 @@ public:
     static void UpdateDerivedMatrices(GfxDevice& device);
 
 private:
+    // Renders the scene once into the current target with the current view; false when the
+    // camera was destroyed meanwhile.
+    bool RenderCubemapFaceView(GfxDevice& device, CullingCallback callback);
     bool CullScene(CullResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement, CullingCallback callback = nullptr);
     // Fills the stack's intermediate from the final target for a lone camera that clears only
     // depth or nothing; true when it did (the camera's target is bound again then).

@@ -187,13 +187,11 @@ bool IsCubemapRenderFormat(int32_t format)
 {
     return format == 3 || format == 4 || format == 5 || format == 17 || format == 20;
 }
-}
 
-bool Camera::RenderToCubemap(Texture* target, int faceMask, int supersampling, CullingCallback callback)
+// A cubemap must be readable and of a format a face can be read back into; a render texture
+// must be a cube.
+bool IsCubemapTargetUsable(Cubemap* cubemap, RenderTexture* cubeTexture, int32_t id)
 {
-    Cubemap* cubemap = target != nullptr && target->Is<Cubemap>() ? static_cast<Cubemap*>(target) : nullptr;
-    RenderTexture* cubeTexture = target != nullptr && target->Is<RenderTexture>() ? static_cast<RenderTexture*>(target) : nullptr;
-    const int32_t id = GetInstanceID();
     if (cubemap != nullptr)
     {
         if (!cubemap->GetIsReadable())
@@ -207,20 +205,76 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, int supersampling, C
                 kLogModeError, id);
             return false;
         }
+        return true;
     }
-    else if (cubeTexture != nullptr)
+    if (cubeTexture != nullptr)
     {
         if (cubeTexture->GetDimension() != kTexDimCube)
         {
             LogString("Render texture must be a cubemap", 0, "", 0, kLogModeError, id);
             return false;
         }
+        return true;
+    }
+    LogString("A valid Cubemap texture or render texture must be provided", 0, "", 0, kLogModeError);
+    return false;
+}
+
+// Puts a rendered face into the target: blitted into the render texture's face, or read back
+// into the cubemap (through the downsampled buffer when supersampling).
+void CopyFaceToTarget(int face, RenderTexture* temporary, RenderTexture* downsampled, Cubemap* cubemap, RenderTexture* cubeTexture, int faceSize)
+{
+    if (cubeTexture != nullptr)
+    {
+        if (Material* copy = GetBuiltinBlitMaterial(0))
+            BlitWithMaterial(ShaderLab::GetGlobalShaderKeywords(), temporary, cubeTexture, 0, *copy, 0, kBlitSetRenderTarget | kBlitSetMainTexture, face,
+                Vector2f(1, 1), Vector2f(0, 0));
+        return;
+    }
+    RenderTexture* source = temporary;
+    if (downsampled != nullptr)
+    {
+        BlitTexture(ShaderLab::GetGlobalShaderKeywords(), temporary, downsampled, 0, Vector2f(1, 1), Vector2f(0, 0), false);
+        source = downsampled;
+    }
+    RenderTexture::SetActive(source);
+    cubemap->ReadPixels(face, 0, 0, faceSize, faceSize, 0, 0, false, false);
+}
+}
+
+bool Camera::RenderCubemapFaceView(GfxDevice& device, CullingCallback callback)
+{
+    const int32_t id = GetInstanceID();
+    if (IsScriptableRenderPipelineActive())
+    {
+        UpdateVelocity();
+        RenderWithScriptablePipeline(kRenderEvenIfDisabled | kRenderNormalFrame);
     }
     else
     {
-        LogString("A valid Cubemap texture or render texture must be provided", 0, "", 0, kLogModeError);
-        return false;
+        UpdateRenderersAndLights();
+        RendererScene& scene = GetGlobalIntermediateRenderers();
+        RendererSceneLock lock(scene);
+        CullResults visible;
+        bool destroyed = false;
+        const bool culled = CullWithReplacement(visible, nullptr, nullptr, &destroyed, callback);
+        if (destroyed)
+            return false;
+        UpdateVelocity();
+        if (culled)
+            RenderWithDefaultFunction(device, visible, kRenderEvenIfDisabled | kRenderNormalFrame);
+        ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), id);
     }
+    return Object::IDToPointer(id) == this;
+}
+
+bool Camera::RenderToCubemap(Texture* target, int faceMask, int supersampling, CullingCallback callback)
+{
+    Cubemap* cubemap = target != nullptr && target->Is<Cubemap>() ? static_cast<Cubemap*>(target) : nullptr;
+    RenderTexture* cubeTexture = target != nullptr && target->Is<RenderTexture>() ? static_cast<RenderTexture*>(target) : nullptr;
+    const int32_t id = GetInstanceID();
+    if (!IsCubemapTargetUsable(cubemap, cubeTexture, id))
+        return false;
     if (!GetGraphicsCaps().renderTextures.hasCubemap || !IsGfxDevice())
         return false;
     GfxDevice& device = GetGfxDevice();
@@ -285,45 +339,9 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, int supersampling, C
                 continue;
             m_CurrentTarget = temporary;
             SetViewMatrix(CubeFaceViewRotation(face) * translation);
-            if (IsScriptableRenderPipelineActive())
-            {
-                UpdateVelocity();
-                RenderWithScriptablePipeline(kRenderEvenIfDisabled | kRenderNormalFrame);
-            }
-            else
-            {
-                UpdateRenderersAndLights();
-                RendererScene& scene = GetGlobalIntermediateRenderers();
-                RendererSceneLock lock(scene);
-                CullResults visible;
-                bool destroyed = false;
-                const bool culled = CullWithReplacement(visible, nullptr, nullptr, &destroyed, callback);
-                if (destroyed)
-                    break;
-                UpdateVelocity();
-                if (culled)
-                    RenderWithDefaultFunction(device, visible, kRenderEvenIfDisabled | kRenderNormalFrame);
-                ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), id);
-            }
-            if (Object::IDToPointer(id) != this)
+            if (!RenderCubemapFaceView(device, callback))
                 break;
-            if (cubeTexture != nullptr)
-            {
-                if (Material* copy = GetBuiltinBlitMaterial(0))
-                    BlitWithMaterial(ShaderLab::GetGlobalShaderKeywords(), temporary, cubeTexture, 0, *copy, 0, kBlitSetRenderTarget | kBlitSetMainTexture,
-                        face, Vector2f(1, 1), Vector2f(0, 0));
-            }
-            else
-            {
-                RenderTexture* source = temporary;
-                if (downsampled != nullptr)
-                {
-                    BlitTexture(ShaderLab::GetGlobalShaderKeywords(), temporary, downsampled, 0, Vector2f(1, 1), Vector2f(0, 0), false);
-                    source = downsampled;
-                }
-                RenderTexture::SetActive(source);
-                cubemap->ReadPixels(face, 0, 0, faceSize, faceSize, 0, 0, false, false);
-            }
+            CopyFaceToTarget(face, temporary, downsampled, cubemap, cubeTexture, faceSize);
         }
         if (Object::IDToPointer(id) == this)
         {

@@ -1689,6 +1689,76 @@ bool MakesDeferredDepthTexture(int renderer)
     return renderer == 11 || renderer == 17;
 }
 
+// The G-buffer's targets, the depth's clip-to-world matrix and the screen size, as the lights read them.
+void PublishGBufferGlobals(int count, const Matrix4x4f& clipToWorld, int width, int height)
+{
+    static const char* const kGBufferNames[5] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3",
+        "_CameraGBufferTexture4"};
+    for (int i = 0; i < count; ++i)
+        SetGlobalTexture(kGBufferNames[i], s_GBuffer[i]);
+    ShaderPropertySheet& globals = GetGlobalShaderProperties();
+    globals.SetMatrix(ShaderLab::GetPropertyID("_DeferredClipToWorld"), clipToWorld.GetPtr());
+    const float screen[4] = {float(width), float(height), 1.0f / float(width), 1.0f / float(height)};
+    globals.SetVector(ShaderLab::GetPropertyID("_DeferredScreenSize"), screen);
+}
+
+// The reflection probes into a target of their own, then the lights, each into the lighting
+// target where the stencil lets it, then the reflections added to the light; returns the draws.
+int RenderDeferredLighting(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, DeferredRenderLoop& loop, CameraStackState& stack,
+    Material& deferred, int width, int height, bool hdr, RenderSurfaceBase* depth, RenderSurfaceBase* lighting)
+{
+    Camera& camera = *context.camera;
+    int draws = 0;
+    Material* reflections = DeferredReflectionsMaterial();
+    if (reflections != nullptr)
+        loop.flags |= kDeferredDrawsReflections;
+    if ((loop.flags & kDeferredDrawsReflections) != 0)
+        s_Reflections = RenderDeferredReflections(device, context, stack, width, height, hdr, depth, *reflections);
+    s_ReflectionsID = s_Reflections != nullptr ? s_Reflections->GetInstanceID() : 0;
+    RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
+    device.SetViewMatrix(context.worldToCamera);
+    // The lights, and the passes after them, read the G-buffer's normals as the camera's.
+    SetGlobalTexture("_CameraNormalsTexture", s_GBuffer[2]);
+    SetGlobalTexture("_LastCameraNormalsTexture", s_GBuffer[2]);
+    draws += RenderDeferredLights(device, camera, visible, loop.layers, deferred, 0, hdr, LightingTarget {lighting, depth, s_GBuffer[3]}, loop.receivers);
+    if ((loop.flags & kDeferredDrawsReflections) != 0 && s_Reflections != nullptr)
+    {
+        RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
+        ApplyDeferredReflections(device, camera, *reflections, *s_Reflections, hdr);
+        ++draws;
+    }
+    return draws;
+}
+
+// The composition: an HDR target holds the light already; otherwise the encoded lighting
+// target is decoded into the camera's target. Then the depth-normals texture the camera asks
+// for, and the target made current again; returns the draws.
+int ComposeDeferredShading(GfxDevice& device, DeferredRenderLoop& loop, Camera& camera, CameraStackState& stack, RenderTexture& target, int count, bool hdr,
+    int width, int height, DeferredDepthTextures* depthTextures)
+{
+    int draws = 0;
+    if (hdr)
+    {
+        ExecuteCameraEvent(camera, 8);
+        ExecuteCameraEvent(camera, 9);
+    }
+    else
+        draws += RenderDeferredFinalPass(loop, target, s_GBuffer[3], nullptr);
+    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0 && count > 2 && s_GBuffer[2] != nullptr)
+    {
+        RenderTexture* depthNormals = CombineDepthNormals(device, stack, *s_GBuffer[2], width, height);
+        if (depthTextures != nullptr)
+            depthTextures->depthNormals = depthNormals;
+    }
+    RenderTexture::SetActive(&target);
+    if (camera.GetClearStencilAfterLightingPass())
+    {
+        device.Clear(kClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        s_Stats.stencilCleared = true;
+    }
+    return draws;
+}
+
 int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
     DeferredDepthTextures* depthTextures)
 {
@@ -1747,8 +1817,6 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     DeferredClassifyJobData classifyData {&scratch, &loop, ExcludedLightLayers(visible.activeLights)};
     JobFence classified;
     ScheduleJobAfter(classified, ClassifyDeferredObjectsJob, &classifyData, sorted);
-    const LayerChannelMap& layers = loop.layers;
-    ShadowReceiverBox& receivers = loop.receivers;
 
     // The G-buffer: albedo, specular, normals (10-bit where the device has it), the lighting
     // target unless the camera renders in HDR (whose target then takes the light), and the
@@ -1800,58 +1868,9 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         MakeDeferredDepthTexture(device, *stack, width, height, depth, depthTextures);
     else
         PublishTargetDepthTexture(*target);
-    static const char* const kGBufferNames[5] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3",
-        "_CameraGBufferTexture4"};
-    for (int i = 0; i < count; ++i)
-        SetGlobalTexture(kGBufferNames[i], s_GBuffer[i]);
-    ShaderPropertySheet& globals = GetGlobalShaderProperties();
-    globals.SetMatrix(ShaderLab::GetPropertyID("_DeferredClipToWorld"), clipToWorld.GetPtr());
-    const float screen[4] = {float(width), float(height), 1.0f / float(width), 1.0f / float(height)};
-    globals.SetVector(ShaderLab::GetPropertyID("_DeferredScreenSize"), screen);
-
-    // The reflection probes into a target of their own, then the lights, each into the lighting
-    // target where the stencil lets it, then the reflections added to the light.
-    Material* reflections = DeferredReflectionsMaterial();
-    if (reflections != nullptr)
-        loop.flags |= kDeferredDrawsReflections;
-    if ((loop.flags & kDeferredDrawsReflections) != 0)
-        s_Reflections = RenderDeferredReflections(device, context, *stack, width, height, hdr, depth, *reflections);
-    s_ReflectionsID = s_Reflections != nullptr ? s_Reflections->GetInstanceID() : 0;
-    RenderSurfaceBase* lighting = colors[3];
-    RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
-    device.SetViewMatrix(context.worldToCamera);
-    // The lights, and the passes after them, read the G-buffer's normals as the camera's.
-    SetGlobalTexture("_CameraNormalsTexture", s_GBuffer[2]);
-    SetGlobalTexture("_LastCameraNormalsTexture", s_GBuffer[2]);
-    draws += RenderDeferredLights(device, camera, visible, layers, *deferred, 0, hdr, LightingTarget {lighting, depth, s_GBuffer[3]}, receivers);
-    if ((loop.flags & kDeferredDrawsReflections) != 0 && s_Reflections != nullptr)
-    {
-        RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
-        ApplyDeferredReflections(device, camera, *reflections, *s_Reflections, hdr);
-        ++draws;
-    }
-
-    // The composition: an HDR target holds the light already; otherwise the encoded lighting
-    // target is decoded into the camera's target.
-    if (hdr)
-    {
-        ExecuteCameraEvent(camera, 8);
-        ExecuteCameraEvent(camera, 9);
-    }
-    else
-        draws += RenderDeferredFinalPass(loop, *target, s_GBuffer[3], nullptr);
-    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0 && count > 2 && s_GBuffer[2] != nullptr)
-    {
-        RenderTexture* depthNormals = CombineDepthNormals(device, *stack, *s_GBuffer[2], width, height);
-        if (depthTextures != nullptr)
-            depthTextures->depthNormals = depthNormals;
-    }
-    RenderTexture::SetActive(target);
-    if (camera.GetClearStencilAfterLightingPass())
-    {
-        device.Clear(kClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-        s_Stats.stencilCleared = true;
-    }
+    PublishGBufferGlobals(count, clipToWorld, width, height);
+    draws += RenderDeferredLighting(device, context, visible, loop, *stack, *deferred, width, height, hdr, depth, colors[3]);
+    draws += ComposeDeferredShading(device, loop, camera, *stack, *target, count, hdr, width, height, depthTextures);
     device.SetViewMatrix(context.worldToCamera);
     device.SetUserBackfaceMode(false);
     DrawBatcher::SetMirroredSign(device, false);

@@ -187,6 +187,66 @@ struct CombinedStreams
     uint32_t bindPoseBase = 0;
 };
 
+// The sub-mesh range's texture coordinates in each set of the layout, from the nearest set
+// below that the mesh has (zeros when none); lightmap sets mapped by the entry's scale and offset.
+void AppendTexCoords(const CombineInstance& entry, const CombinedLayout& layout, uint32_t first, uint32_t range, CombinedStreams& streams)
+{
+    const Mesh& mesh = *entry.mesh;
+    const uint32_t n = mesh.GetVertexCount();
+    for (int set = 0; set < 4; ++set)
+    {
+        if ((layout.channels & (1u << (kShaderChannelTexCoord0 + set))) == 0)
+            continue;
+        const int dimension = layout.dimensions[set];
+        int from = set;
+        while (from > 0 && !mesh.IsAvailable(kShaderChannelTexCoord0 + from))
+            --from;
+        const int sourceDimension = mesh.GetVertexData().GetChannel(kShaderChannelTexCoord0 + from).dimension;
+        const size_t at = streams.uv[set].size();
+        streams.uv[set].resize(at + static_cast<size_t>(range) * dimension, 0.0f);
+        if (sourceDimension == 0)
+            continue;
+        dynamic_array<float> values(static_cast<size_t>(n) * sourceDimension, kMemTempAlloc);
+        mesh.ExtractTexCoords(from, values.data(), sourceDimension);
+        const Vector4f* map = set == 1 ? &entry.lightmapScaleOffset : set == 2 ? &entry.realtimeLightmapScaleOffset
+                                                                               : nullptr;
+        for (uint32_t v = 0; v < range; ++v)
+        {
+            float* out = streams.uv[set].data() + at + static_cast<size_t>(v) * dimension;
+            memcpy(out, values.data() + static_cast<size_t>(first + v) * sourceDimension, sizeof(float) * static_cast<size_t>(std::min(sourceDimension, dimension)));
+            if (map != nullptr && dimension >= 2 && !IsIdentityScaleOffset(*map))
+            {
+                out[0] = out[0] * map->x + map->z;
+                out[1] = out[1] * map->y + map->w;
+            }
+        }
+    }
+}
+
+// The range's bone weights, moved past the earlier entries' bind poses, then the mesh's bind
+// poses and bone name hashes.
+void AppendSkinning(const Mesh& mesh, uint32_t first, uint32_t range, CombinedStreams& streams)
+{
+    const dynamic_array<BoneWeights4>& sourceWeights = mesh.GetSharedData().boneWeights;
+    for (uint32_t v = first; v < first + range; ++v)
+    {
+        BoneWeights4 w;
+        if (v < sourceWeights.size())
+        {
+            w = sourceWeights[v];
+            for (int32_t& bone : w.boneIndex)
+                bone += static_cast<int32_t>(streams.bindPoseBase);
+        }
+        streams.weights.push_back(w);
+    }
+    const uint32_t poses = mesh.GetBindPoseCount();
+    streams.bindPoses.insert(streams.bindPoses.end(), mesh.GetBindPoses(), mesh.GetBindPoses() + poses);
+    const dynamic_array<uint32_t>& hashes = mesh.GetBoneNameHashes();
+    for (uint32_t b = 0; b < poses; ++b)
+        streams.boneHashes.push_back(hashes.size() == poses ? hashes[b] : 0u);
+    streams.bindPoseBase += poses;
+}
+
 // One entry's sub-mesh range in every channel of the layout: positions moved by its matrix,
 // directions turned (and renormalized under a non-uniform scale), lightmap coordinates mapped,
 // bone indices moved past the earlier entries' bind poses.
@@ -240,34 +300,7 @@ void AppendInstance(const CombineInstance& entry, const CombinedLayout& layout, 
             streams.tangents.push_back(t);
         }
     }
-    for (int set = 0; set < 4; ++set)
-    {
-        if ((layout.channels & (1u << (kShaderChannelTexCoord0 + set))) == 0)
-            continue;
-        const int dimension = layout.dimensions[set];
-        int from = set;
-        while (from > 0 && !mesh.IsAvailable(kShaderChannelTexCoord0 + from))
-            --from;
-        const int sourceDimension = mesh.GetVertexData().GetChannel(kShaderChannelTexCoord0 + from).dimension;
-        const size_t at = streams.uv[set].size();
-        streams.uv[set].resize(at + static_cast<size_t>(range) * dimension, 0.0f);
-        if (sourceDimension == 0)
-            continue;
-        dynamic_array<float> values(static_cast<size_t>(n) * sourceDimension, kMemTempAlloc);
-        mesh.ExtractTexCoords(from, values.data(), sourceDimension);
-        const Vector4f* map = set == 1 ? &entry.lightmapScaleOffset : set == 2 ? &entry.realtimeLightmapScaleOffset
-                                                                               : nullptr;
-        for (uint32_t v = 0; v < range; ++v)
-        {
-            float* out = streams.uv[set].data() + at + static_cast<size_t>(v) * dimension;
-            memcpy(out, values.data() + static_cast<size_t>(first + v) * sourceDimension, sizeof(float) * static_cast<size_t>(std::min(sourceDimension, dimension)));
-            if (map != nullptr && dimension >= 2 && !IsIdentityScaleOffset(*map))
-            {
-                out[0] = out[0] * map->x + map->z;
-                out[1] = out[1] * map->y + map->w;
-            }
-        }
-    }
+    AppendTexCoords(entry, layout, first, range, streams);
     if ((layout.channels & kShaderChannelsColorBit) != 0)
     {
         if (mesh.IsAvailable(kShaderChannelColor))
@@ -281,26 +314,7 @@ void AppendInstance(const CombineInstance& entry, const CombinedLayout& layout, 
                 streams.colors.push_back(ColorRGBA32(255, 255, 255, 255));
     }
     if (layout.skinned)
-    {
-        const dynamic_array<BoneWeights4>& sourceWeights = mesh.GetSharedData().boneWeights;
-        for (uint32_t v = first; v < first + range; ++v)
-        {
-            BoneWeights4 w;
-            if (v < sourceWeights.size())
-            {
-                w = sourceWeights[v];
-                for (int32_t& bone : w.boneIndex)
-                    bone += static_cast<int32_t>(streams.bindPoseBase);
-            }
-            streams.weights.push_back(w);
-        }
-        const uint32_t poses = mesh.GetBindPoseCount();
-        streams.bindPoses.insert(streams.bindPoses.end(), mesh.GetBindPoses(), mesh.GetBindPoses() + poses);
-        const dynamic_array<uint32_t>& hashes = mesh.GetBoneNameHashes();
-        for (uint32_t b = 0; b < poses; ++b)
-            streams.boneHashes.push_back(hashes.size() == poses ? hashes[b] : 0u);
-        streams.bindPoseBase += poses;
-    }
+        AppendSkinning(mesh, first, range, streams);
 }
 
 void WriteVertices(const dynamic_array<CombineInstance>& accepted, const CombinedLayout& layout, const CombinedStreams& streams, int indexFormat, Mesh& destination)

@@ -547,6 +547,135 @@ void Image::GenerateSliced(VertexHelper* vh)
     }
 }
 
+namespace
+{
+// A tiled image's layout: the inner area between the borders, the image's size and corner, the
+// tile size, the UVs of the sprite's inner and outer rects, and the colour.
+struct TiledLayout
+{
+    float xMin, xMax, yMin, yMax;
+    float width, height;
+    float tileWidth, tileHeight;
+    Vector2 uvMin, uvMax;
+    Vector4 outer;
+    Vector2 p;
+    Color32 color;
+};
+
+// The tiles across and down; over the vertex limit the counts shrink (keeping the image's
+// ratio) and the tiles grow to fill it. True when they were shrunk.
+bool CountTiles(bool fillCenter, bool bordered, TiledLayout& l, std::int64_t& nTilesW, std::int64_t& nTilesH)
+{
+    if (!fillCenter && !bordered)
+    {
+        nTilesH = nTilesW = 0;
+        return false;
+    }
+    nTilesW = static_cast<std::int64_t>(std::ceil((l.xMax - l.xMin) / l.tileWidth));
+    nTilesH = static_cast<std::int64_t>(std::ceil((l.yMax - l.yMin) / l.tileHeight));
+    const double maxTiles = 65000.0 / 4.0;
+    if (fillCenter)
+    {
+        const double nVertices = bordered ? (static_cast<double>(nTilesW) + 2.0) * (static_cast<double>(nTilesH) + 2.0) * 4.0
+                                          : static_cast<double>(nTilesW) * static_cast<double>(nTilesH) * 4.0;
+        if (nVertices <= 65000.0)
+            return false;
+        const double imageRatio = bordered ? (static_cast<double>(nTilesW) + 2.0) / (static_cast<double>(nTilesH) + 2.0)
+                                           : static_cast<double>(nTilesW) / static_cast<double>(nTilesH);
+        double targetTilesW = std::sqrt(maxTiles / imageRatio);
+        double targetTilesH = targetTilesW * imageRatio;
+        if (bordered)
+        {
+            targetTilesW -= 2;
+            targetTilesH -= 2;
+        }
+        nTilesW = static_cast<std::int64_t>(std::floor(targetTilesW));
+        nTilesH = static_cast<std::int64_t>(std::floor(targetTilesH));
+    }
+    else
+    {
+        const double nVertices = (static_cast<double>(nTilesH) + static_cast<double>(nTilesW) + 2.0) * 2.0 * 4.0;
+        if (nVertices <= 65000.0)
+            return false;
+        const double imageRatio = static_cast<double>(nTilesW) / static_cast<double>(nTilesH);
+        const double targetTilesW = (maxTiles - 4.0) / (2.0 * (1.0 + imageRatio));
+        const double targetTilesH = targetTilesW * imageRatio;
+        nTilesW = static_cast<std::int64_t>(std::floor(targetTilesW));
+        nTilesH = static_cast<std::int64_t>(std::floor(targetTilesH));
+    }
+    l.tileWidth = (l.xMax - l.xMin) / static_cast<float>(nTilesW);
+    l.tileHeight = (l.yMax - l.yMin) / static_cast<float>(nTilesH);
+    return true;
+}
+
+// The inner area's tiles, the last row and column cut at the border with their UVs.
+void AddCenterTiles(VertexHelper* vh, const TiledLayout& l, std::int64_t nTilesW, std::int64_t nTilesH)
+{
+    Vector2 clipped = l.uvMax;
+    for (std::int64_t j = 0; j < nTilesH; ++j)
+    {
+        const float y1 = l.yMin + static_cast<float>(j) * l.tileHeight;
+        float y2 = l.yMin + static_cast<float>(j + 1) * l.tileHeight;
+        if (y2 > l.yMax)
+        {
+            clipped.y = l.uvMin.y + (l.uvMax.y - l.uvMin.y) * (l.yMax - y1) / (y2 - y1);
+            y2 = l.yMax;
+        }
+        clipped.x = l.uvMax.x;
+        for (std::int64_t i = 0; i < nTilesW; ++i)
+        {
+            const float x1 = l.xMin + static_cast<float>(i) * l.tileWidth;
+            float x2 = l.xMin + static_cast<float>(i + 1) * l.tileWidth;
+            if (x2 > l.xMax)
+            {
+                clipped.x = l.uvMin.x + (l.uvMax.x - l.uvMin.x) * (l.xMax - x1) / (x2 - x1);
+                x2 = l.xMax;
+            }
+            AddImageQuad(vh, Add(Vector2 {x1, y1}, l.p), Add(Vector2 {x2, y2}, l.p), l.color, l.uvMin, clipped);
+        }
+    }
+}
+
+// The borders tiled along the inner area's sides, then the four corners.
+void AddBorderTiles(VertexHelper* vh, const TiledLayout& l, std::int64_t nTilesW, std::int64_t nTilesH)
+{
+    const float xMin = l.xMin, xMax = l.xMax, yMin = l.yMin, yMax = l.yMax;
+    const Vector2 uvMin = l.uvMin, uvMax = l.uvMax, p = l.p;
+    const Vector4 outer = l.outer;
+    const Color32 color32 = l.color;
+    Vector2 clipped = uvMax;
+    for (std::int64_t j = 0; j < nTilesH; ++j)
+    {
+        const float y1 = yMin + static_cast<float>(j) * l.tileHeight;
+        float y2 = yMin + static_cast<float>(j + 1) * l.tileHeight;
+        if (y2 > yMax)
+        {
+            clipped.y = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
+            y2 = yMax;
+        }
+        AddImageQuad(vh, Add(Vector2 {0, y1}, p), Add(Vector2 {xMin, y2}, p), color32, Vector2 {outer.x, uvMin.y}, Vector2 {uvMin.x, clipped.y});
+        AddImageQuad(vh, Add(Vector2 {xMax, y1}, p), Add(Vector2 {l.width, y2}, p), color32, Vector2 {uvMax.x, uvMin.y}, Vector2 {outer.z, clipped.y});
+    }
+    clipped = uvMax;
+    for (std::int64_t i = 0; i < nTilesW; ++i)
+    {
+        const float x1 = xMin + static_cast<float>(i) * l.tileWidth;
+        float x2 = xMin + static_cast<float>(i + 1) * l.tileWidth;
+        if (x2 > xMax)
+        {
+            clipped.x = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
+            x2 = xMax;
+        }
+        AddImageQuad(vh, Add(Vector2 {x1, 0}, p), Add(Vector2 {x2, yMin}, p), color32, Vector2 {uvMin.x, outer.y}, Vector2 {clipped.x, uvMin.y});
+        AddImageQuad(vh, Add(Vector2 {x1, yMax}, p), Add(Vector2 {x2, l.height}, p), color32, Vector2 {uvMin.x, uvMax.y}, Vector2 {clipped.x, outer.w});
+    }
+    AddImageQuad(vh, Add(Vector2 {0, 0}, p), Add(Vector2 {xMin, yMin}, p), color32, Vector2 {outer.x, outer.y}, Vector2 {uvMin.x, uvMin.y});
+    AddImageQuad(vh, Add(Vector2 {xMax, 0}, p), Add(Vector2 {l.width, yMin}, p), color32, Vector2 {uvMax.x, outer.y}, Vector2 {outer.z, uvMin.y});
+    AddImageQuad(vh, Add(Vector2 {0, yMax}, p), Add(Vector2 {xMin, l.height}, p), color32, Vector2 {outer.x, uvMax.y}, Vector2 {uvMin.x, outer.w});
+    AddImageQuad(vh, Add(Vector2 {xMax, yMax}, p), Add(Vector2 {l.width, l.height}, p), color32, Vector2 {uvMax.x, uvMax.y}, Vector2 {outer.z, outer.w});
+}
+}
+
 void Image::GenerateTiled(VertexHelper* vh)
 {
     Sprite* sprite = get_activeSprite();
@@ -566,142 +695,158 @@ void Image::GenerateTiled(VertexHelper* vh)
     float tileHeight = (spriteSize.y - border.y - border.w) / ppu;
     border = GetAdjustedBorders(Vector4 {border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu}, rect);
 
-    const Vector2 uvMin {inner.x, inner.y};
-    const Vector2 uvMax {inner.z, inner.w};
-    const float xMin = border.x;
-    const float xMax = rect.m_Width - border.z;
-    const float yMin = border.y;
-    const float yMax = rect.m_Height - border.w;
+    TiledLayout l {};
+    l.uvMin = Vector2 {inner.x, inner.y};
+    l.uvMax = Vector2 {inner.z, inner.w};
+    l.outer = outer;
+    l.xMin = border.x;
+    l.xMax = rect.m_Width - border.z;
+    l.yMin = border.y;
+    l.yMax = rect.m_Height - border.w;
+    l.width = rect.m_Width;
+    l.height = rect.m_Height;
     vh->Clear();
-    Vector2 clipped = uvMax;
-    if (tileWidth <= 0)
-        tileWidth = xMax - xMin;
-    if (tileHeight <= 0)
-        tileHeight = yMax - yMin;
-    const Color32 color32 = ToColor32(get_color());
-    const Vector2 p {rect.m_XMin, rect.m_YMin};
+    l.tileWidth = tileWidth <= 0 ? l.xMax - l.xMin : tileWidth;
+    l.tileHeight = tileHeight <= 0 ? l.yMax - l.yMin : tileHeight;
+    l.color = ToColor32(get_color());
+    l.p = Vector2 {rect.m_XMin, rect.m_YMin};
     const bool bordered = get_hasBorder();
 
     if (sprite != nullptr && (bordered || sprite->get_packed() || plat::do2rur::Ref<Texture2D>(sprite->get_texture())->get_wrapMode() != 0))
     {
         std::int64_t nTilesW = 0;
         std::int64_t nTilesH = 0;
+        if (CountTiles(m_FillCenter, bordered, l, nTilesW, nTilesH))
+            Debug::LogError(System::String::New(("Too many sprite tiles on Image \"" + plat::do2rur::Ref<GameObject>(get_gameObject())->get_name()->ToUtf8() +
+                                                 "\". The tile size will be increased. To remove the limit on the number of tiles, convert the Sprite to an Advanced texture, remove the borders, clear the Packing tag and set the Wrap mode to Repeat.")
+                                                    .c_str()),
+                this);
         if (m_FillCenter)
-        {
-            nTilesW = static_cast<std::int64_t>(std::ceil((xMax - xMin) / tileWidth));
-            nTilesH = static_cast<std::int64_t>(std::ceil((yMax - yMin) / tileHeight));
-            const double nVertices = bordered ? (static_cast<double>(nTilesW) + 2.0) * (static_cast<double>(nTilesH) + 2.0) * 4.0
-                                              : static_cast<double>(nTilesW) * static_cast<double>(nTilesH) * 4.0;
-            if (nVertices > 65000.0)
-            {
-                Debug::LogError(System::String::New(("Too many sprite tiles on Image \"" + plat::do2rur::Ref<GameObject>(get_gameObject())->get_name()->ToUtf8() +
-                                                     "\". The tile size will be increased. To remove the limit on the number of tiles, convert the Sprite to an Advanced texture, remove the borders, clear the Packing tag and set the Wrap mode to Repeat.")
-                                                        .c_str()),
-                    this);
-                const double maxTiles = 65000.0 / 4.0;
-                const double imageRatio = bordered ? (static_cast<double>(nTilesW) + 2.0) / (static_cast<double>(nTilesH) + 2.0)
-                                                   : static_cast<double>(nTilesW) / static_cast<double>(nTilesH);
-                double targetTilesW = std::sqrt(maxTiles / imageRatio);
-                double targetTilesH = targetTilesW * imageRatio;
-                if (bordered)
-                {
-                    targetTilesW -= 2;
-                    targetTilesH -= 2;
-                }
-                nTilesW = static_cast<std::int64_t>(std::floor(targetTilesW));
-                nTilesH = static_cast<std::int64_t>(std::floor(targetTilesH));
-                tileWidth = (xMax - xMin) / static_cast<float>(nTilesW);
-                tileHeight = (yMax - yMin) / static_cast<float>(nTilesH);
-            }
-        }
-        else if (bordered)
-        {
-            nTilesW = static_cast<std::int64_t>(std::ceil((xMax - xMin) / tileWidth));
-            nTilesH = static_cast<std::int64_t>(std::ceil((yMax - yMin) / tileHeight));
-            const double nVertices = (static_cast<double>(nTilesH) + static_cast<double>(nTilesW) + 2.0) * 2.0 * 4.0;
-            if (nVertices > 65000.0)
-            {
-                Debug::LogError(System::String::New(("Too many sprite tiles on Image \"" + plat::do2rur::Ref<GameObject>(get_gameObject())->get_name()->ToUtf8() +
-                                                     "\". The tile size will be increased. To remove the limit on the number of tiles, convert the Sprite to an Advanced texture, remove the borders, clear the Packing tag and set the Wrap mode to Repeat.")
-                                                        .c_str()),
-                    this);
-                const double maxTiles = 65000.0 / 4.0;
-                const double imageRatio = static_cast<double>(nTilesW) / static_cast<double>(nTilesH);
-                const double targetTilesW = (maxTiles - 4.0) / (2.0 * (1.0 + imageRatio));
-                const double targetTilesH = targetTilesW * imageRatio;
-                nTilesW = static_cast<std::int64_t>(std::floor(targetTilesW));
-                nTilesH = static_cast<std::int64_t>(std::floor(targetTilesH));
-                tileWidth = (xMax - xMin) / static_cast<float>(nTilesW);
-                tileHeight = (yMax - yMin) / static_cast<float>(nTilesH);
-            }
-        }
-        else
-            nTilesH = nTilesW = 0;
-
-        if (m_FillCenter)
-            for (std::int64_t j = 0; j < nTilesH; ++j)
-            {
-                const float y1 = yMin + static_cast<float>(j) * tileHeight;
-                float y2 = yMin + static_cast<float>(j + 1) * tileHeight;
-                if (y2 > yMax)
-                {
-                    clipped.y = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
-                    y2 = yMax;
-                }
-                clipped.x = uvMax.x;
-                for (std::int64_t i = 0; i < nTilesW; ++i)
-                {
-                    const float x1 = xMin + static_cast<float>(i) * tileWidth;
-                    float x2 = xMin + static_cast<float>(i + 1) * tileWidth;
-                    if (x2 > xMax)
-                    {
-                        clipped.x = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
-                        x2 = xMax;
-                    }
-                    AddImageQuad(vh, Add(Vector2 {x1, y1}, p), Add(Vector2 {x2, y2}, p), color32, uvMin, clipped);
-                }
-            }
+            AddCenterTiles(vh, l, nTilesW, nTilesH);
         if (bordered)
-        {
-            clipped = uvMax;
-            for (std::int64_t j = 0; j < nTilesH; ++j)
-            {
-                const float y1 = yMin + static_cast<float>(j) * tileHeight;
-                float y2 = yMin + static_cast<float>(j + 1) * tileHeight;
-                if (y2 > yMax)
-                {
-                    clipped.y = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
-                    y2 = yMax;
-                }
-                AddImageQuad(vh, Add(Vector2 {0, y1}, p), Add(Vector2 {xMin, y2}, p), color32, Vector2 {outer.x, uvMin.y}, Vector2 {uvMin.x, clipped.y});
-                AddImageQuad(vh, Add(Vector2 {xMax, y1}, p), Add(Vector2 {rect.m_Width, y2}, p), color32, Vector2 {uvMax.x, uvMin.y}, Vector2 {outer.z, clipped.y});
-            }
-            clipped = uvMax;
-            for (std::int64_t i = 0; i < nTilesW; ++i)
-            {
-                const float x1 = xMin + static_cast<float>(i) * tileWidth;
-                float x2 = xMin + static_cast<float>(i + 1) * tileWidth;
-                if (x2 > xMax)
-                {
-                    clipped.x = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
-                    x2 = xMax;
-                }
-                AddImageQuad(vh, Add(Vector2 {x1, 0}, p), Add(Vector2 {x2, yMin}, p), color32, Vector2 {uvMin.x, outer.y}, Vector2 {clipped.x, uvMin.y});
-                AddImageQuad(vh, Add(Vector2 {x1, yMax}, p), Add(Vector2 {x2, rect.m_Height}, p), color32, Vector2 {uvMin.x, uvMax.y}, Vector2 {clipped.x, outer.w});
-            }
-            AddImageQuad(vh, Add(Vector2 {0, 0}, p), Add(Vector2 {xMin, yMin}, p), color32, Vector2 {outer.x, outer.y}, Vector2 {uvMin.x, uvMin.y});
-            AddImageQuad(vh, Add(Vector2 {xMax, 0}, p), Add(Vector2 {rect.m_Width, yMin}, p), color32, Vector2 {uvMax.x, outer.y}, Vector2 {outer.z, uvMin.y});
-            AddImageQuad(vh, Add(Vector2 {0, yMax}, p), Add(Vector2 {xMin, rect.m_Height}, p), color32, Vector2 {outer.x, uvMax.y}, Vector2 {uvMin.x, outer.w});
-            AddImageQuad(vh, Add(Vector2 {xMax, yMax}, p), Add(Vector2 {rect.m_Width, rect.m_Height}, p), color32, Vector2 {uvMax.x, uvMax.y}, Vector2 {outer.z, outer.w});
-        }
+            AddBorderTiles(vh, l, nTilesW, nTilesH);
     }
     else
     {
         // The texture's own wrapping repeats it over one quad.
-        const Vector2 uvScale {(xMax - xMin) / tileWidth, (yMax - yMin) / tileHeight};
+        const Vector2 uvScale {(l.xMax - l.xMin) / l.tileWidth, (l.yMax - l.yMin) / l.tileHeight};
         if (m_FillCenter)
-            AddImageQuad(vh, Add(Vector2 {xMin, yMin}, p), Add(Vector2 {xMax, yMax}, p), color32, Vector2 {uvMin.x * uvScale.x, uvMin.y * uvScale.y},
-                Vector2 {uvMax.x * uvScale.x, uvMax.y * uvScale.y});
+            AddImageQuad(vh, Add(Vector2 {l.xMin, l.yMin}, l.p), Add(Vector2 {l.xMax, l.yMax}, l.p), l.color, Vector2 {l.uvMin.x * uvScale.x, l.uvMin.y * uvScale.y},
+                Vector2 {l.uvMax.x * uvScale.x, l.uvMax.y * uvScale.y});
+    }
+}
+
+void Image::CutLinearFill(Vector4& v, Vector4& uvBox) const
+{
+    if (m_FillMethod == ImageFillMethod::Horizontal)
+    {
+        const float fill = (uvBox.z - uvBox.x) * m_FillAmount;
+        if (m_FillOrigin == 1)
+        {
+            v.x = v.z - (v.z - v.x) * m_FillAmount;
+            uvBox.x = uvBox.z - fill;
+        }
+        else
+        {
+            v.z = v.x + (v.z - v.x) * m_FillAmount;
+            uvBox.z = uvBox.x + fill;
+        }
+    }
+    else
+    {
+        const float fill = (uvBox.w - uvBox.y) * m_FillAmount;
+        if (m_FillOrigin == 1)
+        {
+            v.y = v.w - (v.w - v.y) * m_FillAmount;
+            uvBox.y = uvBox.w - fill;
+        }
+        else
+        {
+            v.w = v.y + (v.w - v.y) * m_FillAmount;
+            uvBox.w = uvBox.y + fill;
+        }
+    }
+}
+
+void Image::AddRadial180Fill(VertexHelper* vh, const Vector4& v, const Vector4& uvBox, Color32 color32) const
+{
+    Vector3(&xy)[4] = s_FillPositions;
+    Vector3(&uv)[4] = s_FillUVs;
+    for (std::int32_t side = 0; side < 2; ++side)
+    {
+        float fx0, fx1, fy0, fy1;
+        const std::int32_t even = m_FillOrigin > 1 ? 1 : 0;
+        if (m_FillOrigin == 0 || m_FillOrigin == 2)
+        {
+            fy0 = 0.0f;
+            fy1 = 1.0f;
+            if (side == even)
+            {
+                fx0 = 0.0f;
+                fx1 = 0.5f;
+            }
+            else
+            {
+                fx0 = 0.5f;
+                fx1 = 1.0f;
+            }
+        }
+        else
+        {
+            fx0 = 0.0f;
+            fx1 = 1.0f;
+            if (side == even)
+            {
+                fy0 = 0.5f;
+                fy1 = 1.0f;
+            }
+            else
+            {
+                fy0 = 0.0f;
+                fy1 = 0.5f;
+            }
+        }
+        SetFillQuad(xy, v, fx0, fx1, fy0, fy1);
+        SetFillQuad(uv, uvBox, fx0, fx1, fy0, fy1);
+        const float value = m_FillClockwise ? m_FillAmount * 2.0f - static_cast<float>(side) : m_FillAmount * 2.0f - static_cast<float>(1 - side);
+        if (RadialCut(xy, uv, Mathf::Clamp01(value), m_FillClockwise, (side + m_FillOrigin + 3) % 4))
+            AddImageQuad(vh, xy, color32, uv);
+    }
+}
+
+void Image::AddRadial360Fill(VertexHelper* vh, const Vector4& v, const Vector4& uvBox, Color32 color32) const
+{
+    Vector3(&xy)[4] = s_FillPositions;
+    Vector3(&uv)[4] = s_FillUVs;
+    for (std::int32_t corner = 0; corner < 4; ++corner)
+    {
+        float fx0, fx1, fy0, fy1;
+        if (corner < 2)
+        {
+            fx0 = 0.0f;
+            fx1 = 0.5f;
+        }
+        else
+        {
+            fx0 = 0.5f;
+            fx1 = 1.0f;
+        }
+        if (corner == 0 || corner == 3)
+        {
+            fy0 = 0.0f;
+            fy1 = 0.5f;
+        }
+        else
+        {
+            fy0 = 0.5f;
+            fy1 = 1.0f;
+        }
+        SetFillQuad(xy, v, fx0, fx1, fy0, fy1);
+        SetFillQuad(uv, uvBox, fx0, fx1, fy0, fy1);
+        const std::int32_t turned = (corner + m_FillOrigin) % 4;
+        const float value = m_FillClockwise ? m_FillAmount * 4.0f - static_cast<float>(turned) : m_FillAmount * 4.0f - static_cast<float>(3 - turned);
+        if (RadialCut(xy, uv, Mathf::Clamp01(value), m_FillClockwise, (corner + 2) % 4))
+            AddImageQuad(vh, xy, color32, uv);
     }
 }
 
@@ -712,40 +857,9 @@ void Image::GenerateFilled(VertexHelper* vh, bool preserveAspect)
         return;
     Vector4 v = GetDrawingDimensions(preserveAspect);
     Sprite* sprite = get_activeSprite();
-    const Vector4 outer = sprite != nullptr ? DataUtility::GetOuterUV(sprite) : Vector4 {0, 0, 0, 0};
-    float tx0 = outer.x, ty0 = outer.y, tx1 = outer.z, ty1 = outer.w;
-
+    Vector4 t = sprite != nullptr ? DataUtility::GetOuterUV(sprite) : Vector4 {0, 0, 0, 0};
     if (m_FillMethod == ImageFillMethod::Horizontal || m_FillMethod == ImageFillMethod::Vertical)
-    {
-        if (m_FillMethod == ImageFillMethod::Horizontal)
-        {
-            const float fill = (tx1 - tx0) * m_FillAmount;
-            if (m_FillOrigin == 1)
-            {
-                v.x = v.z - (v.z - v.x) * m_FillAmount;
-                tx0 = tx1 - fill;
-            }
-            else
-            {
-                v.z = v.x + (v.z - v.x) * m_FillAmount;
-                tx1 = tx0 + fill;
-            }
-        }
-        else
-        {
-            const float fill = (ty1 - ty0) * m_FillAmount;
-            if (m_FillOrigin == 1)
-            {
-                v.y = v.w - (v.w - v.y) * m_FillAmount;
-                ty0 = ty1 - fill;
-            }
-            else
-            {
-                v.w = v.y + (v.w - v.y) * m_FillAmount;
-                ty1 = ty0 + fill;
-            }
-        }
-    }
+        CutLinearFill(v, t);
 
     Vector3(&xy)[4] = s_FillPositions;
     xy[0] = Vector3 {v.x, v.y, 0};
@@ -753,10 +867,10 @@ void Image::GenerateFilled(VertexHelper* vh, bool preserveAspect)
     xy[2] = Vector3 {v.z, v.w, 0};
     xy[3] = Vector3 {v.z, v.y, 0};
     Vector3(&uv)[4] = s_FillUVs;
-    uv[0] = Vector3 {tx0, ty0, 0};
-    uv[1] = Vector3 {tx0, ty1, 0};
-    uv[2] = Vector3 {tx1, ty1, 0};
-    uv[3] = Vector3 {tx1, ty0, 0};
+    uv[0] = Vector3 {t.x, t.y, 0};
+    uv[1] = Vector3 {t.x, t.w, 0};
+    uv[2] = Vector3 {t.z, t.w, 0};
+    uv[3] = Vector3 {t.z, t.y, 0};
     const Color32 color32 = ToColor32(get_color());
 
     if (m_FillAmount < 1.0f && m_FillMethod != ImageFillMethod::Horizontal && m_FillMethod != ImageFillMethod::Vertical)
@@ -767,81 +881,9 @@ void Image::GenerateFilled(VertexHelper* vh, bool preserveAspect)
                 AddImageQuad(vh, xy, color32, uv);
         }
         else if (m_FillMethod == ImageFillMethod::Radial180)
-        {
-            for (std::int32_t side = 0; side < 2; ++side)
-            {
-                float fx0, fx1, fy0, fy1;
-                const std::int32_t even = m_FillOrigin > 1 ? 1 : 0;
-                if (m_FillOrigin == 0 || m_FillOrigin == 2)
-                {
-                    fy0 = 0.0f;
-                    fy1 = 1.0f;
-                    if (side == even)
-                    {
-                        fx0 = 0.0f;
-                        fx1 = 0.5f;
-                    }
-                    else
-                    {
-                        fx0 = 0.5f;
-                        fx1 = 1.0f;
-                    }
-                }
-                else
-                {
-                    fx0 = 0.0f;
-                    fx1 = 1.0f;
-                    if (side == even)
-                    {
-                        fy0 = 0.5f;
-                        fy1 = 1.0f;
-                    }
-                    else
-                    {
-                        fy0 = 0.0f;
-                        fy1 = 0.5f;
-                    }
-                }
-                SetFillQuad(xy, v, fx0, fx1, fy0, fy1);
-                SetFillQuad(uv, Vector4 {tx0, ty0, tx1, ty1}, fx0, fx1, fy0, fy1);
-                const float value = m_FillClockwise ? m_FillAmount * 2.0f - static_cast<float>(side) : m_FillAmount * 2.0f - static_cast<float>(1 - side);
-                if (RadialCut(xy, uv, Mathf::Clamp01(value), m_FillClockwise, (side + m_FillOrigin + 3) % 4))
-                    AddImageQuad(vh, xy, color32, uv);
-            }
-        }
+            AddRadial180Fill(vh, v, t, color32);
         else
-        {
-            for (std::int32_t corner = 0; corner < 4; ++corner)
-            {
-                float fx0, fx1, fy0, fy1;
-                if (corner < 2)
-                {
-                    fx0 = 0.0f;
-                    fx1 = 0.5f;
-                }
-                else
-                {
-                    fx0 = 0.5f;
-                    fx1 = 1.0f;
-                }
-                if (corner == 0 || corner == 3)
-                {
-                    fy0 = 0.0f;
-                    fy1 = 0.5f;
-                }
-                else
-                {
-                    fy0 = 0.5f;
-                    fy1 = 1.0f;
-                }
-                SetFillQuad(xy, v, fx0, fx1, fy0, fy1);
-                SetFillQuad(uv, Vector4 {tx0, ty0, tx1, ty1}, fx0, fx1, fy0, fy1);
-                const std::int32_t turned = (corner + m_FillOrigin) % 4;
-                const float value = m_FillClockwise ? m_FillAmount * 4.0f - static_cast<float>(turned) : m_FillAmount * 4.0f - static_cast<float>(3 - turned);
-                if (RadialCut(xy, uv, Mathf::Clamp01(value), m_FillClockwise, (corner + 2) % 4))
-                    AddImageQuad(vh, xy, color32, uv);
-            }
-        }
+            AddRadial360Fill(vh, v, t, color32);
     }
     else
         AddImageQuad(vh, xy, color32, uv);

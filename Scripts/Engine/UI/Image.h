@@ -186,5 +186,10 @@ private:
     void GenerateSliced(VertexHelper* vh);
     void GenerateTiled(VertexHelper* vh);
     void GenerateFilled(VertexHelper* vh, bool preserveAspect);
+    // A horizontal or vertical fill: the drawn box `v` and its UV box `uvBox` cut to the fill amount.
+    void CutLinearFill(Vector4& v, Vector4& uvBox) const;
+    // A radial fill over two halves or four quarters of the box, each cut toward the fill angle.
+    void AddRadial180Fill(VertexHelper* vh, const Vector4& v, const Vector4& uvBox, Color32 color32) const;
+    void AddRadial360Fill(VertexHelper* vh, const Vector4& v, const Vector4& uvBox, Color32 color32) const;
 };
 }

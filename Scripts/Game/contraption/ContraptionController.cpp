@@ -413,19 +413,8 @@ const ListContainer* ContraptionController::GetRecordedLayout()
     return m_State != nullptr ? &m_State->dataset : nullptr;
 }
 
-void ContraptionController::EnterSimulation()
+std::vector<GridPart*> ContraptionController::CollectOwnedParts()
 {
-    if (m_State == nullptr)
-        return;
-    partLostFlag = false;
-    // The machine's own body carries nothing of the run's motion: it follows smoothly, unpulled.
-    if (auto* own = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()); IsAlive(own))
-    {
-        own->set_isKinematic(false);
-        own->set_useGravity(false);
-        own->set_interpolation(1);
-    }
-    stillTime = 0;
     // The parts are those under the machine's object now, in hierarchy order.
     std::vector<GridPart*> parts;
     plat::do2rur::Array<ZizavEngine::Component*>* found = get_gameObject()->GetComponentsInChildren(TypeOfClass<BasePart>(), false);
@@ -437,8 +426,11 @@ void ContraptionController::EnterSimulation()
             Keep(part);
             parts.push_back(&part->Grid());
         }
-    ContraptionGrid& grid = m_State->grid;
-    grid.ReplaceParts(parts);
+    return parts;
+}
+
+void ContraptionController::ResetRunCounters()
+{
     for (std::int32_t i = 0; i < gearboxCount; ++i)
         (*gearboxParts)[i] = nullptr;
     gearboxCount = 0;
@@ -449,11 +441,12 @@ void ContraptionController::EnterSimulation()
     flaggedCount = 0;
     // Its switchable effect parts count themselves in again as the run starts.
     runningSwitchableCount = 0;
-    LevelCatalog* data = LevelManager::Current() != nullptr ? LevelFeedback::GameData() : nullptr;
-    if (boostActive && data != nullptr)
-        powerMultiplier = data->boostFactor;
+}
 
+void ContraptionController::PlacePartsInCells(const std::vector<GridPart*>& parts)
+{
     // The cells come from the positions again; the core part is found.
+    ContraptionGrid& grid = m_State->grid;
     for (GridPart* record : parts)
     {
         BasePart* part = OwnerOf(record);
@@ -472,10 +465,13 @@ void ContraptionController::EnterSimulation()
             focusPart = corePart = part;
         totalPowerDemand += part->powerDemand;
     }
-    m_State->dataset.Clear();
-    RecordLayout(parts, m_State->dataset);
+}
+
+void ContraptionController::JoinPartsInOrder(const std::vector<GridPart*>& parts)
+{
     // Each part joins its right and lower neighbours, then links its gearbox, anchors its spring
     // link and sets up its neighbourhood, so the joints come in the parts' order.
+    ContraptionGrid& grid = m_State->grid;
     const std::vector<float> strengths = StrengthsOf(jointStrengths);
     std::vector<GearboxLink> gearboxLinks;
     for (GridPart* record : parts)
@@ -505,6 +501,32 @@ void ContraptionController::EnterSimulation()
         PrepareSpecialNeighbourhood(part);
     }
     m_State->components.SetGearboxes(std::move(gearboxLinks));
+}
+
+void ContraptionController::EnterSimulation()
+{
+    if (m_State == nullptr)
+        return;
+    partLostFlag = false;
+    // The machine's own body carries nothing of the run's motion: it follows smoothly, unpulled.
+    if (auto* own = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()); IsAlive(own))
+    {
+        own->set_isKinematic(false);
+        own->set_useGravity(false);
+        own->set_interpolation(1);
+    }
+    stillTime = 0;
+    std::vector<GridPart*> parts = CollectOwnedParts();
+    ContraptionGrid& grid = m_State->grid;
+    grid.ReplaceParts(parts);
+    ResetRunCounters();
+    LevelCatalog* data = LevelManager::Current() != nullptr ? LevelFeedback::GameData() : nullptr;
+    if (boostActive && data != nullptr)
+        powerMultiplier = data->boostFactor;
+    PlacePartsInCells(parts);
+    m_State->dataset.Clear();
+    RecordLayout(parts, m_State->dataset);
+    JoinPartsInOrder(parts);
     // By index: a balloon cluster adds its copies to the machine as it splits.
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i))

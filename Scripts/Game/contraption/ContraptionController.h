@@ -357,6 +357,12 @@ public:
     DO2RUR_END
 
 private:
+    // Steps of entering the run: the parts owning their records, in hierarchy order; the run's
+    // counters reset; each part placed in its cell; the parts joined in order.
+    std::vector<GridPart*> CollectOwnedParts();
+    void ResetRunCounters();
+    void PlacePartsInCells(const std::vector<GridPart*>& parts);
+    void JoinPartsInOrder(const std::vector<GridPart*>& parts);
     void Keep(BasePart* part);
     void JoinRigid(BasePart* a, BasePart* b);
     void JoinByPart(BasePart* a, BasePart* b);
