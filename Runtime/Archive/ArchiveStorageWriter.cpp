@@ -284,36 +284,32 @@ bool ArchiveStorageWriter::EndBlock(bool final)
     return true;
 }
 
-bool ArchiveStorageWriter::Finish(uint32_t* crc)
+// With the blocks info ahead of the data, the data went to a temporary file first: the final file opens
+// with room for the header (written last, once the sizes are known), then the info, then the data copied.
+bool ArchiveStorageWriter::ReserveFinalHeader(uint64_t headerSize)
 {
-    if (!EndBlock(true))
+    if (!CloseOutput())
     {
-        LogWriterError(Format("Unable to process final block of to archive file: '%s'", m_Path.c_str()));
+        LogWriterError(Format("Failed to close temporary archive file: '%s'", m_OutputPath.c_str()));
         return false;
     }
-    const bool infoAtEnd = (m_Header.flags & kArchiveBlocksInfoAtEnd) != 0;
-    const uint64_t headerSize = m_Header.GetHeaderSize();
-    if (!infoAtEnd)
+    if (!OpenOutput(m_Path))
     {
-        if (!CloseOutput())
-        {
-            LogWriterError(Format("Failed to close temporary archive file: '%s'", m_OutputPath.c_str()));
-            return false;
-        }
-        if (!OpenOutput(m_Path))
-        {
-            LogWriterError(Format("Unable to open final archive file for writing: %s", m_Path.c_str()));
-            return false;
-        }
-        std::vector<uint8_t> zeros(size_t(headerSize), 0);
-        if (!WriteOut(zeros.data(), zeros.size()))
-        {
-            LogWriterError(Format("Unable to reserve header in the archive file: '%s'", m_Path.c_str()));
-            return false;
-        }
-        m_Crc = CRC32End(m_Crc);
+        LogWriterError(Format("Unable to open final archive file for writing: %s", m_Path.c_str()));
+        return false;
     }
+    std::vector<uint8_t> zeros(size_t(headerSize), 0);
+    if (!WriteOut(zeros.data(), zeros.size()))
+    {
+        LogWriterError(Format("Unable to reserve header in the archive file: '%s'", m_Path.c_str()));
+        return false;
+    }
+    m_Crc = CRC32End(m_Crc);
+    return true;
+}
 
+std::vector<uint8_t> ArchiveStorageWriter::BuildBlocksInfo() const
+{
     std::vector<uint8_t> info(16, 0);
     PutBigEndian(info, m_Blocks.size(), 4);
     for (const ArchiveStorageBlock& block : m_Blocks)
@@ -330,45 +326,41 @@ bool ArchiveStorageWriter::Finish(uint32_t* crc)
         PutBigEndian(info, node.flags, 4);
         PutCString(info, node.path);
     }
-    if (!WriteOut(info.data(), info.size()))
+    return info;
+}
+
+bool ArchiveStorageWriter::CopyTemporaryData()
+{
+    FileSystemEntry temporary;
+    GetFileSystem().MakeEntry(temporary, m_OutputPath.c_str());
+    if (temporary.accessorHandler == nullptr || !temporary.accessorHandler->Open(temporary, kFileReadPermission, 0))
     {
-        LogWriterError(Format("Unable to write directory to archive file: '%s'", m_Path.c_str()));
+        if (temporary.accessorHandler != nullptr)
+            temporary.accessorHandler->Close(temporary);
+        LogWriterError(Format("Unable to open temporary archive file for reading: '%s'", m_OutputPath.c_str()));
         return false;
     }
-    m_Header.flags = (m_Header.flags & ~kArchiveCompressionMask) | kArchiveDirectoryInBlocksInfo;
-    m_Header.compressedBlocksInfoSize = uint32_t(info.size());
-    m_Header.uncompressedBlocksInfoSize = uint32_t(info.size());
-    m_Header.size = headerSize + info.size() + m_StoredTotal;
-
-    if (!infoAtEnd)
+    std::vector<uint8_t> piece(32 * 1024);
+    uint64_t copied = 0;
+    uint64_t read = 0;
+    while (temporary.accessorHandler->ReadAt(temporary, copied, piece.size(), piece.data(), &read) && read > 0)
     {
-        FileSystemEntry temporary;
-        GetFileSystem().MakeEntry(temporary, m_OutputPath.c_str());
-        if (temporary.accessorHandler == nullptr || !temporary.accessorHandler->Open(temporary, kFileReadPermission, 0))
-        {
-            if (temporary.accessorHandler != nullptr)
-                temporary.accessorHandler->Close(temporary);
-            LogWriterError(Format("Unable to open temporary archive file for reading: '%s'", m_OutputPath.c_str()));
-            return false;
-        }
-        std::vector<uint8_t> piece(32 * 1024);
-        uint64_t copied = 0;
-        uint64_t read = 0;
-        while (temporary.accessorHandler->ReadAt(temporary, copied, piece.size(), piece.data(), &read) && read > 0)
-        {
-            if (!WriteOut(piece.data(), read))
-                break;
-            copied += read;
-        }
-        temporary.accessorHandler->Close(temporary);
-        if (copied != m_StoredTotal)
-        {
-            LogWriterError(Format("Copying data failed when creating archive file: '%s'", m_Path.c_str()));
-            return false;
-        }
-        GetFileSystem().Delete(m_OutputPath.c_str(), false);
+        if (!WriteOut(piece.data(), read))
+            break;
+        copied += read;
     }
+    temporary.accessorHandler->Close(temporary);
+    if (copied != m_StoredTotal)
+    {
+        LogWriterError(Format("Copying data failed when creating archive file: '%s'", m_Path.c_str()));
+        return false;
+    }
+    GetFileSystem().Delete(m_OutputPath.c_str(), false);
+    return true;
+}
 
+bool ArchiveStorageWriter::WriteHeaderAndClose()
+{
     std::vector<uint8_t> header;
     PutCString(header, m_Header.signature);
     PutBigEndian(header, m_Header.version, 4);
@@ -396,6 +388,36 @@ bool ArchiveStorageWriter::Finish(uint32_t* crc)
         LogWriterError(Format("Failed to close archive file: '%s'", m_Path.c_str()));
         return false;
     }
+    return true;
+}
+
+bool ArchiveStorageWriter::Finish(uint32_t* crc)
+{
+    if (!EndBlock(true))
+    {
+        LogWriterError(Format("Unable to process final block of to archive file: '%s'", m_Path.c_str()));
+        return false;
+    }
+    const bool infoAtEnd = (m_Header.flags & kArchiveBlocksInfoAtEnd) != 0;
+    const uint64_t headerSize = m_Header.GetHeaderSize();
+    if (!infoAtEnd && !ReserveFinalHeader(headerSize))
+        return false;
+
+    const std::vector<uint8_t> info = BuildBlocksInfo();
+    if (!WriteOut(info.data(), info.size()))
+    {
+        LogWriterError(Format("Unable to write directory to archive file: '%s'", m_Path.c_str()));
+        return false;
+    }
+    m_Header.flags = (m_Header.flags & ~kArchiveCompressionMask) | kArchiveDirectoryInBlocksInfo;
+    m_Header.compressedBlocksInfoSize = uint32_t(info.size());
+    m_Header.uncompressedBlocksInfoSize = uint32_t(info.size());
+    m_Header.size = headerSize + info.size() + m_StoredTotal;
+
+    if (!infoAtEnd && !CopyTemporaryData())
+        return false;
+    if (!WriteHeaderAndClose())
+        return false;
     if (crc != nullptr)
         *crc = m_Crc;
     return true;

@@ -36,6 +36,11 @@ private:
     // False when the handler could not close the file.
     bool CloseOutput();
     bool OpenOutput(const std::string& path);
+    // The steps of Finish, in order.
+    bool ReserveFinalHeader(uint64_t headerSize);
+    std::vector<uint8_t> BuildBlocksInfo() const;
+    bool CopyTemporaryData();
+    bool WriteHeaderAndClose();
 
     ArchiveStorageHeader m_Header;
     std::string m_Path;

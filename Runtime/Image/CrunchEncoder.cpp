@@ -200,43 +200,56 @@ struct Endpoints
     uint32_t reference = 0, color = 0, alpha = 0;
 };
 
-// Simulates the reader's references over one level and records every symbol in read order.
-bool EncodeLevel(const CrunchEncoderInput& in, uint32_t level, SymbolStream& stream)
+// One level's layout in blocks: the visible blocks and the even-sized grid the reader walks.
+struct LevelGrid
 {
-    const uint32_t w = std::max(in.width >> level, 1u), h = std::max(in.height >> level, 1u);
-    const uint32_t blocksX = (w + 3) >> 2, blocksY = (h + 3) >> 2;
-    const uint32_t width = (blocksX + 1) & ~1u, height = (blocksY + 1) & ~1u;
-    const std::vector<CrunchBlockCodes>& blocks = in.levels[level];
-    if (blocks.size() != size_t(in.faces) * blocksX * blocksY)
-        return false;
-    const bool etc = HasETCColor(in.format);
-    const bool alpha = in.format == kCrunchDXT5 || in.format == kCrunchETC2A;
+    uint32_t blocksX, blocksY, width, height;
+    bool etc, alpha;
+};
+
+bool LevelCodesInRange(const CrunchEncoderInput& in, const std::vector<CrunchBlockCodes>& blocks, const LevelGrid& grid)
+{
     for (const CrunchBlockCodes& b : blocks)
         if (b.colorEndpoint >= in.colorEndpoints.size() || b.colorSelector >= in.colorSelectors.size() ||
-            (etc && b.secondColorEndpoint >= in.colorEndpoints.size()) ||
-            (alpha && (b.alphaEndpoint >= in.alphaEndpoints.size() || b.alphaSelector >= in.alphaSelectors.size())))
+            (grid.etc && b.secondColorEndpoint >= in.colorEndpoints.size()) ||
+            (grid.alpha && (b.alphaEndpoint >= in.alphaEndpoints.size() || b.alphaSelector >= in.alphaSelectors.size())))
             return false;
+    return true;
+}
 
-    // Pass one: each block's reference codes, in read order.
+// Each block's reference codes and the symbols that follow them, in read order.
+struct LevelCoding
+{
     struct Coded
     {
         uint32_t reference = 1, second = 0;
     };
-    std::vector<Coded> coded(size_t(in.faces) * width * height);
-    std::vector<Endpoints> above(size_t(width) * 2);
-    uint32_t color = 0, alphaIndex = 0, diagonal = 0, diagonalAlpha = 0;
     struct Pending
     {
         int model;
         uint32_t symbol;
     };
-    std::vector<std::vector<Pending>> perBlock(coded.size());
+    std::vector<Coded> coded;
+    std::vector<std::vector<Pending>> perBlock;
+};
+
+// Pass one: simulates the reader's endpoint references (the previous block, the one above, the diagonal).
+LevelCoding CodeLevelReferences(const CrunchEncoderInput& in, const std::vector<CrunchBlockCodes>& blocks, const LevelGrid& grid)
+{
+    const bool etc = grid.etc, alpha = grid.alpha;
+    const uint32_t blocksX = grid.blocksX, blocksY = grid.blocksY, width = grid.width, height = grid.height;
+    LevelCoding out;
+    out.coded.resize(size_t(in.faces) * width * height);
+    out.perBlock.resize(out.coded.size());
+    std::vector<Endpoints> above(size_t(width) * 2);
+    uint32_t color = 0, alphaIndex = 0, diagonal = 0, diagonalAlpha = 0;
     const size_t nColors = in.colorEndpoints.size(), nAlphas = in.alphaEndpoints.size();
     for (uint32_t f = 0; f < in.faces; ++f)
         for (uint32_t y = 0; y < height; ++y)
             for (uint32_t x = 0; x < width; ++x)
             {
                 const size_t at = (size_t(f) * height + y) * width + x;
+                std::vector<LevelCoding::Pending>& pending = out.perBlock[at];
                 const bool visible = x < blocksX && y < blocksY;
                 const CrunchBlockCodes b = visible ? blocks[(size_t(f) * blocksY + y) * blocksX + x] : CrunchBlockCodes {};
                 const uint32_t wantColor = visible ? b.colorEndpoint : color, wantAlpha = visible && alpha ? b.alphaEndpoint : alphaIndex;
@@ -263,52 +276,75 @@ bool EncodeLevel(const CrunchEncoderInput& in, uint32_t level, SymbolStream& str
                 else
                 {
                     ref = 0;
-                    perBlock[at].push_back({kColorDelta, Delta(wantColor, color, nColors)});
+                    pending.push_back({kColorDelta, Delta(wantColor, color, nColors)});
                     if (alpha)
-                        perBlock[at].push_back({kAlphaDelta, Delta(wantAlpha, alphaIndex, nAlphas)});
+                        pending.push_back({kAlphaDelta, Delta(wantAlpha, alphaIndex, nAlphas)});
                     buffer.color = color = wantColor;
                     buffer.alpha = alphaIndex = wantAlpha;
                 }
-                perBlock[at].push_back({kColorSelector, visible ? b.colorSelector : 0});
+                pending.push_back({kColorSelector, visible ? b.colorSelector : 0});
                 if (alpha)
-                    perBlock[at].push_back({kAlphaSelector, visible ? b.alphaSelector : 0});
-                coded[at].reference = ref;
+                    pending.push_back({kAlphaSelector, visible ? b.alphaSelector : 0});
+                out.coded[at].reference = ref;
                 if (!etc)
                     continue;
                 uint32_t second = 0;
                 if (visible && !(b.flip && b.secondColorEndpoint == b.colorEndpoint))
                 {
                     second = b.flip ? 1 : 2;
-                    perBlock[at].push_back({kColorDelta, Delta(b.secondColorEndpoint, color, nColors)});
+                    pending.push_back({kColorDelta, Delta(b.secondColorEndpoint, color, nColors)});
                     color = b.secondColorEndpoint;
                 }
-                coded[at].second = second;
+                out.coded[at].second = second;
                 Endpoints& diagonalEntry = above[x << 1 | 1];
                 diagonal = diagonalEntry.color;
                 diagonalAlpha = diagonalEntry.alpha;
                 diagonalEntry.color = color;
                 diagonalEntry.alpha = alphaIndex;
             }
+    return out;
+}
 
-    // Pass two: the reference groups ahead of the blocks they describe.
+// Pass two: the reference groups ahead of the blocks they describe.
+void EmitLevelSymbols(const CrunchEncoderInput& in, const LevelCoding& coding, const LevelGrid& grid, SymbolStream& stream)
+{
+    const uint32_t width = grid.width;
+    const std::vector<LevelCoding::Coded>& coded = coding.coded;
     for (uint32_t f = 0; f < in.faces; ++f)
-        for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t y = 0; y < grid.height; ++y)
             for (uint32_t x = 0; x < width; ++x)
             {
-                const size_t at = (size_t(f) * height + y) * width + x;
+                const size_t at = (size_t(f) * grid.height + y) * width + x;
                 if (!(y & 1))
                 {
-                    const Coded& here = coded[at];
-                    const Coded& below = coded[at + width];
-                    if (etc)
+                    const LevelCoding::Coded& here = coded[at];
+                    const LevelCoding::Coded& below = coded[at + width];
+                    if (grid.etc)
                         stream.Add(kReference, here.reference | below.reference << 2 | here.second << 4 | below.second << 6);
                     else if (!(x & 1))
                         stream.Add(kReference, here.reference | below.reference << 2 | coded[at + 1].reference << 4 |
                                                    coded[at + width + 1].reference << 6);
                 }
-                for (const Pending& p : perBlock[at])
+                for (const LevelCoding::Pending& p : coding.perBlock[at])
                     stream.Add(p.model, p.symbol);
             }
+}
+
+// Simulates the reader's references over one level and records every symbol in read order.
+bool EncodeLevel(const CrunchEncoderInput& in, uint32_t level, SymbolStream& stream)
+{
+    const uint32_t w = std::max(in.width >> level, 1u), h = std::max(in.height >> level, 1u);
+    LevelGrid grid;
+    grid.blocksX = (w + 3) >> 2;
+    grid.blocksY = (h + 3) >> 2;
+    grid.width = (grid.blocksX + 1) & ~1u;
+    grid.height = (grid.blocksY + 1) & ~1u;
+    grid.etc = HasETCColor(in.format);
+    grid.alpha = in.format == kCrunchDXT5 || in.format == kCrunchETC2A;
+    const std::vector<CrunchBlockCodes>& blocks = in.levels[level];
+    if (blocks.size() != size_t(in.faces) * grid.blocksX * grid.blocksY || !LevelCodesInRange(in, blocks, grid))
+        return false;
+    EmitLevelSymbols(in, CodeLevelReferences(in, blocks, grid), grid, stream);
     return true;
 }
 

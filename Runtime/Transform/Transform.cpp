@@ -301,10 +301,8 @@ bool IsTransformOfItsGameObject(const Transform* transform)
 }
 }
 
-void Transform::CheckConsistency()
+void Transform::RepairLocalValues()
 {
-    Super::CheckConsistency();
-
     float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w, &m_LocalPosition.x,
         &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x, &m_LocalScale.y, &m_LocalScale.z};
     for (float* value : values)
@@ -315,43 +313,46 @@ void Transform::CheckConsistency()
         m_LocalRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     else if (std::fabs(length - 1.0f) >= 0.00001f)
         m_LocalRotation = Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
+}
 
-    // A transform its game object does not hold as its transform takes no part in a
-    // hierarchy: it leaves its parent and children, and links to it are dropped.
-    if (!IsTransformOfItsGameObject(this))
+// A transform its game object does not hold as its transform takes no part in a
+// hierarchy: it leaves its parent and children, and links to it are dropped.
+void Transform::LeaveHierarchyAsStray()
+{
+    if (m_Father != nullptr || !m_Children.empty())
+        LogString("CheckConsistency: Transform is not the transform of its game object; its hierarchy links are removed", 0, "", __LINE__,
+            kLogModeError, GetInstanceID(), 0, 0);
+    // The game object's own repair may have loaded this transform already, building one
+    // storage for the tree it linked: the transforms it leaves must not keep that storage,
+    // which goes when this transform does.
+    TransformHierarchy* built = m_Hierarchy;
+    Transform* oldRoot = built != nullptr ? GetRoot() : nullptr;
+    if (m_Father != nullptr)
     {
-        if (m_Father != nullptr || !m_Children.empty())
-            LogString("CheckConsistency: Transform is not the transform of its game object; its hierarchy links are removed", 0, "", __LINE__,
-                kLogModeError, GetInstanceID(), 0, 0);
-        // The game object's own repair may have loaded this transform already, building one
-        // storage for the tree it linked: the transforms it leaves must not keep that storage,
-        // which goes when this transform does.
-        TransformHierarchy* built = m_Hierarchy;
-        Transform* oldRoot = built != nullptr ? GetRoot() : nullptr;
-        if (m_Father != nullptr)
-        {
-            TransformComList& siblings = m_Father->m_Children;
-            siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-            m_Father = nullptr;
-        }
-        dynamic_array<Transform*> roots(kMemTempAlloc);
-        roots.push_back(this);
-        if (oldRoot != nullptr && oldRoot != this)
-            roots.push_back(oldRoot);
-        for (Transform* child : m_Children)
-            if (child != nullptr && child->m_Father == this)
-            {
-                child->m_Father = nullptr;
-                roots.push_back(child);
-            }
-        m_Children.clear();
-        if (built != nullptr)
-        {
-            DissolveHierarchy();
-            RebuildHierarchies(roots.data(), static_cast<int>(roots.size()), nullptr, 0);
-        }
-        return;
+        TransformComList& siblings = m_Father->m_Children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_Father = nullptr;
     }
+    dynamic_array<Transform*> roots(kMemTempAlloc);
+    roots.push_back(this);
+    if (oldRoot != nullptr && oldRoot != this)
+        roots.push_back(oldRoot);
+    for (Transform* child : m_Children)
+        if (child != nullptr && child->m_Father == this)
+        {
+            child->m_Father = nullptr;
+            roots.push_back(child);
+        }
+    m_Children.clear();
+    if (built != nullptr)
+    {
+        DissolveHierarchy();
+        RebuildHierarchies(roots.data(), static_cast<int>(roots.size()), nullptr, 0);
+    }
+}
+
+void Transform::RepairParentLink()
+{
     if (m_Father != nullptr && !IsTransformOfItsGameObject(m_Father))
     {
         LogString("CheckConsistency: Transform parent is not the transform of its game object; the transform becomes a root", 0, "", __LINE__,
@@ -367,7 +368,10 @@ void Transform::CheckConsistency()
         if (!listed)
             siblings.push_back(this);
     }
+}
 
+void Transform::RepairChildLinks()
+{
     bool duplicates = false;
     int32_t duplicateContext = 0;
     for (size_t i = 0; i < m_Children.size();)
@@ -411,6 +415,19 @@ void Transform::CheckConsistency()
     if (duplicates)
         LogString("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent", 0, "", __LINE__,
             kLogModeError, duplicateContext, 0, 0);
+}
+
+void Transform::CheckConsistency()
+{
+    Super::CheckConsistency();
+    RepairLocalValues();
+    if (!IsTransformOfItsGameObject(this))
+    {
+        LeaveHierarchyAsStray();
+        return;
+    }
+    RepairParentLink();
+    RepairChildLinks();
 }
 
 void Transform::OnLoaded(int mode)

@@ -171,6 +171,11 @@ private:
     Transform* FindRelative(const char* path, size_t length, ChildActivity activity, int depth);
     // Fills a new storage for this root's tree; the old storages go to oldOut.
     void BuildStorage(dynamic_array<TransformHierarchy*>& oldOut);
+    // The repairs of CheckConsistency, in order.
+    void RepairLocalValues();
+    void LeaveHierarchyAsStray();
+    void RepairParentLink();
+    void RepairChildLinks();
 
     TransformHierarchy* m_Hierarchy;
     int32_t m_HierarchyIndex;

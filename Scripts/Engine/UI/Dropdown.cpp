@@ -241,6 +241,84 @@ void Dropdown::ValidateTemplate()
     m_TemplateValid = true;
 }
 
+// One toggle per option, the current value's on and selected, linked for explicit up/down navigation.
+void Dropdown::AddOptionItems(DropdownListItem* itemTemplate)
+{
+    m_Items->Clear();
+    Toggle* prev = nullptr;
+    OptionList* options = get_options();
+    for (std::int32_t i = 0; i < options->Count(); ++i)
+    {
+        DropdownListItem* item = AddListItem(static_cast<DropdownOption*>((*options)[i]), itemTemplate, m_Items);
+        if (!Alive(item))
+            continue;
+        Toggle* toggle = item->get_toggle();
+        toggle->set_isOn(i == m_Value);
+        auto* listener = plat::do2rur::New<DropdownItemListener>();
+        listener->dropdown = this;
+        listener->toggle = toggle;
+        plat::do2rur::Ref<ToggleEvent>(toggle->get_onValueChanged())->AddListener(Events::ZizavAction<bool>::Bind<&DropdownItemListener::OnValueChanged>(listener));
+        if (toggle->get_isOn())
+            toggle->Select();
+        if (prev != nullptr)
+        {
+            Navigation prevNavigation = prev->get_navigation();
+            Navigation toggleNavigation = toggle->get_navigation();
+            prevNavigation.set_mode(NavigationMode::Explicit);
+            toggleNavigation.set_mode(NavigationMode::Explicit);
+            prevNavigation.set_selectOnDown(toggle);
+            prevNavigation.set_selectOnRight(toggle);
+            toggleNavigation.set_selectOnLeft(prev);
+            toggleNavigation.set_selectOnUp(prev);
+            prev->set_navigation(prevNavigation);
+            toggle->set_navigation(toggleNavigation);
+        }
+        prev = toggle;
+    }
+}
+
+// Kept on the root canvas: an axis on which a corner leaves it is flipped.
+void Dropdown::KeepListOnCanvas(RectTransform* listRect, Canvas* rootCanvas)
+{
+    auto* corners = plat::do2rur::NewArray<Vector3>(4);
+    listRect->GetWorldCorners(corners);
+    auto* rootCanvasRect = plat::do2rur::As<RectTransform>(rootCanvas->get_transform());
+    const Rect rootRect = rootCanvasRect->get_rect();
+    for (std::int32_t axis = 0; axis < 2; ++axis)
+    {
+        bool outside = false;
+        for (std::int32_t i = 0; i < 4; ++i)
+        {
+            const Vector3 corner = rootCanvasRect->InverseTransformPoint((*corners)[i]);
+            const float c = axis == 0 ? corner.x : corner.y;
+            const float min = axis == 0 ? rootRect.m_XMin : rootRect.m_YMin;
+            const float max = axis == 0 ? rootRect.m_XMin + rootRect.m_Width : rootRect.m_YMin + rootRect.m_Height;
+            if (c < min || c > max)
+            {
+                outside = true;
+                break;
+            }
+        }
+        if (outside)
+            RectTransformUtility::FlipLayoutOnAxis(listRect, axis, false, false);
+    }
+}
+
+// Items stacked from the top of the content, each one item high.
+void Dropdown::PlaceItems(float offsetMinY, float itemHeight)
+{
+    const std::int32_t n = m_Items->Count();
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        RectTransform* itemRectTransform = static_cast<DropdownListItem*>((*m_Items)[i])->get_rectTransform();
+        itemRectTransform->set_anchorMin(Vector2 {itemRectTransform->get_anchorMin().x, 0});
+        itemRectTransform->set_anchorMax(Vector2 {itemRectTransform->get_anchorMax().x, 0});
+        itemRectTransform->set_anchoredPosition(Vector2 {itemRectTransform->get_anchoredPosition().x,
+            offsetMinY + itemHeight * static_cast<float>(n - 1 - i) + itemHeight * itemRectTransform->get_pivot().y});
+        itemRectTransform->set_sizeDelta(Vector2 {itemRectTransform->get_sizeDelta().x, itemHeight});
+    }
+}
+
 void Dropdown::Show()
 {
     if (!IsActive() || !IsInteractable() || Alive(m_ListObject))
@@ -276,37 +354,7 @@ void Dropdown::Show()
         (itemRect.m_YMin + itemRect.m_Height) - (contentRect.m_YMin + contentRect.m_Height) + p.y};
     const Vector2 itemSize {itemRect.m_Width, itemRect.m_Height};
 
-    m_Items->Clear();
-    Toggle* prev = nullptr;
-    OptionList* options = get_options();
-    for (std::int32_t i = 0; i < options->Count(); ++i)
-    {
-        DropdownListItem* item = AddListItem(static_cast<DropdownOption*>((*options)[i]), itemTemplate, m_Items);
-        if (!Alive(item))
-            continue;
-        Toggle* toggle = item->get_toggle();
-        toggle->set_isOn(i == m_Value);
-        auto* listener = plat::do2rur::New<DropdownItemListener>();
-        listener->dropdown = this;
-        listener->toggle = toggle;
-        plat::do2rur::Ref<ToggleEvent>(toggle->get_onValueChanged())->AddListener(Events::ZizavAction<bool>::Bind<&DropdownItemListener::OnValueChanged>(listener));
-        if (toggle->get_isOn())
-            toggle->Select();
-        if (prev != nullptr)
-        {
-            Navigation prevNavigation = prev->get_navigation();
-            Navigation toggleNavigation = toggle->get_navigation();
-            prevNavigation.set_mode(NavigationMode::Explicit);
-            toggleNavigation.set_mode(NavigationMode::Explicit);
-            prevNavigation.set_selectOnDown(toggle);
-            prevNavigation.set_selectOnRight(toggle);
-            toggleNavigation.set_selectOnLeft(prev);
-            toggleNavigation.set_selectOnUp(prev);
-            prev->set_navigation(prevNavigation);
-            toggle->set_navigation(toggleNavigation);
-        }
-        prev = toggle;
-    }
+    AddOptionItems(itemTemplate);
 
     Vector2 sizeDelta = contentRectTransform->get_sizeDelta();
     sizeDelta.y = itemSize.y * static_cast<float>(m_Items->Count()) + offsetMin.y - offsetMax.y;
@@ -315,40 +363,8 @@ void Dropdown::Show()
     if (extraSpace > 0)
         listRect->set_sizeDelta(Vector2 {listRect->get_sizeDelta().x, listRect->get_sizeDelta().y - extraSpace});
 
-    // Kept on the root canvas: an axis on which a corner leaves it is flipped.
-    auto* corners = plat::do2rur::NewArray<Vector3>(4);
-    listRect->GetWorldCorners(corners);
-    auto* rootCanvasRect = plat::do2rur::As<RectTransform>(rootCanvas->get_transform());
-    const Rect rootRect = rootCanvasRect->get_rect();
-    for (std::int32_t axis = 0; axis < 2; ++axis)
-    {
-        bool outside = false;
-        for (std::int32_t i = 0; i < 4; ++i)
-        {
-            const Vector3 corner = rootCanvasRect->InverseTransformPoint((*corners)[i]);
-            const float c = axis == 0 ? corner.x : corner.y;
-            const float min = axis == 0 ? rootRect.m_XMin : rootRect.m_YMin;
-            const float max = axis == 0 ? rootRect.m_XMin + rootRect.m_Width : rootRect.m_YMin + rootRect.m_Height;
-            if (c < min || c > max)
-            {
-                outside = true;
-                break;
-            }
-        }
-        if (outside)
-            RectTransformUtility::FlipLayoutOnAxis(listRect, axis, false, false);
-    }
-
-    const std::int32_t n = m_Items->Count();
-    for (std::int32_t i = 0; i < n; ++i)
-    {
-        RectTransform* itemRectTransform = static_cast<DropdownListItem*>((*m_Items)[i])->get_rectTransform();
-        itemRectTransform->set_anchorMin(Vector2 {itemRectTransform->get_anchorMin().x, 0});
-        itemRectTransform->set_anchorMax(Vector2 {itemRectTransform->get_anchorMax().x, 0});
-        itemRectTransform->set_anchoredPosition(Vector2 {itemRectTransform->get_anchoredPosition().x,
-            offsetMin.y + itemSize.y * static_cast<float>(n - 1 - i) + itemSize.y * itemRectTransform->get_pivot().y});
-        itemRectTransform->set_sizeDelta(Vector2 {itemRectTransform->get_sizeDelta().x, itemSize.y});
-    }
+    KeepListOnCanvas(listRect, rootCanvas);
+    PlaceItems(offsetMin.y, itemSize.y);
 
     FadeList(kFadeSeconds, 0.0f, 1.0f);
     templateObject->SetActive(false);

@@ -217,6 +217,10 @@ public:
 
 private:
     void ValidateTemplate();
+    // The steps of Show after the list is created.
+    void AddOptionItems(DropdownListItem* itemTemplate);
+    void KeepListOnCanvas(RectTransform* listRect, Canvas* rootCanvas);
+    void PlaceItems(float offsetMinY, float itemHeight);
     DropdownListItem* AddListItem(DropdownOption* data, DropdownListItem* itemTemplate, ItemList* items);
     void FadeList(float duration, float alpha);
     void FadeList(float duration, float start, float end);

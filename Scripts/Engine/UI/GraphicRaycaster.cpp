@@ -66,6 +66,57 @@ float Dot(Vector3 a, Vector3 b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
+
+// Whether the pointer lies on the event camera's viewport, or on the target display for an overlay.
+bool PointerOnViewport(Camera* cam, Vector3 pos, std::int32_t display)
+{
+    Vector2 viewport {};
+    if (cam == nullptr)
+    {
+        float w = static_cast<float>(Screen::get_width());
+        float h = static_cast<float>(Screen::get_height());
+        plat::do2rur::Array<Display*>* displays = Display::get_displays();
+        if (display > 0 && displays != nullptr && display < displays->Length())
+        {
+            w = static_cast<float>((*displays)[display]->get_systemWidth());
+            h = static_cast<float>((*displays)[display]->get_systemHeight());
+        }
+        viewport = Vector2 {pos.x / w, pos.y / h};
+    }
+    else
+    {
+        const Vector3 v = cam->ScreenToViewportPoint(pos);
+        viewport = Vector2 {v.x, v.y};
+    }
+    return !(viewport.x < 0 || viewport.x > 1 || viewport.y < 0 || viewport.y > 1);
+}
+
+// The distance to the first 3D or 2D physics object along the ray that blocks the canvas, or the largest float.
+float BlockingDistance(Camera* cam, const Ray& ray, BlockerKind blocking, std::int32_t mask)
+{
+    float hitDistance = 3.4028235e38f;
+    float reach = 100.0f;
+    if (cam != nullptr)
+    {
+        const float dz = ray.m_Direction.z;
+        reach = Mathf::Approximately(0.0f, dz) ? __builtin_inff() : std::fabs((cam->get_farClipPlane() - cam->get_nearClipPlane()) / dz);
+    }
+    EventSystems::ReflectedPhysicsQueries* queries = EventSystems::ReflectedPhysicsQueries::get_instance();
+    const std::int32_t kind = static_cast<std::int32_t>(blocking);
+    if ((kind & ~1) == 2 && queries->raycast3D != nullptr)
+    {
+        plat::do2rur::Array<RaycastHit>* hits = plat::do2rur::Ref<EventSystems::RaycastAll3DQuery>(queries->raycastAll3D)->Invoke(ray, reach, mask);
+        if (hits != nullptr && hits->Length() > 0)
+            hitDistance = (*hits)[0].get_distance();
+    }
+    if ((kind | 2) == 3 && queries->raycast2D != nullptr)
+    {
+        plat::do2rur::Array<RaycastHit2D>* hits = plat::do2rur::Ref<EventSystems::RayIntersectionAll2DQuery>(queries->rayIntersectionAll2D)->Invoke(ray, reach, mask);
+        if (hits != nullptr && hits->Length() > 0)
+            hitDistance = (*hits)[0].get_distance();
+    }
+    return hitDistance;
+}
 }
 
 void GraphicRaycaster::Raycast(EventSystems::PointerEventInfo* eventInfo, EventSystems::RaycastResultList* resultAppendList)
@@ -91,54 +142,13 @@ void GraphicRaycaster::Raycast(EventSystems::PointerEventInfo* eventInfo, EventS
         pos = Vector3 {eventInfo->position.x, eventInfo->position.y, 0};
     }
 
-    Vector2 viewport {};
-    if (cam == nullptr)
-    {
-        float w = static_cast<float>(Screen::get_width());
-        float h = static_cast<float>(Screen::get_height());
-        plat::do2rur::Array<Display*>* displays = Display::get_displays();
-        if (display > 0 && displays != nullptr && display < displays->Length())
-        {
-            w = static_cast<float>((*displays)[display]->get_systemWidth());
-            h = static_cast<float>((*displays)[display]->get_systemHeight());
-        }
-        viewport = Vector2 {pos.x / w, pos.y / h};
-    }
-    else
-    {
-        const Vector3 v = cam->ScreenToViewportPoint(pos);
-        viewport = Vector2 {v.x, v.y};
-    }
-    if (viewport.x < 0 || viewport.x > 1 || viewport.y < 0 || viewport.y > 1)
+    if (!PointerOnViewport(cam, pos, display))
         return;
 
-    float hitDistance = 3.4028235e38f;
     Ray ray {};
     if (cam != nullptr)
         ray = cam->ScreenPointToRay(pos);
-    if (!overlay && m_BlockingObjects != BlockerKind::None)
-    {
-        float reach = 100.0f;
-        if (cam != nullptr)
-        {
-            const float dz = ray.m_Direction.z;
-            reach = Mathf::Approximately(0.0f, dz) ? __builtin_inff() : std::fabs((cam->get_farClipPlane() - cam->get_nearClipPlane()) / dz);
-        }
-        EventSystems::ReflectedPhysicsQueries* queries = EventSystems::ReflectedPhysicsQueries::get_instance();
-        const std::int32_t kind = static_cast<std::int32_t>(m_BlockingObjects);
-        if ((kind & ~1) == 2 && queries->raycast3D != nullptr)
-        {
-            plat::do2rur::Array<RaycastHit>* hits = plat::do2rur::Ref<EventSystems::RaycastAll3DQuery>(queries->raycastAll3D)->Invoke(ray, reach, m_BlockingMask);
-            if (hits != nullptr && hits->Length() > 0)
-                hitDistance = (*hits)[0].get_distance();
-        }
-        if ((kind | 2) == 3 && queries->raycast2D != nullptr)
-        {
-            plat::do2rur::Array<RaycastHit2D>* hits = plat::do2rur::Ref<EventSystems::RayIntersectionAll2DQuery>(queries->rayIntersectionAll2D)->Invoke(ray, reach, m_BlockingMask);
-            if (hits != nullptr && hits->Length() > 0)
-                hitDistance = (*hits)[0].get_distance();
-        }
-    }
+    const float hitDistance = !overlay && m_BlockingObjects != BlockerKind::None ? BlockingDistance(cam, ray, m_BlockingObjects, m_BlockingMask) : 3.4028235e38f;
 
     m_HitGraphics->Clear();
     HitTestGraphics(c, cam, Vector2 {pos.x, pos.y}, graphics, m_HitGraphics);
