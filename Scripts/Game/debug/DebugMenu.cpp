@@ -184,31 +184,23 @@ std::int32_t DebugMenu::get_LastLabelCount()
     return s_LabelCount;
 }
 
-void DebugMenu::OnGUI()
+// The skin's sizes for the screen, set once.
+void DebugMenu::StyleSkin(float w)
 {
-    auto* state = plat::do2rur::New<MenuState>();
-    state->menu = this;
-    const float w = static_cast<float>(ZizavEngine::Screen::get_width());
-    const float h = static_cast<float>(ZizavEngine::Screen::get_height());
-    if (!styled)
-    {
-        skin = ZizavEngine::GUI::get_skin();
-        const float dpi = ZizavEngine::Screen::get_dpi();
-        const std::int32_t fontSize = dpi > 1.0f ? static_cast<std::int32_t>(std::floor(2.0f + dpi * 0.1f)) : 15;
-        skin->get_label()->set_fontSize(fontSize);
-        skin->get_button()->set_fontSize(fontSize);
-        skin->get_button()->set_wordWrap(true);
-        skin->get_verticalScrollbar()->set_fixedWidth(w * 0.05f);
-        skin->get_verticalScrollbarThumb()->set_fixedWidth(w * 0.05f);
-        styled = true;
-    }
-    auto* viewOptions = plat::do2rur::NewArray<GUILayoutOption*>(2);
-    (*viewOptions)[0] = GUILayout::Width(w);
-    (*viewOptions)[1] = GUILayout::Height(h - h * 0.1f);
-    scroll = GUILayout::BeginScrollView(scroll, viewOptions);
-    buttonCount = 0;
-    s_LabelCount = 0;
+    skin = ZizavEngine::GUI::get_skin();
+    const float dpi = ZizavEngine::Screen::get_dpi();
+    const std::int32_t fontSize = dpi > 1.0f ? static_cast<std::int32_t>(std::floor(2.0f + dpi * 0.1f)) : 15;
+    skin->get_label()->set_fontSize(fontSize);
+    skin->get_button()->set_fontSize(fontSize);
+    skin->get_button()->set_wordWrap(true);
+    skin->get_verticalScrollbar()->set_fixedWidth(w * 0.05f);
+    skin->get_verticalScrollbarThumb()->set_fixedWidth(w * 0.05f);
+    styled = true;
+}
 
+// The switches: the option, the frame rate, analytics and the actions up to A33.
+void DebugMenu::AddSwitchButtons(MenuState* state)
+{
     // 1: the option, shown while its saved index names one.
     const std::int32_t option = SaveSettings::GetInt(Names::kOptionKey, 0);
     state->selectedOption = option;
@@ -235,6 +227,11 @@ void DebugMenu::OnGUI()
     }
     for (std::int32_t a = 14; a <= 33; ++a)
         AddButton(Label(a), state, a);
+}
+
+// The progress lines: the gameplay state, the toggles, the notifications, the flags and the numbers.
+void DebugMenu::AddProgressButtons(MenuState* state)
+{
     // 32: the gameplay state line, with the current state's name.
     const std::int32_t gameplay = GameProgress::GetInt(Names::kStateKey, 0);
     std::string stateLabel = Names::kStatePrefix;
@@ -289,15 +286,40 @@ void DebugMenu::OnGUI()
     }
     for (std::int32_t a = 72; a <= 74; ++a)
         AddButton(Label(a), state, a);
+}
 
-    EndRow();
-    GUILayout::EndScrollView();
+// The version line and the close button below the scroll view.
+void DebugMenu::DrawFooter(float w, float h)
+{
     ZizavEngine::GUI::Label(ZizavEngine::Rect {0.9f * w, 0.93f * h, 0.1f * w, 0.1f * h},
         Text(Names::kVersionStart + GameConfig::get_Number3() + Names::kVersionMiddle + (GameConfig::get_Text2() != nullptr ? GameConfig::get_Text2()->ToUtf8() : std::string()) +
              Names::kVersionEnd));
     if (ZizavEngine::GUI::Button(ZizavEngine::Rect {0.2f * w, 0.92f * h, 0.6f * w, 0.08f * h}, System::String::New(Names::kCloseLabel)))
         if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance(); IsAlive(flow))
             flow->ShowScreen1(false);
+}
+
+void DebugMenu::OnGUI()
+{
+    auto* state = plat::do2rur::New<MenuState>();
+    state->menu = this;
+    const float w = static_cast<float>(ZizavEngine::Screen::get_width());
+    const float h = static_cast<float>(ZizavEngine::Screen::get_height());
+    if (!styled)
+        StyleSkin(w);
+    auto* viewOptions = plat::do2rur::NewArray<GUILayoutOption*>(2);
+    (*viewOptions)[0] = GUILayout::Width(w);
+    (*viewOptions)[1] = GUILayout::Height(h - h * 0.1f);
+    scroll = GUILayout::BeginScrollView(scroll, viewOptions);
+    buttonCount = 0;
+    s_LabelCount = 0;
+
+    AddSwitchButtons(state);
+    AddProgressButtons(state);
+
+    EndRow();
+    GUILayout::EndScrollView();
+    DrawFooter(w, h);
     ZizavEngine::GUI::set_skin(nullptr);
 }
 

@@ -100,6 +100,11 @@ public:
     DO2RUR_END
 
 private:
+    // The parts of OnGUI, in order.
+    void StyleSkin(float w);
+    void AddSwitchButtons(MenuState* state);
+    void AddProgressButtons(MenuState* state);
+    static void DrawFooter(float w, float h);
     // Plain text only: the labels drawn, which a test reads back.
     static inline std::string s_Labels[128];
     static inline std::int32_t s_LabelCount = 0;

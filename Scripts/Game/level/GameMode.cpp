@@ -118,15 +118,9 @@ void GameMode::OnCommandEvent(System::Object* target, const GameCommandEvent& ev
         mode->OnGameCommand(event.command);
 }
 
-void GameMode::OnGameCommand(std::int32_t command)
+// The commands from the pause menus and the build screen's pause are reported.
+void GameMode::ReportPauseCommand(LevelManager* level, LevelFlowManager* flow, std::int32_t command, std::int32_t s)
 {
-    ++commandCount;
-    if (HandleModeCommand(command) || levelManager == nullptr)
-        return;
-    LevelManager* level = levelManager;
-    const std::int32_t s = level->get_GameState();
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    // The commands from the pause menus and the build screen's pause are reported.
     const bool paused = s == GameState::PausedWhileRunning || s == GameState::PausedWhileBuilding;
     const char* report = nullptr;
     if (command == kCommandBuild && paused)
@@ -137,28 +131,77 @@ void GameMode::OnGameCommand(std::int32_t command)
         report = Manifest::Analytics::kPauseWhileBuildingEvent;
     else if (command == kCommandResume && paused)
         report = Manifest::Analytics::kResumeFromPauseEvent;
-    if (report != nullptr && flow != nullptr)
+    if (report != nullptr)
         level->ReportEvent(System::String::New(report), flow->GetCurrentLevelName());
+}
+
+void GameMode::ReturnToBuilding(LevelManager* level)
+{
+    if (unloadTimer > kUnloadAfterSeconds)
+    {
+        unloadTimer = 0.0f;
+        ZizavEngine::Resources::UnloadUnusedAssets();
+    }
+    // A custom level with parts waiting clears the run and delivers them. The run's machine
+    // is the level's own, so the way to the delivery passes its return to building.
+    if (level->get_IsCustomLevel() && IsAlive(level->get_Contraption()) && level->get_Contraption()->HasPartsWaiting())
+    {
+        ClearContraption();
+        level->SetGameState(GameState::Building);
+        if (level->get_GameState() == GameState::Building)
+            level->SetGameState(GameState::PartDelivery);
+    }
+    else
+        level->SetGameState(GameState::Building);
+}
+
+// Back to the scene the level was entered from, or to the level select.
+void GameMode::LeaveLevel(LevelFlowManager* flow)
+{
+    System::String* back = flow->get_ReturnSceneName();
+    if (back != nullptr && back->ToUtf8().size() > 0)
+        flow->ShowScreen3(back);
+    else
+        flow->ShowScreen2();
+}
+
+void GameMode::ShowObjective(LevelManager* level, LevelFlowManager* flow, std::int32_t s)
+{
+    level->set_ReturnState(s);
+    level->SetGameState(GameState::ObjectiveView);
+    PlayCommandSound(&SharedContent::objectiveOpenSound);
+    GameProgress::IncrementCounterI();
+    if (flow != nullptr)
+        level->ReportEvent(System::String::New(Manifest::Analytics::kObjectiveViewEvent), flow->GetCurrentLevelName());
+}
+
+void GameMode::CloseObjective(LevelManager* level)
+{
+    PlayCommandSound(&SharedContent::objectiveCloseSound);
+    if (level->get_GoalReachedFlag())
+    {
+        // Back to a finished level: its results screen shows its buttons and stars again.
+        level->SetGameState(GameState::GoalReached);
+        if (LevelCompleteScreen* screen = LevelFinish::Of(level)->GetCompleteScreen())
+            screen->ShowAgain();
+    }
+    else
+        level->SetGameState(level->get_ReturnState());
+}
+
+void GameMode::OnGameCommand(std::int32_t command)
+{
+    ++commandCount;
+    if (HandleModeCommand(command) || levelManager == nullptr)
+        return;
+    LevelManager* level = levelManager;
+    const std::int32_t s = level->get_GameState();
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    if (flow != nullptr)
+        ReportPauseCommand(level, flow, command, s);
     switch (command)
     {
-    case kCommandBuild:
-        if (unloadTimer > kUnloadAfterSeconds)
-        {
-            unloadTimer = 0.0f;
-            ZizavEngine::Resources::UnloadUnusedAssets();
-        }
-        // A custom level with parts waiting clears the run and delivers them. The run's machine
-        // is the level's own, so the way to the delivery passes its return to building.
-        if (level->get_IsCustomLevel() && IsAlive(level->get_Contraption()) && level->get_Contraption()->HasPartsWaiting())
-        {
-            ClearContraption();
-            level->SetGameState(GameState::Building);
-            if (level->get_GameState() == GameState::Building)
-                level->SetGameState(GameState::PartDelivery);
-        }
-        else
-            level->SetGameState(GameState::Building);
-        break;
+    case kCommandBuild: ReturnToBuilding(level); break;
     case kCommandPlay:
         // A machine the layout check refuses does not start, whichever control asked.
         if (IsAlive(level->get_Contraption()) && !level->get_Contraption()->CheckLayout())
@@ -172,13 +215,7 @@ void GameMode::OnGameCommand(std::int32_t command)
     case kCommandBack:
         level->SetGameState(GameState::None);
         if (flow != nullptr)
-        {
-            System::String* back = flow->get_ReturnSceneName();
-            if (back != nullptr && back->ToUtf8().size() > 0)
-                flow->ShowScreen3(back);
-            else
-                flow->ShowScreen2();
-        }
+            LeaveLevel(flow);
         break;
     case kCommandNextLevel:
         level->SetGameState(GameState::None);
@@ -197,26 +234,8 @@ void GameMode::OnGameCommand(std::int32_t command)
         break;
     case kCommandLeaveOverview: level->SetGameState(s == GameState::OverviewWhileRunning ? GameState::ResumeRunning : GameState::Building); break;
     case kCommandResume: level->SetGameState(s == GameState::PausedWhileRunning ? GameState::ResumeRunning : GameState::Building); break;
-    case kCommandShowObjective:
-        level->set_ReturnState(s);
-        level->SetGameState(GameState::ObjectiveView);
-        PlayCommandSound(&SharedContent::objectiveOpenSound);
-        GameProgress::IncrementCounterI();
-        if (flow != nullptr)
-            level->ReportEvent(System::String::New(Manifest::Analytics::kObjectiveViewEvent), flow->GetCurrentLevelName());
-        break;
-    case kCommandCloseObjective:
-        PlayCommandSound(&SharedContent::objectiveCloseSound);
-        if (level->get_GoalReachedFlag())
-        {
-            // Back to a finished level: its results screen shows its buttons and stars again.
-            level->SetGameState(GameState::GoalReached);
-            if (LevelCompleteScreen* screen = LevelFinish::Of(level)->GetCompleteScreen())
-                screen->ShowAgain();
-        }
-        else
-            level->SetGameState(level->get_ReturnState());
-        break;
+    case kCommandShowObjective: ShowObjective(level, flow, s); break;
+    case kCommandCloseObjective: CloseObjective(level); break;
     case kCommandSideView: level->SetGameState(GameState::SideView); break;
     case kCommandPowerUpA: TogglePowerUp(ContraptionController::kPowerUpA); break;
     case kCommandPowerUpB: TogglePowerUp(ContraptionController::kPowerUpB); break;

@@ -135,6 +135,12 @@ public:
 
 private:
     static void OnCommandEvent(System::Object* target, const GameCommandEvent& event);
+    // The steps of the commands that take more than a state change.
+    static void ReportPauseCommand(LevelManager* level, LevelFlowManager* flow, std::int32_t command, std::int32_t state);
+    void ReturnToBuilding(LevelManager* level);
+    static void LeaveLevel(LevelFlowManager* flow);
+    static void ShowObjective(LevelManager* level, LevelFlowManager* flow, std::int32_t state);
+    static void CloseObjective(LevelManager* level);
     static void SendPowerUpCounter(std::int32_t powerUp, bool on);
     // The level's tray clears the machine and its counts (the machine alone without a tray).
     void DropParts();

@@ -122,6 +122,91 @@ Vector3 ShowcaseDirector::FollowPoint()
     return TargetPoint() * 0.666f + homePosition * 0.334f;
 }
 
+// Mode 1: the camera closes in on the new focus.
+void ShowcaseDirector::Approach(ZizavEngine::Transform* eye)
+{
+    if (!IsAlive(focus))
+    {
+        SetMode(0);
+        return;
+    }
+    const float e = EaseInOutQuad(modeTimer, kApproachTime);
+    eye->set_position(ShowcaseLerp(blendStart, FollowPoint(), e));
+    showCamera->set_orthographicSize(ZizavEngine::Mathf::Lerp(kWideSize, kCloseSize, e));
+    if (modeTimer > kApproachTime)
+    {
+        modeTimer = 0.0f;
+        mode = 2;
+    }
+}
+
+// Mode 2: the camera follows the focus until it leaves the view or the time is up.
+void ShowcaseDirector::Follow(ZizavEngine::Transform* eye)
+{
+    if (!IsAlive(focus))
+    {
+        SetMode(3);
+        return;
+    }
+    eye->set_position(FollowPoint());
+    showCamera->set_orthographicSize(kCloseSize);
+    const float halfHeight = kCloseSize;
+    const float halfWidth = kCloseSize * Aspect();
+    const Vector3 at = focus->get_transform()->get_position();
+    const Vector3 camera = eye->get_position();
+    const bool left = at.x > camera.x + halfWidth - 5.0f || at.x < -15.0f * Aspect() - 15.0f || at.y < -15.0f || at.y > camera.y + halfHeight - 5.0f;
+    if (left || modeTimer > kFollowLimit)
+    {
+        if (IsAlive(showcase))
+            showcase->StartRun(kAfterRun);
+        SetMode(3);
+    }
+}
+
+// Mode 3: the camera pulls back wide, then the next focus is spawned.
+void ShowcaseDirector::Retreat(ZizavEngine::Transform* eye)
+{
+    const float a = EaseInOutQuad(modeTimer, kRetreatTime);
+    const float b = EaseInOutQuad(modeTimer, kApproachTime);
+    const Vector3 p = ShowcaseLerp(savedPosition, blendStart, b);
+    showCamera->set_orthographicSize(ZizavEngine::Mathf::Lerp(savedSize, kWideSize, a));
+    eye->set_position(IsAlive(focus) ? p * a + FollowPoint() * (1.0f - a) : p);
+    if (modeTimer > kRetreatTime)
+    {
+        mode = 4;
+        handoverTimer = modeTimer;
+        modeTimer = 0.0f;
+        SpawnNext();
+    }
+}
+
+// Mode 4: the retreat's path blends into the approach to the new focus.
+void ShowcaseDirector::Handover(ZizavEngine::Transform* eye, float step)
+{
+    handoverTimer += step;
+    if (!IsAlive(focus))
+    {
+        SetMode(0);
+        return;
+    }
+    const float h = EaseInOutQuad(modeTimer, kHandoverTime);
+    const Vector3 p = ShowcaseLerp(blendStart, FollowPoint(), h);
+    Vector3 q = p;
+    float w = 1.0f;
+    if (handoverTimer < kApproachTime)
+    {
+        q = ShowcaseLerp(savedPosition, blendStart, EaseInOutQuad(handoverTimer, kApproachTime));
+        w = EaseInOutQuad(std::clamp(modeTimer, 0.0f, 1.0f), 1.0f);
+    }
+    eye->set_position(p * w + q * (1.0f - w));
+    showCamera->set_orthographicSize(ZizavEngine::Mathf::Lerp(kWideSize, kCloseSize, h));
+    if (modeTimer > kHandoverTime)
+    {
+        modeTimer = 0.0f;
+        mode = 2;
+    }
+}
+
 void ShowcaseDirector::Update()
 {
     if (datasets->Count() == 0 || !IsAlive(showCamera))
@@ -146,87 +231,10 @@ void ShowcaseDirector::Update()
             mode = 1;
         }
         break;
-    case 1:
-    {
-        if (!IsAlive(focus))
-        {
-            SetMode(0);
-            break;
-        }
-        const float e = EaseInOutQuad(modeTimer, kApproachTime);
-        eye->set_position(ShowcaseLerp(blendStart, FollowPoint(), e));
-        showCamera->set_orthographicSize(ZizavEngine::Mathf::Lerp(kWideSize, kCloseSize, e));
-        if (modeTimer > kApproachTime)
-        {
-            modeTimer = 0.0f;
-            mode = 2;
-        }
-        break;
-    }
-    case 2:
-    {
-        if (!IsAlive(focus))
-        {
-            SetMode(3);
-            break;
-        }
-        eye->set_position(FollowPoint());
-        showCamera->set_orthographicSize(kCloseSize);
-        const float halfHeight = kCloseSize;
-        const float halfWidth = kCloseSize * Aspect();
-        const Vector3 at = focus->get_transform()->get_position();
-        const Vector3 camera = eye->get_position();
-        const bool left = at.x > camera.x + halfWidth - 5.0f || at.x < -15.0f * Aspect() - 15.0f || at.y < -15.0f || at.y > camera.y + halfHeight - 5.0f;
-        if (left || modeTimer > kFollowLimit)
-        {
-            if (IsAlive(showcase))
-                showcase->StartRun(kAfterRun);
-            SetMode(3);
-        }
-        break;
-    }
-    case 3:
-    {
-        const float a = EaseInOutQuad(modeTimer, kRetreatTime);
-        const float b = EaseInOutQuad(modeTimer, kApproachTime);
-        const Vector3 p = ShowcaseLerp(savedPosition, blendStart, b);
-        showCamera->set_orthographicSize(ZizavEngine::Mathf::Lerp(savedSize, kWideSize, a));
-        eye->set_position(IsAlive(focus) ? p * a + FollowPoint() * (1.0f - a) : p);
-        if (modeTimer > kRetreatTime)
-        {
-            mode = 4;
-            handoverTimer = modeTimer;
-            modeTimer = 0.0f;
-            SpawnNext();
-        }
-        break;
-    }
-    case 4:
-    {
-        handoverTimer += step;
-        if (!IsAlive(focus))
-        {
-            SetMode(0);
-            break;
-        }
-        const float h = EaseInOutQuad(modeTimer, kHandoverTime);
-        const Vector3 p = ShowcaseLerp(blendStart, FollowPoint(), h);
-        Vector3 q = p;
-        float w = 1.0f;
-        if (handoverTimer < kApproachTime)
-        {
-            q = ShowcaseLerp(savedPosition, blendStart, EaseInOutQuad(handoverTimer, kApproachTime));
-            w = EaseInOutQuad(std::clamp(modeTimer, 0.0f, 1.0f), 1.0f);
-        }
-        eye->set_position(p * w + q * (1.0f - w));
-        showCamera->set_orthographicSize(ZizavEngine::Mathf::Lerp(kWideSize, kCloseSize, h));
-        if (modeTimer > kHandoverTime)
-        {
-            modeTimer = 0.0f;
-            mode = 2;
-        }
-        break;
-    }
+    case 1: Approach(eye); break;
+    case 2: Follow(eye); break;
+    case 3: Retreat(eye); break;
+    case 4: Handover(eye, step); break;
     default: break;
     }
 }

@@ -59,6 +59,11 @@ public:
     void Shuffle();
     void SpawnNext();
     void SetMode(std::int32_t value);
+    // The camera's modes after the spawn, one step each frame.
+    void Approach(ZizavEngine::Transform* eye);
+    void Follow(ZizavEngine::Transform* eye);
+    void Retreat(ZizavEngine::Transform* eye);
+    void Handover(ZizavEngine::Transform* eye, float step);
     // The focus clamped to x in [-100, 100] and y in [-10, 50], at the camera's own depth.
     ZizavEngine::Vector3 TargetPoint();
     ZizavEngine::Vector3 FollowPoint();
