@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/TerrainProfiles.h"
@@ -323,6 +324,9 @@ void MakeTerrainLevelPrefabs(Cobblecart::LevelLoader& loader, GameObject* explos
     explosive.triggerSpeed = T::kCrateTriggerSpeed;
     if (explosionEffect != nullptr)
         explosive.explosionEffect = static_cast<ZizavEngine::Component*>(Scripting::ScriptingWrapperFor(&explosionEffect->GetTransform()));
+    // A run knocks the crate away or blows it up; each return to building sets a fresh one at
+    // its place.
+    AttachContentScript<Cobblecart::ResettableObject>(crate, MakeContentScript(*Cobblecart::ResettableObject::StaticClass(), content), content);
     crate.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kCrate] = ContentWrap(crate);
 

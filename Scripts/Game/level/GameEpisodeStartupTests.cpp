@@ -364,6 +364,46 @@ TEST_F(GameEpisodeStartup, ACrateInTheWayExplodesWhenTheMachineRunsIntoIt)
     EXPECT_EQ(before + 1, Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0));
 }
 
+// A crate blown up in a run stands again, whole, at its place when the player goes back to
+// building, and the next run sets it off on the way to the goal again.
+TEST_F(GameEpisodeStartup, ACrateBlownUpInARunStandsAgainAtItsPlaceBackInBuilding)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kDunes);
+    ASSERT_NE(nullptr, level);
+    std::vector<Cobblecart::ExplosiveCrate*> crates;
+    Vector3 place {};
+    ASSERT_TRUE(s_Harness->Step([&] { crates = SceneObjectsOf<Cobblecart::ExplosiveCrate>(); }));
+    ASSERT_EQ(1u, crates.size());
+    ASSERT_TRUE(s_Harness->Step([&] { place = crates[0]->get_transform()->get_position(); }));
+    const std::int32_t before = Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    ASSERT_TRUE(solutiontesting::StartSolutionRun(*s_Harness, level, solution));
+    for (int frame = 0; frame < 2400 && IsAlive(crates[0]); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_FALSE(IsAlive(crates[0])) << "the machine sets the crate off";
+    ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
+    // The build button, pressed during the run.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        crates = SceneObjectsOf<Cobblecart::ExplosiveCrate>();
+        ASSERT_EQ(1u, crates.size());
+        Cobblecart::ExplosiveCrate* crate = crates[0];
+        EXPECT_TRUE(crate->get_gameObject()->get_activeInHierarchy());
+        EXPECT_FALSE(crate->exploded);
+        EXPECT_TRUE(GetComponentOf<ZizavEngine::SpriteRenderer>(crate->get_gameObject())->get_enabled());
+        const Vector3 at = crate->get_transform()->get_position();
+        EXPECT_NEAR(place.x, at.x, 0.1f);
+        EXPECT_NEAR(place.y, at.y, 0.25f);
+        EXPECT_NEAR(place.z, at.z, 1e-4f);
+    }));
+    ASSERT_TRUE(RunSolution(level, solution, nullptr));
+    EXPECT_FALSE(IsAlive(crates[0]));
+    EXPECT_EQ(before + 2, Cobblecart::GameProgress::GetInt(Manifest::Crates::kExplosionCountKey, 0));
+}
+
 TEST_F(GameEpisodeStartup, TheRocketBurnsForItsBurnTimeAndCarriesTheMachineOverTheHill)
 {
     Cobblecart::LevelManager* level = LoadLevel(kLaunch);
