@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -421,219 +422,127 @@ std::string ResolveGLSLConditionals(const std::string& text, std::vector<std::st
     return out;
 }
 
-MetalProgramText WriteMetalProgram(const std::string& glsl, const std::vector<std::string>& keywords, int stage)
+namespace
 {
-    const bool vertex = stage == 0;
-    std::vector<std::string> defines = keywords;
-    defines.push_back(vertex ? "VERTEX" : "FRAGMENT");
-    // Metal is among the devices that sample light-probe proxy volumes (OpenGL ES is not).
-    defines.push_back(kMetalProxyVolumeDefine);
-    const std::string flat = ResolveGLSLConditionals(glsl, defines);
-
-    // The declarations at the top level, and the code that remains.
+// The declarations at a program's top level, and the code that remains.
+struct GLSLProgram
+{
     std::vector<Uniform> uniforms;
     std::vector<Block> blocks;
     std::vector<Varying> inputs, outputs;
     std::vector<Sampler> samplers;
     std::string code;
+};
+
+Sampler SamplerOf(const std::string& kind, const std::string& name)
+{
+    if (kind == "samplerCube")
+        return Sampler {name, 4, "texturecube<float>"};
+    if (kind == "sampler3D")
+        return Sampler {name, 3, "texture3d<float>"};
+    return Sampler {name, 2, "texture2d<float>"};
+}
+
+// Takes the uniforms, blocks, samplers, inputs and outputs out of the resolved text; what is
+// inside a function stays code.
+GLSLProgram ReadTopLevel(const std::string& flat)
+{
+    static const std::regex kBlock(R"(^layout\s*\(\s*std140\s*\)\s*uniform\s+(\w+)$)");
+    static const std::regex kSampler(R"(^uniform\s+(?:(?:highp|mediump|lowp)\s+)?(sampler2D|samplerCube|sampler3D)\s+(\w+)\s*;$)");
+    static const std::regex kInOut(R"(^(flat\s+)?(?:layout\s*\(\s*location\s*=\s*\d+\s*\)\s*)?(in|out)\s+(.*)$)");
+    GLSLProgram program;
+    std::istringstream lines(flat);
+    std::string line;
+    int depth = 0;
+    Block* openBlock = nullptr;
+    bool blockBody = false;
+    while (std::getline(lines, line))
     {
-        std::istringstream lines(flat);
-        std::string line;
-        int depth = 0;
-        Block* openBlock = nullptr;
-        bool blockBody = false;
-        static const std::regex kBlock(R"(^layout\s*\(\s*std140\s*\)\s*uniform\s+(\w+)$)");
-        static const std::regex kSampler(R"(^uniform\s+(?:(?:highp|mediump|lowp)\s+)?(sampler2D|samplerCube|sampler3D)\s+(\w+)\s*;$)");
-        static const std::regex kInOut(R"(^(flat\s+)?(?:layout\s*\(\s*location\s*=\s*\d+\s*\)\s*)?(in|out)\s+(.*)$)");
-        while (std::getline(lines, line))
+        const std::string trimmed = Trim(line);
+        std::smatch match;
+        if (openBlock != nullptr)
         {
-            const std::string trimmed = Trim(line);
-            std::smatch match;
-            if (openBlock != nullptr)
+            if (trimmed == "{")
+                blockBody = true;
+            else if (trimmed == "};")
+                openBlock = nullptr;
+            else if (blockBody)
+                openBlock->members.push_back(ReadDeclaration(trimmed));
+            else
+                throw std::runtime_error("unreadable block " + openBlock->name);
+            continue;
+        }
+        if (depth == 0)
+        {
+            if (std::regex_match(trimmed, match, kBlock))
             {
-                if (trimmed == "{")
-                    blockBody = true;
-                else if (trimmed == "};")
-                    openBlock = nullptr;
-                else if (blockBody)
-                    openBlock->members.push_back(ReadDeclaration(trimmed));
-                else
-                    throw std::runtime_error("unreadable block " + openBlock->name);
+                program.blocks.push_back({match[1].str(), {}});
+                openBlock = &program.blocks.back();
+                blockBody = false;
                 continue;
             }
-            if (depth == 0)
+            if (std::regex_match(trimmed, match, kSampler))
             {
-                if (std::regex_match(trimmed, match, kBlock))
-                {
-                    blocks.push_back({match[1].str(), {}});
-                    openBlock = &blocks.back();
-                    blockBody = false;
-                    continue;
-                }
-                if (std::regex_match(trimmed, match, kSampler))
-                {
-                    const std::string kind = match[1].str();
-                    samplers.push_back(kind == "samplerCube" ? Sampler {match[2].str(), 4, "texturecube<float>"}
-                                       : kind == "sampler3D" ? Sampler {match[2].str(), 3, "texture3d<float>"}
-                                                             : Sampler {match[2].str(), 2, "texture2d<float>"});
-                    continue;
-                }
-                if (trimmed.compare(0, 8, "uniform ") == 0)
-                {
-                    uniforms.push_back(ReadDeclaration(trimmed.substr(8)));
-                    continue;
-                }
-                if (std::regex_match(trimmed, match, kInOut))
-                {
-                    const Uniform declared = ReadDeclaration(match[3].str());
-                    Varying varying {declared.type, declared.name, match[1].matched};
-                    (match[2].str() == "in" ? inputs : outputs).push_back(varying);
-                    continue;
-                }
-                if (trimmed.compare(0, 10, "precision ") == 0)
-                    continue;
+                program.samplers.push_back(SamplerOf(match[1].str(), match[2].str()));
+                continue;
             }
-            for (char c : trimmed)
-                depth += c == '{' ? 1 : c == '}' ? -1
-                                                 : 0;
-            code += line + "\n";
+            if (trimmed.compare(0, 8, "uniform ") == 0)
+            {
+                program.uniforms.push_back(ReadDeclaration(trimmed.substr(8)));
+                continue;
+            }
+            if (std::regex_match(trimmed, match, kInOut))
+            {
+                const Uniform declared = ReadDeclaration(match[3].str());
+                Varying varying {declared.type, declared.name, match[1].matched};
+                (match[2].str() == "in" ? program.inputs : program.outputs).push_back(varying);
+                continue;
+            }
+            if (trimmed.compare(0, 10, "precision ") == 0)
+                continue;
         }
+        for (char c : trimmed)
+            depth += c == '{' ? 1 : c == '}' ? -1
+                                             : 0;
+        program.code += line + "\n";
     }
-    if (code.find("void main()") == std::string::npos)
+    if (program.code.find("void main()") == std::string::npos)
         throw std::runtime_error("no main function");
+    return program;
+}
 
-    MetalProgramText program;
-    BinaryProgramDesc& desc = program.desc;
-    desc.programType = vertex ? 23 : 24;
-    desc.keywords = keywords;
-    std::map<std::string, std::string> names;
-    std::string declarations;
+std::string JoinList(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
 
-    // Constant buffers: the stage's uniforms that its code reads, then each block it reads.
-    // The chunk's first buffer holds loose values, which Metal has no place for: it stays empty.
-    desc.constantBuffers.push_back({"", 0, {}, {}});
-    std::vector<std::string> bufferParameters;
-    const std::string globalsName = vertex ? "VGlobals" : "FGlobals";
-    std::vector<Uniform> used;
-    for (const Uniform& uniform : uniforms)
-        if (Mentions(code, uniform.name))
-            used.push_back(uniform);
-    uint32_t bufferIndex = 0;
-    auto addBuffer = [&](const std::string& name, const std::vector<Uniform>& members) {
-        BinaryProgramDesc::ConstantBuffer buffer;
-        buffer.name = name;
-        std::string structText;
-        buffer.size = LayOut(members, buffer.parameters, structText);
-        declarations += "struct " + name + "_Type\n{\n" + structText + "};\n\n";
-        desc.constantBuffers.push_back(buffer);
-        desc.bindings.push_back({name, 1, bufferIndex, 0, 0});
-        bufferParameters.push_back("constant " + name + "_Type& " + name + " [[ buffer(" + std::to_string(bufferIndex) + ") ]]");
-        for (const Uniform& member : members)
-            names[member.name] = name + "." + member.name;
-        ++bufferIndex;
-    };
-    if (!used.empty())
-        addBuffer(globalsName, used);
-    for (const Block& block : blocks)
-    {
-        bool read = false;
-        for (const Uniform& member : block.members)
-            read = read || Mentions(code, member.name);
-        if (read)
-            addBuffer(block.name, block.members);
-    }
+// An entry-point parameter as a plain function declares it: without its attribute.
+std::string WithoutAttribute(const std::string& parameter)
+{
+    return parameter.substr(0, parameter.find(" [["));
+}
 
-    // Textures, each with its sampler at the same index.
-    std::vector<std::string> resourceParameters, resourceArguments;
-    uint32_t textureIndex = 0;
-    for (const Sampler& sampler : samplers)
-    {
-        if (!Mentions(code, sampler.name))
-            continue;
-        const std::string index = std::to_string(textureIndex);
-        desc.bindings.push_back({sampler.name, 0, textureIndex, (textureIndex << 8) | sampler.dimension, 0});
-        resourceParameters.push_back(std::string(sampler.metal) + " " + sampler.name + " [[ texture(" + index + ") ]]");
-        resourceParameters.push_back("sampler sampler" + sampler.name + " [[ sampler(" + index + ") ]]");
-        resourceArguments.push_back(sampler.name);
-        resourceArguments.push_back("sampler" + sampler.name);
-        ++textureIndex;
-    }
+// The name an entry-point parameter declares ("constant T& name [[ buffer(0) ]]" gives name).
+std::string ParameterName(const std::string& parameter)
+{
+    const size_t end = parameter.find(" [[");
+    const size_t start = parameter.rfind(' ', end - 1) + 1;
+    return parameter.substr(start, end - start);
+}
 
-    // The stage's inputs and outputs.
-    std::string inputStruct, outputStruct;
-    const std::string inputType = vertex ? "Mtl_VertexIn" : "Mtl_FragmentIn";
-    const std::string outputType = vertex ? "Mtl_VertexOut" : "Mtl_FragmentOut";
-    if (vertex)
-    {
-        uint32_t attribute = 0;
-        for (const Varying& input : inputs)
-        {
-            if (input.name.compare(0, 3, "in_") != 0 || ChannelOf(input.name.substr(3)) < 0)
-                throw std::runtime_error("vertex input without a channel: " + input.name);
-            const std::string semantic = input.name.substr(3);
-            const int channel = ChannelOf(semantic);
-            inputStruct += "    " + MetalType(input.type) + " " + semantic + " [[ attribute(" + std::to_string(attribute++) + ") ]] ;\n";
-            desc.channels.push_back({uint32_t(channel), uint32_t(12 + channel)});
-            desc.sourceMap |= 1u << channel;
-            names[input.name] = "input." + semantic;
-        }
-        outputStruct += "    float4 mtl_Position [[ position ]];\n";
-        for (const Varying& output : outputs)
-        {
-            outputStruct += "    " + MetalType(output.type) + " " + output.name + " [[ user(" + output.name + ")" + (output.flat ? ", flat" : "") + " ]];\n";
-            names[output.name] = "output." + output.name;
-        }
-        names["gl_Position"] = "output.mtl_Position";
-        names["gl_InstanceID"] = "int(mtl_InstanceID)";
-    }
-    else
-    {
-        for (const Varying& input : inputs)
-        {
-            inputStruct += "    " + MetalType(input.type) + " " + input.name + " [[ user(" + input.name + ")" + (input.flat ? ", flat" : "") + " ]];\n";
-            names[input.name] = "input." + input.name;
-        }
-        if (Mentions(code, "gl_FragCoord"))
-        {
-            inputStruct += "    float4 mtl_FragCoord [[ position ]];\n";
-            names["gl_FragCoord"] = "input.mtl_FragCoord";
-        }
-        for (size_t i = 0; i < outputs.size(); ++i)
-        {
-            outputStruct += "    " + MetalType(outputs[i].type) + " " + outputs[i].name + " [[ color(" + std::to_string(i) + ") ]];\n";
-            names[outputs[i].name] = "output." + outputs[i].name;
-        }
-    }
-    if (!inputStruct.empty())
-        declarations += "struct " + inputType + "\n{\n" + inputStruct + "};\n\n";
-    declarations += "struct " + outputType + "\n{\n" + outputStruct + "};\n\n";
+// What every helper function receives ahead of its own parameters, and what every call passes.
+struct HelperResources
+{
+    std::vector<std::string> parameters, arguments;
+};
 
-    // Helper functions receive what the entry point receives.
-    std::vector<std::string> helperParameters = bufferParameters;
-    for (std::string& parameter : helperParameters)
-        parameter = parameter.substr(0, parameter.find(" [["));
-    std::vector<std::string> helperArguments;
-    for (const std::string& parameter : bufferParameters)
-    {
-        const size_t end = parameter.find(" [[");
-        helperArguments.push_back(parameter.substr(parameter.rfind(' ', end - 1) + 1, end - parameter.rfind(' ', end - 1) - 1));
-    }
-    if (!inputStruct.empty())
-    {
-        helperParameters.push_back("thread const " + inputType + "& input");
-        helperArguments.push_back("input");
-    }
-    for (size_t i = 0; i < resourceParameters.size(); ++i)
-    {
-        helperParameters.push_back(resourceParameters[i].substr(0, resourceParameters[i].find(" [[")));
-        helperArguments.push_back(resourceArguments[i]);
-    }
-    auto join = [](const std::vector<std::string>& parts) {
-        std::string text;
-        for (const std::string& part : parts)
-            text += (text.empty() ? "" : ", ") + part;
-        return text;
-    };
+// Metal has no global resources: each helper function the code defines takes the entry point's
+// buffers, input and textures, and each call of it passes them on.
+std::string PassToHelpers(std::string code, const HelperResources& resources)
+{
     static const std::regex kHelper(R"((^|\n)[ \t]*(?:(?:highp|mediump|lowp)\s+)?\w+\s+(\w+)\s*\([^)\n]*\)\s*\n\{)");
     std::vector<std::string> helpers;
     for (auto it = std::sregex_iterator(code.begin(), code.end(), kHelper); it != std::sregex_iterator(); ++it)
@@ -645,24 +554,28 @@ MetalProgramText WriteMetalProgram(const std::string& glsl, const std::vector<st
         code = std::regex_replace(code, std::regex("\\b" + helper + "\\s*\\(([^)\\n]*)\\)(\\s*\\n\\{)"), helper + kMarker + "($1)$2");
     for (const std::string& helper : helpers)
         code = RewriteCalls(code, helper, [&](const std::vector<std::string>& arguments) {
-            std::vector<std::string> all = helperArguments;
+            std::vector<std::string> all = resources.arguments;
             for (const std::string& argument : arguments)
                 if (!argument.empty())
                     all.push_back(argument);
-            return helper + "(" + join(all) + ")";
+            return helper + "(" + JoinList(all) + ")";
         });
     for (size_t at = code.find(kMarker); at != std::string::npos; at = code.find(kMarker, at))
     {
         const size_t open = at + kMarker.size();
         const size_t close = ClosingParenthesis(code, open);
-        std::vector<std::string> all = helperParameters;
+        std::vector<std::string> all = resources.parameters;
         for (const std::string& parameter : SplitArguments(code.substr(open + 1, close - open - 1)))
             if (!parameter.empty())
                 all.push_back(parameter);
-        code.replace(at, close + 1 - at, "(" + join(all) + ")");
+        code.replace(at, close + 1 - at, "(" + JoinList(all) + ")");
     }
+    return code;
+}
 
-    // Sampling and the vector comparisons.
+// GLSL's sampling calls, vector comparisons, discard, precision words and type names in Metal's.
+std::string RewriteBuiltins(std::string code)
+{
     code = RewriteCalls(code, "textureLod", [](const std::vector<std::string>& a) {
         if (a.size() != 3)
             throw std::runtime_error("textureLod with " + std::to_string(a.size()) + " arguments");
@@ -683,17 +596,13 @@ MetalProgramText WriteMetalProgram(const std::string& glsl, const std::vector<st
         });
     code = std::regex_replace(code, std::regex(R"(\bdiscard\s*;)"), "discard_fragment();");
     code = std::regex_replace(code, std::regex(R"(\b(highp|mediump|lowp)\s+)"), "");
-    code = RewriteIdentifiers(code, TypeWords());
-    code = RewriteIdentifiers(code, names);
+    return RewriteIdentifiers(code, TypeWords());
+}
 
-    // The entry point: its result starts empty and is returned at every exit.
-    std::vector<std::string> entryParameters;
-    if (!inputStruct.empty())
-        entryParameters.push_back(inputType + " input [[ stage_in ]]");
-    entryParameters.insert(entryParameters.end(), bufferParameters.begin(), bufferParameters.end());
-    entryParameters.insert(entryParameters.end(), resourceParameters.begin(), resourceParameters.end());
-    if (vertex && Mentions(code, "mtl_InstanceID"))
-        entryParameters.push_back("uint mtl_InstanceID [[ instance_id ]]");
+// The code with main() turned into the stage's entry point: its result starts empty and is
+// returned at every exit.
+std::string WithEntryPoint(const std::string& code, bool vertex, const std::string& outputType, const std::vector<std::string>& parameters)
+{
     const size_t mainAt = code.find("void main()");
     const size_t open = code.find('{', mainAt);
     int depth = 0;
@@ -710,13 +619,208 @@ MetalProgramText WriteMetalProgram(const std::string& glsl, const std::vector<st
         throw std::runtime_error("unbalanced main function");
     std::string body = code.substr(open + 1, close - open - 1);
     body = std::regex_replace(body, std::regex(R"(\breturn\s*;)"), "return output;");
-    const std::string entry = std::string(vertex ? "vertex " : "fragment ") + outputType + " " + kMetalEntryName + "(" + join(entryParameters) +
+    const std::string entry = std::string(vertex ? "vertex " : "fragment ") + outputType + " " + kMetalEntryName + "(" + JoinList(parameters) +
                               ")\n{\n    " + outputType + " output = {};" + body + "    return output;\n}\n";
-    code = code.substr(0, mainAt) + entry + code.substr(close + 1);
+    return code.substr(0, mainAt) + entry + code.substr(close + 1);
+}
 
-    program.source = "#include <metal_stdlib>\n#include <metal_texture>\nusing namespace metal;\n\n" + declarations + code;
-    desc.code = MetalProgramBlob(kMetalEntryName, program.source);
-    return program;
+// One stage's program: the buffers, textures and stage structs it declares for what the code
+// reads, each GLSL name mapped onto its place in them, then the code in Metal's words.
+class MetalProgramWriter
+{
+public:
+    MetalProgramWriter(GLSLProgram glsl, const std::vector<std::string>& keywords, bool vertex)
+        : m_Glsl(std::move(glsl)), m_Vertex(vertex), m_InputType(vertex ? "Mtl_VertexIn" : "Mtl_FragmentIn"), m_OutputType(vertex ? "Mtl_VertexOut" : "Mtl_FragmentOut")
+    {
+        m_Program.desc.programType = vertex ? 23 : 24;
+        m_Program.desc.keywords = keywords;
+    }
+
+    MetalProgramText Write()
+    {
+        AddConstantBuffers();
+        AddTextures();
+        if (m_Vertex)
+            AddVertexInterface();
+        else
+            AddFragmentInterface();
+        DeclareStageStructs();
+        std::string code = PassToHelpers(m_Glsl.code, HelperResourcesOf());
+        code = RewriteIdentifiers(RewriteBuiltins(code), m_Names);
+        code = WithEntryPoint(code, m_Vertex, m_OutputType, EntryParameters(code));
+        m_Program.source = "#include <metal_stdlib>\n#include <metal_texture>\nusing namespace metal;\n\n" + m_Declarations + code;
+        m_Program.desc.code = MetalProgramBlob(kMetalEntryName, m_Program.source);
+        return std::move(m_Program);
+    }
+
+private:
+    // The stage's uniforms that its code reads, then each block it reads. The chunk's first
+    // buffer holds loose values, which Metal has no place for: it stays empty.
+    void AddConstantBuffers()
+    {
+        m_Program.desc.constantBuffers.push_back({"", 0, {}, {}});
+        std::vector<Uniform> used;
+        for (const Uniform& uniform : m_Glsl.uniforms)
+            if (Mentions(m_Glsl.code, uniform.name))
+                used.push_back(uniform);
+        if (!used.empty())
+            AddConstantBuffer(m_Vertex ? "VGlobals" : "FGlobals", used);
+        for (const Block& block : m_Glsl.blocks)
+        {
+            bool read = false;
+            for (const Uniform& member : block.members)
+                read = read || Mentions(m_Glsl.code, member.name);
+            if (read)
+                AddConstantBuffer(block.name, block.members);
+        }
+    }
+
+    void AddConstantBuffer(const std::string& name, const std::vector<Uniform>& members)
+    {
+        BinaryProgramDesc& desc = m_Program.desc;
+        const uint32_t index = uint32_t(m_BufferParameters.size());
+        BinaryProgramDesc::ConstantBuffer buffer;
+        buffer.name = name;
+        std::string structText;
+        buffer.size = LayOut(members, buffer.parameters, structText);
+        m_Declarations += "struct " + name + "_Type\n{\n" + structText + "};\n\n";
+        desc.constantBuffers.push_back(buffer);
+        desc.bindings.push_back({name, 1, index, 0, 0});
+        m_BufferParameters.push_back("constant " + name + "_Type& " + name + " [[ buffer(" + std::to_string(index) + ") ]]");
+        for (const Uniform& member : members)
+            m_Names[member.name] = name + "." + member.name;
+    }
+
+    // The textures the code reads, each with its sampler at the same index.
+    void AddTextures()
+    {
+        uint32_t textureIndex = 0;
+        for (const Sampler& sampler : m_Glsl.samplers)
+        {
+            if (!Mentions(m_Glsl.code, sampler.name))
+                continue;
+            const std::string index = std::to_string(textureIndex);
+            m_Program.desc.bindings.push_back({sampler.name, 0, textureIndex, (textureIndex << 8) | sampler.dimension, 0});
+            m_ResourceParameters.push_back(std::string(sampler.metal) + " " + sampler.name + " [[ texture(" + index + ") ]]");
+            m_ResourceParameters.push_back("sampler sampler" + sampler.name + " [[ sampler(" + index + ") ]]");
+            m_ResourceArguments.push_back(sampler.name);
+            m_ResourceArguments.push_back("sampler" + sampler.name);
+            ++textureIndex;
+        }
+    }
+
+    // The vertex inputs are attributes in declaration order, each read from the channel its
+    // name's semantic gives; the outputs are the interpolated values after the position.
+    void AddVertexInterface()
+    {
+        BinaryProgramDesc& desc = m_Program.desc;
+        uint32_t attribute = 0;
+        for (const Varying& input : m_Glsl.inputs)
+        {
+            if (input.name.compare(0, 3, "in_") != 0 || ChannelOf(input.name.substr(3)) < 0)
+                throw std::runtime_error("vertex input without a channel: " + input.name);
+            const std::string semantic = input.name.substr(3);
+            const int channel = ChannelOf(semantic);
+            m_InputStruct += "    " + MetalType(input.type) + " " + semantic + " [[ attribute(" + std::to_string(attribute++) + ") ]] ;\n";
+            desc.channels.push_back({uint32_t(channel), uint32_t(12 + channel)});
+            desc.sourceMap |= 1u << channel;
+            m_Names[input.name] = "input." + semantic;
+        }
+        m_OutputStruct += "    float4 mtl_Position [[ position ]];\n";
+        for (const Varying& output : m_Glsl.outputs)
+        {
+            m_OutputStruct += "    " + MetalType(output.type) + " " + output.name + " [[ user(" + output.name + ")" + (output.flat ? ", flat" : "") + " ]];\n";
+            m_Names[output.name] = "output." + output.name;
+        }
+        m_Names["gl_Position"] = "output.mtl_Position";
+        m_Names["gl_InstanceID"] = "int(mtl_InstanceID)";
+    }
+
+    // The fragment inputs are the interpolated values (and the position where the code reads
+    // it); the outputs are colours in declaration order.
+    void AddFragmentInterface()
+    {
+        for (const Varying& input : m_Glsl.inputs)
+        {
+            m_InputStruct += "    " + MetalType(input.type) + " " + input.name + " [[ user(" + input.name + ")" + (input.flat ? ", flat" : "") + " ]];\n";
+            m_Names[input.name] = "input." + input.name;
+        }
+        if (Mentions(m_Glsl.code, "gl_FragCoord"))
+        {
+            m_InputStruct += "    float4 mtl_FragCoord [[ position ]];\n";
+            m_Names["gl_FragCoord"] = "input.mtl_FragCoord";
+        }
+        const std::vector<Varying>& outputs = m_Glsl.outputs;
+        for (size_t i = 0; i < outputs.size(); ++i)
+        {
+            m_OutputStruct += "    " + MetalType(outputs[i].type) + " " + outputs[i].name + " [[ color(" + std::to_string(i) + ") ]];\n";
+            m_Names[outputs[i].name] = "output." + outputs[i].name;
+        }
+    }
+
+    void DeclareStageStructs()
+    {
+        if (!m_InputStruct.empty())
+            m_Declarations += "struct " + m_InputType + "\n{\n" + m_InputStruct + "};\n\n";
+        m_Declarations += "struct " + m_OutputType + "\n{\n" + m_OutputStruct + "};\n\n";
+    }
+
+    HelperResources HelperResourcesOf() const
+    {
+        HelperResources resources;
+        for (const std::string& parameter : m_BufferParameters)
+        {
+            resources.parameters.push_back(WithoutAttribute(parameter));
+            resources.arguments.push_back(ParameterName(parameter));
+        }
+        if (!m_InputStruct.empty())
+        {
+            resources.parameters.push_back("thread const " + m_InputType + "& input");
+            resources.arguments.push_back("input");
+        }
+        for (size_t i = 0; i < m_ResourceParameters.size(); ++i)
+        {
+            resources.parameters.push_back(WithoutAttribute(m_ResourceParameters[i]));
+            resources.arguments.push_back(m_ResourceArguments[i]);
+        }
+        return resources;
+    }
+
+    // The stage input, the buffers and textures, and the instance index where the rewritten code reads it.
+    std::vector<std::string> EntryParameters(const std::string& code) const
+    {
+        std::vector<std::string> parameters;
+        if (!m_InputStruct.empty())
+            parameters.push_back(m_InputType + " input [[ stage_in ]]");
+        parameters.insert(parameters.end(), m_BufferParameters.begin(), m_BufferParameters.end());
+        parameters.insert(parameters.end(), m_ResourceParameters.begin(), m_ResourceParameters.end());
+        if (m_Vertex && Mentions(code, "mtl_InstanceID"))
+            parameters.push_back("uint mtl_InstanceID [[ instance_id ]]");
+        return parameters;
+    }
+
+    const GLSLProgram m_Glsl;
+    const bool m_Vertex;
+    const std::string m_InputType, m_OutputType;
+    MetalProgramText m_Program;
+    // Each GLSL name the code reads, and what the Metal code reads instead.
+    std::map<std::string, std::string> m_Names;
+    std::string m_Declarations;
+    std::vector<std::string> m_BufferParameters;
+    // The textures' and samplers' entry-point parameters, and their names as arguments.
+    std::vector<std::string> m_ResourceParameters, m_ResourceArguments;
+    std::string m_InputStruct, m_OutputStruct;
+};
+}
+
+MetalProgramText WriteMetalProgram(const std::string& glsl, const std::vector<std::string>& keywords, int stage)
+{
+    const bool vertex = stage == 0;
+    std::vector<std::string> defines = keywords;
+    defines.push_back(vertex ? "VERTEX" : "FRAGMENT");
+    // Metal is among the devices that sample light-probe proxy volumes (OpenGL ES is not).
+    defines.push_back(kMetalProxyVolumeDefine);
+    return MetalProgramWriter(ReadTopLevel(ResolveGLSLConditionals(glsl, defines)), keywords, vertex).Write();
 }
 
 std::string MetalProgramBlob(const std::string& entry, const std::string& source)
