@@ -161,12 +161,9 @@ std::string WithKeywords(const char* source, const std::vector<const char*>& key
     return text;
 }
 
-Shader* MakeShader(const ShaderDef& def)
+void AddProperties(SerializedShader& parsed, const std::vector<PropertyDef>& properties)
 {
-    Shader* shader = CreateObjectOfType<Shader>();
-    SerializedShader& parsed = *shader->GetParsedForm();
-    parsed.m_Name = def.name;
-    for (const PropertyDef& propertyDef : def.properties)
+    for (const PropertyDef& propertyDef : properties)
     {
         SerializedProperty property;
         property.m_Name = propertyDef.name;
@@ -178,7 +175,12 @@ Shader* MakeShader(const ShaderDef& def)
             property.m_DefTexture.m_DefaultName = propertyDef.defaultTexture;
         parsed.m_PropInfo.m_Props.push_back(std::move(property));
     }
+}
 
+// The shader's own pass without programs: its blend, depth and cull state, each a constant or
+// the material property the definition names.
+SerializedPass MainPass(const ShaderDef& def)
+{
     SerializedPass pass;
     pass.m_Type = kPassTypeNormal;
     SerializedShaderState& state = pass.m_State;
@@ -193,71 +195,130 @@ Shader* MakeShader(const ShaderDef& def)
     pass.m_HasInstancingVariant = def.instancing;
     if (def.lightMode != nullptr)
         state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(def.lightMode);
+    return pass;
+}
 
-    // Entry i of every platform's blob belongs to subprogram i of its pass.
-    std::vector<std::vector<uint8_t>> entries[kPlatformCount];
-    auto addPrograms = [&](SerializedPass& target, const char* sourceName, const std::vector<std::vector<const char*>>& ownVariants, bool readsNormals) {
+// The programs of every pass of a shader, gathered per platform: entry i of every platform's
+// blob belongs to subprogram i of its pass.
+class ShaderPrograms
+{
+public:
+    // A subprogram per stage and keyword variant of the pass, with its program on each platform.
+    void Add(SerializedPass& target, const char* sourceName, const std::vector<std::vector<const char*>>& ownVariants, bool readsNormals)
+    {
         // Every program again for instanced single-pass stereo (OpenGL ES 3 and Metal; OpenGL ES 2
         // has no instancing and keeps the mono text).
         const std::vector<std::vector<const char*>> variants = WithStereoInstancingVariants(ownVariants);
         for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
             for (const std::vector<const char*>& keywords : variants)
             {
-                const bool stereo = IsStereoInstancingVariant(keywords);
                 SerializedSubProgram subProgram;
-                subProgram.m_BlobIndex = uint32_t(entries[0].size());
+                subProgram.m_BlobIndex = uint32_t(m_Entries[0].size());
                 for (const char* keyword : keywords)
                     subProgram.m_KeywordSet.Enable(GetShaderKeywordIndex(keyword));
                 target.programs[stage].m_SubPrograms.push_back(std::move(subProgram));
-                for (size_t p = 0; p < sizeof(kPlatforms) / sizeof(kPlatforms[0]); ++p)
-                {
-                    BinaryProgramDesc desc;
-                    desc.programType = kPlatforms[p].programType;
-                    for (const char* keyword : keywords)
-                        desc.keywords.emplace_back(keyword);
-                    // GLSL passes keep all stages in the vertex program's text.
-                    if (stage == kProgramStageVertex)
-                    {
-                        const char* source = FindShaderSource((std::string(sourceName) + kPlatforms[p].suffix).c_str());
-                        const std::string text = source != nullptr ? source : "";
-                        desc.code = WithKeywords(stereo && kPlatforms[p].programType == 4 ? StereoInstancingProgramText(text).c_str() : text.c_str(), keywords);
-                        desc.sourceMap = readsNormals ? 0x0F : 0x0D;
-                        desc.channels = {{0, 12}, {2, 14}, {3, 15}};
-                        if (readsNormals)
-                            desc.channels.insert(desc.channels.begin() + 1, {1, 13});
-                    }
-                    entries[p].push_back(WriteBinaryProgramData(desc));
-                }
-                const char* es3 = FindShaderSource((std::string(sourceName) + ".es3.glsl").c_str());
-                std::vector<std::string> names(keywords.begin(), keywords.end());
-                const std::string es3Text = es3 != nullptr ? es3 : "";
-                entries[kPlatformCount - 1].push_back(WriteBinaryProgramData(
-                    WriteMetalProgram(stereo ? StereoInstancingProgramText(es3Text) : es3Text, names, stage == kProgramStageVertex ? 0 : 1).desc));
+                AddGLSLPrograms(stage, sourceName, keywords, readsNormals);
+                AddMetalProgram(stage, sourceName, keywords);
             }
-    };
-    const SerializedPass blankPass = pass;
-    addPrograms(pass, def.source, def.keywordVariants, def.readsNormals);
-    std::vector<SerializedPass> laterPasses;
+    }
+
+    void PackInto(Shader& shader) const
+    {
+        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> blobs;
+        for (size_t p = 0; p + 1 < kPlatformCount; ++p)
+            blobs.emplace_back(kPlatforms[p].platform, BuildProgramBlob(m_Entries[p]));
+        blobs.emplace_back(kMetalPlatform, BuildProgramBlob(m_Entries[kPlatformCount - 1]));
+        ShaderPackedPrograms packed;
+        PackProgramChunks(blobs, packed);
+        shader.SetPackedPrograms(packed);
+    }
+
+private:
+    void AddGLSLPrograms(int stage, const char* sourceName, const std::vector<const char*>& keywords, bool readsNormals)
+    {
+        const bool stereo = IsStereoInstancingVariant(keywords);
+        for (size_t p = 0; p < sizeof(kPlatforms) / sizeof(kPlatforms[0]); ++p)
+        {
+            BinaryProgramDesc desc;
+            desc.programType = kPlatforms[p].programType;
+            for (const char* keyword : keywords)
+                desc.keywords.emplace_back(keyword);
+            // GLSL passes keep all stages in the vertex program's text.
+            if (stage == kProgramStageVertex)
+            {
+                const char* source = FindShaderSource((std::string(sourceName) + kPlatforms[p].suffix).c_str());
+                const std::string text = source != nullptr ? source : "";
+                desc.code = WithKeywords(stereo && kPlatforms[p].programType == 4 ? StereoInstancingProgramText(text).c_str() : text.c_str(), keywords);
+                desc.sourceMap = readsNormals ? 0x0F : 0x0D;
+                desc.channels = {{0, 12}, {2, 14}, {3, 15}};
+                if (readsNormals)
+                    desc.channels.insert(desc.channels.begin() + 1, {1, 13});
+            }
+            m_Entries[p].push_back(WriteBinaryProgramData(desc));
+        }
+    }
+
+    void AddMetalProgram(int stage, const char* sourceName, const std::vector<const char*>& keywords)
+    {
+        const bool stereo = IsStereoInstancingVariant(keywords);
+        const char* es3 = FindShaderSource((std::string(sourceName) + ".es3.glsl").c_str());
+        std::vector<std::string> names(keywords.begin(), keywords.end());
+        const std::string es3Text = es3 != nullptr ? es3 : "";
+        m_Entries[kPlatformCount - 1].push_back(WriteBinaryProgramData(
+            WriteMetalProgram(stereo ? StereoInstancingProgramText(es3Text) : es3Text, names, stage == kProgramStageVertex ? 0 : 1).desc));
+    }
+
+    std::vector<std::vector<uint8_t>> m_Entries[kPlatformCount];
+};
+
+// Added on top of the base pass, one pixel light each: no depth writes, the depth test passes
+// on equal depths.
+SerializedPass ForwardAddPass(const SerializedPass& blankPass)
+{
+    SerializedPass pass = blankPass;
+    SerializedShaderState& add = pass.m_State;
+    for (SerializedShaderFloatValue* blend : {&add.rtBlend[0].srcBlend, &add.rtBlend[0].destBlend, &add.rtBlend[0].srcBlendAlpha, &add.rtBlend[0].destBlendAlpha})
+        *blend = SerializedShaderFloatValue(kBlendOne);
+    add.zWrite = SerializedShaderFloatValue(0.0f);
+    add.zTest = SerializedShaderFloatValue(kCompareLessEqual);
+    add.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ForwardAdd");
+    return pass;
+}
+
+SerializedPass ExtraPass(const SerializedPass& blankPass, const ExtraPassDef& extra)
+{
+    SerializedPass pass = blankPass;
+    SerializedShaderState& state = pass.m_State;
+    state.rtBlend[0].srcBlend = state.rtBlend[0].srcBlendAlpha = Value(extra.srcBlend, extra.srcBlendProperty);
+    state.rtBlend[0].destBlend = state.rtBlend[0].destBlendAlpha = Value(extra.dstBlend, extra.dstBlendProperty);
+    state.zWrite = SerializedShaderFloatValue(extra.zWrite);
+    state.zTest = SerializedShaderFloatValue(extra.zTest);
+    state.culling = SerializedShaderFloatValue(extra.cull);
+    state.m_Tags.tags.erase(GetShaderTagID("LightMode"));
+    if (extra.lightMode != nullptr)
+        state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(extra.lightMode);
+    if (extra.shadowmapFilter != nullptr)
+        state.m_Tags.tags[GetShaderTagID("ShadowmapFilter")] = GetShaderTagID(extra.shadowmapFilter);
+    return pass;
+}
+
+// The passes after the shader's own one, in order: the further passes with its state, the
+// forward-add pass and the extra passes, each with its programs.
+std::vector<SerializedPass> LaterPasses(const ShaderDef& def, const SerializedPass& blankPass, ShaderPrograms& programs)
+{
+    std::vector<SerializedPass> passes;
     for (const char* source : def.morePasses)
     {
-        laterPasses.push_back(blankPass);
-        addPrograms(laterPasses.back(), source, def.keywordVariants, def.readsNormals);
+        passes.push_back(blankPass);
+        programs.Add(passes.back(), source, def.keywordVariants, def.readsNormals);
     }
     if (def.forwardAdd != nullptr)
     {
-        // Added on top of the base pass: no depth writes, the depth test passes on equal depths.
-        laterPasses.push_back(blankPass);
-        SerializedShaderState& add = laterPasses.back().m_State;
-        for (SerializedShaderFloatValue* blend :
-            {&add.rtBlend[0].srcBlend, &add.rtBlend[0].destBlend, &add.rtBlend[0].srcBlendAlpha, &add.rtBlend[0].destBlendAlpha})
-            *blend = SerializedShaderFloatValue(kBlendOne);
-        add.zWrite = SerializedShaderFloatValue(0.0f);
-        add.zTest = SerializedShaderFloatValue(kCompareLessEqual);
-        add.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ForwardAdd");
+        passes.push_back(ForwardAddPass(blankPass));
         // A shadowed spot light samples its own shadow map, hard or soft; a point light its cube;
         // a directional light other than the main one its cascaded map or its screen-space mask;
         // directional and point lights with cookies their cookies.
-        addPrograms(laterPasses.back(), def.forwardAdd,
+        programs.Add(passes.back(), def.forwardAdd,
             {{"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"SPOT", "SHADOWS_DEPTH"}, {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"POINT", "SHADOWS_CUBE"},
                 {"DIRECTIONAL", "SHADOWS_DEPTH"}, {"DIRECTIONAL", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"DIRECTIONAL", "SHADOWS_SCREEN"},
                 {"DIRECTIONAL_COOKIE"}, {"POINT_COOKIE"}, {"POINT_COOKIE", "SHADOWS_CUBE"}},
@@ -265,20 +326,16 @@ Shader* MakeShader(const ShaderDef& def)
     }
     for (const ExtraPassDef& extra : def.extraPasses)
     {
-        laterPasses.push_back(blankPass);
-        SerializedShaderState& state = laterPasses.back().m_State;
-        state.rtBlend[0].srcBlend = state.rtBlend[0].srcBlendAlpha = Value(extra.srcBlend, extra.srcBlendProperty);
-        state.rtBlend[0].destBlend = state.rtBlend[0].destBlendAlpha = Value(extra.dstBlend, extra.dstBlendProperty);
-        state.zWrite = SerializedShaderFloatValue(extra.zWrite);
-        state.zTest = SerializedShaderFloatValue(extra.zTest);
-        state.culling = SerializedShaderFloatValue(extra.cull);
-        state.m_Tags.tags.erase(GetShaderTagID("LightMode"));
-        if (extra.lightMode != nullptr)
-            state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(extra.lightMode);
-        if (extra.shadowmapFilter != nullptr)
-            state.m_Tags.tags[GetShaderTagID("ShadowmapFilter")] = GetShaderTagID(extra.shadowmapFilter);
-        addPrograms(laterPasses.back(), extra.source, extra.keywordVariants, extra.readsNormals);
+        passes.push_back(ExtraPass(blankPass, extra));
+        programs.Add(passes.back(), extra.source, extra.keywordVariants, extra.readsNormals);
     }
+    return passes;
+}
+
+// The drawing sub-shader: its tags, the grab pass, the shader's own pass (or its eight clear
+// passes), then the later passes.
+void AddDrawingSubShader(SerializedShader& parsed, const ShaderDef& def, const SerializedPass& pass, std::vector<SerializedPass> laterPasses)
+{
     parsed.m_SubShaders.emplace_back();
     SerializedSubShader& subShader = parsed.m_SubShaders.back();
     if (def.queue != nullptr)
@@ -299,41 +356,51 @@ Shader* MakeShader(const ShaderDef& def)
         subShader.m_Passes.push_back(pass);
     for (SerializedPass& later : laterPasses)
         subShader.m_Passes.push_back(std::move(later));
-    if (def.shadowCaster != nullptr)
-    {
-        // Depth only, with the main pass's depth test and culling, in a sub-shader of its own
-        // after the drawing one, as a fallback's: blits and the forward loop draw the passes of
-        // the active sub-shader only, and the depth pass finds the caster through the shader.
-        parsed.m_SubShaders.emplace_back();
-        SerializedSubShader& fallback = parsed.m_SubShaders.back();
-        fallback.m_Tags = parsed.m_SubShaders.front().m_Tags;
-        SerializedPass caster;
-        caster.m_Type = kPassTypeNormal;
-        caster.m_State.zWrite = SerializedShaderFloatValue(1.0f);
-        caster.m_State.zTest = pass.m_State.zTest;
-        caster.m_State.culling = pass.m_State.culling;
-        caster.m_ProgramMask = pass.m_ProgramMask;
-        caster.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ShadowCaster");
-        // SHADOWS_CUBE: into a point light's cube; an instanced pass casts instanced too.
-        caster.m_HasInstancingVariant = def.instancing;
-        if (def.instancing)
-            addPrograms(caster, def.shadowCaster, {{}, {"SHADOWS_CUBE"}, {"INSTANCING_ON"}, {"SHADOWS_CUBE", "INSTANCING_ON"}}, false);
-        else
-            addPrograms(caster, def.shadowCaster, {{}, {"SHADOWS_CUBE"}}, false);
-        fallback.m_Passes.push_back(std::move(caster));
-    }
+}
 
+// Depth only, with the main pass's depth test and culling, in a sub-shader of its own after the
+// drawing one, as a fallback's: blits and the forward loop draw the passes of the active
+// sub-shader only, and the depth pass finds the caster through the shader.
+void AddShadowCasterSubShader(SerializedShader& parsed, const ShaderDef& def, const SerializedPass& pass, ShaderPrograms& programs)
+{
+    parsed.m_SubShaders.emplace_back();
+    SerializedSubShader& fallback = parsed.m_SubShaders.back();
+    fallback.m_Tags = parsed.m_SubShaders.front().m_Tags;
+    SerializedPass caster;
+    caster.m_Type = kPassTypeNormal;
+    caster.m_State.zWrite = SerializedShaderFloatValue(1.0f);
+    caster.m_State.zTest = pass.m_State.zTest;
+    caster.m_State.culling = pass.m_State.culling;
+    caster.m_ProgramMask = pass.m_ProgramMask;
+    caster.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ShadowCaster");
+    // SHADOWS_CUBE: into a point light's cube; an instanced pass casts instanced too.
+    caster.m_HasInstancingVariant = def.instancing;
+    if (def.instancing)
+        programs.Add(caster, def.shadowCaster, {{}, {"SHADOWS_CUBE"}, {"INSTANCING_ON"}, {"SHADOWS_CUBE", "INSTANCING_ON"}}, false);
+    else
+        programs.Add(caster, def.shadowCaster, {{}, {"SHADOWS_CUBE"}}, false);
+    fallback.m_Passes.push_back(std::move(caster));
+}
+
+Shader* MakeShader(const ShaderDef& def)
+{
+    Shader* shader = CreateObjectOfType<Shader>();
+    SerializedShader& parsed = *shader->GetParsedForm();
+    parsed.m_Name = def.name;
+    AddProperties(parsed, def.properties);
+
+    ShaderPrograms programs;
+    SerializedPass pass = MainPass(def);
+    const SerializedPass blankPass = pass;
+    programs.Add(pass, def.source, def.keywordVariants, def.readsNormals);
+    AddDrawingSubShader(parsed, def, pass, LaterPasses(def, blankPass, programs));
+    if (def.shadowCaster != nullptr)
+        AddShadowCasterSubShader(parsed, def, pass, programs);
     for (SerializedSubShader& each : parsed.m_SubShaders)
         for (SerializedPass& written : each.m_Passes)
             MarkUnusedStencil(written.m_State);
 
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> blobs;
-    for (size_t p = 0; p + 1 < kPlatformCount; ++p)
-        blobs.emplace_back(kPlatforms[p].platform, BuildProgramBlob(entries[p]));
-    blobs.emplace_back(kMetalPlatform, BuildProgramBlob(entries[kPlatformCount - 1]));
-    ShaderPackedPrograms packed;
-    PackProgramChunks(blobs, packed);
-    shader->SetPackedPrograms(packed);
+    programs.PackInto(*shader);
     shader->SetName(def.name);
     return shader;
 }
