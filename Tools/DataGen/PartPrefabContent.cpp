@@ -160,137 +160,172 @@ constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0
     {0.3f, 0.65f, 0.6f, 1.0f}, {0.3f, 0.75f, 0.85f, 1.0f}, {0.85f, 0.25f, 0.3f, 1.0f}, {0.95f, 0.8f, 0.65f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 
+// Each part's script with the fields its prefab authors.
+Cobblecart::BasePart& AttachMotorWheel(GameObject& prefab, const PartScripts& scripts, GameLevelContent& content)
+{
+    auto& motor = AttachContentScript<Cobblecart::MotorWheel>(prefab, *scripts.motor, content);
+    motor.baseForce = 20.0f;
+    // Far below the part's default: the light machines here would be pinned to the ground.
+    motor.pressForce = 20.0f;
+    return motor;
+}
+
+Cobblecart::BasePart& AttachExplosive(GameObject& prefab, const PartScripts& scripts, GameLevelContent& content)
+{
+    auto& explosive = AttachContentScript<Cobblecart::ExplosivePart>(prefab, *scripts.explosive, content);
+    explosive.force = 12.0f;
+    explosive.radius = 2.5f;
+    explosive.effectPrefab = scripts.explosionEffect;
+    explosive.mirrorVisual = true;
+    return explosive;
+}
+
+Cobblecart::BasePart& AttachImpactExplosive(GameObject& prefab, const PartScripts& scripts, GameLevelContent& content)
+{
+    auto& explosive = AttachContentScript<Cobblecart::ImpactExplosivePart>(prefab, *scripts.impactExplosive, content);
+    explosive.force = 12.0f;
+    explosive.radius = 2.5f;
+    explosive.triggerSpeed = 6.0f;
+    explosive.effectPrefab = scripts.explosionEffect;
+    explosive.secondEffectPrefab = scripts.explosionSmoke;
+    return explosive;
+}
+
+Cobblecart::BasePart& AttachBalloon(GameObject& prefab, const PartScripts& scripts, GameLevelContent& content)
+{
+    auto& balloon = AttachContentScript<Cobblecart::BalloonPart>(prefab, *scripts.balloon, content);
+    balloon.liftForce = 14.0f;
+    balloon.speedLimit = 10.0f;
+    balloon.liftDirection = ZizavEngine::Vector3 {0, 1, 0};
+    return balloon;
+}
+
+Cobblecart::BasePart& AttachWing(GameObject& prefab, const PartScripts& scripts, GameLevelContent& content)
+{
+    auto& wing = AttachContentScript<Cobblecart::WingPart>(prefab, *scripts.wing, content);
+    wing.liftFactor = Manifest::Air::kWingLiftFactor;
+    return wing;
+}
+
+Cobblecart::BasePart& AttachForcePulse(GameObject& prefab, const PartScripts& scripts, GameLevelContent& content)
+{
+    auto& pulse = AttachContentScript<Cobblecart::ForcePulsePart>(prefab, *scripts.pulse, content);
+    pulse.pushDirection = ZizavEngine::Vector3 {0, 1, 0};
+    pulse.pushForce = 60.0f;
+    return pulse;
+}
+
+Cobblecart::BasePart& AttachSpringLink(GameObject& prefab, const PartScripts& scripts, GameLevelContent& content)
+{
+    auto& link = AttachContentScript<Cobblecart::SpringLinkPart>(prefab, *scripts.springLink, content);
+    link.anchorPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.springAnchor));
+    return link;
+}
+
+Cobblecart::BasePart& AttachSpringPusher(GameObject& prefab, const PartScripts& scripts, GameLevelContent& content)
+{
+    auto& pusher = AttachContentScript<Cobblecart::SpringPusherPart>(prefab, *scripts.pusher, content);
+    pusher.pistonPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.piston));
+    pusher.pushDistance = 2.5f;
+    pusher.sideJitter = 0.01f;
+    pusher.returnTime = 1.0f;
+    pusher.holdTime = 1.0f;
+    pusher.pushSpring = 60.0f;
+    pusher.pushDamper = 3.0f;
+    return pusher;
+}
+
+// The area that flashes round the rocket while it burns and grows into its blast.
+void AttachRocketFlash(GameObject& prefab, GameLevelContent& content)
+{
+    auto& flash = AttachContentScript<Cobblecart::CurveEffect>(prefab, MakeContentScript(*Cobblecart::CurveEffect::StaticClass(), content), content);
+    flash.kind = 0;
+    flash.range = 1.0f;
+    flash.borderWidth = 0.1f;
+    flash.resolution = 48;
+}
+
+Cobblecart::BasePart& AttachRocket(GameObject& prefab, const PartScripts& scripts, GameLevelContent& content)
+{
+    auto& rocket = AttachContentScript<Cobblecart::RocketPart>(prefab, *scripts.rocket, content);
+    rocket.thrustDirection = ZizavEngine::Vector3 {0, 1, 0};
+    rocket.thrustForce = 30.0f;
+    rocket.fuseTime = 0.5f;
+    rocket.burnTime = 2.0f;
+    rocket.fadeTime = 0.5f;
+    rocket.speedLimit = 8.0f;
+    rocket.explosionForce = 10.0f;
+    rocket.explosionRadius = 2.0f;
+    rocket.explosionEffectPrefab = scripts.explosionEffect;
+    AttachRocketFlash(prefab, content);
+    return rocket;
+}
+
+Cobblecart::BasePart& AttachRope(GameObject& prefab, const PartScripts& scripts, GameLevelContent& content)
+{
+    auto& rope = AttachContentScript<Cobblecart::RopePart>(prefab, *scripts.rope, content);
+    rope.nodePrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.ropeNode));
+    rope.lineMaterial = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(scripts.ropeLine));
+    return rope;
+}
+
+Cobblecart::BasePart& AttachHangingWeight(GameObject& prefab, const PartScripts& scripts, GameLevelContent& content)
+{
+    auto& weight = AttachContentScript<Cobblecart::HangingWeightPart>(prefab, *scripts.weight, content);
+    weight.size = 1;
+    weight.lineMaterial = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(scripts.ropeLine));
+    return weight;
+}
+
+// The propeller or, standing on the part below it, the rotor.
+Cobblecart::BasePart& AttachPropeller(GameObject& prefab, bool rotor, const PartScripts& scripts, GameLevelContent& content)
+{
+    auto& propeller = rotor ? AttachContentScript<Cobblecart::AltPropellerPart>(prefab, *scripts.altPropeller, content)
+                            : AttachContentScript<Cobblecart::PropellerPart>(prefab, *scripts.propeller, content);
+    propeller.loopSounds = scripts.thrustLoops;
+    return propeller;
+}
+
+Cobblecart::BasePart& AttachLauncher(GameObject& prefab, const PartScripts& scripts, GameLevelContent& content)
+{
+    auto& launcher = AttachContentScript<Cobblecart::LauncherPart>(prefab, *scripts.launcher, content);
+    launcher.spawnPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.bomb));
+    launcher.launchSounds = scripts.launchSounds;
+    return launcher;
+}
+
+Cobblecart::BasePart& AttachDetacher(GameObject& prefab, const PartScripts& scripts, GameLevelContent& content)
+{
+    auto& detacher = AttachContentScript<Cobblecart::DetacherPart>(prefab, *scripts.detacher, content);
+    detacher.detachSound = scripts.detachSound;
+    return detacher;
+}
+
 Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
 {
     switch (partClass)
     {
-    case PartClass::kMotorWheel:
-    {
-        auto& motor = AttachContentScript<Cobblecart::MotorWheel>(prefab, *scripts.motor, content);
-        motor.baseForce = 20.0f;
-        // Far below the part's default: the light machines here would be pinned to the ground.
-        motor.pressForce = 20.0f;
-        return motor;
-    }
+    case PartClass::kMotorWheel: return AttachMotorWheel(prefab, scripts, content);
     case PartClass::kToggle: return AttachContentScript<Cobblecart::PowerTogglePart>(prefab, *scripts.toggle, content);
-    case PartClass::kExplosive:
-    {
-        auto& explosive = AttachContentScript<Cobblecart::ExplosivePart>(prefab, *scripts.explosive, content);
-        explosive.force = 12.0f;
-        explosive.radius = 2.5f;
-        explosive.effectPrefab = scripts.explosionEffect;
-        explosive.mirrorVisual = true;
-        return explosive;
-    }
-    case PartClass::kImpactExplosive:
-    {
-        auto& explosive = AttachContentScript<Cobblecart::ImpactExplosivePart>(prefab, *scripts.impactExplosive, content);
-        explosive.force = 12.0f;
-        explosive.radius = 2.5f;
-        explosive.triggerSpeed = 6.0f;
-        explosive.effectPrefab = scripts.explosionEffect;
-        explosive.secondEffectPrefab = scripts.explosionSmoke;
-        return explosive;
-    }
-    case PartClass::kBalloon:
-    {
-        auto& balloon = AttachContentScript<Cobblecart::BalloonPart>(prefab, *scripts.balloon, content);
-        balloon.liftForce = 14.0f;
-        balloon.speedLimit = 10.0f;
-        balloon.liftDirection = ZizavEngine::Vector3 {0, 1, 0};
-        return balloon;
-    }
-    case PartClass::kWing:
-    {
-        auto& wing = AttachContentScript<Cobblecart::WingPart>(prefab, *scripts.wing, content);
-        wing.liftFactor = Manifest::Air::kWingLiftFactor;
-        return wing;
-    }
-    case PartClass::kForcePulse:
-    {
-        auto& pulse = AttachContentScript<Cobblecart::ForcePulsePart>(prefab, *scripts.pulse, content);
-        pulse.pushDirection = ZizavEngine::Vector3 {0, 1, 0};
-        pulse.pushForce = 60.0f;
-        return pulse;
-    }
+    case PartClass::kExplosive: return AttachExplosive(prefab, scripts, content);
+    case PartClass::kImpactExplosive: return AttachImpactExplosive(prefab, scripts, content);
+    case PartClass::kBalloon: return AttachBalloon(prefab, scripts, content);
+    case PartClass::kWing: return AttachWing(prefab, scripts, content);
+    case PartClass::kForcePulse: return AttachForcePulse(prefab, scripts, content);
     case PartClass::kConnectorDisplay: return AttachContentScript<Cobblecart::ConnectorDisplayPart>(prefab, *scripts.connector, content);
-    case PartClass::kSpringLink:
-    {
-        auto& link = AttachContentScript<Cobblecart::SpringLinkPart>(prefab, *scripts.springLink, content);
-        link.anchorPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.springAnchor));
-        return link;
-    }
-    case PartClass::kSpringPusher:
-    {
-        auto& pusher = AttachContentScript<Cobblecart::SpringPusherPart>(prefab, *scripts.pusher, content);
-        pusher.pistonPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.piston));
-        pusher.pushDistance = 2.5f;
-        pusher.sideJitter = 0.01f;
-        pusher.returnTime = 1.0f;
-        pusher.holdTime = 1.0f;
-        pusher.pushSpring = 60.0f;
-        pusher.pushDamper = 3.0f;
-        return pusher;
-    }
+    case PartClass::kSpringLink: return AttachSpringLink(prefab, scripts, content);
+    case PartClass::kSpringPusher: return AttachSpringPusher(prefab, scripts, content);
     case PartClass::kWheel: return AttachContentScript<Cobblecart::WheelPart>(prefab, *scripts.wheel, content);
     case PartClass::kTypeTen: return CharacterContent::AttachCharacter(prefab, scripts.characterVoices, content);
     case PartClass::kPassenger: return PassengerContent::AttachPart(prefab, scripts.characterVoices, content);
     case PartClass::kGearbox: return AttachContentScript<Cobblecart::GearboxPart>(prefab, *scripts.gearbox, content);
-    case PartClass::kRocket:
-    {
-        auto& rocket = AttachContentScript<Cobblecart::RocketPart>(prefab, *scripts.rocket, content);
-        rocket.thrustDirection = ZizavEngine::Vector3 {0, 1, 0};
-        rocket.thrustForce = 30.0f;
-        rocket.fuseTime = 0.5f;
-        rocket.burnTime = 2.0f;
-        rocket.fadeTime = 0.5f;
-        rocket.speedLimit = 8.0f;
-        rocket.explosionForce = 10.0f;
-        rocket.explosionRadius = 2.0f;
-        rocket.explosionEffectPrefab = scripts.explosionEffect;
-        // The area that flashes round it while it burns and grows into its blast.
-        auto& flash = AttachContentScript<Cobblecart::CurveEffect>(prefab, MakeContentScript(*Cobblecart::CurveEffect::StaticClass(), content), content);
-        flash.kind = 0;
-        flash.range = 1.0f;
-        flash.borderWidth = 0.1f;
-        flash.resolution = 48;
-        return rocket;
-    }
-    case PartClass::kRope:
-    {
-        auto& rope = AttachContentScript<Cobblecart::RopePart>(prefab, *scripts.rope, content);
-        rope.nodePrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.ropeNode));
-        rope.lineMaterial = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(scripts.ropeLine));
-        return rope;
-    }
-    case PartClass::kHangingWeight:
-    {
-        auto& weight = AttachContentScript<Cobblecart::HangingWeightPart>(prefab, *scripts.weight, content);
-        weight.size = 1;
-        weight.lineMaterial = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(scripts.ropeLine));
-        return weight;
-    }
-    case PartClass::kPropeller:
-    case PartClass::kAltPropeller:
-    {
-        auto& propeller = partClass == PartClass::kPropeller ? AttachContentScript<Cobblecart::PropellerPart>(prefab, *scripts.propeller, content)
-                                                             : AttachContentScript<Cobblecart::AltPropellerPart>(prefab, *scripts.altPropeller, content);
-        propeller.loopSounds = scripts.thrustLoops;
-        return propeller;
-    }
-    case PartClass::kLauncher:
-    {
-        auto& launcher = AttachContentScript<Cobblecart::LauncherPart>(prefab, *scripts.launcher, content);
-        launcher.spawnPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.bomb));
-        launcher.launchSounds = scripts.launchSounds;
-        return launcher;
-    }
-    case PartClass::kDetacher:
-    {
-        auto& detacher = AttachContentScript<Cobblecart::DetacherPart>(prefab, *scripts.detacher, content);
-        detacher.detachSound = scripts.detachSound;
-        return detacher;
-    }
+    case PartClass::kRocket: return AttachRocket(prefab, scripts, content);
+    case PartClass::kRope: return AttachRope(prefab, scripts, content);
+    case PartClass::kHangingWeight: return AttachHangingWeight(prefab, scripts, content);
+    case PartClass::kPropeller: return AttachPropeller(prefab, false, scripts, content);
+    case PartClass::kAltPropeller: return AttachPropeller(prefab, true, scripts, content);
+    case PartClass::kLauncher: return AttachLauncher(prefab, scripts, content);
+    case PartClass::kDetacher: return AttachDetacher(prefab, scripts, content);
     case PartClass::kPlain:
     case PartClass::kAreaEffect:
     case PartClass::kCanopy:
