@@ -33,8 +33,10 @@
 
 #include "Tessel/net/HttpTypes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace
@@ -93,33 +95,46 @@ void readPaymentAnswers(const std::string& body)
             __builtin_trap();
     }
 }
+
+// Runs a reader whose every refusal is an mln::Exception with one of the statuses.
+template<typename Read>
+void refusesOnlyWith(std::initializer_list<int> statuses, Read read)
+{
+    try
+    {
+        read();
+    }
+    catch (const mln::Exception& e)
+    {
+        if (std::find(statuses.begin(), statuses.end(), e.getStatus()) == statuses.end())
+            __builtin_trap();
+    }
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// Runs a reader of the ad server's texts: refusals are std::exceptions, never crashes.
+template<typename Read>
+void refusesOnlyWithStdException(Read read)
 {
-    return 0;
+    try
+    {
+        read();
+    }
+    catch (const std::exception&)
+    {
+    }
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// Every refusal is an mln::Exception with status -2.
+void readStorageAnswers(const std::string& body)
 {
-    const std::string body(reinterpret_cast<const char*>(data), size);
-    readPaymentAnswers(body);
-    // Every refusal is an mln::Exception with status -2.
-    auto storage = [](auto read) {
-        try
-        {
-            read();
-        }
-        catch (const mln::Exception& e)
-        {
-            if (e.getStatus() != -2)
-                __builtin_trap();
-        }
-    };
-    storage([&] { mln::StorageJsonParser::toHash(body); });
-    storage([&] { mln::StorageJsonParser::toUploadMode(body); });
-    storage([&] { mln::StorageJsonParser::toHashValuePair(body); });
-    storage([&] { mln::StorageJsonParser::toAccountValueMap(body); });
+    refusesOnlyWith({-2}, [&] { mln::StorageJsonParser::toHash(body); });
+    refusesOnlyWith({-2}, [&] { mln::StorageJsonParser::toUploadMode(body); });
+    refusesOnlyWith({-2}, [&] { mln::StorageJsonParser::toHashValuePair(body); });
+    refusesOnlyWith({-2}, [&] { mln::StorageJsonParser::toAccountValueMap(body); });
+}
+
+void readSummaryAnswer(const std::string& body)
+{
     try
     {
         mln::Summary::parseResponse(body);
@@ -127,6 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const util::JSON::JSONException&)
     {
     }
+}
+
+void readPlayerRecord(const std::string& body)
+{
     try
     {
         const util::JSON document = util::toJSON(body);
@@ -142,6 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const std::out_of_range&)
     {
     }
+}
+
+void readAppConfiguration(const std::string& body)
+{
     try
     {
         std::string configuration;
@@ -153,6 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const lang::Exception&)
     {
     }
+}
+
+void readConsents(const std::string& body)
+{
     try
     {
         (void)mln::Consents::readConsents(body);
@@ -160,6 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const lang::Exception&)
     {
     }
+}
+
+void readErasure(const std::string& body)
+{
     try
     {
         (void)mln::Eraser::parseErasure(body);
@@ -167,7 +198,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const lang::Exception&)
     {
     }
-    // Refusals are mln::Exceptions.
+}
+
+// Refusals are mln::Exceptions.
+void readAssetDescriptions(const std::string& body)
+{
     try
     {
         (void)mln::JsonAssetsParser::toAssetInfo(body);
@@ -182,9 +217,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const mln::Exception&)
     {
     }
-    // Scores documents: every refusal is an mln::Exception with status -2, except the first
-    // entry of an empty list.
-    storage([&] { (void)mln::LeaderboardJsonParser::toResults(body, "level"); });
+}
+
+// Every refusal is an mln::Exception with status -2, except the first entry of an empty list.
+void readScoresDocuments(const std::string& body)
+{
+    refusesOnlyWith({-2}, [&] { (void)mln::LeaderboardJsonParser::toResults(body, "level"); });
     try
     {
         const mln::Leaderboard::Result result = mln::LeaderboardJsonParser::toResult(body, "level");
@@ -199,7 +237,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const std::out_of_range&)
     {
     }
-    // A cached score read back writes out as text that reads back the same.
+}
+
+// A cached score read back writes out as text that reads back the same.
+void readCachedScore(const std::string& body)
+{
     try
     {
         const mln::Leaderboard::Score score = mln::Leaderboard::Score::fromString(body);
@@ -211,6 +253,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const lang::Exception&)
     {
     }
+}
+
+void readMatchmakerAnswers(const std::string& body)
+{
     try
     {
         (void)mln::OfflineMatchmaker::parseGetAttributesSuccessResponse(body);
@@ -225,76 +271,72 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const lang::Exception&)
     {
     }
-    // Messaging answers: refusals are mln::Exceptions (status -1 or -2), and what is read back
-    // keeps the fields that make a message.
-    auto messaging = [](auto read) {
-        try
-        {
-            read();
-        }
-        catch (const mln::Exception& e)
-        {
-            if (e.getStatus() != -1 && e.getStatus() != -2)
-                __builtin_trap();
-        }
-    };
-    messaging([&] { (void)mln::MessagingJsonParser::actorId(body); });
-    messaging([&] { (void)mln::MessagingJsonParser::messageIds(body); });
-    messaging([&] {
+}
+
+// Refusals are mln::Exceptions (status -1 or -2), and what is read back keeps the fields that
+// make a message.
+void readMessagingAnswers(const std::string& body)
+{
+    refusesOnlyWith({-1, -2}, [&] { (void)mln::MessagingJsonParser::actorId(body); });
+    refusesOnlyWith({-1, -2}, [&] { (void)mln::MessagingJsonParser::messageIds(body); });
+    refusesOnlyWith({-1, -2}, [&] {
         const mln::Message reply = mln::MessagingJsonParser::toMessage(body);
         if (reply.getId().empty() || reply.getSenderId().empty() || reply.getMessageType().empty())
             __builtin_trap();
     });
-    messaging([&] {
+    refusesOnlyWith({-1, -2}, [&] {
         for (const mln::Message& message : mln::MessagingJsonParser::toMessages(body))
         {
             if (message.getId().empty() || message.getSenderId().empty() || message.getMessageType().empty())
                 __builtin_trap();
         }
     });
-    messaging([&] {
+    refusesOnlyWith({-1, -2}, [&] {
         if (mln::MessagingJsonParser::toActorInfo(body).getMessageCount() < 0)
             __builtin_trap();
     });
-    messaging([&] {
+    refusesOnlyWith({-1, -2}, [&] {
         for (const auto& response : mln::MessagingJsonParser::fetchManyResponseFromJson(body))
         {
             if (response.getActorHandle().getActorType().size() != 1)
                 __builtin_trap();
         }
     });
-    // The ad server's texts: refusals are std::exceptions, never crashes.
-    auto adText = [](auto read) {
-        try
-        {
-            read();
-        }
-        catch (const std::exception&)
-        {
-        }
-    };
+}
+
+// The ads, tracking answers, tracked-games lists and the network and tracking links inside an ad.
+void readAdAnswers(const std::string& body)
+{
     net::HttpResponse adAnswer;
     adAnswer.status = 200;
     adAnswer.body = body;
     mln::ads::AdRequester::Params adParams;
-    adText([&] { (void)mln::ads::AdRequester::readAdAnswer(adAnswer, adParams); });
+    refusesOnlyWithStdException([&] { (void)mln::ads::AdRequester::readAdAnswer(adAnswer, adParams); });
     (void)mln::ads::AdRequester::readTrackingAnswer(body);
-    adText([&] { (void)mln::ads::InstallTracker::installedAppsOf(util::toJSON(body)); });
-    adText([&] { (void)mln::Ads::Impl::readSdkName(body); });
+    refusesOnlyWithStdException([&] { (void)mln::ads::InstallTracker::installedAppsOf(util::toJSON(body)); });
+    refusesOnlyWithStdException([&] { (void)mln::Ads::Impl::readSdkName(body); });
     std::vector<std::string> impressions;
     std::vector<std::string> clicks;
-    adText([&] { mln::Ads::Impl::readTrackingLinks(body, impressions, clicks); });
+    refusesOnlyWithStdException([&] { mln::Ads::Impl::readTrackingLinks(body, impressions, clicks); });
     // Only web links are ever kept for calling.
     for (const std::vector<std::string>* links : {&impressions, &clicks})
         for (const std::string& link : *links)
             if (!mln::ads::utils::isWebLink(link))
                 __builtin_trap();
-    // A VAST document's companions come out as a JSON array the view reads back.
+}
+
+// A VAST document's companions come out as a JSON array the view reads back.
+void readVastDocument(const std::string& body)
+{
     const auto vast = mln::ads::VideoPlayer::parseVast(body);
     auto companions = vast.find("companions");
     if (companions != vast.end() && util::toJSON(companions->second).getType() != util::JSON::TYPE_ARRAY)
         __builtin_trap();
-    // The log file's reader: what a damaged file keeps is whole logs, written back as read.
+}
+
+// The log file's reader: what a damaged file keeps is whole logs, written back as read.
+void readEventLogs(const std::string& body)
+{
     mln::analytics::StoredLogs plain;
     if (plain.ParseFromString(body))
     {
@@ -307,5 +349,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& log : framed.logs())
         if (!log.IsInitialized())
             __builtin_trap();
+}
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string body(reinterpret_cast<const char*>(data), size);
+    readPaymentAnswers(body);
+    readStorageAnswers(body);
+    readSummaryAnswer(body);
+    readPlayerRecord(body);
+    readAppConfiguration(body);
+    readConsents(body);
+    readErasure(body);
+    readAssetDescriptions(body);
+    readScoresDocuments(body);
+    readCachedScore(body);
+    readMatchmakerAnswers(body);
+    readMessagingAnswers(body);
+    readAdAnswers(body);
+    readVastDocument(body);
+    readEventLogs(body);
     return 0;
 }
