@@ -10,8 +10,11 @@
 // drawing once with the same GL programs in each state the engine drew them in, nothing else (the
 // software driver generates a program's code at its first draw in a state, so a floor that only
 // links leaves that out; the older floor of reads, compiles and links is printed beside it).
-// The engine starts once per process: the start and each level load are timed once; the floors
-// are the best of a few.
+// The engine runs on the real clock, not on the harness's manual one: that clock holds still through
+// a frame, so the engine's game time would start a wait at the frame's beginning, and the frame's
+// work before the wait was asked for (the boot scene's first frame, before the splash) would pass
+// as the wait. The engine starts once per process: the start and each level load are timed once;
+// the floors are the best of a few.
 #include "BestTimeReporter.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -20,6 +23,7 @@
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest/Menus.h"
+#include "Platform/Core/Clock.h"
 #include "Platform/GLES/GLESContext.h"
 #include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/Allocator/MemoryLabels.h"
@@ -265,7 +269,6 @@ struct Player
 {
     std::unique_ptr<PlayerBundle> bundle;
     std::unique_ptr<plat::testing::LifecycleHarness> harness;
-    double lastFrame = 0;
     Span startup;
     // Real time the boot spent in its waits stage, and the splashes' prescribed durations.
     double waitStage = 0;
@@ -278,14 +281,8 @@ struct Player
     std::vector<std::string> levelNames;
     const char* failed = nullptr;
 
-    // One frame whose game time is the real time since the last.
-    bool Frame()
-    {
-        const double now = Now();
-        const double step = std::max(now - lastFrame, 1e-4);
-        lastFrame = now;
-        return harness->Frames(1, step);
-    }
+    // One frame; the engine reads the real clock.
+    bool Frame() { return harness->Frames(1); }
 
     static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
 
@@ -307,6 +304,7 @@ struct Player
         options.profile = plat::FixedProfile();
         options.captureStdout = false;
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);
+        plat::SetClock(nullptr);
         BeginSpan();
         const double start = Now();
         double scriptModules = 0;
@@ -322,8 +320,7 @@ struct Player
                 },
                 arguments) != nullptr)
             return "the player did not start";
-        lastFrame = Now();
-        double previous = lastFrame;
+        double previous = Now();
         for (int frame = 0; frame < 100000; ++frame)
         {
             const int32_t stage = Cobblecart::BootSequence::get_Stage();
@@ -373,7 +370,6 @@ struct Player
             bool asked = false;
             if (!harness->Step([&] { asked = Flow()->LoadLevel(index); }) || !asked)
                 return "the flow did not load a level";
-            lastFrame = Now();
             Cobblecart::LevelManager* level = nullptr;
             int frames = 0;
             for (; frames < 100000 && level == nullptr; ++frames)
