@@ -265,9 +265,44 @@ void EndSpan(Span& span, double seconds)
     span.done = true;
 }
 
+// The engine's clocks at the first draw after the boot's stage reaches the splashes, and at the
+// first after it reaches its end: the stage moves in a frame's updates, the draws come after them.
+// The frame that asks for the splashes has drawn the boot scene once before (its first loop), and
+// the frame that ends the waits draws the next screen after them: counting whole frames would put
+// the one's drawing into the waits and the other's into the work.
+struct Mark
+{
+    bool set = false;
+    double at = 0;
+    double work[workclock::kKindCount] = {};
+    double firstDraws = 0;
+};
+Mark s_SplashesBegin, s_WaitsEnd;
+
+void SetMark(Mark& mark)
+{
+    mark.set = true;
+    mark.at = Now();
+    for (int kind = 0; kind < workclock::kKindCount; ++kind)
+        mark.work[kind] = workclock::Seconds(workclock::Kind(kind));
+    mark.firstDraws = workclock::FirstDrawSeconds(true) + workclock::FirstDrawSeconds(false);
+}
+
+bool MarkBootStage(uint32_t mode, uint32_t indexType, int count, int instances)
+{
+    const int32_t stage = Cobblecart::BootSequence::get_Stage();
+    if (!s_SplashesBegin.set && stage >= Cobblecart::BootSequence::kStageSplashes)
+        SetMark(s_SplashesBegin);
+    if (!s_WaitsEnd.set && stage >= Cobblecart::BootSequence::kStageFinished)
+        SetMark(s_WaitsEnd);
+    return replay::Capture(mode, indexType, count, instances);
+}
+
 struct Player
 {
     std::unique_ptr<PlayerBundle> bundle;
+    // The start-up span's beginning on the real clock.
+    double startedAt = 0;
     std::unique_ptr<plat::testing::LifecycleHarness> harness;
     Span startup;
     // Real time the boot spent in its waits stage, and the splashes' prescribed durations.
@@ -306,7 +341,8 @@ struct Player
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);
         plat::SetClock(nullptr);
         BeginSpan();
-        const double start = Now();
+        workclock::SetDrawHook(&MarkBootStage);
+        const double start = startedAt = Now();
         double scriptModules = 0;
         std::vector<const char*> arguments = {"cobblecart"};
         if (s_Memory)
@@ -599,16 +635,14 @@ double LoadingWork(const Span& span, double extraScript)
 }
 
 // The rest of the span, besides the loading work, the frames drawn and the waits, is the frames'
-// other work (the player loop's updates, the scene change's own steps).
-void PrintBreakdown(const Span& span, double extraScript, double waits, bool framesInWaits)
+// other work (the player loop's updates, the scene change's own steps); the caller works it out.
+void PrintBreakdown(const Span& span, double extraScript, double rest, const char* framesNote)
 {
     for (int kind = 0; kind < workclock::kKindCount; ++kind)
         if (kind != workclock::kFrameDraw)
             std::printf("  %-16s %8.1f ms\n", workclock::KindName(workclock::Kind(kind)), (span.work[kind] + (kind == workclock::kScriptStart ? extraScript : 0.0)) * 1e3);
     const double drawn = span.work[workclock::kFrameDraw];
-    std::printf("  %-16s %8.1f ms (%d frames on the software rasterizer%s)\n", workclock::KindName(workclock::kFrameDraw), drawn * 1e3, span.frames,
-        framesInWaits ? ", inside the waits below" : ": the frames a load prescribes, a wait");
-    const double rest = span.seconds - LoadingWork(span, extraScript) - waits - (framesInWaits ? 0.0 : drawn);
+    std::printf("  %-16s %8.1f ms (%d frames on the software rasterizer%s)\n", workclock::KindName(workclock::kFrameDraw), drawn * 1e3, span.frames, framesNote);
     std::printf("  the rest         %8.1f ms (the frames' other work: updates, the scene change's steps)\n", rest * 1e3);
     uint64_t bytes = 0;
     for (const workclock::Read& read : span.reads)
@@ -654,9 +688,48 @@ public:
         const double floor = player.startup.floor, linked = player.startup.floorLinked;
         const double prescribed = player.splashes + player.waitStage;
         std::printf("\nStart-up, engine entry to the main menu's first frame that answers a tap: %.1f ms\n", total * 1e3);
-        PrintBreakdown(player.startup, player.startup.extraScript, prescribed, true);
+        // The span in three by the marks: before the splashes and after the waits, the drawing
+        // and the loading work are the engine's; between them the prescribed waits hold, and what
+        // the marks' distance exceeds them by is the frame clock's overrun of their end (the wait
+        // ends at the first frame after it is due, whose updates run before its draws).
+        const Span& span = player.startup;
+        // Without the marks (a boot without splashes) the whole span is before them.
+        Mark begin = s_SplashesBegin, end = s_WaitsEnd;
+        const bool marked = begin.set && end.set;
+        if (!marked)
+        {
+            begin.at = end.at = player.startedAt + total;
+            std::copy(span.work, span.work + workclock::kKindCount, begin.work);
+            std::copy(span.work, span.work + workclock::kKindCount, end.work);
+        }
+        auto work = [](const double* from, const double* to, double extra) {
+            double sum = extra;
+            for (int kind = 0; kind < workclock::kKindCount; ++kind)
+                if (kind != workclock::kFrameDraw)
+                    sum += to[kind] - from[kind];
+            return sum;
+        };
+        const double zero[workclock::kKindCount] = {};
+        const double before = begin.at - player.startedAt, between = end.at - begin.at, after = player.startedAt + total - end.at;
+        const double drawnBefore = begin.work[workclock::kFrameDraw], drawnAfter = span.work[workclock::kFrameDraw] - end.work[workclock::kFrameDraw];
+        const double workBefore = work(zero, begin.work, span.extraScript), workBetween = work(begin.work, end.work, 0), workAfter = work(end.work, span.work, 0);
+        const double overrun = marked ? between - prescribed : 0.0;
+        const double restBefore = before - drawnBefore - workBefore, restAfter = after - drawnAfter - workAfter;
+        PrintBreakdown(span, span.extraScript, restBefore + overrun + restAfter, ", before the splashes, inside the waits and after them: below");
         std::printf("  prescribed waits %8.1f ms (the splashes' %.1f ms, the boot's waits for the game data and the backend %.1f ms: offline the 5 s cap)\n",
             prescribed * 1e3, player.splashes * 1e3, player.waitStage * 1e3);
+        if (marked)
+        {
+            std::printf("  before the splashes %8.1f ms (the engine's entry to the splashes' first draw): drawn %.1f ms, of which first draws of a program in a "
+                        "state %.1f ms; loading work %.1f ms; the rest %.1f ms\n",
+                before * 1e3, drawnBefore * 1e3, begin.firstDraws * 1e3, workBefore * 1e3, restBefore * 1e3);
+            std::printf("  splashes and waits %8.1f ms (their first draw to the first draw after them): the prescribed %.1f ms and the frame clock's overrun "
+                        "of their end %.1f ms; drawn %.1f ms and loading work %.1f ms inside them\n",
+                between * 1e3, prescribed * 1e3, overrun * 1e3, (end.work[workclock::kFrameDraw] - begin.work[workclock::kFrameDraw]) * 1e3, workBetween * 1e3);
+            std::printf("  after the waits %8.1f ms (the main menu's load): drawn %.1f ms, of which first draws of a program in a state %.1f ms; loading work "
+                        "%.1f ms; the rest %.1f ms\n",
+                after * 1e3, drawnAfter * 1e3, (span.firstDrawsInFrames + span.firstDrawsOutside - end.firstDraws) * 1e3, workAfter * 1e3, restAfter * 1e3);
+        }
         std::printf("  (the work clock sums the threads: the loading thread's share overlaps the frames)\n");
         std::printf("  frames: %d before the splashes (%.1f ms drawn), %d during the splashes and waits (%.1f ms), %d of the main menu's load after them "
                     "(%.1f ms: the frames a load prescribes)\n",
@@ -697,7 +770,7 @@ public:
                         "floor %.1f ms: %.2fx (with them %.2fx); without the frames %.1f ms against the older floor %.1f ms: %.2fx\n",
                 i, player.levelNames[i].c_str(), span.seconds * 1e3, span.frames, frames * 1e3, span.firstDrawsInFrames * 1e3, load * 1e3, span.floor * 1e3,
                 ratio, ratioTotal, (span.seconds - frames) * 1e3, span.floorLinked * 1e3, ratioLinked);
-            PrintBreakdown(span, 0, 0, false);
+            PrintBreakdown(span, 0, span.seconds - LoadingWork(span, 0) - frames, ": the frames a load prescribes, a wait");
             sum += span.seconds;
             drawn += frames;
             if (ratio > worst)
