@@ -26,6 +26,7 @@
 #include "Platform/Core/Clock.h"
 #include "Platform/GLES/GLESContext.h"
 #include "Runtime/Allocator/LabelCounts.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Misc/WorkClock.h"
 #include "Scripts/Game/testing/GameTesting.h"
@@ -269,7 +270,10 @@ void EndSpan(Span& span, double seconds)
 // first after it reaches its end: the stage moves in a frame's updates, the draws come after them.
 // The frame that asks for the splashes has drawn the boot scene once before (its first loop), and
 // the frame that ends the waits draws the next screen after them: counting whole frames would put
-// the one's drawing into the waits and the other's into the work.
+// the one's drawing into the waits and the other's into the work. A wait is reckoned from the game
+// time its loop read at its start, and ends at the start of the first loop past its due time: the
+// marks are placed there on the real clock, the work clock read at the draw (no loading work
+// runs in between).
 struct Mark
 {
     bool set = false;
@@ -282,7 +286,8 @@ Mark s_SplashesBegin, s_WaitsEnd;
 void SetMark(Mark& mark)
 {
     mark.set = true;
-    mark.at = Now();
+    const TimeManager& time = GetTimeManager();
+    mark.at = Now() - (time.GetRealtimeSinceStartup() - time.GetUnscaledTime());
     for (int kind = 0; kind < workclock::kKindCount; ++kind)
         mark.work[kind] = workclock::Seconds(workclock::Kind(kind));
     mark.firstDraws = workclock::FirstDrawSeconds(true) + workclock::FirstDrawSeconds(false);
@@ -690,8 +695,8 @@ public:
         std::printf("\nStart-up, engine entry to the main menu's first frame that answers a tap: %.1f ms\n", total * 1e3);
         // The span in three by the marks: before the splashes and after the waits, the drawing
         // and the loading work are the engine's; between them the prescribed waits hold, and what
-        // the marks' distance exceeds them by is the frame clock's overrun of their end (the wait
-        // ends at the first frame after it is due, whose updates run before its draws).
+        // the marks' distance exceeds them by is the frame clock's overrun of their end (a wait
+        // ends at the first loop that starts after it is due).
         const Span& span = player.startup;
         // Without the marks (a boot without splashes) the whole span is before them.
         Mark begin = s_SplashesBegin, end = s_WaitsEnd;
@@ -720,10 +725,10 @@ public:
             prescribed * 1e3, player.splashes * 1e3, player.waitStage * 1e3);
         if (marked)
         {
-            std::printf("  before the splashes %8.1f ms (the engine's entry to the splashes' first draw): drawn %.1f ms, of which first draws of a program in a "
+            std::printf("  before the splashes %8.1f ms (the engine's entry to the start of the loop that asks for them): drawn %.1f ms, of which first draws of a program in a "
                         "state %.1f ms; loading work %.1f ms; the rest %.1f ms\n",
                 before * 1e3, drawnBefore * 1e3, begin.firstDraws * 1e3, workBefore * 1e3, restBefore * 1e3);
-            std::printf("  splashes and waits %8.1f ms (their first draw to the first draw after them): the prescribed %.1f ms and the frame clock's overrun "
+            std::printf("  splashes and waits %8.1f ms (to the start of the loop that ends them): the prescribed %.1f ms and the frame clock's overrun "
                         "of their end %.1f ms; drawn %.1f ms and loading work %.1f ms inside them\n",
                 between * 1e3, prescribed * 1e3, overrun * 1e3, (end.work[workclock::kFrameDraw] - begin.work[workclock::kFrameDraw]) * 1e3, workBetween * 1e3);
             std::printf("  after the waits %8.1f ms (the main menu's load): drawn %.1f ms, of which first draws of a program in a state %.1f ms; loading work "
