@@ -266,8 +266,8 @@ void EndSpan(Span& span, double seconds)
     span.done = true;
 }
 
-// The engine's clocks at the first draw after the boot's stage reaches the splashes, and at the
-// first after it reaches its end: the stage moves in a frame's updates, the draws come after them.
+// The engine's clocks at the first draw after the boot's stage reaches the splashes, its waits for
+// the game data and the backend, and its end: the stage moves in a frame's updates, the draws come after them.
 // The frame that asks for the splashes has drawn the boot scene once before (its first loop), and
 // the frame that ends the waits draws the next screen after them: counting whole frames would put
 // the one's drawing into the waits and the other's into the work. A wait is reckoned from the game
@@ -281,7 +281,7 @@ struct Mark
     double work[workclock::kKindCount] = {};
     double firstDraws = 0;
 };
-Mark s_SplashesBegin, s_WaitsEnd;
+Mark s_SplashesBegin, s_WaitStage, s_WaitsEnd;
 
 void SetMark(Mark& mark)
 {
@@ -298,6 +298,8 @@ bool MarkBootStage(uint32_t mode, uint32_t indexType, int count, int instances)
     const int32_t stage = Cobblecart::BootSequence::get_Stage();
     if (!s_SplashesBegin.set && stage >= Cobblecart::BootSequence::kStageSplashes)
         SetMark(s_SplashesBegin);
+    if (!s_WaitStage.set && stage >= Cobblecart::BootSequence::kStageWaits)
+        SetMark(s_WaitStage);
     if (!s_WaitsEnd.set && stage >= Cobblecart::BootSequence::kStageFinished)
         SetMark(s_WaitsEnd);
     return replay::Capture(mode, indexType, count, instances);
@@ -310,7 +312,8 @@ struct Player
     double startedAt = 0;
     std::unique_ptr<plat::testing::LifecycleHarness> harness;
     Span startup;
-    // Real time the boot spent in its waits stage, and the splashes' prescribed durations.
+    // Real time the boot spent in its waits stage (from the start of the loop that began it to the
+    // start of the one that ended it), and the splashes' prescribed durations.
     double waitStage = 0;
     double splashes = 0;
     // The frames drawn before the splashes, during the splashes and waits, and after them (the
@@ -361,7 +364,6 @@ struct Player
                 },
                 arguments) != nullptr)
             return "the player did not start";
-        double previous = Now();
         for (int frame = 0; frame < 100000; ++frame)
         {
             const int32_t stage = Cobblecart::BootSequence::get_Stage();
@@ -380,11 +382,10 @@ struct Player
                 ++framesOfMenuLoad, drawnOfMenuLoad += drawn;
             else
                 ++framesBefore, drawnBefore += drawn;
-            if (stage == Cobblecart::BootSequence::kStageWaits)
-                waitStage += now - previous;
-            previous = now;
             if (MenuUp())
             {
+                if (s_WaitStage.set && s_WaitsEnd.set)
+                    waitStage = std::max(s_WaitsEnd.at - s_WaitStage.at, 0.0);
                 EndSpan(startup, now - start);
                 startup.extraScript = scriptModules;
                 startup.frames = frame + 1;
