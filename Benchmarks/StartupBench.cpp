@@ -10,8 +10,11 @@
 // drawing once with the same GL programs in each state the engine drew them in, nothing else (the
 // software driver generates a program's code at its first draw in a state, so a floor that only
 // links leaves that out; the older floor of reads, compiles and links is printed beside it).
-// The engine starts once per process: the start and each level load are timed once; the floors
-// are the best of a few.
+// The engine runs on the real clock, not on the harness's manual one: that clock holds still through
+// a frame, so the engine's game time would start a wait at the frame's beginning, and the frame's
+// work before the wait was asked for (the boot scene's first frame, before the splash) would pass
+// as the wait. The engine starts once per process: the start and each level load are timed once;
+// the floors are the best of a few.
 #include "BestTimeReporter.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -20,8 +23,10 @@
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest/Menus.h"
+#include "Platform/Core/Clock.h"
 #include "Platform/GLES/GLESContext.h"
 #include "Runtime/Allocator/LabelCounts.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Misc/WorkClock.h"
 #include "Scripts/Game/testing/GameTesting.h"
@@ -261,13 +266,54 @@ void EndSpan(Span& span, double seconds)
     span.done = true;
 }
 
+// The engine's clocks at the first draw after the boot's stage reaches the splashes, its waits for
+// the game data and the backend, and its end: the stage moves in a frame's updates, the draws come after them.
+// The frame that asks for the splashes has drawn the boot scene once before (its first loop), and
+// the frame that ends the waits draws the next screen after them: counting whole frames would put
+// the one's drawing into the waits and the other's into the work. A wait is reckoned from the game
+// time its loop read at its start, and ends at the start of the first loop past its due time: the
+// marks are placed there on the real clock, the work clock read at the draw (no loading work
+// runs in between).
+struct Mark
+{
+    bool set = false;
+    double at = 0;
+    double work[workclock::kKindCount] = {};
+    double firstDraws = 0;
+};
+Mark s_SplashesBegin, s_WaitStage, s_WaitsEnd;
+
+void SetMark(Mark& mark)
+{
+    mark.set = true;
+    const TimeManager& time = GetTimeManager();
+    mark.at = Now() - (time.GetRealtimeSinceStartup() - time.GetUnscaledTime());
+    for (int kind = 0; kind < workclock::kKindCount; ++kind)
+        mark.work[kind] = workclock::Seconds(workclock::Kind(kind));
+    mark.firstDraws = workclock::FirstDrawSeconds(true) + workclock::FirstDrawSeconds(false);
+}
+
+bool MarkBootStage(uint32_t mode, uint32_t indexType, int count, int instances)
+{
+    const int32_t stage = Cobblecart::BootSequence::get_Stage();
+    if (!s_SplashesBegin.set && stage >= Cobblecart::BootSequence::kStageSplashes)
+        SetMark(s_SplashesBegin);
+    if (!s_WaitStage.set && stage >= Cobblecart::BootSequence::kStageWaits)
+        SetMark(s_WaitStage);
+    if (!s_WaitsEnd.set && stage >= Cobblecart::BootSequence::kStageFinished)
+        SetMark(s_WaitsEnd);
+    return replay::Capture(mode, indexType, count, instances);
+}
+
 struct Player
 {
     std::unique_ptr<PlayerBundle> bundle;
+    // The start-up span's beginning on the real clock.
+    double startedAt = 0;
     std::unique_ptr<plat::testing::LifecycleHarness> harness;
-    double lastFrame = 0;
     Span startup;
-    // Real time the boot spent in its waits stage, and the splashes' prescribed durations.
+    // Real time the boot spent in its waits stage (from the start of the loop that began it to the
+    // start of the one that ended it), and the splashes' prescribed durations.
     double waitStage = 0;
     double splashes = 0;
     // The frames drawn before the splashes, during the splashes and waits, and after them (the
@@ -278,14 +324,8 @@ struct Player
     std::vector<std::string> levelNames;
     const char* failed = nullptr;
 
-    // One frame whose game time is the real time since the last.
-    bool Frame()
-    {
-        const double now = Now();
-        const double step = std::max(now - lastFrame, 1e-4);
-        lastFrame = now;
-        return harness->Frames(1, step);
-    }
+    // One frame; the engine reads the real clock.
+    bool Frame() { return harness->Frames(1); }
 
     static Cobblecart::LevelFlowManager* Flow() { return Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance(); }
 
@@ -307,8 +347,10 @@ struct Player
         options.profile = plat::FixedProfile();
         options.captureStdout = false;
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);
+        plat::SetClock(nullptr);
         BeginSpan();
-        const double start = Now();
+        workclock::SetDrawHook(&MarkBootStage);
+        const double start = startedAt = Now();
         double scriptModules = 0;
         std::vector<const char*> arguments = {"cobblecart"};
         if (s_Memory)
@@ -322,8 +364,6 @@ struct Player
                 },
                 arguments) != nullptr)
             return "the player did not start";
-        lastFrame = Now();
-        double previous = lastFrame;
         for (int frame = 0; frame < 100000; ++frame)
         {
             const int32_t stage = Cobblecart::BootSequence::get_Stage();
@@ -342,11 +382,10 @@ struct Player
                 ++framesOfMenuLoad, drawnOfMenuLoad += drawn;
             else
                 ++framesBefore, drawnBefore += drawn;
-            if (stage == Cobblecart::BootSequence::kStageWaits)
-                waitStage += now - previous;
-            previous = now;
             if (MenuUp())
             {
+                if (s_WaitStage.set && s_WaitsEnd.set)
+                    waitStage = std::max(s_WaitsEnd.at - s_WaitStage.at, 0.0);
                 EndSpan(startup, now - start);
                 startup.extraScript = scriptModules;
                 startup.frames = frame + 1;
@@ -373,7 +412,6 @@ struct Player
             bool asked = false;
             if (!harness->Step([&] { asked = Flow()->LoadLevel(index); }) || !asked)
                 return "the flow did not load a level";
-            lastFrame = Now();
             Cobblecart::LevelManager* level = nullptr;
             int frames = 0;
             for (; frames < 100000 && level == nullptr; ++frames)
@@ -603,16 +641,14 @@ double LoadingWork(const Span& span, double extraScript)
 }
 
 // The rest of the span, besides the loading work, the frames drawn and the waits, is the frames'
-// other work (the player loop's updates, the scene change's own steps).
-void PrintBreakdown(const Span& span, double extraScript, double waits, bool framesInWaits)
+// other work (the player loop's updates, the scene change's own steps); the caller works it out.
+void PrintBreakdown(const Span& span, double extraScript, double rest, const char* framesNote)
 {
     for (int kind = 0; kind < workclock::kKindCount; ++kind)
         if (kind != workclock::kFrameDraw)
             std::printf("  %-16s %8.1f ms\n", workclock::KindName(workclock::Kind(kind)), (span.work[kind] + (kind == workclock::kScriptStart ? extraScript : 0.0)) * 1e3);
     const double drawn = span.work[workclock::kFrameDraw];
-    std::printf("  %-16s %8.1f ms (%d frames on the software rasterizer%s)\n", workclock::KindName(workclock::kFrameDraw), drawn * 1e3, span.frames,
-        framesInWaits ? ", inside the waits below" : ": the frames a load prescribes, a wait");
-    const double rest = span.seconds - LoadingWork(span, extraScript) - waits - (framesInWaits ? 0.0 : drawn);
+    std::printf("  %-16s %8.1f ms (%d frames on the software rasterizer%s)\n", workclock::KindName(workclock::kFrameDraw), drawn * 1e3, span.frames, framesNote);
     std::printf("  the rest         %8.1f ms (the frames' other work: updates, the scene change's steps)\n", rest * 1e3);
     uint64_t bytes = 0;
     for (const workclock::Read& read : span.reads)
@@ -658,9 +694,48 @@ public:
         const double floor = player.startup.floor, linked = player.startup.floorLinked;
         const double prescribed = player.splashes + player.waitStage;
         std::printf("\nStart-up, engine entry to the main menu's first frame that answers a tap: %.1f ms\n", total * 1e3);
-        PrintBreakdown(player.startup, player.startup.extraScript, prescribed, true);
+        // The span in three by the marks: before the splashes and after the waits, the drawing
+        // and the loading work are the engine's; between them the prescribed waits hold, and what
+        // the marks' distance exceeds them by is the frame clock's overrun of their end (a wait
+        // ends at the first loop that starts after it is due).
+        const Span& span = player.startup;
+        // Without the marks (a boot without splashes) the whole span is before them.
+        Mark begin = s_SplashesBegin, end = s_WaitsEnd;
+        const bool marked = begin.set && end.set;
+        if (!marked)
+        {
+            begin.at = end.at = player.startedAt + total;
+            std::copy(span.work, span.work + workclock::kKindCount, begin.work);
+            std::copy(span.work, span.work + workclock::kKindCount, end.work);
+        }
+        auto work = [](const double* from, const double* to, double extra) {
+            double sum = extra;
+            for (int kind = 0; kind < workclock::kKindCount; ++kind)
+                if (kind != workclock::kFrameDraw)
+                    sum += to[kind] - from[kind];
+            return sum;
+        };
+        const double zero[workclock::kKindCount] = {};
+        const double before = begin.at - player.startedAt, between = end.at - begin.at, after = player.startedAt + total - end.at;
+        const double drawnBefore = begin.work[workclock::kFrameDraw], drawnAfter = span.work[workclock::kFrameDraw] - end.work[workclock::kFrameDraw];
+        const double workBefore = work(zero, begin.work, span.extraScript), workBetween = work(begin.work, end.work, 0), workAfter = work(end.work, span.work, 0);
+        const double overrun = marked ? between - prescribed : 0.0;
+        const double restBefore = before - drawnBefore - workBefore, restAfter = after - drawnAfter - workAfter;
+        PrintBreakdown(span, span.extraScript, restBefore + overrun + restAfter, ", before the splashes, inside the waits and after them: below");
         std::printf("  prescribed waits %8.1f ms (the splashes' %.1f ms, the boot's waits for the game data and the backend %.1f ms: offline the 5 s cap)\n",
             prescribed * 1e3, player.splashes * 1e3, player.waitStage * 1e3);
+        if (marked)
+        {
+            std::printf("  before the splashes %8.1f ms (the engine's entry to the start of the loop that asks for them): drawn %.1f ms, of which first draws of a program in a "
+                        "state %.1f ms; loading work %.1f ms; the rest %.1f ms\n",
+                before * 1e3, drawnBefore * 1e3, begin.firstDraws * 1e3, workBefore * 1e3, restBefore * 1e3);
+            std::printf("  splashes and waits %8.1f ms (to the start of the loop that ends them): the prescribed %.1f ms and the frame clock's overrun "
+                        "of their end %.1f ms; drawn %.1f ms and loading work %.1f ms inside them\n",
+                between * 1e3, prescribed * 1e3, overrun * 1e3, (end.work[workclock::kFrameDraw] - begin.work[workclock::kFrameDraw]) * 1e3, workBetween * 1e3);
+            std::printf("  after the waits %8.1f ms (the main menu's load): drawn %.1f ms, of which first draws of a program in a state %.1f ms; loading work "
+                        "%.1f ms; the rest %.1f ms\n",
+                after * 1e3, drawnAfter * 1e3, (span.firstDrawsInFrames + span.firstDrawsOutside - end.firstDraws) * 1e3, workAfter * 1e3, restAfter * 1e3);
+        }
         std::printf("  (the work clock sums the threads: the loading thread's share overlaps the frames)\n");
         std::printf("  frames: %d before the splashes (%.1f ms drawn), %d during the splashes and waits (%.1f ms), %d of the main menu's load after them "
                     "(%.1f ms: the frames a load prescribes)\n",
@@ -701,7 +776,7 @@ public:
                         "floor %.1f ms: %.2fx (with them %.2fx); without the frames %.1f ms against the older floor %.1f ms: %.2fx\n",
                 i, player.levelNames[i].c_str(), span.seconds * 1e3, span.frames, frames * 1e3, span.firstDrawsInFrames * 1e3, load * 1e3, span.floor * 1e3,
                 ratio, ratioTotal, (span.seconds - frames) * 1e3, span.floorLinked * 1e3, ratioLinked);
-            PrintBreakdown(span, 0, 0, false);
+            PrintBreakdown(span, 0, span.seconds - LoadingWork(span, 0) - frames, ": the frames a load prescribes, a wait");
             sum += span.seconds;
             drawn += frames;
             if (ratio > worst)
