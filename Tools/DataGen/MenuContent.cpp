@@ -103,6 +103,7 @@
 #include "Tools/DataGen/LevelSceneryContent.h"
 #include "Tools/DataGen/CounterContent.h"
 #include "Tools/DataGen/BusySpinnerContent.h"
+#include "Tools/DataGen/MenuPanelLayoutContent.h"
 #include "Tools/DataGen/WebViewBridgeContent.h"
 #include "Tools/DataGen/ReachPlacementsB.h"
 #include "Tools/DataGen/ReachPlacementsD.h"
@@ -1167,6 +1168,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddLinkButtons(b, settings, menu);
     DailyMenuAuthoring settingsAuthoring = MenuDailyAuthoring(b);
     AddNotificationToggle(settingsAuthoring, settings);
+    AddMenuPanelLayout(settingsAuthoring, settings);
     // A prefab: the menu makes the panel of it at its start and finds the sound toggle there.
     menu.settingsPrefab = MenuWrap(settings);
 

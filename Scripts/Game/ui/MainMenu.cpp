@@ -26,6 +26,7 @@
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/screens/MenuPanelLayout.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/QuitPanel.h"
 #include "Scripts/Game/links/ExternalLinks.h"
@@ -418,8 +419,8 @@ void MainMenu::OpenLink(std::int32_t kind)
 {
     if (s_IsBusy)
         return;
-    if (ExternalLinks* links = ExternalLinks::get_Instance())
-        links->Open(kind);
+    // The settings panel's layout opens its links.
+    MenuPanelLayout::OpenLink(kind);
 }
 
 ZizavEngine::Animation* MainMenu::SideMenuAnimation(bool arrow)
