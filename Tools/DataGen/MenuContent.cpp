@@ -1138,6 +1138,8 @@ void MenuMakeMainMenu(MenuBuilder& b)
     b.Picture(b.Make(Menus::kCountBadgePlate, Vector3f(0, 0, 0), &countBadge), MenuLook::kBadge, 3);
     b.Label(Menus::kCountLabels[1], "0", Vector3f(0.03f, -0.03f, -0.05f), &countBadge, Menus::kLabelCharacterSize * 0.7f, kMenuDark);
     b.Label(Menus::kCountLabels[0], "0", Vector3f(0, 0, -0.1f), &countBadge, Menus::kLabelCharacterSize * 0.7f, kMenuLight);
+    // The menu writes its count into both labels through the badge's one-text label.
+    b.Attach<Cobblecart::MultiTextLabel>(countBadge);
     countBadge.SetActive(false);
     // The promotion button; the menu hides it unless the configuration allows it.
     GameObject& promo = b.Button(Menus::kPromoButton, Menus::kPromoText, Vector3f(Menus::kPromoButtonAt[0], Menus::kPromoButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kPromo);
