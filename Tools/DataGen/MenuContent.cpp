@@ -103,6 +103,7 @@
 #include "Tools/DataGen/LevelSceneryContent.h"
 #include "Tools/DataGen/CounterContent.h"
 #include "Tools/DataGen/BusySpinnerContent.h"
+#include "Tools/DataGen/MenuBalloonContent.h"
 #include "Tools/DataGen/MenuPanelLayoutContent.h"
 #include "Tools/DataGen/WebViewBridgeContent.h"
 #include "Tools/DataGen/ReachPlacementsB.h"
@@ -1232,6 +1233,7 @@ void MenuMakeEpisodeSelect(MenuBuilder& b)
     b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.5f, -4.6f, 0), &root, &scroller, Cobblecart::LevelPageScroller::kBack);
     DailyMenuAuthoring sunAuthoring = MenuDailyAuthoring(b);
     AddEpisodeSelectSun(sunAuthoring);
+    AddEpisodeSelectBalloon(sunAuthoring);
 
     // The episode's button, a template the scroller copies onto its pages.
     GameObject& button = b.Make(Menus::kEpisodeButton, Vector3f(0, 0, 0), nullptr);
