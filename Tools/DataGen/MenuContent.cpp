@@ -103,6 +103,7 @@
 #include "Tools/DataGen/LevelSceneryContent.h"
 #include "Tools/DataGen/CounterContent.h"
 #include "Tools/DataGen/BusySpinnerContent.h"
+#include "Tools/DataGen/BadgePulseContent.h"
 #include "Tools/DataGen/MenuBalloonContent.h"
 #include "Tools/DataGen/MenuPanelLayoutContent.h"
 #include "Tools/DataGen/WebViewBridgeContent.h"
@@ -1260,6 +1261,7 @@ void MenuMakeEpisodeSelect(MenuBuilder& b)
     GameObject& badge = b.Make("NewBadge", Vector3f(0, 0, 0), nullptr);
     b.Picture(badge, MenuLook::kBadge, 3);
     b.Label(Menus::kButtonLabel, "New", Vector3f(0, 0, -0.1f), &badge, Menus::kLabelCharacterSize * 0.7f, kMenuLight);
+    AddNewBadgePulse(sunAuthoring, badge);
     badge.SetActive(false);
     GameObject& lock = b.Make("EpisodeLock", Vector3f(0, 0, 0), nullptr);
     b.Picture(lock, MenuLook::kLock, 3);
