@@ -161,6 +161,8 @@
 #include "Content/Manifest/Story.h"
 #include "Content/Manifest/TapCollect.h"
 #include "Content/Manifest/MenuAmbience.h"
+#include "Content/Manifest/MenuBalloon.h"
+#include "Content/Manifest/BadgePulse.h"
 #include "Content/Manifest/PauseCog.h"
 #include "Content/Manifest/RaceHud.h"
 #include "Content/Manifest/NotificationToggle.h"

@@ -8,6 +8,11 @@ namespace LevelItems
 {
 inline constexpr const char* kPrefab = "LevelAcorn";
 inline constexpr const char* kNotice = "LevelAcornNotice";
+// The notice's plate and the count of collected acorns on it, below the badge.
+inline constexpr const char* kNoticePlate = "LevelAcornNoticePlate";
+inline constexpr float kNoticePlateSize[2] = {2.6f, 2.4f};
+inline constexpr float kNoticeCountAt[3] = {0.0f, -0.85f, -0.2f};
+inline constexpr float kNoticeCountSize = 0.12f;
 inline constexpr const char* kEffect = "LevelAcornBurst";
 inline constexpr float kSize = 0.7f;
 // The warning a level object logs when hiding it switches its rigid body: the prefix, the

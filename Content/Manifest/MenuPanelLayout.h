@@ -1,17 +1,21 @@
 #pragma once
 
+#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/MenuLinks.h"
+
 namespace Manifest
 {
-// A menu panel's laid-out children: two moved, one enlarged, three hidden; the language that
-// moves them and the panel's clip.
+// The settings panel's layout: in the one language (or under the configuration's flag) the
+// lower row's first link goes and the two after it move left; the review build keeps only the
+// privacy link and the sound toggle, which it enlarges in the middle. Also the panel's clip.
 namespace MenuPanelLayout
 {
-inline constexpr const char* kChildA = "LinkButtonA";
-inline constexpr const char* kChildB = "LinkButtonB";
-inline constexpr const char* kChildC = "Emblem";
-inline constexpr const char* kChildD = "ExtraButtonA";
-inline constexpr const char* kChildE = "ExtraButtonB";
-inline constexpr const char* kChildF = "LanguageButton";
+inline constexpr const char* kChildA = MenuLinks::kButtonNames[4];
+inline constexpr const char* kChildB = MenuLinks::kButtonNames[5];
+inline constexpr const char* kChildC = Menus::kSoundToggle;
+inline constexpr const char* kChildD = MenuLinks::kButtonNames[0];
+inline constexpr const char* kChildE = MenuLinks::kButtonNames[2];
+inline constexpr const char* kChildF = MenuLinks::kButtonNames[3];
 inline constexpr const char* kShiftLanguageCode = "zh";
 inline constexpr const char* kPanelAnimationName = "PanelOpen";
 }

@@ -135,6 +135,7 @@
 #include "Tools/DataGen/SiblingRewardContent.h"
 #include "Tools/DataGen/LevelPanelContent.h"
 #include "Tools/DataGen/CostDialogContent.h"
+#include "Tools/DataGen/ProgressRevealContent.h"
 #include "Tools/DataGen/UnlockHintContent.h"
 #include "Tools/DataGen/ItemButtonContent.h"
 #include "Tools/DataGen/TimeLimitContent.h"
@@ -1177,6 +1178,7 @@ void MakeGameLevelContent(DataSetWriting& d)
     MakeLevelPanelContent(gameLevel, fonts, makeMaterial);
     MakeObjectivesContent(gameLevel, fonts, makeMaterial);
     MakeCostDialogContent(gameLevel, fonts, makeMaterial);
+    MakeProgressRevealContent(gameLevel, fonts);
     MakeUnlockHintContent(gameLevel, fonts, makeMaterial);
     MakeItemButtonContent(gameLevel, fonts, makeMaterial);
     MakePageBookContent(gameLevel, fonts, makeMaterial);

@@ -103,6 +103,9 @@
 #include "Tools/DataGen/LevelSceneryContent.h"
 #include "Tools/DataGen/CounterContent.h"
 #include "Tools/DataGen/BusySpinnerContent.h"
+#include "Tools/DataGen/BadgePulseContent.h"
+#include "Tools/DataGen/MenuBalloonContent.h"
+#include "Tools/DataGen/MenuPanelLayoutContent.h"
 #include "Tools/DataGen/WebViewBridgeContent.h"
 #include "Tools/DataGen/ReachPlacementsB.h"
 #include "Tools/DataGen/ReachPlacementsD.h"
@@ -1137,6 +1140,8 @@ void MenuMakeMainMenu(MenuBuilder& b)
     b.Picture(b.Make(Menus::kCountBadgePlate, Vector3f(0, 0, 0), &countBadge), MenuLook::kBadge, 3);
     b.Label(Menus::kCountLabels[1], "0", Vector3f(0.03f, -0.03f, -0.05f), &countBadge, Menus::kLabelCharacterSize * 0.7f, kMenuDark);
     b.Label(Menus::kCountLabels[0], "0", Vector3f(0, 0, -0.1f), &countBadge, Menus::kLabelCharacterSize * 0.7f, kMenuLight);
+    // The menu writes its count into both labels through the badge's one-text label.
+    b.Attach<Cobblecart::MultiTextLabel>(countBadge);
     countBadge.SetActive(false);
     // The promotion button; the menu hides it unless the configuration allows it.
     GameObject& promo = b.Button(Menus::kPromoButton, Menus::kPromoText, Vector3f(Menus::kPromoButtonAt[0], Menus::kPromoButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kPromo);
@@ -1167,6 +1172,7 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddLinkButtons(b, settings, menu);
     DailyMenuAuthoring settingsAuthoring = MenuDailyAuthoring(b);
     AddNotificationToggle(settingsAuthoring, settings);
+    AddMenuPanelLayout(settingsAuthoring, settings);
     // A prefab: the menu makes the panel of it at its start and finds the sound toggle there.
     menu.settingsPrefab = MenuWrap(settings);
 
@@ -1228,6 +1234,7 @@ void MenuMakeEpisodeSelect(MenuBuilder& b)
     b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.5f, -4.6f, 0), &root, &scroller, Cobblecart::LevelPageScroller::kBack);
     DailyMenuAuthoring sunAuthoring = MenuDailyAuthoring(b);
     AddEpisodeSelectSun(sunAuthoring);
+    AddEpisodeSelectBalloon(sunAuthoring);
 
     // The episode's button, a template the scroller copies onto its pages.
     GameObject& button = b.Make(Menus::kEpisodeButton, Vector3f(0, 0, 0), nullptr);
@@ -1254,6 +1261,7 @@ void MenuMakeEpisodeSelect(MenuBuilder& b)
     GameObject& badge = b.Make("NewBadge", Vector3f(0, 0, 0), nullptr);
     b.Picture(badge, MenuLook::kBadge, 3);
     b.Label(Menus::kButtonLabel, "New", Vector3f(0, 0, -0.1f), &badge, Menus::kLabelCharacterSize * 0.7f, kMenuLight);
+    AddNewBadgePulse(sunAuthoring, badge);
     badge.SetActive(false);
     GameObject& lock = b.Make("EpisodeLock", Vector3f(0, 0, 0), nullptr);
     b.Picture(lock, MenuLook::kLock, 3);

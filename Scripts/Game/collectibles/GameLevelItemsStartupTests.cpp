@@ -23,6 +23,8 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/collectibles/LevelCollectible.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/screens/ProgressRevealPlate.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 
 namespace game_level_items_startup_tests
 {
@@ -127,6 +129,21 @@ TEST_F(GameLevelItemsStartup, ACollectedItemGrantsExperiencePopsAwayAndStaysGone
     ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
     ASSERT_NE(nullptr, camera);
     EXPECT_NEAR(camera->get_transform()->get_position().z + 50.0f, item->get_Notice()->get_transform()->get_position().z, 1e-3f);
+    // The notice shows the acorns collected out of all of them on its plate, plays its reveal and
+    // goes.
+    ZizavEngine::GameObject* notice = item->get_Notice();
+    EXPECT_TRUE(notice->get_activeInHierarchy());
+    auto* reveal = Cobblecart::GetComponentOf<Cobblecart::ProgressRevealPlate>(notice);
+    ASSERT_NE(nullptr, reveal) << "the notice shows no count";
+    EXPECT_EQ(0, reveal->countMode);
+    ZizavEngine::Transform* count = notice->get_transform()->Find(System::String::New(Cobblecart::ProgressRevealPlate::kCountChild));
+    ASSERT_NE(nullptr, count);
+    auto* countText = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(count->get_gameObject());
+    ASSERT_NE(nullptr, countText);
+    EXPECT_EQ(Cobblecart::ProgressRevealPlate::CountText(GameProgress::get_CounterTotal(), GameProgress::get_CounterTotal()), countText->get_text()->ToUtf8());
+    for (int frame = 0; frame < 600 && notice->get_activeSelf(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(notice->get_activeSelf());
 
     // A later copy in the scene starts consumed and grants nothing.
     LevelCollectible* again = Place(at);

@@ -89,6 +89,9 @@ plat::do2rur::Iterator LevelCollectible::ShowNotice()
     const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
     notice = plat::do2rur::As<ZizavEngine::GameObject>(
         ZizavEngine::Object::Instantiate(noticePrefab, ZizavEngine::Vector3 {eye.x, eye.y, eye.z + 50.0f}, ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f}));
+    // The prefab waits inactive in the scene; its copy is the one shown.
+    if (IsAlive(notice))
+        notice->SetActive(true);
 }
 
 void LevelCollectible::Update()

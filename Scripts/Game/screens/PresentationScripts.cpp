@@ -118,7 +118,7 @@ DO2RUR_DEFINE(Cobblecart::RenderQueueSetter, "Cobblecart.dll", "Cobblecart", "Re
 DO2RUR_DEFINE(Cobblecart::PrefabReplacer, "Cobblecart.dll", "Cobblecart", "PrefabReplacer")
 DO2RUR_DEFINE(Cobblecart::DataDrivenActivation, "Cobblecart.dll", "Cobblecart", "DataDrivenActivation")
 DO2RUR_DEFINE(Cobblecart::RealtimeDeadline, "Cobblecart.dll", "Cobblecart", "RealtimeDeadline")
-DO2RUR_DEFINE(Cobblecart::ColorKey, "Cobblecart.dll", "Cobblecart", "ColorKey")
+DO2RUR_DEFINE(Cobblecart::ColorKey, "Cobblecart.dll", "Cobblecart", "ColorKey", .serializable())
 DO2RUR_DEFINE(Cobblecart::ColorSequencePlayer, "Cobblecart.dll", "Cobblecart", "ColorSequencePlayer")
 DO2RUR_DEFINE(Cobblecart::NamedPanel, "Cobblecart.dll", "Cobblecart", "NamedPanel")
 DO2RUR_DEFINE(Cobblecart::Cooldown, "Cobblecart.dll", "Cobblecart", "Cooldown")

@@ -66,6 +66,7 @@
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/shop/Billing.h"
+#include "Scripts/Game/screens/SceneTools.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Content/Manifest/Shop.h"
@@ -997,6 +998,9 @@ TEST_F(GameMenuGatesStartup, TheCountBadgeShowsItsNumberWidensForLongOnesAndHide
     EXPECT_FALSE(badge->get_activeSelf());
     ZizavEngine::GameObject* plate = ChildObject(badge, Menus::kCountBadgePlate);
     ASSERT_NE(nullptr, plate);
+    // One label on the badge writes both texts.
+    auto* labels = Cobblecart::GetComponentOf<Cobblecart::MultiTextLabel>(badge);
+    ASSERT_NE(nullptr, labels) << "the badge has no one-text label";
     struct Case
     {
         std::int32_t n;
@@ -1017,6 +1021,8 @@ TEST_F(GameMenuGatesStartup, TheCountBadgeShowsItsNumberWidensForLongOnesAndHide
             ASSERT_NE(nullptr, label) << name;
             EXPECT_EQ(std::to_string(c.n), Text(label->get_text())) << name;
         }
+        ASSERT_NE(nullptr, labels->get_Texts());
+        EXPECT_EQ(2, labels->get_Texts()->Length());
     }
 }
 

@@ -26,6 +26,8 @@
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/screens/MenuPanelLayout.h"
+#include "Scripts/Game/screens/SceneTools.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/QuitPanel.h"
 #include "Scripts/Game/links/ExternalLinks.h"
@@ -348,10 +350,9 @@ void MainMenu::SetCount(std::int32_t n)
     if (badge == nullptr)
         return;
     const std::string text = std::to_string(n);
-    for (const char* name : Menus::kCountLabels)
-        if (ZizavEngine::Transform* label = badge->Find(System::String::New(name)))
-            if (auto* mesh = GetComponentOf<ZizavEngine::TextMesh>(label->get_gameObject()))
-                mesh->set_text(System::String::New(text.c_str()));
+    // The badge's label writes the number into both its texts, the number and its shadow.
+    if (auto* labels = GetComponentOf<MultiTextLabel>(badge->get_gameObject()))
+        labels->SetText(System::String::New(text.c_str()));
     // The plate is drawn for the width of two characters.
     if (ZizavEngine::Transform* plate = badge->Find(System::String::New(Menus::kCountBadgePlate)))
     {
@@ -418,8 +419,8 @@ void MainMenu::OpenLink(std::int32_t kind)
 {
     if (s_IsBusy)
         return;
-    if (ExternalLinks* links = ExternalLinks::get_Instance())
-        links->Open(kind);
+    // The settings panel's layout opens its links.
+    MenuPanelLayout::OpenLink(kind);
 }
 
 ZizavEngine::Animation* MainMenu::SideMenuAnimation(bool arrow)
