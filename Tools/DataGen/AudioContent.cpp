@@ -13,6 +13,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/audio/RandomPitch.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
@@ -212,6 +213,20 @@ AudioSource& MakeClipPrefab(const char* name, const std::vector<float>& samples,
     return *source;
 }
 
+namespace
+{
+// A random pitch on a resource prefab's holder, kept among the prefab's own objects.
+void AddChimePitch(AudioSource& source, GameLevelContent& content)
+{
+    GameLevelContent made;
+    auto& pitch = AttachContentScript<Cobblecart::RandomPitch>(source.GetGameObject(), MakeContentScript(*Cobblecart::RandomPitch::StaticClass(), made), made);
+    pitch.pitchMin = Manifest::Counters::kChimePitch[0];
+    pitch.pitchMax = Manifest::Counters::kChimePitch[1];
+    content.resourceObjects.insert(content.resourceObjects.end(), made.objects.begin(), made.objects.end());
+    content.assets.insert(content.assets.end(), made.assets.begin(), made.assets.end());
+}
+}
+
 void AddGameAudio(GameLevelContent& content, Cobblecart::SoundLibrary& library)
 {
     namespace Audio = Manifest::Audio;
@@ -241,9 +256,10 @@ void AddGameAudio(GameLevelContent& content, Cobblecart::SoundLibrary& library)
         AudioSource& source = MakeClipPrefab(track.name, track.samples, kRate, true, content, path.c_str());
         source.SetVolume(Audio::kMusicVolume);
     }
-    // The coin counter's chimes: a bright rise as a coin lands, a soft one as it leaves.
-    MakeClipPrefab("CoinArrival", Sweep(1320.0, 1760.0, 0.12), kRate, false, content, Manifest::Counters::kArrivalSound);
-    MakeClipPrefab("CoinLaunch", Sweep(880.0, 990.0, 0.08), kRate, false, content, Manifest::Counters::kLaunchSound);
+    // The coin counter's chimes: a bright rise as a coin lands, a soft one as it leaves. They ring
+    // in quick runs, each copy at a pitch of its own so that a run does not drone.
+    AddChimePitch(MakeClipPrefab("CoinArrival", Sweep(1320.0, 1760.0, 0.12), kRate, false, content, Manifest::Counters::kArrivalSound), content);
+    AddChimePitch(MakeClipPrefab("CoinLaunch", Sweep(880.0, 990.0, 0.08), kRate, false, content, Manifest::Counters::kLaunchSound), content);
 }
 
 void AddCatalogSounds(GameLevelContent& content, Cobblecart::LevelCatalog& catalog)
