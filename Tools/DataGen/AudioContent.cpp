@@ -13,6 +13,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/RandomPitch.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Tools/DataGen/GameLevelContent.h"
@@ -225,6 +226,13 @@ void AddChimePitch(AudioSource& source, GameLevelContent& content)
     content.resourceObjects.insert(content.resourceObjects.end(), made.objects.begin(), made.objects.end());
     content.assets.insert(content.assets.end(), made.assets.begin(), made.assets.end());
 }
+
+// A fader on a looping prefab: the sound manager fades its copies in as it starts them.
+AudioSource& AddFadeIn(AudioSource& source, GameLevelContent& content)
+{
+    AttachContentScript<Cobblecart::AudioFader>(source.GetGameObject(), MakeContentScript(*Cobblecart::AudioFader::StaticClass(), content), content).Ctor();
+    return source;
+}
 }
 
 void AddGameAudio(GameLevelContent& content, Cobblecart::SoundLibrary& library)
@@ -282,10 +290,11 @@ void AddCatalogSounds(GameLevelContent& content, Cobblecart::LevelCatalog& catal
     catalog.raceRandomSounds = list(2);
     (*catalog.raceRandomSounds)[0] = (*catalog.raceCheerSounds)[0];
     (*catalog.raceRandomSounds)[1] = wrap(MakeClipPrefab(Audio::kRaceCheerSounds[1], CoinChime(), kRate, false, content));
-    // The lost tune sinks, the won one rises; both loop until the results go.
+    // The lost tune sinks, the won one rises; both loop until the results go, fading in as they
+    // start.
     catalog.raceResultLoops = list(2);
-    (*catalog.raceResultLoops)[0] = wrap(MakeClipPrefab(Audio::kRaceResultLoops[0], Sweep(392.0, 262.0, 1.6), kRate, true, content));
-    (*catalog.raceResultLoops)[1] = wrap(MakeClipPrefab(Audio::kRaceResultLoops[1], Sweep(262.0, 523.0, 1.6), kRate, true, content));
+    (*catalog.raceResultLoops)[0] = wrap(AddFadeIn(MakeClipPrefab(Audio::kRaceResultLoops[0], Sweep(392.0, 262.0, 1.6), kRate, true, content), content));
+    (*catalog.raceResultLoops)[1] = wrap(AddFadeIn(MakeClipPrefab(Audio::kRaceResultLoops[1], Sweep(262.0, 523.0, 1.6), kRate, true, content), content));
     catalog.raceBalanceSound = wrap(MakeClipPrefab(Audio::kRaceBalanceSound, Sweep(300.0, 700.0, 0.3), kRate, false, content));
 }
 
