@@ -13,6 +13,8 @@ inline constexpr const char* kFlyingCoin = "FlyingCoin";
 inline constexpr float kCounterPosition[2] = {-5.6f, 4.6f};
 inline constexpr const char* kArrivalSound = "Sounds/CoinArrival";
 inline constexpr const char* kLaunchSound = "Sounds/CoinLaunch";
+// Each copy of a chime rings at a pitch drawn from this range.
+inline constexpr float kChimePitch[2] = {0.9f, 1.12f};
 // The daily button's level gate: the level it opens at unless the remote tuning has the key's.
 inline constexpr const char* kDailyGate = "DailyGate";
 inline constexpr const char* kDailyLocked = "DailyLocked";

@@ -13,6 +13,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/audio/AudioFader.h"
+#include "Scripts/Game/audio/RandomPitch.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
@@ -212,6 +214,27 @@ AudioSource& MakeClipPrefab(const char* name, const std::vector<float>& samples,
     return *source;
 }
 
+namespace
+{
+// A random pitch on a resource prefab's holder, kept among the prefab's own objects.
+void AddChimePitch(AudioSource& source, GameLevelContent& content)
+{
+    GameLevelContent made;
+    auto& pitch = AttachContentScript<Cobblecart::RandomPitch>(source.GetGameObject(), MakeContentScript(*Cobblecart::RandomPitch::StaticClass(), made), made);
+    pitch.pitchMin = Manifest::Counters::kChimePitch[0];
+    pitch.pitchMax = Manifest::Counters::kChimePitch[1];
+    content.resourceObjects.insert(content.resourceObjects.end(), made.objects.begin(), made.objects.end());
+    content.assets.insert(content.assets.end(), made.assets.begin(), made.assets.end());
+}
+
+// A fader on a looping prefab: the sound manager fades its copies in as it starts them.
+AudioSource& AddFadeIn(AudioSource& source, GameLevelContent& content)
+{
+    AttachContentScript<Cobblecart::AudioFader>(source.GetGameObject(), MakeContentScript(*Cobblecart::AudioFader::StaticClass(), content), content).Ctor();
+    return source;
+}
+}
+
 void AddGameAudio(GameLevelContent& content, Cobblecart::SoundLibrary& library)
 {
     namespace Audio = Manifest::Audio;
@@ -241,9 +264,10 @@ void AddGameAudio(GameLevelContent& content, Cobblecart::SoundLibrary& library)
         AudioSource& source = MakeClipPrefab(track.name, track.samples, kRate, true, content, path.c_str());
         source.SetVolume(Audio::kMusicVolume);
     }
-    // The coin counter's chimes: a bright rise as a coin lands, a soft one as it leaves.
-    MakeClipPrefab("CoinArrival", Sweep(1320.0, 1760.0, 0.12), kRate, false, content, Manifest::Counters::kArrivalSound);
-    MakeClipPrefab("CoinLaunch", Sweep(880.0, 990.0, 0.08), kRate, false, content, Manifest::Counters::kLaunchSound);
+    // The coin counter's chimes: a bright rise as a coin lands, a soft one as it leaves. They ring
+    // in quick runs, each copy at a pitch of its own so that a run does not drone.
+    AddChimePitch(MakeClipPrefab("CoinArrival", Sweep(1320.0, 1760.0, 0.12), kRate, false, content, Manifest::Counters::kArrivalSound), content);
+    AddChimePitch(MakeClipPrefab("CoinLaunch", Sweep(880.0, 990.0, 0.08), kRate, false, content, Manifest::Counters::kLaunchSound), content);
 }
 
 void AddCatalogSounds(GameLevelContent& content, Cobblecart::LevelCatalog& catalog)
@@ -266,10 +290,11 @@ void AddCatalogSounds(GameLevelContent& content, Cobblecart::LevelCatalog& catal
     catalog.raceRandomSounds = list(2);
     (*catalog.raceRandomSounds)[0] = (*catalog.raceCheerSounds)[0];
     (*catalog.raceRandomSounds)[1] = wrap(MakeClipPrefab(Audio::kRaceCheerSounds[1], CoinChime(), kRate, false, content));
-    // The lost tune sinks, the won one rises; both loop until the results go.
+    // The lost tune sinks, the won one rises; both loop until the results go, fading in as they
+    // start.
     catalog.raceResultLoops = list(2);
-    (*catalog.raceResultLoops)[0] = wrap(MakeClipPrefab(Audio::kRaceResultLoops[0], Sweep(392.0, 262.0, 1.6), kRate, true, content));
-    (*catalog.raceResultLoops)[1] = wrap(MakeClipPrefab(Audio::kRaceResultLoops[1], Sweep(262.0, 523.0, 1.6), kRate, true, content));
+    (*catalog.raceResultLoops)[0] = wrap(AddFadeIn(MakeClipPrefab(Audio::kRaceResultLoops[0], Sweep(392.0, 262.0, 1.6), kRate, true, content), content));
+    (*catalog.raceResultLoops)[1] = wrap(AddFadeIn(MakeClipPrefab(Audio::kRaceResultLoops[1], Sweep(262.0, 523.0, 1.6), kRate, true, content), content));
     catalog.raceBalanceSound = wrap(MakeClipPrefab(Audio::kRaceBalanceSound, Sweep(300.0, 700.0, 0.3), kRate, false, content));
 }
 

@@ -162,6 +162,8 @@ void MakeGrowthMeterContent(GameLevelContent& content, const FontContent& fonts,
     GameObject& creature = AddPictureChild(root, Meter::kCreature, Vector3f(0, -0.6f, -0.05f), Vector3f(1.6f, 1.6f, 1), CreaturePicture(), look, made);
     const uint8_t light[4] = {255, 250, 235, 255};
     GameObject& points = AddContentLabel(root, Meter::kPointsLabel, Vector3f(0, 0.75f, -0.1f), "0", 0.1f, light, fonts, made);
+    // Collecting before the first level throbs the points: there are too few of them.
+    AttachContentScript<Cobblecart::LabelPulse>(points, MakeContentScript(*Cobblecart::LabelPulse::StaticClass(), made), made);
     GameObject& coin = AddPictureChild(root, Meter::kCoin, Vector3f(0, 0, -0.2f), Vector3f(0.4f, 0.4f, 1), CoinPicture(), look, made);
     GameObject& coinFrom = MakeContentObject(Meter::kCoinFrom, &root, Vector3f(0, -1.6f, -0.2f), made);
     GameObject& coinTo = MakeContentObject(Meter::kCoinTo, &root, Vector3f(0, 0.8f, -0.2f), made);

@@ -13,9 +13,16 @@ namespace Cobblecart
 {
 void AudioFader::Start()
 {
+    if (!prepared)
+        Prepare();
+}
+
+void AudioFader::Prepare()
+{
     source = GetComponentOf<ZizavEngine::AudioSource>(get_gameObject());
     if (!IsAlive(source))
         return;
+    prepared = true;
     fullVolume = source->get_volume();
     // A fade without a duration is a step.
     fadeRate = duration > 0.0f ? fullVolume / duration : std::numeric_limits<float>::max();
@@ -38,6 +45,8 @@ float AudioFader::StartFadeOut()
 
 plat::do2rur::Iterator AudioFader::FadeIn()
 {
+    if (!prepared)
+        Prepare();
     while (mode == kFadingOut)
         co_yield plat::do2rur::New<ZizavEngine::WaitForEndOfFrame>();
     mode = kFadingIn;

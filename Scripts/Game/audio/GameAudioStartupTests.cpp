@@ -636,6 +636,45 @@ TEST_F(GameAudioStartup, TheSoundManagerFadesALoopingSourceInAndOutBeforeItStops
     EXPECT_EQ(0.0f, fader->source->get_volume());
 }
 
+// A looping prefab waits inactive, so its fader has never started; the sound manager fades its
+// fresh copy in at once, and the copy still rises to the prefab's volume and fades out again.
+TEST_F(GameAudioStartup, AFreshCopyOfAFadedLoopingPrefabRisesToThePrefabsVolume)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    Cobblecart::AudioFader* prefab = nullptr;
+    ZizavEngine::GameObject* played = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        prefab = MakeFadedSource(0.8f, 0.5f);
+        prefab->get_gameObject()->SetActive(false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { played = sounds->PlayLoopingSound(Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(prefab->get_gameObject()), m_Level->get_transform()); }));
+    ASSERT_TRUE(Cobblecart::IsAlive(played));
+    auto* fader = Cobblecart::GetComponentOf<Cobblecart::AudioFader>(played);
+    ASSERT_TRUE(Cobblecart::IsAlive(fader));
+    auto* copy = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(played);
+    EXPECT_TRUE(copy->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_GT(copy->get_volume(), 0.0f);
+    EXPECT_LT(copy->get_volume(), 0.8f);
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_FLOAT_EQ(0.8f, copy->get_volume()) << "the copy stays below its prefab's volume";
+    EXPECT_FLOAT_EQ(0.8f, fader->fullVolume);
+    EXPECT_EQ(Cobblecart::AudioFader::kIdle, fader->mode);
+    // The prefab itself is left as it was.
+    EXPECT_FLOAT_EQ(0.8f, Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(prefab->get_gameObject())->get_volume());
+    ASSERT_TRUE(s_Harness->Step([&] { sounds->StopLoopingSound(copy); }));
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_FALSE(copy->get_isPlaying());
+    EXPECT_EQ(0.0f, copy->get_volume());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(played);
+        ZizavEngine::Object::Destroy(prefab->get_gameObject());
+    }));
+}
+
 TEST_F(GameAudioStartup, AnIntervalPlayerPlaysItsSoundAfterEachRandomPauseUntilStopped)
 {
     ASSERT_NE(nullptr, Build({}));

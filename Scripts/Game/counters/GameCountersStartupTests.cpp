@@ -9,10 +9,12 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/RandomPitch.h"
 #include "Scripts/Game/testing/AudioTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
@@ -28,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +53,20 @@ int FlyingCoins()
             ++count;
     }
     return count;
+}
+
+// The pitch of each playing copy of the clip, keyed by the copy.
+void RecordChimePitches(const char* clipName, std::map<const AudioSource*, float>& pitches)
+{
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
+    for (Object* object : sources)
+    {
+        auto* source = static_cast<AudioSource*>(object);
+        if (source->GetGameObject().IsActiveInHierarchy() && source->IsPlaying() && source->GetAudioClip() != nullptr &&
+            std::string(source->GetAudioClip()->GetName()) == clipName)
+            pitches[source] = source->GetPitch();
+    }
 }
 
 class CountersStartup : public ::testing::Test
@@ -206,6 +224,52 @@ TEST_F(CountersStartup, CancellingAFlightEndsTheBatchOnTheBalanceAndDestroyingIt
     // The destroyed coin's balance goes too, so that the counter shows the saved balance again for
     // the tests after.
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(balance + 2); }));
+}
+// Coins land and leave in quick runs: each copy of the two chimes rings at a pitch of its own,
+// drawn from the chimes' range, as the coins' own flight plays them.
+TEST_F(CountersStartup, EachChimeOfAFlightRingsAtAPitchOfItsOwnFromTheChimesRange)
+{
+    Cobblecart::CoinCounterLabel* label = WaitForCounter();
+    ASSERT_NE(nullptr, label);
+    Cobblecart::FlyToCounter* counter = label->get_FlyToCounter();
+    ASSERT_NE(nullptr, counter);
+    for (auto* sounds : {label->GetArrivalSounds(), label->GetLaunchSounds()})
+    {
+        ASSERT_TRUE(sounds != nullptr && sounds->Length() == 1);
+        auto* pitch = Cobblecart::GetComponentOf<Cobblecart::RandomPitch>((*sounds)[0]->get_gameObject());
+        ASSERT_TRUE(IsAlive(pitch)) << "the chime varies no pitch";
+        EXPECT_FLOAT_EQ(Counters::kChimePitch[0], pitch->pitchMin);
+        EXPECT_FLOAT_EQ(Counters::kChimePitch[1], pitch->pitchMax);
+    }
+    const std::int32_t balance = Cobblecart::GameProgress::GetCurrencyB();
+    std::map<const AudioSource*, float> arrivals;
+    std::map<const AudioSource*, float> launches;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::AddToCounterF(4);
+        // Far apart and a while apart, so that the guard between two chimes lets each ring.
+        for (int i = 0; i < 4; ++i)
+            counter->Launch(ZizavEngine::Vector3 {-6.0f + 4.0f * static_cast<float>(i), -5.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, 0.3f * static_cast<float>(i));
+    }));
+    for (int frame = 0; frame < 60 * 8 && (counter->get_IsFlying() || frame < 2); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        RecordChimePitches("CoinArrival", arrivals);
+        RecordChimePitches("CoinLaunch", launches);
+    }
+    EXPECT_FALSE(counter->get_IsFlying());
+    EXPECT_EQ(std::to_string(balance + 4), NumberOf(label));
+    for (const auto* heard : {&arrivals, &launches})
+    {
+        ASSERT_GE(heard->size(), 2u) << "fewer than two chimes rang";
+        std::set<float> distinct;
+        for (const auto& [source, value] : *heard)
+        {
+            EXPECT_GE(value, Counters::kChimePitch[0]);
+            EXPECT_LE(value, Counters::kChimePitch[1]);
+            distinct.insert(value);
+        }
+        EXPECT_GT(distinct.size(), 1u) << "every chime rang at one pitch";
+    }
 }
 }
 }

@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -844,6 +845,53 @@ TEST_F(GameGrowthMeterStartup, TheDataSetsMeterIsDrawnHatchesGrowsOnItsNeedleAnd
         Cobblecart::RewardCatalog::Clear();
         ZizavEngine::Object::Destroy(meter->get_gameObject());
     }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+// Collecting before the first level is too early: the data set's meter throbs its points label
+// once, growing it and giving it back its size.
+TEST_F(GameGrowthMeterStartup, TheDataSetsMeterThrobsItsPointsWhenCollectedBeforeItsFirstLevel)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    GrowthMeter* meter = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        SetThresholds();
+        GameProgress::SetInt(Names::kPointsKey, 0);
+        Cobblecart::RewardCatalog::Clear();
+        auto* prefab = plat::do2rur::As<GameObject>(ZizavEngine::Resources::Load(System::String::New(Names::kResource)));
+        ASSERT_NE(nullptr, prefab);
+        auto* made = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab));
+        made->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, -4.0f});
+        meter = Cobblecart::GetComponentOf<GrowthMeter>(made);
+    }));
+    ASSERT_NE(nullptr, meter);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->host->Raise(1);
+        meter->host->Raise(0);
+    }));
+    ASSERT_TRUE(FramesUntil([&] { return !meter->sequenceRunning && !meter->busy; }, 400));
+    ASSERT_NE(nullptr, meter->labelA);
+    ZizavEngine::Transform* label = meter->labelA->get_transform();
+    auto* pulse = Cobblecart::GetComponentOf<Cobblecart::LabelPulse>(label->get_gameObject());
+    ASSERT_TRUE(IsAlive(pulse)) << "the points label has no pulse";
+    EXPECT_EQ(0, pulse->started);
+    const ZizavEngine::Vector3 rest = label->get_localScale();
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        meter->Collect();
+        EXPECT_EQ(Names::kAnimations[6], Utf8(meter->skeleton->get_Current()));
+    }));
+    EXPECT_EQ(1, pulse->started);
+    float largest = rest.x;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        largest = std::max(largest, label->get_localScale().x);
+    }
+    EXPECT_GT(largest, rest.x * 1.1f) << "the label did not grow";
+    EXPECT_FLOAT_EQ(rest.x, label->get_localScale().x);
+    EXPECT_FLOAT_EQ(rest.y, label->get_localScale().y);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(meter->get_gameObject()); }));
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 }

@@ -12,6 +12,9 @@
 #include "Content/Manifest/Sections.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/audio/AudioFader.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
 #include "Scripts/Game/rewards/RewardBoxTable.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
@@ -188,6 +191,25 @@ protected:
                 EXPECT_EQ(before + r.made, results->crateParent->get_childCount()) << r.reward;
             }
             CakeRaceMode::SetLastReward(CakeRaceMode::kDefaultReward);
+        }));
+    }
+
+    // The won tune fades in at the results: its copy's fader has raised it to the volume of the
+    // data set's tune.
+    static void ExpectTheWonTuneFadedIn(Cobblecart::CakeRaceResults* results)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* tune = plat::do2rur::As<ZizavEngine::AudioSource>(results->get_gameObject()->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::AudioSource>(), false));
+            ASSERT_NE(nullptr, tune);
+            auto* fader = Cobblecart::GetComponentOf<Cobblecart::AudioFader>(tune->get_gameObject());
+            ASSERT_NE(nullptr, fader) << "the results' tune does not fade in";
+            Cobblecart::LevelCatalog* assets = Cobblecart::CachedBehaviour::get_sceneRef4();
+            ASSERT_TRUE(assets != nullptr && assets->raceResultLoops != nullptr && assets->raceResultLoops->Length() == 2);
+            const float full = (*assets->raceResultLoops)[1]->get_volume();
+            EXPECT_GT(full, 0.0f);
+            EXPECT_FLOAT_EQ(full, fader->fullVolume);
+            EXPECT_FLOAT_EQ(full, tune->get_volume()) << "the tune did not rise to its volume";
+            EXPECT_EQ(Cobblecart::AudioFader::kIdle, fader->mode);
         }));
     }
 
@@ -566,6 +588,7 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     const ZizavEngine::Vector3 home = results->panel->get_localPosition();
     EXPECT_NEAR(0.0f, home.y, 1e-4f);
     ASSERT_NO_FATAL_FAILURE(ExpectTheWonResultsCharactersTuneAndCrate(results, mode));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheWonTuneFadedIn(results));
     ASSERT_NO_FATAL_FAILURE(ExpectEachCharacterEventsSoundOrBurst(results));
     // Its button leads back to the lobby.
     ZizavEngine::GameObject* onward = ChildOf(results->panel->get_gameObject(), Manifest::RaceHud::kResultsContinue);
