@@ -18,6 +18,7 @@
 #include "Scripts/Game/ads/RewardedAdDialog.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/ClosePanelButton.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -309,7 +310,10 @@ void MakeShopRewardedAdContent(ShopAuthoring& a, GameObject& panelRoot)
     GameObject& close = a.Make(Shop::kRewardedAdClose, Vector3f(0, -2.4f, -0.1f), &dialogObject);
     a.Picture(close, buttonLook, 1);
     a.Collider(close, 3.4f, 1.1f);
-    StageCallButton(a, close, &dialog, "Close");
+    // The panels' one way to close: the button's close component closes the dialog.
+    auto& closer = StageAttach<Cobblecart::ClosePanelButton>(a, close);
+    closer.panel = &dialog;
+    StageCallButton(a, close, &closer, "OnPressed");
     a.Label(Menus::kButtonLabel, Shop::kRewardedAdCloseText, Vector3f(0, 0, -0.1f), &close, Menus::kLabelCharacterSize, kStageLight);
     dialogObject.SetActive(false);
     a.SetOrderBase(0);
