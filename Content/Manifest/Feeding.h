@@ -22,6 +22,10 @@ inline constexpr const char* kCameraTag = "MainCamera";
 inline constexpr const char* kMouthChild = "Mouth";
 inline constexpr const char* kRewardChild = "RewardSpot";
 inline constexpr const char* kCountChild = "Count";
+// The item buttons' row: a centred row (the layout's direction 4) of this spacing.
+inline constexpr const char* kButtonRow = "ButtonRow";
+inline constexpr int kButtonRowDirection = 4;
+inline constexpr float kButtonSpacing = 2.2f;
 // Only this item gives a reward by itself.
 inline constexpr const char* kRewardItem = "GoldenLeaf";
 inline constexpr const char* kSource = "feeding";

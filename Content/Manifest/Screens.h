@@ -55,6 +55,8 @@ inline constexpr const char* kPauseTextKey = "DIALOG_PAUSE_TEXT";
 // select), each a plate with its mark and its name under it; where the row and the body stand,
 // the plates' side, the distance between neighbours and the names' drop below the plates.
 inline constexpr const char* kPauseButtonRow = "PauseButtons";
+// Its layout's direction: a row centred on it.
+inline constexpr int kPauseButtonRowDirection = 4;
 inline constexpr const char* kPauseButtonNames[4] = {"ResumeButton", "BuildButton", "RestartButton", "LevelsButton"};
 inline constexpr const char* kPauseButtonKeys[4] = {"PAUSE_RESUME", "PAUSE_BUILD", "PAUSE_RESTART", "PAUSE_LEVELS"};
 inline constexpr const char* kPauseButtonPlate = "Plate";

@@ -23,6 +23,7 @@
 #include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/ItemsMenu.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Tools/DataGen/ButtonContent.h"
 #include "Tools/DataGen/GameLevelContent.h"
@@ -161,9 +162,15 @@ void MakeDialogContent(Material& spriteLook, GameLevelContent& content)
     // The buttons under the text; the pause screen spaces out the ones it shows.
     GameObject& row = MakeContentObject(Screens::kPauseButtonRow, &body, Vector3f(0, Screens::kPauseButtonRowY, -0.05f), content);
     const float side = Screens::kPauseButtonSize;
+    // The row's layout centres the buttons shown.
+    auto& layout = AttachContentScript<Cobblecart::ChildLayout>(row, MakeContentScript(*Cobblecart::ChildLayout::StaticClass(), content), content);
+    layout.direction = Screens::kPauseButtonRowDirection;
+    layout.spacing = Screens::kPauseButtonSpacing;
+    layout.items = plat::do2rur::NewArray<ZizavEngine::GameObject*>(4);
     for (int i = 0; i < 4; ++i)
     {
         GameObject& button = MakeContentObject(Screens::kPauseButtonNames[i], &row, Vector3f(Screens::kPauseButtonSpacing * (float(i) - 1.5f), 0, 0), content);
+        (*layout.items)[i] = ContentWrap(button);
         GameObject& plate = MakeContentObject(Screens::kPauseButtonPlate, &button, Vector3f(0, 0, 0), content);
         const unsigned char* rgb = Screens::kPauseButtonColours[i];
         const std::string plateName = std::string(Screens::kPauseButtonNames[i]) + Screens::kPauseButtonPlate;

@@ -489,7 +489,12 @@ void MakeFeedingContent(DailyMenuAuthoring& a, GameObject& root)
     game.spitPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);
     (*game.spitPrefabs)[0] = WrapOf<ZizavEngine::GameObject>(puff);
 
-    GameObject& row = a.make("ButtonRow", Vector3f(0, -4.4f, -0.2f), &root);
+    GameObject& row = a.make(Feed::kButtonRow, Vector3f(0, -4.4f, -0.2f), &root);
+    // The row lays the buttons out, centred, each time the game changes them.
+    auto& layout = AttachMenuScript<Cobblecart::ChildLayout>(a, row);
+    layout.direction = Feed::kButtonRowDirection;
+    layout.spacing = Feed::kButtonSpacing;
+    layout.items = plat::do2rur::NewArray<ZizavEngine::GameObject*>(0);
     GameObject& hint = a.label("Hint", "Find more treats in the levels!", Vector3f(0, -3.0f, -0.1f), &root, 0.35f, false);
     hint.SetActive(false);
 

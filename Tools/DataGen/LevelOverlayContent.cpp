@@ -161,7 +161,6 @@ void MakePauseScreen(GameObject& screen, GameObject* dialogRoot, GameLevelConten
         (*pause.buttonCommands)[i] = commands[i];
     }
     pause.buttonHalfSize = Screens::kPauseButtonSize * 0.5f;
-    pause.buttonSpacing = Screens::kPauseButtonSpacing;
 }
 
 constexpr float kOverlayPixelsPerUnit = 64.0f;

@@ -18,6 +18,7 @@
 #include "Scripts/Game/ads/RewardedAdDialog.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/ClosePanelButton.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -42,6 +43,19 @@ template<class T>
 T& StageAttach(ShopAuthoring& a, GameObject& gameObject)
 {
     return *static_cast<T*>(a.Attach(gameObject, *T::StaticClass()));
+}
+
+// A touch button whose action calls the named method of the target.
+Cobblecart::CallbackHolder& StageCallButton(ShopAuthoring& a, GameObject& button, System::Object* target, const char* method)
+{
+    auto& holder = StageAttach<Cobblecart::CallbackHolder>(a, button);
+    if (target != nullptr)
+    {
+        auto* action = plat::do2rur::New<Cobblecart::ActionRecord>();
+        action->Set(static_cast<ZizavEngine::Object*>(target), System::String::New(method));
+        holder.Action = action;
+    }
+    return holder;
 }
 
 Sprite& StageSprite(ShopAuthoring& a, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit)
@@ -220,52 +234,34 @@ void MakeShopReminderContent(ShopAuthoring& a, Cobblecart::ShopPanel& panel, Gam
     for (const auto& entry : reminders)
     {
         GameObject& reminder = a.Make(entry.name, Vector3f(0, 0, 0), &templates);
-        StageAttach<Cobblecart::Dialog>(a, reminder);
+        auto& dialog = StageAttach<Cobblecart::Dialog>(a, reminder);
         GameObject& plate = a.Make("Plate", Vector3f(0, 0, 0.2f), &reminder);
         a.Picture(plate, StagePlate(a, (std::string("ShopReminderPlate") + std::to_string(entry.which)).c_str(), 9.0f, 5.6f, entry.top, entry.bottom, Rgb(90, 60, 30), 12.0f), 0);
         GameObject& icon = a.Make("Sun", Vector3f(-3.3f, 1.8f, -0.1f), &reminder);
         a.Picture(icon, sun, 1);
         a.Label(Menus::kTitle, entry.title, Vector3f(0.4f, 1.8f, -0.1f), &reminder, Menus::kLabelCharacterSize * 1.2f, kStageDark);
         a.Label(Shop::kReminderTextChild, entry.text, Vector3f(0, 0.4f, -0.1f), &reminder, Menus::kLabelCharacterSize * 0.8f, kStageDark);
-        const struct
-        {
-            const char* name;
-            const char* text;
-            float x;
-            std::int32_t action;
-        } buttons[] = {{Shop::kReminderActionButton, Shop::kReminderActionText, -1.8f, Cobblecart::ShopPanel::kReminderAction},
-            {Shop::kReminderCloseButton, Shop::kReminderCloseText, 1.8f, Cobblecart::ShopPanel::kReminderClose}};
-        for (const auto& button : buttons)
-        {
-            GameObject& object = a.Make(button.name, Vector3f(button.x, -1.6f, -0.2f), &reminder);
-            a.Picture(object, buttonLook, 1);
-            a.Collider(object, 3.0f, 1.0f);
-            auto& press = StageAttach<Cobblecart::MenuButton>(a, object);
-            press.screen = &panel;
-            press.action = button.action;
-            press.argument = entry.which;
-            a.Label(Menus::kButtonLabel, button.text, Vector3f(0, 0, -0.1f), &object, Menus::kLabelCharacterSize, kStageLight);
-        }
+        // Show me takes up the event through the panel; Later closes the reminder through its
+        // close component.
+        GameObject& go = a.Make(Shop::kReminderActionButton, Vector3f(-1.8f, -1.6f, -0.2f), &reminder);
+        a.Picture(go, buttonLook, 1);
+        a.Collider(go, 3.0f, 1.0f);
+        auto& press = StageAttach<Cobblecart::MenuButton>(a, go);
+        press.screen = &panel;
+        press.action = Cobblecart::ShopPanel::kReminderAction;
+        press.argument = entry.which;
+        a.Label(Menus::kButtonLabel, Shop::kReminderActionText, Vector3f(0, 0, -0.1f), &go, Menus::kLabelCharacterSize, kStageLight);
+        GameObject& later = a.Make(Shop::kReminderCloseButton, Vector3f(1.8f, -1.6f, -0.2f), &reminder);
+        a.Picture(later, buttonLook, 1);
+        a.Collider(later, 3.0f, 1.0f);
+        auto& closer = StageAttach<Cobblecart::ClosePanelButton>(a, later);
+        closer.panel = &dialog;
+        StageCallButton(a, later, &closer, "OnPressed");
+        a.Label(Menus::kButtonLabel, Shop::kReminderCloseText, Vector3f(0, 0, -0.1f), &later, Menus::kLabelCharacterSize, kStageLight);
         reminder.SetActive(false);
         entry.prefab = StageWrap(reminder);
     }
     a.SetOrderBase(0);
-}
-
-namespace
-{
-// A touch button whose action calls the named method of the target.
-Cobblecart::CallbackHolder& StageCallButton(ShopAuthoring& a, GameObject& button, System::Object* target, const char* method)
-{
-    auto& holder = StageAttach<Cobblecart::CallbackHolder>(a, button);
-    if (target != nullptr)
-    {
-        auto* action = plat::do2rur::New<Cobblecart::ActionRecord>();
-        action->Set(static_cast<ZizavEngine::Object*>(target), System::String::New(method));
-        holder.Action = action;
-    }
-    return holder;
-}
 }
 
 void MakeShopRewardedAdContent(ShopAuthoring& a, GameObject& panelRoot)
@@ -309,7 +305,10 @@ void MakeShopRewardedAdContent(ShopAuthoring& a, GameObject& panelRoot)
     GameObject& close = a.Make(Shop::kRewardedAdClose, Vector3f(0, -2.4f, -0.1f), &dialogObject);
     a.Picture(close, buttonLook, 1);
     a.Collider(close, 3.4f, 1.1f);
-    StageCallButton(a, close, &dialog, "Close");
+    // The panels' one way to close: the button's close component closes the dialog.
+    auto& closer = StageAttach<Cobblecart::ClosePanelButton>(a, close);
+    closer.panel = &dialog;
+    StageCallButton(a, close, &closer, "OnPressed");
     a.Label(Menus::kButtonLabel, Shop::kRewardedAdCloseText, Vector3f(0, 0, -0.1f), &close, Menus::kLabelCharacterSize, kStageLight);
     dialogObject.SetActive(false);
     a.SetOrderBase(0);

@@ -22,6 +22,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/collectibles/PendingPartUnlock.h"
 #include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/ItemsMenu.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace Cobblecart
@@ -136,23 +137,13 @@ void PauseScreen::OnEnable()
 void PauseScreen::ArrangeButtons(std::int32_t state)
 {
     const std::int32_t count = buttons != nullptr && buttonCommands != nullptr ? std::min(buttons->Length(), buttonCommands->Length()) : 0;
-    std::int32_t shown = 0;
     for (std::int32_t i = 0; i < count; ++i)
         if (IsAlive((*buttons)[i]))
-        {
-            const bool fits = (*buttonCommands)[i] != kCommandBuild || state == GameState::PausedWhileRunning;
-            (*buttons)[i]->SetActive(fits);
-            shown += fits ? 1 : 0;
-        }
-    float x = -0.5f * buttonSpacing * static_cast<float>(shown - 1);
-    for (std::int32_t i = 0; i < count; ++i)
-        if (IsAlive((*buttons)[i]) && (*buttons)[i]->get_activeSelf())
-        {
-            ZizavEngine::Transform* place = (*buttons)[i]->get_transform();
-            const Vector3 at = place->get_localPosition();
-            place->set_localPosition(Vector3 {x, at.y, at.z});
-            x += buttonSpacing;
-        }
+            (*buttons)[i]->SetActive((*buttonCommands)[i] != kCommandBuild || state == GameState::PausedWhileRunning);
+    // The row's layout centres the ones shown.
+    if (ZizavEngine::Transform* row = count > 0 && IsAlive((*buttons)[0]) ? (*buttons)[0]->get_transform()->get_parent() : nullptr)
+        if (ChildLayout* layout = GetComponentOf<ChildLayout>(row->get_gameObject()))
+            layout->Layout();
 }
 
 std::int32_t PauseScreen::ButtonAt(Vector3 world)

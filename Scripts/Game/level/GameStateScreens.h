@@ -103,7 +103,7 @@ public:
 // dialog's opening on the real clock while the game's clock stands, and resumes play when the
 // dialog closes. The dialog's buttons send the level's commands: resume, back to building (only
 // when paused from a run: a machine being built is already there), restart and the level select.
-// The buttons shown stand in one row, evenly spaced about the dialog's middle.
+// The buttons shown stand in one row, evenly spaced about the dialog's middle by the row's layout.
 class PauseScreen : public CachedBehaviour
 {
     DO2RUR_CLASS(PauseScreen, CachedBehaviour)
@@ -113,10 +113,8 @@ public:
     DO2RUR_FIELD(Private, bool, listening)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, buttons)
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, buttonCommands)
-    // Half the side of a button's square in the dialog's units, and the distance between the
-    // centres of two neighbours.
+    // Half the side of a button's square in the dialog's units.
     DO2RUR_FIELD(Public, float, buttonHalfSize)
-    DO2RUR_FIELD(Public, float, buttonSpacing)
     // The command the last press sent; 0 before any.
     DO2RUR_FIELD(Private, std::int32_t, lastCommand)
 

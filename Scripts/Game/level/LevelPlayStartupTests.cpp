@@ -10,6 +10,7 @@
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/LevelTimer.h"
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Screens.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -310,7 +311,7 @@ TEST_F(LevelPlayStartup, ThePauseDialogTakesAFailedRunBackToBuildingRestartsTheL
     ASSERT_TRUE(openPause());
     EXPECT_EQ(Cobblecart::GameState::PausedWhileRunning, level->get_GameState());
     EXPECT_TRUE(PauseButton(1)->get_activeSelf());
-    EXPECT_NEAR(-0.5f * pause->buttonSpacing, PauseButton(1)->get_transform()->get_localPosition().x, 1e-4f);
+    EXPECT_NEAR(-0.5f * Manifest::Screens::kPauseButtonSpacing, PauseButton(1)->get_transform()->get_localPosition().x, 1e-4f);
     // Its building button: building again, the attempt counted, the game's clock going, the
     // building screen shown with the machine as it was built.
     ASSERT_TRUE(Tap(ScreenOfObject(PauseButton(1))));

@@ -28,6 +28,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/ui/ItemsMenu.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
 #include "Scripts/Game/shop/PanelHost.h"
 
@@ -183,7 +184,6 @@ void CreatureFeedingGame::Ctor()
     idleIntervalMinimum = 5.0f;
     idleIntervalMaximum = 10.0f;
     idleEnabled = true;
-    buttonSpacing = 2.2f;
     currentSoundKind = -1;
     idleStates = plat::do2rur::NewArray<std::int32_t>(4);
     for (std::int32_t i = 0; i < 4; ++i)
@@ -290,17 +290,20 @@ void CreatureFeedingGame::BuildItemButtons()
 
 void CreatureFeedingGame::LayoutButtons()
 {
+    // The row's layout places the live buttons, in their order.
+    ChildLayout* layout = IsAlive(buttonRow) ? GetComponentOf<ChildLayout>(buttonRow->get_gameObject()) : nullptr;
+    if (layout == nullptr)
+        return;
     std::int32_t live = 0;
     for (std::int32_t i = 0; i < buttonCount; ++i)
         if (IsAlive((*buttons)[i]))
             ++live;
+    layout->items = plat::do2rur::NewArray<ZizavEngine::GameObject*>(live);
     std::int32_t index = 0;
     for (std::int32_t i = 0; i < buttonCount; ++i)
         if (FeedingItemButton* button = (*buttons)[i]; IsAlive(button))
-        {
-            const float x = (static_cast<float>(index++) - 0.5f * static_cast<float>(live - 1)) * buttonSpacing;
-            button->get_transform()->set_localPosition(ZizavEngine::Vector3 {x, 0.0f, 0.0f});
-        }
+            (*layout->items)[index++] = button->get_gameObject();
+    layout->Layout();
 }
 
 void CreatureFeedingGame::RemoveButton(FeedingItemButton* button)

@@ -154,9 +154,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, heldItemPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, mouthRoot)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, hint)
-    // Where the buttons stand in their row.
+    // Where the buttons stand: their row, whose layout places them.
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, buttonRow)
-    DO2RUR_FIELD(Public, float, buttonSpacing)
     DO2RUR_FIELD(Public, float, startSize)
     DO2RUR_FIELD(Public, float, growthFactor)
     DO2RUR_FIELD(Public, float, growthOffset)

@@ -252,14 +252,13 @@ void ShopPanel::OnReminderClosed(System::Object* target, Dialog* dialog)
     }
 }
 
-void ShopPanel::OnReminderButton(std::int32_t action, std::int32_t which)
+void ShopPanel::OnReminderButton(std::int32_t which)
 {
     ZizavEngine::GameObject* shown = which == 0 ? shownReminder : shownDayReminder;
     Dialog* dialog = IsAlive(shown) ? GetComponentOf<Dialog>(shown) : nullptr;
     if (dialog == nullptr)
         return;
-    if (action == kReminderAction)
-        dialog->RaiseConfirm();
+    dialog->RaiseConfirm();
     dialog->Close();
 }
 

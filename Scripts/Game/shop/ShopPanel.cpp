@@ -315,8 +315,7 @@ void ShopPanel::OnMenuButton(std::int32_t action, std::int32_t argument)
         if (IsAlive(content))
             content->Close();
         break;
-    case kReminderAction:
-    case kReminderClose: OnReminderButton(action, argument); break;
+    case kReminderAction: OnReminderButton(argument); break;
     case kOpenContent:
         if (IsAlive(contentPrefab))
         {

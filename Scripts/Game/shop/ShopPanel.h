@@ -67,10 +67,9 @@ public:
     static constexpr std::int32_t kCloseContent = 6;
     // A button that opens the content through the purchase manager.
     static constexpr std::int32_t kOpenContent = 7;
-    // A reminder's buttons (argument: 0 the sale reminder, 1 the week reminder): take up the
-    // event, or close the reminder.
+    // A reminder's Show me button (argument: 0 the sale reminder, 1 the week reminder): take up
+    // the event and close the reminder (its Later button closes it by its close component).
     static constexpr std::int32_t kReminderAction = 8;
-    static constexpr std::int32_t kReminderClose = 9;
     // The special product dialog's buttons.
     static constexpr std::int32_t kConfirmSpecial = 10;
     static constexpr std::int32_t kCancelSpecial = 11;
@@ -178,7 +177,7 @@ public:
     void OnShopEvent(std::int32_t code);
     void LogReminderClosed(const std::string& eventName, const char* action);
     // A reminder's button: its action first when it takes up the event, then the reminder closes.
-    void OnReminderButton(std::int32_t action, std::int32_t which);
+    void OnReminderButton(std::int32_t which);
     // Seconds since 1970 of a date text in one of the shop's formats; the minimum (0) for an
     // empty or unreadable text.
     static std::int64_t ParseEventDate(const std::string& text);
