@@ -4,6 +4,7 @@
 #include "Content/Manifest/Objectives.h"
 #include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Scripts/Engine/AudioModule.h"
@@ -188,6 +189,39 @@ TEST_F(LevelMemoryStartup, AnotherLevelLeavesNoneOfTheLastLevelsGoalLooks)
         EXPECT_EQ(2u, looks.size());
         EXPECT_EQ(1, std::count(looks.begin(), looks.end(), std::string("ObjectivesLook") + Manifest::Objectives::kVariantSuffix + "3"));
     }
+}
+
+// Every level loads the same scene: its pictures, which the game never changes, stay loaded from
+// one level to the next instead of being read and uploaded again as new textures.
+TEST_F(LevelMemoryStartup, TheNextLevelDrawsWithTheTexturesOfTheLevelBefore)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    const auto textures = [] {
+        std::map<std::string, std::vector<int32_t>> byName;
+        CountAfterSweep();
+        EXPECT_TRUE(s_Harness->Step([&] {
+            dynamic_array<Object*> all(kMemTempAlloc);
+            Object::FindObjectsOfType(TypeOf<Texture2D>(), all);
+            for (Object* object : all)
+                byName[object->GetName()].push_back(object->GetInstanceID());
+        }));
+        for (auto& [name, ids] : byName)
+            std::sort(ids.begin(), ids.end());
+        return byName;
+    };
+    ASSERT_NE(nullptr, LoadLevel(0));
+    const std::map<std::string, std::vector<int32_t>> before = textures();
+    ASSERT_NE(nullptr, LoadLevel(1));
+    const std::map<std::string, std::vector<int32_t>> after = textures();
+    int shared = 0;
+    for (const auto& [name, ids] : after)
+        if (const auto found = before.find(name); found != before.end())
+        {
+            ++shared;
+            EXPECT_EQ(found->second, ids) << name;
+        }
+    // The level scene holds some 400 pictures.
+    EXPECT_GT(shared, 300);
 }
 
 // Every level of the episode in turn, as the start-up benchmark's memory run plays them, keeping
