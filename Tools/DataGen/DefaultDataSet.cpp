@@ -44,6 +44,7 @@
 #include "Platform/AudioKit/WavEncoder.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/2D/Sprite.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -555,8 +556,8 @@ struct DataSetWriting
     GameLevelContent gameLevel;
     PreloadData* gameLevelAssets = nullptr;
     FileContent meadow {"level2", {}};
-    // The level scene's pictures: every level loads the same scene, and what its shared assets
-    // hold stays loaded from one level to the next instead of being read and uploaded again.
+    // The level scene's unchanging assets: every level loads the same scene, and what its
+    // shared assets hold stays loaded from one level to the next instead of being read again.
     FileContent meadowShared {"sharedassets2.assets", {}};
     FileContent board {"level3", {}};
     std::vector<GameObject*> boardRoots;
@@ -1205,10 +1206,16 @@ void ListGameLevel(DataSetWriting& d)
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
     Append(d.meadowShared, d.gameLevelAssets);
-    // Textures and sprites are never changed by the game once loaded; materials are (their
-    // textures and offsets), so they stay with the scene and come fresh with each load.
+    // Textures, sprites, sound and animation clips and scripts are never changed by the game
+    // once loaded; materials are (their textures and offsets), so they stay with the scene and
+    // come fresh with each load.
     for (Object* object : gameLevel.objects)
-        Append(dynamic_cast<Texture2D*>(object) != nullptr || dynamic_cast<Sprite*>(object) != nullptr ? d.meadowShared : meadow, object);
+    {
+        const bool unchanging = dynamic_cast<Texture2D*>(object) != nullptr || dynamic_cast<Sprite*>(object) != nullptr ||
+                                dynamic_cast<AudioClip*>(object) != nullptr || dynamic_cast<AnimationClip*>(object) != nullptr ||
+                                dynamic_cast<NuboScript*>(object) != nullptr;
+        Append(unchanging ? d.meadowShared : meadow, object);
+    }
     for (Object* object : gameLevel.assets)
         made.push_back(object);
     // The level's resource prefabs follow the track settings in the managers' file.

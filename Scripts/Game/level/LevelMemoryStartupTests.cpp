@@ -2,9 +2,12 @@
 // after each load's unused-asset sweep, every class holds as many objects as after the one
 // before, so a player who plays on does not carry each level's assets into the next.
 #include "Content/Manifest/Objectives.h"
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Runtime/Allocator/LabelCounts.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Scripts/Engine/AudioModule.h"
@@ -24,7 +27,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace level_memory_startup_tests
@@ -191,17 +196,20 @@ TEST_F(LevelMemoryStartup, AnotherLevelLeavesNoneOfTheLastLevelsGoalLooks)
     }
 }
 
-// Every level loads the same scene: its pictures, which the game never changes, stay loaded from
-// one level to the next instead of being read and uploaded again as new textures.
-TEST_F(LevelMemoryStartup, TheNextLevelDrawsWithTheTexturesOfTheLevelBefore)
+// Every level loads the same scene: its pictures, sounds, clips and scripts, which the game never
+// changes, stay loaded from one level to the next instead of being read again as new objects.
+TEST_F(LevelMemoryStartup, TheNextLevelKeepsTheUnchangingAssetsOfTheLevelBefore)
 {
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
-    const auto textures = [] {
-        std::map<std::string, std::vector<int32_t>> byName;
-        CountAfterSweep();
+    // Each class, and how many of its names the level scene holds at the least.
+    const std::pair<const RuntimeTypeInfo*, int> kinds[] = {
+        {TypeOf<Texture2D>(), 300}, {TypeOf<AudioClip>(), 40}, {TypeOf<AnimationClip>(), 40}, {TypeOf<NuboScript>(), 100}};
+    using Identities = std::map<std::string, std::vector<int32_t>>;
+    const auto identities = [&](const RuntimeTypeInfo* type) {
+        Identities byName;
         EXPECT_TRUE(s_Harness->Step([&] {
             dynamic_array<Object*> all(kMemTempAlloc);
-            Object::FindObjectsOfType(TypeOf<Texture2D>(), all);
+            Object::FindObjectsOfType(type, all);
             for (Object* object : all)
                 byName[object->GetName()].push_back(object->GetInstanceID());
         }));
@@ -210,18 +218,24 @@ TEST_F(LevelMemoryStartup, TheNextLevelDrawsWithTheTexturesOfTheLevelBefore)
         return byName;
     };
     ASSERT_NE(nullptr, LoadLevel(0));
-    const std::map<std::string, std::vector<int32_t>> before = textures();
+    CountAfterSweep();
+    std::vector<Identities> before;
+    for (const auto& [type, least] : kinds)
+        before.push_back(identities(type));
     ASSERT_NE(nullptr, LoadLevel(1));
-    const std::map<std::string, std::vector<int32_t>> after = textures();
-    int shared = 0;
-    for (const auto& [name, ids] : after)
-        if (const auto found = before.find(name); found != before.end())
-        {
-            ++shared;
-            EXPECT_EQ(found->second, ids) << name;
-        }
-    // The level scene holds some 400 pictures.
-    EXPECT_GT(shared, 300);
+    CountAfterSweep();
+    for (size_t kind = 0; kind < std::size(kinds); ++kind)
+    {
+        SCOPED_TRACE(kinds[kind].first->className);
+        int shared = 0;
+        for (const auto& [name, ids] : identities(kinds[kind].first))
+            if (const auto found = before[kind].find(name); found != before[kind].end())
+            {
+                ++shared;
+                EXPECT_EQ(found->second, ids) << name;
+            }
+        EXPECT_GT(shared, kinds[kind].second);
+    }
 }
 
 // Every level of the episode in turn, as the start-up benchmark's memory run plays them, keeping
