@@ -43,6 +43,8 @@
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/AudioKit/WavEncoder.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -555,6 +557,9 @@ struct DataSetWriting
     GameLevelContent gameLevel;
     PreloadData* gameLevelAssets = nullptr;
     FileContent meadow {"level2", {}};
+    // The level scene's unchanging assets: every level loads the same scene, and what its
+    // shared assets hold stays loaded from one level to the next instead of being read again.
+    FileContent meadowShared {"sharedassets2.assets", {}};
     FileContent board {"level3", {}};
     std::vector<GameObject*> boardRoots;
     PreloadData* boardAssets = nullptr;
@@ -1202,8 +1207,17 @@ void ListGameLevel(DataSetWriting& d)
     FileContent& meadow = d.meadow;
     d.gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(d.gameLevelAssets);
+    Append(d.meadowShared, d.gameLevelAssets);
+    // Textures, sprites, sound and animation clips and scripts are never changed by the game
+    // once loaded; materials are (their textures and offsets), so they stay with the scene and
+    // come fresh with each load.
     for (Object* object : gameLevel.objects)
-        Append(meadow, object);
+    {
+        const bool unchanging = dynamic_cast<Texture2D*>(object) != nullptr || dynamic_cast<Sprite*>(object) != nullptr ||
+                                dynamic_cast<AudioClip*>(object) != nullptr || dynamic_cast<AnimationClip*>(object) != nullptr ||
+                                dynamic_cast<NuboScript*>(object) != nullptr;
+        Append(unchanging ? d.meadowShared : meadow, object);
+    }
     for (Object* object : gameLevel.assets)
         made.push_back(object);
     // The level's resource prefabs follow the track settings in the managers' file.
@@ -1567,7 +1581,7 @@ bool WriteDataSetFiles(DataSetWriting& d, PersistentManager& writer, const char*
 {
     GameLevelContent& gameLevel = d.gameLevel;
     std::vector<FileContent> files = {d.managers, d.resources, {"globalgamemanagers.assets", {{d.managerAssets, 1}}}, d.level, d.shared, d.workshop,
-        {"sharedassets1.assets", {{d.workshopAssets, 1}}}, d.meadow, {"sharedassets2.assets", {{d.gameLevelAssets, 1}}}, d.board,
+        {"sharedassets1.assets", {{d.workshopAssets, 1}}}, d.meadow, d.meadowShared, d.board,
         {"sharedassets3.assets", {{d.boardAssets, 1}}}};
     files.insert(files.end(), d.menuFiles.begin(), d.menuFiles.end());
     for (const FileContent& content : files)

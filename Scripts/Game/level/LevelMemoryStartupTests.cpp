@@ -2,8 +2,12 @@
 // after each load's unused-asset sweep, every class holds as many objects as after the one
 // before, so a player who plays on does not carry each level's assets into the next.
 #include "Content/Manifest/Objectives.h"
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Runtime/Allocator/LabelCounts.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Scripts/Engine/AudioModule.h"
@@ -23,7 +27,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace level_memory_startup_tests
@@ -187,6 +193,48 @@ TEST_F(LevelMemoryStartup, AnotherLevelLeavesNoneOfTheLastLevelsGoalLooks)
         // The level's own look and the variant its icons show.
         EXPECT_EQ(2u, looks.size());
         EXPECT_EQ(1, std::count(looks.begin(), looks.end(), std::string("ObjectivesLook") + Manifest::Objectives::kVariantSuffix + "3"));
+    }
+}
+
+// Every level loads the same scene: its pictures, sounds, clips and scripts, which the game never
+// changes, stay loaded from one level to the next instead of being read again as new objects.
+TEST_F(LevelMemoryStartup, TheNextLevelKeepsTheUnchangingAssetsOfTheLevelBefore)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    // Each class, and how many of its names the level scene holds at the least.
+    const std::pair<const RuntimeTypeInfo*, int> kinds[] = {
+        {TypeOf<Texture2D>(), 300}, {TypeOf<AudioClip>(), 40}, {TypeOf<AnimationClip>(), 40}, {TypeOf<NuboScript>(), 100}};
+    using Identities = std::map<std::string, std::vector<int32_t>>;
+    const auto identities = [&](const RuntimeTypeInfo* type) {
+        Identities byName;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            dynamic_array<Object*> all(kMemTempAlloc);
+            Object::FindObjectsOfType(type, all);
+            for (Object* object : all)
+                byName[object->GetName()].push_back(object->GetInstanceID());
+        }));
+        for (auto& [name, ids] : byName)
+            std::sort(ids.begin(), ids.end());
+        return byName;
+    };
+    ASSERT_NE(nullptr, LoadLevel(0));
+    CountAfterSweep();
+    std::vector<Identities> before;
+    for (const auto& [type, least] : kinds)
+        before.push_back(identities(type));
+    ASSERT_NE(nullptr, LoadLevel(1));
+    CountAfterSweep();
+    for (size_t kind = 0; kind < std::size(kinds); ++kind)
+    {
+        SCOPED_TRACE(kinds[kind].first->className);
+        int shared = 0;
+        for (const auto& [name, ids] : identities(kinds[kind].first))
+            if (const auto found = before[kind].find(name); found != before[kind].end())
+            {
+                ++shared;
+                EXPECT_EQ(found->second, ids) << name;
+            }
+        EXPECT_GT(shared, kinds[kind].second);
     }
 }
 
