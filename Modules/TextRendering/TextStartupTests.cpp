@@ -36,6 +36,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/UIVertex.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 #include <string>
 #include <thread>

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 #include <string>
 #include <vector>

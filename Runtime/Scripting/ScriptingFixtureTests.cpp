@@ -11,6 +11,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingClassTables.h"
+#include "Runtime/Scripting/ScriptingEngineSeam.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingServices.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"

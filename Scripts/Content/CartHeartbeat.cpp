@@ -10,6 +10,7 @@
 #include "Scripts/Content/SceneHopper.h"
 #include "Scripts/Content/MouseProbe.h"
 #include "Scripts/Content/CameraWatch.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Content/RenderProbe.h"
 #include "Scripts/Content/RenderTally.h"
 #include "Scripts/Content/ScreenTint.h"

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Engine/Time.h"
 
 namespace Garage

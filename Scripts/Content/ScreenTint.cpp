@@ -1,5 +1,7 @@
 #include "Scripts/Content/ScreenTint.h"
 
+#include "Scripts/Engine/Texture.h"
+
 namespace Garage
 {
 void ScreenTint::OnRenderImage(ZizavEngine::RenderTexture* source, ZizavEngine::RenderTexture* destination)

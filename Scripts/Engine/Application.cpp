@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/GenericDefinitions.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 #include <mutex>
 
@@ -119,10 +120,20 @@ void Application::add_logMessageReceived(LogCallback* value)
     SetLogCallbackDefined(true);
 }
 
+void Application::remove_logMessageReceived(LogCallback* value)
+{
+    Events::RemoveFrom(logHandlers, value);
+}
+
 void Application::add_logMessageReceivedThreaded(LogCallback* value)
 {
     Events::CombineInto(threadedLogHandlers, value);
     SetLogCallbackDefined(true);
+}
+
+void Application::remove_logMessageReceivedThreaded(LogCallback* value)
+{
+    Events::RemoveFrom(threadedLogHandlers, value);
 }
 
 void Application::RegisterLogCallback(LogCallback* handler, bool threaded)

@@ -3,7 +3,13 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
-#include "Scripts/Engine/ZizavAction.h"
+#include "Platform/ScriptRuntime/Script.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // ZizavEngine.Application: what the engine tells scripts about the application, a few actions,
 // and the script ends of the engine's log, low-memory and before-render callbacks.
@@ -85,11 +91,11 @@ public:
     // engine that a script log handler exists; removing does not.
     static void add_logMessageReceived(LogCallback* value);
     DO2RUR_METHOD(add_logMessageReceived)
-    static void remove_logMessageReceived(LogCallback* value) { Events::RemoveFrom(logHandlers, value); }
+    static void remove_logMessageReceived(LogCallback* value);
     DO2RUR_METHOD(remove_logMessageReceived)
     static void add_logMessageReceivedThreaded(LogCallback* value);
     DO2RUR_METHOD(add_logMessageReceivedThreaded)
-    static void remove_logMessageReceivedThreaded(LogCallback* value) { Events::RemoveFrom(threadedLogHandlers, value); }
+    static void remove_logMessageReceivedThreaded(LogCallback* value);
     DO2RUR_METHOD(remove_logMessageReceivedThreaded)
     // Replaces the one handler registered this way (null removes it).
     static void RegisterLogCallback(LogCallback* handler) { RegisterLogCallback(handler, false); }

@@ -18,6 +18,7 @@
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -27,6 +28,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 namespace ZizavEngine
 {
@@ -1175,6 +1177,13 @@ System::Object* GUIUtility::GetControlState(System::Type* type, std::int32_t con
 {
     return GUIControlStateCache::GetStateObject(type, controlID);
 }
+
+template<class T>
+T* GUIUtility::GetControlState(std::int32_t controlID)
+{
+    return static_cast<T*>(GUIControlStateCache::GetStateObjectOfClass(plat::do2rur::ClassOf<T>(), controlID));
+}
+template TextFieldEditor* GUIUtility::GetControlState<TextFieldEditor>(std::int32_t controlID);
 
 void GUIUtility::RequireGUIPass()
 {

@@ -7,7 +7,6 @@
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/GUILayoutEngine.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
@@ -677,6 +676,7 @@ public:
     // The state object kept for the control id, of exactly that class.
     static System::Object* GetControlState(System::Type* type, std::int32_t controlID);
     DO2RUR_METHOD_AS(GetControlState, System::Object* (*)(System::Type*, std::int32_t))
+    // Defined in GUI.cpp, which instantiates it for the classes used outside it.
     template<class T>
     static T* GetControlState(std::int32_t controlID);
     // Fails outside a GUI pass.
@@ -988,12 +988,6 @@ private:
     static inline float s_ContentTop = 0.0f, s_ContentHeight = 0.0f, s_SavedY = 0.0f;
     static inline Rect s_Last {};
 };
-
-template<class T>
-T* GUIUtility::GetControlState(std::int32_t controlID)
-{
-    return static_cast<T*>(GUIControlStateCache::GetStateObjectOfClass(plat::do2rur::ClassOf<T>(), controlID));
-}
 }
 
 // Registers "ZizavEngine.IMGUIModule.dll", the immediate-mode GUI's script classes (after the

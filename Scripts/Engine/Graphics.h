@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/Texture.h"
 
 namespace plat::do2rur
 {
@@ -16,8 +16,9 @@ class AssemblyBuilder;
 namespace ZizavEngine
 {
 class Material;
-
 class Mesh;
+class RenderTexture;
+class Texture;
 
 class Graphics : public System::Object
 {

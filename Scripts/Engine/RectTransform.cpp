@@ -8,12 +8,23 @@
 #include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 #include <cstdio>
 
 namespace ZizavEngine
 {
 RectTransform::ReapplyDrivenProperties* RectTransform::reapplyDrivenProperties = nullptr;
+
+void RectTransform::add_reapplyDrivenProperties(ReapplyDrivenProperties* value)
+{
+    Events::CombineInto(reapplyDrivenProperties, value);
+}
+
+void RectTransform::remove_reapplyDrivenProperties(ReapplyDrivenProperties* value)
+{
+    Events::RemoveFrom(reapplyDrivenProperties, value);
+}
 
 namespace
 {

@@ -5,12 +5,17 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/ZizavAction.h"
 
 namespace plat::do2rur
 {
 class AssemblyBuilder;
 }
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // ZizavEngine.RectTransform: the transform of user-interface objects, a rectangle placed in its
 // parent's rectangle by two anchors, an anchored position of its pivot and a size delta.
@@ -83,9 +88,9 @@ public:
     void SetSizeWithCurrentAnchors(Axis axis, float size);
     DO2RUR_METHOD(SetSizeWithCurrentAnchors)
 
-    static void add_reapplyDrivenProperties(ReapplyDrivenProperties* value) { Events::CombineInto(reapplyDrivenProperties, value); }
+    static void add_reapplyDrivenProperties(ReapplyDrivenProperties* value);
     DO2RUR_METHOD(add_reapplyDrivenProperties)
-    static void remove_reapplyDrivenProperties(ReapplyDrivenProperties* value) { Events::RemoveFrom(reapplyDrivenProperties, value); }
+    static void remove_reapplyDrivenProperties(ReapplyDrivenProperties* value);
     DO2RUR_METHOD(remove_reapplyDrivenProperties)
     // The engine asks scripts to apply again what they drive of the rect transform.
     static void SendReapplyDrivenProperties(RectTransform* driven);

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/GenericDefinitions.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 namespace ZizavEngine
 {
@@ -87,6 +88,16 @@ ZIZAV_DEFINE_GENERIC((AsyncOperation::CompletionAction), "ZizavEngine.Events", "
 namespace ZizavEngine::SceneManagement
 {
 SceneManager::SceneLoadedAction* SceneManager::sceneLoaded = nullptr;
+
+void SceneManager::add_sceneLoaded(SceneLoadedAction* value)
+{
+    Events::CombineInto(sceneLoaded, value);
+}
+
+void SceneManager::remove_sceneLoaded(SceneLoadedAction* value)
+{
+    Events::RemoveFrom(sceneLoaded, value);
+}
 SceneManager::SceneUnloadedAction* SceneManager::sceneUnloaded = nullptr;
 SceneManager::ActiveSceneChangedAction* SceneManager::activeSceneChanged = nullptr;
 

@@ -4,7 +4,6 @@
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/ZizavAction.h"
 
 namespace ZizavEngine
 {
@@ -15,6 +14,12 @@ namespace plat::do2rur
 {
 class AssemblyBuilder;
 }
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // ZizavEngine.SceneManagement: the active scene, scene names, asynchronous scene loads and the
 // engine's scene events, which it delivers by calling the Internal_ methods by name.
@@ -71,9 +76,9 @@ public:
     DO2RUR_METHOD(LoadSceneAsyncNameIndexInternal)
 
     // Handlers run in the order added; a handler added twice runs twice.
-    static void add_sceneLoaded(SceneLoadedAction* value) { Events::CombineInto(sceneLoaded, value); }
+    static void add_sceneLoaded(SceneLoadedAction* value);
     DO2RUR_METHOD(add_sceneLoaded)
-    static void remove_sceneLoaded(SceneLoadedAction* value) { Events::RemoveFrom(sceneLoaded, value); }
+    static void remove_sceneLoaded(SceneLoadedAction* value);
     DO2RUR_METHOD(remove_sceneLoaded)
 
     // The engine's deliveries.

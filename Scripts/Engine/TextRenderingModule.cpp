@@ -9,6 +9,7 @@
 #include "Scripts/Engine/PropertyCalls.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/UIVertex.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 void RegisterZizavEngineCoreModule();
 
@@ -72,6 +73,16 @@ plat::do2rur::Array<System::Object*>* FontArgument(Font* font)
 }
 
 Font::TextureRebuiltAction* Font::textureRebuilt = nullptr;
+
+void Font::add_textureRebuilt(TextureRebuiltAction* value)
+{
+    Events::CombineInto(textureRebuilt, value);
+}
+
+void Font::remove_textureRebuilt(TextureRebuiltAction* value)
+{
+    Events::RemoveFrom(textureRebuilt, value);
+}
 
 void Font::Internal_CreateFont(Font* self, System::String* name)
 {

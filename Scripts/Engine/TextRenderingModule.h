@@ -6,7 +6,12 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The script side of the text module: ZizavEngine.Font, ZizavEngine.TextMesh, ZizavEngine.GUIText
 // and ZizavEngine.TextGenerator with the records it fills.
@@ -43,9 +48,9 @@ public:
     static void Internal_CreateFont(Font* self, System::String* name);
     DO2RUR_METHOD(Internal_CreateFont)
     // Safe against listeners added or removed on other threads at the same time.
-    static void add_textureRebuilt(TextureRebuiltAction* value) { Events::CombineInto(textureRebuilt, value); }
+    static void add_textureRebuilt(TextureRebuiltAction* value);
     DO2RUR_METHOD(add_textureRebuilt)
-    static void remove_textureRebuilt(TextureRebuiltAction* value) { Events::RemoveFrom(textureRebuilt, value); }
+    static void remove_textureRebuilt(TextureRebuiltAction* value);
     DO2RUR_METHOD(remove_textureRebuilt)
     // The engine's, by name, whenever a dynamic font's glyph texture was rebuilt.
     static void InvokeTextureRebuilt_Internal(Font* font);

@@ -8,11 +8,13 @@
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/PropertyCalls.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 void RegisterZizavEngineCoreModule();
 
@@ -109,6 +111,16 @@ Material* Canvas::GetETC1SupportedCanvasMaterial()
 }
 
 Canvas::WillRenderCanvases* Canvas::willRenderCanvases = nullptr;
+
+void Canvas::add_willRenderCanvases(WillRenderCanvases* value)
+{
+    Events::CombineInto(willRenderCanvases, value);
+}
+
+void Canvas::remove_willRenderCanvases(WillRenderCanvases* value)
+{
+    Events::RemoveFrom(willRenderCanvases, value);
+}
 
 void Canvas::SendWillRenderCanvases()
 {

@@ -5,10 +5,14 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/UIVertex.h"
-#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RectTransform.h"
-#include "Scripts/Engine/ZizavAction.h"
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The script side of the canvas module: ZizavEngine.Canvas, ZizavEngine.CanvasGroup,
 // ZizavEngine.CanvasRenderer and ZizavEngine.RectTransformUtility over their internal calls.
@@ -16,6 +20,7 @@ namespace ZizavEngine
 {
 class Texture;
 class Material;
+class Mesh;
 class Camera;
 class Transform;
 
@@ -95,9 +100,9 @@ public:
     DO2RUR_METHOD(GetETC1SupportedCanvasMaterial)
 
     using WillRenderCanvases = Events::ZizavAction<>;
-    static void add_willRenderCanvases(WillRenderCanvases* value) { Events::CombineInto(willRenderCanvases, value); }
+    static void add_willRenderCanvases(WillRenderCanvases* value);
     DO2RUR_METHOD(add_willRenderCanvases)
-    static void remove_willRenderCanvases(WillRenderCanvases* value) { Events::RemoveFrom(willRenderCanvases, value); }
+    static void remove_willRenderCanvases(WillRenderCanvases* value);
     DO2RUR_METHOD(remove_willRenderCanvases)
     // The engine tells scripts, once a frame, that the canvases are about to be batched.
     static void SendWillRenderCanvases();

@@ -28,6 +28,7 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelHelpers.h"
 #include "Scripts/Game/level/VariantSet.h"
+#include "Scripts/Game/progress/ProgressCounterPanel.h"
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/content/ContentBundleManager.h"
 #include "Scripts/Game/ads/AdRewardPanel.h"

@@ -6,6 +6,7 @@
 #include "Tessel/io/FileStreams.h"
 #include "Tessel/io/FileSystems.h"
 #include "Tessel/net/AsyncHttpRequest.h"
+#include "Tessel/net/HttpTaskQueue.h"
 #include "Tessel/util/JSON.h"
 #include "mln/assets/AssetFiles.h"
 #include "mln/core/AsyncHttpClient.h"

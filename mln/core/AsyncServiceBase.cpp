@@ -1,9 +1,11 @@
 #include "mln/core/AsyncServiceBase.h"
 
 #include "Platform/Core/ThreadStops.h"
+#include "Tessel/lang/Event.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/lang/Link.h"
 #include "Tessel/lang/Thread.h"
+#include "Tessel/net/HttpTaskQueue.h"
 #include "Tessel/net/HttpTypes.h"
 #include "mln/core/AsyncHttpClient.h"
 #include "mln/core/HttpRateLimiter.h"
@@ -54,20 +56,21 @@ LiveServices& liveServices(void (*stop)(void*))
 }
 
 AsyncServiceBase::AsyncServiceBase(const std::string& name)
-    : m_event()
+    : m_event(std::make_unique<PostedEvent>())
+    , m_queue(std::make_unique<net::HttpTaskQueue>())
     , m_name(name)
 {
     m_thread = lang::Ptr<lang::Thread>(new lang::Thread(
         [this, name] {
             if (!name.empty())
                 lang::Thread::setName(name.c_str());
-            m_queue.run();
+            m_queue->run();
             std::lock_guard<std::mutex> lock(m_runMutex);
             m_runReturned = true;
             m_runEnded.notify_all();
         },
         true));
-    m_link = lang::event::getGlobalEventProcessor().doListen(m_event, [](const std::function<void()>& fn) { fn(); });
+    m_link = lang::event::getGlobalEventProcessor().doListen(*m_event, [](const std::function<void()>& fn) { fn(); });
     LiveServices& live = liveServices(&AsyncServiceBase::stopAtTearDown);
     std::lock_guard<std::mutex> lock(live.mutex);
     live.services.push_back(this);
@@ -91,7 +94,7 @@ void AsyncServiceBase::stopAtTearDown(void* data)
     std::lock_guard<std::mutex> lock(live.mutex);
     // Every ring first, so the threads end side by side.
     for (AsyncServiceBase* service : live.services)
-        service->m_queue.stop();
+        service->m_queue->stop();
     for (AsyncServiceBase* service : live.services)
     {
         std::unique_lock<std::mutex> ran(service->m_runMutex);
@@ -105,12 +108,12 @@ void AsyncServiceBase::stopAtTearDown(void* data)
 
 void AsyncServiceBase::postEvent(const std::function<void()>& fn) const
 {
-    lang::event::getGlobalEventProcessor().enqueue(0, 0.0f, m_event, fn);
+    lang::event::getGlobalEventProcessor().enqueue(0, 0.0f, *m_event, fn);
 }
 
 void AsyncServiceBase::postEventDelay(float seconds, const std::function<void()>& fn) const
 {
-    lang::event::getGlobalEventProcessor().enqueue(0, seconds, m_event, fn);
+    lang::event::getGlobalEventProcessor().enqueue(0, seconds, *m_event, fn);
 }
 
 bool AsyncServiceBase::failIfTokensEmpty(std::weak_ptr<IdentitySessionBase> weakSession, const HttpErrorCallback& onError)
@@ -143,7 +146,7 @@ void AsyncServiceBase::sessionRequest(Client client, std::weak_ptr<IdentitySessi
     if (failIfTokensEmpty(session, onError) || failIfRateLimited(request, onError))
         return;
     request.setLoggingTag(m_name);
-    client(std::move(session), std::move(request), m_queue, std::move(onResponse), std::move(onError));
+    client(std::move(session), std::move(request), *m_queue, std::move(onResponse), std::move(onError));
 }
 
 void AsyncServiceBase::httpGet(std::weak_ptr<IdentitySessionBase> session, WebRequest request,
@@ -179,7 +182,7 @@ void AsyncServiceBase::httpGet(WebRequest request, HttpResponseCallback onRespon
     if (failIfRateLimited(request, onError))
         return;
     request.setLoggingTag(m_name);
-    AsyncHttpClient::get(std::move(request), m_queue, std::move(onResponse), std::move(onError));
+    AsyncHttpClient::get(std::move(request), *m_queue, std::move(onResponse), std::move(onError));
 }
 
 void AsyncServiceBase::httpPost(WebRequest request, HttpResponseCallback onResponse, HttpErrorCallback onError)
@@ -187,7 +190,7 @@ void AsyncServiceBase::httpPost(WebRequest request, HttpResponseCallback onRespo
     if (failIfRateLimited(request, onError))
         return;
     request.setLoggingTag(m_name);
-    AsyncHttpClient::post(std::move(request), m_queue, std::move(onResponse), std::move(onError));
+    AsyncHttpClient::post(std::move(request), *m_queue, std::move(onResponse), std::move(onError));
 }
 
 void AsyncServiceBase::onShutdown()
@@ -199,7 +202,7 @@ void AsyncServiceBase::stopHttp()
 {
     if (!m_thread)
         return;
-    m_queue.stop();
+    m_queue->stop();
     m_thread = nullptr;
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "Tessel/lang/Event.h"
 #include "Tessel/lang/Object.h"
-#include "Tessel/net/HttpTaskQueue.h"
 #include "mln/core/WebRequest.h"
 
 #include <condition_variable>
@@ -16,8 +14,15 @@ namespace lang
 class Thread;
 namespace event
 {
+template<class Signature>
+class Event;
 class Link;
 }
+}
+
+namespace net
+{
+class HttpTaskQueue;
 }
 
 namespace mln
@@ -66,7 +71,7 @@ public:
     const std::string& name() const { return m_name; }
 
     // Also runs the downloads of helpers the service owns, such as its content cache.
-    net::HttpTaskQueue& queue() { return m_queue; }
+    net::HttpTaskQueue& queue() { return *m_queue; }
 
 private:
     using Client = void (*)(std::weak_ptr<IdentitySessionBase>, WebRequest, net::HttpTaskQueue&, HttpResponseCallback,
@@ -78,9 +83,12 @@ private:
     // allocators go: their rings stop, each thread gets a bounded wait and is joined once done.
     static void stopAtTearDown(void* services);
 
-    lang::event::Event<void(const std::function<void()>&)> m_event;
+    using PostedEvent = lang::event::Event<void(const std::function<void()>&)>;
+    // The event and the queue are held by pointer so that the users of the header need only
+    // their declarations.
+    std::unique_ptr<PostedEvent> m_event;
     lang::Ptr<lang::event::Link> m_link;
-    net::HttpTaskQueue m_queue;
+    std::unique_ptr<net::HttpTaskQueue> m_queue;
     lang::Ptr<lang::Thread> m_thread;
     std::string m_name;
     std::mutex m_runMutex;

@@ -6,6 +6,7 @@
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/net/AsyncHttpRequest.h"
+#include "Tessel/net/HttpTaskQueue.h"
 #include "Tessel/util/SHA1.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Exception.h"

@@ -33,6 +33,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SendMouseEvents.h"

@@ -39,6 +39,7 @@
 #include "Scripts/Engine/UI/LayoutSystem.h"
 #include "Scripts/Engine/UI/Mask.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Content/Manifest/Shaders.h"
 #include "Scripts/Engine/UI/MeshEffects.h"

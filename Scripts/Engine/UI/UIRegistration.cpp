@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"

@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/boot/BackendApi.h"
 #include "Scripts/Game/boot/ServerFunctions.h"

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/TextureSets.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"

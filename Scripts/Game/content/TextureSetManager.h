@@ -2,12 +2,17 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // The game's large shared textures and their material sets: it swaps every slot's texture for
 // one small placeholder and back (to save memory over heavy scene changes), keeps the skins'
 // alternative materials with cached copies, and reaches the per-object copies registered with it.
+namespace plat::do2rur
+{
+class Iterator;
+} // namespace plat::do2rur
+
 namespace ZizavEngine
 {
 class Material;

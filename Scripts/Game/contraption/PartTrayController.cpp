@@ -9,6 +9,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

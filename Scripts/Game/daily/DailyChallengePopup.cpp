@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 

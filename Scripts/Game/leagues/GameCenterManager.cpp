@@ -5,6 +5,7 @@
 
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 namespace Cobblecart
 {

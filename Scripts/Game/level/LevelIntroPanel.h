@@ -3,13 +3,18 @@
 #include <cstdint>
 
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 namespace plat::do2rur
 {
 class Iterator;
 } // namespace plat::do2rur
+
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+} // namespace ZizavEngine::Events
 
 // The panel shown while a level opens and its camera flies the level's path: the level's title,
 // the parts the level offers in the slots of its part inventory (each slot showing its part's

@@ -1,4 +1,5 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"

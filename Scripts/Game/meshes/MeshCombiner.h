@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/SceneManager.h"
 

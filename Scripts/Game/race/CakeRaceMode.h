@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "Scripts/Game/boot/BackendClient.h"
-#include "Scripts/Game/camera/CameraPath.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
+
+namespace ZizavEngine
+{
+class GameObject;
+} // namespace ZizavEngine
 
 namespace ZizavEngine::Events
 {
@@ -31,6 +35,7 @@ namespace Cobblecart
 class AllowedPart;
 class CakeRaceInfo;
 class CakeRaceTrackSet;
+class CameraPathWaypoint;
 class CollectableCake;
 
 // The race's codes on the game's channel: the clock started, the race finished.

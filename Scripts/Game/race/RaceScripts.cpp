@@ -6,6 +6,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/camera/CameraPath.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/race/CakeRaceHud.h"
 #include "Scripts/Game/race/CakeRaceMode.h"

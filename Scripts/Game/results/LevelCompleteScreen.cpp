@@ -26,6 +26,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/progress/ProgressCounterPanel.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"

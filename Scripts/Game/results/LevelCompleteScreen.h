@@ -7,7 +7,6 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ScriptText.h"
-#include "Scripts/Game/progress/ProgressCounterPanel.h"
 #include "Scripts/Game/ui/DoublerButton.h"
 #include "Scripts/Game/ui/ObjectiveView.h"
 
@@ -32,6 +31,7 @@ class LevelFlowManager;
 class LevelManager;
 class LevelText;
 class MilestoneGroup;
+class ProgressCounterPanel;
 struct KeyPressedEvent;
 struct CodeAEvent;
 class Challenge;

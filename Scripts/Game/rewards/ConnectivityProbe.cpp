@@ -3,6 +3,7 @@
 #include "Scripts/Engine/Coroutine.h"
 
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 

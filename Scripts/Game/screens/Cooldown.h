@@ -8,7 +8,6 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/ads/AdPlacement.h"
-#include "Scripts/Game/rewards/ConnectivityProbe.h"
 
 namespace ZizavEngine
 {
@@ -23,6 +22,8 @@ class SpriteRenderer;
 // restart of the game. Beside it the display that counts the boost down and hides when it ends.
 namespace Cobblecart
 {
+class ConnectivityProbe;
+
 // Whole seconds as text with unit words: the running form and the one of a span that is over.
 struct TimeSpanText
 {

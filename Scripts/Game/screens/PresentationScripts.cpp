@@ -25,6 +25,7 @@
 #include "Scripts/Game/screens/BusySpinner.h"
 #include "Scripts/Game/screens/CollectionCompleteDisplay.h"
 #include "Scripts/Game/screens/CollisionFeedback.h"
+#include "Scripts/Game/rewards/ConnectivityProbe.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/ColorSequencePlayer.h"
 #include "Scripts/Game/screens/FlyOffRider.h"
