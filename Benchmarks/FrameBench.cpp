@@ -822,6 +822,8 @@ struct ReplayFrame
     int width = 0, height = 0;
     // The player's picture of the captured frame, RGBA from the lower left.
     std::vector<uint8_t> picture;
+    // What the player asked of the GL in that frame, through the device's call layer.
+    uint64_t playerCalls = 0, playerClears = 0, playerBufferMaps = 0;
 };
 
 // The capture in progress: the frame, the GL names already copied.
@@ -1204,7 +1206,11 @@ const char* CaptureReplayFrame(plat::testing::LifecycleHarness& harness, ReplayF
     layer->SetEntryPoint(kGL_glClear, reinterpret_cast<void*>(&CapturedClear));
     const uint64_t instanced = layer->CallCount(kGL_glDrawElementsInstanced) + layer->CallCount(kGL_glDrawArraysInstanced) +
                                layer->CallCount(kGL_glDrawElementsInstancedBaseVertex);
+    const uint64_t calls = layer->TotalCallCount(), clears = layer->CallCount(kGL_glClear), maps = layer->CallCount(kGL_glMapBufferRange);
     const bool played = harness.Frames(1);
+    frame.playerCalls = layer->TotalCallCount() - calls;
+    frame.playerClears = layer->CallCount(kGL_glClear) - clears;
+    frame.playerBufferMaps = layer->CallCount(kGL_glMapBufferRange) - maps;
     layer->SetEntryPoint(kGL_glDrawElements, s_Capture.realDrawElements);
     layer->SetEntryPoint(kGL_glDrawElementsBaseVertex, s_Capture.realDrawElementsBaseVertex);
     layer->SetEntryPoint(kGL_glDrawArrays, s_Capture.realDrawArrays);
@@ -1626,7 +1632,8 @@ const char* EnterEpisodeCase(Player& player, const EpisodeCase& which)
     return nullptr;
 }
 
-bool PlayEpisodeFrames(Player& player, const EpisodeCase& which)
+// Out of line, so that a profiler can count the timed frames of a case apart from its loading.
+[[gnu::noinline]] bool PlayEpisodeFrames(Player& player, const EpisodeCase& which)
 {
     return which.mode == EpisodeMode::kRun ? PlayLevelFrames(player, kEpisodeFrames) : player.harness->Frames(kEpisodeFrames);
 }
@@ -2908,6 +2915,8 @@ public:
             std::printf("  the same picture by raw GL with the player's shaders: %zu draws, %.1f frames/s, %.2fx; %zu of %d pixels differ from the player's (by at most %d)%s%s\n",
                 which->replay.draws.size(), kEpisodeFrames / same, player / same, differ, which->replay.width * which->replay.height, most,
                 which->replay.unsupported.empty() ? "" : "; not replayed faithfully: ", which->replay.unsupported.c_str());
+            std::printf("  the player's GL calls in that frame: %llu, of them %llu clears and %llu buffer maps\n", static_cast<unsigned long long>(which->replay.playerCalls),
+                static_cast<unsigned long long>(which->replay.playerClears), static_cast<unsigned long long>(which->replay.playerBufferMaps));
             if (player / same > worstSame)
                 worstSame = player / same, worstSameCase = which.get();
         }
