@@ -777,10 +777,16 @@ struct ReplayAttribute
     GLenum type = GL_FLOAT;
     GLboolean normalized = GL_FALSE, integer = GL_FALSE;
     GLsizei stride = 0;
-    size_t offset = 0; // into the replay's vertex bytes
+    size_t offset = 0; // into the replay's vertex bytes (the start of its stream)
     bool enabled = true;
     float constant[4] = {0, 0, 0, 1};
+    // Where the GL reads it from: what a draw with the same changes nothing.
+    auto Source() const { return std::tie(enabled, size, type, normalized, integer, stride, offset); }
 };
+
+// A vertex attribute's format and location: the draws' copies of it go into one stream, so
+// that draws of one layout read from the same places and differ only in their indices.
+using ReplayStreamKey = std::tuple<GLint, GLint, GLenum, GLboolean, GLboolean, GLsizei>;
 
 struct ReplayState
 {
@@ -814,6 +820,7 @@ struct ReplayFrame
     std::vector<ReplayTexture> textures;
     std::vector<ReplayDraw> draws;
     std::vector<uint8_t> vertices;
+    std::map<ReplayStreamKey, std::vector<uint8_t>> streams;
     std::vector<uint32_t> indices;
     GLbitfield clearBits = 0;
     GLfloat clearColor[4] = {0, 0, 0, 0}, clearDepth = 1;
@@ -1033,10 +1040,12 @@ ReplayState CaptureState()
 }
 
 // The draw's vertices [lowest, highest] of each enabled attribute, copied from its buffer into
-// the frame's vertex bytes, the attributes pointing at the copies.
-void CaptureVertices(GLuint program, ReplayDraw& draw, uint32_t lowest, uint32_t highest)
+// the stream of the attribute's format, all of the draw's at one vertex index past what the
+// streams hold: the index its first vertex has in the replay.
+uint32_t CaptureVertices(GLuint program, ReplayDraw& draw, uint32_t lowest, uint32_t highest)
 {
     ReplayFrame& frame = *s_Capture.frame;
+    std::vector<std::pair<ReplayStreamKey, std::vector<uint8_t>>> copies;
     GLint previousCopy = 0;
     glGetIntegerv(GL_COPY_READ_BUFFER_BINDING, &previousCopy);
     for (const auto& [name, location] : frame.programs[size_t(CaptureProgram(program))].attributes)
@@ -1086,10 +1095,8 @@ void CaptureVertices(GLuint program, ReplayDraw& draw, uint32_t lowest, uint32_t
             frame.unsupported = "a vertex buffer the GL does not map";
             continue;
         }
-        // Each attribute its own copy, tightly after the last, aligned for the GL.
-        frame.vertices.resize((frame.vertices.size() + 15) & ~size_t(15));
-        attribute.offset = frame.vertices.size();
-        frame.vertices.insert(frame.vertices.end(), static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length);
+        copies.emplace_back(ReplayStreamKey(location, size, GLenum(type), GLboolean(normalized), GLboolean(integer), GLsizei(step)),
+            std::vector<uint8_t>(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length));
         glUnmapBuffer(GL_COPY_READ_BUFFER);
         attribute.size = size;
         attribute.type = GLenum(type);
@@ -1099,6 +1106,19 @@ void CaptureVertices(GLuint program, ReplayDraw& draw, uint32_t lowest, uint32_t
         draw.attributes.push_back(attribute);
     }
     glBindBuffer(GL_COPY_READ_BUFFER, GLuint(previousCopy));
+    size_t first = 0;
+    for (const auto& [key, bytes] : copies)
+    {
+        const size_t stride = size_t(std::get<5>(key));
+        first = std::max(first, (frame.streams[key].size() + stride - 1) / stride);
+    }
+    for (const auto& [key, bytes] : copies)
+    {
+        std::vector<uint8_t>& stream = frame.streams[key];
+        stream.resize(first * size_t(std::get<5>(key)));
+        stream.insert(stream.end(), bytes.begin(), bytes.end());
+    }
+    return uint32_t(first);
 }
 
 // A draw of the player's frame: its indices rebased to the lowest vertex it reads.
@@ -1138,12 +1158,12 @@ void CaptureDraw(GLenum mode, GLsizei count, GLenum indexType, const void* offse
     draw.program = CaptureProgram(GLuint(program));
     draw.mode = mode;
     draw.count = count;
-    draw.firstIndex = frame.indices.size();
-    for (uint32_t index : indices)
-        frame.indices.push_back(index - lowest);
     draw.state = CaptureState();
     CaptureUniforms(GLuint(program), draw);
-    CaptureVertices(GLuint(program), draw, lowest, highest);
+    const uint32_t placed = CaptureVertices(GLuint(program), draw, lowest, highest);
+    draw.firstIndex = frame.indices.size();
+    for (uint32_t index : indices)
+        frame.indices.push_back(index - lowest + placed);
     frame.draws.push_back(std::move(draw));
 }
 
@@ -1217,6 +1237,19 @@ const char* CaptureReplayFrame(plat::testing::LifecycleHarness& harness, ReplayF
     layer->SetEntryPoint(kGL_glClear, s_Capture.realClear);
     if (!played)
         return "the player ended";
+    // The streams one after the other, aligned for the GL; each attribute at its stream's start.
+    std::map<ReplayStreamKey, size_t> starts;
+    for (const auto& [key, stream] : frame.streams)
+    {
+        frame.vertices.resize((frame.vertices.size() + 15) & ~size_t(15));
+        starts[key] = frame.vertices.size();
+        frame.vertices.insert(frame.vertices.end(), stream.begin(), stream.end());
+    }
+    frame.streams.clear();
+    for (ReplayDraw& draw : frame.draws)
+        for (ReplayAttribute& a : draw.attributes)
+            if (a.enabled)
+                a.offset = starts[ReplayStreamKey(a.location, a.size, a.type, a.normalized, a.integer, a.stride)];
     if (instanced != layer->CallCount(kGL_glDrawElementsInstanced) + layer->CallCount(kGL_glDrawArraysInstanced) +
                          layer->CallCount(kGL_glDrawElementsInstancedBaseVertex))
         frame.unsupported = "instanced draws";
@@ -1373,6 +1406,12 @@ void DrawReplayFrames(benchmark::State& state, const ReplayFrame& frame, int fra
         }
     };
 
+    std::vector<std::map<GLint, std::vector<uint32_t>>> heldUniforms(programs.size());
+    GLint units = 0, attributes = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+    std::vector<GLuint> boundTextures(size_t(std::max(units, 1)), 0), boundSamplers(size_t(std::max(units, 1)), 0);
+    std::vector<const ReplayAttribute*> attributeSources(size_t(std::max(attributes, 1)), nullptr);
     for (auto _ : state)
     {
         for (int f = 0; f < frames; ++f)
@@ -1392,17 +1431,30 @@ void DrawReplayFrames(benchmark::State& state, const ReplayFrame& frame, int fra
                 last = &draw.state;
                 if (programs[size_t(draw.program)] != lastProgram)
                     glUseProgram(lastProgram = programs[size_t(draw.program)]);
+                // Only what changes: as a program of its own would, the uniforms each program
+                // holds, the textures and samplers each unit holds, the attributes' sources.
+                std::map<GLint, std::vector<uint32_t>>& held = heldUniforms[size_t(draw.program)];
                 for (size_t u = 0; u < draw.uniforms.size(); ++u)
-                    setUniform(locations[d][u], draw.uniforms[u]);
+                    if (std::vector<uint32_t>& value = held[locations[d][u]]; value != draw.uniforms[u].words)
+                    {
+                        setUniform(locations[d][u], draw.uniforms[u]);
+                        value = draw.uniforms[u].words;
+                    }
                 for (const auto& [unit, texture] : draw.textures)
-                {
-                    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-                    glBindTexture(GL_TEXTURE_2D, textures[size_t(texture)]);
-                }
+                    if (GLuint& bound = boundTextures[size_t(unit)]; bound != textures[size_t(texture)])
+                    {
+                        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+                        glBindTexture(GL_TEXTURE_2D, bound = textures[size_t(texture)]);
+                    }
                 for (const auto& [unit, sampler] : draw.samplers)
-                    glBindSampler(GLuint(unit), samplers[sampler]);
+                    if (GLuint& bound = boundSamplers[size_t(unit)]; bound != samplers[sampler])
+                        glBindSampler(GLuint(unit), bound = samplers[sampler]);
                 for (const ReplayAttribute& a : draw.attributes)
                 {
+                    const ReplayAttribute*& source = attributeSources[size_t(a.location)];
+                    if (source != nullptr && source->Source() == a.Source() && (a.enabled || std::equal(std::begin(a.constant), std::end(a.constant), source->constant)))
+                        continue;
+                    source = &a;
                     if (!a.enabled)
                     {
                         glDisableVertexAttribArray(GLuint(a.location));
