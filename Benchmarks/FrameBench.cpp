@@ -15,9 +15,14 @@
 // lit test scene deferred, beside a raw GL program filling the same four-target G-buffer and
 // drawing the sun's and the lamp's passes over it.
 // Then every level of the first episode as the flow loads it, its build screen and a run of its
-// stored solution, each beside a raw GL program drawing that frame's quads. After the table it
-// prints frames per second of each pair and the player's time over the raw program's, and the
-// worst level (goal: at most 1.5x on llvmpipe).
+// stored solution, each beside a raw GL program drawing that frame's quads, and beside a raw GL
+// program drawing the same picture: the player's own draws of a frame as the GL saw them, each
+// with a program it compiles from the shader texts the player built that draw's program from, the
+// same uniforms, textures (read back from the player's), samplers, vertices and state, after one
+// clear. Its picture is compared with the player's. After the table it prints frames per second
+// of each and the player's time over the raw programs', and the worst level against the program
+// drawing the same picture (goal: at most 1.5x on llvmpipe), the texture-only program's worst
+// beside it.
 // Last, the player on the Metal device with the first level in play, in a process of its own for
 // each repetition (the engine starts once per process): behind the device client with the render
 // thread on a second core, beside the same frames on the device directly (goal: the client's
@@ -58,6 +63,8 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
+#include "Runtime/Misc/WorkClock.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -83,11 +90,13 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
 
-#include <GLES3/gl3.h>
+#include <GLES3/gl31.h>
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -137,6 +146,9 @@ struct Player
         // The scripts registered as the player registers them: the scenes' script components find their classes.
         // The engine's test scene, by name, as the first scene.
         SetFirstSceneName(Manifest::kTestScene);
+        // The shader texts of every program the player builds, for the raw program that replays
+        // its frames with them.
+        workclock::SetRecording(true);
         if (StartPlayer(*harness, RegisterScriptModules) != nullptr || !harness->Frames(2) || !IsGfxDevice())
             return false;
         width = GetScreenManager().GetWidth();
@@ -724,6 +736,780 @@ void DrawRecipeFrames(benchmark::State& state, const FrameRecipe& recipe, int fr
     plat::SetCurrentGLESContext(previous);
 }
 
+// The player's frame as the GL saw it, replayed by a raw GL program: each draw's program built
+// from the shader texts the player built it from, its uniforms, textures (every level, read back
+// from the player's context), samplers, vertices and indices and its blend, depth and raster
+// state; one clear of what the player cleared last. The same picture with the same fragment work.
+struct ReplayTexture
+{
+    GLint width = 0, height = 0, internalFormat = GL_RGBA8;
+    // Where each channel the shader reads comes from (a one-channel font's alpha from its red).
+    GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    std::vector<std::vector<uint8_t>> levels; // RGBA per level
+};
+
+struct ReplaySampler
+{
+    GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR, wrapS = GL_REPEAT, wrapT = GL_REPEAT;
+    bool operator<(const ReplaySampler& o) const
+    {
+        return std::tie(minFilter, magFilter, wrapS, wrapT) < std::tie(o.minFilter, o.magFilter, o.wrapS, o.wrapT);
+    }
+};
+
+struct ReplayProgram
+{
+    std::vector<std::pair<GLenum, std::string>> shaders;
+    std::vector<std::pair<std::string, GLint>> attributes;
+};
+
+struct ReplayUniform
+{
+    std::string name;
+    GLenum type = 0;
+    GLint count = 0;
+    std::vector<uint32_t> words; // floats or ints by the type
+};
+
+struct ReplayAttribute
+{
+    GLint location = 0, size = 4;
+    GLenum type = GL_FLOAT;
+    GLboolean normalized = GL_FALSE, integer = GL_FALSE;
+    GLsizei stride = 0;
+    size_t offset = 0; // into the replay's vertex bytes (the start of its stream)
+    bool enabled = true;
+    float constant[4] = {0, 0, 0, 1};
+    // Where the GL reads it from: what a draw with the same changes nothing.
+    auto Source() const { return std::tie(enabled, size, type, normalized, integer, stride, offset); }
+};
+
+// A vertex attribute's format and location: the draws' copies of it go into one stream, so
+// that draws of one layout read from the same places and differ only in their indices.
+using ReplayStreamKey = std::tuple<GLint, GLint, GLenum, GLboolean, GLboolean, GLsizei>;
+
+struct ReplayState
+{
+    GLint blend = 0, srcRGB = GL_ONE, dstRGB = GL_ZERO, srcAlpha = GL_ONE, dstAlpha = GL_ZERO, equationRGB = GL_FUNC_ADD, equationAlpha = GL_FUNC_ADD;
+    GLint depthTest = 0, depthFunc = GL_LESS, depthMask = 1, cull = 0, cullFace = GL_BACK, frontFace = GL_CCW;
+    GLint colorMask[4] = {1, 1, 1, 1};
+    GLint scissor = 0, scissorBox[4] = {};
+    GLint polygonOffset = 0;
+    GLfloat offsetFactor = 0, offsetUnits = 0;
+};
+
+struct ReplayDraw
+{
+    int program = 0;
+    GLenum mode = GL_TRIANGLES;
+    size_t firstIndex = 0; // into the replay's 32-bit indices
+    GLsizei count = 0;
+    std::vector<ReplayAttribute> attributes;
+    std::vector<ReplayUniform> uniforms;
+    std::vector<std::pair<int, int>> textures; // unit, texture
+    std::vector<std::pair<int, ReplaySampler>> samplers;
+    ReplayState state;
+};
+
+struct ReplayFrame
+{
+    bool captured = false;
+    // Why the frame could not be replayed faithfully (empty when it could).
+    std::string unsupported;
+    std::vector<ReplayProgram> programs;
+    std::vector<ReplayTexture> textures;
+    std::vector<ReplayDraw> draws;
+    std::vector<uint8_t> vertices;
+    std::map<ReplayStreamKey, std::vector<uint8_t>> streams;
+    std::vector<uint32_t> indices;
+    GLbitfield clearBits = 0;
+    GLfloat clearColor[4] = {0, 0, 0, 0}, clearDepth = 1;
+    GLint clearStencil = 0;
+    GLint framebuffer = 0;
+    int width = 0, height = 0;
+    // The player's picture of the captured frame, RGBA from the lower left.
+    std::vector<uint8_t> picture;
+    // What the player asked of the GL in that frame, through the device's call layer.
+    uint64_t playerCalls = 0, playerClears = 0, playerBufferMaps = 0;
+};
+
+// The capture in progress: the frame, the GL names already copied.
+struct ReplayCapture
+{
+    ReplayFrame* frame = nullptr;
+    std::map<GLuint, int> programs, textures;
+    GLuint readFramebuffer = 0;
+    void* realDrawElements = nullptr;
+    void* realDrawElementsBaseVertex = nullptr;
+    void* realDrawArrays = nullptr;
+    void* realClear = nullptr;
+} s_Capture;
+
+size_t AttributeBytes(GLint size, GLenum type)
+{
+    switch (type)
+    {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE: return size_t(size);
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case GL_HALF_FLOAT: return size_t(size) * 2;
+    default: return size_t(size) * 4;
+    }
+}
+
+int CaptureProgram(GLuint name)
+{
+    if (auto found = s_Capture.programs.find(name); found != s_Capture.programs.end())
+        return found->second;
+    ReplayProgram program;
+    workclock::Program built;
+    if (workclock::BuiltProgram(name, &built) == 0)
+        s_Capture.frame->unsupported = "a program built before recording";
+    for (const auto& [stage, text] : built.shaders)
+        program.shaders.emplace_back(stage, text);
+    GLint attributes = 0;
+    glGetProgramiv(name, GL_ACTIVE_ATTRIBUTES, &attributes);
+    for (GLint i = 0; i < attributes; ++i)
+    {
+        char text[256];
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveAttrib(name, GLuint(i), sizeof(text), nullptr, &size, &type, text);
+        program.attributes.emplace_back(text, glGetAttribLocation(name, text));
+    }
+    GLint blocks = 0;
+    glGetProgramiv(name, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
+    if (blocks > 0)
+        s_Capture.frame->unsupported = "a program with uniform blocks";
+    s_Capture.frame->programs.push_back(std::move(program));
+    return s_Capture.programs[name] = int(s_Capture.frame->programs.size()) - 1;
+}
+
+// The texture bound to the active unit's 2D target, every level read back through a framebuffer.
+int CaptureTexture(GLuint name)
+{
+    if (auto found = s_Capture.textures.find(name); found != s_Capture.textures.end())
+        return found->second;
+    ReplayTexture texture;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &texture.width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &texture.height);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &texture.internalFormat);
+    const GLenum swizzles[4] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A};
+    for (int channel = 0; channel < 4; ++channel)
+        glGetTexParameteriv(GL_TEXTURE_2D, swizzles[channel], &texture.swizzle[channel]);
+    GLint maxLevel = 0, previousRead = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    if (s_Capture.readFramebuffer == 0)
+        glGenFramebuffers(1, &s_Capture.readFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s_Capture.readFramebuffer);
+    for (GLint level = 0; level <= maxLevel; ++level)
+    {
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+        if (width <= 0 || height <= 0)
+            break;
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, level);
+        if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            s_Capture.frame->unsupported = "a texture the GL does not read back";
+            break;
+        }
+        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        texture.levels.push_back(std::move(rgba));
+    }
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
+    s_Capture.frame->textures.push_back(std::move(texture));
+    return s_Capture.textures[name] = int(s_Capture.frame->textures.size()) - 1;
+}
+
+void CaptureUniforms(GLuint program, ReplayDraw& draw)
+{
+    GLint uniforms = 0, activeUnit = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+    for (GLint i = 0; i < uniforms; ++i)
+    {
+        char text[256];
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, GLuint(i), sizeof(text), nullptr, &size, &type, text);
+        std::string name = text;
+        if (size > 1 && name.size() > 3 && name.compare(name.size() - 3, 3, "[0]") == 0)
+            name.resize(name.size() - 3);
+        const bool sampler = type == GL_SAMPLER_2D;
+        const bool integer = sampler || type == GL_INT || type == GL_INT_VEC2 || type == GL_INT_VEC3 || type == GL_INT_VEC4 || type == GL_BOOL;
+        size_t words = 1;
+        switch (type)
+        {
+        case GL_FLOAT_VEC2:
+        case GL_INT_VEC2: words = 2; break;
+        case GL_FLOAT_VEC3:
+        case GL_INT_VEC3: words = 3; break;
+        case GL_FLOAT_VEC4:
+        case GL_INT_VEC4: words = 4; break;
+        case GL_FLOAT_MAT3: words = 9; break;
+        case GL_FLOAT_MAT4: words = 16; break;
+        default: break;
+        }
+        if (!integer && type != GL_FLOAT && type != GL_FLOAT_VEC2 && type != GL_FLOAT_VEC3 && type != GL_FLOAT_VEC4 && type != GL_FLOAT_MAT3 &&
+            type != GL_FLOAT_MAT4)
+        {
+            s_Capture.frame->unsupported = "a uniform of a kind the replay does not set: " + name;
+            continue;
+        }
+        ReplayUniform uniform;
+        uniform.name = name;
+        uniform.type = type;
+        uniform.count = size;
+        uniform.words.resize(words * size_t(size));
+        for (GLint element = 0; element < size; ++element)
+        {
+            const std::string elementName = size > 1 ? name + "[" + std::to_string(element) + "]" : name;
+            const GLint location = glGetUniformLocation(program, elementName.c_str());
+            uint32_t* out = uniform.words.data() + words * size_t(element);
+            if (integer)
+                glGetUniformiv(program, location, reinterpret_cast<GLint*>(out));
+            else
+                glGetUniformfv(program, location, reinterpret_cast<GLfloat*>(out));
+        }
+        if (sampler)
+        {
+            const int unit = int(uniform.words[0]);
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            GLint texture = 0, samplerObject = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+            glGetIntegerv(GL_SAMPLER_BINDING, &samplerObject);
+            ReplaySampler state;
+            if (samplerObject != 0)
+            {
+                glGetSamplerParameteriv(GLuint(samplerObject), GL_TEXTURE_MIN_FILTER, &state.minFilter);
+                glGetSamplerParameteriv(GLuint(samplerObject), GL_TEXTURE_MAG_FILTER, &state.magFilter);
+                glGetSamplerParameteriv(GLuint(samplerObject), GL_TEXTURE_WRAP_S, &state.wrapS);
+                glGetSamplerParameteriv(GLuint(samplerObject), GL_TEXTURE_WRAP_T, &state.wrapT);
+            }
+            else
+            {
+                glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &state.minFilter);
+                glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &state.magFilter);
+                glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &state.wrapS);
+                glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &state.wrapT);
+            }
+            if (texture != 0)
+                draw.textures.emplace_back(unit, CaptureTexture(GLuint(texture)));
+            draw.samplers.emplace_back(unit, state);
+        }
+        draw.uniforms.push_back(std::move(uniform));
+    }
+    glActiveTexture(GLenum(activeUnit));
+}
+
+ReplayState CaptureState()
+{
+    ReplayState s;
+    s.blend = glIsEnabled(GL_BLEND);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &s.srcRGB);
+    glGetIntegerv(GL_BLEND_DST_RGB, &s.dstRGB);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &s.srcAlpha);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &s.dstAlpha);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &s.equationRGB);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &s.equationAlpha);
+    s.depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glGetIntegerv(GL_DEPTH_FUNC, &s.depthFunc);
+    GLboolean mask[4] = {};
+    glGetBooleanv(GL_DEPTH_WRITEMASK, mask);
+    s.depthMask = mask[0];
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    for (int i = 0; i < 4; ++i)
+        s.colorMask[i] = mask[i];
+    s.cull = glIsEnabled(GL_CULL_FACE);
+    glGetIntegerv(GL_CULL_FACE_MODE, &s.cullFace);
+    glGetIntegerv(GL_FRONT_FACE, &s.frontFace);
+    s.scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_SCISSOR_BOX, s.scissorBox);
+    s.polygonOffset = glIsEnabled(GL_POLYGON_OFFSET_FILL);
+    glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &s.offsetFactor);
+    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &s.offsetUnits);
+    if (glIsEnabled(GL_STENCIL_TEST))
+        s_Capture.frame->unsupported = "a draw with the stencil test";
+    return s;
+}
+
+// The draw's vertices [lowest, highest] of each enabled attribute, copied from its buffer into
+// the stream of the attribute's format, all of the draw's at one vertex index past what the
+// streams hold: the index its first vertex has in the replay.
+uint32_t CaptureVertices(GLuint program, ReplayDraw& draw, uint32_t lowest, uint32_t highest)
+{
+    ReplayFrame& frame = *s_Capture.frame;
+    std::vector<std::pair<ReplayStreamKey, std::vector<uint8_t>>> copies;
+    GLint previousCopy = 0;
+    glGetIntegerv(GL_COPY_READ_BUFFER_BINDING, &previousCopy);
+    for (const auto& [name, location] : frame.programs[size_t(CaptureProgram(program))].attributes)
+    {
+        if (location < 0)
+            continue;
+        ReplayAttribute attribute;
+        attribute.location = location;
+        GLint enabled = 0, buffer = 0, size = 4, type = GL_FLOAT, normalized = 0, stride = 0, integer = 0, divisor = 0;
+        glGetVertexAttribiv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        if (!enabled)
+        {
+            attribute.enabled = false;
+            glGetVertexAttribfv(GLuint(location), GL_CURRENT_VERTEX_ATTRIB, attribute.constant);
+            draw.attributes.push_back(attribute);
+            continue;
+        }
+        glGetVertexAttribiv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+        glGetVertexAttribiv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+        glGetVertexAttribiv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+        glGetVertexAttribiv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized);
+        glGetVertexAttribiv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+        glGetVertexAttribiv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_INTEGER, &integer);
+        glGetVertexAttribiv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &divisor);
+        void* pointer = nullptr;
+        glGetVertexAttribPointerv(GLuint(location), GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        if (buffer == 0 || divisor != 0)
+        {
+            frame.unsupported = "a vertex attribute from client memory or per instance";
+            continue;
+        }
+        const size_t element = AttributeBytes(size, GLenum(type));
+        const size_t step = stride != 0 ? size_t(stride) : element;
+        const size_t start = reinterpret_cast<uintptr_t>(pointer) + size_t(lowest) * step;
+        const size_t length = size_t(highest - lowest) * step + element;
+        glBindBuffer(GL_COPY_READ_BUFFER, GLuint(buffer));
+        GLint64 bufferSize = 0;
+        glGetBufferParameteri64v(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &bufferSize);
+        if (GLint64(start + length) > bufferSize)
+        {
+            frame.unsupported = "a draw past the end of its vertex buffer";
+            continue;
+        }
+        const void* bytes = glMapBufferRange(GL_COPY_READ_BUFFER, GLintptr(start), GLsizeiptr(length), GL_MAP_READ_BIT);
+        if (bytes == nullptr)
+        {
+            frame.unsupported = "a vertex buffer the GL does not map";
+            continue;
+        }
+        copies.emplace_back(ReplayStreamKey(location, size, GLenum(type), GLboolean(normalized), GLboolean(integer), GLsizei(step)),
+            std::vector<uint8_t>(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length));
+        glUnmapBuffer(GL_COPY_READ_BUFFER);
+        attribute.size = size;
+        attribute.type = GLenum(type);
+        attribute.normalized = GLboolean(normalized);
+        attribute.integer = GLboolean(integer);
+        attribute.stride = GLsizei(step);
+        draw.attributes.push_back(attribute);
+    }
+    glBindBuffer(GL_COPY_READ_BUFFER, GLuint(previousCopy));
+    size_t first = 0;
+    for (const auto& [key, bytes] : copies)
+    {
+        const size_t stride = size_t(std::get<5>(key));
+        first = std::max(first, (frame.streams[key].size() + stride - 1) / stride);
+    }
+    for (const auto& [key, bytes] : copies)
+    {
+        std::vector<uint8_t>& stream = frame.streams[key];
+        stream.resize(first * size_t(std::get<5>(key)));
+        stream.insert(stream.end(), bytes.begin(), bytes.end());
+    }
+    return uint32_t(first);
+}
+
+// A draw of the player's frame: its indices rebased to the lowest vertex it reads.
+void CaptureDraw(GLenum mode, GLsizei count, GLenum indexType, const void* offset, GLint baseVertex, GLint first)
+{
+    ReplayFrame& frame = *s_Capture.frame;
+    GLint program = 0, framebuffer = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    if (count <= 0 || program == 0)
+        return;
+    if (!frame.draws.empty() && framebuffer != frame.framebuffer)
+        frame.unsupported = "draws into more than one framebuffer";
+    frame.framebuffer = framebuffer;
+    std::vector<uint32_t> indices(static_cast<size_t>(count));
+    if (indexType != 0)
+    {
+        const size_t size = indexType == GL_UNSIGNED_INT ? 4 : indexType == GL_UNSIGNED_SHORT ? 2
+                                                                                              : 1;
+        const void* bytes = glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, GLintptr(reinterpret_cast<uintptr_t>(offset)), GLsizeiptr(size * size_t(count)), GL_MAP_READ_BIT);
+        if (bytes == nullptr)
+        {
+            frame.unsupported = "an index buffer the GL does not map";
+            return;
+        }
+        for (GLsizei i = 0; i < count; ++i)
+            indices[size_t(i)] = uint32_t(baseVertex) + (size == 4 ? static_cast<const uint32_t*>(bytes)[i] : size == 2 ? static_cast<const uint16_t*>(bytes)[i]
+                                                                                                                        : static_cast<const uint8_t*>(bytes)[i]);
+        glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    }
+    else
+        for (GLsizei i = 0; i < count; ++i)
+            indices[size_t(i)] = uint32_t(first + i);
+    const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
+    const uint32_t lowest = *low, highest = *high;
+    ReplayDraw draw;
+    draw.program = CaptureProgram(GLuint(program));
+    draw.mode = mode;
+    draw.count = count;
+    draw.state = CaptureState();
+    CaptureUniforms(GLuint(program), draw);
+    const uint32_t placed = CaptureVertices(GLuint(program), draw, lowest, highest);
+    draw.firstIndex = frame.indices.size();
+    for (uint32_t index : indices)
+        frame.indices.push_back(index - lowest + placed);
+    frame.draws.push_back(std::move(draw));
+}
+
+void GL_APIENTRY CapturedDrawElements(GLenum mode, GLsizei count, GLenum type, const void* offset)
+{
+    CaptureDraw(mode, count, type, offset, 0, 0);
+    reinterpret_cast<decltype(&glDrawElements)>(s_Capture.realDrawElements)(mode, count, type, offset);
+}
+
+void GL_APIENTRY CapturedDrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* offset, GLint baseVertex)
+{
+    CaptureDraw(mode, count, type, offset, baseVertex, 0);
+    reinterpret_cast<void(GL_APIENTRY*)(GLenum, GLsizei, GLenum, const void*, GLint)>(s_Capture.realDrawElementsBaseVertex)(mode, count, type, offset, baseVertex);
+}
+
+void GL_APIENTRY CapturedDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    CaptureDraw(mode, count, 0, nullptr, 0, first);
+    reinterpret_cast<decltype(&glDrawArrays)>(s_Capture.realDrawArrays)(mode, first, count);
+}
+
+// The frame's clear: what was cleared last before the first draw, with the values it cleared to.
+void GL_APIENTRY CapturedClear(GLbitfield bits)
+{
+    ReplayFrame& frame = *s_Capture.frame;
+    if (frame.draws.empty())
+    {
+        frame.clearBits |= bits;
+        if (bits & GL_COLOR_BUFFER_BIT)
+            glGetFloatv(GL_COLOR_CLEAR_VALUE, frame.clearColor);
+        if (bits & GL_DEPTH_BUFFER_BIT)
+            glGetFloatv(GL_DEPTH_CLEAR_VALUE, &frame.clearDepth);
+        if (bits & GL_STENCIL_BUFFER_BIT)
+            glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &frame.clearStencil);
+    }
+    else
+        frame.unsupported = "a clear between draws";
+    reinterpret_cast<decltype(&glClear)>(s_Capture.realClear)(bits);
+}
+
+// One more frame of the player, its draws captured through the device's call layer, and its
+// picture read back after it.
+const char* CaptureReplayFrame(plat::testing::LifecycleHarness& harness, ReplayFrame& frame, int width, int height)
+{
+    GLESCallLayer* layer = GetCurrentCallLayer();
+    if (layer == nullptr)
+        return "no GL call layer";
+    frame = ReplayFrame();
+    frame.width = width;
+    frame.height = height;
+    s_Capture = ReplayCapture();
+    s_Capture.frame = &frame;
+    s_Capture.realDrawElements = layer->GetEntryPoint(kGL_glDrawElements);
+    s_Capture.realDrawElementsBaseVertex = layer->GetEntryPoint(kGL_glDrawElementsBaseVertex);
+    s_Capture.realDrawArrays = layer->GetEntryPoint(kGL_glDrawArrays);
+    s_Capture.realClear = layer->GetEntryPoint(kGL_glClear);
+    layer->SetEntryPoint(kGL_glDrawElements, reinterpret_cast<void*>(&CapturedDrawElements));
+    layer->SetEntryPoint(kGL_glDrawElementsBaseVertex, reinterpret_cast<void*>(&CapturedDrawElementsBaseVertex));
+    layer->SetEntryPoint(kGL_glDrawArrays, reinterpret_cast<void*>(&CapturedDrawArrays));
+    layer->SetEntryPoint(kGL_glClear, reinterpret_cast<void*>(&CapturedClear));
+    const uint64_t instanced = layer->CallCount(kGL_glDrawElementsInstanced) + layer->CallCount(kGL_glDrawArraysInstanced) +
+                               layer->CallCount(kGL_glDrawElementsInstancedBaseVertex);
+    const uint64_t calls = layer->TotalCallCount(), clears = layer->CallCount(kGL_glClear), maps = layer->CallCount(kGL_glMapBufferRange);
+    const bool played = harness.Frames(1);
+    frame.playerCalls = layer->TotalCallCount() - calls;
+    frame.playerClears = layer->CallCount(kGL_glClear) - clears;
+    frame.playerBufferMaps = layer->CallCount(kGL_glMapBufferRange) - maps;
+    layer->SetEntryPoint(kGL_glDrawElements, s_Capture.realDrawElements);
+    layer->SetEntryPoint(kGL_glDrawElementsBaseVertex, s_Capture.realDrawElementsBaseVertex);
+    layer->SetEntryPoint(kGL_glDrawArrays, s_Capture.realDrawArrays);
+    layer->SetEntryPoint(kGL_glClear, s_Capture.realClear);
+    if (!played)
+        return "the player ended";
+    // The streams one after the other, aligned for the GL; each attribute at its stream's start.
+    std::map<ReplayStreamKey, size_t> starts;
+    for (const auto& [key, stream] : frame.streams)
+    {
+        frame.vertices.resize((frame.vertices.size() + 15) & ~size_t(15));
+        starts[key] = frame.vertices.size();
+        frame.vertices.insert(frame.vertices.end(), stream.begin(), stream.end());
+    }
+    frame.streams.clear();
+    for (ReplayDraw& draw : frame.draws)
+        for (ReplayAttribute& a : draw.attributes)
+            if (a.enabled)
+                a.offset = starts[ReplayStreamKey(a.location, a.size, a.type, a.normalized, a.integer, a.stride)];
+    if (instanced != layer->CallCount(kGL_glDrawElementsInstanced) + layer->CallCount(kGL_glDrawArraysInstanced) +
+                         layer->CallCount(kGL_glDrawElementsInstancedBaseVertex))
+        frame.unsupported = "instanced draws";
+    ContextScopeGLES scope(GetMainDisplayContextGLES());
+    if (s_Capture.readFramebuffer != 0)
+        glDeleteFramebuffers(1, &s_Capture.readFramebuffer);
+    GLint previousRead = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(frame.framebuffer));
+    frame.picture.resize(size_t(width) * size_t(height) * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.picture.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
+    frame.captured = true;
+    return nullptr;
+}
+// The frame's draws on a target of the player's size, as the player drew them, every frame:
+// programs compiled here from the player's shader texts, the captured textures and vertices
+// uploaded once; state set where it changes, uniforms and textures per draw.
+void DrawReplayFrames(benchmark::State& state, const ReplayFrame& frame, int frames, std::vector<uint8_t>* picture)
+{
+    std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
+    std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
+    if (!context || !plat::SetCurrentGLESContext(context))
+        return state.SkipWithError("no OpenGL ES 3 context");
+    std::optional<RawTarget> target(std::in_place, frame.width, frame.height);
+
+    std::vector<GLuint> programs;
+    for (const ReplayProgram& source : frame.programs)
+    {
+        const GLuint program = glCreateProgram();
+        std::vector<GLuint> shaders;
+        for (const auto& [stage, text] : source.shaders)
+        {
+            shaders.push_back(Compile(stage, text.c_str()));
+            glAttachShader(program, shaders.back());
+        }
+        for (const auto& [name, location] : source.attributes)
+            if (location >= 0)
+                glBindAttribLocation(program, GLuint(location), name.c_str());
+        glLinkProgram(program);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        for (GLuint shader : shaders)
+            glDeleteShader(shader);
+        if (!linked)
+            return state.SkipWithError("a program of the player's frame did not link here");
+        programs.push_back(program);
+    }
+    std::vector<GLuint> textures(frame.textures.size());
+    glGenTextures(GLsizei(textures.size()), textures.data());
+    for (size_t i = 0; i < textures.size(); ++i)
+    {
+        const ReplayTexture& texture = frame.textures[i];
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        const bool red = texture.internalFormat == GL_R8;
+        for (size_t level = 0; level < texture.levels.size(); ++level)
+        {
+            const GLsizei width = std::max(1, texture.width >> level), height = std::max(1, texture.height >> level);
+            std::vector<uint8_t> texels = texture.levels[level];
+            if (red)
+            {
+                for (size_t t = 0; t < texels.size() / 4; ++t)
+                    texels[t] = texels[t * 4];
+                texels.resize(texels.size() / 4);
+            }
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, GLint(level), red ? GL_R8 : GL_RGBA8, width, height, 0, red ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(std::max<size_t>(texture.levels.size(), 1) - 1));
+        const GLenum swizzles[4] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A};
+        for (int channel = 0; channel < 4; ++channel)
+            glTexParameteri(GL_TEXTURE_2D, swizzles[channel], texture.swizzle[channel]);
+    }
+    std::map<ReplaySampler, GLuint> samplers;
+    for (const ReplayDraw& draw : frame.draws)
+        for (const auto& [unit, sampler] : draw.samplers)
+            if (samplers.count(sampler) == 0)
+            {
+                GLuint name = 0;
+                glGenSamplers(1, &name);
+                glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, sampler.minFilter);
+                glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, sampler.magFilter);
+                glSamplerParameteri(name, GL_TEXTURE_WRAP_S, sampler.wrapS);
+                glSamplerParameteri(name, GL_TEXTURE_WRAP_T, sampler.wrapT);
+                samplers[sampler] = name;
+            }
+    // Each draw's uniform locations, found once.
+    std::vector<std::vector<GLint>> locations;
+    for (const ReplayDraw& draw : frame.draws)
+    {
+        std::vector<GLint> found;
+        for (const ReplayUniform& uniform : draw.uniforms)
+            found.push_back(glGetUniformLocation(programs[size_t(draw.program)], uniform.name.c_str()));
+        locations.push_back(std::move(found));
+    }
+    GLuint buffers[2] = {}, vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(frame.vertices.size()), frame.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(frame.indices.size() * sizeof(uint32_t)), frame.indices.data(), GL_STATIC_DRAW);
+    glClearColor(frame.clearColor[0], frame.clearColor[1], frame.clearColor[2], frame.clearColor[3]);
+    glClearDepthf(frame.clearDepth);
+    glClearStencil(frame.clearStencil);
+
+    const auto setState = [](const ReplayState& s, const ReplayState* last) {
+        const auto toggle = [](GLenum capability, GLint on) { on ? glEnable(capability) : glDisable(capability); };
+        if (last == nullptr || s.blend != last->blend)
+            toggle(GL_BLEND, s.blend);
+        if (last == nullptr || s.srcRGB != last->srcRGB || s.dstRGB != last->dstRGB || s.srcAlpha != last->srcAlpha || s.dstAlpha != last->dstAlpha)
+            glBlendFuncSeparate(GLenum(s.srcRGB), GLenum(s.dstRGB), GLenum(s.srcAlpha), GLenum(s.dstAlpha));
+        if (last == nullptr || s.equationRGB != last->equationRGB || s.equationAlpha != last->equationAlpha)
+            glBlendEquationSeparate(GLenum(s.equationRGB), GLenum(s.equationAlpha));
+        if (last == nullptr || s.depthTest != last->depthTest)
+            toggle(GL_DEPTH_TEST, s.depthTest);
+        if (last == nullptr || s.depthFunc != last->depthFunc)
+            glDepthFunc(GLenum(s.depthFunc));
+        if (last == nullptr || s.depthMask != last->depthMask)
+            glDepthMask(GLboolean(s.depthMask));
+        if (last == nullptr || std::memcmp(s.colorMask, last->colorMask, sizeof(s.colorMask)) != 0)
+            glColorMask(GLboolean(s.colorMask[0]), GLboolean(s.colorMask[1]), GLboolean(s.colorMask[2]), GLboolean(s.colorMask[3]));
+        if (last == nullptr || s.cull != last->cull)
+            toggle(GL_CULL_FACE, s.cull);
+        if (last == nullptr || s.cullFace != last->cullFace)
+            glCullFace(GLenum(s.cullFace));
+        if (last == nullptr || s.frontFace != last->frontFace)
+            glFrontFace(GLenum(s.frontFace));
+        if (last == nullptr || s.scissor != last->scissor)
+            toggle(GL_SCISSOR_TEST, s.scissor);
+        if (last == nullptr || std::memcmp(s.scissorBox, last->scissorBox, sizeof(s.scissorBox)) != 0)
+            glScissor(s.scissorBox[0], s.scissorBox[1], s.scissorBox[2], s.scissorBox[3]);
+        if (last == nullptr || s.polygonOffset != last->polygonOffset)
+            toggle(GL_POLYGON_OFFSET_FILL, s.polygonOffset);
+        if (last == nullptr || s.offsetFactor != last->offsetFactor || s.offsetUnits != last->offsetUnits)
+            glPolygonOffset(s.offsetFactor, s.offsetUnits);
+    };
+    const auto setUniform = [](GLint location, const ReplayUniform& u) {
+        const auto* f = reinterpret_cast<const GLfloat*>(u.words.data());
+        const auto* i = reinterpret_cast<const GLint*>(u.words.data());
+        switch (u.type)
+        {
+        case GL_FLOAT: glUniform1fv(location, u.count, f); break;
+        case GL_FLOAT_VEC2: glUniform2fv(location, u.count, f); break;
+        case GL_FLOAT_VEC3: glUniform3fv(location, u.count, f); break;
+        case GL_FLOAT_VEC4: glUniform4fv(location, u.count, f); break;
+        case GL_FLOAT_MAT3: glUniformMatrix3fv(location, u.count, GL_FALSE, f); break;
+        case GL_FLOAT_MAT4: glUniformMatrix4fv(location, u.count, GL_FALSE, f); break;
+        case GL_INT_VEC2: glUniform2iv(location, u.count, i); break;
+        case GL_INT_VEC3: glUniform3iv(location, u.count, i); break;
+        case GL_INT_VEC4: glUniform4iv(location, u.count, i); break;
+        default: glUniform1iv(location, u.count, i); break;
+        }
+    };
+
+    std::vector<std::map<GLint, std::vector<uint32_t>>> heldUniforms(programs.size());
+    GLint units = 0, attributes = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+    std::vector<GLuint> boundTextures(size_t(std::max(units, 1)), 0), boundSamplers(size_t(std::max(units, 1)), 0);
+    std::vector<const ReplayAttribute*> attributeSources(size_t(std::max(attributes, 1)), nullptr);
+    for (auto _ : state)
+    {
+        for (int f = 0; f < frames; ++f)
+        {
+            // The last draw's masks would keep the clear off its buffers.
+            glDepthMask(GL_TRUE);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDisable(GL_SCISSOR_TEST);
+            glClear(frame.clearBits);
+            // The first draw sets all of its state: the clear changed the masks.
+            const ReplayState* last = nullptr;
+            GLuint lastProgram = 0;
+            for (size_t d = 0; d < frame.draws.size(); ++d)
+            {
+                const ReplayDraw& draw = frame.draws[d];
+                setState(draw.state, last);
+                last = &draw.state;
+                if (programs[size_t(draw.program)] != lastProgram)
+                    glUseProgram(lastProgram = programs[size_t(draw.program)]);
+                // Only what changes: as a program of its own would, the uniforms each program
+                // holds, the textures and samplers each unit holds, the attributes' sources.
+                std::map<GLint, std::vector<uint32_t>>& held = heldUniforms[size_t(draw.program)];
+                for (size_t u = 0; u < draw.uniforms.size(); ++u)
+                    if (std::vector<uint32_t>& value = held[locations[d][u]]; value != draw.uniforms[u].words)
+                    {
+                        setUniform(locations[d][u], draw.uniforms[u]);
+                        value = draw.uniforms[u].words;
+                    }
+                for (const auto& [unit, texture] : draw.textures)
+                    if (GLuint& bound = boundTextures[size_t(unit)]; bound != textures[size_t(texture)])
+                    {
+                        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+                        glBindTexture(GL_TEXTURE_2D, bound = textures[size_t(texture)]);
+                    }
+                for (const auto& [unit, sampler] : draw.samplers)
+                    if (GLuint& bound = boundSamplers[size_t(unit)]; bound != samplers[sampler])
+                        glBindSampler(GLuint(unit), bound = samplers[sampler]);
+                for (const ReplayAttribute& a : draw.attributes)
+                {
+                    const ReplayAttribute*& source = attributeSources[size_t(a.location)];
+                    if (source != nullptr && source->Source() == a.Source() && (a.enabled || std::equal(std::begin(a.constant), std::end(a.constant), source->constant)))
+                        continue;
+                    source = &a;
+                    if (!a.enabled)
+                    {
+                        glDisableVertexAttribArray(GLuint(a.location));
+                        glVertexAttrib4fv(GLuint(a.location), a.constant);
+                        continue;
+                    }
+                    glEnableVertexAttribArray(GLuint(a.location));
+                    if (a.integer)
+                        glVertexAttribIPointer(GLuint(a.location), a.size, a.type, a.stride, reinterpret_cast<const void*>(a.offset));
+                    else
+                        glVertexAttribPointer(GLuint(a.location), a.size, a.type, a.normalized, a.stride, reinterpret_cast<const void*>(a.offset));
+                }
+                glDrawElements(draw.mode, draw.count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(draw.firstIndex * sizeof(uint32_t)));
+            }
+            glFlush();
+        }
+        glFinish();
+    }
+    if (picture != nullptr)
+    {
+        picture->resize(size_t(frame.width) * size_t(frame.height) * 4);
+        glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, picture->data());
+    }
+    state.counters["draws/frame"] = double(frame.draws.size());
+    state.SetItemsProcessed(state.iterations() * frames);
+
+    for (GLuint program : programs)
+        glDeleteProgram(program);
+    for (const auto& [key, name] : samplers)
+        glDeleteSamplers(1, &name);
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteTextures(GLsizei(textures.size()), textures.data());
+    target.reset();
+    plat::SetCurrentGLESContext(previous);
+}
+
+// Pixels whose colour differs between two pictures of the same size, and by how much at most.
+std::pair<size_t, int> PictureDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size())
+        return {std::max(a.size(), b.size()) / 4, 255};
+    size_t differ = 0;
+    int most = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+    {
+        int d = 0;
+        for (size_t c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+        differ += d > 0 ? 1 : 0;
+        most = std::max(most, d);
+    }
+    return {differ, most};
+}
+
 // The test scene's camera: the enabled one drawing to the screen.
 const Camera* ScreenCamera()
 {
@@ -830,6 +1616,10 @@ struct EpisodeCase
     EpisodeMode mode = EpisodeMode::kBuild;
     std::string name;
     CapturedScene captured;
+    // The same frame as its GL draws, for the raw program that draws the same picture, and that
+    // program's picture of it.
+    ReplayFrame replay;
+    std::vector<uint8_t> replayPicture;
 };
 std::vector<std::unique_ptr<EpisodeCase>> s_EpisodeCases;
 
@@ -894,7 +1684,8 @@ const char* EnterEpisodeCase(Player& player, const EpisodeCase& which)
     return nullptr;
 }
 
-bool PlayEpisodeFrames(Player& player, const EpisodeCase& which)
+// Out of line, so that a profiler can count the timed frames of a case apart from its loading.
+[[gnu::noinline]] bool PlayEpisodeFrames(Player& player, const EpisodeCase& which)
 {
     return which.mode == EpisodeMode::kRun ? PlayLevelFrames(player, kEpisodeFrames) : player.harness->Frames(kEpisodeFrames);
 }
@@ -910,7 +1701,7 @@ const char* CaptureEpisodeCase(EpisodeCase& which)
     which.captured.recipe = CaptureRecipe(*camera);
     which.captured.playerDraws = GetRenderManager().GetLastDrawCount();
     which.captured.captured = true;
-    return nullptr;
+    return CaptureReplayFrame(*ThePlayer().harness, which.replay, ThePlayer().width, ThePlayer().height);
 }
 
 void Frames_EpisodePlayer(benchmark::State& state, EpisodeCase* which)
@@ -957,7 +1748,27 @@ void Frames_EpisodeRawGL(benchmark::State& state, EpisodeCase* which)
     DrawRecipeFrames(state, which->captured.recipe, kEpisodeFrames);
 }
 
-// Two cases for each level and mode, the player's and the raw program's, registered once the
+// The same picture as the player's: its frame's draws with its own shaders.
+void Frames_EpisodeReplayGL(benchmark::State& state, EpisodeCase* which)
+{
+    Player& player = ThePlayer();
+    if (player.drawsPerFrame == 0)
+        return state.SkipWithError("no player");
+    const char* failed = nullptr;
+    if (!which->captured.captured)
+    {
+        failed = EnterEpisodeCase(player, *which);
+        if (failed == nullptr && !PlayEpisodeFrames(player, *which))
+            failed = "the player ended";
+        if (failed == nullptr)
+            failed = CaptureEpisodeCase(*which);
+    }
+    if (failed != nullptr)
+        return state.SkipWithError(failed);
+    DrawReplayFrames(state, which->replay, kEpisodeFrames, &which->replayPicture);
+}
+
+// Three cases for each level and mode, the player's and the raw programs', registered once the
 // player has told how many levels the episode has.
 void RegisterEpisodeCases()
 {
@@ -977,6 +1788,10 @@ void RegisterEpisodeCases()
                 ->Iterations(1)
                 ->Repetitions(BenchRepetitions(kEpisodeRepetitions));
             benchmark::RegisterBenchmark((which->name + "_RawGL").c_str(), Frames_EpisodeRawGL, which.get())
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(BenchRepetitions(kEpisodeRepetitions));
+            benchmark::RegisterBenchmark((which->name + "_SamePictureGL").c_str(), Frames_EpisodeReplayGL, which.get())
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1)
                 ->Repetitions(BenchRepetitions(kEpisodeRepetitions));
@@ -2124,8 +2939,9 @@ class RatioReporter : public BestTimeReporter
 public:
     void PrintEpisodeRatios() const
     {
-        double worst = 0;
+        double worst = 0, worstSame = 0;
         const EpisodeCase* worstCase = nullptr;
+        const EpisodeCase* worstSameCase = nullptr;
         if (!s_EpisodeCases.empty())
             std::printf("\n%d frames of each level of the first episode at %dx%d, its build screen and a run of its stored solution:\n", kEpisodeFrames, ThePlayer().width,
                 ThePlayer().height);
@@ -2133,6 +2949,7 @@ public:
         {
             const double player = Seconds(which->name + "_Player");
             const double raw = Seconds(which->name + "_RawGL");
+            const double same = Seconds(which->name + "_SamePictureGL");
             if (player <= 0 || raw <= 0)
             {
                 std::printf("%s: did not run\n", which->name.c_str());
@@ -2142,9 +2959,25 @@ public:
                 which->captured.playerDraws, which->captured.recipe.quads, which->captured.recipe.draws.size(), kEpisodeFrames / player, kEpisodeFrames / raw, player / raw);
             if (player / raw > worst)
                 worst = player / raw, worstCase = which.get();
+            if (same <= 0)
+                continue;
+            // The texture-only program's picture is not the player's (its textures are
+            // patterns where the player freed their pixels); this one's is.
+            const auto [differ, most] = PictureDifference(which->replayPicture, which->replay.picture);
+            std::printf("  the same picture by raw GL with the player's shaders: %zu draws, %.1f frames/s, %.2fx; %zu of %d pixels differ from the player's (by at most %d)%s%s\n",
+                which->replay.draws.size(), kEpisodeFrames / same, player / same, differ, which->replay.width * which->replay.height, most,
+                which->replay.unsupported.empty() ? "" : "; not replayed faithfully: ", which->replay.unsupported.c_str());
+            std::printf("  the player's GL calls in that frame: %llu, of them %llu clears and %llu buffer maps\n", static_cast<unsigned long long>(which->replay.playerCalls),
+                static_cast<unsigned long long>(which->replay.playerClears), static_cast<unsigned long long>(which->replay.playerBufferMaps));
+            if (player / same > worstSame)
+                worstSame = player / same, worstSameCase = which.get();
         }
+        if (worstSameCase != nullptr)
+            std::printf("worst level player / raw GL time, the same picture with the player's shaders: %.2fx (%s; goal: each at most 1.5x)\n", worstSame,
+                worstSameCase->name.c_str());
         if (worstCase != nullptr)
-            std::printf("worst level player / raw GL time: %.2fx (%s; goal: each at most 1.5x)\n", worst, worstCase->name.c_str());
+            std::printf("worst level player / raw GL time%s: %.2fx (%s%s)\n", worstSameCase != nullptr ? ", the texture-only program" : "", worst,
+                worstCase->name.c_str(), worstSameCase != nullptr ? "" : "; goal: each at most 1.5x");
     }
 
     void PrintLitRatio() const

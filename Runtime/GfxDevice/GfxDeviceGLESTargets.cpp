@@ -349,6 +349,24 @@ bool IsBackBufferPair(const RenderTargetSetup& setup, const RenderSurfaceBase* c
     return setup.colorCount == 1 && setup.color[0] == color && setup.depth == depth;
 }
 
+// Whether the scissor leaves none of the surface out, so that a clear under it clears all of it.
+bool ScissorCovers(const RectInt& scissor, const RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return true;
+    const int width = surface->extents.width != 0 ? int(surface->extents.width) : surface->width;
+    const int height = surface->extents.height != 0 ? int(surface->extents.height) : surface->height;
+    return scissor.x <= 0 && scissor.y <= 0 && scissor.x + scissor.width >= width && scissor.y + scissor.height >= height;
+}
+
+bool ScissorCoversTargets(const RectInt& scissor, const RenderTargetSetup& setup)
+{
+    for (int i = 0; i < setup.colorCount; ++i)
+        if (!ScissorCovers(scissor, setup.color[i]))
+            return false;
+    return ScissorCovers(scissor, setup.depth);
+}
+
 }
 
 void GfxDeviceGLES::ApplyPending(uint32_t clearingFlags)
@@ -525,16 +543,15 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float de
         return bits;
     };
     const uint32_t bits = glBits(clearFlags);
+    // A scissor that cuts nothing off the targets leaves the clear whole: a camera's clear of its
+    // full-screen rectangle.
+    const bool whole = !m_ScissorOn || ScissorCoversTargets(m_Scissor, pending);
     // A clear of every buffer of the whole back buffer leaves nothing of the frame's background.
     if (m_BackBufferBackgroundPending && IsBackBufferPair(pending, m_BackBufferColor, m_BackBufferDepth) &&
-        bits == glBits(kClearAll))
-    {
-        const int width = m_BackBufferColor->extents.width != 0 ? int(m_BackBufferColor->extents.width) : m_BackBufferColor->width;
-        const int height = m_BackBufferColor->extents.height != 0 ? int(m_BackBufferColor->extents.height) : m_BackBufferColor->height;
-        if (!m_ScissorOn || (m_Scissor.x <= 0 && m_Scissor.y <= 0 && m_Scissor.x + m_Scissor.width >= width && m_Scissor.y + m_Scissor.height >= height))
-            m_BackBufferBackgroundPending = false;
-    }
-    ApplyPending(m_ScissorOn ? 0u : clearFlags);
+        bits == glBits(kClearAll) && whole)
+        m_BackBufferBackgroundPending = false;
+    // The buffers cleared whole need no clear of their own on binding.
+    ApplyPending(whole ? clearFlags : 0u);
     if (bits == 0)
         return;
     // The clear writes what its buffers hold: colour on all channels, depth, all stencil bits.

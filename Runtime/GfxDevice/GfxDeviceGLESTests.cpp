@@ -1015,6 +1015,51 @@ TEST_F(GfxDeviceGLESTests, ADiscardedSurfaceIsNotLoadedWhenItIsNextBound)
     EXPECT_TRUE(m_Layer->CheckErrors(nullptr, "", 0));
 }
 
+// On GPUs that clear a surface on binding instead of loading what it no longer needs, a clear
+// that covers all of it is that clear: a scissor that cuts nothing off (a camera's rectangle
+// over the whole screen) takes no second one, a scissor that does keeps it.
+TEST_F(GfxDeviceGLESTests, AWholeClearUnderAScissorIsTheOnlyClearOfADiscardedSurface)
+{
+    struct Case
+    {
+        const char* name;
+        bool scissor;
+        RectInt rect;
+        uint32_t clears;
+        uint32_t outside; // pixel (12, 12)
+    };
+    const Case cases[] = {
+        {"no scissor", false, RectInt {0, 0, 0, 0}, 1, 0xFF0000FFu},
+        {"a scissor over the whole surface", true, RectInt {0, 0, kSize, kSize}, 1, 0xFF0000FFu},
+        {"a scissor past the surface's sides", true, RectInt {-2, -2, kSize + 4, kSize + 4}, 1, 0xFF0000FFu},
+        {"a scissor over a corner", true, RectInt {0, 0, 4, 4}, 2, 0x000000FFu},
+    };
+    const bool clearOnBind = GetGraphicsCaps().gles.isPowerVROrMali;
+    GetGraphicsCaps().gles.isPowerVROrMali = true;
+    RenderSurfaceBase* other = MakeColorSurface(kSize, kSize, 1);
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        BindTarget(other);
+        ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+        BindTarget(m_Target);
+        ClearTarget(0.0f, 0.0f, 1.0f, 1.0f);
+        RenderSurfaceHandle handle(other);
+        m_Device->DiscardContents(handle);
+        m_Layer->ResetCallCounts();
+        BindTarget(other);
+        if (test.scissor)
+            m_Device->SetScissorRect(test.rect);
+        ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+        m_Device->DisableScissor();
+        EXPECT_EQ(test.clears, m_Layer->CallCount(kGL_glClear));
+        EXPECT_EQ(0xFF0000FFu, Pixel(1, 1));
+        EXPECT_EQ(test.outside, Pixel(12, 12));
+    }
+    GetGraphicsCaps().gles.isPowerVROrMali = clearOnBind;
+    EXPECT_TRUE(m_Layer->CheckErrors(nullptr, "", 0));
+}
+
 // Asking for the bound target again changes nothing unless it is to be applied at once.
 TEST_F(GfxDeviceGLESTests, TheSameTargetAgainIsNoSwitchUnlessAppliedAtOnce)
 {
