@@ -123,15 +123,20 @@ struct BareContext
     size_t before = 0;
     size_t resident = 0;
     size_t driverFiles = 0;
+    // Creating it and making it current: the first in the process loads the driver, which the
+    // player does in its start and the floors (run after it) never do.
+    double created = 0;
 };
 BareContext s_BareContext;
 
 void MeasureBareContext()
 {
     const size_t before = ResidentBytes();
+    const double start = Now();
     std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
     if (!context || !plat::SetCurrentGLESContext(context))
         return;
+    s_BareContext.created = Now() - start;
     const char* vertex = "#version 300 es\nvoid main() { gl_Position = vec4(float(gl_VertexID % 2), float(gl_VertexID / 2), 0.0, 1.0); }\n";
     const char* fragment = "#version 300 es\nprecision mediump float;\nout vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
     GLuint framebuffer = 0, colour = 0;
@@ -207,6 +212,8 @@ struct Span
 {
     double seconds = 0;
     double work[workclock::kKindCount] = {};
+    // The share of the work on the player's thread: the loading thread's overlaps its frames.
+    double mainWork[workclock::kKindCount] = {};
     double extraScript = 0;
     std::vector<workclock::Read> reads;
     int frames = 0;
@@ -248,7 +255,10 @@ void EndSpan(Span& span, double seconds)
     span.draws = KeptAside(replay::TakeDraws());
     const labelcounts::Uncounted aside;
     for (int kind = 0; kind < workclock::kKindCount; ++kind)
+    {
         span.work[kind] = workclock::Seconds(workclock::Kind(kind));
+        span.mainWork[kind] = workclock::MainThreadSeconds(workclock::Kind(kind));
+    }
     span.reads = workclock::RecordedReads();
     span.programs = workclock::RecordedPrograms();
     span.uploads = workclock::RecordedTextureUploads();
@@ -630,14 +640,15 @@ BENCHMARK(LevelLoads_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 BENCHMARK_CAPTURE(LevelLoads_Floor, Linked, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK_CAPTURE(LevelLoads_Floor, Drawn, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 
-// The loading work of a span; the frames it drew are not in it.
-double LoadingWork(const Span& span, double extraScript)
+// The loading work of a span, over all threads or on the player's thread alone; the frames it
+// drew are not in it.
+double LoadingWork(const double* work, double extraScript)
 {
-    double work = extraScript;
+    double sum = extraScript;
     for (int kind = 0; kind < workclock::kKindCount; ++kind)
         if (kind != workclock::kFrameDraw)
-            work += span.work[kind];
-    return work;
+            sum += work[kind];
+    return sum;
 }
 
 // The rest of the span, besides the loading work, the frames drawn and the waits, is the frames'
@@ -649,6 +660,8 @@ void PrintBreakdown(const Span& span, double extraScript, double rest, const cha
             std::printf("  %-16s %8.1f ms\n", workclock::KindName(workclock::Kind(kind)), (span.work[kind] + (kind == workclock::kScriptStart ? extraScript : 0.0)) * 1e3);
     const double drawn = span.work[workclock::kFrameDraw];
     std::printf("  %-16s %8.1f ms (%d frames on the software rasterizer%s)\n", workclock::KindName(workclock::kFrameDraw), drawn * 1e3, span.frames, framesNote);
+    std::printf("  (of the loading work, %.1f ms on the player's thread, %.1f ms on the others)\n", LoadingWork(span.mainWork, extraScript) * 1e3,
+        (LoadingWork(span.work, extraScript) - LoadingWork(span.mainWork, extraScript)) * 1e3);
     std::printf("  the rest         %8.1f ms (the frames' other work: updates, the scene change's steps)\n", rest * 1e3);
     uint64_t bytes = 0;
     for (const workclock::Read& read : span.reads)
@@ -776,7 +789,8 @@ public:
                         "floor %.1f ms: %.2fx (with them %.2fx); without the frames %.1f ms against the older floor %.1f ms: %.2fx\n",
                 i, player.levelNames[i].c_str(), span.seconds * 1e3, span.frames, frames * 1e3, span.firstDrawsInFrames * 1e3, load * 1e3, span.floor * 1e3,
                 ratio, ratioTotal, (span.seconds - frames) * 1e3, span.floorLinked * 1e3, ratioLinked);
-            PrintBreakdown(span, 0, span.seconds - LoadingWork(span, 0) - frames, ": the frames a load prescribes, a wait");
+            // The other threads' work overlaps the frames: only the player's thread's is taken out.
+            PrintBreakdown(span, 0, span.seconds - LoadingWork(span.mainWork, 0) - frames, ": the frames a load prescribes, a wait");
             sum += span.seconds;
             drawn += frames;
             if (ratio > worst)
@@ -800,9 +814,14 @@ public:
         std::printf("\nMemory (the player's memory switch on): resident size, the engine's live allocations (all labels but the temporary ones), the data loaded "
                     "(distinct bytes of the files read), the GL driver's mapped files\n");
         if (s_BareContext.measured)
+        {
             std::printf("before the player: resident %.1f MB (the program's code and libraries); a bare GL context drawing one triangle added %.1f MB "
                         "(the GL driver's own share: its libraries, its compiler, its first allocations; %.1f MB of the driver's files mapped then)\n",
                 double(s_BareContext.before) / 1e6, double(s_BareContext.resident) / 1e6, double(s_BareContext.driverFiles) / 1e6);
+            std::printf("the first GL context of the process, created and made current: %.1f ms (loading the driver; the player's start does it, the floors "
+                        "never)\n",
+                s_BareContext.created * 1e3);
+        }
         const size_t base = s_BareContext.before + s_BareContext.resident;
         double worst = 0;
         const MemoryPoint* worstPoint = nullptr;
@@ -830,6 +849,7 @@ public:
 int main(int argc, char** argv)
 {
     setenv("LP_NUM_THREADS", "0", 0);
+    workclock::MarkMainThread();
     // Both sides compile cold: the driver's disk cache would hand the floor what the player compiled.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     std::vector<char*> arguments;

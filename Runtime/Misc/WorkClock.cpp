@@ -10,7 +10,9 @@ namespace workclock
 namespace
 {
 std::atomic<int64_t> s_Nanoseconds[kKindCount];
+std::atomic<int64_t> s_MainNanoseconds[kKindCount];
 thread_local Scope* t_Current = nullptr;
+thread_local bool t_Main = false;
 
 std::atomic<bool> s_Recording {false};
 std::mutex s_RecordMutex;
@@ -50,9 +52,21 @@ double Seconds(Kind kind)
     return kind < kKindCount ? double(s_Nanoseconds[kind].load(std::memory_order_relaxed)) * 1e-9 : 0.0;
 }
 
+double MainThreadSeconds(Kind kind)
+{
+    return kind < kKindCount ? double(s_MainNanoseconds[kind].load(std::memory_order_relaxed)) * 1e-9 : 0.0;
+}
+
+void MarkMainThread()
+{
+    t_Main = true;
+}
+
 void Reset()
 {
     for (std::atomic<int64_t>& total : s_Nanoseconds)
+        total.store(0, std::memory_order_relaxed);
+    for (std::atomic<int64_t>& total : s_MainNanoseconds)
         total.store(0, std::memory_order_relaxed);
 }
 
@@ -68,6 +82,8 @@ Scope::~Scope()
 {
     const int64_t elapsed = NowNanoseconds() - m_Start;
     s_Nanoseconds[m_Kind].fetch_add(elapsed - m_Inner, std::memory_order_relaxed);
+    if (t_Main)
+        s_MainNanoseconds[m_Kind].fetch_add(elapsed - m_Inner, std::memory_order_relaxed);
     t_Current = m_Outer;
     if (m_Outer != nullptr)
         m_Outer->m_Inner += elapsed;

@@ -26,6 +26,10 @@ enum Kind
 const char* KindName(Kind kind);
 // Seconds spent in the kind since the last reset.
 double Seconds(Kind kind);
+// The share of Seconds done on the thread that called MarkMainThread: a loading thread's share
+// overlaps that thread's frames, so a span's length less this share is what that thread did else.
+double MainThreadSeconds(Kind kind);
+void MarkMainThread();
 void Reset();
 
 // Times its lifetime as work of the kind; a scope opened inside it on the same thread takes its

@@ -51,6 +51,26 @@ TEST(WorkClock, ScopesOnOtherThreadsAddUp)
     EXPECT_GE(workclock::Seconds(workclock::kShaderCompile), 0.02);
 }
 
+TEST(WorkClock, TheMainThreadsShareLeavesOutTheOtherThreads)
+{
+    workclock::Reset();
+    std::thread other([] {
+        workclock::Scope timed(workclock::kObjectLoad);
+        Busy(0.03);
+    });
+    workclock::MarkMainThread();
+    {
+        workclock::Scope timed(workclock::kObjectLoad);
+        Busy(0.005);
+    }
+    other.join();
+    const double main = workclock::MainThreadSeconds(workclock::kObjectLoad);
+    EXPECT_GE(main, 0.005);
+    EXPECT_GE(workclock::Seconds(workclock::kObjectLoad) - main, 0.03);
+    workclock::Reset();
+    EXPECT_EQ(0.0, workclock::MainThreadSeconds(workclock::kObjectLoad));
+}
+
 TEST(WorkClock, RecordsReadsAndProgramsOnlyWhileRecording)
 {
     workclock::ClearRecord();

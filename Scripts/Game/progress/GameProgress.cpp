@@ -199,7 +199,9 @@ void GameProgress::SetProfile(const std::string& profileName)
     if (get_Instance() != nullptr)
     {
         UpgradeProgressData(fresh);
-        Save();
+        // A store read back unchanged is not written again (a save with its syncs at every start).
+        NoteSave(s_Store->SaveChanges());
+        RaiseSaved();
         System::String* name = System::String::New(s_ProfileName.c_str());
         TypedEvent<ProfileLoadedEvent>::Send(ProfileLoadedEvent {name});
     }
@@ -326,7 +328,8 @@ void GameProgress::SaveIfDirty()
 {
     if (!s_IsInitialized || s_Store == nullptr || !s_Store->get_IsDirty() || !s_LastSaveSucceeded)
         return;
-    NoteSave(s_Store->Save());
+    // A writer marks the store dirty even when it sets the value already there.
+    NoteSave(s_Store->SaveChanges());
     ++s_SaveCount;
     RaiseSaved();
 }

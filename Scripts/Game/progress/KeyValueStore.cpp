@@ -209,8 +209,11 @@ bool ReadEarlierSealedTable(const std::string& sealed, const unsigned char* key,
 KeyValueStore::KeyValueStore(std::string path, bool encrypted, const std::string& password)
     : m_Path(std::move(path))
     , m_Encrypted(encrypted)
-    , m_Cipher(password)
 {
+    // A plain store never seals nor opens a sealed file: its keys would go unused.
+    if (!m_Encrypted)
+        return;
+    m_Cipher.emplace(password);
     // Files of earlier builds were sealed under a key of their own.
     constexpr const char kEarlierSalt[] = "cobblecart.progress.salt";
     PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), reinterpret_cast<const unsigned char*>(kEarlierSalt), sizeof(kEarlierSalt) - 1, 2048, EVP_sha256(), sizeof(m_EarlierKey), m_EarlierKey);
@@ -317,12 +320,21 @@ std::string KeyValueStore::BuildFileBytes() const
     const std::string document = BuildDocument();
     if (!m_Encrypted)
         return document;
-    return SealedData::Seal(m_Cipher, document);
+    return SealedData::Seal(*m_Cipher, document);
 }
 
 bool KeyValueStore::Save()
 {
     return WriteFile(BuildFileBytes());
+}
+
+bool KeyValueStore::SaveChanges()
+{
+    const std::string bytes = BuildFileBytes();
+    if (m_MainBytes.empty() || bytes != m_MainBytes || !Exists(m_Path))
+        return WriteFile(bytes);
+    m_Dirty = false;
+    return true;
 }
 
 bool KeyValueStore::WriteFile(const std::string& bytes)
@@ -361,6 +373,7 @@ bool KeyValueStore::WriteFile(const std::string& bytes)
         return fail(std::string());
     plat::SyncFolderOf(m_Path);
     m_Dirty = false;
+    m_MainBytes = bytes;
     return true;
 }
 
@@ -408,13 +421,13 @@ void KeyValueStore::ParseXml(const std::string& text)
     }
 }
 
-void KeyValueStore::LoadFile(const std::string& path)
+std::string KeyValueStore::LoadFile(const std::string& path)
 {
-    const std::string bytes = ReadWholeFile(path);
+    std::string bytes = ReadWholeFile(path);
     if (!m_Encrypted)
     {
         ParseXml(bytes);
-        return;
+        return bytes;
     }
     if (bytes.size() < SaveDataCipher::kDigestSize)
         throw std::runtime_error(kTooShortMessage);
@@ -427,9 +440,10 @@ void KeyValueStore::LoadFile(const std::string& path)
         for (auto& [key, value] : earlier)
             SetValue(key, std::move(value));
         m_Dirty = true;
-        return;
+        return std::string();
     }
-    ParseXml(m_Cipher.Decrypt(bytes, SaveDataCipher::kDigestSize));
+    ParseXml(m_Cipher->Decrypt(bytes, SaveDataCipher::kDigestSize));
+    return bytes;
 }
 
 KeyValueStore::Source KeyValueStore::Load()
@@ -437,6 +451,7 @@ KeyValueStore::Source KeyValueStore::Load()
     const std::pair<std::string, Source> candidates[] = {
         {m_Path, Source::kMain}, {m_Path + kBackupSuffix, Source::kBackup}, {m_Path + kSafetyCopySuffix, Source::kSafetyCopy}};
     m_LoadSource = Source::kNone;
+    m_MainBytes.clear();
     // What saves cut short by an earlier run left beside the files.
     plat::RemoveStaleTemporaries(m_Path + kTemporarySuffix);
     plat::RemoveStaleTemporaries(m_Path + kBackupSuffix + kTemporarySuffix);
@@ -447,7 +462,9 @@ KeyValueStore::Source KeyValueStore::Load()
             continue;
         try
         {
-            LoadFile(path);
+            std::string bytes = LoadFile(path);
+            if (source == Source::kMain)
+                m_MainBytes = std::move(bytes);
             return m_LoadSource = source;
         }
         catch (const std::exception&)

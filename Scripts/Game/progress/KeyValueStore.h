@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -42,7 +43,11 @@ public:
     bool get_IsDirty() const { return m_Dirty; }
     const std::string& GetPath() const { return m_Path; }
     // Later saves and loads use the new path; the entries stay.
-    void SetPath(std::string path) { m_Path = std::move(path); }
+    void SetPath(std::string path)
+    {
+        m_Path = std::move(path);
+        m_MainBytes.clear();
+    }
     bool IsEncrypted() const { return m_Encrypted; }
     bool get_SaveAtOnce() const { return m_SaveAtOnce; }
     void set_SaveAtOnce(bool saveAtOnce) { m_SaveAtOnce = saveAtOnce; }
@@ -93,6 +98,10 @@ public:
     // Writes the entries whatever the dirty flag; true on success, which clears it. A failed save
     // leaves the main and backup files as they were, no temporary behind, and errno set to why.
     bool Save();
+    // Saves unless the main file holds the very bytes a save would write, as this store last read
+    // or wrote them there: a save of what was just read writes nothing. True when the main file
+    // holds the entries after; the dirty flag is cleared then.
+    bool SaveChanges();
     // Reads the main file, else the backup, else the safety copy; failures only move on. A load
     // that read a file leaves the store dirty. Answers where the entries came from.
     Source Load();
@@ -108,7 +117,8 @@ private:
     template<class F>
     bool Modify(F&& change);
     // Throws on any damage; the caller moves on to the next file.
-    void LoadFile(const std::string& path);
+    // Answers the bytes read when they are in the current format, else nothing.
+    std::string LoadFile(const std::string& path);
     void ParseXml(const std::string& document);
     bool WriteFile(const std::string& bytes);
 
@@ -119,10 +129,13 @@ private:
     std::vector<std::string> m_Order;
     bool m_Dirty = false;
     bool m_SaveAtOnce = false;
-    SaveDataCipher m_Cipher;
-    // The key of files sealed by earlier builds; the password itself is not kept.
-    unsigned char m_EarlierKey[32];
+    // A sealed store's cipher and the key of files sealed by earlier builds (the password itself
+    // is not kept); a plain store has neither.
+    std::optional<SaveDataCipher> m_Cipher;
+    unsigned char m_EarlierKey[32] = {};
     Source m_LoadSource = Source::kNone;
+    // What the main file held when this store last read or wrote it; empty when unknown.
+    std::string m_MainBytes;
 };
 
 // The game's other files are saved as the store saves: through a temporary of each writer's own.

@@ -278,6 +278,65 @@ bool SetImmutable(const std::string& path, bool on)
     return done;
 }
 
+// A save of what was just read writes nothing; any change to the bytes, a file read from
+// elsewhere than the main name, or a main file gone since, is written. A write renames a new
+// file over the main name: its inode tells.
+TEST_F(KeyValueStoreTest, SaveChangesWritesOnlyWhatTheMainFileDoesNotHoldAlready)
+{
+    const auto inode = [](const std::string& path) {
+        struct stat info;
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    struct Case
+    {
+        const char* name;
+        bool plain;
+        void (*change)(KeyValueStore& store, const std::string& path);
+        bool writes;
+    };
+    const Case cases[] = {
+        {"nothing changed", false, [](KeyValueStore&, const std::string&) {}, false},
+        {"nothing changed, plain", true, [](KeyValueStore&, const std::string&) {}, false},
+        {"the same value set again", false, [](KeyValueStore& store, const std::string&) { store.SetInt("coins", 7); }, false},
+        {"a value changed", false, [](KeyValueStore& store, const std::string&) { store.SetInt("coins", 8); }, true},
+        {"a key added", true, [](KeyValueStore& store, const std::string&) { store.SetBool("seen", true); }, true},
+        {"the main file removed since", false, [](KeyValueStore&, const std::string& path) { std::filesystem::remove(path); }, true},
+        // The main file put back with the same bytes: the store did not read it there.
+        {"read from the backup", false,
+            [](KeyValueStore& store, const std::string& path) {
+                const std::string backup = path + KeyValueStore::kBackupSuffix;
+                std::filesystem::rename(path, backup);
+                ASSERT_EQ(KeyValueStore::Source::kBackup, store.Load());
+                std::filesystem::copy_file(backup, path);
+            },
+            true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder);
+        {
+            KeyValueStore first(m_Path, !c.plain, "pass");
+            first.SetInt("coins", 7);
+            first.SetString("name", "a");
+            ASSERT_TRUE(first.Save());
+        }
+        KeyValueStore store(m_Path, !c.plain, "pass");
+        ASSERT_EQ(KeyValueStore::Source::kMain, store.Load());
+        c.change(store, m_Path);
+        const ino_t before = inode(m_Path);
+        ASSERT_TRUE(store.SaveChanges());
+        EXPECT_FALSE(store.get_IsDirty());
+        EXPECT_EQ(c.writes, inode(m_Path) != before);
+        EXPECT_EQ(store.BuildFileBytes(), ReadBytes(m_Path));
+        // What the save wrote is known as the main file's: saving it again writes nothing.
+        const ino_t written = inode(m_Path);
+        ASSERT_TRUE(store.SaveChanges());
+        EXPECT_EQ(written, inode(m_Path));
+    }
+}
+
 TEST_F(KeyValueStoreTest, ASaveThatCannotMoveTheMainFileAsideKeepsTheOldBackup)
 {
     KeyValueStore store(m_Path, true, "pass");
