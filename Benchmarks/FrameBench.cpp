@@ -1729,21 +1729,25 @@ void Frames_EpisodePlayer(benchmark::State& state, EpisodeCase* which)
     state.SetItemsProcessed(state.iterations() * kEpisodeFrames);
 }
 
-void Frames_EpisodeRawGL(benchmark::State& state, EpisodeCase* which)
+// The case's frame captured from the player once, for the raw programs that draw it again.
+const char* EnsureCaptured(EpisodeCase& which)
 {
     Player& player = ThePlayer();
     if (player.drawsPerFrame == 0)
-        return state.SkipWithError("no player");
-    const char* failed = nullptr;
-    if (!which->captured.captured)
-    {
-        failed = EnterEpisodeCase(player, *which);
-        if (failed == nullptr && !PlayEpisodeFrames(player, *which))
-            failed = "the player ended";
-        if (failed == nullptr)
-            failed = CaptureEpisodeCase(*which);
-    }
-    if (failed != nullptr)
+        return "no player";
+    if (which.captured.captured)
+        return nullptr;
+    const char* failed = EnterEpisodeCase(player, which);
+    if (failed == nullptr && !PlayEpisodeFrames(player, which))
+        failed = "the player ended";
+    if (failed == nullptr)
+        failed = CaptureEpisodeCase(which);
+    return failed;
+}
+
+void Frames_EpisodeRawGL(benchmark::State& state, EpisodeCase* which)
+{
+    if (const char* failed = EnsureCaptured(*which))
         return state.SkipWithError(failed);
     DrawRecipeFrames(state, which->captured.recipe, kEpisodeFrames);
 }
@@ -1751,19 +1755,7 @@ void Frames_EpisodeRawGL(benchmark::State& state, EpisodeCase* which)
 // The same picture as the player's: its frame's draws with its own shaders.
 void Frames_EpisodeReplayGL(benchmark::State& state, EpisodeCase* which)
 {
-    Player& player = ThePlayer();
-    if (player.drawsPerFrame == 0)
-        return state.SkipWithError("no player");
-    const char* failed = nullptr;
-    if (!which->captured.captured)
-    {
-        failed = EnterEpisodeCase(player, *which);
-        if (failed == nullptr && !PlayEpisodeFrames(player, *which))
-            failed = "the player ended";
-        if (failed == nullptr)
-            failed = CaptureEpisodeCase(*which);
-    }
-    if (failed != nullptr)
+    if (const char* failed = EnsureCaptured(*which))
         return state.SkipWithError(failed);
     DrawReplayFrames(state, which->replay, kEpisodeFrames, &which->replayPicture);
 }
