@@ -296,6 +296,9 @@ void Collider::ReleaseShape()
         return;
     physx::PxShape* shape = m_Shape;
     m_Shape = nullptr;
+    // The scene still reports the shape's lost touches at its next step, after this collider
+    // may be gone: those reports must not lead back to it.
+    shape->userData = nullptr;
     physx::PxRigidActor* actor = shape->getActor();
     if (Rigidbody* body = static_cast<Rigidbody*>(actor->userData))
     {

@@ -128,12 +128,14 @@ void PhysicsManager::onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count)
     for (physx::PxU32 i = 0; i < count; ++i)
     {
         const physx::PxTriggerPair& pair = pairs[i];
-        if ((pair.flags & 3) == 0)
+        Collider* triggerOwner = static_cast<Collider*>(pair.triggerShape->userData);
+        Collider* otherOwner = static_cast<Collider*>(pair.otherShape->userData);
+        if ((pair.flags & 3) == 0 && triggerOwner != nullptr && otherOwner != nullptr)
         {
-            m_TriggerEvents.push_back({static_cast<uint32_t>(pair.status), static_cast<Collider*>(pair.triggerShape->userData), static_cast<Collider*>(pair.otherShape->userData)});
+            m_TriggerEvents.push_back({static_cast<uint32_t>(pair.status), triggerOwner, otherOwner});
             continue;
         }
-        // A deleted shape is known only through the pair sets.
+        // A deleted shape, or one its collider let go of, is known only through the pair sets.
         const ShapePair key(pair.triggerShape, pair.otherShape);
         Collider* trigger = nullptr;
         Collider* other = nullptr;
@@ -165,7 +167,8 @@ void PhysicsManager::onContact(const physx::PxContactPairHeader& header, const p
     for (physx::PxU32 i = 0; i < count; ++i)
     {
         const physx::PxContactPair& pair = pairs[i];
-        if (pair.flags & 3)
+        // A shape its collider let go of counts as deleted.
+        if ((pair.flags & 3) || pair.shapes[0]->userData == nullptr || pair.shapes[1]->userData == nullptr)
             continue;
         ContactRecord& record = m_Contacts.emplace_back();
         record.events = pair.events;

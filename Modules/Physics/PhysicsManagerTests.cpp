@@ -958,3 +958,42 @@ TEST_F(PhysicsTests, TheRaycastInterfaceNamesTheHitObjectAndAppendsEveryHit)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, objects);
 }
+
+// A collider destroyed between two steps while it touches another: the lost touch the next step
+// reports must reach neither side, and nothing may read the destroyed collider.
+TEST_F(PhysicsTests, DestroyingATouchingColliderBetweenStepsSendsNothingAndReadsNothingOfIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool triggerOnBody;
+        bool destroyTrigger;
+    };
+    for (const Case& test : {Case {"static trigger destroyed", false, true}, Case {"trigger on a body destroyed", true, true}, Case {"other side destroyed", false, false}})
+    {
+        SCOPED_TRACE(test.name);
+        GameObject& zone = Box("Zone", Vector3f(0, 0.5f, 0), Vector3f(4, 1, 4), false);
+        zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        if (test.triggerOnBody)
+            AddComponentOf<Rigidbody>(zone).SetIsKinematic(true);
+        PhysicsRecorder& zoneRecorder = AddComponentOf<PhysicsRecorder>(zone);
+        GameObject& ground = Ground();
+        GameObject& ball = Ball("Ball", Vector3f(0, 0.6f, 0), 0.25f);
+        PhysicsRecorder& ballRecorder = AddComponentOf<PhysicsRecorder>(ball);
+        Steps(5);
+        ASSERT_EQ(1, zoneRecorder.Count("OnTriggerEnter"));
+        ASSERT_EQ(1, ballRecorder.Count("OnTriggerEnter"));
+
+        GameObject& gone = test.destroyTrigger ? zone : ball;
+        PhysicsRecorder& survivor = test.destroyTrigger ? ballRecorder : zoneRecorder;
+        GameObject& kept = test.destroyTrigger ? ball : zone;
+        survivor.received.clear();
+        DestroyObjectImmediate(&gone);
+        Steps(5);
+        EXPECT_EQ(0, survivor.Count("OnTriggerExit"));
+        EXPECT_EQ(0, survivor.Count("OnTriggerStay"));
+        DestroyObjectImmediate(&kept);
+        DestroyObjectImmediate(&ground);
+        Steps(1);
+    }
+}
