@@ -87,7 +87,10 @@ void Collider::PreDestroyCleanup()
     // with it, and deactivation has switched it off otherwise.
     m_Registered = false;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
         manager->DropTriggerPairs(*this);
+        manager->DropPendingReports(*this);
+    }
     ReleaseShape();
     Super::PreDestroyCleanup();
 }
