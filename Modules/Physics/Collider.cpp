@@ -87,7 +87,10 @@ void Collider::PreDestroyCleanup()
     // with it, and deactivation has switched it off otherwise.
     m_Registered = false;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
         manager->DropTriggerPairs(*this);
+        manager->DropPendingReports(*this);
+    }
     ReleaseShape();
     Super::PreDestroyCleanup();
 }
@@ -296,6 +299,9 @@ void Collider::ReleaseShape()
         return;
     physx::PxShape* shape = m_Shape;
     m_Shape = nullptr;
+    // The scene still reports the shape's lost touches at its next step, after this collider
+    // may be gone: those reports must not lead back to it.
+    shape->userData = nullptr;
     physx::PxRigidActor* actor = shape->getActor();
     if (Rigidbody* body = static_cast<Rigidbody*>(actor->userData))
     {

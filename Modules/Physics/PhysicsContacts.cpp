@@ -128,12 +128,14 @@ void PhysicsManager::onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count)
     for (physx::PxU32 i = 0; i < count; ++i)
     {
         const physx::PxTriggerPair& pair = pairs[i];
-        if ((pair.flags & 3) == 0)
+        Collider* triggerOwner = static_cast<Collider*>(pair.triggerShape->userData);
+        Collider* otherOwner = static_cast<Collider*>(pair.otherShape->userData);
+        if ((pair.flags & 3) == 0 && triggerOwner != nullptr && otherOwner != nullptr)
         {
-            m_TriggerEvents.push_back({static_cast<uint32_t>(pair.status), static_cast<Collider*>(pair.triggerShape->userData), static_cast<Collider*>(pair.otherShape->userData)});
+            m_TriggerEvents.push_back({static_cast<uint32_t>(pair.status), triggerOwner, otherOwner});
             continue;
         }
-        // A deleted shape is known only through the pair sets.
+        // A deleted shape, or one its collider let go of, is known only through the pair sets.
         const ShapePair key(pair.triggerShape, pair.otherShape);
         Collider* trigger = nullptr;
         Collider* other = nullptr;
@@ -165,7 +167,8 @@ void PhysicsManager::onContact(const physx::PxContactPairHeader& header, const p
     for (physx::PxU32 i = 0; i < count; ++i)
     {
         const physx::PxContactPair& pair = pairs[i];
-        if (pair.flags & 3)
+        // A shape its collider let go of counts as deleted.
+        if ((pair.flags & 3) || pair.shapes[0]->userData == nullptr || pair.shapes[1]->userData == nullptr)
             continue;
         ContactRecord& record = m_Contacts.emplace_back();
         record.events = pair.events;
@@ -230,7 +233,7 @@ void PhysicsManager::DispatchReports()
         RestrictionScope restriction;
         for (const TriggerEvent& event : m_TriggerEvents)
         {
-            if (event.trigger->GetShape() == nullptr || event.other->GetShape() == nullptr)
+            if (event.trigger == nullptr || event.other == nullptr || event.trigger->GetShape() == nullptr || event.other->GetShape() == nullptr)
                 continue;
             const ShapePair key(event.trigger->GetShape(), event.other->GetShape());
             if (event.status == kTouchLost)
@@ -270,7 +273,7 @@ void PhysicsManager::DispatchReports()
                                                                                                           : kTouchPersists;
                 if ((record.events & event) == 0)
                     continue;
-                for (uint8_t side = 0; side < 2; ++side)
+                for (uint8_t side = 0; side < 2 && (record.events & event) != 0; ++side)
                 {
                     record.receiverSide = side;
                     Zizav::Component* target = record.bodies[side] != nullptr ? static_cast<Zizav::Component*>(record.bodies[side]) : record.colliders[side];
@@ -368,6 +371,36 @@ void PhysicsManager::DropTriggerPairs(Rigidbody& body)
         for (auto& [key, pair] : set->pairs)
             if (!pair.removed && (pair.trigger->GetAttachedRigidbody() == &body || pair.other->GetAttachedRigidbody() == &body))
                 set->MarkRemoved(key, pair);
+}
+
+void PhysicsManager::DropPendingReports(const Object& gone)
+{
+    // Marked rather than erased: the queues may be under dispatch.
+    for (TriggerEvent& event : m_TriggerEvents)
+        if (event.trigger == &gone || event.other == &gone)
+            event = TriggerEvent {0, nullptr, nullptr};
+    const auto forget = [&gone](auto*& pointer, bool& named) {
+        if (pointer == &gone)
+        {
+            pointer = nullptr;
+            named = true;
+        }
+    };
+    for (ContactRecord& record : m_Contacts)
+    {
+        bool named = false;
+        for (int side = 0; side < 2; ++side)
+        {
+            forget(record.colliders[side], named);
+            forget(record.bodies[side], named);
+        }
+        for (ContactPointRecord& point : record.points)
+            for (Collider*& collider : point.colliders)
+                forget(collider, named);
+        // Like a pair whose shape was deleted: neither side hears of it.
+        if (named)
+            record.events = 0;
+    }
 }
 
 void PhysicsManager::ClearTriggerPairs()

@@ -100,6 +100,9 @@ public:
     void MoveTriggerPairsToStaySet(Rigidbody& body);
     void DropTriggerPairs(Collider& collider);
     void DropTriggerPairs(Rigidbody& body);
+    // A collider or body being destroyed leaves the step's queued reports: none of their
+    // messages is sent and nothing reads it afterwards.
+    void DropPendingReports(const Object& gone);
 
     // A new scene from the settings (with its controller manager, the materials' and this
     // manager's SDK state) when the current one holds no actors.

@@ -958,3 +958,86 @@ TEST_F(PhysicsTests, TheRaycastInterfaceNamesTheHitObjectAndAppendsEveryHit)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, objects);
 }
+
+// A collider destroyed between two steps while it touches another: the lost touch the next step
+// reports must reach neither side, and nothing may read the destroyed collider.
+TEST_F(PhysicsTests, DestroyingATouchingColliderBetweenStepsSendsNothingAndReadsNothingOfIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool triggerOnBody;
+        bool destroyTrigger;
+    };
+    for (const Case& test : {Case {"static trigger destroyed", false, true}, Case {"trigger on a body destroyed", true, true}, Case {"other side destroyed", false, false}})
+    {
+        SCOPED_TRACE(test.name);
+        GameObject& zone = Box("Zone", Vector3f(0, 0.5f, 0), Vector3f(4, 1, 4), false);
+        zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        if (test.triggerOnBody)
+            AddComponentOf<Rigidbody>(zone).SetIsKinematic(true);
+        PhysicsRecorder& zoneRecorder = AddComponentOf<PhysicsRecorder>(zone);
+        GameObject& ground = Ground();
+        GameObject& ball = Ball("Ball", Vector3f(0, 0.6f, 0), 0.25f);
+        PhysicsRecorder& ballRecorder = AddComponentOf<PhysicsRecorder>(ball);
+        Steps(5);
+        ASSERT_EQ(1, zoneRecorder.Count("OnTriggerEnter"));
+        ASSERT_EQ(1, ballRecorder.Count("OnTriggerEnter"));
+
+        GameObject& gone = test.destroyTrigger ? zone : ball;
+        PhysicsRecorder& survivor = test.destroyTrigger ? ballRecorder : zoneRecorder;
+        GameObject& kept = test.destroyTrigger ? ball : zone;
+        survivor.received.clear();
+        DestroyObjectImmediate(&gone);
+        Steps(5);
+        EXPECT_EQ(0, survivor.Count("OnTriggerExit"));
+        EXPECT_EQ(0, survivor.Count("OnTriggerStay"));
+        DestroyObjectImmediate(&kept);
+        DestroyObjectImmediate(&ground);
+        Steps(1);
+    }
+}
+
+// A collider destroyed after the step has queued its contact but before the reports go out (from
+// a handler of the pose write-back): neither side hears of that contact, nothing reads it.
+TEST_F(PhysicsTests, AColliderDestroyedBeforeTheDispatchLeavesTheQueuedContacts)
+{
+    static GameObject* s_Doomed = nullptr;
+    for (const bool destroyBody : {false, true})
+    {
+        SCOPED_TRACE(destroyBody ? "the body destroyed" : "the static collider destroyed");
+        GameObject& ground = Ground();
+        PhysicsRecorder& groundRecorder = AddComponentOf<PhysicsRecorder>(ground);
+        GameObject& ball = Ball("Ball", Vector3f(0, 0.3f, 0), 0.25f);
+        PhysicsRecorder& ballRecorder = AddComponentOf<PhysicsRecorder>(ball);
+        Steps(15);
+        ASSERT_EQ(1, ballRecorder.Count("OnCollisionEnter"));
+        ASSERT_EQ(1, groundRecorder.Count("OnCollisionEnter"));
+
+        // A falling body elsewhere whose velocity handler does the destroying.
+        GameObject& watcher = MakeObject("Watcher");
+        watcher.GetTransform().SetPosition(Vector3f(100, 50, 0));
+        AddComponentOf<Rigidbody>(watcher);
+        PhysicsRecorder& watcherRecorder = AddComponentOf<PhysicsRecorder>(watcher);
+        watcherRecorder.masked = {&kDidVelocityChange};
+        watcher.UpdateMessageMask();
+        s_Doomed = destroyBody ? &ball : &ground;
+        watcherRecorder.onMessage = [](PhysicsRecorder& self) {
+            if (s_Doomed != nullptr && self.received.back() == "OnDidVelocityChange")
+            {
+                GameObject* doomed = s_Doomed;
+                s_Doomed = nullptr;
+                DestroyObjectImmediate(doomed);
+            }
+        };
+        PhysicsRecorder& survivor = destroyBody ? groundRecorder : ballRecorder;
+        GameObject& kept = destroyBody ? ground : ball;
+        survivor.received.clear();
+        Steps(1);
+        ASSERT_EQ(nullptr, s_Doomed);
+        EXPECT_EQ(0, survivor.Count("OnCollision"));
+        DestroyObjectImmediate(&kept);
+        DestroyObjectImmediate(&watcher);
+        Steps(1);
+    }
+}

@@ -55,7 +55,8 @@ public:
         }
         else if (data.type == &PlainTypes::Float)
             self.breakForces.push_back(data.GetData<float>());
-        else if (Object* other = data.GetData<Object*>(); other != nullptr && other->Is<Collider>())
+        // A velocity carries no object: only the message's name is kept.
+        else if (Object* other = data.type != &PlainTypes::Vector3f ? data.GetData<Object*>() : nullptr; other != nullptr && other->Is<Collider>())
             line += std::string(" ") + static_cast<Collider*>(other)->GetGameObject().GetName();
         self.received.push_back(line);
         if (self.onMessage)
@@ -123,7 +124,7 @@ protected:
 
     void RegisterMessageCallbacks() override
     {
-        for (const MessageIdentifier* message : {&kEnterTrigger, &kExitTrigger, &kStayTrigger, &kEnterContact, &kExitContact, &kStayContact, &kJointBreak})
+        for (const MessageIdentifier* message : {&kEnterTrigger, &kExitTrigger, &kStayTrigger, &kEnterContact, &kExitContact, &kStayContact, &kJointBreak, &kDidVelocityChange})
             GetMessageHandler().RegisterMessageCallback(TypeOf<PhysicsRecorder>(), *message, &PhysicsRecorder::Record, message->parameterType);
     }
 

@@ -152,7 +152,10 @@ void Rigidbody::PreDestroyCleanup()
     // The game object and its transform may be gone already: nothing here reaches them.
     // Deactivation has switched the transform's interest off and moved the colliders away.
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
         manager->DropTriggerPairs(*this);
+        manager->DropPendingReports(*this);
+    }
     m_ReleasingActor = true;
     ReleaseActor(true);
     Super::PreDestroyCleanup();

@@ -1,5 +1,6 @@
 #include "Modules/Physics2D/Physics2DTesting.h"
 
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
@@ -494,6 +495,35 @@ TEST_F(ContactMessages2DTests, CollisionsSendEnterStayAndExitToBothSidesOnceEach
     EXPECT_EQ(1, ballRecorder.Count("OnCollisionExit2D Floor"));
     EXPECT_EQ(1, floorRecorder.Count("OnCollisionExit2D Ball"));
     EXPECT_EQ(0u, Manager().GetContactPairCount());
+}
+
+// A collider destroyed between two steps while it touches another leaves the pair cache at
+// once: the next steps send the other side nothing and read nothing of it.
+TEST_F(ContactMessages2DTests, DestroyingATouchingColliderBetweenStepsLeavesNothingBehind)
+{
+    for (const bool trigger : {false, true})
+        for (const bool destroyBall : {false, true})
+        {
+            SCOPED_TRACE(std::string(trigger ? "trigger" : "collision") + (destroyBall ? ", ball destroyed" : ", floor destroyed"));
+            BoxCollider2D& floor = Box("Floor", Vector3f(0, -0.5f, 0), Vector2f(20, 1));
+            floor.SetIsTrigger(trigger);
+            CircleCollider2D& ball = Ball("Ball", Vector3f(0, trigger ? -0.2f : 0.6f, 0), 0.5f, Rigidbody2D::kDynamic);
+            Physics2DRecorder& ballRecorder = AddComponentOf<Physics2DRecorder>(ball.GetGameObject());
+            Physics2DRecorder& floorRecorder = AddComponentOf<Physics2DRecorder>(floor.GetGameObject());
+            Steps(10);
+            ASSERT_EQ(1, ballRecorder.Count(trigger ? "OnTriggerEnter2D Floor" : "OnCollisionEnter2D Floor"));
+            ASSERT_EQ(1u, Manager().GetContactPairCount());
+
+            GameObject& gone = destroyBall ? ball.GetGameObject() : floor.GetGameObject();
+            GameObject& kept = destroyBall ? floor.GetGameObject() : ball.GetGameObject();
+            Physics2DRecorder& survivor = destroyBall ? floorRecorder : ballRecorder;
+            DestroyObjectImmediate(&gone);
+            EXPECT_EQ(0u, Manager().GetContactPairCount());
+            survivor.received.clear();
+            Steps(5);
+            EXPECT_TRUE(survivor.received.empty()) << survivor.received.front();
+            DestroyObjectImmediate(&kept);
+        }
 }
 
 TEST_F(ContactMessages2DTests, TriggersCarryTheOtherColliderAndABodyOnItsOwnObjectHearsOnce)
