@@ -3,6 +3,7 @@
 #include "Modules/Physics/MeshCooking.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsTesting.h"
+#include "Runtime/GameCode/DestroyObject.h"
 
 #include <algorithm>
 #include <cmath>
