@@ -30,6 +30,11 @@ namespace ConeItems
 {
 inline constexpr const char* kPrefab = "LevelLantern";
 inline constexpr const char* kNotice = "LevelLanternNotice";
+// The notice's plate and the count of lit lanterns on it, below the badge.
+inline constexpr const char* kNoticePlate = "LevelLanternNoticePlate";
+inline constexpr float kNoticePlateSize[2] = {2.6f, 2.4f};
+inline constexpr float kNoticeCountAt[3] = {0.0f, -0.85f, -0.2f};
+inline constexpr float kNoticeCountSize = 0.12f;
 inline constexpr const char* kEffect = "LevelLanternSpark";
 inline constexpr float kSize = 0.8f;
 }

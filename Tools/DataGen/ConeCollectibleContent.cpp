@@ -8,7 +8,9 @@
 #include "Scripts/Game/collectibles/ConeCollectible.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/collectibles/LevelCollectibles.h"
+#include "Scripts/Game/screens/ProgressRevealPlate.h"
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/ProgressRevealContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 namespace
@@ -77,8 +79,13 @@ void MakeConeCollectibleContent(Cobblecart::LevelCollectibles& level, Material& 
     AttachContentPicture(spark, Lanterns::kEffect, SparkPicture(1.2f), kLanternPixelsPerUnit, spriteLook, content);
     spark.SetActive(false);
 
+    // The notice's plate, and its badge on the child that slides up through it.
     GameObject& notice = MakeContentObject(Lanterns::kNotice, nullptr, Vector3f(0, -30, 0), content);
-    AttachContentPicture(notice, Lanterns::kNotice, LanternNoticePicture(1.4f), kLanternPixelsPerUnit, spriteLook, content);
+    GameObject& plate = MakeContentObject(Cobblecart::ProgressRevealPlate::kPictureChild, &notice, Vector3f(0, 0, 0.1f), content);
+    AttachContentPicture(plate, Lanterns::kNoticePlate, ProgressRevealPlatePicture(Lanterns::kNoticePlateSize[0], Lanterns::kNoticePlateSize[1], kLanternPixelsPerUnit),
+        kLanternPixelsPerUnit, spriteLook, content);
+    GameObject& slider = MakeContentObject(Cobblecart::ProgressRevealPlate::kSliderChild, &notice, Vector3f(0, 0, 0), content);
+    AttachContentPicture(slider, Lanterns::kNotice, LanternNoticePicture(1.4f), kLanternPixelsPerUnit, spriteLook, content);
 
     GameObject& item = MakeContentObject(Lanterns::kPrefab, nullptr, Vector3f(0, -30, -0.2f), content);
     AttachContentPicture(item, Lanterns::kPrefab, LanternPicture(Lanterns::kSize), kLanternPixelsPerUnit, spriteLook, content);

@@ -9,6 +9,7 @@
 #include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Scripts/Game/screens/ProgressRevealPlate.h"
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/ProgressRevealContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 namespace
@@ -61,18 +62,6 @@ Canvas NoticePicture(float size)
     return c;
 }
 
-// The notice's plate: a dark rounded panel with a gold rim, for the count below the badge.
-Canvas NoticePlatePicture(float width, float height)
-{
-    Canvas c(int(width * kItemPixelsPerUnit), int(height * kItemPixelsPerUnit), width, height);
-    Style plate;
-    plate.fill = VerticalGradient(Rgb(90, 60, 35, 0.9f), height, Rgb(50, 32, 18, 0.9f), 0.0f);
-    plate.outline = Rgb(230, 180, 70);
-    plate.outlineWidth = height * 0.04f;
-    c.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - height * 0.04f, height * 0.5f - height * 0.04f, height * 0.18f), plate);
-    return c;
-}
-
 // The burst where it is collected: a ring of small gold sparks.
 Canvas BurstPicture(float size)
 {
@@ -94,7 +83,7 @@ void MakeLevelCollectibleContent(Cobblecart::LevelCollectibles& level, Material&
     // The notice's plate, and its badge on the child that slides up through it.
     GameObject& notice = MakeContentObject(Items::kNotice, nullptr, Vector3f(0, -30, 0), content);
     GameObject& plate = MakeContentObject(Cobblecart::ProgressRevealPlate::kPictureChild, &notice, Vector3f(0, 0, 0.1f), content);
-    AttachContentPicture(plate, Items::kNoticePlate, NoticePlatePicture(Items::kNoticePlateSize[0], Items::kNoticePlateSize[1]), kItemPixelsPerUnit, spriteLook, content);
+    AttachContentPicture(plate, Items::kNoticePlate, ProgressRevealPlatePicture(Items::kNoticePlateSize[0], Items::kNoticePlateSize[1], kItemPixelsPerUnit), kItemPixelsPerUnit, spriteLook, content);
     GameObject& slider = MakeContentObject(Cobblecart::ProgressRevealPlate::kSliderChild, &notice, Vector3f(0, 0, 0), content);
     AttachContentPicture(slider, Items::kNotice, NoticePicture(1.4f), kItemPixelsPerUnit, spriteLook, content);
 

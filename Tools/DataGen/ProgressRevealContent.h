@@ -1,9 +1,13 @@
 #pragma once
 
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/SpriteArt.h"
 
 struct FontContent;
 
-// The acorn's notice shows the count of acorns collected out of all of them on its plate and
-// plays its reveal: the plate fades in, the badge settles and shoots up, and the notice goes.
+// A collectible's notice plate: a dark rounded panel with a gold rim, for the count below the badge.
+SpriteArt::Canvas ProgressRevealPlatePicture(float width, float height, float pixelsPerUnit);
+
+// Each collectible's notice shows the count of its kind collected out of all of them on its plate
+// and plays its reveal: the plate fades in, the badge settles and shoots up, and the notice goes.
 void MakeProgressRevealContent(GameLevelContent& content, const FontContent& fonts);

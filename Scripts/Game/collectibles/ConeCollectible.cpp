@@ -133,5 +133,8 @@ plat::do2rur::Iterator ConeCollectible::ShowNotice()
     const ZizavEngine::Vector3 ahead = ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f};
     notice = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(noticePrefab,
         ZizavEngine::Vector3 {eye.x + 50.0f * ahead.x, eye.y + 50.0f * ahead.y, eye.z + 50.0f * ahead.z}, ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f}));
+    // The prefab waits inactive in the scene; its copy is the one shown.
+    if (IsAlive(notice))
+        notice->SetActive(true);
 }
 }

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -21,6 +22,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/screens/ProgressRevealPlate.h"
 
 #include <string>
 
@@ -127,6 +129,24 @@ TEST_F(GameConeItemsStartup, AnAreaThatReachesTheItemCollectsItOnceAndTheLevelRe
     EXPECT_TRUE(GameProgress::GetBool(key, false));
     ASSERT_TRUE(s_Harness->Step([&] { item->Collect(); }));
     EXPECT_EQ(11, meter->get_Points());
+
+    // The notice shows the lanterns lit out of all of them on its plate, plays its reveal and goes.
+    for (int frame = 0; frame < 600 && !Cobblecart::IsAlive(item->get_Notice()); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ZizavEngine::GameObject* notice = item->get_Notice();
+    ASSERT_TRUE(Cobblecart::IsAlive(notice));
+    EXPECT_TRUE(notice->get_activeInHierarchy()) << "the notice's copy stays hidden";
+    auto* reveal = Cobblecart::GetComponentOf<Cobblecart::ProgressRevealPlate>(notice);
+    ASSERT_NE(nullptr, reveal) << "the notice shows no count";
+    EXPECT_EQ(1, reveal->countMode);
+    ZizavEngine::Transform* count = notice->get_transform()->Find(System::String::New(Cobblecart::ProgressRevealPlate::kCountChild));
+    ASSERT_NE(nullptr, count);
+    auto* countText = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(count->get_gameObject());
+    ASSERT_NE(nullptr, countText);
+    EXPECT_EQ(Cobblecart::ProgressRevealPlate::CountText(GameProgress::get_CounterTotalH(), GameProgress::get_CounterTotalH()), countText->get_text()->ToUtf8());
+    for (int frame = 0; frame < 600 && notice->get_activeSelf(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(notice->get_activeSelf());
 
     // A later copy starts collected: colliders off, area on; it grants nothing.
     ConeCollectible* again = Place(at);

@@ -860,7 +860,7 @@ TEST_F(GameSceneBehavioursStartup, TheProgressPlateShowsItsCountAndPlaysItsRevea
     auto text = [](Plate* p) { return GetComponentOf<ZizavEngine::TextMesh>(p->get_transform()->Find(S(Plate::kCountChild))->get_gameObject())->get_text()->ToUtf8(); };
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_EQ(" 7/45", text(plate));
-        EXPECT_EQ("12/45", text(others[0]));
+        EXPECT_EQ("12/" + std::to_string(Cobblecart::GameProgress::get_CounterTotalH()), text(others[0]));
         EXPECT_EQ(" 0/45", text(others[1]));
         EXPECT_TRUE(IsAlive(plate->plateMaterial));
         EXPECT_NEAR(-17.0f, slider->get_localPosition().y, 1.0f);

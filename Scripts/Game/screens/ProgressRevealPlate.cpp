@@ -23,7 +23,8 @@ std::string ProgressRevealPlate::CountText(std::int32_t count, std::int32_t show
 
 void ProgressRevealPlate::Start()
 {
-    total = GameProgress::get_CounterTotal();
+    // Out of the shown kind's own total: the second counter's kind has fewer than the first's.
+    total = countMode == 1 ? GameProgress::get_CounterTotalH() : GameProgress::get_CounterTotal();
     ZizavEngine::Transform* own = get_transform();
     slider = own->Find(System::String::New(kSliderChild));
     if (IsAlive(slider))
