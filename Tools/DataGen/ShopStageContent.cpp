@@ -119,6 +119,19 @@ Sprite& StageBadgeSprite(ShopAuthoring& a)
     return StageSprite(a, "ShopDealBadge", canvas, 26.0f);
 }
 
+// The panels' one way to close: a labelled button whose close component closes its dialog.
+void StageCloseButton(ShopAuthoring& a, const char* name, const Vector3f& at, GameObject& parent, Sprite& look, float width, float height, Cobblecart::Dialog& dialog,
+    const char* text)
+{
+    GameObject& button = a.Make(name, at, &parent);
+    a.Picture(button, look, 1);
+    a.Collider(button, width, height);
+    auto& closer = StageAttach<Cobblecart::ClosePanelButton>(a, button);
+    closer.panel = &dialog;
+    StageCallButton(a, button, &closer, "OnPressed");
+    a.Label(Menus::kButtonLabel, text, Vector3f(0, 0, -0.1f), &button, Menus::kLabelCharacterSize, kStageLight);
+}
+
 Cobblecart::SkeletonAnimation& StageSkeleton(ShopAuthoring& a, GameObject& holder, const char* animation, float seconds)
 {
     auto& skeleton = StageAttach<Cobblecart::SkeletonAnimation>(a, holder);
@@ -251,13 +264,7 @@ void MakeShopReminderContent(ShopAuthoring& a, Cobblecart::ShopPanel& panel, Gam
         press.action = Cobblecart::ShopPanel::kReminderAction;
         press.argument = entry.which;
         a.Label(Menus::kButtonLabel, Shop::kReminderActionText, Vector3f(0, 0, -0.1f), &go, Menus::kLabelCharacterSize, kStageLight);
-        GameObject& later = a.Make(Shop::kReminderCloseButton, Vector3f(1.8f, -1.6f, -0.2f), &reminder);
-        a.Picture(later, buttonLook, 1);
-        a.Collider(later, 3.0f, 1.0f);
-        auto& closer = StageAttach<Cobblecart::ClosePanelButton>(a, later);
-        closer.panel = &dialog;
-        StageCallButton(a, later, &closer, "OnPressed");
-        a.Label(Menus::kButtonLabel, Shop::kReminderCloseText, Vector3f(0, 0, -0.1f), &later, Menus::kLabelCharacterSize, kStageLight);
+        StageCloseButton(a, Shop::kReminderCloseButton, Vector3f(1.8f, -1.6f, -0.2f), reminder, buttonLook, 3.0f, 1.0f, dialog, Shop::kReminderCloseText);
         reminder.SetActive(false);
         entry.prefab = StageWrap(reminder);
     }
@@ -302,14 +309,7 @@ void MakeShopRewardedAdContent(ShopAuthoring& a, GameObject& panelRoot)
     dialog.rewardAmount = -1;
 
     Sprite& buttonLook = StagePlate(a, "ShopFreeCoinsButton", 3.4f, 1.1f, Rgb(120, 200, 120), Rgb(50, 140, 60), Rgb(20, 70, 25), 8.0f);
-    GameObject& close = a.Make(Shop::kRewardedAdClose, Vector3f(0, -2.4f, -0.1f), &dialogObject);
-    a.Picture(close, buttonLook, 1);
-    a.Collider(close, 3.4f, 1.1f);
-    // The panels' one way to close: the button's close component closes the dialog.
-    auto& closer = StageAttach<Cobblecart::ClosePanelButton>(a, close);
-    closer.panel = &dialog;
-    StageCallButton(a, close, &closer, "OnPressed");
-    a.Label(Menus::kButtonLabel, Shop::kRewardedAdCloseText, Vector3f(0, 0, -0.1f), &close, Menus::kLabelCharacterSize, kStageLight);
+    StageCloseButton(a, Shop::kRewardedAdClose, Vector3f(0, -2.4f, -0.1f), dialogObject, buttonLook, 3.4f, 1.1f, dialog, Shop::kRewardedAdCloseText);
     dialogObject.SetActive(false);
     a.SetOrderBase(0);
 

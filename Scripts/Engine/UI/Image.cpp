@@ -738,34 +738,24 @@ void Image::GenerateTiled(VertexHelper* vh)
 
 void Image::CutLinearFill(Vector4& v, Vector4& uvBox) const
 {
+    // One axis: from the origin's side, the fill amount of the quad and of its texture box.
+    const auto cut = [this](float& low, float& high, float& uvLow, float& uvHigh) {
+        const float fill = (uvHigh - uvLow) * m_FillAmount;
+        if (m_FillOrigin == 1)
+        {
+            low = high - (high - low) * m_FillAmount;
+            uvLow = uvHigh - fill;
+        }
+        else
+        {
+            high = low + (high - low) * m_FillAmount;
+            uvHigh = uvLow + fill;
+        }
+    };
     if (m_FillMethod == ImageFillMethod::Horizontal)
-    {
-        const float fill = (uvBox.z - uvBox.x) * m_FillAmount;
-        if (m_FillOrigin == 1)
-        {
-            v.x = v.z - (v.z - v.x) * m_FillAmount;
-            uvBox.x = uvBox.z - fill;
-        }
-        else
-        {
-            v.z = v.x + (v.z - v.x) * m_FillAmount;
-            uvBox.z = uvBox.x + fill;
-        }
-    }
+        cut(v.x, v.z, uvBox.x, uvBox.z);
     else
-    {
-        const float fill = (uvBox.w - uvBox.y) * m_FillAmount;
-        if (m_FillOrigin == 1)
-        {
-            v.y = v.w - (v.w - v.y) * m_FillAmount;
-            uvBox.y = uvBox.w - fill;
-        }
-        else
-        {
-            v.w = v.y + (v.w - v.y) * m_FillAmount;
-            uvBox.w = uvBox.y + fill;
-        }
-    }
+        cut(v.y, v.w, uvBox.y, uvBox.w);
 }
 
 void Image::AddRadial180Fill(VertexHelper* vh, const Vector4& v, const Vector4& uvBox, Color32 color32) const
