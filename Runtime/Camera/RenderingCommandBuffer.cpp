@@ -1115,6 +1115,98 @@ void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, 
 }
 }
 
+namespace
+{
+// What a buffer's state commands may change, read before its commands run and put back after.
+struct DeviceStateToRestore
+{
+    float bias = 0.0f, slopeBias = 0.0f;
+    Matrix4x4f view, world, projection;
+    RenderSurfaceBase* colors[kMaxColorTargets] = {};
+    RenderSurfaceBase* depth = nullptr;
+    int targetCount = 0;
+    RenderTexture* texture = nullptr;
+    int cubeFace = 0;
+    int commandBufferFlag = 0;
+
+    void Save(GfxDevice& device, const CommandBufferPassContext& context)
+    {
+        device.GetGlobalDepthBias(bias, slopeBias);
+        view = device.GetViewMatrix();
+        world = device.GetWorldMatrix();
+        projection = device.GetProjectionMatrix();
+        targetCount = std::min(device.GetActiveRenderTargetCount(), kMaxColorTargets);
+        for (int i = 0; i < targetCount; ++i)
+            colors[i] = device.GetActiveRenderColorSurface(i);
+        depth = device.GetActiveRenderDepthSurface();
+        texture = RenderTexture::GetActive(0);
+        cubeFace = device.GetRenderTargetCubeFace();
+        commandBufferFlag = context.commandBufferFlag;
+    }
+
+    void RestoreTargets() const { RenderTexture::SetRenderTargets(targetCount, colors, depth, texture, 0, cubeFace, 0, 0); }
+
+    void RestoreDeviceState(GfxDevice& device, CommandBufferPassContext& context) const
+    {
+        context.commandBufferFlag = commandBufferFlag;
+        device.SetGlobalDepthBias(bias, slopeBias);
+        device.SetProjectionMatrix(projection);
+        device.SetViewMatrix(view);
+        device.SetWorldMatrix(world);
+        Camera::UpdateDerivedMatrices(device);
+    }
+};
+}
+
+// One command of the stream: those reading the buffer's own tables here, the rest on the device.
+void RenderingCommandBuffer::RunCommand(CommandBufferPassContext& context, GfxDevice& device, RenderCommandType kind, const uint8_t* block)
+{
+    switch (kind)
+    {
+    case RenderCommandType::DrawRenderer:
+    {
+        const int32_t material = ReadAt<int32_t>(block, 0);
+        const int16_t subMesh = ReadAt<int16_t>(block, 4);
+        const int16_t pass = ReadAt<int16_t>(block, 6);
+        const int32_t entry = ReadAt<int32_t>(block, 8);
+        if (entry >= 0 && static_cast<size_t>(entry) < m_NodeIndices.size() && m_NodeIndices[entry] != -1)
+            DrawMaterialPasses(context, material, pass, kDrawKindNames[0], subMesh, &m_DrawEntries[entry], nullptr, -1);
+        break;
+    }
+    case RenderCommandType::DrawMesh:
+    {
+        const int32_t material = ReadAt<int32_t>(block, 64);
+        const int16_t subMesh = ReadAt<int16_t>(block, 68);
+        const int16_t pass = ReadAt<int16_t>(block, 70);
+        const int32_t entry = ReadAt<int32_t>(block, 76);
+        float matrix[16];
+        memcpy(matrix, block, sizeof(matrix));
+        if (entry >= 0 && static_cast<size_t>(entry) < m_NodeIndices.size() && m_NodeIndices[entry] != -1)
+            DrawMaterialPasses(context, material, pass, kDrawKindNames[1], subMesh, &m_DrawEntries[entry], matrix, ReadAt<int32_t>(block, 72));
+        break;
+    }
+    case RenderCommandType::DrawProcedural: DrawProcedural(context, block); break;
+    case RenderCommandType::DrawProceduralIndirect: DrawProceduralIndirect(context, block); break;
+    case RenderCommandType::DrawMeshInstanced: DrawMeshInstanced(context, block); break;
+    case RenderCommandType::DrawMeshInstancedIndirect: DrawMeshInstancedIndirect(context, block); break;
+    case RenderCommandType::IssuePluginCustomBlit: IssuePluginCustomBlit(block); break;
+    case RenderCommandType::SetComputeValueParam:
+    case RenderCommandType::SetComputeTextureParam:
+    case RenderCommandType::SetComputeBufferParam:
+    case RenderCommandType::DispatchCompute: RunComputeCommand(kind, block); break;
+    case RenderCommandType::SetRandomWriteTargetTexture: SetRandomWriteTargetTexture(block); break;
+    case RenderCommandType::SetRenderTarget: SetRenderTarget(block); break;
+    case RenderCommandType::SetRenderTargetMulti: SetRenderTargetMulti(block); break;
+    case RenderCommandType::CopyTexture: CopyTexture(block); break;
+    case RenderCommandType::Blit: Blit(context, block); break;
+    case RenderCommandType::GetTemporaryRT: GetTemporaryRT(context, block); break;
+    case RenderCommandType::ReleaseTemporaryRT: ReleaseTemporaryRT(ReadAt<int32_t>(block, 0)); break;
+    case RenderCommandType::SetGlobalTexture: SetGlobalTexture(context, block); break;
+    case RenderCommandType::SetShadowSamplingMode: SetShadowSamplingMode(block); break;
+    default: ExecuteDeviceCommand(context, device, kind, block); break;
+    }
+}
+
 void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t flags, int queue, dynamic_array<TempRTPair>* outsidePairs, Texture* cameraTarget)
 {
     if (m_Stream.empty() || !IsGfxDevice())
@@ -1125,21 +1217,8 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
     m_TargetsChanged = false;
     m_ShadowMapToRestore = nullptr;
 
-    // The state commands may change, put back at the end.
-    float savedBias = 0.0f, savedSlopeBias = 0.0f;
-    device.GetGlobalDepthBias(savedBias, savedSlopeBias);
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    RenderSurfaceBase* savedColors[kMaxColorTargets] = {};
-    RenderSurfaceBase* savedDepth = nullptr;
-    const int savedTargetCount = std::min(device.GetActiveRenderTargetCount(), kMaxColorTargets);
-    for (int i = 0; i < savedTargetCount; ++i)
-        savedColors[i] = device.GetActiveRenderColorSurface(i);
-    savedDepth = device.GetActiveRenderDepthSurface();
-    RenderTexture* savedTexture = RenderTexture::GetActive(0);
-    const int savedCubeFace = device.GetRenderTargetCubeFace();
-    const int savedFlag = context.commandBufferFlag;
+    DeviceStateToRestore saved;
+    saved.Save(device, context);
     context.commandBufferFlag = 1;
     device.SetActiveQueue(queue);
 
@@ -1150,68 +1229,17 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
     {
         at = AlignUp4(at);
         const uint32_t word = ReadAt<uint32_t>(stream, at);
-        if (word > kRenderCommandLast)
-        {
-            LogOnce(Format("Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", static_cast<int>(word), static_cast<int>(previous), GetName())
-                        .c_str(),
-                kLogModeError, 0);
-            break;
-        }
         const uint8_t* block = stream + at + 4;
-        const int64_t size = BlockSize(word, block, m_Stream.size() - at - 4);
+        const int64_t size = word > kRenderCommandLast ? -1 : BlockSize(word, block, m_Stream.size() - at - 4);
         if (size < 0)
         {
-            // A block cut short by the end of the stream is not read.
+            // Neither an unknown command nor a block cut short by the end of the stream is read.
             LogOnce(Format("Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", static_cast<int>(word), static_cast<int>(previous), GetName())
                         .c_str(),
                 kLogModeError, 0);
             break;
         }
-        const RenderCommandType kind = static_cast<RenderCommandType>(word);
-        switch (kind)
-        {
-        case RenderCommandType::DrawRenderer:
-        {
-            const int32_t material = ReadAt<int32_t>(block, 0);
-            const int16_t subMesh = ReadAt<int16_t>(block, 4);
-            const int16_t pass = ReadAt<int16_t>(block, 6);
-            const int32_t entry = ReadAt<int32_t>(block, 8);
-            if (entry >= 0 && static_cast<size_t>(entry) < m_NodeIndices.size() && m_NodeIndices[entry] != -1)
-                DrawMaterialPasses(context, material, pass, kDrawKindNames[0], subMesh, &m_DrawEntries[entry], nullptr, -1);
-            break;
-        }
-        case RenderCommandType::DrawMesh:
-        {
-            const int32_t material = ReadAt<int32_t>(block, 64);
-            const int16_t subMesh = ReadAt<int16_t>(block, 68);
-            const int16_t pass = ReadAt<int16_t>(block, 70);
-            const int32_t entry = ReadAt<int32_t>(block, 76);
-            float matrix[16];
-            memcpy(matrix, block, sizeof(matrix));
-            if (entry >= 0 && static_cast<size_t>(entry) < m_NodeIndices.size() && m_NodeIndices[entry] != -1)
-                DrawMaterialPasses(context, material, pass, kDrawKindNames[1], subMesh, &m_DrawEntries[entry], matrix, ReadAt<int32_t>(block, 72));
-            break;
-        }
-        case RenderCommandType::DrawProcedural: DrawProcedural(context, block); break;
-        case RenderCommandType::DrawProceduralIndirect: DrawProceduralIndirect(context, block); break;
-        case RenderCommandType::DrawMeshInstanced: DrawMeshInstanced(context, block); break;
-        case RenderCommandType::DrawMeshInstancedIndirect: DrawMeshInstancedIndirect(context, block); break;
-        case RenderCommandType::IssuePluginCustomBlit: IssuePluginCustomBlit(block); break;
-        case RenderCommandType::SetComputeValueParam:
-        case RenderCommandType::SetComputeTextureParam:
-        case RenderCommandType::SetComputeBufferParam:
-        case RenderCommandType::DispatchCompute: RunComputeCommand(kind, block); break;
-        case RenderCommandType::SetRandomWriteTargetTexture: SetRandomWriteTargetTexture(block); break;
-        case RenderCommandType::SetRenderTarget: SetRenderTarget(block); break;
-        case RenderCommandType::SetRenderTargetMulti: SetRenderTargetMulti(block); break;
-        case RenderCommandType::CopyTexture: CopyTexture(block); break;
-        case RenderCommandType::Blit: Blit(context, block); break;
-        case RenderCommandType::GetTemporaryRT: GetTemporaryRT(context, block); break;
-        case RenderCommandType::ReleaseTemporaryRT: ReleaseTemporaryRT(ReadAt<int32_t>(block, 0)); break;
-        case RenderCommandType::SetGlobalTexture: SetGlobalTexture(context, block); break;
-        case RenderCommandType::SetShadowSamplingMode: SetShadowSamplingMode(block); break;
-        default: ExecuteDeviceCommand(context, device, kind, block); break;
-        }
+        RunCommand(context, device, static_cast<RenderCommandType>(word), block);
         if (queue != kGraphicsQueue && !IsAsyncComputeCommand(word))
             LogOnce(Format("Command buffer %s contains at least one command (command type: %d) that is not suitable to be executed in async compute: (previous command: %d)",
                         GetName(), static_cast<int>(word), static_cast<int>(previous))
@@ -1232,13 +1260,8 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
         m_ShadowMapToRestore = nullptr;
     }
     if (m_TargetsChanged)
-        RenderTexture::SetRenderTargets(savedTargetCount, savedColors, savedDepth, savedTexture, 0, savedCubeFace, 0, 0);
-    context.commandBufferFlag = savedFlag;
-    device.SetGlobalDepthBias(savedBias, savedSlopeBias);
-    device.SetProjectionMatrix(savedProjection);
-    device.SetViewMatrix(savedView);
-    device.SetWorldMatrix(savedWorld);
-    Camera::UpdateDerivedMatrices(device);
+        saved.RestoreTargets();
+    saved.RestoreDeviceState(device, context);
 }
 
 RenderingEvents::RenderingEvents(int eventCount)

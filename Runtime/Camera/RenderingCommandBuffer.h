@@ -307,6 +307,7 @@ public:
 
 private:
     void ResolveTables(Texture* cameraTarget);
+    void RunCommand(CommandBufferPassContext& context, GfxDevice& device, RenderCommandType kind, const uint8_t* block);
     // The resolved texture of a table index while it is alive; null otherwise.
     Texture* TableTexture(const dynamic_array<Texture*>& table, const dynamic_array<int32_t>& ids, int index) const;
     void SetRenderTarget(const uint8_t* block);
