@@ -31,6 +31,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/PerDrawValueTarget.h"
+#include "Runtime/Camera/PerObjectDrawStates.h"
 #include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/Camera/ProxyVolumeParameters.h"
 #include "Runtime/Camera/RenderNode.h"
@@ -1441,6 +1442,34 @@ void RenderDeferredGBuffer(DeferredRenderLoop& loop, RenderTexture& target, Rend
     count = made;
 }
 
+namespace
+{
+// An object's own values before its passes: lightmap offset, LOD fade, light probes and their
+// occlusion, proxy volume, and its reflection probes unless the deferred reflections pass draws them.
+void SetGBufferObjectValues(PerObjectDrawStates& perObject, DrawBatcher& batcher, const DeferredRenderLoop& loop, const DeferredRenderLoopScratch& scratch,
+    const LightProbes* probes, const RenderNode& node, int mode)
+{
+    const SharedRenderData* shared = loop.context->shared;
+    SetLightmapScaleOffset(perObject.lightmap, node);
+    SetLODFade(perObject.lodFade, node.lodFade);
+    ObjectProbeSource source;
+    source.tetrahedron = node.tetrahedron;
+    SetObjectSH(perObject.sh, nullptr, probes, source, mode);
+    if (shared != nullptr && shared->lightProbesHaveData)
+    {
+        GetProxyVolume(shared->proxyVolumes.data(), int(shared->proxyVolumes.size()), node.proxyVolumeIndex, perObject.proxyVolume);
+        perObject.ApplyProxyVolume(batcher, node.proxyVolumeIndex, mode);
+    }
+    GetProbeOcclusion(perObject.occlusion, probes, source, node.lightmapIndex == 0xFFFF && mode > 1 && scratch.shadowmaskMode == 1 ? 1 : 0);
+    if ((loop.flags & kDeferredDrawsReflections) == 0 && shared != nullptr)
+    {
+        ReflectionProbeRecord record;
+        GetRendererBlendInfo(shared->reflectionProbes, node, record);
+        UpdateReflectionProbes(perObject.reflection, record);
+    }
+}
+}
+
 void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDeviceAsyncCommand::Arg* loopArg)
 {
     DeferredRenderLoopScratch& scratch = *static_cast<DeferredRenderLoopScratch*>(scratchArg);
@@ -1454,18 +1483,6 @@ void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const Gfx
 
     DrawBatcher batcher;
     batcher.Begin(device, nodes, (loop.flags & kDeferredDynamicBatching) != 0, true);
-    SHState sh;
-    ResetSHState(sh, batcher, keywords, 0);
-    LightmapScaleOffsetState lightmapST;
-    ResetLightmapScaleOffsetState(lightmapST, batcher);
-    ProxyVolumeRecord proxyVolume;
-    SetDefaultProxyVolume(batcher);
-    DefaultProxyVolume(proxyVolume);
-    int proxyIndex = -1, proxyMode = kProbeModeAmbient;
-    LODFadeState lodFade;
-    ResetLODFadeState(lodFade, batcher);
-    ProbeOcclusionState occlusion;
-    ResetProbeOcclusionState(occlusion, batcher);
     // The deferred reflections pass draws the probes: the objects' own reflections stay black.
     ReflectionProbeRecord defaults;
     if ((loop.flags & kDeferredDrawsReflections) != 0)
@@ -1479,8 +1496,8 @@ void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const Gfx
     }
     else if (shared != nullptr)
         defaults = shared->defaultReflection;
-    ReflectionProbeState reflection;
-    ResetReflectionProbeState(reflection, batcher, 0, defaults);
+    PerObjectDrawStates perObject;
+    ResetPerObjectDrawStates(perObject, batcher, keywords, defaults);
     const LightProbes* probes = GetLightProbes();
 
     DeferredGBufferDrawKey last;
@@ -1508,28 +1525,7 @@ void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const Gfx
         key.lightmapWord = node.GetLightmapIndices();
 
         const int mode = GetLightProbeMode(loop.lightingContext, node, 1);
-        SetLightmapScaleOffset(lightmapST, node);
-        SetLODFade(lodFade, node.lodFade);
-        ObjectProbeSource source;
-        source.tetrahedron = node.tetrahedron;
-        SetObjectSH(sh, nullptr, probes, source, mode);
-        if (shared != nullptr && shared->lightProbesHaveData)
-        {
-            GetProxyVolume(shared->proxyVolumes.data(), int(shared->proxyVolumes.size()), node.proxyVolumeIndex, proxyVolume);
-            if (node.proxyVolumeIndex != proxyIndex || mode != proxyMode)
-            {
-                proxyIndex = node.proxyVolumeIndex;
-                proxyMode = mode;
-                ApplyProxyVolume(batcher, proxyVolume, mode, proxyIndex != -1);
-            }
-        }
-        GetProbeOcclusion(occlusion, probes, source, node.lightmapIndex == 0xFFFF && mode > 1 && scratch.shadowmaskMode == 1 ? 1 : 0);
-        if ((loop.flags & kDeferredDrawsReflections) == 0 && shared != nullptr)
-        {
-            ReflectionProbeRecord record;
-            GetRendererBlendInfo(shared->reflectionProbes, node, record);
-            UpdateReflectionProbes(reflection, record);
-        }
+        SetGBufferObjectValues(perObject, batcher, loop, scratch, probes, node, mode);
 
         const RenderNodeItem item {entry.node, int(entry.materialSlot)};
         uint32_t stateWord = node.draw.instancingOptions;

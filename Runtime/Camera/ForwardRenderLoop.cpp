@@ -15,6 +15,7 @@
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Camera/PassSelection.h"
+#include "Runtime/Camera/PerObjectDrawStates.h"
 #include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/Camera/ProxyVolumeParameters.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -638,54 +639,6 @@ void UploadObjectSH(SHState& state, const SphericalHarmonicsL2& sh, int mode)
     SetSHParametersAfterFlush(*state.target, *state.keywords, sh, mode != kProbeModeAmbient);
 }
 
-// The job's per-object values, each sent only when it changes.
-struct ForwardPerObjectStates
-{
-    SHState sh;
-    ProbeOcclusionState occlusion;
-    ReflectionProbeState reflection;
-    LODFadeState lodFade;
-    LightmapScaleOffsetState lightmap;
-    ProxyVolumeRecord proxyVolume;
-    // The proxy-volume index and probe mode applied last.
-    int proxyIndex = -1;
-    int proxyMode = kProbeModeAmbient;
-
-    // Passes drawn outside the batcher write the values themselves: the next object sends its own.
-    void Forget()
-    {
-        sh.lastMode = -1;
-        occlusion.last = Vector4f(-1, -1, -1, -1);
-    }
-    // The light set-ups clear the probe keyword; it follows the coefficients uploaded last.
-    void KeepProbeKeyword(ShaderKeywordSet& keywords) const
-    {
-        if (sh.lastMode > kProbeModeAmbient)
-            keywords.Enable(kKeywordLightProbeSH);
-    }
-    void ApplyProxyVolume(PerDrawValueTarget& target, int index, int mode)
-    {
-        if (index == proxyIndex && mode == proxyMode)
-            return;
-        proxyIndex = index;
-        proxyMode = mode;
-        ::ApplyProxyVolume(target, proxyVolume, mode, index != -1);
-    }
-};
-
-// The per-object values a draw job starts from: no probes, the default reflection and proxy
-// volume, no LOD fade or lightmap offset.
-void ResetPerObjectStates(ForwardPerObjectStates& perObject, DrawBatcher& batcher, ShaderKeywordSet& keywords, const SharedRenderData& shared)
-{
-    ResetSHState(perObject.sh, batcher, keywords, 0);
-    ResetProbeOcclusionState(perObject.occlusion, batcher);
-    ResetReflectionProbeState(perObject.reflection, batcher, 0, shared.defaultReflection);
-    SetDefaultProxyVolume(batcher);
-    DefaultProxyVolume(perObject.proxyVolume);
-    ResetLODFadeState(perObject.lodFade, batcher);
-    ResetLightmapScaleOffsetState(perObject.lightmap, batcher);
-}
-
 // What two consecutive passes must share to be drawn in one batch.
 ForwardDrawState MakeDrawState(const ForwardShaderRenderLoop& loop, const ForwardPassEntry& entry, const ForwardLoopObject& object, const RenderNode& node)
 {
@@ -701,7 +654,7 @@ ForwardDrawState MakeDrawState(const ForwardShaderRenderLoop& loop, const Forwar
 
 // The object's own values, sent each on its own when it changes: lightmap offset, LOD fade,
 // light probes (a base pass's; ambient for the others), proxy volume and reflection probes.
-void SetPerObjectValues(ForwardPerObjectStates& perObject, DrawBatcher& batcher, const SharedRenderData& shared, const ForwardLoopObject& object,
+void SetPerObjectValues(PerObjectDrawStates& perObject, DrawBatcher& batcher, const SharedRenderData& shared, const ForwardLoopObject& object,
     const RenderNode& node, int kind)
 {
     SetLightmapScaleOffset(perObject.lightmap, node);
@@ -725,7 +678,7 @@ void SetPerObjectValues(ForwardPerObjectStates& perObject, DrawBatcher& batcher,
 
 // An additive pass: drawn once per pixel light, local lights within their scissor.
 void DrawForwardAddLights(GfxDevice& device, ShaderGlobalState& passState, BuiltinShaderParamValues& values, DrawBatcher& batcher,
-    ForwardShadowJobScope& shadows, ForwardPerObjectStates& perObject, ForwardShaderRenderLoop& loop, const ForwardPassEntry& entry,
+    ForwardShadowJobScope& shadows, PerObjectDrawStates& perObject, ForwardShaderRenderLoop& loop, const ForwardPassEntry& entry,
     const ForwardLoopObject& object, const RenderNode& node, const RenderNodeItem& item, bool scissorWasOn,
     const RectInt& savedScissor)
 {
@@ -753,7 +706,7 @@ void DrawForwardAddLights(GfxDevice& device, ShaderGlobalState& passState, Built
 
 // A new batch's lights (vertex-lit or the base pass's with its shadow), lightmaps and pass.
 void ApplyBatchPass(const Camera& camera, ShaderGlobalState& passState, BuiltinShaderParamValues& values, DrawBatcher& batcher,
-    ForwardShadowJobScope& shadows, ForwardPerObjectStates& perObject, ForwardShaderRenderLoop& loop, const ForwardPassEntry& entry,
+    ForwardShadowJobScope& shadows, PerObjectDrawStates& perObject, ForwardShaderRenderLoop& loop, const ForwardPassEntry& entry,
     const ForwardLoopObject& object, const RenderNode& node, const ForwardDrawState& state, int kind, uint32_t options)
 {
     ShaderKeywordSet& keywords = passState.keywords;
@@ -787,8 +740,8 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
     DrawBatcher batcher;
     batcher.Begin(device, nodes, (loop.flags & kForwardLoopDynamicBatching) != 0, (loop.flags & kForwardLoopInstancing) != 0);
     ForwardShadowJobScope shadows {&keywords, &loop.shadows, false};
-    ForwardPerObjectStates perObject;
-    ResetPerObjectStates(perObject, batcher, keywords, shared);
+    PerObjectDrawStates perObject;
+    ResetPerObjectDrawStates(perObject, batcher, keywords, shared.defaultReflection);
     int draws = 0;
     ForwardDrawState cached;
     int previousKind = -1;
