@@ -1335,6 +1335,39 @@ int Camera::DefaultPerformEyeRenderFunction::operator()(Camera* camera, CullResu
     return camera->RenderForEye(GetGfxDevice(), *visible, renderFlags, true);
 }
 
+void Camera::FinishRender(GfxDevice& device, CullResults& visible, uint32_t renderFlags, bool callbacks)
+{
+    // A camera its callbacks switched off has drawn its scene, but nothing after it.
+    const bool postSteps = (renderFlags & kRenderEvenIfDisabled) != 0 || GetEnabled();
+    if (postSteps)
+    {
+        // Flares, the render-object callbacks and the final effects see both eyes too.
+        BeginStereoPass(device, renderFlags);
+        // A replacement render draws neither flares nor the render-object callbacks.
+        if (visible.replacement.shader == nullptr)
+            RenderFlaresAndObjectCallbacks(*this, m_RenderMatrices.worldToCamera);
+        ExecuteCameraEvent(*this, 18);
+        m_CurrentTarget = RenderFinalImageEffects(m_RenderLoop.imageEffects);
+        ExecuteCameraEvent(*this, 19);
+        EndStereoPass(device, renderFlags);
+    }
+    m_CurrentTarget = GetTargetTexture();
+    m_IsRendering = false;
+    if (postSteps)
+        DrawGUILayerAndFinish(callbacks, renderFlags);
+    ReleaseDepthTextures();
+    // A stereo render keeps its maps for the other eye.
+    if (!m_RendersStereoEyes)
+        m_ShadowMapCache->Release();
+    // The temporaries of the visible lights' command buffers, then the camera's own.
+    CleanupVisibleLightCommandBuffers(visible);
+    if (m_CommandBuffers != nullptr)
+        m_CommandBuffers->CleanupCommandBuffers();
+    // What was queued for this camera was for this render only.
+    ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
+    ReleaseRenderLoopContext(m_RenderLoop);
+}
+
 int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, uint32_t renderFlags, PerformRenderFunction& performRender)
 {
     // Results whose culling was skipped (or never ran) show nothing.
@@ -1416,35 +1449,7 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
     if (!alive)
         return draws;
 
-    // A camera its callbacks switched off has drawn its scene, but nothing after it.
-    const bool postSteps = (renderFlags & kRenderEvenIfDisabled) != 0 || GetEnabled();
-    if (postSteps)
-    {
-        // Flares, the render-object callbacks and the final effects see both eyes too.
-        BeginStereoPass(device, renderFlags);
-        // A replacement render draws neither flares nor the render-object callbacks.
-        if (visible.replacement.shader == nullptr)
-            RenderFlaresAndObjectCallbacks(*this, m_RenderMatrices.worldToCamera);
-        ExecuteCameraEvent(*this, 18);
-        m_CurrentTarget = RenderFinalImageEffects(m_RenderLoop.imageEffects);
-        ExecuteCameraEvent(*this, 19);
-        EndStereoPass(device, renderFlags);
-    }
-    m_CurrentTarget = GetTargetTexture();
-    m_IsRendering = false;
-    if (postSteps)
-        DrawGUILayerAndFinish(callbacks, renderFlags);
-    ReleaseDepthTextures();
-    // A stereo render keeps its maps for the other eye.
-    if (!m_RendersStereoEyes)
-        m_ShadowMapCache->Release();
-    // The temporaries of the visible lights' command buffers, then the camera's own.
-    CleanupVisibleLightCommandBuffers(visible);
-    if (m_CommandBuffers != nullptr)
-        m_CommandBuffers->CleanupCommandBuffers();
-    // What was queued for this camera was for this render only.
-    ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
-    ReleaseRenderLoopContext(m_RenderLoop);
+    FinishRender(device, visible, renderFlags, callbacks);
     return draws;
 }
 

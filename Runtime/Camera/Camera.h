@@ -512,6 +512,9 @@ private:
     // The legacy GUI layer of the camera's game object, then camera event 20; a stereo render
     // draws the layer once for each eye.
     void DrawGUILayerAndFinish(bool drawLayer, uint32_t renderFlags = 0);
+    // After the scene: flares, the render-object callbacks and the final effects unless the camera
+    // was switched off meanwhile, the GUI layer, then what this render alone held is let go.
+    void FinishRender(GfxDevice& device, CullResults& visible, uint32_t renderFlags, bool callbacks);
 
     uint32_t m_ClearFlags;
     ColorRGBAf m_BackGroundColor;
