@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 
+class GfxDevice;
 struct MessageIdentifier;
 struct ColorRGBA32;
 struct ColorRGBAf;
@@ -307,6 +308,10 @@ private:
     void NotifyUsers(const MessageIdentifier& message);
     bool SetChannelArray(int channel, const void* data, uint32_t count, ChannelFormat format, const char* name);
     void CheckLoadedGeometry();
+    // The steps of an upload.
+    bool ConvertToTriangleIndices(uint32_t indexSize, dynamic_array<uint8_t>& converted);
+    void UploadVertexStreams(GfxDevice& device, const VertexData& vertices, uint32_t usage);
+    void UploadIndices(GfxDevice& device, const dynamic_array<uint8_t>& source, uint32_t indexSize, uint32_t usage);
     template<class T>
     void TransferIndexAndVertexData(T& transfer, bool uncompressed);
 

@@ -81,6 +81,86 @@ bool DevicePresent()
 }
 }
 
+// Quads and strips have no device topology: their sub-meshes' triangles are appended to a copy of
+// the index buffer, which is uploaded instead. False when no sub-mesh needs it.
+bool Mesh::ConvertToTriangleIndices(uint32_t indexSize, dynamic_array<uint8_t>& converted)
+{
+    if (m_SharedData->indexBuffer.empty())
+        return false;
+    bool needsCopy = false;
+    for (const SubMesh& sub : m_SharedData->subMeshes)
+        needsCopy = needsCopy || sub.topology == kPrimitiveQuads || sub.topology == kPrimitiveTriangleStrip;
+    if (!needsCopy)
+        return false;
+    UnshareMeshData();
+    converted = m_SharedData->indexBuffer;
+    for (SubMesh& sub : m_SharedData->subMeshes)
+    {
+        if (sub.topology != kPrimitiveQuads && sub.topology != kPrimitiveTriangleStrip)
+            continue;
+        sub.convertedFirstByte = static_cast<uint32_t>(converted.size());
+        sub.convertedIndexCount = 0;
+        const uint8_t* indices = static_cast<const uint8_t*>(GetSubMeshIndexData(static_cast<uint32_t>(&sub - m_SharedData->subMeshes.data())));
+        if (indices == nullptr)
+            continue;
+        if (sub.topology == kPrimitiveQuads && sub.indexCount >= 4)
+            sub.convertedIndexCount = AppendQuadTriangleBytes(indices, sub.indexCount, indexSize, converted);
+        else if (sub.topology == kPrimitiveTriangleStrip && sub.indexCount >= 3)
+            sub.convertedIndexCount = AppendStripTriangleBytes(indices, sub.indexCount, indexSize, converted);
+    }
+    return true;
+}
+
+// Each vertex stream with channels into its buffer, the others released.
+void Mesh::UploadVertexStreams(GfxDevice& device, const VertexData& vertices, uint32_t usage)
+{
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const StreamInfo& stream = vertices.GetStream(s);
+        if (stream.channelMask != 0 && vertices.GetDataSize() != 0 && vertices.GetDataPtr() != nullptr && vertices.GetVertexCount() != 0)
+        {
+            GfxBufferDesc desc;
+            desc.size = vertices.GetVertexCount() * stream.stride;
+            desc.target = kGfxBufferTargetVertex;
+            desc.usage = usage;
+            desc.stride = stream.stride;
+            // Compute skinning reads the skinned channels' stream as a compute buffer.
+            if (s == 0 && HasBoneWeights() && GetGraphicsCaps().hasGPUSkinning && GetGraphicsCaps().hasComputeSkinning)
+            {
+                desc.target |= kGfxBufferTargetConstant;
+                const GfxBuffer* existing = m_Buffers->vertexStreams[0].buffer;
+                desc.computeBufferID = existing != nullptr && existing->GetDesc().computeBufferID.m_ID != 0 ? existing->GetDesc().computeBufferID
+                                                                                                            : GetRealGfxDevice().CreateComputeBufferID();
+            }
+            m_Buffers->UpdateOrCreateBuffer(s, desc, vertices.GetDataPtr() + stream.offset, desc.size);
+            if (m_Buffers->vertexStreams[s].buffer != nullptr)
+                device.SetBufferName(m_Buffers->vertexStreams[s].buffer, GetName());
+        }
+        else
+            m_Buffers->ReleaseVertexStream(s);
+    }
+    m_Buffers->vertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(vertices.GetLayout());
+}
+
+// The index buffer from the given bytes; released when there are none.
+void Mesh::UploadIndices(GfxDevice& device, const dynamic_array<uint8_t>& source, uint32_t indexSize, uint32_t usage)
+{
+    const uint32_t count = static_cast<uint32_t>(source.size() / indexSize);
+    if (count != 0)
+    {
+        GfxBufferDesc desc;
+        desc.size = count * indexSize;
+        desc.target = kGfxBufferTargetIndex;
+        desc.usage = usage;
+        desc.stride = indexSize;
+        m_Buffers->UpdateOrCreateIndexBuffer(desc, source.data(), desc.size);
+        if (m_Buffers->indexBuffer != nullptr)
+            device.SetBufferName(m_Buffers->indexBuffer, GetName());
+    }
+    else
+        m_Buffers->ReleaseIndexBuffer();
+}
+
 void Mesh::UploadIfDirty()
 {
     const float centre2 = SqrMagnitude(m_LocalAABB.m_Center);
@@ -103,87 +183,15 @@ void Mesh::UploadIfDirty()
     const uint32_t indexSize = m_SharedData->GetIndexSize();
 
     dynamic_array<uint8_t> converted(kMemTempAlloc);
-    bool madeCopy = false;
-    if ((m_StateFlags & kIndicesDirty) != 0 && !m_SharedData->indexBuffer.empty())
-    {
-        bool needsCopy = false;
-        for (const SubMesh& sub : m_SharedData->subMeshes)
-            needsCopy = needsCopy || sub.topology == kPrimitiveQuads || sub.topology == kPrimitiveTriangleStrip;
-        if (needsCopy)
-        {
-            UnshareMeshData();
-            converted = m_SharedData->indexBuffer;
-            for (SubMesh& sub : m_SharedData->subMeshes)
-            {
-                if (sub.topology != kPrimitiveQuads && sub.topology != kPrimitiveTriangleStrip)
-                    continue;
-                sub.convertedFirstByte = static_cast<uint32_t>(converted.size());
-                sub.convertedIndexCount = 0;
-                const uint8_t* indices = static_cast<const uint8_t*>(GetSubMeshIndexData(static_cast<uint32_t>(&sub - m_SharedData->subMeshes.data())));
-                if (indices == nullptr)
-                    continue;
-                if (sub.topology == kPrimitiveQuads && sub.indexCount >= 4)
-                    sub.convertedIndexCount = AppendQuadTriangleBytes(indices, sub.indexCount, indexSize, converted);
-                else if (sub.topology == kPrimitiveTriangleStrip && sub.indexCount >= 3)
-                    sub.convertedIndexCount = AppendStripTriangleBytes(indices, sub.indexCount, indexSize, converted);
-            }
-            madeCopy = true;
-        }
-    }
+    const bool madeCopy = (m_StateFlags & kIndicesDirty) != 0 && ConvertToTriangleIndices(indexSize, converted);
 
     MeshSharedData* handed = AcquireSharedMeshData();
     UnshareMeshBuffers();
     const uint32_t usage = (m_StateFlags & kDynamic) != 0 ? 1 : 0;
-
     if ((m_StateFlags & kVerticesDirty) != 0)
-    {
-        const VertexData& vertices = handed->vertexData;
-        for (int s = 0; s < kMaxVertexStreams; ++s)
-        {
-            const StreamInfo& stream = vertices.GetStream(s);
-            if (stream.channelMask != 0 && vertices.GetDataSize() != 0 && vertices.GetDataPtr() != nullptr && vertices.GetVertexCount() != 0)
-            {
-                GfxBufferDesc desc;
-                desc.size = vertices.GetVertexCount() * stream.stride;
-                desc.target = kGfxBufferTargetVertex;
-                desc.usage = usage;
-                desc.stride = stream.stride;
-                // Compute skinning reads the skinned channels' stream as a compute buffer.
-                if (s == 0 && HasBoneWeights() && GetGraphicsCaps().hasGPUSkinning && GetGraphicsCaps().hasComputeSkinning)
-                {
-                    desc.target |= kGfxBufferTargetConstant;
-                    const GfxBuffer* existing = m_Buffers->vertexStreams[0].buffer;
-                    desc.computeBufferID = existing != nullptr && existing->GetDesc().computeBufferID.m_ID != 0 ? existing->GetDesc().computeBufferID
-                                                                                                                : GetRealGfxDevice().CreateComputeBufferID();
-                }
-                m_Buffers->UpdateOrCreateBuffer(s, desc, vertices.GetDataPtr() + stream.offset, desc.size);
-                if (m_Buffers->vertexStreams[s].buffer != nullptr)
-                    device.SetBufferName(m_Buffers->vertexStreams[s].buffer, GetName());
-            }
-            else
-                m_Buffers->ReleaseVertexStream(s);
-        }
-        m_Buffers->vertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(vertices.GetLayout());
-    }
-
+        UploadVertexStreams(device, handed->vertexData, usage);
     if ((m_StateFlags & kIndicesDirty) != 0)
-    {
-        const dynamic_array<uint8_t>& source = madeCopy ? converted : handed->indexBuffer;
-        const uint32_t count = static_cast<uint32_t>(source.size() / indexSize);
-        if (count != 0)
-        {
-            GfxBufferDesc desc;
-            desc.size = count * indexSize;
-            desc.target = kGfxBufferTargetIndex;
-            desc.usage = usage;
-            desc.stride = indexSize;
-            m_Buffers->UpdateOrCreateIndexBuffer(desc, source.data(), desc.size);
-            if (m_Buffers->indexBuffer != nullptr)
-                device.SetBufferName(m_Buffers->indexBuffer, GetName());
-        }
-        else
-            m_Buffers->ReleaseIndexBuffer();
-    }
+        UploadIndices(device, madeCopy ? converted : handed->indexBuffer, indexSize, usage);
 
     // The devices here upload at once: the reference taken for them ends with the call.
     handed->Release();
