@@ -9,6 +9,7 @@
 #include <vector>
 
 class ComputeBuffer;
+class GfxDevice;
 class GfxSyncObject;
 class ShaderPropertySheet;
 class Material;
