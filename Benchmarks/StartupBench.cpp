@@ -9,7 +9,11 @@
 // same run: reading the same files, uploading the same textures, and compiling, linking and
 // drawing once with the same GL programs in each state the engine drew them in, nothing else (the
 // software driver generates a program's code at its first draw in a state, so a floor that only
-// links leaves that out; the older floor of reads, compiles and links is printed beside it).
+// links leaves that out; the older floor of reads, compiles and links is printed beside it). A
+// program that compiles programs first creates its GL context, and the first context of a process
+// loads the driver, which the player does in its start: the goal's floor runs in a process of its
+// own, its context's creation counted; the floor measured in this process after the player's
+// context (a cheap one) is printed beside it.
 // The engine runs on the real clock, not on the harness's manual one: that clock holds still through
 // a frame, so the engine's game time would start a wait at the frame's beginning, and the frame's
 // work before the wait was asked for (the boot scene's first frame, before the splash) would pass
@@ -127,7 +131,8 @@ struct BareContext
     size_t resident = 0;
     size_t driverFiles = 0;
     // Creating it and making it current: the first in the process loads the driver, which the
-    // player does in its start and the floors (run after it) never do.
+    // player does in its start, and the floor run in a process of its own; the floors run in this
+    // one after the player never do.
     double created = 0;
 };
 BareContext s_BareContext;
@@ -979,8 +984,8 @@ public:
             std::printf("before the player: resident %.1f MB (the program's code and libraries); a bare GL context drawing one triangle added %.1f MB "
                         "(the GL driver's own share: its libraries, its compiler, its first allocations; %.1f MB of the driver's files mapped then)\n",
                 double(s_BareContext.before) / 1e6, double(s_BareContext.resident) / 1e6, double(s_BareContext.driverFiles) / 1e6);
-            std::printf("the first GL context of the process, created and made current: %.1f ms (loading the driver; the player's start does it, the floors "
-                        "never)\n",
+            std::printf("the first GL context of the process, created and made current: %.1f ms (loading the driver; the player's start does it, and the floor "
+                        "in a process of its own; the floors in this process never)\n",
                 s_BareContext.created * 1e3);
         }
         const size_t base = s_BareContext.before + s_BareContext.resident;
