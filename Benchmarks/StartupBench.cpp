@@ -9,7 +9,11 @@
 // same run: reading the same files, uploading the same textures, and compiling, linking and
 // drawing once with the same GL programs in each state the engine drew them in, nothing else (the
 // software driver generates a program's code at its first draw in a state, so a floor that only
-// links leaves that out; the older floor of reads, compiles and links is printed beside it).
+// links leaves that out; the older floor of reads, compiles and links is printed beside it). A
+// program that compiles programs first creates its GL context, and the first context of a process
+// loads the driver, which the player does in its start: the goal's floor runs in a process of its
+// own, its context's creation counted; the floor measured in this process after the player's
+// context (a cheap one) is printed beside it.
 // The engine runs on the real clock, not on the harness's manual one: that clock holds still through
 // a frame, so the engine's game time would start a wait at the frame's beginning, and the frame's
 // work before the wait was asked for (the boot scene's first frame, before the splash) would pass
@@ -42,6 +46,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstring>
@@ -124,7 +131,8 @@ struct BareContext
     size_t resident = 0;
     size_t driverFiles = 0;
     // Creating it and making it current: the first in the process loads the driver, which the
-    // player does in its start and the floors (run after it) never do.
+    // player does in its start, and the floor run in a process of its own; the floors run in this
+    // one after the player never do.
     double created = 0;
 };
 BareContext s_BareContext;
@@ -230,6 +238,9 @@ struct Span
     double floorLinked = 0, floor = 0, lastFloor = 0;
     // The drawn floor's reads, compiles and links, uploads and draws, in its best repetition.
     double floorParts[4] = {};
+    // The drawn floor in a process of its own, where its context is the first and loads the
+    // driver as the player's does: its best, with the context's creation counted, and its parts.
+    double floorApart = 0, floorApartContext = 0, floorApartParts[4] = {};
     bool done = false;
 };
 
@@ -480,12 +491,15 @@ Player& ThePlayer()
 // with `drawn`, its textures uploaded and a draw with each program in each state the engine first
 // drew it in, nothing else; seconds. Programs the span drew but built before it are built before
 // the clock starts.
-double Floor(const Span& span, bool drawn, double parts[4] = nullptr, std::vector<double>* drawTimes = nullptr)
+double Floor(const Span& span, bool drawn, double parts[4] = nullptr, std::vector<double>* drawTimes = nullptr, double* contextSeconds = nullptr)
 {
     std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
+    const double creating = Now();
     std::shared_ptr<plat::GLESContext> context = plat::GLESContext::Create(3);
     if (!context || !plat::SetCurrentGLESContext(context))
         return -1;
+    if (contextSeconds != nullptr)
+        *contextSeconds = Now() - creating;
     double seconds = 0;
     {
         replay::Objects objects;
@@ -600,6 +614,147 @@ void Startup_Floor(benchmark::State& state, bool drawn)
     }
 }
 
+// A standalone program that reads the same files and compiles the same programs creates its GL
+// context first, and that first context of a process loads the driver: this floor runs in a
+// process of its own (this program again, in its floor mode), which is handed the span's
+// records on its input and answers with its figures, its context's creation counted.
+constexpr const char* kFloorApart = "--floor-apart";
+
+void WriteSpan(replay::Writer& out, const Span& span)
+{
+    out.Value(uint64_t(span.reads.size()));
+    for (const workclock::Read& read : span.reads)
+        out.Text(read.path), out.Value(read.bytes);
+    out.List(span.programs);
+    out.List(span.uploads);
+    out.List(span.draws);
+    out.List(span.history);
+}
+
+bool ReadSpan(replay::Reader& in, Span& span)
+{
+    uint64_t count = 0;
+    if (!in.Count(count))
+        return false;
+    span.reads.resize(size_t(count));
+    for (workclock::Read& read : span.reads)
+        if (!in.Text(read.path) || !in.Value(read.bytes))
+            return false;
+    return in.List(span.programs) && in.List(span.uploads) && in.List(span.draws) && in.List(span.history) && in.at == in.end;
+}
+
+// What the floor's process answers: its context's creation, its floor after it and the parts.
+struct ApartFigures
+{
+    double context = 0, seconds = 0, parts[4] = {};
+};
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t wrote = write(fd, data, size);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        data += wrote, size -= size_t(wrote);
+    }
+    return true;
+}
+
+std::string ReadAll(int fd)
+{
+    std::string bytes;
+    char chunk[1 << 16];
+    for (;;)
+    {
+        const ssize_t got = read(fd, chunk, sizeof(chunk));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return bytes;
+        bytes.append(chunk, size_t(got));
+    }
+}
+
+// The floor's process: the span on its input, the figures on its output; nothing else touches GL first.
+int FloorApartMain()
+{
+    const std::string bytes = ReadAll(STDIN_FILENO);
+    replay::Reader in {bytes.data(), bytes.data() + bytes.size()};
+    Span span;
+    if (!ReadSpan(in, span))
+        return 3;
+    ApartFigures figures;
+    figures.seconds = Floor(span, true, figures.parts, nullptr, &figures.context);
+    if (figures.seconds < 0)
+        return 4;
+    return WriteAll(STDOUT_FILENO, reinterpret_cast<const char*>(&figures), sizeof(figures)) ? 0 : 5;
+}
+
+// Runs the span's floor in a new process of this program; false when it could not.
+bool FloorApart(const Span& span, ApartFigures& figures)
+{
+    replay::Writer out;
+    WriteSpan(out, span);
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0)
+        return false;
+    if (pipe2(fromChild, O_CLOEXEC) != 0)
+    {
+        close(toChild[0]), close(toChild[1]);
+        return false;
+    }
+    char self[] = "/proc/self/exe";
+    std::string mode = kFloorApart;
+    char* const arguments[] = {self, mode.data(), nullptr};
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        // Only calls safe after a fork in a threaded process, up to the exec.
+        if (dup2(toChild[0], STDIN_FILENO) < 0 || dup2(fromChild[1], STDOUT_FILENO) < 0)
+            _exit(126);
+        execv(self, arguments);
+        _exit(127);
+    }
+    close(toChild[0]), close(fromChild[1]);
+    const bool sent = child > 0 && WriteAll(toChild[1], out.bytes.data(), out.bytes.size());
+    close(toChild[1]);
+    const std::string answer = child > 0 ? ReadAll(fromChild[0]) : std::string();
+    close(fromChild[0]);
+    int status = 0;
+    if (child > 0)
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+        {
+        }
+    if (child <= 0 || !sent || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.size() != sizeof(figures))
+        return false;
+    std::memcpy(&figures, answer.data(), sizeof(figures));
+    return true;
+}
+
+void Startup_FloorApart(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.failed != nullptr)
+        return state.SkipWithError(player.failed);
+    Span& span = player.startup;
+    for (auto _ : state)
+    {
+        ApartFigures figures;
+        if (!FloorApart(span, figures))
+            return state.SkipWithError("the floor's own process failed");
+        const double seconds = figures.context + figures.seconds;
+        state.SetIterationTime(seconds);
+        if (span.floorApart != 0 && seconds >= span.floorApart)
+            continue;
+        span.floorApart = seconds;
+        span.floorApartContext = figures.context;
+        std::copy(figures.parts, figures.parts + 4, span.floorApartParts);
+    }
+}
+
 void LevelLoads_Player(benchmark::State& state)
 {
     Player& player = ThePlayer();
@@ -636,6 +791,7 @@ void LevelLoads_Floor(benchmark::State& state, bool drawn)
 BENCHMARK(Startup_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(Startup_Floor, Linked, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK_CAPTURE(Startup_Floor, Drawn, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK(Startup_FloorApart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK(LevelLoads_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(LevelLoads_Floor, Linked, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK_CAPTURE(LevelLoads_Floor, Drawn, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
@@ -766,8 +922,18 @@ public:
             std::printf("floor (the same files read, the same textures uploaded, the same programs compiled, linked and drawn once in each state the "
                         "engine drew them in): %.1f ms\n",
                 floor * 1e3);
+            std::printf("start-up without the prescribed waits / that floor measured in this process after the player's context (its own context cheap): "
+                        "%.2fx\n",
+                (total - prescribed) / floor);
+        }
+        if (const double apart = span.floorApart; apart > 0)
+        {
+            std::printf("floor in a process of its own (the same, its first GL context created and made current first, which loads the driver: "
+                        "%.1f ms, counted): %.1f ms (reads %.2f ms, compiles and links %.2f ms, uploads %.2f ms, draws %.2f ms)\n",
+                span.floorApartContext * 1e3, apart * 1e3, span.floorApartParts[0] * 1e3, span.floorApartParts[1] * 1e3, span.floorApartParts[2] * 1e3,
+                span.floorApartParts[3] * 1e3);
             std::printf("start-up without the prescribed waits / floor: %.2fx; start-up %.1f ms against the goal of 1.5 x floor + waits = %.1f ms\n",
-                (total - prescribed) / floor, total * 1e3, (1.5 * floor + prescribed) * 1e3);
+                (total - prescribed) / apart, total * 1e3, (1.5 * apart + prescribed) * 1e3);
         }
         if (player.levels.empty())
             return;
@@ -818,8 +984,8 @@ public:
             std::printf("before the player: resident %.1f MB (the program's code and libraries); a bare GL context drawing one triangle added %.1f MB "
                         "(the GL driver's own share: its libraries, its compiler, its first allocations; %.1f MB of the driver's files mapped then)\n",
                 double(s_BareContext.before) / 1e6, double(s_BareContext.resident) / 1e6, double(s_BareContext.driverFiles) / 1e6);
-            std::printf("the first GL context of the process, created and made current: %.1f ms (loading the driver; the player's start does it, the floors "
-                        "never)\n",
+            std::printf("the first GL context of the process, created and made current: %.1f ms (loading the driver; the player's start does it, and the floor "
+                        "in a process of its own; the floors in this process never)\n",
                 s_BareContext.created * 1e3);
         }
         const size_t base = s_BareContext.before + s_BareContext.resident;
@@ -852,6 +1018,8 @@ int main(int argc, char** argv)
     workclock::MarkMainThread();
     // Both sides compile cold: the driver's disk cache would hand the floor what the player compiled.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    if (argc == 2 && std::strcmp(argv[1], kFloorApart) == 0)
+        return FloorApartMain();
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i)
         if (std::strcmp(argv[i], "--memory") == 0)

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -307,6 +308,128 @@ inline void Hook()
         workclock::SetDrawHook(&Capture);
     s_Hooked = true;
 }
+
+// Plain bytes for handing a span's records to a process of its own: little-endian native
+// layouts, read back by the same program.
+struct Writer
+{
+    std::string bytes;
+    void Raw(const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); }
+    template<class T>
+    void Value(const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Raw(&value, sizeof(value));
+    }
+    void Text(const std::string& text)
+    {
+        Value(uint64_t(text.size()));
+        Raw(text.data(), text.size());
+    }
+    void Put(const workclock::Program& program)
+    {
+        Value(program.name);
+        Value(program.serial);
+        Value(uint64_t(program.shaders.size()));
+        for (const auto& [stage, source] : program.shaders)
+            Value(stage), Text(source);
+    }
+    void Put(const Draw& draw)
+    {
+        Put(draw.program);
+        Value(uint64_t(draw.samplers.size()));
+        for (const Sampler& sampler : draw.samplers)
+            Text(sampler.name), Value(sampler.type), Value(sampler.unit);
+        Value(draw.state);
+    }
+    template<class T>
+    void List(const std::vector<T>& items)
+    {
+        Value(uint64_t(items.size()));
+        for (const T& item : items)
+            if constexpr (std::is_same_v<T, Draw> || std::is_same_v<T, workclock::Program>)
+                Put(item);
+            else
+                Value(item);
+    }
+};
+
+// Reads what a Writer wrote; `ok` turns false at the first short or oversized field.
+struct Reader
+{
+    const char* at;
+    const char* end;
+    bool ok = true;
+    bool Raw(void* data, size_t size)
+    {
+        ok = ok && size <= size_t(end - at);
+        if (ok)
+            std::memcpy(data, at, size), at += size;
+        return ok;
+    }
+    template<class T>
+    bool Value(T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        return Raw(&value, sizeof(value));
+    }
+    bool Count(uint64_t& count)
+    {
+        // No item is smaller than a byte: a count beyond the bytes left is a broken stream.
+        ok = Value(count) && count <= uint64_t(end - at);
+        return ok;
+    }
+    bool Text(std::string& text)
+    {
+        uint64_t size = 0;
+        if (!Count(size))
+            return false;
+        text.assign(at, size_t(size));
+        at += size;
+        return true;
+    }
+    bool Get(workclock::Program& program)
+    {
+        uint64_t count = 0;
+        if (!Value(program.name) || !Value(program.serial) || !Count(count))
+            return false;
+        program.shaders.resize(size_t(count));
+        for (auto& [stage, source] : program.shaders)
+            if (!Value(stage) || !Text(source))
+                return false;
+        return true;
+    }
+    bool Get(Draw& draw)
+    {
+        uint64_t count = 0;
+        if (!Get(draw.program) || !Count(count))
+            return false;
+        draw.samplers.resize(size_t(count));
+        for (Sampler& sampler : draw.samplers)
+            if (!Text(sampler.name) || !Value(sampler.type) || !Value(sampler.unit))
+                return false;
+        return Value(draw.state);
+    }
+    template<class T>
+    bool List(std::vector<T>& items)
+    {
+        uint64_t count = 0;
+        if (!Count(count))
+            return false;
+        items.resize(size_t(count));
+        for (T& item : items)
+        {
+            bool got = false;
+            if constexpr (std::is_same_v<T, Draw> || std::is_same_v<T, workclock::Program>)
+                got = Get(item);
+            else
+                got = Value(item);
+            if (!got)
+                return false;
+        }
+        return true;
+    }
+};
 
 // The draws of the span recorded since the last call.
 inline std::vector<Draw> TakeDraws()

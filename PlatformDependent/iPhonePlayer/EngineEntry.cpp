@@ -17,6 +17,7 @@
 #include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/PooledHeapAllocator.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -68,6 +69,8 @@ struct EngineEntryState
     // EngineShutdown tears the engine down once; a later call (the shell's terminate after a
     // script quit) finds nothing left to do.
     bool shutDown = false;
+    // The pooled heap's huge pages, held off from the runtime's start to the end of the first frame.
+    bool hugePagesHeld = false;
 };
 
 EngineEntryState s_Entry;
@@ -206,11 +209,19 @@ void UpdateFirstSceneLoad()
     }
 }
 
+void ReleaseHeldHugePages()
+{
+    if (s_Entry.hugePagesHeld)
+        PooledHeapAllocator::ReleaseHugePages();
+    s_Entry.hugePagesHeld = false;
+}
+
 void EngineRunFrame(bool batchMode)
 {
     SetBatchMode(batchMode);
     SetPlayerRenderingEnabled(!batchMode);
     PlayerLoop();
+    ReleaseHeldHugePages();
     UpdateFirstSceneLoad();
     InputManager* input = GetInputManagerPtr();
     if (input != nullptr && input->GetQuitRequested())
@@ -229,6 +240,7 @@ EngineEntrySteps& GetEngineEntrySteps()
 void ResetEngineEntryForTests()
 {
     s_Steps = kDefaultSteps;
+    ReleaseHeldHugePages();
     if (s_Entry.firstSceneLoad != nullptr)
         s_Entry.firstSceneLoad->Release();
     if (s_Entry.assetCatalogHandler != nullptr)
@@ -256,6 +268,11 @@ bool IsEnginePauseMessageQueued()
 
 void EngineInitRuntime(int argc, const char* const* argv)
 {
+    // The start's first touches of the pooled heap are scattered: whole huge pages for them would
+    // be cleared whole, mostly unused.
+    if (!s_Entry.hugePagesHeld)
+        PooledHeapAllocator::HoldHugePages();
+    s_Entry.hugePagesHeld = true;
     const char* const* arguments = argc > 0 ? argv + 1 : argv;
     int argumentCount = argc > 0 ? argc - 1 : 0;
     if (!BootConfigInitFromFile(arguments, argumentCount, "%s/%s/%s", plat::Bundle::Main().Path().c_str(), "Data", "boot.config"))
@@ -400,6 +417,7 @@ void EngineShutdown()
         ZIZAV_DELETE(s_Entry.assetCatalogHandler, kMemPermanent);
         s_Entry.assetCatalogHandler = nullptr;
     }
+    ReleaseHeldHugePages();
     if (s_Entry.shutDown)
         return;
     s_Entry.shutDown = true;

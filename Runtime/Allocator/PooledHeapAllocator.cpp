@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/SystemBlockTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -150,6 +151,9 @@ constinit PooledHeap::ThreadCaches* g_PoolThreads = nullptr;
 constinit AllocatorLock g_PoolChunkLock;
 constinit size_t g_PoolChunksTaken = 0;
 constinit bool g_PoolReservationTried = false;
+// While huge pages are held off, the offset of the first group made usable unadvised.
+constinit bool g_PoolHugePagesHeld = false;
+constinit size_t g_PoolUnadvisedFrom = SIZE_MAX;
 
 // Chunks are made usable in groups as large as a huge page, which the system is asked to back
 // the region with: blocks freed in a scattered order are handed out in that order, and over
@@ -278,8 +282,6 @@ char* PooledHeapAllocator::TakeChunk(int heap, int cls)
             if (reserved == MAP_FAILED)
                 continue;
             const uintptr_t base = (uintptr_t(reserved) + kChunkGroupSize - 1) & ~(kChunkGroupSize - 1);
-            // Only advice: without huge pages the chunks work the same.
-            madvise(reinterpret_cast<void*>(base), size, MADV_HUGEPAGE);
 #if COBBLE_ADDRESS_SANITIZER
             // Pooled blocks may hold the only pointers to system blocks: the leak checker scans
             // the chunks taken (the rest of the range is not readable and is skipped).
@@ -296,12 +298,37 @@ char* PooledHeapAllocator::TakeChunk(int heap, int cls)
     char* chunk = reinterpret_cast<char*>(s_RegionBase.load(std::memory_order_relaxed) + (g_PoolChunksTaken << kChunkShift));
     // The first chunk of a group makes the whole group usable. With huge pages, the first touch
     // of a group makes all of it resident.
-    if ((g_PoolChunksTaken << kChunkShift) % kChunkGroupSize == 0 &&
-        mprotect(chunk, std::min(kChunkGroupSize, regionSize - (g_PoolChunksTaken << kChunkShift)), PROT_READ | PROT_WRITE) != 0)
-        return nullptr;
+    if (const size_t offset = g_PoolChunksTaken << kChunkShift; offset % kChunkGroupSize == 0)
+    {
+        const size_t length = std::min(kChunkGroupSize, regionSize - offset);
+        if (mprotect(chunk, length, PROT_READ | PROT_WRITE) != 0)
+            return nullptr;
+        // Only advice: without huge pages the chunks work the same.
+        if (!g_PoolHugePagesHeld)
+            madvise(chunk, length, MADV_HUGEPAGE);
+        else
+            g_PoolUnadvisedFrom = std::min(g_PoolUnadvisedFrom, offset);
+    }
     s_ChunkTable[g_PoolChunksTaken].store(uint16_t((cls << 8) | (heap + 1)), std::memory_order_release);
     ++g_PoolChunksTaken;
     return chunk;
+}
+
+void PooledHeapAllocator::HoldHugePages()
+{
+    AllocatorLock::AutoLock lock(g_PoolChunkLock);
+    g_PoolHugePagesHeld = true;
+}
+
+void PooledHeapAllocator::ReleaseHugePages()
+{
+    AllocatorLock::AutoLock lock(g_PoolChunkLock);
+    g_PoolHugePagesHeld = false;
+    const size_t usable = ((g_PoolChunksTaken << kChunkShift) + kChunkGroupSize - 1) & ~(kChunkGroupSize - 1);
+    const size_t end = std::min(usable, s_RegionSize.load(std::memory_order_relaxed));
+    if (g_PoolUnadvisedFrom < end)
+        madvise(reinterpret_cast<void*>(s_RegionBase.load(std::memory_order_relaxed) + g_PoolUnadvisedFrom), end - g_PoolUnadvisedFrom, MADV_HUGEPAGE);
+    g_PoolUnadvisedFrom = SIZE_MAX;
 }
 
 PooledHeapAllocator::PooledHeapAllocator(const char* name, bool systemBlocks)

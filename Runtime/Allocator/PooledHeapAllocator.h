@@ -122,6 +122,13 @@ public:
 
     static uintptr_t RegionBase() { return s_RegionBase.load(std::memory_order_relaxed); }
 
+    // Each group of chunks is advised for huge pages as it is made usable. A program's start may
+    // hold that off: its first touches are scattered and leave most of each group untouched,
+    // which a huge page would clear whole at the first touch. Releasing advises the groups made
+    // usable meanwhile (the system may fold them into huge pages later) and every one after.
+    static void HoldHugePages();
+    static void ReleaseHugePages();
+
     // The slot of the pooled heap that serves a label on the fast path plus one, or 0 for none.
     // Set by the memory manager.
     static int GetLabelHeapSlot(int label) { return s_LabelHeapSlots[label].load(std::memory_order_relaxed); }

@@ -765,6 +765,50 @@ TEST(PooledHeap, ChunksAreMadeUsableInHugePageGroupsAdvisedForHugePages)
     heap.Deallocate(block);
 }
 
+TEST(PooledHeap, GroupsMadeUsableWhileHugePagesAreHeldAreAdvisedOnRelease)
+{
+    std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    if (!std::getline(thp, modes) || modes.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "this system offers no huge pages";
+    constexpr uintptr_t kGroup = uintptr_t(2) << 20;
+    constexpr size_t kSize = PooledHeapAllocator::kMaxSmallSize;
+    PooledHeapAllocator heap("ALLOC_POOL", false);
+    std::vector<void*> blocks;
+    uintptr_t highest = 0;
+    // Blocks until one lies in a group above every one seen (chunks given back by earlier heaps
+    // come first); returns it, or 0 past 64 MiB.
+    auto blockInANewGroup = [&] {
+        for (size_t i = 0; i < (size_t(64) << 20) / kSize; ++i)
+        {
+            blocks.push_back(heap.Allocate(kSize, 16));
+            const uintptr_t group = reinterpret_cast<uintptr_t>(blocks.back()) & ~(kGroup - 1);
+            if (group > highest)
+            {
+                const bool first = highest == 0;
+                highest = group;
+                if (!first)
+                    return reinterpret_cast<uintptr_t>(blocks.back());
+            }
+        }
+        return uintptr_t(0);
+    };
+    blockInANewGroup();
+    PooledHeapAllocator::HoldHugePages();
+    const uintptr_t held = blockInANewGroup();
+    ASSERT_NE(0u, held);
+    EXPECT_EQ(0u, MappingHolding(held).permissions.find("rw"));
+    EXPECT_EQ(std::string::npos, MappingHolding(held).flags.find(" hg ")) << MappingHolding(held).flags;
+    PooledHeapAllocator::ReleaseHugePages();
+    EXPECT_NE(std::string::npos, MappingHolding(held).flags.find(" hg ")) << MappingHolding(held).flags;
+    // Groups made usable after the release are advised as they come.
+    const uintptr_t after = blockInANewGroup();
+    ASSERT_NE(0u, after);
+    EXPECT_NE(std::string::npos, MappingHolding(after).flags.find(" hg ")) << MappingHolding(after).flags;
+    for (void* block : blocks)
+        heap.Deallocate(block);
+}
+
 namespace
 {
 // What a thread does with a pooled heap after its lists were flushed at its exit: in a
