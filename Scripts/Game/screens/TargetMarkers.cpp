@@ -228,15 +228,26 @@ void OffScreenPointer::Start()
         line = AddComponentTo<ZizavEngine::LineRenderer>(get_gameObject());
     line->SetVertexCount(2);
     line->set_sharedMaterial(lineMaterial);
+    // Nothing shows before the first placement.
+    const ZizavEngine::Color clear {1.0f, 1.0f, 1.0f, 0.0f};
+    line->SetColors(clear, clear);
+    FindGoal();
+    FindMachine();
+}
+
+void OffScreenPointer::FindGoal()
+{
     LevelManager* level = get_sceneRef3();
     if (!IsAlive(level))
         return;
     if (ZizavEngine::Transform* goal = level->GetGoalTransform(); IsAlive(goal))
         target = goal;
+}
+
+void OffScreenPointer::FindMachine()
+{
     ZizavEngine::GameObject* machine = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(kAnchorTag));
-    if (!IsAlive(machine))
-        return;
-    anchor = machine->get_transform();
+    anchor = IsAlive(machine) ? machine->get_transform() : nullptr;
 }
 
 Vector3 OffScreenPointer::ViewExit(ZizavEngine::Camera* camera, Vector3 start, Vector3 end)
@@ -264,8 +275,21 @@ Vector3 OffScreenPointer::ViewExit(ZizavEngine::Camera* camera, Vector3 start, V
 
 void OffScreenPointer::Update()
 {
-    if (!IsAlive(target) || !IsAlive(anchor) || !IsAlive(line))
+    if (!IsAlive(target))
+        FindGoal();
+    if (!IsAlive(target) || !IsAlive(line))
         return;
+    if (!IsAlive(anchor))
+        FindMachine();
+    const float step = kFadeRate * ZizavEngine::Time::get_deltaTime();
+    if (!IsAlive(anchor))
+    {
+        // Between runs there is no machine to point from: the pointer fades where it stands.
+        alpha = ZizavEngine::Mathf::Clamp01(alpha - step);
+        const ZizavEngine::Color colour {1.0f, 1.0f, 1.0f, alpha};
+        line->SetColors(colour, colour);
+        return;
+    }
     ZizavEngine::Camera* camera = get_mainCamera();
     if (!IsAlive(camera))
         return;
@@ -289,7 +313,6 @@ void OffScreenPointer::Update()
     const Vector3 first = second - u;
     line->SetPosition(0, first);
     line->SetPosition(1, second);
-    const float step = kFadeRate * ZizavEngine::Time::get_deltaTime();
     alpha = ZizavEngine::Mathf::Clamp01(d >= 1.0f ? alpha + step : alpha - step);
     const ZizavEngine::Color colour {1.0f, 1.0f, 1.0f, alpha};
     line->SetColors(colour, colour);
