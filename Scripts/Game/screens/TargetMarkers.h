@@ -113,8 +113,6 @@ public:
     DO2RUR_METHOD(Start)
     void Update();
     DO2RUR_METHOD(Update)
-    // Where the segment from start to end leaves the camera's view (the end when it never does).
-    static ZizavEngine::Vector3 ViewExit(ZizavEngine::Camera* camera, ZizavEngine::Vector3 start, ZizavEngine::Vector3 end);
     DO2RUR_END
 
 private:
