@@ -229,9 +229,6 @@ void OffScreenPointer::Start()
         line = AddComponentTo<ZizavEngine::LineRenderer>(get_gameObject());
     line->SetVertexCount(2);
     line->set_sharedMaterial(lineMaterial);
-    // Nothing shows before the first placement.
-    const ZizavEngine::Color clear {1.0f, 1.0f, 1.0f, 0.0f};
-    line->SetColors(clear, clear);
     FindGoal();
     FindMachine();
 }
