@@ -39,6 +39,8 @@ inline constexpr float kCaptureCenter[] = {30.0f, 2.0f, 0.0f};
 inline constexpr float kCaptureSize[] = {3.0f, 6.0f, 4.0f};
 // A pickup on the way to the goal, at the height of the machine's middle row.
 inline constexpr const char* kPickup = "Pickup";
+// The edge pointer from the running machine towards the goal while the goal is out of view.
+inline constexpr const char* kOffScreenPointer = "OffScreenPointer";
 inline constexpr const char* kCollectSound = "CollectSound";
 // The game mode's command sounds: the run starting from the build, the objective view opening
 // and closing.

@@ -124,6 +124,7 @@
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
+#include "Scripts/Game/screens/TargetMarkers.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/parts/PropellerPart.h"
 #include "Scripts/Game/parts/DetacherPart.h"
@@ -1038,6 +1039,17 @@ void MakePickup(Cobblecart::LevelSceneLayout& sceneLayout, Material& spriteLook,
     sceneLayout.pickupObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&pickup));
 }
 
+// The edge pointer: its line, drawn in the sprite look so its colours' opacity shows, is added
+// when it starts.
+void MakeOffScreenPointer(Material& spriteLook, GameLevelContent& content)
+{
+    GameObject& holder = MakeLevelObject(Level::kOffScreenPointer, Vector3f(0, 0, 0));
+    content.roots.push_back(&holder);
+    AddObjects(content, holder);
+    auto& pointer = AttachContentScript<Cobblecart::OffScreenPointer>(holder, MakeContentScript(*Cobblecart::OffScreenPointer::StaticClass(), content), content);
+    pointer.lineMaterial = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(&spriteLook));
+}
+
 // The build screen's arrows: drawn trigger boxes beside the grid, under their group; the run
 // button, the side widgets and the tray.
 void MakeBuildWidgets(Cobblecart::BuildScreenLayout& buildScreen, Material& spriteLook, GameLevelContent& content)
@@ -1480,6 +1492,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     const float effectColor[4] = {1.0f, 0.9f, 0.3f, 1.0f};
     managers.sceneLayout->captureEffect = makeHiddenBox(Level::kCaptureEffect, effectColor, Vector3f(1.5f, 1.5f, 0.1f));
     MakePickup(*managers.sceneLayout, spriteLook, content);
+    MakeOffScreenPointer(spriteLook, content);
     // A restart bursts the part bubbles the run left standing.
     managers.modeSettings->specialPrefabFlag = true;
     MakeBuildWidgets(buildScreen, spriteLook, content);

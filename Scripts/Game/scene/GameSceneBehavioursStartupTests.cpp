@@ -22,6 +22,7 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/SmallEffects.h"
@@ -280,6 +281,59 @@ TEST_F(GameSceneBehavioursStartup, TheEdgePointerFadesInWhileTheGoalIsOutOfViewA
         EXPECT_FLOAT_EQ(0.0f, pointer->alpha);
         ZizavEngine::Object::Destroy(pointer->get_gameObject());
         ZizavEngine::Object::Destroy(machine);
+    }));
+}
+
+// The level's own pointer: no machine is tagged before the run, the running machine's parts are.
+TEST_F(GameSceneBehavioursStartup, TheLevelsEdgePointerPointsFromTheRunningMachineToTheGoalOutOfView)
+{
+    Cobblecart::OffScreenPointer* pointer = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        pointer = plat::do2rur::As<Cobblecart::OffScreenPointer>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::OffScreenPointer>()));
+        ASSERT_NE(nullptr, pointer);
+        EXPECT_EQ(std::string(Manifest::Level::kOffScreenPointer), pointer->get_gameObject()->get_name()->ToUtf8());
+        EXPECT_TRUE(IsAlive(pointer->lineMaterial));
+        EXPECT_EQ(m_Level->GetGoalTransform(), pointer->target);
+        EXPECT_FALSE(IsAlive(pointer->anchor));
+        EXPECT_EQ(0.0f, pointer->alpha);
+    }));
+    ASSERT_TRUE(Run());
+    // The goal stands far ahead, out of the running view.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Transform* goal = m_Level->GetGoalTransform();
+        const Vector3 at = goal->get_position();
+        goal->set_position(Vector3 {at.x + 200.0f, at.y, at.z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(30, 1.0f / 60.0f));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_TRUE(IsAlive(pointer->anchor));
+        ZizavEngine::Transform* machine = m_Level->get_Contraption()->get_transform();
+        EXPECT_TRUE(pointer->anchor->IsChildOf(machine));
+        ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_mainCamera();
+        const Vector3 goal = m_Level->GetGoalTransform()->get_position();
+        ASSERT_FALSE(Cobblecart::EdgeMarkers::InView(camera, goal));
+        EXPECT_FLOAT_EQ(1.0f, pointer->alpha);
+        // One unit long, inside the view, along the way from the machine to the goal.
+        const Vector3 first = PointOf(pointer->line, 0);
+        const Vector3 second = PointOf(pointer->line, 1);
+        const Vector3 seen = camera->WorldToViewportPoint(second);
+        EXPECT_GT(seen.x, 0.0f);
+        EXPECT_LT(seen.x, 1.0f);
+        EXPECT_GT(seen.y, 0.0f);
+        EXPECT_LT(seen.y, 1.0f);
+        const Vector3 a = pointer->anchor->get_position();
+        const float gx = goal.x - a.x;
+        const float gy = goal.y - a.y;
+        const float length = std::sqrt(gx * gx + gy * gy);
+        EXPECT_NEAR(gx / length, second.x - first.x, 1e-2f);
+        EXPECT_NEAR(gy / length, second.y - first.y, 1e-2f);
+        // Back to building: the run's parts go, and the pointer with them.
+        m_Level->SetGameState(Cobblecart::GameState::Building);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(13, 1.0f / 60.0f));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE(IsAlive(pointer->anchor));
+        EXPECT_FLOAT_EQ(0.0f, pointer->alpha);
     }));
 }
 

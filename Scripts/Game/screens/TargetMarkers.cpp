@@ -8,6 +8,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ContraptionFiles.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
@@ -228,44 +229,42 @@ void OffScreenPointer::Start()
         line = AddComponentTo<ZizavEngine::LineRenderer>(get_gameObject());
     line->SetVertexCount(2);
     line->set_sharedMaterial(lineMaterial);
+    FindGoal();
+    FindMachine();
+}
+
+void OffScreenPointer::FindGoal()
+{
     LevelManager* level = get_sceneRef3();
     if (!IsAlive(level))
         return;
     if (ZizavEngine::Transform* goal = level->GetGoalTransform(); IsAlive(goal))
         target = goal;
-    ZizavEngine::GameObject* machine = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(kAnchorTag));
-    if (!IsAlive(machine))
-        return;
-    anchor = machine->get_transform();
 }
 
-Vector3 OffScreenPointer::ViewExit(ZizavEngine::Camera* camera, Vector3 start, Vector3 end)
+void OffScreenPointer::FindMachine()
 {
-    const Vector3 s = camera->WorldToViewportPoint(start);
-    const Vector3 e = camera->WorldToViewportPoint(end);
-    if (e.x >= 0.0f && e.x <= 1.0f && e.y >= 0.0f && e.y <= 1.0f)
-        return end;
-    float t = 1.0f;
-    const float deltas[2] = {e.x - s.x, e.y - s.y};
-    const float starts[2] = {s.x, s.y};
-    for (int axis = 0; axis < 2; ++axis)
-    {
-        const float d = deltas[axis];
-        if (d == 0.0f)
-            continue;
-        // A falling coordinate leaves at 0, a rising one at 1.
-        const float edge = d < 0.0f ? 0.0f : 1.0f;
-        const float at = (edge - starts[axis]) / d;
-        if (at >= 0.0f && at < t)
-            t = at;
-    }
-    return camera->ViewportToWorldPoint(Vector3 {s.x + (e.x - s.x) * t, s.y + (e.y - s.y) * t, s.z + (e.z - s.z) * t});
+    ZizavEngine::GameObject* machine = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(kAnchorTag));
+    anchor = IsAlive(machine) ? machine->get_transform() : nullptr;
 }
 
 void OffScreenPointer::Update()
 {
-    if (!IsAlive(target) || !IsAlive(anchor) || !IsAlive(line))
+    if (!IsAlive(target))
+        FindGoal();
+    if (!IsAlive(target) || !IsAlive(line))
         return;
+    if (!IsAlive(anchor))
+        FindMachine();
+    const float step = kFadeRate * ZizavEngine::Time::get_deltaTime();
+    if (!IsAlive(anchor))
+    {
+        // Between runs there is no machine to point from: the pointer fades where it stands.
+        alpha = ZizavEngine::Mathf::Clamp01(alpha - step);
+        const ZizavEngine::Color colour {1.0f, 1.0f, 1.0f, alpha};
+        line->SetColors(colour, colour);
+        return;
+    }
     ZizavEngine::Camera* camera = get_mainCamera();
     if (!IsAlive(camera))
         return;
@@ -282,14 +281,13 @@ void OffScreenPointer::Update()
     const Vector3 u {ux, uy, 0.0f};
     const Vector3 start = a - u * 1.0f;
     const Vector3 end = g + u * 0.5f;
-    const Vector3 exit = ViewExit(camera, start, end);
+    const Vector3 exit = ContraptionFiles::ClipToViewport(start, end);
     const Vector3 gap = end - exit;
     const float d = std::sqrt(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z);
     const Vector3 second = exit - u * 1.0f;
     const Vector3 first = second - u;
     line->SetPosition(0, first);
     line->SetPosition(1, second);
-    const float step = kFadeRate * ZizavEngine::Time::get_deltaTime();
     alpha = ZizavEngine::Mathf::Clamp01(d >= 1.0f ? alpha + step : alpha - step);
     const ZizavEngine::Color colour {1.0f, 1.0f, 1.0f, alpha};
     line->SetColors(colour, colour);

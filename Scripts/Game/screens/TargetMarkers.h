@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Content/Manifest/Level.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
@@ -97,8 +98,9 @@ class OffScreenPointer : public CachedBehaviour
 {
     DO2RUR_CLASS(OffScreenPointer, CachedBehaviour)
 public:
-    // The machine's object; its transform is the pointer's start.
-    static constexpr const char* kAnchorTag = "Cart";
+    // The running machine's parts carry this tag from the run's start; a part's transform is the
+    // pointer's start.
+    static constexpr const char* kAnchorTag = Manifest::Level::kMachinePartTag;
     static constexpr float kFadeRate = 5.0f;
 
     DO2RUR_FIELD(Public, ZizavEngine::Material*, lineMaterial)
@@ -111,8 +113,12 @@ public:
     DO2RUR_METHOD(Start)
     void Update();
     DO2RUR_METHOD(Update)
-    // Where the segment from start to end leaves the camera's view (the end when it never does).
-    static ZizavEngine::Vector3 ViewExit(ZizavEngine::Camera* camera, ZizavEngine::Vector3 start, ZizavEngine::Vector3 end);
     DO2RUR_END
+
+private:
+    // The level's goal and the machine, each looked for while it is missing: the machine is
+    // tagged only once a run starts, and a run's end takes its parts away.
+    void FindGoal();
+    void FindMachine();
 };
 }
