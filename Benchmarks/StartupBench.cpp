@@ -1,7 +1,8 @@
 // What a player waits for, on the real clock with frames back to back: the start from the
 // engine's entry to the main menu's first frame that answers a tap, then the load of every level
 // of the first episode from the flow's level load (what the level select's button asks) to the
-// level's first frame that answers a tap (its build screen, or its intro, which a tap skips).
+// level's first frame that answers a tap (its build screen, or its intro, which a tap skips),
+// each asked once the screen before it has settled, as it has when a player taps.
 // Each is printed with its breakdown, the engine's own clock of its loading work (data reads,
 // object loads, shader compiles, script start-up; summed over threads, so the loading thread's
 // share overlaps the frames), the waits the game prescribes (the boot's splashes and its waits
@@ -29,6 +30,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Misc/WorkClock.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -406,6 +408,33 @@ struct Player
         return "the main menu did not come";
     }
 
+    // The frames drawn before each level's tap: the screen the player taps from has settled.
+    std::vector<int> settleFrames;
+
+    // A player taps a level on a screen that has been up a while: what its own load left for
+    // the frames after it (the unload of the assets only the old scene used, queued behind the
+    // scene, and the mesh combiner's memory release a frame after its pass) has run by then.
+    // Without this the next load would begin with the last one's tail, and the preload thread
+    // would wait behind its sweep for a frame before it reads the new scene.
+    bool Settle(int index)
+    {
+        int frames = 0;
+        for (; frames < 1000; ++frames)
+        {
+            if (frames >= kSettleFrames && !GetPreloadManager().HasPendingOperations())
+                break;
+            if (!Frame())
+                return false;
+        }
+        const labelcounts::Uncounted aside;
+        settleFrames.resize(size_t(index) + 1);
+        settleFrames[size_t(index)] = frames;
+        return true;
+    }
+    // The mesh combiner's release waits one frame after the scene's first, and its sweep is
+    // integrated in the frame after that.
+    static constexpr int kSettleFrames = 3;
+
     // Each level of the first episode through the flow, to its first frame that answers a tap.
     const char* LoadLevels()
     {
@@ -416,6 +445,8 @@ struct Player
         Cobblecart::LevelManager* previous = nullptr;
         for (int index = 0; index < count; ++index)
         {
+            if (!Settle(index))
+                return "the player ended";
             Span span;
             BeginSpan();
             const double start = Now();
@@ -771,10 +802,12 @@ public:
         }
         if (player.levels.empty())
             return;
-        std::printf("\nLevel loads, the flow's load to the level's first frame that answers a tap. The frames a load draws are prescribed: the frame\n"
-                    "the preload thread reads in, the one whose scene is integrated but held once, and the one it is activated and starts in;\n"
-                    "the goal compares the rest with the floor. Against the floor that draws, the frames' first draws of a program in a state\n"
-                    "(the driver generating its code, which that floor does too) count on the load's side:\n");
+        std::printf("\nLevel loads, the flow's load to the level's first frame that answers a tap, each tapped once the screen before it has settled\n"
+                    "(its tail of unused-asset sweeps run: the frames drawn for it before the tap are counted apart). The frames a load draws are\n"
+                    "prescribed: the one the loading routine waits before it starts the load (the preload thread reads the scene in it), the one\n"
+                    "whose scene is integrated but held once, and the one it is activated and starts in; the goal compares the rest with the floor.\n"
+                    "Against the floor that draws, the frames' first draws of a program in a state (the driver generating its code, which that\n"
+                    "floor does too) count on the load's side:\n");
         double worst = 0, worstTotal = 0, worstLinked = 0, sum = 0, drawn = 0;
         size_t worstIndex = 0, worstTotalIndex = 0, worstLinkedIndex = 0;
         for (size_t i = 0; i < player.levels.size(); ++i)
@@ -785,10 +818,11 @@ public:
             const double ratio = span.floor > 0 ? load / span.floor : 0;
             const double ratioTotal = span.floor > 0 ? span.seconds / span.floor : 0;
             const double ratioLinked = span.floorLinked > 0 ? (span.seconds - frames) / span.floorLinked : 0;
-            std::printf("level %zu %s: %.1f ms, of which %d frames drawn %.1f ms (first draws in them %.1f ms); without the rest of the frames %.1f ms against the "
-                        "floor %.1f ms: %.2fx (with them %.2fx); without the frames %.1f ms against the older floor %.1f ms: %.2fx\n",
-                i, player.levelNames[i].c_str(), span.seconds * 1e3, span.frames, frames * 1e3, span.firstDrawsInFrames * 1e3, load * 1e3, span.floor * 1e3,
-                ratio, ratioTotal, (span.seconds - frames) * 1e3, span.floorLinked * 1e3, ratioLinked);
+            std::printf("level %zu %s (tapped after %d frames of settling): %.1f ms, of which %d frames drawn %.1f ms (first draws in them %.1f ms); without the "
+                        "rest of the frames %.1f ms against the floor %.1f ms: %.2fx (with them %.2fx); without the frames %.1f ms against the older floor %.1f ms: "
+                        "%.2fx\n",
+                i, player.levelNames[i].c_str(), i < player.settleFrames.size() ? player.settleFrames[i] : 0, span.seconds * 1e3, span.frames, frames * 1e3,
+                span.firstDrawsInFrames * 1e3, load * 1e3, span.floor * 1e3, ratio, ratioTotal, (span.seconds - frames) * 1e3, span.floorLinked * 1e3, ratioLinked);
             // The other threads' work overlaps the frames: only the player's thread's is taken out.
             PrintBreakdown(span, 0, span.seconds - LoadingWork(span.mainWork, 0) - frames, ": the frames a load prescribes, a wait");
             sum += span.seconds;
