@@ -10,7 +10,10 @@
 // same run: reading the same files, uploading the same textures, and compiling, linking and
 // drawing once with the same GL programs in each state the engine drew them in, nothing else (the
 // software driver generates a program's code at its first draw in a state, so a floor that only
-// links leaves that out; the older floor of reads, compiles and links is printed beside it).
+// links leaves that out; the older floor of reads, compiles and links is printed beside it). The
+// floor makes none of the objects a scene holds, which no load goes without: each level load is
+// also set beside a second floor, the floor and the scene file's objects each parsed by protobuf
+// from a message of its stored bytes into a heap object of its own.
 // The engine runs on the real clock, not on the harness's manual one: that clock holds still through
 // a frame, so the engine's game time would start a wait at the frame's beginning, and the frame's
 // work before the wait was asked for (the boot scene's first frame, before the splash) would pass
@@ -20,6 +23,7 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "StartupReplay.h"
+#include "StartupBenchObject.pb.h"
 
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
@@ -30,6 +34,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Misc/WorkClock.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -49,6 +55,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <cstdio>
 #include <cstdlib>
@@ -232,6 +239,12 @@ struct Span
     double floorLinked = 0, floor = 0, lastFloor = 0;
     // The drawn floor's reads, compiles and links, uploads and draws, in its best repetition.
     double floorParts[4] = {};
+    // The second floor's share beside the drawn floor: the scene file's objects, each parsed by
+    // protobuf from a message of its stored size into a heap object of its own; their count and
+    // stored bytes.
+    double floorObjects = 0;
+    size_t objects = 0;
+    uint64_t objectBytes = 0;
     bool done = false;
 };
 
@@ -617,6 +630,73 @@ bool KeepFloor(Span& span, bool drawn)
     return true;
 }
 
+// The objects of the scene file a span read (not the assets beside it, mostly alive from the loads
+// before), each as a protobuf message of its stored bytes, one after another with its size.
+struct SceneMessages
+{
+    std::string bytes;
+    std::vector<std::pair<uint32_t, uint32_t>> rows; // start, size
+    uint64_t stored = 0;
+};
+
+SceneMessages MessagesOf(const Span& span)
+{
+    SceneMessages messages;
+    for (const workclock::Read& read : span.reads)
+    {
+        // The scene files are "level<index>"; the rest are assets, shared or resources.
+        if (read.bytes == 0 || std::filesystem::path(read.path).filename().string().rfind("level", 0) != 0)
+            continue;
+        std::ifstream in(read.path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        dynamic_array<uint8_t> data(kMemTempAlloc);
+        data.assign(reinterpret_cast<const uint8_t*>(text.data()), reinterpret_cast<const uint8_t*>(text.data()) + text.size());
+        SerializedFile* file = new SerializedFile();
+        if (file->OpenForRead(new MemoryCacheReader(data), 0) == 0)
+            for (const ObjectEntry& entry : file->GetObjects())
+            {
+                if (uint64_t(entry.byteStart) + entry.byteSize > data.size())
+                    continue;
+                startup_bench::StoredObject object;
+                object.set_path_id(entry.pathID);
+                object.set_type_index(entry.typeIndex);
+                for (uint32_t at = 0; at + 4 <= entry.byteSize; at += 4)
+                {
+                    uint32_t word = 0;
+                    std::memcpy(&word, data.data() + entry.byteStart + at, 4);
+                    object.add_words(word);
+                }
+                const size_t start = messages.bytes.size();
+                if (!object.AppendToString(&messages.bytes))
+                    std::abort();
+                messages.rows.emplace_back(uint32_t(start), uint32_t(messages.bytes.size() - start));
+                messages.stored += entry.byteSize;
+            }
+        file->Release();
+    }
+    return messages;
+}
+
+// The scene's objects made: every message parsed into a new heap object, freed after the clock.
+double MakeObjects(const SceneMessages& messages)
+{
+    std::vector<startup_bench::StoredObject*> made;
+    made.reserve(messages.rows.size());
+    const double start = Now();
+    for (const auto& [at, size] : messages.rows)
+    {
+        auto* object = new startup_bench::StoredObject();
+        if (!object->ParseFromArray(messages.bytes.data() + at, int(size)))
+            std::abort();
+        made.push_back(object);
+    }
+    const double seconds = Now() - start;
+    benchmark::DoNotOptimize(made.data());
+    for (startup_bench::StoredObject* object : made)
+        delete object;
+    return seconds;
+}
+
 void Startup_Floor(benchmark::State& state, bool drawn)
 {
     Player& player = ThePlayer();
@@ -664,12 +744,39 @@ void LevelLoads_Floor(benchmark::State& state, bool drawn)
     }
 }
 
+// Every level's scene objects made, the best over the repetitions kept beside its drawn floor.
+void LevelLoads_FloorObjects(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.failed != nullptr)
+        return state.SkipWithError(player.failed);
+    std::vector<SceneMessages> messages;
+    for (const Span& span : player.levels)
+        messages.push_back(MessagesOf(span));
+    for (auto _ : state)
+    {
+        double total = 0;
+        for (size_t i = 0; i < player.levels.size(); ++i)
+        {
+            Span& span = player.levels[i];
+            const double seconds = MakeObjects(messages[i]);
+            span.objects = messages[i].rows.size();
+            span.objectBytes = messages[i].stored;
+            if (span.floorObjects == 0 || seconds < span.floorObjects)
+                span.floorObjects = seconds;
+            total += seconds;
+        }
+        state.SetIterationTime(total);
+    }
+}
+
 BENCHMARK(Startup_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(Startup_Floor, Linked, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK_CAPTURE(Startup_Floor, Drawn, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK(LevelLoads_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(LevelLoads_Floor, Linked, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK_CAPTURE(LevelLoads_Floor, Drawn, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK(LevelLoads_FloorObjects)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 
 // The loading work of a span, over all threads or on the player's thread alone; the frames it
 // drew are not in it.
@@ -808,8 +915,8 @@ public:
                     "whose scene is integrated but held once, and the one it is activated and starts in; the goal compares the rest with the floor.\n"
                     "Against the floor that draws, the frames' first draws of a program in a state (the driver generating its code, which that\n"
                     "floor does too) count on the load's side:\n");
-        double worst = 0, worstTotal = 0, worstLinked = 0, sum = 0, drawn = 0;
-        size_t worstIndex = 0, worstTotalIndex = 0, worstLinkedIndex = 0;
+        double worst = 0, worstTotal = 0, worstLinked = 0, worstSecond = 0, sum = 0, drawn = 0;
+        size_t worstIndex = 0, worstTotalIndex = 0, worstLinkedIndex = 0, worstSecondIndex = 0;
         for (size_t i = 0; i < player.levels.size(); ++i)
         {
             const Span& span = player.levels[i];
@@ -823,6 +930,17 @@ public:
                         "%.2fx\n",
                 i, player.levelNames[i].c_str(), i < player.settleFrames.size() ? player.settleFrames[i] : 0, span.seconds * 1e3, span.frames, frames * 1e3,
                 span.firstDrawsInFrames * 1e3, load * 1e3, span.floor * 1e3, ratio, ratioTotal, (span.seconds - frames) * 1e3, span.floorLinked * 1e3, ratioLinked);
+            // The second floor, beside the first: what the floor leaves out that no load goes
+            // without, making the objects its scene holds.
+            if (span.floor > 0 && span.floorObjects > 0)
+            {
+                const double second = span.floor + span.floorObjects;
+                std::printf("  second floor (the floor, and the scene file's %zu objects of %.2f MB each parsed by protobuf into a heap object of its own: "
+                            "%.2f ms): %.2f ms; without the rest of the frames against it %.2fx\n",
+                    span.objects, double(span.objectBytes) / 1e6, span.floorObjects * 1e3, second * 1e3, load / second);
+                if (load / second > worstSecond)
+                    worstSecond = load / second, worstSecondIndex = i;
+            }
             // The other threads' work overlaps the frames: only the player's thread's is taken out.
             PrintBreakdown(span, 0, span.seconds - LoadingWork(span.mainWork, 0) - frames, ": the frames a load prescribes, a wait");
             sum += span.seconds;
@@ -839,6 +957,9 @@ public:
             player.levelNames[worstIndex].c_str(), worstTotal, player.levelNames[worstTotalIndex].c_str());
         std::printf("worst level load without its frames / older floor (reads, compiles and links): %.2fx (%s)\n", worstLinked,
             player.levelNames[worstLinkedIndex].c_str());
+        if (worstSecond > 0)
+            std::printf("worst level load without its prescribed frames / second floor (the floor and the scene's objects made): %.2fx (%s)\n", worstSecond,
+                player.levelNames[worstSecondIndex].c_str());
     }
 
     void PrintMemory() const
