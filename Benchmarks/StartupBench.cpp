@@ -1,7 +1,8 @@
 // What a player waits for, on the real clock with frames back to back: the start from the
 // engine's entry to the main menu's first frame that answers a tap, then the load of every level
 // of the first episode from the flow's level load (what the level select's button asks) to the
-// level's first frame that answers a tap (its build screen, or its intro, which a tap skips).
+// level's first frame that answers a tap (its build screen, or its intro, which a tap skips),
+// each asked once the screen before it has settled, as it has when a player taps.
 // Each is printed with its breakdown, the engine's own clock of its loading work (data reads,
 // object loads, shader compiles, script start-up; summed over threads, so the loading thread's
 // share overlaps the frames), the waits the game prescribes (the boot's splashes and its waits
@@ -11,9 +12,12 @@
 // software driver generates a program's code at its first draw in a state, so a floor that only
 // links leaves that out; the older floor of reads, compiles and links is printed beside it). A
 // program that compiles programs first creates its GL context, and the first context of a process
-// loads the driver, which the player does in its start: the goal's floor runs in a process of its
-// own, its context's creation counted; the floor measured in this process after the player's
-// context (a cheap one) is printed beside it.
+// loads the driver, which the player does in its start: the start-up's floor runs in a process of
+// its own, its context's creation counted; the floor measured in this process after the player's
+// context (a cheap one) is printed beside it. The floor makes none of the objects a scene holds,
+// which no load goes without: each level load is also set beside a second floor, the floor and the
+// scene file's objects each parsed by protobuf from a message of its stored bytes into a heap
+// object of its own.
 // The engine runs on the real clock, not on the harness's manual one: that clock holds still through
 // a frame, so the engine's game time would start a wait at the frame's beginning, and the frame's
 // work before the wait was asked for (the boot scene's first frame, before the splash) would pass
@@ -23,6 +27,7 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "StartupReplay.h"
+#include "StartupBenchObject.pb.h"
 
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
@@ -33,6 +38,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Misc/WorkClock.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -54,6 +62,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <cstdio>
 #include <cstdlib>
@@ -241,6 +250,12 @@ struct Span
     // The drawn floor in a process of its own, where its context is the first and loads the
     // driver as the player's does: its best, with the context's creation counted, and its parts.
     double floorApart = 0, floorApartContext = 0, floorApartParts[4] = {};
+    // The second floor's share beside the drawn floor: the scene file's objects, each parsed by
+    // protobuf from a message of its stored size into a heap object of its own; their count and
+    // stored bytes.
+    double floorObjects = 0;
+    size_t objects = 0;
+    uint64_t objectBytes = 0;
     bool done = false;
 };
 
@@ -417,6 +432,33 @@ struct Player
         return "the main menu did not come";
     }
 
+    // The frames drawn before each level's tap: the screen the player taps from has settled.
+    std::vector<int> settleFrames;
+
+    // A player taps a level on a screen that has been up a while: what its own load left for
+    // the frames after it (the unload of the assets only the old scene used, queued behind the
+    // scene, and the mesh combiner's memory release a frame after its pass) has run by then.
+    // Without this the next load would begin with the last one's tail, and the preload thread
+    // would wait behind its sweep for a frame before it reads the new scene.
+    bool Settle(int index)
+    {
+        int frames = 0;
+        for (; frames < 1000; ++frames)
+        {
+            if (frames >= kSettleFrames && !GetPreloadManager().HasPendingOperations())
+                break;
+            if (!Frame())
+                return false;
+        }
+        const labelcounts::Uncounted aside;
+        settleFrames.resize(size_t(index) + 1);
+        settleFrames[size_t(index)] = frames;
+        return true;
+    }
+    // The mesh combiner's release waits one frame after the scene's first, and its sweep is
+    // integrated in the frame after that.
+    static constexpr int kSettleFrames = 3;
+
     // Each level of the first episode through the flow, to its first frame that answers a tap.
     const char* LoadLevels()
     {
@@ -427,6 +469,8 @@ struct Player
         Cobblecart::LevelManager* previous = nullptr;
         for (int index = 0; index < count; ++index)
         {
+            if (!Settle(index))
+                return "the player ended";
             Span span;
             BeginSpan();
             const double start = Now();
@@ -598,6 +642,73 @@ bool KeepFloor(Span& span, bool drawn)
     for (size_t i = 0; i + 1 < times.size() && i < span.draws.size(); ++i)
         span.draws[i].replayed = times[i + 1] - times[i];
     return true;
+}
+
+// The objects of the scene file a span read (not the assets beside it, mostly alive from the loads
+// before), each as a protobuf message of its stored bytes, one after another with its size.
+struct SceneMessages
+{
+    std::string bytes;
+    std::vector<std::pair<uint32_t, uint32_t>> rows; // start, size
+    uint64_t stored = 0;
+};
+
+SceneMessages MessagesOf(const Span& span)
+{
+    SceneMessages messages;
+    for (const workclock::Read& read : span.reads)
+    {
+        // The scene files are "level<index>"; the rest are assets, shared or resources.
+        if (read.bytes == 0 || std::filesystem::path(read.path).filename().string().rfind("level", 0) != 0)
+            continue;
+        std::ifstream in(read.path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        dynamic_array<uint8_t> data(kMemTempAlloc);
+        data.assign(reinterpret_cast<const uint8_t*>(text.data()), reinterpret_cast<const uint8_t*>(text.data()) + text.size());
+        SerializedFile* file = new SerializedFile();
+        if (file->OpenForRead(new MemoryCacheReader(data), 0) == 0)
+            for (const ObjectEntry& entry : file->GetObjects())
+            {
+                if (uint64_t(entry.byteStart) + entry.byteSize > data.size())
+                    continue;
+                startup_bench::StoredObject object;
+                object.set_path_id(entry.pathID);
+                object.set_type_index(entry.typeIndex);
+                for (uint32_t at = 0; at + 4 <= entry.byteSize; at += 4)
+                {
+                    uint32_t word = 0;
+                    std::memcpy(&word, data.data() + entry.byteStart + at, 4);
+                    object.add_words(word);
+                }
+                const size_t start = messages.bytes.size();
+                if (!object.AppendToString(&messages.bytes))
+                    std::abort();
+                messages.rows.emplace_back(uint32_t(start), uint32_t(messages.bytes.size() - start));
+                messages.stored += entry.byteSize;
+            }
+        file->Release();
+    }
+    return messages;
+}
+
+// The scene's objects made: every message parsed into a new heap object, freed after the clock.
+double MakeObjects(const SceneMessages& messages)
+{
+    std::vector<startup_bench::StoredObject*> made;
+    made.reserve(messages.rows.size());
+    const double start = Now();
+    for (const auto& [at, size] : messages.rows)
+    {
+        auto* object = new startup_bench::StoredObject();
+        if (!object->ParseFromArray(messages.bytes.data() + at, int(size)))
+            std::abort();
+        made.push_back(object);
+    }
+    const double seconds = Now() - start;
+    benchmark::DoNotOptimize(made.data());
+    for (startup_bench::StoredObject* object : made)
+        delete object;
+    return seconds;
 }
 
 void Startup_Floor(benchmark::State& state, bool drawn)
@@ -788,6 +899,32 @@ void LevelLoads_Floor(benchmark::State& state, bool drawn)
     }
 }
 
+// Every level's scene objects made, the best over the repetitions kept beside its drawn floor.
+void LevelLoads_FloorObjects(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.failed != nullptr)
+        return state.SkipWithError(player.failed);
+    std::vector<SceneMessages> messages;
+    for (const Span& span : player.levels)
+        messages.push_back(MessagesOf(span));
+    for (auto _ : state)
+    {
+        double total = 0;
+        for (size_t i = 0; i < player.levels.size(); ++i)
+        {
+            Span& span = player.levels[i];
+            const double seconds = MakeObjects(messages[i]);
+            span.objects = messages[i].rows.size();
+            span.objectBytes = messages[i].stored;
+            if (span.floorObjects == 0 || seconds < span.floorObjects)
+                span.floorObjects = seconds;
+            total += seconds;
+        }
+        state.SetIterationTime(total);
+    }
+}
+
 BENCHMARK(Startup_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(Startup_Floor, Linked, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK_CAPTURE(Startup_Floor, Drawn, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
@@ -795,6 +932,7 @@ BENCHMARK(Startup_FloorApart)->Unit(benchmark::kMillisecond)->UseManualTime()->I
 BENCHMARK(LevelLoads_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(LevelLoads_Floor, Linked, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK_CAPTURE(LevelLoads_Floor, Drawn, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK(LevelLoads_FloorObjects)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 
 // The loading work of a span, over all threads or on the player's thread alone; the frames it
 // drew are not in it.
@@ -937,12 +1075,14 @@ public:
         }
         if (player.levels.empty())
             return;
-        std::printf("\nLevel loads, the flow's load to the level's first frame that answers a tap. The frames a load draws are prescribed: the frame\n"
-                    "the preload thread reads in, the one whose scene is integrated but held once, and the one it is activated and starts in;\n"
-                    "the goal compares the rest with the floor. Against the floor that draws, the frames' first draws of a program in a state\n"
-                    "(the driver generating its code, which that floor does too) count on the load's side:\n");
-        double worst = 0, worstTotal = 0, worstLinked = 0, sum = 0, drawn = 0;
-        size_t worstIndex = 0, worstTotalIndex = 0, worstLinkedIndex = 0;
+        std::printf("\nLevel loads, the flow's load to the level's first frame that answers a tap, each tapped once the screen before it has settled\n"
+                    "(its tail of unused-asset sweeps run: the frames drawn for it before the tap are counted apart). The frames a load draws are\n"
+                    "prescribed: the one the loading routine waits before it starts the load (the preload thread reads the scene in it), the one\n"
+                    "whose scene is integrated but held once, and the one it is activated and starts in; the goal compares the rest with the floor.\n"
+                    "Against the floor that draws, the frames' first draws of a program in a state (the driver generating its code, which that\n"
+                    "floor does too) count on the load's side:\n");
+        double worst = 0, worstTotal = 0, worstLinked = 0, worstSecond = 0, sum = 0, drawn = 0;
+        size_t worstIndex = 0, worstTotalIndex = 0, worstLinkedIndex = 0, worstSecondIndex = 0;
         for (size_t i = 0; i < player.levels.size(); ++i)
         {
             const Span& span = player.levels[i];
@@ -951,10 +1091,22 @@ public:
             const double ratio = span.floor > 0 ? load / span.floor : 0;
             const double ratioTotal = span.floor > 0 ? span.seconds / span.floor : 0;
             const double ratioLinked = span.floorLinked > 0 ? (span.seconds - frames) / span.floorLinked : 0;
-            std::printf("level %zu %s: %.1f ms, of which %d frames drawn %.1f ms (first draws in them %.1f ms); without the rest of the frames %.1f ms against the "
-                        "floor %.1f ms: %.2fx (with them %.2fx); without the frames %.1f ms against the older floor %.1f ms: %.2fx\n",
-                i, player.levelNames[i].c_str(), span.seconds * 1e3, span.frames, frames * 1e3, span.firstDrawsInFrames * 1e3, load * 1e3, span.floor * 1e3,
-                ratio, ratioTotal, (span.seconds - frames) * 1e3, span.floorLinked * 1e3, ratioLinked);
+            std::printf("level %zu %s (tapped after %d frames of settling): %.1f ms, of which %d frames drawn %.1f ms (first draws in them %.1f ms); without the "
+                        "rest of the frames %.1f ms against the floor %.1f ms: %.2fx (with them %.2fx); without the frames %.1f ms against the older floor %.1f ms: "
+                        "%.2fx\n",
+                i, player.levelNames[i].c_str(), i < player.settleFrames.size() ? player.settleFrames[i] : 0, span.seconds * 1e3, span.frames, frames * 1e3,
+                span.firstDrawsInFrames * 1e3, load * 1e3, span.floor * 1e3, ratio, ratioTotal, (span.seconds - frames) * 1e3, span.floorLinked * 1e3, ratioLinked);
+            // The second floor, beside the first: what the floor leaves out that no load goes
+            // without, making the objects its scene holds.
+            if (span.floor > 0 && span.floorObjects > 0)
+            {
+                const double second = span.floor + span.floorObjects;
+                std::printf("  second floor (the floor, and the scene file's %zu objects of %.2f MB each parsed by protobuf into a heap object of its own: "
+                            "%.2f ms): %.2f ms; without the rest of the frames against it %.2fx\n",
+                    span.objects, double(span.objectBytes) / 1e6, span.floorObjects * 1e3, second * 1e3, load / second);
+                if (load / second > worstSecond)
+                    worstSecond = load / second, worstSecondIndex = i;
+            }
             // The other threads' work overlaps the frames: only the player's thread's is taken out.
             PrintBreakdown(span, 0, span.seconds - LoadingWork(span.mainWork, 0) - frames, ": the frames a load prescribes, a wait");
             sum += span.seconds;
@@ -971,6 +1123,9 @@ public:
             player.levelNames[worstIndex].c_str(), worstTotal, player.levelNames[worstTotalIndex].c_str());
         std::printf("worst level load without its frames / older floor (reads, compiles and links): %.2fx (%s)\n", worstLinked,
             player.levelNames[worstLinkedIndex].c_str());
+        if (worstSecond > 0)
+            std::printf("worst level load without its prescribed frames / second floor (the floor and the scene's objects made): %.2fx (%s)\n", worstSecond,
+                player.levelNames[worstSecondIndex].c_str());
     }
 
     void PrintMemory() const

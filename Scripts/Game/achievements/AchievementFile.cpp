@@ -113,9 +113,12 @@ AchievementFile::LoadResult AchievementFile::Load(std::map<std::string, Achievem
 
 bool AchievementFile::Save(const std::map<std::string, AchievementProgress>& table) const
 {
+    return WriteFileAtomically(m_Path, FileBytes(table));
+}
+
+std::string AchievementFile::FileBytes(const std::map<std::string, AchievementProgress>& table) const
+{
     const std::string document = ToXml(table);
-    if (!m_Protect)
-        return WriteFileAtomically(m_Path, document);
-    return WriteFileAtomically(m_Path, SealedData::Seal(m_Cipher, document));
+    return m_Protect ? SealedData::Seal(m_Cipher, document) : document;
 }
 }

@@ -44,6 +44,8 @@ public:
     LoadResult Load(std::map<std::string, AchievementProgress>& table) const;
     // Writes the table through a temporary file, synced and renamed over the file.
     bool Save(const std::map<std::string, AchievementProgress>& table) const;
+    // The bytes Save writes: the document, sealed when the file is protected.
+    std::string FileBytes(const std::map<std::string, AchievementProgress>& table) const;
 
     static std::string ToXml(const std::map<std::string, AchievementProgress>& table);
     static bool FromXml(const std::string& text, std::map<std::string, AchievementProgress>& table);

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Screens.h"
+#include "Platform/Core/AtomicFile.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/AnimationModule.h"
@@ -24,11 +25,38 @@
 #include "Scripts/Engine/Coroutine.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Cobblecart
 {
 namespace Screens = Manifest::Screens;
+
+namespace
+{
+// The first start's write: its sync would hold the scene load that woke the store.
+struct PendingWrite
+{
+    std::thread thread;
+    ~PendingWrite()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+PendingWrite& Pending()
+{
+    static PendingWrite pending;
+    return pending;
+}
+}
+
+void AchievementStore::FinishWriting()
+{
+    if (Pending().thread.joinable())
+        Pending().thread.join();
+}
 
 void AchievementStore::Awake()
 {
@@ -50,8 +78,18 @@ void AchievementStore::Awake()
     {
         for (const auto& [id, definition] : s_ById)
             s_Progress[id] = AchievementProgress {};
-        Save();
+        // Sealed here, on the script thread; only the atomic write runs on the other.
+        FinishWriting();
+        const AchievementFile file = File();
+        Pending().thread = std::thread([path = file.GetPath(), bytes = file.FileBytes(s_Progress)] { plat::WriteFileAtomically(path, bytes); });
     }
+}
+
+void AchievementStore::OnDestroy()
+{
+    // The kept store goes at quit: the file is on disk before the process ends.
+    if (GenericSingleton<AchievementStore>::GetStoredInstance() == this)
+        FinishWriting();
 }
 
 void AchievementStore::OnApplicationPause(bool paused)
@@ -120,11 +158,13 @@ void AchievementStore::ClearAll()
 
 bool AchievementStore::Save()
 {
+    FinishWriting();
     return File().Save(s_Progress);
 }
 
 bool AchievementStore::Load()
 {
+    FinishWriting();
     s_LastLoad = File().Load(s_Progress);
     if (s_LastLoad == AchievementFile::LoadResult::kTooShort)
         ZizavEngine::Debug::LogWarning(System::String::New(AchievementFile::kTooShortMessage));

@@ -14,7 +14,9 @@ class Iterator;
 
 // How far the player has got with each achievement, kept in the protected achievement file
 // under the persistent data folder: every change is written at once, and again when the
-// application goes to the background. A file that was altered or cut short is refused (with a
+// application goes to the background. The first start's table of defaults (what a missing file
+// reads as) is written beside the scene load, on a thread of its own; every later read or write
+// of the file waits for it first. A file that was altered or cut short is refused (with a
 // warning); the table then stays empty until the next change writes the file anew.
 namespace ZizavEngine
 {
@@ -54,6 +56,8 @@ public:
     DO2RUR_METHOD(Awake)
     void OnApplicationPause(bool paused);
     DO2RUR_METHOD(OnApplicationPause)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
 
     System::String* get_FilePath() { return filePath; }
     void set_FilePath(System::String* value) { filePath = value; }
@@ -67,6 +71,8 @@ public:
     std::int32_t GetNumericId(const std::string& id);
     bool Save();
     bool Load();
+    // Waits for the first start's file, written on a thread of its own, to be on disk.
+    static void FinishWriting();
     // Forgets every achievement's progress and saves the empty record.
     void ClearAll();
     // What the last Load found.

@@ -283,6 +283,8 @@ TEST_F(GameScreensStartup, ACompletedAchievementIsStoredInItsProtectedFileAndAnn
     Cobblecart::AchievementStore* store = Cobblecart::GenericSingleton<Cobblecart::AchievementStore>::GetInstance();
     ASSERT_NE(nullptr, store);
     const std::string path = store->get_FilePath()->ToUtf8();
+    // The first start writes its file beside the scene load.
+    Cobblecart::AchievementStore::FinishWriting();
     ASSERT_TRUE(std::filesystem::exists(path));
     // Every defined achievement has its entry from the first start.
     ASSERT_FALSE(store->get_Definitions().empty());
