@@ -684,8 +684,8 @@ TEST_F(GamePanelsStartup, AnOpenEntrysButtonOpensItShowsItsProgressAndRevealsIts
         EXPECT_EQ(e.selector, button->target);
         // The click opens the entry on its selector.
         EXPECT_EQ("OpenEntry", InvokedMethod(e.holder));
-        ASSERT_NE(nullptr, e.holder->Invocation->get_ArgumentValues());
-        EXPECT_EQ(std::string("Episode3"), static_cast<System::String*>((*e.holder->Invocation->get_ArgumentValues())[0])->ToUtf8());
+        ASSERT_NE(nullptr, e.holder->Invocation->arguments);
+        EXPECT_EQ(std::string("Episode3"), static_cast<System::String*>((*e.holder->Invocation->arguments)[0])->ToUtf8());
         EXPECT_EQ("2/3", TextOf(e.progress->get_gameObject()));
         EXPECT_TRUE(e.openObject->get_activeSelf());
         EXPECT_FALSE(e.lockedObject->get_activeSelf());

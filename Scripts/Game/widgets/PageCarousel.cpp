@@ -352,7 +352,7 @@ void PageCarousel::OnKeyEvent(std::int32_t keyCode)
     if (keyCode != kEscapeKey)
         return;
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled(); reporter != nullptr)
-        reporter->LogSimpleEvent(System::String::New(CarouselNames::kBackEvent));
+        reporter->LogEvent(System::String::New(CarouselNames::kBackEvent));
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance(); flow != nullptr)
         flow->ShowScreen1(true);
 }
