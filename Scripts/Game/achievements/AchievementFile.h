@@ -50,7 +50,7 @@ public:
 
 private:
     std::string m_Path;
-    SaveDataCipher m_Cipher;
+    DataCipher m_Cipher;
     bool m_Protect;
 };
 }

@@ -365,12 +365,12 @@ void PageCarousel::OnKeyPressed(System::Object* target, const KeyPressedEvent& e
 
 void PageCarousel::OnEnable()
 {
-    InputBlocker::add_KeyPressed(this, &PageCarousel::OnKeyPressed);
+    InputBlocker::add_OnBlockChanged(this, &PageCarousel::OnKeyPressed);
 }
 
 void PageCarousel::OnDisable()
 {
-    InputBlocker::remove_KeyPressed(this, &PageCarousel::OnKeyPressed);
+    InputBlocker::remove_OnBlockChanged(this, &PageCarousel::OnKeyPressed);
 }
 
 void PageCarousel::PoseFlipAnimation(float normalizedTime)
