@@ -412,7 +412,7 @@ void LevelExplosive::RecordExplosion()
     const std::int32_t count = GameProgress::GetInt(kLevelExplosionCountKey, 0) + 1;
     GameProgress::SetInt(kLevelExplosionCountKey, count);
     AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance();
-    for (const Manifest::Achievements::PopAchievement& achievement : Manifest::Explosives::kLevelExplosionAchievements)
+    for (const Manifest::Achievements::PopAchievement& achievement : Manifest::Explosives::kImpactExplosionAchievements)
         reporter->TryReportProgress(System::String::New(achievement.id), 100.0, AchievementCountCondition(count));
 }
 
