@@ -157,6 +157,7 @@ DO2RUR_DEFINE(Cobblecart::PowerTogglePart, "Cobblecart.dll", "Cobblecart", "Powe
 DO2RUR_DEFINE(Cobblecart::ExplosiveBase, "Cobblecart.dll", "Cobblecart", "ExplosiveBase")
 DO2RUR_DEFINE(Cobblecart::ExplosivePart, "Cobblecart.dll", "Cobblecart", "ExplosivePart")
 DO2RUR_DEFINE(Cobblecart::ImpactExplosivePart, "Cobblecart.dll", "Cobblecart", "ImpactExplosivePart")
+DO2RUR_DEFINE(Cobblecart::LevelExplosive, "Cobblecart.dll", "Cobblecart", "LevelExplosive")
 DO2RUR_DEFINE(Cobblecart::BalloonPart, "Cobblecart.dll", "Cobblecart", "BalloonPart")
 DO2RUR_DEFINE(Cobblecart::WingPart, "Cobblecart.dll", "Cobblecart", "WingPart")
 DO2RUR_DEFINE(Cobblecart::NeighbourCheckedPart, "Cobblecart.dll", "Cobblecart", "NeighbourCheckedPart")
@@ -316,7 +317,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<BasePart>().Reg<MotorWheel>().Reg<ContraptionController>().Reg<PartTrayController>();
     a.Reg<GameSoundManager>().Reg<MaterialGroup>().Reg<PartReward>().Reg<PartAllowance>().Reg<LevelManager>().Reg<GoalZone>();
     a.Reg<SoundTriggerZone>().Reg<MuteToggleButton>().Reg<AudioSetupBehaviour>();
-    a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<ImpactExplosivePart>().Reg<BalloonPart>().Reg<WingPart>();
+    a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<ImpactExplosivePart>().Reg<LevelExplosive>().Reg<BalloonPart>().Reg<WingPart>();
     a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();
     RegisterSocialBackendClasses(a);
     a.Reg<LoopingSoundPool>().Reg<AchievementReporter>().Reg<ConnectorMask>().Reg<ConnectorDisplay>();

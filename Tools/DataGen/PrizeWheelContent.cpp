@@ -314,7 +314,7 @@ std::string WheelTablesText()
 
 void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
 {
-    const Cobblecart::SaveDataCipher cipher(Manifest::Sections::kPassword);
+    const Cobblecart::DataCipher cipher(Manifest::Sections::kPassword);
     // The section holds the race's tables beside the wheel's.
     nlohmann::ordered_json tables = nlohmann::ordered_json::parse(WheelTablesText());
     tables.update(nlohmann::ordered_json::parse(CakeRaceTablesText()));

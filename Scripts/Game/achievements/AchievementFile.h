@@ -52,7 +52,7 @@ public:
 
 private:
     std::string m_Path;
-    SaveDataCipher m_Cipher;
+    DataCipher m_Cipher;
     bool m_Protect;
 };
 }

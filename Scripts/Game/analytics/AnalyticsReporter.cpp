@@ -241,7 +241,7 @@ plat::do2rur::Iterator AnalyticsReporter::Start()
 {
     while (CloudAnalytics::GetProxy() == nullptr)
         co_yield nullptr;
-    LogSimpleEvent(System::String::New(AnalyticsReporterNames::kStartUpEvent));
+    LogEvent(System::String::New(AnalyticsReporterNames::kStartUpEvent));
     LogPlayStart();
 }
 
@@ -269,7 +269,7 @@ void AnalyticsReporter::EndTracking()
         WriteLogLine(AnalyticsReporterNames::kEndTracking);
 }
 
-void AnalyticsReporter::LogSimpleEvent(System::String* name)
+void AnalyticsReporter::LogEvent(System::String* name)
 {
     if (ZizavEngine::Application::get_isEditor())
         return;
@@ -358,7 +358,7 @@ void AnalyticsReporter::LogRetentionDay(std::int32_t days)
     const std::string name = AnalyticsReporterNames::kRetentionPrefix + std::to_string(days) + AnalyticsReporterNames::kRetentionSuffix;
     if (GameProgress::GetMarkedFlag(name))
         return;
-    LogSimpleEvent(System::String::New(name.c_str()));
+    LogEvent(System::String::New(name.c_str()));
     GameProgress::SetMarkedFlag(name);
 }
 

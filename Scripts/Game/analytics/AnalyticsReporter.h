@@ -129,7 +129,7 @@ public:
     void StartTracking();
     void EndTracking();
     // An event that has only a name.
-    void LogSimpleEvent(System::String* name);
+    void LogEvent(System::String* name);
     void LogEvent(System::String* name, AnalyticsParameters* values);
     void LogEvent(const char* name, AnalyticsParameters* values) { LogEvent(System::String::New(name), values); }
     void LogPlayStart();

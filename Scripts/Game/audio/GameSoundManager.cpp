@@ -132,12 +132,12 @@ void GameSoundManager::OnDestroy()
 
 void GameSoundManager::OnEnable()
 {
-    InputBlocker::add_KeyPressed(this, &SoundsOnKeyPressed);
+    InputBlocker::add_OnBlockChanged(this, &SoundsOnKeyPressed);
 }
 
 void GameSoundManager::OnDisable()
 {
-    InputBlocker::remove_KeyPressed(this, &SoundsOnKeyPressed);
+    InputBlocker::remove_OnBlockChanged(this, &SoundsOnKeyPressed);
 }
 
 void GameSoundManager::OnGameStateChanged(std::int32_t newState, std::int32_t oldState)

@@ -301,18 +301,24 @@ void IntermediateBehaviour::CollectWithSound(std::int32_t sound)
 
 void Collectible::Register(Collectible* collectible)
 {
-    if (s_Count < kCapacity)
-        s_All[s_Count++] = collectible;
+    if (s_All == nullptr || s_Count == s_All->Length())
+    {
+        auto* grown = plat::do2rur::NewArray<Collectible*>(s_Count < 32 ? 64 : s_Count * 2);
+        for (std::int32_t i = 0; i < s_Count; ++i)
+            (*grown)[i] = (*s_All)[i];
+        s_All = grown;
+    }
+    (*s_All)[s_Count++] = collectible;
 }
 
 void Collectible::Unregister(Collectible* collectible)
 {
     for (std::int32_t i = 0; i < s_Count; ++i)
-        if (s_All[i] == collectible)
+        if ((*s_All)[i] == collectible)
         {
             for (std::int32_t j = i + 1; j < s_Count; ++j)
-                s_All[j - 1] = s_All[j];
-            s_All[--s_Count] = nullptr;
+                (*s_All)[j - 1] = (*s_All)[j];
+            (*s_All)[--s_Count] = nullptr;
             return;
         }
 }

@@ -148,7 +148,7 @@ public:
     static void Register(Collectible* collectible);
     static void Unregister(Collectible* collectible);
     static std::int32_t get_Count() { return s_Count; }
-    static Collectible* Get(std::int32_t index) { return index >= 0 && index < s_Count ? s_All[index] : nullptr; }
+    static Collectible* Get(std::int32_t index) { return index >= 0 && index < s_Count ? (*s_All)[index] : nullptr; }
     std::string GetId();
     void Collect() override;
     // Shows the item again for a new attempt at its level.
@@ -165,9 +165,8 @@ public:
 private:
     static void OnLevelStateChanged(System::Object* target, const GameStateChangedEvent& event);
 
-    static constexpr std::int32_t kCapacity = 64;
-    // Static data is a root of the collector.
-    static inline Collectible* s_All[kCapacity] {};
+    // Static data is a root of the collector. It grows with the level: every item counts.
+    static inline plat::do2rur::Array<Collectible*>* s_All = nullptr;
     static inline std::int32_t s_Count = 0;
 };
 

@@ -21,10 +21,13 @@
 #include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/collectibles/LevelCollectible.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/ProgressRevealPlate.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+
+#include <string>
 
 namespace game_level_items_startup_tests
 {
@@ -177,6 +180,38 @@ namespace
 // The level objects' base: the start records the place, the rigid body and the components; a
 // reset goes back to the start while the item is not inactive; a part is found from a collider
 // of its own or of a child; hiding switches the behaviours off and the rigid body kinematic.
+// However many collectibles a level holds, each one is listed and counted in the level's total.
+TEST_F(GameLevelItemsStartup, EveryCollectibleOfALevelIsListedAndCountedHoweverManyThereAre)
+{
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kCore}}));
+    constexpr int kItems = 150;
+    plat::do2rur::Array<ZizavEngine::GameObject*>* objects = nullptr;
+    std::int32_t listedBefore = 0;
+    std::int32_t totalBefore = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        listedBefore = Cobblecart::Collectible::get_Count();
+        totalBefore = Cobblecart::CollectedCounter::LevelTotal();
+        objects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(kItems);
+        for (int i = 0; i < kItems; ++i)
+        {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(("Item" + std::to_string(i)).c_str()));
+            object->get_transform()->set_position(ZizavEngine::Vector3 {100.0f + i, 50.0f, 0.0f});
+            Cobblecart::AddComponentTo<Cobblecart::Collectible>(object);
+            (*objects)[i] = object;
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(listedBefore + kItems, Cobblecart::Collectible::get_Count());
+        EXPECT_EQ(totalBefore + kItems, Cobblecart::CollectedCounter::LevelTotal());
+        auto* last = Cobblecart::GetComponentOf<Cobblecart::Collectible>((*objects)[kItems - 1]);
+        EXPECT_EQ(last, Cobblecart::Collectible::Get(Cobblecart::Collectible::get_Count() - 1)) << "the last item made was left out";
+        for (int i = 0; i < kItems; ++i)
+            ZizavEngine::Object::Destroy((*objects)[i]);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(listedBefore, Cobblecart::Collectible::get_Count());
+}
+
 TEST_F(GameLevelItemsStartup, ALevelObjectReturnsToItsStartAndHidingSwitchesItsComponentsAndRigidBody)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});

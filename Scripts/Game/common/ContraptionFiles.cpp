@@ -26,13 +26,13 @@ namespace
 namespace Files = Manifest::ContraptionFiles;
 
 std::string s_KeyText = Files::kKeyText;
-std::unique_ptr<SaveDataCipher> s_Cipher;
+std::unique_ptr<DataCipher> s_Cipher;
 
 // Made once: the key derivation is slow on purpose.
-const SaveDataCipher& Cipher()
+const DataCipher& Cipher()
 {
     if (s_Cipher == nullptr)
-        s_Cipher = std::make_unique<SaveDataCipher>(s_KeyText);
+        s_Cipher = std::make_unique<DataCipher>(s_KeyText);
     return *s_Cipher;
 }
 
@@ -81,7 +81,7 @@ std::string ReadFile(const std::string& path)
 std::string ContraptionFiles::FileNameForKey(const std::string& key)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const SaveDataCipher::DigestBytes digest = SaveDataCipher::ComputeDigest(key);
+    const DataCipher::DigestBytes digest = DataCipher::Digest(key);
     std::string text;
     for (std::size_t i = 0; i < digest.size(); ++i)
     {

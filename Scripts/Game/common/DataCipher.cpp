@@ -46,7 +46,7 @@ std::string RunCipher(const unsigned char* key, const unsigned char* iv, bool en
 }
 }
 
-SaveDataCipher::SaveDataCipher(const std::string& password)
+DataCipher::DataCipher(const std::string& password)
 {
     unsigned char derived[48];
     PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), kCipherSalt, sizeof(kCipherSalt), kCipherIterations, EVP_sha1(), sizeof(derived), derived);
@@ -54,19 +54,19 @@ SaveDataCipher::SaveDataCipher(const std::string& password)
     std::memcpy(m_Iv, derived + sizeof(m_Key), sizeof(m_Iv));
 }
 
-std::string SaveDataCipher::Encrypt(const std::string& plain) const
+std::string DataCipher::Encrypt(const std::string& plain) const
 {
     return RunCipher(m_Key, m_Iv, true, reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
 }
 
-std::string SaveDataCipher::Decrypt(const std::string& bytes, std::size_t offset) const
+std::string DataCipher::Decrypt(const std::string& bytes, std::size_t offset) const
 {
     if (offset > bytes.size())
         RaiseArgument("The offset lies past the end of the data.");
     return RunCipher(m_Key, m_Iv, false, reinterpret_cast<const unsigned char*>(bytes.data()) + offset, bytes.size() - offset);
 }
 
-SaveDataCipher::DigestBytes SaveDataCipher::ComputeDigestRange(const std::string& bytes, std::size_t offset, std::size_t count)
+DataCipher::DigestBytes DataCipher::DigestRange(const std::string& bytes, std::size_t offset, std::size_t count)
 {
     DigestBytes digest {};
     if (offset > bytes.size() || count > bytes.size() - offset)
@@ -78,28 +78,28 @@ SaveDataCipher::DigestBytes SaveDataCipher::ComputeDigestRange(const std::string
 
 namespace Cobblecart
 {
-std::string SealedData::Seal(const SaveDataCipher& cipher, const std::string& plain)
+std::string SealedData::Seal(const DataCipher& cipher, const std::string& plain)
 {
     const std::string sealed = cipher.Encrypt(plain);
-    const SaveDataCipher::DigestBytes digest = SaveDataCipher::ComputeDigest(sealed);
+    const DataCipher::DigestBytes digest = DataCipher::Digest(sealed);
     return std::string(reinterpret_cast<const char*>(digest.data()), digest.size()) + sealed;
 }
 
 bool SealedData::DigestMatches(const std::string& bytes)
 {
-    if (bytes.size() < SaveDataCipher::kDigestSize)
+    if (bytes.size() < DataCipher::kDigestSize)
         return false;
-    const SaveDataCipher::DigestBytes digest = SaveDataCipher::ComputeDigestRange(bytes, SaveDataCipher::kDigestSize, bytes.size() - SaveDataCipher::kDigestSize);
-    return std::memcmp(digest.data(), bytes.data(), SaveDataCipher::kDigestSize) == 0;
+    const DataCipher::DigestBytes digest = DataCipher::DigestRange(bytes, DataCipher::kDigestSize, bytes.size() - DataCipher::kDigestSize);
+    return std::memcmp(digest.data(), bytes.data(), DataCipher::kDigestSize) == 0;
 }
 
-SealedData::OpenResult SealedData::Open(const SaveDataCipher& cipher, const std::string& bytes, std::string& plain)
+SealedData::OpenResult SealedData::Open(const DataCipher& cipher, const std::string& bytes, std::string& plain)
 {
-    if (bytes.size() < SaveDataCipher::kDigestSize)
+    if (bytes.size() < DataCipher::kDigestSize)
         return OpenResult::kTooShort;
     if (!DigestMatches(bytes))
         return OpenResult::kBadDigest;
-    plain = cipher.Decrypt(bytes, SaveDataCipher::kDigestSize);
+    plain = cipher.Decrypt(bytes, DataCipher::kDigestSize);
     return OpenResult::kOpened;
 }
 }

@@ -10,13 +10,13 @@
 // password from its own setting.
 namespace Cobblecart
 {
-class SaveDataCipher
+class DataCipher
 {
 public:
     static constexpr std::size_t kDigestSize = 20;
     using DigestBytes = std::array<unsigned char, kDigestSize>;
 
-    explicit SaveDataCipher(const std::string& password);
+    explicit DataCipher(const std::string& password);
 
     // The cipher text of the whole input; raises a cryptographic error when the library fails.
     std::string Encrypt(const std::string& plain) const;
@@ -24,8 +24,8 @@ public:
     // wrong key or damaged padding.
     std::string Decrypt(const std::string& bytes, std::size_t offset) const;
 
-    static DigestBytes ComputeDigestRange(const std::string& bytes, std::size_t offset, std::size_t count);
-    static DigestBytes ComputeDigest(const std::string& bytes) { return ComputeDigestRange(bytes, 0, bytes.size()); }
+    static DigestBytes DigestRange(const std::string& bytes, std::size_t offset, std::size_t count);
+    static DigestBytes Digest(const std::string& bytes) { return DigestRange(bytes, 0, bytes.size()); }
 
 private:
     unsigned char m_Key[32];
@@ -42,10 +42,10 @@ public:
         kTooShort,
         kBadDigest,
     };
-    static std::string Seal(const SaveDataCipher& cipher, const std::string& plain);
+    static std::string Seal(const DataCipher& cipher, const std::string& plain);
     // Decrypts only when the digest matches what follows it; a wrong key or damaged padding
     // behind a matching digest raises the cipher's cryptographic error.
-    static OpenResult Open(const SaveDataCipher& cipher, const std::string& bytes, std::string& plain);
+    static OpenResult Open(const DataCipher& cipher, const std::string& bytes, std::string& plain);
     static bool DigestMatches(const std::string& bytes);
 };
 }

@@ -107,9 +107,9 @@ TEST_F(GameInvocationStartup, AStoredCallPassesItsSlotsValuesAndIgnoresValuesOfA
         // No parameters: an empty argument list, and the method runs.
         auto* ping = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("Ping"));
         EXPECT_TRUE(ping->get_IsResolved());
-        EXPECT_EQ(std::string("InvocationProbe"), ping->componentName->ToUtf8());
-        ASSERT_NE(nullptr, ping->get_ArgumentValues());
-        EXPECT_EQ(0, ping->get_ArgumentValues()->Length());
+        EXPECT_EQ(std::string("InvocationProbe"), ping->componentTypeName->ToUtf8());
+        ASSERT_NE(nullptr, ping->arguments);
+        EXPECT_EQ(0, ping->arguments->Length());
         EXPECT_EQ(nullptr, ping->Invoke());
         EXPECT_EQ(1, probe->pings);
 
@@ -141,8 +141,8 @@ TEST_F(GameInvocationStartup, AStoredCallPassesItsSlotsValuesAndIgnoresValuesOfA
         // A float parameter is not a kind the slots hold: it gets null, read as zero.
         probe->number = 5.0f;
         auto* number = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetNumber"), BoxFloat(3.0f));
-        ASSERT_EQ(1, number->get_ArgumentValues()->Length());
-        EXPECT_EQ(nullptr, (*number->get_ArgumentValues())[0]);
+        ASSERT_EQ(1, number->arguments->Length());
+        EXPECT_EQ(nullptr, (*number->arguments)[0]);
         number->Invoke();
         EXPECT_EQ(1, probe->numberCalls);
         EXPECT_FLOAT_EQ(0.0f, probe->number);
@@ -160,12 +160,12 @@ TEST_F(GameInvocationStartup, SurplusSlotsKeepTheirValuesUntypedAndAGoneObjectIs
         // The target changes to a method with one parameter: the second slot keeps its text but
         // has no type, and only one argument is passed.
         call->methodName = System::String::New("SetCount");
-        plat::do2rur::Array<Cobblecart::MethodArgument*>* slots = call->get_Arguments();
+        plat::do2rur::Array<Cobblecart::ParameterSlot*>* slots = call->RefreshParameters();
         ASSERT_EQ(2, slots->Length());
-        EXPECT_NE(nullptr, (*slots)[0]->type);
-        EXPECT_EQ(nullptr, (*slots)[1]->type);
-        EXPECT_EQ(std::string("kept"), static_cast<System::String*>((*slots)[1]->textValue)->ToUtf8());
-        EXPECT_EQ(1, call->BuildArgumentValues()->Length());
+        EXPECT_NE(nullptr, (*slots)[0]->parameterType);
+        EXPECT_EQ(nullptr, (*slots)[1]->parameterType);
+        EXPECT_EQ(std::string("kept"), static_cast<System::String*>((*slots)[1]->objectValue)->ToUtf8());
+        EXPECT_EQ(1, call->BuildArguments()->Length());
         // An unknown method or component leaves the call unresolved; nothing runs.
         auto* unknown = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("NoSuchMethod"));
         EXPECT_FALSE(unknown->get_IsResolved());
@@ -185,15 +185,15 @@ TEST_F(GameInvocationStartup, AnUnknownMethodAnswersNoRecordsAndKeepsTheStoredOn
         InvocationProbe* probe = MakeProbe();
         auto* call = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetCount"), BoxInt(7));
         call->methodName = System::String::New("NoSuchMethod");
-        plat::do2rur::Array<Cobblecart::MethodArgument*>* none = call->get_Arguments();
+        plat::do2rur::Array<Cobblecart::ParameterSlot*>* none = call->RefreshParameters();
         ASSERT_NE(nullptr, none);
         EXPECT_EQ(0, none->Length());
-        ASSERT_NE(nullptr, call->arguments);
-        ASSERT_EQ(1, call->arguments->Length());
-        EXPECT_NE(nullptr, (*call->arguments)[0]->type) << "the stored record lost its type";
-        EXPECT_EQ(7, (*call->arguments)[0]->intValue);
-        (*call->arguments)[0]->SetValue(BoxInt(9));
-        EXPECT_EQ(9, (*call->arguments)[0]->intValue) << "a value of the parameter's type was ignored";
+        ASSERT_NE(nullptr, call->parameters);
+        ASSERT_EQ(1, call->parameters->Length());
+        EXPECT_NE(nullptr, (*call->parameters)[0]->parameterType) << "the stored record lost its type";
+        EXPECT_EQ(7, (*call->parameters)[0]->intValue);
+        (*call->parameters)[0]->SetValue(BoxInt(9));
+        EXPECT_EQ(9, (*call->parameters)[0]->intValue) << "a value of the parameter's type was ignored";
     }));
 }
 
@@ -213,7 +213,7 @@ TEST_F(GameInvocationStartup, TypedReadsOfTheSlotsAnswerMatchingTypesAndRaiseFor
         // Changed to a one-parameter method, the pair keeps an untyped second slot.
         auto* surplus = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(probe), System::String::New("SetFlagAndLabel"), values);
         surplus->methodName = System::String::New("SetCount");
-        surplus->get_Arguments();
+        surplus->RefreshParameters();
         enum class Read
         {
             kObject,
@@ -248,7 +248,7 @@ TEST_F(GameInvocationStartup, TypedReadsOfTheSlotsAnswerMatchingTypesAndRaiseFor
         };
         for (const Case& c : cases)
         {
-            const Cobblecart::ArgumentList arguments(c.call->arguments);
+            const Cobblecart::ArgumentList arguments(c.call->parameters);
             std::string answer;
             std::string raised;
             std::string message;

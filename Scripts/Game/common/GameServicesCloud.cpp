@@ -25,7 +25,7 @@
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Game/common/CloudStorageBridge.h"
+#include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PrivacyWeb.h"
 #include "Scripts/Game/json/JsonDecoder.h"
@@ -1015,7 +1015,7 @@ void GameServices::DisposeServices()
         s_ContentLoader = nullptr;
     delete s_CloudAssets;
     s_CloudAssets = nullptr;
-    CloudStorageBridge::Forget();
+    CloudStorage::Forget();
     delete s_Storage;
     s_Storage = nullptr;
     if (NetworkTimeService::get_Current() == s_CloudNetworkTime)

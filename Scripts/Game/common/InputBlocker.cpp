@@ -36,25 +36,33 @@ void InputBlocker::RaiseKeyPressed(std::int32_t keyCode)
 
 void InputBlocker::Register(System::Object* blocker)
 {
-    if (blocker != nullptr && s_BlockerCount < kMaxBlockers)
-        s_Blockers[s_BlockerCount++] = blocker;
+    if (blocker == nullptr)
+        return;
+    if (s_Blockers == nullptr || s_BlockerCount == s_Blockers->Length())
+    {
+        auto* grown = plat::do2rur::NewArray<System::Object*>(s_BlockerCount < 8 ? 16 : s_BlockerCount * 2);
+        for (std::int32_t i = 0; i < s_BlockerCount; ++i)
+            (*grown)[i] = (*s_Blockers)[i];
+        s_Blockers = grown;
+    }
+    (*s_Blockers)[s_BlockerCount++] = blocker;
 }
 
 void InputBlocker::Unregister(System::Object* blocker)
 {
     // The first registration of the blocker goes.
     for (std::int32_t i = 0; i < s_BlockerCount; ++i)
-        if (s_Blockers[i] == blocker)
+        if ((*s_Blockers)[i] == blocker)
         {
             for (std::int32_t j = i + 1; j < s_BlockerCount; ++j)
-                s_Blockers[j - 1] = s_Blockers[j];
-            s_Blockers[--s_BlockerCount] = nullptr;
+                (*s_Blockers)[j - 1] = (*s_Blockers)[j];
+            (*s_Blockers)[--s_BlockerCount] = nullptr;
             return;
         }
 }
 
 bool InputBlocker::IsTop(System::Object* blocker)
 {
-    return s_BlockerCount > 0 && s_Blockers[s_BlockerCount - 1] == blocker;
+    return s_BlockerCount > 0 && (*s_Blockers)[s_BlockerCount - 1] == blocker;
 }
 }

@@ -38,11 +38,9 @@ public:
     void Update();
     DO2RUR_METHOD(Update)
 
-    static void add_KeyPressed(System::Object* target, KeyPressedHandler handler) { TypedEvent<KeyPressedEvent>::AddListener(target, handler); }
-    static void remove_KeyPressed(System::Object* target, KeyPressedHandler handler) { TypedEvent<KeyPressedEvent>::RemoveListener(target, handler); }
     // The overlays' key handlers: the key-code event of the keyboard.
-    static void add_OnBlockChanged(System::Object* target, KeyPressedHandler handler) { add_KeyPressed(target, handler); }
-    static void remove_OnBlockChanged(System::Object* target, KeyPressedHandler handler) { remove_KeyPressed(target, handler); }
+    static void add_OnBlockChanged(System::Object* target, KeyPressedHandler handler) { TypedEvent<KeyPressedEvent>::AddListener(target, handler); }
+    static void remove_OnBlockChanged(System::Object* target, KeyPressedHandler handler) { TypedEvent<KeyPressedEvent>::RemoveListener(target, handler); }
     static void RaiseKeyPressed(std::int32_t keyCode);
     static void add_OnCodeA(System::Object* target, TypedEvent<CodeAEvent>::Handler handler) { TypedEvent<CodeAEvent>::AddListener(target, handler); }
     static void remove_OnCodeA(System::Object* target, TypedEvent<CodeAEvent>::Handler handler) { TypedEvent<CodeAEvent>::RemoveListener(target, handler); }
@@ -62,7 +60,7 @@ public:
     static void RaiseToTop(const T& value)
     {
         if (s_BlockerCount > 0)
-            TypedEvent<T>::SendToFirstOf(s_Blockers[s_BlockerCount - 1], value);
+            TypedEvent<T>::SendToFirstOf((*s_Blockers)[s_BlockerCount - 1], value);
         else
             TypedEvent<T>::Send(value);
     }
@@ -70,12 +68,13 @@ public:
     static void Unregister(System::Object* blocker);
     static bool IsTop(System::Object* blocker);
     static std::int32_t get_BlockerCount() { return s_BlockerCount; }
-    static constexpr std::int32_t kMaxBlockers = 32;
     DO2RUR_END
 
 private:
-    // Static data is a root of the collector; the last entry is the topmost.
-    static inline System::Object* s_Blockers[kMaxBlockers] {};
+    // Static data is a root of the collector; the last entry is the topmost. It grows without a
+    // bound: overlays that were destroyed without unregistering stay, and a newer one must still
+    // come on top.
+    static inline plat::do2rur::Array<System::Object*>* s_Blockers = nullptr;
     static inline std::int32_t s_BlockerCount = 0;
 };
 }

@@ -2,7 +2,7 @@
 
 namespace Cobblecart
 {
-void LinearCurve::AddKey(float x, float y)
+void LinearCurve::AddPoint(float x, float y)
 {
     if (count >= kCapacity)
         return;

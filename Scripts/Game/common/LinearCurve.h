@@ -12,7 +12,7 @@ struct LinearCurve
     static constexpr std::int32_t kCapacity = 16;
 
     // Keys beyond the capacity are dropped.
-    void AddKey(float x, float y);
+    void AddPoint(float x, float y);
     float Evaluate(float x) const;
     std::int32_t KeyCount() const { return count; }
 

@@ -8,10 +8,10 @@ TEST(LinearCurve, EvaluatesBelowBetweenAndAboveItsKeys)
 {
     Cobblecart::LinearCurve curve {};
     EXPECT_EQ(0.0f, curve.Evaluate(3.0f));
-    curve.AddKey(-10.0f, 0.0f);
+    curve.AddPoint(-10.0f, 0.0f);
     EXPECT_EQ(0.0f, curve.Evaluate(-10.0f)) << "one key is not a curve";
-    curve.AddKey(10.0f, 1.0f);
-    curve.AddKey(45.0f, 1.5f);
+    curve.AddPoint(10.0f, 1.0f);
+    curve.AddPoint(45.0f, 1.5f);
     const struct
     {
         float x, y;
@@ -24,7 +24,7 @@ TEST(LinearCurve, DropsKeysBeyondItsCapacity)
 {
     Cobblecart::LinearCurve curve {};
     for (int i = 0; i < Cobblecart::LinearCurve::kCapacity + 3; ++i)
-        curve.AddKey(static_cast<float>(i), static_cast<float>(i));
+        curve.AddPoint(static_cast<float>(i), static_cast<float>(i));
     EXPECT_EQ(Cobblecart::LinearCurve::kCapacity, curve.KeyCount());
     EXPECT_FLOAT_EQ(static_cast<float>(Cobblecart::LinearCurve::kCapacity - 1), curve.Evaluate(100.0f));
 }

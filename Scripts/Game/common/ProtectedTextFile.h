@@ -21,6 +21,6 @@ public:
     std::string Seal(const std::string& text) const { return SealedData::Seal(m_Cipher, text); }
 
 private:
-    SaveDataCipher m_Cipher;
+    DataCipher m_Cipher;
 };
 }

@@ -298,7 +298,7 @@ public:
     std::string ReadVerified(const std::string& path) const;
 
 private:
-    SaveDataCipher m_Cipher;
+    DataCipher m_Cipher;
 };
 
 class PlatformServiceListener : public System::Object

@@ -19,7 +19,7 @@ TEST_F(GameCloudStartup, AFailedSignInLetsTheBootGoOnOffline)
     EXPECT_TRUE(GameServices::get_IsUnavailable());
     EXPECT_EQ(nullptr, GameServices::get_Storage());
     ASSERT_TRUE(FramesUntil(AtMainMenu)) << "the boot went on offline";
-    CloudStorageBridge::Get(System::String::New("garage"), Read, Failed);
+    CloudStorage::Get(System::String::New("garage"), Read, Failed);
     ASSERT_TRUE(harness->Frames(5));
     EXPECT_TRUE(s_Read.empty());
     EXPECT_EQ(0, s_Failures);

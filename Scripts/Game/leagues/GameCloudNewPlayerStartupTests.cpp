@@ -36,10 +36,10 @@ TEST_F(GameCloudStartup, TheBootSignsANewPlayerInWhoseStorageKeepsAValue)
     EXPECT_FALSE(backend.PlayerRecord(player).empty());
     ASSERT_TRUE(FramesUntil(AtMainMenu)) << "the boot went on after the sign-in";
 
-    CloudStorageBridge::Set(System::String::New("garage"), System::String::New("rover,crane"), Stored, Failed, nullptr);
+    CloudStorage::Set(System::String::New("garage"), System::String::New("rover,crane"), Stored, Failed, nullptr);
     ASSERT_TRUE(FramesUntil([] { return !s_Stored.empty() || s_Failures > 0; }));
     EXPECT_EQ("garage", s_Stored);
-    CloudStorageBridge::Get(System::String::New("garage"), Read, Failed);
+    CloudStorage::Get(System::String::New("garage"), Read, Failed);
     ASSERT_TRUE(FramesUntil([] { return !s_Read.empty() || s_Failures > 0; }));
     EXPECT_EQ("rover,crane", s_Read);
     EXPECT_EQ(0, s_Failures);

@@ -43,7 +43,7 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PromoTesting.h"
 // After the boot helpers: the preferences need the runtime's exception class.
-#include "Scripts/Game/common/CloudStorageBridge.h"
+#include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
@@ -83,7 +83,7 @@ class Time;
 
 namespace cloud_testing
 {
-using Cobblecart::CloudStorageBridge;
+using Cobblecart::CloudStorage;
 using Cobblecart::GameServices;
 namespace Menus = Manifest::Menus;
 

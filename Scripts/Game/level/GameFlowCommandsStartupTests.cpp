@@ -669,9 +669,9 @@ TEST_F(GameFlowCommandsStartup, AMilestoneComesBeforeAPartAndAPartBeforeANewPlac
             EXPECT_EQ("+7", valueOf(FollowUp::kMilestoneView));
             auto* title = Cobblecart::GetComponentOf<Cobblecart::LevelText>(FollowUpChild(screen, FollowUp::kMilestoneTitle)->get_gameObject());
             EXPECT_EQ("Star Club", Text(title->text));
-            plat::do2rur::Array<Cobblecart::MethodArgument*>* slots = milestoneButton->Invocation->get_Arguments();
+            plat::do2rur::Array<Cobblecart::ParameterSlot*>* slots = milestoneButton->Invocation->RefreshParameters();
             ASSERT_EQ(1, slots->Length());
-            EXPECT_EQ(groupKey, Text(plat::do2rur::As<System::String>((*slots)[0]->textValue)));
+            EXPECT_EQ(groupKey, Text(plat::do2rur::As<System::String>((*slots)[0]->objectValue)));
         }
         else if (c.part)
             EXPECT_EQ(std::string(FollowUp::kPartPrefix) + std::to_string(kPartType), valueOf(FollowUp::kPartView));

@@ -6,7 +6,9 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -256,7 +258,9 @@ TEST_F(GameLevelDataStartup, AnObjectTextThatFailsIsReportedAndTheLevelBuildsOn)
         auto* data = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(bytes.size()));
         std::copy(bytes.begin(), bytes.end(), data->Data());
         ZizavEngine::GameObject* parent = MakeObject("Built");
+        ZizavEngine::RenderSettings::set_ambientLight(ZizavEngine::Color {0.2f, 0.1f, 0.3f, 1.0f});
         EXPECT_EQ(3, loader->Build(data, parent));
+        EXPECT_EQ(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), GetRenderSettingsPtr()->m_AmbientSkyColor) << "the level is lit by a white ambient light";
         auto marker = [&](const char* name) {
             ZizavEngine::Transform* child = parent->get_transform()->Find(System::String::New(name));
             return child != nullptr ? Cobblecart::GetComponentOf<LevelDataMarker>(child->get_gameObject()) : nullptr;

@@ -315,7 +315,7 @@ TEST_F(GameLevelExtrasStartup, TheHiddenTriggerStandsInFrontOfTheMenuCameraUndra
     ASSERT_NE(nullptr, holder);
     ASSERT_NE(nullptr, holder->get_Invocation());
     EXPECT_EQ(Manifest::MenuSpawns::kHiddenTriggerCallback, Utf8(holder->get_Invocation()->methodName));
-    EXPECT_EQ(Menu()->get_gameObject(), holder->get_Invocation()->target);
+    EXPECT_EQ(Menu()->get_gameObject(), holder->get_Invocation()->gameObject);
     EXPECT_TRUE(holder->get_Invocation()->get_IsResolved());
 
     ASSERT_NE(nullptr, plain);

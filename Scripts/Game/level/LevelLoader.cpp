@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
@@ -348,6 +349,8 @@ std::int32_t LevelLoader::Build(plat::do2rur::Array<std::uint8_t>* bytes, ZizavE
     builtCount = 0;
     if (IsAlive(extraPrefab))
         ZizavEngine::Object::Instantiate(extraPrefab);
+    // The level's pieces are lit by a white ambient light, whatever the scene before had set.
+    ZizavEngine::RenderSettings::set_ambientLight(ZizavEngine::Color {1.0f, 1.0f, 1.0f, 1.0f});
     if (bytes == nullptr || bytes->Length() == 0)
         return 0;
     std::vector<LevelNode> nodes;

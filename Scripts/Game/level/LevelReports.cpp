@@ -282,7 +282,7 @@ void LevelManager::ReportCompletionMilestones()
         const char* marker = LevelReportsNames::kMilestoneMarkers[k];
         if (GameProgress::GetMarkedFlag(marker) || !reached[k])
             continue;
-        AnalyticsReporter::GetEnabled()->LogSimpleEvent(System::String::New(marker));
+        AnalyticsReporter::GetEnabled()->LogEvent(System::String::New(marker));
         GameProgress::SetMarkedFlag(marker);
     }
 }

@@ -65,7 +65,7 @@ DO2RUR_DEFINE(Cobblecart::VariantSlotBinder, "Cobblecart.dll", "Cobblecart", "Va
 DO2RUR_DEFINE(Cobblecart::ScrollMarker, "Cobblecart.dll", "Cobblecart", "ScrollMarker")
 DO2RUR_DEFINE(Cobblecart::ScrollThumb, "Cobblecart.dll", "Cobblecart", "ScrollThumb")
 DO2RUR_DEFINE(Cobblecart::DragHandle, "Cobblecart.dll", "Cobblecart", "DragHandle")
-DO2RUR_DEFINE(Cobblecart::MethodArgument, "Cobblecart.dll", "Cobblecart", "MethodArgument")
+DO2RUR_DEFINE(Cobblecart::ParameterSlot, "Cobblecart.dll", "Cobblecart", "ParameterSlot")
 DO2RUR_DEFINE(Cobblecart::MethodInvocation, "Cobblecart.dll", "Cobblecart", "MethodInvocation")
 DO2RUR_DEFINE(Cobblecart::HintTarget, "Cobblecart.dll", "Cobblecart", "HintTarget")
 
@@ -77,6 +77,6 @@ void RegisterAreaEffectPartClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<DriveWheelPart>().Reg<TogglePart>().Reg<PulseThrusterPart>().Reg<PulsingSpherePart>().Reg<ToggleEffectPartVariant>().Reg<PassivePartVariant>();
     a.Reg<FaceSpriteSelector>().Reg<FaceController>().Reg<ReactionTable>().Reg<CharacterPart>().Reg<Passengers::CharacterPart>();
     a.Reg<VariantSet>().Reg<PartVariantPanelEntry>().Reg<PartVariantPanel>().Reg<PartVariantPanelSlotHolder>().Reg<PartVariantPanelSlotView>().Reg<PartVariantPanelBadgeClosure>().Reg<SlotEventRelay>().Reg<BadgeTapRelay>().Reg<VariantPanelCloseRecord>().Reg<VariantPanelHost>().Reg<VariantSlotBinder>().Reg<ScrollMarker>().Reg<ScrollThumb>().Reg<DragHandle>();
-    a.Reg<MethodArgument>().Reg<MethodInvocation>();
+    a.Reg<ParameterSlot>().Reg<MethodInvocation>();
     a.Reg<HintTarget>();
 }

@@ -17,6 +17,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/level/GameState.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
@@ -54,6 +55,62 @@ std::int32_t CountColliders(ZizavEngine::Transform* root)
 
 // Parts this close to a blast break loose.
 constexpr float kBreakDistance = 1.5f;
+
+// The blast's push on one body owner, for its share of the force. Parts other than the source
+// get the part hook and a stronger push when `partHook` is set.
+void ApplyExplosionForce(ZizavEngine::GameObject* owner, Vector3 centre, float share, float force, bool partHook, ZizavEngine::Component* source)
+{
+    const Vector3 at = owner->get_transform()->get_position();
+    const Vector3 d {at.x - centre.x, at.y - centre.y, at.z - centre.z};
+    const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    auto* body = GetComponentOf<ZizavEngine::Rigidbody>(owner);
+    if (!IsAlive(body))
+        return;
+    float impulse = ExplosivePart::ImpulseAt(force, share, distance, body->get_mass());
+    if (BasePart* part = partHook ? PartOf(owner) : nullptr; part != nullptr && part != source)
+    {
+        PartExplosionHook(part, centre, impulse);
+        impulse *= 1.15f;
+    }
+    if (distance > 1e-5f)
+        body->AddForce(Vector3 {d.x / distance * impulse, d.y / distance * impulse, d.z / distance * impulse}, 1);
+}
+
+// Every body in range is pushed (shared among its colliders) and every explosive part in range
+// set off; the level's impact explosives only when not left out.
+void PushBodiesAround(ZizavEngine::Component* source, Vector3 centre, float force, float radius, bool partHook, bool leaveOutLevelExplosives)
+{
+    plat::do2rur::Array<ZizavEngine::Collider*>* colliders = ZizavEngine::Physics::OverlapSphere(centre, radius, -1, 0);
+    for (std::int32_t i = 0; colliders != nullptr && i < colliders->Length(); ++i)
+    {
+        ZizavEngine::Collider* collider = (*colliders)[i];
+        if (!IsAlive(collider))
+            continue;
+        ZizavEngine::GameObject* object = collider->get_gameObject();
+        if (ZizavEngine::GameObject* owner = FindBodyOwner(object))
+            ApplyExplosionForce(owner, centre, 1.0f / static_cast<float>(std::max(CountColliders(owner->get_transform()), 1)), force, partHook, source);
+        auto* other = GetComponentOf<ExplosiveBase>(object);
+        if (other != nullptr && other != source && (!leaveOutLevelExplosives || plat::do2rur::As<LevelImpactExplosive>(other) == nullptr))
+            other->Explode();
+    }
+}
+
+// The effect from the level's pool, this far in front of the point (toward the view).
+void SpawnBlastEffect(ZizavEngine::GameObject* prefab, Vector3 at, float towardView)
+{
+    LevelManager* level = LevelManager::Current();
+    if (!IsAlive(level))
+        return;
+    // The view looks along +z: the effect stands in front of the blast. A blast always shows.
+    LevelFeedback::PlayEffect(*level, prefab, Vector3 {at.x, at.y, at.z - towardView}, true);
+}
+
+// The curve effect's length: the time of its curve's last key.
+float EffectLength(CurveEffect* effect)
+{
+    ZizavEngine::AnimationCurve* curve = effect->showCurve;
+    return curve != nullptr && curve->get_length() > 0 ? curve->get_Item(curve->get_length() - 1).get_time() : 0.0f;
+}
 }
 
 float ExplosivePart::ImpulseAt(float force, float share, float distance, float mass)
@@ -186,49 +243,12 @@ void ExplosivePart::Explode()
 
 void ExplosiveBase::PushBodiesInRange(float force, float radius, bool leaveOutLevelExplosives)
 {
-    const Vector3 centre = Position();
-    plat::do2rur::Array<ZizavEngine::Collider*>* colliders = ZizavEngine::Physics::OverlapSphere(centre, radius, -1, 0);
-    for (std::int32_t i = 0; colliders != nullptr && i < colliders->Length(); ++i)
-    {
-        ZizavEngine::Collider* collider = (*colliders)[i];
-        if (!IsAlive(collider))
-            continue;
-        ZizavEngine::GameObject* object = collider->get_gameObject();
-        if (ZizavEngine::GameObject* owner = FindBodyOwner(object))
-            ApplyExplosionForce(owner, 1.0f / static_cast<float>(std::max(CountColliders(owner->get_transform()), 1)), force);
-        auto* other = GetComponentOf<ExplosiveBase>(object);
-        if (other != nullptr && other != this && (!leaveOutLevelExplosives || plat::do2rur::As<LevelImpactExplosive>(other) == nullptr))
-            other->Explode();
-    }
-}
-
-void ExplosiveBase::ApplyExplosionForce(ZizavEngine::GameObject* owner, float share, float force)
-{
-    const Vector3 centre = Position();
-    const Vector3 at = owner->get_transform()->get_position();
-    const Vector3 d {at.x - centre.x, at.y - centre.y, at.z - centre.z};
-    const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    auto* body = GetComponentOf<ZizavEngine::Rigidbody>(owner);
-    if (!IsAlive(body))
-        return;
-    float impulse = ExplosivePart::ImpulseAt(force, share, distance, body->get_mass());
-    if (BasePart* part = PartOf(owner); part != nullptr && part != this)
-    {
-        PartExplosionHook(part, centre, impulse);
-        impulse *= 1.15f;
-    }
-    if (distance > 1e-5f)
-        body->AddForce(Vector3 {d.x / distance * impulse, d.y / distance * impulse, d.z / distance * impulse}, 1);
+    PushBodiesAround(this, Position(), force, radius, true, leaveOutLevelExplosives);
 }
 
 void ExplosiveBase::SpawnEffect(ZizavEngine::GameObject* prefab, float towardView)
 {
-    LevelManager* level = LevelManager::Current();
-    if (!IsAlive(level))
-        return;
-    const Vector3 at = Position();
-    // The view looks along +z: the effect stands in front of the part. A blast always shows.
-    LevelFeedback::PlayEffect(*level, prefab, Vector3 {at.x, at.y, at.z - towardView}, true);
+    SpawnBlastEffect(prefab, Position(), towardView);
 }
 
 void ExplosiveBase::LeaveMachineAfterBlast(ContraptionController* owner)
@@ -264,9 +284,7 @@ plat::do2rur::Iterator ExplosiveBase::CreateExplosionRoutine()
         body->set_enabled(false);
     effect->SetHandlers(this, nullptr, &RemoveExploded);
     effect->SetActive(true);
-    ZizavEngine::AnimationCurve* curve = effect->showCurve;
-    const float last = curve != nullptr && curve->get_length() > 0 ? curve->get_Item(curve->get_length() - 1).get_time() : 0.0f;
-    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(last);
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(EffectLength(effect));
     // The hide's end removes the part; an effect with nothing to show has no hide to wait for.
     if (IsAlive(effect) && IsAlive(effect->visual))
         effect->SetActive(false);
@@ -342,5 +360,93 @@ void ImpactExplosivePart::RecordExplosion()
     for (const Manifest::Achievements::PopAchievement& achievement : Manifest::Explosives::kImpactExplosionAchievements)
         if (reporter->TryReportProgress(System::String::New(achievement.id), 100.0, AchievementCountCondition(count)))
             break;
+}
+
+void LevelExplosive::Awake()
+{
+    bodyRenderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject());
+    // Listened to while switched off too: the building state brings it back.
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &LevelExplosive::OnGameState);
+    TypedEvent<GameStateChangedEvent>::AddListener(this, &LevelExplosive::OnGameState);
+}
+
+void LevelExplosive::OnDestroy()
+{
+    TypedEvent<GameStateChangedEvent>::RemoveListener(this, &LevelExplosive::OnGameState);
+}
+
+void LevelExplosive::OnGameState(System::Object* target, const GameStateChangedEvent& event)
+{
+    if (auto* explosive = plat::do2rur::As<LevelExplosive>(target); IsAlive(explosive) && event.newState == GameState::Building)
+        explosive->Restore();
+}
+
+void LevelExplosive::OnCollisionEnter(ZizavEngine::Collision* collision)
+{
+    if (collision == nullptr || exploded)
+        return;
+    const Vector3 v = collision->get_relativeVelocity();
+    if (std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) > triggerSpeed)
+        Explode();
+}
+
+void LevelExplosive::Explode()
+{
+    if (exploded)
+        return;
+    exploded = true;
+    const Vector3 centre = get_transform()->get_position();
+    PushBodiesAround(this, centre, force, radius, false, false);
+    SpawnBlastEffect(effectPrefab, centre, 12.0f);
+    if (LevelManager::Current() != nullptr)
+        LevelFeedback::PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_ExplosionSound), centre);
+    RecordExplosion();
+    StartCoroutine(CreateExplosionRoutine());
+}
+
+void LevelExplosive::RecordExplosion()
+{
+    if (!GenericSingleton<AchievementReporter>::IsInstantiated())
+        return;
+    using Manifest::Explosives::kLevelExplosionCountKey;
+    const std::int32_t count = GameProgress::GetInt(kLevelExplosionCountKey, 0) + 1;
+    GameProgress::SetInt(kLevelExplosionCountKey, count);
+    AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetInstance();
+    for (const Manifest::Achievements::PopAchievement& achievement : Manifest::Explosives::kImpactExplosionAchievements)
+        reporter->TryReportProgress(System::String::New(achievement.id), 100.0, AchievementCountCondition(count));
+}
+
+void LevelExplosive::OnEffectHidden(System::Object* target)
+{
+    if (auto* explosive = plat::do2rur::As<LevelExplosive>(target); IsAlive(explosive))
+        explosive->get_gameObject()->SetActive(false);
+}
+
+plat::do2rur::Iterator LevelExplosive::CreateExplosionRoutine()
+{
+    auto* effect = plat::do2rur::As<CurveEffect>(get_gameObject()->GetComponentInChildren(TypeOfClass<CurveEffect>()));
+    if (!IsAlive(effect))
+    {
+        get_gameObject()->SetActive(false);
+        co_return;
+    }
+    if (IsAlive(bodyRenderer))
+        bodyRenderer->set_enabled(false);
+    effect->SetHandlers(this, nullptr, &LevelExplosive::OnEffectHidden);
+    effect->SetActive(true);
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(EffectLength(effect));
+    // The hide's end switches it off; an effect with nothing to show has no hide to wait for.
+    if (IsAlive(effect) && IsAlive(effect->visual))
+        effect->SetActive(false);
+    else
+        get_gameObject()->SetActive(false);
+}
+
+void LevelExplosive::Restore()
+{
+    exploded = false;
+    if (IsAlive(bodyRenderer))
+        bodyRenderer->set_enabled(true);
+    get_gameObject()->SetActive(true);
 }
 }

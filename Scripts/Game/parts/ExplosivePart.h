@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 namespace ZizavEngine
 {
 class Collision;
+class Renderer;
 } // namespace ZizavEngine
 
 namespace plat::do2rur
@@ -20,6 +22,8 @@ class Iterator;
 // remove themselves.
 namespace Cobblecart
 {
+struct GameStateChangedEvent;
+
 // Sent when a part explosive of the machine has gone off.
 struct ExplodedEvent
 {
@@ -45,7 +49,6 @@ protected:
     // The push of the blast on every body in range; explosives in range are set off, the
     // level's impact explosives only when not left out.
     void PushBodiesInRange(float force, float radius, bool leaveOutLevelExplosives);
-    void ApplyExplosionForce(ZizavEngine::GameObject* owner, float share, float force);
     // Plays the effect from the level's pool, this far in front of the part (toward the view).
     void SpawnEffect(ZizavEngine::GameObject* prefab, float towardView);
     // After the blast: the part leaves the machine (its joints, its pairing, a break when it
@@ -124,6 +127,42 @@ protected:
     void SetExploded(bool value) { exploded = value; }
     // The blast, its sound and its two effects, and the removal after them.
     void Blast();
+};
+
+// An explosive the level places, outside the machine: a hard enough knock sets it off; it pushes
+// the bodies in range and sets off the part explosives there, plays its effect and then its
+// sound, and is switched off once its curve effect has played. Back in the building state it is
+// restored and can go off again.
+class LevelExplosive : public CachedBehaviour
+{
+    DO2RUR_CLASS(LevelExplosive, CachedBehaviour)
+public:
+    DO2RUR_FIELD(Public, float, force)
+    DO2RUR_FIELD(Public, float, radius)
+    DO2RUR_FIELD(Public, float, triggerSpeed)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, effectPrefab)
+    DO2RUR_FIELD(Private, bool, exploded)
+    DO2RUR_FIELD(Private, ZizavEngine::Renderer*, bodyRenderer)
+
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    void OnCollisionEnter(ZizavEngine::Collision* collision);
+    DO2RUR_METHOD(OnCollisionEnter)
+    void Explode();
+    plat::do2rur::Iterator CreateExplosionRoutine();
+    void Restore();
+    bool HasExploded() { return exploded; }
+    ZizavEngine::Renderer* get_BodyRenderer() { return bodyRenderer; }
+    // While the achievement reporter is up: one more explosion in the saved count, reported to
+    // every achievement of the count.
+    static void RecordExplosion();
+    DO2RUR_END
+
+private:
+    static void OnGameState(System::Object* target, const GameStateChangedEvent& event);
+    static void OnEffectHidden(System::Object* target);
 };
 
 // Called by explosives on each part they push: a part close to the blast breaks loose.

@@ -22,6 +22,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/level/GameState.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/achievements/AchievementThresholdTable.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -362,6 +363,108 @@ TEST_F(GamePartActionsStartup, ImpactExplosionsCountWhileTheFlowPlaysAndReportTh
         flow->state = state;
         Cobblecart::GameProgress::SetInt(kImpactExplosionCountKey, saved);
     }));
+}
+
+// The level's own explosive: it pushes what is in range, sets off only the machine's explosives,
+// is switched off after its blast and comes back in the building state, ready to go off again.
+TEST_F(GamePartActionsStartup, ALevelExplosivePushesWhatIsInRangeSwitchesOffAndIsRestoredForTheNextRun)
+{
+    ASSERT_NE(nullptr, Build({}));
+    using Manifest::Explosives::kLevelExplosionCountKey;
+    Cobblecart::LevelExplosive* bomb = nullptr;
+    Cobblecart::LevelExplosive* neighbour = nullptr;
+    ZizavEngine::Rigidbody* crate = nullptr;
+    std::int32_t counted = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto make = [](const char* name, float x) {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            object->get_transform()->set_position(ZizavEngine::Vector3 {x, 40.0f, 0.0f});
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object);
+            Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(object);
+            return object;
+        };
+        bomb = Cobblecart::AddComponentTo<Cobblecart::LevelExplosive>(make("LevelBomb", 60.0f));
+        bomb->force = 20.0f;
+        bomb->radius = 3.0f;
+        bomb->triggerSpeed = 5.0f;
+        neighbour = Cobblecart::AddComponentTo<Cobblecart::LevelExplosive>(make("OtherBomb", 58.0f));
+        ZizavEngine::GameObject* box = make("Crate", 62.0f);
+        crate = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(box);
+        crate->set_useGravity(false);
+        counted = Cobblecart::GameProgress::GetInt(kLevelExplosionCountKey, 0);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_NE(nullptr, bomb->get_BodyRenderer());
+        bomb->Explode();
+        bomb->Explode();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_GT(crate->get_velocity().x, 0.1f) << "the body in range was not pushed away";
+    EXPECT_FALSE(neighbour->HasExploded()) << "a level explosive set off another";
+    EXPECT_TRUE(bomb->HasExploded());
+    EXPECT_FALSE(bomb->get_gameObject()->get_activeSelf()) << "without a curve effect it goes out at once";
+    const bool reporting = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::IsInstantiated();
+    EXPECT_EQ(counted + (reporting ? 1 : 0), Cobblecart::GameProgress::GetInt(kLevelExplosionCountKey, 0)) << "counted once";
+
+    // Back to building: restored, shown, and it can go off again.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::GameState::Building, Cobblecart::GameState::Running}); }));
+    EXPECT_TRUE(bomb->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(bomb->HasExploded());
+    EXPECT_TRUE(bomb->get_BodyRenderer()->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] { bomb->Explode(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(bomb->HasExploded());
+    EXPECT_FALSE(bomb->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetInt(kLevelExplosionCountKey, counted);
+        ZizavEngine::Object::Destroy(bomb->get_gameObject());
+        ZizavEngine::Object::Destroy(neighbour->get_gameObject());
+        ZizavEngine::Object::Destroy(crate->get_gameObject());
+    }));
+}
+
+// Only a knock faster than its trigger speed sets the level's explosive off.
+TEST_F(GamePartActionsStartup, ALevelExplosiveGoesOffOnlyWhenStruckFasterThanItsTriggerSpeed)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(Run());
+    const struct
+    {
+        float speed;
+        bool explodes;
+    } cases[] = {
+        {2.0f, false},
+        {25.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        Cobblecart::LevelExplosive* bomb = nullptr;
+        ZizavEngine::Rigidbody* striker = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* target = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("StruckBomb"));
+            target->get_transform()->set_position(ZizavEngine::Vector3 {80.0f, 40.0f, 0.0f});
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(target);
+            bomb = Cobblecart::AddComponentTo<Cobblecart::LevelExplosive>(target);
+            bomb->force = 1.0f;
+            bomb->radius = 0.5f;
+            bomb->triggerSpeed = 10.0f;
+            auto* stone = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Striker"));
+            stone->get_transform()->set_position(ZizavEngine::Vector3 {80.0f, 42.0f, 0.0f});
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(stone);
+            striker = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(stone);
+            striker->set_useGravity(false);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] { striker->set_velocity(ZizavEngine::Vector3 {0.0f, -c.speed, 0.0f}); }));
+        for (int frame = 0; frame < 120 && !bomb->HasExploded(); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(c.explodes, bomb->HasExploded()) << "struck at " << c.speed;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Object::Destroy(bomb->get_gameObject());
+            ZizavEngine::Object::Destroy(striker->get_gameObject());
+        }));
+    }
 }
 
 TEST_F(GamePartActionsStartup, ASwitchedOnGearboxReversesTheMotorWheelsOfItsComponent)

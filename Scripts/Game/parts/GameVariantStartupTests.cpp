@@ -706,7 +706,7 @@ TEST_F(GameVariantStartup, TheButtonsHostHoldsBuildingWhileItsBinderChoosesATapp
     EXPECT_EQ(goldView, (*goldLooks)[goldLooks->Count() - 1]);
     auto* call = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(steelView)->get_Invocation();
     ASSERT_NE(nullptr, call);
-    EXPECT_EQ(binder->get_gameObject(), call->target);
+    EXPECT_EQ(binder->get_gameObject(), call->gameObject);
     EXPECT_EQ(std::string(Cobblecart::VariantSlotBinder::kTapMethodName), Text(call->methodName));
     EXPECT_TRUE(call->get_IsResolved());
 
@@ -751,7 +751,7 @@ TEST_F(GameVariantStartup, TheButtonsHostHoldsBuildingWhileItsBinderChoosesATapp
     ZizavEngine::GameObject* again = panel->GetView(PartTypes::kFrameBox, 2);
     ASSERT_TRUE(IsAlive(again));
     EXPECT_NE(goldView, again);
-    EXPECT_EQ(binder->get_gameObject(), Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(again)->get_Invocation()->target);
+    EXPECT_EQ(binder->get_gameObject(), Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(again)->get_Invocation()->gameObject);
     ASSERT_TRUE(Tap(ScreenOfObject(again)));
     EXPECT_EQ(3, s_Chosen);
     EXPECT_EQ(2, ObjectNameFlags::GetKindCount(PartTypes::kFrameBox));
@@ -825,7 +825,7 @@ TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
         EXPECT_GT(panel->get_ViewGeneration(), generation);
         ZizavEngine::GameObject* own = panel->GetView(PartTypes::kFrameBox, 0);
         ASSERT_TRUE(IsAlive(own));
-        EXPECT_EQ(host->binder->get_gameObject(), Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(own)->get_Invocation()->target);
+        EXPECT_EQ(host->binder->get_gameObject(), Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(own)->get_Invocation()->gameObject);
         // The screens hide and show on the level's HUD.
         ASSERT_TRUE(s_Harness->Step([&] {
             Cobblecart::LevelOverlay::Hide(m_Level);
@@ -947,7 +947,7 @@ TEST_F(GameVariantStartup, TheFilterBarSwitchesBetweenTheTraysGroupsAndEveryGrou
         }
         auto* call = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(own)->get_Invocation();
         ASSERT_NE(nullptr, call);
-        EXPECT_EQ(host->binder->get_gameObject(), call->target);
+        EXPECT_EQ(host->binder->get_gameObject(), call->gameObject);
         ASSERT_TRUE(s_Harness->Frames(1));
         EXPECT_EQ(step.badges, holder->get_childCount());
     }

@@ -100,7 +100,7 @@ float RocketPart::PowerAt(float t, float fuse, float burn, float fade)
     return 1.0f - (t - burn - fuse) / fade;
 }
 
-float RocketPart::LimitBySpeed(float force, Vector3 velocity, Vector3 d, float limit)
+float RocketPart::LimitThrustBySpeed(float force, Vector3 velocity, Vector3 d, float limit)
 {
     const Vector3 n = ZizavEngine::Vector3Math::Normalize(velocity);
     const float along = ZizavEngine::Vector3Math::Dot(n, d);
@@ -346,7 +346,7 @@ void RocketPart::FixedUpdate()
         return;
     const float power = PowerAt(t, fuseTime, burnTime, fadeTime);
     const Vector3 d = get_transform()->get_rotation() * thrustDirection;
-    const float force = LimitBySpeed(thrustForce * power, own->get_velocity(), d, speedLimit);
+    const float force = LimitThrustBySpeed(thrustForce * power, own->get_velocity(), d, speedLimit);
     lastThrust = force;
     own->AddForceAtPosition(d * force, Position(), kRocketForceMode);
 }

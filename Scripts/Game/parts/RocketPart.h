@@ -94,7 +94,7 @@ public:
     // The share of full thrust t seconds after ignition.
     static float PowerAt(float t, float fuse, float burn, float fade);
     // The thrust left of `force` for a body moving with the velocity, the thrust along d.
-    static float LimitBySpeed(float force, ZizavEngine::Vector3 velocity, ZizavEngine::Vector3 d, float limit);
+    static float LimitThrustBySpeed(float force, ZizavEngine::Vector3 velocity, ZizavEngine::Vector3 d, float limit);
     static void CountExplosion();
     DO2RUR_END
 

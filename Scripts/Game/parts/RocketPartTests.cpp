@@ -34,7 +34,7 @@ TEST(RocketPart, MovingAlongTheThrustFasterThanTheLimitWeakensItAndMovingAgainst
         {{0, 3, 0}, 0.0f, 10.0f / 4.0f},                 // no limit: any speed along weakens it
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(c.force, RocketPart::LimitBySpeed(10.0f, c.velocity, up, c.limit), 1e-4f) << c.velocity.x << "," << c.velocity.y << " limit " << c.limit;
+        EXPECT_NEAR(c.force, RocketPart::LimitThrustBySpeed(10.0f, c.velocity, up, c.limit), 1e-4f) << c.velocity.x << "," << c.velocity.y << " limit " << c.limit;
 }
 
 TEST(RocketPart, ItJoinsAboveAndBelowOnly)

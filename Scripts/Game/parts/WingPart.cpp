@@ -29,7 +29,7 @@ void FillWingLiftCurve(LinearCurve& curve)
 {
     const float keys[][2] = {{-180, 0}, {-135, -0.2f}, {-90, 0}, {-45, -0.2f}, {-10, 0}, {10, 1.5f}, {15, 1.75f}, {19, 0.8f}, {22, 0.1f}, {45, 0.2f}, {90, 0}, {135, -0.2f}, {180, 0}};
     for (const auto& key : keys)
-        curve.AddKey(key[0], key[1]);
+        curve.AddPoint(key[0], key[1]);
 }
 
 Vector3 ComputeWingLift(const LinearCurve& curve, float liftFactor, Vector3 flow, Vector3 right, Vector3 forward, bool mirrored)

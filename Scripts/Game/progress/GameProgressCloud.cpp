@@ -1,5 +1,5 @@
 #include "Content/Manifest/Progress.h"
-#include "Scripts/Game/common/CloudStorageBridge.h"
+#include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
 #include "Scripts/Game/common/TextTrim.h"
@@ -151,12 +151,12 @@ void OnCloudFailed(System::String* key, std::int32_t)
 void SendCloudRead(const std::string& key, PendingCloudRead read)
 {
     PendingCloudReads()[key].push_back(std::move(read));
-    CloudStorageBridge::Get(System::String::New(key.c_str()), &OnCloudValue, &OnCloudFailed);
+    CloudStorage::Get(System::String::New(key.c_str()), &OnCloudValue, &OnCloudFailed);
 }
 
 void CloudWrite(const std::string& key, const std::string& text)
 {
-    CloudStorageBridge::Set(System::String::New(key.c_str()), System::String::New(text.c_str()), nullptr, nullptr, nullptr);
+    CloudStorage::Set(System::String::New(key.c_str()), System::String::New(text.c_str()), nullptr, nullptr, nullptr);
 }
 
 // A typed read: with the local bit the store answers at once (and the callback hears it);

@@ -429,7 +429,7 @@ std::string KeyValueStore::LoadFile(const std::string& path)
         ParseXml(bytes);
         return bytes;
     }
-    if (bytes.size() < SaveDataCipher::kDigestSize)
+    if (bytes.size() < DataCipher::kDigestSize)
         throw std::runtime_error(kTooShortMessage);
     if (!SealedData::DigestMatches(bytes))
     {
@@ -442,7 +442,7 @@ std::string KeyValueStore::LoadFile(const std::string& path)
         m_Dirty = true;
         return std::string();
     }
-    ParseXml(m_Cipher->Decrypt(bytes, SaveDataCipher::kDigestSize));
+    ParseXml(m_Cipher->Decrypt(bytes, DataCipher::kDigestSize));
     return bytes;
 }
 

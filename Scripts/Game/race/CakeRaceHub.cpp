@@ -214,7 +214,7 @@ std::int32_t CakeRaceHub::ChooseOfferedTrack(std::int32_t number)
 void CakeRaceHub::OnEnable()
 {
     lobbyActive = true;
-    InputBlocker::add_KeyPressed(this, &CakeRaceHub::OnKeyAnswer);
+    InputBlocker::add_OnBlockChanged(this, &CakeRaceHub::OnKeyAnswer);
     if (!IsIntroShown() && !FacebookLogin::IsLoggedIn())
         ShowIntro();
     rewardLeague = 1;
@@ -269,7 +269,7 @@ void CakeRaceHub::ShowIntro()
 void CakeRaceHub::OnDisable()
 {
     lobbyActive = false;
-    InputBlocker::remove_KeyPressed(this, &CakeRaceHub::OnKeyAnswer);
+    InputBlocker::remove_OnBlockChanged(this, &CakeRaceHub::OnKeyAnswer);
     // An answer that comes after the lobby went no longer gives the input back.
     if (inputHeld)
         SetScreenInput(true);
@@ -278,7 +278,7 @@ void CakeRaceHub::OnDisable()
 // A lobby destroyed while shown leaves no key handler behind.
 void CakeRaceHub::OnDestroy()
 {
-    InputBlocker::remove_KeyPressed(this, &CakeRaceHub::OnKeyAnswer);
+    InputBlocker::remove_OnBlockChanged(this, &CakeRaceHub::OnKeyAnswer);
 }
 
 void CakeRaceHub::OnKeyAnswer(System::Object* target, const KeyPressedEvent& event)

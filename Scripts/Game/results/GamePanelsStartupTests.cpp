@@ -684,8 +684,8 @@ TEST_F(GamePanelsStartup, AnOpenEntrysButtonOpensItShowsItsProgressAndRevealsIts
         EXPECT_EQ(e.selector, button->target);
         // The click opens the entry on its selector.
         EXPECT_EQ("OpenEntry", InvokedMethod(e.holder));
-        ASSERT_NE(nullptr, e.holder->Invocation->get_ArgumentValues());
-        EXPECT_EQ(std::string("Episode3"), static_cast<System::String*>((*e.holder->Invocation->get_ArgumentValues())[0])->ToUtf8());
+        ASSERT_NE(nullptr, e.holder->Invocation->arguments);
+        EXPECT_EQ(std::string("Episode3"), static_cast<System::String*>((*e.holder->Invocation->arguments)[0])->ToUtf8());
         EXPECT_EQ("2/3", TextOf(e.progress->get_gameObject()));
         EXPECT_TRUE(e.openObject->get_activeSelf());
         EXPECT_FALSE(e.lockedObject->get_activeSelf());
@@ -1400,7 +1400,7 @@ TEST_F(GamePanelsStartup, TheAnalyticsHelpersLogTheirEventsWithTheProgressSummar
         // keys end in each category's total.
         Cobblecart::AnalyticsEvents::LogProgressSummary();
         Cobblecart::AnalyticsEvents::LogWithSummaryB(Cobblecart::AnalyticsParameters::Make());
-        Cobblecart::AnalyticsEvents::LogCollectionSummary();
+        Cobblecart::AnalyticsEvents::LogCollectionProgress();
         const std::vector<std::string> all = names();
         ASSERT_EQ(10u, all.size());
         EXPECT_EQ(std::vector<std::string>({Events::kSummaryEvent, Events::kEventB, Events::kSummaryEvent, Events::kCollectionEvent}),
@@ -1441,7 +1441,7 @@ TEST_F(GamePanelsStartup, TheAnalyticsHelpersLogTheirEventsWithTheProgressSummar
         Cobblecart::AnalyticsEvents::LogWithSummary(Cobblecart::AnalyticsParameters::Make());
         Cobblecart::AnalyticsEvents::LogWithSummaryB(Cobblecart::AnalyticsParameters::Make());
         Cobblecart::AnalyticsEvents::LogProgressSummary();
-        Cobblecart::AnalyticsEvents::LogCollectionSummary();
+        Cobblecart::AnalyticsEvents::LogCollectionProgress();
         Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
         EXPECT_EQ(14, proxy->get_QueuedCount());
         Cobblecart::GameProgress::SetCounterC(0);

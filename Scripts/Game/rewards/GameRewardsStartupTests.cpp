@@ -55,7 +55,10 @@
 #include "Content/Manifest/Shaders.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/ui/ItemsMenu.h"
 
 namespace game_rewards_startup_tests
 {
@@ -469,6 +472,59 @@ TEST_F(GameRewardsStartup, TheSmallMenuPiecesLayOutFadeFillTheirTokenAndSpawnOne
     EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
     EXPECT_FLOAT_EQ(2.0f, popup->get_transform()->get_position().y);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(popup->get_gameObject()); }));
+}
+
+TEST_F(GameRewardsStartup, ACollectorTriggerCollectsWhatItTouchesOnceAndOnlyOutsideALevel)
+{
+    const struct
+    {
+        std::int32_t flowState;
+        bool colliderOn;
+    } cases[] = {
+        {Cobblecart::kFlowPlaying + 1, true},
+        {Cobblecart::kFlowPlaying, false},
+    };
+    for (const auto& c : cases)
+    {
+        Cobblecart::CollectorTrigger* trigger = nullptr;
+        std::int32_t kept = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
+            ASSERT_TRUE(IsAlive(flow));
+            kept = flow->state;
+            flow->state = c.flowState;
+            ZizavEngine::GameObject* object = NewObject("Collector");
+            Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(object);
+            trigger = Cobblecart::AddComponentTo<Cobblecart::CollectorTrigger>(object);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->state = kept;
+            ASSERT_NE(nullptr, trigger->get_OwnCollider());
+            EXPECT_EQ(c.colliderOn, trigger->get_OwnCollider()->get_enabled()) << c.flowState;
+            // A touched item is collected once; what carries no collectible is left alone.
+            ZizavEngine::GameObject* itemObject = NewObject("Item");
+            auto* itemCollider = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(itemObject);
+            auto* item = Cobblecart::AddComponentTo<Cobblecart::IntermediateBehaviour>(itemObject);
+            static std::int32_t s_Collected;
+            s_Collected = 0;
+            constexpr Cobblecart::TypedEvent<Cobblecart::CollectedEvent>::Handler count = [](System::Object*, const Cobblecart::CollectedEvent&) { ++s_Collected; };
+            Cobblecart::TypedEvent<Cobblecart::CollectedEvent>::AddListener(trigger, count);
+            auto* stranger = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(NewObject("Stranger"));
+            trigger->OnTriggerEnter(stranger);
+            EXPECT_FALSE(item->get_Inactive());
+            EXPECT_EQ(0, s_Collected);
+            trigger->OnTriggerEnter(itemCollider);
+            trigger->OnTriggerEnter(itemCollider);
+            EXPECT_TRUE(item->get_Inactive());
+            EXPECT_TRUE(item->IsHidden());
+            EXPECT_EQ(1, s_Collected) << "a second touch collected again";
+            Cobblecart::TypedEvent<Cobblecart::CollectedEvent>::RemoveListener(trigger, count);
+            ZizavEngine::Object::Destroy(itemObject);
+            ZizavEngine::Object::Destroy(stranger->get_gameObject());
+            ZizavEngine::Object::Destroy(trigger->get_gameObject());
+        }));
+    }
 }
 
 TEST_F(GameRewardsStartup, ACenteredRowCentresItsShownPartsByTheirScaledWidthAndLaysOutAgainForANewScreen)

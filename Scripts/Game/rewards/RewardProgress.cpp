@@ -101,7 +101,7 @@ void ObjectNameFlags::Set(ZizavEngine::Object* object, const std::string& label)
     SetRewardMark(object, false);
     CheckAchievements();
     TypedEvent<ObjectCollectedEvent>::Send(ObjectCollectedEvent {object});
-    AnalyticsEvents::LogCollectionSummary();
+    AnalyticsEvents::LogCollectionProgress();
     AnalyticsEvents::LogCollectEvent(object, label);
     namespace Events = Manifest::AnalyticsEvents;
     AnalyticsParameters* map = AnalyticsParameters::Make();

@@ -101,6 +101,7 @@ DO2RUR_DEFINE(Cobblecart::ChildLayout, "Cobblecart.dll", "Cobblecart", "ChildLay
 DO2RUR_DEFINE(Cobblecart::FadePopup, "Cobblecart.dll", "Cobblecart", "FadePopup")
 DO2RUR_DEFINE(Cobblecart::ResetRotation, "Cobblecart.dll", "Cobblecart", "ResetRotation")
 DO2RUR_DEFINE(Cobblecart::TextTokenFiller, "Cobblecart.dll", "Cobblecart", "TextTokenFiller")
+DO2RUR_DEFINE(Cobblecart::CollectorTrigger, "Cobblecart.dll", "Cobblecart", "CollectorTrigger")
 DO2RUR_DEFINE(Cobblecart::DialogSpawner, "Cobblecart.dll", "Cobblecart", "DialogSpawner")
 DO2RUR_DEFINE(Cobblecart::SelectedItem, "Cobblecart.dll", "Cobblecart", "SelectedItem", .serializable())
 DO2RUR_DEFINE(Cobblecart::SelectedItemHost, "Cobblecart.dll", "Cobblecart", "SelectedItemHost")
@@ -138,7 +139,7 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<SkeletonAnimation>().Reg<GameTimeSkeletonAnimation>().Reg<SiblingAppReward>().Reg<AdPlacement>().Reg<TextPrompt>().Reg<RewardItemView>();
     a.Reg<LeagueIndicator>().Reg<LeagueRow>().Reg<PlayerDetailsPanel>().Reg<LeagueLeaderboardDialog>().Reg<LeagueResultDialog>();
     a.Reg<FacebookLogin>().Reg<FacebookButton>();
-    a.Reg<ItemsMenuButton>().Reg<ItemsScreen>().Reg<ChildLayout>().Reg<FadePopup>().Reg<ResetRotation>().Reg<TextTokenFiller>().Reg<DialogSpawner>();
+    a.Reg<ItemsMenuButton>().Reg<ItemsScreen>().Reg<ChildLayout>().Reg<FadePopup>().Reg<ResetRotation>().Reg<TextTokenFiller>().Reg<CollectorTrigger>().Reg<DialogSpawner>();
     a.Reg<SelectedItem>().Reg<SelectedItemHost>().Reg<ItemPreviewPanel>().Reg<ItemDetailsDialog>();
     a.Reg<OnlineRewardBadge>().Reg<CollectibleGroupRotation>().Reg<PartVisibility>().Reg<PartCountIndicator>().Reg<CenteredRow>().Reg<Stopwatch>().Reg<FpsCounter>().Reg<StartupHooks>().Reg<TimedOfferDialog>();
     a.Reg<AdRewardBox>().Reg<VideoOfferDialog>().Reg<RewardedVideoOffer>();

@@ -176,6 +176,6 @@ void AnalyticsBootstrap::Start()
     if (reporter == nullptr)
         return;
     reporter->StartTracking();
-    reporter->LogSimpleEvent(System::String::New(Manifest::SceneTools::kStartupEventName));
+    reporter->LogEvent(System::String::New(Manifest::SceneTools::kStartupEventName));
 }
 }

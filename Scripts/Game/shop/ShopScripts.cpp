@@ -13,7 +13,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/CloudStorageBridge.h"
+#include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
@@ -65,7 +65,7 @@ DO2RUR_DEFINE(Cobblecart::RaisableItemGroup, "Cobblecart.dll", "Cobblecart", "Ra
 DO2RUR_DEFINE(Cobblecart::PlatformServiceListener, "Cobblecart.dll", "Cobblecart", "PlatformServiceListener")
 DO2RUR_DEFINE(Cobblecart::KeyedEntry, "Cobblecart.dll", "Cobblecart", "KeyedEntry")
 DO2RUR_DEFINE(Cobblecart::KeyedEntries, "Cobblecart.dll", "Cobblecart", "KeyedEntries")
-DO2RUR_DEFINE(Cobblecart::CloudStorageBridge, "Cobblecart.dll", "Cobblecart", "CloudStorageBridge")
+DO2RUR_DEFINE(Cobblecart::CloudStorage, "Cobblecart.dll", "Cobblecart", "CloudStorage")
 DO2RUR_DEFINE(Cobblecart::GameServices, "Cobblecart.dll", "Cobblecart", "GameServices")
 DO2RUR_DEFINE(Cobblecart::MainThreadDispatcher, "Cobblecart.dll", "Cobblecart", "MainThreadDispatcher")
 DO2RUR_DEFINE(Cobblecart::NotificationClosure, "Cobblecart.dll", "Cobblecart", "NotificationClosure")
@@ -105,7 +105,7 @@ void RegisterShopClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<Lists::DragScroller>().Reg<Lists::ScrollTapForwarder>();
     a.Reg<ScreenEdgeAnchor>().Reg<CroppedViewport>().Reg<ScrollListFiller>().Reg<RendererSortingSetter>();
     a.Reg<PlatformServiceListener>().Reg<PosedPartGroup>().Reg<RegionButtonBar>().Reg<RaisableItemGroup>();
-    a.Reg<KeyedEntry>().Reg<KeyedEntries>().Reg<CloudStorageBridge>().Reg<GameServices>();
+    a.Reg<KeyedEntry>().Reg<KeyedEntries>().Reg<CloudStorage>().Reg<GameServices>();
     a.Reg<MainThreadDispatcher>().Reg<NotificationClosure>().Reg<RegistrationSucceeded>().Reg<RegistrationFailed>();
     a.Reg<StoreManager>().Reg<ShopScreenView>().Reg<StoreManager::StoreHandler>().Reg<ProductButton>().Reg<RewardPopup>().Reg<Store::ShopPanel>();
 }

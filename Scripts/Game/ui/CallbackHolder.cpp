@@ -130,7 +130,7 @@ void CallbackHolder::Activate()
 {
     if (Action != nullptr && Action->IsValid())
         Action->Run();
-    if (Invocation != nullptr && IsAlive(Invocation->target))
+    if (Invocation != nullptr && IsAlive(Invocation->gameObject))
         Invocation->Invoke();
 }
 

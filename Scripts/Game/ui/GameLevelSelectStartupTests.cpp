@@ -674,13 +674,13 @@ TEST_F(GameLevelSelectStartup, OnATestScreenTheCutsceneButtonsFollowTheirPlayedC
         ASSERT_NE(nullptr, holder);
         Screen* screen = Cobblecart::GetComponentOf<Screen>(holder);
         // A scene name in a slot that declares a number, or in none, is not read as a scene.
-        Cobblecart::MethodArgument* outroSlot = (*screen->outroButton->get_Invocation()->arguments)[0];
+        Cobblecart::ParameterSlot* outroSlot = (*screen->outroButton->get_Invocation()->parameters)[0];
         for (System::Type* declared : {CorlibType("Int32"), static_cast<System::Type*>(nullptr)})
         {
-            outroSlot->type = declared;
+            outroSlot->parameterType = declared;
             EXPECT_EQ("InvalidCastException", RaisedBy([&] { screen->GetOutroScene(); }));
         }
-        outroSlot->type = CorlibType("String");
+        outroSlot->parameterType = CorlibType("String");
         EXPECT_EQ(scenes[2], Text(screen->GetOutroScene()));
         auto* first = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(0));
         first->screen->OnMenuButton(first->action, first->argument);

@@ -422,7 +422,7 @@ TEST_F(GameMenuGatesStartup, TheGateLeavesOnlyAvailableLevelsButtonsOpeningTheir
     EXPECT_TRUE(openGate->get_gameObject()->get_activeSelf());
     ASSERT_NE(nullptr, openHolder->get_Invocation());
     EXPECT_EQ(Cobblecart::LevelButtonGate::kBoundMethod, Text(openHolder->get_Invocation()->methodName));
-    EXPECT_EQ(openGate->get_gameObject(), openHolder->get_Invocation()->target);
+    EXPECT_EQ(openGate->get_gameObject(), openHolder->get_Invocation()->gameObject);
     // Forced, the locked one binds too.
     ASSERT_TRUE(s_Harness->Step([&] {
         lockedGate->get_gameObject()->SetActive(true);
@@ -430,7 +430,7 @@ TEST_F(GameMenuGatesStartup, TheGateLeavesOnlyAvailableLevelsButtonsOpeningTheir
     }));
     EXPECT_TRUE(lockedGate->get_gameObject()->get_activeSelf());
     ASSERT_NE(nullptr, lockedHolder->get_Invocation());
-    EXPECT_EQ(lockedGate->get_gameObject(), lockedHolder->get_Invocation()->target);
+    EXPECT_EQ(lockedGate->get_gameObject(), lockedHolder->get_Invocation()->gameObject);
 
     // The unlock request: with the panel switched off in the configuration the screen flow gets
     // command 31; with it on, the panel opens.

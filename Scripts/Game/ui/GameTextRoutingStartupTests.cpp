@@ -161,8 +161,8 @@ TEST_F(GameTextRoutingStartup, AKeyReachesOnlyTheTopBlockersHandlerAndEveryHandl
         auto* a = plat::do2rur::New<ZizavEngine::GameObject>(S("BlockerA"));
         auto* b = plat::do2rur::New<ZizavEngine::GameObject>(S("BlockerB"));
         auto* deaf = plat::do2rur::New<ZizavEngine::GameObject>(S("BlockerWithoutHandler"));
-        Cobblecart::InputBlocker::add_KeyPressed(a, &HeardByA);
-        Cobblecart::InputBlocker::add_KeyPressed(b, &HeardByB);
+        Cobblecart::InputBlocker::add_OnBlockChanged(a, &HeardByA);
+        Cobblecart::InputBlocker::add_OnBlockChanged(b, &HeardByB);
         s_Heard.clear();
         Cobblecart::InputBlocker::RaiseKeyPressed(1);
         Cobblecart::InputBlocker::Register(a);
@@ -176,8 +176,8 @@ TEST_F(GameTextRoutingStartup, AKeyReachesOnlyTheTopBlockersHandlerAndEveryHandl
         Cobblecart::InputBlocker::Unregister(deaf);
         Cobblecart::InputBlocker::Unregister(a);
         EXPECT_EQ(std::vector<std::string>({"A1", "B1", "B2", "A3"}), s_Heard);
-        Cobblecart::InputBlocker::remove_KeyPressed(a, &HeardByA);
-        Cobblecart::InputBlocker::remove_KeyPressed(b, &HeardByB);
+        Cobblecart::InputBlocker::remove_OnBlockChanged(a, &HeardByA);
+        Cobblecart::InputBlocker::remove_OnBlockChanged(b, &HeardByB);
         for (ZizavEngine::GameObject* each : {a, b, deaf})
             ZizavEngine::Object::Destroy(each);
     }));

@@ -136,9 +136,9 @@ void InventoryItemButton::NotifyCallback()
     if (invocation == nullptr)
         return;
     auto* name = System::String::New(ItemKinds::NameOf(ShownKind()).c_str());
-    plat::do2rur::Array<MethodArgument*>* slots = invocation->get_Arguments();
+    plat::do2rur::Array<ParameterSlot*>* slots = invocation->RefreshParameters();
     std::int32_t k = slots != nullptr ? (slots->Length() < 4 ? slots->Length() : 4) : 0;
-    while (k > 0 && ((*slots)[k - 1] == nullptr || (*slots)[k - 1]->type == nullptr))
+    while (k > 0 && ((*slots)[k - 1] == nullptr || (*slots)[k - 1]->parameterType == nullptr))
         --k;
     System::Object* boxedCount = plat::do2rur::Box(plat::do2rur::ClassOf<std::int32_t>(), &count);
     // The values stay on this stack while the managed array that keeps them is made.

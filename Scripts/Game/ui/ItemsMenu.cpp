@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/ItemsMenu.h"
 
 #include "Content/Manifest/Items.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
@@ -12,6 +13,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -346,6 +348,21 @@ void TextTokenFiller::FillToken(ZizavEngine::GameObject* target)
     for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
         text.replace(at, token.size(), value);
     mesh->set_text(System::String::New(text.c_str()));
+}
+
+void CollectorTrigger::Start()
+{
+    ownCollider = GetComponentOf<ZizavEngine::Collider>(get_gameObject());
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
+    if (IsAlive(flow) && flow->get_IsState4() && IsAlive(ownCollider))
+        ownCollider->set_enabled(false);
+}
+
+void CollectorTrigger::OnTriggerEnter(ZizavEngine::Collider* other)
+{
+    // The item ignores a second collection itself.
+    if (IntermediateBehaviour* item = IsAlive(other) ? GetComponentOf<IntermediateBehaviour>(other->get_gameObject()) : nullptr; IsAlive(item))
+        item->Collect();
 }
 
 void DialogSpawner::Open()

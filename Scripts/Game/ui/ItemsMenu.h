@@ -3,16 +3,18 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 // The items of the player's inventory in the menus: the menu button that waits hidden until
 // the first items arrive and wears a "new" badge while the item total differs from the one
 // seen on the last visit, and the items screen that records the seen total as the player
 // leaves. Beside them a few small menu pieces: a row or column layout of listed objects, a
-// text that fades out, a keeper of an upright rotation, a filler of a text's token and a
-// spawner that opens a dialog made on first use.
+// text that fades out, a keeper of an upright rotation, a filler of a text's token, a trigger
+// that collects what it touches and a spawner that opens a dialog made on first use.
 namespace ZizavEngine
 {
+class Collider;
 class TextMesh;
 }
 
@@ -140,6 +142,21 @@ class TextTokenFiller : public ZizavEngine::NuboBehaviour
     DO2RUR_CLASS(TextTokenFiller, ZizavEngine::NuboBehaviour)
 public:
     void FillToken(ZizavEngine::GameObject* target);
+    DO2RUR_END
+};
+
+// A trigger that collects the collectible items it touches, outside levels only: in a level its
+// collider is switched off at start.
+class CollectorTrigger : public CachedBehaviour
+{
+    DO2RUR_CLASS(CollectorTrigger, CachedBehaviour)
+public:
+    DO2RUR_FIELD(Private, ZizavEngine::Collider*, ownCollider)
+    void Start();
+    DO2RUR_METHOD(Start)
+    void OnTriggerEnter(ZizavEngine::Collider* other);
+    DO2RUR_METHOD(OnTriggerEnter)
+    ZizavEngine::Collider* get_OwnCollider() { return ownCollider; }
     DO2RUR_END
 };
 

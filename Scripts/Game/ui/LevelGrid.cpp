@@ -40,12 +40,12 @@ void LevelGrid::Ctor()
 
 void LevelGrid::OnEnable()
 {
-    InputBlocker::add_KeyPressed(this, &LevelGrid::OnKey);
+    InputBlocker::add_OnBlockChanged(this, &LevelGrid::OnKey);
 }
 
 void LevelGrid::OnDisable()
 {
-    InputBlocker::remove_KeyPressed(this, &LevelGrid::OnKey);
+    InputBlocker::remove_OnBlockChanged(this, &LevelGrid::OnKey);
 }
 
 void LevelGrid::OnKey(System::Object* target, const KeyPressedEvent& event)

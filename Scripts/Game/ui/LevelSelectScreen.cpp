@@ -89,7 +89,7 @@ LevelFlowManager* SelectFlow()
 System::String* FirstCallText(CallbackHolder* button)
 {
     MethodInvocation* call = IsAlive(button) ? button->get_Invocation() : nullptr;
-    System::String* text = call != nullptr ? plat::do2rur::As<System::String>(ArgumentList(call->arguments).GetArgument<System::Object*>(0)) : nullptr;
+    System::String* text = call != nullptr ? plat::do2rur::As<System::String>(ArgumentList(call->parameters).GetArgument<System::Object*>(0)) : nullptr;
     return text != nullptr ? text : System::String::New("");
 }
 

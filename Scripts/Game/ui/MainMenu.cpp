@@ -206,7 +206,7 @@ void MainMenu::Play()
         return;
     GameProgress::SetBool(Menus::kFirstPlayKey, true);
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
-        reporter->LogSimpleEvent(System::String::New(Menus::kPlayEvent));
+        reporter->LogEvent(System::String::New(Menus::kPlayEvent));
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
     {
         // Once the screen changes the menu takes no second press.
@@ -328,7 +328,7 @@ void MainMenu::ShowCredits()
     if (GameConfig::get_Flag7())
     {
         if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
-            reporter->LogSimpleEvent(System::String::New(Menus::kPromoEvent));
+            reporter->LogEvent(System::String::New(Menus::kPromoEvent));
         ZizavEngine::Animation* own = GetComponentOf<ZizavEngine::Animation>(get_gameObject());
         PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
         if (!(IsAlive(own) && own->get_isPlaying()) && IsAlive(host))

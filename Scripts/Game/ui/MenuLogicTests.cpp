@@ -137,6 +137,28 @@ TEST(InputBlocker, TheLastRegisteredOverlayIsOnTopAndUnregisteringRemovesTheFirs
     EXPECT_EQ(before, Cobblecart::InputBlocker::get_BlockerCount());
 }
 
+TEST(InputBlocker, OverlaysLeftBehindByDestroyedScreensDoNotKeepANewOneFromTheTop)
+{
+    const int before = Cobblecart::InputBlocker::get_BlockerCount();
+    // Overlays destroyed without unregistering stay in the list, scene after scene.
+    constexpr int kLeftBehind = 100;
+    System::Object* stale[kLeftBehind];
+    for (auto*& overlay : stale)
+    {
+        overlay = plat::do2rur::New<System::Object>();
+        Cobblecart::InputBlocker::Register(overlay);
+    }
+    auto* fresh = plat::do2rur::New<System::Object>();
+    Cobblecart::InputBlocker::Register(fresh);
+    EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(fresh));
+    EXPECT_EQ(before + kLeftBehind + 1, Cobblecart::InputBlocker::get_BlockerCount());
+    Cobblecart::InputBlocker::Unregister(fresh);
+    EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(stale[kLeftBehind - 1]));
+    for (auto* overlay : stale)
+        Cobblecart::InputBlocker::Unregister(overlay);
+    EXPECT_EQ(before, Cobblecart::InputBlocker::get_BlockerCount());
+}
+
 TEST(PartToolbox, TheUnlockCostIsThePointsPriceTimesTheMissingPointsHeldInsideTheIntegerRange)
 {
     const struct

@@ -51,17 +51,17 @@ bool Empty(System::String* text)
 }
 }
 
-void MethodArgument::Ctor(System::Type* parameter, std::int32_t typeCode, std::int32_t position)
+void ParameterSlot::Ctor(System::Type* parameter, std::int32_t typeCode, std::int32_t position)
 {
-    type = parameter;
+    parameterType = parameter;
     typeDetail = typeCode;
     parameterDetail = position;
-    textValue = System::String::New("");
+    objectValue = System::String::New("");
 }
 
-void MethodArgument::SetValue(System::Object* value)
+void ParameterSlot::SetValue(System::Object* value)
 {
-    Do2rurClass* klass = ClassOfType(type);
+    Do2rurClass* klass = ClassOfType(parameterType);
     if (value == nullptr || klass == nullptr || do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(value)) != klass)
         return;
     void* raw = do2rur_object_unbox(reinterpret_cast<Do2rurObject*>(value));
@@ -71,43 +71,43 @@ void MethodArgument::SetValue(System::Object* value)
     {
         // Stored as its underlying value; the enumerations passed here are 32-bit.
         std::int32_t underlying = *static_cast<std::int32_t*>(raw);
-        textValue = reinterpret_cast<System::Object*>(do2rur_value_box(CorlibClass("Int32"), &underlying));
+        objectValue = reinterpret_cast<System::Object*>(do2rur_value_box(CorlibClass("Int32"), &underlying));
         break;
     }
     case SlotKind::kInt: intValue = *static_cast<std::int32_t*>(raw); break;
     case SlotKind::kBool: boolValue = *static_cast<bool*>(raw); break;
-    case SlotKind::kString: textValue = value; break;
+    case SlotKind::kString: objectValue = value; break;
     case SlotKind::kOther: break;
     }
 }
 
-System::Object* MethodArgument::Argument()
+System::Object* ParameterSlot::Argument()
 {
-    Do2rurClass* klass = ClassOfType(type);
+    Do2rurClass* klass = ClassOfType(parameterType);
     switch (KindOf(klass))
     {
     case SlotKind::kEnum:
     {
         std::int32_t underlying = 0;
-        if (textValue != nullptr && do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(textValue)) == CorlibClass("Int32"))
-            underlying = *static_cast<std::int32_t*>(do2rur_object_unbox(reinterpret_cast<Do2rurObject*>(textValue)));
+        if (objectValue != nullptr && do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(objectValue)) == CorlibClass("Int32"))
+            underlying = *static_cast<std::int32_t*>(do2rur_object_unbox(reinterpret_cast<Do2rurObject*>(objectValue)));
         return reinterpret_cast<System::Object*>(do2rur_value_box(klass, &underlying));
     }
     case SlotKind::kInt: return reinterpret_cast<System::Object*>(do2rur_value_box(klass, &intValue));
     case SlotKind::kBool: return reinterpret_cast<System::Object*>(do2rur_value_box(klass, &boolValue));
-    case SlotKind::kString: return textValue;
+    case SlotKind::kString: return objectValue;
     case SlotKind::kOther: break;
     }
     return nullptr;
 }
 
-MethodArgument* ArgumentList::Checked(std::int32_t index, const char* wantedName, bool (*fits)(System::Type* declared)) const
+ParameterSlot* ArgumentList::Checked(std::int32_t index, const char* wantedName, bool (*fits)(System::Type* declared)) const
 {
     if (index < 0 || index >= get_Count())
         plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentOutOfRangeException",
             "Index was out of range. Must be non-negative and less than the size of the collection.\nParameter name: index"));
-    MethodArgument* slot = (*m_Slots)[index];
-    System::Type* declared = slot != nullptr ? slot->type : nullptr;
+    ParameterSlot* slot = (*m_Slots)[index];
+    System::Type* declared = slot != nullptr ? slot->parameterType : nullptr;
     if (!fits(declared))
     {
         Do2rurClass* klass = ClassOfType(declared);
@@ -122,11 +122,11 @@ template<>
 System::Object* ArgumentList::GetArgument<System::Object*>(std::int32_t index) const
 {
     // Every reference type is an object; value types keep their values in the other fields.
-    MethodArgument* slot = Checked(index, "System.Object", [](System::Type* declared) {
+    ParameterSlot* slot = Checked(index, "System.Object", [](System::Type* declared) {
         Do2rurClass* klass = ClassOfType(declared);
         return klass != nullptr && !do2rur_class_is_valuetype(klass);
     });
-    return slot->textValue;
+    return slot->objectValue;
 }
 
 template<>
@@ -145,21 +145,21 @@ void MethodInvocation::Ctor(ZizavEngine::Component* owner, System::String* name)
 {
     if (owner == nullptr)
         plat::do2rur::RaiseNullReference();
-    target = owner->get_gameObject();
-    componentName = System::String::New(do2rur_class_get_name(do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(owner))));
+    gameObject = owner->get_gameObject();
+    componentTypeName = System::String::New(do2rur_class_get_name(do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(owner))));
     methodName = name;
     Resolve();
 }
 
 void MethodInvocation::Clear()
 {
-    target = nullptr;
-    componentName = nullptr;
+    gameObject = nullptr;
+    componentTypeName = nullptr;
     methodName = nullptr;
-    arguments = nullptr;
+    parameters = nullptr;
     method = 0;
     component = nullptr;
-    argumentValues = nullptr;
+    arguments = nullptr;
 }
 
 void MethodInvocation::Ctor(ZizavEngine::Component* owner, System::String* name, System::Object* value)
@@ -177,9 +177,9 @@ void MethodInvocation::Ctor(ZizavEngine::Component* owner, System::String* name,
 Do2rurMethod* MethodInvocation::FindMethod(ZizavEngine::Component*& found)
 {
     found = nullptr;
-    if (!IsAlive(target) || Empty(componentName) || Empty(methodName))
+    if (!IsAlive(gameObject) || Empty(componentTypeName) || Empty(methodName))
         return nullptr;
-    found = plat::do2rur::As<ZizavEngine::Component>(target->GetComponentByName(componentName));
+    found = plat::do2rur::As<ZizavEngine::Component>(gameObject->GetComponentByName(componentTypeName));
     if (!IsAlive(found))
         return nullptr;
     return do2rur_class_get_method_from_name(do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(found)), methodName->ToUtf8().c_str(), -1);
@@ -187,26 +187,26 @@ Do2rurMethod* MethodInvocation::FindMethod(ZizavEngine::Component*& found)
 
 void MethodInvocation::SetArgument(System::Object* value)
 {
-    get_Arguments();
-    if (arguments != nullptr && arguments->Length() > 0)
-        (*arguments)[0]->SetValue(value);
+    RefreshParameters();
+    if (parameters != nullptr && parameters->Length() > 0)
+        (*parameters)[0]->SetValue(value);
     Resolve();
 }
 
 void MethodInvocation::SetArguments(plat::do2rur::Array<System::Object*>* values)
 {
-    get_Arguments();
-    for (std::int32_t i = 0; values != nullptr && arguments != nullptr && i < values->Length() && i < arguments->Length(); ++i)
-        (*arguments)[i]->SetValue((*values)[i]);
+    RefreshParameters();
+    for (std::int32_t i = 0; values != nullptr && parameters != nullptr && i < values->Length() && i < parameters->Length(); ++i)
+        (*parameters)[i]->SetValue((*values)[i]);
     Resolve();
 }
 
-plat::do2rur::Array<MethodArgument*>* MethodInvocation::get_Arguments()
+plat::do2rur::Array<ParameterSlot*>* MethodInvocation::RefreshParameters()
 {
     ZizavEngine::Component* found = nullptr;
     Do2rurMethod* resolved = FindMethod(found);
     const std::int32_t count = resolved != nullptr ? static_cast<std::int32_t>(do2rur_method_get_param_count(resolved)) : 0;
-    auto* fresh = plat::do2rur::NewArray<MethodArgument*>(count);
+    auto* fresh = plat::do2rur::NewArray<ParameterSlot*>(count);
     // A method that is not there says nothing of its parameters: the stored records stay.
     if (resolved == nullptr)
         return fresh;
@@ -214,47 +214,47 @@ plat::do2rur::Array<MethodArgument*>* MethodInvocation::get_Arguments()
     {
         Do2rurType* type = do2rur_method_get_param(resolved, static_cast<std::uint32_t>(i));
         auto* typeObject = reinterpret_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), type));
-        (*fresh)[i] = plat::do2rur::New<MethodArgument>(typeObject, do2rur_type_get_type(type), i);
+        (*fresh)[i] = plat::do2rur::New<ParameterSlot>(typeObject, do2rur_type_get_type(type), i);
     }
-    if (arguments == nullptr)
+    if (parameters == nullptr)
     {
-        arguments = fresh;
-        return arguments;
+        parameters = fresh;
+        return parameters;
     }
-    if (count > arguments->Length())
+    if (count > parameters->Length())
     {
-        auto* grown = plat::do2rur::NewArray<MethodArgument*>(count);
+        auto* grown = plat::do2rur::NewArray<ParameterSlot*>(count);
         for (std::int32_t i = 0; i < count; ++i)
-            (*grown)[i] = i < arguments->Length() ? (*arguments)[i] : (*fresh)[i];
-        arguments = grown;
+            (*grown)[i] = i < parameters->Length() ? (*parameters)[i] : (*fresh)[i];
+        parameters = grown;
     }
-    for (std::int32_t i = 0; i < arguments->Length(); ++i)
+    for (std::int32_t i = 0; i < parameters->Length(); ++i)
     {
-        MethodArgument* kept = (*arguments)[i];
+        ParameterSlot* kept = (*parameters)[i];
         if (i >= count)
-            kept->type = nullptr;
+            kept->parameterType = nullptr;
         else if (kept != (*fresh)[i])
         {
             kept->typeDetail = (*fresh)[i]->typeDetail;
-            kept->type = (*fresh)[i]->type;
+            kept->parameterType = (*fresh)[i]->parameterType;
             kept->parameterDetail = (*fresh)[i]->parameterDetail;
         }
     }
-    return arguments;
+    return parameters;
 }
 
-plat::do2rur::Array<System::Object*>* MethodInvocation::BuildArgumentValues()
+plat::do2rur::Array<System::Object*>* MethodInvocation::BuildArguments()
 {
-    get_Arguments();
+    RefreshParameters();
     std::int32_t typed = 0;
-    for (std::int32_t i = 0; i < arguments->Length(); ++i)
-        if ((*arguments)[i]->type != nullptr)
+    for (std::int32_t i = 0; i < parameters->Length(); ++i)
+        if ((*parameters)[i]->parameterType != nullptr)
             ++typed;
     auto* built = plat::do2rur::NewArray<System::Object*>(typed);
     std::int32_t k = 0;
-    for (std::int32_t i = 0; i < arguments->Length(); ++i)
-        if ((*arguments)[i]->type != nullptr)
-            (*built)[k++] = (*arguments)[i]->Argument();
+    for (std::int32_t i = 0; i < parameters->Length(); ++i)
+        if ((*parameters)[i]->parameterType != nullptr)
+            (*built)[k++] = (*parameters)[i]->Argument();
     return built;
 }
 
@@ -268,7 +268,7 @@ void MethodInvocation::Resolve()
     if (resolved == nullptr)
         return;
     method = reinterpret_cast<std::intptr_t>(resolved);
-    argumentValues = BuildArgumentValues();
+    arguments = BuildArguments();
 }
 
 System::Object* MethodInvocation::Call()
@@ -283,7 +283,7 @@ System::Object* MethodInvocation::Call()
     alignas(16) unsigned char zeros[kMaxParameters][kZeroSize] = {};
     for (std::int32_t i = 0; i < count; ++i)
     {
-        System::Object* argument = argumentValues != nullptr && i < argumentValues->Length() ? (*argumentValues)[i] : nullptr;
+        System::Object* argument = arguments != nullptr && i < arguments->Length() ? (*arguments)[i] : nullptr;
         Do2rurClass* parameterClass = do2rur_type_get_class_or_element_class(do2rur_method_get_param(resolved, static_cast<std::uint32_t>(i)));
         const bool value = parameterClass != nullptr && do2rur_class_is_valuetype(parameterClass) && do2rur_class_value_size(parameterClass) <= kZeroSize;
         if (value)
@@ -299,7 +299,7 @@ System::Object* MethodInvocation::Invoke()
 {
     if (method != 0 && IsAlive(component))
         return Call();
-    if (!IsAlive(target))
+    if (!IsAlive(gameObject))
         return nullptr;
     Resolve();
     return method != 0 && IsAlive(component) ? Call() : nullptr;

@@ -19,15 +19,15 @@ namespace Cobblecart
 {
 // One parameter of the stored call: its type (null for a slot left over from a method with more
 // parameters), two descriptive values of the type and the parameter, and the stored value.
-class MethodArgument : public System::Object
+class ParameterSlot : public System::Object
 {
-    DO2RUR_CLASS(MethodArgument, System::Object)
+    DO2RUR_CLASS(ParameterSlot, System::Object)
 public:
-    DO2RUR_FIELD(Public, System::Type*, type)
+    DO2RUR_FIELD(Public, System::Type*, parameterType)
     DO2RUR_FIELD(Public, std::int32_t, typeDetail)
     DO2RUR_FIELD(Public, std::int32_t, parameterDetail)
     // Texts, and the values of enumerations (see SetValue).
-    DO2RUR_FIELD(Public, System::Object*, textValue)
+    DO2RUR_FIELD(Public, System::Object*, objectValue)
     DO2RUR_FIELD(Public, std::int32_t, intValue)
     DO2RUR_FIELD(Public, bool, boolValue)
 
@@ -45,7 +45,7 @@ public:
 class ArgumentList
 {
 public:
-    explicit ArgumentList(plat::do2rur::Array<MethodArgument*>* slots)
+    explicit ArgumentList(plat::do2rur::Array<ParameterSlot*>* slots)
         : m_Slots(slots) {}
 
     std::int32_t get_Count() const { return m_Slots != nullptr ? m_Slots->Length() : 0; }
@@ -56,9 +56,9 @@ public:
     T GetArgument(std::int32_t index) const;
 
 private:
-    MethodArgument* Checked(std::int32_t index, const char* wantedName, bool (*fits)(System::Type* declared)) const;
+    ParameterSlot* Checked(std::int32_t index, const char* wantedName, bool (*fits)(System::Type* declared)) const;
 
-    plat::do2rur::Array<MethodArgument*>* m_Slots;
+    plat::do2rur::Array<ParameterSlot*>* m_Slots;
 };
 
 template<>
@@ -72,33 +72,33 @@ class MethodInvocation : public System::Object
 {
     DO2RUR_CLASS(MethodInvocation, System::Object)
 public:
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, target)
-    DO2RUR_FIELD(Public, System::String*, componentName)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, gameObject)
+    DO2RUR_FIELD(Public, System::String*, componentTypeName)
     DO2RUR_FIELD(Public, System::String*, methodName)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<MethodArgument*>*, arguments)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ParameterSlot*>*, parameters)
     // The resolved method: runtime metadata, which lives as long as the process.
     DO2RUR_FIELD(Private, std::intptr_t, method)
     DO2RUR_FIELD(Private, ZizavEngine::Component*, component)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, argumentValues)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, arguments)
 
     // A null component raises a null reference.
     void Ctor(ZizavEngine::Component* owner, System::String* name);
     void Ctor(ZizavEngine::Component* owner, System::String* name, System::Object* value);
     void Ctor(ZizavEngine::Component* owner, System::String* name, plat::do2rur::Array<System::Object*>* values);
 
-    // Forgets the target and the method: the call does nothing until it is set again.
+    // Forgets the game object and the method: the call does nothing until it is set again.
     void Clear();
     void SetArgument(System::Object* value);
     void SetArguments(plat::do2rur::Array<System::Object*>* values);
     // The records of the method's parameters, merged into the stored ones (which keep their
     // values); stored records past the method's parameters lose their type.
-    plat::do2rur::Array<MethodArgument*>* get_Arguments();
-    plat::do2rur::Array<System::Object*>* BuildArgumentValues();
+    plat::do2rur::Array<ParameterSlot*>* RefreshParameters();
+    plat::do2rur::Array<ParameterSlot*>* get_Parameters() { return RefreshParameters(); }
+    plat::do2rur::Array<System::Object*>* BuildArguments();
     void Resolve();
     // The method's result, or null when nothing could be called.
     System::Object* Invoke();
     bool get_IsResolved() { return method != 0; }
-    plat::do2rur::Array<System::Object*>* get_ArgumentValues() { return argumentValues; }
     DO2RUR_END
 
 private:

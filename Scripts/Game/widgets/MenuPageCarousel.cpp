@@ -211,7 +211,7 @@ void PageCarousel::OnKey(std::int32_t keyCode)
 void PageCarousel::GoBack()
 {
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled(); reporter != nullptr)
-        reporter->LogSimpleEvent(System::String::New(Names::kBackEvent));
+        reporter->LogEvent(System::String::New(Names::kBackEvent));
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance(); flow != nullptr)
         flow->ShowScreen1(true);
 }

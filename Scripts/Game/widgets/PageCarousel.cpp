@@ -352,7 +352,7 @@ void PageCarousel::OnKeyEvent(std::int32_t keyCode)
     if (keyCode != kEscapeKey)
         return;
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled(); reporter != nullptr)
-        reporter->LogSimpleEvent(System::String::New(CarouselNames::kBackEvent));
+        reporter->LogEvent(System::String::New(CarouselNames::kBackEvent));
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance(); flow != nullptr)
         flow->ShowScreen1(true);
 }
@@ -365,12 +365,12 @@ void PageCarousel::OnKeyPressed(System::Object* target, const KeyPressedEvent& e
 
 void PageCarousel::OnEnable()
 {
-    InputBlocker::add_KeyPressed(this, &PageCarousel::OnKeyPressed);
+    InputBlocker::add_OnBlockChanged(this, &PageCarousel::OnKeyPressed);
 }
 
 void PageCarousel::OnDisable()
 {
-    InputBlocker::remove_KeyPressed(this, &PageCarousel::OnKeyPressed);
+    InputBlocker::remove_OnBlockChanged(this, &PageCarousel::OnKeyPressed);
 }
 
 void PageCarousel::PoseFlipAnimation(float normalizedTime)

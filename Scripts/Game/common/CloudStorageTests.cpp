@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/CloudStorageBridge.h"
+#include "Scripts/Game/common/CloudStorage.h"
 
 #include "Platform/Core/UserFolders.h"
 #include "Platform/Testing/CloudServicesFake.h"
@@ -96,7 +96,7 @@ void PreferenceDelete(System::String* key)
 }
 
 // The game's services against the cloud fake, in a fresh app-data folder; each test ends them.
-class CloudStorageBridgeTests : public ::testing::Test
+class CloudStorageTests : public ::testing::Test
 {
 protected:
     plat::testing::CloudServicesFake backend;
@@ -165,20 +165,20 @@ protected:
     std::string ReadBack(const char* key)
     {
         g_Heard = Heard();
-        CloudStorageBridge::Get(System::String::New(key), Read, Failed);
+        CloudStorage::Get(System::String::New(key), Read, Failed);
         EXPECT_TRUE(PumpUntil([] { return g_Heard.calls > 0; }));
         return g_Heard.readValue;
     }
 };
 
-TEST_F(CloudStorageBridgeTests, ANewPlayerStoresAValueThatASecondStartReadsBack)
+TEST_F(CloudStorageTests, ANewPlayerStoresAValueThatASecondStartReadsBack)
 {
     StartGame();
     ASSERT_TRUE(GameServices::get_IsReady());
     EXPECT_EQ(0, GameServices::get_SignInResult());
     const std::string player = GameServices::get_Session()->PlayerId();
     ASSERT_FALSE(player.empty());
-    CloudStorageBridge::Set(System::String::New("garage"), System::String::New("rover,crane"), Stored, Failed, nullptr);
+    CloudStorage::Set(System::String::New("garage"), System::String::New("rover,crane"), Stored, Failed, nullptr);
     ASSERT_TRUE(PumpUntil([] { return g_Heard.calls > 0; }));
     EXPECT_EQ("garage", g_Heard.storedKey);
     EXPECT_EQ(0, g_Heard.failedCode);
@@ -193,16 +193,16 @@ TEST_F(CloudStorageBridgeTests, ANewPlayerStoresAValueThatASecondStartReadsBack)
     EXPECT_TRUE(backend.Problems().empty());
 }
 
-TEST_F(CloudStorageBridgeTests, ASetWithoutCallbacksKeepsItsOwnValueInAConflict)
+TEST_F(CloudStorageTests, ASetWithoutCallbacksKeepsItsOwnValueInAConflict)
 {
     StartGame();
     ASSERT_TRUE(GameServices::get_IsReady());
-    CloudStorageBridge::Set(System::String::New("coins"), System::String::New("100"), Stored, Failed, nullptr);
+    CloudStorage::Set(System::String::New("coins"), System::String::New("100"), Stored, Failed, nullptr);
     ASSERT_TRUE(PumpUntil([] { return g_Heard.calls > 0; }));
     const std::string account = GameServices::get_Session()->PlayerId();
     backend.WriteFromOtherDevice(account, "[my]/[client]/coins", "250", "SDKv1");
 
-    CloudStorageBridge::Set(System::String::New("coins"), System::String::New("120"), nullptr, nullptr, nullptr);
+    CloudStorage::Set(System::String::New("coins"), System::String::New("120"), nullptr, nullptr, nullptr);
     // Nothing tells when the write is over: read until the value settles on the one sent.
     std::string value;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -211,25 +211,25 @@ TEST_F(CloudStorageBridgeTests, ASetWithoutCallbacksKeepsItsOwnValueInAConflict)
     EXPECT_EQ("120", value);
 }
 
-TEST_F(CloudStorageBridgeTests, RequestsBeforeTheServicesHaveStorageSendAndCallNothing)
+TEST_F(CloudStorageTests, RequestsBeforeTheServicesHaveStorageSendAndCallNothing)
 {
     GameServices::Initialize(Parameters());
     io::detail::setAppdataPath(folder);
-    CloudStorageBridge::Set(System::String::New("k"), System::String::New("v"), Stored, Failed, nullptr);
-    CloudStorageBridge::Get(System::String::New("k"), Read, Failed);
+    CloudStorage::Set(System::String::New("k"), System::String::New("v"), Stored, Failed, nullptr);
+    CloudStorage::Get(System::String::New("k"), Read, Failed);
     PumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(0, g_Heard.calls);
     EXPECT_TRUE(backend.Requests().empty());
 }
 
-TEST_F(CloudStorageBridgeTests, AFailedRegistrationEndsTheSignInOfflineWithItsCode)
+TEST_F(CloudStorageTests, AFailedRegistrationEndsTheSignInOfflineWithItsCode)
 {
     backend.Override("POST", "sessions/register", 500, "{}", -1);
     StartGame();
     EXPECT_FALSE(GameServices::get_IsReady());
     EXPECT_EQ(GameServices::kRegisterFailed, GameServices::get_SignInResult());
     EXPECT_EQ(nullptr, GameServices::get_Storage());
-    CloudStorageBridge::Get(System::String::New("k"), Read, Failed);
+    CloudStorage::Get(System::String::New("k"), Read, Failed);
     PumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(0, g_Heard.calls);
 }
@@ -254,7 +254,7 @@ std::vector<int> Notices()
 }
 }
 
-TEST_F(CloudStorageBridgeTests, TheHolderTellsItsListenersOfTheNewSessionTheSignInsEndTheIdentifierAndTheBackendLink)
+TEST_F(CloudStorageTests, TheHolderTellsItsListenersOfTheNewSessionTheSignInsEndTheIdentifierAndTheBackendLink)
 {
     GameServices::set_BackendClient(nullptr);
     std::fill(std::begin(g_Notices), std::end(g_Notices), 0);
@@ -295,7 +295,7 @@ TEST_F(CloudStorageBridgeTests, TheHolderTellsItsListenersOfTheNewSessionTheSign
     EXPECT_EQ(1, Notices()[GameServices::kIdentifierSet]);
 }
 
-TEST_F(CloudStorageBridgeTests, AFailedSignInStillEndsTheSignInForItsListeners)
+TEST_F(CloudStorageTests, AFailedSignInStillEndsTheSignInForItsListeners)
 {
     std::fill(std::begin(g_Notices), std::end(g_Notices), 0);
     ListenToNotices(true);
@@ -310,7 +310,7 @@ TEST_F(CloudStorageBridgeTests, AFailedSignInStillEndsTheSignInForItsListeners)
 // machine's clock becomes the trusted time, one behind it is not kept, and the clock goes on
 // hearing the time the SDK trusts. The SDK keeps its trusted time for the whole process, so the
 // test first sets it itself rather than depend on what an earlier test left.
-TEST_F(CloudStorageBridgeTests, TheGamesClockHearsTheCloudsTimeOnlyWhenTheSdkTrustsIt)
+TEST_F(CloudStorageTests, TheGamesClockHearsTheCloudsTimeOnlyWhenTheSdkTrustsIt)
 {
     backend.SetClockOffsetSeconds(600);
     StartGame();

@@ -14,9 +14,9 @@ class CloudStorageProxy;
 // the caller's callbacks. Without a storage proxy a request is dropped silently.
 namespace Cobblecart
 {
-class CloudStorageBridge : public System::Object
+class CloudStorage : public System::Object
 {
-    DO2RUR_CLASS(CloudStorageBridge, System::Object)
+    DO2RUR_CLASS(CloudStorage, System::Object)
 public:
     using SetSucceeded = void (*)(System::String* key);
     using RequestFailed = void (*)(System::String* key, std::int32_t code);

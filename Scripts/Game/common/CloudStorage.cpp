@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/CloudStorageBridge.h"
+#include "Scripts/Game/common/CloudStorage.h"
 
 #include "Scripts/Binding/CloudStorageProxy.h"
 #include "Scripts/Game/common/SectionLoader.h"
@@ -14,15 +14,15 @@ namespace
 // in the SDK's stored callbacks; keys and values are made into script texts on delivery.
 struct SetRequest
 {
-    CloudStorageBridge::SetSucceeded succeeded;
-    CloudStorageBridge::RequestFailed failed;
-    CloudStorageBridge::Resolver resolver;
+    CloudStorage::SetSucceeded succeeded;
+    CloudStorage::RequestFailed failed;
+    CloudStorage::Resolver resolver;
 };
 
 struct GetRequest
 {
-    CloudStorageBridge::GetSucceeded succeeded;
-    CloudStorageBridge::RequestFailed failed;
+    CloudStorage::GetSucceeded succeeded;
+    CloudStorage::RequestFailed failed;
 };
 
 System::String* Text(const std::string& value)
@@ -36,14 +36,14 @@ bool HasText(System::String* text)
 }
 }
 
-MlnBinding::CloudStorageProxy* CloudStorageBridge::TakeStorage()
+MlnBinding::CloudStorageProxy* CloudStorage::TakeStorage()
 {
     if (s_Storage == nullptr)
         s_Storage = GameServices::get_Storage();
     return s_Storage;
 }
 
-void CloudStorageBridge::Set(System::String* key, System::String* value, SetSucceeded succeeded, RequestFailed failed,
+void CloudStorage::Set(System::String* key, System::String* value, SetSucceeded succeeded, RequestFailed failed,
     Resolver resolver)
 {
     auto request = std::make_shared<SetRequest>(SetRequest {succeeded, failed, resolver});
@@ -68,7 +68,7 @@ void CloudStorageBridge::Set(System::String* key, System::String* value, SetSucc
         });
 }
 
-void CloudStorageBridge::Get(System::String* key, GetSucceeded succeeded, RequestFailed failed)
+void CloudStorage::Get(System::String* key, GetSucceeded succeeded, RequestFailed failed)
 {
     auto request = std::make_shared<GetRequest>(GetRequest {succeeded, failed});
     MlnBinding::CloudStorageProxy* storage = TakeStorage();
@@ -86,12 +86,12 @@ void CloudStorageBridge::Get(System::String* key, GetSucceeded succeeded, Reques
         });
 }
 
-bool CloudStorageBridge::HasFirstText() const
+bool CloudStorage::HasFirstText() const
 {
     return HasText(firstText);
 }
 
-bool CloudStorageBridge::HasSecondText() const
+bool CloudStorage::HasSecondText() const
 {
     return HasText(secondText);
 }
