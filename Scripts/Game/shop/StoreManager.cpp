@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/StoreCatalogue.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
