@@ -8,6 +8,7 @@
 #include "Modules/TextRendering/TextMeshGenerator.h"
 #include "Modules/TextRendering/TextRenderingScriptClasses.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Modules/TextRendering/TextMeshCache.h"

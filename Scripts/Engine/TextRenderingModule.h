@@ -2,10 +2,15 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SendMouseEvents.h"
+
+namespace System::Collections::Generic
+{
+template<class T>
+class List;
+}
 
 namespace ZizavEngine::Events
 {

@@ -4,6 +4,7 @@
 // mapper then maps the tree onto a result object without crashing.
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Game/Backend/Api/BackendMessages.h"
 #include "Scripts/Game/Backend/Json/JsonCodec.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/UI/Selectable.h"
 #include "Scripts/Engine/UIModule.h"
 

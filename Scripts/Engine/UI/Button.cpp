@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
+#include "Scripts/Engine/UI/Events/EventRecords.h"
 
 namespace ZizavEngine::UI
 {

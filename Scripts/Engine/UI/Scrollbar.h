@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/DrivenRectTransformTracker.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
+#include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/UI/Selectable.h"
 #include "Scripts/Engine/ZizavEvent.h"
 

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Events/ListEdit.h"
 #include "Scripts/Engine/UI/Graphic.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/UI/Events/ListEdit.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UIModule.h"

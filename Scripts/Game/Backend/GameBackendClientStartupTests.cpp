@@ -5,7 +5,9 @@
 // process of its own (the engine starts once).
 #include "Content/Manifest/Backend.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/Testing/BackendProcess.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendDeviceReport.h"

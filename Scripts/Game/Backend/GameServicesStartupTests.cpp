@@ -1,6 +1,8 @@
 // The online services of the main menu on the player and the default data set: Game Center's
 // achievement answers and sign-in, the ad boxes and rewarded video offers, the league dialog,
 // its days, rows and results, and the social login.
+#include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/testing/GameRewardsTesting.h"
 
 #include "Content/Manifest/Leagues.h"

@@ -15,6 +15,7 @@
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/ads/AdPlacement.h"

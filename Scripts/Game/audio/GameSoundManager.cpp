@@ -1,6 +1,7 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 
 #include "Content/Manifest/Level.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"
@@ -346,6 +347,16 @@ AudioSource* GameSoundManager::PlaySoundUnder(AudioSource* prefab, ZizavEngine::
     positionedSources = Append(positionedSources, positionedCount, source);
     StartCoroutine(DestroyPositionedWhenDone(source));
     return source;
+}
+
+plat::do2rur::Iterator GameSoundManager::DestroyWhenDone(AudioSource* source)
+{
+    return DestroyAfterClip(source, false);
+}
+
+plat::do2rur::Iterator GameSoundManager::DestroyPositionedWhenDone(AudioSource* source)
+{
+    return DestroyAfterClip(source, true);
 }
 
 plat::do2rur::Iterator GameSoundManager::DestroyAfterClip(AudioSource* source, bool positioned)

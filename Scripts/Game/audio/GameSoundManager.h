@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -14,6 +13,11 @@
 // sounds are listed so that mute and pause reach them; looping prefabs that many objects give
 // off at once play through one pool per prefab. A looping source with a fader fades in when it
 // starts and out before it stops.
+namespace plat::do2rur
+{
+class Iterator;
+}
+
 namespace ZizavEngine
 {
 class AudioClip;
@@ -159,8 +163,8 @@ public:
 
 private:
     ZizavEngine::AudioSource* MakeCopy(ZizavEngine::AudioSource* prefab, ZizavEngine::Vector3 position);
-    plat::do2rur::Iterator DestroyWhenDone(ZizavEngine::AudioSource* source) { return DestroyAfterClip(source, false); }
-    plat::do2rur::Iterator DestroyPositionedWhenDone(ZizavEngine::AudioSource* source) { return DestroyAfterClip(source, true); }
+    plat::do2rur::Iterator DestroyWhenDone(ZizavEngine::AudioSource* source);
+    plat::do2rur::Iterator DestroyPositionedWhenDone(ZizavEngine::AudioSource* source);
     plat::do2rur::Iterator DestroyAfterClip(ZizavEngine::AudioSource* source, bool positioned);
     static plat::do2rur::Iterator StopAfter(ZizavEngine::AudioSource* source, float seconds);
 };

@@ -1,5 +1,6 @@
 #include "Scripts/Game/audio/IntervalSoundPlayer.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Random.h"

@@ -1,5 +1,6 @@
 // A start of the boot scene, in a process of its own: the other boot cases have sources of
 // their own (the engine starts once per process).
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/collectibles/ConeCollectible.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/collectibles/LevelCollectible.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"

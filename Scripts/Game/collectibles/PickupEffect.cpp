@@ -1,6 +1,7 @@
 #include "Scripts/Game/collectibles/PickupEffect.h"
 
 #include "Content/Manifest/Level.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

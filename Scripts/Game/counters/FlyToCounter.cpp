@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Object.h"

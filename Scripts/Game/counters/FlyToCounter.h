@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Iterator.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
@@ -11,6 +11,11 @@
 // its velocity, is steered towards the counter by a curve of its age and goes on arrival, where
 // the counter pops, a burst plays, a throttled sound plays and the listener hears of it. When
 // every item of a batch has arrived, the listener hears that the batch is complete.
+namespace plat::do2rur
+{
+class Iterator;
+}
+
 namespace ZizavEngine
 {
 class AudioSource;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/SceneComponents.h"
 #include "Scripts/Engine/AudioModule.h"

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/effects/EffectVisualBatcher.h"
 
@@ -99,6 +100,26 @@ void CurveEffect::SetHandlers(System::Object* target, EffectDoneHandler shown, E
     handlerTarget = target;
     onShown = reinterpret_cast<std::intptr_t>(shown);
     onHidden = reinterpret_cast<std::intptr_t>(hidden);
+}
+
+void CurveEffect::add_Started(ZizavEngine::Events::ZizavAction<>* handler)
+{
+    started = ZizavEngine::Events::ZizavAction<>::Combine(started, handler);
+}
+
+void CurveEffect::remove_Started(ZizavEngine::Events::ZizavAction<>* handler)
+{
+    started = ZizavEngine::Events::ZizavAction<>::Remove(started, handler);
+}
+
+void CurveEffect::add_Stopped(ZizavEngine::Events::ZizavAction<>* handler)
+{
+    stopped = ZizavEngine::Events::ZizavAction<>::Combine(stopped, handler);
+}
+
+void CurveEffect::remove_Stopped(ZizavEngine::Events::ZizavAction<>* handler)
+{
+    stopped = ZizavEngine::Events::ZizavAction<>::Remove(stopped, handler);
 }
 
 void CurveEffect::SetActive(bool value)

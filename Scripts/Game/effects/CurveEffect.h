@@ -4,7 +4,6 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavAction.h"
 
 namespace plat::do2rur
 {
@@ -22,6 +21,11 @@ class Collider;
 class SphereCollider;
 class AnimationCurve;
 class Transform;
+namespace Events
+{
+template<class... A>
+class ZizavAction;
+}
 }
 
 namespace Cobblecart
@@ -109,10 +113,10 @@ public:
     plat::do2rur::Iterator TransitionRoutine();
     void SetHandlers(System::Object* target, EffectDoneHandler shown, EffectDoneHandler hidden);
     std::int32_t get_TransitionsDone() { return transitionsDone; }
-    void add_Started(ZizavEngine::Events::ZizavAction<>* handler) { started = ZizavEngine::Events::ZizavAction<>::Combine(started, handler); }
-    void remove_Started(ZizavEngine::Events::ZizavAction<>* handler) { started = ZizavEngine::Events::ZizavAction<>::Remove(started, handler); }
-    void add_Stopped(ZizavEngine::Events::ZizavAction<>* handler) { stopped = ZizavEngine::Events::ZizavAction<>::Combine(stopped, handler); }
-    void remove_Stopped(ZizavEngine::Events::ZizavAction<>* handler) { stopped = ZizavEngine::Events::ZizavAction<>::Remove(stopped, handler); }
+    void add_Started(ZizavEngine::Events::ZizavAction<>* handler);
+    void remove_Started(ZizavEngine::Events::ZizavAction<>* handler);
+    void add_Stopped(ZizavEngine::Events::ZizavAction<>* handler);
+    void remove_Stopped(ZizavEngine::Events::ZizavAction<>* handler);
     // The radius the shape has when fully shown.
     float get_BaseRadius() { return range; }
     // How long the reveal takes: the time of its curve's last key.

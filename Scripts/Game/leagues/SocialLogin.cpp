@@ -8,6 +8,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/ui/Dialog.h"
 
 namespace Cobblecart

@@ -7,7 +7,6 @@
 
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/leagues/InternetCheck.h"
 
 // The player's social account: the social SDK the game calls (the device's, or the local one
 // that has no network: it initialises at once and no login succeeds), the internet check a

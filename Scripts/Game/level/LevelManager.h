@@ -8,7 +8,6 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/level/GameState.h"
 
 namespace plat::do2rur

@@ -1,5 +1,6 @@
 #include "Scripts/Game/level/LevelObjectScripts.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SendMouseEvents.h"

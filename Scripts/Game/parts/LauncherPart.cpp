@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/LauncherPart.h"
 
 #include "Content/Manifest/Launchers.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/PassengerCharacterPart.h"
 
 #include "Content/Manifest/Passenger.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Rockets.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/progress/GrowthMeter.h"
 
 #include "Content/Manifest/GrowthMeter.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"

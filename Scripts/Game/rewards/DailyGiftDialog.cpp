@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/DailyGift.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Application.h"

@@ -4,6 +4,7 @@
 // the queue; the slots keep won boxes, unlock one at a time on the game's clock with a
 // notification, or open at once for coins. The boxes across new starts of the player are
 // GameRewardsRestartStartupTests.cpp's, one process per phase.
+#include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/testing/GameRewardsTesting.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/common/KeyedList.h"
+#include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/rewards/LevelRewardReveal.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/scene/PlankBridge.h"
 
 #include "Content/Manifest/PlankBridge.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/PhysicsModule.h"

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/ColorMath.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"

@@ -1,6 +1,7 @@
 #include "Scripts/Game/screens/SceneTools.h"
 
 #include "Content/Manifest/SceneTools.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Content/Manifest/Story.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Material.h"

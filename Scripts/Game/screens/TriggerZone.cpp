@@ -1,5 +1,6 @@
 #include "Scripts/Game/screens/TriggerZone.h"
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Content/Manifest/TriggerZones.h"

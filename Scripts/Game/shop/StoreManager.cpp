@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/StoreCatalogue.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -9,6 +10,7 @@
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -836,6 +838,36 @@ void StoreManager::add_OnProductsLoaded(ProductsHandler* handler)
 void StoreManager::remove_OnProductsLoaded(ProductsHandler* handler)
 {
     ZizavEngine::Events::RemoveFrom(s_OnProductsLoaded, handler);
+}
+
+void StoreManager::add_OnStoreNoticeA(NoticeHandler* handler)
+{
+    ZizavEngine::Events::CombineInto(s_OnStoreNoticeA, handler);
+}
+
+void StoreManager::remove_OnStoreNoticeA(NoticeHandler* handler)
+{
+    ZizavEngine::Events::RemoveFrom(s_OnStoreNoticeA, handler);
+}
+
+void StoreManager::add_OnStoreNoticeB(NoticeHandler* handler)
+{
+    ZizavEngine::Events::CombineInto(s_OnStoreNoticeB, handler);
+}
+
+void StoreManager::remove_OnStoreNoticeB(NoticeHandler* handler)
+{
+    ZizavEngine::Events::RemoveFrom(s_OnStoreNoticeB, handler);
+}
+
+void StoreManager::add_OnStoreAmountsReady(AmountsHandler* handler)
+{
+    ZizavEngine::Events::CombineInto(s_OnStoreAmountsReady, handler);
+}
+
+void StoreManager::remove_OnStoreAmountsReady(AmountsHandler* handler)
+{
+    ZizavEngine::Events::RemoveFrom(s_OnStoreAmountsReady, handler);
 }
 
 void StoreManager::RaiseSucceeded(std::int32_t type)

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/shop/StoreProduct.h"
@@ -16,6 +15,11 @@
 namespace ZizavEngine
 {
 class TextAsset;
+namespace Events
+{
+template<class... A>
+class ZizavAction;
+}
 } // namespace ZizavEngine
 
 // The game's persistent shop: the catalogue of products by type, the purchases (through the
@@ -142,12 +146,12 @@ public:
     static void remove_OnPurchaseFailed(PurchaseHandler* handler);
     static void add_OnProductsLoaded(ProductsHandler* handler);
     static void remove_OnProductsLoaded(ProductsHandler* handler);
-    static void add_OnStoreNoticeA(NoticeHandler* handler) { ZizavEngine::Events::CombineInto(s_OnStoreNoticeA, handler); }
-    static void remove_OnStoreNoticeA(NoticeHandler* handler) { ZizavEngine::Events::RemoveFrom(s_OnStoreNoticeA, handler); }
-    static void add_OnStoreNoticeB(NoticeHandler* handler) { ZizavEngine::Events::CombineInto(s_OnStoreNoticeB, handler); }
-    static void remove_OnStoreNoticeB(NoticeHandler* handler) { ZizavEngine::Events::RemoveFrom(s_OnStoreNoticeB, handler); }
-    static void add_OnStoreAmountsReady(AmountsHandler* handler) { ZizavEngine::Events::CombineInto(s_OnStoreAmountsReady, handler); }
-    static void remove_OnStoreAmountsReady(AmountsHandler* handler) { ZizavEngine::Events::RemoveFrom(s_OnStoreAmountsReady, handler); }
+    static void add_OnStoreNoticeA(NoticeHandler* handler);
+    static void remove_OnStoreNoticeA(NoticeHandler* handler);
+    static void add_OnStoreNoticeB(NoticeHandler* handler);
+    static void remove_OnStoreNoticeB(NoticeHandler* handler);
+    static void add_OnStoreAmountsReady(AmountsHandler* handler);
+    static void remove_OnStoreAmountsReady(AmountsHandler* handler);
 
     // The service a new manager creates; the default is the billing layer over the build's
     // simulated store.

@@ -1,6 +1,7 @@
 #include "Scripts/Game/shop/StoreService.h"
 
 #include "Content/Manifest/Shop.h"
+#include "Scripts/Game/shop/StoreProduct.h"
 
 #include <algorithm>
 

@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "Scripts/Game/shop/Billing.h"
-#include "Scripts/Game/shop/StoreProduct.h"
+
+namespace Cobblecart
+{
+struct StoreProduct;
+}
 
 // The game's layer over the billing service: it initialises billing, keeps the store's
 // products by virtual name, starts purchases and restores, delivers what the player owns

@@ -1,5 +1,6 @@
 #include "Content/Manifest/Shop.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
+#include "Scripts/Game/shop/StoreProduct.h"
 #include "Scripts/Game/shop/StoreService.h"
 
 #include <gtest/gtest.h>

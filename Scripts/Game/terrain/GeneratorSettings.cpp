@@ -1,5 +1,6 @@
 #include "Scripts/Game/terrain/GeneratorSettings.h"
 
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/terrain/TerrainGenerator.h"
 

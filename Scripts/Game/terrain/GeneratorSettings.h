@@ -1,9 +1,13 @@
 #pragma once
 
-#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 
 #include <cstdint>
+
+namespace plat::do2rur
+{
+class AssemblyBuilder;
+}
 
 // The parameters of the terrain generator's four height-profile kinds, and the named presets of
 // each kind. A new settings object holds zeros and no name until a preset, a copy or the

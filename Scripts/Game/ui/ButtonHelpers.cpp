@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/ButtonHelpers.h"
 
 #include "Content/Manifest/Menus.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"

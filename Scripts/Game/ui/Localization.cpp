@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/Localization.h"
 
 #include "Content/Manifest/Screens.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Resources.h"

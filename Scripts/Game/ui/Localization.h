@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+
+namespace System::Collections
+{
+class Hashtable;
+}
 
 // The game's texts in the current language: entries by key read from the game's text file
 // (the default language filling the gaps), each language's font, and the line breaking that

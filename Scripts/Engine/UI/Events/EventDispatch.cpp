@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/UIGenerics.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 

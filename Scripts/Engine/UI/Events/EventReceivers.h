@@ -1,7 +1,13 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/UI/Events/EventRecords.h"
+
+namespace ZizavEngine::EventSystems
+{
+class BaseEventInfo;
+class AxisEventInfo;
+class PointerEventInfo;
+}
 
 // The receivers of UI events: a component reacts to an event kind by implementing its
 // interface. Each derives from the marker IEventReceiver (virtually, so a component may

@@ -4,6 +4,7 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/UI/Events/EventReceivers.h"
+#include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
 #include "Scripts/Engine/ZizavEvent.h"
 

@@ -1,3 +1,4 @@
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Game/Backend/Api/BackendApiEvents.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"

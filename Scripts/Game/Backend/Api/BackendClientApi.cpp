@@ -1,6 +1,7 @@
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 
 #include "Platform/ScriptRuntime/Raise.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 

@@ -4,8 +4,15 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Game/Backend/Api/BackendMessages.h"
-#include "Scripts/Game/Backend/Json/JsonCodec.h"
-#include "Scripts/Game/Backend/Json/TypeAccess.h"
+
+namespace Cobblecart
+{
+class JsonObject;
+template<class T>
+class Nullable;
+template<class V>
+class TextDictionary;
+}
 
 // The message classes of the backend calls the game makes, with their plain data classes:
 // sign-in (device and linked-account token) with its session data, the identify call, the

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
+#include "Scripts/Game/Backend/Json/TypeAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/SystemInfo.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"

@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/ScriptText.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendConnections.h"
@@ -14,6 +15,7 @@
 #include "Scripts/Game/Backend/Client/BackendThreadedConnection.h"
 #include "Scripts/Game/Backend/Client/BackendUtil.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
+#include "Scripts/Game/Backend/Json/TypeAccess.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Client/BackendCallRecord.h"
 #include "Scripts/Game/Backend/Json/JsonCodec.h"
 

@@ -14,6 +14,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/ScriptText.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendConnections.h"

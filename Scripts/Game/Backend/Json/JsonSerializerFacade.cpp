@@ -1,6 +1,7 @@
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Game/Backend/Json/BackendJsonMapper.h"
 
 namespace Cobblecart
 {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Game/Backend/Json/BackendJsonMapper.h"
 #include "Scripts/Game/Backend/Json/JsonCodec.h"
+
+namespace Cobblecart
+{
+class BackendJsonMapper;
+}
 
 // The one entry point for all JSON of the backend client, over a replaceable plug-in.
 namespace Cobblecart

@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/Backend/Json/TypeAccess.h"
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
 #include "Scripts/Game/progress/GameProgress.h"
 

@@ -5,6 +5,8 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendUtil.h"
+#include "Scripts/Game/Backend/Json/JsonCodec.h"
+#include "Scripts/Game/Backend/Json/TypeAccess.h"
 #include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
 #include "Scripts/Game/boot/BackendClient.h"

@@ -7,6 +7,8 @@
 #include "Content/Manifest/Progress.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Game/Backend/Json/JsonCodec.h"
+#include "Scripts/Game/Backend/Json/TypeAccess.h"
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/GenericSingleton.h"
