@@ -1168,6 +1168,45 @@ TEST_F(ParticleRendererComponentTests, RibbonTrailsAreDrawnWithoutParticlesButNo
     SetGfxDevice(saved);
 }
 
+// The job's copy of the settings and its constants, against the system's transform and modules.
+TEST_F(ParticleRendererComponentTests, AJobRecordTakesTheEmitterScaleAndTheShapesAlignment)
+{
+    struct Case
+    {
+        int scalingMode;
+        bool shapeEnabled, alignToDirection;
+        int alignment;
+        Vector3f axisScale;
+    };
+    const Case cases[] = {
+        {0, false, true, 0, {2, 3, 4}},
+        {1, true, false, 0, {2, 3, 4}},
+        {2, true, false, 0, {1, 1, 1}},
+        // Aligning to the direction draws in the system's axes; the renderer keeps its own.
+        {0, true, true, 2, {2, 3, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& object = MakeObject("Scaled");
+        m_Objects.push_back(&object);
+        object.GetTransform().SetLocalScale(Vector3f(2, 3, 4));
+        ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
+        ParticleSystemRenderer* renderer = FindParticleSystemRenderer(system);
+        ASSERT_NE(nullptr, renderer);
+        renderer->GetRenderSettingsWritable().m_RenderAlignment = 0;
+        system.GetSettings().scalingMode = c.scalingMode;
+        system.GetModules().shape.enabled = c.shapeEnabled;
+        system.GetModules().shape.alignToDirection = c.alignToDirection;
+        system.Simulate(0.001f, false, false, false);
+        ParticleRenderConstants constants;
+        ParticleRendererSettings settings;
+        SetupParticleJobRecord(*renderer, system, ParticleCameraData(), Matrix4x4f::identity, constants, settings);
+        EXPECT_EQ(c.alignment, settings.m_RenderAlignment) << c.scalingMode << c.shapeEnabled << c.alignToDirection;
+        EXPECT_EQ(0, renderer->GetRenderSettings().m_RenderAlignment);
+        EXPECT_EQ(c.axisScale, constants.axisScale) << c.scalingMode;
+    }
+}
+
 TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
 {
     struct Case
