@@ -138,7 +138,7 @@ bool IsSpotLightCulledForNode(const ActiveLightRecord& light, int layer, const A
     frustum *= flip;
     frustum *= state.worldToLight;
     Plane planes[6];
-    ExtractProjectionPlanes(frustum, planes);
+    ExtractFrustumPlanes(frustum, planes);
     return !IntersectAABBFrustum(nodeWorldBounds, planes);
 }
 

@@ -487,7 +487,7 @@ void ShadowScratchDraw(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxD
     {
         // The face's casters: inside its four side planes (near and far not tested).
         Plane planes[6];
-        ExtractProjectionPlanes(header.cube.projection * header.cube.views[scratch.cascadeOrFace], planes);
+        ExtractFrustumPlanes(header.cube.projection * header.cube.views[scratch.cascadeOrFace], planes);
         dynamic_array<uint32_t> marks(kMemTempAlloc);
         marks.resize_initialized(size_t(count), 0u);
         for (int c = 0; c < count; ++c)

@@ -1155,7 +1155,7 @@ ShadowMapJobHeader* PrepareLocalShadowJob(const Camera& camera, const CullResult
         SpotShadowMatrices spot;
         CalculateSpotShadowMatrices(light->worldToLight, light->spotAngle, light->range, light->shadowNearPlane, input.reversed, spot);
         Plane spotPlanes[6];
-        ExtractProjectionPlanes(spot.projection * spot.view, spotPlanes);
+        ExtractFrustumPlanes(spot.projection * spot.view, spotPlanes);
         FilterSpotLightCasters(visible.sceneLists, spotPlanes, light->position, light->range, casters);
     }
     casterCount = casters.Count();

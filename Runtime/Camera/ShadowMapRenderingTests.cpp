@@ -181,7 +181,7 @@ TEST(ShadowCasterCulling, SpotAndPointLightsKeepTheCastersInsideTheirConeOrReach
     SpotShadowMatrices spot;
     CalculateSpotShadowMatrices(worldToLight, 30.0f, 10.0f, 0.2f, false, spot);
     Plane planes[6];
-    ExtractProjectionPlanes(spot.projection * spot.view, planes);
+    ExtractFrustumPlanes(spot.projection * spot.view, planes);
     ShadowCasterLists cone = allCasters();
     FilterSpotLightCasters(lists, planes, Vector3f(0, 0, 0), 10.0f, cone);
     EXPECT_EQ((std::vector<int32_t> {0, 1, 2}), std::vector<int32_t>(cone.indices[0].begin(), cone.indices[0].end()));
