@@ -282,7 +282,7 @@ void ScheduleCameraLightCulling(const Camera& camera, const Plane planes[6], Act
     lights.Clear();
     std::copy(planes, planes + 6, culling.planes);
     GetLightManager().PrepareLightsForCulling(camera.GetCullingMask(), culling.input);
-    std::vector<LightSharedState*> directional;
+    std::vector<SharedLightData*> directional;
     directional.reserve(culling.input.directional.size());
     for (Light* light : culling.input.directional)
         directional.push_back(light->GetSharedState());

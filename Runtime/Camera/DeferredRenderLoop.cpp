@@ -354,7 +354,7 @@ void MakeDeferredDepthTexture(GfxDevice& device, CameraStackState& stack, int wi
 
 }
 
-void BindLightCookie(const LightSharedState& light, ShaderPropertySheet& sheet)
+void BindLightCookie(const SharedLightData& light, ShaderPropertySheet& sheet)
 {
     static const int lightTexture = ShaderLab::GetPropertyID("_LightTexture0");
     if (light.hasCookie)
@@ -372,7 +372,7 @@ void BindLightCookie(const LightSharedState& light, ShaderPropertySheet& sheet)
 namespace
 {
 // The light's values as the deferred shading shader reads them.
-void SetLightValues(GfxDevice& device, const LightSharedState& light, Material& material)
+void SetLightValues(GfxDevice& device, const SharedLightData& light, Material& material)
 {
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
     const float range = std::max(light.GetRange(), 0.00001f);
@@ -463,7 +463,7 @@ void DrawLightQuadPerEye(GfxDevice& device, const Camera& camera, uint32_t chann
 
 void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightRecord& record, LightVolumeMesh kind, uint32_t channels)
 {
-    const LightSharedState& light = *record.state;
+    const SharedLightData& light = *record.state;
     const float range = light.GetRange();
     if (kind == kLightVolumeQuad)
     {
@@ -1241,7 +1241,7 @@ DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint3
     return draw;
 }
 
-bool DeferredWorldToLight(const LightSharedState& light, Matrix4x4f& out)
+bool DeferredWorldToLight(const SharedLightData& light, Matrix4x4f& out)
 {
     Matrix4x4f half;
     half.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));

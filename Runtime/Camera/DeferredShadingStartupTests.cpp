@@ -519,7 +519,7 @@ TEST_F(DeferredShadingStartup, TheGBufferIsDrawnAsDeviceJobsAndAShadowmaskedScen
         uint32_t crateWith[2] = {};
         for (const Case& c : cases)
         {
-            LightSharedState& state = *sun.GetSharedState();
+            SharedLightData& state = *sun.GetSharedState();
             state.baked = c.shadowmask;
             state.bakeType = c.shadowmask ? 1 : 4;
             state.mixedLightingMode = c.shadowmask ? 2 : 0;
@@ -812,7 +812,7 @@ TEST_F(DeferredShadingStartup, DeferredShadingDrawsItsForwardObjectsWithoutFog)
     at.SetPosition(Vector3f(0, 5, -5));
     sun.SetMatricesFromTransform(at);
     sun.SetEnabled(true);
-    LightSharedState& state = *sun.GetSharedState();
+    SharedLightData& state = *sun.GetSharedState();
     state.baked = true;
     state.bakeType = 1;
     state.mixedLightingMode = 1;

@@ -259,7 +259,7 @@ TEST(ShadowMapRendering, TheSoftTapsLieHalfATexelAroundThePoint)
 
 TEST(ShadowMapRendering, ADrawJobBindsNoShadowForALightWithoutItsEntrysMap)
 {
-    LightSharedState sun, lamp;
+    SharedLightData sun, lamp;
     sun.shadowType = 1;
     ForwardShadowLoop loop;
     loop.running = true;
@@ -272,7 +272,7 @@ TEST(ShadowMapRendering, ADrawJobBindsNoShadowForALightWithoutItsEntrysMap)
     struct Case
     {
         const char* name;
-        const LightSharedState* light;
+        const SharedLightData* light;
         const ForwardShadowLight* entry;
     };
     const Case cases[] = {

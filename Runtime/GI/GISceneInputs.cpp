@@ -181,7 +181,7 @@ void CombineHashes(Hash128& out, const Hash128& a, const Hash128& b, const Hash1
 void ComputeLightHash(Hash128& out, const Light& light)
 {
     GetLightManager().RefreshLight(light);
-    const LightSharedState& state = light.GetState();
+    const SharedLightData& state = light.GetState();
     ClearHash(out);
     HashValue(out, int32_t(state.type));
     Matrix4x4f matrix = state.lightToWorld;
@@ -224,13 +224,13 @@ int CollectGILights(std::vector<Light*>& out, int mode, bool positiveIntensity)
         if (mode == 1)
         {
             GetLightManager().RefreshLight(*light);
-            const LightSharedState& state = light->GetState();
+            const SharedLightData& state = light->GetState();
             if (state.bakeType == 4 && state.type != kLightArea)
                 continue;
         }
         else if (mode == 0)
         {
-            const LightSharedState& state = light->GetState();
+            const SharedLightData& state = light->GetState();
             if ((state.baked ? state.bakeType : 4) != 4)
                 continue;
         }
