@@ -71,7 +71,7 @@ void FillShadowCullingMatrix(const Camera& camera, CameraCullingParameters& out)
 
 float CameraShadowDistance(float farClip)
 {
-    GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    GraphicsSettings* graphics = FindGraphicsSettings();
     const bool customPipeline = graphics != nullptr && static_cast<Object*>(PPtr<Object>::FromInstanceID(graphics->GetCustomRenderPipeline().GetInstanceID())) != nullptr;
     if (!customPipeline)
         if (QualitySettings* quality = FindQualitySettings())

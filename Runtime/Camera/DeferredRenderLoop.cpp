@@ -101,7 +101,7 @@ GfxStencilState StencilOnBothFaces(uint8_t readMask, uint8_t writeMask, uint8_t 
 // The graphics settings' shader of a built-in type when its mode is on and it has the passes.
 Shader* BuiltinSettingShader(int type, int minimumPasses)
 {
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
     const BuiltinShaderSettings& setting = settings->GetBuiltinShaderSetting(type);

@@ -74,7 +74,7 @@ void UpdateLightFinalColor(SharedLightData& light, bool linearIntensity)
 
 void PrecalculateLight(SharedLightData& light)
 {
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* settings = FindGraphicsSettings();
     const bool linearIntensity = settings != nullptr && settings->m_LightsUseLinearIntensity;
     const bool temperature = settings != nullptr && settings->m_LightsUseColorTemperature;
     const bool ownTemperature = light.useColorTemperature;

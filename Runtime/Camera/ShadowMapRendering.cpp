@@ -227,7 +227,7 @@ void PutSoftShadowOffsets(BuiltinShaderParamValues& values, int width, int heigh
 
 const TierGraphicsSettings* CurrentTier()
 {
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
     const TierGraphicsSettings* tiers[3] = {&settings->m_TierSettings_Tier1, &settings->m_TierSettings_Tier2, &settings->m_TierSettings_Tier3};
@@ -382,7 +382,7 @@ namespace
 Material* ScreenSpaceShadowMaterial()
 {
     static PPtr<Material> cache;
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
     const BuiltinShaderSettings& setting = settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows);
@@ -457,7 +457,7 @@ bool WantsScreenSpaceShadows(const Camera& camera, const CullResults& visible)
 {
     if (!GetGraphicsCaps().hasDepthTextures || !CollectsScreenSpaceShadows(camera, visible))
         return false;
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr || settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows).m_Mode == 0)
         return false;
     const ActiveLightList& lights = visible.activeLights;

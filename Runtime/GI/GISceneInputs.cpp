@@ -200,7 +200,7 @@ void ComputeLightHash(Hash128& out, const Light& light)
     HashValue(out, state.bounceIntensity);
     HashValue(out, int32_t(state.shadowType));
     HashValue(out, state.shadowStrength);
-    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    const GraphicsSettings* graphics = FindGraphicsSettings();
     HashValue(out, uint8_t(graphics != nullptr && graphics->m_LightsUseLinearIntensity));
     HashValue(out, uint8_t(graphics != nullptr && graphics->m_LightsUseColorTemperature));
     const uint8_t zeros[8] = {};

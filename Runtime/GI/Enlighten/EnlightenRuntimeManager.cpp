@@ -202,7 +202,7 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
 
 int EnlightenRuntimeManager::ComputeThreadCount() const
 {
-    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    const GraphicsSettings* graphics = FindGraphicsSettings();
     if (!graphics)
         return ComputeEnlightenThreadCount(m_ProcessorCount, 0);
     const int tier = GetGraphicsCaps().activeTier;
@@ -874,7 +874,7 @@ bool EnlightenRuntimeManager::ApplySystemAlbedo(const Hash128& inputHash)
 void EnlightenRuntimeManager::UpdateLights()
 {
     std::vector<LightRecord> current;
-    const GraphicsSettings* graphicsSettings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* graphicsSettings = FindGraphicsSettings();
     const bool linearIntensity = graphicsSettings && graphicsSettings->m_LightsUseLinearIntensity;
     std::vector<Light*> lights;
     if (RealtimeLightmapsEnabled())
