@@ -84,8 +84,8 @@ TEST_F(TagManagerTests, DefaultsAfterConstruction)
     EXPECT_EQ(6, tags->TagNameToNumber("Player"));
     EXPECT_EQ(7, tags->TagNameToNumber("GameController"));
     EXPECT_EQ(-1, tags->TagNameToNumber("Enemy"));
-    EXPECT_STREQ("", tags->TagToString(4).c_str());
-    EXPECT_STREQ("Finish", tags->TagToString(2).c_str());
+    EXPECT_STREQ("", tags->TagNumberToName(4).c_str());
+    EXPECT_STREQ("Finish", tags->TagNumberToName(2).c_str());
     EXPECT_EQ(2, tags->LayerNameToIndex("Ignore Raycast"));
     EXPECT_STREQ("UI", tags->LayerIndexToName(5).c_str());
     EXPECT_STREQ("", tags->LayerIndexToName(3).c_str());
@@ -108,7 +108,7 @@ TEST_F(TagManagerTests, ReadTagsAreNumberedFrom20000AndEmptyNamesAreDroppedOnWri
     Read(Stored({"Enemy", "", "Coin"}, {}, {{"Default", 0}}));
     EXPECT_EQ(20000, tags->TagNameToNumber("Enemy"));
     EXPECT_EQ(20002, tags->TagNameToNumber("Coin"));
-    EXPECT_STREQ("", tags->TagToString(20001).c_str());
+    EXPECT_STREQ("", tags->TagNumberToName(20001).c_str());
 
     dynamic_array<uint8_t> written;
     BinaryWriteTransfer write(written, kSerializedFileTransfer);
@@ -128,7 +128,7 @@ TEST_F(TagManagerTests, DuplicateDefaultTagIsReportedAndKept)
     EXPECT_EQ(kLogModeLog, capture.Logs()[0].mode);
     EXPECT_EQ(tags->GetInstanceID(), capture.Logs()[0].instanceID);
     EXPECT_EQ(6, tags->TagNameToNumber("Player"));
-    EXPECT_STREQ("Player", tags->TagToString(20000).c_str());
+    EXPECT_STREQ("Player", tags->TagNumberToName(20000).c_str());
 }
 
 TEST_F(TagManagerTests, BuiltInLayersKeepTheirDefaults)

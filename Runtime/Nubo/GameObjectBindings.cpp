@@ -266,7 +266,7 @@ ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
 {
     GameObject& gameObject = SelfOf<GameObject>(self);
     TagManager* tags = GetTagManagerPtr();
-    const EngineString name = tags != nullptr ? tags->TagToString(gameObject.GetTag()) : EngineString();
+    const EngineString name = tags != nullptr ? tags->TagNumberToName(gameObject.GetTag()) : EngineString();
     if (name.empty())
         Scripting::RaiseZizavException("GameObject has undefined tag!");
     return scripting_string_new_len(name.c_str(), static_cast<int32_t>(name.size()));
