@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
@@ -1204,6 +1205,40 @@ TEST_F(ParticleRendererComponentTests, AJobRecordTakesTheEmitterScaleAndTheShape
         EXPECT_EQ(c.alignment, settings.m_RenderAlignment) << c.scalingMode << c.shapeEnabled << c.alignToDirection;
         EXPECT_EQ(0, renderer->GetRenderSettings().m_RenderAlignment);
         EXPECT_EQ(c.axisScale, constants.axisScale) << c.scalingMode;
+    }
+}
+
+// Bounds updates within one pass leave the previous matrix where the pass found it.
+TEST_F(ParticleRendererComponentTests, ThePreviousMatrixIsTakenOncePerPass)
+{
+    ParticleSystemRenderer& renderer = Make();
+    Transform& transform = renderer.GetGameObject().GetTransform();
+    RendererUpdateManager& manager = GetRendererUpdateManager();
+    transform.SetPosition(Vector3f(0, 0, 0));
+    renderer.UpdateTransformInfo();
+    const RendererTransformInfo& info = renderer.GetTransformInfo();
+    EXPECT_EQ(0.0f, info.previousWorldMatrix.GetPosition().x);
+    const struct
+    {
+        bool newPass;
+        float x, previous;
+    } steps[] = {
+        {true, 1, 0},
+        {false, 2, 0},
+        {false, 3, 0},
+        {true, 4, 3},
+        {false, 5, 3},
+        {true, 5, 5},
+    };
+    for (const auto& s : steps)
+    {
+        if (s.newPass)
+            manager.AdvanceStamp();
+        transform.SetPosition(Vector3f(s.x, 0, 0));
+        renderer.UpdateTransformInfo();
+        EXPECT_EQ(s.x, info.worldMatrix.GetPosition().x) << s.x;
+        EXPECT_EQ(s.previous, info.previousWorldMatrix.GetPosition().x) << s.x;
+        EXPECT_EQ(manager.GetStamp(), info.stamp) << s.x;
     }
 }
 
