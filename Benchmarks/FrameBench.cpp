@@ -1897,8 +1897,8 @@ const char* CaptureLitScene(CapturedScene& scene = s_LitScene)
     if (scene.recipe.lit.empty())
         return "nothing was drawn in the lit material";
     LitLights& lights = scene.recipe.lights;
-    const LightSharedState& sun = s_LitRig->sun.GetState();
-    const LightSharedState& lamp = s_LitRig->lamp.GetState();
+    const SharedLightData& sun = s_LitRig->sun.GetState();
+    const SharedLightData& lamp = s_LitRig->lamp.GetState();
     for (int c = 0; c < 3; ++c)
     {
         lights.sunDirection[c] = -(&sun.forward.x)[c];

@@ -346,40 +346,44 @@ EllipsoidParticleEmitter::EllipsoidParticleEmitter(MemLabelId label, ObjectCreat
 {
 }
 
+void EllipsoidParticleEmitter::SetupParticle(LegacyParticle& particle, const Vector3f& V, const Matrix3x3f& R, float dt)
+{
+    LegacyRand& rand = s_EllipsoidRand;
+    InitParticleEnergy(particle, dt);
+    const float t1 = rand.GetFloat(), t2 = rand.GetFloat(), t3 = rand.GetFloat(), t4 = rand.GetFloat(), t5 = rand.GetFloat();
+    const float s = (1.0f - t1) * dt;
+    const float z = 1.0f - 2.0f * t3;
+    const float a = (1.0f - t4) * kTwoPi;
+    const float r = std::pow(m_MinEmitterRange * t5 + (1.0f - t5), 0.33333334f);
+    const float ring = std::sqrt(std::max(1.0f - z * z, 0.0f));
+    const Vector3f p(m_Ellipsoid.x * r * ring * std::cos(a), m_Ellipsoid.y * r * ring * std::sin(a), m_Ellipsoid.z * r * z);
+    particle.position = m_PreviousEmitterPosition + V * s + (m_EmitterPosition - m_PreviousEmitterPosition) * t2 + R.MultiplyVector3(p);
+    particle.velocity = V;
+    const float z2 = rand.Range(-1.0f, 1.0f);
+    const float a2 = rand.Range(0.0f, kTwoPi);
+    const float r2 = std::pow(rand.GetFloat(), 0.33333334f);
+    const float ring2 = std::sqrt(std::max(1.0f - z2 * z2, 0.0f));
+    particle.velocity += R.MultiplyVector3(
+        Vector3f(rndVelocity.x * ring2 * std::cos(a2) * r2, rndVelocity.y * ring2 * std::sin(a2) * r2, rndVelocity.z * z2 * r2));
+    particle.rotation = rndRotation ? rand.Range(0.0f, kTwoPi) : 0.0f;
+    particle.angularVelocity = (angularVelocity + rand.Range(-rndAngularVelocity, rndAngularVelocity)) / 360.0f * 2.0f * 3.14159265f;
+    const Vector3f T1 = NormalizedOrZero(Vector3f(p.z, 0, -p.x));
+    const Vector3f T2 = NormalizedOrZero(Vector3f(p.x, 0, -p.y));
+    const Vector3f T3 = NormalizedOrZero(p);
+    particle.velocity += R.MultiplyVector3(T1 * tangentVelocity.x);
+    particle.velocity += R.MultiplyVector3(T2 * tangentVelocity.y);
+    particle.velocity += R.MultiplyVector3(T3 * tangentVelocity.z);
+    particle.color = ColorRGBA32(255, 255, 255, 255);
+    particle.size = rand.Range(minSize, maxSize);
+}
+
 void EllipsoidParticleEmitter::SetupParticles(std::vector<LegacyParticle>& particles, const Vector3f& V, const Matrix3x3f& R, size_t first)
 {
     const float dt = GetTimeManager().GetDeltaTime();
-    LegacyRand& rand = s_EllipsoidRand;
     for (size_t i = first; i < particles.size(); ++i)
     {
-        LegacyParticle& particle = particles[i];
-        InitParticleEnergy(particle, dt);
-        const float t1 = rand.GetFloat(), t2 = rand.GetFloat(), t3 = rand.GetFloat(), t4 = rand.GetFloat(), t5 = rand.GetFloat();
-        const float s = (1.0f - t1) * dt;
-        const float z = 1.0f - 2.0f * t3;
-        const float a = (1.0f - t4) * kTwoPi;
-        const float r = std::pow(m_MinEmitterRange * t5 + (1.0f - t5), 0.33333334f);
-        const float ring = std::sqrt(std::max(1.0f - z * z, 0.0f));
-        const Vector3f p(m_Ellipsoid.x * r * ring * std::cos(a), m_Ellipsoid.y * r * ring * std::sin(a), m_Ellipsoid.z * r * z);
-        particle.position = m_PreviousEmitterPosition + V * s + (m_EmitterPosition - m_PreviousEmitterPosition) * t2 + R.MultiplyVector3(p);
-        particle.velocity = V;
-        const float z2 = rand.Range(-1.0f, 1.0f);
-        const float a2 = rand.Range(0.0f, kTwoPi);
-        const float r2 = std::pow(rand.GetFloat(), 0.33333334f);
-        const float ring2 = std::sqrt(std::max(1.0f - z2 * z2, 0.0f));
-        particle.velocity += R.MultiplyVector3(
-            Vector3f(rndVelocity.x * ring2 * std::cos(a2) * r2, rndVelocity.y * ring2 * std::sin(a2) * r2, rndVelocity.z * z2 * r2));
-        particle.rotation = rndRotation ? rand.Range(0.0f, kTwoPi) : 0.0f;
-        particle.angularVelocity = (angularVelocity + rand.Range(-rndAngularVelocity, rndAngularVelocity)) / 360.0f * 2.0f * 3.14159265f;
-        const Vector3f T1 = NormalizedOrZero(Vector3f(p.z, 0, -p.x));
-        const Vector3f T2 = NormalizedOrZero(Vector3f(p.x, 0, -p.y));
-        const Vector3f T3 = NormalizedOrZero(p);
-        particle.velocity += R.MultiplyVector3(T1 * tangentVelocity.x);
-        particle.velocity += R.MultiplyVector3(T2 * tangentVelocity.y);
-        particle.velocity += R.MultiplyVector3(T3 * tangentVelocity.z);
-        particle.color = ColorRGBA32(255, 255, 255, 255);
-        particle.size = rand.Range(minSize, maxSize);
-        m_Info.Grow(particle.position);
+        SetupParticle(particles[i], V, R, dt);
+        m_Info.Grow(particles[i].position);
     }
 }
 

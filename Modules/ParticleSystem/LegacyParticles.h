@@ -156,6 +156,8 @@ public:
 
 protected:
     void SetupParticles(std::vector<LegacyParticle>& particles, const Vector3f& velocityOffset, const Matrix3x3f& rotation, size_t first) override;
+    // One new particle inside the ellipsoid shell, its draws in a fixed order.
+    void SetupParticle(LegacyParticle& particle, const Vector3f& velocityOffset, const Matrix3x3f& rotation, float dt);
 };
 
 // Ages, colours, pushes, spins and grows the emitter's particles; may destroy its game object

@@ -49,9 +49,9 @@ void LightsModule::Clamp()
 
 void LightsModule::ClearLists()
 {
-    for (std::vector<LightSharedState*>* list : {&m_Active, &m_Free})
+    for (std::vector<SharedLightData*>* list : {&m_Active, &m_Free})
     {
-        for (LightSharedState* instance : *list)
+        for (SharedLightData* instance : *list)
             instance->Release();
         list->clear();
     }
@@ -117,7 +117,7 @@ void LightsModule::Update(const ParticleSystemSettings& settings, const Particle
         }
     if (m_TemplateData == nullptr || !p.UsesLightFlags())
         return;
-    const LightSharedState& from = *m_TemplateData;
+    const SharedLightData& from = *m_TemplateData;
     const Matrix4x4f& toWorld = settings.moveWithTransform == kSimulationSpaceWorld ? Matrix4x4f::identity : playback.simulationMatrix;
     const Vector3f& s = playback.simulationScale;
     const float k = std::max(0.00001f, std::cbrt(std::fabs(s.x * s.y * s.z)));
@@ -132,7 +132,7 @@ void LightsModule::Update(const ParticleSystemSettings& settings, const Particle
     {
         if (p.lightFlags[i] == 0)
             continue;
-        LightSharedState* instance;
+        SharedLightData* instance;
         if (!m_Free.empty())
         {
             instance = m_Free.front();
@@ -140,7 +140,7 @@ void LightsModule::Update(const ParticleSystemSettings& settings, const Particle
         }
         else
         {
-            instance = new LightSharedState(from);
+            instance = new SharedLightData(from);
             instance->instanceID = TakeNextInstanceID();
         }
         m_Active.insert(m_Active.begin(), instance);
@@ -199,7 +199,7 @@ void LightsModule::AddLights(const LightCullingContext& context, int kind, Activ
     const size_t examined = std::min(m_Active.size(), static_cast<size_t>(maxLights));
     for (size_t i = 0; i < examined; ++i)
     {
-        LightSharedState& instance = *m_Active[i];
+        SharedLightData& instance = *m_Active[i];
         if (instance.GetRange() < 0.000001f || instance.intensity < 0.000001f)
             continue;
         PrecalculateLight(instance);

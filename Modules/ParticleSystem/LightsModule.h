@@ -14,7 +14,7 @@ class ParticleData;
 struct ParticleSystemModuleBlock;
 struct ParticleSystemPlayback;
 struct ParticleSystemSettings;
-struct LightSharedState;
+struct SharedLightData;
 class ActiveLightList;
 struct LightCullingContext;
 
@@ -68,7 +68,7 @@ public:
 
     size_t ActiveCount() const { return m_Active.size(); }
     size_t FreeCount() const { return m_Free.size(); }
-    const std::vector<LightSharedState*>& GetActive() const { return m_Active; }
+    const std::vector<SharedLightData*>& GetActive() const { return m_Active; }
 
     float ratio;
     ParticleLightReference light;
@@ -86,9 +86,9 @@ private:
     void ClearLists();
 
     // Most recently used first.
-    std::vector<LightSharedState*> m_Active;
-    std::vector<LightSharedState*> m_Free;
-    LightSharedState* m_TemplateData;
+    std::vector<SharedLightData*> m_Active;
+    std::vector<SharedLightData*> m_Free;
+    SharedLightData* m_TemplateData;
     const Light* m_TemplateLight;
     const Light* m_TemplateFor;
 };

@@ -79,7 +79,7 @@ TEST(LightsModule, InstancesFollowTheirParticlesAndAtMostTheMaximumReachTheRende
     ASSERT_EQ(30u, module.ActiveCount());
     // The head of the list is the last particle's: colour from the particle, intensity times
     // its alpha, range times its size.
-    const LightSharedState& last = *module.GetActive()[0];
+    const SharedLightData& last = *module.GetActive()[0];
     EXPECT_EQ(Vector3f(29, 30, 31), last.position);
     EXPECT_FLOAT_EQ(1.0f, last.color.b);
     EXPECT_FLOAT_EQ(0.0f, last.color.r);

@@ -174,21 +174,35 @@ void ComputeSheetUVs(const ParticleRenderConstants& constants, float f, uint32_t
     }
 }
 
-void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSystem& system, const ParticleCameraData& camera, const Matrix4x4f& viewMatrix,
-    ParticleRenderConstants& c, ParticleRendererSettings& settings)
+void CopyParticleRendererSettings(ParticleRendererSettings& settings, const ParticleSystemRenderer& renderer)
 {
     settings = renderer.GetRenderSettings();
-    const ParticleSystemPlayback& playback = system.GetPlayback();
-    const bool world = system.GetSettings().moveWithTransform == kSimulationSpaceWorld;
-    c.simulationToWorld = world ? Matrix4x4f::identity : playback.simulationMatrix;
-    c.localBasis = Matrix4x4f::identity;
-    if (settings.m_RenderAlignment == 2)
-    {
-        c.localBasis.SetTR(Vector3f(0, 0, 0), playback.worldRotation);
-    }
+}
+
+void SetupRenderMatrices(ParticleRenderConstants& c, const Matrix4x4f& viewMatrix, const Matrix4x4f& simulationToWorld, const Matrix4x4f& localBasis)
+{
+    c.simulationToWorld = simulationToWorld;
+    c.localBasis = localBasis;
     c.cameraMatrix = viewMatrix;
     c.viewBasis = AffineInverse(viewMatrix);
     c.simulationToCamera = c.cameraMatrix * c.simulationToWorld;
+}
+
+void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSystem& system, const ParticleCameraData& camera, const Matrix4x4f& viewMatrix,
+    ParticleRenderConstants& c, ParticleRendererSettings& settings)
+{
+    CopyParticleRendererSettings(settings, renderer);
+    // Particles that turn toward their emission direction need the system's own axes; the
+    // renderer keeps its setting.
+    const ShapeModule& shape = system.GetModules().shape;
+    if (shape.enabled && shape.alignToDirection)
+        settings.m_RenderAlignment = 2;
+    const ParticleSystemPlayback& playback = system.GetPlayback();
+    const bool world = system.GetSettings().moveWithTransform == kSimulationSpaceWorld;
+    Matrix4x4f localBasis = Matrix4x4f::identity;
+    if (settings.m_RenderAlignment == 2)
+        localBasis.SetTR(Vector3f(0, 0, 0), playback.worldRotation);
+    SetupRenderMatrices(c, viewMatrix, world ? Matrix4x4f::identity : playback.simulationMatrix, localBasis);
     const Matrix4x4f depth = camera.depthMatrix * c.simulationToWorld;
     for (int col = 0; col < 4; ++col)
         c.depthPlane[col] = depth.Get(2, col);
@@ -215,7 +229,7 @@ void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSyst
             c.maxSizeSlope = -1.0f;
     }
     c.cameraVelocity = camera.velocity;
-    c.axisScale = Vector3f(1, 1, 1);
+    c.axisScale = playback.simulationScale;
     const UVModule& uv = system.GetModules().uv;
     const uint32_t tilesX = uv.enabled ? uint32_t(std::clamp(uv.tilesX, 1, 4095)) : 1u;
     const uint32_t tilesY = uv.enabled ? uint32_t(std::clamp(uv.tilesY, 1, 4095)) : 1u;
@@ -576,7 +590,7 @@ struct QuadCorners
 
 // Corner directions at the corner angle, in the shared plane of the axes.
 template<QuadKind Kind, bool ApplyPivot>
-[[gnu::always_inline]] inline void PlanarCorners(const QuadFrame& f, const Vector3f& at, float az, const QuadExtent& e, QuadCorners& q)
+[[gnu::always_inline]] inline void FixedAxisCorners(const QuadFrame& f, const Vector3f& at, float az, const QuadExtent& e, QuadCorners& q)
 {
     const float y = (az + 0.785398185f) * 0.15915494f;
     const float cp = CosTurns(y), sp = CosTurns(y - 0.25f);
@@ -657,7 +671,7 @@ const Vector3f fallbackSide(1, 0, 0);
 
 // Over the basis shared by all particles (the view, the world or the system's axes).
 template<bool Rotation3D>
-[[gnu::always_inline]] inline void BasisCorners(const QuadFrame& f, const Vector3f& centre, const float (&angles)[3], const QuadExtent& e, QuadCorners& q)
+[[gnu::always_inline]] inline void BasisAlignedCorners(const QuadFrame& f, const Vector3f& centre, const float (&angles)[3], const QuadExtent& e, QuadCorners& q)
 {
     const float(&B)[3][3] = f.B;
     RotatedCorners<Rotation3D>(
@@ -839,7 +853,7 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
 
             QuadCorners quad;
             if constexpr (Kind == QuadKind::kHorizontal || Kind == QuadKind::kVertical)
-                PlanarCorners<Kind, ApplyPivot>(frameInfo, at, angles[2], extent, quad);
+                FixedAxisCorners<Kind, ApplyPivot>(frameInfo, at, angles[2], extent, quad);
             else if constexpr (Kind == QuadKind::kStretched)
                 StretchedCorners<ApplyPivot>(frameInfo, at, v, extent, quad);
             else if constexpr (Kind == QuadKind::kFacing)
@@ -847,7 +861,7 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
             else if constexpr (Kind == QuadKind::kVelocity)
                 VelocityAlignedCorners<Rotation3D>(frameInfo, at, angles, v, extent, quad);
             else
-                BasisCorners<Rotation3D>(frameInfo, at, angles, extent, quad);
+                BasisAlignedCorners<Rotation3D>(frameInfo, at, angles, extent, quad);
             for (int corner = 0; corner < 4; ++corner)
                 StoreLane(corners[corner], k, quad.corner[corner]);
             StoreLane(offset0, k, quad.cornerOffset0);

@@ -90,7 +90,12 @@ void ParticleFlipCorners(uint32_t seed, float flipU, float flipV, int cornerInde
 void ComputeSheetUVs(const ParticleRenderConstants& constants, float framePosition, uint32_t mask, const UVModule& uv, bool secondSetNotNeeded,
     float uv0[4][2], float uv1[4][2]);
 
-// Settings and matrices of one job, on the main thread.
+// The renderer's settings as one job draws with them.
+void CopyParticleRendererSettings(ParticleRendererSettings& settings, const ParticleSystemRenderer& renderer);
+// The camera and simulation matrices of one job, from the view and the simulation space.
+void SetupRenderMatrices(ParticleRenderConstants& constants, const Matrix4x4f& viewMatrix, const Matrix4x4f& simulationToWorld, const Matrix4x4f& localBasis);
+// Settings and matrices of one job, on the main thread; a shape module that aligns particles to
+// their direction makes the job use the system's axes.
 void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSystem& system, const ParticleCameraData& camera,
     const Matrix4x4f& viewMatrix, ParticleRenderConstants& constants, ParticleRendererSettings& settings);
 // The part that needs the particles: sort, colours, frames, sheet and normal constants.

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
@@ -1166,6 +1167,79 @@ TEST_F(ParticleRendererComponentTests, RibbonTrailsAreDrawnWithoutParticlesButNo
         EXPECT_EQ(c.trailVertices, renderer->GetPrepared().trailVertexCount) << c.mode << " " << c.withMesh;
     }
     SetGfxDevice(saved);
+}
+
+// The job's copy of the settings and its constants, against the system's transform and modules.
+TEST_F(ParticleRendererComponentTests, AJobRecordTakesTheEmitterScaleAndTheShapesAlignment)
+{
+    struct Case
+    {
+        int scalingMode;
+        bool shapeEnabled, alignToDirection;
+        int alignment;
+        Vector3f axisScale;
+    };
+    const Case cases[] = {
+        {0, false, true, 0, {2, 3, 4}},
+        {1, true, false, 0, {2, 3, 4}},
+        {2, true, false, 0, {1, 1, 1}},
+        // Aligning to the direction draws in the system's axes; the renderer keeps its own.
+        {0, true, true, 2, {2, 3, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& object = MakeObject("Scaled");
+        m_Objects.push_back(&object);
+        object.GetTransform().SetLocalScale(Vector3f(2, 3, 4));
+        ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
+        ParticleSystemRenderer* renderer = FindParticleSystemRenderer(system);
+        ASSERT_NE(nullptr, renderer);
+        renderer->GetRenderSettingsWritable().m_RenderAlignment = 0;
+        system.GetSettings().scalingMode = c.scalingMode;
+        system.GetModules().shape.enabled = c.shapeEnabled;
+        system.GetModules().shape.alignToDirection = c.alignToDirection;
+        system.Simulate(0.001f, false, false, false);
+        ParticleRenderConstants constants;
+        ParticleRendererSettings settings;
+        SetupParticleJobRecord(*renderer, system, ParticleCameraData(), Matrix4x4f::identity, constants, settings);
+        EXPECT_EQ(c.alignment, settings.m_RenderAlignment) << c.scalingMode << c.shapeEnabled << c.alignToDirection;
+        EXPECT_EQ(0, renderer->GetRenderSettings().m_RenderAlignment);
+        EXPECT_EQ(c.axisScale, constants.axisScale) << c.scalingMode;
+    }
+}
+
+// Bounds updates within one pass leave the previous matrix where the pass found it.
+TEST_F(ParticleRendererComponentTests, ThePreviousMatrixIsTakenOncePerPass)
+{
+    ParticleSystemRenderer& renderer = Make();
+    Transform& transform = renderer.GetGameObject().GetTransform();
+    RendererUpdateManager& manager = GetRendererUpdateManager();
+    transform.SetPosition(Vector3f(0, 0, 0));
+    renderer.UpdateTransformInfo();
+    const RendererTransformInfo& info = renderer.GetTransformInfo();
+    EXPECT_EQ(0.0f, info.previousWorldMatrix.GetPosition().x);
+    const struct
+    {
+        bool newPass;
+        float x, previous;
+    } steps[] = {
+        {true, 1, 0},
+        {false, 2, 0},
+        {false, 3, 0},
+        {true, 4, 3},
+        {false, 5, 3},
+        {true, 5, 5},
+    };
+    for (const auto& s : steps)
+    {
+        if (s.newPass)
+            manager.AdvanceStamp();
+        transform.SetPosition(Vector3f(s.x, 0, 0));
+        renderer.UpdateTransformInfo();
+        EXPECT_EQ(s.x, info.worldMatrix.GetPosition().x) << s.x;
+        EXPECT_EQ(s.previous, info.previousWorldMatrix.GetPosition().x) << s.x;
+        EXPECT_EQ(manager.GetStamp(), info.stamp) << s.x;
+    }
 }
 
 TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)

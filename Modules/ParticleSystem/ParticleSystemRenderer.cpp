@@ -770,9 +770,17 @@ void ParticleSystemRenderer::UpdateTransformInfo()
         return;
     const Matrix4x4f world = transform->GetLocalToWorldMatrix();
     RendererTransformInfo& info = m_TransformInfo;
-    info.previousWorldMatrix = info.hasPrevious ? info.worldMatrix : world;
+    // The previous matrix moves once per pass, however often the particles' bounds ask for an
+    // update in it; on entering the scene it is the current one.
+    const int32_t passStamp = GetRendererUpdateManager().GetStamp();
+    if (info.stamp != passStamp)
+    {
+        info.previousWorldMatrix = info.stamp == -1 ? world : info.worldMatrix;
+        info.stamp = passStamp;
+    }
     info.hasPrevious = true;
     info.worldMatrix = world;
+    info.transformType = transform->GetWorldScaleType();
     ParticleSystem* system = GetParticleSystem();
     if (system == nullptr)
     {

@@ -1,7 +1,10 @@
 #include "Modules/Physics2D/Physics2DTesting.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteAtlas.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/2D/SpriteTiling.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Graphics/Texture2D.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
@@ -255,5 +258,40 @@ TEST_F(Collider2DTests, ThePolygonsSmartResetIsAPentagonOfRadiusOne)
     ASSERT_EQ(5u, polygon.GetPoints().GetPath(0).size());
     EXPECT_NEAR(0.0f, polygon.GetPoints().GetPath(0)[0].x, 1e-6f);
     EXPECT_NEAR(1.0f, polygon.GetPoints().GetPath(0)[0].y, 1e-6f);
+}
+
+class PolygonFromSpriteTests : public Collider2DTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Collider2DTests::RegisterTestClasses();
+        Texture::RegisterClass();
+        Texture2D::RegisterClass();
+        Renderer::RegisterClass();
+        Sprite::RegisterClass();
+        SpriteAtlas::RegisterClass();
+        SpriteRenderer::RegisterClass();
+    }
+};
+
+// With a sprite on its game object, the smart reset takes the sprite's outline instead of the
+// pentagon.
+TEST_F(PolygonFromSpriteTests, TheSmartResetTakesTheSpritesOutline)
+{
+    GameObject& object = MakeObject("Shaped");
+    Sprite& sprite = *CreateObjectOfType<Sprite>();
+    sprite.Initialize(Rectf(0, 0, 100, 100), Vector2f(0.5f, 0.5f), 100.0f, Vector4f(0, 0, 0, 0));
+    SpriteOutline shape(1);
+    for (const Vector2f& p : {Vector2f(0, 0), Vector2f(2, 0), Vector2f(2, 1), Vector2f(0, 1)})
+        shape[0].push_back(p);
+    sprite.SetPhysicsShape(shape);
+    static_cast<SpriteRenderer*>(AddComponent(object, TypeOf<SpriteRenderer>()))->SetSprite(&sprite);
+    PolygonCollider2D& polygon = AddComponentOf<PolygonCollider2D>(object);
+    polygon.SmartReset();
+    ASSERT_EQ(1u, polygon.GetPoints().GetPathCount());
+    ASSERT_EQ(4u, polygon.GetPoints().GetPath(0).size());
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(shape[0][i], polygon.GetPoints().GetPath(0)[i]) << i;
 }
 }

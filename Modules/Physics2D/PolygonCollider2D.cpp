@@ -1,6 +1,8 @@
 #include "Modules/Physics2D/PolygonCollider2D.h"
 
 #include "Modules/Physics2D/Physics2DTuning.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/2D/ConvexPolygonDecomposer.h"
 #include "Runtime/2D/SpriteColliderTiling.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -127,6 +129,22 @@ void PolygonCollider2D::OnPathsChanged()
 
 void PolygonCollider2D::SmartReset()
 {
+    // A sprite's outline first; the pentagon only when it gives no path.
+    if (GetGameObjectPtr() != nullptr)
+        if (const SpriteRenderer* sprites = GetGameObject().QueryComponent<SpriteRenderer>())
+        {
+            PPtr<Sprite> reference;
+            reference.SetInstanceID(sprites->GetSpriteID());
+            if (Sprite* sprite = reference)
+            {
+                m_Points.GenerateFromSprite(*sprite, Vector2f(0, 0), 0.25f, 200, true);
+                if (m_Points.GetPathCount() != 0)
+                {
+                    InitFromSpriteRenderer(GetGameObject());
+                    return;
+                }
+            }
+        }
     Vector2f centre(0, 0);
     float r = 1.0f;
     if (GetGameObjectPtr() != nullptr)

@@ -1,6 +1,7 @@
 // A sprite's physics outline: the mesh boundary of a polygon sprite, else the opaque pixels of
 // its texture region traced into closed paths.
 #include "Runtime/2D/Sprite.h"
+#include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/Geometry/SpriteOutline.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -172,4 +173,24 @@ void Sprite::GeneratePhysicsShape(float detail, int alphaTolerance, bool holeDet
     for (dynamic_array<Vector2f>& path : out)
         for (Vector2f& point : path)
             point *= scale;
+}
+
+void Polygon2D::GenerateFromSprite(Sprite& sprite, const Vector2f& offset, float detail, int alphaTolerance, bool holeDetection)
+{
+    Clear();
+    SpriteOutline traced;
+    const SpriteOutline* outlines = &sprite.GetPhysicsShape();
+    if (outlines->empty())
+    {
+        sprite.GeneratePhysicsShape(detail, alphaTolerance, holeDetection, traced, -1);
+        outlines = &traced;
+    }
+    SetPathCount(static_cast<unsigned>(outlines->size()));
+    for (size_t i = 0; i < outlines->size(); ++i)
+        SetPath(static_cast<int>(i), (*outlines)[i]);
+    if (offset.x == 0.0f && offset.y == 0.0f)
+        return;
+    for (size_t i = 0; i < m_Paths.size(); ++i)
+        for (Vector2f& point : m_Paths[i])
+            point += offset;
 }

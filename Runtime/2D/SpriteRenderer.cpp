@@ -247,7 +247,7 @@ void SpriteRenderer::ResetMaterials()
 {
     SetMaterialCount(1);
     int32_t material = 0;
-    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+    if (GraphicsSettings* settings = FindGraphicsSettings())
         material = settings->GetSpritesDefaultMaterial(false);
     SetMaterial(material, 0);
     if (m_DrawMode != Simple)

@@ -1,5 +1,6 @@
 #include "Runtime/2D/SpriteTesting.h"
 
+#include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -135,6 +136,47 @@ TEST_F(SpriteTests, ThePolygonOutlineIsTheMeshBoundary)
         EXPECT_FLOAT_EQ(0.5f, std::fabs(outline[0][i].x));
         EXPECT_FLOAT_EQ(0.5f, std::fabs(outline[0][i].y));
         EXPECT_NE(outline[0][i], outline[0][(i + 1) % 4]);
+    }
+}
+
+// The sprite's own physics outlines win over the traced ones; the offset moves every point.
+TEST_F(SpriteTests, APolygonFromASpriteTakesItsPhysicsOutlinesOrElseItsTracedOnes)
+{
+    SpriteOutline custom(2);
+    custom[0].push_back(Vector2f(0, 0));
+    custom[0].push_back(Vector2f(1, 0));
+    custom[0].push_back(Vector2f(0, 1));
+    custom[1].push_back(Vector2f(-2, -2));
+    const struct
+    {
+        const char* what;
+        bool withCustom;
+        Vector2f offset;
+    } cases[] = {
+        {"its physics outlines", true, {0, 0}},
+        {"its physics outlines, moved", true, {3, -1}},
+        {"its traced outline", false, {0, 0}},
+        {"its traced outline, moved", false, {0.5f, 2}},
+    };
+    for (const auto& c : cases)
+    {
+        Sprite& sprite = MakeSprite(nullptr, Rectf(0, 0, 100, 100));
+        sprite.SetIsPolygon(true);
+        SpriteOutline expected = custom;
+        if (c.withCustom)
+            sprite.SetPhysicsShape(custom);
+        else
+            sprite.GeneratePhysicsShape(0.25f, 200, true, expected, -1);
+        Polygon2D polygon;
+        polygon.SetPath(0, custom[1]);
+        polygon.GenerateFromSprite(sprite, c.offset, 0.25f, 200, true);
+        ASSERT_EQ(expected.size(), polygon.GetPathCount()) << c.what;
+        for (size_t p = 0; p < expected.size(); ++p)
+        {
+            ASSERT_EQ(expected[p].size(), polygon.GetPath(p).size()) << c.what << " path " << p;
+            for (size_t i = 0; i < expected[p].size(); ++i)
+                EXPECT_EQ(expected[p][i] + c.offset, polygon.GetPath(p)[i]) << c.what << " path " << p << " point " << i;
+        }
     }
 }
 

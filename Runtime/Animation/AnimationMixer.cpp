@@ -202,7 +202,7 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
     PrepareBlend(targets, result);
     vuzuriz::memory::VuzurizAllocator temp(kMemTempAlloc);
     vuzuriz::animation::ValueWeights* weights = CreateValueWeights(constant.values, temp);
-    AnimationEvaluationResult* scratch = CreateEvaluationResult(constant, temp);
+    AnimationEvaluationResult* scratch = CreatePlayableOutput(constant, temp);
     float sum = 0;
     for (int i = 0; i < GetInputCount(); ++i)
     {
@@ -216,7 +216,7 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationEvaluationConstant& c
         sum += weight;
     }
     FinishBlend(targets, constant, input, keepFloatMask ? m_Mask : nullptr, *weights, sum, result);
-    DestroyEvaluationResult(scratch, temp);
+    DestroyPlayableOutput(scratch, temp);
     vuzuriz::animation::DestroyValueWeights(weights, temp);
 }
 
@@ -347,10 +347,10 @@ void AnimationLayerMixerPlayable::AllocateBindings(const AnimationEvaluationCons
     if (m_LayerOutputs.size() != count)
     {
         for (AnimationEvaluationResult* result : m_LayerOutputs)
-            DestroyEvaluationResult(result, m_Allocator);
+            DestroyPlayableOutput(result, m_Allocator);
         m_LayerOutputs.clear();
         for (size_t i = 0; i < count; ++i)
-            m_LayerOutputs.push_back(CreateEvaluationResult(constant, m_Allocator));
+            m_LayerOutputs.push_back(CreatePlayableOutput(constant, m_Allocator));
     }
     for (size_t i = 0; i < count; ++i)
     {
@@ -400,7 +400,7 @@ void AnimationLayerMixerPlayable::DeallocateBindings()
     m_LayerMasks.clear();
     m_LayerRootMotion.clear();
     for (AnimationEvaluationResult* result : m_LayerOutputs)
-        DestroyEvaluationResult(result, m_Allocator);
+        DestroyPlayableOutput(result, m_Allocator);
     m_LayerOutputs.clear();
     AnimationPlayable::DeallocateBindings();
 }
@@ -543,13 +543,13 @@ void AnimationPosePlayable::AllocateBindings(const AnimationEvaluationConstant& 
 {
     if (m_BindingsAllocated)
         return;
-    m_Pose = CreateEvaluationResult(constant, m_Allocator);
+    m_Pose = CreatePlayableOutput(constant, m_Allocator);
     AnimationPlayable::AllocateBindings(constant);
 }
 
 void AnimationPosePlayable::DeallocateBindings()
 {
-    DestroyEvaluationResult(m_Pose, m_Allocator);
+    DestroyPlayableOutput(m_Pose, m_Allocator);
     m_Pose = nullptr;
     AnimationPlayable::DeallocateBindings();
 }

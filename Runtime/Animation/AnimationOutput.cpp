@@ -483,7 +483,7 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
     GroupTransformWrites();
 
     FillEvaluationConstant(set);
-    m_Result = CreateEvaluationResult(m_Constant, m_Alloc);
+    m_Result = CreatePlayableOutput(m_Constant, m_Alloc);
     TrackControllerBindingTargets();
 }
 
@@ -579,7 +579,7 @@ void AnimationOutputBinding::OnControllerBindingTargetEvent(void* userData, Obje
 AnimationOutputBinding::~AnimationOutputBinding()
 {
     UntrackControllerBindingTargets();
-    DestroyEvaluationResult(m_Result, m_Alloc);
+    DestroyPlayableOutput(m_Result, m_Alloc);
     DestroyBindingEvaluationRecord(controllerBindingSet.bindings.evaluation, m_Alloc);
     controllerBindingSet.bindings.Release(m_Alloc);
     // The bindings read the set: it goes after them.
@@ -646,7 +646,7 @@ void AnimationOutputBinding::EvaluateAnimatorOutputs(const AnimationOutputSource
     static const vuzuriz::human::HumanPoseMask kAllParts;
     vuzuriz::memory::VuzurizAllocator temp(kMemTempAlloc);
     ValueWeights* weights = CreateValueWeights(m_Constant.values, temp);
-    AnimationEvaluationResult* scratch = CreateEvaluationResult(m_Constant, temp);
+    AnimationEvaluationResult* scratch = CreatePlayableOutput(m_Constant, temp);
     SetValueMask(*result.mask, 0);
     result.rootMotionFlag = false;
     if (motion)
@@ -676,7 +676,7 @@ void AnimationOutputBinding::EvaluateAnimatorOutputs(const AnimationOutputSource
     for (vuzuriz::human::HumanPose* pose : {result.humanPose, result.humanPoseBase})
         if (pose != nullptr)
             vuzuriz::human::HumanPoseBlendEnd(*pose, &sum);
-    DestroyEvaluationResult(scratch, temp);
+    DestroyPlayableOutput(scratch, temp);
     DestroyValueWeights(weights, temp);
     PoseAvatar(result);
 }

@@ -37,7 +37,7 @@ const AnimationClipBindingEntry* AnimationEvaluationConstant::FindClip(const Ani
     return nullptr;
 }
 
-AnimationEvaluationResult* CreateEvaluationResult(const AnimationEvaluationConstant& constant, vuzuriz::memory::Allocator& alloc)
+AnimationEvaluationResult* CreatePlayableOutput(const AnimationEvaluationConstant& constant, vuzuriz::memory::Allocator& alloc)
 {
     AnimationEvaluationResult* result = new (alloc.Allocate(sizeof(AnimationEvaluationResult), alignof(AnimationEvaluationResult))) AnimationEvaluationResult();
     result->values = CreateValueArray(constant.values, alloc);
@@ -61,7 +61,7 @@ AnimationEvaluationResult* CreateEvaluationResult(const AnimationEvaluationConst
     return result;
 }
 
-void DestroyEvaluationResult(AnimationEvaluationResult* result, vuzuriz::memory::Allocator& alloc)
+void DestroyPlayableOutput(AnimationEvaluationResult* result, vuzuriz::memory::Allocator& alloc)
 {
     if (result == nullptr)
         return;

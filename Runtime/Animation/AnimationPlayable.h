@@ -159,8 +159,8 @@ struct AnimationEvaluationOutput
     uint8_t flags = 0;
 };
 
-AnimationEvaluationResult* CreateEvaluationResult(const AnimationEvaluationConstant& constant, vuzuriz::memory::Allocator& alloc);
-void DestroyEvaluationResult(AnimationEvaluationResult* result, vuzuriz::memory::Allocator& alloc);
+AnimationEvaluationResult* CreatePlayableOutput(const AnimationEvaluationConstant& constant, vuzuriz::memory::Allocator& alloc);
+void DestroyPlayableOutput(AnimationEvaluationResult* result, vuzuriz::memory::Allocator& alloc);
 // Values, mask, motion and, for a humanoid evaluation, both human poses.
 void CopyPlayableOutput(const AnimationEvaluationResult& source, AnimationEvaluationResult& destination, bool humanoid);
 void CopyMotionOutput(const AnimationEvaluationResult& source, AnimationEvaluationResult& destination);

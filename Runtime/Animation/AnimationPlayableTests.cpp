@@ -45,8 +45,8 @@ TEST(AnimationEvaluationResultTests, AResultCarriesTheMotionAndHumanPosesItsCons
         constant.rootMotionWanted = c.rootMotion;
         constant.humanoid = c.humanoid;
         constant.noSecondHumanPose = c.noSecond;
-        AnimationEvaluationResult* a = CreateEvaluationResult(constant, allocator);
-        AnimationEvaluationResult* b = CreateEvaluationResult(constant, allocator);
+        AnimationEvaluationResult* a = CreatePlayableOutput(constant, allocator);
+        AnimationEvaluationResult* b = CreatePlayableOutput(constant, allocator);
         EXPECT_EQ(c.motion, a->motion != nullptr) << c.rootMotion << c.humanoid << c.noSecond;
         EXPECT_EQ(c.pose, a->humanPose != nullptr);
         EXPECT_EQ(c.base, a->humanPoseBase != nullptr);
@@ -82,8 +82,8 @@ TEST(AnimationEvaluationResultTests, AResultCarriesTheMotionAndHumanPosesItsCons
         {
             EXPECT_EQ(0.0f, b->humanPose->m_DoFArray[4]);
         }
-        DestroyEvaluationResult(b, allocator);
-        DestroyEvaluationResult(a, allocator);
+        DestroyPlayableOutput(b, allocator);
+        DestroyPlayableOutput(a, allocator);
     }
     vuzuriz::animation::DestroyValueArrayConstant(values, allocator);
 }
@@ -330,7 +330,7 @@ TEST_F(AnimationPlayableTest, ClipNodesReportTheirRootMotionOverTheStep)
             node->PrepareBindings(constant);
         }
         mixer->PrepareBindings(constant);
-        AnimationEvaluationResult* result = CreateEvaluationResult(constant, allocator);
+        AnimationEvaluationResult* result = CreatePlayableOutput(constant, allocator);
         ASSERT_NE(nullptr, result->motion);
         AnimationEvaluationInput input;
         AnimationEvaluationOutput output {result, 0};
@@ -338,7 +338,7 @@ TEST_F(AnimationPlayableTest, ClipNodesReportTheirRootMotionOverTheStep)
         EXPECT_NEAR(c.step, result->motion->velocity.x, 1e-4f) << c.what;
         EXPECT_NEAR(0.0f, result->motion->velocity.y, 1e-5f) << c.what;
         mixer->DeallocateBindings();
-        DestroyEvaluationResult(result, allocator);
+        DestroyPlayableOutput(result, allocator);
         graph.Destroy();
     }
     vuzuriz::animation::DestroyValueArray(defaults, allocator);
@@ -790,7 +790,7 @@ MotionReading EvaluateHumanoid(AnimationPlayable& root, const uint32_t* rootTran
     constant.hasRootTransform = rootTransformPathHash != nullptr;
     constant.rootTransformPathHash = rootTransformPathHash != nullptr ? *rootTransformPathHash : 0;
     root.PrepareBindings(constant);
-    AnimationEvaluationResult* result = CreateEvaluationResult(constant, allocator);
+    AnimationEvaluationResult* result = CreatePlayableOutput(constant, allocator);
     AnimationEvaluationInput input;
     AnimationEvaluationOutput output {result, 0};
     root.EvaluateRootMotion(constant, input, output);
@@ -798,7 +798,7 @@ MotionReading EvaluateHumanoid(AnimationPlayable& root, const uint32_t* rootTran
     const MotionReading reading {result->motion->velocity.x, result->motion->gravityWeight, result->humanPose->m_DoFArray[FixedMotionNode::kMuscle],
         result->motion->rootX.q.w, result->rootMotionFlag, result->extraPoseFlag};
     root.DeallocateBindings();
-    DestroyEvaluationResult(result, allocator);
+    DestroyPlayableOutput(result, allocator);
     vuzuriz::animation::DestroyValueArray(defaults, allocator);
     vuzuriz::animation::DestroyValueArrayConstant(values, allocator);
     return reading;

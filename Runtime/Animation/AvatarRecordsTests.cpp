@@ -415,7 +415,7 @@ TEST(AvatarRecordsTests, AHandResetClearsEveryValueAndTheCopyTakesOnlyTheFingers
     hand.m_DoFArray[19] = 0.5f;
     hand.m_Override = hand.m_CloseOpen = hand.m_InOut = hand.m_Grab = 1.0f;
     HandPose copy;
-    HandPoseCopy(hand, copy);
+    CopyHandDoF(hand, copy);
     EXPECT_EQ(0.5f, copy.m_DoFArray[19]);
     EXPECT_EQ(0.0f, copy.m_Grab);
     EXPECT_EQ(float4(0, 0, 0, 0), copy.m_GrabX.t);

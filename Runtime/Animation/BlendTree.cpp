@@ -239,6 +239,28 @@ void FreeformCartesianWeights(const Blend2dDataConstant& data, float* weights, V
         weights[i] = sum > 0 ? weights[i] / sum : 1.0f / float(n);
 }
 
+void ComputeBlendWeights(const BlendTreeNodeConstant& node, const BlendTreeWorkspace& workspace, float* childWeights, float x, float y)
+{
+    switch (node.m_BlendType)
+    {
+    case kBlend1D:
+        Blend1dWeights(*node.m_Blend1dData, childWeights, x);
+        break;
+    case kBlendSimpleDirectional2D:
+        SimpleDirectionalWeights(*node.m_Blend2dData, childWeights, x, y);
+        break;
+    case kBlendFreeformDirectional2D:
+        FreeformDirectionalWeights(*node.m_Blend2dData, childWeights, workspace.pairs, x, y);
+        break;
+    case kBlendFreeformCartesian2D:
+        FreeformCartesianWeights(*node.m_Blend2dData, childWeights, workspace.pairs, x, y);
+        break;
+    default:
+        // Direct blends are weighed by the tree walk; other types give no weight.
+        break;
+    }
+}
+
 void EvaluateBlendTree(const BlendTreeConstant& tree, const ParameterSource& parameters, BlendTreeOutput& output, BlendTreeWorkspace& workspace, const ClipLengths& clips)
 {
     for (uint32_t i = 0; i < output.capacity; ++i)
@@ -282,19 +304,13 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const ParameterSource& par
         {
         case kBlend1D:
             if (GetFloatParameter(parameters, node.m_BlendEventID, x))
-                Blend1dWeights(*node.m_Blend1dData, childWeights, x);
+                ComputeBlendWeights(node, workspace, childWeights, x, 0);
             break;
         case kBlendSimpleDirectional2D:
-            if (GetFloatParameter(parameters, node.m_BlendEventID, x) && GetFloatParameter(parameters, node.m_BlendEventYID, y))
-                SimpleDirectionalWeights(*node.m_Blend2dData, childWeights, x, y);
-            break;
         case kBlendFreeformDirectional2D:
-            if (GetFloatParameter(parameters, node.m_BlendEventID, x) && GetFloatParameter(parameters, node.m_BlendEventYID, y))
-                FreeformDirectionalWeights(*node.m_Blend2dData, childWeights, workspace.pairs, x, y);
-            break;
         case kBlendFreeformCartesian2D:
             if (GetFloatParameter(parameters, node.m_BlendEventID, x) && GetFloatParameter(parameters, node.m_BlendEventYID, y))
-                FreeformCartesianWeights(*node.m_Blend2dData, childWeights, workspace.pairs, x, y);
+                ComputeBlendWeights(node, workspace, childWeights, x, y);
             break;
         case kBlendDirect:
         {

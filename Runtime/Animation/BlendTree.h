@@ -61,6 +61,8 @@ void CreateBlendTreeScratch(uint32_t nodeCount, memory::Allocator& allocator, Bl
 
 void EvaluateBlendTree(const BlendTreeConstant& tree, const ParameterSource& parameters, BlendTreeOutput& output, BlendTreeWorkspace& workspace, const ClipLengths& clips);
 
+// The child weights of a 1D or 2D node at (x, y), by its blend type.
+void ComputeBlendWeights(const BlendTreeNodeConstant& node, const BlendTreeWorkspace& workspace, float* childWeights, float x, float y);
 void Blend1dWeights(const Blend1dDataConstant& data, float* weights, float x);
 void SimpleDirectionalWeights(const Blend2dDataConstant& data, float* weights, float x, float y);
 void FreeformDirectionalWeights(const Blend2dDataConstant& data, float* weights, Vector2f* pairs, float x, float y);

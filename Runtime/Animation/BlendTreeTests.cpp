@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -177,6 +179,52 @@ TEST_F(BlendTreeTests, FreeformBlendsMatchHandComputedGradientBands)
         Set("X", c.x);
         Set("Y", c.y);
         ExpectWeights(c.weights, Evaluate(c.positions.size()), ("freeform type " + std::to_string(c.type) + " at " + std::to_string(c.x) + ", " + std::to_string(c.y)).c_str());
+    }
+}
+
+TEST_F(BlendTreeTests, BlendWeightsDispatchOnTheNodesBlendTypeAndLeaveOtherTypesUntouched)
+{
+    const std::vector<Vector2f> ring {{0, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    const float x = 0.3f, y = 0.6f;
+    BlendNodeDesc root;
+    root.type = kBlendFreeformCartesian2D;
+    root.positions = ring;
+    Build(WithLeaves(root, ring.size()));
+    const Blend2dDataConstant& plane = *m_Tree->m_NodeArray[0]->m_Blend2dData;
+    std::vector<std::vector<float>> direct(4, std::vector<float>(ring.size(), -1.0f));
+    SimpleDirectionalWeights(plane, direct[kBlendSimpleDirectional2D].data(), x, y);
+    FreeformDirectionalWeights(plane, direct[kBlendFreeformDirectional2D].data(), m_Workspace.pairs, x, y);
+    FreeformCartesianWeights(plane, direct[kBlendFreeformCartesian2D].data(), m_Workspace.pairs, x, y);
+    // The three planes disagree here, so a wrong dispatch shows.
+    ASSERT_NE(direct[1], direct[2]);
+    ASSERT_NE(direct[2], direct[3]);
+    ASSERT_NE(direct[1], direct[3]);
+    const std::vector<float> untouched(ring.size(), -1.0f);
+    const struct
+    {
+        uint32_t type;
+        std::vector<float> weights;
+    } cases[] = {
+        {kBlend1D, {0, 0.7f, 0.3f, 0, 0}},
+        {kBlendSimpleDirectional2D, direct[kBlendSimpleDirectional2D]},
+        {kBlendFreeformDirectional2D, direct[kBlendFreeformDirectional2D]},
+        {kBlendFreeformCartesian2D, direct[kBlendFreeformCartesian2D]},
+        // Direct blends are weighed by the tree walk, unknown types not at all.
+        {kBlendDirect, untouched},
+        {kBlendDirect + 3, untouched},
+    };
+    for (const auto& c : cases)
+    {
+        BlendNodeDesc node;
+        node.type = c.type == kBlend1D ? kBlend1D : kBlendFreeformCartesian2D;
+        node.thresholds = {0, 1, 2, 3, 4};
+        node.positions = ring;
+        Build(WithLeaves(node, ring.size()));
+        auto& built = const_cast<BlendTreeNodeConstant&>(*m_Tree->m_NodeArray[0]);
+        built.m_BlendType = c.type;
+        std::vector<float> weights(ring.size(), -1.0f);
+        ComputeBlendWeights(built, m_Workspace, weights.data(), c.type == kBlend1D ? 1.3f : x, y);
+        ExpectWeights(c.weights, weights, ("blend type " + std::to_string(c.type)).c_str());
     }
 }
 

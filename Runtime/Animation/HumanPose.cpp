@@ -43,7 +43,7 @@ void ResetHandPose(HandPose& hand)
     hand.m_Grab = 0;
 }
 
-void HandPoseCopy(const HandPose& source, HandPose& destination)
+void CopyHandDoF(const HandPose& source, HandPose& destination)
 {
     std::memcpy(destination.m_DoFArray, source.m_DoFArray, sizeof(destination.m_DoFArray));
 }
@@ -91,8 +91,8 @@ void HumanPoseCopy(HumanPose& dst, const HumanPose& src, bool musclesOnly)
             dst.m_GoalArray[g].m_X = src.m_GoalArray[g].m_X;
     }
     std::memcpy(dst.m_DoFArray, src.m_DoFArray, sizeof(dst.m_DoFArray));
-    HandPoseCopy(src.m_LeftHandPose, dst.m_LeftHandPose);
-    HandPoseCopy(src.m_RightHandPose, dst.m_RightHandPose);
+    CopyHandDoF(src.m_LeftHandPose, dst.m_LeftHandPose);
+    CopyHandDoF(src.m_RightHandPose, dst.m_RightHandPose);
     for (int i = 0; i < kTranslationCount; ++i)
         dst.m_TDoFArray[i] = src.m_TDoFArray[i];
 }

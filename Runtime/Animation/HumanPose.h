@@ -60,11 +60,10 @@ struct HandPose
     float m_Grab = 0;
 };
 
-// The 20 finger muscles only.
 // The grab transform to identity and every hand value to 0.
 void ResetHandPose(HandPose& hand);
 // The 20 finger muscles only.
-void HandPoseCopy(const HandPose& source, HandPose& destination);
+void CopyHandDoF(const HandPose& source, HandPose& destination);
 
 struct HumanPose
 {

@@ -199,7 +199,7 @@ void UpdateStateTime(MachineEvaluation& e, const StateConstant& state, bool curr
     e.result.ikOnFeet = e.result.ikOnFeet || state.m_IKOnFeet;
 }
 
-void MarkConsumedTriggersOf(const MachineEvaluation& e, const WideOffsetPtr<WideOffsetPtr<ConditionConstant>>& conditions, uint32_t count)
+void MarkConsumedTriggers(const MachineEvaluation& e, const WideOffsetPtr<WideOffsetPtr<ConditionConstant>>& conditions, uint32_t count)
 {
     if (e.input.consumedTriggers == nullptr)
         return;
@@ -253,7 +253,7 @@ uint32_t ResolveDestination(MachineEvaluation& e, uint32_t destination)
         }
         if (taken == nullptr)
             return 0;
-        MarkConsumedTriggersOf(e, taken->m_ConditionConstantArray, taken->m_ConditionConstantCount);
+        MarkConsumedTriggers(e, taken->m_ConditionConstantArray, taken->m_ConditionConstantCount);
         destination = taken->m_Destination;
     }
     return 0;
@@ -270,7 +270,7 @@ bool EvaluateTransitionList(MachineEvaluation& e, const WideOffsetPtr<WideOffset
             continue;
         if (!transition.m_CanTransitionToSelf && !e.state.m_InTransition && transition.m_DestinationState == e.state.m_CurrentStateIndex)
             continue;
-        MarkConsumedTriggersOf(e, transition.m_ConditionConstantArray, transition.m_ConditionConstantCount);
+        MarkConsumedTriggers(e, transition.m_ConditionConstantArray, transition.m_ConditionConstantCount);
         e.state.m_TransitionType = 1;
         const uint32_t next = ResolveDestination(e, transition.m_DestinationState);
         if (e.ContextLost())

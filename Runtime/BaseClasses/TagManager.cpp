@@ -105,7 +105,7 @@ int TagManager::TagNameToNumber(const char* name) const
     return found != m_TagNames.end() ? found->second : -1;
 }
 
-const EngineString& TagManager::TagToString(int number) const
+const EngineString& TagManager::TagNumberToName(int number) const
 {
     auto found = m_TagNumbers.find(number);
     return found != m_TagNumbers.end() ? found->second : SharedEmptyString();

@@ -52,7 +52,7 @@ public:
     // -1 when no tag has the name.
     int TagNameToNumber(const char* name) const;
     // The shared empty string when the number has no tag.
-    const EngineString& TagToString(int number) const;
+    const EngineString& TagNumberToName(int number) const;
     int LayerNameToIndex(const char* name) const;
     const EngineString& LayerIndexToName(uint32_t index) const;
 

@@ -84,8 +84,8 @@ TEST_F(TagManagerTests, DefaultsAfterConstruction)
     EXPECT_EQ(6, tags->TagNameToNumber("Player"));
     EXPECT_EQ(7, tags->TagNameToNumber("GameController"));
     EXPECT_EQ(-1, tags->TagNameToNumber("Enemy"));
-    EXPECT_STREQ("", tags->TagToString(4).c_str());
-    EXPECT_STREQ("Finish", tags->TagToString(2).c_str());
+    EXPECT_STREQ("", tags->TagNumberToName(4).c_str());
+    EXPECT_STREQ("Finish", tags->TagNumberToName(2).c_str());
     EXPECT_EQ(2, tags->LayerNameToIndex("Ignore Raycast"));
     EXPECT_STREQ("UI", tags->LayerIndexToName(5).c_str());
     EXPECT_STREQ("", tags->LayerIndexToName(3).c_str());
@@ -108,7 +108,7 @@ TEST_F(TagManagerTests, ReadTagsAreNumberedFrom20000AndEmptyNamesAreDroppedOnWri
     Read(Stored({"Enemy", "", "Coin"}, {}, {{"Default", 0}}));
     EXPECT_EQ(20000, tags->TagNameToNumber("Enemy"));
     EXPECT_EQ(20002, tags->TagNameToNumber("Coin"));
-    EXPECT_STREQ("", tags->TagToString(20001).c_str());
+    EXPECT_STREQ("", tags->TagNumberToName(20001).c_str());
 
     dynamic_array<uint8_t> written;
     BinaryWriteTransfer write(written, kSerializedFileTransfer);
@@ -128,7 +128,7 @@ TEST_F(TagManagerTests, DuplicateDefaultTagIsReportedAndKept)
     EXPECT_EQ(kLogModeLog, capture.Logs()[0].mode);
     EXPECT_EQ(tags->GetInstanceID(), capture.Logs()[0].instanceID);
     EXPECT_EQ(6, tags->TagNameToNumber("Player"));
-    EXPECT_STREQ("Player", tags->TagToString(20000).c_str());
+    EXPECT_STREQ("Player", tags->TagNumberToName(20000).c_str());
 }
 
 TEST_F(TagManagerTests, BuiltInLayersKeepTheirDefaults)
@@ -189,9 +189,9 @@ TEST_F(TagManagerTests, StringToTagLogsUnknownAndEmptyNames)
 {
     GameObject& gameObject = MakeObject("Tagged");
     ScopedLogCapture capture;
-    EXPECT_EQ(5, StringToTagLogged("MainCamera", &gameObject));
-    EXPECT_EQ(-1, StringToTagLogged("", &gameObject));
-    EXPECT_EQ(-1, StringToTagLogged("Boss", nullptr));
+    EXPECT_EQ(5, StringToTagOrLog("MainCamera", &gameObject));
+    EXPECT_EQ(-1, StringToTagOrLog("", &gameObject));
+    EXPECT_EQ(-1, StringToTagOrLog("Boss", nullptr));
     EXPECT_EQ((std::vector<std::string> {"Tag: tag name is null or empty.", "Tag: Boss is not defined."}), capture.Messages());
     EXPECT_EQ(gameObject.GetInstanceID(), capture.Logs()[0].instanceID);
     EXPECT_EQ(0, capture.Logs()[1].instanceID);

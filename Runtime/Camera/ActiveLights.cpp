@@ -63,13 +63,13 @@ void ActiveLightList::Clear()
     flags = 0;
 }
 
-int FindMainLight(LightSharedState* const* lights, int count)
+int FindMainLight(SharedLightData* const* lights, int count)
 {
     int best = -1;
     float bestValue = -1.0f;
     for (int i = 0; i < count; ++i)
     {
-        const LightSharedState& light = *lights[i];
+        const SharedLightData& light = *lights[i];
         if (light.renderMode == kLightRenderNotImportant)
             continue;
         float value = GetLightBrightness(light);
@@ -86,7 +86,7 @@ int FindMainLight(LightSharedState* const* lights, int count)
 
 namespace
 {
-void CopyLightSettings(const LightSharedState& light, ActiveLightRecord& record)
+void CopyLightSettings(const SharedLightData& light, ActiveLightRecord& record)
 {
     record.bakingMode = light.baked ? light.bakeType : 4;
     record.mixedLightingMode = light.mixedLightingMode;
@@ -103,7 +103,7 @@ bool IsMixedShadowmask(const ActiveLightRecord& record)
 }
 }
 
-void FillActiveLightRecord(LightSharedState& light, ActiveLightRecord& record)
+void FillActiveLightRecord(SharedLightData& light, ActiveLightRecord& record)
 {
     light.AddRef();
     record.state = &light;
@@ -119,7 +119,7 @@ void FillActiveLightRecord(LightSharedState& light, ActiveLightRecord& record)
     record.range = light.GetRange();
 }
 
-void BuildDirectionalActiveLights(LightSharedState* const* lights, int count, ActiveLightList& list)
+void BuildDirectionalActiveLights(SharedLightData* const* lights, int count, ActiveLightList& list)
 {
     list.anyShadows = false;
     list.mixedShadowMode = false;
@@ -160,7 +160,7 @@ float GetDistanceOutsidePlanes(const Plane* planes, int planeCount, const Vector
 }
 
 void ScheduleLightCullingJob(JobFence& fence, const JobFence& dependency, const Plane* planes, int planeCount, const Vector4f* spheres,
-    LightSharedState* const* states, int count, const Matrix4x4f* eyeViewProjections, int eyeCount, LightCullingOutput& out)
+    SharedLightData* const* states, int count, const Matrix4x4f* eyeViewProjections, int eyeCount, LightCullingOutput& out)
 {
     if (count <= 0)
         return;
@@ -199,7 +199,7 @@ void CullLightsJob(void* userData, unsigned range)
         if (outside < radius)
         {
             out.visible[r.start + uint32_t(visible++)] = int(i);
-            const LightSharedState* state = data.states != nullptr ? data.states[i] : nullptr;
+            const SharedLightData* state = data.states != nullptr ? data.states[i] : nullptr;
             if (state != nullptr && (state->type == kLightSpot || state->type == kLightPoint))
                 out.eyeMasks[i] = ComputeLightScreenRects(data.eyeViewProjections, data.eyeCount, *state, &out.screenRects[size_t(i) * 2]);
         }
@@ -237,7 +237,7 @@ void CombineLightCullingResults(void* userData)
     delete data;
 }
 
-void GetSpotLightPoints(const LightSharedState& light, Vector3f points[5])
+void GetSpotLightPoints(const SharedLightData& light, Vector3f points[5])
 {
     const float range = light.range;
     const float half = range * std::tan(light.spotAngle * 0.5f * 3.14159265f / 180.0f);
@@ -280,7 +280,7 @@ void AddFace(std::vector<std::vector<Vector3f>>& faces, std::initializer_list<Ve
 }
 }
 
-uint32_t ComputeLightScreenRects(const Matrix4x4f* eyeViewProjections, int eyeCount, const LightSharedState& light, Rectf rects[2])
+uint32_t ComputeLightScreenRects(const Matrix4x4f* eyeViewProjections, int eyeCount, const SharedLightData& light, Rectf rects[2])
 {
     std::vector<std::vector<Vector3f>> faces;
     if (light.type == kLightPoint)
@@ -345,7 +345,7 @@ uint32_t ComputeLightScreenRects(const Matrix4x4f* eyeViewProjections, int eyeCo
     return mask;
 }
 
-void FillLocalActiveLightRecord(const LocalLightCameraData& camera, LightSharedState& light, const Vector4f& sphere, const Rectf eyeRects[2],
+void FillLocalActiveLightRecord(const LocalLightCameraData& camera, SharedLightData& light, const Vector4f& sphere, const Rectf eyeRects[2],
     bool twoEyes, bool visible, float fade, ActiveLightRecord& record)
 {
     light.AddRef();

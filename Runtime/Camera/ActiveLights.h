@@ -11,13 +11,13 @@
 #include <vector>
 
 struct Plane;
-struct LightSharedState;
+struct SharedLightData;
 
 // One light as a camera's render loops see it.
 struct ActiveLightRecord
 {
     // Holds one reference, owned by the list.
-    LightSharedState* state = nullptr;
+    SharedLightData* state = nullptr;
     int bakingMode = 4;
     int mixedLightingMode = 0;
     bool castsShadows = false;
@@ -72,11 +72,11 @@ public:
 
 // The brightest light (times 16 with shadows), skipping lights never drawn per pixel; the first
 // of equal lights wins; -1 for none.
-int FindMainLight(LightSharedState* const* lights, int count);
+int FindMainLight(SharedLightData* const* lights, int count);
 // A record for the light, seen everywhere: infinite bounds, the whole viewport.
-void FillActiveLightRecord(LightSharedState& light, ActiveLightRecord& record);
+void FillActiveLightRecord(SharedLightData& light, ActiveLightRecord& record);
 // The directional part of the list: the main light first, then the others in input order.
-void BuildDirectionalActiveLights(LightSharedState* const* lights, int count, ActiveLightList& list);
+void BuildDirectionalActiveLights(SharedLightData* const* lights, int count, ActiveLightList& list);
 
 // The outcome of culling local lights by their bounding spheres.
 struct LightCullingOutput
@@ -105,7 +105,7 @@ struct LightCullingJobData
     int planeCount = 0;
     const Vector4f* spheres = nullptr;
     int lightCount = 0;
-    LightSharedState* const* states = nullptr;
+    SharedLightData* const* states = nullptr;
     Matrix4x4f eyeViewProjections[2];
     int eyeCount = 1;
     LightCullingOutput* output = nullptr;
@@ -121,13 +121,13 @@ struct LightCullingJobData
 // their screen rectangles), off-screen (fading out) up to twice the radius. The inputs and the
 // output must outlive the fence; nothing is scheduled for 0 lights.
 void ScheduleLightCullingJob(JobFence& fence, const JobFence& dependency, const Plane* planes, int planeCount, const Vector4f* spheres,
-    LightSharedState* const* states, int count, const Matrix4x4f* eyeViewProjections, int eyeCount, LightCullingOutput& out);
+    SharedLightData* const* states, int count, const Matrix4x4f* eyeViewProjections, int eyeCount, LightCullingOutput& out);
 void CullLightsJob(void* data, unsigned range);
 void CombineLightCullingResults(void* data);
 
 // The screen rectangles of a spot or point light, one per eye; answers the mask of eyes that see
 // it. Other light types get nothing.
-uint32_t ComputeLightScreenRects(const Matrix4x4f* eyeViewProjections, int eyeCount, const LightSharedState& light, Rectf rects[2]);
+uint32_t ComputeLightScreenRects(const Matrix4x4f* eyeViewProjections, int eyeCount, const SharedLightData& light, Rectf rects[2]);
 
 // What the local-light record needs of the camera.
 struct LocalLightCameraData
@@ -142,8 +142,8 @@ struct LocalLightCameraData
     float farClip = 0.0f;
     float shadowDistance = 0.0f;
 };
-void FillLocalActiveLightRecord(const LocalLightCameraData& camera, LightSharedState& light, const Vector4f& sphere, const Rectf eyeRects[2],
+void FillLocalActiveLightRecord(const LocalLightCameraData& camera, SharedLightData& light, const Vector4f& sphere, const Rectf eyeRects[2],
     bool twoEyes, bool visible, float fade, ActiveLightRecord& record);
 
 // The five corners of a spot light's cone: apex, then the far quad.
-void GetSpotLightPoints(const LightSharedState& light, Vector3f points[5]);
+void GetSpotLightPoints(const SharedLightData& light, Vector3f points[5]);

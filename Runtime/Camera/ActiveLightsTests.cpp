@@ -24,7 +24,7 @@ struct MainLightCase
 class ActiveLightsTests : public ::testing::Test
 {
 protected:
-    LightSharedState* Make(int type, float intensity = 1.0f, int renderMode = kLightRenderAuto, int shadows = 0)
+    SharedLightData* Make(int type, float intensity = 1.0f, int renderMode = kLightRenderAuto, int shadows = 0)
     {
         lights.push_back(std::make_unique<Light>());
         Light& light = *lights.back();
@@ -49,7 +49,7 @@ TEST_F(ActiveLightsTests, TheMainLightIsTheBrightestThatMayBeDrawnPerPixel)
     };
     for (const MainLightCase& c : cases)
     {
-        std::vector<LightSharedState*> states;
+        std::vector<SharedLightData*> states;
         for (size_t i = 0; i < c.intensities.size(); ++i)
             states.push_back(Make(kLightDirectional, c.intensities[i], c.renderModes[i], c.shadowTypes[i]));
         EXPECT_EQ(c.expected, FindMainLight(states.data(), int(states.size()))) << c.name;
@@ -58,11 +58,11 @@ TEST_F(ActiveLightsTests, TheMainLightIsTheBrightestThatMayBeDrawnPerPixel)
 
 TEST_F(ActiveLightsTests, TheDirectionalListPutsTheMainLightFirstAndKeepsTheRestInOrder)
 {
-    LightSharedState* dim = Make(kLightDirectional, 0.5f);
-    LightSharedState* bright = Make(kLightDirectional, 2.0f);
-    LightSharedState* other = Make(kLightDirectional, 1.0f, kLightRenderAuto, 1);
+    SharedLightData* dim = Make(kLightDirectional, 0.5f);
+    SharedLightData* bright = Make(kLightDirectional, 2.0f);
+    SharedLightData* other = Make(kLightDirectional, 1.0f, kLightRenderAuto, 1);
     // Shadows make the third the main light: 1 x 16 beats 2.
-    LightSharedState* states[] = {dim, bright, other};
+    SharedLightData* states[] = {dim, bright, other};
     ActiveLightList list;
     BuildDirectionalActiveLights(states, 3, list);
     ASSERT_EQ(3u, list.records.size());
@@ -78,9 +78,9 @@ TEST_F(ActiveLightsTests, TheDirectionalListPutsTheMainLightFirstAndKeepsTheRest
 
 TEST_F(ActiveLightsTests, WithoutAMainLightEveryLightIsListedInInputOrder)
 {
-    LightSharedState* a = Make(kLightDirectional, 3.0f, kLightRenderNotImportant);
-    LightSharedState* b = Make(kLightDirectional, 1.0f, kLightRenderNotImportant);
-    LightSharedState* states[] = {a, b};
+    SharedLightData* a = Make(kLightDirectional, 3.0f, kLightRenderNotImportant);
+    SharedLightData* b = Make(kLightDirectional, 1.0f, kLightRenderNotImportant);
+    SharedLightData* states[] = {a, b};
     ActiveLightList list;
     BuildDirectionalActiveLights(states, 2, list);
     EXPECT_FALSE(list.hasMainLight);
@@ -92,7 +92,7 @@ TEST_F(ActiveLightsTests, WithoutAMainLightEveryLightIsListedInInputOrder)
 TEST_F(ActiveLightsTests, ListsHoldReferencesOnTheLightStatesSoALightChangeCopiesIt)
 {
     Make(kLightDirectional);
-    LightSharedState* state = lights[0]->GetSharedState();
+    SharedLightData* state = lights[0]->GetSharedState();
     {
         ActiveLightList list;
         BuildDirectionalActiveLights(&state, 1, list);
@@ -107,7 +107,7 @@ TEST_F(ActiveLightsTests, ListsHoldReferencesOnTheLightStatesSoALightChangeCopie
         EXPECT_EQ(1, lights[0]->GetSharedState()->refCount.load());
     }
     // A state used by the light alone is changed in place.
-    LightSharedState* own = lights[0]->GetSharedState();
+    SharedLightData* own = lights[0]->GetSharedState();
     lights[0]->SetIntensity(2.0f);
     EXPECT_EQ(own, lights[0]->GetSharedState());
 }
@@ -134,7 +134,7 @@ TEST_F(ActiveLightsTests, RenderabilityFollowsBakingLayersIntensityAndShape)
     };
     for (const Case& c : cases)
     {
-        LightSharedState light;
+        SharedLightData light;
         light.type = c.type;
         light.intensity = c.intensity;
         light.range = c.range;
@@ -212,13 +212,13 @@ TEST_F(ActiveLightsTests, TheCullingJobMeasuresTheVisibleLocalLightsOnScreen)
 {
     Matrix4x4f projection;
     projection.SetOrtho(-10, 10, -10, 10, 0.1f, 100);
-    LightSharedState point;
+    SharedLightData point;
     point.type = kLightPoint;
     point.range = 1.0f;
     point.position = Vector3f(5, 0, -5);
-    LightSharedState sun;
+    SharedLightData sun;
     sun.type = kLightDirectional;
-    LightSharedState* states[2] = {&point, &sun};
+    SharedLightData* states[2] = {&point, &sun};
     const Vector4f spheres[2] = {{5, 0, -5, 1}, {0, 0, -5, 1}};
     const Plane plane(Vector3f(0, 0, -1), 0);
     LightCullingOutput out;
@@ -236,7 +236,7 @@ TEST_F(ActiveLightsTests, APointLightsRectangleIsItsCubeOnTheScreen)
 {
     Matrix4x4f projection;
     projection.SetOrtho(-10, 10, -10, 10, 0.1f, 100);
-    LightSharedState light;
+    SharedLightData light;
     light.type = kLightPoint;
     light.range = 1.0f;
     light.position = Vector3f(5, 0, -5);

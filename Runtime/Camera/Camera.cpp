@@ -255,7 +255,7 @@ void Camera::Reset()
 
 void Camera::ResetTransparencySort()
 {
-    if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
+    if (const GraphicsSettings* settings = FindGraphicsSettings())
     {
         m_TransparencySortMode = settings->m_TransparencySortMode;
         m_TransparencySortAxis = settings->m_TransparencySortAxis;
@@ -825,7 +825,7 @@ int Camera::CalculateRenderingPath() const
     int path = m_RenderingPath;
     if (path == -1)
     {
-        const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+        const GraphicsSettings* settings = FindGraphicsSettings();
         const int tier = GetGraphicsCaps().activeTier;
         const TierGraphicsSettings* tiers[3] = {nullptr, nullptr, nullptr};
         if (settings != nullptr)
@@ -1635,7 +1635,7 @@ void Camera::RenderDepthTexture(GfxDevice& device)
 
 void Camera::RenderDepthNormalsTexture(GfxDevice& device)
 {
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr || settings->m_DepthNormals.m_Mode == 0)
         return;
     PPtr<Shader> reference;

@@ -44,7 +44,7 @@ struct ShadowCullingJob
     static void Run(void* job);
 };
 
-void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
+void ExtractFrustumPlanes(const Matrix4x4f& m, Plane planes[6])
 {
     // Row 3 plus or minus rows 0, 1, 2 of the clip matrix.
     for (int axis = 0; axis < 3; ++axis)
@@ -69,7 +69,7 @@ void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
 
 void ExtractFrustumPlanesSafeFar(const Matrix4x4f& m, Plane planes[6])
 {
-    ExtractProjectionPlanes(m, planes);
+    ExtractFrustumPlanes(m, planes);
     Vector3f normal(m.Get(3, 0) - m.Get(2, 0), m.Get(3, 1) - m.Get(2, 1), m.Get(3, 2) - m.Get(2, 2));
     const float squared = SqrMagnitude(normal);
     // Below the epsilon the plane keeps its unnormalised form.
@@ -237,7 +237,7 @@ void CullCamera(const Camera& camera, CullResults& results, CullingCallback call
     GlobalCallbacks::Get().cullingResults.Invoke(results.visibleNodes);
 
     Plane planes[6];
-    ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
+    ExtractFrustumPlanes(camera.GetWorldToClipMatrix(), planes);
     // Culling groups' scripts may destroy renderers: the scan reads them after the events.
     CullingGroup::CullAndSendEvents(camera, planes);
     ScheduleVisibleRendererScan(results);
@@ -282,7 +282,7 @@ void ScheduleCameraLightCulling(const Camera& camera, const Plane planes[6], Act
     lights.Clear();
     std::copy(planes, planes + 6, culling.planes);
     GetLightManager().PrepareLightsForCulling(camera.GetCullingMask(), culling.input);
-    std::vector<LightSharedState*> directional;
+    std::vector<SharedLightData*> directional;
     directional.reserve(culling.input.directional.size());
     for (Light* light : culling.input.directional)
         directional.push_back(light->GetSharedState());

@@ -54,7 +54,7 @@ struct CullResults
 
 // The six planes of a world-to-clip matrix (left, right, bottom, top, near, far), normals
 // pointing inside.
-void ExtractProjectionPlanes(const Matrix4x4f& worldToClip, Plane planes[6]);
+void ExtractFrustumPlanes(const Matrix4x4f& worldToClip, Plane planes[6]);
 // The same, the far plane normalised safely: a far plane at infinity divides by nothing.
 void ExtractFrustumPlanesSafeFar(const Matrix4x4f& worldToClip, Plane planes[6]);
 

@@ -71,7 +71,7 @@ void FillShadowCullingMatrix(const Camera& camera, CameraCullingParameters& out)
 
 float CameraShadowDistance(float farClip)
 {
-    GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    GraphicsSettings* graphics = FindGraphicsSettings();
     const bool customPipeline = graphics != nullptr && static_cast<Object*>(PPtr<Object>::FromInstanceID(graphics->GetCustomRenderPipeline().GetInstanceID())) != nullptr;
     if (!customPipeline)
         if (QualitySettings* quality = FindQualitySettings())
@@ -81,7 +81,7 @@ float CameraShadowDistance(float farClip)
 
 void CalculateFrustumPlanes(const Camera& camera, const Matrix4x4f& matrix, float distance, bool rebuild, Plane planes[6], float& base)
 {
-    ExtractProjectionPlanes(matrix, planes);
+    ExtractFrustumPlanes(matrix, planes);
     if (!rebuild && !camera.IsViewImplicit())
     {
         base = planes[5].m_Distance - distance;

@@ -43,7 +43,7 @@ bool IsHDRRenderTextureFormat(int format)
 
 static const TierGraphicsSettings* ActiveTierSettings()
 {
-    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
     switch (GetGraphicsCaps().activeTier)

@@ -1232,7 +1232,7 @@ TEST(CameraFrustumPlanes, PlanesOfAnOrthographicBoxFaceInwards)
     Matrix4x4f box;
     box.SetOrtho(-2, 2, -1, 1, 1, 9);
     Plane planes[6];
-    ExtractProjectionPlanes(box, planes);
+    ExtractFrustumPlanes(box, planes);
     // Left, right, bottom, top, near, far: (x + 2), (2 - x), (y + 1), (1 - y), (-z - 1), (z + 9).
     const Vector3f normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, 1}};
     const float distances[6] = {2, 2, 1, 1, -1, 9};

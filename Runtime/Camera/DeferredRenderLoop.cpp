@@ -102,7 +102,7 @@ GfxStencilState StencilOnBothFaces(uint8_t readMask, uint8_t writeMask, uint8_t 
 // The graphics settings' shader of a built-in type when its mode is on and it has the passes.
 Shader* BuiltinSettingShader(int type, int minimumPasses)
 {
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
     const BuiltinShaderSettings& setting = settings->GetBuiltinShaderSetting(type);
@@ -355,7 +355,7 @@ void MakeDeferredDepthTexture(GfxDevice& device, CameraStackState& stack, int wi
 
 }
 
-void BindLightCookie(const LightSharedState& light, ShaderPropertySheet& sheet)
+void BindLightCookie(const SharedLightData& light, ShaderPropertySheet& sheet)
 {
     static const int lightTexture = ShaderLab::GetPropertyID("_LightTexture0");
     if (light.hasCookie)
@@ -373,7 +373,7 @@ void BindLightCookie(const LightSharedState& light, ShaderPropertySheet& sheet)
 namespace
 {
 // The light's values as the deferred shading shader reads them.
-void SetLightValues(GfxDevice& device, const LightSharedState& light, Material& material)
+void SetLightValues(GfxDevice& device, const SharedLightData& light, Material& material)
 {
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
     const float range = std::max(light.GetRange(), 0.00001f);
@@ -464,7 +464,7 @@ void DrawLightQuadPerEye(GfxDevice& device, const Camera& camera, uint32_t chann
 
 void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightRecord& record, LightVolumeMesh kind, uint32_t channels)
 {
-    const LightSharedState& light = *record.state;
+    const SharedLightData& light = *record.state;
     const float range = light.GetRange();
     if (kind == kLightVolumeQuad)
     {
@@ -1242,7 +1242,7 @@ DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint3
     return draw;
 }
 
-bool DeferredWorldToLight(const LightSharedState& light, Matrix4x4f& out)
+bool DeferredWorldToLight(const SharedLightData& light, Matrix4x4f& out)
 {
     Matrix4x4f half;
     half.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));

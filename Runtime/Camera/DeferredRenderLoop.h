@@ -199,8 +199,8 @@ DeferredLightFade ComputeDeferredLightFade(const Vector4f& fade, float shadowStr
 // a spot light's through the perspective of its cone (x and y scale its cotangent, near 0, far its
 // range; w is minus the depth along the light) after a scale of (-0.5, -0.5, 1), moved by half, so
 // that x / w and y / w are the cookie's coordinate. False for an area light (not written).
-struct LightSharedState;
-bool DeferredWorldToLight(const LightSharedState& light, Matrix4x4f& out);
+struct SharedLightData;
+bool DeferredWorldToLight(const SharedLightData& light, Matrix4x4f& out);
 
 // How one light is drawn over the G-buffer.
 enum LightVolumeMesh
@@ -239,7 +239,7 @@ void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightR
 
 // Sets "_LightTexture0" on the sheet: the light's cookie, or without one the render settings'
 // spot cookie.
-void BindLightCookie(const LightSharedState& light, ShaderPropertySheet& sheet);
+void BindLightCookie(const SharedLightData& light, ShaderPropertySheet& sheet);
 // The mesh, stencil and raster choice for a light whose culling mask leaves out these stencil bits.
 DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint32_t excludedBits);
 

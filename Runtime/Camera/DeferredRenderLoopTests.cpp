@@ -126,7 +126,7 @@ TEST(DeferredRenderLoop, ALightsFadeValuesKeepTheFadeForItsShadowOrForItsBakedLi
 
 TEST(DeferredRenderLoop, TheWorldToLightMatrixGivesASpotsCookieCoordinateAndADirectionalCookiesTile)
 {
-    LightSharedState light;
+    SharedLightData light;
     light.worldToLight = Matrix4x4f::identity;
     Matrix4x4f m;
     // A spot light at the origin looking down +z with a 90 degree cone: on its axis the cookie's
@@ -391,7 +391,7 @@ namespace
 // without state are left out; a light draws a map only with a caster record and shadows on.
 TEST(DeferredRenderLoop, TheLightListKeepsTheMainLightApartAndLeavesOutLightsNotVisible)
 {
-    LightSharedState states[4];
+    SharedLightData states[4];
     CullResults visible;
     ActiveLightList& list = visible.activeLights;
     for (int i = 0; i < 5; ++i)
@@ -715,7 +715,7 @@ TEST_F(LightCookieTests, TheLightsCookieElseTheSpotCookieIsItsLightTexture)
              Case {kLightSpot, false, true, spotID}, Case {kLightDirectional, false, true, spotID}, Case {kLightPoint, false, false, -1}})
     {
         settings.m_SpotCookie = c.spotCookieSet ? &spotCookie : nullptr;
-        LightSharedState light;
+        SharedLightData light;
         light.type = c.type;
         light.hasCookie = c.ownCookie;
         light.cookie = TextureID(41);
@@ -787,7 +787,7 @@ TEST_F(LightQuadTests, AMonoQuadCoversTheLightsRectangleWithEachCornersViewRay)
 {
     Camera& camera = MakeCamera();
     QuadRecordingDevice device;
-    LightSharedState state;
+    SharedLightData state;
     struct Case
     {
         int type;
@@ -828,7 +828,7 @@ TEST_F(LightQuadTests, AStereoQuadIsDrawnPerEyeIntoThatEyeAloneAndTheEyesAreRest
         perspective[eye].SetPerspective(80.0f + 10.0f * float(eye), 1.0f, 0.5f, 20.0f);
         device.SetStereoMatrix(eye, 0, perspective[eye]);
     }
-    LightSharedState state;
+    SharedLightData state;
     state.type = kLightPoint;
     ActiveLightRecord record = Record(kLightPoint, true, true);
     record.state = &state;

@@ -237,7 +237,7 @@ TEST_F(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithi
         }
         // The deferred shading material the lamp was drawn with holds the attenuation curve.
         {
-            const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+            const GraphicsSettings* graphics = FindGraphicsSettings();
             ASSERT_NE(nullptr, graphics);
             const int32_t deferredShader = graphics->GetBuiltinShaderSetting(GraphicsSettings::kDeferredShading).m_Shader.GetInstanceID();
             dynamic_array<Object*> materials(kMemTempAlloc);
@@ -519,7 +519,7 @@ TEST_F(DeferredShadingStartup, TheGBufferIsDrawnAsDeviceJobsAndAShadowmaskedScen
         uint32_t crateWith[2] = {};
         for (const Case& c : cases)
         {
-            LightSharedState& state = *sun.GetSharedState();
+            SharedLightData& state = *sun.GetSharedState();
             state.baked = c.shadowmask;
             state.bakeType = c.shadowmask ? 1 : 4;
             state.mixedLightingMode = c.shadowmask ? 2 : 0;
@@ -573,7 +573,7 @@ TEST_F(DeferredShadingStartup, AnHDRCamerasBackgroundStaysWhereTheGBufferDrawsNo
     const bool sceneHDR = camera->GetHDR();
     const uint32_t sceneClear = camera->GetClearFlags();
     const ColorRGBAf sceneBackground = camera->GetBackgroundColor();
-    GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    GraphicsSettings* graphics = FindGraphicsSettings();
     ASSERT_NE(nullptr, graphics);
     TierGraphicsSettings* tiers[] = {&graphics->m_TierSettings_Tier1, &graphics->m_TierSettings_Tier2, &graphics->m_TierSettings_Tier3};
     bool sceneTierHDR[3];
@@ -727,7 +727,7 @@ TEST_F(DeferredShadingStartup, ALightPrePassWithoutLightsReadsAFakeLightBufferOf
     DressedCrate dressed(*crate, *lit);
     const int scenePath = camera->GetRenderingPath();
     const bool sceneHDR = camera->GetHDR();
-    GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    GraphicsSettings* graphics = FindGraphicsSettings();
     ASSERT_NE(nullptr, graphics);
     TierGraphicsSettings* tiers[] = {&graphics->m_TierSettings_Tier1, &graphics->m_TierSettings_Tier2, &graphics->m_TierSettings_Tier3};
     bool sceneTierHDR[3];
@@ -812,7 +812,7 @@ TEST_F(DeferredShadingStartup, DeferredShadingDrawsItsForwardObjectsWithoutFog)
     at.SetPosition(Vector3f(0, 5, -5));
     sun.SetMatricesFromTransform(at);
     sun.SetEnabled(true);
-    LightSharedState& state = *sun.GetSharedState();
+    SharedLightData& state = *sun.GetSharedState();
     state.baked = true;
     state.bakeType = 1;
     state.mixedLightingMode = 1;

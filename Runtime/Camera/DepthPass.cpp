@@ -427,7 +427,7 @@ int FinishDepthTexturesForList(GfxDevice& device, const RenderLoopContext& conte
             camera.SetupRender(device, false);
         }
     }
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* settings = FindGraphicsSettings();
     if (depthNormalsTexture != nullptr && (camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0 && settings != nullptr &&
         settings->m_DepthNormals.m_Mode != 0)
     {

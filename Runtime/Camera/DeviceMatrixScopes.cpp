@@ -71,7 +71,7 @@ void SetWorldClipPlanes(GfxDevice& device)
     if (clipPlanes < 0)
         return;
     Plane planes[6];
-    ExtractProjectionPlanes(device.GetDeviceProjectionMatrix() * device.GetViewMatrix(), planes);
+    ExtractFrustumPlanes(device.GetDeviceProjectionMatrix() * device.GetViewMatrix(), planes);
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     for (int i = 0; i < 6; ++i)
         values.vectors[clipPlanes + i] = BuiltinShaderParamValues::Vector {planes[i].m_Normal.x, planes[i].m_Normal.y, planes[i].m_Normal.z, planes[i].m_Distance};

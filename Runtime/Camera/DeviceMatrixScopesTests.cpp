@@ -120,7 +120,7 @@ TEST_F(DeviceMatrixScopesTests, TheSafeFarPlaneOfAnInfiniteProjectionStaysFinite
     Matrix4x4f standard;
     standard.SetPerspective(90.0f, 1.0f, 1.0f, 11.0f);
     Plane plain[6], safe[6];
-    ExtractProjectionPlanes(standard, plain);
+    ExtractFrustumPlanes(standard, plain);
     ExtractFrustumPlanesSafeFar(standard, safe);
     for (int i = 0; i < 6; ++i)
     {

@@ -354,7 +354,7 @@ void FlareManager::RenderFlares(const Matrix4x4f& worldToCamera)
 {
     m_LastDrawCalls = 0;
     m_LastDrawnFlares = 0;
-    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return;
     PrepareRenderPathMaterial(settings->GetBuiltinShaderSetting(GraphicsSettings::kLensFlare), m_Material, 1);

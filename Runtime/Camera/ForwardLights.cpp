@@ -126,7 +126,7 @@ bool IsSpotLightCulledForNode(const ActiveLightRecord& light, int layer, const A
 {
     if (!ContainsLayer(light.cullingMask, layer) || !IntersectAABBAABB(nodeWorldBounds, light.bounds))
         return true;
-    const LightSharedState& state = *light.state;
+    const SharedLightData& state = *light.state;
     const float range = state.GetRange();
     const float zNear = std::max(0.00001f * range, 0.0001f);
     const float zFar = std::max(zNear + 0.0001f, range);
@@ -138,7 +138,7 @@ bool IsSpotLightCulledForNode(const ActiveLightRecord& light, int layer, const A
     frustum *= flip;
     frustum *= state.worldToLight;
     Plane planes[6];
-    ExtractProjectionPlanes(frustum, planes);
+    ExtractFrustumPlanes(frustum, planes);
     return !IntersectAABBFrustum(nodeWorldBounds, planes);
 }
 
@@ -178,7 +178,7 @@ void GatherLightCandidates(const ActiveLightList& lights, int layer, const AABB&
     std::stable_sort(out.begin(), out.end(), [](const LightCandidate& a, const LightCandidate& b) { return a.importance > b.importance; });
 }
 
-void AddLightToSH(SphericalHarmonicsL2& sh, const LightSharedState& light, const AABB& bounds, float weight)
+void AddLightToSH(SphericalHarmonicsL2& sh, const SharedLightData& light, const AABB& bounds, float weight)
 {
     const ColorRGBAf& c = light.finalColor;
     if (light.type == kLightDirectional)
@@ -276,7 +276,7 @@ void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate*
     }
 }
 
-void SetLightKeywords(const LightSharedState& light, ShaderKeywordSet& keywords)
+void SetLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords)
 {
     for (int bit = 0; bit <= 4; ++bit)
         keywords.Disable(bit);
@@ -296,7 +296,7 @@ void SetLightKeywords(const LightSharedState& light, ShaderKeywordSet& keywords)
     }
 }
 
-bool GetLightMatrix(const LightSharedState& light, Matrix4x4f& out)
+bool GetLightMatrix(const SharedLightData& light, Matrix4x4f& out)
 {
     const float range = std::max(light.range, 0.00001f);
     Matrix4x4f scale;
@@ -333,7 +333,7 @@ bool GetLightMatrix(const LightSharedState& light, Matrix4x4f& out)
     return false;
 }
 
-void BindForwardLightCookie(const LightSharedState& light, ShaderPropertySheet& properties, const Texture* defaultSpot, const Texture* defaultPoint)
+void BindForwardLightCookie(const SharedLightData& light, ShaderPropertySheet& properties, const Texture* defaultSpot, const Texture* defaultPoint)
 {
     static const int lightTexture = ShaderLab::GetPropertyID("_LightTexture0");
     TextureID texture = light.hasCookie ? light.cookie : TextureID();
@@ -351,7 +351,7 @@ void BindForwardLightCookie(const LightSharedState& light, ShaderPropertySheet& 
 
 namespace
 {
-void SetMainLightValues(const LightSharedState& light, float colourScale, bool local, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
+void SetMainLightValues(const SharedLightData& light, float colourScale, bool local, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
 {
     const LightParams& p = Params();
     if (local)
@@ -370,7 +370,7 @@ void SetMainLightValues(const LightSharedState& light, float colourScale, bool l
 }
 }
 
-void SetupLightColorAndCookie(const LightSharedState& light, float intensityScale, BuiltinShaderParamValues& values, ShaderPropertySheet& properties,
+void SetupLightColorAndCookie(const SharedLightData& light, float intensityScale, BuiltinShaderParamValues& values, ShaderPropertySheet& properties,
     const Texture* defaultSpot, const Texture* defaultPoint)
 {
     const ColorRGBAf& c = light.finalColor;
@@ -390,7 +390,7 @@ bool SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParam
             Put(values, p.vertexColor0 + i, 0, 0, 0, 0);
             continue;
         }
-        const LightSharedState& light = *block.vertexLights[size_t(i)]->state;
+        const SharedLightData& light = *block.vertexLights[size_t(i)]->state;
         x[i] = light.position.x;
         y[i] = light.position.y;
         z[i] = light.position.z;
@@ -424,7 +424,7 @@ bool SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParam
     {
         Put(values, p.worldSpaceLightPos0, 0, 0, 0, 0);
         Put(values, p.lightColor0, 0, 0, 0, 0);
-        LightSharedState none;
+        SharedLightData none;
         shadowMask = SetMixedLightKeywords(none, keywords, 1, values);
     }
     values.dirty = 1;
@@ -498,13 +498,13 @@ void SetupVertexLitLights(const ForwardObjectLights& block, const Matrix4x4f& vi
     VertexLitLight lights[kMaxVertexLitLights];
     for (int i = 0; i < count; ++i)
     {
-        const LightSharedState& light = *block.vertexLights[size_t(i)]->state;
+        const SharedLightData& light = *block.vertexLights[size_t(i)]->state;
         lights[i] = VertexLitLight {light.type, light.position, light.forward, light.finalColor, light.GetRange(), light.spotAngle};
     }
     WriteVertexLitLightConstants(lights, count, view, values, keywords);
 }
 
-void FillLightShaderData(const LightSharedState& light, bool linearColorSpace, LightShaderData& out)
+void FillLightShaderData(const SharedLightData& light, bool linearColorSpace, LightShaderData& out)
 {
     out.type = light.type;
     const float range = light.GetRange();

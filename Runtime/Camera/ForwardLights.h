@@ -14,7 +14,7 @@ class Matrix4x4f;
 struct AABB;
 struct ActiveLightRecord;
 struct BuiltinShaderParamValues;
-struct LightSharedState;
+struct SharedLightData;
 class ShaderPropertySheet;
 class Texture;
 struct ShaderKeywordSet;
@@ -90,7 +90,7 @@ void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate*
     const ObjectLightRequest& request, ForwardObjectLights& out);
 
 // Adds a light to spherical harmonics, attenuated by its distance from the bounds for local lights.
-void AddLightToSH(SphericalHarmonicsL2& sh, const LightSharedState& light, const AABB& bounds, float weight);
+void AddLightToSH(SphericalHarmonicsL2& sh, const SharedLightData& light, const AABB& bounds, float weight);
 
 // A light as the light passes read it: type, two four-float slots (position and direction),
 // the attenuation and spot values, the colour in the colour space's form and the range.
@@ -105,18 +105,18 @@ struct LightShaderData
     float range = 0.0f;
 };
 // Unsupported types are logged and keep their geometric fields.
-void FillLightShaderData(const LightSharedState& light, bool linearColorSpace, LightShaderData& out);
+void FillLightShaderData(const SharedLightData& light, bool linearColorSpace, LightShaderData& out);
 
 // Clears the light-type keywords and sets the one of the light.
-void SetLightKeywords(const LightSharedState& light, ShaderKeywordSet& keywords);
+void SetLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords);
 // The light's world-to-light matrix for cookies and falloff; false when the light has none.
-bool GetLightMatrix(const LightSharedState& light, Matrix4x4f& out);
+bool GetLightMatrix(const SharedLightData& light, Matrix4x4f& out);
 // Binds the light's cookie as "_LightTexture0": its own, else the default for its type (spot and
 // point lights; a directional light without a cookie binds nothing).
-void BindForwardLightCookie(const LightSharedState& light, ShaderPropertySheet& properties, const Texture* defaultSpot, const Texture* defaultPoint);
+void BindForwardLightCookie(const SharedLightData& light, ShaderPropertySheet& properties, const Texture* defaultSpot, const Texture* defaultPoint);
 // "_LightColor0" = the light's final colour times the intensity scale, and its cookie bound as
 // BindForwardLightCookie does.
-void SetupLightColorAndCookie(const LightSharedState& light, float intensityScale, BuiltinShaderParamValues& values, ShaderPropertySheet& properties,
+void SetupLightColorAndCookie(const SharedLightData& light, float intensityScale, BuiltinShaderParamValues& values, ShaderPropertySheet& properties,
     const Texture* defaultSpot, const Texture* defaultPoint);
 
 // The forward base pass's light values: main light and four vertex lights (the spherical

@@ -173,11 +173,11 @@ TEST_F(ForwardLightsTests, TheBasePassGetsTheMainDirectionalLightWithoutALightMa
     EXPECT_TRUE(std::equal(marker.GetPtr(), marker.GetPtr() + 16, values.matrices[worldToLight].GetPtr()));
 
     // Mixed in shadow-mask mode: the loop binds the node's mask for it.
-    LightSharedState mixed = *record.state;
+    SharedLightData mixed = *record.state;
     mixed.baked = true;
     mixed.bakeType = 1;
     mixed.mixedLightingMode = 2;
-    LightSharedState* realtime = record.state;
+    SharedLightData* realtime = record.state;
     record.state = &mixed;
     EXPECT_TRUE(SetupForwardBaseLights(block, values, keywords));
     EXPECT_TRUE(keywords.IsEnabled(GetShaderKeywordIndex("SHADOWS_SHADOWMASK")));
@@ -236,11 +236,11 @@ TEST_F(ForwardLightsTests, TheAttenuationCurveFadesToZeroBetweenItsKnees)
 
 TEST_F(ForwardLightsTests, CandidatesWeighDirectionalShadowsSixteenfoldAndLocalLightsByDistance)
 {
-    LightSharedState sun;
+    SharedLightData sun;
     sun.type = kLightDirectional;
     sun.intensity = 2.0f;
     sun.shadowType = 1;
-    LightSharedState lamp;
+    SharedLightData lamp;
     lamp.type = kLightPoint;
     lamp.intensity = 1.0f;
     lamp.range = 10.0f;
@@ -301,7 +301,7 @@ TEST_F(ForwardLightsTests, ASpotLightReachesOnlyObjectsInsideItsCone)
 
 TEST_F(ForwardLightsTests, LightShaderDataCarriesEachTypesSlotsAndTheColourInItsSpace)
 {
-    LightSharedState light;
+    SharedLightData light;
     light.type = kLightPoint;
     light.range = 5.0f;
     light.position = Vector3f(1, 2, 3);

@@ -557,7 +557,7 @@ bool TakesShadows(const ForwardShadowLoop& shadows, const ForwardLoopObject& obj
 
 // A lit pass's shadow from the loop's entry for the light, screen-space for a directional light;
 // none for an object that takes no shadows.
-void BindPassShadow(ForwardShadowJobScope& scope, const ForwardLoopObject& object, const LightSharedState* light)
+void BindPassShadow(ForwardShadowJobScope& scope, const ForwardLoopObject& object, const SharedLightData* light)
 {
     if (scope.loop != nullptr && !TakesShadows(*scope.loop, object))
         light = nullptr;

@@ -543,7 +543,7 @@ namespace
 // A visible light of the given type, its state owned by the list; shadowed with shadowType 1.
 ActiveLightRecord& AddVisibleLight(ActiveLightList& list, int type, int shadowType, const Vector3f& position = Vector3f(0, 0, 0))
 {
-    LightSharedState* state = new LightSharedState();
+    SharedLightData* state = new SharedLightData();
     state->type = type;
     state->shadowType = shadowType;
     state->position = position;
@@ -701,7 +701,7 @@ TEST_F(ForwardShadowBindingTests, EveryLightsShadowDataTakesItsStrengthAndTheLoo
     const char* const tapNames[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};
     for (const Case& k : cases)
     {
-        LightSharedState light;
+        SharedLightData light;
         light.type = k.type;
         light.shadowType = 1;
         light.shadowStrength = k.strength;

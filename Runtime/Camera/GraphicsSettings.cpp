@@ -126,7 +126,7 @@ int32_t GraphicsSettings::GetSpritesDefaultMaterial(bool flag) const
     return m_SpritesDefaultMaterial.GetInstanceID();
 }
 
-GraphicsSettings* GetGraphicsSettingsPtr()
+GraphicsSettings* FindGraphicsSettings()
 {
     GameManager* manager = GetGlobalManager(kGraphicsSettingsSlot);
     return manager != nullptr && manager->Is<GraphicsSettings>() ? static_cast<GraphicsSettings*>(manager) : nullptr;
@@ -134,7 +134,7 @@ GraphicsSettings* GetGraphicsSettingsPtr()
 
 GraphicsSettings& GetGraphicsSettings()
 {
-    return *GetGraphicsSettingsPtr();
+    return *FindGraphicsSettings();
 }
 
 void PrepareRenderPathMaterial(const BuiltinShaderSettings& setting, Material*& cached, int passesNeeded)

@@ -136,7 +136,7 @@ public:
 };
 
 // The manager of global slot 6; null before the managers are loaded.
-GraphicsSettings* GetGraphicsSettingsPtr();
+GraphicsSettings* FindGraphicsSettings();
 GraphicsSettings& GetGraphicsSettings();
 
 class Material;

@@ -60,7 +60,7 @@ TEST_F(GraphicsSettingsTests, ConstructionGivesTheDefaults)
     EXPECT_EQ(1.0f, settings->m_TransparencySortAxis.z);
     EXPECT_FALSE(settings->m_LightsUseLinearIntensity);
     SetGlobalManager(kGraphicsSettingsSlot, settings);
-    EXPECT_EQ(settings, GetGraphicsSettingsPtr());
+    EXPECT_EQ(settings, FindGraphicsSettings());
 }
 
 TEST_F(GraphicsSettingsTests, EveryFieldSurvivesBothReaders)

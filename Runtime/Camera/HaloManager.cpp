@@ -160,7 +160,7 @@ void HaloManager::RenderHalos(const CullResults* visible, const ShaderKeywordSet
     m_LastJobs = 0;
     if (!HasHalos(visible))
         return;
-    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return;
     PrepareRenderPathMaterial(settings->GetBuiltinShaderSetting(GraphicsSettings::kLightHalo), m_Material, 1);

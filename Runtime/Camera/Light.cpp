@@ -18,42 +18,42 @@
 #include <cmath>
 #include <cstring>
 
-LightSharedState::LightSharedState(const LightSharedState& other)
+SharedLightData::SharedLightData(const SharedLightData& other)
     : refCount(1), type(other.type), cullingMask(other.cullingMask), intensity(other.intensity), range(other.range), areaRange(other.areaRange), spotAngle(other.spotAngle), bounceIntensity(other.bounceIntensity), spotBoundingSphereFactor(other.spotBoundingSphereFactor), hasCookie(other.hasCookie), cookie(other.cookie), cookieDimension(other.cookieDimension), cookieSize(other.cookieSize), shadowType(other.shadowType), shadowStrength(other.shadowStrength), shadowNearPlane(other.shadowNearPlane), shadowBias(other.shadowBias), bakeType(other.bakeType), mixedLightingMode(other.mixedLightingMode), baked(other.baked), renderMode(other.renderMode), excludeFromMainLight(other.excludeFromMainLight), drawHalo(other.drawHalo), areaWidth(other.areaWidth), areaHeight(other.areaHeight), instanceID(other.instanceID), shadowResolution(other.shadowResolution), occlusionMaskChannel(other.occlusionMaskChannel), colorTemperature(other.colorTemperature), useColorTemperature(other.useColorTemperature), spotCotangent(other.spotCotangent), spotInverseCosine(other.spotInverseCosine), color(other.color), finalColor(other.finalColor), position(other.position), forward(other.forward), worldToLight(other.worldToLight), lightToWorld(other.lightToWorld), commandBuffers(other.commandBuffers)
 {
     AssignFalloffTableRef(giInput.falloffTable, other.giInput.falloffTable);
 }
 
-LightSharedState::~LightSharedState()
+SharedLightData::~SharedLightData()
 {
     DestroyLightGIInputRecord(giInput);
 }
 
-LightSharedState::ZizavInputLightFalloffTable::ZizavInputLightFalloffTable(const float values[kCount])
+SharedLightData::ZizavInputLightFalloffTable::ZizavInputLightFalloffTable(const float values[kCount])
     : m_Table(static_cast<float*>(LabelledAlloc(sizeof(float) * kCount, 16, kMemGI, __FILE__, __LINE__)))
 {
     std::memcpy(m_Table, values, sizeof(float) * kCount);
 }
 
-LightSharedState::ZizavInputLightFalloffTable::~ZizavInputLightFalloffTable()
+SharedLightData::ZizavInputLightFalloffTable::~ZizavInputLightFalloffTable()
 {
     if (m_Table)
         LabelledFree(m_Table, kMemGI);
 }
 
-void LightSharedState::ZizavInputLightFalloffTable::DestroyData()
+void SharedLightData::ZizavInputLightFalloffTable::DestroyData()
 {
     LabelledFree(m_Table, kMemGI);
     m_Table = nullptr;
     delete this;
 }
 
-const float* GetLightFalloffTable(const LightSharedState::GIInputRecord& record)
+const float* GetLightFalloffTable(const SharedLightData::GIInputRecord& record)
 {
     return record.falloffTable ? record.falloffTable->GetTable() : nullptr;
 }
 
-void AssignFalloffTableRef(LightSharedState::ZizavInputLightFalloffTable*& slot, LightSharedState::ZizavInputLightFalloffTable* table)
+void AssignFalloffTableRef(SharedLightData::ZizavInputLightFalloffTable*& slot, SharedLightData::ZizavInputLightFalloffTable* table)
 {
     if (table)
         table->AddRef();
@@ -61,18 +61,18 @@ void AssignFalloffTableRef(LightSharedState::ZizavInputLightFalloffTable*& slot,
     slot = table;
 }
 
-void DestroyLightGIInputRecord(LightSharedState::GIInputRecord& record)
+void DestroyLightGIInputRecord(SharedLightData::GIInputRecord& record)
 {
     ReleaseRefcountedData(record.falloffTable);
 }
 
-void LightSharedState::Release()
+void SharedLightData::Release()
 {
     if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete this;
 }
 
-void ExecuteLightCommandBuffers(const LightSharedState& light, int event, uint32_t passes)
+void ExecuteLightCommandBuffers(const SharedLightData& light, int event, uint32_t passes)
 {
     if (light.commandBuffers == nullptr || event < 0 || event >= kLightEventCount)
         return;
@@ -84,13 +84,13 @@ void ExecuteLightCommandBuffers(const LightSharedState& light, int event, uint32
     light.commandBuffers->ExecuteCommandBuffers(event, passes, context);
 }
 
-void CleanupLightCommandBuffers(const LightSharedState& light)
+void CleanupLightCommandBuffers(const SharedLightData& light)
 {
     if (light.commandBuffers != nullptr)
         light.commandBuffers->CleanupCommandBuffers();
 }
 
-int GetLightBakeClass(const LightSharedState& light)
+int GetLightBakeClass(const SharedLightData& light)
 {
     const int bakeType = light.baked ? light.bakeType : 4;
     if (light.type == kLightArea || bakeType == 2)
@@ -100,14 +100,14 @@ int GetLightBakeClass(const LightSharedState& light)
     return 0;
 }
 
-bool IsLightRenderable(const LightSharedState& light, uint32_t cullingMask)
+bool IsLightRenderable(const SharedLightData& light, uint32_t cullingMask)
 {
     if (GetLightBakeClass(light) == 2 || (light.cullingMask & cullingMask) == 0 || light.intensity < 0.001f)
         return false;
     return IsLightShapeValid(light);
 }
 
-bool IsLightShapeValid(const LightSharedState& light)
+bool IsLightShapeValid(const SharedLightData& light)
 {
     if (light.type == kLightPoint)
         return light.range >= 0.00000001f;
@@ -116,7 +116,7 @@ bool IsLightShapeValid(const LightSharedState& light)
     return true;
 }
 
-float GetLightBrightness(const LightSharedState& light)
+float GetLightBrightness(const SharedLightData& light)
 {
     return light.intensity * (0.3f * light.color.r + 0.59f * light.color.g + 0.11f * light.color.b);
 }
@@ -133,7 +133,7 @@ int NextLightID()
 }
 
 Light::Light()
-    : m_State(new LightSharedState())
+    : m_State(new SharedLightData())
 {
     m_State->instanceID = NextLightID();
     SetSpotAngle(m_State->spotAngle);
@@ -244,7 +244,7 @@ void Light::DropHaloAndFlare()
 namespace
 {
 
-ColorRGBAf FinalColorForSpace(const LightSharedState& state)
+ColorRGBAf FinalColorForSpace(const SharedLightData& state)
 {
     ColorRGBAf c = state.finalColor;
     if (IsLinearColorSpace())
@@ -352,7 +352,7 @@ void Light::MakeStateUnique()
 {
     if (m_State->refCount.load(std::memory_order_acquire) == 1)
         return;
-    LightSharedState* copy = new LightSharedState(*m_State);
+    SharedLightData* copy = new SharedLightData(*m_State);
     m_State->Release();
     m_State = copy;
 }

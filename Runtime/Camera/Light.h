@@ -56,7 +56,7 @@ inline uint32_t DirectionalCascadePass(int cascade) { return 1u << (6 + cascade)
 
 // A light's render data, shared by reference with the culling results and render jobs, so it is
 // copied before a light changes it.
-struct LightSharedState
+struct SharedLightData
 {
     // A light falloff table of 16 floats (GI memory), shared by reference: realtime GI makes one
     // and its lights hold references to it.
@@ -136,11 +136,11 @@ struct LightSharedState
     std::shared_ptr<RenderingEvents> commandBuffers;
     GIInputRecord giInput;
 
-    LightSharedState() = default;
+    SharedLightData() = default;
     // A copy holds references of its own.
-    LightSharedState(const LightSharedState& other);
-    ~LightSharedState();
-    LightSharedState& operator=(const LightSharedState&) = delete;
+    SharedLightData(const SharedLightData& other);
+    ~SharedLightData();
+    SharedLightData& operator=(const SharedLightData&) = delete;
 
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
@@ -151,26 +151,26 @@ struct LightSharedState
 
 // Runs, in order, the command buffers of the light's event whose pass mask shares a bit with
 // `passes`; nothing for a light without any.
-void ExecuteLightCommandBuffers(const LightSharedState& light, int event, uint32_t passes);
+void ExecuteLightCommandBuffers(const SharedLightData& light, int event, uint32_t passes);
 // Returns the temporaries the light's command buffers made during a render.
-void CleanupLightCommandBuffers(const LightSharedState& light);
+void CleanupLightCommandBuffers(const SharedLightData& light);
 // The falloff values the record's reference holds; null without one.
-const float* GetLightFalloffTable(const LightSharedState::GIInputRecord& record);
+const float* GetLightFalloffTable(const SharedLightData::GIInputRecord& record);
 // Takes a reference to the table (when set), drops the one the slot held, stores the table.
-void AssignFalloffTableRef(LightSharedState::ZizavInputLightFalloffTable*& slot, LightSharedState::ZizavInputLightFalloffTable* table);
+void AssignFalloffTableRef(SharedLightData::ZizavInputLightFalloffTable*& slot, SharedLightData::ZizavInputLightFalloffTable* table);
 // Drops the record's own reference; the light's state runs it as it goes.
-void DestroyLightGIInputRecord(LightSharedState::GIInputRecord& record);
+void DestroyLightGIInputRecord(SharedLightData::GIInputRecord& record);
 
 // 2 for a light that reaches the scene only through baked data (area lights, bake type 2), 1 for
 // a mixed light with mixed-lighting mode 1, else 0.
-int GetLightBakeClass(const LightSharedState& light);
+int GetLightBakeClass(const SharedLightData& light);
 // Whether the light lights anything for a layer mask: not baked-only, on a shared layer, bright
 // enough and with a usable shape.
-bool IsLightRenderable(const LightSharedState& light, uint32_t cullingMask);
+bool IsLightRenderable(const SharedLightData& light, uint32_t cullingMask);
 // A point light needs a range, a spot light a range and an angle.
-bool IsLightShapeValid(const LightSharedState& light);
+bool IsLightShapeValid(const SharedLightData& light);
 // Intensity times the colour's brightness.
-float GetLightBrightness(const LightSharedState& light);
+float GetLightBrightness(const SharedLightData& light);
 
 // A scene light. This system registers no light component class, so lights are made by code and
 // enter the light manager's list while they are enabled. A light carried by a transform keeps
@@ -205,8 +205,8 @@ public:
     // Position and orientation from the light's local-to-world matrix.
     void SetMatricesFromTransform(const Matrix4x4f& localToWorld);
 
-    const LightSharedState& GetState() const { return *m_State; }
-    LightSharedState* GetSharedState() const { return m_State; }
+    const SharedLightData& GetState() const { return *m_State; }
+    SharedLightData* GetSharedState() const { return m_State; }
     // Gives the light a private copy of its state when others hold references to it.
     void MakeStateUnique();
 
@@ -233,7 +233,7 @@ private:
 
     void UpdateDerived();
 
-    LightSharedState* m_State;
+    SharedLightData* m_State;
     int32_t m_TransformID = 0;
     const Flare* m_Flare = nullptr;
     int m_HaloHandle = 0;

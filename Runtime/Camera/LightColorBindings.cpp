@@ -57,7 +57,7 @@ void BindShadowMask(BuiltinShaderParamValues& builtins, TextureID texture)
 }
 }
 
-void UpdateLightFinalColor(LightSharedState& light, bool linearIntensity)
+void UpdateLightFinalColor(SharedLightData& light, bool linearIntensity)
 {
     const ColorRGBAf& c = light.color;
     const float i = light.intensity;
@@ -72,9 +72,9 @@ void UpdateLightFinalColor(LightSharedState& light, bool linearIntensity)
     light.finalColor = ColorRGBAf(Linearized(c.r) * tint.r * i, Linearized(c.g) * tint.g * i, Linearized(c.b) * tint.b * i, c.a * tint.a * i);
 }
 
-void PrecalculateLight(LightSharedState& light)
+void PrecalculateLight(SharedLightData& light)
 {
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* settings = FindGraphicsSettings();
     const bool linearIntensity = settings != nullptr && settings->m_LightsUseLinearIntensity;
     const bool temperature = settings != nullptr && settings->m_LightsUseColorTemperature;
     const bool ownTemperature = light.useColorTemperature;
@@ -87,20 +87,20 @@ void PrecalculateLight(LightSharedState& light)
     light.areaRange = std::sqrt(std::max(light.intensity / 0.005f - 1.0f, 0.0f)) * std::max(light.areaWidth, light.areaHeight) * 0.5f;
 }
 
-void SetLightMatrices(LightSharedState& light, const Transform& transform)
+void SetLightMatrices(SharedLightData& light, const Transform& transform)
 {
     light.lightToWorld = transform.GetLocalToWorldMatrixNoScale();
     light.worldToLight = transform.GetSkinningWorldToLocalMatrix();
 }
 
-int GetLightShadowResolution(const LightSharedState& light)
+int GetLightShadowResolution(const SharedLightData& light)
 {
     if (light.shadowResolution != -1)
         return light.shadowResolution;
     return GetQualitySettings().GetCurrent().shadowResolution;
 }
 
-LightBakeInfo GetLightBakeInfo(const LightSharedState& light)
+LightBakeInfo GetLightBakeInfo(const SharedLightData& light)
 {
     LightBakeInfo info;
     info.mixedLightingMode = light.mixedLightingMode;
@@ -111,7 +111,7 @@ LightBakeInfo GetLightBakeInfo(const LightSharedState& light)
     return info;
 }
 
-bool SetMixedLightKeywords(const LightSharedState& light, ShaderKeywordSet& keywords, int pass, BuiltinShaderParamValues& builtins)
+bool SetMixedLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords, int pass, BuiltinShaderParamValues& builtins)
 {
     const int channel = light.occlusionMaskChannel;
     if (channel >= 0 && channel < 4)

@@ -8,19 +8,19 @@ class Transform;
 struct BuiltinShaderParamValues;
 struct LightmapRenderData;
 struct RenderNode;
-struct LightSharedState;
+struct SharedLightData;
 
 // The final colour shaders get: colour times intensity (linear intensity: the linearized colour
 // times the colour temperature's tint times the intensity), linearized when the project's colour
 // space is linear; alpha never converted.
-void UpdateLightFinalColor(LightSharedState& light, bool linearIntensity);
+void UpdateLightFinalColor(SharedLightData& light, bool linearIntensity);
 // The final colour with the graphics settings' switches, then the spot values and the area
 // light's range.
-void PrecalculateLight(LightSharedState& light);
+void PrecalculateLight(SharedLightData& light);
 // The light's matrices from its transform, without scale.
-void SetLightMatrices(LightSharedState& light, const Transform& transform);
+void SetLightMatrices(SharedLightData& light, const Transform& transform);
 // The light's own resolution unless -1, else the current quality level's.
-int GetLightShadowResolution(const LightSharedState& light);
+int GetLightShadowResolution(const SharedLightData& light);
 
 struct LightBakeInfo
 {
@@ -28,11 +28,11 @@ struct LightBakeInfo
     int mixedLightingMode = 0;
 };
 // Bake type 4 (realtime) for a light without baking output; area lights are always baked (2).
-LightBakeInfo GetLightBakeInfo(const LightSharedState& light);
+LightBakeInfo GetLightBakeInfo(const SharedLightData& light);
 
 // The light's occlusion-mask selector and the shadow-mask keywords; whether the light draws
 // with the shadow mask (mixed, shadow-mask mode). `pass` 1 keeps the shadow mixing keyword on.
-bool SetMixedLightKeywords(const LightSharedState& light, ShaderKeywordSet& keywords, int pass, BuiltinShaderParamValues& builtins);
+bool SetMixedLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords, int pass, BuiltinShaderParamValues& builtins);
 // With the shadow mask: its keyword on and the node's lightmap entry's mask bound (white without
 // one); otherwise the keyword off and white bound.
 void SetShadowmaskKeyword(bool isShadowMask, const LightmapRenderData* lightmaps, const RenderNode& node, ShaderKeywordSet& keywords,

@@ -16,7 +16,7 @@ namespace
 {
 TEST(LightColorBindings, TheFinalColourIsColourTimesIntensityInGammaSpace)
 {
-    LightSharedState light;
+    SharedLightData light;
     light.color = ColorRGBAf(1, 0.5f, 0, 1);
     light.intensity = 2;
     UpdateLightFinalColor(light, false);
@@ -34,7 +34,7 @@ TEST(LightColorBindings, TheFinalColourIsColourTimesIntensityInGammaSpace)
 
 TEST(LightColorBindings, PrecalculationStoresTheSpotAndAreaValues)
 {
-    LightSharedState light;
+    SharedLightData light;
     light.spotAngle = 90.0f;
     light.intensity = 0.5f;
     light.areaWidth = 2.0f;
@@ -73,7 +73,7 @@ TEST(LightColorBindings, BakeInfoAndShadowMaskKeywordsFollowTheLightsBaking)
     ASSERT_TRUE(FindBuiltinVectorParam("zizav_OcclusionMaskSelector", &selectorIndex));
     for (const Case& c : cases)
     {
-        LightSharedState light;
+        SharedLightData light;
         light.type = c.type;
         light.baked = c.baked;
         light.bakeType = c.bakeType;

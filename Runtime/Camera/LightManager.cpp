@@ -26,7 +26,7 @@ bool IsLocalKind(int type)
 
 VisibleLightInput::~VisibleLightInput()
 {
-    for (LightSharedState* light : local)
+    for (SharedLightData* light : local)
         light->Release();
 }
 
@@ -107,7 +107,7 @@ void LightManager::PrepareLightsForCulling(uint32_t cullingMask, VisibleLightInp
     {
         // A light moved after the frame's update (by a camera's script, say) is read where it is now.
         RefreshLight(*light);
-        LightSharedState* state = light->GetSharedState();
+        SharedLightData* state = light->GetSharedState();
         if (!IsLightRenderable(*state, cullingMask))
             continue;
         if (state->type == kLightDirectional)
@@ -134,13 +134,13 @@ Light* LightManager::FindMainDirectionalLight(int mode)
 {
     std::vector<Light*> candidates;
     candidates.reserve(8);
-    std::vector<LightSharedState*> states;
+    std::vector<SharedLightData*> states;
     states.reserve(8);
     for (Light* light : m_Lights)
     {
         if (mode == 1)
             RefreshLight(*light);
-        const LightSharedState& state = light->GetState();
+        const SharedLightData& state = light->GetState();
         if (state.type != kLightDirectional)
             continue;
         if (mode == 1 && !IsLightRenderable(state, 0xFFFFFFFFu))
@@ -176,7 +176,7 @@ void BuildVisibleLights(const LightCullingContext& context, const VisibleLightIn
     {
         for (int index : culled.visible)
         {
-            LightSharedState& light = *input.local[size_t(index)];
+            SharedLightData& light = *input.local[size_t(index)];
             if (light.type != kinds[k])
                 continue;
             ActiveLightRecord& record = out.AppendActiveLightRecord();

@@ -10,7 +10,7 @@
 class Light;
 class Transform;
 struct Plane;
-struct LightSharedState;
+struct SharedLightData;
 
 // The lights of one camera before culling: directional ones apart from the local (spot and point)
 // ones, whose bounding spheres and shadow flags go alongside. Holds one reference on each local
@@ -23,7 +23,7 @@ struct VisibleLightInput
     ~VisibleLightInput();
 
     std::vector<Light*> directional;
-    std::vector<LightSharedState*> local;
+    std::vector<SharedLightData*> local;
     // Centre and radius of each local light.
     std::vector<Vector4f> spheres;
     // 1 for a local light that casts shadows.

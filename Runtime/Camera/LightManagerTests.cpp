@@ -76,10 +76,10 @@ int s_ExtraCalls = 0;
 void ProduceOneOfEachKind(const LightCullingContext& context, ActiveLightList& out, int* count, int kind)
 {
     ++s_ExtraCalls;
-    static LightSharedState s_Spot, s_Point;
+    static SharedLightData s_Spot, s_Point;
     s_Spot.type = kLightSpot;
     s_Point.type = kLightPoint;
-    LightSharedState& light = kind == kLightSpot ? s_Spot : s_Point;
+    SharedLightData& light = kind == kLightSpot ? s_Spot : s_Point;
     light.AddRef();
     const Rectf rects[2] = {Rectf(0, 0, 1, 1), Rectf(0, 0, 1, 1)};
     FillLocalActiveLightRecord(context.camera, light, Vector4f(0, 0, 0, 1), rects, false, true, 1.0f, out.AppendActiveLightRecord());
@@ -252,8 +252,8 @@ namespace
 TEST(LightFalloffTable, AStatesCopyHoldsAReferenceOfItsOwnAndEachStateDropsItsAsItGoes)
 {
     const float values[16] = {0, 0, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.15f, 0.1f, 0.05f, 0.02f, 0.01f, 1};
-    LightSharedState::ZizavInputLightFalloffTable* table = new LightSharedState::ZizavInputLightFalloffTable(values);
-    LightSharedState* state = new LightSharedState();
+    SharedLightData::ZizavInputLightFalloffTable* table = new SharedLightData::ZizavInputLightFalloffTable(values);
+    SharedLightData* state = new SharedLightData();
     EXPECT_EQ(nullptr, GetLightFalloffTable(state->giInput));
     AssignFalloffTableRef(state->giInput.falloffTable, table);
     EXPECT_EQ(2, table->GetRefCount());
@@ -261,7 +261,7 @@ TEST(LightFalloffTable, AStatesCopyHoldsAReferenceOfItsOwnAndEachStateDropsItsAs
     // Assigning the table the slot holds keeps one reference.
     AssignFalloffTableRef(state->giInput.falloffTable, table);
     EXPECT_EQ(2, table->GetRefCount());
-    LightSharedState* copy = new LightSharedState(*state);
+    SharedLightData* copy = new SharedLightData(*state);
     EXPECT_EQ(table, copy->giInput.falloffTable);
     EXPECT_EQ(3, table->GetRefCount());
     state->Release();

@@ -228,7 +228,7 @@ void IsProxyVolumeUsable(ProxyVolumeUsage& out)
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (!IsLightProbeProxyVolumeSupported(GetGfxDevice().GetRenderer(), caps.has3DTextures))
         return;
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return;
     const TierGraphicsSettings* tiers[] = {&settings->m_TierSettings_Tier1, &settings->m_TierSettings_Tier2, &settings->m_TierSettings_Tier3};

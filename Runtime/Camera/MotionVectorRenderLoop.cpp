@@ -38,7 +38,7 @@ constexpr uint16_t kHasLastPositions = 1u << 9;
 // The built-in motion-vector shader when it is set and compiled for the device, else null.
 Shader* MotionVectorShader()
 {
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
     const BuiltinShaderSettings& setting = settings->GetBuiltinShaderSetting(GraphicsSettings::kMotionVectors);

@@ -135,7 +135,7 @@ TEST(ShadowCullingRecordTests, LightsThatCastShadowsGetRecordsInListOrder)
     } cases[] = {{1, true, 0}, {0, true, -1}, {2, false, -1}, {2, true, 1}};
     for (const auto& c : cases)
     {
-        LightSharedState* state = new LightSharedState();
+        SharedLightData* state = new SharedLightData();
         state->shadowType = c.shadowType;
         ActiveLightRecord& record = lights.AppendActiveLightRecord();
         record.state = state;

@@ -184,7 +184,7 @@ bool AddProjectorRenderNode(RenderNodeQueue& queue, const Projector& projector, 
     ProjectorRenderData* data = new ProjectorRenderData();
     ComputeProjectorMatrices(projector, projector.gameObject->GetTransform().GetWorldToLocalMatrix(), data->matrices);
     Plane planes[6];
-    ExtractProjectionPlanes(data->matrices.frustum, planes);
+    ExtractFrustumPlanes(data->matrices.frustum, planes);
     Vector3f min, max;
     for (int i = 0; i < culledCount; ++i)
     {

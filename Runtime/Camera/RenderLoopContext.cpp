@@ -117,7 +117,7 @@ void PrepareCameraRenderParameters(RenderLoopHolder& holder, uint8_t callerFlag,
     context.transparencySortMode = camera.GetTransparencySortMode();
     context.sortAxis = camera.GetTransparencySortAxis();
     if (camera.GetImplicitTransparencySort())
-        if (const GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        if (const GraphicsSettings* settings = FindGraphicsSettings())
         {
             context.transparencySortMode = settings->m_TransparencySortMode;
             context.sortAxis = settings->m_TransparencySortAxis;

@@ -31,7 +31,7 @@ constexpr const char* kDefaultMaterialMethods[] = {"GetDefaultMaterial", "GetDef
 // The graphics settings' pipeline asset when it resolves to a live object.
 Object* ResolvePipelineAsset()
 {
-    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
     return PPtr<Object>::FromInstanceID(settings->GetCustomRenderPipeline().GetInstanceID());

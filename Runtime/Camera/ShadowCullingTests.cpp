@@ -26,7 +26,7 @@ ShadowCullData LookingDownZ(float shadowDistance = 20.0f)
     Matrix4x4f::InvertFull(data.worldToClip, data.clipToWorld);
     data.cameraPosition = Vector3f(0, 2, 0);
     data.cameraToWorld.SetTranslate(data.cameraPosition);
-    ExtractProjectionPlanes(data.worldToClip, data.shadowCullPlanes);
+    ExtractFrustumPlanes(data.worldToClip, data.shadowCullPlanes);
     data.nearClip = 1.0f;
     data.farClip = shadowDistance;
     data.shadowDistance = shadowDistance;

@@ -110,7 +110,7 @@ void GatherShadowCasters(ShadowMapJobHeader& header)
 
 void FitDirectionalLight(ShadowMapJobHeader& header)
 {
-    const LightSharedState& light = *header.light;
+    const SharedLightData& light = *header.light;
     DirectionalShadowFitInput fit;
     fit.direction = header.direction;
     fit.right = NormalizeSafe(light.lightToWorld.GetAxisX(), Vector3f(1, 0, 0));
@@ -151,7 +151,7 @@ bool IsShadowCasterBoundsEmpty(const MinMaxAABB& bounds)
     return !(bounds.m_Min.x <= bounds.m_Max.x && bounds.m_Min.y <= bounds.m_Max.y && bounds.m_Min.z <= bounds.m_Max.z);
 }
 
-ShadowMapJobHeader::ShadowMapJobHeader(LightSharedState& sharedLight, const ShadowCullData& data)
+ShadowMapJobHeader::ShadowMapJobHeader(SharedLightData& sharedLight, const ShadowCullData& data)
     : light(&sharedLight), casterBounds(EmptyBounds()), cullData(data), casters(kMemTempJobAlloc), casterParts(kMemTempJobAlloc)
 {
     light->AddRef();
@@ -168,7 +168,7 @@ ShadowMapJobHeader::~ShadowMapJobHeader()
     light->Release();
 }
 
-void InvokeShadowCasterRendererCallbacks(const SceneNodeListView lists[kSceneNodeListCount], const ShadowCasterLists& casters, const LightSharedState& light)
+void InvokeShadowCasterRendererCallbacks(const SceneNodeListView lists[kSceneNodeListCount], const ShadowCasterLists& casters, const SharedLightData& light)
 {
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     Camera* camera = nullptr;
@@ -206,7 +206,7 @@ ShadowMapJobHeader* PrepareShadowMap(const CullResults& visible, const ActiveLig
     if (IsShadowCasterBoundsEmpty(casters.bounds) || record.state == nullptr || input.cullData == nullptr || input.quality == nullptr ||
         input.caps == nullptr)
         return nullptr;
-    LightSharedState& light = *record.state;
+    SharedLightData& light = *record.state;
     GlobalCallbacks::Get().shadowCasters.Invoke(casters, visible.sceneLists);
     InvokeShadowCasterRendererCallbacks(visible.sceneLists, casters, light);
     const QualitySetting& quality = *input.quality;
@@ -275,7 +275,7 @@ void CompleteShadowMapJob(ShadowMapJobHeader& header)
 
 void ShadowMapJob(ShadowMapJobHeader& header)
 {
-    const LightSharedState& light = *header.light;
+    const SharedLightData& light = *header.light;
     header.lightType = light.type;
     header.range = light.type == kLightArea ? light.areaRange : light.range;
     header.shadowType = light.shadowType;
@@ -487,7 +487,7 @@ void ShadowScratchDraw(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxD
     {
         // The face's casters: inside its four side planes (near and far not tested).
         Plane planes[6];
-        ExtractProjectionPlanes(header.cube.projection * header.cube.views[scratch.cascadeOrFace], planes);
+        ExtractFrustumPlanes(header.cube.projection * header.cube.views[scratch.cascadeOrFace], planes);
         dynamic_array<uint32_t> marks(kMemTempAlloc);
         marks.resize_initialized(size_t(count), 0u);
         for (int c = 0; c < count; ++c)

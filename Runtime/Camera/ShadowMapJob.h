@@ -22,7 +22,7 @@ struct CullResults;
 struct GraphicsCaps;
 struct QualitySetting;
 struct ShadowCasterLists;
-struct LightSharedState;
+struct SharedLightData;
 
 // A caster of a light's map: its node, the cascades it is drawn into and its parts
 // [firstPart, endPart).
@@ -52,13 +52,13 @@ struct ShadowCasterPartRecord
 // follow-up drops it.
 struct ShadowMapJobHeader final : GfxDeviceAsyncCommand::Arg
 {
-    ShadowMapJobHeader(LightSharedState& light, const ShadowCullData& cullData);
+    ShadowMapJobHeader(SharedLightData& light, const ShadowCullData& cullData);
     ~ShadowMapJobHeader() override;
     ShadowMapJobHeader(const ShadowMapJobHeader&) = delete;
     ShadowMapJobHeader& operator=(const ShadowMapJobHeader&) = delete;
 
     // One reference held while the header lives.
-    LightSharedState* light = nullptr;
+    SharedLightData* light = nullptr;
     int visibleLightIndex = -1;
     // 0 close fit, 1 stable fit.
     int shadowProjection = 0;
@@ -127,7 +127,7 @@ struct ShadowMapPrepareInput
 // entries the renderers of that type among the light's casters (every list, in list and index
 // order), with the render manager's current camera and the light's world-to-light matrix. Types
 // without entries are not collected.
-void InvokeShadowCasterRendererCallbacks(const SceneNodeListView lists[kSceneNodeListCount], const ShadowCasterLists& casters, const LightSharedState& light);
+void InvokeShadowCasterRendererCallbacks(const SceneNodeListView lists[kSceneNodeListCount], const ShadowCasterLists& casters, const SharedLightData& light);
 
 // The light's map job: null when the casters' box is empty, no caster could be extracted or a
 // point light has no usable cube format (the light is drawn unshadowed, nothing logged).

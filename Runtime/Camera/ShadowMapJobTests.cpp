@@ -69,7 +69,7 @@ TEST(ShadowMapJob, ChunksSplitTheCastersEvenlyPerCascadeOrFaceWithTheLastTakingT
         // A directional job that fitted nothing makes no chunk.
         {kLightDirectional, 50, 4, 0, {}, 0},
     };
-    LightSharedState light;
+    SharedLightData light;
     ShadowCullData data;
     for (const ScratchCase& c : cases)
     {
@@ -111,7 +111,7 @@ TEST(ShadowMapJob, ChunksSplitTheCastersEvenlyPerCascadeOrFaceWithTheLastTakingT
 
 TEST(ShadowMapJob, ANewHeaderHasAnEmptyCasterBoxUnfittedSpheresAndZeroMatrices)
 {
-    LightSharedState light;
+    SharedLightData light;
     ShadowCullData data;
     ShadowMapJobHeader* header = new ShadowMapJobHeader(light, data);
     EXPECT_EQ(2, light.refCount.load());
@@ -193,7 +193,7 @@ TEST_F(ShadowCasterCallbackTests, EachRegisteredRendererTypeHearsItsCastersInLis
     casters.indices[kStaticSceneNodes].push_back(2);
     casters.indices[kStaticSceneNodes].push_back(0);
     casters.indices[kDynamicSceneNodes].push_back(1);
-    LightSharedState light;
+    SharedLightData light;
     light.worldToLight.SetTranslate(Vector3f(1, 2, 3));
 
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();

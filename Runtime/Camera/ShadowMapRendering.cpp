@@ -227,7 +227,7 @@ void PutSoftShadowOffsets(BuiltinShaderParamValues& values, int width, int heigh
 
 const TierGraphicsSettings* CurrentTier()
 {
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
     const TierGraphicsSettings* tiers[3] = {&settings->m_TierSettings_Tier1, &settings->m_TierSettings_Tier2, &settings->m_TierSettings_Tier3};
@@ -382,7 +382,7 @@ namespace
 Material* ScreenSpaceShadowMaterial()
 {
     static PPtr<Material> cache;
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
     const BuiltinShaderSettings& setting = settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows);
@@ -457,7 +457,7 @@ bool WantsScreenSpaceShadows(const Camera& camera, const CullResults& visible)
 {
     if (!GetGraphicsCaps().hasDepthTextures || !CollectsScreenSpaceShadows(camera, visible))
         return false;
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr || settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows).m_Mode == 0)
         return false;
     const ActiveLightList& lights = visible.activeLights;
@@ -614,7 +614,7 @@ ShadowMapPrepareInput MakeLocalPrepareInput(const Camera& camera, const CullResu
 ShadowMapJobHeader* PrepareMainLightJob(const Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
     const ActiveLightRecord& record, int& casterCount)
 {
-    const LightSharedState& light = *record.state;
+    const SharedLightData& light = *record.state;
     ShadowCasterLists casters;
     CullLightCasters(camera, visible, data, kLightDirectional, light.forward, data.cullingMask & light.cullingMask, casters);
     casterCount = casters.Count();
@@ -643,13 +643,13 @@ bool CameraShadowCullData(const Camera& camera, const QualitySetting* quality, S
 
 // A visible directional light's shadow-casting state for the camera: its shared data and the
 // quality level, null when it draws no shadow map.
-LightSharedState* ShadowedDirectionalLight(const Camera& camera, const CullResults& visible, int index, const QualitySetting*& quality, ShadowCullData& data)
+SharedLightData* ShadowedDirectionalLight(const Camera& camera, const CullResults& visible, int index, const QualitySetting*& quality, ShadowCullData& data)
 {
     const ActiveLightList& lights = visible.activeLights;
     if (index < 0 || size_t(index) >= lights.records.size())
         return nullptr;
     const ActiveLightRecord& record = lights.records[size_t(index)];
-    LightSharedState* light = record.state;
+    SharedLightData* light = record.state;
     if (light == nullptr || record.type != kLightDirectional || !record.castsShadows || !light->HasShadows())
         return nullptr;
     const QualitySettings* qualitySettings = FindQualitySettings();
@@ -660,17 +660,17 @@ LightSharedState* ShadowedDirectionalLight(const Camera& camera, const CullResul
 }
 
 // The camera's main light (the first visible light) when it draws a shadow map.
-LightSharedState* MainShadowLight(const Camera& camera, const CullResults& visible, const QualitySetting*& quality, ShadowCullData& data)
+SharedLightData* MainShadowLight(const Camera& camera, const CullResults& visible, const QualitySetting*& quality, ShadowCullData& data)
 {
     return visible.activeLights.hasMainLight ? ShadowedDirectionalLight(camera, visible, 0, quality, data) : nullptr;
 }
 
 // The main light's map from its prepared job (whose reference it takes; null when the light had
 // no caster).
-bool DrawMainLightShadowMap(GfxDevice& device, ShadowMapJobHeader* header, int casterCount, LightSharedState& lightData, ForwardShadowMap& out, int& width,
+bool DrawMainLightShadowMap(GfxDevice& device, ShadowMapJobHeader* header, int casterCount, SharedLightData& lightData, ForwardShadowMap& out, int& width,
     int& height)
 {
-    LightSharedState* light = &lightData;
+    SharedLightData* light = &lightData;
     out.casterCount = casterCount;
     if (header == nullptr)
         return false;
@@ -705,7 +705,7 @@ bool DrawMainLightShadowMap(GfxDevice& device, ShadowMapJobHeader* header, int c
 }
 
 // What the receivers of the main light's map read.
-void PublishMainLightShadow(GfxDevice& device, Camera& camera, const ShadowCullData& data, const LightSharedState& light, ForwardShadowMap& out, int width,
+void PublishMainLightShadow(GfxDevice& device, Camera& camera, const ShadowCullData& data, const SharedLightData& light, ForwardShadowMap& out, int width,
     int height)
 {
     RenderTexture* texture = out.texture;
@@ -798,7 +798,7 @@ RenderTexture* TakeShadowTarget(const ShadowMapJobHeader& header, int width, int
 }
 
 // Each valid cascade into its tile of the map, with its camera and bias.
-void DrawDirectionalCascades(GfxDevice& device, const ShadowMapJobHeader& header, LightSharedState& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches,
+void DrawDirectionalCascades(GfxDevice& device, const ShadowMapJobHeader& header, SharedLightData& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches,
     int width, int height, ShadowMapDrawCounts& counts)
 {
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
@@ -840,7 +840,7 @@ void DrawDirectionalCascades(GfxDevice& device, const ShadowMapJobHeader& header
 }
 
 // The six faces of the cube, each with its view; the faces' views mirror the winding.
-void DrawPointFaces(GfxDevice& device, const ShadowMapJobHeader& header, LightSharedState& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches,
+void DrawPointFaces(GfxDevice& device, const ShadowMapJobHeader& header, SharedLightData& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches,
     RenderTexture* texture, int width, ShadowMapDrawCounts& counts)
 {
     ShadowPassScope pass(device, kKeywordShadowsCube);
@@ -863,7 +863,7 @@ void DrawPointFaces(GfxDevice& device, const ShadowMapJobHeader& header, LightSh
 }
 
 // A spot light's one view.
-void DrawSpotView(GfxDevice& device, const ShadowMapJobHeader& header, LightSharedState& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches, int width,
+void DrawSpotView(GfxDevice& device, const ShadowMapJobHeader& header, SharedLightData& light, dynamic_array<ShadowMapJobHeaderScratch*>& scratches, int width,
     int height, ShadowMapDrawCounts& counts)
 {
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
@@ -893,7 +893,7 @@ RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, Sh
     if (directional &&
         (header.cascadesProcessed == 0 || std::none_of(header.splits, header.splits + 4, [](const DirectionalShadowSplit& split) { return split.valid; })))
         return nullptr;
-    LightSharedState& light = *header.light;
+    SharedLightData& light = *header.light;
     const int width = header.width, height = point ? header.width : header.height;
     // No device here has the VR module's special rendering mode.
     const int depthPrecision = ShadowMapDepthPrecision(header.depthPrecision, device.GetRenderer(), false);
@@ -939,7 +939,7 @@ bool RenderMainLightShadowMapFrom(GfxDevice& device, Camera& camera, const CullR
     ShadowCullData data;
     // A loop's entry names its light; the render's own map is its main light's.
     const int index = entry != nullptr ? entry->visibleIndex : 0;
-    LightSharedState* light =
+    SharedLightData* light =
         entry != nullptr ? ShadowedDirectionalLight(camera, visible, index, qualityLevel, data) : MainShadowLight(camera, visible, qualityLevel, data);
     if (light == nullptr)
         return false;
@@ -1024,7 +1024,7 @@ ShadowMapJobHeader* PrepareMainLightShadowMap(const Camera& camera, const CullRe
 {
     const QualitySetting* quality = nullptr;
     ShadowCullData data;
-    const LightSharedState* light = MainShadowLight(camera, visible, quality, data);
+    const SharedLightData* light = MainShadowLight(camera, visible, quality, data);
     int casterCount = 0;
     return light != nullptr ? PrepareMainLightJob(camera, visible, *quality, data, visible.activeLights.records[0], casterCount) : nullptr;
 }
@@ -1142,7 +1142,7 @@ ShadowMapJobHeader* PrepareLocalShadowJob(const Camera& camera, const CullResult
     int& casterCount)
 {
     casterCount = 0;
-    LightSharedState* light = record.state;
+    SharedLightData* light = record.state;
     if (record.type == kLightPoint && ChooseShadowMapFormat(GetGraphicsCaps(), kLightPoint) < 0)
         return nullptr;
     ShadowCasterLists casters;
@@ -1155,7 +1155,7 @@ ShadowMapJobHeader* PrepareLocalShadowJob(const Camera& camera, const CullResult
         SpotShadowMatrices spot;
         CalculateSpotShadowMatrices(light->worldToLight, light->spotAngle, light->range, light->shadowNearPlane, input.reversed, spot);
         Plane spotPlanes[6];
-        ExtractProjectionPlanes(spot.projection * spot.view, spotPlanes);
+        ExtractFrustumPlanes(spot.projection * spot.view, spotPlanes);
         FilterSpotLightCasters(visible.sceneLists, spotPlanes, light->position, light->range, casters);
     }
     casterCount = casters.Count();
@@ -1170,7 +1170,7 @@ void DrawLocalShadowMap(GfxDevice& device, ShadowMapJobHeader* header, const Act
 {
     if (header == nullptr)
         return;
-    LightSharedState* light = record.state;
+    SharedLightData* light = record.state;
     // The job reads objects by their ids, which the map's texture adds to: it ends first.
     CompleteShadowMapJob(*header);
     ShadowMapDrawCounts counts;
@@ -1208,7 +1208,7 @@ void DrawLocalShadowMap(GfxDevice& device, ShadowMapJobHeader* header, const Act
 void TakeOrDrawLocalShadowMap(GfxDevice& device, const ActiveLightRecord& record, ShadowMapCache* cache, ShadowMapJobHeader* job, int casterCount,
     ForwardShadowMap& out)
 {
-    LightSharedState* light = record.state;
+    SharedLightData* light = record.state;
     if (const LocalShadowMap* hit = cache != nullptr ? cache->FindLocal(light) : nullptr)
     {
         if (job != nullptr)
@@ -1287,13 +1287,13 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& 
     return out.spotCount;
 }
 
-const ForwardShadowMap* ShadowMapCache::FindDirectional(const LightSharedState* light) const
+const ForwardShadowMap* ShadowMapCache::FindDirectional(const SharedLightData* light) const
 {
     const auto found = m_Directional.find(light);
     return found != m_Directional.end() ? &found->second : nullptr;
 }
 
-const LocalShadowMap* ShadowMapCache::FindLocal(const LightSharedState* light) const
+const LocalShadowMap* ShadowMapCache::FindLocal(const SharedLightData* light) const
 {
     const auto found = m_Local.find(light);
     return found != m_Local.end() ? &found->second : nullptr;
@@ -1382,7 +1382,7 @@ ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const 
     s_ScopeCache = &cache;
     s_BoundShadowTexture = nullptr;
     const ActiveLightList& lights = visible.activeLights;
-    const LightSharedState* mainLight = lights.hasMainLight && !lights.records.empty() ? lights.records[0].state : nullptr;
+    const SharedLightData* mainLight = lights.hasMainLight && !lights.records.empty() ? lights.records[0].state : nullptr;
     const ForwardShadowMap* cached = mainLight != nullptr ? cache.FindDirectional(mainLight) : nullptr;
     const bool main = RenderMainLightShadowMap(device, camera, visible, m_Map, cached, stereo);
     s_LastStats.fromCache = main && cached != nullptr;
@@ -1448,7 +1448,7 @@ void PrepareShadowEntry(ForwardShadowLoop& loop, ForwardShadowLight& entry, int 
 {
     const CullResults& visible = *loop.visible;
     const ActiveLightRecord& record = visible.activeLights.records[size_t(visibleIndex)];
-    LightSharedState& light = *record.state;
+    SharedLightData& light = *record.state;
     light.AddRef();
     entry.light = &light;
     entry.visibleIndex = visibleIndex;
@@ -1545,7 +1545,7 @@ ForwardShadowLight* AdditionalReceiverEntry(ForwardShadowLoop& loop, int index)
     return &entry;
 }
 
-int VisibleLightIndex(const ForwardShadowLoop& loop, const LightSharedState* light)
+int VisibleLightIndex(const ForwardShadowLoop& loop, const SharedLightData* light)
 {
     // The loop's lights are the render's visible lights (or a copy of them), in their order.
     const std::vector<ActiveLightRecord>& records = loop.visible->activeLights.records;
@@ -1604,14 +1604,14 @@ void AddForwardShadowReceiver(ForwardShadowLoop& loop, const AABB& bounds, bool 
             add(pixelLights[i]);
 }
 
-LightSharedState* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera)
+SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera)
 {
     if (!loop.shadowsOn || loop.camera != &camera)
         return nullptr;
     const bool opaque = loop.gatheringReceivers;
     loop.gatheringReceivers = false;
     ForwardShadowRenderScope* render = s_RenderScope;
-    LightSharedState* main = loop.mainShadowLight;
+    SharedLightData* main = loop.mainShadowLight;
     // A loop whose objects receive no shadows (the transparent one) keeps the render's main shadow
     // light, whose map (or mask) the cache holds.
     if (!opaque && render != nullptr && render->mainShadowLight != nullptr)
@@ -1830,7 +1830,7 @@ Vector4f LightShadowData(const ShadowFade& fade, float strength)
     return ComputeShadowFadeParams(fade.farClip, strength, fade.shadowDistance, fade.fadeDistance);
 }
 
-bool SetShadowParams(const LightSharedState& light, int lightType, RenderTexture* shadowMap, const Matrix4x4f& shadowMatrix, const ShadowFade& fade)
+bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture* shadowMap, const Matrix4x4f& shadowMatrix, const ShadowFade& fade)
 {
     if (shadowMap == nullptr)
         return false;
@@ -1859,7 +1859,7 @@ bool SetShadowParams(const LightSharedState& light, int lightType, RenderTexture
     return true;
 }
 
-const ForwardShadowLight* FindForwardShadowEntry(const ForwardShadowLoop& loop, const LightSharedState* light)
+const ForwardShadowLight* FindForwardShadowEntry(const ForwardShadowLoop& loop, const SharedLightData* light)
 {
     if (light == nullptr)
         return nullptr;
@@ -1871,7 +1871,7 @@ const ForwardShadowLight* FindForwardShadowEntry(const ForwardShadowLoop& loop, 
     return nullptr;
 }
 
-void BindForwardShadow(ForwardShadowJobScope& scope, const LightSharedState* light, const ForwardShadowLight* entry, bool screenSpace)
+void BindForwardShadow(ForwardShadowJobScope& scope, const SharedLightData* light, const ForwardShadowLight* entry, bool screenSpace)
 {
     ShaderKeywordSet& keywords = *scope.keywords;
     const ForwardShadowLoop* loop = scope.loop;
@@ -1902,7 +1902,7 @@ void BindForwardShadow(ForwardShadowJobScope& scope, const LightSharedState* lig
     scope.holdsShadowKeywords = true;
 }
 
-bool BindRenderShadow(ShaderKeywordSet& keywords, const LightSharedState* light)
+bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light)
 {
     const ForwardShadowMap* map = s_CurrentShadowMap;
     const int singleCascade = keywords.IsEnabled(kKeywordShadowsSingleCascade);
@@ -1972,7 +1972,7 @@ bool ShadowReceiverBox::Add(const AABB& bounds, bool receivesShadows)
     return true;
 }
 
-RenderTexture* CollectDeferredShadowMask(GfxDevice& device, Camera& camera, const LightSharedState& light, const ForwardShadowLoop& ownShadow,
+RenderTexture* CollectDeferredShadowMask(GfxDevice& device, Camera& camera, const SharedLightData& light, const ForwardShadowLoop& ownShadow,
     ShaderKeywordSet& keywords)
 {
     if (!keywords.IsEnabled(kKeywordShadowsDepth))
@@ -2021,7 +2021,7 @@ bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResu
     if (s_ScopeCache == nullptr || visibleIndex < 0 || size_t(visibleIndex) >= visible.activeLights.records.size() || IsEmptyShadowReceiverBounds(receivers))
         return false;
     const ActiveLightRecord& record = visible.activeLights.records[size_t(visibleIndex)];
-    LightSharedState* light = record.state;
+    SharedLightData* light = record.state;
     const QualitySettings* qualitySettings = FindQualitySettings();
     if (light == nullptr || !record.castsShadows || !light->HasShadows() || qualitySettings == nullptr || qualitySettings->GetCurrent().shadows == 0 ||
         !camera.ShadowsEnabled() || !IsShadowRenderingEnabled(true))

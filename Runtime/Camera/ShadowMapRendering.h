@@ -21,7 +21,7 @@ class RenderTexture;
 class ShadowMapCache;
 struct CullResults;
 struct ShadowMapJobHeader;
-struct LightSharedState;
+struct SharedLightData;
 struct ShaderKeywordSet;
 struct ActiveLightRecord;
 
@@ -78,7 +78,7 @@ struct LocalShadowMap
 {
     RenderTexture* texture = nullptr;
     // One reference held while the map lives.
-    LightSharedState* light = nullptr;
+    SharedLightData* light = nullptr;
     int type = 0;
     int size = 0;
     // The render-texture format: 3 or 1 a depth cube, else colour holding encoded distances.
@@ -104,7 +104,7 @@ struct ForwardShadowMap
 {
     RenderTexture* texture = nullptr;
     // The shadowed light (one reference held while the map lives).
-    LightSharedState* light = nullptr;
+    SharedLightData* light = nullptr;
     int size = 0;
     ShadowCascadeSplits splits;
     DirectionalShadowSplit cascades[4];
@@ -144,7 +144,7 @@ bool IsEmptyShadowReceiverBounds(const MinMaxAABB& bounds);
 struct ForwardShadowLight
 {
     // One reference held while the entry lives.
-    LightSharedState* light = nullptr;
+    SharedLightData* light = nullptr;
     // Index in the visible lights.
     int visibleIndex = -1;
     // The prepared job (one reference), null when the light has no caster.
@@ -196,7 +196,7 @@ struct ForwardShadowLoop
     const CullResults* visible = nullptr;
     ShadowMapCache* cache = nullptr;
     bool stereo = false;
-    LightSharedState* mainShadowLight = nullptr;
+    SharedLightData* mainShadowLight = nullptr;
     // The camera draws shadows; while an opaque loop's objects are gathered, its shadow range and
     // view (the main shadow light is its first receiver's shadowed main light).
     bool shadowsOn = false;
@@ -234,7 +234,7 @@ public:
     // The render's first loop gives the frame's shadow statistics.
     bool statsTaken = false;
     // The opaque loop's main shadow light, which the later loops keep.
-    LightSharedState* mainShadowLight = nullptr;
+    SharedLightData* mainShadowLight = nullptr;
 
 private:
     ForwardShadowRenderScope* m_Previous;
@@ -247,7 +247,7 @@ private:
 // receivers (the transparent one) keeps the opaque loop's main shadow light. Answers the main
 // shadow light that will be used (none when it has neither a cached map nor a job). Nothing
 // unless BeginForwardShadowReceivers found the camera drawing shadows.
-LightSharedState* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera);
+SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camera);
 // Before a forward loop of the current camera render gathers its objects: the render's camera,
 // culling results and cache taken, and, for an opaque loop, the receivers opened when the camera
 // draws shadows. Nothing outside a camera render whose loops draw their own maps.
@@ -348,8 +348,8 @@ public:
     ShadowMapCache& operator=(const ShadowMapCache&) = delete;
 
     // The directional light's cached map (its spot list empty), or null.
-    const ForwardShadowMap* FindDirectional(const LightSharedState* light) const;
-    const LocalShadowMap* FindLocal(const LightSharedState* light) const;
+    const ForwardShadowMap* FindDirectional(const SharedLightData* light) const;
+    const LocalShadowMap* FindLocal(const SharedLightData* light) const;
     // The cache takes the texture over and a reference on the light.
     void StoreDirectional(const ForwardShadowMap& map);
     void StoreLocal(const LocalShadowMap& map);
@@ -357,8 +357,8 @@ public:
     void Release();
 
 private:
-    std::map<const LightSharedState*, ForwardShadowMap> m_Directional;
-    std::map<const LightSharedState*, LocalShadowMap> m_Local;
+    std::map<const SharedLightData*, ForwardShadowMap> m_Directional;
+    std::map<const SharedLightData*, LocalShadowMap> m_Local;
 };
 
 // A camera's empty shadow-map cache.
@@ -435,7 +435,7 @@ Vector4f PointLightProjectionParams(float range, float shadowNearPlane, float bi
 // shadow data from its strength and the camera's fade, the soft taps half a texel around the
 // point, and for a point light its position over its range and the cube's depth conversion.
 // False without a map.
-bool SetShadowParams(const LightSharedState& light, int lightType, RenderTexture* shadowMap, const Matrix4x4f& shadowMatrix, const ShadowFade& fade);
+bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture* shadowMap, const Matrix4x4f& shadowMatrix, const ShadowFade& fade);
 
 // What one draw job of a forward loop binds its lights' shadows into: the pass's keywords, the
 // loop, and whether shadow keywords are set.
@@ -447,18 +447,18 @@ struct ForwardShadowJobScope
 };
 
 // The loop's entry for a light (the main shadow light's or an additional one's), null without one.
-const ForwardShadowLight* FindForwardShadowEntry(const ForwardShadowLoop& loop, const LightSharedState* light);
+const ForwardShadowLight* FindForwardShadowEntry(const ForwardShadowLoop& loop, const SharedLightData* light);
 
 // A forward pass lit by `light` (the base pass's main light or an added pixel light): the entry's
 // map, matrix, strength and the shadow keywords (screen-space for a collected mask) when the entry
 // has a map for the light, no shadow keywords otherwise. A loop that draws no maps of its own
 // binds the render's (BindRenderShadow).
-void BindForwardShadow(ForwardShadowJobScope& scope, const LightSharedState* light, const ForwardShadowLight* entry, bool screenSpace);
+void BindForwardShadow(ForwardShadowJobScope& scope, const SharedLightData* light, const ForwardShadowLight* entry, bool screenSpace);
 
 // A light's pass in a render whose maps were drawn before its scene (see ForwardShadowScope: the
 // deferred lights, and the forward loops that draw no maps of their own): the light's map from
 // those (true), no shadow keywords without one.
-bool BindRenderShadow(ShaderKeywordSet& keywords, const LightSharedState* light);
+bool BindRenderShadow(ShaderKeywordSet& keywords, const SharedLightData* light);
 
 // The box around the shadow receivers of a deferred or pre-pass render: the objects that receive
 // shadows within the camera's shadow range (none while the camera has no shadow range).
@@ -505,6 +505,6 @@ bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResu
 // the fade (the light's pass fades it), bound as "_ShadowMapTexture" with the taps of the mask's
 // size. Null, with the shadow keywords cleared, when there is no map or no mask; the target is
 // the mask's after a collection. The mask goes back with ReleaseDeferredShadowMask.
-RenderTexture* CollectDeferredShadowMask(GfxDevice& device, Camera& camera, const LightSharedState& light, const ForwardShadowLoop& ownShadow,
+RenderTexture* CollectDeferredShadowMask(GfxDevice& device, Camera& camera, const SharedLightData& light, const ForwardShadowLoop& ownShadow,
     ShaderKeywordSet& keywords);
 void ReleaseDeferredShadowMask(RenderTexture* mask);

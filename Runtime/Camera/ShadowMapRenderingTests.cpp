@@ -181,7 +181,7 @@ TEST(ShadowCasterCulling, SpotAndPointLightsKeepTheCastersInsideTheirConeOrReach
     SpotShadowMatrices spot;
     CalculateSpotShadowMatrices(worldToLight, 30.0f, 10.0f, 0.2f, false, spot);
     Plane planes[6];
-    ExtractProjectionPlanes(spot.projection * spot.view, planes);
+    ExtractFrustumPlanes(spot.projection * spot.view, planes);
     ShadowCasterLists cone = allCasters();
     FilterSpotLightCasters(lists, planes, Vector3f(0, 0, 0), 10.0f, cone);
     EXPECT_EQ((std::vector<int32_t> {0, 1, 2}), std::vector<int32_t>(cone.indices[0].begin(), cone.indices[0].end()));
@@ -259,7 +259,7 @@ TEST(ShadowMapRendering, TheSoftTapsLieHalfATexelAroundThePoint)
 
 TEST(ShadowMapRendering, ADrawJobBindsNoShadowForALightWithoutItsEntrysMap)
 {
-    LightSharedState sun, lamp;
+    SharedLightData sun, lamp;
     sun.shadowType = 1;
     ForwardShadowLoop loop;
     loop.running = true;
@@ -272,7 +272,7 @@ TEST(ShadowMapRendering, ADrawJobBindsNoShadowForALightWithoutItsEntrysMap)
     struct Case
     {
         const char* name;
-        const LightSharedState* light;
+        const SharedLightData* light;
         const ForwardShadowLight* entry;
     };
     const Case cases[] = {

@@ -378,10 +378,10 @@ namespace
 ShadowCullData PlanedCamera(const Vector3f& position, float shadowDistance)
 {
     ShadowCullData data = TurnedCamera(position, 0.0f, shadowDistance);
-    ExtractProjectionPlanes(data.worldToClip, data.cameraPlanes);
+    ExtractFrustumPlanes(data.worldToClip, data.cameraPlanes);
     Matrix4x4f shadowProjection;
     shadowProjection.SetPerspective(60.0f, 1.0f, 0.3f, shadowDistance);
-    ExtractProjectionPlanes(shadowProjection * data.worldToCamera, data.shadowCullPlanes);
+    ExtractFrustumPlanes(shadowProjection * data.worldToCamera, data.shadowCullPlanes);
     data.shadowNearDistance = 0.3f;
     data.shadowDistanceRatio = shadowDistance / data.farClip;
     return data;

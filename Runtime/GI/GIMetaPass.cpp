@@ -200,6 +200,13 @@ void SetMetaPassDrawer(MetaPassDrawer drawer)
     s_Drawer.store(drawer);
 }
 
+MeshRenderer* FindMeshRendererByInstanceID(int32_t instanceID)
+{
+    // Exactly a mesh renderer: the meta pass has no way to draw other renderer kinds.
+    Object* object = Object::IDToPointer(instanceID);
+    return object != nullptr && object->GetTypeFromBits() == TypeOf<MeshRenderer>() ? static_cast<MeshRenderer*>(object) : nullptr;
+}
+
 int FindMetaPass(const ShaderLab::SubShader& subShader)
 {
     for (int pass = subShader.GetPassCount() - 1; pass >= 0; --pass)
@@ -253,8 +260,7 @@ void DrawMetaPassObjects(uint32_t flags, const MetaPassObject* objects, size_t c
 
     for (size_t i = 0; i < count; ++i)
     {
-        Object* object = Object::IDToPointer(int32_t(objects[i].object));
-        MeshRenderer* renderer = object != nullptr && object->GetTypeFromBits() == TypeOf<MeshRenderer>() ? static_cast<MeshRenderer*>(object) : nullptr;
+        MeshRenderer* renderer = FindMeshRendererByInstanceID(int32_t(objects[i].object));
         if (renderer == nullptr || renderer->GetMaterialCount() == 0)
             continue;
         RenderNodeQueue queue;

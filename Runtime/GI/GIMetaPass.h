@@ -22,6 +22,7 @@ enum MetaPassFlags : uint32_t
 };
 
 class Material;
+class MeshRenderer;
 namespace ShaderLab
 {
 class SubShader;
@@ -44,6 +45,8 @@ bool RenderMetaPassToImage(int mode, const MetaPassObject* objects, size_t count
 // to the "Standard" shader's built-in material.
 void DrawMetaPassObjects(uint32_t flags, const MetaPassObject* objects, size_t count, int mode);
 // The last META pass of a sub-shader, or -1; of the material's active sub-shader (its index out).
+// The object of the ID when its class is exactly MeshRenderer, else null.
+MeshRenderer* FindMeshRendererByInstanceID(int32_t instanceID);
 int FindMetaPass(const ShaderLab::SubShader& subShader);
 int FindMaterialMetaPass(Material& material, int* subShaderIndex);
 bool HasRealtimeEmission(const Material& material);

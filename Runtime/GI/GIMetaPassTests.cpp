@@ -1,6 +1,9 @@
 #include "Runtime/GI/GIMetaPass.h"
 
 #include "Platform/GI/GeoCore.h"
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -83,5 +86,35 @@ TEST(GIMetaPass, AlbedoIsRenderedAtTwiceTheSizeDilatedAndHalved)
     EXPECT_EQ(100, out[0]);
     EXPECT_EQ(255, out[3]);
     SetMetaPassDrawer(nullptr);
+}
+
+class GIMetaPassObjectTests : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Renderer::RegisterClass();
+        MeshRenderer::RegisterClass();
+    }
+};
+
+TEST_F(GIMetaPassObjectTests, OnlyAMeshRendererIsFoundByItsInstanceID)
+{
+    GameObject& object = MakeObject("Lit");
+    MeshRenderer& renderer = AddComponentOf<MeshRenderer>(object);
+    const struct
+    {
+        const char* what;
+        int32_t id;
+        MeshRenderer* found;
+    } cases[] = {
+        {"the mesh renderer", renderer.GetInstanceID(), &renderer},
+        {"its game object", object.GetInstanceID(), nullptr},
+        {"its transform", object.GetTransform().GetInstanceID(), nullptr},
+        {"no object", 0, nullptr},
+        {"an unused ID", 0x7FFFFFF0, nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.found, FindMeshRendererByInstanceID(c.id)) << c.what;
 }
 } // namespace

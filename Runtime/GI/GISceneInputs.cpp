@@ -181,7 +181,7 @@ void CombineHashes(Hash128& out, const Hash128& a, const Hash128& b, const Hash1
 void ComputeLightHash(Hash128& out, const Light& light)
 {
     GetLightManager().RefreshLight(light);
-    const LightSharedState& state = light.GetState();
+    const SharedLightData& state = light.GetState();
     ClearHash(out);
     HashValue(out, int32_t(state.type));
     Matrix4x4f matrix = state.lightToWorld;
@@ -200,7 +200,7 @@ void ComputeLightHash(Hash128& out, const Light& light)
     HashValue(out, state.bounceIntensity);
     HashValue(out, int32_t(state.shadowType));
     HashValue(out, state.shadowStrength);
-    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    const GraphicsSettings* graphics = FindGraphicsSettings();
     HashValue(out, uint8_t(graphics != nullptr && graphics->m_LightsUseLinearIntensity));
     HashValue(out, uint8_t(graphics != nullptr && graphics->m_LightsUseColorTemperature));
     const uint8_t zeros[8] = {};
@@ -224,13 +224,13 @@ int CollectGILights(std::vector<Light*>& out, int mode, bool positiveIntensity)
         if (mode == 1)
         {
             GetLightManager().RefreshLight(*light);
-            const LightSharedState& state = light->GetState();
+            const SharedLightData& state = light->GetState();
             if (state.bakeType == 4 && state.type != kLightArea)
                 continue;
         }
         else if (mode == 0)
         {
-            const LightSharedState& state = light->GetState();
+            const SharedLightData& state = light->GetState();
             if ((state.baked ? state.bakeType : 4) != 4)
                 continue;
         }

@@ -47,7 +47,7 @@ void CopyObjectData(Object& source, Object& copy, BlockMemoryCacheWriter& writer
         source.TransferWrite(write);
         write.Finish();
     }
-    const size_t size = writer.GetFileLength();
+    const size_t size = writer.GetWrittenSize();
     MemoryCacherReadBlocks reader(writer.GetBlocks().data(), size, BlockMemoryCacheWriter::kBlockSize);
     {
         BinaryReadTransfer read(reader, 0, size, kCloneReadOptions, copy.GetMemoryLabel());

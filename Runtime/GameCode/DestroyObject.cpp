@@ -257,7 +257,7 @@ void DestroyObjectImmediate(Object* object, bool skipRemovalRules)
     DestroySingleObject(object);
 }
 
-int CheckDestroyAllowed(Object* object)
+int CanDestroyObjectNow(Object* object)
 {
     if (object == nullptr || (object->GetHideFlags() & kDontAllowDestructionHideFlag) == 0)
         return 1;

@@ -10,7 +10,7 @@ class GameObject;
 // skipRemovalRules, a component is removed even when others require it (physics does this).
 void DestroyObjectImmediate(Object* object, bool skipRemovalRules = false);
 // 1, or 0 with an error log entry when the object's hide flags forbid destruction now.
-int CheckDestroyAllowed(Object* object);
+int CanDestroyObjectNow(Object* object);
 
 // Deactivates the game object, marks its hierarchy as being destroyed (skipping subtrees whose
 // activation is in progress), detaches it from its parent and hands every marked object to the

@@ -352,10 +352,10 @@ TEST_F(DestroyObjectTests, BehaviourDestroyingItsParentDuringAnUpdatePass)
 TEST_F(DestroyObjectTests, ObjectsMarkedUndestroyableAreRefusedNow)
 {
     GameObject& player = MakeObject("Player");
-    EXPECT_EQ(1, CheckDestroyAllowed(&player));
-    EXPECT_EQ(1, CheckDestroyAllowed(nullptr));
+    EXPECT_EQ(1, CanDestroyObjectNow(&player));
+    EXPECT_EQ(1, CanDestroyObjectNow(nullptr));
     player.SetHideFlags(64);
-    EXPECT_EQ(0, CheckDestroyAllowed(&player));
+    EXPECT_EQ(0, CanDestroyObjectNow(&player));
     ASSERT_EQ(1u, log.Count());
     EXPECT_EQ("Destroying object \"Player\" is not allowed at this time.", log.Messages()[0]);
     EXPECT_EQ(player.GetInstanceID(), log.Logs()[0].instanceID);

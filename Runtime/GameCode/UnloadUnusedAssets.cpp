@@ -61,26 +61,26 @@ uint32_t BucketsFor(size_t count)
 }
 
 // Marks what the references it is handed point to, and queues them to follow theirs.
-class MarkingCollector : public GenerateIDFunctor
+class GenericSlowGarbageCollector : public GenerateIDFunctor
 {
 public:
-    MarkingCollector(std::vector<Candidate>& candidates, CandidateMapping& mapping)
+    GenericSlowGarbageCollector(std::vector<Candidate>& candidates, CandidateMapping& mapping)
         : m_Candidates(candidates), m_Mapping(mapping), m_Transfer(0, false, this), m_Wrappers(kMemTempAlloc) {}
-    ~MarkingCollector()
+    ~GenericSlowGarbageCollector()
     {
         if (m_Liveness != nullptr)
             EndScriptLiveness();
     }
-    MarkingCollector(const MarkingCollector&) = delete;
-    MarkingCollector& operator=(const MarkingCollector&) = delete;
+    GenericSlowGarbageCollector(const GenericSlowGarbageCollector&) = delete;
+    GenericSlowGarbageCollector& operator=(const GenericSlowGarbageCollector&) = delete;
 
     int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
     {
-        Mark(instanceID);
+        MarkInstanceID(instanceID);
         return instanceID;
     }
 
-    void Mark(int32_t instanceID)
+    void MarkInstanceID(int32_t instanceID)
     {
         if (instanceID == 0)
             return;
@@ -93,7 +93,7 @@ public:
 
     // Follows the serialized references of an object, and with script references what its
     // script object reaches.
-    void MarkReferencesOf(Object& object)
+    void MarkCandidateReferences(Object& object)
     {
         // One transfer for every object (no allocation per object): the marking reads no meta flags.
         object.TransferRemapPPtr(m_Transfer);
@@ -141,14 +141,14 @@ public:
         {
             const size_t index = m_Stack.back();
             m_Stack.pop_back();
-            MarkReferencesOf(*m_Candidates[index].object);
+            MarkCandidateReferences(*m_Candidates[index].object);
         }
     }
 
 private:
     static void ReportLive(ScriptingObjectPtr* objects, int count, void* data)
     {
-        auto& collector = *static_cast<MarkingCollector*>(data);
+        auto& collector = *static_cast<GenericSlowGarbageCollector*>(data);
         for (int i = 0; i < count; ++i)
         {
             const size_t* found = collector.m_Wrappers.Find(objects[i]);
@@ -160,7 +160,7 @@ private:
     }
     static int IsOwnHandle(ScriptingObjectPtr target, uint32_t handle, void* data)
     {
-        auto& collector = *static_cast<MarkingCollector*>(data);
+        auto& collector = *static_cast<GenericSlowGarbageCollector*>(data);
         const size_t* found = collector.m_Wrappers.Find(target);
         return found != nullptr && static_cast<uint32_t>(collector.m_Candidates[*found].object->GetScriptingHandle().Handle()) == handle ? 1 : 0;
     }
@@ -252,21 +252,21 @@ void CollectUnusedAssets(bool includeScriptReferences)
     const double mappingMs = MillisecondsSince(mappingStart);
 
     const auto markStart = std::chrono::steady_clock::now();
-    MarkingCollector collector(candidates, mapping);
+    GenericSlowGarbageCollector collector(candidates, mapping);
     const bool scriptLiveness = wrapperClass != nullptr && collector.BeginScriptLiveness(wrapperClass);
     for (int slot = 0; slot < kGlobalGameManagerSlotCount; ++slot)
         if (GameManager* manager = GetGlobalManager(slot))
         {
-            collector.Mark(manager->GetInstanceID());
-            collector.MarkReferencesOf(*manager);
+            collector.MarkInstanceID(manager->GetInstanceID());
+            collector.MarkCandidateReferences(*manager);
         }
     for (Object* object : rootsOutsideTable)
-        collector.MarkReferencesOf(*object);
+        collector.MarkCandidateReferences(*object);
     if (scriptLiveness)
         collector.MarkFromScriptStatics();
     for (size_t index : roots)
     {
-        collector.MarkReferencesOf(*candidates[index].object);
+        collector.MarkCandidateReferences(*candidates[index].object);
         collector.Drain();
     }
     collector.Drain();

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class Sprite;
+
 // A 2D shape of closed paths of points. Paths may be empty. The path list and every path the
 // polygon makes carry the polygon's memory label.
 class Polygon2D
@@ -38,6 +40,9 @@ public:
     // Frees every path and the path list.
     void Clear();
 
+    // The sprite's physics outlines, one path each, or without them the outlines traced from
+    // its texture; offset added to every point. Defined with the sprites.
+    void GenerateFromSprite(Sprite& sprite, const Vector2f& offset, float detail, int alphaTolerance, bool holeDetection);
     // One path of n points, starting at (centre.x - radius.x, centre.y) and turning by
     // 2 pi / n, with y growing.
     void CreateEllipse(int pointCount, const Vector2f& radius, const Vector2f& center);

@@ -266,7 +266,7 @@ ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
 {
     GameObject& gameObject = SelfOf<GameObject>(self);
     TagManager* tags = GetTagManagerPtr();
-    const EngineString name = tags != nullptr ? tags->TagToString(gameObject.GetTag()) : EngineString();
+    const EngineString name = tags != nullptr ? tags->TagNumberToName(gameObject.GetTag()) : EngineString();
     if (name.empty())
         Scripting::RaiseZizavException("GameObject has undefined tag!");
     return scripting_string_new_len(name.c_str(), static_cast<int32_t>(name.size()));
@@ -276,7 +276,7 @@ void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
     GameObject& gameObject = SelfOf<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(tag);
-    const int number = StringToTagLogged(name.c_str(), &gameObject);
+    const int number = StringToTagOrLog(name.c_str(), &gameObject);
     if (number != -1)
         gameObject.SetTag(static_cast<uint32_t>(number));
 }
@@ -285,12 +285,12 @@ int32_t GameObject_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
     GameObject& gameObject = SelfOf<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(tag);
-    const int number = StringToTagLogged(name.c_str(), &gameObject);
+    const int number = StringToTagOrLog(name.c_str(), &gameObject);
     return number != -1 && static_cast<uint32_t>(number) == gameObject.GetTag() ? 1 : 0;
 }
 
 // Refusals raise here, where the logged form only reports them.
-uint32_t StringToTagForScripts(ScriptingStringPtr tag)
+uint32_t StringToTagOrRaise(ScriptingStringPtr tag)
 {
     const EngineString name = ScriptingStringToCoreString(tag);
     if (name.empty())
@@ -304,13 +304,13 @@ uint32_t StringToTagForScripts(ScriptingStringPtr tag)
 
 ScriptingObjectPtr GameObject_FindGameObjectWithTag(ScriptingStringPtr tag)
 {
-    return Scripting::ScriptingWrapperFor(FindGameObjectWithTag(StringToTagForScripts(tag)));
+    return Scripting::ScriptingWrapperFor(FindGameObjectWithTag(StringToTagOrRaise(tag)));
 }
 
 ScriptingArrayPtr GameObject_FindGameObjectsWithTag(ScriptingStringPtr tag)
 {
     dynamic_array<GameObject*> found;
-    FindGameObjectsWithTag(StringToTagForScripts(tag), found);
+    FindGameObjectsWithTag(StringToTagOrRaise(tag), found);
     ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", "GameObject");
     ScriptingArrayPtr result = scripting_array_new(klass, static_cast<int32_t>(sizeof(ScriptingObjectPtr)), found.size());
     for (size_t i = 0; i < found.size(); ++i)

@@ -156,7 +156,7 @@ void ScriptDestroyObject(int32_t instanceID, float delay)
                     DisableBehaviours(transform->GetChild(i).GetGameObject());
         }
     }
-    if (Object::IDToPointer(instanceID) != object || !CheckDestroyAllowed(object))
+    if (Object::IDToPointer(instanceID) != object || !CanDestroyObjectNow(object))
         return;
     if (GetDelayedCallManagerPtr() != nullptr)
         DestroyObjectDelayed(object, delay);
@@ -164,7 +164,7 @@ void ScriptDestroyObject(int32_t instanceID, float delay)
 
 void ScriptDestroyObjectImmediate(Object* object)
 {
-    if (object != nullptr && CheckDestroyAllowed(object))
+    if (object != nullptr && CanDestroyObjectNow(object))
         DestroyObjectImmediate(object, false);
 }
 

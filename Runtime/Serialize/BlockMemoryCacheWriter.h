@@ -31,7 +31,8 @@ public:
     size_t GetCacheSize() const override { return kBlockSize; }
     EngineString GetPathName() const override { return EngineString("MemoryStream"); }
 
-    uint64_t GetFileLength() const override { return m_Size; }
+    // The size the last CompleteWriting recorded.
+    virtual size_t GetWrittenSize() const { return m_Size; }
     int GetLockCount() const { return m_LockCount; }
     const dynamic_array<uint8_t*>& GetBlocks() const { return m_Blocks; }
 

@@ -33,7 +33,7 @@ TEST(BlockMemoryCacheWriter, FinishingKeepsOneBlockMoreThanTheWholeBlocks)
         BlockMemoryCacheWriter writer(kMemTempAlloc);
         EXPECT_TRUE(writer.CompleteWriting(c.size));
         EXPECT_EQ(c.blocks, writer.GetBlocks().size()) << c.size;
-        EXPECT_EQ(c.size, writer.GetFileLength());
+        EXPECT_EQ(c.size, writer.GetWrittenSize());
     }
 }
 
@@ -86,7 +86,7 @@ TEST(BlockMemoryCacheWriter, ReusedWriterTrimsToTheNewData)
     WriteBytes(writer, 1000, 0);
     EXPECT_EQ(4u, writer.GetBlocks().size());
     WriteBytes(writer, 100, 7);
-    EXPECT_EQ(100u, writer.GetFileLength());
+    EXPECT_EQ(100u, writer.GetWrittenSize());
     ASSERT_EQ(1u, writer.GetBlocks().size());
     for (size_t i = 0; i < 100; ++i)
         ASSERT_EQ(static_cast<uint8_t>(7 + i), writer.GetBlocks()[0][i]) << i;
@@ -116,15 +116,15 @@ TEST(BlockMemoryCacheWriter, BlockReaderReadsBackAcrossBlocks)
         write.Transfer(tail, "tail");
         write.Finish();
     }
-    EXPECT_EQ(4u + 700u + 4u, writer.GetFileLength());
+    EXPECT_EQ(4u + 700u + 4u, writer.GetWrittenSize());
 
-    MemoryCacherReadBlocks reader(writer.GetBlocks().data(), writer.GetFileLength(), 256);
-    EXPECT_EQ(writer.GetFileLength(), reader.GetFileLength());
+    MemoryCacherReadBlocks reader(writer.GetBlocks().data(), writer.GetWrittenSize(), 256);
+    EXPECT_EQ(writer.GetWrittenSize(), reader.GetFileLength());
     EXPECT_STREQ("none", reader.GetPathName().c_str());
     EngineString readText;
     int32_t readTail = 0;
     {
-        BinaryReadTransfer read(reader, 0, writer.GetFileLength(), 0);
+        BinaryReadTransfer read(reader, 0, writer.GetWrittenSize(), 0);
         read.Transfer(readText, "text");
         read.Transfer(readTail, "tail");
         EXPECT_FALSE(read.HasOverrun());

@@ -22,6 +22,4 @@ public:
     virtual EngineString GetPathName() const = 0;
     // The memory writers log and answer null.
     virtual void* GetAddressOfMemory();
-    // Bytes written so far; only the block writer keeps a count.
-    virtual uint64_t GetFileLength() const { return 0; }
 };

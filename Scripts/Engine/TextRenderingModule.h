@@ -81,8 +81,10 @@ class GUIText : public GUIElement
 public:
     void set_text(System::String* value);
     DO2RUR_METHOD(set_text)
-    void set_pixelOffset(Vector2 value) { INTERNAL_CALL_Internal_SetPixelOffset(this, &value); }
+    void set_pixelOffset(Vector2 value) { Internal_SetPixelOffset(value); }
     DO2RUR_METHOD(set_pixelOffset)
+    void Internal_SetPixelOffset(Vector2 value) { INTERNAL_CALL_Internal_SetPixelOffset(this, &value); }
+    DO2RUR_METHOD(Internal_SetPixelOffset)
     static void INTERNAL_CALL_Internal_SetPixelOffset(GUIText* self, Vector2* value);
     DO2RUR_METHOD(INTERNAL_CALL_Internal_SetPixelOffset)
     void set_alignment(std::int32_t value);

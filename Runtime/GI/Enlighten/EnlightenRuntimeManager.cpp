@@ -117,23 +117,23 @@ float GIGammaToLinear(float c)
     return c == 1.0f ? 1.0f : std::pow(c, 2.2f);
 }
 
-LightSharedState::ZizavInputLightFalloffTable* EnlightenRuntimeManager::GetFalloffTableHandle()
+SharedLightData::ZizavInputLightFalloffTable* EnlightenRuntimeManager::GetFalloffTableHandle()
 {
     if (!m_FalloffTable)
     {
         static const float kDistances[13] = {0.681385f, 0.534522f, 0.443203f, 0.377964f, 0.327327f, 0.285714f, 0.25f, 0.218218f, 0.188982f, 0.161165f,
             0.133631f, 0.104828f, 0.0714286f};
-        float table[LightSharedState::ZizavInputLightFalloffTable::kCount];
+        float table[SharedLightData::ZizavInputLightFalloffTable::kCount];
         table[0] = table[1] = 0.0f;
         for (int i = 0; i < 13; ++i)
             table[2 + i] = LightAttenuationCurve(kDistances[i] * kDistances[i]);
         table[15] = 1.0f;
-        m_FalloffTable = new LightSharedState::ZizavInputLightFalloffTable(table);
+        m_FalloffTable = new SharedLightData::ZizavInputLightFalloffTable(table);
     }
     return m_FalloffTable;
 }
 
-LightSharedState::ZizavInputLightFalloffTable* GetInputLightFalloffTable()
+SharedLightData::ZizavInputLightFalloffTable* GetInputLightFalloffTable()
 {
     return s_Manager ? s_Manager->GetFalloffTableHandle() : nullptr;
 }
@@ -142,7 +142,7 @@ Hash128 ComputeEnlightenLightHash(const Light& light)
 {
     Hash128 hash;
     ComputeLightHash(hash, light);
-    const LightSharedState& state = light.GetState();
+    const SharedLightData& state = light.GetState();
     Hash128 bake {};
     const int32_t description[2] = {state.type == kLightArea ? 2 : (state.baked ? state.bakeType : 4), state.mixedLightingMode};
     SpookyHashInto(bake, description, sizeof(description));
@@ -202,7 +202,7 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
 
 int EnlightenRuntimeManager::ComputeThreadCount() const
 {
-    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    const GraphicsSettings* graphics = FindGraphicsSettings();
     if (!graphics)
         return ComputeEnlightenThreadCount(m_ProcessorCount, 0);
     const int tier = GetGraphicsCaps().activeTier;
@@ -874,7 +874,7 @@ bool EnlightenRuntimeManager::ApplySystemAlbedo(const Hash128& inputHash)
 void EnlightenRuntimeManager::UpdateLights()
 {
     std::vector<LightRecord> current;
-    const GraphicsSettings* graphicsSettings = GetGraphicsSettingsPtr();
+    const GraphicsSettings* graphicsSettings = FindGraphicsSettings();
     const bool linearIntensity = graphicsSettings && graphicsSettings->m_LightsUseLinearIntensity;
     std::vector<Light*> lights;
     if (RealtimeLightmapsEnabled())
@@ -901,7 +901,7 @@ void EnlightenRuntimeManager::UpdateLights()
                 light = candidate;
         if (!light)
             continue;
-        LightSharedState& state = *light->GetSharedState();
+        SharedLightData& state = *light->GetSharedState();
         if (state.bounceIntensity == 0.0f || state.type == kLightArea)
             continue;
         float colour[3];

@@ -78,7 +78,7 @@ public:
     int GetWorkerThreadCount() const { return m_WorkerThreadCount; }
     // The falloff table the solver's point and spot lights take, made on first use; the manager
     // holds one reference and each light sent to the solver another.
-    LightSharedState::ZizavInputLightFalloffTable* GetFalloffTableHandle();
+    SharedLightData::ZizavInputLightFalloffTable* GetFalloffTableHandle();
 
 private:
     struct SystemEntry
@@ -144,7 +144,7 @@ private:
     int32_t m_LightmapsMode = 1;
     int32_t m_QueueLengthLastFrame = 0;
     int32_t m_SkippedFrames = 0;
-    LightSharedState::ZizavInputLightFalloffTable* m_FalloffTable = nullptr;
+    SharedLightData::ZizavInputLightFalloffTable* m_FalloffTable = nullptr;
 };
 
 // Starts and stops the manager with the engine: publishes it as IEnlighten and installs the
@@ -158,7 +158,7 @@ bool IsRealtimeLightmapFormatRGB9e5();
 bool AreRealtimeOutputsReady();
 // The manager's light falloff table (16 values: two zeros, the engine's attenuation curve at
 // thirteen distances, 1); null without a manager.
-LightSharedState::ZizavInputLightFalloffTable* GetInputLightFalloffTable();
+SharedLightData::ZizavInputLightFalloffTable* GetInputLightFalloffTable();
 // Gamma to linear as the GI inputs take colours.
 float GIGammaToLinear(float c);
 // A light's GUID in the solver: its hash with its bake description.

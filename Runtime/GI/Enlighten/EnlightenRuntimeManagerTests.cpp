@@ -275,7 +275,7 @@ TEST_F(EnlightenRuntimeManagerTests, AMaterialUpdateRendersTheSystemsAlbedoAgain
 TEST_F(EnlightenRuntimeManagerTests, PointAndSpotLightsSentToTheSolverHoldTheManagersFalloffTableUntilTheyGo)
 {
     manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
-    LightSharedState::ZizavInputLightFalloffTable* table = GetInputLightFalloffTable();
+    SharedLightData::ZizavInputLightFalloffTable* table = GetInputLightFalloffTable();
     ASSERT_NE(nullptr, table);
     EXPECT_EQ(table, GetInputLightFalloffTable());
     EXPECT_EQ(1, table->GetRefCount());

@@ -317,8 +317,16 @@ void AppendInstance(const CombineInstance& entry, const CombinedLayout& layout, 
         AppendSkinning(mesh, first, range, streams);
 }
 
-void WriteVertices(const dynamic_array<CombineInstance>& accepted, const CombinedLayout& layout, const CombinedStreams& streams, int indexFormat, Mesh& destination)
+// Every accepted range's vertices one after another, in the channels any source has.
+void CombineMeshVertices(const dynamic_array<CombineInstance>& accepted, Mesh& destination, bool useMatrices, int indexFormat)
 {
+    const CombinedLayout layout = PlanLayout(accepted);
+    // 16-bit indices cannot address more vertices than this.
+    if (layout.total > 65535)
+        indexFormat = kIndexFormat32;
+    CombinedStreams streams;
+    for (const CombineInstance& entry : accepted)
+        AppendInstance(entry, layout, useMatrices, streams);
     destination.Clear(false);
     destination.SetIndexFormat(indexFormat);
     destination.SetVertices(streams.positions.data(), layout.total);
@@ -341,7 +349,7 @@ void WriteVertices(const dynamic_array<CombineInstance>& accepted, const Combine
 }
 
 // Indices: each entry's triangles moved to its range, reversed under a mirroring transform.
-void WriteIndices(const dynamic_array<CombineInstance>& accepted, bool mergeSubMeshes, Mesh& destination)
+void CombineMeshIndices(const dynamic_array<CombineInstance>& accepted, Mesh& destination, bool mergeSubMeshes)
 {
     const uint32_t subMeshes = mergeSubMeshes ? 1u : static_cast<uint32_t>(accepted.size());
     destination.SetSubMeshCount(subMeshes, false);
@@ -383,15 +391,8 @@ void CombineMeshes(const CombineInstance* entries, size_t count, Mesh& destinati
     dynamic_array<CombineInstance> accepted(kMemTempAlloc);
     if (!AcceptInstances(entries, count, destination, accepted, indexFormat))
         return;
-    const CombinedLayout layout = PlanLayout(accepted);
-    // 16-bit indices cannot address more vertices than this.
-    if (layout.total > 65535)
-        indexFormat = kIndexFormat32;
-    CombinedStreams streams;
-    for (const CombineInstance& entry : accepted)
-        AppendInstance(entry, layout, useMatrices, streams);
-    WriteVertices(accepted, layout, streams, indexFormat, destination);
-    WriteIndices(accepted, mergeSubMeshes, destination);
+    CombineMeshVertices(accepted, destination, useMatrices, indexFormat);
+    CombineMeshIndices(accepted, destination, mergeSubMeshes);
     destination.RecalculateBoundsAndNotify();
     destination.FixVertexFormatsForDevice();
 }

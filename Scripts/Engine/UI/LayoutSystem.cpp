@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -28,36 +29,44 @@ bool Counts(System::Object* c)
     return behaviour == nullptr || behaviour->get_isActiveAndEnabled();
 }
 
-// The components of the rect implementing I, in component order; inactive behaviours left out
-// when asked.
+// The components of the rect implementing I, in component order.
 template<class I>
-std::vector<I*> Implementers(RectTransform* rect, bool dropInactive)
+std::vector<I*> Implementers(RectTransform* rect)
 {
     std::vector<I*> out;
     Components* all = ComponentsOf(rect);
     for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
-    {
-        System::Object* c = (*all)[i];
-        if (auto* implementer = dynamic_cast<I*>(c); implementer != nullptr && (!dropInactive || Counts(c)))
+        if (auto* implementer = dynamic_cast<I*>(static_cast<System::Object*>((*all)[i])))
             out.push_back(implementer);
-    }
     return out;
 }
 
-bool HasActive(RectTransform* rect, bool groupsOnly)
+// Leaves out the behaviours that are not active and enabled; other components always count.
+template<class I>
+std::vector<I*> DropInactiveBehaviours(std::vector<I*> list)
+{
+    list.erase(std::remove_if(list.begin(), list.end(), [](I* c) { return !Counts(dynamic_cast<System::Object*>(c)); }), list.end());
+    return list;
+}
+
+// Whether one of the rect's components implementing I is an active and enabled behaviour.
+template<class I>
+bool HasActiveImplementer(RectTransform* rect)
 {
     if (!ZizavEngine::Object::op_Implicit(rect))
         return false;
-    Components* all = ComponentsOf(rect);
-    for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+    for (I* c : Implementers<I>(rect))
     {
-        System::Object* c = (*all)[i];
-        const bool drives = groupsOnly ? dynamic_cast<ILayoutGroupDriver*>(c) != nullptr : dynamic_cast<ILayoutDriver*>(c) != nullptr;
-        auto* behaviour = plat::do2rur::As<Behaviour>(c);
-        if (drives && behaviour != nullptr && behaviour->get_isActiveAndEnabled())
+        auto* behaviour = plat::do2rur::As<Behaviour>(dynamic_cast<System::Object*>(c));
+        if (behaviour != nullptr && behaviour->get_isActiveAndEnabled())
             return true;
     }
     return false;
+}
+
+bool HasActiveDriver(RectTransform* rect)
+{
+    return HasActiveImplementer<ILayoutDriver>(rect);
 }
 
 RectTransform* ParentRect(Transform* t)
@@ -75,8 +84,8 @@ void RunCalculation(RectTransform* rect, bool horizontal)
 {
     if (rect == nullptr)
         return;
-    const std::vector<ILayoutProperties*> properties = Implementers<ILayoutProperties>(rect, true);
-    if (properties.empty() && Implementers<ILayoutGroupDriver>(rect, false).empty())
+    const std::vector<ILayoutProperties*> properties = DropInactiveBehaviours(Implementers<ILayoutProperties>(rect));
+    if (properties.empty() && Implementers<ILayoutGroupDriver>(rect).empty())
         return;
     for (std::int32_t i = 0; i < rect->get_childCount(); ++i)
         RunCalculation(ChildRect(rect, i), horizontal);
@@ -94,7 +103,7 @@ void RunControl(RectTransform* rect, bool horizontal)
 {
     if (rect == nullptr)
         return;
-    const std::vector<ILayoutDriver*> drivers = Implementers<ILayoutDriver>(rect, true);
+    const std::vector<ILayoutDriver*> drivers = DropInactiveBehaviours(Implementers<ILayoutDriver>(rect));
     if (drivers.empty())
         return;
     for (bool self : {true, false})
@@ -119,7 +128,7 @@ float LayoutQuery::GetLayoutProperty(RectTransform* rect, Selector selector, flo
         return 0;
     float best = defaultValue;
     std::int32_t top = INT_MIN;
-    for (ILayoutProperties* c : Implementers<ILayoutProperties>(rect, false))
+    for (ILayoutProperties* c : Implementers<ILayoutProperties>(rect))
     {
         System::Object* component = dynamic_cast<System::Object*>(c);
         if (!Counts(component))
@@ -220,9 +229,9 @@ void LayoutRebuildPass::MarkLayoutForRebuild(RectTransform* rect)
     if (!ZizavEngine::Object::op_Implicit(rect) || !ZizavEngine::Object::op_Implicit(rect->get_gameObject()))
         return;
     RectTransform* root = rect;
-    for (RectTransform* parent = ParentRect(rect); ZizavEngine::Object::op_Implicit(parent) && HasActive(parent, true); parent = ParentRect(parent))
+    for (RectTransform* parent = ParentRect(rect); ZizavEngine::Object::op_Implicit(parent) && HasActiveImplementer<ILayoutGroupDriver>(parent); parent = ParentRect(parent))
         root = parent;
-    if (root == rect && !HasActive(rect, false))
+    if (root == rect && !HasActiveDriver(rect))
         return;
     MarkLayoutRootForRebuild(root);
 }

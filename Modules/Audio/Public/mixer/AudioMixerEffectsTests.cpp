@@ -197,7 +197,7 @@ TEST(FaderUnit, RecordsAreInitialisedForTheRateAndGainRampsOverABlock)
     EXPECT_NEAR(decay, 1.0 - record.peakDecay, 0.1 * decay);
     EXPECT_NEAR(release, 1.0 - record.holdRelease, 0.1 * release);
     EXPECT_EQ(96000, record.holdSamples);
-    EXPECT_EQ(1.0f, MixerSmoothingCoefficient(0.5f, 0.0f));
+    EXPECT_EQ(1.0f, SmoothingCoefficient(0.5f, 0.0f));
     EXPECT_EQ(0u, record.flags);
 
     FaderRecord fader;

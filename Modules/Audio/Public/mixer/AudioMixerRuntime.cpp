@@ -54,7 +54,7 @@ bool IsBuiltInUnit(int32_t type)
 }
 }
 
-float MixerSmoothingCoefficient(float p, float t)
+float SmoothingCoefficient(float p, float t)
 {
     if (t <= 0)
         return 1.0f;
@@ -63,8 +63,8 @@ float MixerSmoothingCoefficient(float p, float t)
 
 void InitFaderRecord(FaderRecord& record, float sampleRate)
 {
-    record.levelCoefficient = MixerSmoothingCoefficient(0.99f, 0.3f * sampleRate);
-    record.peakDecay = 1.0f - MixerSmoothingCoefficient(0.9f, 1.7f * sampleRate);
+    record.levelCoefficient = SmoothingCoefficient(0.99f, 0.3f * sampleRate);
+    record.peakDecay = 1.0f - SmoothingCoefficient(0.9f, 1.7f * sampleRate);
     record.holdRelease = FastPow2(-0.5f / sampleRate * 3.3229959f);
     record.holdSamples = static_cast<int32_t>(2.0f * sampleRate);
 }
@@ -172,9 +172,18 @@ float MixerTransitionValue(uint32_t type, float a, float b, float t)
 
 namespace
 {
-// The first record of the plug-in registry whose definition name is byte-equal to the name.
-AudioEffectRecord* FindEffectPluginByName(const char* name)
+// A plug-in effect type's name: the (type - first plug-in type)-th plug-in effect name, or "".
+const char* PluginEffectName(const AudioMixerConstant& constant, int32_t type)
 {
+    const size_t index = static_cast<size_t>(type - AudioMixerConstant::kFirstPluginEffect);
+    return type >= AudioMixerConstant::kFirstPluginEffect && index < constant.pluginEffectNames.size() ? constant.pluginEffectNames[index].c_str() : "";
+}
+
+// The first record of the plug-in registry whose definition name is byte-equal to the type's
+// name.
+AudioEffectRecord* FindEffectPluginByType(const AudioMixerConstant& constant, int32_t type)
+{
+    const char* name = PluginEffectName(constant, type);
     AudioManager* manager = GetAudioManagerPtr();
     unsigned count = 0;
     AudioEffectRecord** records = manager != nullptr ? manager->GetEffectPlugins(&count) : nullptr;
@@ -193,8 +202,7 @@ bool IsSideChainTarget(const AudioMixerConstant& constant, const AudioMixerConst
         return true;
     if (e.type < AudioMixerConstant::kFirstPluginEffect)
         return false;
-    const size_t index = static_cast<size_t>(e.type - AudioMixerConstant::kFirstPluginEffect);
-    const AudioEffectRecord* record = index < constant.pluginEffectNames.size() ? FindEffectPluginByName(constant.pluginEffectNames[index].c_str()) : nullptr;
+    const AudioEffectRecord* record = FindEffectPluginByType(constant, e.type);
     return record != nullptr && (record->definition.flags & kAudioEffectFlagUsesSideData) != 0;
 }
 
@@ -275,9 +283,8 @@ void CreateEffectUnit(AudioMixerRuntime& r, size_t i, plat::audiokit::System* sy
     }
     else if (e.type >= AudioMixerConstant::kFirstPluginEffect)
     {
-        const size_t index = static_cast<size_t>(e.type - AudioMixerConstant::kFirstPluginEffect);
-        const char* name = index < constant.pluginEffectNames.size() ? constant.pluginEffectNames[index].c_str() : "";
-        AudioEffectRecord* record = FindEffectPluginByName(name);
+        const char* name = PluginEffectName(constant, e.type);
+        AudioEffectRecord* record = FindEffectPluginByType(constant, e.type);
         if (record != nullptr)
             dsp = CreateEffectInstance(record, system, nullptr, effect.sideChainBuffer, nullptr, nullptr);
         if (dsp == nullptr)

@@ -37,7 +37,7 @@ struct FaderRecord
 };
 
 // The per-step factor that closes the fraction p of a gap in t steps (1 when t <= 0).
-float MixerSmoothingCoefficient(float p, float t);
+float SmoothingCoefficient(float p, float t);
 void InitFaderRecord(FaderRecord& record, float sampleRate);
 // Applies the record's gain (ramped over the block) and tracks meters and the tree level.
 void FaderProcess(FaderRecord& record, const float* in, float* out, unsigned length, int channels);
