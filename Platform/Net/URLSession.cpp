@@ -3,6 +3,7 @@
 #include "Platform/Core/ThreadStops.h"
 #include "Platform/Core/UnscannedStatic.h"
 #include "Platform/Net/Redirects.h"
+#include "Platform/Net/URLError.h"
 #include "Platform/Net/URL.h"
 
 #include <curl/curl.h>

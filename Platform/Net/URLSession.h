@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/Net/URLError.h"
 #include "Platform/Net/URLRequest.h"
 
 #include <atomic>
@@ -13,6 +12,7 @@
 namespace plat
 {
 class URLSession;
+struct URLError;
 
 // One stored cookie.
 struct HTTPCookie

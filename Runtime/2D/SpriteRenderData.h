@@ -6,6 +6,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 
 #include <cstdint>
 

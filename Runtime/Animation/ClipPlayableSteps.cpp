@@ -1,5 +1,6 @@
 #include "Runtime/Animation/ClipPlayableSteps.h"
 
+#include "Runtime/Animation/ClipMotion.h"
 #include "Runtime/Animation/HumanPose.h"
 
 #include <new>

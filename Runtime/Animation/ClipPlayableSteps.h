@@ -6,7 +6,6 @@
 // temporaries are released before it returns.
 
 #include "Runtime/Animation/AvatarRecords.h"
-#include "Runtime/Animation/ClipMotion.h"
 #include "Runtime/Animation/ClipSamplingBuilder.h"
 
 namespace vuzuriz::animation

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObjectLookups.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"

@@ -1,10 +1,19 @@
 #pragma once
 
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstdint>
+
+class GameObject;
+class Object;
 class Transform;
+struct MessageIdentifier;
+struct RuntimeTypeInfo;
+namespace Zizav
+{
+class Component;
+}
 
 // Queries over the live game objects: tags, finding by tag, broadcasting, component searches
 // through the hierarchy, hierarchy paths and the text form of objects.

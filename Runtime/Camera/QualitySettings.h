@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -12,7 +12,6 @@
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
-#include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,7 +7,6 @@
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/RendererScene.h"
-#include "Runtime/Player/PlayerLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObjectLookups.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Player/Player.h"
 
 #include <cstdint>

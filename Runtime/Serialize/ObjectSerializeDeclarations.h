@@ -1,8 +1,5 @@
 #pragma once
 
-#include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/TransferBase.h"
-
 // What a class header needs to declare its transfers. The transfer classes themselves, and
 // IMPLEMENT_OBJECT_SERIALIZE, are in TransferFunctions.h, which only the source files that
 // run the transfers include.

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Misc/Hash128.h"
+#include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class RuntimeTypeInfo;

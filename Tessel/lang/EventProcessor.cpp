@@ -1,5 +1,6 @@
 #include "Tessel/lang/EventProcessor.h"
 
+#include "Tessel/lang/EventQueue.h"
 #include "Tessel/lang/Format.h"
 #include "Tessel/lang/Log.h"
 #include "Tessel/lang/Throwable.h"

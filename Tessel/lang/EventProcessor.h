@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Tessel/lang/Event.h"
-#include "Tessel/lang/EventQueue.h"
 #include "Tessel/lang/Identifier.h"
 #include "Tessel/lang/Link.h"
 #include "Tessel/lang/Object.h"
@@ -19,6 +18,7 @@ namespace lang::event
 {
 
 class EventListener;
+class EventQueue;
 
 // Consulted by every dispatch; nothing in this system installs a filter, so it answers false.
 bool filter(void* object, int eventId, const char* text);

@@ -1,6 +1,7 @@
 #include "Tessel/net/HttpTaskQueue.h"
 
 #include "Platform/Core/NotificationCenter.h"
+#include "Platform/Net/URLError.h"
 #include "Platform/Net/URLSession.h"
 #include "Platform/UI/Application.h"
 #include "Tessel/lang/Log.h"

@@ -4,7 +4,6 @@
 #include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
-#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tools/DataGen/DataArchive.h"
 #include "Tools/DataGen/DefaultDataSet.h"

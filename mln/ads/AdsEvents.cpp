@@ -5,6 +5,7 @@
 #include "Tessel/util/RegistryAccessor.h"
 #include "mln/ads/AdsImpl.h"
 #include "mln/ads/AdsUtils.h"
+#include "mln/ads/AppStoreView.h"
 #include "mln/ads/Config.h"
 #include "mln/core/Exception.h"
 #include "mln/ads/AdsLogging.h"

@@ -5,7 +5,6 @@
 #include "mln/ads/AdRequester.h"
 #include "mln/ads/Ads.h"
 #include "mln/ads/AnalyticsAggregator.h"
-#include "mln/ads/AppStoreView.h"
 #include "mln/ads/TrackingEventSender.h"
 #include "mln/ads/View.h"
 #include "mln/core/AsyncServiceBase.h"
@@ -24,6 +23,7 @@ class ContentCache;
 
 namespace mln::ads
 {
+class AppStoreView;
 class Config;
 }
 

@@ -3,6 +3,7 @@
 #include "Tessel/util/JSON.h"
 #include "mln/ads/AdsImpl.h"
 #include "mln/ads/AdsUtils.h"
+#include "mln/ads/AppStoreView.h"
 #include "mln/ads/Config.h"
 #include "mln/ads/View.h"
 #include "mln/ads/ViewFactory.h"

@@ -5,6 +5,7 @@
 #include "mln/core/Cloud.h"
 #include "mln/core/HttpRateLimiter.h"
 #include "mln/core/Logging.h"
+#include "mln/session/AccessToken.h"
 #include "mln/session/Session.h"
 
 namespace mln

@@ -2,6 +2,7 @@
 
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/net/HttpTypes.h"
+#include "Tessel/util/JSON.h"
 #include "mln/core/Logging.h"
 #include "mln/core/WebRequest.h"
 

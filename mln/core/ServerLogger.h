@@ -1,13 +1,17 @@
 #pragma once
 
 #include "Tessel/lang/Log.h"
-#include "Tessel/util/JSON.h"
 #include "mln/core/AsyncServiceBase.h"
 
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace util
+{
+class JSON;
+}
 
 namespace mln
 {

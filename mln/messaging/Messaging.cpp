@@ -1,5 +1,6 @@
 #include "mln/messaging/Messaging.h"
 
+#include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Exception.h"

@@ -4,8 +4,6 @@
 #include "mln/core/WebRequest.h"
 #include "mln/messaging/Messaging.h"
 
-#include "Tessel/net/HttpTypes.h"
-
 #include <functional>
 #include <memory>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "Tessel/util/JSON.h"
 #include "Tessel/util/RegistryAccessor.h"
+#include "mln/session/AccessToken.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/GameCenterNetworkCredentialsBuilder.h"
 #include "mln/session/IdentityToSessionMigrationImpl.h"

@@ -2,6 +2,7 @@
 
 #include "mln/core/Exception.h"
 #include "mln/core/Registry.h"
+#include "mln/session/AccessToken.h"
 #include "mln/session/SessionImpl.h"
 
 namespace mln

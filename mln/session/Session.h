@@ -1,6 +1,5 @@
 #pragma once
 
-#include "mln/session/AccessToken.h"
 #include "mln/session/IdentitySessionBase.h"
 
 #include <cstdint>
@@ -12,6 +11,7 @@
 
 namespace mln
 {
+class AccessToken;
 class NetworkCredentials;
 class OtherPlayer;
 class Player;

@@ -16,6 +16,7 @@
 #include "mln/core/Utils.h"
 #include "mln/core/Version.h"
 #include "mln/core/WebRequest.h"
+#include "mln/session/AccessToken.h"
 #include "mln/session/NetworkCredentials.h"
 #include "mln/session/Player.h"
 #include "mln/session/PlayerFactory.h"

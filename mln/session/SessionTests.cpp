@@ -8,6 +8,7 @@
 #include "mln/core/Registry.h"
 #include "mln/core/ServerLogger.h"
 #include "mln/push/PushNotifications.h"
+#include "mln/session/AccessToken.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/GameCenterNetworkCredentialsBuilder.h"
 #include "mln/session/Player.h"

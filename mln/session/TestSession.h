@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/session/AccessToken.h"
 #include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/Session.h"
 
