@@ -358,12 +358,14 @@ void AnimationLayerMixerPlayable::AllocateBindings(const AnimationEvaluationCons
         vuzuriz::animation::ValueMask* mask = CreateValueMask(constant.values, m_Allocator);
         vuzuriz::animation::SetValueMask(*mask, 1);
         const AnimationSkeletonMask* skeleton = m_Layers[i].skeletonMask;
+        bool full = true;
         for (uint32_t e = 0; e < constant.genericBindingCount; ++e)
         {
             const AnimationGenericBindingEntry& entry = constant.genericBindings[e];
             bool on = skeleton == nullptr || skeleton->count == 0 || entry.type == vuzuriz::animation::kFloatType;
             for (uint32_t k = 0; !on && k < skeleton->count; ++k)
                 on = skeleton->elements[k].weight > 0 && (entry.pathHash == 0 || skeleton->elements[k].pathHash == entry.pathHash);
+            full = full && on;
             uint8_t* section = nullptr;
             uint32_t sectionCount = 0;
             switch (entry.type)
@@ -379,6 +381,7 @@ void AnimationLayerMixerPlayable::AllocateBindings(const AnimationEvaluationCons
                 section[entry.index] = on ? 1 : 0;
         }
         m_LayerMasks.push_back(mask);
+        m_LayerMaskFull.push_back(full ? 1 : 0);
         // Layer 0 and unmasked layers carry root motion; a masked one only when its mask weights
         // the avatar's root transform.
         bool rootMotion = i == 0 || skeleton == nullptr || skeleton->count == 0;
@@ -398,6 +401,7 @@ void AnimationLayerMixerPlayable::DeallocateBindings()
     for (vuzuriz::animation::ValueMask* mask : m_LayerMasks)
         DestroyValueMask(mask, m_Allocator);
     m_LayerMasks.clear();
+    m_LayerMaskFull.clear();
     m_LayerRootMotion.clear();
     for (AnimationEvaluationResult* result : m_LayerOutputs)
         DestroyPlayableOutput(result, m_Allocator);
@@ -448,7 +452,10 @@ void AnimationLayerMixerPlayable::Layered(bool pose, const AnimationEvaluationCo
             CopyMotionOutput(result, layer);
         if (values)
         {
-            AndValueMask(*result.mask, *m_LayerMasks[0]);
+            // A mask that lets every value through changes nothing: it is applied only where it
+            // holds some back.
+            if (m_LayerMaskFull[0] == 0)
+                AndValueMask(*result.mask, *m_LayerMasks[0]);
             CopyValuesMasked(*result.values, *layer.values, *result.mask);
             OrValueMask(*layer.mask, *result.mask);
         }
@@ -497,7 +504,8 @@ void AnimationLayerMixerPlayable::Layered(bool pose, const AnimationEvaluationCo
         AnimationEvaluationResult& layer = *m_LayerOutputs[i];
         if (values)
         {
-            AndValueMask(*layer.mask, *m_LayerMasks[i]);
+            if (m_LayerMaskFull[i] == 0)
+                AndValueMask(*layer.mask, *m_LayerMasks[i]);
             BlendLayer(*layer.values, *layer.mask, weight, additive, *defaults, *result.values, *result.mask);
         }
         // An overriding layer moves the motion toward its own, the root part only where the

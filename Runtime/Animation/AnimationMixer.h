@@ -101,6 +101,8 @@ private:
 
     std::vector<AnimationEvaluationResult*> m_LayerOutputs;
     std::vector<vuzuriz::animation::ValueMask*> m_LayerMasks;
+    // Per layer: its mask lets every value through.
+    std::vector<uint8_t> m_LayerMaskFull;
     std::vector<uint8_t> m_LayerRootMotion;
     std::vector<Layer> m_Layers;
 };

@@ -696,6 +696,14 @@ void WriteAnimatedTransform(Transform& transform, const Vector3f* position, cons
             transform.SetLocalPositionRotationAndScale(*position, *rotation, *scale);
             return;
         }
+        // A rotation with a position or a scale is one write, which marks the transform's
+        // subtree once: the part not animated is written as it stands, which changes nothing.
+        if (ref.hierarchy != nullptr && rotation != nullptr && (position != nullptr || scale != nullptr))
+        {
+            ::SetLocalPositionRotationAndScale(ref, position != nullptr ? *position : GetLocalPosition(ref), *rotation,
+                scale != nullptr ? *scale : GetLocalScale(ref));
+            return;
+        }
         if (position != nullptr)
             transform.SetLocalPosition(*position);
         if (rotation != nullptr)
@@ -754,9 +762,10 @@ bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_
             const float4& v = values.m_PositionValues[write.position];
             p = Vector3f(v.x, v.y, v.z);
         }
+        // The transform's storage normalizes the rotation it takes.
         if (rotation != nullptr)
         {
-            const float4 q = vuzuriz::math::normalize4(values.m_QuaternionValues[write.quaternion]);
+            const float4& q = values.m_QuaternionValues[write.quaternion];
             r = Quaternionf(q.x, q.y, q.z, q.w);
         }
         if (scale != nullptr)

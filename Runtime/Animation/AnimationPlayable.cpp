@@ -504,21 +504,28 @@ bool AnimationClipPlayable::GetStepRootDelta(Vector3f& delta, Quaternionf& turn)
     // Each whole cycle between the two times adds the curve's full travel and turn.
     const float cyclesNow = std::floor(now / length), cyclesBefore = std::floor(before / length);
     const float inNow = start + now - cyclesNow * length, inBefore = start + before - cyclesBefore * length;
+    // A step within one cycle (the usual one) needs no cycle's travel or turn.
+    const int cycles = static_cast<int>(cyclesNow - cyclesBefore);
     if (travels)
     {
-        const Vector3f travel = sampler.PositionAt(start + length) - sampler.PositionAt(start);
-        delta = sampler.PositionAt(inNow) - sampler.PositionAt(inBefore) + travel * (cyclesNow - cyclesBefore);
+        delta = sampler.PositionAt(inNow) - sampler.PositionAt(inBefore);
+        if (cycles != 0)
+            delta = delta + (sampler.PositionAt(start + length) - sampler.PositionAt(start)) * (cyclesNow - cyclesBefore);
     }
     if (turns)
     {
-        // Before to the cycle's start, the whole cycles, then the start to now.
-        const Quaternionf cycle = sampler.TurnBetween(start, start + length);
-        const int cycles = static_cast<int>(cyclesNow - cyclesBefore);
-        Quaternionf q = sampler.TurnBetween(inBefore, start);
-        const Quaternionf step = cycles >= 0 ? cycle : Inverse(cycle);
-        for (int i = 0; i < std::abs(cycles) && i < 64; ++i)
-            q = q * step;
-        turn = q * sampler.TurnBetween(start, inNow);
+        // Before to the cycle's start, the whole cycles, then the start to now; the rotation at
+        // the start is sampled once for all three.
+        const Quaternionf atStart = sampler.RotationAt(start);
+        Quaternionf q = Inverse(sampler.RotationAt(inBefore)) * atStart;
+        if (cycles != 0)
+        {
+            const Quaternionf cycle = Inverse(atStart) * sampler.RotationAt(start + length);
+            const Quaternionf step = cycles >= 0 ? cycle : Inverse(cycle);
+            for (int i = 0; i < std::abs(cycles) && i < 64; ++i)
+                q = q * step;
+        }
+        turn = q * (Inverse(atStart) * sampler.RotationAt(inNow));
         const float qLength = SqrMagnitude(turn);
         turn = qLength > 1e-30f ? turn / std::sqrt(qLength) : Quaternionf(0, 0, 0, 1);
     }

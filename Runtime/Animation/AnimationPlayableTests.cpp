@@ -344,6 +344,70 @@ TEST_F(AnimationPlayableTest, ClipNodesReportTheirRootMotionOverTheStep)
     vuzuriz::animation::DestroyValueArray(defaults, allocator);
 }
 
+// The root's travel and turn from the previous time to now count every loop cycle between
+// them, forwards and backwards.
+TEST_F(AnimationPlayableTest, AClipNodesRootDeltaCountsTheLoopCyclesItCrosses)
+{
+    // Each loop slides the root 2 along x and turns it 60 degrees about y, 30 by half a loop.
+    AnimationClip& clip = Slide(2);
+    QuaternionCurve turn;
+    KeyframeTpl<Quaternionf> keys[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const float half = 0.5f * float(k) * 30.0f * 0.0174532924f;
+        keys[k] = KeyframeTpl<Quaternionf>(0.5f * float(k), Quaternionf(0, std::sin(half), 0, std::cos(half)));
+        keys[k].inSlope = keys[k].outSlope = Quaternionf(0, 0, 0, 0);
+    }
+    turn.curve.Assign(keys, keys + 3);
+    clip.GetRotationCurves().push_back(turn);
+    clip.MarkRangeStale();
+    {
+        vuzuriz::animation::ClipCurveData data(clip);
+        clip.SetMuscleConstant(data.GetConstant());
+        clip.GetBindingConstant().genericBindings = data.MakeGenericBindings();
+    }
+    vuzuriz::memory::VuzurizAllocator memory(kMemAnimation);
+    AnimationSetBindingsPtr set(BuildAnimationSetBindings({&clip}, memory));
+    vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
+    vuzuriz::animation::ValueArray* defaults = vuzuriz::animation::CreateValueArray(set->valueConstant, allocator);
+    AnimationEvaluationConstant constant;
+    constant.values = set->valueConstant;
+    constant.defaults = defaults;
+    constant.clipBindings = set->clipTable.data();
+    constant.clipBindingCount = uint32_t(set->clipTable.size());
+    struct Case
+    {
+        const char* what;
+        double from, to;
+        float travel, degrees;
+    };
+    const Case cases[] = {
+        {"within a cycle", 0.0, 0.5, 1.0f, 30.0f},
+        {"across one loop", 0.5, 1.5, 2.0f, 60.0f},
+        {"across two loops", 0.5, 2.5, 4.0f, 120.0f},
+        {"back across one loop", 1.5, 0.5, -2.0f, -60.0f},
+    };
+    for (const Case& c : cases)
+    {
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* node = graph.CreatePlayable<AnimationClipPlayable>(&clip);
+        node->SetTime(c.from);
+        node->SetTime(c.to);
+        node->PrepareBindings(constant);
+        Vector3f delta;
+        Quaternionf rotation;
+        ASSERT_TRUE(node->GetRootDelta(delta, rotation, RootDeltaBlend {})) << c.what;
+        EXPECT_NEAR(c.travel, delta.x, 1e-4f) << c.what;
+        EXPECT_NEAR(0.0f, delta.z, 1e-5f) << c.what;
+        const float half = 0.5f * c.degrees * 0.0174532924f;
+        const float alignment = std::fabs(rotation.y * std::sin(half) + rotation.w * std::cos(half));
+        EXPECT_NEAR(1.0f, alignment, 1e-5f) << c.what;
+        node->DeallocateBindings();
+        graph.Destroy();
+    }
+    vuzuriz::animation::DestroyValueArray(defaults, allocator);
+}
+
 TEST_F(AnimationPlayableTest, ClipNodesLoopOrClampTheirLocalTime)
 {
     struct Case

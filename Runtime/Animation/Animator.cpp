@@ -878,13 +878,13 @@ void Animator::RefreshEvaluationContext()
 
 bool Animator::SourcesOverrideRoot() const
 {
-    // The playables of this family never claim the root themselves.
-    bool overrides = true;
+    // No playable of this family claims the root by itself, so no source's query over its
+    // inputs can answer true: any source an output gives weight keeps the root off. Its tree
+    // is not walked to find that out twice a frame.
     for (const AnimationPlayableOutput* output : GetBoundOutputs())
-        if (output->GetWeight() > 0)
-            if (AnimationPlayable* source = output->GetAnimationSource())
-                overrides = overrides && source->QueryInputsFlag();
-    return overrides;
+        if (output->GetWeight() > 0 && output->GetAnimationSource() != nullptr)
+            return false;
+    return true;
 }
 
 int32_t Animator::StringToHash(const char* name)

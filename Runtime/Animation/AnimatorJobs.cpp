@@ -383,8 +383,17 @@ void AnimatorJobs::UpdateJob(void* userData, unsigned index)
 
 bool AnimatorJobs::SendPendingStateMessages(Animator& animator, uint32_t mask)
 {
+    // Most controllers have no behaviours: then there is nothing to deliver, nor to copy.
+    const std::vector<HPlayable>& handles = animator.m_Parameters.GetControllerPlayableHandles();
+    const bool any = std::any_of(handles.begin(), handles.end(), [](const HPlayable& handle) {
+        const Playable* playable = handle.Resolve();
+        return playable != nullptr && (playable->GetFlags() & Playable::kBeingDestroyed) == 0 &&
+               static_cast<const AnimatorControllerPlayable*>(playable)->HasBehaviours();
+    });
+    if (!any)
+        return false;
     // Copied: a message may change the outputs or tear a node down.
-    const std::vector<HPlayable> nodes = animator.m_Parameters.GetControllerPlayableHandles();
+    const std::vector<HPlayable> nodes = handles;
     bool ran = false;
     for (const HPlayable& handle : nodes)
     {
