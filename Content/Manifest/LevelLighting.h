@@ -3,13 +3,14 @@
 namespace Manifest
 {
 // The render settings and light probes of the level scene, where every level of the episode
-// plays: flat ambient light of the afternoon sky, a linear haze far behind the play area, the
+// plays: flat white ambient light (the light the level's loader sets as the level starts, so the
+// scene's first frames are lit as the rest), a linear haze far behind the play area, the
 // sky's zenith colour as the skybox, and one cell of four probes around the whole level (the
 // corner probe and one along each axis), each with a constant colour only.
 namespace LevelLighting
 {
 inline constexpr int kAmbientMode = 3;
-inline constexpr float kAmbientColor[4] = {0.62f, 0.66f, 0.74f, 1.0f};
+inline constexpr float kAmbientColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr int kFogMode = 1;
 inline constexpr float kFogColor[4] = {0.74f, 0.84f, 0.95f, 1.0f};
 inline constexpr float kFogStart = 150.0f;
