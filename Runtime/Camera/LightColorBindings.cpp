@@ -90,7 +90,7 @@ void PrecalculateLight(LightSharedState& light)
 void SetLightMatrices(LightSharedState& light, const Transform& transform)
 {
     light.lightToWorld = transform.GetLocalToWorldMatrixNoScale();
-    light.worldToLight = transform.GetSkinningWorldToLocalMatrix();
+    light.worldToLight = transform.GetWorldToLocalMatrixNoScale();
 }
 
 int GetLightShadowResolution(const LightSharedState& light)
