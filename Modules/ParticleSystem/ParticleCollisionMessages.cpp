@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 
+#include "Runtime/BaseClasses/ExecutionRestrictionsScope.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/ModuleMessages.h"
@@ -29,11 +30,7 @@ void ParticleCollisionMessages::DeliverUpdateResults()
     m_ResultsDue = false;
     ApplyColliderForces();
     // The scripts that hear them may destroy nothing at once: the lists are read on.
-    struct Restriction
-    {
-        uint32_t previous = SetExecutionRestrictions(GetExecutionRestrictions() | kDisableImmediateDestruction);
-        ~Restriction() { SetExecutionRestrictions(previous); }
-    } restriction;
+    const ExecutionRestrictionsScope restriction(kDisableImmediateDestruction);
     DeliverCollisionMessages();
     DeliverTriggerMessage();
 }

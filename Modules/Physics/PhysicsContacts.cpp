@@ -6,6 +6,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxJoint.h"
+#include "Runtime/BaseClasses/ExecutionRestrictionsScope.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -38,14 +39,6 @@ GameObject* BodyObject(Collider& collider)
     Rigidbody* body = collider.GetAttachedRigidbody();
     return body != nullptr ? body->GetGameObjectPtr() : collider.GetGameObjectPtr();
 }
-
-struct RestrictionScope
-{
-    RestrictionScope()
-        : previous(SetExecutionRestrictions(GetExecutionRestrictions() | kDisableImmediateDestruction)) {}
-    ~RestrictionScope() { SetExecutionRestrictions(previous); }
-    uint32_t previous;
-};
 
 void SendTo(GameObject* gameObject, const MessageIdentifier& message, Collider& argument)
 {
@@ -230,7 +223,7 @@ void PhysicsManager::SendTriggerMessage(Collider& trigger, Collider& other, cons
 void PhysicsManager::DispatchReports()
 {
     {
-        RestrictionScope restriction;
+        const ExecutionRestrictionsScope restriction(kDisableImmediateDestruction);
         for (const TriggerEvent& event : m_TriggerEvents)
         {
             if (event.trigger == nullptr || event.other == nullptr || event.trigger->GetShape() == nullptr || event.other->GetShape() == nullptr)
@@ -320,7 +313,7 @@ void PhysicsManager::DispatchJointBreaks()
         Zizav::Joint* joint = LiveJoint(broken[i]);
         if (joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->IsActive())
         {
-            RestrictionScope restriction;
+            const ExecutionRestrictionsScope restriction(kDisableImmediateDestruction);
             joint->GetGameObject().SendMessage(kJointBreak, forces[i], &PlainTypes::Float);
         }
         joint = LiveJoint(broken[i]);

@@ -7,6 +7,7 @@
 #include "Modules/Physics2D/Physics2DSettings.h"
 #include "Modules/Physics2D/Physics2DTuning.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
+#include "Runtime/BaseClasses/ExecutionRestrictionsScope.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Geometry/Ray.h"
@@ -645,11 +646,12 @@ void PhysicsManager2D::BreakJoints(float step)
         Joint2D* joint = dynamic_cast<Joint2D*>(Object::IDToPointer(id));
         if (joint == nullptr || joint->GetGameObjectPtr() == nullptr)
             continue;
-        const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kDisableImmediateDestruction);
-        MessageData data;
-        data.SetData(static_cast<Object*>(joint), &Joint2D::s_RuntimeTypeInfo);
-        joint->GetGameObject().SendMessage(kJointBreak2D, data);
-        SetExecutionRestrictions(restrictions);
+        {
+            const ExecutionRestrictionsScope restriction(kDisableImmediateDestruction);
+            MessageData data;
+            data.SetData(static_cast<Object*>(joint), &Joint2D::s_RuntimeTypeInfo);
+            joint->GetGameObject().SendMessage(kJointBreak2D, data);
+        }
         joint = dynamic_cast<Joint2D*>(Object::IDToPointer(id));
         if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
             DestroyObjectImmediate(joint);

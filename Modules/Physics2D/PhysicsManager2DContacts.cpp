@@ -6,6 +6,7 @@
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/BaseClasses/ExecutionRestrictionsScope.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Engine/Physics2DModule.h"
 
@@ -539,7 +540,7 @@ void PhysicsManager2D::RecheckContactPairsOf(Collider2D& collider)
 void PhysicsManager2D::SendContactMessages(std::vector<ContactPair2D>& queue, size_t count)
 {
     m_SendingMessages = 1;
-    const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kDisableImmediateDestruction);
+    const ExecutionRestrictionsScope restriction(kDisableImmediateDestruction);
     const Physics2DSettings* settings = GetPhysics2DSettings();
     const bool stops = settings != nullptr && settings->GetChangeStopsCallbacks();
     for (size_t i = 0; i < count; ++i)
@@ -584,7 +585,6 @@ void PhysicsManager2D::SendContactMessages(std::vector<ContactPair2D>& queue, si
             continue;
         sendTo(secondBody, pair.secondCollider, pair.firstCollider);
     }
-    SetExecutionRestrictions(restrictions);
     m_SendingMessages = 0;
 }
 

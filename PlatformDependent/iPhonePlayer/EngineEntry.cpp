@@ -219,7 +219,7 @@ void ReleaseHeldHugePages()
 void EngineRunFrame(bool batchMode)
 {
     SetBatchMode(batchMode);
-    SetPlayerRenderingEnabled(!batchMode);
+    SetRenderingThisFrame(!batchMode);
     PlayerLoop();
     ReleaseHeldHugePages();
     UpdateFirstSceneLoad();

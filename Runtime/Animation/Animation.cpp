@@ -606,7 +606,7 @@ void Animation::AddClip(AnimationClip* clip, const char* newName, int firstFrame
     if (cut || std::strcmp(clip->GetName(), newName) != 0)
     {
         AnimationClip* copy = CreateObjectOfType<AnimationClip>();
-        CopySerialized(*clip, *copy);
+        CopyObjectFields(*clip, *copy);
         copy->SetName(newName);
         if (cut)
             CopyClipRange(*clip, *copy, firstFrame, lastFrame, addLoopFrame);

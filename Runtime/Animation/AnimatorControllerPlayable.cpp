@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
+#include "Runtime/BaseClasses/ExecutionRestrictionsScope.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Animation/ControllerConstant.h"
@@ -115,8 +116,7 @@ public:
     {
         // Sent in the middle of the advance, which goes on afterwards: what the behaviours
         // destroy goes later, as from any other behaviour message.
-        const uint32_t previous = GetExecutionRestrictions();
-        SetExecutionRestrictions(previous | kDisableImmediateDestruction);
+        const ExecutionRestrictionsScope restriction(kDisableImmediateDestruction);
         StateMachineBehaviourSender& sender = m_Node.m_Sender;
         if (sender.GetAnimator() != nullptr)
             sender.SendStateMachineMessage(pathHash, layer, uint32_t(message));
@@ -129,7 +129,6 @@ public:
             if (m_Node.IsValid())
                 m_Node.SetBehaviourAnimator(nullptr);
         }
-        SetExecutionRestrictions(previous);
     }
 
 private:

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Misc/StartupObjectHolder.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ MessageIdentifier kOnDidRemoveComponent("OnDidRemoveComponent", MessageIdentifie
 
 namespace
 {
-RuntimeStatic<MessageHandler> s_MessageHandler(kMemPermanent, "MessageHandler", nullptr, true, 0, 16);
+StartupObjectHolder<MessageHandler> s_MessageHandler(kMemPermanent, "MessageHandler", nullptr, true, 0, 16);
 
 bool SameText(const char* a, const char* b)
 {

@@ -7,7 +7,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Misc/StartupObjectHolder.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -36,7 +36,7 @@ struct EventPool : MemoryPool
     EventPool()
         : MemoryPool(kMemManager, false, "EventManager", sizeof(EventEntry), 4096, 16) {}
 };
-RuntimeStatic<EventPool> s_EventPool(kMemManager, "", "", true, 0, 16);
+StartupObjectHolder<EventPool> s_EventPool(kMemManager, "", "", true, 0, 16);
 size_t s_LiveEventEntries;
 
 void InitializeObjectSystemCallback(void*) { Object::InitializeObjectSystem(); }

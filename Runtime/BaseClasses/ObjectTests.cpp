@@ -1,9 +1,11 @@
+#include "Runtime/BaseClasses/ExecutionRestrictionsScope.h"
 #include "Runtime/BaseClasses/InstanceIDTable.h"
 #include "Runtime/BaseClasses/ObjectTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,54 @@ TEST_F(ObjectTests, ExecutionRestrictionsNest)
     EXPECT_EQ(kDisableImmediateDestruction, GetExecutionRestrictions());
     SetExecutionRestrictions(outer);
     EXPECT_EQ(0u, GetExecutionRestrictions());
+}
+
+TEST_F(ObjectTests, ExecutionRestrictionsScopeAddsBitsAndRestoresHoweverLeft)
+{
+    struct Case
+    {
+        uint32_t before;
+        uint32_t bits;
+        uint32_t inside;
+        bool throws;
+    };
+    const Case cases[] = {
+        {kNoRestriction, kDisableImmediateDestruction, kDisableImmediateDestruction, false},
+        {kDisableSendMessage, kDisableImmediateDestruction, kDisableImmediateDestruction | kDisableSendMessage, false},
+        {kDisableImmediateDestruction, kDisableImmediateDestruction, kDisableImmediateDestruction, true},
+        {kDisableSendMessage, kDisableImmediateDestruction, kDisableImmediateDestruction | kDisableSendMessage, true},
+    };
+    for (const Case& c : cases)
+    {
+        SetExecutionRestrictions(c.before);
+        uint32_t seen = 0;
+        try
+        {
+            const ExecutionRestrictionsScope scope(c.bits);
+            seen = GetExecutionRestrictions();
+            if (c.throws)
+                throw std::runtime_error("left by an exception");
+        }
+        catch (const std::runtime_error&)
+        {
+        }
+        EXPECT_EQ(c.inside, seen);
+        EXPECT_EQ(c.before, GetExecutionRestrictions());
+    }
+    SetExecutionRestrictions(kNoRestriction);
+}
+
+TEST_F(ObjectTests, ExecutionRestrictionsScopesNest)
+{
+    {
+        const ExecutionRestrictionsScope outer(kDisableImmediateDestruction);
+        {
+            const ExecutionRestrictionsScope inner(kDisableSendMessage);
+            EXPECT_EQ(kDisableImmediateDestruction | kDisableSendMessage, GetExecutionRestrictions());
+        }
+        EXPECT_EQ(kDisableImmediateDestruction, GetExecutionRestrictions());
+    }
+    EXPECT_EQ(kNoRestriction, GetExecutionRestrictions());
 }
 
 TEST_F(ObjectTests, PersistentObjectsLeaveTheirFileWhenDestroyed)

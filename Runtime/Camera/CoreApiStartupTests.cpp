@@ -121,7 +121,7 @@ TEST(CoreApiStartup, TheProbeIsReachedByNameAndHearsTheCullingGroupOfTheSceneCam
     ASSERT_TRUE(harness.Step([&] {
         System::IntPtr node;
         node.m_value = reinterpret_cast<void*>(std::intptr_t(0x5150));
-        ZizavEngine::CSSLayout::Native::SetMeasureFunc(node, ZizavEngine::CSSLayout::CSSMeasureFunc::Bind<&Garage::ApiProbe::Measure>(probeScript));
+        ZizavEngine::CSSLayout::Native::SetMeasureFunc(node, ZizavEngine::CSSLayout::LayoutMeasureFunction::Bind<&Garage::ApiProbe::Measure>(probeScript));
         for (std::intptr_t handle : {std::intptr_t(0x5150), std::intptr_t(0x6160)})
         {
             float size[2] = {-1, -1};

@@ -90,7 +90,7 @@ void PrecalculateLight(SharedLightData& light)
 void SetLightMatrices(SharedLightData& light, const Transform& transform)
 {
     light.lightToWorld = transform.GetLocalToWorldMatrixNoScale();
-    light.worldToLight = transform.GetSkinningWorldToLocalMatrix();
+    light.worldToLight = transform.GetWorldToLocalMatrixNoScale();
 }
 
 int GetLightShadowResolution(const SharedLightData& light)

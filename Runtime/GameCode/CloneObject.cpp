@@ -9,6 +9,7 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Utilities/TempArray.h"
 
@@ -174,16 +175,7 @@ void ProduceHierarchyClones(Transform& root, TempRemapTable& table)
     for (int i = 1; i < count; ++i)
         hierarchy->parentIndex[i] = copyOfSource[source.parentIndex[sourceOfCopy[i]->GetHierarchyIndexInternal()]];
 
-    for (int i = 0; i < count; ++i)
-    {
-        Transform& copy = *hierarchy->transforms[i];
-        copy.SetHierarchyInternal(hierarchy, i);
-        copy.SetParentInternal(i == 0 ? nullptr : hierarchy->transforms[hierarchy->parentIndex[i]]);
-        Transform::TransformComList& children = copy.GetChildrenInternal();
-        children.clear();
-        for (const Transform* child : sourceOfCopy[i]->GetChildrenInternal())
-            children.push_back(hierarchy->transforms[copyOfSource[child->GetHierarchyIndexInternal()]]);
-    }
+    RebindClonedLinks(*hierarchy, sourceOfCopy.data(), copyOfSource.data(), 0);
     for (int i = 0; i < count; ++i)
         SetUpChangeTracking(*hierarchy, i);
     GetTransformChangeDispatch().QueueHierarchy(*hierarchy);

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/Format.h"
-#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Misc/StartupObjectHolder.h"
 #include "Runtime/Misc/StringUtility.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -120,7 +120,7 @@ struct RequirementTables
     const RuntimeTypeInfo* scriptComponentType = nullptr;
     bool built = false;
 };
-RuntimeStatic<RequirementTables> s_Tables(kMemBaseObject, "ComponentRequirements", "Tables");
+StartupObjectHolder<RequirementTables> s_Tables(kMemBaseObject, "ComponentRequirements", "Tables");
 const RuntimeTypeSet s_NoTypes;
 const ScriptComponentRules* s_ScriptRules;
 

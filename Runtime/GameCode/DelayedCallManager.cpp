@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Misc/StartupObjectHolder.h"
 
 #include <limits>
 
@@ -21,7 +21,7 @@ struct DelayedCallNodePool : MemoryPool
     {
     }
 };
-RuntimeStatic<DelayedCallNodePool> s_NodePool(kMemPoolAlloc, "DelayedCallManager", "NodePool", true, 1, 16);
+StartupObjectHolder<DelayedCallNodePool> s_NodePool(kMemPoolAlloc, "DelayedCallManager", "NodePool", true, 1, 16);
 
 struct Clock
 {

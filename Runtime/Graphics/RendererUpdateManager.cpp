@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
-#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Misc/StartupObjectHolder.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
@@ -18,7 +18,7 @@ namespace
 {
 // Created at start-up and destroyed at shut-down after the renderer classes were cleaned up,
 // before the change dispatch it unregisters from.
-RuntimeStatic<RendererUpdateManager> s_RendererUpdateManager(kMemRenderer, "RendererUpdateManager", nullptr, true, -1);
+StartupObjectHolder<RendererUpdateManager> s_RendererUpdateManager(kMemRenderer, "RendererUpdateManager", nullptr, true, -1);
 
 constexpr uint32_t kRendererChangeKinds = TransformChangeDispatch::kPositionBit | TransformChangeDispatch::kRotationBit | TransformChangeDispatch::kScaleBit | TransformChangeDispatch::kCustomBit;
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Misc/StartupObjectHolder.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <mutex>
@@ -39,7 +39,7 @@ void UnmakeLogMessages(void*);
 // Equal orders run in registration order: the first entry makes the set before the static's
 // own entry would, the last unmakes it before the static's own clean-up.
 RegisterRuntimeInitializeAndCleanup s_MakeLogMessages(&MakeLogMessages, nullptr, 0);
-RuntimeStatic<LogMessageSet> s_LogMessages(kMemUtility, "LogMessages", nullptr, true, 0);
+StartupObjectHolder<LogMessageSet> s_LogMessages(kMemUtility, "LogMessages", nullptr, true, 0);
 RegisterRuntimeInitializeAndCleanup s_UnmakeLogMessages(nullptr, &UnmakeLogMessages, 0);
 
 void MakeLogMessages(void*)

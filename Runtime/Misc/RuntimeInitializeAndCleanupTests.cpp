@@ -1,7 +1,7 @@
 #include "Platform/Core/Process.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Misc/StartupObjectHolder.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -120,7 +120,7 @@ TEST_F(StartupTableTests, RuntimeStaticIsMadeByInitializationAndDestroyedByClean
 {
     Counted::constructed = Counted::destroyed = 0;
     {
-        RuntimeStatic<Counted> atInitialization(kMemDefault, "a very long name that is cut at thirty-one characters", nullptr, true, 0);
+        StartupObjectHolder<Counted> atInitialization(kMemDefault, "a very long name that is cut at thirty-one characters", nullptr, true, 0);
         EXPECT_EQ(31u, strlen(atInitialization.GetName()));
         EXPECT_EQ(nullptr, atInitialization.GetIfExists());
         RegisterRuntimeInitializeAndCleanup::RunInitializations();
@@ -128,7 +128,7 @@ TEST_F(StartupTableTests, RuntimeStaticIsMadeByInitializationAndDestroyedByClean
         RegisterRuntimeInitializeAndCleanup::RunCleanups();
         EXPECT_EQ(nullptr, atInitialization.GetIfExists());
 
-        RuntimeStatic<Counted> atOnce(kMemDefault, nullptr, nullptr, false, 0);
+        StartupObjectHolder<Counted> atOnce(kMemDefault, nullptr, nullptr, false, 0);
         EXPECT_NE(nullptr, atOnce.GetIfExists());
         atOnce.Destroy();
         EXPECT_NE(nullptr, atOnce.Get());

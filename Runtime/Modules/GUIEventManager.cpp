@@ -1,13 +1,13 @@
 #include "Runtime/Modules/GUIEventManager.h"
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Misc/StartupObjectHolder.h"
 
 #include <algorithm>
 
 namespace
 {
-RuntimeStatic<GUIEventManager> s_GUIEventManager(kMemInput, "GUIEventManager");
+StartupObjectHolder<GUIEventManager> s_GUIEventManager(kMemInput, "GUIEventManager");
 }
 
 bool GUIEventManager::PopFront(InputEventRecord& out)

@@ -88,10 +88,10 @@ TEST(CorePlayerLoopRenderSlots, SlotTwentyOneCarriesTheSharedIntermediateRendere
     IntermediateRendererList& list = GetGlobalIntermediateRenderers().GetIntermediateRenderers();
     PlacedIntermediateRenderer* renderer = new PlacedIntermediateRenderer(Vector3f(3, 0, 0));
     list.Append(renderer);
-    SetPlayerRenderingEnabled(false);
+    SetRenderingThisFrame(false);
     CallPlayerLoopEntry(21);
     EXPECT_EQ(0.0f, renderer->GetPreviousWorldMatrix().GetPosition().x);
-    SetPlayerRenderingEnabled(true);
+    SetRenderingThisFrame(true);
     CallPlayerLoopEntry(21);
     EXPECT_EQ(3.0f, renderer->GetPreviousWorldMatrix().GetPosition().x);
     list.ClearFrom(0);

@@ -220,7 +220,7 @@ void SleepWhileLoading()
 
 void ResetPlayerLoopStateForTests()
 {
-    SetPlayerRenderingEnabled(true);
+    SetRenderingThisFrame(true);
     s_PresentPending = true;
     s_InitialPresent = true;
     s_TargetFrameRate = -1;

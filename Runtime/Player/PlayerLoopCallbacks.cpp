@@ -23,7 +23,7 @@ bool IsRenderingThisFrame()
     return s_IsRenderingThisFrame;
 }
 
-void SetPlayerRenderingEnabled(bool enabled)
+void SetRenderingThisFrame(bool enabled)
 {
     s_IsRenderingThisFrame = enabled;
 }

@@ -43,7 +43,7 @@ void SetPlayingThisFrame(bool playing);
 // The frame's render flag: the rendering slots run only while it is true (batch mode switches
 // it off).
 bool IsRenderingThisFrame();
-void SetPlayerRenderingEnabled(bool enabled);
+void SetRenderingThisFrame(bool enabled);
 
 // Calls the entry when it is set.
 inline void CallPlayerLoopEntry(int entry)

@@ -182,7 +182,7 @@ TEST_F(PlayerLoopTests, CoreHooksAreCalledFromTheirSlotsInOrder)
     // 22 -> 128; 75 -> 123 127 125 126; 77 -> 117 118; 94 -> 120 119; 97 -> 124; 112 -> 101.
     EXPECT_EQ((std::vector<int> {128, 123, 127, 125, 126, 117, 118, 120, 119, 124, 101}), Calls());
 
-    SetPlayerRenderingEnabled(false);
+    SetRenderingThisFrame(false);
     Calls().clear();
     PlayerLoop();
     EXPECT_EQ((std::vector<int> {128, 123, 127, 125, 126, 117, 118, 120, 119}), Calls());

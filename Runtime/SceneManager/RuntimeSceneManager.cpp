@@ -6,7 +6,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
-#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Misc/StartupObjectHolder.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
@@ -16,7 +16,7 @@
 
 namespace
 {
-RuntimeStatic<RuntimeSceneManager> s_SceneManager(kMemSceneManager, "SceneManager");
+StartupObjectHolder<RuntimeSceneManager> s_SceneManager(kMemSceneManager, "SceneManager");
 
 // Callbacks in registration order; registration fails when full.
 template<class Callback>

@@ -856,7 +856,7 @@ void PersistentManager::ReadPendingObject(SerializedFile& file, const Serialized
     object.LoadingPreparation(preparation != 0 ? preparation : LoadingPreparationMode());
 }
 
-void PersistentManager::CompletePendingRead(int32_t instanceID, IntegrationEntry* entry, uint64_t changes, const PendingRead& read)
+void PersistentManager::MarkPendingObjectRead(int32_t instanceID, IntegrationEntry* entry, uint64_t changes, const PendingRead& read)
 {
     // The entry found before the read is still the object's while the table is unchanged;
     // else it is looked up again.
@@ -895,7 +895,7 @@ Object* PersistentManager::LoadObjectFromFile(int32_t instanceID, const Serializ
         ReadPendingObject(*file, key, persistent, *object, read);
     }
     Mutex::AutoLock integration(m_IntegrationMutex);
-    CompletePendingRead(instanceID, entry, changes, read);
+    MarkPendingObjectRead(instanceID, entry, changes, read);
     return object;
 }
 
@@ -919,7 +919,7 @@ Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, uint32_t hash, 
     const uint64_t changes = m_IntegrationChanges;
     PendingRead read;
     ReadPendingObject(*file, key, persistent, *object, read, row, preparation);
-    CompletePendingRead(instanceID, entry, changes, read);
+    MarkPendingObjectRead(instanceID, entry, changes, read);
     return object;
 }
 

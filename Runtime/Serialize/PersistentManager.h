@@ -231,7 +231,7 @@ private:
     [[gnu::always_inline]] inline void ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read, const ObjectEntry* row = nullptr, int preparation = 0);
     // Marks the object's entry read; entry is the one found when changes was the table's count
     // of changes. Under the integration mutex.
-    [[gnu::always_inline]] inline void CompletePendingRead(int32_t instanceID, IntegrationEntry* entry, uint64_t changes, const PendingRead& read);
+    [[gnu::always_inline]] inline void MarkPendingObjectRead(int32_t instanceID, IntegrationEntry* entry, uint64_t changes, const PendingRead& read);
     void DropKnownInstanceIDs(int32_t* instanceIDs, int count);
     // The pending objects: the run's entries and the table's, under the integration mutex.
     // The run's slot for an ID in its range (whether it holds an entry or not), else null.

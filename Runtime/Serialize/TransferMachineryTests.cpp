@@ -462,7 +462,7 @@ TEST_F(TransferMachineryTests, ObjectsCopyAndRoundTripThroughBytes)
     source->m_Count = 5;
     source->m_Name = "source";
     Sample* destination = CreateObjectOfType<Sample>();
-    CopySerialized(*source, *destination);
+    CopyObjectFields(*source, *destination);
     EXPECT_EQ(5, destination->m_Count);
     EXPECT_STREQ("source", destination->m_Name.c_str());
     EXPECT_EQ(0, destination->awakenedWith);
@@ -470,7 +470,7 @@ TEST_F(TransferMachineryTests, ObjectsCopyAndRoundTripThroughBytes)
     IntHolder* other = CreateObjectOfType<IntHolder>();
     {
         ScopedLogCapture log;
-        CopySerialized(*source, *other);
+        CopyObjectFields(*source, *other);
         ASSERT_EQ(1u, log.Messages().size());
         EXPECT_EQ("Source and Destination Types do not match", log.Messages()[0]);
     }

@@ -26,7 +26,7 @@ void ReadObjectFromBytes(Object& object, const dynamic_array<uint8_t>& bytes, ui
         LogString("Error while reading serialized data.", 0, "", __LINE__, kLogModeError);
 }
 
-void CopySerialized(Object& source, Object& destination)
+void CopyObjectFields(Object& source, Object& destination)
 {
     if (source.GetRuntimeType() != destination.GetRuntimeType())
     {

@@ -13,4 +13,4 @@ void ReadObjectFromBytes(Object& object, const dynamic_array<uint8_t>& bytes, ui
 // Copies every field of source into destination, which must be of the same class (and, for
 // objects with a per-instance layout, of the same layout); then the destination is made
 // consistent and told it was loaded.
-void CopySerialized(Object& source, Object& destination);
+void CopyObjectFields(Object& source, Object& destination);

@@ -1235,9 +1235,9 @@ Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
     return QueryWorld(*this, [](TransformRef ref) { return ::GetLocalToWorldMatrixNoScale(ref); });
 }
 
-Matrix4x4f Transform::GetSkinningWorldToLocalMatrix() const
+Matrix4x4f Transform::GetWorldToLocalMatrixNoScale() const
 {
-    return QueryWorld(*this, [](TransformRef ref) { return ::GetSkinningWorldToLocalMatrix(ref); });
+    return QueryWorld(*this, [](TransformRef ref) { return ::GetWorldToLocalMatrixNoScale(ref); });
 }
 
 Matrix4x4f Transform::GetWorldToLocalUnscaledMatrix() const

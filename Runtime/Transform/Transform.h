@@ -118,10 +118,9 @@ public:
     Matrix4x4f GetLocalToWorldMatrix() const;
     Matrix4x4f GetWorldToLocalMatrix() const;
     Matrix4x4f GetLocalToWorldMatrixNoScale() const;
-    // The inverse of the world rotation and position, scale left out: the frame of skin
-    // palettes.
-    Matrix4x4f GetSkinningWorldToLocalMatrix() const;
-    // As the skinning frame, with each world scale axis kept as its sign: the frame of cameras.
+    // The inverse of the world rotation and position, scale left out (skin palettes, lights).
+    Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    // As the previous one, with each world scale axis kept as its sign: the frame of cameras.
     Matrix4x4f GetWorldToLocalUnscaledMatrix() const;
     Matrix3x3f GetWorldScale() const;
     Vector3f GetWorldScaleLossy() const;

@@ -301,7 +301,7 @@ Matrix4x4f GetLocalToWorldMatrixNoScale(TransformRef ref)
     return m;
 }
 
-Matrix4x4f GetSkinningWorldToLocalMatrix(TransformRef ref)
+Matrix4x4f GetWorldToLocalMatrixNoScale(TransformRef ref)
 {
     Vector3f position;
     Quaternionf rotation;
@@ -317,7 +317,7 @@ Matrix4x4f GetWorldToLocalUnscaledMatrix(TransformRef ref)
     const Vector3f scale = GetWorldScaleLossy(ref);
     Matrix4x4f signs;
     signs.SetScale(Vector3f(scale.x < 0.0f ? -1.0f : 1.0f, scale.y < 0.0f ? -1.0f : 1.0f, scale.z < 0.0f ? -1.0f : 1.0f));
-    return signs * GetSkinningWorldToLocalMatrix(ref);
+    return signs * GetWorldToLocalMatrixNoScale(ref);
 }
 
 Matrix3x3f GetWorldScale(TransformRef ref)

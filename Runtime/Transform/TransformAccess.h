@@ -23,7 +23,7 @@ void GetPositionAndRotation(TransformRef ref, Vector3f& position, Quaternionf& r
 Matrix4x4f GetLocalToWorldMatrix(TransformRef ref);
 Matrix4x4f GetWorldToLocalMatrix(TransformRef ref);
 Matrix4x4f GetLocalToWorldMatrixNoScale(TransformRef ref);
-Matrix4x4f GetSkinningWorldToLocalMatrix(TransformRef ref);
+Matrix4x4f GetWorldToLocalMatrixNoScale(TransformRef ref);
 Matrix4x4f GetWorldToLocalUnscaledMatrix(TransformRef ref);
 Matrix3x3f GetWorldScale(TransformRef ref);
 Vector3f GetWorldScaleLossy(TransformRef ref);

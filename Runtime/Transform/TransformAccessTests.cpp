@@ -131,10 +131,10 @@ TEST_F(TransformAccessTests, TheUnscaledWorldToLocalFrameKeepsOnlyTheSignsOfTheS
         // The quarter turn takes local x to world y; a negative x scale points it the other way.
         const float sx = c.scale.x < 0 ? -1.0f : 1.0f;
         EXPECT_TRUE(CompareApproximately(Vector3f(sx, 0, 0), m.MultiplyPoint3(position + Vector3f(0, 1, 0)), 1e-5f));
-        // Without a mirror the frame is the skinning one.
+        // Without a mirror it is the inverse of position and rotation alone.
         if (c.determinant > 0 && c.scale.x > 0 && c.scale.y > 0)
         {
-            EXPECT_TRUE(CompareApproximately(t.GetSkinningWorldToLocalMatrix(), m, 1e-5f));
+            EXPECT_TRUE(CompareApproximately(t.GetWorldToLocalMatrixNoScale(), m, 1e-5f));
         }
     }
 }

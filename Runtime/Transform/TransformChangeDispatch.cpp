@@ -7,7 +7,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
-#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Misc/StartupObjectHolder.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@ namespace
 {
 constinit thread_local DeferredTransformQueue* t_DeferredQueue = nullptr;
 
-RuntimeStatic<TransformChangeDispatch> s_TransformChangeDispatch(kMemTransform, "TransformChangeDispatch", nullptr, true, -2);
+StartupObjectHolder<TransformChangeDispatch> s_TransformChangeDispatch(kMemTransform, "TransformChangeDispatch", nullptr, true, -2);
 
 constexpr int kOutputBlockSize = 32;
 

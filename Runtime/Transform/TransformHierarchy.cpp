@@ -130,6 +130,23 @@ void RebindSubtree(TransformHierarchy& hierarchy, int firstIndex)
     }
 }
 
+void RebindClonedLinks(TransformHierarchy& hierarchy, Transform* const* sourceTransforms, const int32_t* remap, int firstIndex)
+{
+    const uint32_t count = hierarchy.subtreeSize[firstIndex];
+    int entry = firstIndex;
+    for (uint32_t n = 0; n < count && entry != -1; ++n, entry = hierarchy.nextIndex[entry])
+    {
+        Transform& copy = *hierarchy.transforms[entry];
+        copy.SetHierarchyInternal(&hierarchy, entry);
+        const int parent = hierarchy.parentIndex[entry];
+        copy.SetParentInternal(parent == -1 ? nullptr : hierarchy.transforms[parent]);
+        Transform::TransformComList& children = copy.GetChildrenInternal();
+        children.clear();
+        for (const Transform* child : sourceTransforms[entry]->GetChildrenInternal())
+            children.push_back(hierarchy.transforms[remap[child->GetHierarchyIndexInternal()]]);
+    }
+}
+
 void LinkBlockAfter(TransformHierarchy& hierarchy, int afterIndex, int firstIndex, int lastIndex)
 {
     const int following = hierarchy.nextIndex[afterIndex];

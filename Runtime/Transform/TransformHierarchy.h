@@ -82,6 +82,10 @@ CopiedBlock CopySubtreeToFresh(const TransformHierarchy& source, int sourceIndex
 // For the entry and its subtree: binds each transform to its entry and sets parentIndex from
 // the transform's parent (-1 for entry 0).
 void RebindSubtree(TransformHierarchy& hierarchy, int firstIndex);
+// For the entry and its subtree of a copied tree: binds each transform to its entry, sets its
+// parent from parentIndex (none at -1) and rebuilds its children from those of the source
+// transform it copies, through the table from source entry to copied entry.
+void RebindClonedLinks(TransformHierarchy& hierarchy, Transform* const* sourceTransforms, const int32_t* remap, int firstIndex);
 // Splices an internally chained block into the used chain right after the given entry.
 void LinkBlockAfter(TransformHierarchy& hierarchy, int afterIndex, int firstIndex, int lastIndex);
 // Takes a block out of the used chain, leaving it chained internally.

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Misc/StartupObjectHolder.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/TempArray.h"
 
@@ -10,7 +10,7 @@
 
 namespace
 {
-RuntimeStatic<TransformHierarchyChangeDispatch> s_HierarchyChangeDispatch(kMemDefault, "TransformHierarchyChangeDispatch", nullptr, true, -2);
+StartupObjectHolder<TransformHierarchyChangeDispatch> s_HierarchyChangeDispatch(kMemDefault, "TransformHierarchyChangeDispatch", nullptr, true, -2);
 }
 
 TransformHierarchyChangeDispatch& GetTransformHierarchyChangeDispatch()

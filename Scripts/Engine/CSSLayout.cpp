@@ -19,15 +19,15 @@ std::map<void*, std::uint32_t>& MeasureFunctions()
 }
 }
 
-CSSMeasureFunc* CSSMeasureFunc::Make(System::Object* target, Entry entry)
+LayoutMeasureFunction* LayoutMeasureFunction::Make(System::Object* target, Entry entry)
 {
-    auto* measure = static_cast<CSSMeasureFunc*>(plat::do2rur::NewObject(StaticClass()));
+    auto* measure = static_cast<LayoutMeasureFunction*>(plat::do2rur::NewObject(StaticClass()));
     measure->m_Target = target;
     measure->m_Entry.m_value = reinterpret_cast<void*>(entry);
     return measure;
 }
 
-CSSMeasureFunc* CSSMeasureFunc::Combine(CSSMeasureFunc* a, CSSMeasureFunc* b)
+LayoutMeasureFunction* LayoutMeasureFunction::Combine(LayoutMeasureFunction* a, LayoutMeasureFunction* b)
 {
     if (a == nullptr)
         return b;
@@ -35,47 +35,47 @@ CSSMeasureFunc* CSSMeasureFunc::Combine(CSSMeasureFunc* a, CSSMeasureFunc* b)
         return a;
     // b's chain copied on top of a, its first delegate first.
     std::int32_t count = 0;
-    for (CSSMeasureFunc* link = b; link != nullptr; link = link->m_Previous)
+    for (LayoutMeasureFunction* link = b; link != nullptr; link = link->m_Previous)
         ++count;
-    auto* chain = plat::do2rur::NewArray<CSSMeasureFunc*>(count);
-    for (CSSMeasureFunc* link = b; link != nullptr; link = link->m_Previous)
+    auto* chain = plat::do2rur::NewArray<LayoutMeasureFunction*>(count);
+    for (LayoutMeasureFunction* link = b; link != nullptr; link = link->m_Previous)
         (*chain)[--count] = link;
-    CSSMeasureFunc* result = a;
+    LayoutMeasureFunction* result = a;
     for (std::int32_t i = 0; i < chain->Length(); ++i)
     {
-        CSSMeasureFunc* source = (*chain)[i];
-        CSSMeasureFunc* copy = Make(source->m_Target, reinterpret_cast<Entry>(source->m_Entry.m_value));
+        LayoutMeasureFunction* source = (*chain)[i];
+        LayoutMeasureFunction* copy = Make(source->m_Target, reinterpret_cast<Entry>(source->m_Entry.m_value));
         copy->m_Previous = result;
         result = copy;
     }
     return result;
 }
 
-CSSSize CSSMeasureFunc::Invoke(System::IntPtr node, float width, std::int32_t widthMode, float height, std::int32_t heightMode)
+CSSSize LayoutMeasureFunction::Invoke(System::IntPtr node, float width, std::int32_t widthMode, float height, std::int32_t heightMode)
 {
     if (m_Previous != nullptr)
         m_Previous->Invoke(node, width, widthMode, height, heightMode);
     return reinterpret_cast<Entry>(m_Entry.m_value)(this, node, width, widthMode, height, heightMode);
 }
 
-CSSMeasureFunc* Native::CSSNodeGetMeasureFunc(System::IntPtr node)
+LayoutMeasureFunction* Native::CSSNodeGetMeasureFunc(System::IntPtr node)
 {
     const auto found = MeasureFunctions().find(node.m_value);
     if (found == MeasureFunctions().end())
         return nullptr;
-    return plat::do2rur::As<CSSMeasureFunc>(static_cast<System::Object*>(do2rur_gchandle_get_target(found->second)));
+    return plat::do2rur::As<LayoutMeasureFunction>(static_cast<System::Object*>(do2rur_gchandle_get_target(found->second)));
 }
 
 void Native::CSSNodeMeasureInvoke(System::IntPtr node, float width, std::int32_t widthMode, float height, std::int32_t heightMode, System::IntPtr returnValueAddress)
 {
-    CSSMeasureFunc* measure = CSSNodeGetMeasureFunc(node);
+    LayoutMeasureFunction* measure = CSSNodeGetMeasureFunc(node);
     if (measure == nullptr)
         return;
     const CSSSize size = measure->Invoke(node, width, widthMode, height, heightMode);
     std::memcpy(returnValueAddress.m_value, &size, sizeof(size));
 }
 
-void Native::SetMeasureFunc(System::IntPtr node, CSSMeasureFunc* measure)
+void Native::SetMeasureFunc(System::IntPtr node, LayoutMeasureFunction* measure)
 {
     std::map<void*, std::uint32_t>& functions = MeasureFunctions();
     const auto found = functions.find(node.m_value);
@@ -90,10 +90,10 @@ void Native::SetMeasureFunc(System::IntPtr node, CSSMeasureFunc* measure)
 
 void RegisterCSSLayoutClasses(plat::do2rur::AssemblyBuilder& a)
 {
-    a.Reg<CSSSize>().Reg<CSSMeasureFunc>().Reg<Native>();
+    a.Reg<CSSSize>().Reg<LayoutMeasureFunction>().Reg<Native>();
 }
 }
 
 DO2RUR_DEFINE(ZizavEngine::CSSLayout::CSSSize, "ZizavEngine.CoreModule.dll", "ZizavEngine.CSSLayout", "CSSSize")
-DO2RUR_DEFINE(ZizavEngine::CSSLayout::CSSMeasureFunc, "ZizavEngine.CoreModule.dll", "ZizavEngine.CSSLayout", "CSSMeasureFunc")
+DO2RUR_DEFINE(ZizavEngine::CSSLayout::LayoutMeasureFunction, "ZizavEngine.CoreModule.dll", "ZizavEngine.CSSLayout", "LayoutMeasureFunction")
 DO2RUR_DEFINE(ZizavEngine::CSSLayout::Native, "ZizavEngine.CoreModule.dll", "ZizavEngine.CSSLayout", "Native")

@@ -8,8 +8,8 @@
 
 namespace
 {
-using ZizavEngine::CSSLayout::CSSMeasureFunc;
 using ZizavEngine::CSSLayout::CSSSize;
+using ZizavEngine::CSSLayout::LayoutMeasureFunction;
 using ZizavEngine::CSSLayout::Native;
 
 std::vector<std::string>& MeasuresHeard()
@@ -52,8 +52,8 @@ TEST(CSSLayout, TheNodesDelegateMeasuresAndTheLastOfAChainAnswers)
 {
     const System::IntPtr single = LayoutNode(0x100);
     const System::IntPtr chained = LayoutNode(0x200);
-    auto* wide = CSSMeasureFunc::Bind<&MeasureWide>();
-    auto* both = CSSMeasureFunc::Combine(wide, CSSMeasureFunc::Bind<&MeasureTall>());
+    auto* wide = LayoutMeasureFunction::Bind<&MeasureWide>();
+    auto* both = LayoutMeasureFunction::Combine(wide, LayoutMeasureFunction::Bind<&MeasureTall>());
     Native::SetMeasureFunc(single, wide);
     Native::SetMeasureFunc(chained, both);
 

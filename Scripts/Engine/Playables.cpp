@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace ZizavEngine::Playables
@@ -35,6 +36,20 @@ void PlayableAsset::Internal_GetPlayableAssetDuration(PlayableAsset* asset, Syst
         plat::do2rur::RaiseNullReference();
     const double duration = asset->get_duration();
     std::memcpy(destination.m_value, &duration, sizeof(duration));
+}
+
+Playable PlayableAsset::CreatePlayable(PlayableGraph, GameObject*)
+{
+    return Playable::get_Null();
+}
+
+void PlayableAsset::Internal_CreatePlayable(PlayableAsset* asset, PlayableGraph graph, GameObject* owner, System::IntPtr destination)
+{
+    const Playable playable = ZizavEngine::Object::op_Equality(asset, nullptr) ? Playable::get_Null() : asset->CreatePlayable(graph, owner);
+    const PlayableHandle handle = playable.GetHandle();
+    auto* out = static_cast<std::uint8_t*>(destination.m_value);
+    std::memcpy(out, &handle.pointer.m_value, sizeof(handle.pointer.m_value));
+    std::memcpy(out + sizeof(handle.pointer.m_value), &handle.version, sizeof(handle.version));
 }
 
 System::Object* PlayableBehaviour::Clone()

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PlayableHandle.h"
+#include "Scripts/Engine/PlayableOutput.h"
 
 namespace plat::do2rur
 {
@@ -50,6 +51,14 @@ public:
     // PlayableBinding's default duration (positive infinity) unless a derived asset knows better.
     virtual double get_duration() { return PlayableBinding::kDefaultDuration; }
     DO2RUR_METHOD(get_duration)
+    // What the asset makes in the graph for the game object; derived assets make their own
+    // (the base makes none: the null playable).
+    virtual Playable CreatePlayable(PlayableGraph graph, GameObject* owner);
+    DO2RUR_METHOD(CreatePlayable)
+    // Called by the engine: the handle (pointer, then version) of what the asset makes at the
+    // destination; the null playable's for a null or destroyed asset.
+    static void Internal_CreatePlayable(PlayableAsset* asset, PlayableGraph graph, GameObject* owner, System::IntPtr destination);
+    DO2RUR_METHOD(Internal_CreatePlayable)
     // Called by the engine: the asset's duration as a 64-bit float at the destination;
     // NullReferenceException for a null asset.
     static void Internal_GetPlayableAssetDuration(PlayableAsset* asset, System::IntPtr destination);

@@ -18,6 +18,8 @@
 #include <chrono>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -101,6 +103,26 @@ TEST(Playables, TheNullPlayableHasVersionTenAndPlayablesCompareTheirHandles)
     EXPECT_FALSE(null.Equals(other));
     EXPECT_EQ(Playables::PlayableBinding::get_None()->Length(), 0);
     EXPECT_EQ(Playables::PlayableBinding::get_None(), Playables::PlayableBinding::get_None());
+}
+
+TEST(Playables, ANullOrDestroyedAssetMakesTheNullPlayable)
+{
+    // Without its constructor the asset has no engine object: it compares equal to null.
+    auto* nativeless = static_cast<Playables::PlayableAsset*>(plat::do2rur::NewObject(Playables::PlayableAsset::StaticClass()));
+    for (Playables::PlayableAsset* asset : {static_cast<Playables::PlayableAsset*>(nullptr), nativeless})
+    {
+        std::uint8_t written[12];
+        std::memset(written, 0xAB, sizeof(written));
+        System::IntPtr destination;
+        destination.m_value = written;
+        Playables::PlayableAsset::Internal_CreatePlayable(asset, Playables::PlayableGraph {}, nullptr, destination);
+        void* pointer = reinterpret_cast<void*>(1);
+        std::int32_t version = 0;
+        std::memcpy(&pointer, written, sizeof(pointer));
+        std::memcpy(&version, written + sizeof(pointer), sizeof(version));
+        EXPECT_EQ(pointer, nullptr);
+        EXPECT_EQ(version, 10);
+    }
 }
 
 TEST(Playables, AnAssetLastsForeverUnlessItSaysOtherwiseAndANullAssetRaises)

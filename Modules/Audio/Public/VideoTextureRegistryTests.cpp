@@ -64,7 +64,7 @@ protected:
         UnregisterVideoTexture(&first);
         UnregisterVideoTexture(&second);
         SetGfxDevice(nullptr);
-        SetPlayerRenderingEnabled(true);
+        SetRenderingThisFrame(true);
         CleanupAudioModule();
     }
 
@@ -132,7 +132,7 @@ TEST_F(VideoTextureRegistryTests, TheFrameSlotUpdatesOnlyRenderFramesWithAValidD
         log.clear();
         device.valid = c.valid;
         SetGfxDevice(c.hasDevice ? &device : nullptr);
-        SetPlayerRenderingEnabled(c.rendering);
+        SetRenderingThisFrame(c.rendering);
         CallPlayerLoopEntry(92);
         EXPECT_EQ(c.expected, log) << c.hasDevice << c.valid << c.rendering;
     }

@@ -455,7 +455,7 @@ void SkinnedMeshRenderer::UpdateTransformInfoFull()
 
 bool SkinnedMeshRenderer::CalculateSkinMatrices(Matrix4x4f* out, uint32_t count)
 {
-    return CalculateSkinMatrices(out, count, GetRootBoneTransform().GetSkinningWorldToLocalMatrix());
+    return CalculateSkinMatrices(out, count, GetRootBoneTransform().GetWorldToLocalMatrixNoScale());
 }
 
 bool SkinnedMeshRenderer::CalculateSkinMatrices(Matrix4x4f* out, uint32_t count, const Matrix4x4f& worldToLocal)
@@ -578,7 +578,7 @@ SkinJobBlock* SkinnedMeshRenderer::PrepareSkinForSampling(const Matrix4x4f& worl
 SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
 {
     m_NeedsSkinning = false;
-    SkinJobBlock* block = CreateSkinBlock(GetRootBoneTransform().GetSkinningWorldToLocalMatrix());
+    SkinJobBlock* block = CreateSkinBlock(GetRootBoneTransform().GetWorldToLocalMatrixNoScale());
     if (block == nullptr)
         return nullptr;
     Mesh* mesh = m_CachedMesh;

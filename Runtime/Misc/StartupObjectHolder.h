@@ -11,12 +11,12 @@
 // the object is made by RunInitializations, otherwise at once; Get makes it on first use in
 // either case. RunCleanups destroys it. Meant for objects with static storage duration.
 template<class T>
-class RuntimeStatic
+class StartupObjectHolder
 {
 public:
     static constexpr int kNameLength = 32;
 
-    explicit RuntimeStatic(MemLabelId label, const char* name = nullptr, const char* secondName = nullptr,
+    explicit StartupObjectHolder(MemLabelId label, const char* name = nullptr, const char* secondName = nullptr,
         bool createAtInitialization = true, int order = 0, int alignment = alignof(T))
         : m_Object(nullptr)
         , m_Label(label)
@@ -30,10 +30,10 @@ public:
             createAtInitialization ? &InitializeCallback : nullptr, &CleanupCallback, order, this);
     }
 
-    ~RuntimeStatic() { RegisterRuntimeInitializeAndCleanup::Unregister(m_Registration); }
+    ~StartupObjectHolder() { RegisterRuntimeInitializeAndCleanup::Unregister(m_Registration); }
 
-    RuntimeStatic(const RuntimeStatic&) = delete;
-    RuntimeStatic& operator=(const RuntimeStatic&) = delete;
+    StartupObjectHolder(const StartupObjectHolder&) = delete;
+    StartupObjectHolder& operator=(const StartupObjectHolder&) = delete;
 
     T* Get()
     {
@@ -73,12 +73,12 @@ private:
 
     static void InitializeCallback(void* self)
     {
-        RuntimeStatic* record = static_cast<RuntimeStatic*>(self);
+        StartupObjectHolder* record = static_cast<StartupObjectHolder*>(self);
         if (record->m_Object == nullptr)
             record->Create();
     }
 
-    static void CleanupCallback(void* self) { static_cast<RuntimeStatic*>(self)->Destroy(); }
+    static void CleanupCallback(void* self) { static_cast<StartupObjectHolder*>(self)->Destroy(); }
 
     T* m_Object;
     MemLabelId m_Label;
