@@ -18,9 +18,9 @@
 # target (within a folder where its COBBLE_JUMBO_BY_FOLDER property keeps each folder's sources
 # in units of their own).
 # A library source alone costs about twice its share of a unit of 16; in units of 32 the
-# sanitizer build's libraries took some 5% less CPU (the game's units 8% less), for up to 1.2 GB
-# per compile. Test units gain nothing from larger batches (two booted-suite units merged: 2%):
-# their cost is their own test bodies.
+# sanitizer build's libraries took some 5% less CPU (the game's 8%, 187 s instead of 205 s), and
+# the largest compile still peaks at 2.9 GB. Test units gain nothing from larger batches (two
+# booted-suite units merged: 2%): their cost is their own test bodies.
 set(COBBLE_UNITY_BATCH 32 CACHE STRING "Sources per jumbo translation unit of a library (0: one per target)")
 set(COBBLE_UNITY_TEST_BATCH 16 CACHE STRING "Sources per jumbo translation unit of a test program (0: one per target)")
 option(COBBLE_UNITY "Merge each library's sources into jumbo translation units" ON)
