@@ -12,7 +12,7 @@
 # as dependencies for the cycle and link checks, and are not linked.
 #
 # Libraries and test programs build as jumbo (unity) builds: a target's sources are merged into
-# batches of COBBLE_UNITY_BATCH (test programs: COBBLE_UNITY_TEST_BATCH), so shared headers are
+# batches of COBBLE_UNITY_LIBRARY_BATCH (test programs: COBBLE_UNITY_TEST_BATCH), so shared headers are
 # parsed and their inline functions compiled once per batch rather than once per file.
 # File-local names (anonymous namespaces, statics, macros) must therefore be unique within a
 # target (within a folder where its COBBLE_JUMBO_BY_FOLDER property keeps each folder's sources
@@ -21,7 +21,7 @@
 # sanitizer build's libraries took some 5% less CPU (the game's 8%, 187 s instead of 205 s), and
 # the largest compile still peaks at 2.9 GB. Test units gain nothing from larger batches (two
 # booted-suite units merged: 2%): their cost is their own test bodies.
-set(COBBLE_UNITY_BATCH 32 CACHE STRING "Sources per jumbo translation unit of a library (0: one per target)")
+set(COBBLE_UNITY_LIBRARY_BATCH 32 CACHE STRING "Sources per jumbo translation unit of a library (0: one per target)")
 set(COBBLE_UNITY_TEST_BATCH 16 CACHE STRING "Sources per jumbo translation unit of a test program (0: one per target)")
 option(COBBLE_UNITY "Merge each library's sources into jumbo translation units" ON)
 
@@ -32,7 +32,7 @@ function(cobble_jumbo target)
     if(A_TEST)
       set(batch ${COBBLE_UNITY_TEST_BATCH})
     else()
-      set(batch ${COBBLE_UNITY_BATCH})
+      set(batch ${COBBLE_UNITY_LIBRARY_BATCH})
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     # g++ takes the merged sources for headers and warns that their file-local types are used
