@@ -12,8 +12,8 @@
 # as dependencies for the cycle and link checks, and are not linked.
 #
 # Libraries and test programs build as jumbo (unity) builds: a target's sources are merged into
-# batches of COBBLE_UNITY_LIBRARY_BATCH (test programs: COBBLE_UNITY_TEST_BATCH), so shared headers are
-# parsed and their inline functions compiled once per batch rather than once per file.
+# batches of COBBLE_UNITY_LIBRARY_BATCH (test programs: COBBLE_UNITY_TEST_BATCH), so shared
+# headers are parsed and their inline functions compiled once per batch rather than once per file.
 # File-local names (anonymous namespaces, statics, macros) must therefore be unique within a
 # target (within a folder where its COBBLE_JUMBO_BY_FOLDER property keeps each folder's sources
 # in units of their own).
