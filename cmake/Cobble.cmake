@@ -12,16 +12,29 @@
 # as dependencies for the cycle and link checks, and are not linked.
 #
 # Libraries and test programs build as jumbo (unity) builds: a target's sources are merged into
-# batches of COBBLE_UNITY_BATCH, so shared headers are parsed once per batch rather than once per
-# file. File-local names (anonymous namespaces, statics, macros) must therefore be unique within
-# a folder (within a target, unless its COBBLE_JUMBO_BY_FOLDER property keeps each folder's
-# sources in units of their own).
-set(COBBLE_UNITY_BATCH 16 CACHE STRING "Sources per jumbo translation unit (0: one per target)")
+# batches of COBBLE_UNITY_LIBRARY_BATCH (test programs: COBBLE_UNITY_TEST_BATCH), so shared
+# headers are parsed and their inline functions compiled once per batch rather than once per file.
+# File-local names (anonymous namespaces, statics, macros) must therefore be unique within a
+# target (within a folder where its COBBLE_JUMBO_BY_FOLDER property keeps each folder's sources
+# in units of their own).
+# A library source alone costs about twice its share of a unit of 16; in units of 32 the
+# sanitizer build's libraries took some 5% less CPU (the game's 8%, 187 s instead of 205 s), and
+# the largest compile still peaks at 2.9 GB. Test units gain nothing from larger batches (two
+# booted-suite units merged: 2%): their cost is their own test bodies.
+set(COBBLE_UNITY_LIBRARY_BATCH 32 CACHE STRING "Sources per jumbo translation unit of a library (0: one per target)")
+set(COBBLE_UNITY_TEST_BATCH 16 CACHE STRING "Sources per jumbo translation unit of a test program (0: one per target)")
 option(COBBLE_UNITY "Merge each library's sources into jumbo translation units" ON)
 
+# cobble_jumbo(<target> [TEST]): TEST for a test program's batches.
 function(cobble_jumbo target)
+  cmake_parse_arguments(A "TEST" "" "" ${ARGN})
   if(COBBLE_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${COBBLE_UNITY_BATCH})
+    if(A_TEST)
+      set(batch ${COBBLE_UNITY_TEST_BATCH})
+    else()
+      set(batch ${COBBLE_UNITY_LIBRARY_BATCH})
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     # g++ takes the merged sources for headers and warns that their file-local types are used
     # by tests and classes with linkage; in a source file that is what they are for.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
@@ -274,7 +287,7 @@ function(cobble_library name)
   if(tests)
     file(GLOB test_main CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/TestMain.cpp)
     add_executable(${name}Tests ${tests} ${test_main})
-    cobble_jumbo(${name}Tests)
+    cobble_jumbo(${name}Tests TEST)
     cobble_test_code(${name}Tests)
     target_link_libraries(${name}Tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest GTest::gmock)
     if(NOT test_main)
@@ -319,7 +332,7 @@ function(cobble_startup_program)
   set_target_properties(StartupTests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} LINKER_LANGUAGE CXX)
   target_link_libraries(StartupTests PRIVATE EngineTestMain PlatformDependentiPhonePlayerEntry Classes PlatformTesting GTest::gtest)
   add_dependencies(StartupTests default-data)
-  cobble_jumbo(StartupTests)
+  cobble_jumbo(StartupTests TEST)
   cobble_test_code(StartupTests)
   # Paths of the build folder are resolved against the program's folder (cobble_build_path).
   cobble_build_path(StartupTests COBBLE_DEFAULT_DATA Data)

@@ -25,7 +25,7 @@ void* CreateSystemDefaultMetalDevice()
     return GetDeviceProfile().frameworks.count(kMetalFramework) != 0 ? &s_MetalDevice : nullptr;
 }
 
-struct Entry
+struct SymbolEntry
 {
     const char* name;
     void* function;
@@ -34,17 +34,17 @@ struct Entry
     const char* framework;
 };
 
-Entry s_Entries[] = {
+SymbolEntry s_Entries[] = {
     {"pthread_setname_np", reinterpret_cast<void*>(&SetNameOfCallingThread), {false}, nullptr},
     {"pthread_attr_set_qos_class_np", reinterpret_cast<void*>(&ThreadAttrSetQosClass), {false}, nullptr},
     {"MTLCreateSystemDefaultDevice", reinterpret_cast<void*>(&CreateSystemDefaultMetalDevice), {false}, kMetalFramework},
 };
 
-Entry* Find(const char* name)
+SymbolEntry* Find(const char* name)
 {
     if (name == nullptr)
         return nullptr;
-    for (Entry& entry : s_Entries)
+    for (SymbolEntry& entry : s_Entries)
     {
         if (strcmp(entry.name, name) == 0)
             return &entry;
@@ -55,7 +55,7 @@ Entry* Find(const char* name)
 
 void* LookupSymbol(const char* name)
 {
-    Entry* entry = Find(name);
+    SymbolEntry* entry = Find(name);
     if (entry == nullptr || entry->absent.load())
         return nullptr;
     if (entry->framework != nullptr)
@@ -69,7 +69,7 @@ void* LookupSymbol(const char* name)
 
 void SetSymbolAbsent(const char* name, bool absent)
 {
-    if (Entry* entry = Find(name))
+    if (SymbolEntry* entry = Find(name))
         entry->absent.store(absent);
 }
 }

@@ -26,16 +26,16 @@ int32_t s_TextureMaterial = 0;
 int32_t s_TextureShader = 0;
 int32_t s_RoundedRectMaterial = 0;
 
-struct PropertyIDs
+struct DrawingPropertyIDs
 {
     int mainTex = ShaderLab::GetPropertyID("_MainTex");
     int rect = ShaderLab::GetPropertyID("_Rect");
     int borderWidths = ShaderLab::GetPropertyID("_BorderWidths");
     int cornerRadiuses = ShaderLab::GetPropertyID("_CornerRadiuses");
 };
-const PropertyIDs& IDs()
+const DrawingPropertyIDs& DrawingIDs()
 {
-    static const PropertyIDs ids;
+    static const DrawingPropertyIDs ids;
     return ids;
 }
 
@@ -127,7 +127,7 @@ void WriteNineSliceIndices(uint16_t* out)
 
 void SetTextureWithPaddingScale(ShaderPropertySheet& sheet, const Texture& texture, int dataWidth, int dataHeight)
 {
-    const int mainTex = IDs().mainTex;
+    const int mainTex = DrawingIDs().mainTex;
     if (sheet.FindPropertyIndex(mainTex, ShaderPropertySheet::kKindTexture) < 0)
         return;
     sheet.SetTextureProperty(mainTex, texture.GetTextureID(), texture.GetDimension(), texture.GetBindingExtra(), texture.IsMultisampled());
@@ -151,17 +151,17 @@ void SetTextureWithPaddingScale(ShaderPropertySheet& sheet, const Texture& textu
 void SetRoundedRectProperties(ShaderPropertySheet& sheet, const Rectf& rect, const float borderWidths[4], const float cornerRadii[4])
 {
     const float bounds[4] = {rect.x, rect.y, Clamp(rect.width, rect.width), Clamp(rect.height, rect.height)};
-    sheet.SetVector(IDs().rect, bounds);
+    sheet.SetVector(DrawingIDs().rect, bounds);
     const float limit = std::min(rect.width / 2.0f, rect.height / 2.0f);
     float radii[4];
     for (int i = 0; i < 4; ++i)
         radii[i] = Clamp(cornerRadii[i], limit);
-    sheet.SetVector(IDs().cornerRadiuses, radii);
+    sheet.SetVector(DrawingIDs().cornerRadiuses, radii);
     float widths[4] = {rect.width, rect.height, rect.width, rect.height};
     if (borderWidths[0] != 0.0f || borderWidths[1] != 0.0f || borderWidths[2] != 0.0f || borderWidths[3] != 0.0f)
         for (int i = 0; i < 4; ++i)
             widths[i] = Clamp(borderWidths[i], ((i & 1) == 0 ? rect.width : rect.height) - radii[i]);
-    sheet.SetVector(IDs().borderWidths, widths);
+    sheet.SetVector(DrawingIDs().borderWidths, widths);
 }
 
 void DrawTextureCore(const Rectf& screenRect, const Texture* texture, const Rectf& sourceRect, int leftBorder, int rightBorder, int topBorder,

@@ -17,7 +17,7 @@ struct RecordingState
 std::atomic<bool> s_Enabled {false};
 thread_local int t_DynamicChunk = 0;
 
-RecordingState& State()
+RecordingState& CurrentRecording()
 {
     static RecordingState state;
     return state;
@@ -28,7 +28,7 @@ namespace GfxDrawRecording
 {
 void SetEnabled(bool enabled)
 {
-    RecordingState& state = State();
+    RecordingState& state = CurrentRecording();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.draws.clear();
     state.current = GfxDrawRecord();
@@ -52,7 +52,7 @@ DynamicChunkScope::~DynamicChunkScope()
 
 std::vector<GfxDrawRecord> Take()
 {
-    RecordingState& state = State();
+    RecordingState& state = CurrentRecording();
     std::lock_guard<std::mutex> lock(state.mutex);
     return std::move(state.draws);
 }
@@ -62,7 +62,7 @@ void NoteProgram(const std::string& name)
 {
     if (!IsEnabled())
         return;
-    RecordingState& state = State();
+    RecordingState& state = CurrentRecording();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.current.program = name;
     state.current.textures.clear();
@@ -72,7 +72,7 @@ void NoteBlend(const DeviceBlendState* blend)
 {
     if (!IsEnabled())
         return;
-    RecordingState& state = State();
+    RecordingState& state = CurrentRecording();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.current.blend = blend != nullptr ? blend->sourceState.renderTargets[0] : GfxBlendTargetState();
 }
@@ -81,7 +81,7 @@ void NoteDepth(const DeviceDepthState* depth)
 {
     if (!IsEnabled())
         return;
-    RecordingState& state = State();
+    RecordingState& state = CurrentRecording();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.current.depth = depth != nullptr ? depth->sourceState : GfxDepthState();
 }
@@ -90,7 +90,7 @@ void NoteStencil(const DeviceStencilState* stencil, int stencilRef)
 {
     if (!IsEnabled())
         return;
-    RecordingState& state = State();
+    RecordingState& state = CurrentRecording();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.current.stencil = stencil != nullptr ? stencil->sourceState : GfxStencilState();
     state.current.stencilRef = stencilRef;
@@ -100,7 +100,7 @@ void NoteRaster(const DeviceRasterState* raster)
 {
     if (!IsEnabled())
         return;
-    RecordingState& state = State();
+    RecordingState& state = CurrentRecording();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.current.cullMode = raster != nullptr ? raster->sourceState.cullMode : GfxRasterState().cullMode;
 }
@@ -109,7 +109,7 @@ void NoteTextures(int count, const GfxTextureParam* textures)
 {
     if (!IsEnabled() || textures == nullptr)
         return;
-    RecordingState& state = State();
+    RecordingState& state = CurrentRecording();
     std::lock_guard<std::mutex> lock(state.mutex);
     std::vector<uint32_t>& ids = state.current.textures;
     for (int i = 0; i < count; ++i)
@@ -123,7 +123,7 @@ void NoteDraw(bool indexed, const VertexStreamSource* streams, int streamCount, 
 {
     if (!IsEnabled() || ranges == nullptr)
         return;
-    RecordingState& state = State();
+    RecordingState& state = CurrentRecording();
     std::lock_guard<std::mutex> lock(state.mutex);
     GfxDrawRecord record = state.current;
     record.indexed = indexed;

@@ -29,7 +29,7 @@ namespace
 // Meta flag 16 of the size fields.
 constexpr uint32_t kTextureSizeMetaFlag = 0x10;
 
-bool IsPow2(int v)
+bool IsPow2Size(int v)
 {
     return v > 0 && (v & (v - 1)) == 0;
 }
@@ -628,7 +628,7 @@ bool Texture2D::InitTexture(int width, int height, int32_t format, int flags, in
             true, GetMemoryLabel() == kMemTextureCache ? kMemTextureCache : kMemTexture);
     m_TexelSizeX = 1.0f / float(std::max(glWidth, 1));
     m_TexelSizeY = 1.0f / float(std::max(glHeight, 1));
-    m_IsPowerOfTwo = IsPow2(width) && IsPow2(height);
+    m_IsPowerOfTwo = IsPow2Size(width) && IsPow2Size(height);
     return true;
 }
 
@@ -735,7 +735,7 @@ void Texture2D::UploadTexture()
     record.downscaleFallback = m_DownscaleFallback;
     UploadTexture2DData(record, device);
     RegisterTextureID(m_TexID, this);
-    m_TextureSettings.Apply(device, m_TexID, kTexDim2D, main->mipCount > 1, !(IsPow2(main->width) && IsPow2(main->height)),
+    m_TextureSettings.Apply(device, m_TexID, kTexDim2D, main->mipCount > 1, !(IsPow2Size(main->width) && IsPow2Size(main->height)),
         GetShadowSamplingMode(), record.colorSpace);
     m_Uploaded = true;
     main->Release();
@@ -1212,7 +1212,7 @@ void Texture2D::AfterRead(int32_t width, int32_t height, int32_t format, int32_t
         allocate && (byteCount != 0 || m_IsReadable), GetMemoryLabel() == kMemTextureCache ? kMemTextureCache : kMemTexture);
     m_TexelSizeX = 1.0f / float(std::max(m_GLWidth, 1));
     m_TexelSizeY = 1.0f / float(std::max(m_GLHeight, 1));
-    m_IsPowerOfTwo = IsPow2(m_Width) && IsPow2(m_Height);
+    m_IsPowerOfTwo = IsPow2Size(m_Width) && IsPow2Size(m_Height);
 }
 
 template<class TransferFunction>

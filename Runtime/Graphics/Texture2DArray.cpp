@@ -18,7 +18,7 @@ IMPLEMENT_OBJECT_SERIALIZE(Texture2DArray)
 
 namespace
 {
-constexpr uint32_t kArraySizeMetaFlag = 0x10;
+constexpr uint32_t kTextureArraySizeMetaFlag = 0x10;
 }
 
 void Texture2DArray::RegisterClass()
@@ -115,13 +115,13 @@ void Texture2DArray::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.SetVersion(1);
     constexpr TransferKind kind = TransferFunction::kKind;
-    transfer.Transfer(m_Width, "m_Width", kArraySizeMetaFlag);
-    transfer.Transfer(m_Height, "m_Height", kArraySizeMetaFlag);
-    transfer.Transfer(m_Depth, "m_Depth", kArraySizeMetaFlag);
+    transfer.Transfer(m_Width, "m_Width", kTextureArraySizeMetaFlag);
+    transfer.Transfer(m_Height, "m_Height", kTextureArraySizeMetaFlag);
+    transfer.Transfer(m_Depth, "m_Depth", kTextureArraySizeMetaFlag);
     transfer.Transfer(m_Format, "m_Format");
-    transfer.Transfer(m_MipCount, "m_MipCount", kArraySizeMetaFlag);
+    transfer.Transfer(m_MipCount, "m_MipCount", kTextureArraySizeMetaFlag);
     uint32_t dataSize = m_DataSize;
-    transfer.Transfer(dataSize, "m_DataSize", kArraySizeMetaFlag);
+    transfer.Transfer(dataSize, "m_DataSize", kTextureArraySizeMetaFlag);
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
     transfer.Transfer(m_IsReadable, "m_IsReadable");

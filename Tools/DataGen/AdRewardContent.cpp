@@ -19,7 +19,7 @@
 
 namespace
 {
-namespace AdNames = Manifest::AdReward;
+namespace AdRewardNames = Manifest::AdReward;
 
 constexpr float kMarkerPixelsPerUnit = 100.0f;
 constexpr float kMarkerSize = 1.2f;
@@ -72,7 +72,7 @@ void MakeAdRewardContent(GameLevelContent& content, const FontContent& fonts, co
         content.assets.push_back(look);
     }
 
-    GameObject& image = MakeContentObject(AdNames::kImage, screen, Vector3f(0, 0.6f, -0.1f), content);
+    GameObject& image = MakeContentObject(AdRewardNames::kImage, screen, Vector3f(0, 0.6f, -0.1f), content);
     MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(image, TypeOf<MeshFilter>()));
     MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(image, TypeOf<MeshRenderer>()));
     renderer->SetMaterialCount(1);
@@ -91,9 +91,9 @@ void MakeAdRewardContent(GameLevelContent& content, const FontContent& fonts, co
     quad.fitCollider = true;
     AttachContentScript<Cobblecart::CallbackHolder>(image, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), content), content).Ctor();
 
-    GameObject& title = MakeContentObject(AdNames::kTitle, screen, Vector3f(0, 4.2f, -0.2f), content);
+    GameObject& title = MakeContentObject(AdRewardNames::kTitle, screen, Vector3f(0, 4.2f, -0.2f), content);
     TextLabelSettings settings;
-    settings.text = AdNames::kTitleText;
+    settings.text = AdRewardNames::kTitleText;
     // Full size on a small title, so that one language's smaller size keeps its proportion.
     settings.characterSize = 1.0f;
     title.GetTransform().SetLocalScale(Vector3f(0.2f, 0.2f, 1.0f));
@@ -111,8 +111,8 @@ void MakeAdRewardContent(GameLevelContent& content, const FontContent& fonts, co
     ZizavEngine::GameObject** markers[3] = {&panel.rewardAMarker, &panel.rewardBMarker, &panel.rewardCMarker};
     for (int reward = 0; reward < 3; ++reward)
     {
-        GameObject& marker = MakeContentObject(AdNames::kMarkers[reward], screen, Vector3f(0, -4.0f, -0.2f), content);
-        AttachContentPicture(marker, AdNames::kMarkers[reward], MarkerPicture(reward), kMarkerPixelsPerUnit, markerLook, content).SetSortingOrder(kRewardOrder + 2);
+        GameObject& marker = MakeContentObject(AdRewardNames::kMarkers[reward], screen, Vector3f(0, -4.0f, -0.2f), content);
+        AttachContentPicture(marker, AdRewardNames::kMarkers[reward], MarkerPicture(reward), kMarkerPixelsPerUnit, markerLook, content).SetSortingOrder(kRewardOrder + 2);
         marker.SetActive(false);
         *markers[reward] = ContentWrap(marker);
     }

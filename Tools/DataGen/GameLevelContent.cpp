@@ -389,7 +389,7 @@ const LevelMaterialMaker* s_MaterialMaker = nullptr;
 constexpr int s_GroundTagValue = TagManager::kFirstUserTag + 3;
 
 // The shapes of the screen's and scenery's pictures.
-enum class Shape
+enum class PictureShape
 {
     kPanel,
     kRound,
@@ -398,7 +398,7 @@ enum class Shape
 
 // A picture of the colour in its shape, drawn in the proportions of its scale: lit from above,
 // with a darker outline and bevelled edges.
-void AttachShadedSprite(GameObject& holder, const char* name, const float color[4], Shape shape, int size, Material& spriteLook, GameLevelContent& content,
+void AttachShadedSprite(GameObject& holder, const char* name, const float color[4], PictureShape shape, int size, Material& spriteLook, GameLevelContent& content,
     float scaleX = 1.0f, float scaleY = 1.0f)
 {
     // A square texture, one unit across before the holder's scale, with more pixels for a larger picture.
@@ -416,9 +416,9 @@ void AttachShadedSprite(GameObject& holder, const char* name, const float color[
     const float cy = scaleY * 0.5f;
     switch (shape)
     {
-    case Shape::kPanel: canvas.Draw(SpriteArt::RoundedRect(cx, cy, cx, cy, std::min(small * 0.2f, 0.3f)), style); break;
-    case Shape::kRound: canvas.Draw(SpriteArt::Ellipse(cx, cy, cx, cy), style); break;
-    case Shape::kStar: canvas.Draw(SpriteArt::Star(cx, cy, small * 0.5f, small * 0.22f, 5), style); break;
+    case PictureShape::kPanel: canvas.Draw(SpriteArt::RoundedRect(cx, cy, cx, cy, std::min(small * 0.2f, 0.3f)), style); break;
+    case PictureShape::kRound: canvas.Draw(SpriteArt::Ellipse(cx, cy, cx, cy), style); break;
+    case PictureShape::kStar: canvas.Draw(SpriteArt::Star(cx, cy, small * 0.5f, small * 0.22f, 5), style); break;
     }
     Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
     Sprite& sprite = SpriteArt::MakeSprite(name, texture, float(pixels));
@@ -437,7 +437,7 @@ ZizavEngine::GameObject* Wrap(GameObject& object)
 }
 
 // A pictured object under the parent (or a root), one unit across before its scale.
-GameObject& MakePictured(const char* name, GameObject* parent, const Vector3f& position, const Vector3f& scale, const float color[4], Shape shape, Material& spriteLook,
+GameObject& MakePictured(const char* name, GameObject* parent, const Vector3f& position, const Vector3f& scale, const float color[4], PictureShape shape, Material& spriteLook,
     GameLevelContent& content)
 {
     GameObject& object = MakeLevelObject(name, position);
@@ -741,9 +741,9 @@ void MakeLoadingScreen(Material& spriteLook, GameLevelContent& content)
     AddObjects(content, loading);
     Cobblecart::LoadingScreen& screen = AttachContentScript<Cobblecart::LoadingScreen>(loading, MakeContentScript(*Cobblecart::LoadingScreen::StaticClass(), content), content);
     const float night[4] = {0.12f, 0.16f, 0.3f, 1.0f};
-    GameObject& backdrop = MakePictured("LoadingBackdrop", &loading, Vector3f(0, 0, 0), Vector3f(20.0f, 14.0f, 1.0f), night, Shape::kPanel, spriteLook, content);
+    GameObject& backdrop = MakePictured("LoadingBackdrop", &loading, Vector3f(0, 0, 0), Vector3f(20.0f, 14.0f, 1.0f), night, PictureShape::kPanel, spriteLook, content);
     const float wheelColor[4] = {0.85f, 0.75f, 0.3f, 1.0f};
-    MakePictured("LoadingWheel", &backdrop, Vector3f(0, 0, -0.1f), Vector3f(0.1f, 0.14f, 1.0f), wheelColor, Shape::kRound, spriteLook, content);
+    MakePictured("LoadingWheel", &backdrop, Vector3f(0, 0, -0.1f), Vector3f(0.1f, 0.14f, 1.0f), wheelColor, PictureShape::kRound, spriteLook, content);
     // Shown only while a load runs: a scene opened by itself starts without it.
     backdrop.SetActive(false);
     screen.backdrop = Wrap(backdrop);

@@ -134,7 +134,7 @@ SpriteArt::Canvas PanelPicture(const SpriteArt::Colour& colour, float width, flo
     return canvas;
 }
 
-plat::do2rur::Array<System::String*>* Texts(const char* const* names, int count)
+plat::do2rur::Array<System::String*>* MeterTexts(const char* const* names, int count)
 {
     auto* texts = plat::do2rur::NewArray<System::String*>(count);
     for (int i = 0; i < count; ++i)
@@ -204,8 +204,8 @@ void MakeGrowthMeterContent(GameLevelContent& content, const FontContent& fonts,
     meter.collectAnimationB = System::String::New(Meter::kAnimations[4]);
     meter.levelUpAnimation = System::String::New(Meter::kAnimations[5]);
     meter.notReadyAnimation = System::String::New(Meter::kAnimations[6]);
-    meter.growAnimations = Texts(Meter::kGrowAnimations, 4);
-    meter.idleAnimations = Texts(Meter::kIdleAnimations, 4);
+    meter.growAnimations = MeterTexts(Meter::kGrowAnimations, 4);
+    meter.idleAnimations = MeterTexts(Meter::kIdleAnimations, 4);
     meter.coinFrom = Wrap(coinFrom);
     meter.coinTo = Wrap(coinTo);
     meter.coinPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(1);

@@ -28,10 +28,10 @@ constexpr int kMaxDepth = 32;
 constexpr std::size_t kMinNodeBytes = sizeof(std::int16_t) + 1 + 3 * sizeof(float);
 constexpr std::size_t kSegmentBytes = sizeof(std::int32_t) + 3 * sizeof(float) + 1;
 
-class Reader
+class LevelReader
 {
 public:
-    Reader(const std::uint8_t* bytes, std::size_t size)
+    LevelReader(const std::uint8_t* bytes, std::size_t size)
         : m_Bytes(bytes)
         , m_Size(size) {}
 
@@ -106,7 +106,7 @@ private:
     bool m_Failed = false;
 };
 
-bool ReadNode(Reader& reader, LevelNode& node, int depth)
+bool ReadNode(LevelReader& reader, LevelNode& node, int depth)
 {
     if (depth > kMaxDepth)
         return reader.Fail();
@@ -311,7 +311,7 @@ ZizavEngine::Mesh* MakeMesh(const LevelMeshRecord& record, const float origin[2]
 
 bool ReadLevelData(const std::uint8_t* bytes, std::size_t size, std::vector<LevelNode>& nodes, std::string* error)
 {
-    Reader reader(bytes, size);
+    LevelReader reader(bytes, size);
     std::int32_t count = 0;
     nodes.clear();
     bool ok = reader.Read(count) && count >= 0 && static_cast<std::size_t>(count) <= reader.Remaining() / kMinNodeBytes;

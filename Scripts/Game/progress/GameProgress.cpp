@@ -233,30 +233,30 @@ void GameProgress::InitializeNewProgress()
 
 namespace
 {
-using HandlerList = std::vector<std::pair<System::Object*, GameProgress::ProgressHandler>>;
+using ProgressHandlerList = std::vector<std::pair<System::Object*, GameProgress::ProgressHandler>>;
 
 // The notifications' handlers; static data is a root of the collector.
-HandlerList& SavedHandlers()
+ProgressHandlerList& SavedHandlers()
 {
-    static HandlerList handlers;
+    static ProgressHandlerList handlers;
     return handlers;
 }
 
-HandlerList& CurrencyAChangedHandlers()
+ProgressHandlerList& CurrencyAChangedHandlers()
 {
-    static HandlerList handlers;
+    static ProgressHandlerList handlers;
     return handlers;
 }
 
-void RaiseAll(const HandlerList& list)
+void RaiseAll(const ProgressHandlerList& list)
 {
     // A copy: a handler may add or remove handlers.
-    const HandlerList handlers = list;
+    const ProgressHandlerList handlers = list;
     for (const auto& [target, handler] : handlers)
         handler(target);
 }
 
-void RemoveHandler(HandlerList& handlers, System::Object* target, GameProgress::ProgressHandler handler)
+void RemoveHandler(ProgressHandlerList& handlers, System::Object* target, GameProgress::ProgressHandler handler)
 {
     for (auto it = handlers.begin(); it != handlers.end(); ++it)
         if (it->first == target && it->second == handler)
