@@ -1003,81 +1003,42 @@ void LevelButton::Start()
     Refresh();
 }
 
-void LevelButton::Refresh()
+// A locked button: a plain lock plays the locked clip at a touch; the next level's lock offers
+// the unlock at its price.
+void LevelButton::SetUpLockedButton(CallbackHolder* holder, bool plainLock)
 {
-    const std::string name = Utf8(levelName);
     ZizavEngine::GameObject* self = get_gameObject();
-    const bool unlocked = GameProgress::GetPrefixedBoolB(name) || GameProgress::GetFixedFlag();
-    bool gated = LevelGate::IsGated(-1, levelNumber);
-    const bool completed = GameProgress::GetPrefixedInt(name);
-    LevelCatalogue* catalog = IsAlive(levelSelect) && IsAlive(levelSelect->catalogue) ? levelSelect->catalogue : nullptr;
-    const std::int32_t k = catalog != nullptr ? catalog->IndexOfLevel(levelName) : -1;
-    bool previousDone = false;
-    bool previousUnlocked = false;
-    if (k >= 1)
+    if (plainLock)
     {
-        LevelRecord* previous = (*catalog->get_Levels())[k - 1];
-        const std::string previousName = previous != nullptr ? Utf8(previous->name) : std::string();
-        const std::string previousBase = previous != nullptr ? Utf8(previous->get_BaseName()) : std::string();
-        previousDone = GameProgress::GetPrefixedBoolB(previousName) && GameProgress::GetStars(previousBase) > 0;
-        previousUnlocked = GameProgress::GetPrefixedBoolB(previousName) || GameProgress::GetFixedFlag();
-    }
-    const bool forced = GameConfig::get_Text2IsFixedValue();
-    CallbackHolder* holder = GetComponentOf<CallbackHolder>(self);
-    if (!unlocked)
-    {
-        if (forced || !previousUnlocked)
+        // A plain locked button: a touch plays the locked clip.
+        auto* animation = plat::do2rur::As<ZizavEngine::Animation>(self->AddComponent(TypeOfClass<ZizavEngine::Animation>()));
+        if (IsAlive(animation) && IsAlive(lockedClip))
+            animation->AddClip(lockedClip, lockedClip->get_name());
+        auto* player = plat::do2rur::As<ClickAnimationPlayer>(self->AddComponent(TypeOfClass<ClickAnimationPlayer>()));
+        if (IsAlive(player))
         {
-            // A plain locked button: a touch plays the locked clip.
-            auto* animation = plat::do2rur::As<ZizavEngine::Animation>(self->AddComponent(TypeOfClass<ZizavEngine::Animation>()));
-            if (IsAlive(animation) && IsAlive(lockedClip))
-                animation->AddClip(lockedClip, lockedClip->get_name());
-            auto* player = plat::do2rur::As<ClickAnimationPlayer>(self->AddComponent(TypeOfClass<ClickAnimationPlayer>()));
-            if (IsAlive(player))
-            {
-                player->playOnClick = true;
-                player->clipName = IsAlive(lockedClip) ? lockedClip->get_name() : System::String::New("");
-            }
+            player->playOnClick = true;
+            player->clipName = IsAlive(lockedClip) ? lockedClip->get_name() : System::String::New("");
         }
-        else
-        {
-            // Until the catalogue has come (or without it, offline) the data set's price holds.
-            std::int32_t price = -1;
-            if (GenericSingleton<KeyedEntries>::IsInstantiated())
-                if (KeyedEntries* entries = GenericSingleton<KeyedEntries>::GetInstance(); IsAlive(entries))
-                    price = entries->GetNumber(System::String::New(Menus::UnlockPriceKey));
-            if (price < 0)
-                price = Menus::kUnlockPrice;
-            auto* test = plat::do2rur::New<PriceTest>();
-            test->price = price;
-            SetUpUnlockOffer(holder, levelName, price, test);
-        }
-        // Stored now, shown unlocked from the next refresh on.
-        if (!gated && previousDone)
-            GameProgress::SetPrefixedBoolB(name, true);
     }
-    gated = gated && !(previousDone || previousUnlocked || completed);
-    const std::string revealKey = std::string(Menus::RevealKeyPrefix) + name;
-    if (GameProgress::GetPrefixedInt2(revealKey) == 0 && !gated && unlocked)
-        StartCoroutine(RevealUnlock());
-    playable = unlocked && !gated;
-    if (!playable && SelectChild(self, Menus::LockRootChildName) != nullptr)
+    else
     {
-        for (const char* extra : Menus::LockedExtraChildNames)
-            SelectSetChildActive(self, extra, false);
-        SelectSetChildActive(self, Menus::BestTimeChildName, false);
-        SelectSetChildActive(self, Menus::BestTimeFrameChildName, false);
-        starsShown = 0;
-        return;
+        // Until the catalogue has come (or without it, offline) the data set's price holds.
+        std::int32_t price = -1;
+        if (GenericSingleton<KeyedEntries>::IsInstantiated())
+            if (KeyedEntries* entries = GenericSingleton<KeyedEntries>::GetInstance(); IsAlive(entries))
+                price = entries->GetNumber(System::String::New(Menus::UnlockPriceKey));
+        if (price < 0)
+            price = Menus::kUnlockPrice;
+        auto* test = plat::do2rur::New<PriceTest>();
+        test->price = price;
+        SetUpUnlockOffer(holder, levelName, price, test);
     }
-    if (IsAlive(holder) && IsAlive(levelSelect))
-    {
-        System::String* method = System::String::New(Menus::LevelSelectMethodName);
-        if (MethodInvocation* invocation = holder->get_Invocation())
-            invocation->Ctor(levelSelect, method, levelName);
-        else
-            holder->Invocation = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(levelSelect), method, static_cast<System::Object*>(levelName));
-    }
+}
+
+void LevelButton::ShowStarsAndBestTime(LevelCatalogue* catalog, const std::string& name, bool forced)
+{
+    ZizavEngine::GameObject* self = get_gameObject();
     // Stars: the plain look, or the second one for the challenges done with their reward paid
     // (every shown star with the configuration's fixed text, which pays none).
     const std::string baseName = IsAlive(levelSelect) ? Utf8(levelSelect->GetLevelBaseName(levelName)) : name;
@@ -1104,6 +1065,59 @@ void LevelButton::Refresh()
     SelectSetChildText(self, Menus::BestTimeChildName, Utf8(FormatBestTime(GameProgress::GetBestTime(recordBase))));
     SelectSetChildActive(self, Menus::BestTimeChildName, true);
     SelectSetChildActive(self, Menus::BestTimeFrameChildName, true);
+}
+
+void LevelButton::Refresh()
+{
+    const std::string name = Utf8(levelName);
+    ZizavEngine::GameObject* self = get_gameObject();
+    const bool unlocked = GameProgress::GetPrefixedBoolB(name) || GameProgress::GetFixedFlag();
+    bool gated = LevelGate::IsGated(-1, levelNumber);
+    const bool completed = GameProgress::GetPrefixedInt(name);
+    LevelCatalogue* catalog = IsAlive(levelSelect) && IsAlive(levelSelect->catalogue) ? levelSelect->catalogue : nullptr;
+    const std::int32_t k = catalog != nullptr ? catalog->IndexOfLevel(levelName) : -1;
+    bool previousDone = false;
+    bool previousUnlocked = false;
+    if (k >= 1)
+    {
+        LevelRecord* previous = (*catalog->get_Levels())[k - 1];
+        const std::string previousName = previous != nullptr ? Utf8(previous->name) : std::string();
+        const std::string previousBase = previous != nullptr ? Utf8(previous->get_BaseName()) : std::string();
+        previousDone = GameProgress::GetPrefixedBoolB(previousName) && GameProgress::GetStars(previousBase) > 0;
+        previousUnlocked = GameProgress::GetPrefixedBoolB(previousName) || GameProgress::GetFixedFlag();
+    }
+    const bool forced = GameConfig::get_Text2IsFixedValue();
+    CallbackHolder* holder = GetComponentOf<CallbackHolder>(self);
+    if (!unlocked)
+    {
+        SetUpLockedButton(holder, forced || !previousUnlocked);
+        // Stored now, shown unlocked from the next refresh on.
+        if (!gated && previousDone)
+            GameProgress::SetPrefixedBoolB(name, true);
+    }
+    gated = gated && !(previousDone || previousUnlocked || completed);
+    const std::string revealKey = std::string(Menus::RevealKeyPrefix) + name;
+    if (GameProgress::GetPrefixedInt2(revealKey) == 0 && !gated && unlocked)
+        StartCoroutine(RevealUnlock());
+    playable = unlocked && !gated;
+    if (!playable && SelectChild(self, Menus::LockRootChildName) != nullptr)
+    {
+        for (const char* extra : Menus::LockedExtraChildNames)
+            SelectSetChildActive(self, extra, false);
+        SelectSetChildActive(self, Menus::BestTimeChildName, false);
+        SelectSetChildActive(self, Menus::BestTimeFrameChildName, false);
+        starsShown = 0;
+        return;
+    }
+    if (IsAlive(holder) && IsAlive(levelSelect))
+    {
+        System::String* method = System::String::New(Menus::LevelSelectMethodName);
+        if (MethodInvocation* invocation = holder->get_Invocation())
+            invocation->Ctor(levelSelect, method, levelName);
+        else
+            holder->Invocation = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(levelSelect), method, static_cast<System::Object*>(levelName));
+    }
+    ShowStarsAndBestTime(catalog, name, forced);
 }
 
 void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name, std::int32_t price, PriceTest* test)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -455,6 +456,9 @@ public:
     void Start();
     DO2RUR_METHOD(Start)
     void Refresh();
+    void SetUpLockedButton(CallbackHolder* holder, bool plainLock);
+    // The stars the level earned, in the look of the challenges paid, and its best time when it has one.
+    void ShowStarsAndBestTime(LevelCatalogue* catalog, const std::string& name, bool forced);
     void SetUpUnlockOffer(CallbackHolder* holder, System::String* name, std::int32_t price, PriceTest* test);
     plat::do2rur::Iterator RevealUnlock();
     static void OnUnlockedSoundEvent(System::Object* target, const SceneReadyEvent& event);
