@@ -105,6 +105,13 @@ void SpawnBlastEffect(ZizavEngine::GameObject* prefab, Vector3 at, float towardV
     LevelFeedback::PlayEffect(*level, prefab, Vector3 {at.x, at.y, at.z - towardView}, true);
 }
 
+// Whether a collision's relative speed is above the speed that sets an explosive off.
+bool StruckHarderThan(ZizavEngine::Collision* collision, float speed)
+{
+    const Vector3 v = collision->get_relativeVelocity();
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) > speed;
+}
+
 // The curve effect's length: the time of its curve's last key.
 float EffectLength(CurveEffect* effect)
 {
@@ -326,8 +333,7 @@ void ImpactExplosivePart::OnCollisionEnter(ZizavEngine::Collision* collision)
     BasePart::OnCollisionEnter(collision);
     if (collision == nullptr || exploded || triggerSpeed <= 0.0f)
         return;
-    const Vector3 v = collision->get_relativeVelocity();
-    if (std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) > triggerSpeed)
+    if (StruckHarderThan(collision, triggerSpeed))
         Explode();
 }
 
@@ -385,8 +391,7 @@ void LevelExplosive::OnCollisionEnter(ZizavEngine::Collision* collision)
 {
     if (collision == nullptr || exploded)
         return;
-    const Vector3 v = collision->get_relativeVelocity();
-    if (std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) > triggerSpeed)
+    if (StruckHarderThan(collision, triggerSpeed))
         Explode();
 }
 
