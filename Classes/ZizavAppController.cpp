@@ -72,6 +72,7 @@ ShellServices ShellOwnServices()
     s.refreshAutorotatingController = RefreshAutorotatingController;
     s.deviceDPI = DeviceDPI;
     s.deviceGeneration = GetDeviceGeneration;
+    s.systemFallbackFontNames = SystemFallbackFontNames;
     s.displaySystemResolution = DisplaySystemResolution;
     s.displayRenderingResolution = DisplayRenderingResolution;
     s.notifyGraphicsInited = NotifyGraphicsInited;

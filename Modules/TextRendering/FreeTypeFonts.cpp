@@ -1,6 +1,7 @@
 #include "Modules/TextRendering/FreeTypeFonts.h"
 
-#include "Platform/Core/FontCatalog.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "PlatformDependent/iPhonePlayer/SystemFont.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
@@ -82,19 +83,58 @@ void MarkSystemFontMissing(const FontFaceKey& key)
     (*State().systemFonts)[key] = SystemFontEntry {EngineString(), 0};
 }
 
+// What a scan keeps of one face of a font file.
+struct FaceInfo
+{
+    long faceCount = 0;
+    EngineString family;
+    EngineString style;
+    int styleBits = 0;
+    bool scalable = false;
+};
+
+bool ReadFaceInfo(const EngineString& path, long index, FaceInfo& out)
+{
+    FT_Face face = nullptr;
+    if (FT_New_Face(State().library, path.c_str(), index, &face) != 0)
+        return false;
+    out.faceCount = face->num_faces;
+    out.family = EngineString(face->family_name != nullptr ? face->family_name : "");
+    out.style = EngineString(face->style_name != nullptr ? face->style_name : "");
+    out.styleBits = StyleOfFace(face);
+    out.scalable = (face->face_flags & FT_FACE_FLAG_SCALABLE) != 0;
+    FT_Done_Face(face);
+    return true;
+}
+
 void ScanSystemFontFile(const EngineString& path)
 {
     long faceCount = 1;
     for (long i = 0; i < faceCount; ++i)
     {
-        FT_Face face = nullptr;
-        if (FT_New_Face(State().library, path.c_str(), i, &face) != 0)
+        FaceInfo info;
+        if (!ReadFaceInfo(path, i, info))
             continue;
-        faceCount = face->num_faces;
-        if ((face->face_flags & FT_FACE_FLAG_SCALABLE) != 0 && face->family_name != nullptr)
-            AddSystemFontEntry(FontFaceKey {EngineString(face->family_name), StyleOfFace(face)}, path, int(i));
-        FT_Done_Face(face);
+        faceCount = info.faceCount;
+        if (info.scalable && !info.family.empty())
+            AddSystemFontEntry(FontFaceKey {info.family, info.styleBits}, path, int(i));
     }
+}
+
+// The system matched the requested family under another name: the request takes the matched
+// face's entry, or both are recorded absent when the scan found no such face.
+void AliasSystemFont(const FontFaceKey& requested, const FontFaceKey& matched)
+{
+    auto& table = *State().systemFonts;
+    auto alias = table.find(matched);
+    if (alias != table.end())
+    {
+        const SystemFontEntry entry = alias->second;
+        table[requested] = entry;
+        return;
+    }
+    MarkSystemFontMissing(matched);
+    MarkSystemFontMissing(requested);
 }
 }
 
@@ -184,9 +224,9 @@ const dynamic_array<EngineString>& GetFallbackFontNames()
         for (const char* name : {"Arial", "Arial Unicode MS", "Helvetica Neue", "Microsoft Sans Serif", "Microsoft YaHei", "Malgun Gothic", "Gulim",
                  "MS Gothic", "Nirmala UI"})
             state.fallbackNames->push_back(EngineString(name));
-        // The platform's own fallbacks: the Debian font families the font catalog may list.
-        for (const char* name : {"DejaVu Sans"})
-            state.fallbackNames->push_back(EngineString(name));
+        if (const char** platform = shell::SystemFallbackFontNames())
+            for (; *platform != nullptr; ++platform)
+                state.fallbackNames->push_back(EngineString(*platform));
         state.fallbackNames->push_back(EngineString("LastResort"));
     }
     return *state.fallbackNames;
@@ -217,33 +257,20 @@ FT_Face LoadSystemFace(FaceCache& cache, const FontFaceKey& key)
     auto entry = table.find(key);
     if (entry == table.end() || entry->second.faceIndex == -1)
     {
-        plat::FontDescriptor match;
-        const unsigned traits = ((key.style & 1) ? plat::kFontTraitBold : 0u) | ((key.style & 2) ? plat::kFontTraitItalic : 0u);
-        if (!plat::MatchFont(std::string(key.name.c_str(), key.name.size()), traits, &match) || match.path.empty())
+        const SystemFontInfo match = FindSystemFont(key.name, (key.style & 1) != 0, (key.style & 2) != 0);
+        if (match.path.empty())
             MarkSystemFontMissing(key);
         else
         {
-            const EngineString path(match.path.c_str());
-            if (state.scannedFiles->insert(path).second)
-                ScanSystemFontFile(path);
-            if (EngineString(match.family.c_str()) == key.name)
+            if (state.scannedFiles->insert(match.path).second)
+                ScanSystemFontFile(match.path);
+            if (match.family == key.name)
             {
                 if (table.find(key) == table.end())
                     MarkSystemFontMissing(key);
             }
             else
-            {
-                const int matchedStyle = ((match.traits & plat::kFontTraitBold) ? 1 : 0) | ((match.traits & plat::kFontTraitItalic) ? 2 : 0);
-                const FontFaceKey matched {EngineString(match.family.c_str()), matchedStyle};
-                auto alias = table.find(matched);
-                if (alias != table.end())
-                    table[key] = alias->second;
-                else
-                {
-                    MarkSystemFontMissing(matched);
-                    MarkSystemFontMissing(key);
-                }
-            }
+                AliasSystemFont(key, FontFaceKey {match.family, (match.bold ? 1 : 0) | (match.italic ? 2 : 0)});
         }
         entry = table.find(key);
     }

@@ -43,6 +43,8 @@ struct ShellServices
     // The screen's dots per inch, and the device's generation code from its hardware model.
     float (*deviceDPI)() = nullptr;
     int32_t (*deviceGeneration)() = nullptr;
+    // The system's fallback font families, null-terminated, built once and kept.
+    const char** (*systemFallbackFontNames)() = nullptr;
 
     // The size in pixels of a display's screen, and of its rendering surface (the display's view
     // and surface are made first when missing); a display the shell does not know leaves both.
@@ -118,6 +120,7 @@ inline int ContentOrientation() { return detail::Call(GetShellServices().content
 inline void RefreshAutorotatingController() { detail::Call(GetShellServices().refreshAutorotatingController); }
 inline float DeviceDPI() { return detail::Call(GetShellServices().deviceDPI); }
 inline int32_t DeviceGeneration() { return detail::Call(GetShellServices().deviceGeneration); }
+inline const char** SystemFallbackFontNames() { return detail::Call(GetShellServices().systemFallbackFontNames); }
 inline void DisplaySystemResolution(void* display, int32_t* width, int32_t* height)
 {
     detail::Call(GetShellServices().displaySystemResolution, display, width, height);
