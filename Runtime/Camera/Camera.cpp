@@ -1253,6 +1253,20 @@ Camera::DefaultPerformRenderFunction& Camera::DefaultPerformRenderFunction::Inst
 
 namespace
 {
+// The temporary-texture pool's stereo mode while a camera's image effects run: their temporaries
+// take the eye's viewport in stereo. 0 mono, 2 with both eyes in one pass, else 1.
+class TemporaryPoolStereoScope
+{
+public:
+    TemporaryPoolStereoScope(bool stereo, const GfxDevice& device)
+    {
+        GetRenderBufferManager().SetStereoMode(!stereo ? 0 : device.GetSinglePassStereo() != 0 ? 2 : 1);
+    }
+    ~TemporaryPoolStereoScope() { GetRenderBufferManager().SetStereoMode(0); }
+    TemporaryPoolStereoScope(const TemporaryPoolStereoScope&) = delete;
+    TemporaryPoolStereoScope& operator=(const TemporaryPoolStereoScope&) = delete;
+};
+
 // What cannot be drawn deferred, drawn forward after the lights; only the depth-normals texture
 // receives it (its depth is in the deferred depth already). Under deferred shading these objects
 // are drawn without fog, the scene's fog set again after them.
@@ -1308,13 +1322,16 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
         halos->RenderHalos(&visible, ShaderLab::GetGlobalShaderKeywords(), camera.m_RenderMatrices.worldToCamera);
     if (replacement == nullptr)
         draws += RenderMotionVectors(device, context);
-    ExecuteCameraEvent(camera, 12);
-    if (!camera.m_RenderLoop.imageEffects.lists[0].empty())
     {
-        camera.m_CurrentTarget = RenderOpaqueImageEffects(camera.m_RenderLoop.imageEffects);
-        camera.SetupRender(device, false);
+        const TemporaryPoolStereoScope pool(camera.m_StereoRenderInProgress || camera.m_RendersStereoEyes, device);
+        ExecuteCameraEvent(camera, 12);
+        if (!camera.m_RenderLoop.imageEffects.lists[0].empty())
+        {
+            camera.m_CurrentTarget = RenderOpaqueImageEffects(camera.m_RenderLoop.imageEffects);
+            camera.SetupRender(device, false);
+        }
+        ExecuteCameraEvent(camera, 13);
     }
-    ExecuteCameraEvent(camera, 13);
     SetCameraMatricesForPass(device, camera, camera.GetUseJitteredProjectionForTransparent());
     if (replacement == nullptr)
     {
@@ -1346,9 +1363,12 @@ void Camera::FinishRender(GfxDevice& device, CullResults& visible, uint32_t rend
         // A replacement render draws neither flares nor the render-object callbacks.
         if (visible.replacement.shader == nullptr)
             RenderFlaresAndObjectCallbacks(*this, m_RenderMatrices.worldToCamera);
-        ExecuteCameraEvent(*this, 18);
-        m_CurrentTarget = RenderFinalImageEffects(m_RenderLoop.imageEffects);
-        ExecuteCameraEvent(*this, 19);
+        {
+            const TemporaryPoolStereoScope pool(m_StereoRenderInProgress || m_RendersStereoEyes, device);
+            ExecuteCameraEvent(*this, 18);
+            m_CurrentTarget = RenderFinalImageEffects(m_RenderLoop.imageEffects);
+            ExecuteCameraEvent(*this, 19);
+        }
         EndStereoPass(device, renderFlags);
     }
     m_CurrentTarget = GetTargetTexture();

@@ -8,10 +8,12 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
@@ -361,5 +363,86 @@ TEST_F(RenderLoopContextTests, TheSceneLeavesTheWireframeModeAsItFoundIt)
     }
     ASSERT_EQ(1, s_WireframeEffects);
     EXPECT_FALSE(loopDevice.GetWireframe());
+}
+
+std::vector<int> s_OpaquePoolModes, s_FinalPoolModes;
+void RecordOpaquePoolMode(Object*, RenderTexture*, RenderTexture*)
+{
+    s_OpaquePoolModes.push_back(GetRenderBufferManager().GetStereoMode());
+}
+void RecordFinalPoolMode(Object*, RenderTexture*, RenderTexture*)
+{
+    s_FinalPoolModes.push_back(GetRenderBufferManager().GetStereoMode());
+}
+
+// Both eyes seen as the camera sees; the mode as asked.
+class CameraEyes : public IVRModule
+{
+public:
+    bool IsActive() const override { return true; }
+    float GetAspect(const Camera& camera) const override { return camera.GetAspect(); }
+    void BeginCamera(Camera&) override {}
+    void GetEyeMatrices(const Camera& camera, int, Matrix4x4f& view, Matrix4x4f& projection) const override
+    {
+        view = camera.GetWorldToCameraMatrix();
+        projection = camera.GetProjectionMatrix();
+    }
+    void GetCullingMatrices(const Camera& camera, Matrix4x4f& view, Matrix4x4f& projection) const override
+    {
+        GetEyeMatrices(camera, 0, view, projection);
+    }
+    void BeginEye(Camera&, int, int) override {}
+    void EndEye(Camera&, int) override {}
+    int GetStereoMode() const override { return mode; }
+
+    int mode = 0;
+};
+
+// While a stereo camera's image effects run, the temporary textures are taken in stereo (both
+// eyes in one pass, or one eye at a time), so that each takes the eye's viewport; a mono camera
+// takes them mono, and the mode is mono again after each step.
+TEST_F(RenderLoopContextTests, AStereoCamerasImageEffectsTakeTheirTemporariesInStereo)
+{
+    for (int format : {0, 7})
+        GetGraphicsCaps().renderTextures.supportsFormat[format] = true;
+    GetGraphicsCaps().maxRenderbufferSize = 1024;
+    GetGraphicsCaps().shaderCaps |= kShaderCapsInstancing;
+    GetGraphicsCaps().gles.hasUniformBuffers = true;
+    Camera& camera = MakeCamera();
+    AddImageEffect(camera.GetImageEffects(), ImageEffectEntry {&camera, &RecordOpaquePoolMode, false, kImageEffectOpaque});
+    AddImageEffect(camera.GetImageEffects(), ImageEffectEntry {&camera, &RecordFinalPoolMode, false, kImageEffectFinal});
+    CameraEyes eyes;
+    const struct
+    {
+        bool stereo;
+        int mode;
+        std::vector<int> expected;
+    } cases[] = {
+        {false, 0, {0}},
+        {true, 0, {1, 1}},
+        {true, 2, {2}},
+    };
+    for (const auto& c : cases)
+    {
+        s_OpaquePoolModes.clear();
+        s_FinalPoolModes.clear();
+        eyes.mode = c.mode;
+        {
+            // No blit shader here: the copies log and draw nothing.
+            ScopedLogCapture capture;
+            if (c.stereo)
+            {
+                SetVRModule(&eyes);
+                Camera::DefaultPerformEyeRenderFunction performEye;
+                camera.RenderStereo(Camera::kRenderNormalFrame, &performEye);
+                SetVRModule(nullptr);
+            }
+            else
+                camera.Render(loopDevice);
+        }
+        EXPECT_EQ(c.expected, s_OpaquePoolModes) << c.stereo << " " << c.mode;
+        EXPECT_EQ(c.expected, s_FinalPoolModes) << c.stereo << " " << c.mode;
+        EXPECT_EQ(0, GetRenderBufferManager().GetStereoMode()) << c.stereo << " " << c.mode;
+    }
 }
 }
