@@ -1260,7 +1260,8 @@ class TemporaryPoolStereoScope
 public:
     TemporaryPoolStereoScope(bool stereo, const GfxDevice& device)
     {
-        GetRenderBufferManager().SetStereoMode(!stereo ? 0 : device.GetSinglePassStereo() != 0 ? 2 : 1);
+        const int mode = device.GetSinglePassStereo() != 0 ? 2 : 1;
+        GetRenderBufferManager().SetStereoMode(stereo ? mode : 0);
     }
     ~TemporaryPoolStereoScope() { GetRenderBufferManager().SetStereoMode(0); }
     TemporaryPoolStereoScope(const TemporaryPoolStereoScope&) = delete;
