@@ -251,6 +251,18 @@ public:
     uint32_t GetTrianglesAll(dynamic_array<uint32_t>& out) const;
     // A negative count is refused with a message.
     void SetSubMeshCountChecked(int count);
+    // The script Mesh's array members. Channels 0 positions, 1 normals, 2 colours, 3 to 6
+    // texture coordinate sets, 7 tangents; a non-zero colour format means Color32 elements.
+    // A new script array of the channel with one element per vertex (zeros where the mesh lacks
+    // the channel); null for a dimension other than 2 to 4.
+    ScriptingArrayPtr GetChannelArray(int channel, int format, int dimension) const;
+    // The channel from a script array's first count elements (a null array: none).
+    void SetChannelArray(int channel, int format, int dimension, ScriptingArrayPtr values, int32_t count);
+    // Sub-mesh -1: the triangles of every sub-mesh.
+    ScriptingArrayPtr GetTrianglesArray(int subMesh, bool applyBaseVertex) const;
+    ScriptingArrayPtr GetIndicesArray(int subMesh, bool applyBaseVertex) const;
+    // Sub-mesh -1 makes the mesh one sub-mesh and writes that.
+    void SetIndicesArray(int subMesh, int topology, ScriptingArrayPtr values, int32_t count, bool calculateBounds, int baseVertex);
     // False for channel -1 and for channels the vertex layout does not hold.
     bool HasChannel(int channel) const { return channel >= 0 && channel < kShaderChannelCount && IsAvailable(channel); }
     void PrintErrorCantAccessChannel(int channel) const;

@@ -72,38 +72,29 @@ void Mesh_Internal_Create(ScriptingObjectPtr self)
 
 ScriptingArrayPtr Mesh_GetAllocArrayFromChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dimension)
 {
-    return GetMeshChannelArray(SelfOf<Mesh>(self), channel, format, dimension);
+    return SelfOf<Mesh>(self).GetChannelArray(channel, format, dimension);
 }
 
 void Mesh_SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dimension, ScriptingArrayPtr values,
     int32_t count)
 {
-    SetMeshChannelArray(SelfOf<Mesh>(self), channel, format, dimension, values, count);
+    SelfOf<Mesh>(self).SetChannelArray(channel, format, dimension, values, count);
 }
 
 ScriptingArrayPtr Mesh_GetTrianglesImpl(ScriptingObjectPtr self, int32_t subMesh, bool applyBaseVertex)
 {
-    const Mesh& mesh = SelfOf<Mesh>(self);
-    dynamic_array<uint32_t> triangles(kMemTempAlloc);
-    if (subMesh == -1)
-        mesh.GetTrianglesAll(triangles);
-    else
-        mesh.GetTriangles(triangles, static_cast<uint32_t>(subMesh), applyBaseVertex);
-    return IntArrayOf(triangles);
+    return SelfOf<Mesh>(self).GetTrianglesArray(subMesh, applyBaseVertex);
 }
 
 ScriptingArrayPtr Mesh_GetIndicesImpl(ScriptingObjectPtr self, int32_t subMesh, bool applyBaseVertex)
 {
-    const Mesh& mesh = SelfOf<Mesh>(self);
-    dynamic_array<uint32_t> indices(kMemTempAlloc);
-    mesh.GetIndices(indices, static_cast<uint32_t>(subMesh), applyBaseVertex);
-    return IntArrayOf(indices);
+    return SelfOf<Mesh>(self).GetIndicesArray(subMesh, applyBaseVertex);
 }
 
 void Mesh_SetIndicesImpl(ScriptingObjectPtr self, int32_t subMesh, int32_t topology, ScriptingArrayPtr values, int32_t count,
     bool calculateBounds, int32_t baseVertex)
 {
-    SetMeshIndicesArray(SelfOf<Mesh>(self), subMesh, topology, values, count, calculateBounds, baseVertex);
+    SelfOf<Mesh>(self).SetIndicesArray(subMesh, topology, values, count, calculateBounds, baseVertex);
 }
 
 void Mesh_PrintErrorCantAccessChannel(ScriptingObjectPtr self, int32_t channel)
@@ -251,21 +242,21 @@ ScriptingObjectPtr MeshFilter_get_mesh(ScriptingObjectPtr self)
 }
 }
 
-ScriptingArrayPtr GetMeshChannelArray(const Mesh& mesh, int channel, int format, int dimension)
+ScriptingArrayPtr Mesh::GetChannelArray(int channel, int format, int dimension) const
 {
-    const uint32_t count = mesh.GetVertexCount();
+    const uint32_t count = GetVertexCount();
     if (channel == kColorChannel)
     {
         if (format != 0)
         {
             ScriptingArrayPtr array = NewArray(CoreClass("Color32"), 4, count);
-            if (count != 0 && mesh.HasChannel(channel))
-                mesh.ExtractColors32(static_cast<ColorRGBA32*>(scripting_array_element_ptr(array, 4, 0)));
+            if (count != 0 && HasChannel(channel))
+                ExtractColors32(static_cast<ColorRGBA32*>(scripting_array_element_ptr(array, 4, 0)));
             return array;
         }
         ScriptingArrayPtr array = NewArray(CoreClass("Color"), 16, count);
-        if (count != 0 && mesh.HasChannel(channel))
-            mesh.ExtractColors(static_cast<ColorRGBAf*>(scripting_array_element_ptr(array, 16, 0)));
+        if (count != 0 && HasChannel(channel))
+            ExtractColors(static_cast<ColorRGBAf*>(scripting_array_element_ptr(array, 16, 0)));
         return array;
     }
     const char* name = dimension == 4 ? "Vector4" : dimension == 3 ? "Vector3"
@@ -275,17 +266,17 @@ ScriptingArrayPtr GetMeshChannelArray(const Mesh& mesh, int channel, int format,
         return nullptr;
     const int32_t elementSize = 4 * dimension;
     ScriptingArrayPtr array = NewArray(CoreClass(name), elementSize, count);
-    if (count == 0 || !mesh.HasChannel(channel))
+    if (count == 0 || !HasChannel(channel))
         return array;
     float* out = static_cast<float*>(scripting_array_element_ptr(array, elementSize, 0));
     if (channel >= 3 && channel <= 6)
-        mesh.ExtractTexCoords(channel - 3, out, dimension);
+        ExtractTexCoords(channel - 3, out, dimension);
     else
-        mesh.ExtractChannelAsFloats(channel, out, static_cast<uint8_t>(dimension));
+        ExtractChannelAsFloats(channel, out, static_cast<uint8_t>(dimension));
     return array;
 }
 
-void SetMeshChannelArray(Mesh& mesh, int channel, int format, int dimension, ScriptingArrayPtr values, int32_t count)
+void Mesh::SetChannelArray(int channel, int format, int dimension, ScriptingArrayPtr values, int32_t count)
 {
     switch (channel)
     {
@@ -295,34 +286,51 @@ void SetMeshChannelArray(Mesh& mesh, int channel, int format, int dimension, Scr
         const uint32_t n = CountWithin(values, count);
         const Vector3f* data = static_cast<const Vector3f*>(Elements(values, 12));
         if (channel == 0)
-            mesh.SetVertices(data, n);
+            SetVertices(data, n);
         else
-            mesh.SetNormals(data, n);
+            SetNormals(data, n);
         return;
     }
     case kColorChannel:
         if (format != 0)
-            mesh.SetColors32(static_cast<const ColorRGBA32*>(Elements(values, 4)), CountWithin(values, count));
+            SetColors32(static_cast<const ColorRGBA32*>(Elements(values, 4)), CountWithin(values, count));
         else
-            mesh.SetColors(static_cast<const ColorRGBAf*>(Elements(values, 16)), CountWithin(values, count));
+            SetColors(static_cast<const ColorRGBAf*>(Elements(values, 16)), CountWithin(values, count));
         return;
-    case kTangentChannel: mesh.SetTangents(static_cast<const Vector4f*>(Elements(values, 16)), CountWithin(values, count)); return;
+    case kTangentChannel: SetTangents(static_cast<const Vector4f*>(Elements(values, 16)), CountWithin(values, count)); return;
     case 3:
     case 4:
     case 5:
     case 6:
         if (dimension >= 2 && dimension <= 4)
-            mesh.SetUVs(channel - 3, static_cast<const float*>(Elements(values, 4 * dimension)), dimension, CountWithin(values, count));
+            SetUVs(channel - 3, static_cast<const float*>(Elements(values, 4 * dimension)), dimension, CountWithin(values, count));
         return;
     default: return;
     }
 }
 
-void SetMeshIndicesArray(Mesh& mesh, int subMesh, int topology, ScriptingArrayPtr values, int32_t count, bool calculateBounds, int baseVertex)
+ScriptingArrayPtr Mesh::GetTrianglesArray(int subMesh, bool applyBaseVertex) const
+{
+    dynamic_array<uint32_t> triangles(kMemTempAlloc);
+    if (subMesh == -1)
+        GetTrianglesAll(triangles);
+    else
+        GetTriangles(triangles, static_cast<uint32_t>(subMesh), applyBaseVertex);
+    return IntArrayOf(triangles);
+}
+
+ScriptingArrayPtr Mesh::GetIndicesArray(int subMesh, bool applyBaseVertex) const
+{
+    dynamic_array<uint32_t> indices(kMemTempAlloc);
+    GetIndices(indices, static_cast<uint32_t>(subMesh), applyBaseVertex);
+    return IntArrayOf(indices);
+}
+
+void Mesh::SetIndicesArray(int subMesh, int topology, ScriptingArrayPtr values, int32_t count, bool calculateBounds, int baseVertex)
 {
     if (subMesh == -1)
     {
-        mesh.SetSubMeshCount(1, true);
+        SetSubMeshCount(1, true);
         subMesh = 0;
     }
     const uint32_t n = CountWithin(values, count);
@@ -330,7 +338,7 @@ void SetMeshIndicesArray(Mesh& mesh, int subMesh, int topology, ScriptingArrayPt
     static const uint32_t kNone = 0;
     const uint32_t* data = n != 0 ? static_cast<const uint32_t*>(Elements(values, 4)) : &kNone;
     const uint32_t flags = calculateBounds ? Mesh::kMarkCollisionDirty : Mesh::kMarkCollisionDirty | Mesh::kDontRecalculateBounds;
-    mesh.SetIndices(data, n, static_cast<uint32_t>(subMesh), topology, flags, static_cast<uint32_t>(std::max(baseVertex, 0)));
+    SetIndices(data, n, static_cast<uint32_t>(subMesh), topology, flags, static_cast<uint32_t>(std::max(baseVertex, 0)));
 }
 
 void RegisterMeshInternalCalls()
