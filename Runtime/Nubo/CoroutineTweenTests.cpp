@@ -59,7 +59,7 @@ protected:
         tween.set_targetColor(Color {1.0f, 0.6f, 0.0f, 0.0f});
         tween.set_channels(mode);
         tween.set_duration(1.0f);
-        tween.AddOnChangedCallback(ZizavEngine::Events::ZizavAction<Color>::Bind<&OnColor>());
+        tween.AddTargetListener(ZizavEngine::Events::ZizavAction<Color>::Bind<&OnColor>());
         return tween;
     }
 
@@ -87,7 +87,7 @@ TEST_F(CoroutineTweenTests, AColourTweenSendsTheChannelsOfItsModeAndClampsThePro
         SCOPED_TRACE(static_cast<int>(c.mode));
         SCOPED_TRACE(c.progress);
         Colors().clear();
-        MakeColorTween(c.mode).TweenValue(c.progress);
+        MakeColorTween(c.mode).ApplyProgress(c.progress);
         ASSERT_EQ(Colors().size(), 1u);
         ExpectColor(Colors()[0], c.expected);
     }
@@ -98,14 +98,14 @@ TEST_F(CoroutineTweenTests, ATweenWithoutListenersSendsNothingAndEveryListenerGe
     FloatTween bare {};
     bare.set_startValue(1.0f);
     bare.set_targetValue(3.0f);
-    EXPECT_FALSE(bare.ValidTarget());
-    bare.TweenValue(0.5f);
+    EXPECT_FALSE(bare.HasTarget());
+    bare.ApplyProgress(0.5f);
     EXPECT_TRUE(Floats().empty());
 
-    bare.AddOnChangedCallback(ZizavEngine::Events::ZizavAction<float>::Bind<&OnFloat>());
-    bare.AddOnChangedCallback(ZizavEngine::Events::ZizavAction<float>::Bind<&OnFloatTwice>());
-    EXPECT_TRUE(bare.ValidTarget());
-    bare.TweenValue(0.25f);
+    bare.AddTargetListener(ZizavEngine::Events::ZizavAction<float>::Bind<&OnFloat>());
+    bare.AddTargetListener(ZizavEngine::Events::ZizavAction<float>::Bind<&OnFloatTwice>());
+    EXPECT_TRUE(bare.HasTarget());
+    bare.ApplyProgress(0.25f);
     EXPECT_EQ(Floats(), (std::vector<float> {1.5f, 3.0f}));
 }
 
@@ -117,7 +117,7 @@ TEST_F(CoroutineTweenTests, TheRunnerFadesAFloatOverTheFramesToItsTarget)
     fade.set_startValue(0.0f);
     fade.set_targetValue(10.0f);
     fade.set_duration(1.0f);
-    fade.AddOnChangedCallback(ZizavEngine::Events::ZizavAction<float>::Bind<&OnFloat>());
+    fade.AddTargetListener(ZizavEngine::Events::ZizavAction<float>::Bind<&OnFloat>());
     Frame(0.25);
     runner->StartTween(fade);
     for (int i = 0; i < 6; ++i)

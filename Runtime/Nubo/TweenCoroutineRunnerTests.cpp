@@ -20,10 +20,10 @@ std::vector<float>& Applied()
 struct Fade
 {
     DO2RUR_STRUCT(Fade)
-    bool ValidTarget() const { return hasTarget; }
+    bool HasTarget() const { return hasTarget; }
     float get_duration() const { return duration; }
     bool get_ignoreTimeScale() const { return ignoreTimeScale; }
-    void TweenValue(float percentage) const { Applied().push_back(percentage); }
+    void ApplyProgress(float percentage) const { Applied().push_back(percentage); }
     DO2RUR_FIELD(Public, float, duration)
     DO2RUR_FIELD(Public, bool, ignoreTimeScale)
     DO2RUR_FIELD(Public, bool, hasTarget)

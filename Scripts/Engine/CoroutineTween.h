@@ -42,17 +42,17 @@ struct ColorTween
     void set_ignoreTimeScale(bool value) { m_IgnoreTimeScale = value; }
 
     // The listener list is made on the first callback.
-    void AddOnChangedCallback(Events::ZizavAction<Color>* callback)
+    void AddTargetListener(Events::ZizavAction<Color>* callback)
     {
         if (m_Target == nullptr)
             m_Target = plat::do2rur::New<Callback>();
         m_Target->AddListener(callback);
     }
-    bool ValidTarget() const { return m_Target != nullptr; }
+    bool HasTarget() const { return m_Target != nullptr; }
     // Start to target by the progress (clamped); the partial modes keep the start's other channels.
-    void TweenValue(float floatPercentage) const
+    void ApplyProgress(float floatPercentage) const
     {
-        if (!ValidTarget())
+        if (!HasTarget())
             return;
         Color value = ColorMath::Lerp(m_StartColor, m_TargetColor, floatPercentage);
         if (m_Channels == ColorTweenChannels::Alpha)
@@ -89,16 +89,16 @@ struct FloatTween
     bool get_ignoreTimeScale() const { return m_IgnoreTimeScale; }
     void set_ignoreTimeScale(bool value) { m_IgnoreTimeScale = value; }
 
-    void AddOnChangedCallback(Events::ZizavAction<float>* callback)
+    void AddTargetListener(Events::ZizavAction<float>* callback)
     {
         if (m_Target == nullptr)
             m_Target = plat::do2rur::New<Callback>();
         m_Target->AddListener(callback);
     }
-    bool ValidTarget() const { return m_Target != nullptr; }
-    void TweenValue(float floatPercentage) const
+    bool HasTarget() const { return m_Target != nullptr; }
+    void ApplyProgress(float floatPercentage) const
     {
-        if (!ValidTarget())
+        if (!HasTarget())
             return;
         m_Target->Invoke(Mathf::Lerp(m_StartValue, m_TargetValue, floatPercentage));
     }

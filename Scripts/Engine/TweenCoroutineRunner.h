@@ -11,7 +11,7 @@
 #include "Scripts/Engine/Time.h"
 
 // Drives one tween record at a time as a coroutine on a component. A record T offers
-// ValidTarget(), get_duration(), get_ignoreTimeScale() and TweenValue(percentage), which applies
+// HasTarget(), get_duration(), get_ignoreTimeScale() and ApplyProgress(percentage), which applies
 // the interpolated value at that progress to its target.
 namespace ZizavEngine::UI
 {
@@ -30,7 +30,7 @@ public:
         state = -1;
         if (s == 0)
         {
-            if (!tween.ValidTarget())
+            if (!tween.HasTarget())
                 return false;
             elapsed = 0.0f;
         }
@@ -41,13 +41,13 @@ public:
         {
             elapsed += tween.get_ignoreTimeScale() ? Time::get_unscaledDeltaTime() : Time::get_deltaTime();
             percentage = std::clamp(elapsed / duration, 0.0f, 1.0f);
-            tween.TweenValue(percentage);
+            tween.ApplyProgress(percentage);
             current = nullptr;
             if (!disposing)
                 state = 1;
             return true;
         }
-        tween.TweenValue(1.0f);
+        tween.ApplyProgress(1.0f);
         state = -1;
         return false;
     }
@@ -90,7 +90,7 @@ public:
         StopTween();
         if (!plat::do2rur::Ref<GameObject>(m_Host->get_gameObject())->get_activeInHierarchy())
         {
-            info.TweenValue(1.0f);
+            info.ApplyProgress(1.0f);
             return;
         }
         m_Running = Start(info);

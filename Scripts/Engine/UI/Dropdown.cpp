@@ -442,7 +442,7 @@ void Dropdown::FadeList(float duration, float start, float end)
     tween.set_duration(duration);
     tween.set_startValue(start);
     tween.set_targetValue(end);
-    tween.AddOnChangedCallback(Events::ZizavAction<float>::Bind<&Dropdown::SetListAlpha>(this));
+    tween.AddTargetListener(Events::ZizavAction<float>::Bind<&Dropdown::SetListAlpha>(this));
     tween.set_ignoreTimeScale(true);
     m_AlphaTweenRunner->StartTween(tween);
 }

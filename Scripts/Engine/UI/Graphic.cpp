@@ -376,7 +376,7 @@ void Graphic::FadeColor(Color targetColor, float duration, bool ignoreTimeScale,
     tween.set_duration(duration);
     tween.set_startColor(renderer->GetColor());
     tween.set_targetColor(targetColor);
-    tween.AddOnChangedCallback(Events::ZizavAction<Color>::Bind<&Graphic::ApplyTweenColor, Graphic>(this));
+    tween.AddTargetListener(Events::ZizavAction<Color>::Bind<&Graphic::ApplyTweenColor, Graphic>(this));
     tween.set_ignoreTimeScale(ignoreTimeScale);
     tween.set_channels(channels);
     m_ColorTweenRunner->StartTween(tween);
