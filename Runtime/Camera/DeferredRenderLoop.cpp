@@ -394,11 +394,11 @@ void SetLightValues(GfxDevice& device, const SharedLightData& light, Material& m
     }
     BindLightCookie(light, globals);
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    SetLightKeywords(light, keywords);
+    SetupLightKeywords(light, keywords);
     // The shadowmask keyword with lightmap shadow mixing as a pass without the quality level's
     // shadowmask distance would have it.
     const QualitySettings* quality = FindQualitySettings();
-    SetMixedLightKeywords(light, keywords, quality == nullptr || quality->GetCurrent().shadowmaskMode == 0 ? 1 : 0, device.GetBuiltinParamValues());
+    SetupShadowMaskForLight(light, keywords, quality == nullptr || quality->GetCurrent().shadowmaskMode == 0 ? 1 : 0, device.GetBuiltinParamValues());
     if (Texture2D* attenuation = builtintex::GetAttenuationTexture())
         material.SetTexture(ShaderLab::GetPropertyID("_LightTextureB0"), attenuation->GetInstanceID());
 }
@@ -1548,7 +1548,7 @@ void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const Gfx
                 SetLODFadeKeywords(keywords, fadeBits == 3 ? -1 : int(fadeBits));
                 DrawBatcher::SetMirroredSign(device, node.IsMirrored());
                 SetupLightmaps(loop.lightmaps, key.lightmapWord, keywords, builtins);
-                SetShadowmaskKeyword(scratch.shadowmaskMode == 1, loop.lightmaps, node, keywords, builtins);
+                SetupShadowMaskTexture(scratch.shadowmaskMode == 1, loop.lightmaps, node, keywords, builtins);
                 batcher.ApplyPassOf(scratch.passState, *material, *pass, shader, node.draw.instancingOptions, false);
                 device.SetStencilState(scratch.stencil, device.StencilBaseValue() | int(stencilValue));
             }
@@ -1563,7 +1563,7 @@ void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const Gfx
     ClearLightmapKeywords(keywords);
     SetLODFadeKeywords(keywords, 0);
     keywords.Disable(kKeywordLightProbeSH);
-    SetShadowmaskKeyword(false, nullptr, RenderNode(), keywords, builtins);
+    SetupShadowMaskTexture(false, nullptr, RenderNode(), keywords, builtins);
     device.SetUserBackfaceMode(false);
     DrawBatcher::SetMirroredSign(device, false);
     loop.gbufferObjects.fetch_add(objectsDrawn, std::memory_order_relaxed);

@@ -276,7 +276,7 @@ void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate*
     }
 }
 
-void SetLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords)
+void SetupLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords)
 {
     for (int bit = 0; bit <= 4; ++bit)
         keywords.Disable(bit);
@@ -361,7 +361,7 @@ void SetMainLightValues(const SharedLightData& light, float colourScale, bool lo
     Matrix4x4f worldToLight;
     if (GetLightMatrix(light, worldToLight))
         values.matrices[p.worldToLight] = worldToLight;
-    SetLightKeywords(light, keywords);
+    SetupLightKeywords(light, keywords);
     // The cookie: the light's own, else the render settings' spot cookie for a spot light and
     // the attenuation texture for a point light.
     const RenderSettings* settings = GetRenderSettingsPtr();
@@ -418,14 +418,14 @@ bool SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParam
     if (block.mainLight != nullptr)
     {
         SetMainLightValues(*block.mainLight->state, block.mainLightOcclusion, false, values, keywords);
-        shadowMask = SetMixedLightKeywords(*block.mainLight->state, keywords, 1, values);
+        shadowMask = SetupShadowMaskForLight(*block.mainLight->state, keywords, 1, values);
     }
     else
     {
         Put(values, p.worldSpaceLightPos0, 0, 0, 0, 0);
         Put(values, p.lightColor0, 0, 0, 0, 0);
         SharedLightData none;
-        shadowMask = SetMixedLightKeywords(none, keywords, 1, values);
+        shadowMask = SetupShadowMaskForLight(none, keywords, 1, values);
     }
     values.dirty = 1;
     return shadowMask;
@@ -434,7 +434,7 @@ bool SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParam
 bool SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
 {
     SetMainLightValues(*light.state, colourScale, light.type != kLightDirectional, values, keywords);
-    const bool shadowMask = SetMixedLightKeywords(*light.state, keywords, 0, values);
+    const bool shadowMask = SetupShadowMaskForLight(*light.state, keywords, 0, values);
     values.dirty = 1;
     return shadowMask;
 }

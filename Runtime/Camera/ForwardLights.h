@@ -108,7 +108,7 @@ struct LightShaderData
 void FillLightShaderData(const SharedLightData& light, bool linearColorSpace, LightShaderData& out);
 
 // Clears the light-type keywords and sets the one of the light.
-void SetLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords);
+void SetupLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords);
 // The light's world-to-light matrix for cookies and falloff; false when the light has none.
 bool GetLightMatrix(const SharedLightData& light, Matrix4x4f& out);
 // Binds the light's cookie as "_LightTexture0": its own, else the default for its type (spot and
@@ -121,7 +121,7 @@ void SetupLightColorAndCookie(const SharedLightData& light, float intensityScale
 
 // The forward base pass's light values: main light and four vertex lights (the spherical
 // harmonics and probe occlusion go with the per-object probe values). True when the main light
-// draws with the shadow mask (the node's mask texture is then bound by SetShadowmaskKeyword).
+// draws with the shadow mask (the node's mask texture is then bound by SetupShadowMaskTexture).
 bool SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);
 // One additional pixel light for a forward add pass; true when it draws with the shadow mask.
 bool SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);

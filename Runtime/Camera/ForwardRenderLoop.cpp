@@ -592,7 +592,7 @@ int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderR
         {
             const bool shadowMask = SetupForwardAddLight(*light, 1.0f, values, keywords);
             BindPassShadow(shadows, object, light->state);
-            SetShadowmaskKeyword(shadowMask, loop.lightmaps, node, keywords, values);
+            SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
             const bool local = light->type != kLightDirectional;
             const bool scissorWasOn = device.IsScissorEnabled();
             const RectInt savedScissor = device.GetScissorRect();
@@ -609,7 +609,7 @@ int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderR
         {
             const bool shadowMask = SetupForwardBaseLights(object.lights, values, keywords);
             BindPassShadow(shadows, object, object.lights.mainLight != nullptr ? object.lights.mainLight->state : nullptr);
-            SetShadowmaskKeyword(shadowMask, loop.lightmaps, node, keywords, values);
+            SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
             SetSHBuiltins(values, keywords, object.lights.sh, object.lights.lightProbe);
             const Vector4f& o = object.lights.probeOcclusion;
             values.vectors[kBuiltinVecProbesOcclusion] = BuiltinShaderParamValues::Vector {o.x, o.y, o.z, o.w};
@@ -689,7 +689,7 @@ void DrawForwardAddLights(GfxDevice& device, ShaderGlobalState& passState, Built
     {
         const bool shadowMask = SetupForwardAddLight(*light, 1.0f, values, keywords);
         BindPassShadow(shadows, object, light->state);
-        SetShadowmaskKeyword(shadowMask, loop.lightmaps, node, keywords, values);
+        SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
         perObject.KeepProbeKeyword(keywords);
         if (shared.lightProbesHaveData)
             perObject.ApplyProxyVolume(batcher, light->castsShadows ? node.proxyVolumeIndex : -1, object.lights.probeMode);
@@ -718,7 +718,7 @@ void ApplyBatchPass(const Camera& camera, ShaderGlobalState& passState, BuiltinS
     {
         const bool shadowMask = SetupForwardBaseLights(object.lights, values, keywords);
         BindPassShadow(shadows, object, object.lights.mainLight != nullptr ? object.lights.mainLight->state : nullptr);
-        SetShadowmaskKeyword(shadowMask, loop.lightmaps, node, keywords, values);
+        SetupShadowMaskTexture(shadowMask, loop.lightmaps, node, keywords, values);
     }
     SetupLightmaps(loop.lightmaps, state.lightmapIndices, keywords, values);
     batcher.ApplyPass(passState, *object.entry.material, object.subShaderIndex, entry.pass, options, (entry.key & kForwardPassMultiple) != 0, &loop.grabs);

@@ -111,7 +111,7 @@ LightBakeInfo GetLightBakeInfo(const SharedLightData& light)
     return info;
 }
 
-bool SetMixedLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords, int pass, BuiltinShaderParamValues& builtins)
+bool SetupShadowMaskForLight(const SharedLightData& light, ShaderKeywordSet& keywords, int pass, BuiltinShaderParamValues& builtins)
 {
     const int channel = light.occlusionMaskChannel;
     if (channel >= 0 && channel < 4)
@@ -137,7 +137,7 @@ bool SetMixedLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywo
     return false;
 }
 
-void SetShadowmaskKeyword(bool isShadowMask, const LightmapRenderData* lightmaps, const RenderNode& node, ShaderKeywordSet& keywords,
+void SetupShadowMaskTexture(bool isShadowMask, const LightmapRenderData* lightmaps, const RenderNode& node, ShaderKeywordSet& keywords,
     BuiltinShaderParamValues& builtins)
 {
     const Texture2D* whiteTexture = builtintex::GetWhiteTexture();

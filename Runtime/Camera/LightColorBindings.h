@@ -32,10 +32,10 @@ LightBakeInfo GetLightBakeInfo(const SharedLightData& light);
 
 // The light's occlusion-mask selector and the shadow-mask keywords; whether the light draws
 // with the shadow mask (mixed, shadow-mask mode). `pass` 1 keeps the shadow mixing keyword on.
-bool SetMixedLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords, int pass, BuiltinShaderParamValues& builtins);
+bool SetupShadowMaskForLight(const SharedLightData& light, ShaderKeywordSet& keywords, int pass, BuiltinShaderParamValues& builtins);
 // With the shadow mask: its keyword on and the node's lightmap entry's mask bound (white without
 // one); otherwise the keyword off and white bound.
-void SetShadowmaskKeyword(bool isShadowMask, const LightmapRenderData* lightmaps, const RenderNode& node, ShaderKeywordSet& keywords,
+void SetupShadowMaskTexture(bool isShadowMask, const LightmapRenderData* lightmaps, const RenderNode& node, ShaderKeywordSet& keywords,
     BuiltinShaderParamValues& builtins);
 // The static and realtime lightmap decode values into the sheet.
 void SetLightmapDecodeValues(ShaderPropertySheet& sheet, const float staticHDR[4], const float realtimeHDR[4]);

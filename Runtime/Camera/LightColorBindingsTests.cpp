@@ -82,7 +82,7 @@ TEST(LightColorBindings, BakeInfoAndShadowMaskKeywordsFollowTheLightsBaking)
         EXPECT_EQ(c.reportedBakeType, GetLightBakeInfo(light).bakeType);
         ShaderKeywordSet keywords;
         BuiltinShaderParamValues builtins;
-        EXPECT_EQ(c.shadowMask, SetMixedLightKeywords(light, keywords, c.pass, builtins));
+        EXPECT_EQ(c.shadowMask, SetupShadowMaskForLight(light, keywords, c.pass, builtins));
         EXPECT_EQ(c.shadowMask, keywords.IsEnabled(15)) << c.type << " " << c.bakeType;
         EXPECT_EQ(c.mixing, keywords.IsEnabled(14)) << c.type << " " << c.bakeType;
         const BuiltinShaderParamValues::Vector& v = builtins.vectors[selectorIndex];
@@ -102,14 +102,14 @@ TEST(LightColorBindings, AShadowMaskedNodeWithoutAMaskBindsNoneAndTheKeywordFoll
     node.lightmapIndex = 0;
     ShaderKeywordSet keywords;
     BuiltinShaderParamValues builtins;
-    SetShadowmaskKeyword(true, &lightmaps, node, keywords, builtins);
+    SetupShadowMaskTexture(true, &lightmaps, node, keywords, builtins);
     EXPECT_TRUE(keywords.IsEnabled(15));
     EXPECT_EQ(9, builtins.textures[slot][0]);
     // An index past the list has no mask: white (no texture without the built-in resources).
     node.lightmapIndex = 3;
-    SetShadowmaskKeyword(true, &lightmaps, node, keywords, builtins);
+    SetupShadowMaskTexture(true, &lightmaps, node, keywords, builtins);
     EXPECT_NE(9, builtins.textures[slot][0]);
-    SetShadowmaskKeyword(false, &lightmaps, node, keywords, builtins);
+    SetupShadowMaskTexture(false, &lightmaps, node, keywords, builtins);
     EXPECT_FALSE(keywords.IsEnabled(15));
 }
 }
