@@ -1577,6 +1577,18 @@ void AddUIElements(DataSetWriting& d)
     d.roots.push_back(controls.root);
 }
 
+// A behaviour finds its script only when the script is loaded; a prefab of the managers' file
+// that a scene points at is read with the scene, its script with nothing. The managers' preload
+// table lists every script the scripting manager lists, so each is loaded at start, before any
+// object that uses it.
+void PreloadListedScripts(DataSetWriting& d)
+{
+    for (Object* object : d.made)
+        if (NuboManager* scripting = dynamic_cast<NuboManager*>(object))
+            for (const PPtr<Object>& script : scripting->m_Scripts.scripts)
+                d.managerAssets->m_Assets.push_back(script);
+}
+
 bool WriteDataSetFiles(DataSetWriting& d, PersistentManager& writer, const char* folder, EngineString* error)
 {
     GameLevelContent& gameLevel = d.gameLevel;
@@ -1731,6 +1743,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     PersistentManager* previous = SetPersistentManager(&writer);
     AddSharedAssets(d);
     AddUIElements(d);
+    PreloadListedScripts(d);
     const bool succeeded = WriteDataSetFiles(d, writer, folder, error);
     DestroyDataSet(d);
     SetPersistentManager(previous);

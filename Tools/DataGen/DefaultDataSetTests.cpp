@@ -19,6 +19,7 @@
 #include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -243,6 +244,22 @@ TEST_F(DefaultDataSetTests, PlayerStartLoadsEveryManagerWithTheWrittenValues)
     EXPECT_EQ(1.0f, quality->GetCurrent().resolutionScalingFixedDPIFactor);
     EXPECT_NE(nullptr, Slot<GraphicsSettings>(kGraphicsSettingsSlot));
     EXPECT_NE(nullptr, Slot<RuntimeInitializeOnLoadManager>(kRuntimeInitializeOnLoadManagerSlot));
+}
+
+// A prefab of the managers' file that a scene points at is read with the scene: its script must
+// be loaded already, or its behaviour gets no class.
+TEST_F(DefaultDataSetTests, ThePlayersStartLoadsEveryScriptTheScriptingManagerLists)
+{
+    CopyInto(first);
+    StartPlayerOn(first);
+    NuboManager* scripting = FindNuboManager();
+    ASSERT_NE(nullptr, scripting);
+    ASSERT_FALSE(scripting->m_Scripts.scripts.empty());
+    for (const PPtr<Object>& script : scripting->m_Scripts.scripts)
+    {
+        Object* loaded = Object::IDToPointer(script.GetInstanceID());
+        EXPECT_TRUE(loaded != nullptr && loaded->Is<NuboScript>()) << "script " << script.GetInstanceID();
+    }
 }
 
 TEST_F(DefaultDataSetTests, FirstSceneHoldsTheManifestObjects)

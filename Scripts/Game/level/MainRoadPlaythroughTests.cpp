@@ -13,16 +13,19 @@
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
@@ -41,6 +44,7 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/race/CollectableCake.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/level/LevelLoader.h"
@@ -105,7 +109,10 @@ protected:
         s_Bundle = CopyDataSetBundle("/tmp/cobble-mainroad-XXXXXX");
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         s_Harness = NewGameHarness(*s_Bundle, "COBBLE_MAINROAD_HOME");
+        // What the start logs, through the first scene's load.
+        ScopedLogCapture start;
         ASSERT_TRUE(LaunchPlayer(*s_Harness));
+        s_StartLog = start.Messages();
     }
     static void TearDownTestSuite()
     {
@@ -238,6 +245,7 @@ protected:
 
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;
+    static inline std::vector<std::string> s_StartLog;
 };
 std::filesystem::path* MainRoad::s_Bundle = nullptr;
 plat::testing::LifecycleHarness* MainRoad::s_Harness = nullptr;
@@ -286,6 +294,18 @@ TEST_F(MainRoad, TheBootSceneShowsItsSplashThenTheMainMenuWithItsTexts)
         {Menus::kPlayButton, Menus::kPlayText}, {Menus::kSettingsButton, Menus::kSettingsText}, {Menus::kShopButton, Menus::kShopText}, {Menus::kDailyButton, Menus::kDailyText}};
     for (const auto& [name, text] : buttons)
         EXPECT_EQ(text, LabelOf(ChildOf(menu->mainPanel, name))) << name;
+}
+
+// The boot flow's race tracks point at the cake prefab among the managers' resources, so the
+// first scene's load reads it: its behaviour finds its script loaded and gets its class.
+TEST_F(MainRoad, TheBootScenesStartLogsNoBehaviourWithoutItsScript)
+{
+    ASSERT_FALSE(s_StartLog.empty());
+    for (const std::string& message : s_StartLog)
+        EXPECT_EQ(std::string::npos, message.find("The referenced script on this Behaviour")) << message;
+    auto* cake = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(Manifest::CakeRace::kCakeResource)));
+    ASSERT_NE(nullptr, cake);
+    EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::CollectableCake>(cake));
 }
 
 TEST_F(MainRoad, EachMainMenuButtonLeadsWhereItSays)
