@@ -1,11 +1,19 @@
 #pragma once
 
-#include "Platform/UI/ApplicationMain.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace plat
+{
+class ManualClock;
+}
+
+namespace plat::ui
+{
+struct MainLoopOptions;
+}
 
 // The player program's own options (those starting with "--"); every other argument goes to
 // the engine as its command line, after the program name.

@@ -1,6 +1,7 @@
 #include "Classes/Player.h"
 
 #include "Platform/Core/Clock.h"
+#include "Platform/UI/ApplicationMain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "Libraries/ValmoNotifications/ValmoNotifications.h"
 
 #include "Classes/SystemVersionFlags.h"
+#include "Libraries/ValmoNotifications/NotificationJson.h"
 #include "Libraries/ValmoNotifications/NotificationsExports.h"
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/DispatchQueue.h"

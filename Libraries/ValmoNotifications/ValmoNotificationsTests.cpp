@@ -1,4 +1,5 @@
 #include "Libraries/ValmoNotifications/MoleRescueQuery.h"
+#include "Libraries/ValmoNotifications/NotificationJson.h"
 #include "Libraries/ValmoNotifications/NotificationsExports.h"
 #include "Libraries/ValmoNotifications/ValmoNotifications.h"
 

@@ -4,6 +4,7 @@
 
 #include "Modules/GameCenter/GameCenter.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Utilities/EngineString.h"
 
 namespace
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/Jobs/JobTypes.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
@@ -17,26 +16,7 @@ int SplitJobRanges(JobRange* ranges, int count, int minimumPerJob);
 int SplitJobRangesForWorkers(JobRange* ranges, int count, int minimumPerJob, int workerCount);
 
 // Output segments: jobs write their results into consecutive segments of one array; a
-// segment is a JobRange whose start and count are used.
-struct JobBatch
-{
-    uint32_t firstRange;
-    uint32_t rangeCount;
-};
-
-struct JobBatchState
-{
-    int currentBatch; // index into batches; the caller starts at 0 with batches[0] = {0, 0}
-    int itemsInBatch;
-    int workItem;
-    JobBatch* batches; // room for every batch the work can need
-    int batchCapacity; // items per batch
-};
-
-// Appends the pieces of one work item of itemCount items to ranges (offsets within the
-// item) and the work item's number to owners, starting a new batch whenever the current
-// one is full. out receives {first new range, number of new ranges}.
-void SplitWorkIntoBatches(JobBatch& out, JobBatchState& state, int itemCount, dynamic_array<JobRange>& ranges, dynamic_array<int>& owners);
+// segment is a JobRange whose start and count are used (JobBatches.h groups them in batches).
 
 // start + count of the last non-empty segment; 0 when all are empty.
 uint32_t GetSegmentsEnd(const JobRange* segments, int n);

@@ -1,3 +1,4 @@
+#include "Runtime/Jobs/JobBatches.h"
 #include "Runtime/Jobs/JobRanges.h"
 #include "Runtime/Jobs/Jobs.h"
 

@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Utilities/EngineString.h"
 
 namespace
 {

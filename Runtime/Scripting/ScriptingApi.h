@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Utilities/EngineString.h"
 
+class EngineString;
 class Object;
 class ScriptCallArguments;
 struct Do2rurLivenessState;

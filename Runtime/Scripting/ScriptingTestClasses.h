@@ -10,7 +10,6 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
 
 // Script classes of the bridge's tests: the few core module classes the bridge calls by name,
 // engine-object classes for the class tables, and a game class.

@@ -84,6 +84,7 @@
 #include "Scripts/Game/level/LevelEffectPrefabs.h"
 #include "Scripts/Game/collectibles/PendingPartUnlock.h"
 #include "Scripts/Game/ui/LevelItemGroups.h"
+#include "Scripts/Game/ui/ObjectiveView.h"
 #include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/terrain/TerrainScripts.h"
 #include "Scripts/Game/parts/HangingPartScripts.h"

@@ -12,6 +12,7 @@
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
+#include "Scripts/Game/Backend/Json/JsonCodec.h"
 #include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"

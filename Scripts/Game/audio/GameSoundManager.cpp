@@ -15,8 +15,10 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/TypedEvent.h"
 
 #include <string>
+#include <type_traits>
 
 namespace Cobblecart
 {
@@ -203,6 +205,18 @@ void GameSoundManager::ToggleMute()
     SetMuteAll(persistentSources, persistentCount, isMuted);
     SaveMuteSetting();
     TypedEvent<MuteChanged>::Send(MuteChanged {isMuted});
+}
+
+static_assert(std::is_same_v<MuteChangedHandler, TypedEvent<MuteChanged>::Handler>);
+
+void GameSoundManager::add_MuteChanged(System::Object* target, MuteChangedHandler handler)
+{
+    TypedEvent<MuteChanged>::AddListener(target, handler);
+}
+
+void GameSoundManager::remove_MuteChanged(System::Object* target, MuteChangedHandler handler)
+{
+    TypedEvent<MuteChanged>::RemoveListener(target, handler);
 }
 
 void GameSoundManager::SetPaused(bool paused)

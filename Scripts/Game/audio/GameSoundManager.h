@@ -5,7 +5,6 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/common/TypedEvent.h"
 
 // The one object through which the game plays its sounds: a sound is an audio-source prefab;
 // the manager makes a copy, plays it, lists it and destroys it when its clip has run out. At
@@ -34,7 +33,8 @@ struct MuteChanged
 {
     bool muted;
 };
-using MuteChangedHandler = TypedEvent<MuteChanged>::Handler;
+// The handler type of the event's channel (TypedEvent<MuteChanged>::Handler).
+using MuteChangedHandler = void (*)(System::Object* target, const MuteChanged& event);
 
 // The materials registered under one key.
 class MaterialGroup : public System::Object
@@ -105,8 +105,8 @@ public:
     // The S key toggles the mute setting.
     void OnKeyPressed(std::int32_t keyCode);
     static constexpr std::int32_t kMuteKeyCode = 115;
-    static void add_MuteChanged(System::Object* target, MuteChangedHandler handler) { TypedEvent<MuteChanged>::AddListener(target, handler); }
-    static void remove_MuteChanged(System::Object* target, MuteChangedHandler handler) { TypedEvent<MuteChanged>::RemoveListener(target, handler); }
+    static void add_MuteChanged(System::Object* target, MuteChangedHandler handler);
+    static void remove_MuteChanged(System::Object* target, MuteChangedHandler handler);
     // The game's pause states pause the sounds; leaving them resumes.
     void OnGameStateChanged(std::int32_t newState, std::int32_t oldState);
     // Pausing stops plain sounds for good; the other kinds pause and resume.

@@ -20,6 +20,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/camera/CameraPath.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
 

@@ -1,5 +1,6 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"

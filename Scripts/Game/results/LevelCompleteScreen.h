@@ -6,9 +6,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/ui/DoublerButton.h"
-#include "Scripts/Game/ui/ObjectiveView.h"
 
 namespace ZizavEngine
 {
@@ -31,6 +29,7 @@ class LevelFlowManager;
 class LevelManager;
 class LevelText;
 class MilestoneGroup;
+class ObjectiveView;
 class ProgressCounterPanel;
 struct KeyPressedEvent;
 struct CodeAEvent;

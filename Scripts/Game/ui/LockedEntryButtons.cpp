@@ -1,6 +1,7 @@
 #include "Scripts/Game/ui/LockedEntryButtons.h"
 
 #include "Content/Manifest/LockedEntries.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Debug.h"

@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/MethodInvocation.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Object.h"
 #include "Platform/ScriptRuntime/ManagedException.h"

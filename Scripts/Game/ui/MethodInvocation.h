@@ -2,13 +2,17 @@
 
 #include <cstdint>
 
-#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Script.h"
 
 // A stored call kept by names: on the game object, the component of the type name, its method
 // of the name, with one slot per parameter holding the value to pass (enumerations, integers,
 // bools and texts; a parameter of another type gets null). Buttons, triggers and dialogs call
 // back into components chosen in the scene through it.
+namespace plat::do2rur
+{
+struct Method;
+}
+
 namespace ZizavEngine
 {
 class Component;
@@ -104,7 +108,7 @@ public:
 private:
     static constexpr std::int32_t kMaxParameters = 16;
     static constexpr std::int32_t kZeroSize = 64;
-    Do2rurMethod* FindMethod(ZizavEngine::Component*& found);
+    plat::do2rur::Method* FindMethod(ZizavEngine::Component*& found);
     System::Object* Call();
 };
 }

@@ -14,6 +14,7 @@
 #include "Scripts/Game/Backend/Client/BackendLogCapture.h"
 #include "Scripts/Game/Backend/Client/BackendThreadedConnection.h"
 #include "Scripts/Game/Backend/Client/BackendUtil.h"
+#include "Scripts/Game/Backend/Json/JsonCodec.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
 #include "Scripts/Game/Backend/Json/TypeAccess.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -292,6 +293,11 @@ BackendError* BackendHttpTransport::CreateError(System::String* path, System::St
 
 // ---------------------------------------------------------------------------------------------
 // The generic call
+
+System::Type* BackendHttpTransport::ResultTypeOf(plat::do2rur::Class* resultClass)
+{
+    return JsonCodec::TypeObjectOf(resultClass);
+}
 
 void BackendHttpTransport::InvokeApi(System::String* path, System::Type* resultType, BackendRequestBase* request, BackendCredentialMode mode, System::Object* onSuccess,
     BackendDeliverEntry deliver, BackendErrorCallback* onError, System::Object* callerData, System::Collections::Hashtable* extraHeaders, bool holdUntilReady)

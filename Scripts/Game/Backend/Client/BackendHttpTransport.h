@@ -4,7 +4,6 @@
 
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/Backend/Client/BackendCallRecord.h"
-#include "Scripts/Game/Backend/Json/JsonCodec.h"
 
 // The backend client's request core: the one connection (chosen once by the settings), the
 // held calls, the default headers, the client-wide request and failure events, the session
@@ -95,9 +94,11 @@ public:
     static void InvokeApi(System::String* path, BackendRequestBase* request, BackendCredentialMode mode, BackendResultHandler<TResult>* onSuccess, BackendErrorCallback* onError,
         System::Object* callerData, System::Collections::Hashtable* extraHeaders, bool holdUntilReady)
     {
-        InvokeApi(path, JsonCodec::TypeObjectOf(plat::do2rur::ClassOf<TResult>()), request, mode, onSuccess, &DeliverTypedResult<TResult>, onError, callerData, extraHeaders,
+        InvokeApi(path, ResultTypeOf(plat::do2rur::ClassOf<TResult>()), request, mode, onSuccess, &DeliverTypedResult<TResult>, onError, callerData, extraHeaders,
             holdUntilReady);
     }
+    // The codec's type object of a typed call's result class.
+    static System::Type* ResultTypeOf(plat::do2rur::Class* resultClass);
     DO2RUR_END
 };
 }
