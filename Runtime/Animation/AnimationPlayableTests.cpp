@@ -1069,6 +1069,43 @@ TEST_F(AnimationPlayableTest, AClipWithHumanCurvesCarriesItsRootMotionThroughAnO
         graph.Destroy();
         vuzuriz::animation::DestroyValueArray(defaults, allocator);
     }
+
+    // A node given another clip reports the new clip's pass once bound again, either way; a
+    // node left without a clip asks for none.
+    AnimationClip& human = slide(2.0f, true);
+    AnimationClip& plain = slide(2.0f, false);
+    vuzuriz::memory::VuzurizAllocator memory(kMemAnimation);
+    AnimationSetBindingsPtr set(BuildAnimationSetBindings({&human, &plain}, memory));
+    vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
+    vuzuriz::animation::ValueArray* defaults = vuzuriz::animation::CreateValueArray(set->valueConstant, allocator);
+    AnimationEvaluationConstant constant;
+    constant.values = set->valueConstant;
+    constant.defaults = defaults;
+    constant.clipBindings = set->clipTable.data();
+    constant.clipBindingCount = uint32_t(set->clipTable.size());
+    constant.rootMotionWanted = true;
+    constant.humanoid = true;
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* node = graph.CreatePlayable<AnimationClipPlayable>(&human);
+    for (AnimationClip* clip : {&human, &plain, &human, static_cast<AnimationClip*>(nullptr)})
+    {
+        node->SetClip(clip);
+        node->DeallocateBindings();
+        node->PrepareBindings(constant);
+        AnimationEvaluationResult* result = CreatePlayableOutput(constant, allocator);
+        AnimationEvaluationInput input;
+        input.valuesWanted = false;
+        AnimationEvaluationOutput output {result, 0};
+        node->EvaluateRootMotion(constant, input, output);
+        const char* what = clip == &human ? "muscle curves" : clip == &plain ? "root curves only"
+                                                                             : "no clip";
+        EXPECT_EQ(clip == &human, result->rootMotionFlag) << what;
+        node->EvaluatePose(constant, input, output);
+        EXPECT_EQ(clip == &human, result->extraPoseFlag) << what;
+        DestroyPlayableOutput(result, allocator);
+    }
+    graph.Destroy();
+    vuzuriz::animation::DestroyValueArray(defaults, allocator);
 }
 
 // A node still waiting on its start delay takes no part in either mixer, whatever its weight;
