@@ -92,7 +92,7 @@ TEST(ParticleNoise, LatticeDerivativesMatchTheNoiseTheyDifferentiate)
     const float points[][3] = {{0.3f, 0.7f, 0.2f}, {-4.6f, 12.25f, 3.9f}, {101.1f, -0.45f, 57.3f}, {1.5f, 2.5f, -3.5f}, {260.9f, -300.2f, 0.01f}};
     const float frequencies[] = {0.5f, 1.0f, 3.0f};
     using Derivatives = void (*)(NoiseLanes[2], const NoiseLanes[3], const NoiseLanes&);
-    const Derivatives functions[3] = {&NoiseDerivatives1D, &NoiseDerivatives2D, &NoiseDerivatives3D};
+    const Derivatives functions[3] = {&NoiseDerivatives1D, &NoiseDerivatives2D, &PerlinNoiseDerivatives3D};
     // Each lane its own point and frequency: lane l takes point (start + l) and frequency l % 3.
     const size_t pointCount = sizeof(points) / sizeof(points[0]);
     for (int dimensions = 1; dimensions <= 3; ++dimensions)
@@ -122,8 +122,8 @@ TEST(ParticleNoise, OctavesSumWithTheirWeightsAndJobsSplitInFours)
 {
     using Derivatives = void (*)(NoiseLanes[2], const NoiseLanes[3], const NoiseLanes&);
     using Octaves = void (*)(NoiseLanes[2], const NoiseLanes[3], const NoiseLanes&, int, const NoiseLanes&, const NoiseLanes&);
-    const Derivatives single[3] = {&NoiseDerivatives1D, &NoiseDerivatives2D, &NoiseDerivatives3D};
-    const Octaves summed[3] = {&NoiseOctaveDerivatives1D, &NoiseOctaveDerivatives2D, &NoiseOctaveDerivatives3D};
+    const Derivatives single[3] = {&NoiseDerivatives1D, &NoiseDerivatives2D, &PerlinNoiseDerivatives3D};
+    const Octaves summed[3] = {&NoiseOctaveDerivatives1D, &NoiseOctaveDerivatives2D, &FractalNoiseDerivatives};
     const NoiseLanes c[3] = {{2.3f, -4.1f, 7.7f, 0.2f}, {-1.7f, 3.3f, 0.6f, 9.9f}, {0.4f, -0.8f, 5.5f, 1.1f}};
     const NoiseLanes scale = {2.0f, 2.0f, 2.0f, 2.0f}, multiplier = {0.5f, 0.5f, 0.5f, 0.5f};
     const NoiseLanes half = {0.5f, 0.5f, 0.5f, 0.5f}, whole = {1.0f, 1.0f, 1.0f, 1.0f}, twice = {2.0f, 2.0f, 2.0f, 2.0f};

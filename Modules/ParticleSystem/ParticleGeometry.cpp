@@ -311,13 +311,13 @@ struct QuadEmitter
     const ParticleSortEntry* sorted;
     bool defaultLayout;
     uint8_t* const* slots;
-    uint8_t* blocks;
+    uint8_t* customBlocks;
     uint32_t blockStride;
     const Matrix4x4f* velocityMatrix;
     const uint32_t* colors;
 
     [[gnu::always_inline]] void EmitParticleQuads(uint32_t groupStart, const Lanes3& centre, const Lanes3& velocity, const Lanes3& offset0, const Lanes3& offset1, float normalBend,
-        const Vector3f& baseNormal, uint8_t*& cursor, const Lanes3 corners[4], const float uv0[4][4][2], const float uv1[4][4][2],
+        const Vector3f& baseNormal, uint8_t*& vertexCursor, const Lanes3 corners[4], const float uv0[4][4][2], const float uv1[4][4][2],
         const int cornerIndex[4][4]) const
     {
         float normals[4][4][3];
@@ -350,7 +350,7 @@ struct QuadEmitter
                 const uint32_t color = colors[particle];
                 for (int c = 0; c < 4; ++c)
                 {
-                    float* out = reinterpret_cast<float*>(cursor);
+                    float* out = reinterpret_cast<float*>(vertexCursor);
                     out[0] = corners[c].x[k];
                     out[1] = corners[c].y[k];
                     out[2] = corners[c].z[k];
@@ -361,15 +361,15 @@ struct QuadEmitter
                     const int t = cornerIndex[c][k];
                     out[7] = uv0[t][k][0];
                     out[8] = uv0[t][k][1];
-                    cursor += 36;
+                    vertexCursor += 36;
                 }
             }
             return;
         }
-        EmitCustom(groupStart, centre, velocity, normals, cursor, corners, uv0, uv1, cornerIndex);
+        EmitCustom(groupStart, centre, velocity, normals, vertexCursor, corners, uv0, uv1, cornerIndex);
     }
 
-    void EmitCustom(uint32_t groupStart, const Lanes3& centre, const Lanes3& velocity, const float normals[4][4][3], uint8_t*& cursor,
+    void EmitCustom(uint32_t groupStart, const Lanes3& centre, const Lanes3& velocity, const float normals[4][4][3], uint8_t*& vertexCursor,
         const Lanes3 corners[4], const float uv0[4][4][2], const float uv1[4][4][2], const int cornerIndex[4][4]) const
     {
         const uint32_t words = blockStride / 4;
@@ -381,7 +381,7 @@ struct QuadEmitter
             const float tr = tl > 1e-30f ? RSqrt(tl) : 0.0f;
             for (float& t : tangent)
                 t *= tr;
-            uint8_t* block = blocks + size_t(particle) * blockStride;
+            uint8_t* block = customBlocks + size_t(particle) * blockStride;
             auto patch = [&](ParticleVertexStream stream, const float* values, int n) {
                 if (slots[StreamByte(stream)] != nullptr)
                     std::memcpy(slots[StreamByte(stream)] + size_t(particle) * blockStride, values, size_t(n) * 4);
@@ -403,17 +403,17 @@ struct QuadEmitter
             for (int c = 0; c < 4; ++c)
             {
                 const float position[3] = {corners[c].x[k], corners[c].y[k], corners[c].z[k]};
-                std::memcpy(cursor, position, 12);
-                cursor += 12;
+                std::memcpy(vertexCursor, position, 12);
+                vertexCursor += 12;
                 if (slots[StreamByte(ParticleVertexStream::Normal)] != nullptr)
                 {
-                    std::memcpy(cursor, normals[k][c], 12);
-                    cursor += 12;
+                    std::memcpy(vertexCursor, normals[k][c], 12);
+                    vertexCursor += 12;
                 }
                 if (slots[StreamByte(ParticleVertexStream::Color)] != nullptr)
                 {
-                    std::memcpy(cursor, &color, 4);
-                    cursor += 4;
+                    std::memcpy(vertexCursor, &color, 4);
+                    vertexCursor += 4;
                 }
                 if (blockStride != 0)
                 {
@@ -422,14 +422,14 @@ struct QuadEmitter
                     patch(ParticleVertexStream::UV1, uv1[t][k], 2);
                     const float index = float(c);
                     patch(ParticleVertexStream::VertexIndex, &index, 1);
-                    std::memcpy(cursor, block, size_t(words) * 4);
-                    cursor += size_t(words) * 4;
+                    std::memcpy(vertexCursor, block, size_t(words) * 4);
+                    vertexCursor += size_t(words) * 4;
                 }
                 if (slots[StreamByte(ParticleVertexStream::Tangent)] != nullptr)
                 {
                     const float t4[4] = {tangent[0], tangent[1], tangent[2], -1.0f};
-                    std::memcpy(cursor, t4, 16);
-                    cursor += 16;
+                    std::memcpy(vertexCursor, t4, 16);
+                    vertexCursor += 16;
                 }
             }
         }
@@ -814,10 +814,10 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
     const uint32_t stride = custom ? s.texcoordStride : 0;
     const size_t blockBytes = RoundUp4(count) * stride;
     CustomStreamStaging staging;
-    uint8_t* blocks = staging.Reserve(blockBytes);
+    uint8_t* customBlocks = staging.Reserve(blockBytes);
     uint8_t* slots[45] = {};
     if (custom)
-        WriteCustomStreams(s.activeStreams, blocks, stride, Rotation3D, c, p, scratch, slots);
+        WriteCustomStreams(s.activeStreams, customBlocks, stride, Rotation3D, c, p, scratch, slots);
 
     QuadFrame frameInfo {c, s, {}, {}, {}, {}, {}};
     FillQuadFrame<Kind>(frameInfo);
@@ -830,8 +830,8 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
     const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
     const bool size3D = p.uses3DSize;
     GroupUVs uvs;
-    QuadEmitter emitter {sorted, !custom, slots, blocks, stride, &c.simulationToWorld, scratch.colors};
-    uint8_t* cursor = vertexDest;
+    QuadEmitter emitter {sorted, !custom, slots, customBlocks, stride, &c.simulationToWorld, scratch.colors};
+    uint8_t* vertexCursor = vertexDest;
 
     for (size_t i = 0; i < count; i += 4)
     {
@@ -872,7 +872,7 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
                 uvs.Animate(k, c, frame, uvMask, uv, !custom);
         }
         emitter.EmitParticleQuads(
-            uint32_t(i), centre, group.velocity, offset0, offset1, c.normalBend, c.baseNormal, cursor, corners, uvs.uv0Table, uvs.uv1Table, uvs.cornerIndex);
+            uint32_t(i), centre, group.velocity, offset0, offset1, c.normalBend, c.baseNormal, vertexCursor, corners, uvs.uv0Table, uvs.uv1Table, uvs.cornerIndex);
     }
 }
 }

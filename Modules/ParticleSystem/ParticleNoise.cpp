@@ -196,7 +196,7 @@ void NoiseDerivatives2D(NoiseLanes out[2], const NoiseLanes coords[3], const Noi
 {
     Derivatives4<2>(out, coords, frequency);
 }
-void NoiseDerivatives3D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency)
+void PerlinNoiseDerivatives3D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency)
 {
     Derivatives4<3>(out, coords, frequency);
 }
@@ -210,7 +210,7 @@ void NoiseOctaveDerivatives2D(NoiseLanes out[2], const NoiseLanes coords[3], con
 {
     OctaveDerivatives4<2>(out, coords, frequency, octaves, octaveScale, octaveMultiplier);
 }
-void NoiseOctaveDerivatives3D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency, int octaves, const NoiseLanes& octaveScale,
+void FractalNoiseDerivatives(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency, int octaves, const NoiseLanes& octaveScale,
     const NoiseLanes& octaveMultiplier)
 {
     OctaveDerivatives4<3>(out, coords, frequency, octaves, octaveScale, octaveMultiplier);

@@ -15,14 +15,14 @@ using NoiseLanes = float[4];
 // derivatives along the first and second coordinate (out[1] is 0 in one dimension).
 void NoiseDerivatives1D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency);
 void NoiseDerivatives2D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency);
-void NoiseDerivatives3D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency);
+void PerlinNoiseDerivatives3D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency);
 // The weighted sum over octaves (frequency times scale, weight times multiplier per octave),
 // divided by the sum of the weights.
 void NoiseOctaveDerivatives1D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency, int octaves, const NoiseLanes& octaveScale,
     const NoiseLanes& octaveMultiplier);
 void NoiseOctaveDerivatives2D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency, int octaves, const NoiseLanes& octaveScale,
     const NoiseLanes& octaveMultiplier);
-void NoiseOctaveDerivatives3D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency, int octaves, const NoiseLanes& octaveScale,
+void FractalNoiseDerivatives(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency, int octaves, const NoiseLanes& octaveScale,
     const NoiseLanes& octaveMultiplier);
 
 // One job of a noise pass: particles [first, end) of one system.

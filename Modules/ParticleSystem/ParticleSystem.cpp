@@ -242,7 +242,7 @@ void ParticleSystem::Play(bool withChildren)
     if (GameObject* object = GetGameObjectPtr())
     {
         dynamic_array<ParticleSystem*> handled = ParticleSystemHierarchy::List();
-        ParticleSystemHierarchy::Play(object->GetTransform(), withChildren, handled);
+        PlayHierarchy(object->GetTransform(), withChildren, handled);
     }
 }
 
@@ -325,7 +325,7 @@ void ParticleSystem::Stop(bool withChildren, int behavior)
     if (GameObject* object = GetGameObjectPtr())
     {
         dynamic_array<ParticleSystem*> handled = ParticleSystemHierarchy::List();
-        ParticleSystemHierarchy::Stop(object->GetTransform(), withChildren, behavior, handled);
+        StopHierarchy(object->GetTransform(), withChildren, behavior, handled);
     }
 }
 
@@ -366,7 +366,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
     if (GameObject* object = GetGameObjectPtr())
     {
         dynamic_array<ParticleSystem*> handled = ParticleSystemHierarchy::List();
-        ParticleSystemHierarchy::Simulate(object->GetTransform(), t, withChildren, (restart ? kSimulateRestart : 0) + (fixedTimeStep ? kSimulateFixedTimeStep : 0), handled);
+        SimulateHierarchy(object->GetTransform(), t, withChildren, (restart ? kSimulateRestart : 0) + (fixedTimeStep ? kSimulateFixedTimeStep : 0), handled);
     }
 }
 

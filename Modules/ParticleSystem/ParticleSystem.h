@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Jobs/JobTypes.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class Transform;
 class ParticleData;
@@ -48,6 +49,14 @@ public:
     void Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep);
     // A simulate of no time without restart: the system stays where it is, paused.
     void Pause(bool withChildren) { Simulate(0.0f, withChildren, false, false); }
+    // The walks over the system on a transform and, with children, every system below it in
+    // child order. Each visited system lists the sub-emitters of its enabled sub-emitter module
+    // in `handled`: a listed system is driven by its parent and not played (only its transform
+    // data is refreshed), stopped or simulated by itself. A stop with behaviour 0 stops and
+    // clears each listed sub-emitter; a simulate with the restart flag restarts each at time 0.
+    static void PlayHierarchy(Transform& transform, bool withChildren, dynamic_array<ParticleSystem*>& handled);
+    static void StopHierarchy(Transform& transform, bool withChildren, int behavior, dynamic_array<ParticleSystem*>& handled);
+    static void SimulateHierarchy(Transform& transform, float t, bool withChildren, int flags, dynamic_array<ParticleSystem*>& handled);
     void Clear(bool withChildren);
     void Emit(int count);
     bool IsPlaying();

@@ -55,20 +55,20 @@ dynamic_array<ParticleSystem*> ParticleSystemHierarchy::List()
     return list;
 }
 
-void ParticleSystemHierarchy::Play(Transform& transform, bool withChildren, dynamic_array<ParticleSystem*>& handled)
+void ParticleSystem::PlayHierarchy(Transform& transform, bool withChildren, dynamic_array<ParticleSystem*>& handled)
 {
-    ForEach(transform, withChildren, [&handled](ParticleSystem& system) {
-        if (ListSubEmitters(system, handled, [](ParticleSystem&) {}))
+    ParticleSystemHierarchy::ForEach(transform, withChildren, [&handled](ParticleSystem& system) {
+        if (ParticleSystemHierarchy::ListSubEmitters(system, handled, [](ParticleSystem&) {}))
             system.RefreshMatrices();
         else
             system.PlaySelf(true);
     });
 }
 
-void ParticleSystemHierarchy::Stop(Transform& transform, bool withChildren, int behavior, dynamic_array<ParticleSystem*>& handled)
+void ParticleSystem::StopHierarchy(Transform& transform, bool withChildren, int behavior, dynamic_array<ParticleSystem*>& handled)
 {
-    ForEach(transform, withChildren, [&handled, behavior](ParticleSystem& system) {
-        const bool listed = ListSubEmitters(system, handled, [behavior](ParticleSystem& sub) {
+    ParticleSystemHierarchy::ForEach(transform, withChildren, [&handled, behavior](ParticleSystem& system) {
+        const bool listed = ParticleSystemHierarchy::ListSubEmitters(system, handled, [behavior](ParticleSystem& sub) {
             if (behavior == kStopEmittingAndClear)
                 sub.StopSelf(kStopEmittingAndClear);
         });
@@ -77,12 +77,12 @@ void ParticleSystemHierarchy::Stop(Transform& transform, bool withChildren, int 
     });
 }
 
-void ParticleSystemHierarchy::Simulate(Transform& transform, float t, bool withChildren, int flags, dynamic_array<ParticleSystem*>& handled)
+void ParticleSystem::SimulateHierarchy(Transform& transform, float t, bool withChildren, int flags, dynamic_array<ParticleSystem*>& handled)
 {
-    const bool restart = (flags & ParticleSystem::kSimulateRestart) != 0;
-    const bool fixedTimeStep = (flags & ParticleSystem::kSimulateFixedTimeStep) != 0;
-    ForEach(transform, withChildren, [&handled, t, restart, fixedTimeStep](ParticleSystem& system) {
-        const bool listed = ListSubEmitters(system, handled, [restart, fixedTimeStep](ParticleSystem& sub) {
+    const bool restart = (flags & kSimulateRestart) != 0;
+    const bool fixedTimeStep = (flags & kSimulateFixedTimeStep) != 0;
+    ParticleSystemHierarchy::ForEach(transform, withChildren, [&handled, t, restart, fixedTimeStep](ParticleSystem& system) {
+        const bool listed = ParticleSystemHierarchy::ListSubEmitters(system, handled, [restart, fixedTimeStep](ParticleSystem& sub) {
             if (restart)
                 sub.SimulateSelf(0.0f, true, fixedTimeStep);
         });

@@ -551,10 +551,15 @@ void AnimationClipPlayable::AllocateBindings(const AnimationEvaluationConstant& 
     if (m_BindingsAllocated)
         return;
     const AnimationClipBindingEntry* entry = constant.FindClip(GetClip());
+    // A clip of another kind bound before must not leave its humanoid flags behind.
+    m_NeedsHumanPass = m_HumanFlag = false;
     if (entry != nullptr && entry->data != nullptr && entry->data->GetCurveCount() > 0)
     {
         m_ClipConstant = &entry->data->GetConstant();
         m_LastEventWeight = 0;
+        // Goal and muscle curves ask for the humanoid pass: a layer blends such a clip's root
+        // motion and pose in.
+        m_NeedsHumanPass = m_HumanFlag = HasHumanCurves(*m_ClipConstant);
         m_ClipBindings = entry;
         const vuzuriz::animation::Clip& clip = entry->data->GetClip();
         m_ClipMemory = vuzuriz::animation::CreateStreamCache(clip, entry->data->GetCurveCount(), m_Allocator);

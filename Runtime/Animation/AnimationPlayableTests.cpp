@@ -977,6 +977,137 @@ TEST_F(AnimationPlayableTest, LayersBlendRootMotionAndHumanPosesWithinTheirBodyM
     }
 }
 
+// A clip node reports the humanoid pass its clip asks for (goal or muscle curves) in its root
+// motion flag, so that an overriding layer of such a clip moves the motion toward its own; the
+// layers take no motion from clips without them, whose flag stays clear.
+TEST_F(AnimationPlayableTest, AClipWithHumanCurvesCarriesItsRootMotionThroughAnOverridingLayer)
+{
+    // The root slides along x by `distance` over one second; with `muscle` a muscle slot reads
+    // the same curve.
+    auto slide = [this](float distance, bool muscle) -> AnimationClip& {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->GetPositionCurves().push_back(Line("", Vector3f(0, 0, 0), Vector3f(distance, 0, 0), 1.0f));
+        clip->MarkRangeStale();
+        vuzuriz::animation::ClipCurveData data(*clip);
+        auto& constant = const_cast<vuzuriz::animation::ClipMuscleConstant&>(data.GetConstant());
+        const int16_t first = data.GetGroups()[0].firstCurve;
+        for (int k = 0; k < 3; ++k)
+            constant.m_IndexArray[vuzuriz::animation::kRootSlot + k] = first + k;
+        if (muscle)
+            constant.m_IndexArray[vuzuriz::animation::kFirstMuscleSlot] = first;
+        clip->SetMuscleConstant(constant);
+        clip->GetBindingConstant().genericBindings = data.MakeGenericBindings();
+        return *clip;
+    };
+    struct Case
+    {
+        const char* what;
+        bool muscles;
+        bool flagged;
+    };
+    const Case cases[] = {
+        {"muscle curves", true, true},
+        {"root curves only", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip& slow = slide(2.0f, c.muscles);
+        AnimationClip& fast = slide(6.0f, c.muscles);
+        vuzuriz::memory::VuzurizAllocator memory(kMemAnimation);
+        AnimationSetBindingsPtr set(BuildAnimationSetBindings({&slow, &fast}, memory));
+        vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
+        vuzuriz::animation::ValueArray* defaults = vuzuriz::animation::CreateValueArray(set->valueConstant, allocator);
+        AnimationEvaluationConstant constant;
+        constant.values = set->valueConstant;
+        constant.defaults = defaults;
+        constant.clipBindings = set->clipTable.data();
+        constant.clipBindingCount = uint32_t(set->clipTable.size());
+        constant.rootMotionWanted = true;
+        constant.humanoid = true;
+        // Root motion over a quarter second: of one clip node alone, then of the layers.
+        auto evaluate = [&](AnimationPlayable& root, bool& flag) {
+            root.PrepareBindings(constant);
+            AnimationEvaluationResult* result = CreatePlayableOutput(constant, allocator);
+            AnimationEvaluationInput input;
+            input.valuesWanted = false;
+            AnimationEvaluationOutput output {result, 0};
+            root.EvaluateRootMotion(constant, input, output);
+            const float travel = result->motion->velocity.x;
+            flag = result->rootMotionFlag;
+            DestroyPlayableOutput(result, allocator);
+            return travel;
+        };
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto clipNode = [&](AnimationClip& clip) {
+            auto* node = graph.CreatePlayable<AnimationClipPlayable>(&clip);
+            node->SetOutputCount(1);
+            node->SetTime(0.25);
+            node->SetTime(0.5);
+            return node;
+        };
+        bool slowFlag = false, fastFlag = false, layersFlag = false;
+        auto* alone = clipNode(slow);
+        const float slowTravel = evaluate(*alone, slowFlag);
+        auto* fastAlone = clipNode(fast);
+        const float fastTravel = evaluate(*fastAlone, fastFlag);
+        EXPECT_EQ(c.flagged, slowFlag) << c.what;
+        EXPECT_EQ(c.flagged, fastFlag) << c.what;
+        ASSERT_GT(std::fabs(fastTravel - slowTravel), 0.1f) << c.what;
+
+        auto* layers = graph.CreatePlayable<AnimationLayerMixerPlayable>(2);
+        auto* base = clipNode(slow);
+        auto* over = clipNode(fast);
+        base->PrepareBindings(constant);
+        over->PrepareBindings(constant);
+        ASSERT_EQ(1, ConnectPlayables(base, layers, 0, 0));
+        ASSERT_EQ(1, ConnectPlayables(over, layers, 0, 1));
+        layers->SetInputWeight(0, 1.0f);
+        layers->SetInputWeight(1, 1.0f);
+        const float travel = evaluate(*layers, layersFlag);
+        EXPECT_EQ(c.flagged, layersFlag) << c.what;
+        EXPECT_NEAR(c.flagged ? fastTravel : 0.0f, travel, 1e-4f) << c.what;
+        graph.Destroy();
+        vuzuriz::animation::DestroyValueArray(defaults, allocator);
+    }
+
+    // A node given another clip reports the new clip's pass once bound again, either way; a
+    // node left without a clip asks for none.
+    AnimationClip& human = slide(2.0f, true);
+    AnimationClip& plain = slide(2.0f, false);
+    vuzuriz::memory::VuzurizAllocator memory(kMemAnimation);
+    AnimationSetBindingsPtr set(BuildAnimationSetBindings({&human, &plain}, memory));
+    vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
+    vuzuriz::animation::ValueArray* defaults = vuzuriz::animation::CreateValueArray(set->valueConstant, allocator);
+    AnimationEvaluationConstant constant;
+    constant.values = set->valueConstant;
+    constant.defaults = defaults;
+    constant.clipBindings = set->clipTable.data();
+    constant.clipBindingCount = uint32_t(set->clipTable.size());
+    constant.rootMotionWanted = true;
+    constant.humanoid = true;
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* node = graph.CreatePlayable<AnimationClipPlayable>(&human);
+    for (AnimationClip* clip : {&human, &plain, &human, static_cast<AnimationClip*>(nullptr)})
+    {
+        node->SetClip(clip);
+        node->DeallocateBindings();
+        node->PrepareBindings(constant);
+        AnimationEvaluationResult* result = CreatePlayableOutput(constant, allocator);
+        AnimationEvaluationInput input;
+        input.valuesWanted = false;
+        AnimationEvaluationOutput output {result, 0};
+        node->EvaluateRootMotion(constant, input, output);
+        const char* what = clip == &human ? "muscle curves" : clip == &plain ? "root curves only"
+                                                                             : "no clip";
+        EXPECT_EQ(clip == &human, result->rootMotionFlag) << what;
+        node->EvaluatePose(constant, input, output);
+        EXPECT_EQ(clip == &human, result->extraPoseFlag) << what;
+        DestroyPlayableOutput(result, allocator);
+    }
+    graph.Destroy();
+    vuzuriz::animation::DestroyValueArray(defaults, allocator);
+}
+
 // A node still waiting on its start delay takes no part in either mixer, whatever its weight;
 // once the delay has run out it does. Inputs: speed 2, gravity 1, muscle 0.4 at weight 1, and
 // speed 6, gravity 3, muscle -0.2 at weight 1 with the delay.

@@ -80,10 +80,20 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
 {
     if (m_Controller == PPtr<RuntimeAnimatorController>(controller) && IsValid())
         return;
+    const bool wasMultithreaded = CanRunMultithreaded();
     m_Controller = PPtr<RuntimeAnimatorController>(controller);
     Rebuild();
     MarkBindingsDirty();
     m_Multithreaded = controller != nullptr && controller->IsMultiThreaded();
+    // A graph of worker threads must not advance state machines its controller keeps on the
+    // main thread, nor call behaviours there.
+    if (PlayableGraph* graph = GetGraph(); graph != nullptr && CanRunMultithreaded() != wasMultithreaded)
+    {
+        if (wasMultithreaded)
+            graph->RequestRebuild();
+        else
+            graph->RequestNativeCheck();
+    }
 }
 
 void AnimatorControllerPlayable::Rebuild()

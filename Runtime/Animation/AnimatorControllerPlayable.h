@@ -151,8 +151,9 @@ public:
     bool CreateBehaviours();
     // Destroys the node's own instances and forgets every entry.
     void DestroyBehaviours();
-    // The controller's "m_MultiThreadedStateMachine" as taken when it was assigned.
-    bool CanRunMultithreaded() const override { return m_Multithreaded; }
+    // The controller's "m_MultiThreadedStateMachine" as taken when it was assigned; false while
+    // the node has behaviours, whose callbacks need the main thread.
+    bool CanRunMultithreaded() const override { return m_Multithreaded && m_Behaviours.empty(); }
     // Delivers the state messages of the last update that are in the mask to the behaviours of
     // the states concerned, then drops them; true when some behaviour's method ran.
     bool SendPendingStateMessages(uint32_t mask);

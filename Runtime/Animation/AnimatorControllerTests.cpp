@@ -2228,6 +2228,45 @@ TEST_F(AnimatorWriteTests, TheControllerNodeRunsMultithreadedAsItsControllerSaid
     }
 }
 
+// A graph runs on worker threads only while each of its nodes may: a controller node whose
+// controller keeps its state machines on the main thread keeps its graph there, whether the
+// controller comes before the graph plays or while it plays, and through a later native check;
+// a multithreaded controller assigned to the node lets the graph go back to the workers.
+TEST_F(AnimatorWriteTests, AControllerNodeKeepsItsGraphOnTheMainThreadWhileItsControllerSaysSo)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& first = Hero(slow, fast);
+    Animator& second = Hero(slow, fast);
+    auto* threaded = static_cast<AnimatorController*>(first.GetRuntimeAnimatorController());
+    auto* mainOnly = static_cast<AnimatorController*>(second.GetRuntimeAnimatorController());
+    mainOnly->SetMultiThreadedStateMachine(false);
+    auto native = [](const PlayableGraph& graph) { return (graph.GetFlags() & PlayableGraph::kAllNative) != 0; };
+    for (AnimatorController* before : {threaded, mainOnly})
+    {
+        const char* what = before == threaded ? "multithreaded first" : "main thread first";
+        PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+        auto* node = graph.CreatePlayable<AnimatorControllerPlayable>();
+        node->SetOutputCount(1);
+        graph.CreateOutput<AnimationPlayableOutput>("Other")->SetSourcePlayable(node);
+        node->SetController(before);
+        graph.Play();
+        GetDirectorManager().ProcessCommands();
+        EXPECT_EQ(before == threaded, native(graph)) << what;
+        node->SetController(before == threaded ? mainOnly : threaded);
+        GetDirectorManager().ProcessCommands();
+        EXPECT_EQ(before != threaded, native(graph)) << what;
+        node->SetController(mainOnly);
+        graph.RequestNativeCheck();
+        GetDirectorManager().ProcessCommands();
+        EXPECT_FALSE(native(graph)) << what;
+        graph.Destroy();
+        GetDirectorManager().ProcessCommands();
+    }
+    DestroyGameObjectHierarchy(first.GetGameObject());
+    DestroyGameObjectHierarchy(second.GetGameObject());
+}
+
 // An animator without a controller of its own, or without a graph at all, is driven by another
 // graph's controller node: the queries and the clip info answer from that node, and it has
 // bound playables only while that output targets it (its own output has no source).

@@ -284,9 +284,10 @@ bool AnimatorJobs::BeginUpdatePass(Animator& animator, UpdateJobRecord& record)
         animator.m_Recording.ForgetPlaybackRoot();
         animator.controllerPlayable->EndPlayback();
         // Behaviours hear of sub-state machines in the middle of the state machines' advance,
-        // so a controller with behaviours advances here, in the batch's order; so does one whose
-        // state machines are to stay on the main thread.
-        record.machinesInJob = !animator.controllerPlayable->HasBehaviours() && animator.controllerPlayable->CanRunMultithreaded();
+        // so a controller with behaviours advances here, in the batch's order (the node then
+        // says it cannot run multithreaded); so does one whose state machines are to stay on
+        // the main thread.
+        record.machinesInJob = animator.controllerPlayable->CanRunMultithreaded();
         if (!record.machinesInJob)
             animator.controllerPlayable->UpdateStateMachines(record.deltaTime);
     }

@@ -443,6 +443,9 @@ TEST_F(AnimatorOutputsStartup, ASecondControllerNodesBehavioursHearOfItsStates)
     ASSERT_TRUE(harness.Frames(2));
     ASSERT_EQ(2u, figure.animator->GetControllerPlayables().size());
     ASSERT_TRUE(second->HasBehaviours());
+    // The behaviours' callbacks need the main thread: the graph is not run on the workers.
+    EXPECT_FALSE(second->CanRunMultithreaded());
+    EXPECT_EQ(0, graph->GetFlags() & PlayableGraph::kAllNative);
     Garage::GetWaveWatchJournal().clear();
     ASSERT_TRUE(harness.Step([&] { second->CrossFade(waving, 0.0f, 1, 0.0f); }));
     bool entered = false, moved = false;

@@ -340,12 +340,15 @@ void AvatarSet::BindSkeleton(bool transformHierarchy)
     for (const TransformPathEntry& entry : paths)
         if (entry.node >= 0 && driven[static_cast<size_t>(entry.node)] && skeletonBinding.targets[static_cast<size_t>(entry.node)].transform == nullptr)
             skeletonBinding.targets[static_cast<size_t>(entry.node)] = Target {entry.transform};
+    TrackSkeletonBindingTargets();
+    // A generic avatar's nodes take no transform: there is no pose to read from them.
+    if (!m_Human)
+        return;
     skeletonBinding.pose = vuzuriz::skeleton::CreateSkeletonPose(skeleton, m_Allocator);
     std::vector<const Transform*> transforms(skeleton.nodeCount, nullptr);
     for (uint32_t node = 0; node < skeleton.nodeCount; ++node)
         transforms[node] = skeletonBinding.targets[node].transform;
     ReadSkeletonPoseFromTransforms(transforms.data(), *skeletonBinding.pose);
-    TrackSkeletonBindingTargets();
 }
 
 void AvatarSet::TrackSkeletonBindingTargets()

@@ -75,7 +75,7 @@ public:
     bool InstallWorkspace(const void* blob, size_t size);
     const vuzuriz::animation::AvatarOutput& GetAvatarOutput() const { return *avatarOutput; }
     // With a transform hierarchy: one slot per skeleton node (null where the human pose does
-    // not reach) and the slots' local poses as the set found them.
+    // not reach) and, for a humanoid, the slots' local poses as the set found them.
     size_t GetSkeletonSlotCount() const { return skeletonBinding.targets.size(); }
     Transform* GetSkeletonSlot(size_t node) const { return skeletonBinding.targets[node].transform; }
     const vuzuriz::skeleton::SkeletonPose* GetBoundSkeletonPose() const { return skeletonBinding.pose; }

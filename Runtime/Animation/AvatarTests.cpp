@@ -892,6 +892,32 @@ TEST_F(AvatarAnimatorTest, TheAvatarSetHoldsTheAnimatorsWorldTransformAndTheBone
     EXPECT_NEAR(shin.GetLocalRotation().w, shinX.q.w, 1e-6f);
 }
 
+// Over a transform hierarchy only a humanoid's bones take skeleton nodes: a generic avatar's
+// set holds no slot and no pose read from the transforms.
+TEST_F(AvatarAnimatorTest, OnlyAHumanoidsSetReadsTheBonesPoseOverATransformHierarchy)
+{
+    Avatar& human = MakeAvatar(BuildAvatarFromBones(RigBones(), true, kLimit).data);
+    Avatar& generic = MakeAvatar(BuildAvatarFromBones(RigBones(), false, kLimit).data);
+    AnimationClip* clip = LoopedLineClip("Hips/Spine/Prop", Vector3f(0, 0.1f, 1), Vector3f(0, 0.1f, 3));
+    for (Avatar* avatar : {&generic, &human})
+    {
+        SCOPED_TRACE(avatar == &human ? "human" : "generic");
+        GameObject& rig = MakeRig();
+        Animator& animator = AddComponentOf<Animator>(rig);
+        animator.SetRuntimeAnimatorController(OneStateController(clip, "Move"));
+        animator.SetAvatar(avatar);
+        animator.Rebind();
+        const AvatarSet* set = animator.GetAvatarSet();
+        ASSERT_NE(nullptr, set);
+        EXPECT_EQ(avatar == &human, set->GetBoundSkeletonPose() != nullptr);
+        bool slotted = false;
+        for (size_t node = 0; node < set->GetSkeletonSlotCount(); ++node)
+            slotted = slotted || set->GetSkeletonSlot(node) != nullptr;
+        EXPECT_EQ(avatar == &human, slotted);
+        DestroyGameObjectHierarchy(rig);
+    }
+}
+
 // Recording flattens the avatar workspace into one block (a humanoid's three poses inside it)
 // and each frame copies it with the root where it stood; played back, the frame's copy becomes
 // the workspace and puts the root back. A frame recorded over another avatar's workspace, of

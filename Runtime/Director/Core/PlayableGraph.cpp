@@ -122,7 +122,7 @@ void PlayableGraph::Play()
     {
         for (auto* node = m_Playables.begin(); node != m_Playables.end(); node = node->GetNext())
         {
-            if (!node->GetData()->IsNative())
+            if (!node->GetData()->CanRunMultithreaded())
             {
                 m_Flags &= ~kAllNative;
                 break;
@@ -167,7 +167,7 @@ bool PlayableGraph::RecomputeNative()
     m_Flags |= kAllNative;
     for (auto* node = m_Playables.begin(); node != m_Playables.end(); node = node->GetNext())
     {
-        if (!node->GetData()->IsNative())
+        if (!node->GetData()->CanRunMultithreaded())
         {
             m_Flags &= ~kAllNative;
             break;

@@ -74,7 +74,8 @@ public:
     // Only while the graph is not playing.
     void SetStage(int stage);
     int GetStage() const { return m_Stage; }
-    // True when the native flag changed.
+    // The native flag: set while every playable may run off the main thread. True when it
+    // changed.
     bool RecomputeNative();
     void RequestNativeCheck();
     void RequestRebuild();

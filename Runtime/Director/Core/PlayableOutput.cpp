@@ -20,7 +20,7 @@ int32_t CombinePlayStates(int32_t parent, const Playable& playable)
 // it (so a changed time step passes down), with the values it inherits written just before.
 void WalkPlayable(Playable& playable, PlayableFrameData& frame, PlayableTraversalState& traversal, bool top)
 {
-    traversal.native = traversal.native && playable.IsNative();
+    traversal.native = traversal.native && playable.CanRunMultithreaded();
     // A job cannot run script callbacks: the graph learns it from the flag and rebuilds.
     if (!traversal.native && frame.inJob != 0)
         return;
