@@ -86,29 +86,32 @@ PromoLayout PromoPanel::ParseLayout(const PromoJson& layout)
             throw std::invalid_argument("not a number");
         return static_cast<float>(value.get<double>());
     };
+    const auto name = [&](int key) {
+        const PromoJson& value = layout.at(Promo::kLayoutKeys[key]);
+        return value.is_string() ? std::optional<std::string>(value.get<std::string>()) : std::nullopt;
+    };
     l.columns = integer(0);
     l.rowSpacingFactor = number(1);
     l.rows = integer(2);
     l.slideTime = number(3);
-    l.spareA = number(4);
+    l.spareValueA = number(4);
     const PromoJson& colour = layout.at(Promo::kLayoutKeys[5]);
     if (colour.is_string() && colour.get<std::string>().size() == 9 && colour.get<std::string>()[0] == '#')
     {
         const std::string text = colour.get<std::string>();
+        float rgba[4];
         for (int i = 0; i < 4; ++i)
-            l.dim[i] = static_cast<float>(std::strtol(text.substr(1 + 2 * i, 2).c_str(), nullptr, 16)) / 255.0f;
+            rgba[i] = static_cast<float>(std::strtol(text.substr(1 + 2 * i, 2).c_str(), nullptr, 16)) / 255.0f;
+        l.dimColor = ZizavEngine::Color {rgba[0], rgba[1], rgba[2], rgba[3]};
     }
     l.heightFraction = number(6);
     l.verticalPlacement = number(7);
+    std::optional<std::string>* names[9] = {&l.backgroundSprite, &l.tabDecorationPrefix, &l.tabSprite, &l.badgeSprite, &l.newOverlaySprite, &l.otherVersionOverlaySprite, &l.spareSprite, &l.pageDotSprite, &l.currentPageDotSprite};
     for (int i = 0; i < 9; ++i)
-    {
-        const PromoJson& name = layout.at(Promo::kLayoutKeys[8 + i]);
-        l.hasName[i] = name.is_string();
-        l.names[i] = name.is_string() ? name.get<std::string>() : std::string();
-    }
+        *names[i] = name(8 + i);
     l.pageDotSpacing = number(17);
     l.scrollEasing = number(18);
-    l.spareB = number(19);
+    l.spareValueB = number(19);
     return l;
 }
 
@@ -285,7 +288,7 @@ void PromoPanel::StartPendingContent()
     contentPending = false;
 }
 
-bool PromoPanel::RegisterPlacement(AdsService* ads)
+bool PromoPanel::RegisterPlacement()
 {
     if (ads == nullptr)
         return false;
@@ -387,20 +390,27 @@ namespace
 // The panel's layout fields from the content's layout block.
 void ApplyPromoLayout(PromoPanel& panel, const PromoLayout& l)
 {
+    const auto text = [](const std::optional<std::string>& name) { return name ? System::String::New(name->c_str()) : nullptr; };
     panel.columns = l.columns;
     panel.rowSpacingFactor = l.rowSpacingFactor;
     panel.rows = l.rows;
     panel.slideTime = l.slideTime;
-    panel.spareValueA = l.spareA;
-    panel.dimColor = ZizavEngine::Color {l.dim[0], l.dim[1], l.dim[2], l.dim[3]};
+    panel.spareValueA = l.spareValueA;
+    panel.dimColor = l.dimColor;
     panel.heightFraction = l.heightFraction;
     panel.verticalPlacement = l.verticalPlacement;
-    System::String** names[9] = {&panel.backgroundSprite, &panel.tabDecorationPrefix, &panel.tabSprite, &panel.badgeSprite, &panel.newOverlaySprite, &panel.otherVersionOverlaySprite, &panel.spareSprite, &panel.pageDotSprite, &panel.currentPageDotSprite};
-    for (int i = 0; i < 9; ++i)
-        *names[i] = l.hasName[i] ? System::String::New(l.names[i].c_str()) : nullptr;
+    panel.backgroundSprite = text(l.backgroundSprite);
+    panel.tabDecorationPrefix = text(l.tabDecorationPrefix);
+    panel.tabSprite = text(l.tabSprite);
+    panel.badgeSprite = text(l.badgeSprite);
+    panel.newOverlaySprite = text(l.newOverlaySprite);
+    panel.otherVersionOverlaySprite = text(l.otherVersionOverlaySprite);
+    panel.spareSprite = text(l.spareSprite);
+    panel.pageDotSprite = text(l.pageDotSprite);
+    panel.currentPageDotSprite = text(l.currentPageDotSprite);
     panel.pageDotSpacing = l.pageDotSpacing;
     panel.scrollEasing = l.scrollEasing;
-    panel.spareValueB = l.spareB;
+    panel.spareValueB = l.spareValueB;
 }
 
 // One sprite per frame of the loaded sheets.
@@ -976,7 +986,7 @@ void PromoPanel::ReportLoadFailure()
 
 void PromoPanel::LogEvent(const char* name, const char* key, const std::string& value)
 {
-    CloudAnalyticsProxy* analytics = CloudAnalytics::GetProxy();
+    CloudAnalyticsProxy* analytics = GameServices::get_Analytics();
     if (analytics == nullptr)
         return;
     if (key == nullptr)
@@ -1202,10 +1212,8 @@ void PromoPanel::HandleInput()
 
 void PromoPanel::TrackPlacementEvent(std::int32_t kind, const std::string* value)
 {
-    // The session's service as it is now: a new session replaces the one the placement was
-    // registered with.
-    AdsService* ads = GameServices::get_Ads();
-    if (ads == nullptr)
+    // A new session deletes the service of the old one: only the live one is told.
+    if (ads == nullptr || ads != GameServices::get_Ads())
         return;
     if (value != nullptr)
         ads->trackEvent(Promo::kPlacement, kind, *value);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,16 +64,22 @@ struct PromoItem
 // description that does not read.
 bool ParsePromoSheet(const std::string& description, float textureWidth, float textureHeight, std::map<std::string, PromoFrameInfo>& frames);
 
-// What a content text names, read before anything is downloaded.
+// What a content text names, read before anything is downloaded. A sprite name that is not a
+// text is none.
 struct PromoLayout
 {
-    std::int32_t columns = 0, rows = 0;
-    float rowSpacingFactor = 0, slideTime = 0, spareA = 0, heightFraction = 0, verticalPlacement = 0, pageDotSpacing = 0, scrollEasing = 0, spareB = 0;
-    float dim[4] = {1, 1, 1, 1};
-    // Background, tab decoration prefix, tab, badge, new and other-version overlays, spare,
-    // page dot, current page dot; empty for none.
-    std::string names[9];
-    bool hasName[9] = {};
+    std::int32_t columns = 0;
+    float rowSpacingFactor = 0;
+    std::int32_t rows = 0;
+    float slideTime = 0;
+    float spareValueA = 0;
+    ZizavEngine::Color dimColor {1, 1, 1, 1};
+    float heightFraction = 0;
+    float verticalPlacement = 0;
+    std::optional<std::string> backgroundSprite, tabDecorationPrefix, tabSprite, badgeSprite, newOverlaySprite, otherVersionOverlaySprite, spareSprite, pageDotSprite, currentPageDotSprite;
+    float pageDotSpacing = 0;
+    float scrollEasing = 0;
+    float spareValueB = 0;
 };
 
 struct PromoParsedContent
@@ -309,12 +316,15 @@ public:
     bool OnPlacementContent(System::String* kind, System::String* ignored, plat::do2rur::Array<std::uint8_t>* data);
     void StartPendingContent();
     DO2RUR_METHOD(StartPendingContent)
+    // The ads service the owner hands in: the placement is registered and tracked through it.
+    AdsService* get_Ads() { return ads; }
+    void set_Ads(AdsService* value) { ads = value; }
     // Registers the panel's placement with the ads service; its content comes to this panel.
     // False, doing nothing, without a service.
-    bool RegisterPlacement(AdsService* ads);
+    bool RegisterPlacement();
     // An event of the panel's placement to the ads service (0 the content first shown, 1 a tap
-    // on an app, with its value).
-    static void TrackPlacementEvent(std::int32_t kind, const std::string* value);
+    // on an app, with its value); none once that service has gone with its session.
+    void TrackPlacementEvent(std::int32_t kind, const std::string* value);
     // One sheet per entry (description, image), into `pendingTextures`, and a sprite per
     // frame and per further use of its name; stops at the first failure with its flag set.
     plat::do2rur::Iterator LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames);
@@ -333,6 +343,7 @@ public:
     DO2RUR_END
 
 private:
+    AdsService* ads = nullptr;
     // The last download's bytes as a picture; false when they do not decode.
     bool TakeTexture(ZizavEngine::Texture2D*& out);
     void CountDownload();

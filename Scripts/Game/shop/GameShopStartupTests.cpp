@@ -1556,6 +1556,8 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
     Cobblecart::StateToggleHost::set_ContentUrl("");
     Cobblecart::PromoPanel* panel = host->panel;
     ASSERT_TRUE(IsAlive(panel));
+    // The host hands the panel the session's ads service.
+    EXPECT_EQ(&service, panel->get_Ads());
     std::vector<std::int32_t> modes;
     const auto runUntil = [&](const std::function<bool()>& done, int maxFrames) {
         for (int frame = 0; frame < maxFrames && !done(); ++frame)
