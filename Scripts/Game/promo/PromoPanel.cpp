@@ -418,7 +418,7 @@ void MakePromoSprites(PromoPanel& panel)
 {
     panel.sprites = nullptr;
     panel.spriteCount = 0;
-    for (const auto& [name, frame] : PromoPanel::get_Sprites())
+    for (const auto& [name, frame] : panel.get_Sprites())
     {
         auto* sprite = plat::do2rur::New<PromoSprite>();
         sprite->name = System::String::New(name.c_str());
@@ -474,6 +474,8 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     plat::do2rur::Array<ZizavEngine::Material*>* noMaterials = nullptr;
     DestroyTextures(pendingTextures, noMaterials, pendingTextureCount);
     co_yield StartCoroutine(LoadSheets(&sprites, &parsed.sheets, &usedNames));
+    if (!IsAlive(this))
+        co_return;
     if (loadFailed || loadIncomplete)
     {
         ReportLoadFailure();
@@ -481,14 +483,17 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     }
     PromoFont font;
     co_yield StartCoroutine(LoadFonts(&parsed.fonts, &font));
+    if (!IsAlive(this))
+        co_return;
     if (loadFailed || loadIncomplete)
     {
         ReportLoadFailure();
         co_return;
     }
-    s_Items = parsed.items;
-    s_Sprites = sprites;
-    s_Font = font;
+    LoadedContent& loaded = Loaded();
+    loaded.items = parsed.items;
+    loaded.sprites = sprites;
+    loaded.font = font;
     ApplyPromoLayout(*this, parsed.layout);
     // The sprites are made now so that the check below sees what the drawing will use.
     MakePromoSprites(*this);
@@ -623,6 +628,15 @@ void PromoPanel::OnDestroy()
         s_PlacementPanel = nullptr;
     if (contentReady)
         Unload();
+    s_Loaded.erase(this);
+}
+
+PromoPanel::LoadedContent& PromoPanel::Loaded()
+{
+    std::unique_ptr<LoadedContent>& loaded = s_Loaded[this];
+    if (loaded == nullptr)
+        loaded = std::make_unique<LoadedContent>();
+    return *loaded;
 }
 
 void PromoPanel::OnApplicationPause(bool paused)
@@ -691,7 +705,7 @@ bool PromoPanel::HasAllSprites()
     for (System::String* name : {backgroundSprite, tabSprite, badgeSprite, newOverlaySprite, otherVersionOverlaySprite, pageDotSprite, currentPageDotSprite})
         if (FindSprite(name) == nullptr)
             return false;
-    for (const PromoItem& item : s_Items)
+    for (const PromoItem& item : Loaded().items)
         if (FindSprite(item.data.installedImage) == nullptr)
             return false;
     return true;
@@ -725,15 +739,16 @@ bool PromoPanel::OpenApp(const std::string& scheme)
 std::vector<std::int32_t> PromoPanel::get_ItemStates()
 {
     std::vector<std::int32_t> states;
-    for (const PromoItem& item : s_Items)
+    for (const PromoItem& item : Loaded().items)
         states.push_back(item.state);
     return states;
 }
 
 PromoSprite* PromoPanel::ShownSprite(std::size_t item)
 {
-    const PromoItemData& data = s_Items[item].data;
-    const std::int32_t state = s_Items[item].state;
+    const PromoItem& shown = Loaded().items[item];
+    const PromoItemData& data = shown.data;
+    const std::int32_t state = shown.state;
     return FindSprite(state == 2 ? data.installedImage : state == 1 ? data.otherVersionImage
                                                                     : data.newImage);
 }
@@ -781,7 +796,8 @@ void PromoPanel::Layout()
     const std::int32_t W = static_cast<std::int32_t>(back->rect.m_Width);
     const float H = back->rect.m_Height;
     std::int32_t cw = std::numeric_limits<std::int32_t>::min(), ch = std::numeric_limits<std::int32_t>::min();
-    for (const PromoItem& item : s_Items)
+    std::vector<PromoItem>& items = Loaded().items;
+    for (const PromoItem& item : items)
         for (const std::string* name : {&item.data.installedImage, &item.data.newImage})
         {
             plat::do2rur::Ref<PromoSprite> sprite(FindSprite(*name));
@@ -791,10 +807,10 @@ void PromoPanel::Layout()
     const std::int32_t gx = (W - columns * cw) / (columns + 1);
     const std::int32_t gy = (static_cast<std::int32_t>(H) - rows * ch) / (rows + 1);
     std::int32_t c = 0, r = 0, p = 0;
-    for (std::size_t i = 0; i < s_Items.size(); ++i)
+    for (std::size_t i = 0; i < items.size(); ++i)
     {
-        const std::int32_t state = InstalledState(s_Items[i].data);
-        s_Items[i].state = state;
+        const std::int32_t state = InstalledState(items[i].data);
+        items[i].state = state;
         if (state != 2)
             ++badgeCount;
         lastPage = p;
@@ -817,10 +833,11 @@ void PromoPanel::Layout()
     {
         plat::do2rur::Ref<PromoSprite> b(badge);
         PromoTextMesh text;
-        s_BadgeDigits.clear();
+        LoadedContent& loaded = Loaded();
+        loaded.badgeDigits.clear();
         for (char digit : std::to_string(badgeCount))
-            s_BadgeDigits += static_cast<char16_t>(digit);
-        if (s_Font.BuildTextMesh(s_BadgeDigits, b->rect.m_Width * 0.5f - b->offsetX, b->rect.m_Height * 0.5f - b->offsetY, -0.7f, text))
+            loaded.badgeDigits += static_cast<char16_t>(digit);
+        if (loaded.font.BuildTextMesh(loaded.badgeDigits, b->rect.m_Width * 0.5f - b->offsetX, b->rect.m_Height * 0.5f - b->offsetY, -0.7f, text))
         {
             const std::int32_t corners = static_cast<std::int32_t>(text.vertices.size() / 3);
             auto* vertices = plat::do2rur::NewArray<Vector3>(corners);
@@ -901,8 +918,9 @@ void PromoPanel::RebuildMeshes()
     pendingFont = nullptr;
     for (std::int32_t i = 0; i < spriteCount; ++i)
     {
-        const auto frame = s_Sprites.find(Utf8((*sprites)[i]->name));
-        const std::int32_t sheet = frame != s_Sprites.end() ? frame->second.sheet : 0;
+        const std::map<std::string, PromoFrameInfo>& frames = Loaded().sprites;
+        const auto frame = frames.find(Utf8((*sprites)[i]->name));
+        const std::int32_t sheet = frame != frames.end() ? frame->second.sheet : 0;
         (*sprites)[i]->material = sheet < textureCount ? (*sheetMaterials)[sheet] : nullptr;
     }
     // Unloading an earlier content took the dimming material with it.
@@ -977,8 +995,8 @@ void PromoPanel::ReportLoadFailure()
         return;
     rebuildPending = false;
     Unload();
-    s_Items.clear();
-    s_Sprites.clear();
+    Loaded().items.clear();
+    Loaded().sprites.clear();
     sprites = nullptr;
     spriteCount = 0;
     LogEvent(Manifest::Promo::kLoadFailedEvent, Manifest::Promo::kReasonKey, loadFailed ? Manifest::Promo::kFailedText : Manifest::Promo::kIncompleteText);
@@ -1113,7 +1131,8 @@ float PromoPanel::SwipeSpeed()
 
 std::int32_t PromoPanel::HitItem(Vector3 q)
 {
-    for (std::size_t i = 0; i < s_Items.size(); ++i)
+    const std::size_t count = Loaded().items.size();
+    for (std::size_t i = 0; i < count; ++i)
         if (PromoSprite* sprite = ShownSprite(i); sprite != nullptr && PromoRectContains(sprite->rect, q))
             return static_cast<std::int32_t>(i);
     return -1;
@@ -1226,8 +1245,9 @@ bool PromoPanel::ActivateItemAt(Vector3 q)
     const std::int32_t hit = HitItem(q);
     if (hit < 0)
         return false;
-    const PromoItemData& item = s_Items[static_cast<std::size_t>(hit)].data;
-    const std::int32_t state = s_Items[static_cast<std::size_t>(hit)].state;
+    const PromoItem& hitItem = Loaded().items[static_cast<std::size_t>(hit)];
+    const PromoItemData& item = hitItem.data;
+    const std::int32_t state = hitItem.state;
     TrackPlacementEvent(1, state == 2 ? &item.urlScheme : &item.clickTrackingValue);
     if (state == 2)
     {
@@ -1394,10 +1414,11 @@ bool PromoPanel::BuildBadgeMesh(float x, float y, PromoTextMesh& out)
 {
     std::u16string digits;
     std::size_t count = 0;
-    for (std::size_t i = 0; i < s_Items.size(); ++i)
-        count += s_Items[i].state == 2 ? 0 : 1;
+    const LoadedContent& loaded = Loaded();
+    for (const PromoItem& item : loaded.items)
+        count += item.state == 2 ? 0 : 1;
     for (char c : std::to_string(count))
         digits += static_cast<char16_t>(c);
-    return s_Font.BuildTextMesh(digits, x, y, 0.0f, out);
+    return loaded.font.BuildTextMesh(digits, x, y, 0.0f, out);
 }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -331,13 +332,14 @@ public:
     // Each font entry (data, image) in turn; the last one loaded is the badge's.
     plat::do2rur::Iterator LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font);
 
-    // What the last successful load left for drawing.
-    static const std::vector<PromoItem>& get_Items() { return s_Items; }
-    static std::vector<std::int32_t> get_ItemStates();
-    static const std::map<std::string, PromoFrameInfo>& get_Sprites() { return s_Sprites; }
-    static const PromoFont& get_Font() { return s_Font; }
+    // What this panel's last successful load left for drawing: its apps, its sheets' frames by
+    // sprite name and its badge font.
+    const std::vector<PromoItem>& get_Items() { return Loaded().items; }
+    std::vector<std::int32_t> get_ItemStates();
+    const std::map<std::string, PromoFrameInfo>& get_Sprites() { return Loaded().sprites; }
+    const PromoFont& get_Font() { return Loaded().font; }
     // The badge's count as the font's quads, centred on the point.
-    static bool BuildBadgeMesh(float x, float y, PromoTextMesh& out);
+    bool BuildBadgeMesh(float x, float y, PromoTextMesh& out);
     static PromoDownloader& Downloader();
     static std::string CacheFolder();
     DO2RUR_END
@@ -353,10 +355,17 @@ private:
     float SwipeSpeed();
     std::int32_t HitItem(ZizavEngine::Vector3 q);
     PromoSprite* ShownSprite(std::size_t item);
-    static inline std::vector<PromoItem> s_Items;
-    static inline std::map<std::string, PromoFrameInfo> s_Sprites;
-    static inline PromoFont s_Font;
-    static inline std::u16string s_BadgeDigits;
+    // The panel's native data, kept outside the collected object: made with its first use,
+    // dropped when the panel goes.
+    struct LoadedContent
+    {
+        std::vector<PromoItem> items;
+        std::map<std::string, PromoFrameInfo> sprites;
+        PromoFont font;
+        std::u16string badgeDigits;
+    };
+    LoadedContent& Loaded();
+    static inline std::map<const PromoPanel*, std::unique_ptr<LoadedContent>> s_Loaded;
     // Static data is a root of the collector.
     static inline PromoPanel* s_PlacementPanel = nullptr;
 };
