@@ -144,7 +144,7 @@ std::vector<PromoItem> PromoPanel::ParseItems(const PromoJson& list, std::map<st
     return items;
 }
 
-bool PromoParseContent(const std::string& content, PromoParsedContent& out)
+bool PromoParseContent(const std::string& content, PromoParsedContent& out, std::map<std::string, std::int32_t>& nameCounts)
 {
     try
     {
@@ -155,7 +155,6 @@ bool PromoParseContent(const std::string& content, PromoParsedContent& out)
         out.itemsIsArray = root.contains(Promo::kItemsKey) && root.at(Promo::kItemsKey).is_array();
         if (!out.itemsIsArray)
             return true;
-        std::map<std::string, std::int32_t> nameCounts;
         out.items = PromoPanel::ParseItems(root.at(Promo::kItemsKey), nameCounts);
         const PromoJson& resources = root.at(Promo::kResourcesKey);
         for (const PromoJson& sheet : resources.at("sheets"))
@@ -454,7 +453,7 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     if (!IsAlive(this))
         co_return;
     PromoParsedContent parsed;
-    if (!PromoParseContent(content, parsed))
+    if (!PromoParseContent(content, parsed, Loaded().nameCounts))
     {
         loadFailed = true;
         ReportLoadFailure();

@@ -96,8 +96,9 @@ struct PromoParsedContent
 // of earlier uses: "a", "a_1", "a_2" with the separator "_".
 std::string MakeUniqueName(std::map<std::string, std::int32_t>& nameCounts, const std::string& name);
 
-// The content text's layout, items and resources; false for a text that does not read.
-bool PromoParseContent(const std::string& content, PromoParsedContent& out);
+// The content text's layout, items and resources, the items' picture names counted afresh in the
+// counts; false for a text that does not read.
+bool PromoParseContent(const std::string& content, PromoParsedContent& out, std::map<std::string, std::int32_t>& nameCounts);
 
 // One image of the content: its sheet's material, its corners in the sheet (left, top, right,
 // bottom from the top-left, in the rect's x, y, width and height slots), its place in panel
@@ -363,6 +364,8 @@ private:
         std::map<std::string, PromoFrameInfo> sprites;
         PromoFont font;
         std::u16string badgeDigits;
+        // The uses of each picture name the last content's items made, behind their unique names.
+        std::map<std::string, std::int32_t> nameCounts;
     };
     LoadedContent& Loaded();
     static inline std::map<const PromoPanel*, std::unique_ptr<LoadedContent>> s_Loaded;
