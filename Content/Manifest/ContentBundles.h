@@ -15,9 +15,11 @@ inline constexpr const char* kVariant = "cobble";
 inline constexpr const char* kStreamingPrefix = "Bundles/";
 inline constexpr const char* kFileScheme = "file://";
 inline constexpr const char* kRemoteScheme = "http";
-inline constexpr const char* kPathKeySuffix = ".bundlePath";
-inline constexpr const char* kDownloadedHashKeySuffix = ".bundleHash";
-inline constexpr const char* kShippedHashKeySuffix = ".bundleShippedHash";
+// The progress keys of a bundle, after its name: its downloaded file, that file's hash, the shipped
+// copy's hash.
+inline constexpr const char* PathKey = ".bundlePath";
+inline constexpr const char* DownloadedHashKey = ".bundleHash";
+inline constexpr const char* ShippedHashKey = ".bundleShippedHash";
 // The first dialog when start-up bundles are not ready (retry), the second otherwise (go on).
 inline constexpr const char* kRetryDialogResource = "ContentBundles/RetryDialog";
 inline constexpr const char* kSkipDialogResource = "ContentBundles/SkipDialog";

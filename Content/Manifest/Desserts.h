@@ -14,14 +14,14 @@ inline constexpr const char* kPickupPrefab = "TapBurstPickup";
 inline constexpr const char* kBurstEffect = "TapBurstEffect";
 inline constexpr float kPickupSize = 1.2f;
 // The pickup's anchor, made below it when the scene gives none.
-inline constexpr const char* kAnchorChildName = "PickupAnchor";
+inline constexpr const char* AnchorChildName = "PickupAnchor";
 // Taps reach the pickup on this layer.
-inline constexpr const char* kTapLayerName = "Default";
+inline constexpr const char* TapLayerName = "Default";
 // The display's two labels, and its animated child and particle child.
-inline constexpr const char* kCounterLabelNames[2] = {"CounterShadow", "CounterText"};
-inline constexpr const char* kCounterEffectNames[2] = {"CounterPulse", "CounterSparks"};
+inline constexpr const char* CounterLabelNames[2] = {"CounterShadow", "CounterText"};
+inline constexpr const char* CounterEffectNames[2] = {"CounterPulse", "CounterSparks"};
 // Whether the player turned the counter display on.
-inline constexpr const char* kCounterVisibleKey = "levelCounterVisible";
+inline constexpr const char* CounterVisibleKey = "levelCounterVisible";
 // The display under the level camera's upper right corner, its labels' size and colours, the
 // shadow's offset, and its pulse clip (up to kCounterPulseScale and back).
 inline constexpr const char* kCounterObject = "LevelCounterDisplay";

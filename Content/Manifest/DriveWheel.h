@@ -4,9 +4,9 @@ namespace Manifest
 {
 namespace DriveWheel
 {
-inline constexpr const char* kSpinVisual = "Spin";
-inline constexpr const char* kWobbleVisual = "Wobble";
-inline constexpr const char* kGroundCollider = "OwnGround";
-inline constexpr const char* kSpecialSurfaceTag = "GripSurface";
+inline constexpr const char* SpinVisualName = "Spin";
+inline constexpr const char* WobbleVisualName = "Wobble";
+inline constexpr const char* GroundColliderName = "OwnGround";
+inline constexpr const char* SpecialSurfaceTag = "GripSurface";
 }
 } // namespace Manifest

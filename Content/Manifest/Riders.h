@@ -9,9 +9,9 @@ namespace Manifest
 // and the place each kind of rider belongs to (a level group's name).
 namespace Riders
 {
-inline constexpr const char* kRiderInnerName = "RiderBody";
-inline constexpr const char* kRiderPlaceA = Episode::kEpisodeName;
-inline constexpr const char* kRiderPlaceB = Flow::kSequenceEpisodeName;
+inline constexpr const char* RiderInnerName = "RiderBody";
+inline constexpr const char* RiderPlaceA = Episode::kEpisodeName;
+inline constexpr const char* RiderPlaceB = Flow::kSequenceEpisodeName;
 // The episode's rider: a small bird on the core's top, its holder beside the accessory's mount;
 // the bird's prefab among the resources and its fly-off clip.
 inline constexpr const char* kRiderMount = "RiderMount";

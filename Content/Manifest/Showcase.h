@@ -6,8 +6,8 @@ namespace Manifest
 // kTags) and the resource folder of the saved machines it shows.
 namespace Showcase
 {
-inline constexpr const char* kCameraTag = "ShowcaseCamera";
-inline constexpr const char* kDatasetFolder = "showcase";
+inline constexpr const char* ShowcaseCameraTag = "ShowcaseCamera";
+inline constexpr const char* ShowcaseDatasetFolder = "showcase";
 // The saved machines in that folder: the first levels' solutions.
 inline constexpr const char* kDatasetNames[] = {"Meadow", "Ridge"};
 } // namespace Showcase

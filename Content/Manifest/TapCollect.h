@@ -6,10 +6,10 @@ namespace Manifest
 // and the reason recorded on the collectible.
 namespace TapCollect
 {
-inline constexpr const char* kSavedKey = "cobblecart.tapCollected";
-inline constexpr const char* kLayerName = "Parts";
-inline constexpr const char* kLogSuffix = " collected by taps";
-inline constexpr const char* kReason = "tapped";
+inline constexpr const char* TapCollectKey = "cobblecart.tapCollected";
+inline constexpr const char* TapLayerName = "Parts";
+inline constexpr const char* CollectLogSuffix = " collected by taps";
+inline constexpr const char* TapCollectReason = "tapped";
 // The main menu's hidden acorn, tucked in the panel's upper right corner: its object, where it
 // sits, its size and the clip its taps play.
 inline constexpr const char* kMenuObject = "HiddenAcorn";

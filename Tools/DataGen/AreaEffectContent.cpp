@@ -205,8 +205,8 @@ Cobblecart::BasePart& AttachPart(GameObject& prefab, int partType, const float c
     if (partType == PartTypes::kDriveWheel)
     {
         // The hub spins, the bolt on it wobbles; both in front of the tyre.
-        GameObject& hub = PictureChild(prefab, Manifest::DriveWheel::kSpinVisual, Vector3f(0, 0, -0.05f), 0.6f, HubPicture(base), spriteLook, content);
-        PictureChild(hub, Manifest::DriveWheel::kWobbleVisual, Vector3f(0.25f, 0, -0.05f), 0.3f, BoltPicture(), spriteLook, content);
+        GameObject& hub = PictureChild(prefab, Manifest::DriveWheel::SpinVisualName, Vector3f(0, 0, -0.05f), 0.6f, HubPicture(base), spriteLook, content);
+        PictureChild(hub, Manifest::DriveWheel::WobbleVisualName, Vector3f(0.25f, 0, -0.05f), 0.3f, BoltPicture(), spriteLook, content);
         auto& wheel = AttachContentScript<Cobblecart::DriveWheelPart>(prefab, MakeContentScript(*Cobblecart::DriveWheelPart::StaticClass(), content), content);
         wheel.baseForce = 24.0f;
         return wheel;

@@ -95,15 +95,15 @@ void MakeLevelCounterContent(GameLevelContent& content, const FontContent& fonts
     content.assets.push_back(&look);
     GameObject& display = MakeContentObject(CounterNames::kCounterObject, camera, Vector3f(CounterNames::kCounterAt[0], CounterNames::kCounterAt[1], Manifest::LevelOverlay::kLocalDepth), content);
     // The plate behind the count swells at a change.
-    GameObject& pulse = MakeContentObject(CounterNames::kCounterEffectNames[0], &display, Vector3f(0, 0, 0.05f), content);
-    AttachContentPicture(pulse, CounterNames::kCounterEffectNames[0], PlatePicture(), kPlatePixelsPerUnit, look, content);
+    GameObject& pulse = MakeContentObject(CounterNames::CounterEffectNames[0], &display, Vector3f(0, 0, 0.05f), content);
+    AttachContentPicture(pulse, CounterNames::CounterEffectNames[0], PlatePicture(), kPlatePixelsPerUnit, look, content);
     AddPulse(pulse, content);
     const float offset = CounterNames::kCounterShadowOffset;
-    CounterLabel(CounterNames::kCounterLabelNames[0], Vector3f(offset, -offset, 0.01f), display, CounterNames::kCounterShadowColour, fonts, content);
-    CounterLabel(CounterNames::kCounterLabelNames[1], Vector3f(0, 0, 0), display, CounterNames::kCounterTextColour, fonts, content);
+    CounterLabel(CounterNames::CounterLabelNames[0], Vector3f(offset, -offset, 0.01f), display, CounterNames::kCounterShadowColour, fonts, content);
+    CounterLabel(CounterNames::CounterLabelNames[1], Vector3f(0, 0, 0), display, CounterNames::kCounterTextColour, fonts, content);
 
     std::vector<Object*> made;
-    GameObject& sparks = MakeParticlePrefab(CounterNames::kCounterEffectNames[1], made);
+    GameObject& sparks = MakeParticlePrefab(CounterNames::CounterEffectNames[1], made);
     sparks.GetTransform().SetParent(&display.GetTransform(), Transform::kKeepLocalValues);
     sparks.GetTransform().SetLocalPosition(Vector3f(0, 0, -0.02f));
     sparks.SetActive(true);

@@ -12,7 +12,7 @@
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/Sections.h"
-#include "Scripts/Game/common/DataCipher.h"
+#include "Scripts/Game/common/SaveDataCipher.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -314,7 +314,7 @@ std::string WheelTablesText()
 
 void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
 {
-    const Cobblecart::DataCipher cipher(Manifest::Sections::kPassword);
+    const Cobblecart::SaveDataCipher cipher(Manifest::Sections::kPassword);
     // The section holds the race's tables beside the wheel's.
     nlohmann::ordered_json tables = nlohmann::ordered_json::parse(WheelTablesText());
     tables.update(nlohmann::ordered_json::parse(CakeRaceTablesText()));

@@ -2,7 +2,7 @@
 
 #include "Content/Manifest/Promo.h"
 #include "Content/Manifest/Sections.h"
-#include "Scripts/Game/common/DataCipher.h"
+#include "Scripts/Game/common/SaveDataCipher.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <png.h>
@@ -152,7 +152,7 @@ bool MakePromoSheetFiles(std::vector<std::pair<std::string, std::string>>& files
                                R"("verticalPlacement": 1.0, "backgroundSprite": "panel_background", "tabDecorationPrefix": "panel_tab_stripe", "tabSprite": "panel_tab", )"
                                R"("badgeSprite": "panel_badge", "newOverlaySprite": "overlay_new", "otherVersionOverlaySprite": "overlay_update", "spareSprite": null, )"
                                R"("pageDotSprite": "page_dot", "currentPageDotSprite": "page_dot_current", "pageDotSpacing": 1.5, "scrollEasing": 12.0, "spareB": 0.0})";
-    const Cobblecart::DataCipher cipher(Manifest::Sections::kPassword);
+    const Cobblecart::SaveDataCipher cipher(Manifest::Sections::kPassword);
     files.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Manifest::Sections::kPromotionSection, Cobblecart::SealedData::Seal(cipher, layout));
     return true;
 }

@@ -124,7 +124,7 @@ SpriteArt::Canvas EpisodeSunFacePicture(float size, bool wink)
 
 int HiddenAcornLayer()
 {
-    const auto found = std::find_if(std::begin(Manifest::kLayers), std::end(Manifest::kLayers), [](const char* name) { return std::strcmp(name, HiddenAcorn::kLayerName) == 0; });
+    const auto found = std::find_if(std::begin(Manifest::kLayers), std::end(Manifest::kLayers), [](const char* name) { return std::strcmp(name, HiddenAcorn::TapLayerName) == 0; });
     return static_cast<int>(TagManager::kFirstUserLayer) + static_cast<int>(found - std::begin(Manifest::kLayers));
 }
 }

@@ -58,7 +58,7 @@ void MakeRiderBirdContent(Material& spriteLook, GameLevelContent& content)
     GameObject& bird = MakeContentObject(Riders::kBirdName, nullptr, Vector3f(Riders::kBirdAt[0], Riders::kBirdAt[1], Riders::kBirdAt[2]), made);
     bird.SetLayer(Manifest::Level::kPartLayer);
     // The inner part stays upright when the bird is blown off.
-    GameObject& body = MakeContentObject(Riders::kRiderInnerName, &bird, Vector3f(0, 0, 0), made);
+    GameObject& body = MakeContentObject(Riders::RiderInnerName, &bird, Vector3f(0, 0, 0), made);
     body.SetLayer(Manifest::Level::kPartLayer);
     const Canvas picture = BirdPicture();
     AttachContentPicture(body, Riders::kBirdName, picture, float(picture.Width()) / Riders::kBirdSize, spriteLook, made);

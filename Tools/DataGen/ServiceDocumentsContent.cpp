@@ -7,7 +7,7 @@
 #include "Content/Manifest/Shop.h"
 #include "Platform/Media/MediaClipWriter.h"
 #include "Scripts/Game/ads/AdPlacements.h"
-#include "Scripts/Game/common/DataCipher.h"
+#include "Scripts/Game/common/SaveDataCipher.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -86,7 +86,7 @@ bool MakeServiceDocuments(std::vector<std::pair<std::string, std::string>>& file
         error = "the backend's documents file is not made yet";
         return false;
     }
-    const Cobblecart::DataCipher cipher(Manifest::Sections::kPassword);
+    const Cobblecart::SaveDataCipher cipher(Manifest::Sections::kPassword);
     const std::string sealed = Cobblecart::SealedData::Seal(cipher, CatalogueText());
     // The section is named after its first part in the login document and whole elsewhere.
     files.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Entries::kSectionPath, sealed);

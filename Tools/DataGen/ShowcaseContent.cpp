@@ -20,6 +20,6 @@ void MakeShowcaseContent(GameLevelContent& content)
             asset->SetScript(text.data(), text.size());
             content.resourceObjects.push_back(asset);
             content.assets.push_back(asset);
-            content.resources.emplace_back(std::string(Manifest::Showcase::kDatasetFolder) + "/" + name, asset);
+            content.resources.emplace_back(std::string(Manifest::Showcase::ShowcaseDatasetFolder) + "/" + name, asset);
         }
 }

@@ -8,7 +8,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/GameScripts.h"
 #include "Scripts/Game/common/ContraptionFiles.h"
-#include "Scripts/Game/common/DataCipher.h"
+#include "Scripts/Game/common/SaveDataCipher.h"
 #include "Scripts/Game/common/ProtectedTextFile.h"
 #include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/achievements/AchievementFile.h"
@@ -75,7 +75,7 @@ void ReadAchievements(const std::string& bytes, bool protect)
     }
     // Written back as a save writes it (without the save's waits for the disk).
     const std::string document = Cobblecart::AchievementFile::ToXml(table);
-    WriteBytes(path, protect ? Cobblecart::SealedData::Seal(Cobblecart::DataCipher(kKey), document) : document);
+    WriteBytes(path, protect ? Cobblecart::SealedData::Seal(Cobblecart::SaveDataCipher(kKey), document) : document);
     std::map<std::string, Cobblecart::AchievementProgress> again;
     if (file.Load(again) != Cobblecart::AchievementFile::LoadResult::kLoaded || again.size() != table.size())
         abort();
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const std::string payload(reinterpret_cast<const char*>(data) + 1, size - 1);
     const bool seal = (data[0] & 0x80) != 0;
-    const Cobblecart::DataCipher cipher(kKey);
+    const Cobblecart::SaveDataCipher cipher(kKey);
     const std::string sealed = seal ? Cobblecart::SealedData::Seal(cipher, payload) : payload;
     try
     {
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 0: ReadStore(sealed, true); break;
         case 1: ReadStore(payload, false); break;
         case 2: ReadAchievements(sealed, seal); break;
-        case 3: ReadMachine(seal ? Cobblecart::DataCipher(Manifest::ContraptionFiles::kKeyText).Encrypt(payload) : payload); break;
+        case 3: ReadMachine(seal ? Cobblecart::SaveDataCipher(Manifest::ContraptionFiles::kKeyText).Encrypt(payload) : payload); break;
         default: ReadProtectedText(sealed); break;
         }
     }

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Cobblecart::PromoParsedContent content;
-    (void)Cobblecart::PromoParseContent(text, content);
+    std::map<std::string, std::int32_t> nameCounts;
+    (void)Cobblecart::PromoParseContent(text, content, nameCounts);
 
     std::map<std::string, Cobblecart::PromoFrameInfo> frames;
     if (Cobblecart::ParsePromoSheet(text, 256.0f, 128.0f, frames))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Game/common/DataCipher.h"
+#include "Scripts/Game/common/SaveDataCipher.h"
 
 #include <cstdint>
 #include <map>
@@ -52,7 +52,7 @@ public:
 
 private:
     std::string m_Path;
-    DataCipher m_Cipher;
+    SaveDataCipher m_Cipher;
     bool m_Protect;
 };
 }

@@ -109,7 +109,7 @@ void TapBurstPickup::SetUp()
     motion->offset = ZizavEngine::Vector3 {0.0f, -0.5f, 1.1f};
     if (!IsAlive(anchor))
     {
-        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(DessertNames::kAnchorChildName));
+        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(DessertNames::AnchorChildName));
         child->get_transform()->SetParent(get_transform(), false);
         child->get_transform()->set_localPosition(ZizavEngine::Vector3 {0.0f, -2.5f, 0.0f});
         anchor = child->get_transform();
@@ -136,7 +136,7 @@ void TapBurstPickup::CheckTap()
         }
     if (!began)
         return;
-    const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New(DessertNames::kTapLayerName));
+    const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New(DessertNames::TapLayerName));
     if (layer < 0 || layer > 31)
         return;
     ZizavEngine::RaycastHit hit {};
@@ -172,7 +172,7 @@ void LevelCounterDisplay::Awake()
 {
     ZizavEngine::TextMesh** labels[2] = {&secondLabel, &firstLabel};
     for (int i = 0; i < 2; ++i)
-        if (ZizavEngine::Transform* child = get_transform()->Find(System::String::New(DessertNames::kCounterLabelNames[i])); IsAlive(child))
+        if (ZizavEngine::Transform* child = get_transform()->Find(System::String::New(DessertNames::CounterLabelNames[i])); IsAlive(child))
             *labels[i] = GetComponentOf<ZizavEngine::TextMesh>(child->get_gameObject());
     TypedEvent<DessertCollectedEvent>::AddListener(this, &LevelCounterDisplay::OnDessertCollected);
 }
@@ -185,7 +185,7 @@ void LevelCounterDisplay::OnDestroy()
 void LevelCounterDisplay::Start()
 {
     LevelManager* level = get_sceneRef3();
-    const bool shown = IsAlive(level) && LevelCounter::Of(level)->counterDisplayEnabled && GameProgress::GetBool(DessertNames::kCounterVisibleKey, false, kStorageLocal);
+    const bool shown = IsAlive(level) && LevelCounter::Of(level)->counterDisplayEnabled && GameProgress::GetBool(DessertNames::CounterVisibleKey, false, kStorageLocal);
     get_gameObject()->SetActive(shown);
 }
 
@@ -209,10 +209,10 @@ void LevelCounterDisplay::Refresh()
     if (effectPending)
     {
         effectPending = false;
-        if (ZizavEngine::Transform* pulse = get_transform()->Find(System::String::New(DessertNames::kCounterEffectNames[0])); IsAlive(pulse))
+        if (ZizavEngine::Transform* pulse = get_transform()->Find(System::String::New(DessertNames::CounterEffectNames[0])); IsAlive(pulse))
             if (auto* animation = GetComponentOf<ZizavEngine::Animation>(pulse->get_gameObject()))
                 animation->Play();
-        if (ZizavEngine::Transform* sparks = get_transform()->Find(System::String::New(DessertNames::kCounterEffectNames[1])); IsAlive(sparks))
+        if (ZizavEngine::Transform* sparks = get_transform()->Find(System::String::New(DessertNames::CounterEffectNames[1])); IsAlive(sparks))
             if (auto* particles = GetComponentOf<ZizavEngine::ParticleSystem>(sparks->get_gameObject()))
                 particles->Play(true);
     }

@@ -350,7 +350,7 @@ TEST_F(GameDessertStartup, ThePickupTiesItselfToAnAnchorAndBurstsIntoCrumbsOnlyA
         EXPECT_FLOAT_EQ(-0.5f, motion->offset.y);
         EXPECT_FLOAT_EQ(1.1f, motion->offset.z);
         ASSERT_NE(nullptr, motion->anchor);
-        EXPECT_EQ(Names::kAnchorChildName, motion->anchor->get_gameObject()->get_name()->ToUtf8());
+        EXPECT_EQ(Names::AnchorChildName, motion->anchor->get_gameObject()->get_name()->ToUtf8());
         EXPECT_EQ(pickup->get_transform(), motion->anchor->get_parent());
         EXPECT_FLOAT_EQ(-2.5f, motion->anchor->get_localPosition().y);
         EXPECT_NEAR(0.0f, motion->anchorPoint.y, 1e-4f);
@@ -416,12 +416,12 @@ TEST_F(GameDessertStartup, TheCounterDisplayShowsTheLevelsCounterFromTheFirstFra
         ASSERT_TRUE(s_Harness->Step([&] {
             Cobblecart::LevelCounter::Of(m_Level)->counterDisplayEnabled = c.enabled;
             Cobblecart::LevelCounter::Of(m_Level)->levelCounter = 7;
-            Cobblecart::GameProgress::SetBool(Names::kCounterVisibleKey, c.chosen, Cobblecart::kStorageLocal);
+            Cobblecart::GameProgress::SetBool(Names::CounterVisibleKey, c.chosen, Cobblecart::kStorageLocal);
             auto* root = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCounter"));
             for (int i = 0; i < 2; ++i)
-                labels[i] = AddComponentTo<ZizavEngine::TextMesh>(Child(root, Names::kCounterLabelNames[i]));
-            AddComponentTo<ZizavEngine::Animation>(Child(root, Names::kCounterEffectNames[0]));
-            sparks = AddComponentTo<ZizavEngine::ParticleSystem>(Child(root, Names::kCounterEffectNames[1]));
+                labels[i] = AddComponentTo<ZizavEngine::TextMesh>(Child(root, Names::CounterLabelNames[i]));
+            AddComponentTo<ZizavEngine::Animation>(Child(root, Names::CounterEffectNames[0]));
+            sparks = AddComponentTo<ZizavEngine::ParticleSystem>(Child(root, Names::CounterEffectNames[1]));
             sparks->Stop(true, 1);
             display = AddComponentTo<Cobblecart::LevelCounterDisplay>(root);
         }));
@@ -452,7 +452,7 @@ TEST_F(GameDessertStartup, TheCounterDisplayShowsTheLevelsCounterFromTheFirstFra
         ASSERT_TRUE(s_Harness->Frames(1));
         ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::DessertCollectedEvent>::Send(Cobblecart::DessertCollectedEvent {nullptr}); }));
     }
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Names::kCounterVisibleKey); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(Names::CounterVisibleKey); }));
 }
 
 // The level's own display waits hidden under the camera's corner until the player turns it on;
@@ -470,7 +470,7 @@ TEST_F(GameDessertStartup, TheLevelsOwnCounterDisplayShowsOnceThePlayerTurnedItO
     EXPECT_TRUE(Cobblecart::LevelCounter::Of(m_Level)->counterDisplayEnabled) << "the level offers its display";
     EXPECT_FALSE(shown->get_gameObject()->get_activeSelf()) << "hidden until the player turns it on";
 
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(Names::kCounterVisibleKey, true, Cobblecart::kStorageLocal); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(Names::CounterVisibleKey, true, Cobblecart::kStorageLocal); }));
     ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}}));
     shown = display();
     ASSERT_NE(nullptr, shown);
@@ -478,14 +478,14 @@ TEST_F(GameDessertStartup, TheLevelsOwnCounterDisplayShowsOnceThePlayerTurnedItO
     ZizavEngine::TextMesh* labels[2] = {};
     for (int i = 0; i < 2; ++i)
     {
-        ZizavEngine::Transform* label = shown->get_transform()->Find(System::String::New(Names::kCounterLabelNames[i]));
-        ASSERT_NE(nullptr, label) << Names::kCounterLabelNames[i];
+        ZizavEngine::Transform* label = shown->get_transform()->Find(System::String::New(Names::CounterLabelNames[i]));
+        ASSERT_NE(nullptr, label) << Names::CounterLabelNames[i];
         labels[i] = GetComponentOf<ZizavEngine::TextMesh>(label->get_gameObject());
         ASSERT_NE(nullptr, labels[i]);
         EXPECT_EQ("0", labels[i]->get_text()->ToUtf8()) << "the count, from the first frame";
     }
-    auto* pulse = GetComponentOf<ZizavEngine::Animation>(shown->get_transform()->Find(System::String::New(Names::kCounterEffectNames[0]))->get_gameObject());
-    auto* sparks = GetComponentOf<ZizavEngine::ParticleSystem>(shown->get_transform()->Find(System::String::New(Names::kCounterEffectNames[1]))->get_gameObject());
+    auto* pulse = GetComponentOf<ZizavEngine::Animation>(shown->get_transform()->Find(System::String::New(Names::CounterEffectNames[0]))->get_gameObject());
+    auto* sparks = GetComponentOf<ZizavEngine::ParticleSystem>(shown->get_transform()->Find(System::String::New(Names::CounterEffectNames[1]))->get_gameObject());
     ASSERT_NE(nullptr, pulse);
     ASSERT_NE(nullptr, sparks);
     EXPECT_FALSE(pulse->get_isPlaying());
@@ -506,6 +506,6 @@ TEST_F(GameDessertStartup, TheLevelsOwnCounterDisplayShowsOnceThePlayerTurnedItO
         EXPECT_EQ("4", label->get_text()->ToUtf8());
     EXPECT_TRUE(pulse->get_isPlaying());
     EXPECT_TRUE(sparks->get_isPlaying());
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Names::kCounterVisibleKey); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Names::CounterVisibleKey); }));
 }
 }

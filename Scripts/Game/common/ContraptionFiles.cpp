@@ -15,7 +15,7 @@
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/DataCipher.h"
+#include "Scripts/Game/common/SaveDataCipher.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
 
@@ -26,13 +26,13 @@ namespace
 namespace Files = Manifest::ContraptionFiles;
 
 std::string s_KeyText = Files::kKeyText;
-std::unique_ptr<DataCipher> s_Cipher;
+std::unique_ptr<SaveDataCipher> s_Cipher;
 
 // Made once: the key derivation is slow on purpose.
-const DataCipher& Cipher()
+const SaveDataCipher& Cipher()
 {
     if (s_Cipher == nullptr)
-        s_Cipher = std::make_unique<DataCipher>(s_KeyText);
+        s_Cipher = std::make_unique<SaveDataCipher>(s_KeyText);
     return *s_Cipher;
 }
 
@@ -81,7 +81,7 @@ std::string ReadFile(const std::string& path)
 std::string ContraptionFiles::FileNameForKey(const std::string& key)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const DataCipher::DigestBytes digest = DataCipher::Digest(key);
+    const SaveDataCipher::DigestBytes digest = SaveDataCipher::ComputeDigest(key);
     std::string text;
     for (std::size_t i = 0; i < digest.size(); ++i)
     {

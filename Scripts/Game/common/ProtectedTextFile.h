@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Scripts/Game/common/DataCipher.h"
+#include "Scripts/Game/common/SaveDataCipher.h"
 
 // A text file the game stores protected: the 20-byte digest of the enciphered payload, then the
 // payload. Reading gives the text only when the file is there, long enough, its digest matches
@@ -21,6 +21,6 @@ public:
     std::string Seal(const std::string& text) const { return SealedData::Seal(m_Cipher, text); }
 
 private:
-    DataCipher m_Cipher;
+    SaveDataCipher m_Cipher;
 };
 }

@@ -116,11 +116,11 @@ std::string SealedFileReader::ReadVerified(const std::string& path) const
         return std::string();
     std::ifstream file(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.size() < DataCipher::kDigestSize)
+    if (bytes.size() < SaveDataCipher::kDigestSize)
         return std::string();
     if (!SealedData::DigestMatches(bytes))
         return std::string();
-    return m_Cipher.Decrypt(bytes, DataCipher::kDigestSize);
+    return m_Cipher.Decrypt(bytes, SaveDataCipher::kDigestSize);
 }
 
 const char* PlatformServiceListener::get_OfflineMessage()

@@ -8,7 +8,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/Assets.h"
-#include "Scripts/Game/common/DataCipher.h"
+#include "Scripts/Game/common/SaveDataCipher.h"
 #include "Scripts/Game/common/TypedEvent.h"
 
 // Named blocks of JSON configuration (sections), from the document the backend gives at login,
@@ -298,7 +298,7 @@ public:
     std::string ReadVerified(const std::string& path) const;
 
 private:
-    DataCipher m_Cipher;
+    SaveDataCipher m_Cipher;
 };
 
 class PlatformServiceListener : public System::Object

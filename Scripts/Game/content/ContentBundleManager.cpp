@@ -308,12 +308,12 @@ plat::do2rur::Iterator ContentBundleManager::BuildCatalog(bool offline)
         }
         record->State = ContentBundle::kChecking;
         const std::string name = Utf8(entry->Name);
-        const std::string stored = GameProgress::GetString(name + BundleNames::kPathKeySuffix, "");
+        const std::string stored = GameProgress::GetString(name + BundleNames::PathKey, "");
         checkList = Append(checkList, checkCount, record->get_Key());
         if (!FileExists(stored))
         {
-            GameProgress::DeleteKey(name + BundleNames::kPathKeySuffix);
-            const std::string shippedHash = GameProgress::GetString(name + BundleNames::kShippedHashKeySuffix, "");
+            GameProgress::DeleteKey(name + BundleNames::PathKey);
+            const std::string shippedHash = GameProgress::GetString(name + BundleNames::ShippedHashKey, "");
             System::String* shipped = nullptr;
             TryGetStreamingAssetPath(record->get_Key(), shipped, true);
             bool known = false;
@@ -337,7 +337,7 @@ plat::do2rur::Iterator ContentBundleManager::BuildCatalog(bool offline)
         }
         else
         {
-            record->Hash = ScriptString(GameProgress::GetString(name + BundleNames::kDownloadedHashKeySuffix, ""));
+            record->Hash = ScriptString(GameProgress::GetString(name + BundleNames::DownloadedHashKey, ""));
             record->Path = ScriptString(stored);
         }
         AddRecord(record);
@@ -437,8 +437,8 @@ void ContentBundleManager::OnBundlesDownloaded(StringArray* keys, StringArray* p
         const std::string name = Utf8(record->Name);
         const std::string path = i < Length(paths) ? Utf8((*paths)[i]) : std::string();
         LogLine("Content bundle " + name + " downloaded to " + path);
-        GameProgress::SetString(name + BundleNames::kPathKeySuffix, path);
-        GameProgress::SetString(name + BundleNames::kDownloadedHashKeySuffix, ComputeFileMd5(path));
+        GameProgress::SetString(name + BundleNames::PathKey, path);
+        GameProgress::SetString(name + BundleNames::DownloadedHashKey, ComputeFileMd5(path));
         record->Path = ScriptString(path);
         record->State = ContentBundle::kReady;
     }
@@ -646,7 +646,7 @@ void ContentBundleManager::RevalidateStoredBundles()
             continue;
         const std::string name = Utf8(entry->Name);
         LogLine("Revalidating content bundle <" + name + ">");
-        const std::string stored = GameProgress::GetString(name + BundleNames::kPathKeySuffix, "");
+        const std::string stored = GameProgress::GetString(name + BundleNames::PathKey, "");
         const std::filesystem::path file = base / stored;
         if (stored.empty() || !FileExists(file.string()))
         {
@@ -661,7 +661,7 @@ void ContentBundleManager::RevalidateStoredBundles()
         }
         else
             LogLine("Kept " + file.string() + ": it is not in the bundle cache " + cache.string());
-        for (const char* suffix : {BundleNames::kPathKeySuffix, BundleNames::kDownloadedHashKeySuffix, BundleNames::kShippedHashKeySuffix})
+        for (const char* suffix : {BundleNames::PathKey, BundleNames::DownloadedHashKey, BundleNames::ShippedHashKey})
             GameProgress::DeleteKey(name + suffix);
         ContentBundle* record = Find(entry->Name);
         if (record == nullptr)
@@ -683,8 +683,8 @@ void ContentBundleManager::RevalidateStoredBundles()
         record->State = ContentBundle::kReady;
         // The shipped copy is no download: the catalog finds it by its shipped hash, and its
         // path is never stored where a later revalidation would take it for one.
-        GameProgress::SetString(name + BundleNames::kDownloadedHashKeySuffix, hash);
-        GameProgress::SetString(name + BundleNames::kShippedHashKeySuffix, hash);
+        GameProgress::SetString(name + BundleNames::DownloadedHashKey, hash);
+        GameProgress::SetString(name + BundleNames::ShippedHashKey, hash);
         LogLine("Content bundle " + name + " is the shipped copy again, " + hash);
     }
 }

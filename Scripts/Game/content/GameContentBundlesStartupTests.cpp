@@ -206,7 +206,7 @@ protected:
         ContentBundleManager* manager = nullptr;
         EXPECT_TRUE(s_Harness->Step([&] {
             for (const auto& [name, atStart] : entries)
-                for (const char* suffix : {Names::kPathKeySuffix, Names::kDownloadedHashKeySuffix, Names::kShippedHashKeySuffix})
+                for (const char* suffix : {Names::PathKey, Names::DownloadedHashKey, Names::ShippedHashKey})
                     Cobblecart::GameProgress::DeleteKey(std::string(name) + suffix);
             auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestContentBundles"));
             holder->SetActive(false);
@@ -453,13 +453,13 @@ TEST_F(GameContentBundlesStartup, TheUpdateCheckDownloadsOnlyTheBundlesWhoseHash
         ContentBundle* record = Record(level);
         ASSERT_NE(nullptr, record);
         EXPECT_EQ(ContentBundle::kReady, record->State);
-        const std::string stored = Cobblecart::GameProgress::GetString(std::string(level) + Names::kPathKeySuffix, "");
+        const std::string stored = Cobblecart::GameProgress::GetString(std::string(level) + Names::PathKey, "");
         if (c.downloads)
         {
             const std::string copy = (CacheFolder() / Key(level)).string();
             EXPECT_EQ(copy, Text(record->Path));
             EXPECT_EQ(copy, stored);
-            EXPECT_EQ(shippedHash, Cobblecart::GameProgress::GetString(std::string(level) + Names::kDownloadedHashKeySuffix, ""));
+            EXPECT_EQ(shippedHash, Cobblecart::GameProgress::GetString(std::string(level) + Names::DownloadedHashKey, ""));
             // The downloaded copy is what loads.
             s_Calls = 0;
             ASSERT_TRUE(s_Harness->Step([&] { ContentBundleManager::LoadBundle(Name(level), ContentBundleManager::Callback::Bind<&CountCall>()); }));
@@ -699,8 +699,8 @@ TEST_F(GameContentBundlesStartup, ARevalidationAfterAnUpdateRemovesStoredDownloa
         if (c.file != shipped)
             WriteFile(c.file, "stale");
         ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::GameProgress::SetString(std::string(level) + Names::kPathKeySuffix, c.stored);
-            Cobblecart::GameProgress::SetString(std::string(level) + Names::kDownloadedHashKeySuffix, "feed");
+            Cobblecart::GameProgress::SetString(std::string(level) + Names::PathKey, c.stored);
+            Cobblecart::GameProgress::SetString(std::string(level) + Names::DownloadedHashKey, "feed");
         }));
         for (int round = 0; round < 2; ++round)
         {
@@ -708,8 +708,8 @@ TEST_F(GameContentBundlesStartup, ARevalidationAfterAnUpdateRemovesStoredDownloa
             EXPECT_EQ(!c.deleted, std::filesystem::exists(c.file)) << round;
             EXPECT_TRUE(std::filesystem::exists(shipped)) << round;
             EXPECT_EQ(shippedHash, ContentBundleManager::ComputeFileMd5(shipped)) << round;
-            EXPECT_EQ("", Cobblecart::GameProgress::GetString(std::string(level) + Names::kPathKeySuffix, "")) << round;
-            EXPECT_EQ(shippedHash, Cobblecart::GameProgress::GetString(std::string(level) + Names::kShippedHashKeySuffix, "")) << round;
+            EXPECT_EQ("", Cobblecart::GameProgress::GetString(std::string(level) + Names::PathKey, "")) << round;
+            EXPECT_EQ(shippedHash, Cobblecart::GameProgress::GetString(std::string(level) + Names::ShippedHashKey, "")) << round;
             ASSERT_NE(nullptr, Record(level));
             EXPECT_EQ(shipped, Text(Record(level)->Path)) << round;
             EXPECT_EQ(shippedHash, Text(Record(level)->Hash)) << round;

@@ -40,7 +40,7 @@ TEST_F(GameCloudStartup, TheAdPlacementsAndThePromotionPanelsContentComeFromTheC
     ASSERT_TRUE(FramesUntil([&] { return IsAlive(host->panel) && host->panel->contentReady && !host->panel->contentBlocked; }));
     EXPECT_EQ(1u, backend.RequestsTo("/adcontent/promo.json").size());
     std::vector<std::string> ids;
-    for (const Cobblecart::PromoItem& item : Cobblecart::PromoPanel::get_Items())
+    for (const Cobblecart::PromoItem& item : host->panel->get_Items())
         ids.push_back(item.data.id);
     EXPECT_EQ((std::vector<std::string> {"gear", "star"}), ids);
     EXPECT_EQ(content, Cobblecart::PromoPanel::Downloader().ReadCachedText(Promo::kContentFile));

@@ -37,7 +37,7 @@ TEST_F(GameCloudStartup, AfterAServicesRestartTheNewAdsServiceKnowsThePromotionP
     ASSERT_TRUE(FramesUntil([&] { return panel->contentReady && !panel->contentBlocked; }));
     EXPECT_EQ(panel, host->panel) << "the same panel, not a new one";
     std::vector<std::string> ids;
-    for (const Cobblecart::PromoItem& item : Cobblecart::PromoPanel::get_Items())
+    for (const Cobblecart::PromoItem& item : panel->get_Items())
         ids.push_back(item.data.id);
     EXPECT_EQ((std::vector<std::string> {"gear", "star"}), ids);
     ASSERT_TRUE(FramesUntil([&] { return backend.AdCallsTo("track/ready").size() >= 2; }));

@@ -197,7 +197,7 @@ protected:
     static ZizavEngine::GameObject* MakeRiderPrefab(const char* name, Vector3 at)
     {
         ZizavEngine::GameObject* prefab = NewObject(name, at);
-        ZizavEngine::GameObject* body = NewObject(Manifest::Riders::kRiderInnerName, at, prefab->get_transform());
+        ZizavEngine::GameObject* body = NewObject(Manifest::Riders::RiderInnerName, at, prefab->get_transform());
         Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(body);
         Cobblecart::AddComponentTo<ZizavEngine::Animation>(prefab);
         return prefab;
@@ -651,7 +651,7 @@ TEST_F(GameLevelExtrasStartup, ARiderStaysOnAMachineAtNinetenthsOfItsLimitAndIsB
     Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
     ASSERT_NE(nullptr, flow);
     ASSERT_EQ(Cobblecart::kFlowPlaying, flow->get_State());
-    ASSERT_EQ(std::string(Manifest::Riders::kRiderPlaceA), Utf8(flow->GetEpisodeName())) << "the level plays in the rider's group";
+    ASSERT_EQ(std::string(Manifest::Riders::RiderPlaceA), Utf8(flow->GetEpisodeName())) << "the level plays in the rider's group";
 
     ZizavEngine::GameObject* prefab = nullptr;
     ZizavEngine::GameObject* machine = nullptr;
@@ -695,13 +695,13 @@ TEST_F(GameLevelExtrasStartup, ARiderStaysOnAMachineAtNinetenthsOfItsLimitAndIsB
     ZizavEngine::Quaternion bodyTurn {};
     ASSERT_TRUE(s_Harness->Step([&] {
         machine->get_transform()->set_rotation(ZizavEngine::QuaternionMath::Euler(0.0f, 0.0f, 30.0f));
-        bodyTurn = rider->rider->get_transform()->Find(S(Manifest::Riders::kRiderInnerName))->get_rotation();
+        bodyTurn = rider->rider->get_transform()->Find(S(Manifest::Riders::RiderInnerName))->get_rotation();
     }));
     ASSERT_TRUE(MoveFor(machine, 1.1f, 2));
     EXPECT_FALSE(rider->get_HasPhase()) << "blown off";
     EXPECT_EQ(nullptr, rider->get_transform()->get_parent());
     EXPECT_TRUE(ZizavEngine::QuaternionMath::Equal(ZizavEngine::QuaternionMath::Identity(), rider->get_transform()->get_localRotation()));
-    EXPECT_TRUE(ZizavEngine::QuaternionMath::Equal(bodyTurn, rider->rider->get_transform()->Find(S(Manifest::Riders::kRiderInnerName))->get_rotation()));
+    EXPECT_TRUE(ZizavEngine::QuaternionMath::Equal(bodyTurn, rider->rider->get_transform()->Find(S(Manifest::Riders::RiderInnerName))->get_rotation()));
 
     // Hidden and shown, every renderer of the rider follows.
     auto* body = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(rider->rider->get_transform()->GetChild(0)->get_gameObject());
@@ -747,7 +747,7 @@ TEST_F(GameLevelExtrasStartup, TheEpisodesCoreCarriesABirdThatIsBlownOffOnceTheR
     ASSERT_NE(nullptr, rider);
     ASSERT_NE(nullptr, rider->rider) << "the bird is placed in the episode";
     EXPECT_EQ(rider->get_transform(), rider->rider->get_transform()->get_parent());
-    ZizavEngine::Transform* body = rider->rider->get_transform()->Find(S(Manifest::Riders::kRiderInnerName));
+    ZizavEngine::Transform* body = rider->rider->get_transform()->Find(S(Manifest::Riders::RiderInnerName));
     ASSERT_NE(nullptr, body);
     auto* look = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(body->get_gameObject());
     ASSERT_NE(nullptr, look);

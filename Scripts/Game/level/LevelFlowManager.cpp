@@ -401,6 +401,16 @@ bool LevelFlowManager::ShowScreen2Unpaused()
     return flow != nullptr && flow->LoadScene(System::String::New(Manifest::Menus::kEpisodeSelectScene), kFlowSelection);
 }
 
+void LevelFlowManager::UnloadUnusedAssets()
+{
+    ZizavEngine::Resources::UnloadUnusedAssets();
+}
+
+void LevelFlowManager::Quit()
+{
+    ZizavEngine::Application::Quit();
+}
+
 std::int32_t LevelFlowManager::IndexOfLevel(LevelRecord* record)
 {
     for (std::int32_t i = 0; levels != nullptr && i < levels->Length(); ++i)

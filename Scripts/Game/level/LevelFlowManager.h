@@ -230,6 +230,9 @@ public:
     // Back to the selection with game time running again.
     static bool ShowScreen2Unpaused();
     bool ReturnToScreen2() { return ShowScreen2Unpaused(); }
+    // Frees the assets nothing references any more; leaves the application.
+    void UnloadUnusedAssets();
+    void Quit();
 
     // In the playing state the level's name, else the active scene's name.
     System::String* GetCurrentSceneName();

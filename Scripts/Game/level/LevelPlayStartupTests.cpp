@@ -40,6 +40,7 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/progress/ProgressCounterPanel.h"
+#include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/level/LevelLoader.h"
@@ -618,10 +619,11 @@ TEST_F(LevelPlayStartup, TheResultsScreenRatesTheStarsBesideItsResultPanel)
     ASSERT_NE(nullptr, counters);
     const std::pair<Cobblecart::CounterLabel*, int> shown[] = {{counters->labelA, Cobblecart::GameProgress::GetCounterA()}, {counters->labelB, Cobblecart::GameProgress::GetCounterB()},
         {counters->labelC, Cobblecart::GameProgress::GetCounterC()}, {counters->labelE, Cobblecart::GameProgress::GetCounterE()}, {counters->labelD, Cobblecart::GameProgress::GetCounterD()}};
+    const bool store = Cobblecart::GenericSingleton<Cobblecart::StoreManager>::IsInstantiated();
     for (const auto& [label, value] : shown)
     {
         ASSERT_NE(nullptr, label);
-        EXPECT_EQ(std::to_string(value), label->get_Text());
+        EXPECT_EQ(Cobblecart::ProgressCounterPanel::NumberText(value, store), label->get_Text());
         EXPECT_TRUE(label->get_Locked());
         EXPECT_TRUE(label->lockMarker->get_activeSelf());
         EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(label->number->get_gameObject()));

@@ -62,12 +62,12 @@ void DriveWheelPart::Awake()
 {
     BasePart::Awake();
     ZizavEngine::Transform* own = get_transform();
-    spinVisual = WheelChild(own, DriveWheelNames::kSpinVisual);
-    wobbleVisual = WheelChild(own, DriveWheelNames::kWobbleVisual);
+    spinVisual = WheelChild(own, DriveWheelNames::SpinVisualName);
+    wobbleVisual = WheelChild(own, DriveWheelNames::WobbleVisualName);
     auto* sphere = GetComponentOf<ZizavEngine::SphereCollider>(get_gameObject());
     wheelRadius = IsAlive(sphere) ? sphere->get_radius() : 0.0f;
     circumference = wheelRadius * 6.2831855f;
-    if (ZizavEngine::Transform* ground = WheelChild(own, DriveWheelNames::kGroundCollider); IsAlive(ground))
+    if (ZizavEngine::Transform* ground = WheelChild(own, DriveWheelNames::GroundColliderName); IsAlive(ground))
         ownCollider = GetComponentOf<ZizavEngine::Collider>(ground->get_gameObject());
 }
 
@@ -181,7 +181,7 @@ void DriveWheelPart::FixedUpdate()
         groundBody = hitCollider->get_attachedRigidbody();
         if (switchedOn && maxSpeed > 0.0f && -maxSpeed < s && s < maxSpeed)
         {
-            onSpecialSurface = hitCollider->get_gameObject()->get_tag()->ToUtf8() == DriveWheelNames::kSpecialSurfaceTag;
+            onSpecialSurface = hitCollider->get_gameObject()->get_tag()->ToUtf8() == DriveWheelNames::SpecialSurfaceTag;
             const float push = ForceAt(rampFactor, driveForce, s, maxSpeed, onSpecialSurface);
             lastForce = push;
             GetBody()->AddForceAtPosition(groundTangent * push, hit.get_point(), 0);

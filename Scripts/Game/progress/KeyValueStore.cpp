@@ -429,7 +429,7 @@ std::string KeyValueStore::LoadFile(const std::string& path)
         ParseXml(bytes);
         return bytes;
     }
-    if (bytes.size() < DataCipher::kDigestSize)
+    if (bytes.size() < SaveDataCipher::kDigestSize)
         throw std::runtime_error(kTooShortMessage);
     if (!SealedData::DigestMatches(bytes))
     {
@@ -442,7 +442,7 @@ std::string KeyValueStore::LoadFile(const std::string& path)
         m_Dirty = true;
         return std::string();
     }
-    ParseXml(m_Cipher->Decrypt(bytes, DataCipher::kDigestSize));
+    ParseXml(m_Cipher->Decrypt(bytes, SaveDataCipher::kDigestSize));
     return bytes;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Core/AtomicFile.h"
-#include "Scripts/Game/common/DataCipher.h"
+#include "Scripts/Game/common/SaveDataCipher.h"
 
 #include <cstdint>
 #include <map>
@@ -131,7 +131,7 @@ private:
     bool m_SaveAtOnce = false;
     // A sealed store's cipher and the key of files sealed by earlier builds (the password itself
     // is not kept); a plain store has neither.
-    std::optional<DataCipher> m_Cipher;
+    std::optional<SaveDataCipher> m_Cipher;
     unsigned char m_EarlierKey[32] = {};
     Source m_LoadSource = Source::kNone;
     // What the main file held when this store last read or wrote it; empty when unknown.

@@ -83,8 +83,8 @@ TEST_F(KeyValueStoreTest, ValuesSurviveASaveInASealedFileThatOnlyItsPasswordOpen
     EXPECT_FALSE(store.get_IsDirty());
     // The digest of the cipher text leads; no key or value reads in the clear.
     const std::string bytes = ReadBytes(m_Path);
-    ASSERT_GT(bytes.size(), Cobblecart::DataCipher::kDigestSize);
-    const auto digest = Cobblecart::DataCipher::DigestRange(bytes, 20, bytes.size() - 20);
+    ASSERT_GT(bytes.size(), Cobblecart::SaveDataCipher::kDigestSize);
+    const auto digest = Cobblecart::SaveDataCipher::ComputeDigestRange(bytes, 20, bytes.size() - 20);
     EXPECT_EQ(0, std::memcmp(digest.data(), bytes.data(), 20));
     EXPECT_EQ(std::string::npos, bytes.find("Meadow"));
     EXPECT_EQ(std::string::npos, bytes.find("first"));

@@ -13,6 +13,7 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/rewards/LevelRewardOffers.h"
+#include "Scripts/Game/shop/StoreManager.h"
 
 #include <string>
 
@@ -82,9 +83,8 @@ std::string ProgressCounterPanel::NumberText(std::int32_t value, bool storePrese
 
 void ProgressCounterPanel::ShowNumber(CounterLabel* label, std::int32_t value)
 {
-    // This game has no store manager: a counter at 0 shows its 0.
     if (IsAlive(label))
-        label->SetText(NumberText(value, false));
+        label->SetText(NumberText(value, GenericSingleton<StoreManager>::IsInstantiated()));
 }
 
 void ProgressCounterPanel::Show(CounterLabel* label, std::int32_t value, bool highlight)
@@ -150,6 +150,9 @@ void ProgressCounterPanel::Start()
     LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
     // The challenge mode is the panel's mode type.
     gameMode = IsAlive(level) ? plat::do2rur::As<ChallengeGameMode>(level->get_GameMode()) : nullptr;
+    if (!listeningPurchases)
+        StoreManager::add_OnPurchaseSucceeded(StoreManager::PurchaseHandler::Bind<&ProgressCounterPanel::OnPurchaseSucceeded>(this));
+    listeningPurchases = true;
     OnCounterE(GameProgress::GetCounterE(), false);
     OnCounterA(GameProgress::GetCounterA(), false);
     OnCounterB(GameProgress::GetCounterB(), false);
@@ -179,6 +182,9 @@ void ProgressCounterPanel::Start()
 
 void ProgressCounterPanel::OnDestroy()
 {
+    if (listeningPurchases)
+        StoreManager::remove_OnPurchaseSucceeded(StoreManager::PurchaseHandler::Bind<&ProgressCounterPanel::OnPurchaseSucceeded>(this));
+    listeningPurchases = false;
     if (listeningCounters)
         SubscribeCounters(this, false);
     listeningCounters = false;
@@ -197,6 +203,11 @@ void ProgressCounterPanel::OnEnable()
 void ProgressCounterPanel::OnDisable()
 {
     // The codes stay heard until the panel goes: hidden by code 31, it shows again on code 32.
+}
+
+void ProgressCounterPanel::OnPurchaseSucceeded(std::int32_t)
+{
+    RefreshAll();
 }
 
 void ProgressCounterPanel::OnCommand(System::Object* target, const GameCommandEvent& event)

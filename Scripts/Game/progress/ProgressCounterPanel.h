@@ -78,6 +78,7 @@ public:
     DO2RUR_FIELD(Private, GameMode*, gameMode)
     DO2RUR_FIELD(Private, bool, listeningCodes)
     DO2RUR_FIELD(Private, bool, listeningCounters)
+    DO2RUR_FIELD(Private, bool, listeningPurchases)
 
     static constexpr std::int32_t kHideCode = 31;
     static constexpr std::int32_t kShowCode = 32;
@@ -98,13 +99,15 @@ public:
     void OnCounterB(std::int32_t value, bool highlight) { Show(labelB, value, highlight); }
     void OnCounterC(std::int32_t value, bool highlight) { Show(labelC, value, highlight); }
     void OnCounterD(std::int32_t value, bool highlight) { Show(labelD, value, highlight); }
-    // The value's digits; 0 shows nothing while the store is there (this game has none).
+    // The value's digits; 0 shows nothing while the store manager is there.
     static void ShowNumber(CounterLabel* label, std::int32_t value);
     static std::string NumberText(std::int32_t value, bool storePresent);
     void ShowLevelLocks();
     void SetOpenState(bool open);
     static ZizavEngine::Transform* FindDeep(ZizavEngine::Transform* transform, System::String* name);
     void OnShowCode(std::int32_t code);
+    // A purchase changes the counters: every label shows them anew.
+    void OnPurchaseSucceeded(std::int32_t type);
     DO2RUR_END
 
 private:

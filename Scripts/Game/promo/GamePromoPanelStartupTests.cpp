@@ -51,20 +51,23 @@ TEST(PromoPanelContent, TheLayoutReadsItsKeysAndItsColourTextOrOpaqueWhite)
         Json layout = Layout();
         layout[Promo::kLayoutKeys[5]] = c.colour;
         const Cobblecart::PromoLayout read = PromoPanel::ParseLayout(layout);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_FLOAT_EQ(c.rgba[i], read.dim[i]);
+        EXPECT_FLOAT_EQ(c.rgba[0], read.dimColor.r);
+        EXPECT_FLOAT_EQ(c.rgba[1], read.dimColor.g);
+        EXPECT_FLOAT_EQ(c.rgba[2], read.dimColor.b);
+        EXPECT_FLOAT_EQ(c.rgba[3], read.dimColor.a);
         EXPECT_EQ(3, read.columns);
         EXPECT_EQ(2, read.rows);
         EXPECT_FLOAT_EQ(0.5f, read.slideTime);
-        EXPECT_EQ("sprite8", read.names[0]);
-        EXPECT_EQ("sprite16", read.names[8]);
+        EXPECT_EQ("sprite8", read.backgroundSprite.value_or(""));
+        EXPECT_EQ("sprite10", read.tabSprite.value_or(""));
+        EXPECT_EQ("sprite16", read.currentPageDotSprite.value_or(""));
     }
     // A sprite name that is not a text names nothing.
     Json noName = Layout();
     noName[Promo::kLayoutKeys[10]] = 4;
     const Cobblecart::PromoLayout read = PromoPanel::ParseLayout(noName);
-    EXPECT_FALSE(read.hasName[2]);
-    EXPECT_TRUE(read.hasName[1]);
+    EXPECT_FALSE(read.tabSprite.has_value());
+    EXPECT_TRUE(read.tabDecorationPrefix.has_value());
     // A missing key or a count that is not an integer refuses the block.
     Json missing = Layout();
     missing.erase(Promo::kLayoutKeys[19]);

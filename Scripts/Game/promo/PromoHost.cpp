@@ -118,7 +118,11 @@ void StateToggleHost::HandleNewSession(System::Object* target)
 {
     // The services of the old session go, and their ads service with the panel's placement.
     if (auto* host = plat::do2rur::As<StateToggleHost>(target); IsAlive(host))
+    {
         host->placementRegistered = false;
+        if (IsAlive(host->panel))
+            host->panel->set_Ads(nullptr);
+    }
 }
 
 void StateToggleHost::HandleSignInEnded(System::Object* target)
@@ -127,7 +131,10 @@ void StateToggleHost::HandleSignInEnded(System::Object* target)
     // session, tells the new ads service of its placement.
     auto* host = plat::do2rur::As<StateToggleHost>(target);
     if (IsAlive(host) && IsAlive(host->panel) && !host->placementRegistered)
-        host->placementRegistered = host->panel->RegisterPlacement(GameServices::get_Ads());
+    {
+        host->panel->set_Ads(GameServices::get_Ads());
+        host->placementRegistered = host->panel->RegisterPlacement();
+    }
 }
 
 void StateToggleHost::OnSceneLoaded(ZizavEngine::SceneManagement::Scene, ZizavEngine::SceneManagement::LoadSceneMode)
@@ -152,7 +159,8 @@ void StateToggleHost::EnsurePanel(bool visible)
     modeHandler = ModeHandler::Bind<&StateToggleHost::OnPanelModeChanged>(this);
     panel->add_ModeChanged(modeHandler);
     panel->set_Flag(false);
-    placementRegistered = panel->RegisterPlacement(GameServices::get_Ads());
+    panel->set_Ads(GameServices::get_Ads());
+    placementRegistered = panel->RegisterPlacement();
     if (s_AvailabilityChanged != nullptr)
         s_AvailabilityChanged->Invoke(get_HasPanel());
     awaitingPanel = false;

@@ -86,29 +86,32 @@ PromoLayout PromoPanel::ParseLayout(const PromoJson& layout)
             throw std::invalid_argument("not a number");
         return static_cast<float>(value.get<double>());
     };
+    const auto name = [&](int key) {
+        const PromoJson& value = layout.at(Promo::kLayoutKeys[key]);
+        return value.is_string() ? std::optional<std::string>(value.get<std::string>()) : std::nullopt;
+    };
     l.columns = integer(0);
     l.rowSpacingFactor = number(1);
     l.rows = integer(2);
     l.slideTime = number(3);
-    l.spareA = number(4);
+    l.spareValueA = number(4);
     const PromoJson& colour = layout.at(Promo::kLayoutKeys[5]);
     if (colour.is_string() && colour.get<std::string>().size() == 9 && colour.get<std::string>()[0] == '#')
     {
         const std::string text = colour.get<std::string>();
+        float rgba[4];
         for (int i = 0; i < 4; ++i)
-            l.dim[i] = static_cast<float>(std::strtol(text.substr(1 + 2 * i, 2).c_str(), nullptr, 16)) / 255.0f;
+            rgba[i] = static_cast<float>(std::strtol(text.substr(1 + 2 * i, 2).c_str(), nullptr, 16)) / 255.0f;
+        l.dimColor = ZizavEngine::Color {rgba[0], rgba[1], rgba[2], rgba[3]};
     }
     l.heightFraction = number(6);
     l.verticalPlacement = number(7);
+    std::optional<std::string>* names[9] = {&l.backgroundSprite, &l.tabDecorationPrefix, &l.tabSprite, &l.badgeSprite, &l.newOverlaySprite, &l.otherVersionOverlaySprite, &l.spareSprite, &l.pageDotSprite, &l.currentPageDotSprite};
     for (int i = 0; i < 9; ++i)
-    {
-        const PromoJson& name = layout.at(Promo::kLayoutKeys[8 + i]);
-        l.hasName[i] = name.is_string();
-        l.names[i] = name.is_string() ? name.get<std::string>() : std::string();
-    }
+        *names[i] = name(8 + i);
     l.pageDotSpacing = number(17);
     l.scrollEasing = number(18);
-    l.spareB = number(19);
+    l.spareValueB = number(19);
     return l;
 }
 
@@ -141,7 +144,7 @@ std::vector<PromoItem> PromoPanel::ParseItems(const PromoJson& list, std::map<st
     return items;
 }
 
-bool PromoParseContent(const std::string& content, PromoParsedContent& out)
+bool PromoParseContent(const std::string& content, PromoParsedContent& out, std::map<std::string, std::int32_t>& nameCounts)
 {
     try
     {
@@ -152,7 +155,6 @@ bool PromoParseContent(const std::string& content, PromoParsedContent& out)
         out.itemsIsArray = root.contains(Promo::kItemsKey) && root.at(Promo::kItemsKey).is_array();
         if (!out.itemsIsArray)
             return true;
-        std::map<std::string, std::int32_t> nameCounts;
         out.items = PromoPanel::ParseItems(root.at(Promo::kItemsKey), nameCounts);
         const PromoJson& resources = root.at(Promo::kResourcesKey);
         for (const PromoJson& sheet : resources.at("sheets"))
@@ -285,7 +287,7 @@ void PromoPanel::StartPendingContent()
     contentPending = false;
 }
 
-bool PromoPanel::RegisterPlacement(AdsService* ads)
+bool PromoPanel::RegisterPlacement()
 {
     if (ads == nullptr)
         return false;
@@ -387,20 +389,27 @@ namespace
 // The panel's layout fields from the content's layout block.
 void ApplyPromoLayout(PromoPanel& panel, const PromoLayout& l)
 {
+    const auto text = [](const std::optional<std::string>& name) { return name ? System::String::New(name->c_str()) : nullptr; };
     panel.columns = l.columns;
     panel.rowSpacingFactor = l.rowSpacingFactor;
     panel.rows = l.rows;
     panel.slideTime = l.slideTime;
-    panel.spareValueA = l.spareA;
-    panel.dimColor = ZizavEngine::Color {l.dim[0], l.dim[1], l.dim[2], l.dim[3]};
+    panel.spareValueA = l.spareValueA;
+    panel.dimColor = l.dimColor;
     panel.heightFraction = l.heightFraction;
     panel.verticalPlacement = l.verticalPlacement;
-    System::String** names[9] = {&panel.backgroundSprite, &panel.tabDecorationPrefix, &panel.tabSprite, &panel.badgeSprite, &panel.newOverlaySprite, &panel.otherVersionOverlaySprite, &panel.spareSprite, &panel.pageDotSprite, &panel.currentPageDotSprite};
-    for (int i = 0; i < 9; ++i)
-        *names[i] = l.hasName[i] ? System::String::New(l.names[i].c_str()) : nullptr;
+    panel.backgroundSprite = text(l.backgroundSprite);
+    panel.tabDecorationPrefix = text(l.tabDecorationPrefix);
+    panel.tabSprite = text(l.tabSprite);
+    panel.badgeSprite = text(l.badgeSprite);
+    panel.newOverlaySprite = text(l.newOverlaySprite);
+    panel.otherVersionOverlaySprite = text(l.otherVersionOverlaySprite);
+    panel.spareSprite = text(l.spareSprite);
+    panel.pageDotSprite = text(l.pageDotSprite);
+    panel.currentPageDotSprite = text(l.currentPageDotSprite);
     panel.pageDotSpacing = l.pageDotSpacing;
     panel.scrollEasing = l.scrollEasing;
-    panel.spareValueB = l.spareB;
+    panel.spareValueB = l.spareValueB;
 }
 
 // One sprite per frame of the loaded sheets.
@@ -408,7 +417,7 @@ void MakePromoSprites(PromoPanel& panel)
 {
     panel.sprites = nullptr;
     panel.spriteCount = 0;
-    for (const auto& [name, frame] : PromoPanel::get_Sprites())
+    for (const auto& [name, frame] : panel.get_Sprites())
     {
         auto* sprite = plat::do2rur::New<PromoSprite>();
         sprite->name = System::String::New(name.c_str());
@@ -444,7 +453,7 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     if (!IsAlive(this))
         co_return;
     PromoParsedContent parsed;
-    if (!PromoParseContent(content, parsed))
+    if (!PromoParseContent(content, parsed, Loaded().nameCounts))
     {
         loadFailed = true;
         ReportLoadFailure();
@@ -464,6 +473,8 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     plat::do2rur::Array<ZizavEngine::Material*>* noMaterials = nullptr;
     DestroyTextures(pendingTextures, noMaterials, pendingTextureCount);
     co_yield StartCoroutine(LoadSheets(&sprites, &parsed.sheets, &usedNames));
+    if (!IsAlive(this))
+        co_return;
     if (loadFailed || loadIncomplete)
     {
         ReportLoadFailure();
@@ -471,14 +482,17 @@ plat::do2rur::Iterator PromoPanel::LoadContent(System::String* contentText)
     }
     PromoFont font;
     co_yield StartCoroutine(LoadFonts(&parsed.fonts, &font));
+    if (!IsAlive(this))
+        co_return;
     if (loadFailed || loadIncomplete)
     {
         ReportLoadFailure();
         co_return;
     }
-    s_Items = parsed.items;
-    s_Sprites = sprites;
-    s_Font = font;
+    LoadedContent& loaded = Loaded();
+    loaded.items = parsed.items;
+    loaded.sprites = sprites;
+    loaded.font = font;
     ApplyPromoLayout(*this, parsed.layout);
     // The sprites are made now so that the check below sees what the drawing will use.
     MakePromoSprites(*this);
@@ -613,6 +627,15 @@ void PromoPanel::OnDestroy()
         s_PlacementPanel = nullptr;
     if (contentReady)
         Unload();
+    s_Loaded.erase(this);
+}
+
+PromoPanel::LoadedContent& PromoPanel::Loaded()
+{
+    std::unique_ptr<LoadedContent>& loaded = s_Loaded[this];
+    if (loaded == nullptr)
+        loaded = std::make_unique<LoadedContent>();
+    return *loaded;
 }
 
 void PromoPanel::OnApplicationPause(bool paused)
@@ -681,7 +704,7 @@ bool PromoPanel::HasAllSprites()
     for (System::String* name : {backgroundSprite, tabSprite, badgeSprite, newOverlaySprite, otherVersionOverlaySprite, pageDotSprite, currentPageDotSprite})
         if (FindSprite(name) == nullptr)
             return false;
-    for (const PromoItem& item : s_Items)
+    for (const PromoItem& item : Loaded().items)
         if (FindSprite(item.data.installedImage) == nullptr)
             return false;
     return true;
@@ -715,15 +738,16 @@ bool PromoPanel::OpenApp(const std::string& scheme)
 std::vector<std::int32_t> PromoPanel::get_ItemStates()
 {
     std::vector<std::int32_t> states;
-    for (const PromoItem& item : s_Items)
+    for (const PromoItem& item : Loaded().items)
         states.push_back(item.state);
     return states;
 }
 
 PromoSprite* PromoPanel::ShownSprite(std::size_t item)
 {
-    const PromoItemData& data = s_Items[item].data;
-    const std::int32_t state = s_Items[item].state;
+    const PromoItem& shown = Loaded().items[item];
+    const PromoItemData& data = shown.data;
+    const std::int32_t state = shown.state;
     return FindSprite(state == 2 ? data.installedImage : state == 1 ? data.otherVersionImage
                                                                     : data.newImage);
 }
@@ -771,7 +795,8 @@ void PromoPanel::Layout()
     const std::int32_t W = static_cast<std::int32_t>(back->rect.m_Width);
     const float H = back->rect.m_Height;
     std::int32_t cw = std::numeric_limits<std::int32_t>::min(), ch = std::numeric_limits<std::int32_t>::min();
-    for (const PromoItem& item : s_Items)
+    std::vector<PromoItem>& items = Loaded().items;
+    for (const PromoItem& item : items)
         for (const std::string* name : {&item.data.installedImage, &item.data.newImage})
         {
             plat::do2rur::Ref<PromoSprite> sprite(FindSprite(*name));
@@ -781,10 +806,10 @@ void PromoPanel::Layout()
     const std::int32_t gx = (W - columns * cw) / (columns + 1);
     const std::int32_t gy = (static_cast<std::int32_t>(H) - rows * ch) / (rows + 1);
     std::int32_t c = 0, r = 0, p = 0;
-    for (std::size_t i = 0; i < s_Items.size(); ++i)
+    for (std::size_t i = 0; i < items.size(); ++i)
     {
-        const std::int32_t state = InstalledState(s_Items[i].data);
-        s_Items[i].state = state;
+        const std::int32_t state = InstalledState(items[i].data);
+        items[i].state = state;
         if (state != 2)
             ++badgeCount;
         lastPage = p;
@@ -807,10 +832,11 @@ void PromoPanel::Layout()
     {
         plat::do2rur::Ref<PromoSprite> b(badge);
         PromoTextMesh text;
-        s_BadgeDigits.clear();
+        LoadedContent& loaded = Loaded();
+        loaded.badgeDigits.clear();
         for (char digit : std::to_string(badgeCount))
-            s_BadgeDigits += static_cast<char16_t>(digit);
-        if (s_Font.BuildTextMesh(s_BadgeDigits, b->rect.m_Width * 0.5f - b->offsetX, b->rect.m_Height * 0.5f - b->offsetY, -0.7f, text))
+            loaded.badgeDigits += static_cast<char16_t>(digit);
+        if (loaded.font.BuildTextMesh(loaded.badgeDigits, b->rect.m_Width * 0.5f - b->offsetX, b->rect.m_Height * 0.5f - b->offsetY, -0.7f, text))
         {
             const std::int32_t corners = static_cast<std::int32_t>(text.vertices.size() / 3);
             auto* vertices = plat::do2rur::NewArray<Vector3>(corners);
@@ -891,8 +917,9 @@ void PromoPanel::RebuildMeshes()
     pendingFont = nullptr;
     for (std::int32_t i = 0; i < spriteCount; ++i)
     {
-        const auto frame = s_Sprites.find(Utf8((*sprites)[i]->name));
-        const std::int32_t sheet = frame != s_Sprites.end() ? frame->second.sheet : 0;
+        const std::map<std::string, PromoFrameInfo>& frames = Loaded().sprites;
+        const auto frame = frames.find(Utf8((*sprites)[i]->name));
+        const std::int32_t sheet = frame != frames.end() ? frame->second.sheet : 0;
         (*sprites)[i]->material = sheet < textureCount ? (*sheetMaterials)[sheet] : nullptr;
     }
     // Unloading an earlier content took the dimming material with it.
@@ -967,8 +994,8 @@ void PromoPanel::ReportLoadFailure()
         return;
     rebuildPending = false;
     Unload();
-    s_Items.clear();
-    s_Sprites.clear();
+    Loaded().items.clear();
+    Loaded().sprites.clear();
     sprites = nullptr;
     spriteCount = 0;
     LogEvent(Manifest::Promo::kLoadFailedEvent, Manifest::Promo::kReasonKey, loadFailed ? Manifest::Promo::kFailedText : Manifest::Promo::kIncompleteText);
@@ -976,7 +1003,7 @@ void PromoPanel::ReportLoadFailure()
 
 void PromoPanel::LogEvent(const char* name, const char* key, const std::string& value)
 {
-    CloudAnalyticsProxy* analytics = CloudAnalytics::GetProxy();
+    CloudAnalyticsProxy* analytics = GameServices::get_Analytics();
     if (analytics == nullptr)
         return;
     if (key == nullptr)
@@ -1103,7 +1130,8 @@ float PromoPanel::SwipeSpeed()
 
 std::int32_t PromoPanel::HitItem(Vector3 q)
 {
-    for (std::size_t i = 0; i < s_Items.size(); ++i)
+    const std::size_t count = Loaded().items.size();
+    for (std::size_t i = 0; i < count; ++i)
         if (PromoSprite* sprite = ShownSprite(i); sprite != nullptr && PromoRectContains(sprite->rect, q))
             return static_cast<std::int32_t>(i);
     return -1;
@@ -1202,10 +1230,8 @@ void PromoPanel::HandleInput()
 
 void PromoPanel::TrackPlacementEvent(std::int32_t kind, const std::string* value)
 {
-    // The session's service as it is now: a new session replaces the one the placement was
-    // registered with.
-    AdsService* ads = GameServices::get_Ads();
-    if (ads == nullptr)
+    // A new session deletes the service of the old one: only the live one is told.
+    if (ads == nullptr || ads != GameServices::get_Ads())
         return;
     if (value != nullptr)
         ads->trackEvent(Promo::kPlacement, kind, *value);
@@ -1218,8 +1244,9 @@ bool PromoPanel::ActivateItemAt(Vector3 q)
     const std::int32_t hit = HitItem(q);
     if (hit < 0)
         return false;
-    const PromoItemData& item = s_Items[static_cast<std::size_t>(hit)].data;
-    const std::int32_t state = s_Items[static_cast<std::size_t>(hit)].state;
+    const PromoItem& hitItem = Loaded().items[static_cast<std::size_t>(hit)];
+    const PromoItemData& item = hitItem.data;
+    const std::int32_t state = hitItem.state;
     TrackPlacementEvent(1, state == 2 ? &item.urlScheme : &item.clickTrackingValue);
     if (state == 2)
     {
@@ -1386,10 +1413,11 @@ bool PromoPanel::BuildBadgeMesh(float x, float y, PromoTextMesh& out)
 {
     std::u16string digits;
     std::size_t count = 0;
-    for (std::size_t i = 0; i < s_Items.size(); ++i)
-        count += s_Items[i].state == 2 ? 0 : 1;
+    const LoadedContent& loaded = Loaded();
+    for (const PromoItem& item : loaded.items)
+        count += item.state == 2 ? 0 : 1;
     for (char c : std::to_string(count))
         digits += static_cast<char16_t>(c);
-    return s_Font.BuildTextMesh(digits, x, y, 0.0f, out);
+    return loaded.font.BuildTextMesh(digits, x, y, 0.0f, out);
 }
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,16 +65,22 @@ struct PromoItem
 // description that does not read.
 bool ParsePromoSheet(const std::string& description, float textureWidth, float textureHeight, std::map<std::string, PromoFrameInfo>& frames);
 
-// What a content text names, read before anything is downloaded.
+// What a content text names, read before anything is downloaded. A sprite name that is not a
+// text is none.
 struct PromoLayout
 {
-    std::int32_t columns = 0, rows = 0;
-    float rowSpacingFactor = 0, slideTime = 0, spareA = 0, heightFraction = 0, verticalPlacement = 0, pageDotSpacing = 0, scrollEasing = 0, spareB = 0;
-    float dim[4] = {1, 1, 1, 1};
-    // Background, tab decoration prefix, tab, badge, new and other-version overlays, spare,
-    // page dot, current page dot; empty for none.
-    std::string names[9];
-    bool hasName[9] = {};
+    std::int32_t columns = 0;
+    float rowSpacingFactor = 0;
+    std::int32_t rows = 0;
+    float slideTime = 0;
+    float spareValueA = 0;
+    ZizavEngine::Color dimColor {1, 1, 1, 1};
+    float heightFraction = 0;
+    float verticalPlacement = 0;
+    std::optional<std::string> backgroundSprite, tabDecorationPrefix, tabSprite, badgeSprite, newOverlaySprite, otherVersionOverlaySprite, spareSprite, pageDotSprite, currentPageDotSprite;
+    float pageDotSpacing = 0;
+    float scrollEasing = 0;
+    float spareValueB = 0;
 };
 
 struct PromoParsedContent
@@ -88,8 +96,9 @@ struct PromoParsedContent
 // of earlier uses: "a", "a_1", "a_2" with the separator "_".
 std::string MakeUniqueName(std::map<std::string, std::int32_t>& nameCounts, const std::string& name);
 
-// The content text's layout, items and resources; false for a text that does not read.
-bool PromoParseContent(const std::string& content, PromoParsedContent& out);
+// The content text's layout, items and resources, the items' picture names counted afresh in the
+// counts; false for a text that does not read.
+bool PromoParseContent(const std::string& content, PromoParsedContent& out, std::map<std::string, std::int32_t>& nameCounts);
 
 // One image of the content: its sheet's material, its corners in the sheet (left, top, right,
 // bottom from the top-left, in the rect's x, y, width and height slots), its place in panel
@@ -309,30 +318,35 @@ public:
     bool OnPlacementContent(System::String* kind, System::String* ignored, plat::do2rur::Array<std::uint8_t>* data);
     void StartPendingContent();
     DO2RUR_METHOD(StartPendingContent)
+    // The ads service the owner hands in: the placement is registered and tracked through it.
+    AdsService* get_Ads() { return ads; }
+    void set_Ads(AdsService* value) { ads = value; }
     // Registers the panel's placement with the ads service; its content comes to this panel.
     // False, doing nothing, without a service.
-    bool RegisterPlacement(AdsService* ads);
+    bool RegisterPlacement();
     // An event of the panel's placement to the ads service (0 the content first shown, 1 a tap
-    // on an app, with its value).
-    static void TrackPlacementEvent(std::int32_t kind, const std::string* value);
+    // on an app, with its value); none once that service has gone with its session.
+    void TrackPlacementEvent(std::int32_t kind, const std::string* value);
     // One sheet per entry (description, image), into `pendingTextures`, and a sprite per
     // frame and per further use of its name; stops at the first failure with its flag set.
     plat::do2rur::Iterator LoadSheets(std::map<std::string, PromoFrameInfo>* sprites, const std::vector<std::pair<std::string, std::string>>* entries, const std::set<std::string>* usedNames);
     // Each font entry (data, image) in turn; the last one loaded is the badge's.
     plat::do2rur::Iterator LoadFonts(const std::vector<std::pair<std::string, std::string>>* fonts, PromoFont* font);
 
-    // What the last successful load left for drawing.
-    static const std::vector<PromoItem>& get_Items() { return s_Items; }
-    static std::vector<std::int32_t> get_ItemStates();
-    static const std::map<std::string, PromoFrameInfo>& get_Sprites() { return s_Sprites; }
-    static const PromoFont& get_Font() { return s_Font; }
+    // What this panel's last successful load left for drawing: its apps, its sheets' frames by
+    // sprite name and its badge font.
+    const std::vector<PromoItem>& get_Items() { return Loaded().items; }
+    std::vector<std::int32_t> get_ItemStates();
+    const std::map<std::string, PromoFrameInfo>& get_Sprites() { return Loaded().sprites; }
+    const PromoFont& get_Font() { return Loaded().font; }
     // The badge's count as the font's quads, centred on the point.
-    static bool BuildBadgeMesh(float x, float y, PromoTextMesh& out);
+    bool BuildBadgeMesh(float x, float y, PromoTextMesh& out);
     static PromoDownloader& Downloader();
     static std::string CacheFolder();
     DO2RUR_END
 
 private:
+    AdsService* ads = nullptr;
     // The last download's bytes as a picture; false when they do not decode.
     bool TakeTexture(ZizavEngine::Texture2D*& out);
     void CountDownload();
@@ -342,10 +356,19 @@ private:
     float SwipeSpeed();
     std::int32_t HitItem(ZizavEngine::Vector3 q);
     PromoSprite* ShownSprite(std::size_t item);
-    static inline std::vector<PromoItem> s_Items;
-    static inline std::map<std::string, PromoFrameInfo> s_Sprites;
-    static inline PromoFont s_Font;
-    static inline std::u16string s_BadgeDigits;
+    // The panel's native data, kept outside the collected object: made with its first use,
+    // dropped when the panel goes.
+    struct LoadedContent
+    {
+        std::vector<PromoItem> items;
+        std::map<std::string, PromoFrameInfo> sprites;
+        PromoFont font;
+        std::u16string badgeDigits;
+        // The uses of each picture name the last content's items made, behind their unique names.
+        std::map<std::string, std::int32_t> nameCounts;
+    };
+    LoadedContent& Loaded();
+    static inline std::map<const PromoPanel*, std::unique_ptr<LoadedContent>> s_Loaded;
     // Static data is a root of the collector.
     static inline PromoPanel* s_PlacementPanel = nullptr;
 };

@@ -72,7 +72,7 @@ ZizavEngine::GameObject* RiderPlacement::Place(ZizavEngine::Component* owner, Pr
 
 void RiderPlacement::Detach(ZizavEngine::Transform* owner, ZizavEngine::GameObject* rider)
 {
-    ZizavEngine::Transform* inner = rider->get_transform()->Find(System::String::New(Manifest::Riders::kRiderInnerName));
+    ZizavEngine::Transform* inner = rider->get_transform()->Find(System::String::New(Manifest::Riders::RiderInnerName));
     const ZizavEngine::Quaternion upright = IsAlive(inner) ? inner->get_rotation() : ZizavEngine::QuaternionMath::Identity();
     owner->set_parent(nullptr);
     owner->set_localRotation(ZizavEngine::QuaternionMath::Identity());
@@ -92,9 +92,9 @@ void FlyOffRider::Ctor()
 void FlyOffRider::PlaceRider()
 {
     ownTransform = get_transform();
-    rider = RiderPlacement::Place(this, riderPrefabs, Manifest::Riders::kRiderPlaceA, true);
+    rider = RiderPlacement::Place(this, riderPrefabs, Manifest::Riders::RiderPlaceA, true);
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    if ((IsAlive(flow) && GroupName(flow) != Manifest::Riders::kRiderPlaceA) || riderPrefabs == nullptr || riderPrefabs->Count() == 0)
+    if ((IsAlive(flow) && GroupName(flow) != Manifest::Riders::RiderPlaceA) || riderPrefabs == nullptr || riderPrefabs->Count() == 0)
         ZizavEngine::Object::Destroy(get_gameObject());
 }
 
@@ -169,7 +169,7 @@ void FlyOffRider::DestroySelf()
 
 void FlyOffRiderTimed::Start()
 {
-    rider = RiderPlacement::Place(this, riderPrefabs, Manifest::Riders::kRiderPlaceB, false);
+    rider = RiderPlacement::Place(this, riderPrefabs, Manifest::Riders::RiderPlaceB, false);
     LevelManager* level = CachedBehaviour::get_sceneRef3();
     if (IsAlive(rider) && IsAlive(level) && level->get_GameState() == GameState::Running)
         StartCoroutine(MeasureSpeed());

@@ -1018,7 +1018,7 @@ TEST_F(GamePresentationStartup, AHiddenObjectIsCollectedOnItsThirdTapAndIsGoneFr
         ZizavEngine::Camera* eye = Cobblecart::GuiManager::FindTaggedComponent();
         const ZizavEngine::Vector3 centre = eye->get_transform()->get_position();
         ZizavEngine::GameObject* object = MakeBox("TestHiddenCoin", ZizavEngine::Vector3 {centre.x, centre.y, -8.0f}, 1.0f);
-        object->set_layer(ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::TapCollect::kLayerName)));
+        object->set_layer(ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::TapCollect::TapLayerName)));
         look = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(object);
         hidden = Cobblecart::AddComponentTo<Cobblecart::TapToCollect>(object);
         hidden->rayCamera = eye;
@@ -1042,7 +1042,7 @@ TEST_F(GamePresentationStartup, AHiddenObjectIsCollectedOnItsThirdTapAndIsGoneFr
     ASSERT_TRUE(tap(middle));
     EXPECT_EQ(0, hidden->tapsLeft);
     EXPECT_FALSE(look->get_enabled());
-    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Manifest::TapCollect::kSavedKey, false));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Manifest::TapCollect::TapCollectKey, false));
     // Taps after the collection count on without collecting again.
     ASSERT_TRUE(tap(middle));
     EXPECT_EQ(-1, hidden->tapsLeft);
@@ -1579,7 +1579,7 @@ TEST_F(GamePresentationStartup, TheMainMenusHiddenAcornPopsAtEachTapAndTheThirdC
     namespace TapCollect = Manifest::TapCollect;
     ASSERT_NE(nullptr, BackToMenu(*s_Harness));
     // A test before may have collected with the same flag: the menu comes up again without it.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(TapCollect::kSavedKey, false); }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(TapCollect::TapCollectKey, false); }));
     ASSERT_TRUE(LoadSceneAlone(*s_Harness, Manifest::Menus::kMainMenuScene));
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
     Cobblecart::TapToCollect* acorn = nullptr;
@@ -1589,8 +1589,8 @@ TEST_F(GamePresentationStartup, TheMainMenusHiddenAcornPopsAtEachTapAndTheThirdC
         acorn = MenuAcorn();
         ASSERT_NE(nullptr, acorn);
         ZizavEngine::GameObject* object = acorn->get_gameObject();
-        EXPECT_EQ(ZizavEngine::LayerMask::NameToLayer(System::String::New(TapCollect::kLayerName)), object->get_layer());
-        EXPECT_EQ(TapCollect::kSavedKey, Text(acorn->savedKey));
+        EXPECT_EQ(ZizavEngine::LayerMask::NameToLayer(System::String::New(TapCollect::TapLayerName)), object->get_layer());
+        EXPECT_EQ(TapCollect::TapCollectKey, Text(acorn->savedKey));
         EXPECT_EQ(3, acorn->tapsLeft);
         ZizavEngine::Camera* eye = Cobblecart::GuiManager::FindTaggedComponent();
         ASSERT_NE(nullptr, eye);
@@ -1639,11 +1639,11 @@ TEST_F(GamePresentationStartup, TheMainMenusHiddenAcornPopsAtEachTapAndTheThirdC
     ASSERT_TRUE(tap() && s_Harness->Frames(2));
     EXPECT_EQ(1, acorn->tapsLeft);
     EXPECT_TRUE(look->get_enabled());
-    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(TapCollect::kSavedKey, false));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(TapCollect::TapCollectKey, false));
     ASSERT_TRUE(tap() && s_Harness->Frames(2));
     EXPECT_EQ(0, acorn->tapsLeft);
     EXPECT_FALSE(look->get_enabled());
-    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(TapCollect::kSavedKey, false));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(TapCollect::TapCollectKey, false));
 
     // Collected, the menu shown again starts without it.
     ASSERT_TRUE(LoadSceneAlone(*s_Harness, Manifest::Menus::kMainMenuScene));

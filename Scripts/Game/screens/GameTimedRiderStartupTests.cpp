@@ -136,7 +136,7 @@ TEST_F(GameTimedRiderStartup, InTheSequenceTheCoresTimedHolderCarriesTheBirdAndT
         // The catalogue's prefabs wait inactive.
         core->SetActive(true);
     }));
-    ASSERT_EQ(Riders::kRiderPlaceB, Text(flow->GetEpisodeName()));
+    ASSERT_EQ(Riders::RiderPlaceB, Text(flow->GetEpisodeName()));
     ASSERT_TRUE(IsAlive(core));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(nullptr, core->get_transform()->Find(S(Riders::kRiderMount))) << "the episode's holder stays out of the sequence";
@@ -146,7 +146,7 @@ TEST_F(GameTimedRiderStartup, InTheSequenceTheCoresTimedHolderCarriesTheBirdAndT
     ASSERT_NE(nullptr, timed);
     ASSERT_TRUE(IsAlive(timed->rider)) << "the timed holder places the bird in the sequence";
     EXPECT_EQ(mount, timed->rider->get_transform()->get_parent());
-    ZizavEngine::Transform* body = timed->rider->get_transform()->Find(S(Riders::kRiderInnerName));
+    ZizavEngine::Transform* body = timed->rider->get_transform()->Find(S(Riders::RiderInnerName));
     ASSERT_NE(nullptr, body);
     auto* look = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(body->get_gameObject());
     ASSERT_NE(nullptr, look);

@@ -19,7 +19,7 @@ namespace Cobblecart
 {
 void TapToCollect::Ctor()
 {
-    savedKey = System::String::New(Manifest::TapCollect::kSavedKey);
+    savedKey = System::String::New(Manifest::TapCollect::TapCollectKey);
     tapsLeft = 3;
 }
 
@@ -55,7 +55,7 @@ void TapToCollect::DetectTap()
     if (!began)
         return;
     const ZizavEngine::Ray ray = rayCamera->ScreenPointToRay(ZizavEngine::Vector3 {at.x, at.y, 0.0f});
-    const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::TapCollect::kLayerName));
+    const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New(Manifest::TapCollect::TapLayerName));
     ZizavEngine::RaycastHit hit {};
     if (!ZizavEngine::Physics::Raycast(ray.m_Origin, ray.m_Direction, &hit, std::numeric_limits<float>::max(), 1 << layer, 0))
         return;
@@ -72,14 +72,14 @@ void TapToCollect::Collect()
 {
     const std::string key = savedKey != nullptr ? savedKey->ToUtf8() : std::string();
     GameProgress::SetBool(key, true);
-    ZizavEngine::Debug::Log(System::String::New((key + Manifest::TapCollect::kLogSuffix).c_str()));
+    ZizavEngine::Debug::Log(System::String::New((key + Manifest::TapCollect::CollectLogSuffix).c_str()));
     HideCollected();
 }
 
 void TapToCollect::HideCollected()
 {
     if (IsAlive(collectible))
-        ObjectNameFlags::Set(collectible, Manifest::TapCollect::kReason);
+        ObjectNameFlags::Set(collectible, Manifest::TapCollect::TapCollectReason);
     if (IsAlive(collectParticles))
         collectParticles->Emit(5);
     plat::do2rur::Array<ZizavEngine::Component*>* renderers = get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::Renderer>(), true);

@@ -1392,24 +1392,24 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
     EXPECT_EQ(5, first->networkFetches);
     EXPECT_EQ(0, first->cacheHits);
     EXPECT_EQ(5u, server->Requests().size());
-    ASSERT_EQ(2u, Cobblecart::PromoPanel::get_Items().size());
-    EXPECT_EQ("two", Cobblecart::PromoPanel::get_Items()[1].data.id);
+    ASSERT_EQ(2u, first->get_Items().size());
+    EXPECT_EQ("two", first->get_Items()[1].data.id);
     // The picture two apps show gets a sprite each.
-    const auto& sprites = Cobblecart::PromoPanel::get_Sprites();
+    const auto& sprites = first->get_Sprites();
     for (const char* name : {"icon_a", "icon_a_1", "icon_a_2", "icon_b", "tab"})
         EXPECT_EQ(1u, sprites.count(name)) << name;
     EXPECT_FLOAT_EQ(0.5f, sprites.at("icon_b").uv[0]);
     EXPECT_FLOAT_EQ(0.5f, sprites.at("tab").uv[1]);
     EXPECT_EQ(8.0f, sprites.at("tab").offset[1]);
     // The badge writes the count of listed apps in the content's font, centred on the point.
-    const Cobblecart::PromoFont& font = Cobblecart::PromoPanel::get_Font();
+    const Cobblecart::PromoFont& font = first->get_Font();
     EXPECT_EQ(Manifest::Promo::kBadgeFontName, font.get_Name());
     EXPECT_EQ(std::string(Manifest::Promo::kBadgeFontCharacters).size(), font.get_Glyphs().size());
     const Cobblecart::PromoFrameInfo& two = font.get_Glyphs().at(u'2');
     EXPECT_GT(two.rect[2], 4.0f);
     EXPECT_GT(two.rect[3], 8.0f);
     Cobblecart::PromoTextMesh badge;
-    ASSERT_TRUE(Cobblecart::PromoPanel::BuildBadgeMesh(100.0f, 20.0f, badge));
+    ASSERT_TRUE(first->BuildBadgeMesh(100.0f, 20.0f, badge));
     ASSERT_EQ(12u, badge.vertices.size());
     EXPECT_EQ(100.0f - static_cast<float>(static_cast<int>(two.rect[2]) >> 1), badge.vertices[0]);
     EXPECT_FLOAT_EQ(two.uv[0], badge.uvs[0]);
@@ -1442,7 +1442,7 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
     ASSERT_TRUE(fourth->contentReady);
     EXPECT_FALSE(fourth->loadFailed);
     EXPECT_EQ(4, fourth->cacheHits);
-    EXPECT_EQ(2u, Cobblecart::PromoPanel::get_Items().size());
+    EXPECT_EQ(2u, fourth->get_Items().size());
     done(fourth);
 
     // A damaged cached content with the server gone: nothing to show, and the panel says so.
@@ -1459,6 +1459,68 @@ TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingF
     EXPECT_FALSE(fifth->contentBlocked);
     EXPECT_FALSE(std::filesystem::exists(Cobblecart::PromoPanel::Downloader().PathOf(Manifest::Promo::kContentFile)));
     done(fifth);
+}
+
+// Two panels at once, as while a released panel's load still runs beside its successor's: each
+// keeps the apps, sprites and font of its own content.
+TEST_F(GameShopStartup, TwoPromotionPanelsKeepTheAppsOfTheirOwnContent)
+{
+    auto server = std::make_unique<plat::testing::LocalHttpServer>();
+    const std::string sheetDescription = R"({"meta": {"version": "1.0"}, "frames": [
+        {"filename": "art/icon_a.png", "frame": {"x": 0, "y": 0, "w": 16, "h": 16}, "rotated": false},
+        {"filename": "art/icon_b.png", "frame": {"x": 16, "y": 0, "w": 16, "h": 16}, "rotated": false},
+        {"filename": "art/tab.png", "frame": {"x": 0, "y": 16, "w": 32, "h": 16}, "rotated": false}]})";
+    const auto contentOf = [&](const std::string& items) {
+        return std::string(R"({"layout": )") + PromoLayoutJson("tab", "tab", "tab", "tab", "icon_b", "tab", "tab") + R"(, "items": [)" + items +
+               R"(], "resources": {"sheets": [{"description": ")" + server->URL("/promo/sheet.json") + R"(", "image": ")" + server->URL("/promo/sheet.png") +
+               R"("}], "fonts": {"badge": {"data": ")" + server->URL("/promo/font.bin") + R"(", "image": ")" + server->URL("/promo/font.png") + R"("}}}})";
+    };
+    Serve(*server, "/promo/first.json", "application/json",
+        contentOf(PromoItemJson("one", "icon_a", "icon_a", "icon_a", "one", "", "1") + ", " + PromoItemJson("two", "icon_b", "icon_b", "icon_a", "two", "", "2")));
+    Serve(*server, "/promo/second.json", "application/json", contentOf(PromoItemJson("three", "icon_b", "icon_b", "icon_b", "three", "", "3")));
+    Serve(*server, "/promo/sheet.json", "application/json", sheetDescription);
+    Serve(*server, "/promo/sheet.png", "image/png", PromoPng(32, 32));
+    Serve(*server, "/promo/font.bin", "application/octet-stream", ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontFile));
+    Serve(*server, "/promo/font.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontImage));
+    std::error_code ignored;
+    std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
+    const auto load = [&](const char* path) -> Cobblecart::PromoPanel* {
+        Cobblecart::PromoPanel* panel = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(path));
+            panel = Cobblecart::AddComponentTo<Cobblecart::PromoPanel>(holder);
+            panel->contentUrl = System::String::New(server->URL(path).c_str());
+        }));
+        for (int frame = 0; frame < 3000 && panel != nullptr && !panel->contentReady && !panel->loadFailed; ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.001);
+        }
+        return panel;
+    };
+    const auto ids = [](Cobblecart::PromoPanel* panel) {
+        std::vector<std::string> out;
+        for (const Cobblecart::PromoItem& item : panel->get_Items())
+            out.push_back(item.data.id);
+        return out;
+    };
+    Cobblecart::PromoPanel* first = load("/promo/first.json");
+    ASSERT_TRUE(first->contentReady);
+    Cobblecart::PromoPanel* second = load("/promo/second.json");
+    ASSERT_TRUE(second->contentReady);
+    EXPECT_EQ((std::vector<std::string> {"one", "two"}), ids(first));
+    EXPECT_EQ(std::vector<std::string> {"three"}, ids(second));
+    EXPECT_EQ(1u, first->get_Sprites().count("icon_a_1"));
+    EXPECT_EQ(0u, second->get_Sprites().count("icon_a_1"));
+    // Each draws its own apps: the first still counts two for its badge.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(2, first->badgeCount);
+    EXPECT_EQ(1, second->badgeCount);
+    EXPECT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(first->get_gameObject());
+        ZizavEngine::Object::Destroy(second->get_gameObject());
+    }));
+    EXPECT_TRUE(s_Harness->Frames(1));
 }
 
 std::vector<std::string> s_PromoOpened;
@@ -1556,6 +1618,8 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
     Cobblecart::StateToggleHost::set_ContentUrl("");
     Cobblecart::PromoPanel* panel = host->panel;
     ASSERT_TRUE(IsAlive(panel));
+    // The host hands the panel the session's ads service.
+    EXPECT_EQ(&service, panel->get_Ads());
     std::vector<std::int32_t> modes;
     const auto runUntil = [&](const std::function<bool()>& done, int maxFrames) {
         for (int frame = 0; frame < maxFrames && !done(); ++frame)
@@ -1574,7 +1638,7 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
     using Events = std::vector<std::pair<std::string, std::int32_t>>;
     EXPECT_EQ((Events {{Promo::kPlacement, 0}}), service.events);
     // The gear app is installed as listed, the star app in another version, the cart app not.
-    EXPECT_EQ((std::vector<std::int32_t> {2, 1, 0}), P::get_ItemStates());
+    EXPECT_EQ((std::vector<std::int32_t> {2, 1, 0}), panel->get_ItemStates());
     EXPECT_EQ(2, panel->badgeCount);
     EXPECT_EQ(1, panel->lastPage);
     EXPECT_FLOAT_EQ(-600.0f, panel->openExtreme);
@@ -1735,9 +1799,9 @@ TEST_F(GameShopStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThrou
         }
         return !panel->contentBlocked;
     };
-    const auto ids = [] {
+    const auto ids = [&] {
         std::vector<std::string> out;
-        for (const Cobblecart::PromoItem& item : P::get_Items())
+        for (const Cobblecart::PromoItem& item : panel->get_Items())
             out.push_back(item.data.id);
         return out;
     };

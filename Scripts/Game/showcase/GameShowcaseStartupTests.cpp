@@ -78,7 +78,7 @@ protected:
         EXPECT_TRUE(s_Harness->Step([&] {
             auto* eye = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ShowcaseEye"));
             eye->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 5.0f, -10.0f});
-            eye->set_tag(System::String::New(Manifest::Showcase::kCameraTag));
+            eye->set_tag(System::String::New(Manifest::Showcase::ShowcaseCameraTag));
             auto* camera = Cobblecart::AddComponentTo<ZizavEngine::Camera>(eye);
             camera->set_orthographic(true);
             camera->set_orthographicSize(ShowcaseDirector::kWideSize);

@@ -50,12 +50,12 @@ float ShowcaseDirector::EaseInOutQuad(float elapsed, float duration)
 
 void ShowcaseDirector::Start()
 {
-    ZizavEngine::GameObject* eye = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Manifest::Showcase::kCameraTag));
+    ZizavEngine::GameObject* eye = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Manifest::Showcase::ShowcaseCameraTag));
     showCamera = IsAlive(eye) ? GetComponentOf<ZizavEngine::Camera>(eye) : nullptr;
     if (IsAlive(showCamera))
         homePosition = blendStart = showCamera->get_transform()->get_position();
     plat::do2rur::Array<ZizavEngine::Object*>* found =
-        ZizavEngine::Resources::LoadAll(System::String::New(Manifest::Showcase::kDatasetFolder), TypeOfClass<ZizavEngine::TextAsset>());
+        ZizavEngine::Resources::LoadAll(System::String::New(Manifest::Showcase::ShowcaseDatasetFolder), TypeOfClass<ZizavEngine::TextAsset>());
     for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
         if (auto* text = plat::do2rur::As<ZizavEngine::TextAsset>((*found)[i]))
             datasets->Add(text);

@@ -13,6 +13,8 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/progress/ProgressCounterPanel.h"
 #include "Scripts/Game/shop/ShopScreenView.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Scripts/Game/ui/MessageDialog.h"
@@ -203,6 +205,58 @@ TEST_F(GameStoreStartup, TheShippedGameStartsItsStoreManagerAndItsServiceByTheMe
         EXPECT_NE(nullptr, StoreManager::get_Service());
         EXPECT_EQ("com.cobblecart.ios.gears_small", store->GetIdForType(3));
         EXPECT_EQ(3, store->GetTypeForId("com.cobblecart.ios.gears_small"));
+    }));
+}
+
+// With the store manager there, a progress counter at 0 shows nothing, and every purchase shows
+// the counters anew; a panel gone hears no more purchases.
+TEST_F(GameStoreStartup, TheProgressCountersShowZeroAsNothingBesideTheStoreAndShowTheCountersAnewAfterAPurchase)
+{
+    using Cobblecart::CounterLabel;
+    using Cobblecart::GameProgress;
+    using Cobblecart::StoreManager;
+    ASSERT_NE(nullptr, LoadMainMenu());
+    StoreManager* store = nullptr;
+    ZizavEngine::GameObject* holder = nullptr;
+    Cobblecart::ProgressCounterPanel* panel = nullptr;
+    std::int32_t counterE = 0, counterD = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        store = Cobblecart::GenericSingleton<StoreManager>::GetStoredInstance();
+        counterE = GameProgress::GetCounterE();
+        counterD = GameProgress::GetCounterD();
+        GameProgress::SetCounterE(12);
+        GameProgress::SetCounterD(0);
+        holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCounters"));
+        panel = Cobblecart::AddComponentTo<Cobblecart::ProgressCounterPanel>(holder);
+        const auto label = [&](const char* name) {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            object->get_transform()->SetParent(holder->get_transform());
+            auto* counter = Cobblecart::AddComponentTo<CounterLabel>(object);
+            auto* number = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Number"));
+            number->get_transform()->SetParent(object->get_transform());
+            counter->number = Cobblecart::AddComponentTo<Cobblecart::LevelText>(number);
+            return counter;
+        };
+        panel->labelA = label("A");
+        panel->labelB = label("B");
+        panel->labelC = label("C");
+        panel->labelE = label("E");
+        panel->labelD = label("D");
+    }));
+    ASSERT_NE(nullptr, store);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ("12", panel->labelE->get_Text());
+    EXPECT_EQ("", panel->labelD->get_Text());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GameProgress::SetCounterE(15);
+        store->OnPurchaseCompleted(store->GetIdForType(3));
+    }));
+    EXPECT_EQ("15", panel->labelE->get_Text());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::DestroyImmediate(holder);
+        store->OnPurchaseCompleted(store->GetIdForType(3));
+        GameProgress::SetCounterE(counterE);
+        GameProgress::SetCounterD(counterD);
     }));
 }
 

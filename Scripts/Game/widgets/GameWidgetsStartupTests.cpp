@@ -752,7 +752,7 @@ TEST_F(GameWidgetsStartup, ConfigurationSectionsComeFromTheLoginDocumentTheConte
     GameServices::set_IsReady(true);
     const std::string folder = std::filesystem::temp_directory_path() / "cobble-sections";
     std::filesystem::create_directories(folder);
-    const Cobblecart::DataCipher cipher(Sections::kPassword);
+    const Cobblecart::SaveDataCipher cipher(Sections::kPassword);
     const auto write = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
         return folder + "/" + name;

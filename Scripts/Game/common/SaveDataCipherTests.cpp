@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/DataCipher.h"
+#include "Scripts/Game/common/SaveDataCipher.h"
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -11,12 +11,12 @@
 
 namespace
 {
-using Cobblecart::DataCipher;
+using Cobblecart::SaveDataCipher;
 using Cobblecart::SealedData;
 
-TEST(DataCipher, CipherTextsArePaddedToWholeBlocksAndDecryptBack)
+TEST(SaveDataCipher, CipherTextsArePaddedToWholeBlocksAndDecryptBack)
 {
-    const DataCipher cipher("a store's password");
+    const SaveDataCipher cipher("a store's password");
     const struct
     {
         std::size_t plain;
@@ -35,30 +35,30 @@ TEST(DataCipher, CipherTextsArePaddedToWholeBlocksAndDecryptBack)
     }
 }
 
-TEST(DataCipher, OnePasswordGivesOneCipherTextAndAnotherADifferentOne)
+TEST(SaveDataCipher, OnePasswordGivesOneCipherTextAndAnotherADifferentOne)
 {
     const std::string plain = "<progress coins=\"12\"/>";
-    EXPECT_EQ(DataCipher("one").Encrypt(plain), DataCipher("one").Encrypt(plain));
-    EXPECT_NE(DataCipher("one").Encrypt(plain), DataCipher("two").Encrypt(plain));
+    EXPECT_EQ(SaveDataCipher("one").Encrypt(plain), SaveDataCipher("one").Encrypt(plain));
+    EXPECT_NE(SaveDataCipher("one").Encrypt(plain), SaveDataCipher("two").Encrypt(plain));
 }
 
-TEST(DataCipher, ASealedFileCarriesTheDigestOfItsCipherTextAndOpensBack)
+TEST(SaveDataCipher, ASealedFileCarriesTheDigestOfItsCipherTextAndOpensBack)
 {
-    const DataCipher cipher("store");
+    const SaveDataCipher cipher("store");
     const std::string plain = "the saved machine";
     const std::string file = SealedData::Seal(cipher, plain);
-    const std::string cipherText = file.substr(DataCipher::kDigestSize);
+    const std::string cipherText = file.substr(SaveDataCipher::kDigestSize);
     EXPECT_EQ(cipher.Encrypt(plain), cipherText);
-    EXPECT_EQ(DataCipher::Digest(cipherText), DataCipher::DigestRange(file, 20, file.size() - 20));
+    EXPECT_EQ(SaveDataCipher::ComputeDigest(cipherText), SaveDataCipher::ComputeDigestRange(file, 20, file.size() - 20));
     EXPECT_EQ(plain, cipher.Decrypt(file, 20));
     std::string opened;
     ASSERT_EQ(SealedData::OpenResult::kOpened, SealedData::Open(cipher, file, opened));
     EXPECT_EQ(plain, opened);
 }
 
-TEST(DataCipher, TamperedShortAndForeignFilesAreRefused)
+TEST(SaveDataCipher, TamperedShortAndForeignFilesAreRefused)
 {
-    const DataCipher cipher("store");
+    const SaveDataCipher cipher("store");
     const std::string file = SealedData::Seal(cipher, "coins=9999");
     std::string opened = "untouched";
     // Any changed byte, in the digest or behind it, fails the digest test before decryption.
@@ -72,17 +72,17 @@ TEST(DataCipher, TamperedShortAndForeignFilesAreRefused)
     EXPECT_EQ(SealedData::OpenResult::kBadDigest, SealedData::Open(cipher, file.substr(0, file.size() - 16), opened));
     EXPECT_EQ("untouched", opened);
     // Another store's file has a sound digest but does not decrypt under this key.
-    const std::string foreign = SealedData::Seal(DataCipher("other store"), "coins=9999");
+    const std::string foreign = SealedData::Seal(SaveDataCipher("other store"), "coins=9999");
     EXPECT_THROW(SealedData::Open(cipher, foreign, opened), plat::do2rur::ManagedException);
     EXPECT_THROW(cipher.Decrypt(file, file.size() + 1), plat::do2rur::ManagedException);
-    EXPECT_THROW(DataCipher::DigestRange(file, 20, file.size()), plat::do2rur::ManagedException);
+    EXPECT_THROW(SaveDataCipher::ComputeDigestRange(file, 20, file.size()), plat::do2rur::ManagedException);
 }
 
-TEST(DataCipher, RangesPastTheEndAreArgumentErrorsAndWrongKeysCryptographicOnes)
+TEST(SaveDataCipher, RangesPastTheEndAreArgumentErrorsAndWrongKeysCryptographicOnes)
 {
-    const DataCipher cipher("store");
+    const SaveDataCipher cipher("store");
     const std::string file = SealedData::Seal(cipher, "coins=9999");
-    const std::string foreign = SealedData::Seal(DataCipher("other store"), "coins=9999");
+    const std::string foreign = SealedData::Seal(SaveDataCipher("other store"), "coins=9999");
     struct Case
     {
         const char* what;
@@ -91,8 +91,8 @@ TEST(DataCipher, RangesPastTheEndAreArgumentErrorsAndWrongKeysCryptographicOnes)
     };
     const Case cases[] = {
         {"a start past the end", [&] { cipher.Decrypt(file, file.size() + 1); }, true},
-        {"a count past the end", [&] { DataCipher::DigestRange(file, 20, file.size()); }, true},
-        {"an offset past the end", [&] { DataCipher::DigestRange(file, file.size() + 1, 0); }, true},
+        {"a count past the end", [&] { SaveDataCipher::ComputeDigestRange(file, 20, file.size()); }, true},
+        {"an offset past the end", [&] { SaveDataCipher::ComputeDigestRange(file, file.size() + 1, 0); }, true},
         {"another store's key", [&] { cipher.Decrypt(foreign, 20); }, false},
     };
     for (const Case& c : cases)
@@ -110,7 +110,7 @@ TEST(DataCipher, RangesPastTheEndAreArgumentErrorsAndWrongKeysCryptographicOnes)
         EXPECT_TRUE(raised) << c.what;
     }
     // The whole array and an empty range at its end are sound ranges.
-    EXPECT_EQ(DataCipher::Digest(file), DataCipher::DigestRange(file, 0, file.size()));
-    EXPECT_EQ(DataCipher::Digest(std::string()), DataCipher::DigestRange(file, file.size(), 0));
+    EXPECT_EQ(SaveDataCipher::ComputeDigest(file), SaveDataCipher::ComputeDigestRange(file, 0, file.size()));
+    EXPECT_EQ(SaveDataCipher::ComputeDigest(std::string()), SaveDataCipher::ComputeDigestRange(file, file.size(), 0));
 }
 }

@@ -10,13 +10,15 @@
 // password from its own setting.
 namespace Cobblecart
 {
-class DataCipher
+class SaveDataCipher
 {
 public:
     static constexpr std::size_t kDigestSize = 20;
+    // The salt of every store's key derivation: files written under another cannot be read.
+    static constexpr unsigned char CipherSalt[13] = {'c', 'o', 'b', 'b', 'l', 'e', 'c', 'a', 'r', 't', '.', 'k', 'v'};
     using DigestBytes = std::array<unsigned char, kDigestSize>;
 
-    explicit DataCipher(const std::string& password);
+    explicit SaveDataCipher(const std::string& password);
 
     // The cipher text of the whole input; raises a cryptographic error when the library fails.
     std::string Encrypt(const std::string& plain) const;
@@ -24,8 +26,8 @@ public:
     // wrong key or damaged padding.
     std::string Decrypt(const std::string& bytes, std::size_t offset) const;
 
-    static DigestBytes DigestRange(const std::string& bytes, std::size_t offset, std::size_t count);
-    static DigestBytes Digest(const std::string& bytes) { return DigestRange(bytes, 0, bytes.size()); }
+    static DigestBytes ComputeDigestRange(const std::string& bytes, std::size_t offset, std::size_t count);
+    static DigestBytes ComputeDigest(const std::string& bytes) { return ComputeDigestRange(bytes, 0, bytes.size()); }
 
 private:
     unsigned char m_Key[32];
@@ -42,10 +44,10 @@ public:
         kTooShort,
         kBadDigest,
     };
-    static std::string Seal(const DataCipher& cipher, const std::string& plain);
+    static std::string Seal(const SaveDataCipher& cipher, const std::string& plain);
     // Decrypts only when the digest matches what follows it; a wrong key or damaged padding
     // behind a matching digest raises the cipher's cryptographic error.
-    static OpenResult Open(const DataCipher& cipher, const std::string& bytes, std::string& plain);
+    static OpenResult Open(const SaveDataCipher& cipher, const std::string& bytes, std::string& plain);
     static bool DigestMatches(const std::string& bytes);
 };
 }

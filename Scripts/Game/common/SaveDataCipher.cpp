@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/DataCipher.h"
+#include "Scripts/Game/common/SaveDataCipher.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Raise.h"
@@ -13,7 +13,6 @@ namespace Cobblecart
 {
 namespace
 {
-constexpr unsigned char kCipherSalt[13] = {'c', 'o', 'b', 'b', 'l', 'e', 'c', 'a', 'r', 't', '.', 'k', 'v'};
 constexpr int kCipherIterations = 1000;
 
 [[noreturn]] void RaiseArgument(const char* message)
@@ -46,27 +45,27 @@ std::string RunCipher(const unsigned char* key, const unsigned char* iv, bool en
 }
 }
 
-DataCipher::DataCipher(const std::string& password)
+SaveDataCipher::SaveDataCipher(const std::string& password)
 {
     unsigned char derived[48];
-    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), kCipherSalt, sizeof(kCipherSalt), kCipherIterations, EVP_sha1(), sizeof(derived), derived);
+    PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), CipherSalt, sizeof(CipherSalt), kCipherIterations, EVP_sha1(), sizeof(derived), derived);
     std::memcpy(m_Key, derived, sizeof(m_Key));
     std::memcpy(m_Iv, derived + sizeof(m_Key), sizeof(m_Iv));
 }
 
-std::string DataCipher::Encrypt(const std::string& plain) const
+std::string SaveDataCipher::Encrypt(const std::string& plain) const
 {
     return RunCipher(m_Key, m_Iv, true, reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
 }
 
-std::string DataCipher::Decrypt(const std::string& bytes, std::size_t offset) const
+std::string SaveDataCipher::Decrypt(const std::string& bytes, std::size_t offset) const
 {
     if (offset > bytes.size())
         RaiseArgument("The offset lies past the end of the data.");
     return RunCipher(m_Key, m_Iv, false, reinterpret_cast<const unsigned char*>(bytes.data()) + offset, bytes.size() - offset);
 }
 
-DataCipher::DigestBytes DataCipher::DigestRange(const std::string& bytes, std::size_t offset, std::size_t count)
+SaveDataCipher::DigestBytes SaveDataCipher::ComputeDigestRange(const std::string& bytes, std::size_t offset, std::size_t count)
 {
     DigestBytes digest {};
     if (offset > bytes.size() || count > bytes.size() - offset)
@@ -78,28 +77,28 @@ DataCipher::DigestBytes DataCipher::DigestRange(const std::string& bytes, std::s
 
 namespace Cobblecart
 {
-std::string SealedData::Seal(const DataCipher& cipher, const std::string& plain)
+std::string SealedData::Seal(const SaveDataCipher& cipher, const std::string& plain)
 {
     const std::string sealed = cipher.Encrypt(plain);
-    const DataCipher::DigestBytes digest = DataCipher::Digest(sealed);
+    const SaveDataCipher::DigestBytes digest = SaveDataCipher::ComputeDigest(sealed);
     return std::string(reinterpret_cast<const char*>(digest.data()), digest.size()) + sealed;
 }
 
 bool SealedData::DigestMatches(const std::string& bytes)
 {
-    if (bytes.size() < DataCipher::kDigestSize)
+    if (bytes.size() < SaveDataCipher::kDigestSize)
         return false;
-    const DataCipher::DigestBytes digest = DataCipher::DigestRange(bytes, DataCipher::kDigestSize, bytes.size() - DataCipher::kDigestSize);
-    return std::memcmp(digest.data(), bytes.data(), DataCipher::kDigestSize) == 0;
+    const SaveDataCipher::DigestBytes digest = SaveDataCipher::ComputeDigestRange(bytes, SaveDataCipher::kDigestSize, bytes.size() - SaveDataCipher::kDigestSize);
+    return std::memcmp(digest.data(), bytes.data(), SaveDataCipher::kDigestSize) == 0;
 }
 
-SealedData::OpenResult SealedData::Open(const DataCipher& cipher, const std::string& bytes, std::string& plain)
+SealedData::OpenResult SealedData::Open(const SaveDataCipher& cipher, const std::string& bytes, std::string& plain)
 {
-    if (bytes.size() < DataCipher::kDigestSize)
+    if (bytes.size() < SaveDataCipher::kDigestSize)
         return OpenResult::kTooShort;
     if (!DigestMatches(bytes))
         return OpenResult::kBadDigest;
-    plain = cipher.Decrypt(bytes, DataCipher::kDigestSize);
+    plain = cipher.Decrypt(bytes, SaveDataCipher::kDigestSize);
     return OpenResult::kOpened;
 }
 }
