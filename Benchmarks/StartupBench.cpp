@@ -40,6 +40,7 @@
 #include "Runtime/Misc/WorkClock.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -341,6 +342,24 @@ bool MarkBootStage(uint32_t mode, uint32_t indexType, int count, int instances)
     return replay::Capture(mode, indexType, count, instances);
 }
 
+// The first scene's load as the engine reports it: the player's start loads it synchronously,
+// its thread napping 10 ms and 1 ms between steps (the waits the preload manager prescribes)
+// while the loading thread reads it; the first report of the start-up span.
+struct FirstSceneLoad
+{
+    bool set = false;
+    SceneLoadTimings timings {};
+};
+FirstSceneLoad s_FirstSceneLoad;
+
+void NoteSceneLoad(const SceneLoadTimings& timings, const char*)
+{
+    if (s_FirstSceneLoad.set)
+        return;
+    s_FirstSceneLoad.set = true;
+    s_FirstSceneLoad.timings = timings;
+}
+
 struct Player
 {
     std::unique_ptr<PlayerBundle> bundle;
@@ -386,6 +405,7 @@ struct Player
         plat::SetClock(nullptr);
         BeginSpan();
         workclock::SetDrawHook(&MarkBootStage);
+        GetSceneLoadTimingCallbacks().Register(&NoteSceneLoad, nullptr, nullptr);
         const double start = startedAt = Now();
         double scriptModules = 0;
         std::vector<const char*> arguments = {"cobblecart"};
@@ -420,6 +440,7 @@ struct Player
                 ++framesBefore, drawnBefore += drawn;
             if (MenuUp())
             {
+                GetSceneLoadTimingCallbacks().Unregister(reinterpret_cast<void*>(&NoteSceneLoad), nullptr);
                 if (s_WaitStage.set && s_WaitsEnd.set)
                     waitStage = std::max(s_WaitsEnd.at - s_WaitStage.at, 0.0);
                 EndSpan(startup, now - start);
@@ -1036,6 +1057,16 @@ public:
             std::printf("  before the splashes %8.1f ms (the engine's entry to the start of the loop that asks for them): drawn %.1f ms, of which first draws of a program in a "
                         "state %.1f ms; loading work %.1f ms; the rest %.1f ms\n",
                 before * 1e3, drawnBefore * 1e3, begin.firstDraws * 1e3, workBefore * 1e3, restBefore * 1e3);
+            if (s_FirstSceneLoad.set)
+            {
+                // The player's thread works only in its steps; between them it naps.
+                const SceneLoadTimings& first = s_FirstSceneLoad.timings;
+                const double napped = std::max(0.0, double(first.totalMs) - first.integrateMainThreadMs - first.timeSlicedMs);
+                std::printf("    of which the first scene's synchronous load %.1f ms: read on the loading thread %.1f ms, integrated on the player's thread "
+                            "%.1f ms and in slices %.1f ms; the player's thread napped %.1f ms between its steps (the 10 ms and 1 ms naps the load "
+                            "prescribes), %.1f ms of it beyond the loading thread's read\n",
+                    first.totalMs, first.performMs, first.integrateMainThreadMs, first.timeSlicedMs, napped, std::max(0.0, napped - first.performMs));
+            }
             std::printf("  splashes and waits %8.1f ms (to the start of the loop that ends them): the prescribed %.1f ms and the frame clock's overrun "
                         "of their end %.1f ms; drawn %.1f ms and loading work %.1f ms inside them\n",
                 between * 1e3, prescribed * 1e3, overrun * 1e3, (end.work[workclock::kFrameDraw] - begin.work[workclock::kFrameDraw]) * 1e3, workBetween * 1e3);

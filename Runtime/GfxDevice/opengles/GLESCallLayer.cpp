@@ -113,6 +113,7 @@ void GLESCallLayer::Init(int& level, GLESDriverQueries* queries)
 {
     m_ContextKey = CurrentContextKey();
     s_CurrentCallLayer = this;
+    m_ExtensionNamesRead = false;
     m_Queries = queries != nullptr ? queries : this;
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.gles.level = level;
@@ -308,29 +309,43 @@ int GLESCallLayer::GetInteger(uint32_t name)
     return value;
 }
 
+const std::vector<std::string>& GLESCallLayer::ExtensionNames()
+{
+    const bool fromString = m_Level == kGLLevelES20;
+    if (m_ExtensionNamesRead && m_ExtensionNamesFromString == fromString)
+        return m_ExtensionNames;
+    m_ExtensionNames.clear();
+    if (fromString)
+    {
+        const std::string extensions = GetString(GL_EXTENSIONS);
+        for (size_t at = extensions.find_first_not_of(' '); at != std::string::npos; at = extensions.find_first_not_of(' ', at))
+        {
+            const size_t end = std::min(extensions.find(' ', at), extensions.size());
+            m_ExtensionNames.emplace_back(extensions, at, end - at);
+            at = end;
+        }
+    }
+    else if (m_Entries[kGL_glGetStringi] != nullptr)
+    {
+        const int count = GetInteger(GL_NUM_EXTENSIONS);
+        for (int i = 0; i < count; ++i)
+            if (const GLubyte* extension = GLES_CALL(glGetStringi)(GL_EXTENSIONS, GLuint(i)))
+                m_ExtensionNames.emplace_back(reinterpret_cast<const char*>(extension));
+    }
+    std::sort(m_ExtensionNames.begin(), m_ExtensionNames.end());
+    m_ExtensionNamesRead = true;
+    m_ExtensionNamesFromString = fromString;
+    return m_ExtensionNames;
+}
+
 bool GLESCallLayer::HasExtension(const char* name)
 {
     if (HasCommandLineArgument("no-extensions") || name == nullptr || m_Entries[kGL_glGetString] == nullptr)
         return false;
-    if (m_Level == kGLLevelES20)
-    {
-        const std::string extensions = GetString(GL_EXTENSIONS);
-        const size_t at = extensions.find(name);
-        if (at == std::string::npos)
-            return false;
-        const size_t after = at + strlen(name);
-        return after == extensions.size() || extensions[after] == ' ';
-    }
-    if (m_Entries[kGL_glGetStringi] == nullptr)
+    if (m_Level != kGLLevelES20 && m_Entries[kGL_glGetStringi] == nullptr)
         return false;
-    const int count = GetInteger(GL_NUM_EXTENSIONS);
-    for (int i = 0; i < count; ++i)
-    {
-        const GLubyte* extension = GLES_CALL(glGetStringi)(GL_EXTENSIONS, GLuint(i));
-        if (extension != nullptr && strcmp(reinterpret_cast<const char*>(extension), name) == 0)
-            return true;
-    }
-    return false;
+    const std::vector<std::string>& names = ExtensionNames();
+    return std::binary_search(names.begin(), names.end(), std::string(name));
 }
 
 std::string GLESCallLayer::ExtensionList()

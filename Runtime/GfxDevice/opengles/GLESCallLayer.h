@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct GraphicsCaps;
 struct GraphicsCapsGLES;
@@ -233,12 +234,19 @@ private:
     // attribute.
     void ResetVertexArrayState(const GraphicsCapsGLES& gl);
     void ResetBufferBindings(const GraphicsCapsGLES& gl);
+    // The context's extension names, sorted; read from the driver once.
+    const std::vector<std::string>& ExtensionNames();
 
     void* m_Entries[kGLESEntryPointCount] = {};
     mutable uint64_t m_CallCounts[kGLESEntryPointCount] = {};
     GLESEnumTables m_Tables;
     GLESDriverQueries* m_Queries = this;
     int m_Level = kGLLevelNone;
+    // Read from the extension string (OpenGL ES 2) or name by name; a look-up asked the driver
+    // for every name each time, some eighty times as the device started.
+    std::vector<std::string> m_ExtensionNames;
+    bool m_ExtensionNamesRead = false;
+    bool m_ExtensionNamesFromString = false;
 
     // Cached state.
     bool m_CacheValid = false;

@@ -199,6 +199,21 @@ TEST_F(GLESCallLayerTests, ExtensionsAreAskedOfTheDriver)
     EXPECT_FALSE(m_Layer.HasExtension("GL_COBBLE_not_an_extension"));
 }
 
+// The device asks for some eighty extensions as it starts: the names are read from the driver
+// once, not again for each look-up.
+TEST_F(GLESCallLayerTests, ExtensionLookUpsReadTheDriversNamesOnce)
+{
+    const std::string list = m_Layer.ExtensionList();
+    const size_t start = list.find_first_not_of(' ');
+    ASSERT_NE(std::string::npos, start);
+    const std::string first = list.substr(start, list.find(' ', start) - start);
+    m_Layer.ResetCallCounts();
+    for (const std::string& name : {first, std::string("GL_COBBLE_not_an_extension"), first, std::string("GL_COBBLE_other")})
+        EXPECT_EQ(name == first, m_Layer.HasExtension(name.c_str())) << name;
+    EXPECT_EQ(0u, m_Layer.CallCount(kGL_glGetStringi));
+    EXPECT_EQ(0u, m_Layer.CallCount(kGL_glGetString));
+}
+
 TEST_F(GLESCallLayerTests, GLErrorsAreReportedWithTheirTexts)
 {
     ScopedLogCapture logs;
