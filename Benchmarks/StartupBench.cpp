@@ -1021,6 +1021,11 @@ public:
         const double total = player.startup.seconds;
         const double floor = player.startup.floor, linked = player.startup.floorLinked;
         const double prescribed = player.splashes + player.waitStage;
+        // The first scene's load naps as the preload manager prescribes; the share of its naps that
+        // the loading thread's read does not cover is a prescribed wait with no work beside it.
+        const SceneLoadTimings& first = s_FirstSceneLoad.timings;
+        const double napped = s_FirstSceneLoad.set ? std::max(0.0, double(first.totalMs) - first.integrateMainThreadMs - first.timeSlicedMs) : 0.0;
+        const double idleNaps = s_FirstSceneLoad.set ? std::max(0.0, napped - first.performMs) * 1e-3 : 0.0;
         std::printf("\nStart-up, engine entry to the main menu's first frame that answers a tap: %.1f ms\n", total * 1e3);
         // The span in three by the marks: before the splashes and after the waits, the drawing
         // and the loading work are the engine's; between them the prescribed waits hold, and what
@@ -1060,12 +1065,10 @@ public:
             if (s_FirstSceneLoad.set)
             {
                 // The player's thread works only in its steps; between them it naps.
-                const SceneLoadTimings& first = s_FirstSceneLoad.timings;
-                const double napped = std::max(0.0, double(first.totalMs) - first.integrateMainThreadMs - first.timeSlicedMs);
                 std::printf("    of which the first scene's synchronous load %.1f ms: read on the loading thread %.1f ms, integrated on the player's thread "
                             "%.1f ms and in slices %.1f ms; the player's thread napped %.1f ms between its steps (the 10 ms and 1 ms naps the load "
                             "prescribes), %.1f ms of it beyond the loading thread's read\n",
-                    first.totalMs, first.performMs, first.integrateMainThreadMs, first.timeSlicedMs, napped, std::max(0.0, napped - first.performMs));
+                    first.totalMs, first.performMs, first.integrateMainThreadMs, first.timeSlicedMs, napped, idleNaps * 1e3);
             }
             std::printf("  splashes and waits %8.1f ms (to the start of the loop that ends them): the prescribed %.1f ms and the frame clock's overrun "
                         "of their end %.1f ms; drawn %.1f ms and loading work %.1f ms inside them\n",
@@ -1103,6 +1106,8 @@ public:
                 span.floorApartParts[3] * 1e3);
             std::printf("start-up without the prescribed waits / floor: %.2fx; start-up %.1f ms against the goal of 1.5 x floor + waits = %.1f ms\n",
                 (total - prescribed) / apart, total * 1e3, (1.5 * apart + prescribed) * 1e3);
+            std::printf("start-up without the prescribed waits and the first scene load's naps beyond its read (%.1f ms, prescribed too) / floor: %.2fx\n",
+                idleNaps * 1e3, (total - prescribed - idleNaps) / apart);
         }
         if (player.levels.empty())
             return;
