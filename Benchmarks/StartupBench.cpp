@@ -257,6 +257,11 @@ struct Span
     double floorObjects = 0;
     size_t objects = 0;
     uint64_t objectBytes = 0;
+    // A level load's ask (the flow's call, before any frame) and each of its frames: real time
+    // and the frame's drawing, which tell which of the prescribed frames carries the work.
+    double askSeconds = 0;
+    std::vector<std::pair<double, double>> frameSeconds;
+    std::pair<double, double> settledFrame;
     bool done = false;
 };
 
@@ -455,6 +460,8 @@ struct Player
 
     // The frames drawn before each level's tap: the screen the player taps from has settled.
     std::vector<int> settleFrames;
+    // The last of them, real time and drawn: the frame of the screen the load leaves.
+    std::pair<double, double> settledFrame;
 
     // A player taps a level on a screen that has been up a while: what its own load left for
     // the frames after it (the unload of the assets only the old scene used, queued behind the
@@ -468,8 +475,10 @@ struct Player
         {
             if (frames >= kSettleFrames && !GetPreloadManager().HasPendingOperations())
                 break;
+            const double frameStart = Now(), drawing = workclock::Seconds(workclock::kFrameDraw);
             if (!Frame())
                 return false;
+            settledFrame = {Now() - frameStart, workclock::Seconds(workclock::kFrameDraw) - drawing};
         }
         const labelcounts::Uncounted aside;
         settleFrames.resize(size_t(index) + 1);
@@ -498,12 +507,19 @@ struct Player
             bool asked = false;
             if (!harness->Step([&] { asked = Flow()->LoadLevel(index); }) || !asked)
                 return "the flow did not load a level";
+            const double asking = Now() - start;
+            std::vector<std::pair<double, double>> frameSeconds;
             Cobblecart::LevelManager* level = nullptr;
             int frames = 0;
             for (; frames < 100000 && level == nullptr; ++frames)
             {
+                const double frameStart = Now(), drawing = workclock::Seconds(workclock::kFrameDraw);
                 if (!Frame())
                     return "the player ended";
+                {
+                    const labelcounts::Uncounted aside;
+                    frameSeconds.emplace_back(Now() - frameStart, workclock::Seconds(workclock::kFrameDraw) - drawing);
+                }
                 Cobblecart::LevelManager* current = Cobblecart::LevelManager::Current();
                 if (current == nullptr || current == previous || current->get_Contraption() == nullptr)
                     continue;
@@ -515,6 +531,12 @@ struct Player
                 return "a level did not come";
             EndSpan(span, Now() - start);
             span.frames = frames;
+            {
+                const labelcounts::Uncounted aside;
+                span.askSeconds = asking;
+                span.settledFrame = settledFrame;
+                span.frameSeconds = std::move(frameSeconds);
+            }
             System::String* name = level->GetLevelName();
             {
                 const labelcounts::Uncounted aside;
@@ -1145,6 +1167,10 @@ public:
             }
             // The other threads' work overlaps the frames: only the player's thread's is taken out.
             PrintBreakdown(span, 0, span.seconds - LoadingWork(span.mainWork, 0) - frames, ": the frames a load prescribes, a wait");
+            std::printf("  the ask %.1f ms; each frame, real time / drawn:", span.askSeconds * 1e3);
+            for (const auto& [seconds, drawing] : span.frameSeconds)
+                std::printf(" %.1f / %.1f ms", seconds * 1e3, drawing * 1e3);
+            std::printf(" (the settled frame before the ask: %.1f / %.1f ms)\n", span.settledFrame.first * 1e3, span.settledFrame.second * 1e3);
             sum += span.seconds;
             drawn += frames;
             if (ratio > worst)

@@ -48,9 +48,19 @@ MessageIdentifier kOnSetPolygon2D("OnSetPolygon2D", MessageIdentifier::kNoOption
 namespace
 {
 // Every renderer's sliced render data, so a lost or closing device can drop their GPU copies.
-std::vector<SpriteRenderData*>& SlicedRenderDataList()
+// Each entry's renderer keeps the entry's place: a scene's thousands of renderers come and go
+// one at a time, and a search of the list for each would grow with the square of their number.
+struct SlicedRenderDataEntry
 {
-    static std::vector<SpriteRenderData*>* s_SlicedRenderDataList = new std::vector<SpriteRenderData*>();
+    SpriteRenderData* data;
+    size_t* place;
+};
+
+constexpr size_t kNotListed = ~size_t(0);
+
+std::vector<SlicedRenderDataEntry>& SlicedRenderDataList()
+{
+    static std::vector<SlicedRenderDataEntry>* s_SlicedRenderDataList = new std::vector<SlicedRenderDataEntry>();
     return *s_SlicedRenderDataList;
 }
 
@@ -62,28 +72,31 @@ std::mutex& SlicedRenderDataLock()
     return *lock;
 }
 
-void RegisterSlicedRenderData(SpriteRenderData* data)
+void RegisterSlicedRenderData(SpriteRenderData* data, size_t& place)
 {
     bool twice = false;
     {
         std::lock_guard<std::mutex> guard(SlicedRenderDataLock());
-        std::vector<SpriteRenderData*>& list = SlicedRenderDataList();
-        twice = std::find(list.begin(), list.end(), data) != list.end();
-        list.push_back(data);
+        std::vector<SlicedRenderDataEntry>& list = SlicedRenderDataList();
+        twice = place < list.size() && list[place].data == data;
+        place = list.size();
+        list.push_back(SlicedRenderDataEntry {data, &place});
     }
     if (twice)
         LogString("Attempt to insert 9Slice RenderData twice", 0, __FILE__, __LINE__, kLogModeWarning);
 }
 
-void UnregisterSlicedRenderData(SpriteRenderData* data)
+void UnregisterSlicedRenderData(SpriteRenderData* data, size_t& place)
 {
     std::lock_guard<std::mutex> guard(SlicedRenderDataLock());
-    std::vector<SpriteRenderData*>& list = SlicedRenderDataList();
-    auto it = std::find(list.begin(), list.end(), data);
-    if (it == list.end())
+    std::vector<SlicedRenderDataEntry>& list = SlicedRenderDataList();
+    if (place >= list.size() || list[place].data != data)
         return;
-    *it = list.back();
+    // The last entry fills the gap and learns its new place.
+    list[place] = list.back();
+    *list[place].place = place;
     list.pop_back();
+    place = kNotListed;
 }
 
 struct SpriteRendererPropertyNames
@@ -113,8 +126,8 @@ bool IsFiniteBox(const AABB& box)
 void InvalidateSlicedRenderData()
 {
     std::lock_guard<std::mutex> guard(SlicedRenderDataLock());
-    for (SpriteRenderData* data : SlicedRenderDataList())
-        data->InvalidateGpu();
+    for (const SlicedRenderDataEntry& entry : SlicedRenderDataList())
+        entry.data->InvalidateGpu();
 }
 
 // A device going away takes its buffers and the mask states it made.
@@ -179,6 +192,7 @@ SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode)
     , m_FlipY(false)
     , m_MaskInteraction(0)
     , m_SlicedRenderData(new SpriteRenderData())
+    , m_SlicedListIndex(kNotListed)
     , m_Size(1, 1)
     , m_DrawMode(Simple)
     , m_AdaptiveModeThreshold(0.5f)
@@ -188,7 +202,7 @@ SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode)
 {
     SetCastShadows(0);
     m_Flags &= ~kReceiveShadowsBit;
-    RegisterSlicedRenderData(m_SlicedRenderData);
+    RegisterSlicedRenderData(m_SlicedRenderData, m_SlicedListIndex);
 }
 
 SpriteRenderer::~SpriteRenderer()
@@ -197,7 +211,7 @@ SpriteRenderer::~SpriteRenderer()
     if (m_SlicedRenderData != nullptr)
     {
         CompleteFence(m_GeometryJobFence);
-        UnregisterSlicedRenderData(m_SlicedRenderData);
+        UnregisterSlicedRenderData(m_SlicedRenderData, m_SlicedListIndex);
         delete m_SlicedRenderData;
     }
 }
@@ -362,10 +376,10 @@ void SpriteRenderer::RefreshGeometry(bool drawModeChanged)
     if (m_SlicedRenderData->GetGeometryRef().vertexData.GetVertexCount() != 0)
     {
         WaitForGeometryJob();
-        UnregisterSlicedRenderData(m_SlicedRenderData);
+        UnregisterSlicedRenderData(m_SlicedRenderData, m_SlicedListIndex);
         delete m_SlicedRenderData;
         m_SlicedRenderData = new SpriteRenderData();
-        RegisterSlicedRenderData(m_SlicedRenderData);
+        RegisterSlicedRenderData(m_SlicedRenderData, m_SlicedListIndex);
     }
 }
 

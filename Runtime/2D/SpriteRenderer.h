@@ -130,6 +130,8 @@ private:
     int m_MaskInteraction;
     JobFence m_GeometryJobFence;
     SpriteRenderData* m_SlicedRenderData;
+    // Its place in the list of every renderer's sliced render data.
+    size_t m_SlicedListIndex;
     Vector2f m_Size;
     int m_DrawMode;
     float m_AdaptiveModeThreshold;
