@@ -19,11 +19,13 @@
 namespace plat::do2rur
 {
 
-// What the builder knows of a class before its members are added.
+// What the builder knows of a class before its members are added. For a script class it is
+// constant data (ShapeOf), so that each class's registration is a few calls into the runtime.
 struct ClassShape
 {
-    Class* parent = nullptr;
+    Class* (*parent)() = nullptr;
     std::uint32_t size = 0;
+    std::uint32_t alignment = 1;
     std::uint8_t typeCode = kTypeClass;
     bool valueType = false;
     bool interfaceType = false;
@@ -31,15 +33,24 @@ struct ClassShape
     Constructor construct = nullptr;
 };
 
+// The metadata type of a C++ type, as a pointer a table can hold.
+using TypeGetter = const Type* (*)();
+
 // Non-template halves of the builder, in the runtime's sources.
 void BeginClass(Class* klass, Image* image, const char* assemblyFile, const char* nameSpace,
     const char* name, const ClassShape& shape);
 void AddField(Class* klass, const char* name, const Type* type, std::int32_t offset,
     std::uint32_t flags, std::uint32_t size);
-void AddMethod(Class* klass, const char* name, Invoker invoker, const Type* returnType,
-    std::initializer_list<const Type*> params, bool isStatic);
+// A method from its signature table: types[0] the result, then the parameters in order.
+void AddMethod(Class* klass, const char* name, Invoker invoker, const TypeGetter* types, std::size_t count,
+    bool isStatic, void (*plainCall)(void*));
 bool HasOwnMethod(const Class* klass, const char* name);
 void FinishClass(Class* klass);
+// Builds a scratch object with the shape's constructor, checks that it leaves every registered
+// field zero, then finishes the class.
+void FinishClass(Class* klass, const ClassShape& shape);
+// Runs a class's DefineClass against the image.
+void DefineClassIn(Image* image, void (*define)(ClassBuilder&));
 // Fails when a registered field is not zero in a newly built object (a member initializer).
 void CheckZeroed(const Class* klass, const unsigned char* object);
 const Type* MakeArrayType(Class* elementClass, bool byref);
@@ -70,8 +81,7 @@ public:
     template<class T>
     AssemblyBuilder& Reg()
     {
-        ClassBuilder builder(m_Image);
-        T::DefineClass(builder);
+        DefineClassIn(m_Image, &T::DefineClass);
         return *this;
     }
 
@@ -205,6 +215,15 @@ const Type* TypeOf()
     }
 }
 
+// A method's result and parameter types as one table per signature, shared by every method
+// that has it.
+template<class R, class... A>
+struct Signature
+{
+    static constexpr TypeGetter kTypes[] = {&TypeOf<R>, &TypeOf<A>...};
+    static constexpr std::size_t kCount = 1 + sizeof...(A);
+};
+
 template<class U>
 U* ObjectAs(void* pointer)
 {
@@ -327,7 +346,8 @@ struct Thunk<F>
     {
         (SelfAs<C>(self)->*F)();
     }
-    static void Register(Class* klass, const char* name) { AddMethod(klass, name, &Invoke, TypeOf<R>(), {TypeOf<A>()...}, false); }
+    using Types = Signature<R, A...>;
+    static constexpr bool kStatic = false;
 };
 
 template<class C, class R, class... A, R (C::*F)(A...) const>
@@ -355,7 +375,8 @@ struct Thunk<F>
     {
         (SelfAs<C>(self)->*F)();
     }
-    static void Register(Class* klass, const char* name) { AddMethod(klass, name, &Invoke, TypeOf<R>(), {TypeOf<A>()...}, false); }
+    using Types = Signature<R, A...>;
+    static constexpr bool kStatic = false;
 };
 
 template<class R, class... A, R (*F)(A...)>
@@ -375,7 +396,8 @@ struct Thunk<F>
         }
     }
     static System::Object* Invoke(void*, void** args) { return Call(args, std::index_sequence_for<A...> {}); }
-    static void Register(Class* klass, const char* name) { AddMethod(klass, name, &Invoke, TypeOf<R>(), {TypeOf<A>()...}, true); }
+    using Types = Signature<R, A...>;
+    static constexpr bool kStatic = true;
 };
 
 template<class P>
@@ -453,6 +475,36 @@ struct Access
     }
 };
 
+// The constant facts of a script class, checked where they are made.
+template<class T>
+constexpr ClassShape ShapeOf()
+{
+    static_assert(std::is_same_v<typename T::Do2rurSelf, T>, "DO2RUR_CLASS missing in the class");
+    static_assert(std::is_trivially_destructible_v<T>,
+        "script classes hold no members with destructors (use Array, List or handles)");
+    ClassShape shape;
+    shape.size = sizeof(T);
+    shape.alignment = alignof(T);
+    shape.valueType = detail::kIsValueType<T>;
+    shape.interfaceType = detail::kIsInterface<T>;
+    shape.abstractType = std::is_abstract_v<T>;
+    shape.typeCode = shape.valueType ? kTypeValueType : kTypeClass;
+    using Base = typename T::Do2rurBase;
+    if constexpr (!std::is_void_v<Base>)
+    {
+        static_assert(std::is_base_of_v<Base, T>, "the registered base is not a base of the class");
+        shape.parent = &Base::StaticClass;
+    }
+    if constexpr (!detail::kIsValueType<T> && !detail::kIsInterface<T> && !std::is_abstract_v<T>)
+    {
+        shape.construct = &Access::Construct<T>;
+    }
+    return shape;
+}
+
+template<class T>
+inline constexpr ClassShape kShapeOf = ShapeOf<T>();
+
 template<class T>
 class ClassBuilderT
 {
@@ -460,26 +512,7 @@ public:
     ClassBuilderT(ClassBuilder& context, const char* assemblyFile, const char* nameSpace, const char* name)
         : m_Klass(T::StaticClass())
     {
-        static_assert(std::is_same_v<typename T::Do2rurSelf, T>, "DO2RUR_CLASS missing in the class");
-        static_assert(std::is_trivially_destructible_v<T>,
-            "script classes hold no members with destructors (use Array, List or handles)");
-        ClassShape shape;
-        shape.size = sizeof(T);
-        shape.valueType = detail::kIsValueType<T>;
-        shape.interfaceType = detail::kIsInterface<T>;
-        shape.abstractType = std::is_abstract_v<T>;
-        shape.typeCode = shape.valueType ? kTypeValueType : kTypeClass;
-        using Base = typename T::Do2rurBase;
-        if constexpr (!std::is_void_v<Base>)
-        {
-            static_assert(std::is_base_of_v<Base, T>, "the registered base is not a base of the class");
-            shape.parent = Base::StaticClass();
-        }
-        if constexpr (!detail::kIsValueType<T> && !detail::kIsInterface<T> && !std::is_abstract_v<T>)
-        {
-            shape.construct = &Access::Construct<T>;
-        }
-        BeginClass(m_Klass, context.image, assemblyFile, nameSpace, name, shape);
+        BeginClass(m_Klass, context.image, assemblyFile, nameSpace, name, kShapeOf<T>);
         Access::VisitHooks<T>(*this);
         Access::DetectMessages<T>(*this);
     }
@@ -501,9 +534,12 @@ public:
     template<auto F>
     ClassBuilderT& Method(const char* name)
     {
-        detail::Thunk<F>::Register(m_Klass, name);
-        if constexpr (requires { requires detail::Thunk<F>::kPlain; })
-            m_Klass->methods.back()->plainCall = &detail::Thunk<F>::CallPlain;
+        using Thunk = detail::Thunk<F>;
+        void (*plainCall)(void*) = nullptr;
+        if constexpr (requires { requires Thunk::kPlain; })
+            plainCall = &Thunk::CallPlain;
+        AddMethod(m_Klass, name, &Thunk::Invoke, Thunk::Types::kTypes, Thunk::Types::kCount, Thunk::kStatic,
+            plainCall);
         return *this;
     }
 
@@ -600,16 +636,7 @@ public:
         return *this;
     }
 
-    void Finish()
-    {
-        if constexpr (!detail::kIsValueType<T> && !detail::kIsInterface<T> && !std::is_abstract_v<T>)
-        {
-            alignas(T) unsigned char scratch[sizeof(T)] = {};
-            Access::Construct<T>(scratch);
-            CheckZeroed(m_Klass, scratch);
-        }
-        FinishClass(m_Klass);
-    }
+    void Finish() { FinishClass(m_Klass, kShapeOf<T>); }
 
 private:
     struct Field* FieldNamed(const char* name);

@@ -74,8 +74,8 @@ void BeginClass(Class* klass, Image* image, const char* assemblyFile, const char
     klass->valueType = shape.valueType;
     klass->interfaceType = shape.interfaceType;
     klass->abstractType = shape.abstractType || shape.interfaceType;
-    klass->parent = shape.parent;
-    klass->finalizable = shape.parent != nullptr && shape.parent->finalizable;
+    klass->parent = shape.parent != nullptr ? shape.parent() : nullptr;
+    klass->finalizable = klass->parent != nullptr && klass->parent->finalizable;
     if (shape.valueType)
         klass->parent = System::ValueType::StaticClass();
     klass->construct = shape.construct;
@@ -113,16 +113,19 @@ void AddField(Class* klass, const char* name, const Type* type, std::int32_t off
     klass->fields.push_back(field);
 }
 
-void AddMethod(Class* klass, const char* name, Invoker invoker, const Type* returnType,
-    std::initializer_list<const Type*> params, bool isStatic)
+void AddMethod(Class* klass, const char* name, Invoker invoker, const TypeGetter* types, std::size_t count,
+    bool isStatic, void (*plainCall)(void*))
 {
     auto* method = new Method;
     method->name = std::strcmp(name, "Ctor") == 0 ? ".ctor" : name;
     method->klass = klass;
-    method->returnType = returnType;
-    method->params.assign(params.begin(), params.end());
+    method->returnType = types[0]();
+    method->params.reserve(count - 1);
+    for (std::size_t i = 1; i < count; ++i)
+        method->params.push_back(types[i]());
     method->isStatic = isStatic;
     method->invoker = invoker;
+    method->plainCall = plainCall;
     klass->methods.push_back(method);
 }
 
@@ -168,6 +171,27 @@ void CheckZeroed(const Class* klass, const unsigned char* object)
                 Fatal("%s.%s sets field %s when constructed; script classes have no member initializers", klass->nameSpace,
                     klass->name, field->name);
     }
+}
+
+void FinishClass(Class* klass, const ClassShape& shape)
+{
+    if (shape.construct != nullptr)
+    {
+        // Heap scratch rather than each class's own stack frame: one copy of this code for all.
+        auto alignment = static_cast<std::align_val_t>(shape.alignment);
+        void* scratch = ::operator new(shape.size, alignment);
+        std::memset(scratch, 0, shape.size);
+        shape.construct(scratch);
+        CheckZeroed(klass, static_cast<const unsigned char*>(scratch));
+        ::operator delete(scratch, alignment);
+    }
+    FinishClass(klass);
+}
+
+void DefineClassIn(Image* image, void (*define)(ClassBuilder&))
+{
+    ClassBuilder builder(image);
+    define(builder);
 }
 
 // The alignment a field imposes: its size for scalars and references, the largest alignment of

@@ -66,6 +66,43 @@ DO2RUR_ASSEMBLY(RegisterGameAssembly, "Game.dll")
 }
 } // namespace game
 
+// Classes whose constructor sets a registered field, one of them marked abstract although the
+// C++ class can be built: each is refused when its assembly registers.
+namespace seeded
+{
+class Seeded : public System::Object
+{
+    DO2RUR_CLASS(Seeded, System::Object)
+public:
+    Seeded() { count = 3; }
+    DO2RUR_FIELD(Public, std::int32_t, count)
+    DO2RUR_END
+};
+class SeededMarkedAbstract : public System::Object
+{
+    DO2RUR_CLASS(SeededMarkedAbstract, System::Object)
+public:
+    SeededMarkedAbstract() { count = 3; }
+    DO2RUR_FIELD(Public, std::int32_t, count)
+    DO2RUR_END
+};
+} // namespace seeded
+
+DO2RUR_DEFINE(seeded::Seeded, "Seeded.dll", "Seeded", "Seeded")
+DO2RUR_DEFINE(seeded::SeededMarkedAbstract, "SeededAbstract.dll", "Seeded", "SeededMarkedAbstract", .abstract_class())
+
+namespace seeded
+{
+DO2RUR_ASSEMBLY(RegisterSeededAssembly, "Seeded.dll")
+{
+    a.Reg<Seeded>();
+}
+DO2RUR_ASSEMBLY(RegisterSeededAbstractAssembly, "SeededAbstract.dll")
+{
+    a.Reg<SeededMarkedAbstract>();
+}
+} // namespace seeded
+
 namespace
 {
 
@@ -330,6 +367,22 @@ TEST(ScriptClassMethods, EngineMessagesAreDetectedWithoutMacros)
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(object->updated, 1);
     EXPECT_EQ(object->started, 1);
+}
+
+TEST(ScriptClassRegistration, AFieldSetWhenConstructedIsRefused)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        void (*registerAssembly)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {&seeded::RegisterSeededAssembly, "Seeded\\.Seeded sets field count when constructed"},
+        {&seeded::RegisterSeededAbstractAssembly, "Seeded\\.SeededMarkedAbstract sets field count when constructed"},
+    };
+    for (const Case& c : cases)
+        EXPECT_DEATH(c.registerAssembly(), c.message);
 }
 
 TEST(ScriptTypes, ArrayClassesAndTypeObjects)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
@@ -23,107 +26,41 @@ std::uint32_t NewListenerHandle(System::Object* target);
 void FreeListenerHandle(std::uint32_t handle);
 System::Object* ListenerHandleTarget(std::uint32_t handle);
 
-// A list of handlers, each an object and a function taking it and the arguments, called in the
-// order they were added. Kept in static storage, a root of the collector, so the targets of its
-// static slots stay reachable; past those a handle keeps each target alive.
-template<class... Args>
-class HandlerList
+// The untyped half of HandlerList: the list's code once for every argument list. Handlers are
+// kept as one function pointer type and called only as the type they were added with.
+class HandlerListBase
 {
 public:
-    using Handler = void (*)(System::Object* target, Args... args);
+    using AnyHandler = void (*)();
 
-    constexpr HandlerList() = default;
-    void Add(System::Object* target, Handler handler)
-    {
-        if (m_Count < kCapacity && m_Extra.empty())
-            m_Listeners[m_Count++] = Listener {target, handler};
-        else
-            m_Extra.push_back(Extra {NewListenerHandle(target), handler});
-    }
-    // Removes the first entry of the target and the handler.
-    void Remove(System::Object* target, Handler handler)
-    {
-        for (std::int32_t i = 0; i < m_Count; ++i)
-            if (m_Listeners[i].target == target && m_Listeners[i].handler == handler)
-            {
-                for (std::int32_t j = i + 1; j < m_Count; ++j)
-                    m_Listeners[j - 1] = m_Listeners[j];
-                m_Listeners[--m_Count] = Listener {};
-                return;
-            }
-        for (auto it = m_Extra.begin(); it != m_Extra.end(); ++it)
-            if (it->handler == handler && Target(*it) == target)
-            {
-                FreeListenerHandle(it->handle);
-                m_Extra.erase(it);
-                return;
-            }
-    }
-    bool Contains(System::Object* target, Handler handler) const
-    {
-        for (std::int32_t i = 0; i < m_Count; ++i)
-            if (m_Listeners[i].target == target && m_Listeners[i].handler == handler)
-                return true;
-        for (const Extra& listener : m_Extra)
-            if (listener.handler == handler && Target(listener) == target)
-                return true;
-        return false;
-    }
-    void Clear()
-    {
-        for (std::int32_t i = 0; i < m_Count; ++i)
-            m_Listeners[i] = Listener {};
-        m_Count = 0;
-        for (const Extra& listener : m_Extra)
-            FreeListenerHandle(listener.handle);
-        m_Extra.clear();
-    }
+    constexpr HandlerListBase() = default;
+    void Clear();
     std::int32_t Count() const { return m_Count + static_cast<std::int32_t>(m_Extra.size()); }
     bool IsEmpty() const { return Count() == 0; }
-    // Calls every handler once with the arguments.
-    void Send(Args... args) const
-    {
-        // A handler may remove itself (or add others) while it is called.
-        Listener snapshot[kCapacity];
-        const std::int32_t count = m_Count;
-        for (std::int32_t i = 0; i < count; ++i)
-            snapshot[i] = m_Listeners[i];
-        const std::vector<Extra> extra = m_Extra;
-        for (std::int32_t i = 0; i < count; ++i)
-            snapshot[i].handler(snapshot[i].target, args...);
-        for (const Extra& listener : extra)
-            if (System::Object* target = Target(listener); target != nullptr || listener.handle == 0)
-                listener.handler(target, args...);
-    }
-    // Calls the first handler added with the target only; false when it has none.
-    bool SendToFirstOf(System::Object* target, Args... args) const
-    {
-        for (std::int32_t i = 0; i < m_Count; ++i)
-            if (m_Listeners[i].target == target)
-            {
-                const Listener chosen = m_Listeners[i];
-                chosen.handler(chosen.target, args...);
-                return true;
-            }
-        for (const Extra& listener : std::vector<Extra>(m_Extra))
-            if (Target(listener) == target)
-            {
-                listener.handler(target, args...);
-                return true;
-            }
-        return false;
-    }
+
+protected:
+    // Calls the handler on the target with the arguments `args` points at.
+    using Deliver = void (*)(System::Object* target, AnyHandler handler, void* const* args);
+
+    void AddAny(System::Object* target, AnyHandler handler);
+    // Removes the first entry of the target and the handler.
+    void RemoveAny(System::Object* target, AnyHandler handler);
+    bool ContainsAny(System::Object* target, AnyHandler handler) const;
+    // Every handler once, in order; a handler may remove itself (or add others) while it is called.
+    void SendAny(Deliver deliver, void* const* args) const;
+    // The first handler added with the target only; false when it has none.
+    bool SendToFirstOfAny(System::Object* target, Deliver deliver, void* const* args) const;
 
 private:
     struct Listener
     {
         System::Object* target;
-        Handler handler;
+        AnyHandler handler;
     };
     struct Extra
     {
         std::uint32_t handle;
-        Handler handler;
+        AnyHandler handler;
     };
     // Handle 0 stands for a listener without a target.
     static System::Object* Target(const Extra& listener)
@@ -135,6 +72,49 @@ private:
     std::int32_t m_Count = 0;
     // Added in order after the static slots filled; removed ones give their handle back.
     std::vector<Extra> m_Extra;
+};
+
+// A list of handlers, each an object and a function taking it and the arguments, called in the
+// order they were added. Kept in static storage, a root of the collector, so the targets of its
+// static slots stay reachable; past those a handle keeps each target alive.
+template<class... Args>
+class HandlerList : public HandlerListBase
+{
+public:
+    using Handler = void (*)(System::Object* target, Args... args);
+
+    constexpr HandlerList() = default;
+    void Add(System::Object* target, Handler handler) { AddAny(target, reinterpret_cast<AnyHandler>(handler)); }
+    // Removes the first entry of the target and the handler.
+    void Remove(System::Object* target, Handler handler) { RemoveAny(target, reinterpret_cast<AnyHandler>(handler)); }
+    bool Contains(System::Object* target, Handler handler) const
+    {
+        return ContainsAny(target, reinterpret_cast<AnyHandler>(handler));
+    }
+    // Calls every handler once with the arguments.
+    void Send(Args... args) const
+    {
+        void* const pointers[sizeof...(Args) + 1] = {const_cast<void*>(static_cast<const void*>(&args))...};
+        SendAny(&Deliver, pointers);
+    }
+    // Calls the first handler added with the target only; false when it has none.
+    bool SendToFirstOf(System::Object* target, Args... args) const
+    {
+        void* const pointers[sizeof...(Args) + 1] = {const_cast<void*>(static_cast<const void*>(&args))...};
+        return SendToFirstOfAny(target, &Deliver, pointers);
+    }
+
+private:
+    static void Deliver(System::Object* target, AnyHandler handler, void* const* args)
+    {
+        DeliverAt(target, reinterpret_cast<Handler>(handler), args, std::index_sequence_for<Args...> {});
+    }
+    template<std::size_t... I>
+    static void DeliverAt(System::Object* target, Handler handler, [[maybe_unused]] void* const* args,
+        std::index_sequence<I...>)
+    {
+        handler(target, *static_cast<std::remove_reference_t<Args>*>(args[I])...);
+    }
 };
 
 // The game's static event channel, one per event type T: handlers added in order, each an
