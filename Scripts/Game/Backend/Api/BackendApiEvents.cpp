@@ -1,8 +1,11 @@
 #include "Scripts/Game/Backend/Api/BackendApiEvents.h"
 
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
+#include "Platform/ScriptRuntime/Metadata.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 
+#include <string>
 #include <vector>
 
 namespace Cobblecart
@@ -27,6 +30,7 @@ struct CallLinks
 struct MessageOps
 {
     plat::do2rur::Class* klass;
+    plat::do2rur::Class* handlerClass;
     InvokeEntry invoke;
     CallLinks links;
 };
@@ -42,7 +46,7 @@ template<class T>
 MessageOps OpsOf()
 {
     using Handler = ZizavEngine::Events::ZizavAction<T*>;
-    return {ClassOf<T>(), [](System::Object* handlers, System::Object* message) { static_cast<Handler*>(handlers)->Invoke(static_cast<T*>(message)); },
+    return {ClassOf<T>(), ClassOf<Handler>(), [](System::Object* handlers, System::Object* message) { static_cast<Handler*>(handlers)->Invoke(static_cast<T*>(message)); },
         {[](System::Object* call) -> System::Object* { return static_cast<Handler*>(call)->m_Previous; },
             [](System::Object* call) { return static_cast<Handler*>(call)->get_Target(); }, &SingleCall<Handler>::CopyAfter}};
 }
@@ -171,13 +175,17 @@ BackendApiEvents* BackendApiEvents::get_Instance()
     return hub;
 }
 
-void BackendApiEvents::CheckField(std::int32_t field, plat::do2rur::Class* klass)
+void BackendApiEvents::CheckField(std::int32_t field, plat::do2rur::Class* klass, plat::do2rur::Class* handlerClass)
 {
     const Entry* entry = EntryAt(field, false);
     if (entry == nullptr)
         entry = EntryAt(field, true);
-    if (entry == nullptr || entry->ops.klass != klass)
+    if (entry != nullptr && entry->ops.klass == klass)
+        return;
+    if (entry == nullptr)
         plat::do2rur::RaiseInvalidCast();
+    const std::string message = std::string("Unable to cast object of type '") + handlerClass->name + "' to type '" + entry->ops.handlerClass->name + "'.";
+    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidCastException", message.c_str()));
 }
 
 void BackendApiEvents::add_RequestFailed(RequestFailedHandler* handler) { ZizavEngine::Events::CombineInto(FieldAt<RequestFailedHandler>(events, kFailureField), handler); }

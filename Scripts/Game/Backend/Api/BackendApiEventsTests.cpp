@@ -1,8 +1,10 @@
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Game/Backend/Api/BackendApiEvents.h"
 
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Raise.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 
 #include <gtest/gtest.h>
@@ -189,10 +191,43 @@ TEST_F(BackendApiEventsTest, EveryNamedEventCarriesTheClassItsCallSendsOrReceive
 #undef COBBLE_TRY_EVENT
 }
 
+// The refusal's exception class and message, or "" when the operation went through.
+template<class F>
+std::string Refusal(const F& operation)
+{
+    try
+    {
+        operation();
+        return "";
+    }
+    catch (const plat::do2rur::ManagedException& e)
+    {
+        return std::string(e.Get()->do2rurClass->name) + ": " + e.Get()->get_Message()->ToUtf8();
+    }
+}
+
 TEST_F(BackendApiEventsTest, AHandlerOfAnotherClassIsRefusedAndLeavesTheEventAlone)
 {
-    EXPECT_THROW(hub->add_RequestEvent(127, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>()), plat::do2rur::ManagedException);
-    EXPECT_THROW(hub->add_ResultEvent(76, Handler<BackendResult091, &HeardResultA<BackendResult091>>()), plat::do2rur::ManagedException);
+    const struct
+    {
+        std::string refusal;
+        std::string expected;
+    } cases[] = {
+        {Refusal([&] { hub->add_RequestEvent(127, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>()); }),
+            "InvalidCastException: Unable to cast object of type 'BackendRequestHandler`1[BackendRequest020]' to type "
+            "'BackendRequestHandler`1[BackendRequest123]'."},
+        {Refusal([&] { hub->add_ResultEvent(76, Handler<BackendResult091, &HeardResultA<BackendResult091>>()); }),
+            "InvalidCastException: Unable to cast object of type 'BackendResultHandler`1[BackendResult091]' to type "
+            "'BackendResultHandler`1[BackendResult134]'."},
+        {Refusal([&] { hub->remove_RequestEvent(127, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>()); }),
+            "InvalidCastException: Unable to cast object of type 'BackendRequestHandler`1[BackendRequest020]' to type "
+            "'BackendRequestHandler`1[BackendRequest123]'."},
+        // Adding or removing nothing is no list of another class.
+        {Refusal([&] { hub->add_RequestEvent<BackendRequest020>(127, nullptr); }), ""},
+        {Refusal([&] { hub->remove_ResultEvent<BackendResult091>(76, nullptr); }), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, c.refusal);
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::RequestField(127)));
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::kSignInResultField));
     // An ordinal without the event is no event at all.
