@@ -30,9 +30,13 @@ const char* const kResultTail = ",\"request\":null,\"callerData\":null}";
 
 // Each message class read from its JSON text and written back gives the same text.
 const RoundTrip kMessages[] = {
-    {&Of<BackendRequest074>, "{\"createAccount\":true,\"deviceId\":\"d-1\",\"payloadOptions\":{\"accountInfo\":false,\"userData\":false,\"titleData\":false,"
-                             "\"displayName\":true,\"virtualCurrency\":false,\"statistics\":true},\"applicationId\":\"app\"}"},
-    {&Of<BackendRequest076>, "{\"accessToken\":\"tok\",\"createAccount\":null,\"payloadOptions\":null,\"applicationId\":\"\"}"},
+    {&Of<BackendRequest074>, "{\"createAccount\":true,\"deviceId\":\"d-1\",\"encryptedRequest\":null,\"payloadOptions\":{\"accountInfo\":false,"
+                             "\"userData\":false,\"titleData\":false,\"displayName\":true,\"virtualCurrency\":false,\"statistics\":true,"
+                             "\"readOnlyData\":false,\"inventory\":false,\"characterList\":false,\"profile\":true,\"statisticNames\":[\"wins\"],"
+                             "\"titleDataKeys\":null,\"userDataKeys\":[],\"readOnlyDataKeys\":null,\"profileFields\":null},\"deviceModel\":null,"
+                             "\"operatingSystem\":\"Linux\",\"applicationId\":\"app\"}"},
+    {&Of<BackendRequest076>, "{\"accessToken\":\"tok\",\"createAccount\":null,\"encryptedRequest\":\"e\",\"payloadOptions\":null,\"deviceModel\":\"m\","
+                             "\"operatingSystem\":null,\"applicationId\":\"\"}"},
     {&Of<BackendRequest009>, "{\"primaryDeviceId\":\"p\",\"advertisingDeviceId\":null}"},
     {&Of<BackendRequest015>, "{\"deviceInfo\":{\"productName\":\"Cobblecart\",\"unsetFieldA\":null,\"version\":\"1.0\",\"companyName\":\"c\",\"platform\":8,"
                              "\"graphicsMultiThreaded\":true,\"graphicsDeviceType\":17,\"dataPath\":\"/d\",\"persistentDataPath\":\"/p\","
