@@ -417,8 +417,10 @@ class BackendRequest031 : public BackendRequestBase
     DO2RUR_CLASS(BackendRequest031, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, Nullable<std::int32_t>*, value)
+    DO2RUR_FIELD(Public, System::String*, playerId)
     DO2RUR_FIELD(Public, System::String*, data)
     DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, std::int64_t, timestamp)
     DO2RUR_END
 };
 

@@ -51,7 +51,7 @@ const RoundTrip kMessages[] = {
     {&Of<BackendRequest057>, "{\"ifChangedFromDataVersion\":4,\"keys\":[\"a\",\"b\"]}"},
     {&Of<BackendRequest122>, "{\"data\":{\"k1\":\"v1\",\"k2\":\"\"},\"batch\":3}"},
     {&Of<BackendRequest016>, "{\"functionName\":\"applyChange\",\"functionParameter\":{\"key\":\"stars\",\"change\":\"AQID\",\"kind\":\"Mask\"}}"},
-    {&Of<BackendRequest031>, "{\"value\":null,\"data\":\"x\",\"name\":\"wins\"}"},
+    {&Of<BackendRequest031>, "{\"value\":null,\"playerId\":null,\"data\":\"x\",\"name\":\"wins\",\"timestamp\":-5000000000}"},
     {&Of<BackendRequest029>, "{\"value\":-2,\"name\":\"plays\"}"},
     {&Of<BackendRequest037>, "{\"names\":[]}"},
     {&Of<BackendRequest120>, "{\"items\":[{\"name\":\"level\",\"value\":3},{\"name\":\"tags\",\"value\":[\"a\",{\"b\":null}]}]}"},
