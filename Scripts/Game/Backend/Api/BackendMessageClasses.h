@@ -364,6 +364,7 @@ public:
     DO2RUR_END
 };
 
+// A server function's outcome: its logs, error and return value, then what running it took.
 class BackendResult016 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult016, BackendResultBase)
@@ -371,6 +372,15 @@ public:
     DO2RUR_FIELD(Public, System::Collections::Generic::List<FunctionLogLine*>*, logs)
     DO2RUR_FIELD(Public, FunctionError*, error)
     DO2RUR_FIELD(Public, JsonObject*, functionResult)
+    DO2RUR_FIELD(Public, System::String*, functionName)
+    DO2RUR_FIELD(Public, std::int32_t, revision)
+    DO2RUR_FIELD(Public, Nullable<bool>*, functionResultTooLarge)
+    DO2RUR_FIELD(Public, Nullable<bool>*, logsTooLarge)
+    DO2RUR_FIELD(Public, double, executionTimeSeconds)
+    DO2RUR_FIELD(Public, double, processorTimeSeconds)
+    DO2RUR_FIELD(Public, std::uint32_t, memoryConsumedBytes)
+    DO2RUR_FIELD(Public, std::int32_t, apiRequestsIssued)
+    DO2RUR_FIELD(Public, std::int32_t, httpRequestsIssued)
     DO2RUR_END
 };
 

@@ -68,7 +68,9 @@ const RoundTrip kMessages[] = {
     {&Of<BackendResult057>, "{\"data\":{\"stars\":{\"value\":\"1,2,3\",\"lastUpdated\":\"2026-05-06T07:08:09.123Z\"}},\"dataVersion\":7"},
     {&Of<BackendResult122>, "{\"dataVersion\":8"},
     {&Of<BackendResult016>, "{\"logs\":[{\"level\":\"Info\",\"message\":\"m\",\"data\":null}],\"error\":{\"error\":\"E\",\"message\":\"M\",\"stackTrace\":\"S\"},"
-                            "\"functionResult\":{\"code\":0,\"value\":\"1,2\"}"},
+                            "\"functionResult\":{\"code\":0,\"value\":\"1,2\"},\"functionName\":\"applyChange\",\"revision\":4,"
+                            "\"functionResultTooLarge\":null,\"logsTooLarge\":false,\"executionTimeSeconds\":0.25,\"processorTimeSeconds\":0.125,"
+                            "\"memoryConsumedBytes\":4096,\"apiRequestsIssued\":1,\"httpRequestsIssued\":0"},
     {&Of<EmptyResult>, "{"},
     {&Of<BackendResponseEnvelope>, "{\"code\":200,\"status\":\"OK\",\"data\":{\"x\":[1,2.5,-3,true,null]}}"},
 };
