@@ -23,8 +23,8 @@ struct CallLinks
 {
     System::Object* (*previous)(System::Object* call);
     System::Object* (*target)(System::Object* call);
-    // A copy of the single callable `call`, combined after `previous` (either may be null).
-    System::Object* (*copyAfter)(System::Object* call, System::Object* previous);
+    // The event's remove operation with the single callable `call` of a list.
+    void (*removeOne)(System::Object*& field, System::Object* call);
 };
 
 struct MessageOps
@@ -39,7 +39,11 @@ struct MessageOps
 template<class D>
 struct SingleCall : D
 {
-    static System::Object* CopyAfter(System::Object* call, System::Object* previous) { return D::Copy(static_cast<D*>(call), static_cast<D*>(previous)); }
+    // A list entry stands for itself alone: its copy, without the entries before it.
+    static void RemoveOne(System::Object*& field, System::Object* call)
+    {
+        ZizavEngine::Events::RemoveFrom(reinterpret_cast<D*&>(field), D::Copy(static_cast<D*>(call), nullptr));
+    }
 };
 
 template<class T>
@@ -48,7 +52,7 @@ MessageOps OpsOf()
     using Handler = ZizavEngine::Events::ZizavAction<T*>;
     return {ClassOf<T>(), ClassOf<Handler>(), [](System::Object* handlers, System::Object* message) { static_cast<Handler*>(handlers)->Invoke(static_cast<T*>(message)); },
         {[](System::Object* call) -> System::Object* { return static_cast<Handler*>(call)->m_Previous; },
-            [](System::Object* call) { return static_cast<Handler*>(call)->get_Target(); }, &SingleCall<Handler>::CopyAfter}};
+            [](System::Object* call) { return static_cast<Handler*>(call)->get_Target(); }, &SingleCall<Handler>::RemoveOne}};
 }
 
 struct CallClasses
@@ -108,30 +112,16 @@ D*& FieldAt(plat::do2rur::Array<System::Object*>* events, std::int32_t field)
     return reinterpret_cast<D*&>((*events)[field]);
 }
 
-// The list without the callables whose target is `target`, the others in their order; a
-// compare-and-swap loop, so a concurrent change of the field is never lost.
+// Takes each of the target's handlers in the list as it stands now out through the event's
+// remove operation, one at a time in list order; a handler added meanwhile stays.
 void RemoveTarget(System::Object*& field, System::Object* target, const CallLinks& links)
 {
-    System::Object* seen = __atomic_load_n(&field, __ATOMIC_ACQUIRE);
-    for (;;)
-    {
-        std::vector<System::Object*> calls;
-        for (System::Object* call = seen; call != nullptr; call = links.previous(call))
-            calls.insert(calls.begin(), call);
-        System::Object* kept = nullptr;
-        bool removed = false;
-        for (System::Object* call : calls)
-        {
-            if (links.target(call) == target)
-                removed = true;
-            else
-                kept = links.copyAfter(call, kept);
-        }
-        if (!removed)
-            return;
-        if (__atomic_compare_exchange_n(&field, &seen, kept, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
-            return;
-    }
+    std::vector<System::Object*> snapshot;
+    for (System::Object* call = __atomic_load_n(&field, __ATOMIC_ACQUIRE); call != nullptr; call = links.previous(call))
+        snapshot.insert(snapshot.begin(), call);
+    for (System::Object* call : snapshot)
+        if (links.target(call) == target)
+            links.removeOne(field, call);
 }
 }
 

@@ -347,4 +347,18 @@ TEST_F(BackendApiEventsTest, HandlersAddedFromTwoThreadsAtOnceAreAllKept)
     Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
     EXPECT_EQ(std::multiset<std::string>(tags.begin(), tags.end()), std::multiset<std::string>(g_Heard.begin(), g_Heard.end()));
 }
+
+TEST_F(BackendApiEventsTest, UnregisteringTakesOutBothEntriesOfAHandlerAddedTwiceAndLeavesFreeFunctions)
+{
+    auto* listener = plat::do2rur::New<BackendRequestBase>();
+    auto* other = plat::do2rur::New<BackendRequestBase>();
+    auto* twice = TargetedHandler<BackendRequest123>::On(listener, "listener");
+    hub->add_RequestEvent(127, twice);
+    hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
+    hub->add_RequestEvent(127, twice);
+    hub->add_RequestEvent(127, TargetedHandler<BackendRequest123>::On(other, "other"));
+    BackendApiEvents::UnregisterInstance(listener);
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123", "other"}), g_Heard);
+}
 }
