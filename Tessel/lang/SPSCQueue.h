@@ -32,9 +32,9 @@ public:
             uint8_t expected = kFull;
             if (slot.state.compare_exchange_strong(expected, kFullWaiting))
             {
-                if (!waitFor(slotFree))
+                if (!waitFor(m_slotFree))
                     return false;
-                slotFree.reset();
+                m_slotFree.reset();
             }
             state = kEmpty;
         }
@@ -45,7 +45,7 @@ public:
         if (state == kEmptyWaiting)
         {
             slot.state.store(kFull);
-            itemAvailable.set();
+            m_itemAvailable.set();
             return true;
         }
         uint8_t expected = kEmpty;
@@ -53,7 +53,7 @@ public:
         {
             // The consumer began to wait meanwhile.
             slot.state.store(kFull);
-            itemAvailable.set();
+            m_itemAvailable.set();
         }
         return true;
     }
@@ -68,9 +68,9 @@ public:
             uint8_t expected = kEmpty;
             if (slot.state.compare_exchange_strong(expected, kEmptyWaiting))
             {
-                if (!waitFor(itemAvailable))
+                if (!waitFor(m_itemAvailable))
                     return false;
-                itemAvailable.reset();
+                m_itemAvailable.reset();
             }
             state = kFull;
         }
@@ -82,14 +82,14 @@ public:
         if (state == kFullWaiting)
         {
             slot.state.store(kEmpty);
-            slotFree.set();
+            m_slotFree.set();
             return true;
         }
         uint8_t expected = kFull;
         if (!slot.state.compare_exchange_strong(expected, kEmpty))
         {
             slot.state.store(kEmpty);
-            slotFree.set();
+            m_slotFree.set();
         }
         return true;
     }
@@ -97,8 +97,8 @@ public:
     void stop()
     {
         m_stopped.store(true);
-        itemAvailable.set();
-        slotFree.set();
+        m_itemAvailable.set();
+        m_slotFree.set();
     }
     bool stopped() const { return m_stopped.load(); }
 
@@ -127,8 +127,8 @@ private:
     alignas(128) size_t m_read = 0;
     alignas(128) size_t m_write = 0;
     alignas(128) std::vector<Slot> m_slots;
-    Signal itemAvailable;
-    Signal slotFree;
+    Signal m_itemAvailable;
+    Signal m_slotFree;
     std::atomic<bool> m_stopped {false};
 };
 
