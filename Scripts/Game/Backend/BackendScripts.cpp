@@ -56,7 +56,7 @@ DO2RUR_DEFINE(Cobblecart::BackendLog, "Cobblecart.dll", "Cobblecart", "BackendLo
 DO2RUR_DEFINE(Cobblecart::BackendClientSettings, "Cobblecart.dll", "Cobblecart", "BackendClientSettings")
 DO2RUR_DEFINE(Cobblecart::BackendRequestBase, "Cobblecart.dll", "Cobblecart", "BackendRequestBase")
 DO2RUR_DEFINE(Cobblecart::BackendResultBase, "Cobblecart.dll", "Cobblecart", "BackendResultBase")
-DO2RUR_DEFINE(Cobblecart::SignInPayloadOptions, "Cobblecart.dll", "Cobblecart", "SignInPayloadOptions")
+DO2RUR_DEFINE(Cobblecart::BackendData19, "Cobblecart.dll", "Cobblecart", "BackendData19")
 DO2RUR_DEFINE(Cobblecart::BackendUserInfo, "Cobblecart.dll", "Cobblecart", "BackendUserInfo")
 DO2RUR_DEFINE(Cobblecart::BackendSessionOptions, "Cobblecart.dll", "Cobblecart", "BackendSessionOptions")
 DO2RUR_DEFINE(Cobblecart::NameRecord, "Cobblecart.dll", "Cobblecart", "NameRecord")
@@ -371,7 +371,7 @@ void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<SimpleJsonInstance>().Reg<JsonSerializerFacade>().Reg<BackendFileNotFoundException>().Reg<BackendUtil>().Reg<BackendLog>();
     a.Reg<BackendClientSettings>().Reg<BackendRequestBase>().Reg<BackendResultBase>();
     a.Enum<BackendChangeKind>("Cobblecart", "BackendChangeKind", {{"Replace", 0}, {"Difference", 1}, {"Mask", 2}});
-    a.Reg<SignInPayloadOptions>().Reg<BackendUserInfo>().Reg<BackendSessionOptions>().Reg<NameRecord>().Reg<AccountInfo>().Reg<StatisticValue>();
+    a.Reg<BackendData19>().Reg<BackendUserInfo>().Reg<BackendSessionOptions>().Reg<NameRecord>().Reg<AccountInfo>().Reg<StatisticValue>();
     a.Reg<SignInInfoPayload>().Reg<BackendResult134>().Reg<BackendResult091>().Reg<BackendRequest074>().Reg<BackendRequest076>().Reg<BackendRequest009>();
     a.Reg<BackendResult009>().Reg<BackendDeviceInfo>().Reg<BackendRequest015>().Reg<BackendResult015>().Reg<BackendRequest064>().Reg<BackendResult064>();
     a.Reg<BackendRequest123>().Reg<BackendResult123>().Reg<BackendRequest053>().Reg<BackendResult053>().Reg<StoredItem>().Reg<BackendRequest057>();

@@ -331,7 +331,7 @@ TEST_F(GameBackendSyncStartup, TheEventReporterNamesItsEventsByKindAndModeAndRea
     std::sort(items.begin(), items.end());
     EXPECT_EQ((std::vector<std::string> {R"([{"name":"LevelCompletedAlt","value":"level-3"}])", R"([{"name":"Shared","value":"quiet"}])"}), items);
     EXPECT_EQ((Json {"LevelStarted"}), BodiesTo("/Client/ReportNames")[0]["names"]);
-    EXPECT_EQ((Json {{"value", 7}, {"data", "data"}, {"name", "MachineRun"}}), BodiesTo("/Client/WriteStatisticValue")[0]);
+    EXPECT_EQ((Json {{"value", 7}, {"playerId", nullptr}, {"data", "data"}, {"name", "MachineRun"}, {"timestamp", 0}}), BodiesTo("/Client/WriteStatisticValue")[0]);
     EXPECT_EQ((Json {{"value", 9}, {"name", "PartPlacedAlt"}}), BodiesTo("/Client/WriteStatisticCount")[0]);
 }
 

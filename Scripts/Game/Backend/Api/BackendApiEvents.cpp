@@ -1,8 +1,11 @@
 #include "Scripts/Game/Backend/Api/BackendApiEvents.h"
 
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
+#include "Platform/ScriptRuntime/Metadata.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 
+#include <string>
 #include <vector>
 
 namespace Cobblecart
@@ -20,13 +23,14 @@ struct CallLinks
 {
     System::Object* (*previous)(System::Object* call);
     System::Object* (*target)(System::Object* call);
-    // A copy of the single callable `call`, combined after `previous` (either may be null).
-    System::Object* (*copyAfter)(System::Object* call, System::Object* previous);
+    // The event's remove operation with the single callable `call` of a list.
+    void (*removeOne)(System::Object*& field, System::Object* call);
 };
 
 struct MessageOps
 {
     plat::do2rur::Class* klass;
+    plat::do2rur::Class* handlerClass;
     InvokeEntry invoke;
     CallLinks links;
 };
@@ -35,16 +39,20 @@ struct MessageOps
 template<class D>
 struct SingleCall : D
 {
-    static System::Object* CopyAfter(System::Object* call, System::Object* previous) { return D::Copy(static_cast<D*>(call), static_cast<D*>(previous)); }
+    // A list entry stands for itself alone: its copy, without the entries before it.
+    static void RemoveOne(System::Object*& field, System::Object* call)
+    {
+        ZizavEngine::Events::RemoveFrom(reinterpret_cast<D*&>(field), D::Copy(static_cast<D*>(call), nullptr));
+    }
 };
 
 template<class T>
 MessageOps OpsOf()
 {
     using Handler = ZizavEngine::Events::ZizavAction<T*>;
-    return {ClassOf<T>(), [](System::Object* handlers, System::Object* message) { static_cast<Handler*>(handlers)->Invoke(static_cast<T*>(message)); },
+    return {ClassOf<T>(), ClassOf<Handler>(), [](System::Object* handlers, System::Object* message) { static_cast<Handler*>(handlers)->Invoke(static_cast<T*>(message)); },
         {[](System::Object* call) -> System::Object* { return static_cast<Handler*>(call)->m_Previous; },
-            [](System::Object* call) { return static_cast<Handler*>(call)->get_Target(); }, &SingleCall<Handler>::CopyAfter}};
+            [](System::Object* call) { return static_cast<Handler*>(call)->get_Target(); }, &SingleCall<Handler>::RemoveOne}};
 }
 
 struct CallClasses
@@ -104,30 +112,16 @@ D*& FieldAt(plat::do2rur::Array<System::Object*>* events, std::int32_t field)
     return reinterpret_cast<D*&>((*events)[field]);
 }
 
-// The list without the callables whose target is `target`, the others in their order; a
-// compare-and-swap loop, so a concurrent change of the field is never lost.
+// Takes each of the target's handlers in the list as it stands now out through the event's
+// remove operation, one at a time in list order; a handler added meanwhile stays.
 void RemoveTarget(System::Object*& field, System::Object* target, const CallLinks& links)
 {
-    System::Object* seen = __atomic_load_n(&field, __ATOMIC_ACQUIRE);
-    for (;;)
-    {
-        std::vector<System::Object*> calls;
-        for (System::Object* call = seen; call != nullptr; call = links.previous(call))
-            calls.insert(calls.begin(), call);
-        System::Object* kept = nullptr;
-        bool removed = false;
-        for (System::Object* call : calls)
-        {
-            if (links.target(call) == target)
-                removed = true;
-            else
-                kept = links.copyAfter(call, kept);
-        }
-        if (!removed)
-            return;
-        if (__atomic_compare_exchange_n(&field, &seen, kept, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
-            return;
-    }
+    std::vector<System::Object*> snapshot;
+    for (System::Object* call = __atomic_load_n(&field, __ATOMIC_ACQUIRE); call != nullptr; call = links.previous(call))
+        snapshot.insert(snapshot.begin(), call);
+    for (System::Object* call : snapshot)
+        if (links.target(call) == target)
+            links.removeOne(field, call);
 }
 }
 
@@ -171,13 +165,17 @@ BackendApiEvents* BackendApiEvents::get_Instance()
     return hub;
 }
 
-void BackendApiEvents::CheckField(std::int32_t field, plat::do2rur::Class* klass)
+void BackendApiEvents::CheckField(std::int32_t field, plat::do2rur::Class* klass, plat::do2rur::Class* handlerClass)
 {
     const Entry* entry = EntryAt(field, false);
     if (entry == nullptr)
         entry = EntryAt(field, true);
-    if (entry == nullptr || entry->ops.klass != klass)
+    if (entry != nullptr && entry->ops.klass == klass)
+        return;
+    if (entry == nullptr)
         plat::do2rur::RaiseInvalidCast();
+    const std::string message = std::string("Unable to cast object of type '") + handlerClass->name + "' to type '" + entry->ops.handlerClass->name + "'.";
+    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidCastException", message.c_str()));
 }
 
 void BackendApiEvents::add_RequestFailed(RequestFailedHandler* handler) { ZizavEngine::Events::CombineInto(FieldAt<RequestFailedHandler>(events, kFailureField), handler); }

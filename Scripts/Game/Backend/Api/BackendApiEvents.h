@@ -320,16 +320,21 @@ public:
         if (const std::int32_t field = ResultField(ordinal); field >= 0)
             RemoveAtField(field, handler);
     }
+    // Adding or removing nothing leaves the event as it was, whatever its class.
     template<class T>
     void AddAtField(std::int32_t field, ZizavEngine::Events::ZizavAction<T*>* handler)
     {
-        CheckField(field, plat::do2rur::ClassOf<T>());
+        if (handler == nullptr)
+            return;
+        CheckField(field, plat::do2rur::ClassOf<T>(), plat::do2rur::ClassOf<ZizavEngine::Events::ZizavAction<T*>>());
         ZizavEngine::Events::CombineInto(reinterpret_cast<ZizavEngine::Events::ZizavAction<T*>*&>((*events)[field]), handler);
     }
     template<class T>
     void RemoveAtField(std::int32_t field, ZizavEngine::Events::ZizavAction<T*>* handler)
     {
-        CheckField(field, plat::do2rur::ClassOf<T>());
+        if (handler == nullptr)
+            return;
+        CheckField(field, plat::do2rur::ClassOf<T>(), plat::do2rur::ClassOf<ZizavEngine::Events::ZizavAction<T*>>());
         ZizavEngine::Events::RemoveFrom(reinterpret_cast<ZizavEngine::Events::ZizavAction<T*>*&>((*events)[field]), handler);
     }
     // Each event by its name: the add and remove operations of its field.
@@ -339,8 +344,6 @@ public:
     COBBLE_BACKEND_EVENTS(COBBLE_BACKEND_EVENT_ACCESSORS)
 #undef COBBLE_BACKEND_EVENT_ACCESSORS
     void add_RequestFailed(RequestFailedHandler* handler);
-    void add_OnCallFailed(RequestFailedHandler* handler) { add_RequestFailed(handler); }
-    void remove_OnCallFailed(RequestFailedHandler* handler) { remove_RequestFailed(handler); }
     void remove_RequestFailed(RequestFailedHandler* handler);
     // Whether the event in the field has a handler.
     bool HasHandlers(std::int32_t field) { return events != nullptr && field >= 0 && field < kEventCount && (*events)[field] != nullptr; }
@@ -351,8 +354,9 @@ public:
     // keeps its handlers.
     static void UnregisterInstance(System::Object* target);
 
-    // Raises InvalidCastException unless the event in the field carries the class.
-    static void CheckField(std::int32_t field, plat::do2rur::Class* klass);
+    // Raises InvalidCastException, naming the handler's class and the event's, unless the
+    // event in the field carries the message class.
+    static void CheckField(std::int32_t field, plat::do2rur::Class* klass, plat::do2rur::Class* handlerClass);
 
     DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, events)
     DO2RUR_END

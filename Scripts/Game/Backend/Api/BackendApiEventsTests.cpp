@@ -1,14 +1,18 @@
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Game/Backend/Api/BackendApiEvents.h"
 
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Raise.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace backendapieventstests
@@ -189,10 +193,43 @@ TEST_F(BackendApiEventsTest, EveryNamedEventCarriesTheClassItsCallSendsOrReceive
 #undef COBBLE_TRY_EVENT
 }
 
+// The refusal's exception class and message, or "" when the operation went through.
+template<class F>
+std::string Refusal(const F& operation)
+{
+    try
+    {
+        operation();
+        return "";
+    }
+    catch (const plat::do2rur::ManagedException& e)
+    {
+        return std::string(e.Get()->do2rurClass->name) + ": " + e.Get()->get_Message()->ToUtf8();
+    }
+}
+
 TEST_F(BackendApiEventsTest, AHandlerOfAnotherClassIsRefusedAndLeavesTheEventAlone)
 {
-    EXPECT_THROW(hub->add_RequestEvent(127, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>()), plat::do2rur::ManagedException);
-    EXPECT_THROW(hub->add_ResultEvent(76, Handler<BackendResult091, &HeardResultA<BackendResult091>>()), plat::do2rur::ManagedException);
+    const struct
+    {
+        std::string refusal;
+        std::string expected;
+    } cases[] = {
+        {Refusal([&] { hub->add_RequestEvent(127, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>()); }),
+            "InvalidCastException: Unable to cast object of type 'BackendRequestHandler`1[BackendRequest020]' to type "
+            "'BackendRequestHandler`1[BackendRequest123]'."},
+        {Refusal([&] { hub->add_ResultEvent(76, Handler<BackendResult091, &HeardResultA<BackendResult091>>()); }),
+            "InvalidCastException: Unable to cast object of type 'BackendResultHandler`1[BackendResult091]' to type "
+            "'BackendResultHandler`1[BackendResult134]'."},
+        {Refusal([&] { hub->remove_RequestEvent(127, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>()); }),
+            "InvalidCastException: Unable to cast object of type 'BackendRequestHandler`1[BackendRequest020]' to type "
+            "'BackendRequestHandler`1[BackendRequest123]'."},
+        // Adding or removing nothing is no list of another class.
+        {Refusal([&] { hub->add_RequestEvent<BackendRequest020>(127, nullptr); }), ""},
+        {Refusal([&] { hub->remove_ResultEvent<BackendResult091>(76, nullptr); }), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, c.refusal);
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::RequestField(127)));
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::kSignInResultField));
     // An ordinal without the event is no event at all.
@@ -261,5 +298,67 @@ TEST_F(BackendApiEventsTest, UnregisteringATargetKeepsTheOtherTargetsHandlersInT
     hub->add_RequestEvent(127, TargetedHandler<BackendRequest123>::On(first, "first 3"));
     Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
     EXPECT_EQ((std::vector<std::string> {"second 1", "second 2", "first 3"}), g_Heard);
+}
+
+TEST_F(BackendApiEventsTest, AHandlerStandsOncePerAddAndARemoveTakesOutTheLastEqualEntry)
+{
+    auto* a = Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>();
+    auto* b = Handler<BackendRequest123, &HeardRequestB<BackendRequest123>>();
+    auto heard = [&] {
+        g_Heard.clear();
+        Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
+        return g_Heard;
+    };
+    hub->add_RequestEvent(127, a);
+    hub->add_RequestEvent(127, b);
+    hub->add_RequestEvent(127, a);
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123", "B:BackendRequest123", "A:BackendRequest123"}), heard());
+    // The later A goes; the earlier one still runs before B.
+    hub->remove_RequestEvent(127, a);
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123", "B:BackendRequest123"}), heard());
+    // A handler not in the list, and a remove from an empty event, change nothing.
+    hub->remove_RequestEvent(127, Handler<BackendRequest123, &Throws>());
+    hub->remove_RequestEvent(129, Handler<BackendRequest125, &HeardRequestA<BackendRequest125>>());
+    EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::RequestField(129)));
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123", "B:BackendRequest123"}), heard());
+    hub->remove_RequestEvent(127, a);
+    hub->remove_RequestEvent(127, b);
+    EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::RequestField(127)));
+    EXPECT_TRUE(heard().empty());
+}
+
+TEST_F(BackendApiEventsTest, HandlersAddedFromTwoThreadsAtOnceAreAllKept)
+{
+    constexpr int kPerThread = 300;
+    std::vector<std::string> tags;
+    for (int i = 0; i < 2 * kPerThread; ++i)
+        tags.push_back("t" + std::to_string(i));
+    auto adds = [&](int first) {
+        for (int i = first; i < first + kPerThread; ++i)
+            hub->add_RequestEvent(127, TargetedHandler<BackendRequest123>::On(nullptr, tags[static_cast<std::size_t>(i)].c_str()));
+    };
+    std::thread other([&] {
+        Do2rurThread* thread = do2rur_thread_attach(do2rur_domain_get());
+        adds(kPerThread);
+        do2rur_thread_detach(thread);
+    });
+    adds(0);
+    other.join();
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
+    EXPECT_EQ(std::multiset<std::string>(tags.begin(), tags.end()), std::multiset<std::string>(g_Heard.begin(), g_Heard.end()));
+}
+
+TEST_F(BackendApiEventsTest, UnregisteringTakesOutBothEntriesOfAHandlerAddedTwiceAndLeavesFreeFunctions)
+{
+    auto* listener = plat::do2rur::New<BackendRequestBase>();
+    auto* other = plat::do2rur::New<BackendRequestBase>();
+    auto* twice = TargetedHandler<BackendRequest123>::On(listener, "listener");
+    hub->add_RequestEvent(127, twice);
+    hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
+    hub->add_RequestEvent(127, twice);
+    hub->add_RequestEvent(127, TargetedHandler<BackendRequest123>::On(other, "other"));
+    BackendApiEvents::UnregisterInstance(listener);
+    Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123", "other"}), g_Heard);
 }
 }

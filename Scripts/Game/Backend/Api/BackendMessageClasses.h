@@ -30,10 +30,11 @@ enum class BackendChangeKind : std::int32_t
     Mask = 2,
 };
 
-// Options of what a sign-in answer carries.
-class SignInPayloadOptions : public System::Object
+// Options of what a sign-in answer carries: ten switches, then the names and keys the answer is
+// limited to.
+class BackendData19 : public System::Object
 {
-    DO2RUR_CLASS(SignInPayloadOptions, System::Object)
+    DO2RUR_CLASS(BackendData19, System::Object)
 public:
     DO2RUR_FIELD(Public, bool, accountInfo)
     DO2RUR_FIELD(Public, bool, userData)
@@ -41,6 +42,15 @@ public:
     DO2RUR_FIELD(Public, bool, displayName)
     DO2RUR_FIELD(Public, bool, virtualCurrency)
     DO2RUR_FIELD(Public, bool, statistics)
+    DO2RUR_FIELD(Public, bool, readOnlyData)
+    DO2RUR_FIELD(Public, bool, inventory)
+    DO2RUR_FIELD(Public, bool, characterList)
+    DO2RUR_FIELD(Public, bool, profile)
+    DO2RUR_FIELD(Public, TextList*, statisticNames)
+    DO2RUR_FIELD(Public, TextList*, titleDataKeys)
+    DO2RUR_FIELD(Public, TextList*, userDataKeys)
+    DO2RUR_FIELD(Public, TextList*, readOnlyDataKeys)
+    DO2RUR_FIELD(Public, TextList*, profileFields)
     DO2RUR_END
 };
 
@@ -124,17 +134,16 @@ public:
     DO2RUR_END
 };
 
-// The sign-in results under the names the device report and the sign-in calls know them by.
-using BackendSignInResult = BackendResult134;
-using BackendTokenSignInResult = BackendResult091;
-
 class BackendRequest074 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest074, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, Nullable<bool>*, createAccount)
     DO2RUR_FIELD(Public, System::String*, deviceId)
-    DO2RUR_FIELD(Public, SignInPayloadOptions*, payloadOptions)
+    DO2RUR_FIELD(Public, System::String*, encryptedRequest)
+    DO2RUR_FIELD(Public, BackendData19*, payloadOptions)
+    DO2RUR_FIELD(Public, System::String*, deviceModel)
+    DO2RUR_FIELD(Public, System::String*, operatingSystem)
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
@@ -145,7 +154,10 @@ class BackendRequest076 : public BackendRequestBase
 public:
     DO2RUR_FIELD(Public, System::String*, accessToken)
     DO2RUR_FIELD(Public, Nullable<bool>*, createAccount)
-    DO2RUR_FIELD(Public, SignInPayloadOptions*, payloadOptions)
+    DO2RUR_FIELD(Public, System::String*, encryptedRequest)
+    DO2RUR_FIELD(Public, BackendData19*, payloadOptions)
+    DO2RUR_FIELD(Public, System::String*, deviceModel)
+    DO2RUR_FIELD(Public, System::String*, operatingSystem)
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
@@ -215,9 +227,6 @@ public:
     DO2RUR_FIELD(Public, BackendDeviceInfo*, deviceInfo)
     DO2RUR_END
 };
-
-// The device report's request under the name the device report knows it by.
-using BackendDeviceReportRequest = BackendRequest015;
 
 // The result of the event-writing calls and of the device report.
 class BackendResult015 : public BackendResultBase
@@ -355,6 +364,7 @@ public:
     DO2RUR_END
 };
 
+// A server function's outcome: its logs, error and return value, then what running it took.
 class BackendResult016 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult016, BackendResultBase)
@@ -362,6 +372,15 @@ public:
     DO2RUR_FIELD(Public, System::Collections::Generic::List<FunctionLogLine*>*, logs)
     DO2RUR_FIELD(Public, FunctionError*, error)
     DO2RUR_FIELD(Public, JsonObject*, functionResult)
+    DO2RUR_FIELD(Public, System::String*, functionName)
+    DO2RUR_FIELD(Public, std::int32_t, revision)
+    DO2RUR_FIELD(Public, Nullable<bool>*, functionResultTooLarge)
+    DO2RUR_FIELD(Public, Nullable<bool>*, logsTooLarge)
+    DO2RUR_FIELD(Public, double, executionTimeSeconds)
+    DO2RUR_FIELD(Public, double, processorTimeSeconds)
+    DO2RUR_FIELD(Public, std::uint32_t, memoryConsumedBytes)
+    DO2RUR_FIELD(Public, std::int32_t, apiRequestsIssued)
+    DO2RUR_FIELD(Public, std::int32_t, httpRequestsIssued)
     DO2RUR_END
 };
 
@@ -408,8 +427,10 @@ class BackendRequest031 : public BackendRequestBase
     DO2RUR_CLASS(BackendRequest031, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, Nullable<std::int32_t>*, value)
+    DO2RUR_FIELD(Public, System::String*, playerId)
     DO2RUR_FIELD(Public, System::String*, data)
     DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, std::int64_t, timestamp)
     DO2RUR_END
 };
 

@@ -30,9 +30,13 @@ const char* const kResultTail = ",\"request\":null,\"callerData\":null}";
 
 // Each message class read from its JSON text and written back gives the same text.
 const RoundTrip kMessages[] = {
-    {&Of<BackendRequest074>, "{\"createAccount\":true,\"deviceId\":\"d-1\",\"payloadOptions\":{\"accountInfo\":false,\"userData\":false,\"titleData\":false,"
-                             "\"displayName\":true,\"virtualCurrency\":false,\"statistics\":true},\"applicationId\":\"app\"}"},
-    {&Of<BackendRequest076>, "{\"accessToken\":\"tok\",\"createAccount\":null,\"payloadOptions\":null,\"applicationId\":\"\"}"},
+    {&Of<BackendRequest074>, "{\"createAccount\":true,\"deviceId\":\"d-1\",\"encryptedRequest\":null,\"payloadOptions\":{\"accountInfo\":false,"
+                             "\"userData\":false,\"titleData\":false,\"displayName\":true,\"virtualCurrency\":false,\"statistics\":true,"
+                             "\"readOnlyData\":false,\"inventory\":false,\"characterList\":false,\"profile\":true,\"statisticNames\":[\"wins\"],"
+                             "\"titleDataKeys\":null,\"userDataKeys\":[],\"readOnlyDataKeys\":null,\"profileFields\":null},\"deviceModel\":null,"
+                             "\"operatingSystem\":\"Linux\",\"applicationId\":\"app\"}"},
+    {&Of<BackendRequest076>, "{\"accessToken\":\"tok\",\"createAccount\":null,\"encryptedRequest\":\"e\",\"payloadOptions\":null,\"deviceModel\":\"m\","
+                             "\"operatingSystem\":null,\"applicationId\":\"\"}"},
     {&Of<BackendRequest009>, "{\"primaryDeviceId\":\"p\",\"advertisingDeviceId\":null}"},
     {&Of<BackendRequest015>, "{\"deviceInfo\":{\"productName\":\"Cobblecart\",\"unsetFieldA\":null,\"version\":\"1.0\",\"companyName\":\"c\",\"platform\":8,"
                              "\"graphicsMultiThreaded\":true,\"graphicsDeviceType\":17,\"dataPath\":\"/d\",\"persistentDataPath\":\"/p\","
@@ -47,7 +51,7 @@ const RoundTrip kMessages[] = {
     {&Of<BackendRequest057>, "{\"ifChangedFromDataVersion\":4,\"keys\":[\"a\",\"b\"]}"},
     {&Of<BackendRequest122>, "{\"data\":{\"k1\":\"v1\",\"k2\":\"\"},\"batch\":3}"},
     {&Of<BackendRequest016>, "{\"functionName\":\"applyChange\",\"functionParameter\":{\"key\":\"stars\",\"change\":\"AQID\",\"kind\":\"Mask\"}}"},
-    {&Of<BackendRequest031>, "{\"value\":null,\"data\":\"x\",\"name\":\"wins\"}"},
+    {&Of<BackendRequest031>, "{\"value\":null,\"playerId\":null,\"data\":\"x\",\"name\":\"wins\",\"timestamp\":-5000000000}"},
     {&Of<BackendRequest029>, "{\"value\":-2,\"name\":\"plays\"}"},
     {&Of<BackendRequest037>, "{\"names\":[]}"},
     {&Of<BackendRequest120>, "{\"items\":[{\"name\":\"level\",\"value\":3},{\"name\":\"tags\",\"value\":[\"a\",{\"b\":null}]}]}"},
@@ -64,7 +68,9 @@ const RoundTrip kMessages[] = {
     {&Of<BackendResult057>, "{\"data\":{\"stars\":{\"value\":\"1,2,3\",\"lastUpdated\":\"2026-05-06T07:08:09.123Z\"}},\"dataVersion\":7"},
     {&Of<BackendResult122>, "{\"dataVersion\":8"},
     {&Of<BackendResult016>, "{\"logs\":[{\"level\":\"Info\",\"message\":\"m\",\"data\":null}],\"error\":{\"error\":\"E\",\"message\":\"M\",\"stackTrace\":\"S\"},"
-                            "\"functionResult\":{\"code\":0,\"value\":\"1,2\"}"},
+                            "\"functionResult\":{\"code\":0,\"value\":\"1,2\"},\"functionName\":\"applyChange\",\"revision\":4,"
+                            "\"functionResultTooLarge\":null,\"logsTooLarge\":false,\"executionTimeSeconds\":0.25,\"processorTimeSeconds\":0.125,"
+                            "\"memoryConsumedBytes\":4096,\"apiRequestsIssued\":1,\"httpRequestsIssued\":0"},
     {&Of<EmptyResult>, "{"},
     {&Of<BackendResponseEnvelope>, "{\"code\":200,\"status\":\"OK\",\"data\":{\"x\":[1,2.5,-3,true,null]}}"},
 };

@@ -253,7 +253,7 @@ void WorkerLoop()
     do2rur_thread_attach(do2rur_domain_get());
     {
         std::lock_guard lock(workerLock);
-        stopTime = std::chrono::steady_clock::now() + std::chrono::seconds(BackendThreadedConnection::idleTimeoutSeconds);
+        stopTime = std::chrono::steady_clock::now() + std::chrono::seconds(BackendThreadedConnection::idleTimeout);
     }
     // Held on this thread's stack, which the collector scans.
     auto* held = plat::do2rur::New<System::Collections::ArrayList>();
@@ -294,7 +294,7 @@ void WorkerLoop()
             std::lock_guard lock(workerLock);
             const auto now = std::chrono::steady_clock::now();
             if (n > 0 && BackendThreadedConnection::running)
-                stopTime = now + std::chrono::seconds(BackendThreadedConnection::idleTimeoutSeconds);
+                stopTime = now + std::chrono::seconds(BackendThreadedConnection::idleTimeout);
             if (now > stopTime && held->get_Count() == 0)
             {
                 workerRunning = false;

@@ -20,7 +20,8 @@ public:
     static constexpr const char* kNoContent = "The backend answered without content";
     static constexpr const char* kResponseFailure = "The backend answer could not be read: ";
     static constexpr const char* kCompletionFailure = "The backend answer could not be completed: ";
-    static constexpr std::int32_t idleTimeoutSeconds = 60;
+    // In seconds: how long the worker waits idle before it ends.
+    static constexpr std::int32_t idleTimeout = 60;
     static constexpr std::int32_t kConnectionsPerServer = 10;
 
     void Ctor() { System::Object::Ctor(); }

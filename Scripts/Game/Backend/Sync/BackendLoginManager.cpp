@@ -75,7 +75,7 @@ System::String* BackendLoginManager::get_ApplicationId() { return GameServices::
 
 void BackendLoginManager::SignIn(BackendClient* account)
 {
-    auto* options = plat::do2rur::New<SignInPayloadOptions>();
+    auto* options = plat::do2rur::New<BackendData19>();
     options->displayName = true;
     options->statistics = true;
     if (account == nullptr)

@@ -325,7 +325,7 @@ void SyncedProgressStore::SendDownloadRequest(const std::vector<std::string>& ke
 {
     if (keys.empty())
         return;
-    s_DownloadInFlight = true;
+    downloadInFlight = true;
     auto* request = plat::do2rur::New<BackendRequest057>();
     request->ifChangedFromDataVersion = Nullable<std::uint32_t>::Of(static_cast<std::uint32_t>(dataVersion));
     request->keys = plat::do2rur::New<TextList>();
@@ -347,7 +347,7 @@ void SyncedProgressStore::ApplyPendingAndDownload()
 
 void SyncedProgressStore::OnDownloadResult(BackendResult057* answer)
 {
-    if (!s_DownloadInFlight)
+    if (!downloadInFlight)
         return;
     BackendResult057* result = answer;
     std::vector<std::string> missing;
@@ -381,7 +381,7 @@ void SyncedProgressStore::OnDownloadResult(BackendResult057* answer)
         UploadAllValues();
     else if (!missing.empty())
         UploadValuesForKeys(missing);
-    s_DownloadInFlight = false;
+    downloadInFlight = false;
     if (downloadFinished != nullptr)
         downloadFinished();
     ApplyToGame();
@@ -390,7 +390,7 @@ void SyncedProgressStore::OnDownloadResult(BackendResult057* answer)
     TakeSnapshot(true);
 }
 
-void SyncedProgressStore::OnDownloadFailed(BackendError*) { s_DownloadInFlight = false; }
+void SyncedProgressStore::OnDownloadFailed(BackendError*) { downloadInFlight = false; }
 
 void SyncedProgressStore::OnRemoteValue(System::String* key, System::String* value)
 {
@@ -515,7 +515,7 @@ void SyncedProgressStore::WriteLevelWord(const std::string& n, const LevelWordsE
 
 void SyncedProgressStore::TakeSnapshot(bool send)
 {
-    if (s_State.store == nullptr || s_DownloadInFlight)
+    if (s_State.store == nullptr || downloadInFlight)
         return;
     auto* changes = plat::do2rur::New<PendingChangeMap>();
     ValueTextMap* full = TextMap();

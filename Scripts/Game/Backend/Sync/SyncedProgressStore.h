@@ -74,9 +74,9 @@ public:
     // The user's file; the identifier is kept to letters, digits, '-' and '_' (others hex-escaped).
     static std::string UserFilePath(const std::string& userId);
     static void SendValues(ValueTextMap* values);
-    static bool get_DownloadInFlight() { return s_DownloadInFlight; }
-    static void set_DownloadInFlight(bool value) { s_DownloadInFlight = value; }
-    static void ClearDownloadInFlight() { s_DownloadInFlight = false; }
+    static bool get_DownloadInFlight() { return downloadInFlight; }
+    static void set_DownloadInFlight(bool value) { downloadInFlight = value; }
+    static void ClearDownloadInFlight() { downloadInFlight = false; }
     // Invoked at the end of every merged download.
     static inline void (*downloadFinished)() = nullptr;
 
@@ -89,6 +89,6 @@ public:
 
 private:
     static void OnSaved(System::Object* target);
-    static inline bool s_DownloadInFlight = false;
+    static inline bool downloadInFlight = false;
 };
 }
