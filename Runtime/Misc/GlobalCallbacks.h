@@ -65,6 +65,8 @@ public:
     CallbackArrayWith<int> playerPrefsDeleteAll;
     // Run before the objects nothing references any more are unloaded.
     CallbackArray beforeUnloadingUnusedAssets;
+    // The system warned that memory runs low; run before the scripts hear of it.
+    CallbackArray lowMemory;
     // Every texture went to the device again (a new master texture limit, a rebuilt device):
     // whatever derives data from texture sizes redoes it.
     CallbackArray texturesReloaded;

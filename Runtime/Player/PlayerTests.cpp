@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/EngineCleanup.h"
+#include "Runtime/Player/LowMemory.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Player/PlayerTesting.h"
 #include "Runtime/Scripting/ScriptingRegistration.h"
@@ -148,6 +149,30 @@ TEST_F(PlayerTests, TheGraphicsStartRunsTheGraphicsInitializedCallbacksOnceAtIts
     EXPECT_EQ(2, s_Runs);
     CleanupEngineGraphics();
     callbacks.Unregister(reinterpret_cast<void*>(+count), nullptr);
+}
+
+// The low-memory warning runs the global record's low-memory array in registration order, the
+// entries with user data given it; an unregistered entry no longer runs.
+TEST_F(PlayerTests, TheLowMemoryWarningRunsTheLowMemoryArrayInOrder)
+{
+    static const char kFirst[] = "first";
+    static const char kThird[] = "third";
+    const auto plain = [] { Steps().push_back("plain"); };
+    const auto named = [](const void* userData) { Steps().push_back(static_cast<const char*>(userData)); };
+    CallbackArray& lowMemory = GlobalCallbacks::Get().lowMemory;
+    const uint32_t before = lowMemory.GetCount();
+    lowMemory.Register(nullptr, +named, kFirst);
+    lowMemory.Register(+plain, nullptr, nullptr);
+    lowMemory.Register(nullptr, +named, kThird);
+    PlayerLowMemory();
+    EXPECT_EQ((std::vector<std::string> {"first", "plain", "third"}), Steps());
+    lowMemory.Unregister(reinterpret_cast<void*>(+plain), nullptr);
+    Steps().clear();
+    PlayerLowMemory();
+    EXPECT_EQ((std::vector<std::string> {"first", "third"}), Steps());
+    lowMemory.Unregister(reinterpret_cast<void*>(+named), kFirst);
+    lowMemory.Unregister(reinterpret_cast<void*>(+named), kThird);
+    EXPECT_EQ(before, lowMemory.GetCount());
 }
 
 TEST_F(PlayerTests, PauseStatesFollowTheirRulesAndNotifyOncePerChange)
