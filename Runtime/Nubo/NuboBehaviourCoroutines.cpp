@@ -101,13 +101,13 @@ ScriptingObjectPtr NuboBehaviour::StartCoroutineByName(const char* name, Scripti
     return Coroutine::WrapForScript(CallMethodAndStartCoroutine(method, value));
 }
 
-void NuboBehaviour::StopCoroutinesByName(const char* name)
+void NuboBehaviour::StopCoroutineByName(const char* name)
 {
     CancelDelayedContinues(&NameMatches, const_cast<char*>(name));
     StopListedCoroutines(&NameMatches, const_cast<char*>(name));
 }
 
-void NuboBehaviour::StopCoroutinesByEnumerator(ScriptingObjectPtr enumerator)
+void NuboBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
 {
     if (enumerator == nullptr)
         return;
@@ -191,13 +191,13 @@ ScriptingObjectPtr NuboBehaviour_StartCoroutine(ScriptingObjectPtr self, Scripti
 void NuboBehaviour_StopCoroutine(ScriptingObjectPtr self, ScriptingStringPtr methodName)
 {
     NuboBehaviour& behaviour = SelfNuboBehaviour(self, nullptr);
-    behaviour.StopCoroutinesByName(ScriptingStringToCoreString(methodName).c_str());
+    behaviour.StopCoroutineByName(ScriptingStringToCoreString(methodName).c_str());
 }
 
 void NuboBehaviour_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self, ScriptingObjectPtr enumerator)
 {
     Scripting::CheckNotNull(enumerator);
-    SelfNuboBehaviour(self, kStopOnNubo).StopCoroutinesByEnumerator(enumerator);
+    SelfNuboBehaviour(self, kStopOnNubo).StopCoroutineByEnumerator(enumerator);
 }
 
 void NuboBehaviour_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr coroutine)
