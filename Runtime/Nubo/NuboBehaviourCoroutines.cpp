@@ -227,7 +227,7 @@ void ScriptableObject_Internal_CreateScriptableObject(ScriptingObjectPtr self)
 
 ScriptingObjectPtr ScriptableObject_CreateInstanceFromType(ScriptingObjectPtr type)
 {
-    return Scripting::CreateScriptableObjectOfType(type, true);
+    return Scripting::CreateScriptableObjectFromType(type, true);
 }
 }
 
