@@ -349,7 +349,7 @@ void Vector3Slerp(Vector3f& out, const Vector3f& from, const Vector3f& to, float
     out = m.MultiplyVector3(unitFrom) * length;
 }
 
-void OrthoNormalize(Vector3f& a, Vector3f& b)
+void OrthogonalizeAxes(Vector3f& a, Vector3f& b)
 {
     float la = Magnitude(a);
     a = la > kSmall ? a / la : Vector3f(1.0f, 0.0f, 0.0f);

@@ -43,7 +43,7 @@ void FromToQuaternionSafe(Quaternionf& q, const Vector3f& from, const Vector3f& 
 void QuaternionSlerp(Quaternionf& out, const Quaternionf& a, const Quaternionf& b, float t);
 void Vector3Slerp(Vector3f& out, const Vector3f& from, const Vector3f& to, float t);
 
-void OrthoNormalize(Vector3f& a, Vector3f& b);
+void OrthogonalizeAxes(Vector3f& a, Vector3f& b);
 // A unit vector perpendicular to n.
 void OrthoNormalVector(Vector3f& out, const Vector3f& n);
 // Normalizes by the dominant component, ignoring components with |c| <= epsilon; a vector with no

@@ -247,16 +247,16 @@ TEST(Rotation, Vector3Slerp)
     EXPECT_EQ(r, Vector3f(2, 0, 0));
 }
 
-TEST(Rotation, OrthoNormalize)
+TEST(Rotation, OrthogonalizeAxes)
 {
     Vector3f a(0, 0, 3), b(1, 0, 1);
-    OrthoNormalize(a, b);
+    OrthogonalizeAxes(a, b);
     EXPECT_EQ(a, Vector3f(0, 0, 1));
     EXPECT_EQ(b, Vector3f(1, 0, 0));
 
     a = Vector3f(0, 0, 0);
     b = Vector3f(5, 0, 0);
-    OrthoNormalize(a, b);
+    OrthogonalizeAxes(a, b);
     EXPECT_EQ(a, Vector3f(1, 0, 0));
     EXPECT_NEAR(Dot(a, b), 0.0f, 1e-6f);
     EXPECT_NEAR(Magnitude(b), 1.0f, 1e-6f);
