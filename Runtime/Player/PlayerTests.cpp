@@ -263,6 +263,35 @@ TEST_F(PlayerTests, PausingOrQuittingTakesTheCursorLockPermissionAwayAndResuming
     SetScreenManager(nullptr);
 }
 
+// Without replaced steps, the pause notices and the quit run the global record's pause and quit
+// arrays: a pause is told true, a resume false, changes without notice and repeats not at all.
+TEST_F(PlayerTests, PauseNoticesAndTheQuitRunTheGlobalCallbackArrays)
+{
+    const auto pause = [](bool paused) { Steps().push_back(paused ? "paused" : "resumed"); };
+    const auto quit = [] { Steps().push_back("quit"); };
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.playerPause.Register(+pause, nullptr, nullptr);
+    callbacks.playerQuit.Register(+quit, nullptr, nullptr);
+    AddSettings();
+    SetPlayerPause(2, true);
+    SetPlayerPause(2, true);
+    SetPlayerPause(0, false);
+    SetPlayerPause(1, true);
+    SetPlayerPause(0, true);
+    EXPECT_EQ((std::vector<std::string> {"paused", "resumed"}), Steps());
+
+    Steps().clear();
+    PlayerEngineSteps& steps = GetPlayerEngineSteps();
+    steps.savePlayerPrefs = [] { Steps().push_back("player prefs"); };
+    for (void (**step)() : {&steps.cleanupEngine, &steps.cleanupPlatform, &steps.destroyPersistentManager, &steps.destroyAsyncReadManager,
+             &steps.shutdownScriptRuntime, &steps.shutdownJobSystem})
+        *step = [] {};
+    EXPECT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ((std::vector<std::string> {"quit", "player prefs"}), Steps());
+    callbacks.playerPause.Unregister(reinterpret_cast<void*>(+pause), nullptr);
+    callbacks.playerQuit.Unregister(reinterpret_cast<void*>(+quit), nullptr);
+}
+
 TEST_F(PlayerTests, ShutDownRunsItsStepsInOrder)
 {
     AddSettings();
