@@ -152,7 +152,7 @@ void ConfigurableJoint::GetWorldFrame(Vector3f& anchor, Vector3f& axis, Vector3f
     const Transform& transform = GetGameObject().GetTransform();
     axis = NormalizeSafe(m_Axis, Vector3f(1, 0, 0));
     normal = m_SecondaryAxis;
-    OrthoNormalize(axis, normal);
+    OrthogonalizeAxes(axis, normal);
     anchor = transform.TransformPoint(m_Anchor);
     if (!m_ConfiguredInWorldSpace)
     {

@@ -86,7 +86,8 @@ class ConfigurableJoint : public Joint
     DECLARE_OBJECT_CLASS(ConfigurableJoint, Joint)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    enum Motion
+    // Any other stored value acts as free.
+    enum ConfigurableJointMotion
     {
         kLocked = 0,
         kLimited = 1,

@@ -286,7 +286,7 @@ void Joint::GetWorldFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) co
     axis = SqrMagnitude(m_Axis) < 0.00001f ? Vector3f(1, 0, 0) : m_Axis;
     anchor = transform.TransformPoint(m_Anchor);
     normal = Cross(axis, m_Anchor);
-    OrthoNormalize(axis, normal);
+    OrthogonalizeAxes(axis, normal);
     const Quaternionf rotation = transform.GetRotation();
     axis = rotation * axis;
     normal = rotation * normal;

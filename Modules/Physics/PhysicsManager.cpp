@@ -461,7 +461,7 @@ void PhysicsManager::InterpolatePoses()
         {
             position = record->previousPosition * (1.0f - t) + position * t;
             Quaternionf blended;
-            SlerpUnclamped(blended, record->previousRotation, rotation, t);
+            QuaternionSlerp(blended, record->previousRotation, rotation, t);
             rotation = blended;
         }
         else if (body.GetInterpolation() == 2)

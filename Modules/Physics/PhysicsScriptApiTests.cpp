@@ -10,7 +10,9 @@
 #include "Scripts/Engine/Transform.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -153,6 +155,61 @@ TEST_F(PhysicsScriptApiTests, RigidbodyMembersReachTheBody)
     body->MovePosition(V(4, 5, 6));
     Steps(1);
     EXPECT_NEAR(4.0f, crate.GetTransform().GetPosition().x, 1e-4f);
+}
+
+// Scripts number the physics enumerations as the engine does: each value given through a member
+// is the one the engine acts on.
+TEST_F(PhysicsScriptApiTests, TheScriptEnumerationsCarryTheEnginesValues)
+{
+    const std::pair<std::int32_t, int> same[] = {
+        {Script::QueryTriggerInteraction_UseGlobal, kQueryTriggerUseGlobal},
+        {Script::QueryTriggerInteraction_Ignore, kQueryTriggerIgnore},
+        {Script::QueryTriggerInteraction_Collide, kQueryTriggerCollide},
+        {Script::ForceMode_Force, kForceModeForce},
+        {Script::ForceMode_Impulse, kForceModeImpulse},
+        {Script::ForceMode_VelocityChange, kForceModeVelocityChange},
+        {Script::ForceMode_Acceleration, kForceModeAcceleration},
+        {Script::RigidbodyConstraints_FreezePositionX, Rigidbody::kFreezePositionX},
+        {Script::RigidbodyConstraints_FreezePositionY, Rigidbody::kFreezePositionY},
+        {Script::RigidbodyConstraints_FreezePositionZ, Rigidbody::kFreezePositionZ},
+        {Script::RigidbodyConstraints_FreezeRotationX, Rigidbody::kFreezeRotationX},
+        {Script::RigidbodyConstraints_FreezeRotationY, Rigidbody::kFreezeRotationY},
+        {Script::RigidbodyConstraints_FreezeRotationZ, Rigidbody::kFreezeRotationZ},
+        {Script::RigidbodyConstraints_FreezeRotation, Rigidbody::kFreezeRotationX | Rigidbody::kFreezeRotationY | Rigidbody::kFreezeRotationZ},
+        {Script::ConfigurableJointMotion_Locked, Zizav::ConfigurableJoint::kLocked},
+        {Script::ConfigurableJointMotion_Limited, Zizav::ConfigurableJoint::kLimited},
+        {Script::ConfigurableJointMotion_Free, Zizav::ConfigurableJoint::kFree},
+    };
+    for (auto [script, native] : same)
+        EXPECT_EQ(native, script);
+
+    GameObject& crate = Box("Crate", Vector3f(0, 5, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& native = *crate.QueryComponent<Rigidbody>();
+    Script::Rigidbody* body = Wrap<Script::Rigidbody>(&native);
+    ASSERT_NE(nullptr, body);
+    body->set_constraints(Script::RigidbodyConstraints_FreezePositionY | Script::RigidbodyConstraints_FreezeRotation);
+    EXPECT_EQ(Rigidbody::kFreezePositionY | Rigidbody::kFreezeRotationX | Rigidbody::kFreezeRotationY | Rigidbody::kFreezeRotationZ,
+        native.GetConstraints());
+    body->set_interpolation(Script::RigidbodyInterpolation_Extrapolate);
+    EXPECT_EQ(2, native.GetInterpolation());
+    body->set_collisionDetectionMode(Script::CollisionDetectionMode_ContinuousDynamic);
+    EXPECT_EQ(2, native.GetCollisionDetectionMode());
+
+    // A velocity change of 3 moves the body of mass 2 at 3; an impulse of 3 at 1.5.
+    body->set_constraints(Script::RigidbodyConstraints_None);
+    body->set_useGravity(false);
+    body->set_mass(2.0f);
+    body->AddForce(V(3, 0, 0), Script::ForceMode_VelocityChange);
+    body->AddForce(V(0, 0, 3), Script::ForceMode_Impulse);
+    Steps(1);
+    EXPECT_NEAR(3.0f, body->get_velocity().x, 1e-3f);
+    EXPECT_NEAR(1.5f, body->get_velocity().z, 1e-3f);
+
+    // A trigger is seen or passed by as the query asks.
+    GameObject& zone = Box("Zone", Vector3f(0, 0, 10), Vector3f(1, 1, 1), false);
+    zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    EXPECT_FALSE(Script::Physics::Raycast(V(0, 0, 0), V(0, 0, 1), 100.0f, -1, Script::QueryTriggerInteraction_Ignore));
+    EXPECT_TRUE(Script::Physics::Raycast(V(0, 0, 0), V(0, 0, 1), 100.0f, -1, Script::QueryTriggerInteraction_Collide));
 }
 
 TEST_F(PhysicsScriptApiTests, ColliderMembersReachTheColliders)

@@ -679,7 +679,7 @@ void PhysicsManager2D::DynamicUpdate()
         if (rigidbody.GetInterpolation() == Rigidbody2D::kInterpolate)
         {
             position = history.previousPosition * (1.0f - t) + history.currentPosition * t;
-            SlerpUnclamped(rotation, history.previousRotation, history.currentRotation, t);
+            QuaternionSlerp(rotation, history.previousRotation, history.currentRotation, t);
         }
         else
         {

@@ -406,7 +406,7 @@ void EngineDidBecomeActive()
 
 void EngineLowMemory()
 {
-    HandleLowMemory();
+    PlayerLowMemory();
 }
 
 void EngineShutdown()

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/SplashScreen.h"
 #include "Runtime/Misc/CommandLine.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
 #include "Runtime/Player/LowMemory.h"
 #include "Runtime/Player/PendingPlatformEvents.h"
@@ -455,13 +456,18 @@ TEST_F(EngineEntryTests, TheRenderingSurfaceBecomesTheTargetAndSetsTheScreenReso
 TEST_F(EngineEntryTests, LowMemoryRunsTheRegisteredCallbacks)
 {
     s_LowMemoryCalls = 0;
-    RegisterLowMemoryCallback(CountLowMemory);
-    RegisterLowMemoryCallback(CountLowMemory);
+    CallbackArray& lowMemory = GlobalCallbacks::Get().lowMemory;
+    lowMemory.Register(CountLowMemory, nullptr, nullptr);
+    lowMemory.Register(CountLowMemory, nullptr, nullptr);
     EngineLowMemory();
-    EXPECT_EQ(s_LowMemoryCalls, 1);
-    UnregisterLowMemoryCallback(CountLowMemory);
+    // Each registration is an entry of its own; unregistering removes one.
+    EXPECT_EQ(s_LowMemoryCalls, 2);
+    lowMemory.Unregister(reinterpret_cast<void*>(CountLowMemory), nullptr);
     EngineLowMemory();
-    EXPECT_EQ(s_LowMemoryCalls, 1);
+    EXPECT_EQ(s_LowMemoryCalls, 3);
+    lowMemory.Unregister(reinterpret_cast<void*>(CountLowMemory), nullptr);
+    EngineLowMemory();
+    EXPECT_EQ(s_LowMemoryCalls, 3);
 }
 
 TEST_F(EngineEntryTests, KeysAndAxesReachTheInputManager)

@@ -135,7 +135,7 @@ TEST(ScriptDataStartup, StoredFieldsResourcesRunOnLoadMethodsAndTheLowMemoryNoti
 
         // The system's low-memory notice reaches the scripts.
         const int32_t lowMemoryCalls = ZizavEngine::Application::GetLowMemoryCount();
-        HandleLowMemory();
+        PlayerLowMemory();
         EXPECT_EQ(ZizavEngine::Application::GetLowMemoryCount(), lowMemoryCalls + 1);
 
         harness.Terminate();

@@ -120,7 +120,7 @@ uint64_t ArchiveStorageHeader::GetHeaderSize() const
     return signature.size() + playerVersion.size() + engineVersion.size() + 27;
 }
 
-struct ArchiveStorageReader::CacheEntry
+struct ArchiveStorageReader::ArchiveBlockCacheEntry
 {
     int64_t block = -1;
     uint64_t windowStart = 0;
@@ -161,7 +161,7 @@ ArchiveStorageReader::ArchiveStorageReader(MemLabelId label)
 
 ArchiveStorageReader::~ArchiveStorageReader()
 {
-    for (std::unique_ptr<CacheEntry>& entry : m_Cache)
+    for (std::unique_ptr<ArchiveBlockCacheEntry>& entry : m_Cache)
         if (entry->streamState != nullptr)
             entry->streamDecompressor->DestroyStreamState(entry->streamState);
     for (IDecompressor* decompressor : m_Decompressors)
@@ -258,7 +258,7 @@ int ArchiveStorageReader::LeadingBytesNeeded(const uint8_t* bytes, size_t size, 
     return kStatusOk;
 }
 
-bool ArchiveStorageReader::HasStreamedCompressedBlock() const
+bool ArchiveStorageReader::HasCompressedStreamedBlocks() const
 {
     for (const ArchiveStorageBlock& block : m_Blocks)
         if ((block.flags & kArchiveBlockStreamed) && (block.flags & kArchiveCompressionMask) != kCompressionNone)
@@ -686,11 +686,11 @@ bool ArchiveStorageReader::ReadStored(size_t block, uint64_t offset, void* buffe
     return size == 0 || ReadFileAt(m_DataStart + position + kLegacyWebSkipBytes, out, size);
 }
 
-ArchiveStorageReader::CacheEntry* ArchiveStorageReader::ClaimEntry(size_t block)
+ArchiveStorageReader::ArchiveBlockCacheEntry* ArchiveStorageReader::ClaimEntry(size_t block)
 {
     Mutex::AutoLock lock(m_CacheMutex);
-    CacheEntry* best = nullptr;
-    for (std::unique_ptr<CacheEntry>& entry : m_Cache)
+    ArchiveBlockCacheEntry* best = nullptr;
+    for (std::unique_ptr<ArchiveBlockCacheEntry>& entry : m_Cache)
     {
         if (entry->busy)
             continue;
@@ -704,7 +704,7 @@ ArchiveStorageReader::CacheEntry* ArchiveStorageReader::ClaimEntry(size_t block)
     }
     if (best == nullptr)
     {
-        m_Cache.push_back(std::make_unique<CacheEntry>());
+        m_Cache.push_back(std::make_unique<ArchiveBlockCacheEntry>());
         best = m_Cache.back().get();
     }
     if (best->block != int64_t(block))
@@ -727,13 +727,13 @@ ArchiveStorageReader::CacheEntry* ArchiveStorageReader::ClaimEntry(size_t block)
     return best;
 }
 
-void ArchiveStorageReader::ReturnEntry(CacheEntry* entry)
+void ArchiveStorageReader::ReturnEntry(ArchiveBlockCacheEntry* entry)
 {
     Mutex::AutoLock lock(m_CacheMutex);
     entry->busy = false;
 }
 
-bool ArchiveStorageReader::FillWholeBlock(CacheEntry& entry, size_t block, uint8_t* direct)
+bool ArchiveStorageReader::FillWholeBlock(ArchiveBlockCacheEntry& entry, size_t block, uint8_t* direct)
 {
     const ArchiveStorageBlock& info = m_Blocks[block];
     IDecompressor* decompressor = GetDecompressor(info.flags & kArchiveCompressionMask);
@@ -791,7 +791,7 @@ bool ArchiveStorageReader::FillWholeBlock(CacheEntry& entry, size_t block, uint8
     return true;
 }
 
-int ArchiveStorageReader::FillStreamWindow(CacheEntry& entry, size_t block)
+int ArchiveStorageReader::FillStreamWindow(ArchiveBlockCacheEntry& entry, size_t block)
 {
     const ArchiveStorageBlock& info = m_Blocks[block];
     IDecompressor* decompressor = GetDecompressor(info.flags & kArchiveCompressionMask);
@@ -851,7 +851,7 @@ bool ArchiveStorageReader::ReadFromBlock(size_t block, uint64_t offset, uint64_t
     if (kind == kCompressionNone)
         return offset + size <= info.compressedSize && ReadStored(block, offset, buffer, size);
 
-    CacheEntry* entry = ClaimEntry(block);
+    ArchiveBlockCacheEntry* entry = ClaimEntry(block);
     bool ok = true;
     if (!(info.flags & kArchiveBlockStreamed) && offset == 0 && size == info.uncompressedSize && (entry->windowSize != info.uncompressedSize || entry->streamState != nullptr))
     {

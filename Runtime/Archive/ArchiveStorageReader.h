@@ -99,7 +99,7 @@ public:
     const EngineString& GetPath() const { return m_Path; }
     bool HasDirectory() const { return m_DirectoryRead; }
     // A block that is compressed as one stream cannot be read at random.
-    bool HasStreamedCompressedBlock() const;
+    bool HasCompressedStreamedBlocks() const;
     // The file position through which the stored blocks must be present to read the
     // uncompressed bytes before `position`.
     uint64_t StoredEndFor(uint64_t position) const;
@@ -115,7 +115,7 @@ public:
     static constexpr uint32_t kStreamWindowSize = 64 * 1024;
 
 private:
-    struct CacheEntry;
+    struct ArchiveBlockCacheEntry;
 
     int ParseArchive();
     int ParseCurrentHeader(uint64_t fileSize);
@@ -133,12 +133,12 @@ private:
     bool ReadStored(size_t block, uint64_t offset, void* buffer, uint64_t size);
     bool ReadFromBlock(size_t block, uint64_t offset, uint64_t size, uint8_t* buffer);
     IDecompressor* GetDecompressor(int kind);
-    CacheEntry* ClaimEntry(size_t block);
-    void ReturnEntry(CacheEntry* entry);
+    ArchiveBlockCacheEntry* ClaimEntry(size_t block);
+    void ReturnEntry(ArchiveBlockCacheEntry* entry);
     // With a direct buffer the block is decompressed into it and not kept.
-    bool FillWholeBlock(CacheEntry& entry, size_t block, uint8_t* direct);
+    bool FillWholeBlock(ArchiveBlockCacheEntry& entry, size_t block, uint8_t* direct);
     // 0 window full, 1 no further progress, -2 stored read failed, -1 decompression failed.
-    int FillStreamWindow(CacheEntry& entry, size_t block);
+    int FillStreamWindow(ArchiveBlockCacheEntry& entry, size_t block);
 
     EngineString m_Path;
     ArchiveStorageHeader m_Header;
@@ -169,7 +169,7 @@ private:
     int m_OpenCount;
 
     Mutex m_CacheMutex;
-    std::vector<std::unique_ptr<CacheEntry>> m_Cache;
+    std::vector<std::unique_ptr<ArchiveBlockCacheEntry>> m_Cache;
     uint64_t m_NextUse;
     IDecompressor* m_Decompressors[5];
     bool m_DecompressorMade[5];

@@ -200,7 +200,7 @@ int AssetBundleLoadFromAsyncOperation::OpenArchive(const EngineString& path)
         ReleaseReader();
         return kOpenFailed;
     }
-    if (!m_Reader->HasDirectory() || m_Reader->HasStreamedCompressedBlock())
+    if (!m_Reader->HasDirectory() || m_Reader->HasCompressedStreamedBlocks())
     {
         m_Reader->ReleaseFile();
         ReleaseReader();

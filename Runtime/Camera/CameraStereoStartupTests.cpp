@@ -315,7 +315,7 @@ TEST(CameraStereoStartup, ACameraRendersEachEyeWithItsViewIntoItsHalfOfTheScreen
         sun.SetType(kLightDirectional);
         sun.SetShadowType(1);
         Quaternionf turn;
-        ASSERT_TRUE(LookRotation(Normalize(Vector3f(0.5f, -1.0f, 0.0f)), Vector3f(0, 0, 1), turn));
+        ASSERT_TRUE(LookRotationToQuaternion(Normalize(Vector3f(0.5f, -1.0f, 0.0f)), Vector3f(0, 0, 1), turn));
         Matrix4x4f transform(Matrix4x4f::identity);
         transform.SetTR(Vector3f(0, 10, 0), turn);
         sun.SetMatricesFromTransform(transform);

@@ -60,7 +60,7 @@ void StraightDown(Light& light, float intensity)
     light.SetType(kLightDirectional);
     light.SetIntensity(intensity);
     Quaternionf turn;
-    ASSERT_TRUE(LookRotation(Vector3f(0, -1, 0), Vector3f(0, 0, 1), turn));
+    ASSERT_TRUE(LookRotationToQuaternion(Vector3f(0, -1, 0), Vector3f(0, 0, 1), turn));
     Matrix4x4f transform(Matrix4x4f::identity);
     transform.SetTR(Vector3f(0, 10, 0), turn);
     light.SetMatricesFromTransform(transform);

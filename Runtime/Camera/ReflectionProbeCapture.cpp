@@ -112,7 +112,7 @@ void RenderFlatProbe(ReflectionProbe& probe, RenderTexture* target)
     Transform& transform = camera->GetGameObject().GetTransform();
     transform.SetPosition(source.GetPosition() + forward * probe.nearClipPlane);
     Quaternionf look(0, 0, 0, 1);
-    if (LookRotation(-forward, -up, look))
+    if (LookRotationToQuaternion(-forward, -up, look))
         transform.SetRotation(look);
     ProbeRenderingScope rendering;
     ShadowDistanceScope shadows(probe.shadowDistance);

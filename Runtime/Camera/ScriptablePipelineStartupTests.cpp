@@ -149,7 +149,7 @@ using pipelinestartup::Record;
 Object* MakeAsset(plat::do2rur::Class* klass)
 {
     ScriptingObjectPtr type = do2rur_type_get_object(do2rur_domain_get(), &klass->type);
-    ScriptingObjectPtr wrapper = Scripting::CreateScriptableObjectOfType(type, true);
+    ScriptingObjectPtr wrapper = Scripting::CreateScriptableObjectFromType(type, true);
     return Scripting::GetCachedPtrFromScriptingWrapper(wrapper);
 }
 

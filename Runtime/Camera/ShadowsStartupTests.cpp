@@ -205,7 +205,7 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         sun.SetType(kLightDirectional);
         sun.SetShadowType(1);
         Quaternionf turn;
-        ASSERT_TRUE(LookRotation(direction, Vector3f(0, 0, 1), turn));
+        ASSERT_TRUE(LookRotationToQuaternion(direction, Vector3f(0, 0, 1), turn));
         Matrix4x4f transform(Matrix4x4f::identity);
         transform.SetTR(Vector3f(0, 10, 0), turn);
         sun.SetMatricesFromTransform(transform);
@@ -603,7 +603,7 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
             spot.SetShadowType(1);
             const Vector3f from(centre.x - 1.5f, groundTop + 5.0f, centre.z);
             Quaternionf aim;
-            ASSERT_TRUE(LookRotation(Normalize(Vector3f(3.0f, -5.0f, 0.0f)), Vector3f(0, 0, 1), aim));
+            ASSERT_TRUE(LookRotationToQuaternion(Normalize(Vector3f(3.0f, -5.0f, 0.0f)), Vector3f(0, 0, 1), aim));
             Matrix4x4f at(Matrix4x4f::identity);
             at.SetTR(from, aim);
             spot.SetMatricesFromTransform(at);
@@ -726,7 +726,7 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
                 second.SetType(kLightDirectional);
                 second.SetShadowType(1);
                 Quaternionf back;
-                ASSERT_TRUE(LookRotation(Normalize(Vector3f(-0.5f, -1.0f, 0.0f)), Vector3f(0, 0, 1), back));
+                ASSERT_TRUE(LookRotationToQuaternion(Normalize(Vector3f(-0.5f, -1.0f, 0.0f)), Vector3f(0, 0, 1), back));
                 Matrix4x4f from(Matrix4x4f::identity);
                 from.SetTR(Vector3f(0, 10, 0), back);
                 second.SetMatricesFromTransform(from);

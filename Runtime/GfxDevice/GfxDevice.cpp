@@ -401,7 +401,7 @@ void GfxDevice::CommitConstantBufferUpdates(JobFence& fence, void* blocks[], con
     }
 }
 
-void SendGfxDeviceEvent(int eventType)
+void SendGraphicsDeviceEvent(int eventType)
 {
     GlobalCallbacks::Get().pluginDeviceEvents.Invoke(eventType);
 }

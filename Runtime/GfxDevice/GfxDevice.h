@@ -717,7 +717,7 @@ enum GfxDeviceEventType
     kGfxDeviceEventShutdown = 1,
 };
 // Tells every device-event callback a plug-in added, in order.
-void SendGfxDeviceEvent(int eventType);
+void SendGraphicsDeviceEvent(int eventType);
 // The device's two callback lists: run when a lost device is found (before its resources are
 // made again), and once it renders again with its resources made anew.
 CallbackArray& GetGfxDeviceLostCallbacks();

@@ -91,7 +91,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (madeCurrent && previous)
         SetActiveContext(nullptr);
     if (m_CallLayer)
-        SendGfxDeviceEvent(kGfxDeviceEventShutdown);
+        SendGraphicsDeviceEvent(kGfxDeviceEventShutdown);
     ResetInstancingCaps();
     // Its buffers are this device's.
     DestroyDynamicVBO();
@@ -171,7 +171,7 @@ bool GfxDeviceGLES::Init(int level)
     SetGlobalDepthBias(0.0f, 0.0f);
     m_StereoState.Initialize(&m_StereoImpl, this);
     InitializeInstancingCaps(caps, m_Renderer);
-    SendGfxDeviceEvent(kGfxDeviceEventInitialize);
+    SendGraphicsDeviceEvent(kGfxDeviceEventInitialize);
     return true;
 }
 

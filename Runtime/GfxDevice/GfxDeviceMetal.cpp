@@ -52,12 +52,12 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<plat::MTLDevice> device)
     const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     m_DefaultVertexStream = m_Device->NewBuffer(ones, sizeof(ones));
     m_StereoState.Initialize(&m_StereoImpl, this);
-    SendGfxDeviceEvent(kGfxDeviceEventInitialize);
+    SendGraphicsDeviceEvent(kGfxDeviceEventInitialize);
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
-    SendGfxDeviceEvent(kGfxDeviceEventShutdown);
+    SendGraphicsDeviceEvent(kGfxDeviceEventShutdown);
     DestroyDynamicVBO();
     ReleaseDefaultDeviceResources();
     delete m_ClearVertex;

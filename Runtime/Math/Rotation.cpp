@@ -243,7 +243,7 @@ bool LookRotationToMatrix(const Vector3f& forward, const Vector3f& up, Matrix3x3
     return true;
 }
 
-bool LookRotation(const Vector3f& forward, const Vector3f& up, Quaternionf& q)
+bool LookRotationToQuaternion(const Vector3f& forward, const Vector3f& up, Quaternionf& q)
 {
     Matrix3x3f m;
     if (!LookRotationToMatrix(forward, up, m))
@@ -252,7 +252,7 @@ bool LookRotation(const Vector3f& forward, const Vector3f& up, Quaternionf& q)
     return true;
 }
 
-void FromToRotationMatrix(Matrix3x3f& out, const Vector3f& from, const Vector3f& to)
+void FromToRotation(Matrix3x3f& out, const Vector3f& from, const Vector3f& to)
 {
     const double kLimit = 0.9999990000000025;
     float e = Dot(from, to);
@@ -286,7 +286,7 @@ void FromToRotationMatrix(Matrix3x3f& out, const Vector3f& from, const Vector3f&
     out.Get(2, 2) = e + h * v.z * v.z;
 }
 
-void FromToRotation(Quaternionf& q, const Vector3f& from, const Vector3f& to)
+void FromToQuaternionSafe(Quaternionf& q, const Vector3f& from, const Vector3f& to)
 {
     float lf = Magnitude(from);
     float lt = Magnitude(to);
@@ -296,11 +296,11 @@ void FromToRotation(Quaternionf& q, const Vector3f& from, const Vector3f& to)
         return;
     }
     Matrix3x3f m;
-    FromToRotationMatrix(m, from / lf, to / lt);
+    FromToRotation(m, from / lf, to / lt);
     MatrixToQuaternion(m, q);
 }
 
-void SlerpUnclamped(Quaternionf& out, const Quaternionf& a, const Quaternionf& b, float t)
+void QuaternionSlerp(Quaternionf& out, const Quaternionf& a, const Quaternionf& b, float t)
 {
     float d = Dot(a, b);
     Quaternionf bb = b;
@@ -318,7 +318,7 @@ void SlerpUnclamped(Quaternionf& out, const Quaternionf& a, const Quaternionf& b
     out = Normalize(a + (bb - a) * t);
 }
 
-void SlerpVector(Vector3f& out, const Vector3f& from, const Vector3f& to, float t)
+void Vector3Slerp(Vector3f& out, const Vector3f& from, const Vector3f& to, float t)
 {
     float la = Magnitude(from);
     float lb = Magnitude(to);
@@ -349,7 +349,7 @@ void SlerpVector(Vector3f& out, const Vector3f& from, const Vector3f& to, float 
     out = m.MultiplyVector3(unitFrom) * length;
 }
 
-void OrthoNormalize(Vector3f& a, Vector3f& b)
+void OrthogonalizeAxes(Vector3f& a, Vector3f& b)
 {
     float la = Magnitude(a);
     a = la > kSmall ? a / la : Vector3f(1.0f, 0.0f, 0.0f);

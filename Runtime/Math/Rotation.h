@@ -32,18 +32,18 @@ void AxisAngleToMatrix(Matrix3x3f& out, const Vector3f& axis, float angle);
 // the basis comes out non-orthonormal (out untouched).
 bool LookRotationToMatrix(const Vector3f& forward, const Vector3f& up, Matrix3x3f& out);
 // False without writing q when LookRotationToMatrix fails.
-bool LookRotation(const Vector3f& forward, const Vector3f& up, Quaternionf& q);
+bool LookRotationToQuaternion(const Vector3f& forward, const Vector3f& up, Quaternionf& q);
 
 // from and to are expected to be unit length.
-void FromToRotationMatrix(Matrix3x3f& out, const Vector3f& from, const Vector3f& to);
+void FromToRotation(Matrix3x3f& out, const Vector3f& from, const Vector3f& to);
 // The identity when either vector is shorter than 0.00001.
-void FromToRotation(Quaternionf& q, const Vector3f& from, const Vector3f& to);
+void FromToQuaternionSafe(Quaternionf& q, const Vector3f& from, const Vector3f& to);
 
 // t is not clamped; close rotations (|dot| >= 0.95) take normalized linear interpolation.
-void SlerpUnclamped(Quaternionf& out, const Quaternionf& a, const Quaternionf& b, float t);
-void SlerpVector(Vector3f& out, const Vector3f& from, const Vector3f& to, float t);
+void QuaternionSlerp(Quaternionf& out, const Quaternionf& a, const Quaternionf& b, float t);
+void Vector3Slerp(Vector3f& out, const Vector3f& from, const Vector3f& to, float t);
 
-void OrthoNormalize(Vector3f& a, Vector3f& b);
+void OrthogonalizeAxes(Vector3f& a, Vector3f& b);
 // A unit vector perpendicular to n.
 void OrthoNormalVector(Vector3f& out, const Vector3f& n);
 // Normalizes by the dominant component, ignoring components with |c| <= epsilon; a vector with no

@@ -158,12 +158,12 @@ TEST(Rotation, EulerAndAxisAngleMatrices)
     ExpectVecNear(aa.MultiplyVector3(Vector3f(1, 0, 0)), Vector3f(0, 1, 0), 1e-6f);
 }
 
-TEST(Rotation, LookRotation)
+TEST(Rotation, LookRotationToQuaternion)
 {
     Quaternionf q(9, 9, 9, 9);
-    ASSERT_TRUE(LookRotation(Vector3f(0, 0, 5), Vector3f(0, 1, 0), q));
+    ASSERT_TRUE(LookRotationToQuaternion(Vector3f(0, 0, 5), Vector3f(0, 1, 0), q));
     ExpectQuatNear(q, Quaternionf(0, 0, 0, 1), 1e-6f);
-    ASSERT_TRUE(LookRotation(Vector3f(1, 0, 0), Vector3f(0, 1, 0), q));
+    ASSERT_TRUE(LookRotationToQuaternion(Vector3f(1, 0, 0), Vector3f(0, 1, 0), q));
     ExpectVecNear(q * Vector3f(0, 0, 1), Vector3f(1, 0, 0), 1e-6f);
 
     struct Row
@@ -179,12 +179,12 @@ TEST(Rotation, LookRotation)
         EXPECT_EQ(m.Get(0, 0), 1.0f);
         EXPECT_EQ(m.Get(1, 0), 0.0f);
         Quaternionf untouched(1, 2, 3, 4);
-        EXPECT_FALSE(LookRotation(r.forward, r.up, untouched));
+        EXPECT_FALSE(LookRotationToQuaternion(r.forward, r.up, untouched));
         EXPECT_EQ(untouched, Quaternionf(1, 2, 3, 4));
     }
 }
 
-TEST(Rotation, FromToRotation)
+TEST(Rotation, FromToQuaternionSafe)
 {
     struct Row
     {
@@ -200,63 +200,63 @@ TEST(Rotation, FromToRotation)
     for (const Row& r : rows)
     {
         Quaternionf q;
-        FromToRotation(q, r.from, r.to);
+        FromToQuaternionSafe(q, r.from, r.to);
         ExpectVecNear(q * Normalize(r.from), Normalize(r.to), 1e-5f);
         EXPECT_NEAR(Magnitude(q), 1.0f, 1e-6f);
     }
     Quaternionf q(1, 2, 3, 4);
-    FromToRotation(q, Vector3f(0, 0, 0), Vector3f(1, 0, 0));
+    FromToQuaternionSafe(q, Vector3f(0, 0, 0), Vector3f(1, 0, 0));
     EXPECT_EQ(q, Quaternionf(0, 0, 0, 1));
-    FromToRotation(q, Vector3f(1, 0, 0), Vector3f(0, 0.000001f, 0));
+    FromToQuaternionSafe(q, Vector3f(1, 0, 0), Vector3f(0, 0.000001f, 0));
     EXPECT_EQ(q, Quaternionf(0, 0, 0, 1));
 }
 
-TEST(Rotation, SlerpUnclamped)
+TEST(Rotation, QuaternionSlerp)
 {
     Quaternionf a(0, 0, 0, 1);
     Quaternionf b = AxisQuat(1, kPI / 2);
     Quaternionf r;
-    SlerpUnclamped(r, a, b, 0.5f);
+    QuaternionSlerp(r, a, b, 0.5f);
     ExpectQuatNear(r, AxisQuat(1, kPI / 4), 1e-6f);
-    SlerpUnclamped(r, a, -b, 0.5f);
+    QuaternionSlerp(r, a, -b, 0.5f);
     ExpectQuatNear(r, AxisQuat(1, kPI / 4), 1e-6f);
 
     // Dot 0.97 takes the normalized linear path, and t = 2 extrapolates.
     float angle = 2.0f * std::acos(0.97f);
     Quaternionf c = AxisQuat(2, angle);
-    SlerpUnclamped(r, a, c, 0.5f);
+    QuaternionSlerp(r, a, c, 0.5f);
     ExpectQuatNear(r, Normalize(a + (c - a) * 0.5f), 0.0f);
-    SlerpUnclamped(r, a, c, 2.0f);
+    QuaternionSlerp(r, a, c, 2.0f);
     ExpectQuatNear(r, Normalize(a + (c - a) * 2.0f), 0.0f);
     EXPECT_GT(r.z, c.z);
 }
 
-TEST(Rotation, SlerpVector)
+TEST(Rotation, Vector3Slerp)
 {
     Vector3f r;
-    SlerpVector(r, Vector3f(1, 0, 0), Vector3f(0, 2, 0), 0.5f);
+    Vector3Slerp(r, Vector3f(1, 0, 0), Vector3f(0, 2, 0), 0.5f);
     ExpectVecNear(r, Vector3f(std::sqrt(0.5f), std::sqrt(0.5f), 0) * 1.5f, 1e-6f);
 
-    SlerpVector(r, Vector3f(1, 0, 0), Vector3f(-1, 0, 0), 0.5f);
+    Vector3Slerp(r, Vector3f(1, 0, 0), Vector3f(-1, 0, 0), 0.5f);
     EXPECT_NEAR(Magnitude(r), 1.0f, 1e-6f);
     EXPECT_NEAR(r.x, 0.0f, 1e-6f);
 
-    SlerpVector(r, Vector3f(0, 0, 0), Vector3f(2, 0, 0), 0.25f);
+    Vector3Slerp(r, Vector3f(0, 0, 0), Vector3f(2, 0, 0), 0.25f);
     EXPECT_EQ(r, Vector3f(0.5f, 0, 0));
-    SlerpVector(r, Vector3f(1, 0, 0), Vector3f(3, 0, 0), 0.5f);
+    Vector3Slerp(r, Vector3f(1, 0, 0), Vector3f(3, 0, 0), 0.5f);
     EXPECT_EQ(r, Vector3f(2, 0, 0));
 }
 
-TEST(Rotation, OrthoNormalize)
+TEST(Rotation, OrthogonalizeAxes)
 {
     Vector3f a(0, 0, 3), b(1, 0, 1);
-    OrthoNormalize(a, b);
+    OrthogonalizeAxes(a, b);
     EXPECT_EQ(a, Vector3f(0, 0, 1));
     EXPECT_EQ(b, Vector3f(1, 0, 0));
 
     a = Vector3f(0, 0, 0);
     b = Vector3f(5, 0, 0);
-    OrthoNormalize(a, b);
+    OrthogonalizeAxes(a, b);
     EXPECT_EQ(a, Vector3f(1, 0, 0));
     EXPECT_NEAR(Dot(a, b), 0.0f, 1e-6f);
     EXPECT_NEAR(Magnitude(b), 1.0f, 1e-6f);

@@ -65,6 +65,12 @@ public:
     CallbackArrayWith<int> playerPrefsDeleteAll;
     // Run before the objects nothing references any more are unloaded.
     CallbackArray beforeUnloadingUnusedAssets;
+    // The system warned that memory runs low; run before the scripts hear of it.
+    CallbackArray lowMemory;
+    // The player paused (true) or resumed (false), with the notice asked for.
+    CallbackArrayWith<bool> playerPause;
+    // The player ends: run first of its clean-up, once the quit was accepted.
+    CallbackArray playerQuit;
     // Every texture went to the device again (a new master texture limit, a rebuilt device):
     // whatever derives data from texture sizes redoes it.
     CallbackArray texturesReloaded;

@@ -18,7 +18,7 @@ T& SelfOf(ScriptingObjectPtr wrapper)
 {
     Object* object = GetCachedPtrFromScriptingWrapper(wrapper);
     if (object == nullptr || !object->Is<T>())
-        RaiseNullExceptionForObject(wrapper);
+        RaiseNullExceptionObject(wrapper);
     return *static_cast<T*>(object);
 }
 

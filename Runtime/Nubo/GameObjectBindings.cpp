@@ -232,7 +232,7 @@ void Component_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr me
 {
     GameObject& gameObject = GameObjectOfComponent(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessageUpwardsForScripts(gameObject, name.c_str(), value);
+    Scripting::SendMessageUpwards(gameObject, name.c_str(), value);
 }
 
 ScriptingObjectPtr GameObject_Find(ScriptingStringPtr path)
@@ -245,21 +245,21 @@ void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodNa
 {
     GameObject& gameObject = SelfOf<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessageForScripts(gameObject, name.c_str(), value);
+    Scripting::SendMessage(gameObject, name.c_str(), value);
 }
 
 void GameObject_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
     GameObject& gameObject = SelfOf<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessageUpwardsForScripts(gameObject, name.c_str(), value);
+    Scripting::SendMessageUpwards(gameObject, name.c_str(), value);
 }
 
 void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
     GameObject& gameObject = SelfOf<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::BroadcastMessageForScripts(gameObject, name.c_str(), value);
+    Scripting::BroadcastMessage(gameObject, name.c_str(), value);
 }
 
 ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
@@ -322,7 +322,7 @@ void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodNam
 {
     GameObject& gameObject = GameObjectOfComponent(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessageForScripts(gameObject, name.c_str(), value);
+    Scripting::SendMessage(gameObject, name.c_str(), value);
 }
 
 ScriptingObjectPtr Component_get_transform(ScriptingObjectPtr self)
@@ -347,7 +347,7 @@ void GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr
     GameObject* gameObject = Scripting::OptionalOf<GameObject>(self);
     StoreFastPathResult(pastSlot, nullptr);
     if (gameObject == nullptr)
-        Scripting::RaiseNullExceptionForObject(self);
+        Scripting::RaiseNullExceptionObject(self);
     StoreFastPathResult(pastSlot, Scripting::FindComponentForScripts(*gameObject, systemType));
 }
 
@@ -357,7 +357,7 @@ void Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr 
     GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
     StoreFastPathResult(pastSlot, nullptr);
     if (gameObject == nullptr)
-        Scripting::RaiseNullExceptionForObject(self);
+        Scripting::RaiseNullExceptionObject(self);
     StoreFastPathResult(pastSlot, Scripting::FindComponentForScripts(*gameObject, systemType));
 }
 
@@ -365,14 +365,14 @@ ScriptingObjectPtr GameObject_GetComponentByName(ScriptingObjectPtr self, Script
 {
     GameObject& gameObject = SelfOf<GameObject>(self);
     const EngineString text = ScriptingStringToCoreString(name);
-    return Scripting::GetComponentByNameForScripts(gameObject, text.c_str());
+    return Scripting::GetComponentByName(gameObject, text.c_str());
 }
 
 ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     GameObject& gameObject = GameObjectOfComponent(self);
     const EngineString text = ScriptingStringToCoreString(name);
-    return Scripting::GetComponentByNameForScripts(gameObject, text.c_str());
+    return Scripting::GetComponentByName(gameObject, text.c_str());
 }
 
 // Fills the script's list with every component of the component's own game object.

@@ -24,7 +24,7 @@ void Vector3_INTERNAL_CALL_Slerp(const void* a, const void* b, float t, void* ou
 {
     const float clamped = t < 0.0f ? 0.0f : (t < 1.0f ? t : 1.0f);
     Vector3f result;
-    SlerpVector(result, ValueFrom<Vector3f>(a), ValueFrom<Vector3f>(b), clamped);
+    Vector3Slerp(result, ValueFrom<Vector3f>(a), ValueFrom<Vector3f>(b), clamped);
     ValueTo(out, result);
 }
 
@@ -46,7 +46,7 @@ void Quaternion_INTERNAL_CALL_AngleAxis(float angle, const void* axisValue, void
 void Quaternion_INTERNAL_CALL_FromToRotation(const void* from, const void* to, void* out)
 {
     Quaternionf q;
-    FromToRotation(q, ValueFrom<Vector3f>(from), ValueFrom<Vector3f>(to));
+    FromToQuaternionSafe(q, ValueFrom<Vector3f>(from), ValueFrom<Vector3f>(to));
     ValueTo(out, q);
 }
 
@@ -54,13 +54,13 @@ void Quaternion_INTERNAL_CALL_LookRotation(const void* forwardValue, const void*
 {
     const Vector3f forward = ValueFrom<Vector3f>(forwardValue);
     Quaternionf q(0.0f, 0.0f, 0.0f, 1.0f);
-    if (!LookRotation(forward, ValueFrom<Vector3f>(upwards), q))
+    if (!LookRotationToQuaternion(forward, ValueFrom<Vector3f>(upwards), q))
     {
         const float length = Magnitude(forward);
         if (length > 1e-5f)
         {
             Matrix3x3f m;
-            FromToRotationMatrix(m, Vector3f(0.0f, 0.0f, 1.0f), forward / length);
+            FromToRotation(m, Vector3f(0.0f, 0.0f, 1.0f), forward / length);
             MatrixToQuaternion(m, q);
         }
         else
@@ -74,7 +74,7 @@ void Quaternion_INTERNAL_CALL_LookRotation(const void* forwardValue, const void*
 void Quaternion_INTERNAL_CALL_SlerpUnclamped(const void* a, const void* b, float t, void* out)
 {
     Quaternionf q;
-    SlerpUnclamped(q, ValueFrom<Quaternionf>(a), ValueFrom<Quaternionf>(b), t);
+    QuaternionSlerp(q, ValueFrom<Quaternionf>(a), ValueFrom<Quaternionf>(b), t);
     ValueTo(out, q);
 }
 

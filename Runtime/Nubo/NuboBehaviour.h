@@ -155,8 +155,8 @@ public:
     // Coroutines started and stopped by scripts.
     ScriptingObjectPtr StartCoroutineManaged(ScriptingObjectPtr enumerator);
     ScriptingObjectPtr StartCoroutineByName(const char* name, ScriptingObjectPtr value);
-    void StopCoroutinesByName(const char* name);
-    void StopCoroutinesByEnumerator(ScriptingObjectPtr enumerator);
+    void StopCoroutineByName(const char* name);
+    void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
     void StopCoroutineRecord(Coroutine* coroutine);
     void StopAllCoroutines();
     List<Coroutine>& GetCoroutineList() { return m_Coroutines; }

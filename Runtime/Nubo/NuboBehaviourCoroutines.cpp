@@ -101,13 +101,13 @@ ScriptingObjectPtr NuboBehaviour::StartCoroutineByName(const char* name, Scripti
     return Coroutine::WrapForScript(CallMethodAndStartCoroutine(method, value));
 }
 
-void NuboBehaviour::StopCoroutinesByName(const char* name)
+void NuboBehaviour::StopCoroutineByName(const char* name)
 {
     CancelDelayedContinues(&NameMatches, const_cast<char*>(name));
     StopListedCoroutines(&NameMatches, const_cast<char*>(name));
 }
 
-void NuboBehaviour::StopCoroutinesByEnumerator(ScriptingObjectPtr enumerator)
+void NuboBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
 {
     if (enumerator == nullptr)
         return;
@@ -161,7 +161,7 @@ NuboBehaviour& SelfNuboBehaviour(ScriptingObjectPtr self, const char* wrongClass
 {
     Object* native = self != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(self) : nullptr;
     if (native == nullptr)
-        Scripting::RaiseNullExceptionForObject(self);
+        Scripting::RaiseNullExceptionObject(self);
     if (wrongClassMessage != nullptr && !native->Is<NuboBehaviour>())
         Scripting::RaiseArgumentException("%s", wrongClassMessage);
     return static_cast<NuboBehaviour&>(*native);
@@ -191,13 +191,13 @@ ScriptingObjectPtr NuboBehaviour_StartCoroutine(ScriptingObjectPtr self, Scripti
 void NuboBehaviour_StopCoroutine(ScriptingObjectPtr self, ScriptingStringPtr methodName)
 {
     NuboBehaviour& behaviour = SelfNuboBehaviour(self, nullptr);
-    behaviour.StopCoroutinesByName(ScriptingStringToCoreString(methodName).c_str());
+    behaviour.StopCoroutineByName(ScriptingStringToCoreString(methodName).c_str());
 }
 
 void NuboBehaviour_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self, ScriptingObjectPtr enumerator)
 {
     Scripting::CheckNotNull(enumerator);
-    SelfNuboBehaviour(self, kStopOnNubo).StopCoroutinesByEnumerator(enumerator);
+    SelfNuboBehaviour(self, kStopOnNubo).StopCoroutineByEnumerator(enumerator);
 }
 
 void NuboBehaviour_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr coroutine)
@@ -227,7 +227,7 @@ void ScriptableObject_Internal_CreateScriptableObject(ScriptingObjectPtr self)
 
 ScriptingObjectPtr ScriptableObject_CreateInstanceFromType(ScriptingObjectPtr type)
 {
-    return Scripting::CreateScriptableObjectOfType(type, true);
+    return Scripting::CreateScriptableObjectFromType(type, true);
 }
 }
 

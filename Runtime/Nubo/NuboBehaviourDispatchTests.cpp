@@ -413,7 +413,7 @@ TEST_F(NuboScriptAssetTests, AnAbstractClassWithAnAssetIsRefusedOnceAndGetsNoIns
 {
     List(MakeScript("AbstractScript"));
     ScriptingObjectPtr type = do2rur_type_get_object(do2rur_domain_get(), &nubotest::AbstractScript::StaticClass()->type);
-    EXPECT_EQ(Scripting::CreateScriptableObjectOfType(type, true), nullptr);
+    EXPECT_EQ(Scripting::CreateScriptableObjectFromType(type, true), nullptr);
     const auto messages = log.Messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "Can not create instance of abstract class 'AbstractScript'."), 1);
 }

@@ -175,7 +175,7 @@ TEST_F(ResourcesBindingsTests, UnloadAssetFreesAssetsAndRefusesSceneObjectsGameO
     Object::SetPersistentFlag(&prefab.GetTransform(), false);
 
     // A stored script data object is an asset: it goes, and its wrapper reads as destroyed.
-    ScriptingObjectPtr data = Scripting::CreateScriptableObjectOfType(do2rur_type_get_object(do2rur_domain_get(), &nubotest::Settings::StaticClass()->type), false);
+    ScriptingObjectPtr data = Scripting::CreateScriptableObjectFromType(do2rur_type_get_object(do2rur_domain_get(), &nubotest::Settings::StaticClass()->type), false);
     ASSERT_NE(data, nullptr);
     Object* native = Scripting::GetCachedPtrFromScriptingWrapper(data);
     ASSERT_NE(native, nullptr);

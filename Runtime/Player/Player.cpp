@@ -17,6 +17,7 @@
 #include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
@@ -214,7 +215,14 @@ void RegisterBuiltinResources()
     manager.FinishRegistration();
 }
 
-void NoPauseCallbacks(bool) {}
+void InvokePauseCallbacks(bool paused)
+{
+    GlobalCallbacks::Get().playerPause.Invoke(paused);
+}
+void InvokeQuitCallbacks()
+{
+    GlobalCallbacks::Get().playerQuit.Invoke();
+}
 void DoNothing() {}
 }
 
@@ -305,8 +313,8 @@ const PlayerEngineSteps kDefaultSteps = {
     InitializeEngineGraphics,
     DefaultGPUNotSupportedReason,
     DefaultLoadGameManagerAssets,
-    NoPauseCallbacks,
-    DoNothing,
+    InvokePauseCallbacks,
+    InvokeQuitCallbacks,
     DefaultSavePlayerPrefs,
     CleanupEngine,
     DoNothing,

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/EngineCleanup.h"
+#include "Runtime/Player/LowMemory.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Player/PlayerTesting.h"
 #include "Runtime/Scripting/ScriptingRegistration.h"
@@ -150,6 +151,30 @@ TEST_F(PlayerTests, TheGraphicsStartRunsTheGraphicsInitializedCallbacksOnceAtIts
     callbacks.Unregister(reinterpret_cast<void*>(+count), nullptr);
 }
 
+// The low-memory warning runs the global record's low-memory array in registration order, the
+// entries with user data given it; an unregistered entry no longer runs.
+TEST_F(PlayerTests, TheLowMemoryWarningRunsTheLowMemoryArrayInOrder)
+{
+    static const char kFirst[] = "first";
+    static const char kThird[] = "third";
+    const auto plain = [] { Steps().push_back("plain"); };
+    const auto named = [](const void* userData) { Steps().push_back(static_cast<const char*>(userData)); };
+    CallbackArray& lowMemory = GlobalCallbacks::Get().lowMemory;
+    const uint32_t before = lowMemory.GetCount();
+    lowMemory.Register(nullptr, +named, kFirst);
+    lowMemory.Register(+plain, nullptr, nullptr);
+    lowMemory.Register(nullptr, +named, kThird);
+    PlayerLowMemory();
+    EXPECT_EQ((std::vector<std::string> {"first", "plain", "third"}), Steps());
+    lowMemory.Unregister(reinterpret_cast<void*>(+plain), nullptr);
+    Steps().clear();
+    PlayerLowMemory();
+    EXPECT_EQ((std::vector<std::string> {"first", "third"}), Steps());
+    lowMemory.Unregister(reinterpret_cast<void*>(+named), kFirst);
+    lowMemory.Unregister(reinterpret_cast<void*>(+named), kThird);
+    EXPECT_EQ(before, lowMemory.GetCount());
+}
+
 TEST_F(PlayerTests, PauseStatesFollowTheirRulesAndNotifyOncePerChange)
 {
     static int s_Notified;
@@ -236,6 +261,35 @@ TEST_F(PlayerTests, PausingOrQuittingTakesTheCursorLockPermissionAwayAndResuming
     EXPECT_FALSE(screen->GetAllowCursorLock());
     EXPECT_EQ(2, screen->unlocks);
     SetScreenManager(nullptr);
+}
+
+// Without replaced steps, the pause notices and the quit run the global record's pause and quit
+// arrays: a pause is told true, a resume false, changes without notice and repeats not at all.
+TEST_F(PlayerTests, PauseNoticesAndTheQuitRunTheGlobalCallbackArrays)
+{
+    const auto pause = [](bool paused) { Steps().push_back(paused ? "paused" : "resumed"); };
+    const auto quit = [] { Steps().push_back("quit"); };
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.playerPause.Register(+pause, nullptr, nullptr);
+    callbacks.playerQuit.Register(+quit, nullptr, nullptr);
+    AddSettings();
+    SetPlayerPause(2, true);
+    SetPlayerPause(2, true);
+    SetPlayerPause(0, false);
+    SetPlayerPause(1, true);
+    SetPlayerPause(0, true);
+    EXPECT_EQ((std::vector<std::string> {"paused", "resumed"}), Steps());
+
+    Steps().clear();
+    PlayerEngineSteps& steps = GetPlayerEngineSteps();
+    steps.savePlayerPrefs = [] { Steps().push_back("player prefs"); };
+    for (void (**step)() : {&steps.cleanupEngine, &steps.cleanupPlatform, &steps.destroyPersistentManager, &steps.destroyAsyncReadManager,
+             &steps.shutdownScriptRuntime, &steps.shutdownJobSystem})
+        *step = [] {};
+    EXPECT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ((std::vector<std::string> {"quit", "player prefs"}), Steps());
+    callbacks.playerPause.Unregister(reinterpret_cast<void*>(+pause), nullptr);
+    callbacks.playerQuit.Unregister(reinterpret_cast<void*>(+quit), nullptr);
 }
 
 TEST_F(PlayerTests, ShutDownRunsItsStepsInOrder)

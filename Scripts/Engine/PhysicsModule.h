@@ -18,6 +18,63 @@ namespace ZizavEngine
 class Mesh;
 class Rigidbody;
 
+// The physics enumerations, numbered as the engine numbers them; members pass them as 32-bit
+// integers.
+enum QueryTriggerInteraction : std::int32_t
+{
+    QueryTriggerInteraction_UseGlobal = 0,
+    QueryTriggerInteraction_Ignore = 1,
+    QueryTriggerInteraction_Collide = 2,
+};
+
+enum ForceMode : std::int32_t
+{
+    ForceMode_Force = 0,
+    ForceMode_Impulse = 1,
+    ForceMode_VelocityChange = 2,
+    ForceMode_Acceleration = 5,
+};
+
+// A bit set of frozen axes.
+enum RigidbodyConstraints : std::int32_t
+{
+    RigidbodyConstraints_None = 0,
+    RigidbodyConstraints_FreezePositionX = 2,
+    RigidbodyConstraints_FreezePositionY = 4,
+    RigidbodyConstraints_FreezePositionZ = 8,
+    RigidbodyConstraints_FreezeRotationX = 16,
+    RigidbodyConstraints_FreezeRotationY = 32,
+    RigidbodyConstraints_FreezeRotationZ = 64,
+    RigidbodyConstraints_FreezeRotation = 112,
+};
+
+enum CollisionDetectionMode : std::int32_t
+{
+    CollisionDetectionMode_Discrete = 0,
+    CollisionDetectionMode_Continuous = 1,
+    CollisionDetectionMode_ContinuousDynamic = 2,
+};
+
+enum RigidbodyInterpolation : std::int32_t
+{
+    RigidbodyInterpolation_None = 0,
+    RigidbodyInterpolation_Interpolate = 1,
+    RigidbodyInterpolation_Extrapolate = 2,
+};
+
+enum ConfigurableJointMotion : std::int32_t
+{
+    ConfigurableJointMotion_Locked = 0,
+    ConfigurableJointMotion_Limited = 1,
+    ConfigurableJointMotion_Free = 2,
+};
+
+enum JointProjectionMode : std::int32_t
+{
+    JointProjectionMode_None = 0,
+    JointProjectionMode_PositionAndRotation = 1,
+};
+
 // A physic material asset; colliders take it as their shared material.
 class PhysicMaterial : public Object
 {
@@ -112,7 +169,6 @@ public:
     DO2RUR_END
 };
 
-// Force modes as scripts number them: 0 force, 1 impulse, 2 velocity change, 5 acceleration.
 class Rigidbody : public Component
 {
     DO2RUR_CLASS(Rigidbody, Component)
@@ -149,11 +205,11 @@ public:
     DO2RUR_METHOD(set_constraints)
     void AddForce(Vector3 force, std::int32_t mode);
     DO2RUR_METHOD_AS(AddForce, void (Rigidbody::*)(Vector3, std::int32_t))
-    void AddForce(Vector3 force) { AddForce(force, 0); }
+    void AddForce(Vector3 force) { AddForce(force, ForceMode_Force); }
     DO2RUR_METHOD_AS(AddForce, void (Rigidbody::*)(Vector3))
     void AddTorque(Vector3 torque, std::int32_t mode);
     DO2RUR_METHOD_AS(AddTorque, void (Rigidbody::*)(Vector3, std::int32_t))
-    void AddTorque(Vector3 torque) { AddTorque(torque, 0); }
+    void AddTorque(Vector3 torque) { AddTorque(torque, ForceMode_Force); }
     DO2RUR_METHOD_AS(AddTorque, void (Rigidbody::*)(Vector3))
     // No shorter form: the mode is always given.
     void AddForceAtPosition(Vector3 force, Vector3 position, std::int32_t mode);
@@ -172,12 +228,10 @@ public:
     DO2RUR_METHOD(get_rotation)
     void set_rotation(Quaternion value);
     DO2RUR_METHOD(set_rotation)
-    // 0 discrete, 1 continuous, 2 continuous dynamic.
     void set_collisionDetectionMode(std::int32_t value);
     DO2RUR_METHOD(set_collisionDetectionMode)
     void set_detectCollisions(bool value);
     DO2RUR_METHOD(set_detectCollisions)
-    // 0 none, 1 interpolate, 2 extrapolate.
     void set_interpolation(std::int32_t value);
     DO2RUR_METHOD(set_interpolation)
     std::int32_t get_solverIterations();
@@ -375,7 +429,7 @@ struct JointDrive
     DO2RUR_END
 };
 
-// Motions: 0 locked, 1 limited, 2 free. Projection modes: 0 none, 1 position and rotation.
+// Motions are ConfigurableJointMotion values, projection modes JointProjectionMode values.
 class ConfigurableJoint : public Joint
 {
     DO2RUR_CLASS(ConfigurableJoint, Joint)
@@ -540,11 +594,11 @@ class Physics : public System::Object
 public:
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, float, std::int32_t, std::int32_t))
-    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask) { return Raycast(origin, direction, maxDistance, layerMask, 0); }
+    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask) { return Raycast(origin, direction, maxDistance, layerMask, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, float, std::int32_t))
-    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance) { return Raycast(origin, direction, maxDistance, -5, 0); }
+    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance) { return Raycast(origin, direction, maxDistance, -5, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, float))
-    static bool Raycast(Vector3 origin, Vector3 direction) { return Raycast(origin, direction, __builtin_inff(), -5, 0); }
+    static bool Raycast(Vector3 origin, Vector3 direction) { return Raycast(origin, direction, __builtin_inff(), -5, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3))
     // The ray forms: the ray's origin and direction.
     static bool Raycast(Ray ray, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction)
@@ -552,11 +606,11 @@ public:
         return Raycast(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, queryTriggerInteraction);
     }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Ray, float, std::int32_t, std::int32_t))
-    static bool Raycast(Ray ray, float maxDistance, std::int32_t layerMask) { return Raycast(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, 0); }
+    static bool Raycast(Ray ray, float maxDistance, std::int32_t layerMask) { return Raycast(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Ray, float, std::int32_t))
-    static bool Raycast(Ray ray, float maxDistance) { return Raycast(ray.m_Origin, ray.m_Direction, maxDistance, -5, 0); }
+    static bool Raycast(Ray ray, float maxDistance) { return Raycast(ray.m_Origin, ray.m_Direction, maxDistance, -5, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Ray, float))
-    static bool Raycast(Ray ray) { return Raycast(ray.m_Origin, ray.m_Direction, __builtin_inff(), -5, 0); }
+    static bool Raycast(Ray ray) { return Raycast(ray.m_Origin, ray.m_Direction, __builtin_inff(), -5, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Ray))
     // Every collider touching the sphere.
     static plat::do2rur::Array<Collider*>* OverlapSphere(Vector3 position, float radius, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
@@ -564,11 +618,11 @@ public:
     // As above, reporting the nearest hit.
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, RaycastHit*, float, std::int32_t, std::int32_t))
-    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask) { return Raycast(origin, direction, hitInfo, maxDistance, layerMask, 0); }
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask) { return Raycast(origin, direction, hitInfo, maxDistance, layerMask, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, RaycastHit*, float, std::int32_t))
-    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance) { return Raycast(origin, direction, hitInfo, maxDistance, -5, 0); }
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance) { return Raycast(origin, direction, hitInfo, maxDistance, -5, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, RaycastHit*, float))
-    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo) { return Raycast(origin, direction, hitInfo, __builtin_inff(), -5, 0); }
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo) { return Raycast(origin, direction, hitInfo, __builtin_inff(), -5, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, RaycastHit*))
     static bool Raycast(Ray ray, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction)
     {
@@ -577,44 +631,44 @@ public:
     DO2RUR_METHOD_AS(Raycast, bool (*)(Ray, RaycastHit*, float, std::int32_t, std::int32_t))
     static bool Raycast(Ray ray, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask)
     {
-        return Raycast(ray.m_Origin, ray.m_Direction, hitInfo, maxDistance, layerMask, 0);
+        return Raycast(ray.m_Origin, ray.m_Direction, hitInfo, maxDistance, layerMask, QueryTriggerInteraction_UseGlobal);
     }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Ray, RaycastHit*, float, std::int32_t))
-    static bool Raycast(Ray ray, RaycastHit* hitInfo, float maxDistance) { return Raycast(ray.m_Origin, ray.m_Direction, hitInfo, maxDistance, -5, 0); }
+    static bool Raycast(Ray ray, RaycastHit* hitInfo, float maxDistance) { return Raycast(ray.m_Origin, ray.m_Direction, hitInfo, maxDistance, -5, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Ray, RaycastHit*, float))
-    static bool Raycast(Ray ray, RaycastHit* hitInfo) { return Raycast(ray.m_Origin, ray.m_Direction, hitInfo, __builtin_inff(), -5, 0); }
+    static bool Raycast(Ray ray, RaycastHit* hitInfo) { return Raycast(ray.m_Origin, ray.m_Direction, hitInfo, __builtin_inff(), -5, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Ray, RaycastHit*))
     // Every hit along the ray, in the order the scene reports them (not sorted).
     static plat::do2rur::Array<RaycastHit>* RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
     DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Vector3, Vector3, float, std::int32_t, std::int32_t))
-    static plat::do2rur::Array<RaycastHit>* RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask) { return RaycastAll(origin, direction, maxDistance, layerMask, 0); }
+    static plat::do2rur::Array<RaycastHit>* RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask) { return RaycastAll(origin, direction, maxDistance, layerMask, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Vector3, Vector3, float, std::int32_t))
-    static plat::do2rur::Array<RaycastHit>* RaycastAll(Vector3 origin, Vector3 direction, float maxDistance) { return RaycastAll(origin, direction, maxDistance, -5, 0); }
+    static plat::do2rur::Array<RaycastHit>* RaycastAll(Vector3 origin, Vector3 direction, float maxDistance) { return RaycastAll(origin, direction, maxDistance, -5, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Vector3, Vector3, float))
-    static plat::do2rur::Array<RaycastHit>* RaycastAll(Vector3 origin, Vector3 direction) { return RaycastAll(origin, direction, __builtin_inff(), -5, 0); }
+    static plat::do2rur::Array<RaycastHit>* RaycastAll(Vector3 origin, Vector3 direction) { return RaycastAll(origin, direction, __builtin_inff(), -5, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Vector3, Vector3))
     static plat::do2rur::Array<RaycastHit>* RaycastAll(Ray ray, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction)
     {
         return RaycastAll(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, queryTriggerInteraction);
     }
     DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Ray, float, std::int32_t, std::int32_t))
-    static plat::do2rur::Array<RaycastHit>* RaycastAll(Ray ray, float maxDistance, std::int32_t layerMask) { return RaycastAll(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, 0); }
+    static plat::do2rur::Array<RaycastHit>* RaycastAll(Ray ray, float maxDistance, std::int32_t layerMask) { return RaycastAll(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Ray, float, std::int32_t))
-    static plat::do2rur::Array<RaycastHit>* RaycastAll(Ray ray, float maxDistance) { return RaycastAll(ray.m_Origin, ray.m_Direction, maxDistance, -5, 0); }
+    static plat::do2rur::Array<RaycastHit>* RaycastAll(Ray ray, float maxDistance) { return RaycastAll(ray.m_Origin, ray.m_Direction, maxDistance, -5, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Ray, float))
-    static plat::do2rur::Array<RaycastHit>* RaycastAll(Ray ray) { return RaycastAll(ray.m_Origin, ray.m_Direction, __builtin_inff(), -5, 0); }
+    static plat::do2rur::Array<RaycastHit>* RaycastAll(Ray ray) { return RaycastAll(ray.m_Origin, ray.m_Direction, __builtin_inff(), -5, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Ray))
     // The hits that fit, written to the front of the caller's buffer; their count.
     static std::int32_t RaycastNonAlloc(Ray ray, plat::do2rur::Array<RaycastHit>* results, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
     DO2RUR_METHOD_AS(RaycastNonAlloc, std::int32_t (*)(Ray, plat::do2rur::Array<RaycastHit>*, float, std::int32_t, std::int32_t))
-    static std::int32_t RaycastNonAlloc(Ray ray, plat::do2rur::Array<RaycastHit>* results, float maxDistance, std::int32_t layerMask) { return RaycastNonAlloc(ray, results, maxDistance, layerMask, 0); }
+    static std::int32_t RaycastNonAlloc(Ray ray, plat::do2rur::Array<RaycastHit>* results, float maxDistance, std::int32_t layerMask) { return RaycastNonAlloc(ray, results, maxDistance, layerMask, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(RaycastNonAlloc, std::int32_t (*)(Ray, plat::do2rur::Array<RaycastHit>*, float, std::int32_t))
     // A sphere swept from the origin along the direction.
     static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
     DO2RUR_METHOD_AS(SphereCast, bool (*)(Vector3, float, Vector3, RaycastHit*, float, std::int32_t, std::int32_t))
-    static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask) { return SphereCast(origin, radius, direction, hitInfo, maxDistance, layerMask, 0); }
+    static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask) { return SphereCast(origin, radius, direction, hitInfo, maxDistance, layerMask, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(SphereCast, bool (*)(Vector3, float, Vector3, RaycastHit*, float, std::int32_t))
-    static plat::do2rur::Array<Collider*>* OverlapSphere(Vector3 position, float radius) { return OverlapSphere(position, radius, -1, 0); }
+    static plat::do2rur::Array<Collider*>* OverlapSphere(Vector3 position, float radius) { return OverlapSphere(position, radius, -1, QueryTriggerInteraction_UseGlobal); }
     DO2RUR_METHOD_AS(OverlapSphere, plat::do2rur::Array<Collider*>* (*)(Vector3, float))
     static bool CheckSphere(Vector3 position, float radius, std::int32_t layerMask);
     DO2RUR_METHOD(CheckSphere)
