@@ -164,8 +164,8 @@ void CanopyPart::FixedUpdate()
         lastDrag = CanopyDrag(air, up, right);
         if (IsAlive(own))
         {
-            own->AddForceAtPosition(up * lastDrag.x, point, 0);
-            own->AddForceAtPosition(right * lastDrag.y, point, 0);
+            own->AddForceAtPosition(up * lastDrag.x, point, ZizavEngine::ForceMode_Force);
+            own->AddForceAtPosition(right * lastDrag.y, point, ZizavEngine::ForceMode_Force);
         }
     }
     if (!isAnimating)
@@ -179,10 +179,10 @@ void CanopyPart::FixedUpdate()
         look->set_localScale(pose.scale);
         look->set_localPosition(pose.position);
         if (IsAlive(own))
-            own->AddForce(up * (pushForce * pose.pushFactor), 0);
+            own->AddForce(up * (pushForce * pose.pushFactor), ZizavEngine::ForceMode_Force);
     }
     else if (IsAlive(own))
-        own->AddForce(up * (pushForce * (isOpen ? 1.0f : -0.2f)), 0);
+        own->AddForce(up * (pushForce * (isOpen ? 1.0f : -0.2f)), ZizavEngine::ForceMode_Force);
     if (animTime <= animDuration)
         return;
     animTime = 0.0f;

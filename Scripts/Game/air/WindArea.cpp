@@ -94,7 +94,7 @@ void WindArea::FixedUpdate()
         if (!IsAlive(part))
             continue;
         if (ZizavEngine::Rigidbody* body = part->GetBody(); IsAlive(body))
-            body->AddForce(flow * strength, 0);
+            body->AddForce(flow * strength, ZizavEngine::ForceMode_Force);
         part->set_Wind(air);
     }
 }

@@ -389,7 +389,7 @@ void Wren::StepLaunched()
 {
     const Vector3 position = get_transform()->get_position();
     if (ZizavEngine::Rigidbody* body = get_rigidbody(); IsAlive(body))
-        body->AddForce(WrenFlat(launchPoint - position) * launchForce, 0);
+        body->AddForce(WrenFlat(launchPoint - position) * launchForce, ZizavEngine::ForceMode_Force);
     ShowPull(launchDirection);
     if (WrenDot(launchDirection, launchPoint - position) <= 0.0f)
     {

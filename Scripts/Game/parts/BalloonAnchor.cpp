@@ -8,9 +8,6 @@ namespace Cobblecart
 {
 namespace
 {
-constexpr std::int32_t kLimited = 1;
-constexpr std::int32_t kLocked = 0;
-
 ZizavEngine::SoftJointLimit LimitOf(float degrees)
 {
     ZizavEngine::SoftJointLimit limit {};
@@ -31,9 +28,9 @@ void BalloonAnchor::AddBalloon()
     joint->set_autoConfigureConnectedAnchor(false);
     joint->set_anchor(ZizavEngine::Vector3 {0, 0, 0});
     joint->set_axis(ZizavEngine::Vector3 {0, 0, 1});
-    joint->set_angularXMotion(kLimited);
-    joint->set_angularYMotion(kLocked);
-    joint->set_angularZMotion(kLocked);
+    joint->set_angularXMotion(ZizavEngine::ConfigurableJointMotion_Limited);
+    joint->set_angularYMotion(ZizavEngine::ConfigurableJointMotion_Locked);
+    joint->set_angularZMotion(ZizavEngine::ConfigurableJointMotion_Locked);
     // The low limit may not pass the high one: the high one goes first.
     joint->set_highAngularXLimit(LimitOf(100.0f));
     joint->set_lowAngularXLimit(LimitOf(-1.0f));

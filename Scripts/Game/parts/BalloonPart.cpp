@@ -199,7 +199,7 @@ void BalloonPart::FixedUpdate()
             alongLift = speed * cosine;
     }
     const float lift = LiftAt(liftForce, speedLimit, alongLift);
-    own->AddForce(Vector3 {liftDirection.x * lift, liftDirection.y * lift, liftDirection.z * lift}, 0);
+    own->AddForce(Vector3 {liftDirection.x * lift, liftDirection.y * lift, liftDirection.z * lift}, ZizavEngine::ForceMode_Force);
     // The anchor broke away: the balloon floats free, without its string.
     if (spring != nullptr && IsAlive(spring) && !IsAlive(spring->get_connectedBody()))
     {

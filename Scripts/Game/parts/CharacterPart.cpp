@@ -34,8 +34,6 @@ using ZizavEngine::Vector2;
 using ZizavEngine::Vector3;
 namespace CharacterNames = Manifest::Character;
 
-constexpr std::int32_t kContinuousDetection = 1;
-constexpr std::int32_t kDiscreteDetection = 0;
 constexpr std::int32_t kUserReverbPreset = 27;
 
 float CharacterLength(const Vector2& v)
@@ -130,7 +128,7 @@ void CharacterPart::SetUpBody()
 {
     BasePart::EnsureRigidbody();
     if (ZizavEngine::Rigidbody* rigidbody = GetBody(); IsAlive(rigidbody))
-        rigidbody->set_collisionDetectionMode(kDiscreteDetection);
+        rigidbody->set_collisionDetectionMode(ZizavEngine::CollisionDetectionMode_Discrete);
 }
 
 void CharacterPart::OnEnable()
@@ -205,14 +203,14 @@ std::int32_t CharacterPart::get_ComponentTotal()
 void CharacterPart::OnLaunched()
 {
     if (ZizavEngine::Rigidbody* rigidbody = GetBody(); IsAlive(rigidbody))
-        rigidbody->set_collisionDetectionMode(kContinuousDetection);
+        rigidbody->set_collisionDetectionMode(ZizavEngine::CollisionDetectionMode_Continuous);
     breathingOff = true;
 }
 
 void CharacterPart::ConfigurePhysics()
 {
     if (ZizavEngine::Rigidbody* rigidbody = GetBody(); IsAlive(rigidbody))
-        rigidbody->set_collisionDetectionMode(get_HasLinkedPart() ? kDiscreteDetection : kContinuousDetection);
+        rigidbody->set_collisionDetectionMode(get_HasLinkedPart() ? ZizavEngine::CollisionDetectionMode_Discrete : ZizavEngine::CollisionDetectionMode_Continuous);
     BasePart::ConfigurePhysics();
 }
 
@@ -224,7 +222,7 @@ void CharacterPart::ApplyBlast(Vector3 point, std::int32_t strength)
     if (ContraptionController* owner = get_Contraption(); IsAlive(owner) && owner->DestroyJointsOf(this) > 0)
         Break(static_cast<float>(strength), true);
     if (ZizavEngine::Rigidbody* rigidbody = GetBody(); IsAlive(rigidbody))
-        rigidbody->set_collisionDetectionMode(kContinuousDetection);
+        rigidbody->set_collisionDetectionMode(ZizavEngine::CollisionDetectionMode_Continuous);
 }
 
 void CharacterPart::OnCollisionEnter(ZizavEngine::Collision* collision)

@@ -184,7 +184,7 @@ void DriveWheelPart::FixedUpdate()
             onSpecialSurface = hitCollider->get_gameObject()->get_tag()->ToUtf8() == DriveWheelNames::SpecialSurfaceTag;
             const float push = ForceAt(rampFactor, driveForce, s, maxSpeed, onSpecialSurface);
             lastForce = push;
-            GetBody()->AddForceAtPosition(groundTangent * push, hit.get_point(), 0);
+            GetBody()->AddForceAtPosition(groundTangent * push, hit.get_point(), ZizavEngine::ForceMode_Force);
             if (!IsAlive(groundBody))
             {
                 ZizavEngine::Transform* parent = hitCollider->get_transform()->get_parent();
@@ -192,7 +192,7 @@ void DriveWheelPart::FixedUpdate()
                     groundBody = GetComponentOf<ZizavEngine::Rigidbody>(parent->get_gameObject());
             }
             if (IsAlive(groundBody) && !groundBody->get_isKinematic())
-                groundBody->AddForceAtPosition(groundTangent * -push, hit.get_point(), 0);
+                groundBody->AddForceAtPosition(groundTangent * -push, hit.get_point(), ZizavEngine::ForceMode_Force);
         }
         touching = true;
     }

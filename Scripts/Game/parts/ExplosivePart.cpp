@@ -73,7 +73,7 @@ void ApplyExplosionForce(ZizavEngine::GameObject* owner, Vector3 centre, float s
         impulse *= 1.15f;
     }
     if (distance > 1e-5f)
-        body->AddForce(Vector3 {d.x / distance * impulse, d.y / distance * impulse, d.z / distance * impulse}, 1);
+        body->AddForce(Vector3 {d.x / distance * impulse, d.y / distance * impulse, d.z / distance * impulse}, ZizavEngine::ForceMode_Impulse);
 }
 
 // Every body in range is pushed (shared among its colliders) and every explosive part in range

@@ -128,7 +128,7 @@ void ForcePulsePart::FixedUpdate()
         const Vector3 w = Rotate(get_transform()->get_rotation(), pushDirection);
         const float force = PushShare(t) * pushForce;
         const Vector3 at = Position();
-        GetBody()->AddForceAtPosition(Vector3 {w.x * force, w.y * force, w.z * force}, Vector3 {at.x + w.x * 0.5f, at.y + w.y * 0.5f, at.z + w.z * 0.5f}, 0);
+        GetBody()->AddForceAtPosition(Vector3 {w.x * force, w.y * force, w.z * force}, Vector3 {at.x + w.x * 0.5f, at.y + w.y * 0.5f, at.z + w.z * 0.5f}, ZizavEngine::ForceMode_Force);
     }
     ZizavEngine::Transform* visual = IsAlive(squashVisual) ? squashVisual : get_transform();
     visual->set_localScale(Vector3 {1.0f, SquashCurve(t, HasActiveFastParts()), 1.0f});

@@ -16,7 +16,6 @@ namespace Cobblecart
 namespace
 {
 using ZizavEngine::Vector3;
-constexpr std::int32_t kWeightImpulseMode = 1;
 // A weight that hangs from nothing takes no taps.
 constexpr const char* kLooseWeightLayer = "NoTap";
 
@@ -158,9 +157,9 @@ void HangingWeightPart::Detach()
     {
         if (ZizavEngine::Rigidbody* held = spring->get_connectedBody(); IsAlive(held))
         {
-            held->AddForce(Vector3 {0.0f, 5.0f, 0.0f}, kWeightImpulseMode);
+            held->AddForce(Vector3 {0.0f, 5.0f, 0.0f}, ZizavEngine::ForceMode_Impulse);
             if (IsAlive(GetBody()))
-                GetBody()->AddForce(Vector3 {0.0f, -4.0f, 0.0f}, kWeightImpulseMode);
+                GetBody()->AddForce(Vector3 {0.0f, -4.0f, 0.0f}, ZizavEngine::ForceMode_Impulse);
         }
         ZizavEngine::Object::Destroy(spring);
     }

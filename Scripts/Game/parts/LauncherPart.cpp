@@ -32,7 +32,6 @@ namespace Cobblecart
 namespace
 {
 using ZizavEngine::Vector3;
-constexpr std::int32_t kImpulseMode = 1;
 }
 
 void LauncherPart::Awake()
@@ -143,7 +142,7 @@ void BombProjectile::Start()
         return;
     }
     // Pushed at the world origin, as the launch has always been.
-    body->AddForceAtPosition(launchDirection * launchImpulse, Vector3 {0, 0, 0}, kImpulseMode);
+    body->AddForceAtPosition(launchDirection * launchImpulse, Vector3 {0, 0, 0}, ZizavEngine::ForceMode_Impulse);
     StartCoroutine(Fuse());
 }
 
@@ -174,7 +173,7 @@ void BombProjectile::Push(ZizavEngine::Rigidbody* body, float share)
 {
     const Vector3 d = body->get_position() - get_transform()->get_position();
     const float impulse = ImpulseAt(explosionForce, share, ZizavEngine::Magnitude(d), body->get_mass());
-    body->AddForce(ZizavEngine::Vector3Math::Normalize(d) * impulse, kImpulseMode);
+    body->AddForce(ZizavEngine::Vector3Math::Normalize(d) * impulse, ZizavEngine::ForceMode_Impulse);
 }
 
 void BombProjectile::Explode()

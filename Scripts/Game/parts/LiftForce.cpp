@@ -20,6 +20,6 @@ void LiftForce::ApplyLift()
     if (!IsAlive(part))
         return;
     const float force = part->get_LinkedPart() == nullptr ? forceAlone : forceLinked;
-    body->AddForce(ZizavEngine::Vector3 {0.0f, force, 0.0f}, 0);
+    body->AddForce(ZizavEngine::Vector3 {0.0f, force, 0.0f}, ZizavEngine::ForceMode_Force);
 }
 }

@@ -206,16 +206,16 @@ void MotorWheel::FixedUpdate()
         if (isEnabled && maxSpeed > 0.0f && -maxSpeed < speed && speed < maxSpeed)
         {
             const float w = DriveForceAt(driveRamp, driveForce, speed, maxSpeed);
-            GetBody()->AddForceAtPosition(Scaled(groundTangent, w), hit.get_point(), 0);
+            GetBody()->AddForceAtPosition(Scaled(groundTangent, w), hit.get_point(), ZizavEngine::ForceMode_Force);
             // A collider without a body of its own may belong to its parent's.
             if (!IsAlive(groundBody) && hitLayer != layerA)
                 if (ZizavEngine::Transform* parent = hitCollider->get_transform()->get_parent(); IsAlive(parent))
                     groundBody = GetComponentOf<ZizavEngine::Rigidbody>(parent->get_gameObject());
             if (IsAlive(groundBody) && !groundBody->get_isKinematic())
-                groundBody->AddForceAtPosition(Scaled(groundTangent, -w), hit.get_point(), 0);
+                groundBody->AddForceAtPosition(Scaled(groundTangent, -w), hit.get_point(), ZizavEngine::ForceMode_Force);
         }
         const Vector3 damping = Scaled(Cross(hit.get_normal(), Vector3 {0, 0, -1}), slideDamping * speed);
-        GetBody()->AddForceAtPosition(damping, Midpoint(hubPosition, hit.get_point()), 0);
+        GetBody()->AddForceAtPosition(damping, Midpoint(hubPosition, hit.get_point()), ZizavEngine::ForceMode_Force);
         hasDriven = true;
     }
     else
@@ -228,7 +228,7 @@ void MotorWheel::FixedUpdate()
     {
         pressForceApplied = Scaled(castDirection, pressForce);
         if (!IsAlive(groundBody))
-            GetBody()->AddForceAtPosition(pressForceApplied, Midpoint(hubPosition, hit.get_point()), 0);
+            GetBody()->AddForceAtPosition(pressForceApplied, Midpoint(hubPosition, hit.get_point()), ZizavEngine::ForceMode_Force);
     }
     else
     {

@@ -21,7 +21,6 @@ namespace
 {
 using ZizavEngine::Vector3;
 using ZizavEngine::Vector3Math;
-constexpr std::int32_t kForceMode = 0;
 }
 
 std::int32_t PropellerPart::LoopSoundKind(std::int32_t type)
@@ -206,9 +205,9 @@ void PropellerPart::FixedUpdate()
         const Vector3 v = rigidbody->get_velocity();
         const float speed = ZizavEngine::Magnitude(v);
         if (speed > speedLimit && Vector3Math::Dot(dir, v) > 0.0f)
-            rigidbody->AddForceAtPosition(Vector3Math::Normalize(v) * (-4.0f * (speed - speedLimit) * (speed - speedLimit)), at, kForceMode);
+            rigidbody->AddForceAtPosition(Vector3Math::Normalize(v) * (-4.0f * (speed - speedLimit) * (speed - speedLimit)), at, ZizavEngine::ForceMode_Force);
     }
-    rigidbody->AddForceAtPosition(dir * (f * m), at, kForceMode);
+    rigidbody->AddForceAtPosition(dir * (f * m), at, ZizavEngine::ForceMode_Force);
     lastThrust = f * m;
 }
 

@@ -33,8 +33,6 @@ namespace Cobblecart
 namespace
 {
 using ZizavEngine::Vector3;
-constexpr std::int32_t kRocketForceMode = 0;
-constexpr std::int32_t kRocketImpulseMode = 1;
 // The cap flies off this fast backwards and goes after this long.
 constexpr float kCapSpeed = 20.0f;
 constexpr float kCapSpin = 200.0f;
@@ -349,7 +347,7 @@ void RocketPart::FixedUpdate()
     const Vector3 d = get_transform()->get_rotation() * thrustDirection;
     const float force = LimitThrustBySpeed(thrustForce * power, own->get_velocity(), d, speedLimit);
     lastThrust = force;
-    own->AddForceAtPosition(d * force, Position(), kRocketForceMode);
+    own->AddForceAtPosition(d * force, Position(), ZizavEngine::ForceMode_Force);
 }
 
 void RocketPart::PushBody(ZizavEngine::GameObject* object, float share)
@@ -360,7 +358,7 @@ void RocketPart::PushBody(ZizavEngine::GameObject* object, float share)
     const Vector3 r = object->get_transform()->get_position() - Position();
     const float m = ZizavEngine::Magnitude(r);
     const float magnitude = ExplosivePart::ImpulseAt(explosionForce, share, m, target->get_mass());
-    target->AddForce(ZizavEngine::Vector3Math::Normalize(r) * magnitude, kRocketImpulseMode);
+    target->AddForce(ZizavEngine::Vector3Math::Normalize(r) * magnitude, ZizavEngine::ForceMode_Impulse);
 }
 
 void RocketPart::Explode()

@@ -24,7 +24,6 @@ using RopeNodeList = System::Collections::Generic::List<RopeNode*>;
 constexpr float kZigZagDegrees = 74.4f;
 constexpr float kNodeSpacing = 0.5f;
 constexpr std::int32_t kRopeCurvePoints = 20;
-constexpr std::int32_t kRopeForceMode = 0;
 
 ZizavEngine::Quaternion RopeTurn(float degrees, std::int32_t rotation)
 {
@@ -388,7 +387,7 @@ void RopePart::ApplyRopePhysics()
         const Vector3 before = j > 0 ? NodeBody(j - 1)->get_velocity() : vj;
         const Vector3 after = j + 1 < count ? NodeBody(j + 1)->get_velocity() : vj;
         const float k = ZizavEngine::Magnitude(vj - before * 0.4f - after * 0.4f);
-        NodeBody(j)->AddForce(ZizavEngine::Vector3Math::Normalize(vj) * (-0.02f * k * k), kRopeForceMode);
+        NodeBody(j)->AddForce(ZizavEngine::Vector3Math::Normalize(vj) * (-0.02f * k * k), ZizavEngine::ForceMode_Force);
         NodeBody(j)->set_drag(drag);
     }
     for (std::int32_t i = 0; i + 1 < count; ++i)
@@ -400,8 +399,8 @@ void RopePart::ApplyRopePhysics()
         if (f == 0.0f)
             continue;
         const Vector3 v = ZizavEngine::Vector3Math::Normalize(l) * f;
-        NodeBody(i)->AddForce(v, kRopeForceMode);
-        NodeBody(i + 1)->AddForce(v * -1.0f, kRopeForceMode);
+        NodeBody(i)->AddForce(v, ZizavEngine::ForceMode_Force);
+        NodeBody(i + 1)->AddForce(v * -1.0f, ZizavEngine::ForceMode_Force);
     }
 }
 
@@ -429,12 +428,12 @@ void RopePart::ApplyTension()
     if (IsAlive(startNeighbour))
     {
         const Vector3 d = ZizavEngine::Vector3Math::Normalize(NodeBody(1)->get_position() - NodeBody(0)->get_position());
-        NodeBody(0)->AddForceAtPosition(d * pull, NodeBody(0)->get_position(), kRopeForceMode);
+        NodeBody(0)->AddForceAtPosition(d * pull, NodeBody(0)->get_position(), ZizavEngine::ForceMode_Force);
     }
     if (IsAlive(endNeighbour))
     {
         const Vector3 d = ZizavEngine::Vector3Math::Normalize(NodeBody(count - 2)->get_position() - NodeBody(count - 1)->get_position());
-        NodeBody(count - 1)->AddForceAtPosition(d * pull, NodeBody(count - 1)->get_position(), kRopeForceMode);
+        NodeBody(count - 1)->AddForceAtPosition(d * pull, NodeBody(count - 1)->get_position(), ZizavEngine::ForceMode_Force);
     }
 }
 }

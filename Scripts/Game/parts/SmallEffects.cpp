@@ -9,7 +9,6 @@ namespace Cobblecart
 {
 namespace
 {
-constexpr std::int32_t kSmallEffectImpulseMode = 1;
 }
 
 void CallbackRelay::Notify()
@@ -26,8 +25,8 @@ void DebrisKick::Start()
     const ZizavEngine::Vector3 direction = ZizavEngine::QuaternionMath::Rotate(ZizavEngine::QuaternionMath::AngleAxis(side * tilt, ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f}), up);
     if (auto* body = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()); IsAlive(body))
     {
-        body->AddForce(direction * kPush, kSmallEffectImpulseMode);
-        body->AddTorque(ZizavEngine::Vector3 {0.0f, 0.0f, kSpin}, kSmallEffectImpulseMode);
+        body->AddForce(direction * kPush, ZizavEngine::ForceMode_Impulse);
+        body->AddTorque(ZizavEngine::Vector3 {0.0f, 0.0f, kSpin}, ZizavEngine::ForceMode_Impulse);
     }
     ZizavEngine::Object::Destroy(get_gameObject(), kLifetime);
 }

@@ -175,8 +175,8 @@ void PulseThrusterPart::FixedUpdate()
         // Measured against the air a force area left on the part, which this step uses up.
         const Vector3 v = body->get_velocity() - get_Wind();
         set_Wind(Vector3 {0, 0, 0});
-        body->AddForceAtPosition(up * DampingFor(up, v, 1.0f, ThrusterCross(v, right).z), p, 0);
-        body->AddForceAtPosition(right * DampingFor(right, v, 0.5f, ThrusterCross(up, v).z), p, 0);
+        body->AddForceAtPosition(up * DampingFor(up, v, 1.0f, ThrusterCross(v, right).z), p, ZizavEngine::ForceMode_Force);
+        body->AddForceAtPosition(right * DampingFor(right, v, 0.5f, ThrusterCross(up, v).z), p, ZizavEngine::ForceMode_Force);
     }
     if (!switchedOn || !IsAlive(visual))
         return;
@@ -203,7 +203,7 @@ void PulseThrusterPart::FixedUpdate()
     }
     at->set_localScale(scale);
     at->set_localPosition(Vector3 {q.x, q.y - 0.45f * (scale.y - 1.0f), q.z});
-    body->AddForce(up * force, 0);
+    body->AddForce(up * force, ZizavEngine::ForceMode_Force);
     if (strokeTimer > strokePeriod)
     {
         strokeTimer = 0.0f;

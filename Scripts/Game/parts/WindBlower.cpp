@@ -251,7 +251,7 @@ void WindBlower::FixedUpdate()
             RemoveAt(bodies, i);
             continue;
         }
-        body->AddForce(ForceAt(body->get_position()), 0);
+        body->AddForce(ForceAt(body->get_position()), ZizavEngine::ForceMode_Force);
         ++i;
     }
 }

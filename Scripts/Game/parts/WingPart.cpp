@@ -147,6 +147,6 @@ void WingPart::FixedUpdate()
     const ZizavEngine::Quaternion rotation = get_transform()->get_rotation();
     lastLift = ComputeWingLift(m_LiftCurve, liftFactor, flow, rotation * Vector3 {1, 0, 0}, rotation * Vector3 {0, 0, 1}, flipped);
     if (IsAlive(own))
-        own->AddForce(lastLift, 0);
+        own->AddForce(lastLift, ZizavEngine::ForceMode_Force);
 }
 }

@@ -27,7 +27,6 @@ namespace Cobblecart
 namespace
 {
 using ZizavEngine::Vector3;
-constexpr std::int32_t kForceModeImpulse = 1;
 // The effect stands this far towards the viewer.
 constexpr float kCrateEffectTowardView = 12.0f;
 }
@@ -72,7 +71,7 @@ void ExplosiveCrate::PushBody(ZizavEngine::GameObject* object, float share)
     const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const float magnitude = ExplosivePart::ImpulseAt(explosionForce, share, distance, body->get_mass());
     if (distance > 1e-5f)
-        body->AddForce(d * (magnitude / distance), kForceModeImpulse);
+        body->AddForce(d * (magnitude / distance), ZizavEngine::ForceMode_Impulse);
 }
 
 void ExplosiveCrate::RecordExplosion()

@@ -20,8 +20,6 @@ namespace Cobblecart
 namespace
 {
 using ZizavEngine::Vector3;
-constexpr std::int32_t kForceModeForce = 0;
-constexpr std::int32_t kForceModeAcceleration = 5;
 // Contacts on the zone's sides and underside bounce; those on its top do not.
 constexpr float kBounceNormalLimit = 0.707f;
 
@@ -118,7 +116,7 @@ void ForceZone::ApplyWave(std::int32_t wave, ZizavEngine::Rigidbody* body)
 {
     if (wave > 3 || wave < 0)
         return;
-    body->AddForce(PushDirection() * (strength * WaveFactor(wave, ZizavEngine::Time::get_time())), kForceModeForce);
+    body->AddForce(PushDirection() * (strength * WaveFactor(wave, ZizavEngine::Time::get_time())), ZizavEngine::ForceMode_Force);
 }
 
 void ForceZone::FixedUpdate()
@@ -137,8 +135,8 @@ void ForceZone::FixedUpdate()
         const Vector3 at = object->get_transform()->get_position();
         switch (mode)
         {
-        case kModePush: body->AddForce(PushForce(ZoneLength(at - zone)), kForceModeForce); break;
-        case kModePull: body->AddForce(ZoneNormalized(zone + pullOffset - at) * strength, kForceModeAcceleration); break;
+        case kModePush: body->AddForce(PushForce(ZoneLength(at - zone)), ZizavEngine::ForceMode_Force); break;
+        case kModePull: body->AddForce(ZoneNormalized(zone + pullOffset - at) * strength, ZizavEngine::ForceMode_Acceleration); break;
         case kModeWave: ApplyWave(waveMode, body); break;
         default: break;
         }
