@@ -21,8 +21,6 @@ inline constexpr const char* KindCountKeyPart = "cobblecart.variantChoice.";
 // While a player is logged in to the social network with a backend player, the choice key starts
 // with that player's id and this suffix: each player keeps their own choices.
 inline constexpr const char* PlayerKeySuffix = ".";
-// Per category 0 to 3: a fixed total, or -1 to count the catalogue.
-inline constexpr int kTypeTotals[4] = {-1, -1, -1, -1};
 inline constexpr const char* kFrameBoxVariants[2] = {"FrameBoxPart_Steel", "FrameBoxPart_Gold"};
 inline constexpr float kFrameBoxVariantColors[2][4] = {{0.62f, 0.66f, 0.72f, 1.0f}, {0.95f, 0.76f, 0.22f, 1.0f}};
 // The part types the panel never lists, by the numbers the game's rules give them (48 is the

@@ -60,10 +60,10 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     const int newBefore = ObjectNameFlags::GetNewObjectCount();
     s_Collected = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::TypedEvent<Cobblecart::ObjectCollectedEvent>::AddListener(nullptr, &HeardCollected);
+        Cobblecart::TypedEvent<Cobblecart::ObjectCollected>::AddListener(nullptr, &HeardCollected);
         ObjectNameFlags::Set(steel, "test");
         ObjectNameFlags::Set(steel, "test");
-        Cobblecart::TypedEvent<Cobblecart::ObjectCollectedEvent>::RemoveListener(nullptr, &HeardCollected);
+        Cobblecart::TypedEvent<Cobblecart::ObjectCollected>::RemoveListener(nullptr, &HeardCollected);
     }));
     EXPECT_EQ(1, s_Collected);
     EXPECT_TRUE(ObjectNameFlags::IsSet(steel));

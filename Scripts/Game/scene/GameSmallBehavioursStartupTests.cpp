@@ -830,7 +830,7 @@ TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndReveal
     ASSERT_TRUE(s_Harness->Step([&] {
         // Type 1 and 2 each hold one uncollected variant with the flag; type 3 holds one without.
         auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
-        set->variantObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(4);
+        set->variants = plat::do2rur::NewArray<ZizavEngine::GameObject*>(4);
         const struct
         {
             const char* name;
@@ -844,9 +844,9 @@ TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndReveal
             auto* part = Cobblecart::AddComponentTo<Cobblecart::BasePart>(variant);
             part->variantCategory = variants[i].category;
             part->stateFlagB = variants[i].flag;
-            (*set->variantObjects)[i] = variant;
+            (*set->variants)[i] = variant;
         }
-        lastOfType2 = (*set->variantObjects)[1];
+        lastOfType2 = (*set->variants)[1];
         Cobblecart::LevelPartLibrary::Of(s_Level)->variantSets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
         (*Cobblecart::LevelPartLibrary::Of(s_Level)->variantSets)[0] = set;
 
