@@ -126,7 +126,7 @@ inline constexpr const char* kHostNewMarker = "VariantButtonNew";
 inline constexpr const char* kMarkerChild = "VariantChoiceMarker";
 inline constexpr const char* kBonusProgressKey = "cobblecart.bonusProgress";
 // The shop page the panel's link leaves for.
-inline constexpr const char* kLinkedPanelName = Shop::kCurrencyPage;
+inline constexpr const char* LinkedPanelName = Shop::kCurrencyPage;
 inline constexpr float kColumnSpacing = 2.0f;
 inline constexpr float kGroupSpacing = 0.75f;
 inline constexpr float kSlotLookScale = 0.8f;

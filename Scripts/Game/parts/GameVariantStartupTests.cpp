@@ -813,7 +813,7 @@ TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
             ASSERT_NE(nullptr, shopPanel->pages);
             ASSERT_GE(shopPanel->currentPage, 0);
             ASSERT_LT(shopPanel->currentPage, shopPanel->pages->Length());
-            EXPECT_EQ(std::string(Variants::kLinkedPanelName), (*shopPanel->pages)[shopPanel->currentPage]->get_name()->ToUtf8());
+            EXPECT_EQ(std::string(Variants::LinkedPanelName), (*shopPanel->pages)[shopPanel->currentPage]->get_name()->ToUtf8());
             ASSERT_TRUE(s_Harness->Step([&] { shopPanel->Close(); }));
             ASSERT_TRUE(s_Harness->Frames(1));
             EXPECT_FALSE(shopObject->get_activeSelf());
