@@ -678,7 +678,7 @@ TEST_F(GameSmallBehavioursStartup, AModelPreviewShowsOneTintedCopyOnItsLayerAndR
             auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]);
             EXPECT_EQ(5, renderer->get_gameObject()->get_layer());
             EXPECT_EQ(1, renderer->get_sortingOrder());
-            EXPECT_EQ(std::string(Manifest::ModelPreview::kSortingLayer), renderer->get_sortingLayerName()->ToUtf8());
+            EXPECT_EQ(std::string(Manifest::ModelPreview::PreviewSortingLayer), renderer->get_sortingLayerName()->ToUtf8());
             ZizavEngine::Material* material = renderer->get_sharedMaterial();
             EXPECT_EQ(flat, material->get_shader());
             const ZizavEngine::Color color = material->get_color();
@@ -869,7 +869,7 @@ TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndReveal
         }
         holder->SetActive(true);
     }));
-    const auto reveals = [] { return ObjectsNamed(std::string("SkeletonAnimation") + Manifest::CollectionDisplay::kRevealNameSuffix); };
+    const auto reveals = [] { return ObjectsNamed(std::string("SkeletonAnimation") + Manifest::CollectionDisplay::RevealNameSuffix); };
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(Cobblecart::CollectionCompleteDisplay::IsTypeComplete1());
     EXPECT_FALSE(Cobblecart::CollectionCompleteDisplay::IsTypeComplete2());
