@@ -21,8 +21,6 @@ inline constexpr const char* KindCountKeyPart = "cobblecart.variantChoice.";
 // While a player is logged in to the social network with a backend player, the choice key starts
 // with that player's id and this suffix: each player keeps their own choices.
 inline constexpr const char* PlayerKeySuffix = ".";
-// Per category 0 to 3: a fixed total, or -1 to count the catalogue.
-inline constexpr int kTypeTotals[4] = {-1, -1, -1, -1};
 inline constexpr const char* kFrameBoxVariants[2] = {"FrameBoxPart_Steel", "FrameBoxPart_Gold"};
 inline constexpr float kFrameBoxVariantColors[2][4] = {{0.62f, 0.66f, 0.72f, 1.0f}, {0.95f, 0.76f, 0.22f, 1.0f}};
 // The part types the panel never lists, by the numbers the game's rules give them (48 is the
@@ -128,7 +126,7 @@ inline constexpr const char* kHostNewMarker = "VariantButtonNew";
 inline constexpr const char* kMarkerChild = "VariantChoiceMarker";
 inline constexpr const char* kBonusProgressKey = "cobblecart.bonusProgress";
 // The shop page the panel's link leaves for.
-inline constexpr const char* kLinkedPanelName = Shop::kCurrencyPage;
+inline constexpr const char* LinkedPanelName = Shop::kCurrencyPage;
 inline constexpr float kColumnSpacing = 2.0f;
 inline constexpr float kGroupSpacing = 0.75f;
 inline constexpr float kSlotLookScale = 0.8f;

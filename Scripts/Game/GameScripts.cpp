@@ -205,11 +205,12 @@ DO2RUR_DEFINE(Cobblecart::CameraPathFlight, "Cobblecart.dll", "Cobblecart", "Cam
 DO2RUR_DEFINE(Cobblecart::LevelCamera, "Cobblecart.dll", "Cobblecart", "LevelCamera")
 DO2RUR_DEFINE(Cobblecart::MusicPlayer, "Cobblecart.dll", "Cobblecart", "MusicPlayer")
 DO2RUR_DEFINE(Cobblecart::AudioVolumeProbe, "Cobblecart.dll", "Cobblecart", "AudioVolumeProbe")
+DO2RUR_DEFINE(Cobblecart::ScheduledTrack, "Cobblecart.dll", "Cobblecart", "ScheduledTrack")
 DO2RUR_DEFINE(Cobblecart::KeyedListMissingKeyException, "Cobblecart.dll", "Cobblecart", "KeyedListMissingKeyException")
 DO2RUR_DEFINE(Cobblecart::KeyedList, "Cobblecart.dll", "Cobblecart", "KeyedList")
 DO2RUR_DEFINE(Cobblecart::PartBehaviourBase, "Cobblecart.dll", "Cobblecart", "PartBehaviourBase")
 DO2RUR_DEFINE(Cobblecart::PartBehaviourBase::NameOrder, "Cobblecart.dll", "Cobblecart", "PartBehaviourBase/NameOrder")
-DO2RUR_DEFINE(Cobblecart::ContextFlagListener, "Cobblecart.dll", "Cobblecart", "ContextFlagListener")
+DO2RUR_DEFINE(Cobblecart::IContextFlagListener, "Cobblecart.dll", "Cobblecart", "IContextFlagListener")
 DO2RUR_DEFINE(Cobblecart::ContextFlagManager, "Cobblecart.dll", "Cobblecart", "ContextFlagManager")
 DO2RUR_DEFINE(Cobblecart::LevelSwitch, "Cobblecart.dll", "Cobblecart", "LevelSwitch")
 DO2RUR_DEFINE(Cobblecart::ValuedPartBase, "Cobblecart.dll", "Cobblecart", "ValuedPartBase")
@@ -323,8 +324,8 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     RegisterSocialBackendClasses(a);
     a.Reg<LoopingSoundPool>().Reg<AchievementReporter>().Reg<ConnectorMask>().Reg<ConnectorDisplay>();
     a.Reg<LevelImpactExplosive>().Reg<ConnectorDisplayPart>().Reg<LevelFlowManager>().Reg<SpringLinkPart>().Reg<SpringPusherPart>();
-    a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<ViewModeController>().Reg<ViewFrame>().Reg<ViewPresentation>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>().Reg<MusicPlayer>().Reg<AudioVolumeProbe>();
-    a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<PartBehaviourBase::NameOrder>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
+    a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<ViewModeController>().Reg<ViewFrame>().Reg<ViewPresentation>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>().Reg<MusicPlayer>().Reg<AudioVolumeProbe>().Reg<ScheduledTrack>();
+    a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<PartBehaviourBase::NameOrder>().Reg<IContextFlagListener>().Reg<ContextFlagManager>();
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>().Reg<PickupEffect>();
     a.Reg<GoalItemPicture>().Reg<GoalItemHolder>().Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>().Reg<StartMarker>().Reg<LevelCollectibles>().Reg<BuildScreenLayout>().Reg<LevelTimerSettings>().Reg<LevelRewardOffers>().Reg<LevelMachineRules>().Reg<PageBookOpening>().Reg<ObjectiveIcons>().Reg<LevelModeSettings>().Reg<LevelCameraRoute>().Reg<LevelCounter>().Reg<LevelFinish>().Reg<LevelSceneLayout>().Reg<LevelPartLibrary>().Reg<LevelEffectPrefabs>().Reg<PendingPartUnlock>().Reg<LevelItemGroups>();
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementThreshold>().Reg<AchievementThresholdTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();

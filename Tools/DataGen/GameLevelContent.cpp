@@ -685,7 +685,7 @@ Cobblecart::LevelCatalog& MakeEpisodeCatalog(Cobblecart::LevelPartLibrary& parts
     {
         auto* category = plat::do2rur::New<Cobblecart::VariantSet>();
         category->partType = (*parts.variantSets)[i]->partType;
-        category->variantObjects = (*parts.variantSets)[i]->variantObjects;
+        category->variants = (*parts.variantSets)[i]->variants;
         (*catalog->partCategories)[i] = category;
     }
     FillEpisodeCatalog(*catalog, &content.dataFiles);
@@ -1114,7 +1114,7 @@ void MakeFrameBoxVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& sets, c
     namespace V = Manifest::Variants;
     auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
     set->partType = PartTypes::kFrameBox;
-    set->variantObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(V::kFrameBoxVariants)));
+    set->variants = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(V::kFrameBoxVariants)));
     for (size_t k = 0; k < std::size(V::kFrameBoxVariants); ++k)
     {
         GameObject& variant = PartPrefabContent::MakePrefab(0, scripts, spriteLook, tyre, content, V::kFrameBoxVariants[k], V::kFrameBoxVariantColors[k]);
@@ -1131,7 +1131,7 @@ void MakeFrameBoxVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& sets, c
         (*part->tags)[0] = System::String::New(k == 0 ? V::SoundTagC : V::SoundTagA);
         if (k == 1)
             (*part->tags)[1] = System::String::New(V::AchievementTag);
-        (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
+        (*set->variants)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
     }
     sets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
     (*sets)[0] = set;

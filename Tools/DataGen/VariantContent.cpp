@@ -311,7 +311,7 @@ void AddPanelVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& variantSets
     {
         auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
         set->partType = Manifest::Level::kPrefabTypes[V::kMoreVariantPrefabs[t]];
-        set->variantObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(4);
+        set->variants = plat::do2rur::NewArray<ZizavEngine::GameObject*>(4);
         for (size_t k = 0; k < 4; ++k)
         {
             const size_t n = 2 * t + k % 2;
@@ -327,7 +327,7 @@ void AddPanelVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& variantSets
             part->tags = plat::do2rur::NewArray<System::String*>(1);
             (*part->tags)[0] = System::String::New(rowEnd ? V::SoundTagB : V::SoundTagA);
             part->stateFlagB = part->stateFlagC = true;
-            (*set->variantObjects)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
+            (*set->variants)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
         }
         (*sets)[before + static_cast<std::int32_t>(t)] = set;
     }

@@ -534,9 +534,9 @@ std::vector<FlagPlace> ClearVariants()
     for (std::int32_t category = 0; category < SyncedProgressStore::kCategoryCount && found.size() < 2; ++category)
     {
         VariantSet* set = catalog->FindPartCategory(category);
-        for (std::int32_t group = 0; set != nullptr && set->variantObjects != nullptr && group < set->variantObjects->Length() && found.size() < 2; ++group)
-            if (!ObjectNameFlags::IsSet((*set->variantObjects)[group]))
-                found.push_back({(*set->variantObjects)[group], group, category});
+        for (std::int32_t group = 0; set != nullptr && set->variants != nullptr && group < set->variants->Length() && found.size() < 2; ++group)
+            if (!ObjectNameFlags::IsSet((*set->variants)[group]))
+                found.push_back({(*set->variants)[group], group, category});
     }
     return found;
 }

@@ -346,6 +346,29 @@ TEST_F(GameSoundStartup, AStoppedTrackResumesWhereItStoppedOnlyWhenAskedTo)
     EXPECT_TRUE(music->GetCurrentSource()->get_isPlaying());
 }
 
+// A second track scheduled before the first is due takes its place: only the second starts, and
+// the first never follows it.
+TEST_F(GameSoundStartup, ASecondScheduleBeforeTheFirstIsDueStartsOnlyTheSecondTrack)
+{
+    Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance();
+    ASSERT_NE(nullptr, music);
+    ASSERT_TRUE(music->menuTrack != nullptr && music->levelTrack != nullptr);
+    ASSERT_NE(music->menuTrack->get_gameObject(), music->levelTrack->get_gameObject());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        music->StopMusic();
+        music->Schedule(music->menuTrack, 0.0f, Cobblecart::MusicPlayer::kScreenExtra, false);
+        music->Schedule(music->levelTrack, 0.0f, Cobblecart::MusicPlayer::kScreenExtra, false);
+    }));
+    EXPECT_EQ(music->levelTrack, music->GetScheduledSource());
+    for (int frame = 0; frame < 120 && music->GetCurrentSource() == nullptr; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_NE(nullptr, music->GetCurrentSource());
+    EXPECT_FALSE(music->HasScheduled());
+    ASSERT_TRUE(s_Harness->Frames(5));
+    EXPECT_EQ(music->levelTrack->get_gameObject()->GetInstanceID(), music->get_CurrentTemplateId());
+    EXPECT_FALSE(music->HasScheduled());
+}
+
 // A level whose episode brings its own music plays it on the level's menu screen (1), and its own
 // alternative music on screen 6; without them the game's level track, and no alternative one.
 TEST_F(GameSoundStartup, TheEpisodesOwnMusicPlaysOnItsMenuScreenAndItsOwnAlternativeOnScreenSix)

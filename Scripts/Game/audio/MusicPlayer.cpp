@@ -124,15 +124,18 @@ AudioSource* MusicPlayer::GetCurrentSource()
 
 void MusicPlayer::Schedule(AudioSource* source, float delay, float extra, bool resume)
 {
-    hasScheduled = false;
+    if (scheduled == nullptr)
+        scheduled = plat::do2rur::New<System::Collections::Generic::List<ScheduledTrack*>>();
+    scheduled->Clear();
     // A missing track schedules nothing.
     if (!IsAlive(source))
         return;
-    hasScheduled = true;
-    scheduledStart = ZizavEngine::Time::get_time() + delay;
-    scheduledSource = source;
-    scheduledExtra = extra;
-    scheduledResume = resume;
+    auto* track = plat::do2rur::New<ScheduledTrack>();
+    track->startTime = ZizavEngine::Time::get_time() + delay;
+    track->source = source;
+    track->extra = extra;
+    track->resume = resume;
+    scheduled->Add(track);
 }
 
 void MusicPlayer::FadeOut(float seconds)
@@ -146,10 +149,19 @@ void MusicPlayer::FadeOut(float seconds)
 
 void MusicPlayer::Update()
 {
-    if (hasScheduled && scheduledStart <= ZizavEngine::Time::get_time())
+    // The first due track starts, and no other one this frame.
+    for (std::int32_t i = 0; scheduled != nullptr && i < scheduled->Count(); ++i)
     {
-        hasScheduled = false;
-        Play(scheduledSource, scheduledResume);
+        ScheduledTrack* track = (*scheduled)[i];
+        if (track->startTime > ZizavEngine::Time::get_time())
+            continue;
+        for (std::int32_t k = i; k + 1 < scheduled->Count(); ++k)
+            (*scheduled)[k] = (*scheduled)[k + 1];
+        (*scheduled)[scheduled->Count() - 1] = nullptr;
+        --scheduled->_size;
+        ++scheduled->_version;
+        Play(track);
+        break;
     }
     if (AudioSource* source = GetCurrentSource(); fadingOut && source != nullptr)
     {
@@ -178,9 +190,11 @@ void MusicPlayer::Update()
     }
 }
 
-void MusicPlayer::Play(AudioSource* track, bool resume)
+void MusicPlayer::Play(ScheduledTrack* scheduledTrack)
 {
     fadingOut = false;
+    AudioSource* track = scheduledTrack->source;
+    const bool resume = scheduledTrack->resume;
     if (!IsAlive(track))
         return;
     GameObject* prefab = track->get_gameObject();

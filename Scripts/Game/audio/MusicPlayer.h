@@ -24,6 +24,19 @@ struct MusicScreenEvent
     std::int32_t screen;
 };
 
+// A track waiting to start: when (engine time), what, its stored extra and whether it resumes
+// where it last stopped.
+class ScheduledTrack : public System::Object
+{
+    DO2RUR_CLASS(ScheduledTrack, System::Object)
+public:
+    DO2RUR_FIELD(Public, float, startTime)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, source)
+    DO2RUR_FIELD(Public, float, extra)
+    DO2RUR_FIELD(Public, bool, resume)
+    DO2RUR_END
+};
+
 class MusicPlayer : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(MusicPlayer, ZizavEngine::NuboBehaviour)
@@ -38,12 +51,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, resultTrack)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, finalTrack)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, alternativeTrack)
-    // The one track waiting to start: when, what, its stored extra and whether it resumes.
-    DO2RUR_FIELD(Private, bool, hasScheduled)
-    DO2RUR_FIELD(Private, float, scheduledStart)
-    DO2RUR_FIELD(Private, ZizavEngine::AudioSource*, scheduledSource)
-    DO2RUR_FIELD(Private, float, scheduledExtra)
-    DO2RUR_FIELD(Private, bool, scheduledResume)
+    // The tracks waiting to start; at most one.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<ScheduledTrack*>*, scheduled)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, currentMusic)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, currentTemplate)
     DO2RUR_FIELD(Private, std::int32_t, currentTemplateId)
@@ -93,8 +102,8 @@ public:
     void OnScreenEvent(std::int32_t screen);
     ZizavEngine::GameObject* GetCurrentMusic() { return currentMusic; }
     ZizavEngine::AudioSource* GetCurrentSource();
-    bool HasScheduled() { return hasScheduled; }
-    ZizavEngine::AudioSource* GetScheduledSource() { return hasScheduled ? scheduledSource : nullptr; }
+    bool HasScheduled() { return scheduled != nullptr && scheduled->Count() > 0; }
+    ZizavEngine::AudioSource* GetScheduledSource() { return HasScheduled() ? (*scheduled)[0]->source : nullptr; }
     bool IsFadingOut() { return fadingOut; }
     float GetVolumeFactor() { return musicVolumeFactor; }
     std::int32_t get_CurrentTemplateId() { return currentTemplateId; }
@@ -103,7 +112,7 @@ public:
     DO2RUR_END
 
 private:
-    void Play(ZizavEngine::AudioSource* source, bool resume);
+    void Play(ScheduledTrack* track);
     void LoadMissingTracks();
     static void OnFlowEvent(System::Object* target, const FlowStateChangedEvent& event);
     static void OnScreen(System::Object* target, const MusicScreenEvent& event);

@@ -3,6 +3,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 
@@ -13,7 +14,7 @@ void DailyLayoutDecorator::Initialize()
     DailyChallengeManager* manager = GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     if (!IsAlive(manager))
         return;
-    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(kContainerName));
+    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(ContainerName));
     container = holder->get_transform();
     container->SetParent(get_transform(), false);
     container->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
@@ -58,6 +59,7 @@ void DailyLayoutDecorator::Build()
     for (std::int32_t i = container->get_childCount() - 1; i >= 0; --i)
         ZizavEngine::Object::DestroyImmediate(container->GetChild(i)->get_gameObject());
     const std::int32_t layer = get_gameObject()->get_layer();
+    System::String* sortingLayer = System::String::New(DecorationSortingLayer);
     for (std::int32_t k = 0; k < markers->Length(); ++k)
     {
         const std::int32_t kind = manager->GetKindForTomorrow(k);
@@ -75,6 +77,7 @@ void DailyLayoutDecorator::Build()
         {
             made->SetActive(true);
             made->set_layer(layer);
+            HierarchyUtil::SetSortingLayerRecursive(made, sortingLayer, false);
             made->get_transform()->SetParent(container, false);
             made->get_transform()->set_localScale(at->get_localScale());
             made->get_transform()->set_localRotation(at->get_localRotation());

@@ -18,7 +18,9 @@ class DailyLayoutDecorator : public CachedBehaviour
 {
     DO2RUR_CLASS(DailyLayoutDecorator, CachedBehaviour)
 public:
-    static constexpr const char* kContainerName = "DailyDecorations";
+    static constexpr const char* ContainerName = "DailyDecorations";
+    // The decorations draw with the menu scenery they stand in.
+    static constexpr const char* DecorationSortingLayer = "Default";
     static constexpr std::int32_t kKindCount = 7;
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, markers)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, overlayPrefabs)

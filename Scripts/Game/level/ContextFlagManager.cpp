@@ -73,7 +73,7 @@ void ContextFlagManager::Awake()
     (*flags)[static_cast<std::int32_t>(ContextFlag::Always)] = true;
     // Read once; before the configuration has been read the flag stays off (asking would raise).
     (*flags)[static_cast<std::int32_t>(ContextFlag::FixedText)] = GameConfig::TryGetSettings() != nullptr && GameConfig::get_Text2IsFixedValue();
-    listeners = plat::do2rur::NewArray<ContextFlagListener*>(8);
+    listeners = plat::do2rur::NewArray<IContextFlagListener*>(8);
     listenerStates = plat::do2rur::NewArray<bool>(8);
     listenerCount = 0;
 }
@@ -86,7 +86,7 @@ void ContextFlagManager::OnDestroy()
     TypedEvent<KindOffEvent>::RemoveListener(this, &FlagsOnKindOff);
 }
 
-std::int32_t ContextFlagManager::IndexOf(ContextFlagListener* listener)
+std::int32_t ContextFlagManager::IndexOf(IContextFlagListener* listener)
 {
     for (std::int32_t i = 0; i < listenerCount; ++i)
         if ((*listeners)[i] == listener)
@@ -94,7 +94,7 @@ std::int32_t ContextFlagManager::IndexOf(ContextFlagListener* listener)
     return -1;
 }
 
-void ContextFlagManager::Register(ContextFlagListener* listener, bool state)
+void ContextFlagManager::Register(IContextFlagListener* listener, bool state)
 {
     if (IndexOf(listener) < 0)
     {
@@ -112,7 +112,7 @@ void ContextFlagManager::Register(ContextFlagListener* listener, bool state)
     Refresh();
 }
 
-void ContextFlagManager::Unregister(ContextFlagListener* listener)
+void ContextFlagManager::Unregister(IContextFlagListener* listener)
 {
     const std::int32_t index = IndexOf(listener);
     if (index < 0)
@@ -126,7 +126,7 @@ void ContextFlagManager::Unregister(ContextFlagListener* listener)
     (*listeners)[listenerCount] = nullptr;
 }
 
-void ContextFlagManager::SetListenerState(ContextFlagListener* listener, bool state)
+void ContextFlagManager::SetListenerState(IContextFlagListener* listener, bool state)
 {
     const std::int32_t index = IndexOf(listener);
     if (index >= 0)
@@ -187,27 +187,27 @@ bool ContextFlagManager::AnyFlagSet(plat::do2rur::Array<std::int32_t>* collectio
     return false;
 }
 
+void DeliverState::Invoke()
+{
+    manager->SetListenerState(listener, active);
+    listener->SetContextActive(active);
+}
+
 void ContextFlagManager::Refresh()
 {
     // The changes are gathered first and delivered after the walk, so a callback that
     // registers or drops a listener cannot disturb it.
-    auto* changed = plat::do2rur::NewArray<ContextFlagListener*>(listenerCount > 0 ? listenerCount : 1);
-    auto* results = plat::do2rur::NewArray<bool>(listenerCount > 0 ? listenerCount : 1);
+    auto* pending = plat::do2rur::NewArray<DeliverState>(listenerCount > 0 ? listenerCount : 1);
     std::int32_t changes = 0;
     for (std::int32_t i = 0; i < listenerCount; ++i)
     {
-        ContextFlagListener* listener = (*listeners)[i];
+        IContextFlagListener* listener = (*listeners)[i];
         const bool active = AnyFlagSet(listener->GetRequiredFlags()) && !AnyFlagSet(listener->GetBlockingFlags());
         if (active == (*listenerStates)[i])
             continue;
-        (*changed)[changes] = listener;
-        (*results)[changes] = active;
-        ++changes;
+        (*pending)[changes++] = DeliverState {active, listener, this};
     }
     for (std::int32_t i = 0; i < changes; ++i)
-    {
-        SetListenerState((*changed)[i], (*results)[i]);
-        (*changed)[i]->SetContextActive((*results)[i]);
-    }
+        (*pending)[i].Invoke();
 }
 }

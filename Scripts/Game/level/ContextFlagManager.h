@@ -53,13 +53,26 @@ struct KindOffEvent
 };
 
 // What registers with the manager; the flag lists are arrays of flag numbers.
-class ContextFlagListener : public ZizavEngine::NuboBehaviour
+class IContextFlagListener : public ZizavEngine::NuboBehaviour
 {
-    DO2RUR_CLASS(ContextFlagListener, ZizavEngine::NuboBehaviour)
+    DO2RUR_CLASS(IContextFlagListener, ZizavEngine::NuboBehaviour)
 public:
     virtual plat::do2rur::Array<std::int32_t>* GetRequiredFlags() { return nullptr; }
     virtual plat::do2rur::Array<std::int32_t>* GetBlockingFlags() { return nullptr; }
     virtual void SetContextActive(bool) {}
+    DO2RUR_END
+};
+
+class ContextFlagManager;
+
+// One pending callback of a refresh: the state to store for the listener and hand to it.
+struct DeliverState
+{
+    DO2RUR_STRUCT(DeliverState)
+    DO2RUR_FIELD(Public, bool, active)
+    DO2RUR_FIELD(Public, IContextFlagListener*, listener)
+    DO2RUR_FIELD(Public, ContextFlagManager*, manager)
+    void Invoke();
     DO2RUR_END
 };
 
@@ -68,7 +81,7 @@ class ContextFlagManager : public ZizavEngine::NuboBehaviour
     DO2RUR_CLASS(ContextFlagManager, ZizavEngine::NuboBehaviour)
 public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<bool>*, flags)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<ContextFlagListener*>*, listeners)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<IContextFlagListener*>*, listeners)
     DO2RUR_FIELD(Private, plat::do2rur::Array<bool>*, listenerStates)
     DO2RUR_FIELD(Private, std::int32_t, listenerCount)
 
@@ -77,9 +90,9 @@ public:
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
 
-    void Register(ContextFlagListener* listener, bool state);
-    void Unregister(ContextFlagListener* listener);
-    void SetListenerState(ContextFlagListener* listener, bool state);
+    void Register(IContextFlagListener* listener, bool state);
+    void Unregister(IContextFlagListener* listener);
+    void SetListenerState(IContextFlagListener* listener, bool state);
     void SetFlag(std::int32_t flag, bool value);
     bool GetFlag(std::int32_t flag);
     void OnGameStateChanged(std::int32_t newState, std::int32_t oldState);
@@ -88,7 +101,7 @@ public:
     void SetKindFlag(std::int32_t kind, bool value);
     void OnKindOn(std::int32_t kind) { SetKindFlag(kind, true); }
     void OnKindOff(std::int32_t kind) { SetKindFlag(kind, false); }
-    bool IsRegistered(ContextFlagListener* listener) { return IndexOf(listener) >= 0; }
+    bool IsRegistered(IContextFlagListener* listener) { return IndexOf(listener) >= 0; }
 
     // The flag and value a notification code sets; false for a code that sets none.
     static bool FlagOfCode(std::int32_t code, std::int32_t& flag, bool& value);
@@ -97,7 +110,7 @@ public:
     DO2RUR_END
 
 private:
-    std::int32_t IndexOf(ContextFlagListener* listener);
+    std::int32_t IndexOf(IContextFlagListener* listener);
     bool AnyFlagSet(plat::do2rur::Array<std::int32_t>* collection);
     void Refresh();
 };

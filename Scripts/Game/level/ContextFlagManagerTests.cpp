@@ -15,9 +15,9 @@
 namespace flagtest
 {
 // A listener that keeps every state delivered to it.
-class Listener : public Cobblecart::ContextFlagListener
+class Listener : public Cobblecart::IContextFlagListener
 {
-    DO2RUR_CLASS(Listener, Cobblecart::ContextFlagListener)
+    DO2RUR_CLASS(Listener, Cobblecart::IContextFlagListener)
 public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, required)
     DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, blocking)

@@ -946,7 +946,7 @@ TEST_F(GameFlowStartup, TheKeptCatalogueFindsEachVariantByItsCustomPartIndexAndI
                 ZizavEngine::GameObject* variant = catalogue->GetPartPrefab(own->partType, k + 1);
                 ASSERT_TRUE(Cobblecart::IsAlive(variant)) << k;
                 EXPECT_FALSE(variant->get_activeSelf());
-                EXPECT_EQ(Text((*own->variantObjects)[k]->get_name()), Text(variant->get_name()));
+                EXPECT_EQ(Text((*own->variants)[k]->get_name()), Text(variant->get_name()));
                 EXPECT_EQ(k + 1, catalogue->GetCustomPartIndex(own->partType, variant->get_name()));
                 ASSERT_NE(nullptr, Cobblecart::PartOf(variant));
                 EXPECT_EQ(k + 1, Cobblecart::PartOf(variant)->customPartIndex);

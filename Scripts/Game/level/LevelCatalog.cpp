@@ -74,9 +74,9 @@ ZizavEngine::GameObject* LevelCatalog::GetPartPrefab(std::int32_t partType, std:
     if (customPartIndex < 1)
         return FindPartPrefab(partType);
     VariantSet* category = FindPartCategory(partType);
-    if (category == nullptr || category->variantObjects == nullptr || customPartIndex - 1 >= category->variantObjects->Length())
+    if (category == nullptr || category->variants == nullptr || customPartIndex - 1 >= category->variants->Length())
         return nullptr;
-    return (*category->variantObjects)[customPartIndex - 1];
+    return (*category->variants)[customPartIndex - 1];
 }
 
 VariantSet* LevelCatalog::FindPartCategory(std::int32_t partType)
@@ -98,8 +98,8 @@ std::int32_t LevelCatalog::GetCustomPartIndex(std::int32_t partType, System::Str
     if (named(FindPartPrefab(partType)))
         return 0;
     VariantSet* category = FindPartCategory(partType);
-    for (std::int32_t i = 0; category != nullptr && category->variantObjects != nullptr && i < category->variantObjects->Length(); ++i)
-        if (named((*category->variantObjects)[i]))
+    for (std::int32_t i = 0; category != nullptr && category->variants != nullptr && i < category->variants->Length(); ++i)
+        if (named((*category->variants)[i]))
             return i + 1;
     return -1;
 }

@@ -7,9 +7,9 @@ namespace Cobblecart
 {
 BasePart* VariantSet::GetVariant(std::int32_t position)
 {
-    if (variantObjects == nullptr || position < 0 || position >= variantObjects->Length())
+    if (variants == nullptr || position < 0 || position >= variants->Length())
         return nullptr;
-    return PartOf((*variantObjects)[position]);
+    return PartOf((*variants)[position]);
 }
 
 std::int32_t VariantSet::PositionOf(std::int32_t variantIndex)

@@ -21,9 +21,11 @@ class VariantSet : public System::Object
     DO2RUR_CLASS(VariantSet, System::Object)
 public:
     DO2RUR_FIELD(Public, std::int32_t, partType)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, variantObjects)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, variants)
 
-    std::int32_t get_Count() { return variantObjects != nullptr ? variantObjects->Length() : 0; }
+    // The variant prefabs in order; may be null.
+    plat::do2rur::Array<ZizavEngine::GameObject*>* get_Variants() { return variants; }
+    std::int32_t get_Count() { return variants != nullptr ? variants->Length() : 0; }
     // The part of the variant at the list position, or null.
     BasePart* GetVariant(std::int32_t position);
     // The list position of the variant with the index (its custom part index), or -1.

@@ -60,10 +60,10 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     const int newBefore = ObjectNameFlags::GetNewObjectCount();
     s_Collected = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::TypedEvent<Cobblecart::ObjectCollectedEvent>::AddListener(nullptr, &HeardCollected);
+        Cobblecart::TypedEvent<Cobblecart::ObjectCollected>::AddListener(nullptr, &HeardCollected);
         ObjectNameFlags::Set(steel, "test");
         ObjectNameFlags::Set(steel, "test");
-        Cobblecart::TypedEvent<Cobblecart::ObjectCollectedEvent>::RemoveListener(nullptr, &HeardCollected);
+        Cobblecart::TypedEvent<Cobblecart::ObjectCollected>::RemoveListener(nullptr, &HeardCollected);
     }));
     EXPECT_EQ(1, s_Collected);
     EXPECT_TRUE(ObjectNameFlags::IsSet(steel));
@@ -813,7 +813,7 @@ TEST_F(GameVariantStartup, ThePanelComesBackFromItsLinkWithItsCloseCallback)
             ASSERT_NE(nullptr, shopPanel->pages);
             ASSERT_GE(shopPanel->currentPage, 0);
             ASSERT_LT(shopPanel->currentPage, shopPanel->pages->Length());
-            EXPECT_EQ(std::string(Variants::kLinkedPanelName), (*shopPanel->pages)[shopPanel->currentPage]->get_name()->ToUtf8());
+            EXPECT_EQ(std::string(Variants::LinkedPanelName), (*shopPanel->pages)[shopPanel->currentPage]->get_name()->ToUtf8());
             ASSERT_TRUE(s_Harness->Step([&] { shopPanel->Close(); }));
             ASSERT_TRUE(s_Harness->Frames(1));
             EXPECT_FALSE(shopObject->get_activeSelf());

@@ -53,7 +53,7 @@ void ForEachSetVariant(Visit&& visit)
     for (std::int32_t s = 0; sets != nullptr && s < sets->Length(); ++s)
     {
         VariantSet* set = (*sets)[s];
-        if (set == nullptr || set->variantObjects == nullptr)
+        if (set == nullptr || set->get_Variants() == nullptr)
             continue;
         for (std::int32_t i = 0; i < set->get_Count(); ++i)
             if (BasePart* variant = set->GetVariant(i))
@@ -174,8 +174,8 @@ std::int32_t ObjectNameFlags::CountCollected(bool byCategory, std::int32_t categ
 
 std::int32_t ObjectNameFlags::GetTypeTotal(std::int32_t category)
 {
-    if (category >= 0 && category < static_cast<std::int32_t>(std::size(Keys::kTypeTotals)) && Keys::kTypeTotals[category] >= 0)
-        return Keys::kTypeTotals[category];
+    if (category >= 0 && category < static_cast<std::int32_t>(std::size(typeTotals)) && typeTotals[category] >= 0)
+        return typeTotals[category];
     return GetObjects(category, 0)->Length();
 }
 

@@ -85,7 +85,7 @@ void RewardBoxPickup::OnCollected()
     if (level != nullptr && IsAlive(SoundLibrary::Shared()))
         LevelFeedback::PlaySoundAt(SoundLibrary::Shared()->get_PickupSound(), at);
     collecting = true;
-    StartFade(true);
+    TimeScaleFade(true);
     if (ExperienceMeter* meter = ExperienceMeter::get_Instance(); IsAlive(meter))
         meter->MarkPending();
     // The box opens once the game has slowed to a stop.
@@ -99,7 +99,7 @@ void RewardBoxPickup::OnCollected()
         then->Invoke();
 }
 
-void RewardBoxPickup::StartFade(bool pausing)
+void RewardBoxPickup::TimeScaleFade(bool pausing)
 {
     fadeT = 0.0f;
     fadeDirection = pausing ? -1 : 1;

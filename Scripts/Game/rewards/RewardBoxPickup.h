@@ -70,7 +70,7 @@ public:
 
 private:
     static void OnScreenClosedThunk(System::Object* target);
-    void StartFade(bool pausing);
+    void TimeScaleFade(bool pausing);
 };
 
 // The library of box models: three sets of one model per box type, placed on request.

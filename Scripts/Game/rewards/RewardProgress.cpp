@@ -100,8 +100,8 @@ void ObjectNameFlags::Set(ZizavEngine::Object* object, const std::string& label)
     SetNewMark(object, true);
     SetRewardMark(object, false);
     CheckAchievements();
-    TypedEvent<ObjectCollectedEvent>::Send(ObjectCollectedEvent {object});
-    AnalyticsEvents::LogCollectionProgress();
+    TypedEvent<ObjectCollected>::Send(ObjectCollected {object});
+    AnalyticsEvents::LogCollectionSummary();
     AnalyticsEvents::LogCollectEvent(object, label);
     namespace Events = Manifest::AnalyticsEvents;
     AnalyticsParameters* map = AnalyticsParameters::Make();

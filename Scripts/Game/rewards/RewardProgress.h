@@ -18,7 +18,7 @@ namespace Cobblecart
 class BasePart;
 
 // A variant was unlocked.
-struct ObjectCollectedEvent
+struct ObjectCollected
 {
     ZizavEngine::Object* variant;
 };
@@ -62,6 +62,9 @@ public:
     // Reports the unlock achievements: each of categories 1 to 3 by its count of unlocked
     // variants, and the collector's one once an unlocked variant carries its tag.
     static void CheckAchievements();
+
+    // Per category 0 to 3: a fixed total, or -1 to count the catalogue.
+    static constexpr std::int32_t typeTotals[4] = {-1, -1, -1, -1};
 
 private:
     static inline std::int32_t cachedCollectedTotal = -1;

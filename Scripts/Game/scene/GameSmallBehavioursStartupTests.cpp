@@ -678,7 +678,7 @@ TEST_F(GameSmallBehavioursStartup, AModelPreviewShowsOneTintedCopyOnItsLayerAndR
             auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]);
             EXPECT_EQ(5, renderer->get_gameObject()->get_layer());
             EXPECT_EQ(1, renderer->get_sortingOrder());
-            EXPECT_EQ(std::string(Manifest::ModelPreview::kSortingLayer), renderer->get_sortingLayerName()->ToUtf8());
+            EXPECT_EQ(std::string(Manifest::ModelPreview::PreviewSortingLayer), renderer->get_sortingLayerName()->ToUtf8());
             ZizavEngine::Material* material = renderer->get_sharedMaterial();
             EXPECT_EQ(flat, material->get_shader());
             const ZizavEngine::Color color = material->get_color();
@@ -830,7 +830,7 @@ TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndReveal
     ASSERT_TRUE(s_Harness->Step([&] {
         // Type 1 and 2 each hold one uncollected variant with the flag; type 3 holds one without.
         auto* set = plat::do2rur::New<Cobblecart::VariantSet>();
-        set->variantObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(4);
+        set->variants = plat::do2rur::NewArray<ZizavEngine::GameObject*>(4);
         const struct
         {
             const char* name;
@@ -844,9 +844,9 @@ TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndReveal
             auto* part = Cobblecart::AddComponentTo<Cobblecart::BasePart>(variant);
             part->variantCategory = variants[i].category;
             part->stateFlagB = variants[i].flag;
-            (*set->variantObjects)[i] = variant;
+            (*set->variants)[i] = variant;
         }
-        lastOfType2 = (*set->variantObjects)[1];
+        lastOfType2 = (*set->variants)[1];
         Cobblecart::LevelPartLibrary::Of(s_Level)->variantSets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
         (*Cobblecart::LevelPartLibrary::Of(s_Level)->variantSets)[0] = set;
 
@@ -869,7 +869,7 @@ TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndReveal
         }
         holder->SetActive(true);
     }));
-    const auto reveals = [] { return ObjectsNamed(std::string("SkeletonAnimation") + Manifest::CollectionDisplay::kRevealNameSuffix); };
+    const auto reveals = [] { return ObjectsNamed(std::string("SkeletonAnimation") + Manifest::CollectionDisplay::RevealNameSuffix); };
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(Cobblecart::CollectionCompleteDisplay::IsTypeComplete1());
     EXPECT_FALSE(Cobblecart::CollectionCompleteDisplay::IsTypeComplete2());

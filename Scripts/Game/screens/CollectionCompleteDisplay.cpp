@@ -37,7 +37,7 @@ plat::do2rur::Iterator CollectionCompleteDisplay::RevealAfterFrame(SkeletonRevea
         co_return;
     SkeletonAnimation* skeleton = SkeletonAnimation::NewSkeletonGameObject(reveal->skeletonData, reveal->skinName, reveal->get_transform()->get_parent(), true, reveal->overwrite, reveal->playFirst, reveal->loop);
     ZizavEngine::GameObject* made = skeleton->get_gameObject();
-    made->set_name(System::String::New((made->get_name()->ToUtf8() + Manifest::CollectionDisplay::kRevealNameSuffix).c_str()));
+    made->set_name(System::String::New((made->get_name()->ToUtf8() + Manifest::CollectionDisplay::RevealNameSuffix).c_str()));
     made->get_transform()->set_position(ZizavEngine::Vector3 {kRevealX, 0.0f, 0.0f});
 }
 }

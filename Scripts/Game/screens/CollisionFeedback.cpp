@@ -59,24 +59,24 @@ bool CollisionFeedback::HandleContact(ZizavEngine::ContactPoint contact, ZizavEn
 
 void CollisionFeedback::RunAction(std::int32_t action, ZizavEngine::Vector3 point)
 {
-    switch (action)
+    switch (static_cast<FeedbackAction>(action))
     {
-    case kPooledEffect:
-    case kHostEffect:
+    case FeedbackAction::PooledEffect:
+    case FeedbackAction::HostEffect:
     {
         // The scene's effect host plays pooled copies of the effect; its pool shows an effect
         // at a point the same way for both actions.
         const plat::do2rur::Ref<LevelLoader> host(get_sceneRef5());
-        ComponentTools::ApplyToComponent(EffectPool::On(host->get_gameObject()), plat::do2rur::Ref<ZizavEngine::GameObject>(effectObject)->get_transform(), point.x, point.y, point.z, action == kHostEffect);
+        ComponentTools::ApplyToComponent(EffectPool::On(host->get_gameObject()), plat::do2rur::Ref<ZizavEngine::GameObject>(effectObject)->get_transform(), point.x, point.y, point.z, static_cast<FeedbackAction>(action) == FeedbackAction::HostEffect);
         break;
     }
-    case kParticleBurst:
+    case FeedbackAction::ParticleBurst:
         plat::do2rur::Ref<ZizavEngine::ParticleSystem>(GetComponentOf<ZizavEngine::ParticleSystem>(effectObject))->Play(true);
         break;
-    case kClone:
+    case FeedbackAction::Clone:
         ZizavEngine::Object::Instantiate(effectObject, point, ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f});
         break;
-    case kSound:
+    case FeedbackAction::Sound:
         if (IsAlive(soundPrefab))
             if (GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance())
                 sounds->PlaySoundAt(soundPrefab, point);

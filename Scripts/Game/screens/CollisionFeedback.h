@@ -18,17 +18,21 @@ struct ContactPoint;
 // cooldown and the impact speed.
 namespace Cobblecart
 {
+// The actions, run in the listed order at the contact point; the list holds them as integers and
+// other values do nothing.
+enum class FeedbackAction : std::int32_t
+{
+    PooledEffect = 0,
+    HostEffect = 1,
+    ParticleBurst = 2,
+    Clone = 3,
+    Sound = 4,
+};
+
 class CollisionFeedback : public CachedBehaviour
 {
     DO2RUR_CLASS(CollisionFeedback, CachedBehaviour)
 public:
-    // The actions, run in the listed order at the contact point.
-    static constexpr std::int32_t kPooledEffect = 0;
-    static constexpr std::int32_t kHostEffect = 1;
-    static constexpr std::int32_t kParticleBurst = 2;
-    static constexpr std::int32_t kClone = 3;
-    static constexpr std::int32_t kSound = 4;
-
     DO2RUR_FIELD(Public, bool, feedbackEnabled)
     DO2RUR_FIELD(Public, float, lastFeedbackTime)
     DO2RUR_FIELD(Public, System::Collections::Generic::List<std::int32_t>*, actions)

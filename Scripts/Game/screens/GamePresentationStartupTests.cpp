@@ -762,7 +762,7 @@ TEST_F(GamePresentationStartup, ComponentsAddedInTheMainMenuHearTheTriggerAndCol
         auto* spark = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PhysicsSpark"));
         spark->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, -900.0f, 0.0f});
         feedback = Cobblecart::AddComponentTo<Cobblecart::CollisionFeedback>(floor);
-        feedback->actions->Add(Cobblecart::CollisionFeedback::kClone);
+        feedback->actions->Add(static_cast<std::int32_t>(Cobblecart::FeedbackAction::Clone));
         feedback->effectObject = spark;
         const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New("Parts"));
         feedback->layerMask = ZizavEngine::LayerMask::op_Implicit(1 << layer);
@@ -803,7 +803,7 @@ TEST_F(GamePresentationStartup, CollisionFeedbackClonesItsEffectAtTheContactOfAF
         auto* spark = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSpark"));
         spark->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, -900.0f, 0.0f});
         feedback = Cobblecart::AddComponentTo<Cobblecart::CollisionFeedback>(floor);
-        feedback->actions->Add(Cobblecart::CollisionFeedback::kClone);
+        feedback->actions->Add(static_cast<std::int32_t>(Cobblecart::FeedbackAction::Clone));
         feedback->actions->Add(99);
         feedback->effectObject = spark;
         feedback->layerMask = ZizavEngine::LayerMask::op_Implicit(1 << layer);

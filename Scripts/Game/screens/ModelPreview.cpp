@@ -21,7 +21,7 @@ ZizavEngine::GameObject* ModelPreview::ShowModel(ZizavEngine::GameObject* prefab
     at->set_localScale(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f});
     HierarchyUtil::SetLayerRecursive(model, get_gameObject()->get_layer(), true);
     HierarchyUtil::SetSortingOrderRecursive(model, 1, true);
-    HierarchyUtil::SetSortingLayerRecursive(model, System::String::New(Manifest::ModelPreview::kSortingLayer), true);
+    HierarchyUtil::SetSortingLayerRecursive(model, System::String::New(Manifest::ModelPreview::PreviewSortingLayer), true);
     // Each renderer draws its own copy of its material, tinted, as its shared one.
     plat::do2rur::Array<ZizavEngine::Component*>* renderers = model->GetComponentsInChildren(TypeOfClass<ZizavEngine::Renderer>(), true);
     for (std::int32_t i = 0; i < renderers->Length(); ++i)

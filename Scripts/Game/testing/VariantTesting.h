@@ -97,7 +97,7 @@ inline void HeardExperience(System::Object*, const Cobblecart::ExperienceChanged
 }
 
 inline int s_Collected = 0;
-inline void HeardCollected(System::Object*, const Cobblecart::ObjectCollectedEvent&)
+inline void HeardCollected(System::Object*, const Cobblecart::ObjectCollected&)
 {
     ++s_Collected;
 }

@@ -905,10 +905,7 @@ void PartVariantPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose)
         closing = false;
     else
         GenericSingleton<GuiManager>::GetInstance()->RegisterDialog(this);
-    // The build view dims behind the board.
-    ModalBackdrop::SetShown(true, this, sortingLayerName, IsAlive(board) ? board->get_transform() : get_transform(), Vector3 {0.0f, 0.0f, 0.1f});
-    InputBlocker::Register(this);
-    InputBlocker::add_OnBlockChanged(this, &PartVariantPanel::HeardKey);
+    OnEnabled();
     BuildList();
     if (PartVariantPanelEntry* focus = FindEntry(focusPartType); focus != nullptr && focus->count > 0)
         ScrollToColumn(IsAlive((*focus->views)[0]) ? (*focus->views)[0]->get_transform() : nullptr);
@@ -922,15 +919,28 @@ void PartVariantPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose)
     UpdateIndicators();
 }
 
+void PartVariantPanel::OnEnabled()
+{
+    // The build view dims behind the board.
+    ModalBackdrop::SetShown(true, this, sortingLayerName, IsAlive(board) ? board->get_transform() : get_transform(), Vector3 {0.0f, 0.0f, 0.1f});
+    InputBlocker::Register(this);
+    InputBlocker::add_OnBlockChanged(this, &PartVariantPanel::HeardKey);
+}
+
+void PartVariantPanel::OnDisabled()
+{
+    if (ModalBackdrop::get_IsShown())
+        ModalBackdrop::SetShown(false, nullptr, nullptr, nullptr, Vector3 {0, 0, 0});
+    InputBlocker::Unregister(this);
+    InputBlocker::remove_OnBlockChanged(this, &PartVariantPanel::HeardKey);
+}
+
 void PartVariantPanel::Close()
 {
     if (!opened)
         return;
     opened = false;
-    if (ModalBackdrop::get_IsShown())
-        ModalBackdrop::SetShown(false, nullptr, nullptr, nullptr, Vector3 {0, 0, 0});
-    InputBlocker::Unregister(this);
-    InputBlocker::remove_OnBlockChanged(this, &PartVariantPanel::HeardKey);
+    OnDisabled();
     dragging = false;
     knobHeld = false;
     tapArmed = false;
@@ -1379,7 +1389,7 @@ void PartVariantPanel::OpenLinkedPanel()
         restore->Invoke();
         return;
     }
-    host->ForwardToPanel(restore, System::String::New(Manifest::Variants::kLinkedPanelName));
+    host->ForwardToPanel(restore, System::String::New(Manifest::Variants::LinkedPanelName));
 }
 
 void PartVariantPanel::ShowAgain()

@@ -260,6 +260,9 @@ public:
     void Open() { Open(nullptr); }
     void Show();
     void Close();
+    // The board's showing and hiding: the modal backdrop behind it and the input blocker's hold.
+    void OnEnabled();
+    void OnDisabled();
     // Key code 27 (escape) closes the open panel.
     void OnBlockerEvent(std::int32_t code);
     // The part type to scroll to when opened: any while no filter is set is refused, as is one

@@ -42,24 +42,20 @@ void PosedPartGroup::ApplyPose()
         if (ZizavEngine::Collider* collider = GetComponentOf<ZizavEngine::Collider>(part->get_gameObject()); IsAlive(collider) && !collider->get_enabled())
             continue;
         std::int32_t saved = -1;
-        for (std::int32_t i = 0; i < savedCount && saved < 0; ++i)
+        for (std::int32_t i = 0; i < savedNames->Count() && saved < 0; ++i)
             if ((*savedNames)[i]->ToUtf8() == name)
                 saved = i;
         if (saved >= 0)
         {
-            part->set_localPosition((*savedPositions)[saved]);
-            part->set_localRotation((*savedRotations)[saved]);
-            part->set_localScale((*savedScales)[saved]);
+            const PartPose& pose = (*savedPoses)[saved];
+            part->set_localPosition(pose.localPosition);
+            part->set_localRotation(pose.localRotation);
+            part->set_localScale(pose.localScale);
         }
         else
         {
-            std::int32_t count = savedCount;
-            savedNames = Append(savedNames, count, (*partNames)[n]);
-            count = savedCount;
-            savedPositions = AppendValue(savedPositions, count, part->get_localPosition());
-            count = savedCount;
-            savedRotations = AppendValue(savedRotations, count, part->get_localRotation());
-            savedScales = AppendValue(savedScales, savedCount, part->get_localScale());
+            savedNames->Add(System::String::New(name.c_str()));
+            savedPoses->Add(PartPose {part->get_localPosition(), part->get_localRotation(), part->get_localScale()});
         }
         const float sign = part->get_position().x >= 0.0f ? 1.0f : -1.0f;
         part->set_localRotation(part->get_localRotation() * ZizavEngine::QuaternionMath::AngleAxis(sign * -180.0f, ZizavEngine::Vector3 {0, 0, -1}));

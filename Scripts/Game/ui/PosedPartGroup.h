@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
@@ -10,24 +11,36 @@
 // appear animation; repeated calls do not add up.
 namespace Cobblecart
 {
+// A descendant's local pose.
+struct PartPose
+{
+    DO2RUR_STRUCT(PartPose)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, localPosition)
+    DO2RUR_FIELD(Public, ZizavEngine::Quaternion, localRotation)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, localScale)
+    DO2RUR_END
+};
+
 class PosedPartGroup : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(PosedPartGroup, ZizavEngine::NuboBehaviour)
 public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, partNames)
-    // The saved poses by name, in parallel arrays.
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::String*>*, savedNames)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Vector3>*, savedPositions)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Quaternion>*, savedRotations)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Vector3>*, savedScales)
-    DO2RUR_FIELD(Private, std::int32_t, savedCount)
+    // The first-seen pose of each name: the names, and at the same place their poses.
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::String*>*, savedNames)
+    DO2RUR_FIELD(Private, System::Collections::Generic::List<PartPose>*, savedPoses)
 
-    void Ctor() { partNames = plat::do2rur::NewArray<System::String*>(0); }
+    void Ctor()
+    {
+        partNames = plat::do2rur::NewArray<System::String*>(0);
+        savedNames = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
+        savedPoses = plat::do2rur::New<System::Collections::Generic::List<PartPose>>();
+    }
     DO2RUR_METHOD(Ctor)
     void Start() { ApplyPose(); }
     DO2RUR_METHOD(Start)
     void ApplyPose();
-    std::int32_t get_SavedCount() { return savedCount; }
+    std::int32_t get_SavedCount() { return savedPoses->Count(); }
     // The descendant of the name at any depth, or null.
     static ZizavEngine::Transform* FindDeepChild(ZizavEngine::Transform* parent, const std::string& name);
     DO2RUR_END

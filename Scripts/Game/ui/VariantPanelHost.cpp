@@ -62,7 +62,7 @@ void VariantPanelHost::StartHost()
 {
     contraption = plat::do2rur::As<ContraptionController>(ZizavEngine::Object::FindObjectOfType(TypeOfClass<ContraptionController>()));
     TypedEvent<PartDraggedEvent>::AddListener(this, &VariantPanelHost::OnPartFocused);
-    TypedEvent<ObjectCollectedEvent>::AddListener(this, &VariantPanelHost::OnVariantsChanged);
+    TypedEvent<ObjectCollected>::AddListener(this, &VariantPanelHost::OnVariantsChanged);
     EnsurePanel();
     RefreshNewMarker();
     // The level makes its machine and tray as it starts, maybe after this start.
@@ -77,7 +77,7 @@ void VariantPanelHost::StopHost()
     TypedEvent<PartCellEvent>::RemoveListener(this, &VariantPanelHost::OnPartPlaced);
     TypedEvent<PartPositionEvent>::RemoveListener(this, &VariantPanelHost::OnPartRemoved);
     TypedEvent<PartDraggedEvent>::RemoveListener(this, &VariantPanelHost::OnPartFocused);
-    TypedEvent<ObjectCollectedEvent>::RemoveListener(this, &VariantPanelHost::OnVariantsChanged);
+    TypedEvent<ObjectCollected>::RemoveListener(this, &VariantPanelHost::OnVariantsChanged);
 }
 
 void VariantPanelHost::AcknowledgeChoice()
@@ -202,7 +202,7 @@ void VariantPanelHost::OnPartFocused(System::Object* target, const PartDraggedEv
         self->focusPartType = event.partType;
 }
 
-void VariantPanelHost::OnVariantsChanged(System::Object* target, const ObjectCollectedEvent&)
+void VariantPanelHost::OnVariantsChanged(System::Object* target, const ObjectCollected&)
 {
     if (auto* self = plat::do2rur::As<VariantPanelHost>(target); IsAlive(self))
         self->RefreshNewMarker();

@@ -30,7 +30,7 @@ class PartVariantPanel;
 class VariantPanelHost;
 class VariantSlotBinder;
 struct LevelStartedEvent;
-struct ObjectCollectedEvent;
+struct ObjectCollected;
 struct PartCellEvent;
 struct PartDraggedEvent;
 struct PartPositionEvent;
@@ -86,7 +86,7 @@ public:
 
 private:
     static void OnPartFocused(System::Object* target, const PartDraggedEvent& event);
-    static void OnVariantsChanged(System::Object* target, const ObjectCollectedEvent& event);
+    static void OnVariantsChanged(System::Object* target, const ObjectCollected& event);
     static void OnLevelStarted(System::Object* target, const LevelStartedEvent& event);
     static void OnPartPlaced(System::Object* target, const PartCellEvent& event);
     static void OnPartRemoved(System::Object* target, const PartPositionEvent& event);

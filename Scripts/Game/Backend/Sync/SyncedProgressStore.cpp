@@ -85,7 +85,7 @@ ValueTextMap* TextMap() { return plat::do2rur::New<ValueTextMap>(); }
 plat::do2rur::Array<ZizavEngine::GameObject*>* CategoryObjects(LevelCatalog* catalog, std::int32_t category)
 {
     VariantSet* set = catalog != nullptr ? catalog->FindPartCategory(category) : nullptr;
-    return set != nullptr ? set->variantObjects : nullptr;
+    return set != nullptr ? set->variants : nullptr;
 }
 
 // Visits object g of every category that has more than g objects, group by group, until a group
