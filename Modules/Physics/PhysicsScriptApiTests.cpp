@@ -1,3 +1,4 @@
+#include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/PhysicsTesting.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Iterator.h"
