@@ -8,13 +8,45 @@
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
+#if defined(__linux__) && !defined(MADV_POPULATE_WRITE)
+#define MADV_POPULATE_WRITE 23
+#endif
+
+// A large destination is mostly fresh pages (a texture's pixels, a read-ahead span), which the
+// read would fault in one at a time; mapping its whole pages in one call first costs less. Only
+// advice: a kernel without it refuses, and the read faults them in as before.
+void MapDestinationPages(void* buffer, size_t size)
+{
+#if defined(__linux__)
+    constexpr size_t kMapFrom = 64 * 1024;
+    if (size < kMapFrom)
+        return;
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(buffer);
+    const uintptr_t begin = (start + page - 1) & ~(page - 1);
+    const uintptr_t end = (start + size) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)buffer;
+    (void)size;
+#endif
+}
+
 size_t ReadFully(FileSystemEntry& entry, void* buffer, uint64_t position, size_t size)
 {
     workclock::Scope timed(workclock::kDataRead);
+    MapDestinationPages(buffer, size);
     size_t done = 0;
     while (done < size)
     {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Files here are built byte by byte from the format's tables, independently of any writer.
 namespace
@@ -106,6 +108,59 @@ TEST(CommonStringTable, EveryNameAnswersItsPlaceAndNothingElseMatches)
     EXPECT_GT(seen.size(), 100u);
     for (const char* absent : {"", "PPtr<", "int2", "Vector3", "BoundsInts", "m_Scripts", "zzz", "AAB"})
         EXPECT_EQ(-1, CommonStringLookup(absent)) << absent;
+}
+
+namespace
+{
+// The storing rule walked name by name: the offset of the first equal name of the buffer (its
+// last name counted without a NUL too), else the end where the name is appended.
+uint32_t FirstEqualNameOrEnd(const dynamic_array<char>& buffer, const char* text)
+{
+    const size_t length = strlen(text);
+    for (size_t offset = 0; offset < buffer.size();)
+    {
+        const size_t entryLength = strnlen(buffer.data() + offset, buffer.size() - offset);
+        if (entryLength == length && memcmp(buffer.data() + offset, text, length) == 0)
+            return static_cast<uint32_t>(offset);
+        offset += entryLength + 1;
+    }
+    return static_cast<uint32_t>(buffer.size());
+}
+}
+
+// A tree's own names keep the storing rule at every size: each name stored again answers its
+// first place, over hundreds of names, after the buffer is replaced by a stored one with
+// repeated names and a last name without its NUL (which a name appended after it lengthens),
+// after a copy and after a reset.
+TEST(CommonStringTable, ATreesOwnNamesAnswerTheirFirstPlaceAtEverySize)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 400; ++i)
+        names.push_back("m_Field" + std::to_string(i % 250) + (i % 3 == 0 ? "" : "x"));
+    names.push_back("");
+    const auto storeAll = [&names](TypeTree& tree, const char* what) {
+        for (int round = 0; round < 2; ++round)
+            for (const std::string& name : names)
+            {
+                const uint32_t expected = FirstEqualNameOrEnd(std::as_const(tree).StringBuffer(), name.c_str());
+                EXPECT_EQ(expected, tree.StoreString(name.c_str())) << what << ": " << name;
+            }
+    };
+    TypeTree tree;
+    storeAll(tree, "built");
+    static const char kStored[] = "m_Field7x\0m_Field7x\0m_Other\0m_Field9";
+    tree.StringBuffer().assign(kStored, kStored + sizeof kStored - 1);
+    EXPECT_EQ(0u, tree.StoreString("m_Field7x"));
+    EXPECT_EQ(28u, tree.StoreString("m_Field9"));
+    EXPECT_EQ(sizeof kStored - 1, tree.StoreString("m_Tail"));
+    EXPECT_EQ(28u, tree.StoreString("m_Field9m_Tail"));
+    storeAll(tree, "stored");
+    TypeTree copy(tree);
+    storeAll(copy, "copied");
+    EXPECT_EQ(std::as_const(copy).StringBuffer().size(), std::as_const(tree).StringBuffer().size());
+    tree.Reset();
+    EXPECT_EQ(0u, tree.StoreString("m_Field3x"));
+    storeAll(tree, "reset");
 }
 
 TEST_F(SerializedFileTests, Format17OpensAndReadsInDeclarationOrderWhenTheLayoutMatches)

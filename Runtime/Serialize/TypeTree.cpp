@@ -15,12 +15,21 @@ TypeTreeNode DefaultNode(int level)
     node.m_Index = -1;
     return node;
 }
+
+uint32_t HashName(const char* text, size_t length)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<uint8_t>(text[i])) * 16777619u;
+    return hash;
+}
 }
 
 TypeTree::TypeTree(MemLabelId label)
     : m_Nodes(label)
     , m_StringBuffer(label)
     , m_ByteOffsets(label)
+    , m_NameIndex(label)
 {
     m_Nodes.push_back(DefaultNode(0));
 }
@@ -29,6 +38,7 @@ TypeTree::TypeTree(const TypeTree& other)
     : m_Nodes(other.m_Nodes, other.GetMemoryLabel())
     , m_StringBuffer(other.m_StringBuffer, other.GetMemoryLabel())
     , m_ByteOffsets(other.m_ByteOffsets, other.GetMemoryLabel())
+    , m_NameIndex(other.GetMemoryLabel())
 {
 }
 
@@ -39,6 +49,7 @@ TypeTree& TypeTree::operator=(const TypeTree& other)
         m_Nodes.assign(other.m_Nodes.begin(), other.m_Nodes.end());
         m_StringBuffer.assign(other.m_StringBuffer.begin(), other.m_StringBuffer.end());
         m_ByteOffsets.assign(other.m_ByteOffsets.begin(), other.m_ByteOffsets.end());
+        DropNameIndex();
     }
     return *this;
 }
@@ -48,7 +59,66 @@ void TypeTree::Reset()
     m_Nodes.clear();
     m_StringBuffer.clear();
     m_ByteOffsets.clear();
+    DropNameIndex();
     m_Nodes.push_back(DefaultNode(0));
+}
+
+void TypeTree::DropNameIndex()
+{
+    m_NameIndex.clear();
+    m_IndexedNames = 0;
+    m_IndexedEnd = 0;
+}
+
+void TypeTree::InsertIntoNameIndex(uint32_t offset, uint32_t hash)
+{
+    const size_t mask = m_NameIndex.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask)
+        if (m_NameIndex[slot] == 0)
+        {
+            m_NameIndex[slot] = offset + 1;
+            ++m_IndexedNames;
+            return;
+        }
+}
+
+// Indexes the names appended since the last call; a last name without its NUL waits, since an
+// appended name would lengthen it.
+void TypeTree::IndexNewNames()
+{
+    const size_t size = m_StringBuffer.size();
+    if (m_IndexedEnd > size)
+        DropNameIndex();
+    const char* buffer = m_StringBuffer.data();
+    while (m_IndexedEnd < size)
+    {
+        const char* entry = buffer + m_IndexedEnd;
+        const char* end = static_cast<const char*>(memchr(entry, 0, size - m_IndexedEnd));
+        if (end == nullptr)
+            return;
+        const size_t length = static_cast<size_t>(end - entry);
+        if ((m_IndexedNames + 1) * 2 > m_NameIndex.size())
+        {
+            dynamic_array<uint32_t> old(m_NameIndex.get_memory_label());
+            old.swap(m_NameIndex);
+            m_NameIndex.resize_initialized(old.empty() ? 64 : old.size() * 2, 0);
+            m_IndexedNames = 0;
+            for (uint32_t stored : old)
+                if (stored != 0)
+                    InsertIntoNameIndex(stored - 1, HashName(buffer + stored - 1, strlen(buffer + stored - 1)));
+        }
+        const uint32_t hash = HashName(entry, length);
+        bool known = false;
+        const size_t mask = m_NameIndex.size() - 1;
+        for (size_t slot = hash & mask; m_NameIndex[slot] != 0 && !known; slot = (slot + 1) & mask)
+        {
+            const char* other = buffer + m_NameIndex[slot] - 1;
+            known = strlen(other) == length && memcmp(other, entry, length) == 0;
+        }
+        if (!known)
+            InsertIntoNameIndex(m_IndexedEnd, hash);
+        m_IndexedEnd += static_cast<uint32_t>(length + 1);
+    }
 }
 
 uint32_t TypeTree::StoreString(const char* text)
@@ -57,13 +127,24 @@ uint32_t TypeTree::StoreString(const char* text)
     if (common >= 0)
         return static_cast<uint32_t>(common) | kCommonStringBit;
     const size_t length = strlen(text);
-    for (size_t offset = 0; offset < m_StringBuffer.size();)
+    IndexNewNames();
+    if (!m_NameIndex.empty())
     {
-        const char* entry = m_StringBuffer.data() + offset;
-        const size_t entryLength = strnlen(entry, m_StringBuffer.size() - offset);
-        if (entryLength == length && memcmp(entry, text, length) == 0)
-            return static_cast<uint32_t>(offset);
-        offset += entryLength + 1;
+        const char* buffer = m_StringBuffer.data();
+        const size_t mask = m_NameIndex.size() - 1;
+        for (size_t slot = HashName(text, length) & mask; m_NameIndex[slot] != 0; slot = (slot + 1) & mask)
+        {
+            const uint32_t offset = m_NameIndex[slot] - 1;
+            if (strlen(buffer + offset) == length && memcmp(buffer + offset, text, length) == 0)
+                return offset;
+        }
+    }
+    // The last name of a stored buffer may lack its NUL; it is a name all the same.
+    if (m_IndexedEnd < m_StringBuffer.size())
+    {
+        const size_t tail = m_StringBuffer.size() - m_IndexedEnd;
+        if (tail == length && memcmp(m_StringBuffer.data() + m_IndexedEnd, text, length) == 0)
+            return m_IndexedEnd;
     }
     const uint32_t offset = static_cast<uint32_t>(m_StringBuffer.size());
     m_StringBuffer.insert(m_StringBuffer.end(), text, text + length + 1);

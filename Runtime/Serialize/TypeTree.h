@@ -92,15 +92,30 @@ public:
 
     dynamic_array<TypeTreeNode>& Nodes() { return m_Nodes; }
     const dynamic_array<TypeTreeNode>& Nodes() const { return m_Nodes; }
-    dynamic_array<char>& StringBuffer() { return m_StringBuffer; }
+    // Handing the buffer out to be changed drops the index of its names.
+    dynamic_array<char>& StringBuffer()
+    {
+        DropNameIndex();
+        return m_StringBuffer;
+    }
     const dynamic_array<char>& StringBuffer() const { return m_StringBuffer; }
     const dynamic_array<uint32_t>& ByteOffsets() const { return m_ByteOffsets; }
     MemLabelId GetMemoryLabel() const { return m_Nodes.get_memory_label(); }
 
 private:
+    void DropNameIndex();
+    void IndexNewNames();
+    void InsertIntoNameIndex(uint32_t offset, uint32_t hash);
+
     dynamic_array<TypeTreeNode> m_Nodes;
     dynamic_array<char> m_StringBuffer;
     dynamic_array<uint32_t> m_ByteOffsets;
+    // The buffer's names by hash (offset + 1 in each used slot), so that storing a name does not
+    // walk every name before it: a tree of a large class has hundreds. It covers the buffer's
+    // names up to m_IndexedEnd, the first of each equal set.
+    dynamic_array<uint32_t> m_NameIndex;
+    uint32_t m_IndexedNames = 0;
+    uint32_t m_IndexedEnd = 0;
 };
 
 // Same byte sizes, versions, names, type names and alignment bits (0x4000), and children equal
