@@ -167,6 +167,19 @@ BasePart* ContraptionController::FindPartAt(std::int32_t x, std::int32_t y)
     return OwnerOf(m_State->grid.FindPartAt(x, y));
 }
 
+plat::do2rur::Array<BasePart*>* ContraptionController::GetNeighbourParts(std::int32_t x, std::int32_t y)
+{
+    BasePart* found[4] = {FindPartAt(x - 1, y), FindPartAt(x + 1, y), FindPartAt(x, y - 1), FindPartAt(x, y + 1)};
+    std::int32_t live = 0;
+    for (BasePart* part : found)
+        if (IsAlive(part))
+            found[live++] = part;
+    plat::do2rur::Array<BasePart*>* parts = plat::do2rur::NewArray<BasePart*>(live);
+    for (std::int32_t i = 0; i < live; ++i)
+        (*parts)[i] = found[i];
+    return parts;
+}
+
 bool ContraptionController::CanPlaceAt(std::int32_t x, std::int32_t y, BasePart* prefab)
 {
     if (m_State == nullptr)
