@@ -696,7 +696,7 @@ TEST_F(GameMachineStartup, ACellsNeighboursAreItsLivePartsLeftRightBelowAndAbove
     };
     for (const auto& c : cases)
     {
-        plat::do2rur::Array<Cobblecart::BasePart*>* found = machine->GetNeighbourParts(c.x, c.y);
+        plat::do2rur::Array<Cobblecart::BasePart*>* found = machine->GetNeighbours(c.x, c.y);
         ASSERT_NE(nullptr, found);
         ASSERT_EQ(static_cast<std::int32_t>(c.neighbours.size()), found->Length()) << c.x << "," << c.y;
         for (std::int32_t i = 0; i < found->Length(); ++i)
@@ -704,7 +704,7 @@ TEST_F(GameMachineStartup, ACellsNeighboursAreItsLivePartsLeftRightBelowAndAbove
     }
     // A destroyed neighbour is not among them.
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(machine->FindPartAt(1, 0)->get_gameObject()); }));
-    EXPECT_EQ(2, machine->GetNeighbourParts(1, 1)->Length());
+    EXPECT_EQ(2, machine->GetNeighbours(1, 1)->Length());
 }
 
 TEST_F(GameMachineStartup, AMachineWithoutItsPilotStillClosesTheLevelAndTheGoalSinks)

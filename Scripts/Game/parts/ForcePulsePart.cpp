@@ -33,7 +33,7 @@ bool NeighbourCheckedPart::HasSupportingNeighbour()
     ContraptionController* owner = get_Contraption();
     if (!IsAlive(owner))
         return false;
-    plat::do2rur::Array<BasePart*>* neighbours = owner->GetNeighbourParts(x, y);
+    plat::do2rur::Array<BasePart*>* neighbours = owner->GetNeighbours(x, y);
     for (std::int32_t i = 0; i < neighbours->Length(); ++i)
         if ((*neighbours)[i]->IsFlagG())
             return true;

@@ -129,7 +129,7 @@ bool WingPart::HasPower()
     if (!IsAlive(owner))
         return false;
     std::int32_t power = 0;
-    plat::do2rur::Array<BasePart*>* neighbours = owner->GetNeighbourParts(x, y);
+    plat::do2rur::Array<BasePart*>* neighbours = owner->GetNeighbours(x, y);
     for (std::int32_t i = 0; i < neighbours->Length(); ++i)
         power += static_cast<std::int32_t>((*neighbours)[i]->powerOutput);
     return power > 0;
