@@ -167,6 +167,24 @@ BasePart* ContraptionController::FindPartAt(std::int32_t x, std::int32_t y)
     return OwnerOf(m_State->grid.FindPartAt(x, y));
 }
 
+plat::do2rur::Array<BasePart*>* ContraptionController::GetNeighbours(std::int32_t x, std::int32_t y)
+{
+    // Four cells at most; the parts stay on the stack, where the collector sees them.
+    BasePart* live[4] = {};
+    std::int32_t count = 0;
+    if (m_State != nullptr)
+    {
+        RefreshLiveness(m_State->grid);
+        for (GridPart* record : m_State->grid.GetNeighbours(x, y))
+            if (BasePart* part = OwnerOf(record); IsAlive(part) && count < 4)
+                live[count++] = part;
+    }
+    plat::do2rur::Array<BasePart*>* parts = plat::do2rur::NewArray<BasePart*>(count);
+    for (std::int32_t i = 0; i < count; ++i)
+        (*parts)[i] = live[i];
+    return parts;
+}
+
 bool ContraptionController::CanPlaceAt(std::int32_t x, std::int32_t y, BasePart* prefab)
 {
     if (m_State == nullptr)

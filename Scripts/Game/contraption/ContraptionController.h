@@ -59,6 +59,8 @@ public:
     void OrientNewPart(BasePart* part);
     BasePart* RemovePartAtCell(std::int32_t x, std::int32_t y);
     BasePart* FindPartAt(std::int32_t x, std::int32_t y);
+    // The live parts in the four cells next to (x, y): left, right, below, above.
+    plat::do2rur::Array<BasePart*>* GetNeighbours(std::int32_t x, std::int32_t y);
     // Takes a part onto the machine without a cell of its own (a balloon split off a cluster).
     void AddPart(BasePart* part);
     // Whether the cell's part supports its neighbours; false for an empty cell.

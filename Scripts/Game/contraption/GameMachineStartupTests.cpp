@@ -679,6 +679,34 @@ TEST_F(GameMachineStartup, APartCoveringTwoCellsIsFoundFromEitherAndFreesTheOthe
     EXPECT_EQ(2, machine->GetPartCount());
 }
 
+TEST_F(GameMachineStartup, ACellsNeighboursAreItsLivePartsLeftRightBelowAndAbove)
+{
+    // Parts left of, below and above (1, 1), none right of it; (3, 0) stands apart.
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {1, 2, PartTypes::kFrameBox}, {1, 1, PartTypes::kFrameBox}, {3, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    const struct
+    {
+        int x, y;
+        std::vector<std::pair<int, int>> neighbours;
+    } cases[] = {
+        {1, 1, {{0, 1}, {1, 0}, {1, 2}}},
+        {2, 1, {{1, 1}}},
+        {0, 0, {{1, 0}, {0, 1}}},
+        {3, 0, {}},
+    };
+    for (const auto& c : cases)
+    {
+        plat::do2rur::Array<Cobblecart::BasePart*>* found = machine->GetNeighbours(c.x, c.y);
+        ASSERT_NE(nullptr, found);
+        ASSERT_EQ(static_cast<std::int32_t>(c.neighbours.size()), found->Length()) << c.x << "," << c.y;
+        for (std::int32_t i = 0; i < found->Length(); ++i)
+            EXPECT_EQ(machine->FindPartAt(c.neighbours[i].first, c.neighbours[i].second), (*found)[i]) << c.x << "," << c.y << " #" << i;
+    }
+    // A destroyed neighbour is not among them.
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(machine->FindPartAt(1, 0)->get_gameObject()); }));
+    EXPECT_EQ(2, machine->GetNeighbours(1, 1)->Length());
+}
+
 TEST_F(GameMachineStartup, AMachineWithoutItsPilotStillClosesTheLevelAndTheGoalSinks)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}});

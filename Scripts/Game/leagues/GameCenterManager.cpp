@@ -28,8 +28,8 @@ void GameCenterManager::ReportProgress(System::String* id, float percent, BoolCa
 void GameCenterManager::AddPending(const std::string& id, BoolCallback* callback)
 {
     // An earlier report's completion waits for the answer; a second one for the id is dropped.
-    if (s_Pending.find(id) == s_Pending.end())
-        s_Pending[id] = callback != nullptr ? do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(callback), 0) : 0u;
+    if (pendingCallbacks.find(id) == pendingCallbacks.end())
+        pendingCallbacks[id] = callback != nullptr ? do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(callback), 0) : 0u;
 }
 
 void GameCenterManager::NativeReportAchievement(System::String* id, float percent)
@@ -45,12 +45,12 @@ void GameCenterManager::Answer(System::String* message)
     const std::string id = text.substr(0, bar);
     const std::string error = bar != std::string::npos ? text.substr(bar + 1) : std::string();
     ZizavEngine::Debug::Log(System::String::New("Game Center answered an achievement report"));
-    const auto found = s_Pending.find(id);
-    if (id.empty() || found == s_Pending.end())
+    const auto found = pendingCallbacks.find(id);
+    if (id.empty() || found == pendingCallbacks.end())
         return;
     ZizavEngine::Debug::Log(System::String::New(("Achievement " + id + (error.empty() ? " reported" : " not reported")).c_str()));
     const std::uint32_t handle = found->second;
-    s_Pending.erase(found);
+    pendingCallbacks.erase(found);
     auto* callback = handle != 0 ? reinterpret_cast<BoolCallback*>(do2rur_gchandle_get_target(handle)) : nullptr;
     if (handle != 0)
         do2rur_gchandle_free(handle);

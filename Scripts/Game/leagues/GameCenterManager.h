@@ -37,14 +37,14 @@ public:
     static void Answer(System::String* message);
     // Keeps the completion of the id's report unless one already waits.
     static void AddPending(const std::string& id, BoolCallback* callback);
-    static std::int32_t get_PendingCount() { return static_cast<std::int32_t>(s_Pending.size()); }
+    static std::int32_t get_PendingCount() { return static_cast<std::int32_t>(pendingCallbacks.size()); }
     DO2RUR_END
 
 private:
     static bool UsesPlugin();
     static inline NativeReport s_NativeReport = nullptr;
     // Achievement id to a handle on its completion: the collector sees the callbacks.
-    static inline std::map<std::string, std::uint32_t> s_Pending;
+    static inline std::map<std::string, std::uint32_t> pendingCallbacks;
 };
 
 void RegisterGameCenterClasses(plat::do2rur::AssemblyBuilder& a);

@@ -33,8 +33,9 @@ bool NeighbourCheckedPart::HasSupportingNeighbour()
     ContraptionController* owner = get_Contraption();
     if (!IsAlive(owner))
         return false;
-    for (BasePart* neighbour : {owner->FindPartAt(x - 1, y), owner->FindPartAt(x + 1, y), owner->FindPartAt(x, y - 1), owner->FindPartAt(x, y + 1)})
-        if (neighbour != nullptr && neighbour->IsFlagG())
+    plat::do2rur::Array<BasePart*>* neighbours = owner->GetNeighbours(x, y);
+    for (std::int32_t i = 0; i < neighbours->Length(); ++i)
+        if ((*neighbours)[i]->IsFlagG())
             return true;
     return false;
 }

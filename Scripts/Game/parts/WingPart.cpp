@@ -57,19 +57,19 @@ void WingPart::Ctor()
     BasePart::Ctor();
     liftFactor = 0.8f;
     secondFactor = 0.8f;
-    m_LiftCurve = LinearCurve {};
+    liftCurve = LinearCurve {};
 }
 
 void WingPart::Awake()
 {
     BasePart::Awake();
-    if (m_LiftCurve.KeyCount() == 0)
+    if (liftCurve.KeyCount() == 0)
         BuildLiftCurve();
 }
 
 void WingPart::BuildLiftCurve()
 {
-    FillWingLiftCurve(m_LiftCurve);
+    FillWingLiftCurve(liftCurve);
 }
 
 void WingPart::SetupRigidbody()
@@ -129,10 +129,9 @@ bool WingPart::HasPower()
     if (!IsAlive(owner))
         return false;
     std::int32_t power = 0;
-    const std::int32_t cells[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-    for (const auto& cell : cells)
-        if (BasePart* neighbour = owner->FindPartAt(cell[0], cell[1]); IsAlive(neighbour))
-            power += static_cast<std::int32_t>(neighbour->powerOutput);
+    plat::do2rur::Array<BasePart*>* neighbours = owner->GetNeighbours(x, y);
+    for (std::int32_t i = 0; i < neighbours->Length(); ++i)
+        power += static_cast<std::int32_t>((*neighbours)[i]->powerOutput);
     return power > 0;
 }
 
@@ -145,7 +144,7 @@ void WingPart::FixedUpdate()
     const Vector3 flow = (IsAlive(own) ? own->get_velocity() : Vector3 {0, 0, 0}) - get_Wind();
     set_Wind(Vector3 {0, 0, 0});
     const ZizavEngine::Quaternion rotation = get_transform()->get_rotation();
-    lastLift = ComputeWingLift(m_LiftCurve, liftFactor, flow, rotation * Vector3 {1, 0, 0}, rotation * Vector3 {0, 0, 1}, flipped);
+    lastLift = ComputeWingLift(liftCurve, liftFactor, flow, rotation * Vector3 {1, 0, 0}, rotation * Vector3 {0, 0, 1}, flipped);
     if (IsAlive(own))
         own->AddForce(lastLift, ZizavEngine::ForceMode_Force);
 }

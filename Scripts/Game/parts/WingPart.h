@@ -41,12 +41,12 @@ public:
     void RefreshVisual() override { FitCollider(); }
     void OnFlipped() override { MirrorChildDepth(); }
 
-    const LinearCurve& get_LiftCurve() const { return m_LiftCurve; }
+    const LinearCurve& get_LiftCurve() const { return liftCurve; }
     ZizavEngine::Vector3 get_LastLift() { return lastLift; }
     DO2RUR_END
 
 private:
-    LinearCurve m_LiftCurve;
+    LinearCurve liftCurve;
 };
 
 // The wing's lift table, angle in degrees to coefficient.
