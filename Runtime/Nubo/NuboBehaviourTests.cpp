@@ -409,6 +409,45 @@ TEST_F(NuboBehaviourTests, BroadcastReachesDescendantsAndUpwardsReachesAncestors
     EXPECT_EQ((Lines {At("1.Awake", f)}), TakeCalls());
 }
 
+// A receiver that destroys the game object it got the message on (and so its children) ends
+// the walk there: the destroyed objects are not read again.
+TEST_F(NuboBehaviourTests, AMessageWalkEndsAtAGameObjectItsReceiverDestroyed)
+{
+    nubotest::CurrentUnrulyMode() = nubotest::UnrulyMode::kDestroyGameObjectInUpdate;
+    const struct
+    {
+        bool broadcast;
+        const char* name;
+    } cases[] = {{true, "broadcast from the destroyed root"}, {false, "upwards from the destroyed start"}};
+    for (const auto& c : cases)
+    {
+        GameObject& root = MakeObject("Root");
+        GameObject& child = MakeObject("Child", &root.GetTransform());
+        GameObject& start = c.broadcast ? root : child;
+        GameObject& other = c.broadcast ? child : root;
+        AddScript(start, MakeScript("Unruly"));
+        InstanceOf<nubotest::Recorder>(AddScript(other, MakeScript("Recorder")))->label = 7;
+        const int32_t startID = start.GetInstanceID();
+        const int32_t otherID = other.GetInstanceID();
+        TakeCalls();
+        const int f = CurrentTestFrame();
+        EXPECT_TRUE(c.broadcast ? Scripting::BroadcastMessageForScripts(start, "Update", nullptr)
+                                : Scripting::SendMessageUpwardsForScripts(start, "Update", nullptr))
+            << c.name;
+        EXPECT_EQ(Object::IDToPointer(startID), nullptr) << c.name;
+        // Broadcast: the child went with its parent. Upwards: the parent lives and gets no call,
+        // as the walk cannot go on from a game object that is gone.
+        EXPECT_EQ(Object::IDToPointer(otherID) != nullptr, !c.broadcast) << c.name;
+        Lines updates;
+        for (const std::string& line : TakeCalls())
+            if (line.find(".Update@") != std::string::npos)
+                updates.push_back(line);
+        EXPECT_EQ((Lines {At("0.Update", f)}), updates) << c.name;
+        if (Object* left = Object::IDToPointer(otherID))
+            DestroyObjectImmediate(left, false);
+    }
+}
+
 TEST_F(NuboBehaviourTests, ADestroyWithoutDelayDisablesTheBehavioursOfTheObjectAndItsChildrenOnly)
 {
     GameObject& root = MakeObject("Root");

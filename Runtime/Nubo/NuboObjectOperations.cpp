@@ -84,7 +84,11 @@ int32_t GetInstanceIDFromScriptingWrapper(ScriptingObjectPtr wrapper)
 
 bool BroadcastMessageForScripts(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
+    const int32_t gameObjectID = gameObject.GetInstanceID();
     bool received = SendMessageForScripts(gameObject, methodName, argument);
+    // A receiver may have destroyed the game object, and its children with it.
+    if (Object::IDToPointer(gameObjectID) != &gameObject)
+        return received;
     Transform* transform = gameObject.QueryTransform();
     if (transform == nullptr)
         return received;
