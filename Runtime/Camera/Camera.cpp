@@ -362,9 +362,10 @@ void Camera::PreDestroyCleanup()
 {
     Super::PreDestroyCleanup();
     RemoveAllCommandBuffers();
-    ReleaseDepthTextures();
-    if (m_ShadowMapCache != nullptr)
-        m_ShadowMapCache->Release();
+    // The target's GPU surfaces go with the camera; the texture itself stays.
+    if (RenderTexture* target = GetTargetTexture())
+        target->Release();
+    ReleaseRenderTemporaries(nullptr);
     // The level-of-detail data computed for this camera goes with it.
     CameraLODKey key;
     FillLODKey(key);
@@ -1156,7 +1157,7 @@ void CleanupVisibleLightCommandBuffers(const CullResults& visible)
 }
 }
 
-bool Camera::CanRender() const
+bool Camera::IsValidForRendering() const
 {
     const Rectf& r = m_NormalizedViewPortRect;
     if (r.width <= 0.00001f || r.height <= 0.00001f)
@@ -1189,7 +1190,7 @@ bool Camera::CullScene(CullResults& visible, bool* destroyed, bool evenIfDisable
         LogString("Recursive culling with the same camera is not possible.", 0, "", 0, kLogModeError, GetInstanceID());
         return false;
     }
-    if (!CanRender())
+    if (!IsValidForRendering())
         return false;
     RenderManager& manager = GetRenderManager();
     const int32_t currentCamera = manager.GetCurrentCameraID();
@@ -1240,7 +1241,7 @@ int Camera::Render(GfxDevice& device)
     RendererSceneLock lock(scene);
     CullResults visible;
     bool destroyed = false;
-    if (!CullScene(visible, &destroyed))
+    if (!CullForRender(visible, &destroyed))
         return 0;
     return RenderWithDefaultFunction(device, visible, kRenderNormalFrame);
 }
@@ -1376,23 +1377,29 @@ void Camera::FinishRender(GfxDevice& device, CullResults& visible, uint32_t rend
     m_IsRendering = false;
     if (postSteps)
         DrawGUILayerAndFinish(callbacks, renderFlags);
-    ReleaseDepthTextures();
-    // A stereo render keeps its maps for the other eye.
-    if (!m_RendersStereoEyes)
-        m_ShadowMapCache->Release();
-    // The temporaries of the visible lights' command buffers, then the camera's own.
-    CleanupVisibleLightCommandBuffers(visible);
-    if (m_CommandBuffers != nullptr)
-        m_CommandBuffers->CleanupCommandBuffers();
+    ReleaseRenderTemporaries(&visible);
     // What was queued for this camera was for this render only.
     ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
+}
+
+void Camera::ReleaseRenderTemporaries(const CullResults* visible)
+{
+    // The temporaries of the visible lights' command buffers, then the camera's own.
+    if (visible != nullptr)
+        CleanupVisibleLightCommandBuffers(*visible);
+    if (m_CommandBuffers != nullptr)
+        m_CommandBuffers->CleanupCommandBuffers();
     ReleaseRenderLoopContext(m_RenderLoop);
+    ReleaseDepthTextures();
+    // A stereo render keeps its maps for the other eye.
+    if (!m_RendersStereoEyes && m_ShadowMapCache != nullptr)
+        m_ShadowMapCache->Release();
 }
 
 int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, uint32_t renderFlags, PerformRenderFunction& performRender)
 {
     // Results whose culling was skipped (or never ran) show nothing.
-    if (!CanRender() || !visible.cullingComplete)
+    if (!IsValidForRendering() || !visible.cullingComplete)
         return 0;
     if (m_IsRendering)
     {
@@ -1417,7 +1424,7 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
 
     if (callbacks && !RunPreRenderCallbacks(*this))
         return 0;
-    if (!CanRender())
+    if (!IsValidForRendering())
     {
         LogString("After executing OnPreRender callback Camera is no longer valid to render.", 0, "", 0, kLogModeWarning, GetInstanceID());
         m_IsRendering = false;

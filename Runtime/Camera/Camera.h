@@ -351,7 +351,7 @@ public:
     void FillGrabCamera(ShaderLab::GrabCamera& out) const;
     // A viewport that shows something of the target, far beyond near (near above 0 for a
     // perspective camera) and a non-zero size or field of view.
-    bool CanRender() const;
+    bool IsValidForRendering() const;
     // The camera's state condensed for culling; false, with nothing written, when it cannot
     // render. No stereo module drives the eyes here, so a stereo request culls as mono.
     bool CalculateCullingParameters(bool stereoRequest, CameraCullingParameters& out) const;
@@ -378,7 +378,7 @@ public:
     // lights. False when nothing was culled: a recursive cull (an error), an invalid camera, or
     // one its callbacks disabled or destroyed (then destroyed is set and the camera must not be
     // touched).
-    bool CullScene(CullResults& visible, bool* destroyed) { return CullScene(visible, destroyed, false, nullptr); }
+    bool CullForRender(CullResults& visible, bool* destroyed) { return CullScene(visible, destroyed, false, nullptr); }
     // The culling of a render outside the camera loop: a camera its callbacks switched off is
     // culled all the same, and a given shader (with the tag's ID) replaces the camera's own.
     bool CullWithReplacement(CullResults& visible, Shader* shader, const char* tagName, bool* destroyed, CullingCallback callback = nullptr);
@@ -490,6 +490,10 @@ public:
     void RenderDepthNormalsTexture(GfxDevice& device);
     // Gives both textures back to the temporary pool.
     void ReleaseDepthTextures();
+    // What one render held for itself: the temporaries of the given visible lights' command
+    // buffers (none without results) and of the camera's own, the render-loop context, the depth
+    // textures and, outside a stereo render, the shadow maps.
+    void ReleaseRenderTemporaries(const CullResults* visible);
     // The textures of the render in progress; null between renders.
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }

@@ -69,10 +69,10 @@ TEST_F(CameraCullingParametersTests, ANearPlaneAtZeroOnlySuitsOrthographicCamera
 {
     Camera& camera = MakeCullingCamera();
     camera.SetNear(0.0f);
-    EXPECT_FALSE(camera.CanRender());
+    EXPECT_FALSE(camera.IsValidForRendering());
     camera.SetOrthographic(true);
     camera.SetOrthographicSize(5.0f);
-    EXPECT_TRUE(camera.CanRender());
+    EXPECT_TRUE(camera.IsValidForRendering());
 }
 
 TEST_F(CameraCullingParametersTests, APlainPerspectiveCameraCullsShadowsWithItsOwnMatrix)

@@ -141,7 +141,7 @@ void Camera::RenderOnRequest(uint32_t renderFlags, Shader* replacementShader, co
 
 bool Camera::RenderWithScriptablePipeline(uint32_t)
 {
-    if (!CanRender())
+    if (!IsValidForRendering())
         return false;
     if (m_IsRendering)
     {
@@ -157,7 +157,7 @@ bool Camera::RenderWithScriptablePipeline(uint32_t)
     GlobalCallbacks::Get().beforeCameraRender.Invoke(*this);
     if (!alive())
         return false;
-    if (!CanRender())
+    if (!IsValidForRendering())
     {
         LogString("After executing OnPreRender callback Camera is no longer valid to render.", 0, "", 0, kLogModeWarning, id);
         m_IsRendering = false;

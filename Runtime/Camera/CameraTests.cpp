@@ -31,6 +31,7 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -597,6 +598,22 @@ TEST_F(CameraTargetTests, TheRenderSetupSwitchesTheHDRKeywordByTheTargetsFormat)
             DestroySingleObject(target);
     }
     keywords.Disable(kKeywordHDROn);
+}
+
+TEST_F(CameraTargetTests, ADestroyedCameraReleasesItsTargetsSurfacesButNotTheTexture)
+{
+    RenderTexture& target = MakeTarget(16, 16);
+    RenderTexture& other = MakeTarget(16, 16);
+    ASSERT_TRUE(target.Create());
+    ASSERT_TRUE(other.Create());
+    Camera& camera = MakeCamera("Monitor", Vector3f::zero);
+    camera.SetTargetTexture(&target);
+    const int32_t textureID = target.GetInstanceID();
+    DestroyObjectImmediate(camera.GetGameObjectPtr(), false);
+    ASSERT_EQ(&target, Object::IDToPointer(textureID));
+    EXPECT_FALSE(target.IsCreated());
+    // A texture the camera did not draw into keeps its surfaces.
+    EXPECT_TRUE(other.IsCreated());
 }
 
 TEST_F(CameraTargetTests, ADisabledCameraLosesADestroyedTargetSilently)
@@ -1330,12 +1347,12 @@ TEST_F(CameraCallbackTests, ResultsWhoseCullingWasSkippedRenderNothing)
     camera.SetFar(camera.GetNear());
     CullResults skipped;
     bool destroyed = false;
-    EXPECT_FALSE(camera.CullScene(skipped, &destroyed));
+    EXPECT_FALSE(camera.CullForRender(skipped, &destroyed));
     camera.SetFar(100.0f);
     camera.RenderWithDefaultFunction(device, skipped, 0);
     EXPECT_TRUE(FiredEvents().empty());
     CullResults culled;
-    ASSERT_TRUE(camera.CullScene(culled, &destroyed));
+    ASSERT_TRUE(camera.CullForRender(culled, &destroyed));
     EXPECT_TRUE(culled.cullingComplete);
     camera.RenderWithDefaultFunction(device, culled, 0);
     EXPECT_FALSE(FiredEvents().empty());
@@ -1360,7 +1377,7 @@ TEST_F(CameraCallbackTests, ARenderOpensAFrameWhenNoneIsOpenAndEndsWithCullingNo
     RendererSceneLock lock(scene);
     CullResults culled;
     bool destroyed = false;
-    ASSERT_TRUE(camera.CullScene(culled, &destroyed));
+    ASSERT_TRUE(camera.CullForRender(culled, &destroyed));
     if (device.IsInsideFrame())
     {
         device.EndFrame();
@@ -1414,7 +1431,7 @@ TEST_F(CameraCallbackTests, AMirroredCameraFlipsTheWindingOfItsSceneSoItsFrontFa
         RendererSceneLock lock(scene);
         CullResults culled;
         bool destroyed = false;
-        ASSERT_TRUE(camera.CullScene(culled, &destroyed));
+        ASSERT_TRUE(camera.CullForRender(culled, &destroyed));
         WindingPerformRender perform;
         EXPECT_EQ(1, camera.Render(device, culled, false, 0, perform));
         EXPECT_EQ(c.inverted, perform.invertedWhileDrawing);
@@ -1430,7 +1447,7 @@ TEST_F(CameraCallbackTests, TheEyeRenderFunctionDrawsCulledResultsWithTheEyesMat
     RendererSceneLock lock(scene);
     CullResults visible;
     bool destroyed = false;
-    ASSERT_TRUE(camera.CullScene(visible, &destroyed));
+    ASSERT_TRUE(camera.CullForRender(visible, &destroyed));
     Camera::DefaultPerformEyeRenderFunction eye;
     Camera::PerformEyeRenderFunction& base = eye;
     EXPECT_EQ(std::make_pair(&camera, &visible), base.Pass(&camera, &visible));
@@ -1571,7 +1588,7 @@ TEST_F(CameraTests, OnlyACameraThatShowsSomethingIsValidForRendering)
             camera.SetOrthographicSize(c.size);
         else
             camera.SetFov(c.size);
-        EXPECT_EQ(c.valid, camera.CanRender())
+        EXPECT_EQ(c.valid, camera.IsValidForRendering())
             << c.viewport.x << "," << c.viewport.y << " " << c.viewport.width << "x" << c.viewport.height << " near " << c.nearPlane;
     }
 }
