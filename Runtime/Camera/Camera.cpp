@@ -164,9 +164,9 @@ void Camera::RegisterClass()
 void Camera::FillGrabCamera(ShaderLab::GrabCamera& out) const
 {
     // Not clipped to the target: the grab clips, so a rectangle past an edge grabs less.
-    const Vector2f size = GetTargetSize();
+    const Rectf target = GetRenderTargetRect(false);
     const Rectf& n = m_NormalizedViewPortRect;
-    out.pixelRect = Rectf(n.x * size.x, n.y * size.y, n.width * size.x, n.height * size.y);
+    out.pixelRect = Rectf(n.x * target.width, n.y * target.height, n.width * target.width, n.height * target.height);
     out.targetTexture = m_IsRendering ? m_CurrentTarget : GetTargetTexture();
     out.hdr = m_HDR;
     out.sRGB = false;
@@ -848,13 +848,18 @@ int Camera::CalculateRenderingPath() const
     return path;
 }
 
-Vector2f Camera::GetTargetSize() const
+Rectf Camera::GetRenderTargetRect(bool useScaledSize) const
 {
     if (const RenderTexture* texture = GetTargetTexture())
-        return Vector2f(static_cast<float>(texture->GetDataWidth()), static_cast<float>(texture->GetDataHeight()));
+        return Rectf(0.0f, 0.0f, static_cast<float>(useScaledSize ? texture->GetScaledWidth() : texture->GetDataWidth()),
+            static_cast<float>(useScaledSize ? texture->GetScaledHeight() : texture->GetDataHeight()));
+    // Target buffers of a texture's surfaces are drawn at their own size, not the screen's.
+    const RenderSurfaceBase* color = m_TargetColorCount > 0 ? m_TargetColorSurfaces[0] : nullptr;
+    if (color != nullptr && !color->backBuffer)
+        return Rectf(0.0f, 0.0f, static_cast<float>(color->width), static_cast<float>(color->height));
     if (ScreenManager* screen = GetScreenManagerPtr())
-        return Vector2f(static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
-    return Vector2f(1.0f, 1.0f);
+        return Rectf(0.0f, 0.0f, static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
+    return Rectf(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
 RectInt Camera::GetCameraPixelRect() const
@@ -864,10 +869,10 @@ RectInt Camera::GetCameraPixelRect() const
 
 Rectf Camera::GetCameraRect() const
 {
-    const Vector2f size = GetTargetSize();
-    Rectf rect(m_NormalizedViewPortRect.x * size.x, m_NormalizedViewPortRect.y * size.y, m_NormalizedViewPortRect.width * size.x,
-        m_NormalizedViewPortRect.height * size.y);
-    rect.Intersect(Rectf(0, 0, size.x, size.y));
+    const Rectf target = GetRenderTargetRect(false);
+    Rectf rect(m_NormalizedViewPortRect.x * target.width, m_NormalizedViewPortRect.y * target.height, m_NormalizedViewPortRect.width * target.width,
+        m_NormalizedViewPortRect.height * target.height);
+    rect.Intersect(target);
     return rect;
 }
 

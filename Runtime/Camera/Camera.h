@@ -300,8 +300,9 @@ public:
 
     // The viewport in pixels of the target (the screen), clamped into it.
     Rectf GetCameraRect() const;
-    // The size of what the camera renders into: its target texture, else the screen.
-    Vector2f GetTargetSize() const;
+    // The size of what the camera renders into (x and y 0): its target texture (scaled by the
+    // dynamic resolution when asked), else the surfaces of its target buffers, else the screen.
+    Rectf GetRenderTargetRect(bool useScaledSize) const;
 
     // Point conversions. Viewport points run from (0, 0) bottom left to (1, 1) top right with z
     // the distance along the view direction; screen points are target pixels from the bottom left.

@@ -495,7 +495,7 @@ TEST_F(CameraTests, ACameraWithATargetTextureRendersIntoItOffscreen)
     EXPECT_EQ(target, camera.GetTargetTexture());
     EXPECT_EQ(std::vector<Camera*> {&camera}, GetRenderManager().GetOffscreenCameras());
     EXPECT_TRUE(GetRenderManager().GetOnscreenCameras().empty());
-    EXPECT_FLOAT_EQ(64.0f, camera.GetTargetSize().x);
+    EXPECT_FLOAT_EQ(64.0f, camera.GetRenderTargetRect(false).width);
     EXPECT_FLOAT_EQ(2.0f, camera.GetAspect());
 
     camera.Render(device);
@@ -626,6 +626,24 @@ TEST_F(CameraTargetTests, ADisabledCameraLosesADestroyedTargetSilently)
     DestroySingleObject(&target);
     EXPECT_EQ(0u, capture.Count());
     EXPECT_EQ(nullptr, camera.GetTargetTexture());
+}
+
+// The viewport of a camera drawing into target buffers is a part of those surfaces, whatever
+// the screen's size.
+TEST_F(CameraTargetTests, TheCameraRectOfTargetBuffersIsTakenFromTheirSurfaces)
+{
+    RenderTexture& colors = MakeTarget(40, 20);
+    ASSERT_TRUE(colors.Create());
+    Camera& camera = MakeCamera("Buffers", Vector3f::zero);
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 0.5f));
+    RenderSurfaceBase* surfaces[1] = {colors.GetColorSurface()};
+    RenderTexture* owners[1] = {&colors};
+    camera.SetTargetBuffersInternal(nullptr, 1, surfaces, colors.GetDepthSurface(), owners);
+    ASSERT_NE(40, GetScreenManager().GetWidth());
+    const Rectf target = camera.GetRenderTargetRect(false);
+    EXPECT_EQ((std::vector<float> {0, 0, 40, 20}), (std::vector<float> {target.x, target.y, target.width, target.height}));
+    const Rectf rect = camera.GetCameraRect();
+    EXPECT_EQ((std::vector<float> {20, 0, 20, 10}), (std::vector<float> {rect.x, rect.y, rect.width, rect.height}));
 }
 
 TEST_F(CameraTargetTests, TargetBuffersRenderOffscreenUntilTheirTextureGoes)
