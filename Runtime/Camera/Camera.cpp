@@ -39,6 +39,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/BillboardCameraState.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
@@ -856,7 +857,13 @@ Rectf Camera::GetRenderTargetRect(bool useScaledSize) const
     // Target buffers of a texture's surfaces are drawn at their own size, not the screen's.
     const RenderSurfaceBase* color = m_TargetColorCount > 0 ? m_TargetColorSurfaces[0] : nullptr;
     if (color != nullptr && !color->backBuffer)
-        return Rectf(0.0f, 0.0f, static_cast<float>(color->width), static_cast<float>(color->height));
+    {
+        if (!useScaledSize || (color->flags & kRenderSurfaceDynamicScale) == 0)
+            return Rectf(0.0f, 0.0f, static_cast<float>(color->width), static_cast<float>(color->height));
+        const DynamicScaleManager& scale = GetDynamicScaleManager();
+        return Rectf(0.0f, 0.0f, static_cast<float>(ScaleDynamicDimension(color->width, scale.GetWidthScaleFactor())),
+            static_cast<float>(ScaleDynamicDimension(color->height, scale.GetHeightScaleFactor())));
+    }
     if (ScreenManager* screen = GetScreenManagerPtr())
         return Rectf(0.0f, 0.0f, static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
     return Rectf(0.0f, 0.0f, 1.0f, 1.0f);

@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
@@ -644,6 +645,23 @@ TEST_F(CameraTargetTests, TheCameraRectOfTargetBuffersIsTakenFromTheirSurfaces)
     EXPECT_EQ((std::vector<float> {0, 0, 40, 20}), (std::vector<float> {target.x, target.y, target.width, target.height}));
     const Rectf rect = camera.GetCameraRect();
     EXPECT_EQ((std::vector<float> {20, 0, 20, 10}), (std::vector<float> {rect.x, rect.y, rect.width, rect.height}));
+
+    // The scaled size of a surface that follows the dynamic resolution, rounded up.
+    GetDynamicScaleManager().SetScaleFactors(0.3f, 0.5f);
+    const struct
+    {
+        bool dynamic, scaled;
+        float width, height;
+    } cases[] = {{false, true, 40, 20}, {true, false, 40, 20}, {true, true, 12, 10}};
+    for (const auto& c : cases)
+    {
+        colors.GetColorSurface()->flags = c.dynamic ? colors.GetColorSurface()->flags | kRenderSurfaceDynamicScale
+                                                    : colors.GetColorSurface()->flags & ~kRenderSurfaceDynamicScale;
+        const Rectf size = camera.GetRenderTargetRect(c.scaled);
+        EXPECT_EQ((std::vector<float> {c.width, c.height}), (std::vector<float> {size.width, size.height})) << c.dynamic << c.scaled;
+    }
+    colors.GetColorSurface()->flags &= ~kRenderSurfaceDynamicScale;
+    GetDynamicScaleManager().SetScaleFactors(1.0f, 1.0f);
 }
 
 TEST_F(CameraTargetTests, TargetBuffersRenderOffscreenUntilTheirTextureGoes)
