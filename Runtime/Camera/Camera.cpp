@@ -1161,7 +1161,7 @@ void RenderFlaresAndObjectCallbacks(Camera& camera, const Matrix4x4f& worldToCam
 }
 
 // The temporaries of the visible lights' command buffers.
-void CleanupVisibleLightCommandBuffers(const CullResults& visible)
+void CleanupVisibleLightCommandBuffers(const CullingResults& visible)
 {
     for (const ActiveLightRecord& light : visible.activeLights.records)
         if (light.state != nullptr)
@@ -1183,7 +1183,7 @@ bool Camera::IsValidForRendering() const
     return std::fabs(m_Orthographic ? m_OrthographicSize : m_FieldOfView) >= 0.000001f;
 }
 
-bool Camera::CullWithReplacement(CullResults& visible, Shader* shader, const char* tagName, bool* destroyed, CullingCallback callback)
+bool Camera::CullWithReplacement(CullingResults& visible, Shader* shader, const char* tagName, bool* destroyed, CullingCallback callback)
 {
     if (shader == nullptr)
         return CullScene(visible, destroyed, true, nullptr, callback);
@@ -1194,7 +1194,7 @@ bool Camera::CullWithReplacement(CullResults& visible, Shader* shader, const cha
     return CullScene(visible, destroyed, true, &replacement, callback);
 }
 
-bool Camera::CullScene(CullResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement, CullingCallback callback)
+bool Camera::CullScene(CullingResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement, CullingCallback callback)
 {
     *destroyed = false;
     if (m_IsCulling)
@@ -1251,7 +1251,7 @@ int Camera::Render(GfxDevice& device)
     RendererScene& scene = GetGlobalIntermediateRenderers();
     scene.PrepareForCulling();
     RendererSceneLock lock(scene);
-    CullResults visible;
+    CullingResults visible;
     bool destroyed = false;
     if (!CullForRender(visible, &destroyed))
         return 0;
@@ -1301,7 +1301,7 @@ int RenderForwardFallback(GfxDevice& device, int path, RenderLoopContext& contex
 }
 }
 
-int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& camera, CullResults& visible)
+int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& camera, CullingResults& visible)
 {
     // Outside a camera render the scene gets a context of its own.
     std::optional<ScopedRenderLoopContext> own;
@@ -1358,7 +1358,7 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
     return draws;
 }
 
-int Camera::DefaultPerformEyeRenderFunction::operator()(Camera* camera, CullResults* visible, uint32_t renderFlags)
+int Camera::DefaultPerformEyeRenderFunction::operator()(Camera* camera, CullingResults* visible, uint32_t renderFlags)
 {
     if (camera == nullptr || visible == nullptr)
         return 0;
@@ -1366,7 +1366,7 @@ int Camera::DefaultPerformEyeRenderFunction::operator()(Camera* camera, CullResu
     return camera->RenderForEye(GetGfxDevice(), *visible, renderFlags, true);
 }
 
-void Camera::FinishRender(GfxDevice& device, CullResults& visible, uint32_t renderFlags, bool callbacks)
+void Camera::FinishRender(GfxDevice& device, CullingResults& visible, uint32_t renderFlags, bool callbacks)
 {
     // A camera its callbacks switched off has drawn its scene, but nothing after it.
     const bool postSteps = (renderFlags & kRenderEvenIfDisabled) != 0 || GetEnabled();
@@ -1394,7 +1394,7 @@ void Camera::FinishRender(GfxDevice& device, CullResults& visible, uint32_t rend
     ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
 }
 
-void Camera::ReleaseRenderTemporaries(const CullResults* visible)
+void Camera::ReleaseRenderTemporaries(const CullingResults* visible)
 {
     // The temporaries of the visible lights' command buffers, then the camera's own.
     if (visible != nullptr)
@@ -1408,7 +1408,7 @@ void Camera::ReleaseRenderTemporaries(const CullResults* visible)
         m_ShadowMapCache->Release();
 }
 
-int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, uint32_t renderFlags, PerformRenderFunction& performRender)
+int Camera::Render(GfxDevice& device, CullingResults& visible, bool keepMatrices, uint32_t renderFlags, PerformRenderFunction& performRender)
 {
     // Results whose culling was skipped (or never ran) show nothing.
     if (!IsValidForRendering() || !visible.cullingComplete)

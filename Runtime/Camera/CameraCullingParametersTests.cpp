@@ -333,7 +333,7 @@ TEST_F(CameraCullingParametersTests, ShadowCasterSetUpGivesRecordsOnlyToShadowCa
         plane = Plane(Vector3f(0, 1, 0), 1.0e6f);
     const Vector3f forward = -NormalizeSafe(camera.GetCameraToWorldMatrix().GetAxisZ());
 
-    CullResults results;
+    CullingResults results;
     results.activeLights.AppendActiveLightRecord();
     results.activeLights.hasMainLight = true;
     results.shadowCasters.push_back(ShadowCasterCullingRecord());

@@ -122,7 +122,7 @@ void Camera::RenderOnRequest(uint32_t renderFlags, Shader* replacementShader, co
             const bool ownRenderOpen = m_IsRendering || m_IsCulling;
             RendererScene& scene = GetGlobalIntermediateRenderers();
             RendererSceneLock lock(scene);
-            CullResults visible;
+            CullingResults visible;
             bool destroyed = false;
             if (CullWithReplacement(visible, replacementShader, replacementTag, &destroyed))
             {
@@ -255,7 +255,7 @@ bool Camera::RenderCubemapFaceView(GfxDevice& device, CullingCallback callback)
         UpdateRenderersAndLights();
         RendererScene& scene = GetGlobalIntermediateRenderers();
         RendererSceneLock lock(scene);
-        CullResults visible;
+        CullingResults visible;
         bool destroyed = false;
         const bool culled = CullWithReplacement(visible, nullptr, nullptr, &destroyed, callback);
         if (destroyed)

@@ -126,7 +126,7 @@ void Camera::RenderStereo(uint32_t renderFlags, PerformEyeRenderFunction* perfor
     vr->BeginCamera(*this);
     if (!singlePass)
         m_StereoRenderInProgress = false;
-    CullResults visible[2];
+    CullingResults visible[2];
     bool culled[2] = {false, false};
     RendererScene& scene = GetGlobalIntermediateRenderers();
     {

@@ -1124,7 +1124,7 @@ TEST_F(CameraTests, CullingKeepsTheRenderersInTheFrustumAndTheMask)
     for (MeshRenderer* renderer : {&ahead, &behind, &aside, &beyondFar, &edge, &otherLayer})
         ASSERT_NE(-1, renderer->GetSceneHandle());
 
-    CullResults results;
+    CullingResults results;
     CullCamera(camera, results);
     auto visible = [&](Renderer& renderer) {
         const dynamic_array<Renderer*> seen = results.GetVisibleRenderers();
@@ -1151,11 +1151,11 @@ TEST_F(CameraTests, TheCullNothingCallbackLeavesNoRendererVisibleWhateverTheMask
     camera.SetFar(50.0f);
     MeshRenderer& ahead = MakeQuadAt(Vector3f(0, 0, 0));
     ASSERT_NE(-1, ahead.GetSceneHandle());
-    CullResults plain;
+    CullingResults plain;
     CullCamera(camera, plain);
     ASSERT_EQ(1u, plain.GetVisibleRenderers().size());
     // The sky-only capture keeps the camera's mask and culls nothing in through the callback.
-    CullResults skyOnly;
+    CullingResults skyOnly;
     CullCamera(camera, skyOnly, CullNothingCallback);
     EXPECT_TRUE(skyOnly.cullingComplete);
     EXPECT_TRUE(skyOnly.GetVisibleRenderers().empty());
@@ -1183,7 +1183,7 @@ TEST_F(CameraTests, ALayersCullDistanceIsMeasuredAlongTheViewOrFromTheCamera)
         distances[8] = c.distance;
         camera.SetLayerCullDistances(distances);
         camera.SetLayerCullSpherical(c.spherical);
-        CullResults results;
+        CullingResults results;
         CullCamera(camera, results);
         const dynamic_array<Renderer*> seen = results.GetVisibleRenderers();
         auto visible = [&](Renderer& renderer) { return std::find(seen.begin(), seen.end(), &renderer) != seen.end(); };
@@ -1238,7 +1238,7 @@ TEST_F(CameraTests, IntermediateRenderersForEveryCameraOrOneAreCulledByFrustumAn
     GetOrCreateCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), first.GetInstanceID()).Append(own);
 
     second.SetCullingMask(1u << 0);
-    CullResults results;
+    CullingResults results;
     CullCamera(first, results);
     const dynamic_array<IntermediateRenderer*> seen = results.GetVisibleIntermediateRenderers();
     EXPECT_EQ((std::vector<IntermediateRenderer*> {everyone, highLayer, layerFive, own}), std::vector<IntermediateRenderer*>(seen.begin(), seen.end()));
@@ -1377,17 +1377,17 @@ TEST_F(CameraCallbackTests, ResultsWhoseCullingWasSkippedRenderNothing)
     Camera& camera = MakeWatchedCamera();
     RendererScene& scene = GetGlobalIntermediateRenderers();
     RendererSceneLock lock(scene);
-    CullResults never;
+    CullingResults never;
     EXPECT_EQ(0, camera.RenderWithDefaultFunction(device, never, 0));
     // An invalid camera skips its culling; its results stay incomplete once it is valid again.
     camera.SetFar(camera.GetNear());
-    CullResults skipped;
+    CullingResults skipped;
     bool destroyed = false;
     EXPECT_FALSE(camera.CullForRender(skipped, &destroyed));
     camera.SetFar(100.0f);
     camera.RenderWithDefaultFunction(device, skipped, 0);
     EXPECT_TRUE(FiredEvents().empty());
-    CullResults culled;
+    CullingResults culled;
     ASSERT_TRUE(camera.CullForRender(culled, &destroyed));
     EXPECT_TRUE(culled.cullingComplete);
     camera.RenderWithDefaultFunction(device, culled, 0);
@@ -1398,7 +1398,7 @@ TEST_F(CameraCallbackTests, ResultsWhoseCullingWasSkippedRenderNothing)
 struct InvertingPerformRender : Camera::PerformRenderFunction
 {
     bool insideFrame = false;
-    int operator()(GfxDevice& device, Camera&, CullResults&) override
+    int operator()(GfxDevice& device, Camera&, CullingResults&) override
     {
         insideFrame = device.IsInsideFrame();
         device.SetUserBackfaceMode(true);
@@ -1411,7 +1411,7 @@ TEST_F(CameraCallbackTests, ARenderOpensAFrameWhenNoneIsOpenAndEndsWithCullingNo
     Camera& camera = MakeWatchedCamera();
     RendererScene& scene = GetGlobalIntermediateRenderers();
     RendererSceneLock lock(scene);
-    CullResults culled;
+    CullingResults culled;
     bool destroyed = false;
     ASSERT_TRUE(camera.CullForRender(culled, &destroyed));
     if (device.IsInsideFrame())
@@ -1428,7 +1428,7 @@ TEST_F(CameraCallbackTests, ARenderOpensAFrameWhenNoneIsOpenAndEndsWithCullingNo
 struct WindingPerformRender : Camera::PerformRenderFunction
 {
     bool invertedWhileDrawing = false;
-    int operator()(GfxDevice& device, Camera&, CullResults&) override
+    int operator()(GfxDevice& device, Camera&, CullingResults&) override
     {
         invertedWhileDrawing = device.GetUserBackfaceMode();
         return 1;
@@ -1465,7 +1465,7 @@ TEST_F(CameraCallbackTests, AMirroredCameraFlipsTheWindingOfItsSceneSoItsFrontFa
         EXPECT_EQ(c.inverted, camera.IsMirroredByItsTransform());
         RendererScene& scene = GetGlobalIntermediateRenderers();
         RendererSceneLock lock(scene);
-        CullResults culled;
+        CullingResults culled;
         bool destroyed = false;
         ASSERT_TRUE(camera.CullForRender(culled, &destroyed));
         WindingPerformRender perform;
@@ -1481,7 +1481,7 @@ TEST_F(CameraCallbackTests, TheEyeRenderFunctionDrawsCulledResultsWithTheEyesMat
     Camera& camera = MakeWatchedCamera();
     RendererScene& scene = GetGlobalIntermediateRenderers();
     RendererSceneLock lock(scene);
-    CullResults visible;
+    CullingResults visible;
     bool destroyed = false;
     ASSERT_TRUE(camera.CullForRender(visible, &destroyed));
     Camera::DefaultPerformEyeRenderFunction eye;
