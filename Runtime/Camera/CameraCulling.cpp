@@ -109,9 +109,14 @@ bool RendererTypeHasCullCallback(int rendererType)
 
 CullingResults::~CullingResults()
 {
-    CompleteVisibleRendererScan(*this);
-    CompleteShadowCasterCulling(*this);
+    WaitForCullingJobs(*this);
     ReleaseSharedRenderData(*this);
+}
+
+void WaitForCullingJobs(CullingResults& results)
+{
+    CompleteVisibleRendererScan(results);
+    CompleteShadowCasterCulling(results);
 }
 
 dynamic_array<Renderer*> CullingResults::GetVisibleRenderers() const

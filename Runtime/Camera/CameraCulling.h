@@ -88,6 +88,9 @@ void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightLi
 void SetupShadowCasterCulling(const Camera& camera, const Plane planes[6], CullingResults& results);
 // Waits for the set-up's job, when one is pending.
 void CompleteShadowCasterCulling(CullingResults& results);
+// Completes every job that still writes into the results: the visible-renderer scan, then the
+// shadow-caster culling.
+void WaitForCullingJobs(CullingResults& results);
 // What the light culling reads of the camera: its frustum planes and clip matrix, culling mask,
 // forward plane through the eye, clip distances and whether its lights may cast shadows.
 void MakeLightCullingInput(const Camera& camera, const Plane planes[6], LightCullingContext& out);
