@@ -61,7 +61,7 @@ Vector3f NormalizedOrZero(const Vector3f& v)
 
 void Emitter_set_emit(ScriptingObjectPtr self, bool value)
 {
-    Scripting::SelfOf<ParticleEmitter>(self).SetEmit(value);
+    Scripting::ScriptingObjectToNativeOrRaise<ParticleEmitter>(self).SetEmit(value);
 }
 
 void UpdateLegacyRendererTransform(Renderer& renderer)

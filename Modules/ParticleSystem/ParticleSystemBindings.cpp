@@ -11,7 +11,7 @@
 
 ParticleSystem& Scripting::GetParticleSystemOrThrow(ScriptingObjectPtr self)
 {
-    return SelfOf<ParticleSystem>(self);
+    return ScriptingObjectToNativeOrRaise<ParticleSystem>(self);
 }
 
 namespace

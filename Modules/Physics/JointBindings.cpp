@@ -15,25 +15,25 @@ using Zizav::ConfigurableJoint;
 
 bool Joint_get_autoConfigureConnectedAnchor(ScriptingObjectPtr self)
 {
-    return Scripting::SelfOf<Zizav::Joint>(self).GetAutoConfigureConnectedAnchor();
+    return Scripting::ScriptingObjectToNativeOrRaise<Zizav::Joint>(self).GetAutoConfigureConnectedAnchor();
 }
 bool Joint_get_enablePreprocessing(ScriptingObjectPtr self)
 {
-    return Scripting::SelfOf<Zizav::Joint>(self).GetEnablePreprocessing();
+    return Scripting::ScriptingObjectToNativeOrRaise<Zizav::Joint>(self).GetEnablePreprocessing();
 }
 float SpringJoint_get_damper(ScriptingObjectPtr self)
 {
-    return Scripting::SelfOf<Zizav::SpringJoint>(self).GetDamper();
+    return Scripting::ScriptingObjectToNativeOrRaise<Zizav::SpringJoint>(self).GetDamper();
 }
 float SpringJoint_get_minDistance(ScriptingObjectPtr self)
 {
-    return Scripting::SelfOf<Zizav::SpringJoint>(self).GetMinDistance();
+    return Scripting::ScriptingObjectToNativeOrRaise<Zizav::SpringJoint>(self).GetMinDistance();
 }
 
-#define JOINT_MOTION_SETTER(Name, Setter)                                  \
-    void ConfigurableJoint_set_##Name(ScriptingObjectPtr self, int motion) \
-    {                                                                      \
-        Scripting::SelfOf<ConfigurableJoint>(self).Setter(motion);         \
+#define JOINT_MOTION_SETTER(Name, Setter)                                                  \
+    void ConfigurableJoint_set_##Name(ScriptingObjectPtr self, int motion)                 \
+    {                                                                                      \
+        Scripting::ScriptingObjectToNativeOrRaise<ConfigurableJoint>(self).Setter(motion); \
     }
 JOINT_MOTION_SETTER(xMotion, SetXMotion)
 JOINT_MOTION_SETTER(yMotion, SetYMotion)
@@ -43,14 +43,14 @@ JOINT_MOTION_SETTER(angularYMotion, SetAngularYMotion)
 JOINT_MOTION_SETTER(angularZMotion, SetAngularZMotion)
 #undef JOINT_MOTION_SETTER
 
-#define JOINT_RECORD_PROPERTY(Name, Type, Getter, Setter)                                     \
-    void ConfigurableJoint_INTERNAL_get_##Name(ScriptingObjectPtr self, void* out)            \
-    {                                                                                         \
-        Scripting::ValueTo<Type>(out, Scripting::SelfOf<ConfigurableJoint>(self).Getter());   \
-    }                                                                                         \
-    void ConfigurableJoint_INTERNAL_set_##Name(ScriptingObjectPtr self, const void* value)    \
-    {                                                                                         \
-        Scripting::SelfOf<ConfigurableJoint>(self).Setter(Scripting::ValueFrom<Type>(value)); \
+#define JOINT_RECORD_PROPERTY(Name, Type, Getter, Setter)                                                             \
+    void ConfigurableJoint_INTERNAL_get_##Name(ScriptingObjectPtr self, void* out)                                    \
+    {                                                                                                                 \
+        Scripting::ValueTo<Type>(out, Scripting::ScriptingObjectToNativeOrRaise<ConfigurableJoint>(self).Getter());   \
+    }                                                                                                                 \
+    void ConfigurableJoint_INTERNAL_set_##Name(ScriptingObjectPtr self, const void* value)                            \
+    {                                                                                                                 \
+        Scripting::ScriptingObjectToNativeOrRaise<ConfigurableJoint>(self).Setter(Scripting::ValueFrom<Type>(value)); \
     }
 JOINT_RECORD_PROPERTY(linearLimitSpring, SoftJointLimitSpring, GetLinearLimitSpring, SetLinearLimitSpring)
 JOINT_RECORD_PROPERTY(angularXLimitSpring, SoftJointLimitSpring, GetAngularXLimitSpring, SetAngularXLimitSpring)
@@ -63,23 +63,23 @@ JOINT_RECORD_PROPERTY(yDrive, JointDrive, GetYDrive, SetYDrive)
 
 void ConfigurableJoint_INTERNAL_set_targetPosition(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<ConfigurableJoint>(self).SetTargetPosition(Scripting::ValueFrom<Vector3f>(value));
+    Scripting::ScriptingObjectToNativeOrRaise<ConfigurableJoint>(self).SetTargetPosition(Scripting::ValueFrom<Vector3f>(value));
 }
 void ConfigurableJoint_set_projectionMode(ScriptingObjectPtr self, int mode)
 {
-    Scripting::SelfOf<ConfigurableJoint>(self).SetProjectionMode(mode);
+    Scripting::ScriptingObjectToNativeOrRaise<ConfigurableJoint>(self).SetProjectionMode(mode);
 }
 void ConfigurableJoint_set_projectionDistance(ScriptingObjectPtr self, float distance)
 {
-    Scripting::SelfOf<ConfigurableJoint>(self).SetProjectionDistance(distance);
+    Scripting::ScriptingObjectToNativeOrRaise<ConfigurableJoint>(self).SetProjectionDistance(distance);
 }
 void ConfigurableJoint_set_projectionAngle(ScriptingObjectPtr self, float angle)
 {
-    Scripting::SelfOf<ConfigurableJoint>(self).SetProjectionAngle(angle);
+    Scripting::ScriptingObjectToNativeOrRaise<ConfigurableJoint>(self).SetProjectionAngle(angle);
 }
 void ConfigurableJoint_set_configuredInWorldSpace(ScriptingObjectPtr self, bool value)
 {
-    Scripting::SelfOf<ConfigurableJoint>(self).SetConfiguredInWorldSpace(value);
+    Scripting::ScriptingObjectToNativeOrRaise<ConfigurableJoint>(self).SetConfiguredInWorldSpace(value);
 }
 }
 

@@ -26,119 +26,119 @@ T* ObjectArgument(ScriptingObjectPtr wrapper)
 
 void Rigidbody_INTERNAL_get_position(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo<Vector3f>(out, Scripting::SelfOf<Rigidbody>(self).GetPosition());
+    Scripting::ValueTo<Vector3f>(out, Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self).GetPosition());
 }
 void Rigidbody_INTERNAL_set_position(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<Rigidbody>(self).SetPosition(Scripting::ValueFrom<Vector3f>(value));
+    Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self).SetPosition(Scripting::ValueFrom<Vector3f>(value));
 }
 void Rigidbody_INTERNAL_get_rotation(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo<Quaternionf>(out, Scripting::SelfOf<Rigidbody>(self).GetRotation());
+    Scripting::ValueTo<Quaternionf>(out, Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self).GetRotation());
 }
 void Rigidbody_INTERNAL_set_rotation(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<Rigidbody>(self).SetRotation(Scripting::ValueFrom<Quaternionf>(value));
+    Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self).SetRotation(Scripting::ValueFrom<Quaternionf>(value));
 }
 void Rigidbody_set_collisionDetectionMode(ScriptingObjectPtr self, int mode)
 {
-    Scripting::SelfOf<Rigidbody>(self).SetCollisionDetectionMode(mode);
+    Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self).SetCollisionDetectionMode(mode);
 }
 void Rigidbody_set_detectCollisions(ScriptingObjectPtr self, bool detect)
 {
-    Scripting::SelfOf<Rigidbody>(self).SetDetectCollisions(detect);
+    Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self).SetDetectCollisions(detect);
 }
 void Rigidbody_set_interpolation(ScriptingObjectPtr self, int mode)
 {
-    Scripting::SelfOf<Rigidbody>(self).SetInterpolation(mode);
+    Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self).SetInterpolation(mode);
 }
 int Rigidbody_get_solverIterations(ScriptingObjectPtr self)
 {
-    return Scripting::SelfOf<Rigidbody>(self).GetSolverIterations();
+    return Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self).GetSolverIterations();
 }
 void Rigidbody_set_solverIterations(ScriptingObjectPtr self, int iterations)
 {
-    Scripting::SelfOf<Rigidbody>(self).SetSolverIterations(iterations);
+    Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self).SetSolverIterations(iterations);
 }
 void Rigidbody_INTERNAL_CALL_GetPointVelocity(ScriptingObjectPtr self, const void* point, void* out)
 {
-    Rigidbody& body = Scripting::SelfOf<Rigidbody>(self);
+    Rigidbody& body = Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self);
     Scripting::ValueTo<Vector3f>(out, body.GetPointVelocity(Scripting::ValueFrom<Vector3f>(point)));
 }
 void Rigidbody_INTERNAL_CALL_MovePosition(ScriptingObjectPtr self, const void* position)
 {
-    Scripting::SelfOf<Rigidbody>(self).MovePosition(Scripting::ValueFrom<Vector3f>(position));
+    Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self).MovePosition(Scripting::ValueFrom<Vector3f>(position));
 }
 void Rigidbody_INTERNAL_CALL_MoveRotation(ScriptingObjectPtr self, const void* rotation)
 {
-    Scripting::SelfOf<Rigidbody>(self).MoveRotation(Scripting::ValueFrom<Quaternionf>(rotation));
+    Scripting::ScriptingObjectToNativeOrRaise<Rigidbody>(self).MoveRotation(Scripting::ValueFrom<Quaternionf>(rotation));
 }
 
 bool Collider_get_enabled(ScriptingObjectPtr self)
 {
-    return Scripting::SelfOf<Collider>(self).GetEnabled();
+    return Scripting::ScriptingObjectToNativeOrRaise<Collider>(self).GetEnabled();
 }
 void Collider_set_enabled(ScriptingObjectPtr self, bool enabled)
 {
-    Scripting::SelfOf<Collider>(self).SetEnabled(enabled);
+    Scripting::ScriptingObjectToNativeOrRaise<Collider>(self).SetEnabled(enabled);
 }
 void Collider_set_sharedMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
 {
-    Collider& collider = Scripting::SelfOf<Collider>(self);
+    Collider& collider = Scripting::ScriptingObjectToNativeOrRaise<Collider>(self);
     collider.SetMaterial(ObjectArgument<PhysicMaterial>(material));
 }
 void Collider_INTERNAL_get_bounds(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo<AABB>(out, Scripting::SelfOf<Collider>(self).GetWorldBounds());
+    Scripting::ValueTo<AABB>(out, Scripting::ScriptingObjectToNativeOrRaise<Collider>(self).GetWorldBounds());
 }
 
 void SphereCollider_INTERNAL_get_center(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo<Vector3f>(out, Scripting::SelfOf<SphereCollider>(self).GetCenter());
+    Scripting::ValueTo<Vector3f>(out, Scripting::ScriptingObjectToNativeOrRaise<SphereCollider>(self).GetCenter());
 }
 void SphereCollider_INTERNAL_set_center(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<SphereCollider>(self).SetCenter(Scripting::ValueFrom<Vector3f>(value));
+    Scripting::ScriptingObjectToNativeOrRaise<SphereCollider>(self).SetCenter(Scripting::ValueFrom<Vector3f>(value));
 }
 void CapsuleCollider_INTERNAL_get_center(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo<Vector3f>(out, Scripting::SelfOf<CapsuleCollider>(self).GetCenter());
+    Scripting::ValueTo<Vector3f>(out, Scripting::ScriptingObjectToNativeOrRaise<CapsuleCollider>(self).GetCenter());
 }
 void CapsuleCollider_INTERNAL_set_center(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<CapsuleCollider>(self).SetCenter(Scripting::ValueFrom<Vector3f>(value));
+    Scripting::ScriptingObjectToNativeOrRaise<CapsuleCollider>(self).SetCenter(Scripting::ValueFrom<Vector3f>(value));
 }
 float CapsuleCollider_get_radius(ScriptingObjectPtr self)
 {
-    return Scripting::SelfOf<CapsuleCollider>(self).GetRadius();
+    return Scripting::ScriptingObjectToNativeOrRaise<CapsuleCollider>(self).GetRadius();
 }
 void CapsuleCollider_set_radius(ScriptingObjectPtr self, float radius)
 {
-    Scripting::SelfOf<CapsuleCollider>(self).SetRadius(radius);
+    Scripting::ScriptingObjectToNativeOrRaise<CapsuleCollider>(self).SetRadius(radius);
 }
 float CapsuleCollider_get_height(ScriptingObjectPtr self)
 {
-    return Scripting::SelfOf<CapsuleCollider>(self).GetHeight();
+    return Scripting::ScriptingObjectToNativeOrRaise<CapsuleCollider>(self).GetHeight();
 }
 void CapsuleCollider_set_height(ScriptingObjectPtr self, float height)
 {
-    Scripting::SelfOf<CapsuleCollider>(self).SetHeight(height);
+    Scripting::ScriptingObjectToNativeOrRaise<CapsuleCollider>(self).SetHeight(height);
 }
 int CapsuleCollider_get_direction(ScriptingObjectPtr self)
 {
-    return Scripting::SelfOf<CapsuleCollider>(self).GetDirection();
+    return Scripting::ScriptingObjectToNativeOrRaise<CapsuleCollider>(self).GetDirection();
 }
 void CapsuleCollider_set_direction(ScriptingObjectPtr self, int direction)
 {
-    Scripting::SelfOf<CapsuleCollider>(self).SetDirection(direction);
+    Scripting::ScriptingObjectToNativeOrRaise<CapsuleCollider>(self).SetDirection(direction);
 }
 ScriptingObjectPtr MeshCollider_get_sharedMesh(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(Scripting::SelfOf<MeshCollider>(self).GetSharedMesh());
+    return Scripting::ScriptingWrapperFor(Scripting::ScriptingObjectToNativeOrRaise<MeshCollider>(self).GetSharedMesh());
 }
 void MeshCollider_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
 {
-    MeshCollider& collider = Scripting::SelfOf<MeshCollider>(self);
+    MeshCollider& collider = Scripting::ScriptingObjectToNativeOrRaise<MeshCollider>(self);
     collider.SetSharedMesh(ObjectArgument<Mesh>(mesh));
 }
 }

@@ -36,64 +36,64 @@ static_assert(offsetof(ScriptRaycastHit, collider) == 40);
 
 void BoxCollider_INTERNAL_get_size(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo<Vector3f>(out, Scripting::SelfOf<BoxCollider>(self).GetSize());
+    Scripting::ValueTo<Vector3f>(out, Scripting::ScriptingObjectToNativeOrRaise<BoxCollider>(self).GetSize());
 }
 void BoxCollider_INTERNAL_set_size(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<BoxCollider>(self).SetSize(Scripting::ValueFrom<Vector3f>(value));
+    Scripting::ScriptingObjectToNativeOrRaise<BoxCollider>(self).SetSize(Scripting::ValueFrom<Vector3f>(value));
 }
 void BoxCollider_INTERNAL_get_center(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo<Vector3f>(out, Scripting::SelfOf<BoxCollider>(self).GetCenter());
+    Scripting::ValueTo<Vector3f>(out, Scripting::ScriptingObjectToNativeOrRaise<BoxCollider>(self).GetCenter());
 }
 void BoxCollider_INTERNAL_set_center(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<BoxCollider>(self).SetCenter(Scripting::ValueFrom<Vector3f>(value));
+    Scripting::ScriptingObjectToNativeOrRaise<BoxCollider>(self).SetCenter(Scripting::ValueFrom<Vector3f>(value));
 }
 float SphereCollider_get_radius(ScriptingObjectPtr self)
 {
-    return Scripting::SelfOf<SphereCollider>(self).GetRadius();
+    return Scripting::ScriptingObjectToNativeOrRaise<SphereCollider>(self).GetRadius();
 }
 void SphereCollider_set_radius(ScriptingObjectPtr self, float radius)
 {
-    Scripting::SelfOf<SphereCollider>(self).SetRadius(radius);
+    Scripting::ScriptingObjectToNativeOrRaise<SphereCollider>(self).SetRadius(radius);
 }
 
 void Joint_INTERNAL_get_connectedAnchor(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo<Vector3f>(out, Scripting::SelfOf<Zizav::Joint>(self).GetConnectedAnchor());
+    Scripting::ValueTo<Vector3f>(out, Scripting::ScriptingObjectToNativeOrRaise<Zizav::Joint>(self).GetConnectedAnchor());
 }
 void Joint_INTERNAL_set_connectedAnchor(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<Zizav::Joint>(self).SetConnectedAnchor(Scripting::ValueFrom<Vector3f>(value));
+    Scripting::ScriptingObjectToNativeOrRaise<Zizav::Joint>(self).SetConnectedAnchor(Scripting::ValueFrom<Vector3f>(value));
 }
 void Joint_set_autoConfigureConnectedAnchor(ScriptingObjectPtr self, bool value)
 {
-    Scripting::SelfOf<Zizav::Joint>(self).SetAutoConfigureConnectedAnchor(value);
+    Scripting::ScriptingObjectToNativeOrRaise<Zizav::Joint>(self).SetAutoConfigureConnectedAnchor(value);
 }
 void Joint_set_enablePreprocessing(ScriptingObjectPtr self, bool value)
 {
-    Scripting::SelfOf<Zizav::Joint>(self).SetEnablePreprocessing(value);
+    Scripting::ScriptingObjectToNativeOrRaise<Zizav::Joint>(self).SetEnablePreprocessing(value);
 }
 void SpringJoint_set_spring(ScriptingObjectPtr self, float value)
 {
-    Scripting::SelfOf<Zizav::SpringJoint>(self).SetSpring(value);
+    Scripting::ScriptingObjectToNativeOrRaise<Zizav::SpringJoint>(self).SetSpring(value);
 }
 void SpringJoint_set_damper(ScriptingObjectPtr self, float value)
 {
-    Scripting::SelfOf<Zizav::SpringJoint>(self).SetDamper(value);
+    Scripting::ScriptingObjectToNativeOrRaise<Zizav::SpringJoint>(self).SetDamper(value);
 }
 void SpringJoint_set_minDistance(ScriptingObjectPtr self, float value)
 {
-    Scripting::SelfOf<Zizav::SpringJoint>(self).SetMinDistance(value);
+    Scripting::ScriptingObjectToNativeOrRaise<Zizav::SpringJoint>(self).SetMinDistance(value);
 }
 float SpringJoint_get_maxDistance(ScriptingObjectPtr self)
 {
-    return Scripting::SelfOf<Zizav::SpringJoint>(self).GetMaxDistance();
+    return Scripting::ScriptingObjectToNativeOrRaise<Zizav::SpringJoint>(self).GetMaxDistance();
 }
 void SpringJoint_set_maxDistance(ScriptingObjectPtr self, float value)
 {
-    Scripting::SelfOf<Zizav::SpringJoint>(self).SetMaxDistance(value);
+    Scripting::ScriptingObjectToNativeOrRaise<Zizav::SpringJoint>(self).SetMaxDistance(value);
 }
 
 // The colliders as a script array of the collider class.
@@ -191,8 +191,8 @@ bool Physics_INTERNAL_CALL_CheckSphere(const void* position, float radius, int l
 
 void Physics_IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr collider2, bool ignore)
 {
-    Collider& a = Scripting::SelfOf<Collider>(collider1);
-    Collider& b = Scripting::SelfOf<Collider>(collider2);
+    Collider& a = Scripting::ScriptingObjectToNativeOrRaise<Collider>(collider1);
+    Collider& b = Scripting::ScriptingObjectToNativeOrRaise<Collider>(collider2);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->IgnoreCollision(a, b, ignore);
 }

@@ -116,7 +116,7 @@ void PolygonCollider2D_SetPath(ScriptingObjectPtr self, int index, ScriptingArra
     std::vector<Vector2f> path(points != nullptr ? scripting_array_length(points) : 0);
     for (size_t i = 0; i < path.size(); ++i)
         std::memcpy(&path[i], scripting_array_element_ptr(points, sizeof(Vector2f), i), sizeof(Vector2f));
-    PolygonCollider2D& collider = Scripting::SelfOf<PolygonCollider2D>(self);
+    PolygonCollider2D& collider = Scripting::ScriptingObjectToNativeOrRaise<PolygonCollider2D>(self);
     collider.GetPointsForEdit().SetPath(index, path.data(), path.size());
     collider.OnPathsChanged();
 }
@@ -139,65 +139,65 @@ void Physics2D_IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr 
 
 void Rigidbody2D_get_position_Injected(ScriptingObjectPtr self, void* out)
 {
-    Rigidbody2D& body = Scripting::SelfOf<Rigidbody2D>(self);
+    Rigidbody2D& body = Scripting::ScriptingObjectToNativeOrRaise<Rigidbody2D>(self);
     Scripting::ValueTo<Vector2f>(out, body.GetPosition());
 }
 float Rigidbody2D_get_mass(ScriptingObjectPtr self)
 {
-    return Scripting::SelfOf<Rigidbody2D>(self).GetMass();
+    return Scripting::ScriptingObjectToNativeOrRaise<Rigidbody2D>(self).GetMass();
 }
 void Rigidbody2D_set_mass(ScriptingObjectPtr self, float mass)
 {
-    Scripting::SelfOf<Rigidbody2D>(self).SetMass(mass);
+    Scripting::ScriptingObjectToNativeOrRaise<Rigidbody2D>(self).SetMass(mass);
 }
 void Rigidbody2D_set_gravityScale(ScriptingObjectPtr self, float scale)
 {
-    Scripting::SelfOf<Rigidbody2D>(self).SetGravityScale(scale);
+    Scripting::ScriptingObjectToNativeOrRaise<Rigidbody2D>(self).SetGravityScale(scale);
 }
 void Rigidbody2D_set_bodyType(ScriptingObjectPtr self, int type)
 {
-    Scripting::SelfOf<Rigidbody2D>(self).SetBodyType(type, false);
+    Scripting::ScriptingObjectToNativeOrRaise<Rigidbody2D>(self).SetBodyType(type, false);
 }
 void Collider2D_set_isTrigger(ScriptingObjectPtr self, bool value)
 {
-    Scripting::SelfOf<Collider2D>(self).SetIsTrigger(value);
+    Scripting::ScriptingObjectToNativeOrRaise<Collider2D>(self).SetIsTrigger(value);
 }
 void Collider2D_set_offset_Injected(ScriptingObjectPtr self, const void* value)
 {
-    Collider2D& collider = Scripting::SelfOf<Collider2D>(self);
+    Collider2D& collider = Scripting::ScriptingObjectToNativeOrRaise<Collider2D>(self);
     collider.SetOffset(Scripting::ValueFrom<Vector2f>(value));
 }
 void CircleCollider2D_set_radius(ScriptingObjectPtr self, float radius)
 {
-    Scripting::SelfOf<CircleCollider2D>(self).SetRadius(radius);
+    Scripting::ScriptingObjectToNativeOrRaise<CircleCollider2D>(self).SetRadius(radius);
 }
 void BoxCollider2D_set_size_Injected(ScriptingObjectPtr self, const void* value)
 {
-    BoxCollider2D& box = Scripting::SelfOf<BoxCollider2D>(self);
+    BoxCollider2D& box = Scripting::ScriptingObjectToNativeOrRaise<BoxCollider2D>(self);
     box.SetSize(Scripting::ValueFrom<Vector2f>(value));
 }
 ScriptingObjectPtr Joint2D_get_connectedBody(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(Scripting::SelfOf<Joint2D>(self).GetConnectedBody());
+    return Scripting::ScriptingWrapperFor(Scripting::ScriptingObjectToNativeOrRaise<Joint2D>(self).GetConnectedBody());
 }
 void Joint2D_set_connectedBody(ScriptingObjectPtr self, ScriptingObjectPtr body)
 {
-    Joint2D& joint = Scripting::SelfOf<Joint2D>(self);
+    Joint2D& joint = Scripting::ScriptingObjectToNativeOrRaise<Joint2D>(self);
     Rigidbody2D* connected = Scripting::OptionalOf<Rigidbody2D>(body);
     joint.SetConnectedBody(connected != nullptr ? connected->GetInstanceID() : 0);
 }
 void AnchoredJoint2D_set_connectedAnchor_Injected(ScriptingObjectPtr self, const void* value)
 {
-    AnchoredJoint2D& joint = Scripting::SelfOf<AnchoredJoint2D>(self);
+    AnchoredJoint2D& joint = Scripting::ScriptingObjectToNativeOrRaise<AnchoredJoint2D>(self);
     joint.SetConnectedAnchor(Scripting::ValueFrom<Vector2f>(value));
 }
 void HingeJoint2D_set_useLimits(ScriptingObjectPtr self, bool value)
 {
-    Scripting::SelfOf<HingeJoint2D>(self).SetUseLimits(value);
+    Scripting::ScriptingObjectToNativeOrRaise<HingeJoint2D>(self).SetUseLimits(value);
 }
 void HingeJoint2D_set_limits_Injected(ScriptingObjectPtr self, const void* value)
 {
-    HingeJoint2D& joint = Scripting::SelfOf<HingeJoint2D>(self);
+    HingeJoint2D& joint = Scripting::ScriptingObjectToNativeOrRaise<HingeJoint2D>(self);
     joint.SetLimits(Scripting::ValueFrom<JointAngleLimits2D>(value));
 }
 }

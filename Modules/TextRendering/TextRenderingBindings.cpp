@@ -31,7 +31,7 @@
 #include <cstring>
 #include <vector>
 
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 using TextRendering::Font;
 using TextRenderingPrivate::GUIText;
 using TextRenderingPrivate::TextMesh;
@@ -87,75 +87,75 @@ void CopyToList(System::Collections::Generic::List<Element>* list, const std::ve
 // GUIText
 void GUIText_set_text(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
-    SelfOf<GUIText>(self).SetText(value != nullptr ? scripting_string_to_engine_string(value) : EngineString());
+    ScriptingObjectToNativeOrRaise<GUIText>(self).SetText(value != nullptr ? scripting_string_to_engine_string(value) : EngineString());
 }
 void GUIText_INTERNAL_CALL_Internal_SetPixelOffset(ScriptingObjectPtr self, const void* value)
 {
-    SelfOf<GUIText>(self).SetPixelOffset(Scripting::ValueFrom<Vector2f>(value));
+    ScriptingObjectToNativeOrRaise<GUIText>(self).SetPixelOffset(Scripting::ValueFrom<Vector2f>(value));
 }
 void GUIText_set_alignment(ScriptingObjectPtr self, int value)
 {
-    SelfOf<GUIText>(self).SetAlignment(int16_t(value));
+    ScriptingObjectToNativeOrRaise<GUIText>(self).SetAlignment(int16_t(value));
 }
 void GUIText_set_anchor(ScriptingObjectPtr self, int value)
 {
-    SelfOf<GUIText>(self).SetAnchor(int16_t(value));
+    ScriptingObjectToNativeOrRaise<GUIText>(self).SetAnchor(int16_t(value));
 }
 
 // TextMesh
 ScriptingStringPtr TextMesh_get_text(ScriptingObjectPtr self)
 {
-    return scripting_string_new(SelfOf<TextMesh>(self).GetText().c_str());
+    return scripting_string_new(ScriptingObjectToNativeOrRaise<TextMesh>(self).GetText().c_str());
 }
 void TextMesh_set_text(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
-    SelfOf<TextMesh>(self).SetText(value != nullptr ? scripting_string_to_engine_string(value) : EngineString());
+    ScriptingObjectToNativeOrRaise<TextMesh>(self).SetText(value != nullptr ? scripting_string_to_engine_string(value) : EngineString());
 }
 ScriptingObjectPtr TextMesh_get_font(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(SelfOf<TextMesh>(self).GetFont());
+    return Scripting::ScriptingWrapperFor(ScriptingObjectToNativeOrRaise<TextMesh>(self).GetFont());
 }
 void TextMesh_set_font(ScriptingObjectPtr self, ScriptingObjectPtr font)
 {
     Font* native = font != nullptr ? static_cast<Font*>(Scripting::GetCachedPtrFromScriptingWrapper(font)) : nullptr;
-    SelfOf<TextMesh>(self).SetFont(native != nullptr ? native->GetInstanceID() : 0);
+    ScriptingObjectToNativeOrRaise<TextMesh>(self).SetFont(native != nullptr ? native->GetInstanceID() : 0);
 }
 void TextMesh_set_offsetZ(ScriptingObjectPtr self, float value)
 {
-    SelfOf<TextMesh>(self).SetOffsetZ(value);
+    ScriptingObjectToNativeOrRaise<TextMesh>(self).SetOffsetZ(value);
 }
 void TextMesh_set_alignment(ScriptingObjectPtr self, int value)
 {
-    SelfOf<TextMesh>(self).SetAlignment(int16_t(value));
+    ScriptingObjectToNativeOrRaise<TextMesh>(self).SetAlignment(int16_t(value));
 }
 void TextMesh_set_anchor(ScriptingObjectPtr self, int value)
 {
-    SelfOf<TextMesh>(self).SetAnchor(int16_t(value));
+    ScriptingObjectToNativeOrRaise<TextMesh>(self).SetAnchor(int16_t(value));
 }
 float TextMesh_get_characterSize(ScriptingObjectPtr self)
 {
-    return SelfOf<TextMesh>(self).GetCharacterSize();
+    return ScriptingObjectToNativeOrRaise<TextMesh>(self).GetCharacterSize();
 }
 void TextMesh_set_characterSize(ScriptingObjectPtr self, float value)
 {
-    SelfOf<TextMesh>(self).SetCharacterSize(value);
+    ScriptingObjectToNativeOrRaise<TextMesh>(self).SetCharacterSize(value);
 }
 float TextMesh_get_lineSpacing(ScriptingObjectPtr self)
 {
-    return SelfOf<TextMesh>(self).GetLineSpacing();
+    return ScriptingObjectToNativeOrRaise<TextMesh>(self).GetLineSpacing();
 }
 void TextMesh_set_lineSpacing(ScriptingObjectPtr self, float value)
 {
-    SelfOf<TextMesh>(self).SetLineSpacing(value);
+    ScriptingObjectToNativeOrRaise<TextMesh>(self).SetLineSpacing(value);
 }
 void TextMesh_INTERNAL_get_color(ScriptingObjectPtr self, void* out)
 {
-    const ColorRGBA32 c = SelfOf<TextMesh>(self).GetColor();
+    const ColorRGBA32 c = ScriptingObjectToNativeOrRaise<TextMesh>(self).GetColor();
     Scripting::ValueTo(Scripting::CheckNotNull(out), ZizavEngine::Color {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f});
 }
 void TextMesh_INTERNAL_set_color(ScriptingObjectPtr self, const void* value)
 {
-    SelfOf<TextMesh>(self).SetColor(ToColor32(Scripting::ValueFrom<ZizavEngine::Color>(Scripting::CheckNotNull(value))));
+    ScriptingObjectToNativeOrRaise<TextMesh>(self).SetColor(ToColor32(Scripting::ValueFrom<ZizavEngine::Color>(Scripting::CheckNotNull(value))));
 }
 
 // Font
@@ -186,19 +186,19 @@ void CallScriptTextureRebuilt(Font& font)
 
 ScriptingObjectPtr Font_get_material(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(static_cast<Material*>(SelfOf<Font>(self).m_DefaultMaterial));
+    return Scripting::ScriptingWrapperFor(static_cast<Material*>(ScriptingObjectToNativeOrRaise<Font>(self).m_DefaultMaterial));
 }
 bool Font_HasCharacter(ScriptingObjectPtr self, char16_t c)
 {
-    return TextRendering::HasCharacter(SelfOf<Font>(self).GetPrivate(), c, 0, 0);
+    return TextRendering::HasCharacter(ScriptingObjectToNativeOrRaise<Font>(self).GetPrivate(), c, 0, 0);
 }
 bool Font_get_dynamic(ScriptingObjectPtr self)
 {
-    return SelfOf<Font>(self).GetPrivate().IsDynamic();
+    return ScriptingObjectToNativeOrRaise<Font>(self).GetPrivate().IsDynamic();
 }
 int Font_get_fontSize(ScriptingObjectPtr self)
 {
-    return SelfOf<Font>(self).m_FontSize;
+    return ScriptingObjectToNativeOrRaise<Font>(self).m_FontSize;
 }
 
 // TextGenerator

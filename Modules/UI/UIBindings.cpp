@@ -27,7 +27,7 @@
 #include <cstring>
 
 using Scripting::OptionalOf;
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 
 static_assert(sizeof(ZizavEngine::Rect) == 4 * sizeof(float), "x, y, width, height");
 
@@ -36,87 +36,87 @@ namespace
 // Canvas
 int Canvas_get_renderMode(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::Canvas>(self).GetStoredRenderMode();
+    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetStoredRenderMode();
 }
 void Canvas_set_renderMode(ScriptingObjectPtr self, int value)
 {
-    SelfOf<UI::Canvas>(self).SetRenderMode(value);
+    ScriptingObjectToNativeOrRaise<UI::Canvas>(self).SetRenderMode(value);
 }
 bool Canvas_get_isRootCanvas(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::Canvas>(self).GetParentCanvas() == nullptr;
+    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetParentCanvas() == nullptr;
 }
 ScriptingObjectPtr Canvas_get_rootCanvas(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(SelfOf<UI::Canvas>(self).GetRootCanvas());
+    return Scripting::ScriptingWrapperFor(ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetRootCanvas());
 }
 ScriptingObjectPtr Canvas_get_worldCamera(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(SelfOf<UI::Canvas>(self).GetCamera());
+    return Scripting::ScriptingWrapperFor(ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetCamera());
 }
 void Canvas_set_worldCamera(ScriptingObjectPtr self, ScriptingObjectPtr camera)
 {
-    SelfOf<UI::Canvas>(self).SetCamera(OptionalOf<Camera>(camera));
+    ScriptingObjectToNativeOrRaise<UI::Canvas>(self).SetCamera(OptionalOf<Camera>(camera));
 }
 float Canvas_get_planeDistance(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::Canvas>(self).GetPlaneDistance();
+    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetPlaneDistance();
 }
 void Canvas_set_planeDistance(ScriptingObjectPtr self, float value)
 {
-    SelfOf<UI::Canvas>(self).SetPlaneDistance(value);
+    ScriptingObjectToNativeOrRaise<UI::Canvas>(self).SetPlaneDistance(value);
 }
 float Canvas_get_scaleFactor(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::Canvas>(self).GetScaleFactor();
+    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetScaleFactor();
 }
 void Canvas_set_scaleFactor(ScriptingObjectPtr self, float value)
 {
-    SelfOf<UI::Canvas>(self).SetScaleFactor(value);
+    ScriptingObjectToNativeOrRaise<UI::Canvas>(self).SetScaleFactor(value);
 }
 bool Canvas_get_pixelPerfect(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::Canvas>(self).GetPixelPerfect();
+    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetPixelPerfect();
 }
 void Canvas_set_pixelPerfect(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<UI::Canvas>(self).SetPixelPerfect(value);
+    ScriptingObjectToNativeOrRaise<UI::Canvas>(self).SetPixelPerfect(value);
 }
 bool Canvas_get_overrideSorting(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::Canvas>(self).GetOverrideSorting();
+    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetOverrideSorting();
 }
 void Canvas_set_overrideSorting(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<UI::Canvas>(self).SetOverrideSorting(value);
+    ScriptingObjectToNativeOrRaise<UI::Canvas>(self).SetOverrideSorting(value);
 }
 int Canvas_get_sortingOrder(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::Canvas>(self).GetSortingOrder();
+    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetSortingOrder();
 }
 void Canvas_set_sortingOrder(ScriptingObjectPtr self, int value)
 {
-    SelfOf<UI::Canvas>(self).SetSortingOrder(value);
+    ScriptingObjectToNativeOrRaise<UI::Canvas>(self).SetSortingOrder(value);
 }
 int Canvas_get_sortingLayerID(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::Canvas>(self).GetSortingLayerID();
+    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetSortingLayerID();
 }
 void Canvas_set_sortingLayerID(ScriptingObjectPtr self, int value)
 {
-    SelfOf<UI::Canvas>(self).SetSortingLayerID(value);
+    ScriptingObjectToNativeOrRaise<UI::Canvas>(self).SetSortingLayerID(value);
 }
 int Canvas_get_targetDisplay(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::Canvas>(self).GetTargetDisplay();
+    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetTargetDisplay();
 }
 float Canvas_get_referencePixelsPerUnit(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::Canvas>(self).GetReferencePixelsPerUnit();
+    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetReferencePixelsPerUnit();
 }
 void Canvas_set_referencePixelsPerUnit(ScriptingObjectPtr self, float value)
 {
-    SelfOf<UI::Canvas>(self).SetReferencePixelsPerUnit(value);
+    ScriptingObjectToNativeOrRaise<UI::Canvas>(self).SetReferencePixelsPerUnit(value);
 }
 // The pipeline asset's material of the kind when it gives one; else one material made once from
 // the shader (the default UI shader when it is missing), named, kept through scene loads
@@ -152,78 +152,78 @@ ScriptingObjectPtr Canvas_GetETC1SupportedCanvasMaterial()
 }
 void CanvasRenderer_SetAlphaTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
 {
-    SelfOf<UI::CanvasRenderer>(self).SetAlphaTexture(OptionalOf<Texture>(texture));
+    ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).SetAlphaTexture(OptionalOf<Texture>(texture));
 }
 int Canvas_get_renderOrder(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::Canvas>(self).GetRenderOrder();
+    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetRenderOrder();
 }
 
 // CanvasGroup
 float CanvasGroup_get_alpha(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::CanvasGroup>(self).GetAlpha();
+    return ScriptingObjectToNativeOrRaise<UI::CanvasGroup>(self).GetAlpha();
 }
 void CanvasGroup_set_alpha(ScriptingObjectPtr self, float value)
 {
-    SelfOf<UI::CanvasGroup>(self).SetAlpha(value);
+    ScriptingObjectToNativeOrRaise<UI::CanvasGroup>(self).SetAlpha(value);
 }
 bool CanvasGroup_get_interactable(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::CanvasGroup>(self).GetInteractable();
+    return ScriptingObjectToNativeOrRaise<UI::CanvasGroup>(self).GetInteractable();
 }
 bool CanvasGroup_get_blocksRaycasts(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::CanvasGroup>(self).GetBlocksRaycasts();
+    return ScriptingObjectToNativeOrRaise<UI::CanvasGroup>(self).GetBlocksRaycasts();
 }
 bool CanvasGroup_get_ignoreParentGroups(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::CanvasGroup>(self).GetIgnoreParentGroups();
+    return ScriptingObjectToNativeOrRaise<UI::CanvasGroup>(self).GetIgnoreParentGroups();
 }
 
 // CanvasRenderer
 void CanvasRenderer_SetColor(ScriptingObjectPtr self, const ZizavEngine::Color* color)
 {
-    SelfOf<UI::CanvasRenderer>(self).SetColor(ColorRGBAf(color->r, color->g, color->b, color->a));
+    ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).SetColor(ColorRGBAf(color->r, color->g, color->b, color->a));
 }
 void CanvasRenderer_GetColor(ScriptingObjectPtr self, ZizavEngine::Color* out)
 {
-    const ColorRGBAf& c = SelfOf<UI::CanvasRenderer>(self).GetColor();
+    const ColorRGBAf& c = ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).GetColor();
     *out = ZizavEngine::Color {c.r, c.g, c.b, c.a};
 }
 void CanvasRenderer_EnableRectClipping(ScriptingObjectPtr self, const ZizavEngine::Rect* rect)
 {
     float r[4];
     std::memcpy(r, rect, sizeof(r));
-    SelfOf<UI::CanvasRenderer>(self).EnableRectClipping(Rectf(r[0], r[1], r[2], r[3]));
+    ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).EnableRectClipping(Rectf(r[0], r[1], r[2], r[3]));
 }
 void CanvasRenderer_DisableRectClipping(ScriptingObjectPtr self)
 {
-    SelfOf<UI::CanvasRenderer>(self).DisableRectClipping();
+    ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).DisableRectClipping();
 }
 int CanvasRenderer_get_materialCount(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::CanvasRenderer>(self).GetMaterialCount();
+    return ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).GetMaterialCount();
 }
 void CanvasRenderer_set_materialCount(ScriptingObjectPtr self, int value)
 {
-    SelfOf<UI::CanvasRenderer>(self).SetMaterialCount(value);
+    ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).SetMaterialCount(value);
 }
 void CanvasRenderer_SetMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int index)
 {
-    SelfOf<UI::CanvasRenderer>(self).SetMaterial(OptionalOf<Material>(material), index);
+    ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).SetMaterial(OptionalOf<Material>(material), index);
 }
 void CanvasRenderer_set_hasPopInstruction(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<UI::CanvasRenderer>(self).SetHasPopInstruction(value);
+    ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).SetHasPopInstruction(value);
 }
 void CanvasRenderer_set_popMaterialCount(ScriptingObjectPtr self, int value)
 {
-    SelfOf<UI::CanvasRenderer>(self).SetPopMaterialCount(value);
+    ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).SetPopMaterialCount(value);
 }
 void CanvasRenderer_SetPopMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int index)
 {
-    SelfOf<UI::CanvasRenderer>(self).SetPopMaterial(OptionalOf<Material>(material), index);
+    ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).SetPopMaterial(OptionalOf<Material>(material), index);
 }
 // Vertex streams: each list is rewritten in place, its array replaced only when too small, its
 // count set and its version bumped (open enumerators of it become invalid).
@@ -321,31 +321,31 @@ void UISystemProfilerApi_AddMarker(ScriptingStringPtr, ScriptingObjectPtr)
 }
 void CanvasRenderer_SetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
 {
-    SelfOf<UI::CanvasRenderer>(self).SetTexture(OptionalOf<Texture>(texture));
+    ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).SetTexture(OptionalOf<Texture>(texture));
 }
 void CanvasRenderer_SetMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
 {
-    SelfOf<UI::CanvasRenderer>(self).SetMesh(OptionalOf<Mesh>(mesh));
+    ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).SetMesh(OptionalOf<Mesh>(mesh));
 }
 void CanvasRenderer_Clear(ScriptingObjectPtr self)
 {
-    SelfOf<UI::CanvasRenderer>(self).Clear();
+    ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).Clear();
 }
 bool CanvasRenderer_get_cull(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::CanvasRenderer>(self).GetCull();
+    return ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).GetCull();
 }
 void CanvasRenderer_set_cull(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<UI::CanvasRenderer>(self).SetCull(value);
+    ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).SetCull(value);
 }
 int CanvasRenderer_get_absoluteDepth(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::CanvasRenderer>(self).GetAbsoluteDepth();
+    return ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).GetAbsoluteDepth();
 }
 bool CanvasRenderer_get_hasMoved(ScriptingObjectPtr self)
 {
-    return SelfOf<UI::CanvasRenderer>(self).GetHasMoved();
+    return ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).GetHasMoved();
 }
 
 // RectTransformUtility

@@ -15,75 +15,75 @@
 
 #include <cstring>
 
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 
 namespace
 {
 // Sprite
 void Sprite_INTERNAL_get_rect(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo(out, SelfOf<Sprite>(self).GetRect());
+    Scripting::ValueTo(out, ScriptingObjectToNativeOrRaise<Sprite>(self).GetRect());
 }
 void Sprite_INTERNAL_get_border(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo(out, SelfOf<Sprite>(self).GetBorder());
+    Scripting::ValueTo(out, ScriptingObjectToNativeOrRaise<Sprite>(self).GetBorder());
 }
 float Sprite_get_pixelsPerUnit(ScriptingObjectPtr self)
 {
-    return SelfOf<Sprite>(self).GetPixelsToUnits();
+    return ScriptingObjectToNativeOrRaise<Sprite>(self).GetPixelsToUnits();
 }
 ScriptingObjectPtr Sprite_get_texture(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(static_cast<Texture2D*>(SelfOf<Sprite>(self).GetRenderData().texture));
+    return Scripting::ScriptingWrapperFor(static_cast<Texture2D*>(ScriptingObjectToNativeOrRaise<Sprite>(self).GetRenderData().texture));
 }
 ScriptingObjectPtr Sprite_get_associatedAlphaSplitTexture(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(static_cast<Texture2D*>(SelfOf<Sprite>(self).GetRenderData().alphaTexture));
+    return Scripting::ScriptingWrapperFor(static_cast<Texture2D*>(ScriptingObjectToNativeOrRaise<Sprite>(self).GetRenderData().alphaTexture));
 }
 bool Sprite_get_packed(ScriptingObjectPtr self)
 {
-    return SelfOf<Sprite>(self).GetRenderData().IsPacked();
+    return ScriptingObjectToNativeOrRaise<Sprite>(self).GetRenderData().IsPacked();
 }
 int Sprite_get_packingMode(ScriptingObjectPtr self)
 {
-    const SpriteRenderData& rd = SelfOf<Sprite>(self).GetRenderData();
+    const SpriteRenderData& rd = ScriptingObjectToNativeOrRaise<Sprite>(self).GetRenderData();
     if (!rd.IsPacked())
         Scripting::RaiseZizavException("Sprite is not packed.");
     return int((rd.settingsRaw >> 1) & 1u);
 }
 int Sprite_get_packingRotation(ScriptingObjectPtr self)
 {
-    const SpriteRenderData& rd = SelfOf<Sprite>(self).GetRenderData();
+    const SpriteRenderData& rd = ScriptingObjectToNativeOrRaise<Sprite>(self).GetRenderData();
     if (!rd.IsPacked())
         Scripting::RaiseZizavException("Sprite is not packed.");
     return rd.GetPackingRotation();
 }
 void Sprite_INTERNAL_get_textureRect(ScriptingObjectPtr self, void* out)
 {
-    const SpriteRenderData& rd = SelfOf<Sprite>(self).GetRenderData();
+    const SpriteRenderData& rd = ScriptingObjectToNativeOrRaise<Sprite>(self).GetRenderData();
     if ((rd.settingsRaw & 3u) == 1u)
         Scripting::RaiseZizavException("Sprite is not rectangle-packed. TextureRect is invalid.");
     Scripting::ValueTo(out, rd.textureRect);
 }
 void Sprite_INTERNAL_get_bounds(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo(out, SelfOf<Sprite>(self).GetBounds());
+    Scripting::ValueTo(out, ScriptingObjectToNativeOrRaise<Sprite>(self).GetBounds());
 }
 void DataUtility_INTERNAL_CALL_GetOuterUV(ScriptingObjectPtr sprite, void* out)
 {
-    Scripting::ValueTo(out, SelfOf<Sprite>(sprite).GetOuterUV());
+    Scripting::ValueTo(out, ScriptingObjectToNativeOrRaise<Sprite>(sprite).GetOuterUV());
 }
 void DataUtility_INTERNAL_CALL_GetInnerUV(ScriptingObjectPtr sprite, void* out)
 {
-    Scripting::ValueTo(out, SelfOf<Sprite>(sprite).GetInnerUV());
+    Scripting::ValueTo(out, ScriptingObjectToNativeOrRaise<Sprite>(sprite).GetInnerUV());
 }
 void DataUtility_INTERNAL_CALL_GetPadding(ScriptingObjectPtr sprite, void* out)
 {
-    Scripting::ValueTo(out, SelfOf<Sprite>(sprite).GetPadding());
+    Scripting::ValueTo(out, ScriptingObjectToNativeOrRaise<Sprite>(sprite).GetPadding());
 }
 void DataUtility_Internal_GetMinSize(ScriptingObjectPtr sprite, void* out)
 {
-    const Vector4f& border = SelfOf<Sprite>(sprite).GetBorder();
+    const Vector4f& border = ScriptingObjectToNativeOrRaise<Sprite>(sprite).GetBorder();
     Scripting::ValueTo(out, Vector2f(border.x + border.z, border.y + border.w));
 }
 
@@ -91,66 +91,66 @@ void DataUtility_Internal_GetMinSize(ScriptingObjectPtr sprite, void* out)
 ScriptingObjectPtr SpriteRenderer_GetSprite_INTERNAL(ScriptingObjectPtr self)
 {
     PPtr<Sprite> sprite;
-    sprite.SetInstanceID(SelfOf<SpriteRenderer>(self).GetSpriteID());
+    sprite.SetInstanceID(ScriptingObjectToNativeOrRaise<SpriteRenderer>(self).GetSpriteID());
     return Scripting::ScriptingWrapperFor(static_cast<Sprite*>(sprite));
 }
 void SpriteRenderer_SetSprite_INTERNAL(ScriptingObjectPtr self, ScriptingObjectPtr sprite)
 {
-    SelfOf<SpriteRenderer>(self).SetSprite(Scripting::OptionalOf<Sprite>(sprite));
+    ScriptingObjectToNativeOrRaise<SpriteRenderer>(self).SetSprite(Scripting::OptionalOf<Sprite>(sprite));
 }
 void SpriteRenderer_INTERNAL_get_color(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo(out, SelfOf<SpriteRenderer>(self).GetColor());
+    Scripting::ValueTo(out, ScriptingObjectToNativeOrRaise<SpriteRenderer>(self).GetColor());
 }
 void SpriteRenderer_INTERNAL_set_color(ScriptingObjectPtr self, const void* value)
 {
-    SelfOf<SpriteRenderer>(self).SetColor(Scripting::ValueFrom<ColorRGBAf>(value));
+    ScriptingObjectToNativeOrRaise<SpriteRenderer>(self).SetColor(Scripting::ValueFrom<ColorRGBAf>(value));
 }
 bool SpriteRenderer_get_flipX(ScriptingObjectPtr self)
 {
-    return SelfOf<SpriteRenderer>(self).GetFlipX();
+    return ScriptingObjectToNativeOrRaise<SpriteRenderer>(self).GetFlipX();
 }
 void SpriteRenderer_set_flipX(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<SpriteRenderer>(self).SetFlipX(value);
+    ScriptingObjectToNativeOrRaise<SpriteRenderer>(self).SetFlipX(value);
 }
 bool SpriteRenderer_get_flipY(ScriptingObjectPtr self)
 {
-    return SelfOf<SpriteRenderer>(self).GetFlipY();
+    return ScriptingObjectToNativeOrRaise<SpriteRenderer>(self).GetFlipY();
 }
 void SpriteRenderer_set_flipY(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<SpriteRenderer>(self).SetFlipY(value);
+    ScriptingObjectToNativeOrRaise<SpriteRenderer>(self).SetFlipY(value);
 }
 int SpriteRenderer_get_drawMode(ScriptingObjectPtr self)
 {
-    return SelfOf<SpriteRenderer>(self).GetDrawMode();
+    return ScriptingObjectToNativeOrRaise<SpriteRenderer>(self).GetDrawMode();
 }
 void SpriteRenderer_set_drawMode(ScriptingObjectPtr self, int value)
 {
-    SelfOf<SpriteRenderer>(self).SetDrawMode(value);
+    ScriptingObjectToNativeOrRaise<SpriteRenderer>(self).SetDrawMode(value);
 }
 void SpriteRenderer_INTERNAL_get_size(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo(out, SelfOf<SpriteRenderer>(self).GetSize());
+    Scripting::ValueTo(out, ScriptingObjectToNativeOrRaise<SpriteRenderer>(self).GetSize());
 }
 void SpriteRenderer_INTERNAL_set_size(ScriptingObjectPtr self, const void* value)
 {
-    SelfOf<SpriteRenderer>(self).SetSize(Scripting::ValueFrom<Vector2f>(value));
+    ScriptingObjectToNativeOrRaise<SpriteRenderer>(self).SetSize(Scripting::ValueFrom<Vector2f>(value));
 }
 int SpriteRenderer_get_maskInteraction(ScriptingObjectPtr self)
 {
-    return SelfOf<SpriteRenderer>(self).GetMaskInteraction();
+    return ScriptingObjectToNativeOrRaise<SpriteRenderer>(self).GetMaskInteraction();
 }
 void SpriteRenderer_set_maskInteraction(ScriptingObjectPtr self, int value)
 {
-    SelfOf<SpriteRenderer>(self).SetMaskInteraction(value);
+    ScriptingObjectToNativeOrRaise<SpriteRenderer>(self).SetMaskInteraction(value);
 }
 
 // Atlases
 bool SpriteAtlas_CanBindTo(ScriptingObjectPtr self, ScriptingObjectPtr sprite)
 {
-    SpriteAtlas& atlas = SelfOf<SpriteAtlas>(self);
+    SpriteAtlas& atlas = ScriptingObjectToNativeOrRaise<SpriteAtlas>(self);
     Sprite* target = Scripting::OptionalOf<Sprite>(sprite);
     return target != nullptr && atlas.CanBindTo(*target);
 }

@@ -140,7 +140,7 @@ static void CheckMoreSpritesOfTheBadgeJoinItsBatch(plat::testing::LifecycleHarne
         copy.SetSprite(sprite);
         extras.push_back(&extra);
     }
-    CullResults visible;
+    CullingResults visible;
     CullCamera(camera, visible);
     EXPECT_GE(visible.GetVisibleRenderers().size(), 201u);
     EXPECT_EQ(alone, drawCalls());
@@ -188,7 +188,7 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         GameObject* eye = FindBadgeRoot(Manifest::Garage::kCamera);
         ASSERT_NE(nullptr, eye);
         Camera* camera = eye->QueryComponent<Camera>();
-        CullResults visible;
+        CullingResults visible;
         CullCamera(*camera, visible);
         const dynamic_array<Renderer*> seen = visible.GetVisibleRenderers();
         EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), renderer));

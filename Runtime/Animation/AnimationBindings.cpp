@@ -17,7 +17,7 @@
 
 #include <cstring>
 
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 
 namespace
 {
@@ -79,71 +79,71 @@ EngineString NameOf(ScriptingStringPtr name)
 // Animation
 ScriptingObjectPtr Animation_get_clip(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(SelfOf<Animation>(self).GetClip());
+    return Scripting::ScriptingWrapperFor(ScriptingObjectToNativeOrRaise<Animation>(self).GetClip());
 }
 void Animation_set_clip(ScriptingObjectPtr self, ScriptingObjectPtr clip)
 {
-    SelfOf<Animation>(self).SetClip(Scripting::OptionalOf<AnimationClip>(clip));
+    ScriptingObjectToNativeOrRaise<Animation>(self).SetClip(Scripting::OptionalOf<AnimationClip>(clip));
 }
 void Animation_set_playAutomatically(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<Animation>(self).SetPlayAutomatically(value);
+    ScriptingObjectToNativeOrRaise<Animation>(self).SetPlayAutomatically(value);
 }
 void Animation_set_wrapMode(ScriptingObjectPtr self, int32_t value)
 {
-    SelfOf<Animation>(self).SetWrapMode(value);
+    ScriptingObjectToNativeOrRaise<Animation>(self).SetWrapMode(value);
 }
 bool Animation_get_isPlaying(ScriptingObjectPtr self)
 {
-    return SelfOf<Animation>(self).IsPlaying();
+    return ScriptingObjectToNativeOrRaise<Animation>(self).IsPlaying();
 }
 void Animation_Stop(ScriptingObjectPtr self)
 {
-    SelfOf<Animation>(self).Stop();
+    ScriptingObjectToNativeOrRaise<Animation>(self).Stop();
 }
 void Animation_Rewind(ScriptingObjectPtr self)
 {
-    SelfOf<Animation>(self).Rewind();
+    ScriptingObjectToNativeOrRaise<Animation>(self).Rewind();
 }
 void Animation_Sample(ScriptingObjectPtr self)
 {
-    SelfOf<Animation>(self).Sample();
+    ScriptingObjectToNativeOrRaise<Animation>(self).Sample();
 }
 bool Animation_IsPlaying(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return SelfOf<Animation>(self).IsPlaying(NameOf(name).c_str());
+    return ScriptingObjectToNativeOrRaise<Animation>(self).IsPlaying(NameOf(name).c_str());
 }
 bool Animation_Play(ScriptingObjectPtr self, ScriptingStringPtr name, int32_t mode)
 {
-    return SelfOf<Animation>(self).Play(NameOf(name).c_str(), mode);
+    return ScriptingObjectToNativeOrRaise<Animation>(self).Play(NameOf(name).c_str(), mode);
 }
 bool Animation_PlayDefaultAnimation(ScriptingObjectPtr self, int32_t mode)
 {
-    return SelfOf<Animation>(self).PlayDefaultAnimation(mode);
+    return ScriptingObjectToNativeOrRaise<Animation>(self).PlayDefaultAnimation(mode);
 }
 void Animation_CrossFade(ScriptingObjectPtr self, ScriptingStringPtr name, float fadeLength, int32_t mode)
 {
-    SelfOf<Animation>(self).CrossFade(NameOf(name).c_str(), fadeLength, mode);
+    ScriptingObjectToNativeOrRaise<Animation>(self).CrossFade(NameOf(name).c_str(), fadeLength, mode);
 }
 void Animation_AddClip(ScriptingObjectPtr self, ScriptingObjectPtr clip, ScriptingStringPtr newName, int32_t firstFrame, int32_t lastFrame, bool addLoopFrame)
 {
-    Animation& animation = SelfOf<Animation>(self);
-    animation.AddClip(&SelfOf<AnimationClip>(clip), NameOf(newName).c_str(), firstFrame, lastFrame, addLoopFrame);
+    Animation& animation = ScriptingObjectToNativeOrRaise<Animation>(self);
+    animation.AddClip(&ScriptingObjectToNativeOrRaise<AnimationClip>(clip), NameOf(newName).c_str(), firstFrame, lastFrame, addLoopFrame);
 }
 ScriptingObjectPtr Animation_GetState(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return StateWrapper(SelfOf<Animation>(self).GetState(NameOf(name).c_str()));
+    return StateWrapper(ScriptingObjectToNativeOrRaise<Animation>(self).GetState(NameOf(name).c_str()));
 }
 ScriptingObjectPtr Animation_GetStateAtIndex(ScriptingObjectPtr self, int32_t index)
 {
-    Animation& animation = SelfOf<Animation>(self);
+    Animation& animation = ScriptingObjectToNativeOrRaise<Animation>(self);
     if (index < 0 || index >= animation.GetStateCount())
         Scripting::RaiseZizavException("Animation State out of bounds!");
     return StateWrapper(animation.GetStateAtIndex(index));
 }
 int32_t Animation_GetStateCount(ScriptingObjectPtr self)
 {
-    return SelfOf<Animation>(self).GetStateCount();
+    return ScriptingObjectToNativeOrRaise<Animation>(self).GetStateCount();
 }
 
 // AnimationState
@@ -208,11 +208,11 @@ void AnimationClip_Internal_CreateAnimationClip(ScriptingObjectPtr self)
 }
 float AnimationClip_get_length(ScriptingObjectPtr self)
 {
-    return SelfOf<AnimationClip>(self).ClipLength();
+    return ScriptingObjectToNativeOrRaise<AnimationClip>(self).ClipLength();
 }
 void AnimationClip_AddEventInternal(ScriptingObjectPtr self, ScriptingObjectPtr event)
 {
-    AnimationClip& clip = SelfOf<AnimationClip>(self);
+    AnimationClip& clip = ScriptingObjectToNativeOrRaise<AnimationClip>(self);
     AnimationEvent converted;
     if (!AnimationEventFromScript(event, converted))
         Scripting::RaiseArgumentNullException("evt");

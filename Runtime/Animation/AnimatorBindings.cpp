@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 
 namespace
 {
@@ -47,7 +47,7 @@ void ReportParameterError(int result, const EngineString& name, const Animator& 
 
 void Animator_SetFloatString(ScriptingObjectPtr self, ScriptingStringPtr name, float value)
 {
-    Animator& animator = SelfOf<Animator>(self);
+    Animator& animator = ScriptingObjectToNativeOrRaise<Animator>(self);
     const EngineString text = ParameterNameOf(name);
     const int result = animator.SetFloat(ParameterIdOf(text), value);
     if (result != Animator::kParameterDone)
@@ -56,7 +56,7 @@ void Animator_SetFloatString(ScriptingObjectPtr self, ScriptingStringPtr name, f
 
 void Animator_SetBoolString(ScriptingObjectPtr self, ScriptingStringPtr name, bool value)
 {
-    Animator& animator = SelfOf<Animator>(self);
+    Animator& animator = ScriptingObjectToNativeOrRaise<Animator>(self);
     const EngineString text = ParameterNameOf(name);
     const int result = animator.SetBool(ParameterIdOf(text), value);
     if (result != Animator::kParameterDone)
@@ -65,7 +65,7 @@ void Animator_SetBoolString(ScriptingObjectPtr self, ScriptingStringPtr name, bo
 
 void Animator_SetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    Animator& animator = SelfOf<Animator>(self);
+    Animator& animator = ScriptingObjectToNativeOrRaise<Animator>(self);
     const EngineString text = ParameterNameOf(name);
     const int result = animator.SetTrigger(ParameterIdOf(text));
     if (result != Animator::kParameterDone)
@@ -74,7 +74,7 @@ void Animator_SetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr name)
 
 void Animator_ResetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    Animator& animator = SelfOf<Animator>(self);
+    Animator& animator = ScriptingObjectToNativeOrRaise<Animator>(self);
     const EngineString text = ParameterNameOf(name);
     const int result = animator.ResetTrigger(ParameterIdOf(text));
     if (result != Animator::kParameterDone)
@@ -83,19 +83,19 @@ void Animator_ResetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr nam
 
 int32_t Animator_get_layerCount(ScriptingObjectPtr self)
 {
-    return SelfOf<Animator>(self).GetLayerCount();
+    return ScriptingObjectToNativeOrRaise<Animator>(self).GetLayerCount();
 }
 
 float Animator_GetLayerWeight(ScriptingObjectPtr self, int32_t layer)
 {
-    return SelfOf<Animator>(self).GetLayerWeight(layer);
+    return ScriptingObjectToNativeOrRaise<Animator>(self).GetLayerWeight(layer);
 }
 
 // The record goes out through the script's pointer: its twin there is another type.
 void Animator_GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer, void* out)
 {
     AnimatorStateInfo info;
-    SelfOf<Animator>(self).GetAnimatorStateInfo(layer, Animator::kCurrentStateInfo, info);
+    ScriptingObjectToNativeOrRaise<Animator>(self).GetAnimatorStateInfo(layer, Animator::kCurrentStateInfo, info);
     Scripting::ValueTo(out, info);
 }
 
@@ -103,7 +103,7 @@ void Animator_GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer
 void Animator_GetNextAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer, void* out)
 {
     AnimatorStateInfo info;
-    SelfOf<Animator>(self).GetAnimatorStateInfo(layer, Animator::kNextStateInfo, info);
+    ScriptingObjectToNativeOrRaise<Animator>(self).GetAnimatorStateInfo(layer, Animator::kNextStateInfo, info);
     Scripting::ValueTo(out, info);
 }
 
@@ -125,22 +125,22 @@ ScriptingArrayPtr ClipInfoArray(const Animator& animator, int32_t layer, bool cu
 
 ScriptingArrayPtr Animator_GetCurrentAnimatorClipInfo(ScriptingObjectPtr self, int32_t layer)
 {
-    return ClipInfoArray(SelfOf<Animator>(self), layer, true);
+    return ClipInfoArray(ScriptingObjectToNativeOrRaise<Animator>(self), layer, true);
 }
 
 ScriptingArrayPtr Animator_GetNextAnimatorClipInfo(ScriptingObjectPtr self, int32_t layer)
 {
-    return ClipInfoArray(SelfOf<Animator>(self), layer, false);
+    return ClipInfoArray(ScriptingObjectToNativeOrRaise<Animator>(self), layer, false);
 }
 
 bool Animator_get_hasBoundPlayables(ScriptingObjectPtr self)
 {
-    return SelfOf<Animator>(self).HasBoundPlayables();
+    return ScriptingObjectToNativeOrRaise<Animator>(self).HasBoundPlayables();
 }
 
 bool Animator_GetBoolString(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    Animator& animator = SelfOf<Animator>(self);
+    Animator& animator = ScriptingObjectToNativeOrRaise<Animator>(self);
     const EngineString text = ParameterNameOf(name);
     bool value = false;
     const int result = animator.GetBool(ParameterIdOf(text), value);

@@ -39,6 +39,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/BillboardCameraState.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
@@ -164,9 +165,9 @@ void Camera::RegisterClass()
 void Camera::FillGrabCamera(ShaderLab::GrabCamera& out) const
 {
     // Not clipped to the target: the grab clips, so a rectangle past an edge grabs less.
-    const Vector2f size = GetTargetSize();
+    const Rectf target = GetRenderTargetRect(false);
     const Rectf& n = m_NormalizedViewPortRect;
-    out.pixelRect = Rectf(n.x * size.x, n.y * size.y, n.width * size.x, n.height * size.y);
+    out.pixelRect = Rectf(n.x * target.width, n.y * target.height, n.width * target.width, n.height * target.height);
     out.targetTexture = m_IsRendering ? m_CurrentTarget : GetTargetTexture();
     out.hdr = m_HDR;
     out.sRGB = false;
@@ -362,9 +363,10 @@ void Camera::PreDestroyCleanup()
 {
     Super::PreDestroyCleanup();
     RemoveAllCommandBuffers();
-    ReleaseDepthTextures();
-    if (m_ShadowMapCache != nullptr)
-        m_ShadowMapCache->Release();
+    // The target's GPU surfaces go with the camera; the texture itself stays.
+    if (RenderTexture* target = GetTargetTexture())
+        target->Release();
+    ReleaseRenderTemporaries(nullptr);
     // The level-of-detail data computed for this camera goes with it.
     CameraLODKey key;
     FillLODKey(key);
@@ -847,13 +849,24 @@ int Camera::CalculateRenderingPath() const
     return path;
 }
 
-Vector2f Camera::GetTargetSize() const
+Rectf Camera::GetRenderTargetRect(bool useScaledSize) const
 {
     if (const RenderTexture* texture = GetTargetTexture())
-        return Vector2f(static_cast<float>(texture->GetDataWidth()), static_cast<float>(texture->GetDataHeight()));
+        return Rectf(0.0f, 0.0f, static_cast<float>(useScaledSize ? texture->GetScaledWidth() : texture->GetDataWidth()),
+            static_cast<float>(useScaledSize ? texture->GetScaledHeight() : texture->GetDataHeight()));
+    // Target buffers of a texture's surfaces are drawn at their own size, not the screen's.
+    const RenderSurfaceBase* color = m_TargetColorCount > 0 ? m_TargetColorSurfaces[0] : nullptr;
+    if (color != nullptr && !color->backBuffer)
+    {
+        if (!useScaledSize || (color->flags & kRenderSurfaceDynamicScale) == 0)
+            return Rectf(0.0f, 0.0f, static_cast<float>(color->width), static_cast<float>(color->height));
+        const DynamicScaleManager& scale = GetDynamicScaleManager();
+        return Rectf(0.0f, 0.0f, static_cast<float>(ScaleDynamicDimension(color->width, scale.GetWidthScaleFactor())),
+            static_cast<float>(ScaleDynamicDimension(color->height, scale.GetHeightScaleFactor())));
+    }
     if (ScreenManager* screen = GetScreenManagerPtr())
-        return Vector2f(static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
-    return Vector2f(1.0f, 1.0f);
+        return Rectf(0.0f, 0.0f, static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
+    return Rectf(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
 RectInt Camera::GetCameraPixelRect() const
@@ -863,10 +876,10 @@ RectInt Camera::GetCameraPixelRect() const
 
 Rectf Camera::GetCameraRect() const
 {
-    const Vector2f size = GetTargetSize();
-    Rectf rect(m_NormalizedViewPortRect.x * size.x, m_NormalizedViewPortRect.y * size.y, m_NormalizedViewPortRect.width * size.x,
-        m_NormalizedViewPortRect.height * size.y);
-    rect.Intersect(Rectf(0, 0, size.x, size.y));
+    const Rectf target = GetRenderTargetRect(false);
+    Rectf rect(m_NormalizedViewPortRect.x * target.width, m_NormalizedViewPortRect.y * target.height, m_NormalizedViewPortRect.width * target.width,
+        m_NormalizedViewPortRect.height * target.height);
+    rect.Intersect(target);
     return rect;
 }
 
@@ -1148,7 +1161,7 @@ void RenderFlaresAndObjectCallbacks(Camera& camera, const Matrix4x4f& worldToCam
 }
 
 // The temporaries of the visible lights' command buffers.
-void CleanupVisibleLightCommandBuffers(const CullResults& visible)
+void CleanupVisibleLightCommandBuffers(const CullingResults& visible)
 {
     for (const ActiveLightRecord& light : visible.activeLights.records)
         if (light.state != nullptr)
@@ -1156,7 +1169,7 @@ void CleanupVisibleLightCommandBuffers(const CullResults& visible)
 }
 }
 
-bool Camera::CanRender() const
+bool Camera::IsValidForRendering() const
 {
     const Rectf& r = m_NormalizedViewPortRect;
     if (r.width <= 0.00001f || r.height <= 0.00001f)
@@ -1170,7 +1183,7 @@ bool Camera::CanRender() const
     return std::fabs(m_Orthographic ? m_OrthographicSize : m_FieldOfView) >= 0.000001f;
 }
 
-bool Camera::CullWithReplacement(CullResults& visible, Shader* shader, const char* tagName, bool* destroyed, CullingCallback callback)
+bool Camera::CullWithReplacement(CullingResults& visible, Shader* shader, const char* tagName, bool* destroyed, CullingCallback callback)
 {
     if (shader == nullptr)
         return CullScene(visible, destroyed, true, nullptr, callback);
@@ -1181,7 +1194,7 @@ bool Camera::CullWithReplacement(CullResults& visible, Shader* shader, const cha
     return CullScene(visible, destroyed, true, &replacement, callback);
 }
 
-bool Camera::CullScene(CullResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement, CullingCallback callback)
+bool Camera::CullScene(CullingResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement, CullingCallback callback)
 {
     *destroyed = false;
     if (m_IsCulling)
@@ -1189,7 +1202,7 @@ bool Camera::CullScene(CullResults& visible, bool* destroyed, bool evenIfDisable
         LogString("Recursive culling with the same camera is not possible.", 0, "", 0, kLogModeError, GetInstanceID());
         return false;
     }
-    if (!CanRender())
+    if (!IsValidForRendering())
         return false;
     RenderManager& manager = GetRenderManager();
     const int32_t currentCamera = manager.GetCurrentCameraID();
@@ -1238,9 +1251,9 @@ int Camera::Render(GfxDevice& device)
     RendererScene& scene = GetGlobalIntermediateRenderers();
     scene.PrepareForCulling();
     RendererSceneLock lock(scene);
-    CullResults visible;
+    CullingResults visible;
     bool destroyed = false;
-    if (!CullScene(visible, &destroyed))
+    if (!CullForRender(visible, &destroyed))
         return 0;
     return RenderWithDefaultFunction(device, visible, kRenderNormalFrame);
 }
@@ -1288,7 +1301,7 @@ int RenderForwardFallback(GfxDevice& device, int path, RenderLoopContext& contex
 }
 }
 
-int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& camera, CullResults& visible)
+int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& camera, CullingResults& visible)
 {
     // Outside a camera render the scene gets a context of its own.
     std::optional<ScopedRenderLoopContext> own;
@@ -1345,7 +1358,7 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
     return draws;
 }
 
-int Camera::DefaultPerformEyeRenderFunction::operator()(Camera* camera, CullResults* visible, uint32_t renderFlags)
+int Camera::DefaultPerformEyeRenderFunction::operator()(Camera* camera, CullingResults* visible, uint32_t renderFlags)
 {
     if (camera == nullptr || visible == nullptr)
         return 0;
@@ -1353,7 +1366,7 @@ int Camera::DefaultPerformEyeRenderFunction::operator()(Camera* camera, CullResu
     return camera->RenderForEye(GetGfxDevice(), *visible, renderFlags, true);
 }
 
-void Camera::FinishRender(GfxDevice& device, CullResults& visible, uint32_t renderFlags, bool callbacks)
+void Camera::FinishRender(GfxDevice& device, CullingResults& visible, uint32_t renderFlags, bool callbacks)
 {
     // A camera its callbacks switched off has drawn its scene, but nothing after it.
     const bool postSteps = (renderFlags & kRenderEvenIfDisabled) != 0 || GetEnabled();
@@ -1376,23 +1389,29 @@ void Camera::FinishRender(GfxDevice& device, CullResults& visible, uint32_t rend
     m_IsRendering = false;
     if (postSteps)
         DrawGUILayerAndFinish(callbacks, renderFlags);
-    ReleaseDepthTextures();
-    // A stereo render keeps its maps for the other eye.
-    if (!m_RendersStereoEyes)
-        m_ShadowMapCache->Release();
-    // The temporaries of the visible lights' command buffers, then the camera's own.
-    CleanupVisibleLightCommandBuffers(visible);
-    if (m_CommandBuffers != nullptr)
-        m_CommandBuffers->CleanupCommandBuffers();
+    ReleaseRenderTemporaries(&visible);
     // What was queued for this camera was for this render only.
     ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
-    ReleaseRenderLoopContext(m_RenderLoop);
 }
 
-int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, uint32_t renderFlags, PerformRenderFunction& performRender)
+void Camera::ReleaseRenderTemporaries(const CullingResults* visible)
+{
+    // The temporaries of the visible lights' command buffers, then the camera's own.
+    if (visible != nullptr)
+        CleanupVisibleLightCommandBuffers(*visible);
+    if (m_CommandBuffers != nullptr)
+        m_CommandBuffers->CleanupCommandBuffers();
+    ReleaseRenderLoopContext(m_RenderLoop);
+    ReleaseDepthTextures();
+    // A stereo render keeps its maps for the other eye.
+    if (!m_RendersStereoEyes && m_ShadowMapCache != nullptr)
+        m_ShadowMapCache->Release();
+}
+
+int Camera::Render(GfxDevice& device, CullingResults& visible, bool keepMatrices, uint32_t renderFlags, PerformRenderFunction& performRender)
 {
     // Results whose culling was skipped (or never ran) show nothing.
-    if (!CanRender() || !visible.cullingComplete)
+    if (!IsValidForRendering() || !visible.cullingComplete)
         return 0;
     if (m_IsRendering)
     {
@@ -1417,7 +1436,7 @@ int Camera::Render(GfxDevice& device, CullResults& visible, bool keepMatrices, u
 
     if (callbacks && !RunPreRenderCallbacks(*this))
         return 0;
-    if (!CanRender())
+    if (!IsValidForRendering())
     {
         LogString("After executing OnPreRender callback Camera is no longer valid to render.", 0, "", 0, kLogModeWarning, GetInstanceID());
         m_IsRendering = false;

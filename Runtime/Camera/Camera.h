@@ -27,10 +27,10 @@ class Texture;
 class Shader;
 class RenderingCommandBuffer;
 class RenderingEvents;
-struct CullResults;
+struct CullingResults;
 struct MessageIdentifier;
 // As in CameraCulling.h: may drop visible entries from a camera's culled lists.
-using CullingCallback = void (*)(CullResults& results);
+using CullingCallback = void (*)(CullingResults& results);
 struct RectInt;
 struct Ray;
 struct RenderSurfaceBase;
@@ -300,8 +300,9 @@ public:
 
     // The viewport in pixels of the target (the screen), clamped into it.
     Rectf GetCameraRect() const;
-    // The size of what the camera renders into: its target texture, else the screen.
-    Vector2f GetTargetSize() const;
+    // The size of what the camera renders into (x and y 0): its target texture (scaled by the
+    // dynamic resolution when asked), else the surfaces of its target buffers, else the screen.
+    Rectf GetRenderTargetRect(bool useScaledSize) const;
 
     // Point conversions. Viewport points run from (0, 0) bottom left to (1, 1) top right with z
     // the distance along the view direction; screen points are target pixels from the bottom left.
@@ -351,7 +352,7 @@ public:
     void FillGrabCamera(ShaderLab::GrabCamera& out) const;
     // A viewport that shows something of the target, far beyond near (near above 0 for a
     // perspective camera) and a non-zero size or field of view.
-    bool CanRender() const;
+    bool IsValidForRendering() const;
     // The camera's state condensed for culling; false, with nothing written, when it cannot
     // render. No stereo module drives the eyes here, so a stereo request culls as mono.
     bool CalculateCullingParameters(bool stereoRequest, CameraCullingParameters& out) const;
@@ -378,10 +379,10 @@ public:
     // lights. False when nothing was culled: a recursive cull (an error), an invalid camera, or
     // one its callbacks disabled or destroyed (then destroyed is set and the camera must not be
     // touched).
-    bool CullScene(CullResults& visible, bool* destroyed) { return CullScene(visible, destroyed, false, nullptr); }
+    bool CullForRender(CullingResults& visible, bool* destroyed) { return CullScene(visible, destroyed, false, nullptr); }
     // The culling of a render outside the camera loop: a camera its callbacks switched off is
     // culled all the same, and a given shader (with the tag's ID) replaces the camera's own.
-    bool CullWithReplacement(CullResults& visible, Shader* shader, const char* tagName, bool* destroyed, CullingCallback callback = nullptr);
+    bool CullWithReplacement(CullingResults& visible, Shader* shader, const char* tagName, bool* destroyed, CullingCallback callback = nullptr);
     // The matrices the latest render took at its start.
     const CameraRenderMatrices& GetRenderMatrices() const { return m_RenderMatrices; }
     // Bits of the word passed down a whole render.
@@ -407,7 +408,7 @@ public:
     class PerformRenderFunction
     {
     public:
-        virtual int operator()(GfxDevice& device, Camera& camera, CullResults& visible) = 0;
+        virtual int operator()(GfxDevice& device, Camera& camera, CullingResults& visible) = 0;
 
     protected:
         ~PerformRenderFunction() = default;
@@ -416,16 +417,16 @@ public:
     class DefaultPerformRenderFunction final : public PerformRenderFunction
     {
     public:
-        int operator()(GfxDevice& device, Camera& camera, CullResults& visible) override;
+        int operator()(GfxDevice& device, Camera& camera, CullingResults& visible) override;
         static DefaultPerformRenderFunction& Instance();
     };
     // Renders one eye of a camera from its culling results.
     class PerformEyeRenderFunction
     {
     public:
-        virtual int operator()(Camera* camera, CullResults* visible, uint32_t renderFlags) = 0;
+        virtual int operator()(Camera* camera, CullingResults* visible, uint32_t renderFlags) = 0;
         // Hands its two arguments back unchanged.
-        virtual std::pair<Camera*, CullResults*> Pass(Camera* camera, CullResults* visible) { return {camera, visible}; }
+        virtual std::pair<Camera*, CullingResults*> Pass(Camera* camera, CullingResults* visible) { return {camera, visible}; }
         virtual ~PerformEyeRenderFunction() = default;
     };
     // The default eye step: the camera's render state made ready, then the render with the
@@ -433,7 +434,7 @@ public:
     class DefaultPerformEyeRenderFunction final : public PerformEyeRenderFunction
     {
     public:
-        int operator()(Camera* camera, CullResults* visible, uint32_t renderFlags) override;
+        int operator()(Camera* camera, CullingResults* visible, uint32_t renderFlags) override;
     };
 
     // Culls, then draws the visible renderers through the default perform-render function.
@@ -442,12 +443,12 @@ public:
     // Draws from culling results, with the script callbacks before ("OnPreRender") and after
     // ("OnPostRender") the scene unless the flags skip them. keepMatrices keeps the matrices an
     // earlier render took (the per-eye path) instead of taking the camera's.
-    int Render(GfxDevice& device, CullResults& visible, bool keepMatrices, uint32_t renderFlags, PerformRenderFunction& performRender);
-    int RenderWithDefaultFunction(GfxDevice& device, CullResults& visible, uint32_t renderFlags)
+    int Render(GfxDevice& device, CullingResults& visible, bool keepMatrices, uint32_t renderFlags, PerformRenderFunction& performRender);
+    int RenderWithDefaultFunction(GfxDevice& device, CullingResults& visible, uint32_t renderFlags)
     {
         return Render(device, visible, false, renderFlags, DefaultPerformRenderFunction::Instance());
     }
-    int RenderForEye(GfxDevice& device, CullResults& visible, uint32_t renderFlags, bool keepMatrices)
+    int RenderForEye(GfxDevice& device, CullingResults& visible, uint32_t renderFlags, bool keepMatrices)
     {
         return Render(device, visible, keepMatrices, renderFlags, DefaultPerformRenderFunction::Instance());
     }
@@ -490,6 +491,10 @@ public:
     void RenderDepthNormalsTexture(GfxDevice& device);
     // Gives both textures back to the temporary pool.
     void ReleaseDepthTextures();
+    // What one render held for itself: the temporaries of the given visible lights' command
+    // buffers (none without results) and of the camera's own, the render-loop context, the depth
+    // textures and, outside a stereo render, the shadow maps.
+    void ReleaseRenderTemporaries(const CullingResults* visible);
     // The textures of the render in progress; null between renders.
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
@@ -505,7 +510,7 @@ private:
     // Renders the scene once into the current target with the current view; false when the
     // camera was destroyed meanwhile.
     bool RenderCubemapFaceView(GfxDevice& device, CullingCallback callback);
-    bool CullScene(CullResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement, CullingCallback callback = nullptr);
+    bool CullScene(CullingResults& visible, bool* destroyed, bool evenIfDisabled, const ShaderReplacement* replacement, CullingCallback callback = nullptr);
     // Fills the stack's intermediate from the final target for a lone camera that clears only
     // depth or nothing; true when it did (the camera's target is bound again then).
     bool PrepareStackTarget(CameraStackState& stack);
@@ -514,7 +519,7 @@ private:
     void DrawGUILayerAndFinish(bool drawLayer, uint32_t renderFlags = 0);
     // After the scene: flares, the render-object callbacks and the final effects unless the camera
     // was switched off meanwhile, the GUI layer, then what this render alone held is let go.
-    void FinishRender(GfxDevice& device, CullResults& visible, uint32_t renderFlags, bool callbacks);
+    void FinishRender(GfxDevice& device, CullingResults& visible, uint32_t renderFlags, bool callbacks);
 
     uint32_t m_ClearFlags;
     ColorRGBAf m_BackGroundColor;

@@ -38,7 +38,7 @@ struct ShadowCullingJob
     int lightCount = 0;
     bool shadows = false;
     bool cullShadowCasters = false;
-    CullResults* results = nullptr;
+    CullingResults* results = nullptr;
     CameraLightCulling culling;
 
     static void Run(void* job);
@@ -81,10 +81,10 @@ namespace
 {
 RendererTypeCullCallback s_TypeCullCallbacks[kRendererTypeCount] = {};
 
-static_assert(CullResults::kRendererTypeListCount == kRendererTypeCount);
+static_assert(CullingResults::kRendererTypeListCount == kRendererTypeCount);
 
 // Each type whose visible list is not empty hears of it.
-void RunRendererTypeCullCallbacks(const Camera& camera, const CullResults& results)
+void RunRendererTypeCullCallbacks(const Camera& camera, const CullingResults& results)
 {
     for (int type = 0; type < kRendererTypeCount; ++type)
     {
@@ -107,14 +107,19 @@ bool RendererTypeHasCullCallback(int rendererType)
     return rendererType >= 0 && rendererType < kRendererTypeCount && s_TypeCullCallbacks[rendererType] != nullptr;
 }
 
-CullResults::~CullResults()
+CullingResults::~CullingResults()
 {
-    CompleteVisibleRendererScan(*this);
-    CompleteShadowCasterCulling(*this);
+    WaitForCullingJobs(*this);
     ReleaseSharedRenderData(*this);
 }
 
-dynamic_array<Renderer*> CullResults::GetVisibleRenderers() const
+void WaitForCullingJobs(CullingResults& results)
+{
+    CompleteVisibleRendererScan(results);
+    CompleteShadowCasterCulling(results);
+}
+
+dynamic_array<Renderer*> CullingResults::GetVisibleRenderers() const
 {
     dynamic_array<Renderer*> out(kMemTempAlloc);
     for (int list : {kStaticSceneNodes, kDynamicSceneNodes})
@@ -123,7 +128,7 @@ dynamic_array<Renderer*> CullResults::GetVisibleRenderers() const
     return out;
 }
 
-dynamic_array<IntermediateRenderer*> CullResults::GetVisibleIntermediateRenderers() const
+dynamic_array<IntermediateRenderer*> CullingResults::GetVisibleIntermediateRenderers() const
 {
     dynamic_array<IntermediateRenderer*> out(kMemTempAlloc);
     for (int list : {kGlobalIntermediateNodes, kCameraIntermediateNodes})
@@ -146,7 +151,7 @@ void RecordIntermediateList(const IntermediateRendererList* list, SceneNodeListV
 
 // Receivers may destroy renderers: the locked scene marks their nodes, which leave the lists,
 // and the per-type lists are picked again without them.
-void RunWillRenderObject(CullResults& results)
+void RunWillRenderObject(CullingResults& results)
 {
     if (results.willRenderObjectRenderers.empty())
         return;
@@ -200,7 +205,7 @@ void FillSceneCullingParameters(const Camera& camera, SceneCullingParameters& ou
     }
 }
 
-void CullCamera(const Camera& camera, CullResults& results, CullingCallback callback)
+void CullCamera(const Camera& camera, CullingResults& results, CullingCallback callback)
 {
     results.cullingComplete = false;
     ReleaseSharedRenderData(results);
@@ -297,7 +302,7 @@ void ScheduleCameraLightCulling(const Camera& camera, const Plane planes[6], Act
 void ShadowCullingJob::Run(void* userData)
 {
     ShadowCullingJob* job = static_cast<ShadowCullingJob*>(userData);
-    CullResults& results = *job->results;
+    CullingResults& results = *job->results;
     ActiveLightList& lights = results.activeLights;
     BuildVisibleLights(job->culling.context, job->culling.input, job->culling.culled, job->culling.extras, lights);
     const int end = int(lights.records.size());
@@ -309,7 +314,7 @@ void ShadowCullingJob::Run(void* userData)
     delete job;
 }
 
-void SetupShadowCasterCulling(const Camera& camera, const Plane planes[6], CullResults& results)
+void SetupShadowCasterCulling(const Camera& camera, const Plane planes[6], CullingResults& results)
 {
     CompleteShadowCasterCulling(results);
     results.shadowCasters.clear();
@@ -332,7 +337,7 @@ void SetupShadowCasterCulling(const Camera& camera, const Plane planes[6], CullR
     ScheduleJobAfter(results.shadowCullingFence, &ShadowCullingJob::Run, job, culled);
 }
 
-void CompleteShadowCasterCulling(CullResults& results)
+void CompleteShadowCasterCulling(CullingResults& results)
 {
     CompleteFence(results.shadowCullingFence);
 }

@@ -18,12 +18,12 @@ struct SharedRenderData;
 // What a camera sees: per renderer list (the renderer scene's nodes, the intermediate
 // renderers queued for every camera, then the camera's own) the culled list as it was recorded
 // and the indices of its visible entries, and the lights that may reach them.
-struct CullResults
+struct CullingResults
 {
-    CullResults() = default;
-    ~CullResults();
-    CullResults(const CullResults&) = delete;
-    CullResults& operator=(const CullResults&) = delete;
+    CullingResults() = default;
+    ~CullingResults();
+    CullingResults(const CullingResults&) = delete;
+    CullingResults& operator=(const CullingResults&) = delete;
 
     SceneNodeListView sceneLists[kSceneNodeListCount];
     VisibleNodeLists visibleNodes;
@@ -63,14 +63,14 @@ void FillSceneCullingParameters(const Camera& camera, SceneCullingParameters& ou
 
 // Called with a camera's culled renderer lists before anything is told of them: it may drop
 // visible entries (a capture of the sky alone drops them all).
-using CullingCallback = void (*)(CullResults& results);
+using CullingCallback = void (*)(CullingResults& results);
 
 // Culls the renderer scene and the intermediate-renderer lists for the camera (culling mask,
 // scene mask, frustum, layer cull distances), lets the culling callback (when given) change what
 // is visible, tells the scene what became visible, then fills the camera's active lights with
 // their shadow-caster records; then "OnWillRenderObject" goes to the visible renderers that
 // asked for it.
-void CullCamera(const Camera& camera, CullResults& results, CullingCallback callback = nullptr);
+void CullCamera(const Camera& camera, CullingResults& results, CullingCallback callback = nullptr);
 
 // Called at the end of every camera's culling with the visible renderers of one renderer type
 // (in visible order), so that the type can prepare what it draws for this camera. A null
@@ -85,9 +85,12 @@ void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightLi
 // The camera's light list and the shadow-caster records of its shadow-casting visible lights,
 // finished by a ShadowCullingJob whose fence the results keep; without lights or light producers
 // an empty list without a main light, and no job.
-void SetupShadowCasterCulling(const Camera& camera, const Plane planes[6], CullResults& results);
+void SetupShadowCasterCulling(const Camera& camera, const Plane planes[6], CullingResults& results);
 // Waits for the set-up's job, when one is pending.
-void CompleteShadowCasterCulling(CullResults& results);
+void CompleteShadowCasterCulling(CullingResults& results);
+// Completes every job that still writes into the results: the visible-renderer scan, then the
+// shadow-caster culling.
+void WaitForCullingJobs(CullingResults& results);
 // What the light culling reads of the camera: its frustum planes and clip matrix, culling mask,
 // forward plane through the eye, clip distances and whether its lights may cast shadows.
 void MakeLightCullingInput(const Camera& camera, const Plane planes[6], LightCullingContext& out);

@@ -137,7 +137,7 @@ void Camera::FillLODKey(CameraLODKey& out) const
 
 bool Camera::CalculateCullingParameters(bool, CameraCullingParameters& out) const
 {
-    if (!CanRender())
+    if (!IsValidForRendering())
         return false;
     CalculateBaseCullingParameters(*this, out);
     out.farClipDistance = m_FarClip;

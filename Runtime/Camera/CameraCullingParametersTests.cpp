@@ -69,10 +69,10 @@ TEST_F(CameraCullingParametersTests, ANearPlaneAtZeroOnlySuitsOrthographicCamera
 {
     Camera& camera = MakeCullingCamera();
     camera.SetNear(0.0f);
-    EXPECT_FALSE(camera.CanRender());
+    EXPECT_FALSE(camera.IsValidForRendering());
     camera.SetOrthographic(true);
     camera.SetOrthographicSize(5.0f);
-    EXPECT_TRUE(camera.CanRender());
+    EXPECT_TRUE(camera.IsValidForRendering());
 }
 
 TEST_F(CameraCullingParametersTests, APlainPerspectiveCameraCullsShadowsWithItsOwnMatrix)
@@ -333,7 +333,7 @@ TEST_F(CameraCullingParametersTests, ShadowCasterSetUpGivesRecordsOnlyToShadowCa
         plane = Plane(Vector3f(0, 1, 0), 1.0e6f);
     const Vector3f forward = -NormalizeSafe(camera.GetCameraToWorldMatrix().GetAxisZ());
 
-    CullResults results;
+    CullingResults results;
     results.activeLights.AppendActiveLightRecord();
     results.activeLights.hasMainLight = true;
     results.shadowCasters.push_back(ShadowCasterCullingRecord());

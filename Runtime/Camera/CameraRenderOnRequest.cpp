@@ -122,7 +122,7 @@ void Camera::RenderOnRequest(uint32_t renderFlags, Shader* replacementShader, co
             const bool ownRenderOpen = m_IsRendering || m_IsCulling;
             RendererScene& scene = GetGlobalIntermediateRenderers();
             RendererSceneLock lock(scene);
-            CullResults visible;
+            CullingResults visible;
             bool destroyed = false;
             if (CullWithReplacement(visible, replacementShader, replacementTag, &destroyed))
             {
@@ -141,7 +141,7 @@ void Camera::RenderOnRequest(uint32_t renderFlags, Shader* replacementShader, co
 
 bool Camera::RenderWithScriptablePipeline(uint32_t)
 {
-    if (!CanRender())
+    if (!IsValidForRendering())
         return false;
     if (m_IsRendering)
     {
@@ -157,7 +157,7 @@ bool Camera::RenderWithScriptablePipeline(uint32_t)
     GlobalCallbacks::Get().beforeCameraRender.Invoke(*this);
     if (!alive())
         return false;
-    if (!CanRender())
+    if (!IsValidForRendering())
     {
         LogString("After executing OnPreRender callback Camera is no longer valid to render.", 0, "", 0, kLogModeWarning, id);
         m_IsRendering = false;
@@ -255,7 +255,7 @@ bool Camera::RenderCubemapFaceView(GfxDevice& device, CullingCallback callback)
         UpdateRenderersAndLights();
         RendererScene& scene = GetGlobalIntermediateRenderers();
         RendererSceneLock lock(scene);
-        CullResults visible;
+        CullingResults visible;
         bool destroyed = false;
         const bool culled = CullWithReplacement(visible, nullptr, nullptr, &destroyed, callback);
         if (destroyed)

@@ -81,7 +81,7 @@ int TopRowOf(const plat::CapturedFrame& frame, int column, uint32_t colour)
 static void CheckTheCameraCullsThroughTheRendererScene(plat::testing::LifecycleHarness& harness, Camera& camera, GameObject& top, MeshRenderer& topRenderer, MeshRenderer& bottomRenderer)
 {
     auto queued = [&](const Renderer* renderer) {
-        CullResults results;
+        CullingResults results;
         CullCamera(camera, results);
         const RenderNodeQueue& queue = GetSharedRenderData(results).renderNodes;
         const bool found = std::any_of(queue.nodes.begin(), queue.nodes.end(), [&](const RenderNode& node) { return node.renderer == renderer; });
@@ -137,7 +137,7 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
         EXPECT_EQ(std::vector<Camera*> {camera}, GetRenderManager().GetOnscreenCameras());
         // The ground, the three crates, the badge sprite, the monitor, the sign's text and the
         // embers' particles are in view; the goal and the rover are not.
-        CullResults visible;
+        CullingResults visible;
         CullCamera(*camera, visible);
         EXPECT_EQ(8u, visible.GetVisibleRenderers().size());
 

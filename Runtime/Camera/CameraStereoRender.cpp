@@ -126,7 +126,7 @@ void Camera::RenderStereo(uint32_t renderFlags, PerformEyeRenderFunction* perfor
     vr->BeginCamera(*this);
     if (!singlePass)
         m_StereoRenderInProgress = false;
-    CullResults visible[2];
+    CullingResults visible[2];
     bool culled[2] = {false, false};
     RendererScene& scene = GetGlobalIntermediateRenderers();
     {
@@ -138,7 +138,7 @@ void Camera::RenderStereo(uint32_t renderFlags, PerformEyeRenderFunction* perfor
             SetViewMatrix(view);
             SetProjectionMatrix(projection);
             bool destroyed = false;
-            culled[0] = CullScene(visible[0], &destroyed);
+            culled[0] = CullForRender(visible[0], &destroyed);
             if (destroyed)
                 return;
         }
@@ -148,7 +148,7 @@ void Camera::RenderStereo(uint32_t renderFlags, PerformEyeRenderFunction* perfor
                 SetViewMatrix(m_StereoView[eye]);
                 SetProjectionMatrix(m_StereoProjection[eye]);
                 bool destroyed = false;
-                culled[eye] = CullScene(visible[eye], &destroyed);
+                culled[eye] = CullForRender(visible[eye], &destroyed);
                 if (destroyed)
                     return;
             }

@@ -27,10 +27,12 @@
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -494,7 +496,7 @@ TEST_F(CameraTests, ACameraWithATargetTextureRendersIntoItOffscreen)
     EXPECT_EQ(target, camera.GetTargetTexture());
     EXPECT_EQ(std::vector<Camera*> {&camera}, GetRenderManager().GetOffscreenCameras());
     EXPECT_TRUE(GetRenderManager().GetOnscreenCameras().empty());
-    EXPECT_FLOAT_EQ(64.0f, camera.GetTargetSize().x);
+    EXPECT_FLOAT_EQ(64.0f, camera.GetRenderTargetRect(false).width);
     EXPECT_FLOAT_EQ(2.0f, camera.GetAspect());
 
     camera.Render(device);
@@ -599,6 +601,22 @@ TEST_F(CameraTargetTests, TheRenderSetupSwitchesTheHDRKeywordByTheTargetsFormat)
     keywords.Disable(kKeywordHDROn);
 }
 
+TEST_F(CameraTargetTests, ADestroyedCameraReleasesItsTargetsSurfacesButNotTheTexture)
+{
+    RenderTexture& target = MakeTarget(16, 16);
+    RenderTexture& other = MakeTarget(16, 16);
+    ASSERT_TRUE(target.Create());
+    ASSERT_TRUE(other.Create());
+    Camera& camera = MakeCamera("Monitor", Vector3f::zero);
+    camera.SetTargetTexture(&target);
+    const int32_t textureID = target.GetInstanceID();
+    DestroyObjectImmediate(camera.GetGameObjectPtr(), false);
+    ASSERT_EQ(&target, Object::IDToPointer(textureID));
+    EXPECT_FALSE(target.IsCreated());
+    // A texture the camera did not draw into keeps its surfaces.
+    EXPECT_TRUE(other.IsCreated());
+}
+
 TEST_F(CameraTargetTests, ADisabledCameraLosesADestroyedTargetSilently)
 {
     Camera& camera = MakeCamera("Monitor", Vector3f::zero);
@@ -609,6 +627,41 @@ TEST_F(CameraTargetTests, ADisabledCameraLosesADestroyedTargetSilently)
     DestroySingleObject(&target);
     EXPECT_EQ(0u, capture.Count());
     EXPECT_EQ(nullptr, camera.GetTargetTexture());
+}
+
+// The viewport of a camera drawing into target buffers is a part of those surfaces, whatever
+// the screen's size.
+TEST_F(CameraTargetTests, TheCameraRectOfTargetBuffersIsTakenFromTheirSurfaces)
+{
+    RenderTexture& colors = MakeTarget(40, 20);
+    ASSERT_TRUE(colors.Create());
+    Camera& camera = MakeCamera("Buffers", Vector3f::zero);
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 0.5f));
+    RenderSurfaceBase* surfaces[1] = {colors.GetColorSurface()};
+    RenderTexture* owners[1] = {&colors};
+    camera.SetTargetBuffersInternal(nullptr, 1, surfaces, colors.GetDepthSurface(), owners);
+    ASSERT_NE(40, GetScreenManager().GetWidth());
+    const Rectf target = camera.GetRenderTargetRect(false);
+    EXPECT_EQ((std::vector<float> {0, 0, 40, 20}), (std::vector<float> {target.x, target.y, target.width, target.height}));
+    const Rectf rect = camera.GetCameraRect();
+    EXPECT_EQ((std::vector<float> {20, 0, 20, 10}), (std::vector<float> {rect.x, rect.y, rect.width, rect.height}));
+
+    // The scaled size of a surface that follows the dynamic resolution, rounded up.
+    GetDynamicScaleManager().SetScaleFactors(0.3f, 0.5f);
+    const struct
+    {
+        bool dynamic, scaled;
+        float width, height;
+    } cases[] = {{false, true, 40, 20}, {true, false, 40, 20}, {true, true, 12, 10}};
+    for (const auto& c : cases)
+    {
+        colors.GetColorSurface()->flags = c.dynamic ? colors.GetColorSurface()->flags | kRenderSurfaceDynamicScale
+                                                    : colors.GetColorSurface()->flags & ~kRenderSurfaceDynamicScale;
+        const Rectf size = camera.GetRenderTargetRect(c.scaled);
+        EXPECT_EQ((std::vector<float> {c.width, c.height}), (std::vector<float> {size.width, size.height})) << c.dynamic << c.scaled;
+    }
+    colors.GetColorSurface()->flags &= ~kRenderSurfaceDynamicScale;
+    GetDynamicScaleManager().SetScaleFactors(1.0f, 1.0f);
 }
 
 TEST_F(CameraTargetTests, TargetBuffersRenderOffscreenUntilTheirTextureGoes)
@@ -1071,7 +1124,7 @@ TEST_F(CameraTests, CullingKeepsTheRenderersInTheFrustumAndTheMask)
     for (MeshRenderer* renderer : {&ahead, &behind, &aside, &beyondFar, &edge, &otherLayer})
         ASSERT_NE(-1, renderer->GetSceneHandle());
 
-    CullResults results;
+    CullingResults results;
     CullCamera(camera, results);
     auto visible = [&](Renderer& renderer) {
         const dynamic_array<Renderer*> seen = results.GetVisibleRenderers();
@@ -1098,11 +1151,11 @@ TEST_F(CameraTests, TheCullNothingCallbackLeavesNoRendererVisibleWhateverTheMask
     camera.SetFar(50.0f);
     MeshRenderer& ahead = MakeQuadAt(Vector3f(0, 0, 0));
     ASSERT_NE(-1, ahead.GetSceneHandle());
-    CullResults plain;
+    CullingResults plain;
     CullCamera(camera, plain);
     ASSERT_EQ(1u, plain.GetVisibleRenderers().size());
     // The sky-only capture keeps the camera's mask and culls nothing in through the callback.
-    CullResults skyOnly;
+    CullingResults skyOnly;
     CullCamera(camera, skyOnly, CullNothingCallback);
     EXPECT_TRUE(skyOnly.cullingComplete);
     EXPECT_TRUE(skyOnly.GetVisibleRenderers().empty());
@@ -1130,7 +1183,7 @@ TEST_F(CameraTests, ALayersCullDistanceIsMeasuredAlongTheViewOrFromTheCamera)
         distances[8] = c.distance;
         camera.SetLayerCullDistances(distances);
         camera.SetLayerCullSpherical(c.spherical);
-        CullResults results;
+        CullingResults results;
         CullCamera(camera, results);
         const dynamic_array<Renderer*> seen = results.GetVisibleRenderers();
         auto visible = [&](Renderer& renderer) { return std::find(seen.begin(), seen.end(), &renderer) != seen.end(); };
@@ -1185,7 +1238,7 @@ TEST_F(CameraTests, IntermediateRenderersForEveryCameraOrOneAreCulledByFrustumAn
     GetOrCreateCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), first.GetInstanceID()).Append(own);
 
     second.SetCullingMask(1u << 0);
-    CullResults results;
+    CullingResults results;
     CullCamera(first, results);
     const dynamic_array<IntermediateRenderer*> seen = results.GetVisibleIntermediateRenderers();
     EXPECT_EQ((std::vector<IntermediateRenderer*> {everyone, highLayer, layerFive, own}), std::vector<IntermediateRenderer*>(seen.begin(), seen.end()));
@@ -1324,18 +1377,18 @@ TEST_F(CameraCallbackTests, ResultsWhoseCullingWasSkippedRenderNothing)
     Camera& camera = MakeWatchedCamera();
     RendererScene& scene = GetGlobalIntermediateRenderers();
     RendererSceneLock lock(scene);
-    CullResults never;
+    CullingResults never;
     EXPECT_EQ(0, camera.RenderWithDefaultFunction(device, never, 0));
     // An invalid camera skips its culling; its results stay incomplete once it is valid again.
     camera.SetFar(camera.GetNear());
-    CullResults skipped;
+    CullingResults skipped;
     bool destroyed = false;
-    EXPECT_FALSE(camera.CullScene(skipped, &destroyed));
+    EXPECT_FALSE(camera.CullForRender(skipped, &destroyed));
     camera.SetFar(100.0f);
     camera.RenderWithDefaultFunction(device, skipped, 0);
     EXPECT_TRUE(FiredEvents().empty());
-    CullResults culled;
-    ASSERT_TRUE(camera.CullScene(culled, &destroyed));
+    CullingResults culled;
+    ASSERT_TRUE(camera.CullForRender(culled, &destroyed));
     EXPECT_TRUE(culled.cullingComplete);
     camera.RenderWithDefaultFunction(device, culled, 0);
     EXPECT_FALSE(FiredEvents().empty());
@@ -1345,7 +1398,7 @@ TEST_F(CameraCallbackTests, ResultsWhoseCullingWasSkippedRenderNothing)
 struct InvertingPerformRender : Camera::PerformRenderFunction
 {
     bool insideFrame = false;
-    int operator()(GfxDevice& device, Camera&, CullResults&) override
+    int operator()(GfxDevice& device, Camera&, CullingResults&) override
     {
         insideFrame = device.IsInsideFrame();
         device.SetUserBackfaceMode(true);
@@ -1358,9 +1411,9 @@ TEST_F(CameraCallbackTests, ARenderOpensAFrameWhenNoneIsOpenAndEndsWithCullingNo
     Camera& camera = MakeWatchedCamera();
     RendererScene& scene = GetGlobalIntermediateRenderers();
     RendererSceneLock lock(scene);
-    CullResults culled;
+    CullingResults culled;
     bool destroyed = false;
-    ASSERT_TRUE(camera.CullScene(culled, &destroyed));
+    ASSERT_TRUE(camera.CullForRender(culled, &destroyed));
     if (device.IsInsideFrame())
     {
         device.EndFrame();
@@ -1375,7 +1428,7 @@ TEST_F(CameraCallbackTests, ARenderOpensAFrameWhenNoneIsOpenAndEndsWithCullingNo
 struct WindingPerformRender : Camera::PerformRenderFunction
 {
     bool invertedWhileDrawing = false;
-    int operator()(GfxDevice& device, Camera&, CullResults&) override
+    int operator()(GfxDevice& device, Camera&, CullingResults&) override
     {
         invertedWhileDrawing = device.GetUserBackfaceMode();
         return 1;
@@ -1412,9 +1465,9 @@ TEST_F(CameraCallbackTests, AMirroredCameraFlipsTheWindingOfItsSceneSoItsFrontFa
         EXPECT_EQ(c.inverted, camera.IsMirroredByItsTransform());
         RendererScene& scene = GetGlobalIntermediateRenderers();
         RendererSceneLock lock(scene);
-        CullResults culled;
+        CullingResults culled;
         bool destroyed = false;
-        ASSERT_TRUE(camera.CullScene(culled, &destroyed));
+        ASSERT_TRUE(camera.CullForRender(culled, &destroyed));
         WindingPerformRender perform;
         EXPECT_EQ(1, camera.Render(device, culled, false, 0, perform));
         EXPECT_EQ(c.inverted, perform.invertedWhileDrawing);
@@ -1428,9 +1481,9 @@ TEST_F(CameraCallbackTests, TheEyeRenderFunctionDrawsCulledResultsWithTheEyesMat
     Camera& camera = MakeWatchedCamera();
     RendererScene& scene = GetGlobalIntermediateRenderers();
     RendererSceneLock lock(scene);
-    CullResults visible;
+    CullingResults visible;
     bool destroyed = false;
-    ASSERT_TRUE(camera.CullScene(visible, &destroyed));
+    ASSERT_TRUE(camera.CullForRender(visible, &destroyed));
     Camera::DefaultPerformEyeRenderFunction eye;
     Camera::PerformEyeRenderFunction& base = eye;
     EXPECT_EQ(std::make_pair(&camera, &visible), base.Pass(&camera, &visible));
@@ -1571,7 +1624,7 @@ TEST_F(CameraTests, OnlyACameraThatShowsSomethingIsValidForRendering)
             camera.SetOrthographicSize(c.size);
         else
             camera.SetFov(c.size);
-        EXPECT_EQ(c.valid, camera.CanRender())
+        EXPECT_EQ(c.valid, camera.IsValidForRendering())
             << c.viewport.x << "," << c.viewport.y << " " << c.viewport.width << "x" << c.viewport.height << " near " << c.nearPlane;
     }
 }

@@ -513,7 +513,7 @@ struct LightLoop
 {
     GfxDevice& device;
     Camera& camera;
-    const CullResults& visible;
+    const CullingResults& visible;
     const LayerChannelMap& layers;
     Material& lightMaterial;
     int pass;
@@ -678,7 +678,7 @@ RenderTexture* MakeFakeLightBuffer(GfxDevice& device, CameraStackState& stack, b
 // limited by the stencil marks of the geometry pass and shadowed by its map: the render's, or one
 // drawn for the light here for the receivers' box; answers the draws made. With a pre-pass light
 // buffer the lights draw into it, made on the first light, or into the fake one without lights.
-int RenderDeferredLights(GfxDevice& device, Camera& camera, const CullResults& visible, const LayerChannelMap& layers, Material& lightMaterial, int pass, bool hdr,
+int RenderDeferredLights(GfxDevice& device, Camera& camera, const CullingResults& visible, const LayerChannelMap& layers, Material& lightMaterial, int pass, bool hdr,
     const LightingTarget& target, const ShadowReceiverBox& receivers, PrePassLightBuffer* prePass = nullptr)
 {
     int draws = 0;
@@ -1073,7 +1073,7 @@ void SortDeferredObjects(RenderObjectEntry* begin, RenderObjectEntry* end, const
     std::sort(begin, end, [&](const RenderObjectEntry& a, const RenderObjectEntry& b) { return CompareDeferredObjects(a, b, nodes, distanceBuckets); });
 }
 
-void CollectDeferredLights(DeferredLightList& out, const CullResults& visible, int qualityShadows)
+void CollectDeferredLights(DeferredLightList& out, const CullingResults& visible, int qualityShadows)
 {
     ReleaseDeferredLights(out);
     const std::vector<ActiveLightRecord>& records = visible.activeLights.records;
@@ -1114,7 +1114,7 @@ bool DeferredObjectFallsBack(uint16_t lightmapIndex, int lightProbeMode, bool ma
     return lightmapIndex != 0xFFFF && shadowmaskMode == 2;
 }
 
-void FillDeferredRenderLoopScratch(DeferredRenderLoopScratch& scratch, const CullResults& visible, int objectCount, int renderTargetCount)
+void FillDeferredRenderLoopScratch(DeferredRenderLoopScratch& scratch, const CullingResults& visible, int objectCount, int renderTargetCount)
 {
     scratch.shadowmaskMode = DeferredShadowmaskMode(visible.activeLights.mixedShadowMode, renderTargetCount);
     scratch.mainLightBakeClassOne = MainLightHasBakeClassOne(visible.activeLights);
@@ -1700,7 +1700,7 @@ void PublishGBufferGlobals(int count, const Matrix4x4f& clipToWorld, int width, 
 
 // The reflection probes into a target of their own, then the lights, each into the lighting
 // target where the stencil lets it, then the reflections added to the light; returns the draws.
-int RenderDeferredLighting(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, DeferredRenderLoop& loop, CameraStackState& stack,
+int RenderDeferredLighting(GfxDevice& device, RenderLoopContext& context, const CullingResults& visible, DeferredRenderLoop& loop, CameraStackState& stack,
     Material& deferred, int width, int height, bool hdr, RenderSurfaceBase* depth, RenderSurfaceBase* lighting)
 {
     Camera& camera = *context.camera;
@@ -1755,7 +1755,7 @@ int ComposeDeferredShading(GfxDevice& device, DeferredRenderLoop& loop, Camera& 
     return draws;
 }
 
-int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
+int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullingResults& visible, dynamic_array<RenderObjectEntry>& fallback,
     DeferredDepthTextures* depthTextures)
 {
     // The path's keyword changes end with it.
@@ -2007,7 +2007,7 @@ void PublishPrePassInputs(GfxDevice& device, const RenderLoopContext& context, C
 
 // The light buffer stage: every light added into the "Light Buffer" (made on the first light),
 // else the "Fake Light Buffer" holding no light; answers the draws made.
-int RenderLightBuffer(GfxDevice& device, Camera& camera, const CullResults& visible, const LayerChannelMap& layers, Material& lightMaterial,
+int RenderLightBuffer(GfxDevice& device, Camera& camera, const CullingResults& visible, const LayerChannelMap& layers, Material& lightMaterial,
     CameraStackState& stack, int width, int height, bool hdr, RenderSurfaceBase* depth, const ShadowReceiverBox& receivers, RenderTexture*& lightBuffer)
 {
     LightingTarget target {nullptr, depth, nullptr};
@@ -2045,7 +2045,7 @@ int RenderPrePassFinal(GfxDevice& device, const RenderLoopContext& context, cons
 }
 }
 
-int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
+int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullingResults& visible, dynamic_array<RenderObjectEntry>& fallback,
     DeferredDepthTextures* depthTextures)
 {
     s_Stats = DeferredShadingStats();

@@ -26,7 +26,7 @@ struct DeviceStencilState;
 struct LightmapRenderData;
 struct VisibleReflectionProbeData;
 struct ActiveLightRecord;
-struct CullResults;
+struct CullingResults;
 struct RenderNodeQueue;
 namespace ShaderLab
 {
@@ -106,7 +106,7 @@ struct DeferredRenderLoopScratch final : GfxDeviceAsyncCommand::ArgScratch
     int endObject = 0;
 };
 // The scratch of a deferred render over these culling results, on the device's render-target count.
-void FillDeferredRenderLoopScratch(DeferredRenderLoopScratch& scratch, const CullResults& visible, int objectCount, int renderTargetCount);
+void FillDeferredRenderLoopScratch(DeferredRenderLoopScratch& scratch, const CullingResults& visible, int objectCount, int renderTargetCount);
 
 enum DeferredRenderLoopFlags : uint8_t
 {
@@ -261,7 +261,7 @@ struct DeferredLightList
 };
 // Fills the list from the culling results' active lights, leaving out those not visible; the
 // quality level's shadows mode 0 lets no light draw a map.
-void CollectDeferredLights(DeferredLightList& out, const CullResults& visible, int qualityShadows);
+void CollectDeferredLights(DeferredLightList& out, const CullingResults& visible, int qualityShadows);
 void ReleaseDeferredLights(DeferredLightList& list);
 
 // What the last deferred render did, for the frame's statistics.
@@ -327,7 +327,7 @@ struct DeferredDepthTextures
     bool standaloneDepth = false;
 };
 
-int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
+int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullingResults& visible, dynamic_array<RenderObjectEntry>& fallback,
     DeferredDepthTextures* depthTextures = nullptr);
 // The depth of the objects the forward fallback draws, into the colour and depth surfaces given,
 // before the depth is read: every object when allObjects, else only the shadow receivers that
@@ -349,7 +349,7 @@ RenderTexture* GetDeferredGBufferTexture(int index);
 // light adds into the "Light Buffer" (volumes limited by the stencil, as for deferred shading),
 // and the objects' PREPASSFINAL passes draw their colour from it into the camera's target.
 // Objects without the passes go to the fallback list. Answers the draws made.
-int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullResults& visible, dynamic_array<RenderObjectEntry>& fallback,
+int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullingResults& visible, dynamic_array<RenderObjectEntry>& fallback,
     DeferredDepthTextures* depthTextures = nullptr);
 
 // The camera's depth-normals texture of a deferred path: a temporary "Camera DepthNormals" of

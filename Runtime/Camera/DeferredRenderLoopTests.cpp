@@ -369,7 +369,7 @@ TEST(DeferredRenderLoop, TheShadowmaskModeFollowsTheScenesShadowmasksAndTheRende
     EXPECT_EQ(1, DeferredShadowmaskMode(true, 8));
 
     // The scene uses shadowmasks when a light mixes its shadows through one.
-    CullResults visible;
+    CullingResults visible;
     DeferredRenderLoopScratch scratch;
     FillDeferredRenderLoopScratch(scratch, visible, 3, 4);
     EXPECT_EQ(0, scratch.shadowmaskMode);
@@ -392,7 +392,7 @@ namespace
 TEST(DeferredRenderLoop, TheLightListKeepsTheMainLightApartAndLeavesOutLightsNotVisible)
 {
     SharedLightData states[4];
-    CullResults visible;
+    CullingResults visible;
     ActiveLightList& list = visible.activeLights;
     for (int i = 0; i < 5; ++i)
     {
@@ -494,7 +494,7 @@ TEST_F(DeferredClassificationTests, ObjectsFallBackByTheirPassesTheirLightmapsAn
     };
     for (const Case& c : cases)
     {
-        CullResults visible;
+        CullingResults visible;
         CullCamera(camera, visible);
         ASSERT_EQ(3u, visible.GetVisibleRenderers().size());
         RenderLoopHolder holder;
@@ -560,7 +560,7 @@ TEST_F(DeferredClassificationTests, GBufferJobsShareAPassSetUpUntilTheKeyChanges
     };
     for (const Case& c : cases)
     {
-        CullResults visible;
+        CullingResults visible;
         CullCamera(camera, visible);
         RenderLoopHolder holder;
         ScopedRenderLoopContext context(camera, visible, holder, 0);

@@ -97,7 +97,7 @@ TEST_F(DepthPassTests, OpaqueShadowCastersThatAreNotShadowsOnlyDrawTheDepthPass)
         material.SetRenderQueue(c.materialQueue);
         MeshRenderer& renderer = MakeQuad(&material);
         renderer.SetCastShadows(c.castShadows);
-        CullResults visible;
+        CullingResults visible;
         CullCamera(camera, visible);
         // A shadows-only renderer is no part of the view.
         ASSERT_EQ(c.castShadows == 3 ? 0u : 1u, visible.GetVisibleRenderers().size()) << c.name;
@@ -147,7 +147,7 @@ TEST_F(DepthPassTests, TheReplacementSubShaderMatchesTheMaterialsTagValue)
     Shader& twoPasses = MakeShader("TwoPasses", {{"Opaque", true}});
     MakeQuad(&opaque);
     MakeQuad(&cutout);
-    CullResults visible;
+    CullingResults visible;
     CullCamera(camera, visible);
     ASSERT_EQ(2u, visible.GetVisibleRenderers().size());
     loopDevice.draws.clear();

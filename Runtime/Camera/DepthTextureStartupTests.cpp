@@ -162,9 +162,9 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
         ASSERT_NE(nullptr, log.depthDuringRender);
         EXPECT_STREQ("Camera DepthTexture", log.depthDuringRender->GetName());
         EXPECT_TRUE(log.depthDuringRender->IsDepthFormatTexture());
-        const Vector2f size = camera->GetTargetSize();
-        EXPECT_EQ(int(size.x), log.depthDuringRender->GetDataWidth());
-        EXPECT_EQ(int(size.y), log.depthDuringRender->GetDataHeight());
+        const Rectf size = camera->GetRenderTargetRect(false);
+        EXPECT_EQ(int(size.width), log.depthDuringRender->GetDataWidth());
+        EXPECT_EQ(int(size.height), log.depthDuringRender->GetDataHeight());
         for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
         {
             const ShaderPropertySheet::TextureBindingRecord* value = GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID(name));

@@ -936,7 +936,7 @@ int PrepareForwardShaderRenderLoop(GfxDevice& device, RenderLoopContext& context
     return RunForwardShaderRenderLoop(device, *loop, sortFence, noDynamicBatching);
 }
 
-int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, ForwardObjectSet set)
+int RenderForward(GfxDevice& device, Camera& camera, CullingResults& visible, ForwardObjectSet set)
 {
     RenderLoopHolder holder;
     ScopedRenderLoopContext scope(camera, visible, holder, 0);

@@ -14,7 +14,7 @@ class GfxDevice;
 class IntermediateRenderer;
 class Material;
 class Renderer;
-struct CullResults;
+struct CullingResults;
 struct RenderNodeQueue;
 struct SharedMaterialData;
 
@@ -121,4 +121,4 @@ void SplitForwardDrawJobs(int passCount, int deviceJobCount, int minPerJob, bool
 int PrepareForwardShaderRenderLoop(GfxDevice& device, RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& list, bool opaque, bool noDynamicBatching = false);
 // A forward render of its own: a context for the camera's results, then the loop over the set's
 // list (all objects: both lists in one opaque loop).
-int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, ForwardObjectSet set = kForwardAllObjects);
+int RenderForward(GfxDevice& device, Camera& camera, CullingResults& visible, ForwardObjectSet set = kForwardAllObjects);

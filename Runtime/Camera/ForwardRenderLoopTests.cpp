@@ -205,7 +205,7 @@ struct DrawnObject
     float distance = 0.0f;
 };
 
-std::vector<DrawnObject> DrawingOrder(Camera& camera, const CullResults& visible)
+std::vector<DrawnObject> DrawingOrder(Camera& camera, const CullingResults& visible)
 {
     RenderLoopHolder holder;
     ScopedRenderLoopContext scope(camera, visible, holder, 0);
@@ -244,7 +244,7 @@ TEST_F(ForwardRenderLoopTests, AnOrthographicCameraSortsByDepthAlongItsViewAPers
     {
         camera.SetOrthographic(orthographic);
         camera.SetOrthographicSize(6.0f);
-        CullResults visible;
+        CullingResults visible;
         CullCamera(camera, visible);
         const std::vector<DrawnObject> entries = DrawingOrder(camera, visible);
         ASSERT_EQ(2u, entries.size()) << orthographic;
@@ -289,7 +289,7 @@ TEST_F(ForwardRenderLoopTests, TransparentSortFollowsTheGraphicsSettingsOrTheCam
         EXPECT_EQ(c.settingsMode, camera.GetTransparencySortMode()) << "Reset copies the settings: " << c.what;
         if (c.cameraMode >= 0)
             camera.SetTransparencySort(c.cameraMode, c.cameraAxis);
-        CullResults visible;
+        CullingResults visible;
         CullCamera(camera, visible);
         const std::vector<DrawnObject> entries = DrawingOrder(camera, visible);
         ASSERT_EQ(2u, entries.size()) << c.what;
@@ -350,7 +350,7 @@ TEST_F(ForwardRenderLoopTests, EveryPassIsDrawnOnceAcrossTheDrawJobs)
         MakeQuad(&material, Vector3f(float(i % 10) * 0.1f - 0.5f, float(i / 10) * 0.05f - 0.4f, 0));
     for (int i = 0; i < 50; ++i)
         MakeQuad(&twoPasses, Vector3f(float(i % 10) * 0.1f - 0.5f, 0, 1));
-    CullResults visible;
+    CullingResults visible;
     CullCamera(camera, visible);
     ASSERT_EQ(200u, visible.GetVisibleRenderers().size());
     struct Case
@@ -409,7 +409,7 @@ TEST_F(ForwardRenderLoopTests, VertexLitPassesFollowTheLightmapAndTheMaterialsDi
         }
         MeshRenderer& renderer = MakeQuad(&material);
         renderer.SetLightmapIndices(c.lightmapIndices);
-        CullResults visible;
+        CullingResults visible;
         CullCamera(camera, visible);
         loopDevice.draws.clear();
         EXPECT_EQ(c.draws, RenderForward(loopDevice, camera, visible)) << c.name;
@@ -428,7 +428,7 @@ TEST_F(ForwardRenderLoopTests, SoftVegetationPassesNeedTheQualityOption)
     Material& material = MakeMaterial(MakeShader("Trees", {nullptr, nullptr, nullptr}, {},
         {{1, {"RequireOptions", "softvegetation"}}, {2, {"RequireOptions", "Other"}}}));
     MakeQuad(&material);
-    CullResults visible;
+    CullingResults visible;
     CullCamera(camera, visible);
     loopDevice.draws.clear();
     EXPECT_EQ(2, RenderForward(loopDevice, camera, visible));
@@ -508,7 +508,7 @@ TEST_F(ForwardSceneLightingTests, LightmappedObjectsDrawWithTheirLightmapAndTheS
     Camera& camera = MakeCamera();
     MakeQuad(&material, Vector3f(-0.5f, 0, 0)).SetLightmapIndices(0xFFFF0000u);
     MakeQuad(&material, Vector3f(0.5f, 0, 1));
-    CullResults visible;
+    CullingResults visible;
     CullCamera(camera, visible);
     ShaderKeywordSet& global = ShaderLab::GetGlobalShaderKeywords();
     global.Disable(kKeywordFogLinear);
@@ -570,7 +570,7 @@ TEST_F(ForwardRenderLoopTests, TheFirstShadowReceiversMainLightLeadsAndOtherLigh
     ASSERT_TRUE(shadowedAdd.HasForwardAddShadows());
     ASSERT_TRUE(plainAdd.HasForwardAddPass());
     ASSERT_FALSE(plainAdd.HasForwardAddShadows());
-    CullResults visible;
+    CullingResults visible;
     ActiveLightList& list = visible.activeLights;
     list.hasMainLight = true;
     AddVisibleLight(list, kLightDirectional, 0);
@@ -754,7 +754,7 @@ TEST_F(ForwardShadowBindingTests, ALoopPublishesTheShadowFadeEvenWithoutAShadowL
     SetGlobalManager(kBuildSettingsSlot, build);
     Camera& camera = MakeCamera();
     camera.SetFar(100.0f);
-    CullResults visible;
+    CullingResults visible;
     ShadowMapCache cache;
     {
         ForwardShadowRenderScope render(camera, visible, cache, false);
@@ -800,7 +800,7 @@ TEST_F(ForwardShadowBindingTests, ALoopPublishesTheShadowFadeEvenWithoutAShadowL
 TEST_F(ForwardShadowBindingTests, ADirectionalEntryAfterTheFourthLocalMapIsKept)
 {
     Camera& camera = MakeCamera();
-    CullResults visible;
+    CullingResults visible;
     ActiveLightList& list = visible.activeLights;
     ShadowMapCache cache;
     ForwardShadowLoop loop;

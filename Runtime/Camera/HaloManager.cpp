@@ -92,7 +92,7 @@ void HaloManager::SetHaloTransform(HaloEntry& entry, Transform* transform)
     entry.transformID = transform != nullptr ? transform->GetInstanceID() : 0;
 }
 
-bool HaloManager::HasHalos(const CullResults* visible) const
+bool HaloManager::HasHalos(const CullingResults* visible) const
 {
     return !m_Entries.empty() && (visible == nullptr || visible->replacement.shader == nullptr);
 }
@@ -154,7 +154,7 @@ void HaloManager::BuildHaloVertices(const Vector3f& c, float s, ColorRGBA32 colo
     put(20, centre, 0.5f, 0.5f);
 }
 
-void HaloManager::RenderHalos(const CullResults* visible, const ShaderKeywordSet&, const Matrix4x4f& worldToCamera)
+void HaloManager::RenderHalos(const CullingResults* visible, const ShaderKeywordSet&, const Matrix4x4f& worldToCamera)
 {
     m_LastDrawnVertices = 0;
     m_LastJobs = 0;

@@ -11,7 +11,7 @@ class Camera;
 class Material;
 class ShaderKeywordSet;
 class Transform;
-struct CullResults;
+struct CullingResults;
 struct GUITextureVertex;
 struct TransformRef;
 
@@ -56,8 +56,8 @@ public:
     // Moves the hierarchy interest from the entry's old transform to the new one.
     void SetHaloTransform(HaloEntry& entry, Transform* transform);
     // Entries exist and the render is no replacement-shader render.
-    bool HasHalos(const CullResults* visible) const;
-    void RenderHalos(const CullResults* visible, const ShaderKeywordSet& keywords, const Matrix4x4f& worldToCamera);
+    bool HasHalos(const CullingResults* visible) const;
+    void RenderHalos(const CullingResults* visible, const ShaderKeywordSet& keywords, const Matrix4x4f& worldToCamera);
 
     const std::vector<HaloEntry>& GetEntries() const { return m_Entries; }
     // Vertices of the last draw (0 when nothing was drawn).

@@ -81,7 +81,7 @@ TEST(LightingStartup, ADirectionalLightLightsTheFacesTurnedToItAndLeavesTheOther
         down.SetBasis(Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0));
         sun.SetMatricesFromTransform(down);
         sun.SetEnabled(true);
-        CullResults visible;
+        CullingResults visible;
         CullCamera(*camera, visible);
         ASSERT_EQ(1u, visible.activeLights.records.size());
         EXPECT_TRUE(visible.activeLights.hasMainLight);

@@ -84,7 +84,7 @@ TEST_F(MotionVectorLoopTests, RecordsAreDrawnAloneByTheDeviceJobsWithTheirOwnVal
     MakeQuad(&material, Vector3f(0.5f, 0, 1));
     MotionRecordingDevice recording;
     SetGfxDevice(&recording);
-    CullResults visible;
+    CullingResults visible;
     CullCamera(camera, visible);
     for (const int recordCount : {0, 2})
     {

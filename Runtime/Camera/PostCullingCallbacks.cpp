@@ -94,7 +94,7 @@ void VisibleRendererScanJob::Combine(dynamic_array<Renderer*>* willRenderObject,
     }
 }
 
-void ScheduleVisibleRendererScan(CullResults& results)
+void ScheduleVisibleRendererScan(CullingResults& results)
 {
     delete results.visibleRendererScan;
     VisibleRendererScanJob* scan = new VisibleRendererScanJob();
@@ -111,7 +111,7 @@ void ScheduleVisibleRendererScan(CullResults& results)
     results.visibleRendererScan = scan;
 }
 
-void CompleteVisibleRendererScan(CullResults& results)
+void CompleteVisibleRendererScan(CullingResults& results)
 {
     VisibleRendererScanJob* scan = results.visibleRendererScan;
     if (scan == nullptr)

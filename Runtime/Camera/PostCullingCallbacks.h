@@ -9,7 +9,7 @@
 
 class ActiveLightList;
 class Renderer;
-struct CullResults;
+struct CullingResults;
 struct MessageIdentifier;
 struct SceneNode;
 
@@ -65,10 +65,10 @@ struct VisibleRendererScanJob
 
 // Schedules the scan over the culling's visible scene renderers (static, then dynamic); the scan
 // record stays in the results until CompleteVisibleRendererScan.
-void ScheduleVisibleRendererScan(CullResults& results);
+void ScheduleVisibleRendererScan(CullingResults& results);
 // Waits for the scan and fills the results' "OnWillRenderObject" list and the per-type lists of the
 // types with cull callbacks.
-void CompleteVisibleRendererScan(CullResults& results);
+void CompleteVisibleRendererScan(CullingResults& results);
 
 // The visible renderers whose game objects asked for "OnWillRenderObject", in visible order.
 void CollectWillRenderObjectRenderers(const dynamic_array<Renderer*>& visible, dynamic_array<Renderer*>& out);

@@ -165,7 +165,7 @@ bool RenderProbeTimeSliced(ReflectionProbeJobState& state)
     return rendered;
 }
 
-void CullNothingCallback(CullResults& results)
+void CullNothingCallback(CullingResults& results)
 {
     results.visibleNodes.Clear();
 }

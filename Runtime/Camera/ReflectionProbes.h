@@ -11,7 +11,7 @@
 #include <vector>
 
 class Camera;
-struct CullResults;
+struct CullingResults;
 class GameObject;
 class RenderTexture;
 class Texture;
@@ -224,6 +224,6 @@ void RenderProbe(ReflectionProbeJobState& state, ReflectionProbe* probe, int fac
 // refresh is time-sliced; false, rendering nothing, for a target that is not a cube.
 bool RenderProbeTimeSliced(ReflectionProbeJobState& state);
 // A culling callback that keeps no renderer visible: the capture of the sky alone.
-void CullNothingCallback(CullResults& results);
+void CullNothingCallback(CullingResults& results);
 // Whether a probe's faces are being rendered (the sky then sees no sun colour).
 bool IsRenderingReflectionProbe();

@@ -223,7 +223,7 @@ void SetCameraMatricesForPass(GfxDevice& device, const Camera& camera, bool jitt
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
 }
 
-RenderLoopContext& BeginRenderLoopContext(Camera& camera, const CullResults& visible, RenderLoopHolder& holder, uint8_t callerFlag)
+RenderLoopContext& BeginRenderLoopContext(Camera& camera, const CullingResults& visible, RenderLoopHolder& holder, uint8_t callerFlag)
 {
     RenderLoopContext& context = CreateRenderLoopContext(camera, GetSharedRenderData(visible), holder);
     PrepareCameraRenderParameters(holder, callerFlag, visible.replacement.shader != nullptr);

@@ -15,7 +15,7 @@ class LightProbes;
 class RenderSettings;
 class Shader;
 struct ObjectLightingContext;
-struct CullResults;
+struct CullingResults;
 struct RenderLoopContext;
 struct RenderNodeQueue;
 struct ShaderReplacement;
@@ -122,13 +122,13 @@ void SetCameraMatricesForPass(GfxDevice& device, const Camera& camera, bool jitt
 
 // One render's context in the holder: created for the results' shared data, its camera fields
 // prepared and its lists filled.
-RenderLoopContext& BeginRenderLoopContext(Camera& camera, const CullResults& visible, RenderLoopHolder& holder, uint8_t callerFlag);
+RenderLoopContext& BeginRenderLoopContext(Camera& camera, const CullingResults& visible, RenderLoopHolder& holder, uint8_t callerFlag);
 
 // Scopes one render's context: begun on construction, released at the end.
 class ScopedRenderLoopContext
 {
 public:
-    ScopedRenderLoopContext(Camera& camera, const CullResults& visible, RenderLoopHolder& holder, uint8_t callerFlag)
+    ScopedRenderLoopContext(Camera& camera, const CullingResults& visible, RenderLoopHolder& holder, uint8_t callerFlag)
         : m_Holder(holder)
     {
         BeginRenderLoopContext(camera, visible, holder, callerFlag);

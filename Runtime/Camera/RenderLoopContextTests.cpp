@@ -285,7 +285,7 @@ TEST_F(RenderLoopContextTests, ACameraRenderHoldsItsContextUntilTheEnd)
     MakeQuad(&material, Vector3f(0, 0, 3));
     struct Probe : Camera::PerformRenderFunction
     {
-        int operator()(GfxDevice&, Camera& camera, CullResults&) override
+        int operator()(GfxDevice&, Camera& camera, CullingResults&) override
         {
             const RenderLoopContext* context = camera.GetRenderLoopHolder().context;
             seen = context != nullptr && context->camera == &camera ? int(context->opaqueList.size()) : -1;
@@ -293,7 +293,7 @@ TEST_F(RenderLoopContextTests, ACameraRenderHoldsItsContextUntilTheEnd)
         }
         int seen = -2;
     } probe;
-    CullResults visible;
+    CullingResults visible;
     CullCamera(camera, visible);
     camera.Render(loopDevice, visible, false, 0, probe);
     EXPECT_EQ(1, probe.seen);
@@ -319,11 +319,11 @@ TEST_F(RenderLoopContextTests, CullingKeepsOneVisibleListPerRendererType)
     {
         s_TypeCallbackCalls = 0;
         RegisterRendererTypeCullCallback(first.GetRendererType(), withCallback ? &CountTypeCallback : nullptr);
-        CullResults visible;
+        CullingResults visible;
         CullCamera(camera, visible);
         RegisterRendererTypeCullCallback(first.GetRendererType(), nullptr);
         EXPECT_EQ(withCallback ? 2 : 0, s_TypeCallbackCalls);
-        for (int type = 0; type < CullResults::kRendererTypeListCount; ++type)
+        for (int type = 0; type < CullingResults::kRendererTypeListCount; ++type)
         {
             const dynamic_array<Renderer*>& list = visible.visibleRendererLists[type];
             if (type != first.GetRendererType() || !withCallback)

@@ -185,7 +185,7 @@ inline constexpr uint16_t kRenderNodeUsesProxyVolume = 0x2000;
 // lightmapped with probes, 6 probes only.
 int GetLightProbeMode(const ObjectLightingContext& context, const RenderNode& node, int pass);
 
-struct CullResults;
+struct CullingResults;
 struct RenderNodeExtractionJob;
 struct SceneNodeListView;
 
@@ -214,11 +214,11 @@ struct RenderNodeQueue
 
     // Starts the extraction of the culled nodes in jobs after `dependency`; null when nothing
     // is visible.
-    RenderNodeExtractionJob* PrepareRenderNodes(const CullResults& results, const JobFence& dependency);
+    RenderNodeExtractionJob* PrepareRenderNodes(const CullingResults& results, const JobFence& dependency);
     // Waits for the jobs, extracts the deferred nodes on the main thread; whether any node was
     // extracted.
     bool CompleteRenderNodes(RenderNodeExtractionJob* job);
-    bool ExtractRenderNodes(const CullResults& results);
+    bool ExtractRenderNodes(const CullingResults& results);
 
     dynamic_array<RenderNode> nodes;
     PageAllocator pages;

@@ -160,7 +160,7 @@ const SceneNode* JobExtractionNode(RenderNodeJobContext& context, int list, int 
     return (entry.flags & SceneNode::kRemovedWhileLocked) != 0 ? nullptr : &entry;
 }
 
-RenderNodeExtractionJob* RenderNodeQueue::PrepareRenderNodes(const CullResults& results, const JobFence& dependency)
+RenderNodeExtractionJob* RenderNodeQueue::PrepareRenderNodes(const CullingResults& results, const JobFence& dependency)
 {
     int total = 0;
     for (const dynamic_array<int32_t>& list : results.visibleNodes.lists)
@@ -221,7 +221,7 @@ bool RenderNodeQueue::CompleteRenderNodes(RenderNodeExtractionJob* job)
     return extracted;
 }
 
-bool RenderNodeQueue::ExtractRenderNodes(const CullResults& results)
+bool RenderNodeQueue::ExtractRenderNodes(const CullingResults& results)
 {
     return CompleteRenderNodes(PrepareRenderNodes(results, JobFence()));
 }

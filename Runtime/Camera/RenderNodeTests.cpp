@@ -98,7 +98,7 @@ TEST_F(RenderNodeTests, TheParticleModulesJobsCompleteBeforeEachCameraCullsOnceI
     UpdateRenderersBeforeCameraRender(scene);
     EXPECT_EQ(1, module.completions);
     Camera& camera = MakeCamera();
-    CullResults results;
+    CullingResults results;
     CullCamera(camera, results);
     EXPECT_EQ(2, module.completions);
     SetIParticleSystem(nullptr);
@@ -188,10 +188,10 @@ TEST_F(RenderNodeTests, SharedRenderDataIsBuiltOnceFromTheVisibleRenderers)
     MakeQuad(&material, Vector3f(1, 0, 0));
     {
         // Results that were never culled hold nothing.
-        CullResults unculled;
+        CullingResults unculled;
         EXPECT_EQ(nullptr, unculled.sharedRenderData);
     }
-    CullResults visible;
+    CullingResults visible;
     CullCamera(camera, visible);
     ASSERT_EQ(2u, visible.GetVisibleRenderers().size());
     SharedRenderData& first = GetSharedRenderData(visible);
@@ -216,7 +216,7 @@ TEST_F(RenderNodeTests, SharedRenderDataIsBuiltOnceFromTheVisibleRenderers)
 
 TEST_F(RenderNodeTests, NothingVisiblePreparesNothingAndLeavesTheQueueEmpty)
 {
-    CullResults nothing;
+    CullingResults nothing;
     RenderNodeQueue queue;
     EXPECT_EQ(nullptr, queue.PrepareRenderNodes(nothing, JobFence()));
     EXPECT_FALSE(queue.ExtractRenderNodes(nothing));
@@ -268,7 +268,7 @@ TEST_F(RenderNodeTests, TypesExtractInJobsOrDeferToTheMainThreadWhichSkipsRemove
         [](void*, void* userData) { ++static_cast<JobExtraction*>(userData)->cleanups; });
     {
         RendererSceneLock lock(scene);
-        CullResults visible;
+        CullingResults visible;
         CullCamera(camera, visible);
         ASSERT_EQ(3u, visible.GetVisibleRenderers().size());
         // Removed after culling: the main thread leaves its node out.

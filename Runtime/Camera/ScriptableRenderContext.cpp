@@ -72,9 +72,9 @@ ScriptableRenderContext::ScriptableRenderContext()
 
 ScriptableRenderContext::~ScriptableRenderContext()
 {
-    for (CullResults* results : m_CullResults)
+    for (CullingResults* results : m_CullResults)
     {
-        results->~CullResults();
+        results->~CullingResults();
         ZIZAV_FREE(kMemTempJobAlloc, results);
     }
     for (RenderingCommandBuffer* buffer : m_CommandBuffers)
@@ -97,9 +97,9 @@ void ScriptableRenderContext::AddCommandBuffer(RenderingCommandBuffer& buffer)
     m_CommandBuffers.push_back(&buffer);
 }
 
-CullResults& ScriptableRenderContext::AddCullResults()
+CullingResults& ScriptableRenderContext::AddCullResults()
 {
-    CullResults* results = new (ZIZAV_MALLOC(kMemTempJobAlloc, sizeof(CullResults))) CullResults();
+    CullingResults* results = new (ZIZAV_MALLOC(kMemTempJobAlloc, sizeof(CullingResults))) CullingResults();
     m_CullResults.push_back(results);
     return *results;
 }
@@ -116,7 +116,7 @@ void RenderWithScriptableRenderPipeline(const dynamic_array<Camera*>& cameras, S
     ClearAllCameraIntermediateRenderers(GetCameraIntermediateRendererMap());
 }
 
-CullResults* InvokeRenderPipeline(const dynamic_array<Camera*>& cameras, ScriptableRenderContext& context, ScriptableRenderContext::RenderCallback callback,
+CullingResults* InvokeRenderPipeline(const dynamic_array<Camera*>& cameras, ScriptableRenderContext& context, ScriptableRenderContext::RenderCallback callback,
     void* userData)
 {
     if (!IsScriptingRuntimeAvailable())

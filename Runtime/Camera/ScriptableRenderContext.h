@@ -9,7 +9,7 @@
 
 class Camera;
 class Material;
-struct CullResults;
+struct CullingResults;
 struct DeviceBlendState;
 struct DeviceDepthState;
 struct DeviceRasterState;
@@ -40,8 +40,8 @@ public:
     // Takes a reference for the life of the context.
     void AddCommandBuffer(RenderingCommandBuffer& buffer);
     // The context destroys the record with itself; allocated under kMemTempJobAlloc.
-    CullResults& AddCullResults();
-    CullResults* GetLastCullResults() const { return m_CullResults.empty() ? nullptr : m_CullResults.back(); }
+    CullingResults& AddCullResults();
+    CullingResults* GetLastCullResults() const { return m_CullResults.empty() ? nullptr : m_CullResults.back(); }
     dynamic_array<TempRTPair>& GetTempRTPairs() { return m_TempRTPairs; }
     const dynamic_array<SmallEntry>& GetSmallEntries() const { return m_SmallEntries; }
     PageAllocator& GetPageAllocator() { return m_Pages; }
@@ -63,7 +63,7 @@ private:
     dynamic_array<uint32_t> m_TempArrays[2];
     dynamic_array<LargeRecord*> m_LargeRecords;
     dynamic_array<RenderingCommandBuffer*> m_CommandBuffers;
-    dynamic_array<CullResults*> m_CullResults;
+    dynamic_array<CullingResults*> m_CullResults;
     uint32_t m_Words[2];
     RenderCallback m_Callback;
     void* m_UserData;
@@ -89,7 +89,7 @@ bool IsScriptableRenderPipelineActive();
 void RenderWithScriptableRenderPipeline(const dynamic_array<Camera*>& cameras, ScriptableRenderContext::RenderCallback callback, void* userData);
 // Calls the pipeline's render loop with the cameras' wrappers and the context's address; the
 // context's last culling results, or null.
-CullResults* InvokeRenderPipeline(const dynamic_array<Camera*>& cameras, ScriptableRenderContext& context, ScriptableRenderContext::RenderCallback callback,
+CullingResults* InvokeRenderPipeline(const dynamic_array<Camera*>& cameras, ScriptableRenderContext& context, ScriptableRenderContext::RenderCallback callback,
     void* userData);
 // The pipeline asset's answer for the kind; null without a pipeline, method or material.
 Material* GetDefaultMaterialFromRenderPipeline(int kind);

@@ -63,8 +63,8 @@ TEST(ScriptableRenderContext, StartsEmptyAndDropsItsCommandBufferReferencesAndCu
         EXPECT_EQ(nullptr, context.GetCallback());
         context.AddCommandBuffer(*buffer);
         EXPECT_EQ(2, buffer->GetRefCount());
-        CullResults& first = context.AddCullResults();
-        CullResults& last = context.AddCullResults();
+        CullingResults& first = context.AddCullResults();
+        CullingResults& last = context.AddCullResults();
         last.visibleNodes.lists[kDynamicSceneNodes].push_back(0);
         EXPECT_NE(&first, &last);
         EXPECT_EQ(&last, context.GetLastCullResults());

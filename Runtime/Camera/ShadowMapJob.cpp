@@ -200,7 +200,7 @@ void InvokeShadowCasterRendererCallbacks(const SceneNodeListView lists[kSceneNod
     }
 }
 
-ShadowMapJobHeader* PrepareShadowMap(const CullResults& visible, const ActiveLightRecord& record, const ShadowCasterLists& casters,
+ShadowMapJobHeader* PrepareShadowMap(const CullingResults& visible, const ActiveLightRecord& record, const ShadowCasterLists& casters,
     const ShadowMapPrepareInput& input)
 {
     if (IsShadowCasterBoundsEmpty(casters.bounds) || record.state == nullptr || input.cullData == nullptr || input.quality == nullptr ||
@@ -235,7 +235,7 @@ ShadowMapJobHeader* PrepareShadowMap(const CullResults& visible, const ActiveLig
     header->qualityShadowDistance = quality.shadowDistance;
 
     // The casters become the header's own render nodes.
-    CullResults extraction;
+    CullingResults extraction;
     for (int list = 0; list < kSceneNodeListCount; ++list)
     {
         extraction.sceneLists[list] = visible.sceneLists[list];

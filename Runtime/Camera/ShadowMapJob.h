@@ -18,7 +18,7 @@ class GfxDevice;
 class Material;
 class Shader;
 struct ActiveLightRecord;
-struct CullResults;
+struct CullingResults;
 struct GraphicsCaps;
 struct QualitySetting;
 struct ShadowCasterLists;
@@ -134,7 +134,7 @@ void InvokeShadowCasterRendererCallbacks(const SceneNodeListView lists[kSceneNod
 // The global shadow-caster callbacks, then the per-type ones, hear of the casters first.
 // Otherwise the header (one reference for the caller) with ShadowMapJob scheduled on the job
 // system after the casters were extracted into its render nodes.
-ShadowMapJobHeader* PrepareShadowMap(const CullResults& visible, const ActiveLightRecord& light, const ShadowCasterLists& casters,
+ShadowMapJobHeader* PrepareShadowMap(const CullingResults& visible, const ActiveLightRecord& light, const ShadowCasterLists& casters,
     const ShadowMapPrepareInput& input);
 
 // Waits for the job and its follow-up, so that the caller's reference is the last one and the

@@ -429,7 +429,7 @@ bool SoftShadowsAllowed()
 namespace
 {
 // The forward loop collects a directional light's shadow over the screen on a tier with cascaded maps.
-bool CollectsScreenSpaceShadows(const Camera& camera, const CullResults& visible)
+bool CollectsScreenSpaceShadows(const Camera& camera, const CullingResults& visible)
 {
     const int path = camera.CalculateRenderingPath();
     if (path == 2 || path == 3 || visible.replacement.shader != nullptr)
@@ -453,7 +453,7 @@ int ChooseScreenSpaceShadowPass(bool soft, bool forceInverseProjection, int soft
     return std::max(pass, 0);
 }
 
-bool WantsScreenSpaceShadows(const Camera& camera, const CullResults& visible)
+bool WantsScreenSpaceShadows(const Camera& camera, const CullingResults& visible)
 {
     if (!GetGraphicsCaps().hasDepthTextures || !CollectsScreenSpaceShadows(camera, visible))
         return false;
@@ -569,7 +569,7 @@ namespace
 {
 // The casters whose shadows can reach the camera's shadow range from a light of that kind at
 // that position (a direction for the directional light), within the light's and data's masks.
-void CullLightCasters(const Camera& camera, const CullResults& visible, const ShadowCullData& data, int lightType, const Vector3f& where,
+void CullLightCasters(const Camera& camera, const CullingResults& visible, const ShadowCullData& data, int lightType, const Vector3f& where,
     uint32_t cullingMask, ShadowCasterLists& casters)
 {
     ShadowCasterCullPlanes planes;
@@ -584,7 +584,7 @@ void CullLightCasters(const Camera& camera, const CullResults& visible, const Sh
 }
 
 // What every map's preparation reads of the camera, the quality level and the device.
-ShadowMapPrepareInput MakePrepareInput(const Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
+ShadowMapPrepareInput MakePrepareInput(const Camera& camera, const CullingResults& visible, const QualitySetting& quality, const ShadowCullData& data,
     const ShadowMapDeviceLimits& limits)
 {
     ShadowMapPrepareInput input;
@@ -600,7 +600,7 @@ ShadowMapPrepareInput MakePrepareInput(const Camera& camera, const CullResults& 
 }
 
 // A local light's input: the share of the screen its light covers, too.
-ShadowMapPrepareInput MakeLocalPrepareInput(const Camera& camera, const CullResults& visible, const ActiveLightRecord& record, const QualitySetting& quality,
+ShadowMapPrepareInput MakeLocalPrepareInput(const Camera& camera, const CullingResults& visible, const ActiveLightRecord& record, const QualitySetting& quality,
     const ShadowCullData& data, const ShadowMapDeviceLimits& limits)
 {
     ShadowMapPrepareInput input = MakePrepareInput(camera, visible, quality, data, limits);
@@ -611,7 +611,7 @@ ShadowMapPrepareInput MakeLocalPrepareInput(const Camera& camera, const CullResu
 }
 
 // The main light's casters culled and its map job started; null when it gets no map.
-ShadowMapJobHeader* PrepareMainLightJob(const Camera& camera, const CullResults& visible, const QualitySetting& quality, const ShadowCullData& data,
+ShadowMapJobHeader* PrepareMainLightJob(const Camera& camera, const CullingResults& visible, const QualitySetting& quality, const ShadowCullData& data,
     const ActiveLightRecord& record, int& casterCount)
 {
     const SharedLightData& light = *record.state;
@@ -643,7 +643,7 @@ bool CameraShadowCullData(const Camera& camera, const QualitySetting* quality, S
 
 // A visible directional light's shadow-casting state for the camera: its shared data and the
 // quality level, null when it draws no shadow map.
-SharedLightData* ShadowedDirectionalLight(const Camera& camera, const CullResults& visible, int index, const QualitySetting*& quality, ShadowCullData& data)
+SharedLightData* ShadowedDirectionalLight(const Camera& camera, const CullingResults& visible, int index, const QualitySetting*& quality, ShadowCullData& data)
 {
     const ActiveLightList& lights = visible.activeLights;
     if (index < 0 || size_t(index) >= lights.records.size())
@@ -660,7 +660,7 @@ SharedLightData* ShadowedDirectionalLight(const Camera& camera, const CullResult
 }
 
 // The camera's main light (the first visible light) when it draws a shadow map.
-SharedLightData* MainShadowLight(const Camera& camera, const CullResults& visible, const QualitySetting*& quality, ShadowCullData& data)
+SharedLightData* MainShadowLight(const Camera& camera, const CullingResults& visible, const QualitySetting*& quality, ShadowCullData& data)
 {
     return visible.activeLights.hasMainLight ? ShadowedDirectionalLight(camera, visible, 0, quality, data) : nullptr;
 }
@@ -931,7 +931,7 @@ namespace
 {
 // The main light's map for the render from its entry's prepared job (taken over), or prepared
 // here when the entry has none; see RenderMainLightShadowMap.
-bool RenderMainLightShadowMapFrom(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, const ForwardShadowMap* cached,
+bool RenderMainLightShadowMapFrom(GfxDevice& device, Camera& camera, const CullingResults& visible, ForwardShadowMap& out, const ForwardShadowMap* cached,
     bool keepMap, ForwardShadowLight* entry)
 {
     out = ForwardShadowMap();
@@ -1014,13 +1014,13 @@ bool RenderMainLightShadowMapFrom(GfxDevice& device, Camera& camera, const CullR
 }
 }
 
-bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, const ForwardShadowMap* cached,
+bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullingResults& visible, ForwardShadowMap& out, const ForwardShadowMap* cached,
     bool keepMap)
 {
     return RenderMainLightShadowMapFrom(device, camera, visible, out, cached, keepMap, nullptr);
 }
 
-ShadowMapJobHeader* PrepareMainLightShadowMap(const Camera& camera, const CullResults& visible)
+ShadowMapJobHeader* PrepareMainLightShadowMap(const Camera& camera, const CullingResults& visible)
 {
     const QualitySetting* quality = nullptr;
     ShadowCullData data;
@@ -1126,7 +1126,7 @@ bool MakeShadowEntryInput(const Camera& camera, LocalShadowInput& input)
     return true;
 }
 
-bool MakeLocalShadowInput(const Camera& camera, const CullResults& visible, LocalShadowInput& input)
+bool MakeLocalShadowInput(const Camera& camera, const CullingResults& visible, LocalShadowInput& input)
 {
     const ActiveLightList& candidates = visible.activeLights;
     if (std::none_of(candidates.records.begin(), candidates.records.end(), IsShadowedLocalLight))
@@ -1138,7 +1138,7 @@ bool MakeLocalShadowInput(const Camera& camera, const CullResults& visible, Loca
 // (each face later draws those inside its four side planes), a spot light's within the camera's
 // shadow range and then in its cone. Null when it gets no map (a point light on a device without
 // cube shadows, no caster).
-ShadowMapJobHeader* PrepareLocalShadowJob(const Camera& camera, const CullResults& visible, const ActiveLightRecord& record, const LocalShadowInput& input,
+ShadowMapJobHeader* PrepareLocalShadowJob(const Camera& camera, const CullingResults& visible, const ActiveLightRecord& record, const LocalShadowInput& input,
     int& casterCount)
 {
     casterCount = 0;
@@ -1265,7 +1265,7 @@ void RecordLocalShadowStats(const ForwardShadowMap& out)
 }
 }
 
-int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, ShadowMapCache* cache)
+int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullingResults& visible, ForwardShadowMap& out, ShadowMapCache* cache)
 {
     ResetLocalShadowStats();
     LocalShadowInput input;
@@ -1376,7 +1376,7 @@ namespace
 ShadowMapCache* s_ScopeCache = nullptr;
 }
 
-ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible, ShadowMapCache& cache, bool stereo)
+ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullingResults& visible, ShadowMapCache& cache, bool stereo)
     : m_Previous(s_CurrentShadowMap), m_PreviousCache(s_ScopeCache)
 {
     s_ScopeCache = &cache;
@@ -1428,7 +1428,7 @@ void ReleaseShadowEntry(ForwardShadowLight& entry)
 
 }
 
-ForwardShadowRenderScope::ForwardShadowRenderScope(Camera& renderCamera, const CullResults& renderVisible, ShadowMapCache& renderCache, bool renderStereo)
+ForwardShadowRenderScope::ForwardShadowRenderScope(Camera& renderCamera, const CullingResults& renderVisible, ShadowMapCache& renderCache, bool renderStereo)
     : camera(renderCamera), visible(renderVisible), cache(renderCache), stereo(renderStereo), m_Previous(s_RenderScope)
 {
     s_RenderScope = this;
@@ -1446,7 +1446,7 @@ ForwardShadowLoop::~ForwardShadowLoop()
 
 void PrepareShadowEntry(ForwardShadowLoop& loop, ForwardShadowLight& entry, int visibleIndex)
 {
-    const CullResults& visible = *loop.visible;
+    const CullingResults& visible = *loop.visible;
     const ActiveLightRecord& record = visible.activeLights.records[size_t(visibleIndex)];
     SharedLightData& light = *record.state;
     light.AddRef();
@@ -1658,7 +1658,7 @@ SharedLightData* PrepareForwardShadowMaps(ForwardShadowLoop& loop, Camera& camer
 bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardShadowLight& entry, bool softAllowed)
 {
     Camera& camera = *loop.camera;
-    const CullResults& visible = *loop.visible;
+    const CullingResults& visible = *loop.visible;
     ShadowMapCache& cache = *loop.cache;
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     const QualitySettings* quality = FindQualitySettings();
@@ -2014,7 +2014,7 @@ void ReleaseDeferredShadowMask(RenderTexture* mask)
     GetRenderBufferManager().ReleaseTempBuffer(mask);
 }
 
-bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResults& visible, int visibleIndex, const MinMaxAABB& receivers,
+bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullingResults& visible, int visibleIndex, const MinMaxAABB& receivers,
     ForwardShadowLoop& loop, ShaderKeywordSet& keywords)
 {
     ClearShadowKeywords(keywords);

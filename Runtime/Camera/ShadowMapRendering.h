@@ -19,7 +19,7 @@ class SubShader;
 }
 class RenderTexture;
 class ShadowMapCache;
-struct CullResults;
+struct CullingResults;
 struct ShadowMapJobHeader;
 struct SharedLightData;
 struct ShaderKeywordSet;
@@ -132,7 +132,7 @@ struct ForwardShadowMap
 // maps; answers how many. A point light on a device without cube shadows gets none.
 // A light the cache holds a map for takes it from there; a map drawn here goes into the cache
 // (when there is one).
-int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out, ShadowMapCache* cache = nullptr);
+int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullingResults& visible, ForwardShadowMap& out, ShadowMapCache* cache = nullptr);
 
 // No receiver yet: minimum +infinity, maximum -infinity.
 MinMaxAABB EmptyShadowReceiverBounds();
@@ -193,7 +193,7 @@ struct ForwardShadowLoop
     // when the loop draws no shadow of its own (outside a camera render, or a render whose maps
     // are drawn before its loops).
     Camera* camera = nullptr;
-    const CullResults* visible = nullptr;
+    const CullingResults* visible = nullptr;
     ShadowMapCache* cache = nullptr;
     bool stereo = false;
     SharedLightData* mainShadowLight = nullptr;
@@ -222,13 +222,13 @@ struct ForwardShadowLoop
 class ForwardShadowRenderScope
 {
 public:
-    ForwardShadowRenderScope(Camera& camera, const CullResults& visible, ShadowMapCache& cache, bool stereo);
+    ForwardShadowRenderScope(Camera& camera, const CullingResults& visible, ShadowMapCache& cache, bool stereo);
     ~ForwardShadowRenderScope();
     ForwardShadowRenderScope(const ForwardShadowRenderScope&) = delete;
     ForwardShadowRenderScope& operator=(const ForwardShadowRenderScope&) = delete;
 
     Camera& camera;
-    const CullResults& visible;
+    const CullingResults& visible;
     ShadowMapCache& cache;
     const bool stereo;
     // The render's first loop gives the frame's shadow statistics.
@@ -283,7 +283,7 @@ void ReleaseForwardShadowJobs(ForwardShadowLoop& loop);
 // shadow maps, the graphics settings' screen-space shadow shader not switched off, a device with
 // depth textures, and a main light that casts shadows while shadows are on. Such a camera draws
 // a depth texture for it.
-bool WantsScreenSpaceShadows(const Camera& camera, const CullResults& visible);
+bool WantsScreenSpaceShadows(const Camera& camera, const CullingResults& visible);
 
 // The collecting pass: soft filtering takes the "PCF_SOFT" pass, or its inverse-projection form
 // when the camera's assigned projection is not affine and the shader has it; hard shadows pass 0,
@@ -327,12 +327,12 @@ RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, Sh
 // shadows and shadows are on, and publishes it to the shaders; false when there is none.
 // With a cached map the light's map, matrices and split data are taken from it and nothing is
 // drawn; keepMap (stereo) keeps the drawn map in out.keptMap when a mask is collected from it.
-bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullResults& visible, ForwardShadowMap& out,
+bool RenderMainLightShadowMap(GfxDevice& device, Camera& camera, const CullingResults& visible, ForwardShadowMap& out,
     const ForwardShadowMap* cached = nullptr, bool keepMap = false);
 void ReleaseForwardShadowMap(ForwardShadowMap& map);
 // The main directional light's shadow-map job for the camera's render, its casters culled first
 // (one reference for the caller); null when the light draws no map.
-ShadowMapJobHeader* PrepareMainLightShadowMap(const Camera& camera, const CullResults& visible);
+ShadowMapJobHeader* PrepareMainLightShadowMap(const Camera& camera, const CullingResults& visible);
 
 // The shadow maps a camera made for its lights during its current render, by light: a later
 // render of the same camera render (the other eye in stereo) takes a light's map, its matrices
@@ -375,7 +375,7 @@ class ForwardShadowScope
 {
 public:
     // stereo: the render is one eye of a stereo render, whose maps the cache keeps for both eyes.
-    ForwardShadowScope(GfxDevice& device, Camera& camera, const CullResults& visible, ShadowMapCache& cache, bool stereo);
+    ForwardShadowScope(GfxDevice& device, Camera& camera, const CullingResults& visible, ShadowMapCache& cache, bool stereo);
     ~ForwardShadowScope();
     ForwardShadowScope(const ForwardShadowScope&) = delete;
     ForwardShadowScope& operator=(const ForwardShadowScope&) = delete;
@@ -498,7 +498,7 @@ private:
 // binds the render's. The loop holds the light's job and map until it is released. False (no
 // shadow keywords) when the light casts no shadow, shadows are off, nothing receives or nothing
 // casts; the device's target and matrices are the map's once one was drawn.
-bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullResults& visible, int visibleIndex, const MinMaxAABB& receivers,
+bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullingResults& visible, int visibleIndex, const MinMaxAABB& receivers,
     ForwardShadowLoop& loop, ShaderKeywordSet& keywords);
 // A deferred or pre-pass directional light's shadow over the screen, once its map is bound (the
 // render's or the light's own in ownShadow): the map collected over "_CameraDepthTexture" without

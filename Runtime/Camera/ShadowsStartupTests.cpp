@@ -310,7 +310,7 @@ TEST(ShadowsStartup, ADirectionalLightsShadowFallsBehindTheCrateStackAsTheQualit
         // The map's job on the job system and the same job run again on this thread give the
         // same casters, parts, box, cascades and matrices.
         {
-            CullResults visible;
+            CullingResults visible;
             CullCamera(*camera, visible);
             ShadowMapJobHeader* scheduled = PrepareMainLightShadowMap(*camera, visible);
             ShadowMapJobHeader* here = PrepareMainLightShadowMap(*camera, visible);

@@ -19,7 +19,7 @@ void SharedRenderData::Release()
         delete this;
 }
 
-SharedRenderData& GetSharedRenderData(const CullResults& results)
+SharedRenderData& GetSharedRenderData(const CullingResults& results)
 {
     if (results.sharedRenderData != nullptr)
         return *results.sharedRenderData;
@@ -70,7 +70,7 @@ SharedRenderData& GetSharedRenderData(const CullResults& results)
     return *data;
 }
 
-void ReleaseSharedRenderData(CullResults& results)
+void ReleaseSharedRenderData(CullingResults& results)
 {
     if (results.sharedRenderData == nullptr)
         return;

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <vector>
 
-struct CullResults;
+struct CullingResults;
 
 // What the nodes of one sorting group sort by: the group's bounds and sorting value.
 struct SortingOverride
@@ -43,6 +43,6 @@ struct SharedRenderData
 };
 
 // The results' shared render data, built on the first call (a cache of the results).
-SharedRenderData& GetSharedRenderData(const CullResults& results);
+SharedRenderData& GetSharedRenderData(const CullingResults& results);
 // Drops the results' reference and forgets the record.
-void ReleaseSharedRenderData(CullResults& results);
+void ReleaseSharedRenderData(CullingResults& results);

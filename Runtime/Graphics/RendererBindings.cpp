@@ -23,7 +23,7 @@
 #include <vector>
 
 using Scripting::OptionalOf;
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 
 namespace
 {
@@ -40,23 +40,23 @@ ShaderPropertySheet* RendererBlockSheet(ScriptingObjectPtr block)
 
 ScriptingObjectPtr Renderer_GetMaterial(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(RendererGetMaterial(SelfOf<Renderer>(self)));
+    return Scripting::ScriptingWrapperFor(RendererGetMaterial(ScriptingObjectToNativeOrRaise<Renderer>(self)));
 }
 
 ScriptingObjectPtr Renderer_GetSharedMaterial(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(RendererGetSharedMaterial(SelfOf<Renderer>(self)));
+    return Scripting::ScriptingWrapperFor(RendererGetSharedMaterial(ScriptingObjectToNativeOrRaise<Renderer>(self)));
 }
 
 void Renderer_SetMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
 {
-    Renderer& renderer = SelfOf<Renderer>(self);
+    Renderer& renderer = ScriptingObjectToNativeOrRaise<Renderer>(self);
     RendererSetMaterial(renderer, OptionalOf<Material>(material));
 }
 
 ScriptingArrayPtr Renderer_GetSharedMaterialArray(ScriptingObjectPtr self)
 {
-    const Renderer& renderer = SelfOf<Renderer>(self);
+    const Renderer& renderer = ScriptingObjectToNativeOrRaise<Renderer>(self);
     const dynamic_array<int32_t> slots = RendererGetSharedMaterialArray(renderer);
     ScriptingClassPtr materialClass = FindClass("ZizavEngine.CoreModule.dll", "ZizavEngine", "Material");
     if (materialClass == nullptr)
@@ -69,7 +69,7 @@ ScriptingArrayPtr Renderer_GetSharedMaterialArray(ScriptingObjectPtr self)
 
 void Renderer_SetMaterialArrayImpl(ScriptingObjectPtr self, ScriptingArrayPtr materials)
 {
-    Renderer& renderer = SelfOf<Renderer>(self);
+    Renderer& renderer = ScriptingObjectToNativeOrRaise<Renderer>(self);
     const size_t count = scripting_array_length_safe(materials);
     std::vector<Material*> natives(count);
     for (size_t i = 0; i < count; ++i)
@@ -79,7 +79,7 @@ void Renderer_SetMaterialArrayImpl(ScriptingObjectPtr self, ScriptingArrayPtr ma
 
 void Renderer_SetPropertyBlock(ScriptingObjectPtr self, ScriptingObjectPtr block)
 {
-    Renderer& renderer = SelfOf<Renderer>(self);
+    Renderer& renderer = ScriptingObjectToNativeOrRaise<Renderer>(self);
     ShaderPropertySheet* source = RendererBlockSheet(block);
     if (source == nullptr)
     {
@@ -98,7 +98,7 @@ void Renderer_SetPropertyBlock(ScriptingObjectPtr self, ScriptingObjectPtr block
 
 void Renderer_GetPropertyBlock(ScriptingObjectPtr self, ScriptingObjectPtr block)
 {
-    const Renderer& renderer = SelfOf<Renderer>(self);
+    const Renderer& renderer = ScriptingObjectToNativeOrRaise<Renderer>(self);
     ShaderPropertySheet* destination = RendererBlockSheet(block);
     if (destination == nullptr)
         Scripting::RaiseNullException("dest property block is null");
@@ -111,7 +111,7 @@ void Renderer_GetPropertyBlock(ScriptingObjectPtr self, ScriptingObjectPtr block
 void Renderer_get_bounds_Injected(ScriptingObjectPtr self, void* out)
 {
     AABB bounds;
-    RendererGetBounds(SelfOf<Renderer>(self), bounds);
+    RendererGetBounds(ScriptingObjectToNativeOrRaise<Renderer>(self), bounds);
     const Vector3f& extent = bounds.m_Extent;
     if (extent.x == 0.0f && extent.y == 0.0f && extent.z == 0.0f)
         bounds.m_Center = Vector3f(0.0f, 0.0f, 0.0f);
@@ -120,59 +120,59 @@ void Renderer_get_bounds_Injected(ScriptingObjectPtr self, void* out)
 
 bool Renderer_get_enabled(ScriptingObjectPtr self)
 {
-    return SelfOf<Renderer>(self).GetEnabled();
+    return ScriptingObjectToNativeOrRaise<Renderer>(self).GetEnabled();
 }
 
 void Renderer_set_enabled(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<Renderer>(self).SetEnabled(value);
+    ScriptingObjectToNativeOrRaise<Renderer>(self).SetEnabled(value);
 }
 
 void Renderer_set_shadowCastingMode(ScriptingObjectPtr self, int32_t mode)
 {
-    SelfOf<Renderer>(self).SetCastShadows(mode & 3);
+    ScriptingObjectToNativeOrRaise<Renderer>(self).SetCastShadows(mode & 3);
 }
 
 bool Renderer_get_receiveShadows(ScriptingObjectPtr self)
 {
-    return SelfOf<Renderer>(self).GetReceiveShadows();
+    return ScriptingObjectToNativeOrRaise<Renderer>(self).GetReceiveShadows();
 }
 
 void Renderer_set_receiveShadows(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<Renderer>(self).SetReceiveShadows(value);
+    ScriptingObjectToNativeOrRaise<Renderer>(self).SetReceiveShadows(value);
 }
 
 int32_t Renderer_get_lightProbeUsage(ScriptingObjectPtr self)
 {
-    return static_cast<int32_t>(SelfOf<Renderer>(self).GetLightProbeUsage());
+    return static_cast<int32_t>(ScriptingObjectToNativeOrRaise<Renderer>(self).GetLightProbeUsage());
 }
 
 void Renderer_set_lightProbeUsage(ScriptingObjectPtr self, int32_t usage)
 {
-    SelfOf<Renderer>(self).SetLightProbeUsage(static_cast<uint32_t>(usage));
+    ScriptingObjectToNativeOrRaise<Renderer>(self).SetLightProbeUsage(static_cast<uint32_t>(usage));
 }
 
 int32_t Renderer_get_sortingLayerID(ScriptingObjectPtr self)
 {
-    const Renderer& renderer = SelfOf<Renderer>(self);
+    const Renderer& renderer = ScriptingObjectToNativeOrRaise<Renderer>(self);
     const TagManager* tags = GetTagManagerPtr();
     return tags != nullptr ? static_cast<int32_t>(tags->SortingLayerIDFromValue(renderer.GetSortingLayerValue())) : 0;
 }
 
 void Renderer_set_sortingLayerID(ScriptingObjectPtr self, int32_t id)
 {
-    SelfOf<Renderer>(self).SetSortingLayerID(id);
+    ScriptingObjectToNativeOrRaise<Renderer>(self).SetSortingLayerID(id);
 }
 
 ScriptingStringPtr Renderer_get_sortingLayerName(ScriptingObjectPtr self)
 {
-    return scripting_string_new(SelfOf<Renderer>(self).GetSortingLayerName().c_str());
+    return scripting_string_new(ScriptingObjectToNativeOrRaise<Renderer>(self).GetSortingLayerName().c_str());
 }
 
 void Renderer_set_sortingLayerName(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    Renderer& renderer = SelfOf<Renderer>(self);
+    Renderer& renderer = ScriptingObjectToNativeOrRaise<Renderer>(self);
     const TagManager* tags = GetTagManagerPtr();
     const EngineString text = scripting_string_to_engine_string(name);
     // A name no layer bears names the default layer.
@@ -181,23 +181,23 @@ void Renderer_set_sortingLayerName(ScriptingObjectPtr self, ScriptingStringPtr n
 
 int32_t Renderer_get_sortingOrder(ScriptingObjectPtr self)
 {
-    return SelfOf<Renderer>(self).GetSortingOrder();
+    return ScriptingObjectToNativeOrRaise<Renderer>(self).GetSortingOrder();
 }
 
 void Renderer_set_sortingOrder(ScriptingObjectPtr self, int32_t order)
 {
-    SelfOf<Renderer>(self).SetSortingOrder(order);
+    ScriptingObjectToNativeOrRaise<Renderer>(self).SetSortingOrder(order);
 }
 
 void SkinnedMeshRenderer_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
 {
-    SkinnedMeshRenderer& renderer = SelfOf<SkinnedMeshRenderer>(self);
+    SkinnedMeshRenderer& renderer = ScriptingObjectToNativeOrRaise<SkinnedMeshRenderer>(self);
     renderer.SetMesh(OptionalOf<Mesh>(mesh));
 }
 
 void SkinnedMeshRenderer_set_bones(ScriptingObjectPtr self, ScriptingArrayPtr bones)
 {
-    SkinnedMeshRenderer& renderer = SelfOf<SkinnedMeshRenderer>(self);
+    SkinnedMeshRenderer& renderer = ScriptingObjectToNativeOrRaise<SkinnedMeshRenderer>(self);
     const size_t count = scripting_array_length_safe(bones);
     std::vector<const Transform*> transforms(count);
     for (size_t i = 0; i < count; ++i)
@@ -207,7 +207,7 @@ void SkinnedMeshRenderer_set_bones(ScriptingObjectPtr self, ScriptingArrayPtr bo
 
 void SkinnedMeshRenderer_set_updateWhenOffscreen(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<SkinnedMeshRenderer>(self).SetUpdateWhenOffscreen(value);
+    ScriptingObjectToNativeOrRaise<SkinnedMeshRenderer>(self).SetUpdateWhenOffscreen(value);
 }
 
 void RenderSettings_set_ambientLight_Injected(const void* value)

@@ -13,8 +13,9 @@
 // required argument that is null raises it with "(null)".
 namespace Scripting
 {
+// The self accessor, one instance per wrapped class.
 template<class T>
-T& SelfOf(ScriptingObjectPtr wrapper)
+T& ScriptingObjectToNativeOrRaise(ScriptingObjectPtr wrapper)
 {
     Object* object = GetCachedPtrFromScriptingWrapper(wrapper);
     if (object == nullptr || !object->Is<T>())

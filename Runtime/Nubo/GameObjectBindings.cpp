@@ -22,7 +22,7 @@
 
 #include <cstring>
 
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 
 namespace
 {
@@ -101,7 +101,7 @@ ScriptingObjectPtr TransformWrapperOf(GameObject& gameObject)
 
 GameObject& GameObjectOfComponent(ScriptingObjectPtr self)
 {
-    Zizav::Component& component = SelfOf<Zizav::Component>(self);
+    Zizav::Component& component = ScriptingObjectToNativeOrRaise<Zizav::Component>(self);
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr)
         Scripting::RaiseZizavException("The component is not attached to any game object!");
@@ -136,22 +136,22 @@ void GameObject_Internal_CreateGameObject(ScriptingObjectPtr self, ScriptingStri
 
 ScriptingObjectPtr GameObject_get_transform(ScriptingObjectPtr self)
 {
-    return TransformWrapperOf(SelfOf<GameObject>(self));
+    return TransformWrapperOf(ScriptingObjectToNativeOrRaise<GameObject>(self));
 }
 
 int32_t GameObject_get_layer(ScriptingObjectPtr self)
 {
-    return static_cast<int32_t>(SelfOf<GameObject>(self).GetLayer());
+    return static_cast<int32_t>(ScriptingObjectToNativeOrRaise<GameObject>(self).GetLayer());
 }
 
 void GameObject_set_layer(ScriptingObjectPtr self, int32_t layer)
 {
-    SelfOf<GameObject>(self).SetLayer(static_cast<uint32_t>(layer));
+    ScriptingObjectToNativeOrRaise<GameObject>(self).SetLayer(static_cast<uint32_t>(layer));
 }
 
 void GameObject_SetActive(ScriptingObjectPtr self, int32_t value)
 {
-    GameObject& gameObject = SelfOf<GameObject>(self);
+    GameObject& gameObject = ScriptingObjectToNativeOrRaise<GameObject>(self);
     if (value != 0)
         gameObject.Activate();
     else
@@ -160,28 +160,28 @@ void GameObject_SetActive(ScriptingObjectPtr self, int32_t value)
 
 int32_t GameObject_get_activeSelf(ScriptingObjectPtr self)
 {
-    return SelfOf<GameObject>(self).IsSelfActive() ? 1 : 0;
+    return ScriptingObjectToNativeOrRaise<GameObject>(self).IsSelfActive() ? 1 : 0;
 }
 
 int32_t GameObject_get_activeInHierarchy(ScriptingObjectPtr self)
 {
-    return SelfOf<GameObject>(self).IsActiveInHierarchy() ? 1 : 0;
+    return ScriptingObjectToNativeOrRaise<GameObject>(self).IsActiveInHierarchy() ? 1 : 0;
 }
 
 ScriptingObjectPtr GameObject_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr systemType)
 {
-    return Scripting::ScriptingWrapperFor(AddComponentForScripts(SelfOf<GameObject>(self), systemType));
+    return Scripting::ScriptingWrapperFor(AddComponentForScripts(ScriptingObjectToNativeOrRaise<GameObject>(self), systemType));
 }
 
 ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr systemType)
 {
-    return FirstComponent(SelfOf<GameObject>(self), systemType);
+    return FirstComponent(ScriptingObjectToNativeOrRaise<GameObject>(self), systemType);
 }
 
 ScriptingObjectPtr GameObject_GetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr systemType, int32_t includeInactive)
 {
     ComponentQuery query;
-    query.gameObject = &SelfOf<GameObject>(self);
+    query.gameObject = &ScriptingObjectToNativeOrRaise<GameObject>(self);
     query.type = systemType;
     query.recursive = true;
     query.firstOnly = true;
@@ -193,7 +193,7 @@ ScriptingObjectPtr GameObject_GetComponentInChildren(ScriptingObjectPtr self, Sc
 ScriptingObjectPtr GameObject_GetComponentInParent(ScriptingObjectPtr self, ScriptingObjectPtr systemType)
 {
     ComponentQuery query;
-    query.gameObject = &SelfOf<GameObject>(self);
+    query.gameObject = &ScriptingObjectToNativeOrRaise<GameObject>(self);
     query.type = systemType;
     query.recursive = true;
     query.firstOnly = true;
@@ -207,7 +207,7 @@ ScriptingObjectPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, Scr
     int32_t includeInactive, int32_t reverse, ScriptingObjectPtr resultList)
 {
     ComponentQuery query;
-    query.gameObject = &SelfOf<GameObject>(self);
+    query.gameObject = &ScriptingObjectToNativeOrRaise<GameObject>(self);
     query.type = systemType;
     query.recursive = recursive != 0;
     query.includeInactive = includeInactive != 0;
@@ -219,20 +219,20 @@ ScriptingObjectPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, Scr
 
 int32_t GameObject_get_isStatic(ScriptingObjectPtr self)
 {
-    SelfOf<GameObject>(self);
+    ScriptingObjectToNativeOrRaise<GameObject>(self);
     return 0;
 }
 
 void GameObject_set_isStatic(ScriptingObjectPtr self, int32_t)
 {
-    SelfOf<GameObject>(self);
+    ScriptingObjectToNativeOrRaise<GameObject>(self);
 }
 
 void Component_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
     GameObject& gameObject = GameObjectOfComponent(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessageUpwards(gameObject, name.c_str(), value);
+    Scripting::SendMessageUpwardsForScripts(gameObject, name.c_str(), value);
 }
 
 ScriptingObjectPtr GameObject_Find(ScriptingStringPtr path)
@@ -243,28 +243,28 @@ ScriptingObjectPtr GameObject_Find(ScriptingStringPtr path)
 
 void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
-    GameObject& gameObject = SelfOf<GameObject>(self);
+    GameObject& gameObject = ScriptingObjectToNativeOrRaise<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessage(gameObject, name.c_str(), value);
+    Scripting::SendMessageForScripts(gameObject, name.c_str(), value);
 }
 
 void GameObject_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
-    GameObject& gameObject = SelfOf<GameObject>(self);
+    GameObject& gameObject = ScriptingObjectToNativeOrRaise<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessageUpwards(gameObject, name.c_str(), value);
+    Scripting::SendMessageUpwardsForScripts(gameObject, name.c_str(), value);
 }
 
 void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
-    GameObject& gameObject = SelfOf<GameObject>(self);
+    GameObject& gameObject = ScriptingObjectToNativeOrRaise<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::BroadcastMessage(gameObject, name.c_str(), value);
+    Scripting::BroadcastMessageForScripts(gameObject, name.c_str(), value);
 }
 
 ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
 {
-    GameObject& gameObject = SelfOf<GameObject>(self);
+    GameObject& gameObject = ScriptingObjectToNativeOrRaise<GameObject>(self);
     TagManager* tags = GetTagManagerPtr();
     const EngineString name = tags != nullptr ? tags->TagNumberToName(gameObject.GetTag()) : EngineString();
     if (name.empty())
@@ -274,23 +274,23 @@ ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
 
 void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
-    GameObject& gameObject = SelfOf<GameObject>(self);
+    GameObject& gameObject = ScriptingObjectToNativeOrRaise<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(tag);
-    const int number = StringToTagOrLog(name.c_str(), &gameObject);
+    const int number = StringToTagLogged(name.c_str(), &gameObject);
     if (number != -1)
         gameObject.SetTag(static_cast<uint32_t>(number));
 }
 
 int32_t GameObject_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
-    GameObject& gameObject = SelfOf<GameObject>(self);
+    GameObject& gameObject = ScriptingObjectToNativeOrRaise<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(tag);
-    const int number = StringToTagOrLog(name.c_str(), &gameObject);
+    const int number = StringToTagLogged(name.c_str(), &gameObject);
     return number != -1 && static_cast<uint32_t>(number) == gameObject.GetTag() ? 1 : 0;
 }
 
 // Refusals raise here, where the logged form only reports them.
-uint32_t StringToTagOrRaise(ScriptingStringPtr tag)
+uint32_t StringToTagForScripts(ScriptingStringPtr tag)
 {
     const EngineString name = ScriptingStringToCoreString(tag);
     if (name.empty())
@@ -304,13 +304,13 @@ uint32_t StringToTagOrRaise(ScriptingStringPtr tag)
 
 ScriptingObjectPtr GameObject_FindGameObjectWithTag(ScriptingStringPtr tag)
 {
-    return Scripting::ScriptingWrapperFor(FindGameObjectWithTag(StringToTagOrRaise(tag)));
+    return Scripting::ScriptingWrapperFor(FindGameObjectWithTag(StringToTagForScripts(tag)));
 }
 
 ScriptingArrayPtr GameObject_FindGameObjectsWithTag(ScriptingStringPtr tag)
 {
     dynamic_array<GameObject*> found;
-    FindGameObjectsWithTag(StringToTagOrRaise(tag), found);
+    FindGameObjectsWithTag(StringToTagForScripts(tag), found);
     ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", "GameObject");
     ScriptingArrayPtr result = scripting_array_new(klass, static_cast<int32_t>(sizeof(ScriptingObjectPtr)), found.size());
     for (size_t i = 0; i < found.size(); ++i)
@@ -322,7 +322,7 @@ void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodNam
 {
     GameObject& gameObject = GameObjectOfComponent(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessage(gameObject, name.c_str(), value);
+    Scripting::SendMessageForScripts(gameObject, name.c_str(), value);
 }
 
 ScriptingObjectPtr Component_get_transform(ScriptingObjectPtr self)
@@ -332,7 +332,7 @@ ScriptingObjectPtr Component_get_transform(ScriptingObjectPtr self)
 
 ScriptingObjectPtr Component_get_gameObject(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(SelfOf<Zizav::Component>(self).GetGameObjectPtr());
+    return Scripting::ScriptingWrapperFor(ScriptingObjectToNativeOrRaise<Zizav::Component>(self).GetGameObjectPtr());
 }
 
 // The typed query's result goes into the caller's slot, the word before the pointer given; the
@@ -363,16 +363,16 @@ void Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr 
 
 ScriptingObjectPtr GameObject_GetComponentByName(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    GameObject& gameObject = SelfOf<GameObject>(self);
+    GameObject& gameObject = ScriptingObjectToNativeOrRaise<GameObject>(self);
     const EngineString text = ScriptingStringToCoreString(name);
-    return Scripting::GetComponentByName(gameObject, text.c_str());
+    return Scripting::GetComponentByNameForScripts(gameObject, text.c_str());
 }
 
 ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     GameObject& gameObject = GameObjectOfComponent(self);
     const EngineString text = ScriptingStringToCoreString(name);
-    return Scripting::GetComponentByName(gameObject, text.c_str());
+    return Scripting::GetComponentByNameForScripts(gameObject, text.c_str());
 }
 
 // Fills the script's list with every component of the component's own game object.
@@ -388,17 +388,17 @@ void Component_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingOb
 
 int32_t Behaviour_get_enabled(ScriptingObjectPtr self)
 {
-    return SelfOf<Behaviour>(self).GetEnabled() ? 1 : 0;
+    return ScriptingObjectToNativeOrRaise<Behaviour>(self).GetEnabled() ? 1 : 0;
 }
 
 void Behaviour_set_enabled(ScriptingObjectPtr self, int32_t value)
 {
-    SelfOf<Behaviour>(self).SetEnabled(value != 0);
+    ScriptingObjectToNativeOrRaise<Behaviour>(self).SetEnabled(value != 0);
 }
 
 int32_t Behaviour_get_isActiveAndEnabled(ScriptingObjectPtr self)
 {
-    return SelfOf<Behaviour>(self).IsAddedToManager() ? 1 : 0;
+    return ScriptingObjectToNativeOrRaise<Behaviour>(self).IsAddedToManager() ? 1 : 0;
 }
 
 void RegisterBehaviourCalls()

@@ -349,12 +349,12 @@ TEST_F(NuboBehaviourTests, SendMessageCallsEveryScriptOfAnActiveGameObjectInComp
     InstanceOf<nubotest::Recorder>(b)->label = 2;
     TakeCalls();
     const int f = CurrentTestFrame();
-    EXPECT_TRUE(Scripting::SendMessage(gameObject, "Update", nullptr));
+    EXPECT_TRUE(Scripting::SendMessageForScripts(gameObject, "Update", nullptr));
     EXPECT_EQ((Lines {At("1.Update", f), At("2.Update", f)}), TakeCalls());
-    EXPECT_FALSE(Scripting::SendMessage(gameObject, "NoSuchMethod", nullptr));
+    EXPECT_FALSE(Scripting::SendMessageForScripts(gameObject, "NoSuchMethod", nullptr));
     gameObject.SetActive(false);
     TakeCalls();
-    EXPECT_FALSE(Scripting::SendMessage(gameObject, "Update", nullptr));
+    EXPECT_FALSE(Scripting::SendMessageForScripts(gameObject, "Update", nullptr));
     EXPECT_EQ(Lines {}, TakeCalls());
 }
 
@@ -398,15 +398,54 @@ TEST_F(NuboBehaviourTests, BroadcastReachesDescendantsAndUpwardsReachesAncestors
         InstanceOf<nubotest::Recorder>(AddScript(*gameObject, MakeScript("Recorder")))->label = label++;
     TakeCalls();
     const int f = CurrentTestFrame();
-    EXPECT_TRUE(Scripting::BroadcastMessage(root, "LateUpdate", nullptr));
+    EXPECT_TRUE(Scripting::BroadcastMessageForScripts(root, "LateUpdate", nullptr));
     EXPECT_EQ((Lines {At("1.LateUpdate", f), At("2.LateUpdate", f), At("3.LateUpdate", f)}), TakeCalls());
-    EXPECT_TRUE(Scripting::SendMessageUpwards(grandchild, "LateUpdate", nullptr));
+    EXPECT_TRUE(Scripting::SendMessageUpwardsForScripts(grandchild, "LateUpdate", nullptr));
     EXPECT_EQ((Lines {At("3.LateUpdate", f), At("2.LateUpdate", f), At("1.LateUpdate", f)}), TakeCalls());
     // An inactive child gives nothing, its descendants still do.
     child.SetActive(false);
     TakeCalls();
-    Scripting::BroadcastMessage(root, "Awake", nullptr);
+    Scripting::BroadcastMessageForScripts(root, "Awake", nullptr);
     EXPECT_EQ((Lines {At("1.Awake", f)}), TakeCalls());
+}
+
+// A receiver that destroys the game object it got the message on (and so its children) ends
+// the walk there: the destroyed objects are not read again.
+TEST_F(NuboBehaviourTests, AMessageWalkEndsAtAGameObjectItsReceiverDestroyed)
+{
+    nubotest::CurrentUnrulyMode() = nubotest::UnrulyMode::kDestroyGameObjectInUpdate;
+    const struct
+    {
+        bool broadcast;
+        const char* name;
+    } cases[] = {{true, "broadcast from the destroyed root"}, {false, "upwards from the destroyed start"}};
+    for (const auto& c : cases)
+    {
+        GameObject& root = MakeObject("Root");
+        GameObject& child = MakeObject("Child", &root.GetTransform());
+        GameObject& start = c.broadcast ? root : child;
+        GameObject& other = c.broadcast ? child : root;
+        AddScript(start, MakeScript("Unruly"));
+        InstanceOf<nubotest::Recorder>(AddScript(other, MakeScript("Recorder")))->label = 7;
+        const int32_t startID = start.GetInstanceID();
+        const int32_t otherID = other.GetInstanceID();
+        TakeCalls();
+        const int f = CurrentTestFrame();
+        EXPECT_TRUE(c.broadcast ? Scripting::BroadcastMessageForScripts(start, "Update", nullptr)
+                                : Scripting::SendMessageUpwardsForScripts(start, "Update", nullptr))
+            << c.name;
+        EXPECT_EQ(Object::IDToPointer(startID), nullptr) << c.name;
+        // Broadcast: the child went with its parent. Upwards: the parent lives and gets no call,
+        // as the walk cannot go on from a game object that is gone.
+        EXPECT_EQ(Object::IDToPointer(otherID) != nullptr, !c.broadcast) << c.name;
+        Lines updates;
+        for (const std::string& line : TakeCalls())
+            if (line.find(".Update@") != std::string::npos)
+                updates.push_back(line);
+        EXPECT_EQ((Lines {At("0.Update", f)}), updates) << c.name;
+        if (Object* left = Object::IDToPointer(otherID))
+            DestroyObjectImmediate(left, false);
+    }
 }
 
 TEST_F(NuboBehaviourTests, ADestroyWithoutDelayDisablesTheBehavioursOfTheObjectAndItsChildrenOnly)
@@ -418,7 +457,7 @@ TEST_F(NuboBehaviourTests, ADestroyWithoutDelayDisablesTheBehavioursOfTheObjectA
     NuboBehaviour& b = AddScript(child, MakeScript("Recorder"));
     NuboBehaviour& c = AddScript(grandchild, MakeScript("Recorder"));
     const int32_t rootID = root.GetInstanceID();
-    Scripting::DestroyObjectFromScript(rootID, 0.0f);
+    Scripting::ScriptDestroyObject(rootID, 0.0f);
     EXPECT_FALSE(a.GetEnabled());
     EXPECT_FALSE(b.GetEnabled());
     EXPECT_TRUE(c.GetEnabled());
@@ -432,7 +471,7 @@ TEST_F(NuboBehaviourTests, ADelayedDestroyDisablesNothingBeforeItRuns)
     GameObject& gameObject = MakeObject("Cart");
     NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
     const int32_t id = gameObject.GetInstanceID();
-    Scripting::DestroyObjectFromScript(id, 2.5f);
+    Scripting::ScriptDestroyObject(id, 2.5f);
     EXPECT_TRUE(behaviour.GetEnabled());
     // Frames of game time are clamped to a third of a second.
     for (int i = 0; i < 6; ++i)

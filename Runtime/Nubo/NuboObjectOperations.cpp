@@ -44,7 +44,7 @@ ScriptingObjectPtr ScriptingWrapperFor(Object* object)
     return nullptr;
 }
 
-bool SendMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+bool SendMessageForScripts(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
     if (!gameObject.IsActiveInHierarchy())
         return false;
@@ -82,9 +82,13 @@ int32_t GetInstanceIDFromScriptingWrapper(ScriptingObjectPtr wrapper)
     return object != nullptr ? object->GetInstanceID() : 0;
 }
 
-bool BroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+bool BroadcastMessageForScripts(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
-    bool received = SendMessage(gameObject, methodName, argument);
+    const int32_t gameObjectID = gameObject.GetInstanceID();
+    bool received = SendMessageForScripts(gameObject, methodName, argument);
+    // A receiver may have destroyed the game object, and its children with it.
+    if (Object::IDToPointer(gameObjectID) != &gameObject)
+        return received;
     Transform* transform = gameObject.QueryTransform();
     if (transform == nullptr)
         return received;
@@ -96,22 +100,22 @@ bool BroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingO
     {
         Object* object = Object::IDToPointer(child);
         if (object != nullptr && object->Is<GameObject>())
-            received = BroadcastMessage(static_cast<GameObject&>(*object), methodName, argument) || received;
+            received = BroadcastMessageForScripts(static_cast<GameObject&>(*object), methodName, argument) || received;
     }
     return received;
 }
 
-bool SendMessageUpwards(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+bool SendMessageUpwardsForScripts(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
     const int32_t start = gameObject.GetInstanceID();
-    bool received = SendMessage(gameObject, methodName, argument);
+    bool received = SendMessageForScripts(gameObject, methodName, argument);
     Object* object = Object::IDToPointer(start);
     Transform* transform = object != nullptr ? gameObject.QueryTransform() : nullptr;
     for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;)
     {
         const int32_t parentID = parent->GetInstanceID();
         if (GameObject* parentObject = parent->GetGameObjectPtr())
-            received = SendMessage(*parentObject, methodName, argument) || received;
+            received = SendMessageForScripts(*parentObject, methodName, argument) || received;
         Object* still = Object::IDToPointer(parentID);
         parent = still != nullptr ? static_cast<Transform*>(still)->GetParent() : nullptr;
     }
@@ -131,7 +135,7 @@ void DisableBehaviours(GameObject& gameObject)
 }
 }
 
-void DestroyObjectFromScript(int32_t instanceID, float delay)
+void ScriptDestroyObject(int32_t instanceID, float delay)
 {
     if (!IsPlaying())
     {
@@ -162,7 +166,7 @@ void DestroyObjectFromScript(int32_t instanceID, float delay)
         DestroyObjectDelayed(object, delay);
 }
 
-void DestroyObjectImmediateFromScript(Object* object)
+void ScriptDestroyObjectImmediate(Object* object)
 {
     if (object != nullptr && CanDestroyObjectNow(object))
         DestroyObjectImmediate(object, false);
@@ -284,7 +288,7 @@ bool IsActiveSceneObject(Object& object)
 
 ScriptingArrayPtr Object_FindObjectsOfType(ScriptingObjectPtr systemType)
 {
-    return Scripting::FindObjectsOfType(systemType);
+    return Scripting::FindObjectsOfTypeForScripts(systemType);
 }
 }
 
@@ -301,7 +305,7 @@ EngineString FullClassName(ScriptingClassPtr klass)
 
 namespace Scripting
 {
-ScriptingArrayPtr FindObjectsOfType(ScriptingObjectPtr systemType)
+ScriptingArrayPtr FindObjectsOfTypeForScripts(ScriptingObjectPtr systemType)
 {
     ScriptingClassPtr klass = systemType != nullptr ? scripting_class_from_system_type(systemType) : nullptr;
     if (klass == nullptr)
@@ -334,7 +338,7 @@ ScriptingArrayPtr FindObjectsOfType(ScriptingObjectPtr systemType)
     return result;
 }
 
-ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const char* name)
+ScriptingObjectPtr GetComponentByNameForScripts(GameObject& gameObject, const char* name)
 {
     if (name == nullptr)
         return nullptr;

@@ -82,6 +82,7 @@ enum class UnrulyMode
     kThrowInUpdate,
     kDestroyAndThrowInUpdate,
     kDisableTargetInUpdate,
+    kDestroyGameObjectInUpdate,
 };
 UnrulyMode& CurrentUnrulyMode();
 std::int32_t& UnrulyUpdateToFail();

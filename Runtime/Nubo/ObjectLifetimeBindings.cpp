@@ -40,7 +40,7 @@ void Object_Destroy(ScriptingObjectPtr object, float delay)
     Object* native = object != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(object) : nullptr;
     if (native == nullptr)
         return;
-    Scripting::DestroyObjectFromScript(native->GetInstanceID(), std::isfinite(delay) && delay > 0.0f ? delay : 0.0f);
+    Scripting::ScriptDestroyObject(native->GetInstanceID(), std::isfinite(delay) && delay > 0.0f ? delay : 0.0f);
 }
 
 // The asset flag is taken and not used: assets are never destroyed from scripts.
@@ -48,7 +48,7 @@ void Object_DestroyImmediate(ScriptingObjectPtr object, bool)
 {
     // Refused, with the error, for an object the engine is using right now.
     if (Object* native = object != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(object) : nullptr)
-        Scripting::DestroyObjectImmediateFromScript(native);
+        Scripting::ScriptDestroyObjectImmediate(native);
 }
 
 ScriptingObjectPtr Object_Internal_CloneSingle(ScriptingObjectPtr object)
@@ -64,23 +64,23 @@ ScriptingObjectPtr Object_INTERNAL_CALL_Internal_InstantiateSingle(ScriptingObje
 
 ScriptingStringPtr Object_get_name(ScriptingObjectPtr self)
 {
-    return scripting_string_new(Scripting::SelfOf<Object>(self).GetName());
+    return scripting_string_new(Scripting::ScriptingObjectToNativeOrRaise<Object>(self).GetName());
 }
 
 void Object_set_name(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
-    Object& object = Scripting::SelfOf<Object>(self);
+    Object& object = Scripting::ScriptingObjectToNativeOrRaise<Object>(self);
     object.SetName(value != nullptr ? ScriptingStringToCoreString(value).c_str() : "");
 }
 
 int32_t Object_get_hideFlags(ScriptingObjectPtr self)
 {
-    return static_cast<int32_t>(Scripting::SelfOf<Object>(self).GetHideFlags());
+    return static_cast<int32_t>(Scripting::ScriptingObjectToNativeOrRaise<Object>(self).GetHideFlags());
 }
 
 void Object_set_hideFlags(ScriptingObjectPtr self, int32_t value)
 {
-    Scripting::SelfOf<Object>(self).SetHideFlags(static_cast<uint32_t>(value) & 0x7Fu);
+    Scripting::ScriptingObjectToNativeOrRaise<Object>(self).SetHideFlags(static_cast<uint32_t>(value) & 0x7Fu);
 }
 
 void Object_DontDestroyOnLoad(ScriptingObjectPtr target)
@@ -112,12 +112,12 @@ ScriptingStringPtr Object_ToString(ScriptingObjectPtr object)
 
 void Transform_INTERNAL_get_localScale(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo(out, Scripting::SelfOf<Transform>(self).GetLocalScale());
+    Scripting::ValueTo(out, Scripting::ScriptingObjectToNativeOrRaise<Transform>(self).GetLocalScale());
 }
 
 void Transform_INTERNAL_set_localScale(ScriptingObjectPtr self, const void* value)
 {
-    Scripting::SelfOf<Transform>(self).SetLocalScale(Scripting::ValueFrom<Vector3f>(value));
+    Scripting::ScriptingObjectToNativeOrRaise<Transform>(self).SetLocalScale(Scripting::ValueFrom<Vector3f>(value));
 }
 }
 

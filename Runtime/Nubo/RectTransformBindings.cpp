@@ -13,7 +13,7 @@ namespace
 {
 UI::RectTransform& RectSelf(ScriptingObjectPtr self)
 {
-    return Scripting::SelfOf<UI::RectTransform>(self);
+    return Scripting::ScriptingObjectToNativeOrRaise<UI::RectTransform>(self);
 }
 
 void RectTransform_INTERNAL_get_rect(ScriptingObjectPtr self, void* value)

@@ -84,13 +84,13 @@ void Screen_set_sleepTimeout(int32_t timeout)
 
 ScriptingStringPtr TextAsset_get_text(ScriptingObjectPtr self)
 {
-    const EngineString& script = Scripting::SelfOf<TextAsset>(self).GetScript();
+    const EngineString& script = Scripting::ScriptingObjectToNativeOrRaise<TextAsset>(self).GetScript();
     return scripting_string_new_len(script.c_str(), int32_t(std::strlen(script.c_str())));
 }
 
 ScriptingArrayPtr TextAsset_get_bytes(ScriptingObjectPtr self)
 {
-    const EngineString& script = Scripting::SelfOf<TextAsset>(self).GetScript();
+    const EngineString& script = Scripting::ScriptingObjectToNativeOrRaise<TextAsset>(self).GetScript();
     auto* bytes = plat::do2rur::NewArray<uint8_t>(int32_t(script.size()));
     if (!script.empty())
         std::memcpy(bytes->Data(), script.data(), script.size());

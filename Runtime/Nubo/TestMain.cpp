@@ -88,6 +88,9 @@ void Unruly::Update()
         if (UnrulyTarget() != nullptr)
             UnrulyTarget()->SetEnabled(false);
         break;
+    case UnrulyMode::kDestroyGameObjectInUpdate:
+        DestroyObjectImmediate(static_cast<Zizav::Component*>(NativeOf(this))->GetGameObjectPtr(), false);
+        break;
     default: break;
     }
 }

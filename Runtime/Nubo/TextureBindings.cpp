@@ -21,7 +21,7 @@
 #include <vector>
 
 using Scripting::OptionalOf;
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 
 namespace
 {
@@ -38,37 +38,37 @@ void RequireReadable(Texture& texture)
 
 int32_t Texture_Internal_GetWidth(ScriptingObjectPtr texture)
 {
-    return SelfOf<Texture>(texture).GetDataWidth();
+    return ScriptingObjectToNativeOrRaise<Texture>(texture).GetDataWidth();
 }
 
 int32_t Texture_Internal_GetHeight(ScriptingObjectPtr texture)
 {
-    return SelfOf<Texture>(texture).GetDataHeight();
+    return ScriptingObjectToNativeOrRaise<Texture>(texture).GetDataHeight();
 }
 
 void Texture_set_filterMode(ScriptingObjectPtr self, int32_t mode)
 {
-    SelfOf<Texture>(self).SetFilterMode(mode);
+    ScriptingObjectToNativeOrRaise<Texture>(self).SetFilterMode(mode);
 }
 
 void Texture_set_anisoLevel(ScriptingObjectPtr self, int32_t level)
 {
-    SelfOf<Texture>(self).SetAnisoLevel(level);
+    ScriptingObjectToNativeOrRaise<Texture>(self).SetAnisoLevel(level);
 }
 
 int32_t Texture_get_wrapMode(ScriptingObjectPtr self)
 {
-    return SelfOf<Texture>(self).GetSettings().m_WrapU;
+    return ScriptingObjectToNativeOrRaise<Texture>(self).GetSettings().m_WrapU;
 }
 
 void Texture_set_wrapMode(ScriptingObjectPtr self, int32_t mode)
 {
-    SelfOf<Texture>(self).SetWrapMode(mode);
+    ScriptingObjectToNativeOrRaise<Texture>(self).SetWrapMode(mode);
 }
 
 void Texture_INTERNAL_get_texelSize(ScriptingObjectPtr self, void* out)
 {
-    Texture& texture = SelfOf<Texture>(self);
+    Texture& texture = ScriptingObjectToNativeOrRaise<Texture>(self);
     Scripting::ValueTo(out, texture.GetTexelSize());
 }
 
@@ -94,21 +94,21 @@ ScriptingObjectPtr Texture2D_get_whiteTexture()
 
 void Texture2D_INTERNAL_CALL_SetPixel(ScriptingObjectPtr self, int32_t x, int32_t y, const void* color)
 {
-    Texture2D& texture = SelfOf<Texture2D>(self);
+    Texture2D& texture = ScriptingObjectToNativeOrRaise<Texture2D>(self);
     RequireReadable(texture);
     texture.SetPixel(0, x, y, Scripting::ValueFrom<ColorRGBAf>(color));
 }
 
 void Texture2D_INTERNAL_CALL_GetPixelBilinear(ScriptingObjectPtr self, float u, float v, void* out)
 {
-    Texture2D& texture = SelfOf<Texture2D>(self);
+    Texture2D& texture = ScriptingObjectToNativeOrRaise<Texture2D>(self);
     RequireReadable(texture);
     Scripting::ValueTo(out, texture.GetPixelBilinear(0, u, v));
 }
 
 void Texture2D_SetPixels(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t width, int32_t height, ScriptingArrayPtr colors, int32_t mip)
 {
-    Texture2D& texture = SelfOf<Texture2D>(self);
+    Texture2D& texture = ScriptingObjectToNativeOrRaise<Texture2D>(self);
     RequireReadable(texture);
     const int32_t count = colors != nullptr ? int32_t(scripting_array_length(colors)) : 0;
     const ColorRGBAf* elements = count != 0 ? static_cast<const ColorRGBAf*>(scripting_array_element_ptr(colors, kScriptColorSize, 0)) : nullptr;
@@ -117,7 +117,7 @@ void Texture2D_SetPixels(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t 
 
 ScriptingArrayPtr Texture2D_GetPixels(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip)
 {
-    Texture2D& texture = SelfOf<Texture2D>(self);
+    Texture2D& texture = ScriptingObjectToNativeOrRaise<Texture2D>(self);
     RequireReadable(texture);
     const int32_t count = int32_t(uint32_t(width) * uint32_t(height));
     if (width != 0 && count / width != height)
@@ -139,7 +139,7 @@ ScriptingArrayPtr Texture2D_GetPixels(ScriptingObjectPtr self, int32_t x, int32_
 
 void Texture2D_Apply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
 {
-    Texture2D& texture = SelfOf<Texture2D>(self);
+    Texture2D& texture = ScriptingObjectToNativeOrRaise<Texture2D>(self);
     RequireReadable(texture);
     texture.Apply(updateMipmaps, makeNoLongerReadable);
 }
@@ -158,12 +158,12 @@ void RenderTexture_ReleaseTemporary(ScriptingObjectPtr texture)
 
 int32_t RenderTexture_Internal_GetWidth(ScriptingObjectPtr texture)
 {
-    return SelfOf<RenderTexture>(texture).GetDataWidth();
+    return ScriptingObjectToNativeOrRaise<RenderTexture>(texture).GetDataWidth();
 }
 
 int32_t RenderTexture_Internal_GetHeight(ScriptingObjectPtr texture)
 {
-    return SelfOf<RenderTexture>(texture).GetDataHeight();
+    return ScriptingObjectToNativeOrRaise<RenderTexture>(texture).GetDataHeight();
 }
 
 void RenderTexture_set_active(ScriptingObjectPtr texture)
@@ -173,7 +173,7 @@ void RenderTexture_set_active(ScriptingObjectPtr texture)
 
 bool ImageConversion_LoadImage(ScriptingObjectPtr texture, ScriptingArrayPtr data, bool markNonReadable)
 {
-    Texture2D& target = SelfOf<Texture2D>(texture);
+    Texture2D& target = ScriptingObjectToNativeOrRaise<Texture2D>(texture);
     const size_t length = data != nullptr ? scripting_array_length(data) : 0;
     const uint8_t* bytes = length != 0 ? static_cast<const uint8_t*>(scripting_array_element_ptr(data, 1, 0)) : nullptr;
     const TextureImageData* image = target.GetImageData();
@@ -184,7 +184,7 @@ bool ImageConversion_LoadImage(ScriptingObjectPtr texture, ScriptingArrayPtr dat
 
 ScriptingArrayPtr ImageConversion_EncodeToPNG(ScriptingObjectPtr texture)
 {
-    Texture2D& source = SelfOf<Texture2D>(texture);
+    Texture2D& source = ScriptingObjectToNativeOrRaise<Texture2D>(texture);
     RequireReadable(source);
     std::vector<uint8_t> encoded;
     if (!EncodeTextureToPNG(source, encoded))

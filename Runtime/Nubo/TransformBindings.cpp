@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 
 namespace
 {
@@ -46,23 +46,23 @@ void QuaternionTo(void* out, const Quaternionf& value)
 
 void Transform_INTERNAL_get_rotation(ScriptingObjectPtr self, void* out)
 {
-    QuaternionTo(out, SelfOf<Transform>(self).GetRotation());
+    QuaternionTo(out, ScriptingObjectToNativeOrRaise<Transform>(self).GetRotation());
 }
 
 void Transform_INTERNAL_set_rotation(ScriptingObjectPtr self, const void* value)
 {
-    Transform& transform = SelfOf<Transform>(self);
+    Transform& transform = ScriptingObjectToNativeOrRaise<Transform>(self);
     transform.SetRotation(QuaternionFrom(value));
 }
 
 void Transform_INTERNAL_get_localRotation(ScriptingObjectPtr self, void* out)
 {
-    QuaternionTo(out, SelfOf<Transform>(self).GetLocalRotation());
+    QuaternionTo(out, ScriptingObjectToNativeOrRaise<Transform>(self).GetLocalRotation());
 }
 
 void Transform_INTERNAL_set_localRotation(ScriptingObjectPtr self, const void* value)
 {
-    Transform& transform = SelfOf<Transform>(self);
+    Transform& transform = ScriptingObjectToNativeOrRaise<Transform>(self);
     transform.SetLocalRotation(QuaternionFrom(value));
 }
 
@@ -88,23 +88,23 @@ ScriptingObjectPtr WrapperOf(Transform* transform)
 
 void Transform_INTERNAL_get_position(ScriptingObjectPtr self, void* out)
 {
-    VectorTo(out, SelfOf<Transform>(self).GetPosition());
+    VectorTo(out, ScriptingObjectToNativeOrRaise<Transform>(self).GetPosition());
 }
 
 void Transform_INTERNAL_set_position(ScriptingObjectPtr self, const void* value)
 {
-    Transform& transform = SelfOf<Transform>(self);
+    Transform& transform = ScriptingObjectToNativeOrRaise<Transform>(self);
     transform.SetPosition(VectorFrom(value));
 }
 
 void Transform_INTERNAL_get_localPosition(ScriptingObjectPtr self, void* out)
 {
-    VectorTo(out, SelfOf<Transform>(self).GetLocalPosition());
+    VectorTo(out, ScriptingObjectToNativeOrRaise<Transform>(self).GetLocalPosition());
 }
 
 void Transform_INTERNAL_set_localPosition(ScriptingObjectPtr self, const void* value)
 {
-    Transform& transform = SelfOf<Transform>(self);
+    Transform& transform = ScriptingObjectToNativeOrRaise<Transform>(self);
     transform.SetLocalPosition(VectorFrom(value));
 }
 
@@ -113,47 +113,47 @@ static_assert(sizeof(Matrix4x4f) == 16 * sizeof(float));
 
 void Transform_INTERNAL_get_localToWorldMatrix(ScriptingObjectPtr self, void* out)
 {
-    const Matrix4x4f m = SelfOf<Transform>(self).GetLocalToWorldMatrix();
+    const Matrix4x4f m = ScriptingObjectToNativeOrRaise<Transform>(self).GetLocalToWorldMatrix();
     std::memcpy(Scripting::Required(out), &m, sizeof(m));
 }
 
 void Transform_INTERNAL_get_worldToLocalMatrix(ScriptingObjectPtr self, void* out)
 {
-    const Matrix4x4f m = SelfOf<Transform>(self).GetWorldToLocalMatrix();
+    const Matrix4x4f m = ScriptingObjectToNativeOrRaise<Transform>(self).GetWorldToLocalMatrix();
     std::memcpy(Scripting::Required(out), &m, sizeof(m));
 }
 
 ScriptingObjectPtr Transform_get_parentInternal(ScriptingObjectPtr self)
 {
-    return WrapperOf(SelfOf<Transform>(self).GetParent());
+    return WrapperOf(ScriptingObjectToNativeOrRaise<Transform>(self).GetParent());
 }
 
 // A null or destroyed parent means none.
 void Transform_set_parentInternal(ScriptingObjectPtr self, ScriptingObjectPtr parent)
 {
-    Transform& transform = SelfOf<Transform>(self);
+    Transform& transform = ScriptingObjectToNativeOrRaise<Transform>(self);
     transform.SetParent(Scripting::OptionalOf<Transform>(parent), Transform::kKeepWorldValues);
 }
 
 void Transform_SetParent(ScriptingObjectPtr self, ScriptingObjectPtr parent, int32_t worldPositionStays)
 {
-    Transform& transform = SelfOf<Transform>(self);
+    Transform& transform = ScriptingObjectToNativeOrRaise<Transform>(self);
     transform.SetParent(Scripting::OptionalOf<Transform>(parent), worldPositionStays != 0 ? Transform::kKeepWorldValues : Transform::kKeepLocalValues);
 }
 
 ScriptingObjectPtr Transform_get_root(ScriptingObjectPtr self)
 {
-    return WrapperOf(SelfOf<Transform>(self).GetRoot());
+    return WrapperOf(ScriptingObjectToNativeOrRaise<Transform>(self).GetRoot());
 }
 
 int32_t Transform_get_childCount(ScriptingObjectPtr self)
 {
-    return SelfOf<Transform>(self).GetChildCount();
+    return ScriptingObjectToNativeOrRaise<Transform>(self).GetChildCount();
 }
 
 ScriptingObjectPtr Transform_GetChild(ScriptingObjectPtr self, int32_t index)
 {
-    Transform& transform = SelfOf<Transform>(self);
+    Transform& transform = ScriptingObjectToNativeOrRaise<Transform>(self);
     if (index < 0 || index >= transform.GetChildCount())
         Scripting::RaiseZizavException("Transform child out of bounds");
     return WrapperOf(&transform.GetChild(index));
@@ -161,55 +161,55 @@ ScriptingObjectPtr Transform_GetChild(ScriptingObjectPtr self, int32_t index)
 
 ScriptingObjectPtr Transform_Find(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    Transform& transform = SelfOf<Transform>(self);
+    Transform& transform = ScriptingObjectToNativeOrRaise<Transform>(self);
     const EngineString path = ScriptingStringToCoreString(Scripting::Required(name));
     return WrapperOf(transform.Find(path.c_str()));
 }
 
 void Transform_INTERNAL_CALL_RotateAroundInternal(ScriptingObjectPtr self, const void* axis, float angle)
 {
-    Transform& transform = SelfOf<Transform>(self);
+    Transform& transform = ScriptingObjectToNativeOrRaise<Transform>(self);
     transform.RotateAroundInternal(VectorFrom(axis), angle);
 }
 
 void Transform_INTERNAL_CALL_TransformDirection(ScriptingObjectPtr self, const void* direction, void* out)
 {
-    Transform& transform = SelfOf<Transform>(self);
+    Transform& transform = ScriptingObjectToNativeOrRaise<Transform>(self);
     VectorTo(out, transform.TransformDirection(VectorFrom(direction)));
 }
 
 void Transform_INTERNAL_CALL_InverseTransformDirection(ScriptingObjectPtr self, const void* direction, void* out)
 {
-    Transform& transform = SelfOf<Transform>(self);
+    Transform& transform = ScriptingObjectToNativeOrRaise<Transform>(self);
     VectorTo(out, transform.InverseTransformDirection(VectorFrom(direction)));
 }
 
 void Transform_INTERNAL_CALL_TransformPoint(ScriptingObjectPtr self, const void* point, void* out)
 {
-    Transform& transform = SelfOf<Transform>(self);
+    Transform& transform = ScriptingObjectToNativeOrRaise<Transform>(self);
     VectorTo(out, transform.TransformPoint(VectorFrom(point)));
 }
 
 void Transform_INTERNAL_CALL_InverseTransformPoint(ScriptingObjectPtr self, const void* point, void* out)
 {
-    Transform& transform = SelfOf<Transform>(self);
+    Transform& transform = ScriptingObjectToNativeOrRaise<Transform>(self);
     VectorTo(out, transform.InverseTransformPoint(VectorFrom(point)));
 }
 
 void Transform_SetAsFirstSibling(ScriptingObjectPtr self)
 {
-    SelfOf<Transform>(self).SetAsFirstSibling();
+    ScriptingObjectToNativeOrRaise<Transform>(self).SetAsFirstSibling();
 }
 
 void Transform_SetAsLastSibling(ScriptingObjectPtr self)
 {
-    SelfOf<Transform>(self).SetAsLastSibling();
+    ScriptingObjectToNativeOrRaise<Transform>(self).SetAsLastSibling();
 }
 
 int32_t Transform_IsChildOf(ScriptingObjectPtr self, ScriptingObjectPtr parent)
 {
-    Transform& transform = SelfOf<Transform>(self);
-    return transform.IsChildOf(&SelfOf<Transform>(parent)) ? 1 : 0;
+    Transform& transform = ScriptingObjectToNativeOrRaise<Transform>(self);
+    return transform.IsChildOf(&ScriptingObjectToNativeOrRaise<Transform>(parent)) ? 1 : 0;
 }
 }
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 
 namespace
 {
@@ -52,7 +52,7 @@ ScriptingObjectPtr AssetBundle_LoadFromFile(ScriptingStringPtr path, uint32_t cr
 
 ScriptingObjectPtr AssetBundle_LoadAsset_Internal(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr type)
 {
-    AssetBundle& bundle = SelfOf<AssetBundle>(self);
+    AssetBundle& bundle = ScriptingObjectToNativeOrRaise<AssetBundle>(self);
     if (bundle.IsStreamedSceneAssetBundle())
         Scripting::RaiseInvalidOperationException("This method cannot be used on a streamed scene AssetBundle.");
     const EngineString assetName = ScriptingStringToCoreString(Scripting::Required(name));
@@ -62,7 +62,7 @@ ScriptingObjectPtr AssetBundle_LoadAsset_Internal(ScriptingObjectPtr self, Scrip
 
 void AssetBundle_Unload(ScriptingObjectPtr self, int32_t unloadAllLoadedObjects)
 {
-    UnloadAssetBundle(&SelfOf<AssetBundle>(self), unloadAllLoadedObjects != 0, true);
+    UnloadAssetBundle(&ScriptingObjectToNativeOrRaise<AssetBundle>(self), unloadAllLoadedObjects != 0, true);
 }
 }
 

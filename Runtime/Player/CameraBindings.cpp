@@ -27,48 +27,48 @@
 #include <utility>
 #include <vector>
 
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 
 namespace
 {
 float Camera_get_nearClipPlane(ScriptingObjectPtr self)
 {
-    return SelfOf<Camera>(self).GetNear();
+    return ScriptingObjectToNativeOrRaise<Camera>(self).GetNear();
 }
 
 float Camera_get_farClipPlane(ScriptingObjectPtr self)
 {
-    return SelfOf<Camera>(self).GetFar();
+    return ScriptingObjectToNativeOrRaise<Camera>(self).GetFar();
 }
 
 float Camera_get_orthographicSize(ScriptingObjectPtr self)
 {
-    return SelfOf<Camera>(self).GetOrthographicSize();
+    return ScriptingObjectToNativeOrRaise<Camera>(self).GetOrthographicSize();
 }
 
 void Camera_set_orthographicSize(ScriptingObjectPtr self, float value)
 {
-    SelfOf<Camera>(self).SetOrthographicSize(value);
+    ScriptingObjectToNativeOrRaise<Camera>(self).SetOrthographicSize(value);
 }
 
 void Camera_set_orthographic(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<Camera>(self).SetOrthographic(value);
+    ScriptingObjectToNativeOrRaise<Camera>(self).SetOrthographic(value);
 }
 
 bool Camera_get_orthographic(ScriptingObjectPtr self)
 {
-    return SelfOf<Camera>(self).GetOrthographic();
+    return ScriptingObjectToNativeOrRaise<Camera>(self).GetOrthographic();
 }
 
 float Camera_get_depth(ScriptingObjectPtr self)
 {
-    return SelfOf<Camera>(self).GetDepth();
+    return ScriptingObjectToNativeOrRaise<Camera>(self).GetDepth();
 }
 
 float Camera_get_aspect(ScriptingObjectPtr self)
 {
-    return SelfOf<Camera>(self).GetAspect();
+    return ScriptingObjectToNativeOrRaise<Camera>(self).GetAspect();
 }
 
 // The pixel rectangle's edges rounded to whole pixels: left and bottom down from half a pixel
@@ -82,129 +82,129 @@ int32_t WholePixels(float start, float size)
 
 int32_t Camera_get_pixelWidth(ScriptingObjectPtr self)
 {
-    const Rectf rect = SelfOf<Camera>(self).GetCameraRect();
+    const Rectf rect = ScriptingObjectToNativeOrRaise<Camera>(self).GetCameraRect();
     return WholePixels(rect.x, rect.width);
 }
 
 int32_t Camera_get_pixelHeight(ScriptingObjectPtr self)
 {
-    const Rectf rect = SelfOf<Camera>(self).GetCameraRect();
+    const Rectf rect = ScriptingObjectToNativeOrRaise<Camera>(self).GetCameraRect();
     return WholePixels(rect.y, rect.height);
 }
 
 void Camera_INTERNAL_CALL_WorldToScreenPoint(ScriptingObjectPtr self, const void* position, void* out)
 {
-    const Camera& camera = SelfOf<Camera>(self);
+    const Camera& camera = ScriptingObjectToNativeOrRaise<Camera>(self);
     Scripting::ValueTo<Vector3f>(out, camera.WorldToScreenPoint(Scripting::ValueFrom<Vector3f>(position)));
 }
 
 void Camera_INTERNAL_CALL_WorldToViewportPoint(ScriptingObjectPtr self, const void* position, void* out)
 {
-    const Camera& camera = SelfOf<Camera>(self);
+    const Camera& camera = ScriptingObjectToNativeOrRaise<Camera>(self);
     Scripting::ValueTo<Vector3f>(out, camera.WorldToViewportPoint(Scripting::ValueFrom<Vector3f>(position)));
 }
 
 void Camera_INTERNAL_CALL_ViewportToWorldPoint(ScriptingObjectPtr self, const void* position, void* out)
 {
-    const Camera& camera = SelfOf<Camera>(self);
+    const Camera& camera = ScriptingObjectToNativeOrRaise<Camera>(self);
     Scripting::ValueTo<Vector3f>(out, camera.ViewportToWorldPoint(Scripting::ValueFrom<Vector3f>(position)));
 }
 
 void Camera_INTERNAL_CALL_ScreenToWorldPoint(ScriptingObjectPtr self, const void* position, void* out)
 {
-    const Camera& camera = SelfOf<Camera>(self);
+    const Camera& camera = ScriptingObjectToNativeOrRaise<Camera>(self);
     Scripting::ValueTo<Vector3f>(out, camera.ScreenToWorldPoint(Scripting::ValueFrom<Vector3f>(position)));
 }
 
 void Camera_INTERNAL_CALL_ScreenToViewportPoint(ScriptingObjectPtr self, const void* position, void* out)
 {
-    const Camera& camera = SelfOf<Camera>(self);
+    const Camera& camera = ScriptingObjectToNativeOrRaise<Camera>(self);
     Scripting::ValueTo<Vector3f>(out, camera.ScreenToViewportPoint(Scripting::ValueFrom<Vector3f>(position)));
 }
 
 float Camera_get_fieldOfView(ScriptingObjectPtr self)
 {
-    return SelfOf<Camera>(self).GetFieldOfView();
+    return ScriptingObjectToNativeOrRaise<Camera>(self).GetFieldOfView();
 }
 
 void Camera_INTERNAL_set_backgroundColor(ScriptingObjectPtr self, const void* value)
 {
-    SelfOf<Camera>(self).SetBackgroundColor(Scripting::ValueFrom<ColorRGBAf>(value));
+    ScriptingObjectToNativeOrRaise<Camera>(self).SetBackgroundColor(Scripting::ValueFrom<ColorRGBAf>(value));
 }
 
 void Camera_INTERNAL_get_projectionMatrix(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo<Matrix4x4f>(out, SelfOf<Camera>(self).GetProjectionMatrix());
+    Scripting::ValueTo<Matrix4x4f>(out, ScriptingObjectToNativeOrRaise<Camera>(self).GetProjectionMatrix());
 }
 
 void Camera_INTERNAL_set_projectionMatrix(ScriptingObjectPtr self, const void* value)
 {
-    SelfOf<Camera>(self).SetProjectionMatrix(Scripting::ValueFrom<Matrix4x4f>(value));
+    ScriptingObjectToNativeOrRaise<Camera>(self).SetProjectionMatrix(Scripting::ValueFrom<Matrix4x4f>(value));
 }
 
 void Camera_INTERNAL_CALL_ResetProjectionMatrix(ScriptingObjectPtr self)
 {
-    SelfOf<Camera>(self).ResetProjectionMatrix();
+    ScriptingObjectToNativeOrRaise<Camera>(self).ResetProjectionMatrix();
 }
 
 int32_t Camera_get_cullingMask(ScriptingObjectPtr self)
 {
-    return static_cast<int32_t>(SelfOf<Camera>(self).GetCullingMask());
+    return static_cast<int32_t>(ScriptingObjectToNativeOrRaise<Camera>(self).GetCullingMask());
 }
 
 // Cameras keep no event mask of their own: every layer receives mouse events.
 int32_t Camera_get_eventMask(ScriptingObjectPtr self)
 {
-    SelfOf<Camera>(self);
+    ScriptingObjectToNativeOrRaise<Camera>(self);
     return -1;
 }
 
 int32_t Camera_get_clearFlags(ScriptingObjectPtr self)
 {
-    return static_cast<int32_t>(SelfOf<Camera>(self).GetClearFlags());
+    return static_cast<int32_t>(ScriptingObjectToNativeOrRaise<Camera>(self).GetClearFlags());
 }
 
 int32_t Camera_get_depthTextureMode(ScriptingObjectPtr self)
 {
-    return SelfOf<Camera>(self).GetDepthTextureMode();
+    return ScriptingObjectToNativeOrRaise<Camera>(self).GetDepthTextureMode();
 }
 
 void Camera_set_depthTextureMode(ScriptingObjectPtr self, int32_t value)
 {
-    SelfOf<Camera>(self).SetDepthTextureMode(value);
+    ScriptingObjectToNativeOrRaise<Camera>(self).SetDepthTextureMode(value);
 }
 
 // The camera's own display setting is not consulted.
 int32_t Camera_get_targetDisplay(ScriptingObjectPtr self)
 {
-    SelfOf<Camera>(self);
+    ScriptingObjectToNativeOrRaise<Camera>(self);
     return 0;
 }
 
 ScriptingObjectPtr Camera_get_targetTexture(ScriptingObjectPtr self)
 {
-    const Camera& camera = SelfOf<Camera>(self);
+    const Camera& camera = ScriptingObjectToNativeOrRaise<Camera>(self);
     return camera.HasTargetTexture() ? Scripting::ScriptingWrapperFor(Object::IDToPointer(camera.GetTargetTextureInstanceID())) : nullptr;
 }
 
 void Camera_INTERNAL_get_pixelRect(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo<Rectf>(out, SelfOf<Camera>(self).GetCameraRect());
+    Scripting::ValueTo<Rectf>(out, ScriptingObjectToNativeOrRaise<Camera>(self).GetCameraRect());
 }
 
 void Camera_INTERNAL_get_rect(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo<Rectf>(out, SelfOf<Camera>(self).GetNormalizedViewportRect());
+    Scripting::ValueTo<Rectf>(out, ScriptingObjectToNativeOrRaise<Camera>(self).GetNormalizedViewportRect());
 }
 
 void Camera_INTERNAL_set_rect(ScriptingObjectPtr self, const void* value)
 {
-    SelfOf<Camera>(self).SetNormalizedViewportRect(Scripting::ValueFrom<Rectf>(value));
+    ScriptingObjectToNativeOrRaise<Camera>(self).SetNormalizedViewportRect(Scripting::ValueFrom<Rectf>(value));
 }
 
 void Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, const void* position, void* out)
 {
-    Scripting::ValueTo(out, SelfOf<Camera>(self).ScreenPointToRay(Scripting::ValueFrom<Vector3f>(position)));
+    Scripting::ValueTo(out, ScriptingObjectToNativeOrRaise<Camera>(self).ScreenPointToRay(Scripting::ValueFrom<Vector3f>(position)));
 }
 
 ScriptingObjectPtr Camera_get_main()
@@ -240,7 +240,7 @@ int32_t Camera_GetAllCameras(ScriptingArrayPtr cameras)
 // mask argument takes no part.
 ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, const void* rayValue, float distance, int32_t)
 {
-    const Camera& camera = SelfOf<Camera>(self);
+    const Camera& camera = ScriptingObjectToNativeOrRaise<Camera>(self);
     Ray ray = Scripting::ValueFrom<Ray>(rayValue);
     const PhysXRaycast* raycast = GetPhysXRaycast();
     if (distance < std::numeric_limits<float>::epsilon() || raycast == nullptr)
@@ -259,7 +259,7 @@ ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, cons
 // No 2D physics module offers a raycast interface here.
 ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, const void* rayValue, float, int32_t)
 {
-    SelfOf<Camera>(self);
+    ScriptingObjectToNativeOrRaise<Camera>(self);
     Scripting::Required(rayValue);
     return nullptr;
 }
@@ -267,19 +267,19 @@ ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, co
 // The front-most GUI element under the point, as its script object, or null.
 ScriptingObjectPtr GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, const void* screenPosition)
 {
-    GUILayer& layer = SelfOf<GUILayer>(self);
+    GUILayer& layer = ScriptingObjectToNativeOrRaise<GUILayer>(self);
     return Scripting::ScriptingWrapperFor(layer.HitTest(Scripting::ValueFrom<Vector3f>(screenPosition)));
 }
 
 ScriptingObjectPtr GUITexture_get_texture(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(SelfOf<GUITexture>(self).GetTexture());
+    return Scripting::ScriptingWrapperFor(ScriptingObjectToNativeOrRaise<GUITexture>(self).GetTexture());
 }
 
 // A null or destroyed texture clears the element's.
 void GUITexture_set_texture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
 {
-    GUITexture& element = SelfOf<GUITexture>(self);
+    GUITexture& element = ScriptingObjectToNativeOrRaise<GUITexture>(self);
     Object* native = texture != nullptr ? static_cast<Object*>(Scripting::GetCachedPtrFromScriptingWrapper(texture)) : nullptr;
     element.SetTexture(native != nullptr && native->Is<Texture>() ? static_cast<Texture*>(native) : nullptr);
 }

@@ -109,7 +109,7 @@ void Gizmos_Ignored(Arguments...)
 
 void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, int32_t subMeshIndex, const void* matrix)
 {
-    Mesh& drawn = Scripting::SelfOf<Mesh>(mesh);
+    Mesh& drawn = Scripting::ScriptingObjectToNativeOrRaise<Mesh>(mesh);
     DrawMeshNowDefault(drawn, subMeshIndex, Scripting::ValueFrom<Matrix4x4f>(matrix));
 }
 

@@ -21,7 +21,7 @@
 #include <cstring>
 
 using Scripting::OptionalOf;
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 
 namespace
 {
@@ -53,7 +53,7 @@ ScriptingObjectPtr Shader_Find(ScriptingStringPtr name)
 
 bool Shader_get_isSupported(ScriptingObjectPtr self)
 {
-    return SelfOf<Shader>(self).IsSupported();
+    return ScriptingObjectToNativeOrRaise<Shader>(self).IsSupported();
 }
 
 int32_t Shader_PropertyToID(ScriptingStringPtr name)
@@ -65,64 +65,64 @@ int32_t Shader_PropertyToID(ScriptingStringPtr name)
 
 void Material_Internal_CreateWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
 {
-    Shader& source = SelfOf<Shader>(shader);
+    Shader& source = ScriptingObjectToNativeOrRaise<Shader>(shader);
     Scripting::ConnectScriptingWrapperToObject(self, Material::CreateMaterial(&source, 0));
 }
 
 void Material_Internal_CreateWithMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
 {
-    Material& source = SelfOf<Material>(material);
+    Material& source = ScriptingObjectToNativeOrRaise<Material>(material);
     Scripting::ConnectScriptingWrapperToObject(self, Material::CreateMaterialFromMaterial(source, 0));
 }
 
 ScriptingObjectPtr Material_get_shader(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(SelfOf<Material>(self).GetShader());
+    return Scripting::ScriptingWrapperFor(ScriptingObjectToNativeOrRaise<Material>(self).GetShader());
 }
 
 void Material_set_shader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
 {
-    Material& material = SelfOf<Material>(self);
+    Material& material = ScriptingObjectToNativeOrRaise<Material>(self);
     material.SetShader(OptionalOf<Shader>(shader));
 }
 
 void Material_SetFloatImpl(ScriptingObjectPtr self, int32_t nameID, float value)
 {
-    SelfOf<Material>(self).SetFloat(nameID, value);
+    ScriptingObjectToNativeOrRaise<Material>(self).SetFloat(nameID, value);
 }
 
 float Material_GetFloatImpl(ScriptingObjectPtr self, int32_t nameID)
 {
-    return SelfOf<Material>(self).GetFloat(nameID);
+    return ScriptingObjectToNativeOrRaise<Material>(self).GetFloat(nameID);
 }
 
 void Material_SetIntImpl(ScriptingObjectPtr self, int32_t nameID, int32_t value)
 {
-    SelfOf<Material>(self).SetFloat(nameID, float(value));
+    ScriptingObjectToNativeOrRaise<Material>(self).SetFloat(nameID, float(value));
 }
 
 void Material_INTERNAL_CALL_SetColorImpl(ScriptingObjectPtr self, int32_t nameID, const void* color)
 {
-    Material& material = SelfOf<Material>(self);
+    Material& material = ScriptingObjectToNativeOrRaise<Material>(self);
     material.SetColor(nameID, Scripting::ValueFrom<ScriptVector4Value>(color).values);
 }
 
 void Material_INTERNAL_CALL_SetVectorImpl(ScriptingObjectPtr self, int32_t nameID, const void* vector)
 {
-    Material& material = SelfOf<Material>(self);
+    Material& material = ScriptingObjectToNativeOrRaise<Material>(self);
     material.SetColor(nameID, Scripting::ValueFrom<ScriptVector4Value>(vector).values);
 }
 
 void Material_SetTextureImpl(ScriptingObjectPtr self, int32_t nameID, ScriptingObjectPtr texture)
 {
-    Material& material = SelfOf<Material>(self);
+    Material& material = ScriptingObjectToNativeOrRaise<Material>(self);
     Texture* native = OptionalOf<Texture>(texture);
     material.SetTexture(nameID, native != nullptr ? native->GetInstanceID() : 0);
 }
 
 void Material_INTERNAL_CALL_GetColorImpl(ScriptingObjectPtr self, int32_t nameID, void* out)
 {
-    Material& material = SelfOf<Material>(self);
+    Material& material = ScriptingObjectToNativeOrRaise<Material>(self);
     // Starts from the script's value, as a material without the property leaves it.
     ScriptVector4Value value = Scripting::ValueFrom<ScriptVector4Value>(out);
     material.GetColor(nameID, value.values);
@@ -131,13 +131,13 @@ void Material_INTERNAL_CALL_GetColorImpl(ScriptingObjectPtr self, int32_t nameID
 
 ScriptingObjectPtr Material_GetTextureImpl(ScriptingObjectPtr self, int32_t nameID)
 {
-    const int32_t texture = SelfOf<Material>(self).GetTexture(nameID);
+    const int32_t texture = ScriptingObjectToNativeOrRaise<Material>(self).GetTexture(nameID);
     return texture != 0 ? Scripting::ScriptingWrapperFor(PPtr<Texture>::FromInstanceID(texture)) : nullptr;
 }
 
 void Material_INTERNAL_CALL_GetTextureScaleAndOffsetImpl(ScriptingObjectPtr self, int32_t nameID, void* out)
 {
-    Material& material = SelfOf<Material>(self);
+    Material& material = ScriptingObjectToNativeOrRaise<Material>(self);
     ScriptVector4Value value = Scripting::ValueFrom<ScriptVector4Value>(out);
     material.GetTextureScaleAndOffset(nameID, value.values);
     Scripting::ValueTo(out, value);
@@ -145,7 +145,7 @@ void Material_INTERNAL_CALL_GetTextureScaleAndOffsetImpl(ScriptingObjectPtr self
 
 void Material_INTERNAL_CALL_SetTextureOffsetImpl(ScriptingObjectPtr self, int32_t nameID, const void* offset)
 {
-    Material& material = SelfOf<Material>(self);
+    Material& material = ScriptingObjectToNativeOrRaise<Material>(self);
     const ScriptVector2Value value = Scripting::ValueFrom<ScriptVector2Value>(offset);
     float current[4];
     material.GetTextureScaleAndOffset(nameID, current);
@@ -155,7 +155,7 @@ void Material_INTERNAL_CALL_SetTextureOffsetImpl(ScriptingObjectPtr self, int32_
 
 void Material_INTERNAL_CALL_SetTextureScaleImpl(ScriptingObjectPtr self, int32_t nameID, const void* scale)
 {
-    Material& material = SelfOf<Material>(self);
+    Material& material = ScriptingObjectToNativeOrRaise<Material>(self);
     const ScriptVector2Value value = Scripting::ValueFrom<ScriptVector2Value>(scale);
     float current[4];
     material.GetTextureScaleAndOffset(nameID, current);
@@ -165,17 +165,17 @@ void Material_INTERNAL_CALL_SetTextureScaleImpl(ScriptingObjectPtr self, int32_t
 
 bool Material_HasProperty(ScriptingObjectPtr self, int32_t nameID)
 {
-    return SelfOf<Material>(self).HasProperty(nameID);
+    return ScriptingObjectToNativeOrRaise<Material>(self).HasProperty(nameID);
 }
 
 int32_t Material_get_passCount(ScriptingObjectPtr self)
 {
-    return SelfOf<Material>(self).GetPassCount();
+    return ScriptingObjectToNativeOrRaise<Material>(self).GetPassCount();
 }
 
 bool Material_SetPass(ScriptingObjectPtr self, int32_t pass)
 {
-    Material& material = SelfOf<Material>(self);
+    Material& material = ScriptingObjectToNativeOrRaise<Material>(self);
     const int passCount = material.GetPassCount();
     if (pass < 0 || pass >= passCount)
     {
@@ -192,12 +192,12 @@ bool Material_SetPass(ScriptingObjectPtr self, int32_t pass)
 
 int32_t Material_get_renderQueue(ScriptingObjectPtr self)
 {
-    return SelfOf<Material>(self).GetRenderQueue();
+    return ScriptingObjectToNativeOrRaise<Material>(self).GetRenderQueue();
 }
 
 void Material_set_renderQueue(ScriptingObjectPtr self, int32_t queue)
 {
-    SelfOf<Material>(self).SetRenderQueue(queue);
+    ScriptingObjectToNativeOrRaise<Material>(self).SetRenderQueue(queue);
 }
 
 void Material_CopyPropertiesFromMaterial(ScriptingObjectPtr self, ScriptingObjectPtr source)
@@ -208,18 +208,18 @@ void Material_CopyPropertiesFromMaterial(ScriptingObjectPtr self, ScriptingObjec
         LogString("Trying to copy properties from null material.", 0, "", __LINE__, kLogModeError);
         return;
     }
-    SelfOf<Material>(self).CopyPropertiesFrom(*from);
+    ScriptingObjectToNativeOrRaise<Material>(self).CopyPropertiesFrom(*from);
 }
 
 void Material_EnableKeyword(ScriptingObjectPtr self, ScriptingStringPtr keyword)
 {
-    Material& material = SelfOf<Material>(self);
+    Material& material = ScriptingObjectToNativeOrRaise<Material>(self);
     material.EnableKeyword(scripting_string_to_engine_string(Scripting::Required(keyword)).c_str());
 }
 
 void Material_DisableKeyword(ScriptingObjectPtr self, ScriptingStringPtr keyword)
 {
-    Material& material = SelfOf<Material>(self);
+    Material& material = ScriptingObjectToNativeOrRaise<Material>(self);
     material.DisableKeyword(scripting_string_to_engine_string(Scripting::Required(keyword)).c_str());
 }
 

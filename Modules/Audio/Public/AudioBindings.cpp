@@ -22,7 +22,7 @@
 
 namespace
 {
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 
 ScriptingStringPtr NewAudioText(const EngineString& text)
 {
@@ -52,11 +52,11 @@ ScriptingObjectPtr AudioExtensionManager_GetAudioListener()
 
 float AudioClip_get_length(ScriptingObjectPtr self)
 {
-    return SelfOf<AudioClip>(self).GetLength();
+    return ScriptingObjectToNativeOrRaise<AudioClip>(self).GetLength();
 }
 bool AudioClip_get_ambisonic(ScriptingObjectPtr self)
 {
-    return SelfOf<AudioClip>(self).m_Ambisonic;
+    return ScriptingObjectToNativeOrRaise<AudioClip>(self).m_Ambisonic;
 }
 
 // ---- AudioListener ----
@@ -76,42 +76,42 @@ void AudioListener_set_pause(bool pause)
 template<class T>
 int32_t GetNumExtensionProperties(ScriptingObjectPtr self)
 {
-    return SelfOf<T>(self).GetExtensionProperties().Count();
+    return ScriptingObjectToNativeOrRaise<T>(self).GetExtensionProperties().Count();
 }
 template<class T>
 void ReadExtensionName(ScriptingObjectPtr self, int32_t index, void* name)
 {
-    Scripting::ValueTo<int32_t>(name, SelfOf<T>(self).GetExtensionProperties().ExtensionName(index));
+    Scripting::ValueTo<int32_t>(name, ScriptingObjectToNativeOrRaise<T>(self).GetExtensionProperties().ExtensionName(index));
 }
 template<class T>
 void ReadExtensionPropertyName(ScriptingObjectPtr self, int32_t index, void* name)
 {
-    Scripting::ValueTo<int32_t>(name, SelfOf<T>(self).GetExtensionProperties().PropertyName(index));
+    Scripting::ValueTo<int32_t>(name, ScriptingObjectToNativeOrRaise<T>(self).GetExtensionProperties().PropertyName(index));
 }
 template<class T>
 float ReadExtensionPropertyValue(ScriptingObjectPtr self, int32_t index)
 {
-    return SelfOf<T>(self).GetExtensionProperties().Value(index);
+    return ScriptingObjectToNativeOrRaise<T>(self).GetExtensionProperties().Value(index);
 }
 template<class T>
 void ClearExtensionProperties(ScriptingObjectPtr self, const void* name)
 {
-    SelfOf<T>(self).GetExtensionProperties().Clear(Scripting::ValueFrom<int32_t>(name));
+    ScriptingObjectToNativeOrRaise<T>(self).GetExtensionProperties().Clear(Scripting::ValueFrom<int32_t>(name));
 }
 
 // ---- AudioSource ----
 
 float AudioSource_get_volume(ScriptingObjectPtr self)
 {
-    return SelfOf<AudioSource>(self).GetVolume();
+    return ScriptingObjectToNativeOrRaise<AudioSource>(self).GetVolume();
 }
 void AudioSource_set_volume(ScriptingObjectPtr self, float value)
 {
-    SelfOf<AudioSource>(self).SetVolume(value);
+    ScriptingObjectToNativeOrRaise<AudioSource>(self).SetVolume(value);
 }
 float AudioSource_get_pitch(ScriptingObjectPtr self)
 {
-    return SelfOf<AudioSource>(self).GetPitch();
+    return ScriptingObjectToNativeOrRaise<AudioSource>(self).GetPitch();
 }
 void AudioSource_set_pitch(ScriptingObjectPtr self, float value)
 {
@@ -122,97 +122,97 @@ void AudioSource_set_pitch(ScriptingObjectPtr self, float value)
             __LINE__, kLogModeWarning, source != nullptr ? source->GetInstanceID() : 0);
         return;
     }
-    SelfOf<AudioSource>(self).SetPitch(value);
+    ScriptingObjectToNativeOrRaise<AudioSource>(self).SetPitch(value);
 }
 float AudioSource_get_time(ScriptingObjectPtr self)
 {
-    return SelfOf<AudioSource>(self).GetSecPosition();
+    return ScriptingObjectToNativeOrRaise<AudioSource>(self).GetSecPosition();
 }
 void AudioSource_set_time(ScriptingObjectPtr self, float value)
 {
-    SelfOf<AudioSource>(self).SetSecPosition(value);
+    ScriptingObjectToNativeOrRaise<AudioSource>(self).SetSecPosition(value);
 }
 ScriptingObjectPtr AudioSource_get_clip(ScriptingObjectPtr self)
 {
-    AudioClip* clip = SelfOf<AudioSource>(self).GetAudioClip();
+    AudioClip* clip = ScriptingObjectToNativeOrRaise<AudioSource>(self).GetAudioClip();
     return clip != nullptr ? Scripting::ScriptingWrapperFor(clip) : nullptr;
 }
 void AudioSource_set_clip(ScriptingObjectPtr self, ScriptingObjectPtr clip)
 {
-    SelfOf<AudioSource>(self).SetAudioClip(Scripting::OptionalOf<AudioClip>(clip));
+    ScriptingObjectToNativeOrRaise<AudioSource>(self).SetAudioClip(Scripting::OptionalOf<AudioClip>(clip));
 }
 // The delay counts samples at 44,100 Hz.
 void AudioSource_Play(ScriptingObjectPtr self, uint64_t delay)
 {
-    AudioSource& source = SelfOf<AudioSource>(self);
+    AudioSource& source = ScriptingObjectToNativeOrRaise<AudioSource>(self);
     if (delay != 0)
         LogString("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!", 0, "", __LINE__, kLogModeWarning, source.GetInstanceID());
     source.Play(-static_cast<double>(delay) / 44100.0);
 }
 void AudioSource_Stop(ScriptingObjectPtr self)
 {
-    SelfOf<AudioSource>(self).Stop();
+    ScriptingObjectToNativeOrRaise<AudioSource>(self).Stop();
 }
 void AudioSource_INTERNAL_CALL_Pause(ScriptingObjectPtr self)
 {
-    SelfOf<AudioSource>(self).Pause();
+    ScriptingObjectToNativeOrRaise<AudioSource>(self).Pause();
 }
 bool AudioSource_get_isPlaying(ScriptingObjectPtr self)
 {
-    return SelfOf<AudioSource>(self).IsPlaying();
+    return ScriptingObjectToNativeOrRaise<AudioSource>(self).IsPlaying();
 }
 bool AudioSource_get_loop(ScriptingObjectPtr self)
 {
-    return SelfOf<AudioSource>(self).GetLoop();
+    return ScriptingObjectToNativeOrRaise<AudioSource>(self).GetLoop();
 }
 void AudioSource_set_loop(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<AudioSource>(self).SetLoop(value);
+    ScriptingObjectToNativeOrRaise<AudioSource>(self).SetLoop(value);
 }
 void AudioSource_set_playOnAwake(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<AudioSource>(self).SetPlayOnAwake(value);
+    ScriptingObjectToNativeOrRaise<AudioSource>(self).SetPlayOnAwake(value);
 }
 void AudioSource_set_spatialBlend(ScriptingObjectPtr self, float value)
 {
-    SelfOf<AudioSource>(self).SetSpatialBlend(value);
+    ScriptingObjectToNativeOrRaise<AudioSource>(self).SetSpatialBlend(value);
 }
 bool AudioSource_get_spatializeInternal(ScriptingObjectPtr self)
 {
-    return SelfOf<AudioSource>(self).GetSpatialize();
+    return ScriptingObjectToNativeOrRaise<AudioSource>(self).GetSpatialize();
 }
 // The game's sound managers read the mute state back.
 bool AudioSource_get_mute(ScriptingObjectPtr self)
 {
-    return SelfOf<AudioSource>(self).GetMute();
+    return ScriptingObjectToNativeOrRaise<AudioSource>(self).GetMute();
 }
 void AudioSource_set_mute(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<AudioSource>(self).SetMute(value);
+    ScriptingObjectToNativeOrRaise<AudioSource>(self).SetMute(value);
 }
 
 // ---- Filters: setters store without a range check and push all parameters ----
 
 float AudioLowPassFilter_get_cutoffFrequency(ScriptingObjectPtr self)
 {
-    return SelfOf<AudioLowPassFilter>(self).GetCutoffFrequency();
+    return ScriptingObjectToNativeOrRaise<AudioLowPassFilter>(self).GetCutoffFrequency();
 }
 void AudioLowPassFilter_set_cutoffFrequency(ScriptingObjectPtr self, float value)
 {
-    SelfOf<AudioLowPassFilter>(self).SetCutoffFrequency(value);
+    ScriptingObjectToNativeOrRaise<AudioLowPassFilter>(self).SetCutoffFrequency(value);
 }
 
 // Field accessors of the filters with a plain float field per property.
-#define AUDIO_FILTER_FLOAT(Class, Name, Field)                    \
-    float Class##_get_##Name(ScriptingObjectPtr self)             \
-    {                                                             \
-        return SelfOf<Class>(self).Field;                         \
-    }                                                             \
-    void Class##_set_##Name(ScriptingObjectPtr self, float value) \
-    {                                                             \
-        Class& filter = SelfOf<Class>(self);                      \
-        filter.Field = value;                                     \
-        filter.Update();                                          \
+#define AUDIO_FILTER_FLOAT(Class, Name, Field)                       \
+    float Class##_get_##Name(ScriptingObjectPtr self)                \
+    {                                                                \
+        return ScriptingObjectToNativeOrRaise<Class>(self).Field;    \
+    }                                                                \
+    void Class##_set_##Name(ScriptingObjectPtr self, float value)    \
+    {                                                                \
+        Class& filter = ScriptingObjectToNativeOrRaise<Class>(self); \
+        filter.Field = value;                                        \
+        filter.Update();                                             \
     }
 
 AUDIO_FILTER_FLOAT(AudioLowPassFilter, lowpassResonanceQ, m_LowpassResonanceQ)
@@ -249,11 +249,11 @@ AUDIO_FILTER_FLOAT(AudioReverbFilter, lfReference, m_LFReference)
 // values give 0, values beyond the field's range its largest value.
 float AudioEchoFilter_get_delay(ScriptingObjectPtr self)
 {
-    return static_cast<float>(SelfOf<AudioEchoFilter>(self).m_Delay);
+    return static_cast<float>(ScriptingObjectToNativeOrRaise<AudioEchoFilter>(self).m_Delay);
 }
 void AudioEchoFilter_set_delay(ScriptingObjectPtr self, float value)
 {
-    AudioEchoFilter& filter = SelfOf<AudioEchoFilter>(self);
+    AudioEchoFilter& filter = ScriptingObjectToNativeOrRaise<AudioEchoFilter>(self);
     filter.m_Delay = !(value > 0.0f) ? 0u : value >= 4294967295.0f ? UINT32_MAX
                                                                    : static_cast<uint32_t>(value);
     filter.Update();
@@ -261,21 +261,21 @@ void AudioEchoFilter_set_delay(ScriptingObjectPtr self, float value)
 
 int32_t AudioReverbFilter_get_reverbPreset(ScriptingObjectPtr self)
 {
-    return SelfOf<AudioReverbFilter>(self).m_ReverbPreset;
+    return ScriptingObjectToNativeOrRaise<AudioReverbFilter>(self).m_ReverbPreset;
 }
 void AudioReverbFilter_set_reverbPreset(ScriptingObjectPtr self, int32_t preset)
 {
-    SelfOf<AudioReverbFilter>(self).SetReverbPreset(preset);
+    ScriptingObjectToNativeOrRaise<AudioReverbFilter>(self).SetReverbPreset(preset);
 }
 
 ScriptingObjectPtr AudioSource_get_outputAudioMixerGroup(ScriptingObjectPtr self)
 {
-    AudioMixerGroup* group = SelfOf<AudioSource>(self).GetOutputAudioMixerGroup();
+    AudioMixerGroup* group = ScriptingObjectToNativeOrRaise<AudioSource>(self).GetOutputAudioMixerGroup();
     return group != nullptr ? Scripting::ScriptingWrapperFor(group) : nullptr;
 }
 void AudioSource_set_outputAudioMixerGroup(ScriptingObjectPtr self, ScriptingObjectPtr group)
 {
-    SelfOf<AudioSource>(self).SetOutputAudioMixerGroup(Scripting::OptionalOf<AudioMixerGroup>(group));
+    ScriptingObjectToNativeOrRaise<AudioSource>(self).SetOutputAudioMixerGroup(Scripting::OptionalOf<AudioMixerGroup>(group));
 }
 
 // ---- AudioMixer, AudioMixerGroup, AudioMixerSnapshot ----
@@ -292,11 +292,11 @@ EngineString RequiredText(ScriptingStringPtr text)
 
 ScriptingObjectPtr AudioMixer_get_outputAudioMixerGroup(ScriptingObjectPtr self)
 {
-    return WrapperOrNull(SelfOf<AudioMixer>(self).GetOutputAudioMixerGroup());
+    return WrapperOrNull(ScriptingObjectToNativeOrRaise<AudioMixer>(self).GetOutputAudioMixerGroup());
 }
 ScriptingArrayPtr AudioMixer_FindMatchingGroups(ScriptingObjectPtr self, ScriptingStringPtr subPath)
 {
-    const std::vector<AudioMixerGroup*> groups = SelfOf<AudioMixer>(self).FindMatchingGroups(RequiredText(subPath).c_str());
+    const std::vector<AudioMixerGroup*> groups = ScriptingObjectToNativeOrRaise<AudioMixer>(self).FindMatchingGroups(RequiredText(subPath).c_str());
     ScriptingArrayPtr array = scripting_array_new(FindClass("ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioMixerGroup"),
         static_cast<int32_t>(plat::do2rur::layout::kReferenceSize), groups.size());
     for (size_t i = 0; i < groups.size(); ++i)
@@ -305,11 +305,11 @@ ScriptingArrayPtr AudioMixer_FindMatchingGroups(ScriptingObjectPtr self, Scripti
 }
 ScriptingObjectPtr AudioMixer_FindSnapshot(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return WrapperOrNull(SelfOf<AudioMixer>(self).FindSnapshot(RequiredText(name).c_str()));
+    return WrapperOrNull(ScriptingObjectToNativeOrRaise<AudioMixer>(self).FindSnapshot(RequiredText(name).c_str()));
 }
 void AudioMixer_TransitionToSnapshots(ScriptingObjectPtr self, ScriptingArrayPtr snapshots, ScriptingArrayPtr weights, float timeToReach)
 {
-    AudioMixer& mixer = SelfOf<AudioMixer>(self);
+    AudioMixer& mixer = ScriptingObjectToNativeOrRaise<AudioMixer>(self);
     std::vector<AudioMixerSnapshot*> chosen;
     std::vector<float> weighted;
     const uintptr_t count = std::min(scripting_array_length(Scripting::Required(snapshots)), scripting_array_length(Scripting::Required(weights)));
@@ -322,27 +322,27 @@ void AudioMixer_TransitionToSnapshots(ScriptingObjectPtr self, ScriptingArrayPtr
 }
 bool AudioMixer_SetFloat(ScriptingObjectPtr self, ScriptingStringPtr name, float value)
 {
-    return SelfOf<AudioMixer>(self).SetFloat(RequiredText(name).c_str(), value);
+    return ScriptingObjectToNativeOrRaise<AudioMixer>(self).SetFloat(RequiredText(name).c_str(), value);
 }
 bool AudioMixer_GetFloat(ScriptingObjectPtr self, ScriptingStringPtr name, float* value)
 {
-    return SelfOf<AudioMixer>(self).GetFloat(RequiredText(name).c_str(), *value);
+    return ScriptingObjectToNativeOrRaise<AudioMixer>(self).GetFloat(RequiredText(name).c_str(), *value);
 }
 bool AudioMixer_ClearFloat(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return SelfOf<AudioMixer>(self).ClearFloat(RequiredText(name).c_str());
+    return ScriptingObjectToNativeOrRaise<AudioMixer>(self).ClearFloat(RequiredText(name).c_str());
 }
 ScriptingObjectPtr AudioMixerGroup_get_audioMixer(ScriptingObjectPtr self)
 {
-    return WrapperOrNull(SelfOf<AudioMixerGroup>(self).GetAudioMixer());
+    return WrapperOrNull(ScriptingObjectToNativeOrRaise<AudioMixerGroup>(self).GetAudioMixer());
 }
 ScriptingObjectPtr AudioMixerSnapshot_get_audioMixer(ScriptingObjectPtr self)
 {
-    return WrapperOrNull(SelfOf<AudioMixerSnapshot>(self).GetAudioMixer());
+    return WrapperOrNull(ScriptingObjectToNativeOrRaise<AudioMixerSnapshot>(self).GetAudioMixer());
 }
 void AudioMixerSnapshot_TransitionTo(ScriptingObjectPtr self, float timeToReach)
 {
-    SelfOf<AudioMixerSnapshot>(self).TransitionTo(timeToReach);
+    ScriptingObjectToNativeOrRaise<AudioMixerSnapshot>(self).TransitionTo(timeToReach);
 }
 }
 

@@ -10,25 +10,25 @@
 #include <algorithm>
 #include <cstring>
 
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 
 namespace
 {
 void LineRenderer_set_positionCount(ScriptingObjectPtr self, int32_t count)
 {
-    SelfOf<LineRenderer>(self).SetPositionsCount(count);
+    ScriptingObjectToNativeOrRaise<LineRenderer>(self).SetPositionsCount(count);
 }
 
 void LineRenderer_SetPosition_Injected(ScriptingObjectPtr self, int32_t index, const void* position)
 {
     Vector3f point;
     std::memcpy(&point, Scripting::Required(position), sizeof(point));
-    SelfOf<LineRenderer>(self).SetPosition(index, point);
+    ScriptingObjectToNativeOrRaise<LineRenderer>(self).SetPosition(index, point);
 }
 
 void LineRenderer_set_useWorldSpace(ScriptingObjectPtr self, bool value)
 {
-    SelfOf<LineRenderer>(self).SetUseWorldSpace(value);
+    ScriptingObjectToNativeOrRaise<LineRenderer>(self).SetUseWorldSpace(value);
 }
 
 // The curve value that draws the width; a zero multiplier draws nothing whatever the curve
@@ -40,7 +40,7 @@ float WidthValue(float width, const LineParameters& parameters)
 
 void LineRenderer_set_startWidth(ScriptingObjectPtr self, float width)
 {
-    LineParameters& parameters = SelfOf<LineRenderer>(self).GetParametersWritable();
+    LineParameters& parameters = ScriptingObjectToNativeOrRaise<LineRenderer>(self).GetParametersWritable();
     AnimationCurve& curve = parameters.widthCurve;
     if (curve.GetKeyCount() == 0)
         curve.AddKeySmoothed(0.0f, 1.0f);
@@ -50,7 +50,7 @@ void LineRenderer_set_startWidth(ScriptingObjectPtr self, float width)
 
 void LineRenderer_set_endWidth(ScriptingObjectPtr self, float width)
 {
-    LineParameters& parameters = SelfOf<LineRenderer>(self).GetParametersWritable();
+    LineParameters& parameters = ScriptingObjectToNativeOrRaise<LineRenderer>(self).GetParametersWritable();
     AnimationCurve& curve = parameters.widthCurve;
     const float value = WidthValue(width, parameters);
     if (curve.GetKeyCount() >= 2)
@@ -71,7 +71,7 @@ void LineRenderer_set_startColor_Injected(ScriptingObjectPtr self, const void* v
 {
     ColorRGBAf colour;
     std::memcpy(&colour, Scripting::Required(value), sizeof(colour));
-    Gradient& gradient = SelfOf<LineRenderer>(self).GetParametersWritable().colorGradient;
+    Gradient& gradient = ScriptingObjectToNativeOrRaise<LineRenderer>(self).GetParametersWritable().colorGradient;
     const ColorRGBAf stored = Quantized(colour);
     gradient.m_Keys[0].r = stored.r;
     gradient.m_Keys[0].g = stored.g;
@@ -83,7 +83,7 @@ void LineRenderer_set_endColor_Injected(ScriptingObjectPtr self, const void* val
 {
     ColorRGBAf colour;
     std::memcpy(&colour, Scripting::Required(value), sizeof(colour));
-    Gradient& gradient = SelfOf<LineRenderer>(self).GetParametersWritable().colorGradient;
+    Gradient& gradient = ScriptingObjectToNativeOrRaise<LineRenderer>(self).GetParametersWritable().colorGradient;
     // At least two keys of each kind; an added key sits at the end of the line.
     if (gradient.m_NumColorKeys < 2)
     {

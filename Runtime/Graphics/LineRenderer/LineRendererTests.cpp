@@ -148,7 +148,7 @@ TEST_F(LineRendererTests, OnlyLinesWithTwoPointsBecomeRenderNodes)
     entries[2].renderer = &removed;
     entries[2].flags = SceneNode::kRemovedWhileLocked;
     const AABB bounds[3] = {AABB::zero, AABB::zero, AABB::zero};
-    CullResults visible;
+    CullingResults visible;
     visible.sceneLists[kDynamicSceneNodes] = SceneNodeListView {entries, nullptr, bounds, 3};
     for (int32_t i : {0, 1, 2})
         visible.visibleNodes.lists[kDynamicSceneNodes].push_back(i);

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-using Scripting::SelfOf;
+using Scripting::ScriptingObjectToNativeOrRaise;
 
 namespace
 {
@@ -72,75 +72,75 @@ void Mesh_Internal_Create(ScriptingObjectPtr self)
 
 ScriptingArrayPtr Mesh_GetAllocArrayFromChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dimension)
 {
-    return SelfOf<Mesh>(self).GetChannelArray(channel, format, dimension);
+    return ScriptingObjectToNativeOrRaise<Mesh>(self).GetChannelArray(channel, format, dimension);
 }
 
 void Mesh_SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dimension, ScriptingArrayPtr values,
     int32_t count)
 {
-    SelfOf<Mesh>(self).SetChannelArray(channel, format, dimension, values, count);
+    ScriptingObjectToNativeOrRaise<Mesh>(self).SetChannelArray(channel, format, dimension, values, count);
 }
 
 ScriptingArrayPtr Mesh_GetTrianglesImpl(ScriptingObjectPtr self, int32_t subMesh, bool applyBaseVertex)
 {
-    return SelfOf<Mesh>(self).GetTrianglesArray(subMesh, applyBaseVertex);
+    return ScriptingObjectToNativeOrRaise<Mesh>(self).GetTrianglesArray(subMesh, applyBaseVertex);
 }
 
 ScriptingArrayPtr Mesh_GetIndicesImpl(ScriptingObjectPtr self, int32_t subMesh, bool applyBaseVertex)
 {
-    return SelfOf<Mesh>(self).GetIndicesArray(subMesh, applyBaseVertex);
+    return ScriptingObjectToNativeOrRaise<Mesh>(self).GetIndicesArray(subMesh, applyBaseVertex);
 }
 
 void Mesh_SetIndicesImpl(ScriptingObjectPtr self, int32_t subMesh, int32_t topology, ScriptingArrayPtr values, int32_t count,
     bool calculateBounds, int32_t baseVertex)
 {
-    SelfOf<Mesh>(self).SetIndicesArray(subMesh, topology, values, count, calculateBounds, baseVertex);
+    ScriptingObjectToNativeOrRaise<Mesh>(self).SetIndicesArray(subMesh, topology, values, count, calculateBounds, baseVertex);
 }
 
 void Mesh_PrintErrorCantAccessChannel(ScriptingObjectPtr self, int32_t channel)
 {
-    SelfOf<Mesh>(self).PrintErrorCantAccessChannel(channel);
+    ScriptingObjectToNativeOrRaise<Mesh>(self).PrintErrorCantAccessChannel(channel);
 }
 
 bool Mesh_HasChannel(ScriptingObjectPtr self, int32_t channel)
 {
-    return SelfOf<Mesh>(self).HasChannel(channel);
+    return ScriptingObjectToNativeOrRaise<Mesh>(self).HasChannel(channel);
 }
 
 bool Mesh_get_canAccess(ScriptingObjectPtr self)
 {
-    return SelfOf<Mesh>(self).IsReadable();
+    return ScriptingObjectToNativeOrRaise<Mesh>(self).IsReadable();
 }
 
 int32_t Mesh_get_vertexCount(ScriptingObjectPtr self)
 {
-    return static_cast<int32_t>(SelfOf<Mesh>(self).GetVertexCount());
+    return static_cast<int32_t>(ScriptingObjectToNativeOrRaise<Mesh>(self).GetVertexCount());
 }
 
 int32_t Mesh_get_subMeshCount(ScriptingObjectPtr self)
 {
-    return static_cast<int32_t>(SelfOf<Mesh>(self).GetSubMeshCount());
+    return static_cast<int32_t>(ScriptingObjectToNativeOrRaise<Mesh>(self).GetSubMeshCount());
 }
 
 void Mesh_set_subMeshCount(ScriptingObjectPtr self, int32_t count)
 {
-    SelfOf<Mesh>(self).SetSubMeshCountChecked(count);
+    ScriptingObjectToNativeOrRaise<Mesh>(self).SetSubMeshCountChecked(count);
 }
 
 void Mesh_get_bounds_Injected(ScriptingObjectPtr self, void* out)
 {
-    Scripting::ValueTo(out, SelfOf<Mesh>(self).GetBounds());
+    Scripting::ValueTo(out, ScriptingObjectToNativeOrRaise<Mesh>(self).GetBounds());
 }
 
 void Mesh_set_bounds_Injected(ScriptingObjectPtr self, const void* value)
 {
-    Mesh& mesh = SelfOf<Mesh>(self);
+    Mesh& mesh = ScriptingObjectToNativeOrRaise<Mesh>(self);
     mesh.SetBounds(Scripting::ValueFrom<AABB>(value));
 }
 
 void Mesh_set_boneWeights(ScriptingObjectPtr self, ScriptingArrayPtr weights)
 {
-    Mesh& mesh = SelfOf<Mesh>(self);
+    Mesh& mesh = ScriptingObjectToNativeOrRaise<Mesh>(self);
     const uint32_t count = weights != nullptr ? static_cast<uint32_t>(scripting_array_length(weights)) : 0;
     // A script array's elements are only pointer-aligned; the engine's weights want 16 bytes.
     std::vector<BoneWeights4> aligned(count);
@@ -151,7 +151,7 @@ void Mesh_set_boneWeights(ScriptingObjectPtr self, ScriptingArrayPtr weights)
 
 void Mesh_set_bindposes(ScriptingObjectPtr self, ScriptingArrayPtr poses)
 {
-    Mesh& mesh = SelfOf<Mesh>(self);
+    Mesh& mesh = ScriptingObjectToNativeOrRaise<Mesh>(self);
     const uint32_t count = poses != nullptr ? static_cast<uint32_t>(scripting_array_length(poses)) : 0;
     std::vector<Matrix4x4f> aligned(count);
     if (count != 0)
@@ -161,27 +161,27 @@ void Mesh_set_bindposes(ScriptingObjectPtr self, ScriptingArrayPtr poses)
 
 void Mesh_ClearImpl(ScriptingObjectPtr self, bool keepVertexLayout)
 {
-    SelfOf<Mesh>(self).Clear(keepVertexLayout);
+    ScriptingObjectToNativeOrRaise<Mesh>(self).Clear(keepVertexLayout);
 }
 
 void Mesh_RecalculateBoundsImpl(ScriptingObjectPtr self)
 {
-    SelfOf<Mesh>(self).RecalculateBoundsAndNotify();
+    ScriptingObjectToNativeOrRaise<Mesh>(self).RecalculateBoundsAndNotify();
 }
 
 void Mesh_RecalculateNormalsImpl(ScriptingObjectPtr self)
 {
-    SelfOf<Mesh>(self).RecalculateNormals();
+    ScriptingObjectToNativeOrRaise<Mesh>(self).RecalculateNormals();
 }
 
 void Mesh_MarkDynamicImpl(ScriptingObjectPtr self)
 {
-    SelfOf<Mesh>(self).MarkDynamic();
+    ScriptingObjectToNativeOrRaise<Mesh>(self).MarkDynamic();
 }
 
 void Mesh_UploadMeshDataImpl(ScriptingObjectPtr self, bool markNoLongerReadable)
 {
-    SelfOf<Mesh>(self).UploadMeshData(markNoLongerReadable);
+    ScriptingObjectToNativeOrRaise<Mesh>(self).UploadMeshData(markNoLongerReadable);
 }
 
 // The script CombineInstance as the engine reads it: the mesh's instance ID, the sub-mesh
@@ -195,7 +195,7 @@ constexpr size_t kCombineRealtimeLightmapOffset = 88;
 
 void Mesh_CombineMeshesImpl(ScriptingObjectPtr self, ScriptingArrayPtr combine, bool mergeSubMeshes, bool useMatrices, bool hasLightmapData)
 {
-    Mesh& destination = SelfOf<Mesh>(self);
+    Mesh& destination = ScriptingObjectToNativeOrRaise<Mesh>(self);
     if (combine == nullptr)
         Scripting::RaiseArgumentNullException("combine");
     const uintptr_t count = scripting_array_length(combine);
@@ -226,19 +226,19 @@ ScriptingObjectPtr CombineInstance_InternalGetMesh(int32_t instanceID)
 
 ScriptingObjectPtr MeshFilter_get_sharedMesh(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(SelfOf<MeshFilter>(self).GetSharedMesh());
+    return Scripting::ScriptingWrapperFor(ScriptingObjectToNativeOrRaise<MeshFilter>(self).GetSharedMesh());
 }
 
 void MeshFilter_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
 {
-    MeshFilter& filter = SelfOf<MeshFilter>(self);
+    MeshFilter& filter = ScriptingObjectToNativeOrRaise<MeshFilter>(self);
     Mesh* native = Scripting::OptionalOf<Mesh>(mesh);
     filter.SetSharedMesh(native != nullptr ? native->GetInstanceID() : 0);
 }
 
 ScriptingObjectPtr MeshFilter_get_mesh(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(SelfOf<MeshFilter>(self).GetInstantiatedMesh());
+    return Scripting::ScriptingWrapperFor(ScriptingObjectToNativeOrRaise<MeshFilter>(self).GetInstantiatedMesh());
 }
 }
 
