@@ -36,7 +36,7 @@ void CollectInChildren(GameObject& gameObject, bool includeInactive, const Runti
 }
 }
 
-int StringToTagLogged(const char* name, const Object* context)
+int StringToTagOrLog(const char* name, const Object* context)
 {
     const int32_t contextID = context != nullptr ? context->GetInstanceID() : 0;
     if (name == nullptr || name[0] == '\0')

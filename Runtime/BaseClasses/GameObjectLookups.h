@@ -20,7 +20,7 @@ class Component;
 
 // The tag's number, or -1 after logging "Tag: tag name is null or empty." or
 // "Tag: %s is not defined." as errors with the context object's instance ID (0 without one).
-int StringToTagLogged(const char* name, const Object* context);
+int StringToTagOrLog(const char* name, const Object* context);
 
 // The active game objects with the tag, in the order they entered the tagged list; tag 0 is
 // never found.

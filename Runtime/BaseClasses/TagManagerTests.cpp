@@ -189,9 +189,9 @@ TEST_F(TagManagerTests, StringToTagLogsUnknownAndEmptyNames)
 {
     GameObject& gameObject = MakeObject("Tagged");
     ScopedLogCapture capture;
-    EXPECT_EQ(5, StringToTagLogged("MainCamera", &gameObject));
-    EXPECT_EQ(-1, StringToTagLogged("", &gameObject));
-    EXPECT_EQ(-1, StringToTagLogged("Boss", nullptr));
+    EXPECT_EQ(5, StringToTagOrLog("MainCamera", &gameObject));
+    EXPECT_EQ(-1, StringToTagOrLog("", &gameObject));
+    EXPECT_EQ(-1, StringToTagOrLog("Boss", nullptr));
     EXPECT_EQ((std::vector<std::string> {"Tag: tag name is null or empty.", "Tag: Boss is not defined."}), capture.Messages());
     EXPECT_EQ(gameObject.GetInstanceID(), capture.Logs()[0].instanceID);
     EXPECT_EQ(0, capture.Logs()[1].instanceID);

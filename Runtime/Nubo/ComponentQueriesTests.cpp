@@ -257,25 +257,25 @@ TEST_F(ObjectQueryTests, FindObjectsOfTypeKeepsActiveSceneObjectsOfTheScriptType
     NuboBehaviour& storedScript = AddScript(stored, MakeScript("Recorder"));
     Object::SetPersistentFlag(&storedScript, true);
     // Recorder, its subclass Derived; the child's recorder is inactive, the stored one an asset.
-    EXPECT_EQ(NativeObjectsOf(Scripting::FindObjectsOfTypeForScripts(TypeObject(nubotest::Recorder::StaticClass()))), Sorted({recorder, derived}));
-    EXPECT_EQ(NativeObjectsOf(Scripting::FindObjectsOfTypeForScripts(TypeObject(nubotest::Derived::StaticClass()))), (std::vector<Object*> {derived}));
+    EXPECT_EQ(NativeObjectsOf(Scripting::FindObjectsOfType(TypeObject(nubotest::Recorder::StaticClass()))), Sorted({recorder, derived}));
+    EXPECT_EQ(NativeObjectsOf(Scripting::FindObjectsOfType(TypeObject(nubotest::Derived::StaticClass()))), (std::vector<Object*> {derived}));
     log.Clear();
-    EXPECT_EQ(Scripting::FindObjectsOfTypeForScripts(nullptr), nullptr);
-    EXPECT_EQ(Scripting::FindObjectsOfTypeForScripts(TypeObject(plat::do2rur::ClassOf<System::String>())), nullptr);
+    EXPECT_EQ(Scripting::FindObjectsOfType(nullptr), nullptr);
+    EXPECT_EQ(Scripting::FindObjectsOfType(TypeObject(plat::do2rur::ClassOf<System::String>())), nullptr);
     EXPECT_EQ(log.Messages(), (std::vector<std::string> {"FindAllObjectsOfType: Invalid Type", "FindAllObjectsOfType: The type has to be derived from ZizavEngine.Object. Type is String"}));
 }
 
 TEST_F(ObjectQueryTests, GetComponentByNameFindsEngineTypesAndScriptClasses)
 {
-    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(Scripting::GetComponentByNameForScripts(*root, "Transform")), &root->GetTransform());
+    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(Scripting::GetComponentByName(*root, "Transform")), &root->GetTransform());
     // Without script assets a script component's class answers to its full name and its name.
-    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "NuboTests.Recorder"), recorder->GetInstance());
-    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "NuboTests.Derived"), derived->GetInstance());
-    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "Recorder"), recorder->GetInstance());
-    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "Derived"), derived->GetInstance());
-    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "Elsewhere.Recorder"), nullptr);
-    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "NuboTests.Walker"), nullptr);
-    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, ""), nullptr);
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "NuboTests.Recorder"), recorder->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "NuboTests.Derived"), derived->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "Recorder"), recorder->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "Derived"), derived->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "Elsewhere.Recorder"), nullptr);
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "NuboTests.Walker"), nullptr);
+    EXPECT_EQ(Scripting::GetComponentByName(*root, ""), nullptr);
 }
 
 // The build's script assets name classes with their namespace too; the first behaviour of that
@@ -283,8 +283,8 @@ TEST_F(ObjectQueryTests, GetComponentByNameFindsEngineTypesAndScriptClasses)
 TEST_F(ObjectQueryTests, GetComponentByNameFindsAScriptAssetsClassByItsQualifiedName)
 {
     manager->m_Scripts.scripts.push_back(PPtr<Object>(&MakeScript("Recorder")));
-    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "NuboTests.Recorder"), recorder->GetInstance());
-    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*root, "Elsewhere.Recorder"), nullptr);
-    EXPECT_EQ(Scripting::GetComponentByNameForScripts(*child, "Recorder"), inactive->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "NuboTests.Recorder"), recorder->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "Elsewhere.Recorder"), nullptr);
+    EXPECT_EQ(Scripting::GetComponentByName(*child, "Recorder"), inactive->GetInstance());
 }
 }

@@ -232,7 +232,7 @@ void Component_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr me
 {
     GameObject& gameObject = GameObjectOfComponent(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessageUpwardsForScripts(gameObject, name.c_str(), value);
+    Scripting::SendMessageUpwards(gameObject, name.c_str(), value);
 }
 
 ScriptingObjectPtr GameObject_Find(ScriptingStringPtr path)
@@ -245,21 +245,21 @@ void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodNa
 {
     GameObject& gameObject = ScriptingObjectToNativeOrRaise<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessageForScripts(gameObject, name.c_str(), value);
+    Scripting::SendMessage(gameObject, name.c_str(), value);
 }
 
 void GameObject_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
     GameObject& gameObject = ScriptingObjectToNativeOrRaise<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessageUpwardsForScripts(gameObject, name.c_str(), value);
+    Scripting::SendMessageUpwards(gameObject, name.c_str(), value);
 }
 
 void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
     GameObject& gameObject = ScriptingObjectToNativeOrRaise<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::BroadcastMessageForScripts(gameObject, name.c_str(), value);
+    Scripting::BroadcastMessage(gameObject, name.c_str(), value);
 }
 
 ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
@@ -276,7 +276,7 @@ void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
     GameObject& gameObject = ScriptingObjectToNativeOrRaise<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(tag);
-    const int number = StringToTagLogged(name.c_str(), &gameObject);
+    const int number = StringToTagOrLog(name.c_str(), &gameObject);
     if (number != -1)
         gameObject.SetTag(static_cast<uint32_t>(number));
 }
@@ -285,12 +285,12 @@ int32_t GameObject_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
     GameObject& gameObject = ScriptingObjectToNativeOrRaise<GameObject>(self);
     const EngineString name = ScriptingStringToCoreString(tag);
-    const int number = StringToTagLogged(name.c_str(), &gameObject);
+    const int number = StringToTagOrLog(name.c_str(), &gameObject);
     return number != -1 && static_cast<uint32_t>(number) == gameObject.GetTag() ? 1 : 0;
 }
 
 // Refusals raise here, where the logged form only reports them.
-uint32_t StringToTagForScripts(ScriptingStringPtr tag)
+uint32_t StringToTagOrRaise(ScriptingStringPtr tag)
 {
     const EngineString name = ScriptingStringToCoreString(tag);
     if (name.empty())
@@ -304,13 +304,13 @@ uint32_t StringToTagForScripts(ScriptingStringPtr tag)
 
 ScriptingObjectPtr GameObject_FindGameObjectWithTag(ScriptingStringPtr tag)
 {
-    return Scripting::ScriptingWrapperFor(FindGameObjectWithTag(StringToTagForScripts(tag)));
+    return Scripting::ScriptingWrapperFor(FindGameObjectWithTag(StringToTagOrRaise(tag)));
 }
 
 ScriptingArrayPtr GameObject_FindGameObjectsWithTag(ScriptingStringPtr tag)
 {
     dynamic_array<GameObject*> found;
-    FindGameObjectsWithTag(StringToTagForScripts(tag), found);
+    FindGameObjectsWithTag(StringToTagOrRaise(tag), found);
     ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", "GameObject");
     ScriptingArrayPtr result = scripting_array_new(klass, static_cast<int32_t>(sizeof(ScriptingObjectPtr)), found.size());
     for (size_t i = 0; i < found.size(); ++i)
@@ -322,7 +322,7 @@ void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodNam
 {
     GameObject& gameObject = GameObjectOfComponent(self);
     const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
-    Scripting::SendMessageForScripts(gameObject, name.c_str(), value);
+    Scripting::SendMessage(gameObject, name.c_str(), value);
 }
 
 ScriptingObjectPtr Component_get_transform(ScriptingObjectPtr self)
@@ -365,14 +365,14 @@ ScriptingObjectPtr GameObject_GetComponentByName(ScriptingObjectPtr self, Script
 {
     GameObject& gameObject = ScriptingObjectToNativeOrRaise<GameObject>(self);
     const EngineString text = ScriptingStringToCoreString(name);
-    return Scripting::GetComponentByNameForScripts(gameObject, text.c_str());
+    return Scripting::GetComponentByName(gameObject, text.c_str());
 }
 
 ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     GameObject& gameObject = GameObjectOfComponent(self);
     const EngineString text = ScriptingStringToCoreString(name);
-    return Scripting::GetComponentByNameForScripts(gameObject, text.c_str());
+    return Scripting::GetComponentByName(gameObject, text.c_str());
 }
 
 // Fills the script's list with every component of the component's own game object.

@@ -66,7 +66,7 @@ void DeliverNativeMessage(const NativeMessage& message)
         ConsolePrintf("SendMessage: object %s not found!\n", message.objectName.c_str());
         return;
     }
-    if (!Scripting::SendMessageForScripts(*target, message.methodName.c_str(), NativeMessageValueToScriptObject(message.value)))
+    if (!Scripting::SendMessage(*target, message.methodName.c_str(), NativeMessageValueToScriptObject(message.value)))
         ConsolePrintf("SendMessage: object %s does not have receiver for function %s!\n", message.objectName.c_str(), message.methodName.c_str());
 }
 }

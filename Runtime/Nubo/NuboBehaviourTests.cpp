@@ -349,12 +349,12 @@ TEST_F(NuboBehaviourTests, SendMessageCallsEveryScriptOfAnActiveGameObjectInComp
     InstanceOf<nubotest::Recorder>(b)->label = 2;
     TakeCalls();
     const int f = CurrentTestFrame();
-    EXPECT_TRUE(Scripting::SendMessageForScripts(gameObject, "Update", nullptr));
+    EXPECT_TRUE(Scripting::SendMessage(gameObject, "Update", nullptr));
     EXPECT_EQ((Lines {At("1.Update", f), At("2.Update", f)}), TakeCalls());
-    EXPECT_FALSE(Scripting::SendMessageForScripts(gameObject, "NoSuchMethod", nullptr));
+    EXPECT_FALSE(Scripting::SendMessage(gameObject, "NoSuchMethod", nullptr));
     gameObject.SetActive(false);
     TakeCalls();
-    EXPECT_FALSE(Scripting::SendMessageForScripts(gameObject, "Update", nullptr));
+    EXPECT_FALSE(Scripting::SendMessage(gameObject, "Update", nullptr));
     EXPECT_EQ(Lines {}, TakeCalls());
 }
 
@@ -398,14 +398,14 @@ TEST_F(NuboBehaviourTests, BroadcastReachesDescendantsAndUpwardsReachesAncestors
         InstanceOf<nubotest::Recorder>(AddScript(*gameObject, MakeScript("Recorder")))->label = label++;
     TakeCalls();
     const int f = CurrentTestFrame();
-    EXPECT_TRUE(Scripting::BroadcastMessageForScripts(root, "LateUpdate", nullptr));
+    EXPECT_TRUE(Scripting::BroadcastMessage(root, "LateUpdate", nullptr));
     EXPECT_EQ((Lines {At("1.LateUpdate", f), At("2.LateUpdate", f), At("3.LateUpdate", f)}), TakeCalls());
-    EXPECT_TRUE(Scripting::SendMessageUpwardsForScripts(grandchild, "LateUpdate", nullptr));
+    EXPECT_TRUE(Scripting::SendMessageUpwards(grandchild, "LateUpdate", nullptr));
     EXPECT_EQ((Lines {At("3.LateUpdate", f), At("2.LateUpdate", f), At("1.LateUpdate", f)}), TakeCalls());
     // An inactive child gives nothing, its descendants still do.
     child.SetActive(false);
     TakeCalls();
-    Scripting::BroadcastMessageForScripts(root, "Awake", nullptr);
+    Scripting::BroadcastMessage(root, "Awake", nullptr);
     EXPECT_EQ((Lines {At("1.Awake", f)}), TakeCalls());
 }
 
@@ -431,8 +431,8 @@ TEST_F(NuboBehaviourTests, AMessageWalkEndsAtAGameObjectItsReceiverDestroyed)
         const int32_t otherID = other.GetInstanceID();
         TakeCalls();
         const int f = CurrentTestFrame();
-        EXPECT_TRUE(c.broadcast ? Scripting::BroadcastMessageForScripts(start, "Update", nullptr)
-                                : Scripting::SendMessageUpwardsForScripts(start, "Update", nullptr))
+        EXPECT_TRUE(c.broadcast ? Scripting::BroadcastMessage(start, "Update", nullptr)
+                                : Scripting::SendMessageUpwards(start, "Update", nullptr))
             << c.name;
         EXPECT_EQ(Object::IDToPointer(startID), nullptr) << c.name;
         // Broadcast: the child went with its parent. Upwards: the parent lives and gets no call,
@@ -457,7 +457,7 @@ TEST_F(NuboBehaviourTests, ADestroyWithoutDelayDisablesTheBehavioursOfTheObjectA
     NuboBehaviour& b = AddScript(child, MakeScript("Recorder"));
     NuboBehaviour& c = AddScript(grandchild, MakeScript("Recorder"));
     const int32_t rootID = root.GetInstanceID();
-    Scripting::ScriptDestroyObject(rootID, 0.0f);
+    Scripting::DestroyObjectFromScript(rootID, 0.0f);
     EXPECT_FALSE(a.GetEnabled());
     EXPECT_FALSE(b.GetEnabled());
     EXPECT_TRUE(c.GetEnabled());
@@ -471,7 +471,7 @@ TEST_F(NuboBehaviourTests, ADelayedDestroyDisablesNothingBeforeItRuns)
     GameObject& gameObject = MakeObject("Cart");
     NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
     const int32_t id = gameObject.GetInstanceID();
-    Scripting::ScriptDestroyObject(id, 2.5f);
+    Scripting::DestroyObjectFromScript(id, 2.5f);
     EXPECT_TRUE(behaviour.GetEnabled());
     // Frames of game time are clamped to a third of a second.
     for (int i = 0; i < 6; ++i)

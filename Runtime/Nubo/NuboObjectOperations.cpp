@@ -44,7 +44,7 @@ ScriptingObjectPtr ScriptingWrapperFor(Object* object)
     return nullptr;
 }
 
-bool SendMessageForScripts(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+bool SendMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
     if (!gameObject.IsActiveInHierarchy())
         return false;
@@ -82,10 +82,10 @@ int32_t GetInstanceIDFromScriptingWrapper(ScriptingObjectPtr wrapper)
     return object != nullptr ? object->GetInstanceID() : 0;
 }
 
-bool BroadcastMessageForScripts(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+bool BroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
     const int32_t gameObjectID = gameObject.GetInstanceID();
-    bool received = SendMessageForScripts(gameObject, methodName, argument);
+    bool received = SendMessage(gameObject, methodName, argument);
     // A receiver may have destroyed the game object, and its children with it.
     if (Object::IDToPointer(gameObjectID) != &gameObject)
         return received;
@@ -100,22 +100,22 @@ bool BroadcastMessageForScripts(GameObject& gameObject, const char* methodName, 
     {
         Object* object = Object::IDToPointer(child);
         if (object != nullptr && object->Is<GameObject>())
-            received = BroadcastMessageForScripts(static_cast<GameObject&>(*object), methodName, argument) || received;
+            received = BroadcastMessage(static_cast<GameObject&>(*object), methodName, argument) || received;
     }
     return received;
 }
 
-bool SendMessageUpwardsForScripts(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+bool SendMessageUpwards(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
     const int32_t start = gameObject.GetInstanceID();
-    bool received = SendMessageForScripts(gameObject, methodName, argument);
+    bool received = SendMessage(gameObject, methodName, argument);
     Object* object = Object::IDToPointer(start);
     Transform* transform = object != nullptr ? gameObject.QueryTransform() : nullptr;
     for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;)
     {
         const int32_t parentID = parent->GetInstanceID();
         if (GameObject* parentObject = parent->GetGameObjectPtr())
-            received = SendMessageForScripts(*parentObject, methodName, argument) || received;
+            received = SendMessage(*parentObject, methodName, argument) || received;
         Object* still = Object::IDToPointer(parentID);
         parent = still != nullptr ? static_cast<Transform*>(still)->GetParent() : nullptr;
     }
@@ -135,7 +135,7 @@ void DisableBehaviours(GameObject& gameObject)
 }
 }
 
-void ScriptDestroyObject(int32_t instanceID, float delay)
+void DestroyObjectFromScript(int32_t instanceID, float delay)
 {
     if (!IsPlaying())
     {
@@ -166,7 +166,7 @@ void ScriptDestroyObject(int32_t instanceID, float delay)
         DestroyObjectDelayed(object, delay);
 }
 
-void ScriptDestroyObjectImmediate(Object* object)
+void DestroyObjectImmediateFromScript(Object* object)
 {
     if (object != nullptr && CanDestroyObjectNow(object))
         DestroyObjectImmediate(object, false);
@@ -288,7 +288,7 @@ bool IsActiveSceneObject(Object& object)
 
 ScriptingArrayPtr Object_FindObjectsOfType(ScriptingObjectPtr systemType)
 {
-    return Scripting::FindObjectsOfTypeForScripts(systemType);
+    return Scripting::FindObjectsOfType(systemType);
 }
 }
 
@@ -305,7 +305,7 @@ EngineString FullClassName(ScriptingClassPtr klass)
 
 namespace Scripting
 {
-ScriptingArrayPtr FindObjectsOfTypeForScripts(ScriptingObjectPtr systemType)
+ScriptingArrayPtr FindObjectsOfType(ScriptingObjectPtr systemType)
 {
     ScriptingClassPtr klass = systemType != nullptr ? scripting_class_from_system_type(systemType) : nullptr;
     if (klass == nullptr)
@@ -338,7 +338,7 @@ ScriptingArrayPtr FindObjectsOfTypeForScripts(ScriptingObjectPtr systemType)
     return result;
 }
 
-ScriptingObjectPtr GetComponentByNameForScripts(GameObject& gameObject, const char* name)
+ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const char* name)
 {
     if (name == nullptr)
         return nullptr;

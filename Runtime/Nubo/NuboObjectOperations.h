@@ -21,16 +21,16 @@ int32_t GetInstanceIDFromScriptingWrapper(ScriptingObjectPtr wrapper);
 
 // Calls the named method of every script component of the game object, in component order;
 // false when the game object is inactive or none has the method.
-bool SendMessageForScripts(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
+bool SendMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
 // The same over the game object and all its descendants (depth first, children in order).
-bool BroadcastMessageForScripts(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
+bool BroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
 // The same over the game object and its ancestors up to the root.
-bool SendMessageUpwardsForScripts(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
+bool SendMessageUpwards(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
 
 // A script's Destroy: a delay of 0 or less disables the behaviours (of a game object and of its
 // direct children) at once; the destruction runs in the first delayed-call pass after the delay.
-void ScriptDestroyObject(int32_t instanceID, float delay);
-void ScriptDestroyObjectImmediate(Object* object);
+void DestroyObjectFromScript(int32_t instanceID, float delay);
+void DestroyObjectImmediateFromScript(Object* object);
 // Deletes a loaded asset so that it can be loaded again from its file; scene objects, game
 // objects, components and bundles are refused with a logged error. Null does nothing.
 void UnloadAssetFromScript(Object* object);
@@ -52,10 +52,10 @@ namespace Scripting
 const RuntimeTypeInfo* FindEngineTypeForScriptClass(ScriptingClassPtr klass);
 // The live scene objects of the script type's engine type whose wrappers are of the type, as
 // an array of the type; null (with an error) for a null or non-engine type.
-ScriptingArrayPtr FindObjectsOfTypeForScripts(ScriptingObjectPtr systemType);
+ScriptingArrayPtr FindObjectsOfType(ScriptingObjectPtr systemType);
 // The game object's first component of the engine type of that name, else its first script
 // component whose instance is of the script class of that name; null when none is.
-ScriptingObjectPtr GetComponentByNameForScripts(GameObject& gameObject, const char* name);
+ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const char* name);
 }
 
 // The registration of the object query entry points scripts call.

@@ -40,7 +40,7 @@ void Object_Destroy(ScriptingObjectPtr object, float delay)
     Object* native = object != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(object) : nullptr;
     if (native == nullptr)
         return;
-    Scripting::ScriptDestroyObject(native->GetInstanceID(), std::isfinite(delay) && delay > 0.0f ? delay : 0.0f);
+    Scripting::DestroyObjectFromScript(native->GetInstanceID(), std::isfinite(delay) && delay > 0.0f ? delay : 0.0f);
 }
 
 // The asset flag is taken and not used: assets are never destroyed from scripts.
@@ -48,7 +48,7 @@ void Object_DestroyImmediate(ScriptingObjectPtr object, bool)
 {
     // Refused, with the error, for an object the engine is using right now.
     if (Object* native = object != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(object) : nullptr)
-        Scripting::ScriptDestroyObjectImmediate(native);
+        Scripting::DestroyObjectImmediateFromScript(native);
 }
 
 ScriptingObjectPtr Object_Internal_CloneSingle(ScriptingObjectPtr object)
