@@ -999,6 +999,17 @@ TEST_F(AnimationPlayableTest, AClipWithHumanCurvesCarriesItsRootMotionThroughAnO
         clip->GetBindingConstant().genericBindings = data.MakeGenericBindings();
         return *clip;
     };
+    // A humanoid's evaluation over the set's bindings, root motion wanted.
+    auto humanoidConstant = [](const auto& set, vuzuriz::animation::ValueArray* defaults) {
+        AnimationEvaluationConstant constant;
+        constant.values = set.valueConstant;
+        constant.defaults = defaults;
+        constant.clipBindings = set.clipTable.data();
+        constant.clipBindingCount = uint32_t(set.clipTable.size());
+        constant.rootMotionWanted = true;
+        constant.humanoid = true;
+        return constant;
+    };
     struct Case
     {
         const char* what;
@@ -1017,13 +1028,7 @@ TEST_F(AnimationPlayableTest, AClipWithHumanCurvesCarriesItsRootMotionThroughAnO
         AnimationSetBindingsPtr set(BuildAnimationSetBindings({&slow, &fast}, memory));
         vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
         vuzuriz::animation::ValueArray* defaults = vuzuriz::animation::CreateValueArray(set->valueConstant, allocator);
-        AnimationEvaluationConstant constant;
-        constant.values = set->valueConstant;
-        constant.defaults = defaults;
-        constant.clipBindings = set->clipTable.data();
-        constant.clipBindingCount = uint32_t(set->clipTable.size());
-        constant.rootMotionWanted = true;
-        constant.humanoid = true;
+        const AnimationEvaluationConstant constant = humanoidConstant(*set, defaults);
         // Root motion over a quarter second: of one clip node alone, then of the layers.
         auto evaluate = [&](AnimationPlayable& root, bool& flag) {
             root.PrepareBindings(constant);
@@ -1078,13 +1083,7 @@ TEST_F(AnimationPlayableTest, AClipWithHumanCurvesCarriesItsRootMotionThroughAnO
     AnimationSetBindingsPtr set(BuildAnimationSetBindings({&human, &plain}, memory));
     vuzuriz::memory::VuzurizAllocator allocator(kMemAnimation);
     vuzuriz::animation::ValueArray* defaults = vuzuriz::animation::CreateValueArray(set->valueConstant, allocator);
-    AnimationEvaluationConstant constant;
-    constant.values = set->valueConstant;
-    constant.defaults = defaults;
-    constant.clipBindings = set->clipTable.data();
-    constant.clipBindingCount = uint32_t(set->clipTable.size());
-    constant.rootMotionWanted = true;
-    constant.humanoid = true;
+    const AnimationEvaluationConstant constant = humanoidConstant(*set, defaults);
     PlayableGraph& graph = *GetDirectorManager().CreateGraph();
     auto* node = graph.CreatePlayable<AnimationClipPlayable>(&human);
     for (AnimationClip* clip : {&human, &plain, &human, static_cast<AnimationClip*>(nullptr)})
