@@ -388,7 +388,7 @@ void ProbeRibbon(const LevelProbe& probe)
     Scene::Place(system, 1, right, blue, 10.0f);
     TrailModule& trail = system.GetModules().trail;
     trail.enabled = true;
-    trail.mode = kTrailRibbon;
+    trail.mode = TrailMode::Ribbon;
     trail.sizeAffectsWidth = false;
     trail.widthOverTrail.ResetToMode(kMMCScalar, 0.6f);
     ParticleSystemRenderer& renderer = Scene::RendererOf(system);
@@ -421,7 +421,7 @@ void ProbePerParticleTrail(const LevelProbe& probe)
     ParticleSystem& system = scene.Emitter(start, 0, 0.2f, *plain);
     TrailModule& trail = system.GetModules().trail;
     trail.enabled = true;
-    trail.mode = kTrailPerParticle;
+    trail.mode = TrailMode::PerParticle;
     trail.sizeAffectsWidth = false;
     trail.inheritParticleColor = true;
     trail.minVertexDistance = 0.05f;

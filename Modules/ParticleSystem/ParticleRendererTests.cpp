@@ -1157,7 +1157,7 @@ TEST_F(ParticleRendererComponentTests, RibbonTrailsAreDrawnWithoutParticlesButNo
             renderer->SetMesh(0, Triangle().GetInstanceID());
         renderer->UpdateCachedMeshes();
         system.GetModules().trail.enabled = true;
-        system.GetModules().trail.mode = kTrailRibbon;
+        system.GetModules().trail.mode = TrailMode::Ribbon;
         system.Stop(false, kStopEmittingAndClear);
         system.GetModules().emission.enabled = false;
         system.Emit(3);

@@ -756,7 +756,7 @@ void ParticleSystem::UpdateChannels()
     }
     if (modules.lights.enabled)
         m_Particles->SetUsesLightFlags();
-    if (modules.trail.enabled && modules.trail.mode != kTrailPerParticle && modules.trail.splitSubEmitterRibbons)
+    if (modules.trail.enabled && modules.trail.mode != TrailMode::PerParticle && modules.trail.splitSubEmitterRibbons)
         m_Particles->SetUsesSubEmitterParent();
     if (modules.customData.enabled)
         for (int stream = 0; stream < 2; ++stream)

@@ -182,7 +182,7 @@ void PrepareTrails(ParticleSystemRenderer* const* renderers, int count, const Ma
         record.particles = &particles;
         record.trail = &trail;
         record.modules = &system->GetModules();
-        record.pointsNeedTransform = trail.worldSpace && trail.mode == kTrailPerParticle && !worldSimulation;
+        record.pointsNeedTransform = trail.worldSpace && trail.mode == TrailMode::PerParticle && !worldSimulation;
         const Matrix4x4f simulationToWorld = worldSimulation ? Matrix4x4f::identity : system->GetPlayback().simulationMatrix;
         record.trailToCamera = record.pointsNeedTransform ? viewMatrix : viewMatrix * simulationToWorld;
         record.cameraToWorld = viewInverse;

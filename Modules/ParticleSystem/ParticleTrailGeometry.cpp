@@ -202,7 +202,7 @@ uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleData& particl
     const size_t n = particles.Count();
     if (!trail.enabled || n == 0)
         return 0;
-    if (trail.mode == kTrailPerParticle)
+    if (trail.mode == TrailMode::PerParticle)
     {
         if (!particles.UsesTrails() || particles.trails.count.size() < n)
             return 0;
@@ -236,7 +236,7 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
     TrailStripWriter writer(record, dest, colors);
     dynamic_array<Vector3f> points(kMemTempAlloc);
     dynamic_array<size_t> owners(kMemTempAlloc);
-    if (trail.mode == kTrailPerParticle)
+    if (trail.mode == TrailMode::PerParticle)
     {
         const ParticleTrails& rings = p.trails;
         for (size_t i = 0; i < n && i < rings.count.size(); ++i)

@@ -60,7 +60,7 @@ struct TrailScene
 
 TEST(ParticleTrailGeometry, ARibbonJoinsTheParticlesOldestFirstAtHalfItsWidth)
 {
-    TrailScene scene(10, kTrailRibbon);
+    TrailScene scene(10, TrailMode::Ribbon);
     const std::vector<LineVertex> v = scene.Write(22);
     // Three vertices at the first point, two at each inner one, three at the last.
     std::vector<int> pointOf {0, 0, 0};
@@ -85,7 +85,7 @@ TEST(ParticleTrailGeometry, ARibbonJoinsTheParticlesOldestFirstAtHalfItsWidth)
 
 TEST(ParticleTrailGeometry, RibbonLanesTakeEveryNthParticleAndLoneParticlesKeepOnlyTheCount)
 {
-    TrailScene lanes(7, kTrailRibbon);
+    TrailScene lanes(7, TrailMode::Ribbon);
     lanes.trail.ribbonCount = 3;
     // Lanes of 3, 2 and 2 particles: 8 + 6 + 6.
     const std::vector<LineVertex> v = lanes.Write(20);
@@ -93,7 +93,7 @@ TEST(ParticleTrailGeometry, RibbonLanesTakeEveryNthParticleAndLoneParticlesKeepO
     for (int i = 0; i < 20; ++i)
         EXPECT_NEAR(laneX[i], v[size_t(i)].x, 1e-4f) << i;
 
-    TrailScene lone(3, kTrailRibbon);
+    TrailScene lone(3, TrailMode::Ribbon);
     lone.trail.ribbonCount = 8;
     for (const LineVertex& vertex : lone.Write(12))
     {
@@ -107,7 +107,7 @@ TEST(ParticleTrailGeometry, SplitRibbonsJoinOnlyTheParticlesOfOneSubEmitterParen
 {
     // Alternate particles from two parent particles: one strip per parent, the larger parent
     // key first, each oldest first; the rest of the split reserve is zero bytes.
-    TrailScene scene(6, kTrailRibbon);
+    TrailScene scene(6, TrailMode::Ribbon);
     scene.trail.splitSubEmitterRibbons = true;
     scene.particles.SetUsesSubEmitterParent();
     for (size_t i = 0; i < 6; ++i)
@@ -139,7 +139,7 @@ TEST(ParticleTrailGeometry, TextureModesRunUAlongTheStrip)
     } const cases[] = {{0, {0, 0.25f, 0.5f, 0.75f, 1}}, {1, {0, 1, 2, 3, 4}}, {2, {0, 0.25f, 0.5f, 0.75f, 1}}, {3, {0, 1, 2, 3, 4}}};
     for (const Case& c : cases)
     {
-        TrailScene scene(5, kTrailRibbon);
+        TrailScene scene(5, TrailMode::Ribbon);
         scene.trail.textureMode = c.mode;
         const std::vector<LineVertex> v = scene.Write(12);
         const int firstVertex[5] = {0, 3, 5, 7, 9};
@@ -150,7 +150,7 @@ TEST(ParticleTrailGeometry, TextureModesRunUAlongTheStrip)
 
 TEST(ParticleTrailGeometry, PerParticleTrailsRunFromTheParticleThroughItsPointsNewestFirst)
 {
-    TrailScene scene(2, kTrailPerParticle);
+    TrailScene scene(2, TrailMode::PerParticle);
     scene.particles.SetUsesTrails(true);
     scene.particles.trails.Resize(2, 8);
     // Particle 0 left three points behind it, the newest nearest; particle 1 none.
@@ -174,9 +174,9 @@ TEST(ParticleTrailGeometry, PerParticleTrailsRunFromTheParticleThroughItsPointsN
 // coordinate of the plain vertex, with a unit normal and a tangent along the strip.
 TEST(ParticleTrailGeometry, LitTrailsWriteTheSameStripWithNormalsAndTangents)
 {
-    TrailScene plain(4, kTrailRibbon);
+    TrailScene plain(4, TrailMode::Ribbon);
     const std::vector<LineVertex> expected = plain.Write(10);
-    TrailScene lit(4, kTrailRibbon);
+    TrailScene lit(4, TrailMode::Ribbon);
     lit.trail.generateLightingData = true;
     ASSERT_EQ(52u, TrailVertexStride(lit.trail));
     ASSERT_EQ(10u, TrailVertexBudget(lit.trail, lit.particles));
@@ -205,7 +205,7 @@ TEST(ParticleTrailGeometry, LitTrailsWriteTheSameStripWithNormalsAndTangents)
 TEST(ParticleTrailGeometry, AParticleWithoutALifetimeTakesItsColourOverLifetimeAtTheStart)
 {
     const auto colours = [](bool noLifetime) {
-        TrailScene scene(3, kTrailRibbon);
+        TrailScene scene(3, TrailMode::Ribbon);
         scene.trail.inheritParticleColor = false;
         scene.trail.colorOverLifetime.ResetToMode(1);
         const GradientColorKey keys[2] = {{ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 0.0f}, {ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f}};
@@ -234,7 +234,7 @@ TEST(ParticleTrailGeometry, AnInheritedColourIsTheTintedOne)
 {
     for (const bool inherit : {true, false})
     {
-        TrailScene scene(3, kTrailRibbon);
+        TrailScene scene(3, TrailMode::Ribbon);
         ParticleSystemModuleBlock modules(kMemParticles);
         modules.color.enabled = true;
         const GradientColorKey keys[2] = {{ColorRGBAf(0.5f, 1.0f, 1.0f, 1.0f), 0.0f}, {ColorRGBAf(0.0f, 1.0f, 1.0f, 1.0f), 1.0f}};

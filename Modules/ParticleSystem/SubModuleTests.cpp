@@ -367,7 +367,7 @@ TEST_F(SubEmitterTests, SubEmittersDriveSubEmittersOfTheirOwnAndLoopsAreCut)
     grandchild.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 2.0f);
     // The child's ribbons split by parent particle: its particles carry their parent's key.
     child.GetModules().trail.enabled = true;
-    child.GetModules().trail.mode = kTrailRibbon;
+    child.GetModules().trail.mode = TrailMode::Ribbon;
     child.GetModules().trail.splitSubEmitterRibbons = true;
     Link(parent, child, SubEmitterType::Death, 0);
     Link(child, grandchild, SubEmitterType::Death, 0);

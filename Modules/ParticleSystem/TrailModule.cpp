@@ -19,7 +19,7 @@ TrailModule::TrailModule(MemLabelId label)
 void TrailModule::Reset()
 {
     enabled = false;
-    mode = kTrailPerParticle;
+    mode = TrailMode::PerParticle;
     ratio = 1.0f;
     lifetime.ResetToMode(kMMCScalar, 1.0f);
     minVertexDistance = 0.2f;

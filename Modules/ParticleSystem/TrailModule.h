@@ -10,11 +10,15 @@ class ParticleData;
 struct ParticleSystemSettings;
 struct ParticleSystemPlayback;
 
-enum TrailMode : int32_t
+// How trails are made; in a namespace of its own, as the mode is stored as an int.
+namespace TrailMode
 {
-    kTrailPerParticle = 0,
-    kTrailRibbon = 1,
+enum Value : int32_t
+{
+    PerParticle = 0,
+    Ribbon = 1,
 };
+}
 
 // Trails behind particles: which particles record a history of their positions, how long the
 // points live and how far apart they are; the renderer shapes and colours them.
@@ -28,7 +32,7 @@ public:
     void Transfer(TransferFunction& transfer);
 
     // Whether the particles keep trail histories.
-    bool RecordsPerParticle() const { return enabled && mode == kTrailPerParticle; }
+    bool RecordsPerParticle() const { return enabled && mode == TrailMode::PerParticle; }
     // One step of dt: expires old points and records new ones for [first, count).
     void UpdatePerParticleTrails(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, float dt);
     // Particles past their life that still have points stay, at rest, until their trail is gone;
