@@ -637,6 +637,12 @@ int ParticleRenderer::DrawRenderNodes(GfxDevice& device, const RenderNodeQueue& 
     return draws;
 }
 
+bool ParticleRenderer::EmitsRenderNode() const
+{
+    ParticleEmitter* emitter = GetGameObject().QueryComponent<ParticleEmitter>();
+    return emitter != nullptr && !emitter->GetParticles().empty();
+}
+
 void ParticleRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
 {
     ParticleEmitter* emitter = GetGameObject().QueryComponent<ParticleEmitter>();

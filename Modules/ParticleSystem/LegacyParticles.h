@@ -214,6 +214,8 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     void UpdateTransformInfo() override;
+    // Only an emitter with particles gives a node.
+    bool EmitsRenderNode() const override;
     void SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex) override;
     void UpdateUVAnimationFrames();
     const std::vector<FrameRect>& GetFrames() const { return frameRects; }

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/LegacyParticles.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Camera/RenderNode.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,35 @@ TEST_F(LegacyParticlesTests, SheetFramesRunLeftToRightFromTheTop)
     renderer.xTile = renderer.yTile = 1;
     renderer.UpdateUVAnimationFrames();
     EXPECT_TRUE(renderer.GetFrames().empty());
+}
+
+// A renderer draws only an emitter's particles: without an emitter, or while it holds none, the
+// queue gets no node for it.
+TEST_F(LegacyParticlesTests, OnlyAnEmitterWithParticlesGivesARenderNode)
+{
+    struct Case
+    {
+        const char* name;
+        bool withEmitter;
+        size_t particles;
+        bool node;
+    };
+    const Case cases[] = {
+        {"no emitter", false, 0, false},
+        {"empty emitter", true, 0, false},
+        {"emitter with particles", true, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& object = Object();
+        if (c.withEmitter)
+            AddComponentOf<EllipsoidParticleEmitter>(object).GetParticles().assign(c.particles, LegacyParticle {});
+        ParticleRenderer& renderer = AddComponentOf<ParticleRenderer>(object);
+        RenderNodeQueue queue;
+        const int index = FillRenderNode(queue, renderer, 0.0f);
+        EXPECT_EQ(c.node ? 0 : -1, index) << c.name;
+        EXPECT_EQ(c.node ? 1u : 0u, queue.nodes.size()) << c.name;
+    }
 }
 
 TEST_F(LegacyParticlesTests, AnimatorAgesColoursAndRemovesTheDead)
