@@ -440,7 +440,8 @@ void ParticleAnimator::UpdateAnimator(std::vector<LegacyParticle>& particles, Pa
     const Transform& transform = GetGameObject().GetTransform();
     const Vector3f A = info.useWorldSpace ? worldRotationAxis + RotationOf(transform.GetRotation()).MultiplyVector3(localRotationAxis)
                                           : transform.InverseTransformDirection(worldRotationAxis) + localRotationAxis;
-    const float growth = std::pow(sizeGrow + 1.0f, dt);
+    // A growth of -1 per second or less shrinks to nothing; a negative base would give no number.
+    const float growth = std::pow(std::max(sizeGrow + 1.0f, 0.0f), dt);
     const float keep = std::pow(damping, dt);
     const Vector3f F = force * dt, N = rndForce * dt, W = A * dt;
     uint32_t keys[5];

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -118,6 +119,32 @@ TEST_F(LegacyParticlesTests, AnimatorAgesColoursAndRemovesTheDead)
     const int alpha = particles[0].color.a;
     EXPECT_NEAR(10 + (180 - 10) / 256, alpha, 2);
     EXPECT_NEAR(1.001f, particles[0].energy, 1e-5f);
+}
+
+// Sizes grow by (sizeGrow + 1) per second; a shrink of 100 % per second or more leaves size 0,
+// never a size that is not a number.
+TEST_F(LegacyParticlesTests, SizeGrowthScalesPerSecondAndShrinksToNothingAtMinusOneOrBelow)
+{
+    struct Case
+    {
+        float sizeGrow;
+        float dt;
+        float size;
+    };
+    const Case cases[] = {{1.0f, 1.0f, 4.0f}, {1.0f, 0.5f, 2.0f * std::sqrt(2.0f)}, {0.0f, 0.5f, 2.0f}, {-1.0f, 0.5f, 0.0f}, {-3.0f, 0.5f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        ParticleAnimator& animator = AddComponentOf<ParticleAnimator>(Object());
+        animator.sizeGrow = c.sizeGrow;
+        std::vector<LegacyParticle> particles(1, LegacyParticle {});
+        particles[0].startEnergy = particles[0].energy = 10.0f;
+        particles[0].size = 2.0f;
+        ParticleEmitterInfo info;
+        info.maxEmitterParticleSize = 2.0f;
+        animator.Update(particles, info, c.dt);
+        ASSERT_EQ(1u, particles.size());
+        EXPECT_NEAR(c.size, particles[0].size, 1e-5f) << c.sizeGrow << " over " << c.dt;
+    }
 }
 
 TEST(LegacyParticleGeometry, BillboardsFaceTheCameraWithTheirFrame)
