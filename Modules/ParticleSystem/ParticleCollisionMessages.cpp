@@ -45,9 +45,11 @@ void ParticleCollisionMessages::DeliverTriggerMessage()
         self->SendMessage(kParticleTriggerEvent);
         if (static_cast<GameObject*>(selfReference) == nullptr)
             return;
-        // No particle is kept past its end by what a script did to it.
+        // No particle is kept past its end by what a script did to it; one held for its trail
+        // keeps its mark, or it would die again in the next step.
         for (size_t i = 0; i < p.Count(); ++i)
-            p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i], 100.0000076f);
+            if (p.aliveTimePercent[i] != ParticleData::kHeldForTrail)
+                p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i], 100.0000076f);
     }
     p.ClearTriggerLists();
 }

@@ -421,6 +421,44 @@ void UpdateFrame(float dt)
     ParticleFrameUpdate::Finish();
 }
 
+// A particle that outlives its life for its trail died once: the frames that follow, with the
+// trigger module's message among them, burst nothing more from it.
+TEST_F(SubEmitterTests, AParticleHeldForItsTrailBurstsItsDeathOnceThroughTheFramesTriggerMessages)
+{
+    ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+    ParticleSystemModuleBlock& modules = parent.GetModules();
+    modules.initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+    modules.initial.startSpeed.ResetToMode(kMMCScalar, 10.0f);
+    TrailModule& trail = modules.trail;
+    trail.enabled = true;
+    trail.dieWithParticles = false;
+    trail.minVertexDistance = 0.01f;
+    trail.lifetime.ResetToMode(kMMCScalar, 1.0f);
+    ParticleSystem& pop = System("Pop", Vector3f(0, 0, 0));
+    pop.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+    pop.GetModules().emission.burstCount = 1;
+    pop.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
+    Link(parent, pop, SubEmitterType::Death, 0);
+    for (bool triggers : {false, true})
+    {
+        SCOPED_TRACE(triggers);
+        modules.trigger.enabled = triggers;
+        for (ParticleSystem* system : {&parent, &pop})
+            system->Stop(false, kStopEmittingAndClear);
+        parent.Play(false);
+        parent.Emit(1);
+        bool held = false;
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            UpdateFrame(0.02f);
+            held = held || (parent.GetParticleCount() == 1 && parent.GetParticles().aliveTimePercent[0] > 100.0f);
+        }
+        EXPECT_TRUE(held);
+        EXPECT_EQ(0, parent.GetParticleCount());
+        EXPECT_EQ(1, pop.GetParticleCount());
+    }
+}
+
 TEST_F(SubEmitterTests, TheFrameUpdatesASystemTwoParentsSpawnIntoOnceAfterTheDeeperParent)
 {
     // As above, through the frame's schedule: the parent at depth 0 and the child at depth 1
