@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 FloatRange MergeRange4(FloatRange range, const float values[4])
 {
@@ -276,9 +277,63 @@ MinMaxCurvePolyPair MinMaxCurvePolyPair::FromSplitCubics(const MinMaxCurve& curv
     return pair;
 }
 
+namespace
+{
+// The used curve k (0 max, 1 min; the min is the max outside the two-curves mode).
+const AnimationCurve& UsedCurve(const MinMaxCurve& curve, int k)
+{
+    return (k == 1 && curve.minMaxState == kMMCTwoCurves ? curve.GetMinCurve() : curve.GetMaxCurve())->curve;
+}
+
+// The single or double integral over [0, u] of used curve k times scalar, from the curve's
+// evaluation: three-point Gauss-Legendre on each piece between its key times, exact for the
+// cubic between two keys; outside its keys a curve that does not hold its end values is cut into
+// 64 more pieces.
+template<bool kDoubleIntegral>
+float SampledIntegral(const MinMaxCurve& curve, int k, float u)
+{
+    const AnimationCurve& c = UsedCurve(curve, k);
+    if (!(u > 0.0f))
+        return 0.0f;
+    std::vector<float> cuts {0.0f, u};
+    for (int i = 0; i < c.GetKeyCount(); ++i)
+        if (c.GetKey(i).time > 0.0f && c.GetKey(i).time < u)
+            cuts.push_back(c.GetKey(i).time);
+    const bool wraps = c.GetPreInfinityInternal() != kWrapClamp || c.GetPostInfinityInternal() != kWrapClamp;
+    if (wraps)
+        for (int i = 1; i < 64; ++i)
+            cuts.push_back(u * static_cast<float>(i) / 64.0f);
+    std::sort(cuts.begin(), cuts.end());
+    static const double kNodes[3] = {-0.7745966692414834, 0.0, 0.7745966692414834};
+    static const double kWeights[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+    double sum = 0.0;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i)
+    {
+        const double a = cuts[i], b = cuts[i + 1];
+        if (!(b > a))
+            continue;
+        const double half = 0.5 * (b - a), mid = 0.5 * (a + b);
+        for (int n = 0; n < 3; ++n)
+        {
+            const double s = mid + half * kNodes[n];
+            const double value = static_cast<double>(c.EvaluateWithoutCache(static_cast<float>(s))) * curve.scalar;
+            sum += kWeights[n] * half * (kDoubleIntegral ? (u - s) * value : value);
+        }
+    }
+    return static_cast<float>(sum);
+}
+}
+
 MinMaxCurvePolyPair MinMaxCurvePolyPair::FromSegmented(const MinMaxCurve& curve)
 {
     MinMaxCurvePolyPair pair;
+    // A curve of more than eight segments, or one that repeats outside its keys, is no
+    // segmented form.
+    if (SegmentedFitCheck(UsedCurve(curve, 0)) != 0 || SegmentedFitCheck(UsedCurve(curve, 1)) != 0)
+    {
+        pair.sampled = &curve;
+        return pair;
+    }
     pair.segmented[0] = SegmentedCubicCurve::Build(curve.GetMaxCurve()->curve, curve.scalar);
     pair.segmented[1] = curve.minMaxState == kMMCTwoCurves ? SegmentedCubicCurve::Build(curve.GetMinCurve()->curve, curve.scalar) : pair.segmented[0];
     return pair;
@@ -303,12 +358,16 @@ void MinMaxCurvePolyPair::DoubleIntegrateSplit()
 
 void MinMaxCurvePolyPair::IntegrateSegmented()
 {
+    if (sampled != nullptr)
+        return;
     segmented[0].Integrate();
     segmented[1].Integrate();
 }
 
 void MinMaxCurvePolyPair::DoubleIntegrateSegmented()
 {
+    if (sampled != nullptr)
+        return;
     segmented[0].DoubleIntegrate();
     segmented[1].DoubleIntegrate();
 }
@@ -317,6 +376,8 @@ float MinMaxCurvePolyPair::EvaluateIntegral(int k, float u) const
 {
     if (isSplitCubic)
         return split[k].EvaluateIntegral(u);
+    if (sampled != nullptr)
+        return SampledIntegral<false>(*sampled, k, u);
     const float t[4] = {u, u, u, u};
     float out[4];
     segmented[k].EvaluateIntegral(t, out);
@@ -327,6 +388,8 @@ float MinMaxCurvePolyPair::EvaluateDoubleIntegral(int k, float u) const
 {
     if (isSplitCubic)
         return split[k].EvaluateDoubleIntegral(u);
+    if (sampled != nullptr)
+        return SampledIntegral<true>(*sampled, k, u);
     const float t[4] = {u, u, u, u};
     float out[4];
     segmented[k].EvaluateDoubleIntegral(t, out);
@@ -345,7 +408,18 @@ FloatRange CurveModeRange(const MinMaxCurve& curve)
 {
     MinMaxCurvePolyPair pair = MinMaxCurvePolyPair::From(curve);
     FloatRange range[2];
-    if (pair.isSplitCubic)
+    if (pair.sampled != nullptr)
+    {
+        // The integrals at 65 ages over [0, 1].
+        for (int k = 0; k < 2; ++k)
+        {
+            range[k] = {0.0f, 0.0f};
+            for (int i = 1; i <= 64; ++i)
+                Widen(range[k], kDoubleIntegral ? pair.EvaluateDoubleIntegral(k, static_cast<float>(i) / 64.0f)
+                                                : pair.EvaluateIntegral(k, static_cast<float>(i) / 64.0f));
+        }
+    }
+    else if (pair.isSplitCubic)
     {
         if constexpr (kDoubleIntegral)
         {

@@ -36,9 +36,12 @@ struct MinMaxCurvePolyPair
     bool isSplitCubic = false;
     SplitCubicCurve split[2];
     SegmentedCubicCurve segmented[2];
+    // Set when a used curve does not fit the segmented form (SegmentedFitCheck): its integrals
+    // then come from the curve's own evaluation, which must outlive the pair.
+    const MinMaxCurve* sampled = nullptr;
 
     static MinMaxCurvePolyPair FromSplitCubics(const MinMaxCurve& curve);
-    // The segmented forms, built with factor scalar; the curves must fit (SegmentedFitCheck).
+    // The segmented forms, built with factor scalar, or the sampled curve where they do not fit.
     static MinMaxCurvePolyPair FromSegmented(const MinMaxCurve& curve);
     // FromSplitCubics when the curve has its split cubics, else FromSegmented.
     static MinMaxCurvePolyPair From(const MinMaxCurve& curve);

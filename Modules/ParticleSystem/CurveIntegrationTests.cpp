@@ -190,4 +190,78 @@ TEST(CurveIntegrationTests, ThePolyPairsTwoFormsAgreeAndCopyTheMaxCurveForOneCur
         EXPECT_NEAR(mode == kMMCTwoCurves ? 0.75f : 0.375f, single.EvaluateIntegral(1, 0.5f), 1e-5f) << mode;
     }
 }
+
+// A curve the segmented form cannot hold (more than eight segments, or repeating outside its
+// keys) integrates from its own evaluation, and the min member still copies the max one
+// outside the two-curves mode.
+TEST(CurveIntegrationTests, CurvesBeyondTheSegmentedFormIntegrateFromTheirEvaluation)
+{
+    // A straight ramp over twelve keys: value 2t once the scalar 2 is applied.
+    std::vector<Keyframe> ramp;
+    for (int i = 0; i < 12; ++i)
+    {
+        Keyframe key(static_cast<float>(i) / 11.0f, static_cast<float>(i) / 11.0f);
+        key.inSlope = key.outSlope = 1.0f;
+        ramp.push_back(key);
+    }
+    std::vector<Keyframe> flat;
+    for (int i = 0; i < 12; ++i)
+        flat.push_back(Keyframe(static_cast<float>(i) / 11.0f, 0.25f));
+    const Keyframe middle[2] = {Keyframe(0.25f, 0.0f), Keyframe(0.75f, 1.0f)};
+    struct Case
+    {
+        const char* name;
+        uint16_t mode;
+        int wrap;
+        bool middleKeys;
+    };
+    const Case cases[] = {{"twelve keys", kMMCCurve, kWrapClamp, false}, {"twelve keys, two curves", kMMCTwoCurves, kWrapClamp, false},
+        {"repeating middle keys", kMMCCurve, kWrapRepeat, true}};
+    for (const Case& c : cases)
+    {
+        MinMaxCurve curve;
+        curve.ResetToMode(c.mode, 2.0f);
+        AnimationCurve& max = curve.AcquireMaxCurve().curve;
+        if (c.middleKeys)
+            max.Assign(middle, middle + 2);
+        else
+            max.Assign(ramp.data(), ramp.data() + ramp.size());
+        max.SetPreInfinityInternal(c.wrap);
+        max.SetPostInfinityInternal(c.wrap);
+        if (c.mode == kMMCTwoCurves)
+            curve.AcquireMinCurve().curve.Assign(flat.data(), flat.data() + flat.size());
+        curve.BuildPolynomialForm();
+        ASSERT_FALSE(curve.IsSplitCubic()) << c.name;
+        ASSERT_NE(0, SegmentedFitCheck(max)) << c.name;
+        MinMaxCurvePolyPair single = MinMaxCurvePolyPair::FromSegmented(curve);
+        MinMaxCurvePolyPair twice = single;
+        single.IntegrateSegmented();
+        twice.DoubleIntegrateSegmented();
+        for (int k = 0; k < 2; ++k)
+        {
+            const bool flatMember = k == 1 && c.mode == kMMCTwoCurves;
+            for (float u : {0.3f, 0.5f, 1.0f})
+            {
+                // The integrals of the evaluated curve by a fine midpoint sum.
+                double once = 0.0, doubled = 0.0;
+                const int steps = 20000;
+                for (int i = 0; i < steps; ++i)
+                {
+                    const double s = (i + 0.5) * u / steps;
+                    const double value = (flatMember ? curve.GetMinCurve()->curve : max).EvaluateWithoutCache(static_cast<float>(s)) * 2.0;
+                    once += value * u / steps;
+                    doubled += (u - s) * value * u / steps;
+                }
+                EXPECT_NEAR(once, single.EvaluateIntegral(k, u), 2e-4) << c.name << " " << k << " " << u;
+                EXPECT_NEAR(doubled, twice.EvaluateDoubleIntegral(k, u), 2e-4) << c.name << " " << k << " " << u;
+            }
+        }
+        if (!c.middleKeys)
+        {
+            // The ramp 2t: t^2 and t^3 / 3.
+            EXPECT_NEAR(1.0f, single.EvaluateIntegral(0, 1.0f), 1e-5f) << c.name;
+            EXPECT_NEAR(1.0f / 3.0f, twice.EvaluateDoubleIntegral(0, 1.0f), 1e-5f) << c.name;
+        }
+    }
+}
 }

@@ -109,34 +109,43 @@ TEST(VelocityModule, AddsItsVelocityInTheFrameOfItsSpace)
 
 TEST(VelocityModule, ACurveWithoutPolynomialFormIntegratesPiecewiseAndMixedModesChangeNothing)
 {
-    // Four keys do not fit the two-segment form: the piecewise integral must match the curve.
+    // Four keys do not fit the two-segment form, twelve not the piecewise one either: each
+    // integral must match the curve.
     VelocityModule module(kMemParticles);
     module.enabled = true;
-    Keyframe keys[4] = {Keyframe(0.1f, 1.0f), Keyframe(0.4f, -2.0f), Keyframe(0.7f, 3.0f), Keyframe(0.9f, 0.5f)};
-    for (MinMaxCurve* axis : {&module.x, &module.y, &module.z})
-    {
-        axis->ResetToMode(kMMCCurve, 2.0f);
-        axis->AcquireMaxCurve().curve.Assign(keys, keys + 4);
-        axis->BuildPolynomialForm();
-    }
-    ASSERT_FALSE(module.x.IsSplitCubic());
+    const std::vector<Keyframe> four = {Keyframe(0.1f, 1.0f), Keyframe(0.4f, -2.0f), Keyframe(0.7f, 3.0f), Keyframe(0.9f, 0.5f)};
+    std::vector<Keyframe> twelve;
+    for (int k = 0; k < 12; ++k)
+        twelve.push_back(Keyframe(0.05f + 0.08f * static_cast<float>(k), k % 2 == 0 ? 1.0f : -0.5f));
     ParticleSystemSettings settings;
     settings.moveWithTransform = kSimulationSpaceLocal;
     ParticleSystemPlayback playback;
-    ParticleData p;
-    FillModuleParticles(p, 80.0f);
-    for (int a = 0; a < 3; ++a)
-        std::fill(p.position[a].begin(), p.position[a].end(), 0.0f);
-    module.IntegrateFromBirth(settings, playback, p);
-    // Lifetime 2 s at age 80 %: the midpoint sum of the curve over [0, 0.8], times 2 s.
-    double integral = 0.0;
-    const int steps = 8000;
-    for (int k = 0; k < steps; ++k)
-        integral += module.x.Evaluate((k + 0.5f) * 0.8f / steps, 0.0f) * (0.8 / steps);
-    for (size_t i = 0; i < kModuleCount; ++i)
+    const std::vector<Keyframe>* const keySets[] = {&four, &twelve};
+    for (const std::vector<Keyframe>* keys : keySets)
     {
-        EXPECT_NEAR(module.x.Evaluate(0.8f, 0.0f), p.animatedVelocity[0][i], 1e-4f) << i;
-        EXPECT_NEAR(integral * 2.0, p.position[0][i], 2e-3) << i;
+        SCOPED_TRACE(keys->size());
+        for (MinMaxCurve* axis : {&module.x, &module.y, &module.z})
+        {
+            axis->ResetToMode(kMMCCurve, 2.0f);
+            axis->AcquireMaxCurve().curve.Assign(keys->data(), keys->data() + keys->size());
+            axis->BuildPolynomialForm();
+        }
+        ASSERT_FALSE(module.x.IsSplitCubic());
+        ParticleData p;
+        FillModuleParticles(p, 80.0f);
+        for (int a = 0; a < 3; ++a)
+            std::fill(p.position[a].begin(), p.position[a].end(), 0.0f);
+        module.IntegrateFromBirth(settings, playback, p);
+        // Lifetime 2 s at age 80 %: the midpoint sum of the curve over [0, 0.8], times 2 s.
+        double integral = 0.0;
+        const int steps = 8000;
+        for (int k = 0; k < steps; ++k)
+            integral += module.x.Evaluate((k + 0.5f) * 0.8f / steps, 0.0f) * (0.8 / steps);
+        for (size_t i = 0; i < kModuleCount; ++i)
+        {
+            EXPECT_NEAR(module.x.Evaluate(0.8f, 0.0f), p.animatedVelocity[0][i], 1e-4f) << i;
+            EXPECT_NEAR(integral * 2.0, p.position[0][i], 2e-3) << i;
+        }
     }
     // x in a curve mode with y and z constant: the batch keeps its start state.
     module.y.ResetToMode(kMMCScalar, 1.0f);
