@@ -65,6 +65,14 @@ void TriggerModule::Clamp()
 
 namespace
 {
+// Exactly 100: the next ageing step removes it. A particle already past its end (one held for
+// its trail) is left as it is, or it would die a second time.
+void KillParticle(ParticleData& p, size_t i)
+{
+    if (p.aliveTimePercent[i] <= 100.0f)
+        p.aliveTimePercent[i] = 100.0f;
+}
+
 // The 3D and 2D colliders the referenced shapes stand for.
 void GatherTriggerColliders(const PPtr<Zizav::Component>* shapes, int shapeCount, std::vector<const Zizav::Component*>& colliders,
     std::vector<const Zizav::Component*>& colliders2D)
@@ -171,7 +179,7 @@ void TriggerModule::ExitEveryParticle(ParticleData& p) const
         if (exit == kCallback)
             p.triggerExitParticles.push_back(static_cast<int32_t>(i));
         else if (exit == kKill)
-            p.aliveTimePercent[i] = 100.0f;
+            KillParticle(p, i);
     }
     std::fill(p.triggerWasInside.begin(), p.triggerWasInside.end(), 0u);
 }
@@ -184,8 +192,7 @@ void TriggerModule::ApplyTriggerActions(ParticleData& p, const std::vector<uint3
             f(static_cast<size_t>(r >> 1), (r & 1) != 0);
     };
     const auto was = [&](size_t i) { return bits && p.triggerWasInside[i] != 0; };
-    // Exactly 100: the next ageing step removes it.
-    const auto kill = [&](size_t i) { p.aliveTimePercent[i] = 100.0f; };
+    const auto kill = [&](size_t i) { KillParticle(p, i); };
     if (inside == kCallback)
         each([&](size_t i, bool in) {
             if (in)

@@ -91,6 +91,15 @@ TEST_F(TriggerModuleTests, WithoutCollidersOnlyTheExitOfThoseInsideActs)
     Place(q, {-1.0f});
     idle.ProcessTriggers(settings, playback, q, 0, 0.1f);
     EXPECT_FALSE(q.UsesTriggerInside());
+    // A particle held past its end for its trail is not killed a second time.
+    ParticleData held;
+    held.SetUsesTriggerInside(true);
+    Place(held, {1.0f, 1.0f});
+    held.aliveTimePercent[1] = ParticleData::kHeldForTrail;
+    held.triggerWasInside[0] = held.triggerWasInside[1] = 1;
+    module.ProcessTriggers(settings, playback, held, 0, 0.1f);
+    EXPECT_EQ(100.0f, held.aliveTimePercent[0]);
+    EXPECT_EQ(ParticleData::kHeldForTrail, held.aliveTimePercent[1]);
     TriggerModule loaded(kMemParticles);
     loaded.radiusScale = 0.0f;
     loaded.enter = 7;
