@@ -9,6 +9,7 @@
 #include "Scripts/Game/analytics/AnalyticsEvents.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -79,6 +80,9 @@ void RewardClaimDialog::OnClosed(System::Object* target, Dialog* dialog)
     if (!IsAlive(self))
         return;
     self->amount = ClampAmount(self->amount);
+    // The gain flies from the dialog to the counter label that shows it.
+    if (SavedValueLabelB* counter = SavedValueLabelB::get_Instance(); IsAlive(counter))
+        counter->SpawnFlyers(self->get_gameObject(), self->amount, 0.0f, static_cast<float>(self->amount));
     GameProgress::AddToCounterAndNotify(self->amount);
     AnalyticsEvents::LogPlaceEventB(System::String::New(kPlaceName), self->amount);
     if (s_Claimed != nullptr)
