@@ -48,6 +48,7 @@
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/SavedValueLabelB.h"
 #include "Scripts/Game/rewards/RewardClaimDialog.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -1057,6 +1058,10 @@ TEST_F(GameSceneBehavioursStartup, TheClaimDialogGrantsItsClampedAmountOnceWhenI
             line->get_transform()->set_parent(root->get_transform());
             AddComponentTo<ZizavEngine::TextMesh>(line)->set_text(S("+{0}"));
             claim->label = line;
+            // A label without its translation step is left as it is.
+            claim->RefreshLabel();
+            EXPECT_EQ("+{0}", GetComponentOf<ZizavEngine::TextMesh>(line)->get_text()->ToUtf8());
+            auto* translated = AddComponentTo<Cobblecart::LocalizedText>(line);
             s_Commands.clear();
             Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(claim, &RecordCommand);
             // The table is not in yet: set up once it is.
@@ -1068,6 +1073,7 @@ TEST_F(GameSceneBehavioursStartup, TheClaimDialogGrantsItsClampedAmountOnceWhenI
             EXPECT_EQ(std::atoi(c.value), claim->amount);
             claim->RefreshLabel();
             EXPECT_EQ(std::string("+") + c.value, GetComponentOf<ZizavEngine::TextMesh>(line)->get_text()->ToUtf8());
+            EXPECT_FALSE(translated->get_enabled());
             EXPECT_TRUE(Cobblecart::BackgroundOverlay::get_Visible());
             const std::int32_t before = Cobblecart::GameProgress::GetCurrencyA();
             const std::int32_t launches = launched();
