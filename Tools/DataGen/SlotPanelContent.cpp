@@ -158,6 +158,17 @@ Cobblecart::SlotEntry& MakeSlot(DailyMenuAuthoring& a, GameObject& group, const 
     return entry;
 }
 
+// The items that fly into a slot's counter: copies of a hidden picture, steered onto its icon.
+void AddSlotFlyers(DailyMenuAuthoring& a, GameObject& slot, GameObject& icon, const char* name, const char* pictureName, const Canvas& picture)
+{
+    auto& flyers = AttachMenuScript<Cobblecart::FlyToCounter>(a, slot);
+    flyers.target = WrapOf<ZizavEngine::Transform>(icon.GetTransform());
+    GameObject& flying = a.make(name, Vector3f(0, -30, 0), &slot);
+    SlotPicture(a, flying, pictureName, picture, 63);
+    flying.SetActive(false);
+    flyers.itemPrefab = WrapOf<ZizavEngine::GameObject>(flying);
+}
+
 // The currency counter in the coin slot: its number, the sparkle that pops over the gem now and
 // then, and the gems that fly in.
 void AddCurrencyLabel(DailyMenuAuthoring& a, GameObject& slot, GameObject& number, GameObject& gem, const Canvas& gemPicture)
@@ -168,12 +179,7 @@ void AddCurrencyLabel(DailyMenuAuthoring& a, GameObject& slot, GameObject& numbe
     GameObject& sparkle = a.make(Slots::kSparkle, Vector3f(gem.GetTransform().GetLocalPosition().x, 0, -0.06f), gem.GetTransform().GetParent()->GetGameObjectPtr());
     sparkle.GetTransform().SetLocalScale(Vector3f(0.001f, 0.001f, 0.001f));
     SlotPicture(a, sparkle, "CoinSlotSparkle", SlotSparklePicture(0.9f), 62);
-    auto& flyers = AttachMenuScript<Cobblecart::FlyToCounter>(a, slot);
-    flyers.target = WrapOf<ZizavEngine::Transform>(gem.GetTransform());
-    GameObject& flying = a.make("FlyingGem", Vector3f(0, -30, 0), &slot);
-    SlotPicture(a, flying, "CoinSlotFlyingGem", gemPicture, 63);
-    flying.SetActive(false);
-    flyers.itemPrefab = WrapOf<ZizavEngine::GameObject>(flying);
+    AddSlotFlyers(a, slot, gem, "FlyingGem", "CoinSlotFlyingGem", gemPicture);
 }
 
 Cobblecart::ConditionChannel* SlotChannel(std::initializer_list<int> anyOf, std::initializer_list<int> noneOf)
@@ -204,13 +210,15 @@ void AddSlotPanel(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::LevelCata
         &coinIcon);
     AddCurrencyLabel(a, *coinSlot, *coinNumber, *coinIcon, gem);
     const Canvas star = SlotStarPicture(0.6f);
-    GameObject *starSlot = nullptr, *starNumber = nullptr;
-    (*panel.slots)[1] =
-        &MakeSlot(a, left, Slots::kSlotNames[1], 0.1f, kPlateWidth - 0.1f, SlotPlatePicture(kPlateWidth, kPlateHeight), &star, 0.3f, "0", &starSlot, &starNumber);
+    GameObject *starSlot = nullptr, *starNumber = nullptr, *starIcon = nullptr;
+    (*panel.slots)[1] = &MakeSlot(a, left, Slots::kSlotNames[1], 0.1f, kPlateWidth - 0.1f, SlotPlatePicture(kPlateWidth, kPlateHeight), &star, 0.3f, "0", &starSlot,
+        &starNumber, &starIcon);
     // The second counter: the stars gained beyond the stored baseline.
     auto& stars = AttachMenuScript<Cobblecart::SavedValueLabelB>(a, *starSlot);
     stars.labels = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
     (*stars.labels)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(starNumber->QueryComponent<TextRenderingPrivate::TextMesh>()));
+    // Gains handed to it (a claimed reward, a burst of the second kind) fly in as stars.
+    AddSlotFlyers(a, *starSlot, *starIcon, "FlyingStar", "StarSlotFlyingStar", star);
     // Slot 2 is the experience bar's, which lives on its own screen.
     (*panel.slots)[3] = &MakeSlot(a, right, Slots::kSlotNames[3], kPlateHeight, 0.0f, SlotHelpPicture(kPlateHeight), nullptr, 0.0f, nullptr);
 

@@ -35,7 +35,7 @@ TEST_F(GameBootStartup, ARequiredUpdateWithinItsGraceIsPutOffByLaterAndItsLoader
     ASSERT_TRUE(m_Harness->Step([&] {
         auto* later = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(notice->laterButton);
         ASSERT_NE(nullptr, later);
-        later->OnPointerEvent(Cobblecart::kPointerClick, ZizavEngine::Vector3 {0, 0, 0});
+        later->OnNotifyArgs(Cobblecart::kPointerClick, ZizavEngine::Vector3 {0, 0, 0});
     }));
     Cobblecart::MainMenu* menu = WaitForMenu(*m_Harness);
     ASSERT_NE(nullptr, menu);

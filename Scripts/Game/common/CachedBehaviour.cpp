@@ -73,59 +73,59 @@ ZizavEngine::Rigidbody* CachedBehaviour::get_rigidbody()
 
 LevelCamera* CachedBehaviour::get_sceneRef0()
 {
-    return CacheRefreshed(s_SceneRef0);
+    return CacheRefreshed(sceneRef0);
 }
 
 ZizavEngine::Camera* CachedBehaviour::get_taggedCamera()
 {
-    if (IsAlive(s_TaggedCamera))
-        return s_TaggedCamera;
+    if (IsAlive(taggedCamera))
+        return taggedCamera;
     ZizavEngine::GameObject* tagged = ZizavEngine::GameObject::FindGameObjectWithTag(System::String::New(Manifest::Menus::kGuiCameraTag));
     if (IsAlive(tagged))
-        s_TaggedCamera = GetComponentOf<ZizavEngine::Camera>(tagged);
-    return s_TaggedCamera;
+        taggedCamera = GetComponentOf<ZizavEngine::Camera>(tagged);
+    return taggedCamera;
 }
 
 ZizavEngine::Camera* CachedBehaviour::get_mainCamera()
 {
-    if (!IsAlive(s_MainCamera))
-        s_MainCamera = ZizavEngine::Camera::get_main();
-    return s_MainCamera;
+    if (!IsAlive(mainCamera))
+        mainCamera = ZizavEngine::Camera::get_main();
+    return mainCamera;
 }
 
 LevelManager* CachedBehaviour::get_sceneRef3()
 {
-    if (IsAlive(s_SceneRef3))
-        return s_SceneRef3;
+    if (IsAlive(sceneRef3))
+        return sceneRef3;
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (flow == nullptr)
         plat::do2rur::RaiseNullReference();
     if (!flow->get_IsState4())
         return nullptr;
-    return CacheRefreshed(s_SceneRef3);
+    return CacheRefreshed(sceneRef3);
 }
 
 LevelCatalog* CachedBehaviour::get_sceneRef4()
 {
-    if (IsAlive(s_SceneRef4))
-        return s_SceneRef4;
+    if (IsAlive(sceneRef4))
+        return sceneRef4;
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (flow == nullptr)
         plat::do2rur::RaiseNullReference();
-    s_SceneRef4 = flow->get_LevelData();
-    return s_SceneRef4;
+    sceneRef4 = flow->get_LevelData();
+    return sceneRef4;
 }
 
 LevelLoader* CachedBehaviour::get_sceneRef5()
 {
-    return CacheRefreshed(s_SceneRef5);
+    return CacheRefreshed(sceneRef5);
 }
 
 EpisodeSelectionScreen* CachedBehaviour::get_sceneRef6()
 {
-    if (!IsAlive(s_SceneRef6))
-        s_SceneRef6 = CacheFirstOfType<EpisodeSelectionScreen>();
-    return s_SceneRef6;
+    if (!IsAlive(sceneRef6))
+        sceneRef6 = CacheFirstOfType<EpisodeSelectionScreen>();
+    return sceneRef6;
 }
 
 ZizavEngine::Vector3 CachedBehaviour::ScreenToWorld(ZizavEngine::Vector2 screenPoint)
@@ -142,11 +142,8 @@ ZizavEngine::Vector3 CachedBehaviour::ScreenToWorld(ZizavEngine::Vector2 screenP
     if (!IsAlive(camera))
         plat::do2rur::RaiseNullReference();
     const float far = camera->get_farClipPlane();
-    // The point at the far plane's distance along the pixel's ray (the game's cameras look
-    // along +z unturned).
-    const ZizavEngine::Ray ray = camera->ScreenPointToRay(ZizavEngine::Vector3 {screenPoint.x, screenPoint.y, 0.0f});
-    const float t = ray.m_Direction.z != 0.0f ? far / ray.m_Direction.z : 0.0f;
-    return ZizavEngine::Vector3 {ray.m_Origin.x + ray.m_Direction.x * t, ray.m_Origin.y + ray.m_Direction.y * t, 0.0f};
+    const ZizavEngine::Vector3 world = camera->ScreenToWorldPoint(ZizavEngine::Vector3 {screenPoint.x, screenPoint.y, far});
+    return ZizavEngine::Vector3 {world.x, world.y, 0.0f};
 }
 
 ZizavEngine::Vector3 CachedBehaviour::GuiToWorld(ZizavEngine::Vector2 guiPoint)

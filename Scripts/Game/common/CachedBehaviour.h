@@ -62,12 +62,12 @@ public:
 
 private:
     // Static data is a root of the collector.
-    static inline LevelCamera* s_SceneRef0 = nullptr;
-    static inline ZizavEngine::Camera* s_TaggedCamera = nullptr;
-    static inline ZizavEngine::Camera* s_MainCamera = nullptr;
-    static inline LevelManager* s_SceneRef3 = nullptr;
-    static inline LevelCatalog* s_SceneRef4 = nullptr;
-    static inline LevelLoader* s_SceneRef5 = nullptr;
-    static inline EpisodeSelectionScreen* s_SceneRef6 = nullptr;
+    static inline LevelCamera* sceneRef0 = nullptr;
+    static inline ZizavEngine::Camera* taggedCamera = nullptr;
+    static inline ZizavEngine::Camera* mainCamera = nullptr;
+    static inline LevelManager* sceneRef3 = nullptr;
+    static inline LevelCatalog* sceneRef4 = nullptr;
+    static inline LevelLoader* sceneRef5 = nullptr;
+    static inline EpisodeSelectionScreen* sceneRef6 = nullptr;
 };
 }

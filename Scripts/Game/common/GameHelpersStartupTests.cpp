@@ -19,6 +19,7 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
+#include "Scripts/Game/ui/GuiManager.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -95,6 +96,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -154,7 +156,25 @@ public:
     DO2RUR_END
 };
 }
+// A notifier that writes down each hook that ran on it, with the pointer event's values.
+class ChainProbe : public Cobblecart::HierarchyNotifier
+{
+    DO2RUR_CLASS(ChainProbe, Cobblecart::HierarchyNotifier)
+public:
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 at) override
+    {
+        Heard(" args " + std::to_string(kind) + " " + std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(at.z));
+    }
+    void OnNotify() override { Heard(" notify"); }
+    void OnNotifySecond() override { Heard(" second"); }
+    static inline std::vector<std::string> s_Heard;
+    DO2RUR_END
+
+private:
+    void Heard(const std::string& what) { s_Heard.push_back(Text(get_gameObject()->get_name()) + what); }
+};
 DO2RUR_DEFINE(FirstUseProbe, "CobblecartTests.dll", "", "FirstUseProbe")
+DO2RUR_DEFINE(ChainProbe, "CobblecartTests.dll", "", "ChainProbe")
 DO2RUR_DEFINE(LookedUpProbe, "CobblecartTests.dll", "", "LookedUpProbe")
 
 }
@@ -176,7 +196,7 @@ namespace
 {
 DO2RUR_ASSEMBLY(RegisterHelperTestScripts, "CobblecartTests.dll")
 {
-    a.Reg<Cobblecart::AutoCreateSingleton<AutoMadeProbe>>().Reg<AutoMadeProbe>().Reg<FirstUseProbe>().Reg<LookedUpProbe>();
+    a.Reg<Cobblecart::AutoCreateSingleton<AutoMadeProbe>>().Reg<AutoMadeProbe>().Reg<FirstUseProbe>().Reg<LookedUpProbe>().Reg<ChainProbe>();
 }
 
 class GameHelpersStartup : public MachineStartup
@@ -1300,5 +1320,62 @@ TEST_F(GameHelpersStartup, APointerFollowingPairOfEyesIgnoresLookTargets)
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(rig.eyes->get_HasTarget());
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(rig.character); }));
+}
+
+// Each hook runs on the chain of notifiers above the one called, outermost first, up to the first
+// parent without a notifier: a notifier higher up is not reached across a plain parent.
+TEST_F(GameHelpersStartup, ANotifierHandsEachHookToItsDirectParentsNotifiersOutermostFirst)
+{
+    using Heard = std::vector<std::string>;
+    std::map<std::string, ZizavEngine::GameObject*> nodes;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const auto make = [&](const char* name, const char* parent, bool notifier) {
+            auto* node = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            if (parent != nullptr)
+                node->get_transform()->set_parent(nodes.at(parent)->get_transform());
+            if (notifier)
+                Cobblecart::AddComponentTo<ChainProbe>(node);
+            nodes[name] = node;
+        };
+        make("lone", nullptr, true);
+        make("top", nullptr, true);
+        make("middle", "top", true);
+        make("inner", "middle", true);
+        make("plain", "top", false);
+        make("orphan", "plain", true);
+    }));
+    const struct
+    {
+        const char* called;
+        Heard names;
+    } cases[] = {
+        {"lone", {"lone"}},
+        {"inner", {"top", "middle", "inner"}},
+        {"middle", {"top", "middle"}},
+        {"orphan", {"orphan"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.called);
+        const auto expect = [&](const std::string& hook) {
+            Heard heard;
+            for (const std::string& name : c.names)
+                heard.push_back(name + hook);
+            return heard;
+        };
+        ChainProbe::s_Heard.clear();
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GetComponentOf<ChainProbe>(nodes.at(c.called))->NotifyRootWithArgs(5, 12.0f, -3.5f, 0.25f); }));
+        EXPECT_EQ(expect(" args 5 12.000000 -3.500000 0.250000"), ChainProbe::s_Heard);
+        ChainProbe::s_Heard.clear();
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GetComponentOf<ChainProbe>(nodes.at(c.called))->NotifyRoot(); }));
+        EXPECT_EQ(expect(" notify"), ChainProbe::s_Heard);
+        ChainProbe::s_Heard.clear();
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GetComponentOf<ChainProbe>(nodes.at(c.called))->NotifyRootSecond(); }));
+        EXPECT_EQ(expect(" second"), ChainProbe::s_Heard);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(nodes.at("lone"));
+        ZizavEngine::Object::Destroy(nodes.at("top"));
+    }));
 }
 }

@@ -9,22 +9,34 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/counters/CoinCounterLabel.h"
+#include "Scripts/Game/counters/FlyToCounter.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
 
 namespace Cobblecart
 {
 void FlyToCounterSpawner::TakeLabel()
 {
-    // Kind 2 names the second value label, which this game does not have.
     if (labelKind == 1)
         label = CoinCounterLabel::get_Instance();
     else if (labelKind == 2)
-        label = nullptr;
+        label = SavedValueLabelB::get_Instance();
+}
+
+FlyToCounter* FlyToCounterSpawner::LabelCounter()
+{
+    if (!IsAlive(label))
+        return nullptr;
+    if (auto* coins = plat::do2rur::As<CoinCounterLabel>(label))
+        return coins->get_FlyToCounter();
+    if (auto* value = plat::do2rur::As<ValueLabel>(label))
+        return value->get_FlyerSpawner();
+    return nullptr;
 }
 
 void FlyToCounterSpawner::ResolveLabel()
 {
     TakeLabel();
-    if (count > 0 && IsAlive(label) && IsAlive(label->get_FlyToCounter()))
+    if (count > 0 && IsAlive(LabelCounter()))
         return;
     DestroyIfWanted();
 }
@@ -43,9 +55,9 @@ void FlyToCounterSpawner::SpawnBurst()
     // or its burst would never fly.
     if (!IsAlive(label))
         TakeLabel();
-    if (!IsAlive(label) || !IsAlive(label->get_FlyToCounter()))
+    FlyToCounter* counter = LabelCounter();
+    if (!IsAlive(counter))
         return;
-    FlyToCounter* counter = label->get_FlyToCounter();
     rate = std::clamp(rate, 1.0f, std::numeric_limits<float>::infinity());
     if (count < 1)
     {

@@ -8,7 +8,8 @@
 // does the flying: one by one at a fixed rate, each in a random direction at a random speed.
 namespace Cobblecart
 {
-class CoinCounterLabel;
+class FlyToCounter;
+class FlyToCounterListener;
 
 class FlyToCounterSpawner : public CachedBehaviour
 {
@@ -18,7 +19,8 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, count)
     DO2RUR_FIELD(Public, float, rate)
     DO2RUR_FIELD(Public, bool, destroyWhenDone)
-    DO2RUR_FIELD(Private, CoinCounterLabel*, label)
+    // The coin counter for kind 1, the second value label for kind 2.
+    DO2RUR_FIELD(Private, FlyToCounterListener*, label)
 
     void Ctor()
     {
@@ -41,5 +43,9 @@ public:
     void SpawnBurst();
     void DestroyIfWanted();
     DO2RUR_END
+
+private:
+    // The label's flyer, or null.
+    FlyToCounter* LabelCounter();
 };
 }

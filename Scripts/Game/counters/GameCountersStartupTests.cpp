@@ -24,6 +24,8 @@
 #include "Scripts/Game/counters/CoinCounterLabel.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/FlyToCounterSpawner.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
+#include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 
@@ -271,5 +273,69 @@ TEST_F(CountersStartup, EachChimeOfAFlightRingsAtAPitchOfItsOwnFromTheChimesRang
         EXPECT_GT(distinct.size(), 1u) << "every chime rang at one pitch";
     }
 }
+}
+
+// A spawner's label kind picks the counter its burst flies to: the coin counter for kind 1, the
+// strip's second value label for kind 2; the other counter gets nothing.
+TEST_F(CountersStartup, ASpawnersLabelKindPicksTheCounterItsBurstFliesTo)
+{
+    Cobblecart::CoinCounterLabel* coins = WaitForCounter();
+    ASSERT_NE(nullptr, coins);
+    // The strip with the second value label is made on its first use.
+    ASSERT_TRUE(s_Harness->Step([] { ASSERT_NE(nullptr, Cobblecart::SlotPanel::get_Instance()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::SavedValueLabelB* second = Cobblecart::SavedValueLabelB::get_Instance();
+    ASSERT_TRUE(IsAlive(second));
+    Cobblecart::FlyToCounter* flyers[] = {coins->get_FlyToCounter(), second->get_FlyerSpawner()};
+    for (Cobblecart::FlyToCounter* flyer : flyers)
+    {
+        ASSERT_TRUE(IsAlive(flyer));
+        ASSERT_TRUE(IsAlive(flyer->itemPrefab));
+        ASSERT_TRUE(IsAlive(flyer->target));
+    }
+    // Launched at once or waiting for their moment.
+    const auto launched = [](Cobblecart::FlyToCounter* flyer) { return flyer->get_PendingLaunches() + flyer->get_FlyingCount(); };
+    const struct
+    {
+        int kind;
+        int target;
+    } cases[] = {{1, 0}, {2, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        ZizavEngine::GameObject* source = nullptr;
+        Cobblecart::FlyToCounterSpawner* spawner = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            source = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("KindSource"));
+            source->get_transform()->set_position(ZizavEngine::Vector3 {4.0f, -3.0f, 0.0f});
+            spawner = Cobblecart::AddComponentTo<Cobblecart::FlyToCounterSpawner>(source);
+            spawner->labelKind = c.kind;
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        // Its label has a flyer: the spawner waits for its burst.
+        ASSERT_TRUE(IsAlive(source));
+        int before[2] = {};
+        int after[2] = {};
+        ASSERT_TRUE(s_Harness->Step([&] {
+            for (int i = 0; i < 2; ++i)
+                before[i] = launched(flyers[i]);
+            spawner->ConfigureBurst(3, 2.0f, true);
+            for (int i = 0; i < 2; ++i)
+                after[i] = launched(flyers[i]);
+        }));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(before[i] + (i == c.target ? 3 : 0), after[i]) << i;
+        // The spawner goes once its burst is sent.
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_FALSE(IsAlive(source));
+        for (int frame = 0; frame < 60 * 8 && (launched(flyers[0]) > 0 || launched(flyers[1]) > 0); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(0, launched(flyers[c.target]));
+    }
+    // The landed items counted the labels up past the saved values: they show them again.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        coins->Refresh();
+        second->Refresh(true);
+    }));
 }
 }

@@ -18,7 +18,7 @@ CoroutineRunner* CoroutineRunner::get_Instance()
         s_Instance = plat::do2rur::As<CoroutineRunner>((*found)[0]);
     if (s_Instance == nullptr)
     {
-        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(kObjectName));
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(kRunnerObjectName));
         s_Instance = AddComponentTo<CoroutineRunner>(holder);
     }
     return s_Instance;

@@ -45,7 +45,7 @@ public:
     // Each frame the share of `duration` left (1 falling to 0, reported once at 0).
     plat::do2rur::Iterator CountdownWithProgress(float duration, bool unscaled, System::Object* target, RunnerProgress onStep);
 
-    static constexpr const char* kObjectName = "CoroutineRunner";
+    static constexpr const char* kRunnerObjectName = "CoroutineRunner";
     DO2RUR_END
 
 private:

@@ -350,19 +350,19 @@ void NotificationScheduler::ScheduleRepeatingAt(DateTime when, std::int32_t repe
 
 void NotificationScheduler::RaiseTokenReceived(String* kind, String* token)
 {
-    if (TokenReceivedHandler* handler = s_TokenReceived)
+    if (TokenReceivedHandler* handler = TokenReceived)
         handler->Invoke(kind, token);
 }
 
 void NotificationScheduler::RaiseLaunchedFromNotification(ReceivedNotification* notification)
 {
-    if (LaunchedHandler* handler = s_Launched)
+    if (LaunchedHandler* handler = LaunchedFromNotification)
         handler->Invoke(notification);
 }
 
 void NotificationScheduler::RaiseNotificationsReceived(plat::do2rur::Array<ReceivedNotification*>* notifications)
 {
-    if (ReceivedHandler* handler = s_Received)
+    if (ReceivedHandler* handler = NotificationsReceived)
         handler->Invoke(notifications);
 }
 

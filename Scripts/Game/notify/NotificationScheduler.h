@@ -177,15 +177,15 @@ public:
     void ScheduleRepeatingAt(System::DateTime when, std::int32_t repeatSeconds, System::String* title, System::String* text, std::int32_t id,
         System::Collections::Hashtable* userInfo, System::String* sound);
 
-    static void add_TokenReceived(TokenReceivedHandler* handler) { ZizavEngine::Events::CombineInto(s_TokenReceived, handler); }
-    static void remove_TokenReceived(TokenReceivedHandler* handler) { ZizavEngine::Events::RemoveFrom(s_TokenReceived, handler); }
-    static void add_LaunchedFromNotification(LaunchedHandler* handler) { ZizavEngine::Events::CombineInto(s_Launched, handler); }
-    static void remove_LaunchedFromNotification(LaunchedHandler* handler) { ZizavEngine::Events::RemoveFrom(s_Launched, handler); }
-    static void add_NotificationsReceived(ReceivedHandler* handler) { ZizavEngine::Events::CombineInto(s_Received, handler); }
-    static void remove_NotificationsReceived(ReceivedHandler* handler) { ZizavEngine::Events::RemoveFrom(s_Received, handler); }
-    static bool HasTokenReceivedListeners() { return s_TokenReceived != nullptr; }
-    static bool HasLaunchedListeners() { return s_Launched != nullptr; }
-    static bool HasReceivedListeners() { return s_Received != nullptr; }
+    static void add_TokenReceived(TokenReceivedHandler* handler) { ZizavEngine::Events::CombineInto(TokenReceived, handler); }
+    static void remove_TokenReceived(TokenReceivedHandler* handler) { ZizavEngine::Events::RemoveFrom(TokenReceived, handler); }
+    static void add_LaunchedFromNotification(LaunchedHandler* handler) { ZizavEngine::Events::CombineInto(LaunchedFromNotification, handler); }
+    static void remove_LaunchedFromNotification(LaunchedHandler* handler) { ZizavEngine::Events::RemoveFrom(LaunchedFromNotification, handler); }
+    static void add_NotificationsReceived(ReceivedHandler* handler) { ZizavEngine::Events::CombineInto(NotificationsReceived, handler); }
+    static void remove_NotificationsReceived(ReceivedHandler* handler) { ZizavEngine::Events::RemoveFrom(NotificationsReceived, handler); }
+    static bool HasTokenReceivedListeners() { return TokenReceived != nullptr; }
+    static bool HasLaunchedListeners() { return LaunchedFromNotification != nullptr; }
+    static bool HasReceivedListeners() { return NotificationsReceived != nullptr; }
     static void RaiseTokenReceived(System::String* kind, System::String* token);
     static void RaiseLaunchedFromNotification(ReceivedNotification* notification);
     static void RaiseNotificationsReceived(plat::do2rur::Array<ReceivedNotification*>* notifications);
@@ -199,9 +199,10 @@ public:
 
 protected:
     static inline NotificationScheduler* s_Instance = nullptr;
-    static inline TokenReceivedHandler* s_TokenReceived = nullptr;
-    static inline LaunchedHandler* s_Launched = nullptr;
-    static inline ReceivedHandler* s_Received = nullptr;
+    // The three events, each null while it has no handler.
+    static inline TokenReceivedHandler* TokenReceived = nullptr;
+    static inline LaunchedHandler* LaunchedFromNotification = nullptr;
+    static inline ReceivedHandler* NotificationsReceived = nullptr;
     static inline NotificationPlugin s_Plugin;
 };
 

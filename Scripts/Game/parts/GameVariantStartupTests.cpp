@@ -403,7 +403,7 @@ TEST_F(GameVariantStartup, TheScrollBarsKnobScrollsTheRowAndThenFollowsIt)
     // A drag whose finger vanishes: no release reaches the knob, and the next frame ends it.
     int events = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        EXPECT_TRUE(knob->HandlePointerEvent(Cobblecart::kPointerDrag, ScreenOf(barX, barY)));
+        EXPECT_TRUE(knob->OnPointerEvent(Cobblecart::kPointerDrag, ScreenOf(barX, barY)));
         events = knob->isDragging ? 1 : 0;
     }));
     EXPECT_EQ(1, events);

@@ -9,9 +9,11 @@
 #include "Scripts/Game/analytics/AnalyticsEvents.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 
 namespace Cobblecart
 {
@@ -49,12 +51,20 @@ void RewardClaimDialog::Setup()
 
 void RewardClaimDialog::RefreshLabel()
 {
-    auto* text = GetComponentOf<ZizavEngine::TextMesh>(label);
-    if (!IsAlive(text) || text->get_text() == nullptr)
+    if (!IsAlive(label))
         return;
-    std::string shown = text->get_text()->ToUtf8();
-    if (const std::size_t at = shown.find(kAmountMarker); at != std::string::npos)
-        shown.replace(at, std::char_traits<char>::length(kAmountMarker), std::to_string(amount));
+    auto* text = GetComponentOf<ZizavEngine::TextMesh>(label);
+    auto* translated = GetComponentOf<LocalizedText>(label);
+    if (!IsAlive(text) || !IsAlive(translated))
+        return;
+    TextMeshHelper::RefreshText(translated, nullptr);
+    // The filled-in text is no key: the label must not translate it again.
+    translated->set_enabled(false);
+    std::string shown = text->get_text() != nullptr ? text->get_text()->ToUtf8() : std::string();
+    const std::string value = std::to_string(amount);
+    const std::size_t markerLength = std::char_traits<char>::length(kAmountMarker);
+    for (std::size_t at = shown.find(kAmountMarker); at != std::string::npos; at = shown.find(kAmountMarker, at + value.size()))
+        shown.replace(at, markerLength, value);
     text->set_text(System::String::New(shown.c_str()));
 }
 
@@ -79,6 +89,9 @@ void RewardClaimDialog::OnClosed(System::Object* target, Dialog* dialog)
     if (!IsAlive(self))
         return;
     self->amount = ClampAmount(self->amount);
+    // The gain flies from the dialog to the counter label that shows it.
+    if (SavedValueLabelB* counter = SavedValueLabelB::get_Instance(); IsAlive(counter))
+        counter->SpawnFlyers(self->get_gameObject(), self->amount, 0.0f, static_cast<float>(self->amount));
     GameProgress::AddToCounterAndNotify(self->amount);
     AnalyticsEvents::LogPlaceEventB(System::String::New(kPlaceName), self->amount);
     if (s_Claimed != nullptr)

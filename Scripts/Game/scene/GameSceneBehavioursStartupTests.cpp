@@ -45,7 +45,10 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/counters/FlyToCounter.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
 #include "Scripts/Game/rewards/RewardClaimDialog.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -1025,6 +1028,22 @@ TEST_F(GameSceneBehavioursStartup, TheClaimDialogGrantsItsClampedAmountOnceWhenI
         int granted;
     };
     const Case cases[] = {{"500", 200}, {"35", 35}, {"-4", 0}};
+    // The counter label the gain flies to.
+    ZizavEngine::GameObject* counterObject = nullptr;
+    Cobblecart::FlyToCounter* flyers = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        counterObject = plat::do2rur::New<ZizavEngine::GameObject>(S("TestGainCounter"));
+        flyers = AddComponentTo<Cobblecart::FlyToCounter>(counterObject);
+        auto* item = plat::do2rur::New<ZizavEngine::GameObject>(S("TestGainItem"));
+        item->get_transform()->set_parent(counterObject->get_transform());
+        item->SetActive(false);
+        flyers->itemPrefab = item;
+        flyers->target = counterObject->get_transform();
+        AddComponentTo<Cobblecart::SavedValueLabelB>(counterObject);
+    }));
+    // Launched at once or waiting for their moment.
+    const auto launched = [&] { return flyers->get_PendingLaunches() + flyers->get_FlyingCount(); };
+    ASSERT_EQ(GetComponentOf<Cobblecart::SavedValueLabelB>(counterObject), Cobblecart::SavedValueLabelB::get_Instance());
     for (const Case& c : cases)
     {
         ASSERT_TRUE(s_Harness->Step([&] {
@@ -1039,6 +1058,10 @@ TEST_F(GameSceneBehavioursStartup, TheClaimDialogGrantsItsClampedAmountOnceWhenI
             line->get_transform()->set_parent(root->get_transform());
             AddComponentTo<ZizavEngine::TextMesh>(line)->set_text(S("+{0}"));
             claim->label = line;
+            // A label without its translation step is left as it is.
+            claim->RefreshLabel();
+            EXPECT_EQ("+{0}", GetComponentOf<ZizavEngine::TextMesh>(line)->get_text()->ToUtf8());
+            auto* translated = AddComponentTo<Cobblecart::LocalizedText>(line);
             s_Commands.clear();
             Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(claim, &RecordCommand);
             // The table is not in yet: set up once it is.
@@ -1050,14 +1073,18 @@ TEST_F(GameSceneBehavioursStartup, TheClaimDialogGrantsItsClampedAmountOnceWhenI
             EXPECT_EQ(std::atoi(c.value), claim->amount);
             claim->RefreshLabel();
             EXPECT_EQ(std::string("+") + c.value, GetComponentOf<ZizavEngine::TextMesh>(line)->get_text()->ToUtf8());
+            EXPECT_FALSE(translated->get_enabled());
             EXPECT_TRUE(Cobblecart::BackgroundOverlay::get_Visible());
             const std::int32_t before = Cobblecart::GameProgress::GetCurrencyA();
+            const std::int32_t launches = launched();
             dialog->Close();
             EXPECT_EQ(before + c.granted, Cobblecart::GameProgress::GetCurrencyA()) << c.value;
+            EXPECT_EQ(launches + c.granted, launched()) << c.value;
             EXPECT_EQ(requests, Cobblecart::BackgroundOverlay::get_RequestCount());
             dialog->Open();
             dialog->Close();
             EXPECT_EQ(before + c.granted, Cobblecart::GameProgress::GetCurrencyA()) << c.value;
+            EXPECT_EQ(launches + c.granted, launched()) << c.value;
             EXPECT_EQ(std::vector<int>({64, 65, 64, 65}), s_Commands);
             Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(claim, &RecordCommand);
             if (!wasLoaded)
@@ -1066,6 +1093,10 @@ TEST_F(GameSceneBehavioursStartup, TheClaimDialogGrantsItsClampedAmountOnceWhenI
         }));
         ASSERT_TRUE(s_Harness->Frames(1));
     }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        flyers->DestroyFlights();
+        ZizavEngine::Object::Destroy(counterObject);
+    }));
 }
 
 TEST_F(GameSceneBehavioursStartup, AnObjectOfLimitedAppearanceStaysOnlyItsFirstStarts)

@@ -371,7 +371,7 @@ public:
     Vector3 Below(float units) { return Vector3 {512.0f, 384.0f - units * pixelsPerUnit, 10.0f}; }
     bool Input(std::int32_t code, Vector3 at)
     {
-        return harness->Step([&] { lever->OnPointerEvent(code, at); });
+        return harness->Step([&] { lever->OnNotifyArgs(code, at); });
     }
     float Angle()
     {
@@ -550,15 +550,15 @@ TEST_F(GameSmallBehavioursStartup, ATapPlaysThePullOnceAndFiresASecondTapWithinI
     ASSERT_NO_FATAL_FAILURE(rig.Make());
     // Press and release in one frame: a tap.
     ASSERT_TRUE(s_Harness->Step([&] {
-        rig.lever->OnPointerEvent(Cobblecart::DragLever::kPress, rig.Below(0.0f));
-        rig.lever->OnPointerEvent(Cobblecart::DragLever::kRelease, rig.Below(0.0f));
+        rig.lever->OnNotifyArgs(Cobblecart::DragLever::kPress, rig.Below(0.0f));
+        rig.lever->OnNotifyArgs(Cobblecart::DragLever::kRelease, rig.Below(0.0f));
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_TRUE(rig.lever->isBusy);
     EXPECT_TRUE(rig.lever->get_IsAnimating());
     ASSERT_TRUE(s_Harness->Step([&] {
-        rig.lever->OnPointerEvent(Cobblecart::DragLever::kPress, rig.Below(0.0f));
-        rig.lever->OnPointerEvent(Cobblecart::DragLever::kRelease, rig.Below(0.0f));
+        rig.lever->OnNotifyArgs(Cobblecart::DragLever::kPress, rig.Below(0.0f));
+        rig.lever->OnNotifyArgs(Cobblecart::DragLever::kRelease, rig.Below(0.0f));
     }));
     // Partway through, the handle is between rest and the end stop.
     ASSERT_TRUE(RunFor(0.15f));

@@ -74,7 +74,7 @@ const char* RewardEntry::TypeName(std::int32_t type)
     return type >= 0 && type < static_cast<std::int32_t>(std::size(FeedTexts::kTypeNames)) ? FeedTexts::kTypeNames[type] : "";
 }
 
-void FeedingItemButton::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position)
+void FeedingItemButton::OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position)
 {
     if (kind != kPointerPress || !IsAlive(game) || held)
         return;

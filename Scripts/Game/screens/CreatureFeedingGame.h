@@ -59,7 +59,7 @@ public:
     DO2RUR_FIELD(Public, CreatureFeedingGame*, game)
     DO2RUR_FIELD(Private, bool, held)
 
-    void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) override;
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) override;
     bool get_IsHeld() { return held; }
     void set_IsHeld(bool value) { held = value; }
     // The button of a kind that ran out leaves the row.

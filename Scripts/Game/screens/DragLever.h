@@ -74,7 +74,7 @@ public:
     void Update();
     DO2RUR_METHOD(Update)
 
-    void OnPointerEvent(std::int32_t code, ZizavEngine::Vector3 position) override { OnInput(code, position); }
+    void OnNotifyArgs(std::int32_t code, ZizavEngine::Vector3 position) override { OnInput(code, position); }
     void OnInput(std::int32_t code, ZizavEngine::Vector3 screenPosition);
     void SetLocked(bool value) { isLocked = value; }
     DO2RUR_METHOD(SetLocked)

@@ -130,7 +130,7 @@ void RewardVideoButton::OnDestroy()
     cooldown->remove_AdClosed(ButtonAction::Bind<&RewardVideoButton::OnAdClosed>(this));
 }
 
-void RewardVideoButton::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3)
+void RewardVideoButton::OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3)
 {
     if (kind == kPointerClick)
         Press();

@@ -71,7 +71,7 @@ public:
     DO2RUR_METHOD(Start)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
-    void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) override;
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) override;
     void set_BonusFlags(BonusFlags* value) { bonusFlags = value; }
 
     // The offer is not made in the build whose second text is fixed.

@@ -91,9 +91,9 @@ void ProductButton::OnProductsLoaded(StoreManager* holder, System::String*)
     SetState(price.empty() ? kUnavailable : kShowPrice, price.empty() ? nullptr : System::String::New(price.c_str()));
 }
 
-void ProductButton::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position)
+void ProductButton::OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position)
 {
-    HierarchyNotifier::OnPointerEvent(kind, position);
+    HierarchyNotifier::OnNotifyArgs(kind, position);
     if (kind == kPointerClick)
         OnPress();
 }

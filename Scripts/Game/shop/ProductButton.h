@@ -32,7 +32,7 @@ public:
     DO2RUR_METHOD(OnEnable)
     void OnDisable();
     DO2RUR_METHOD(OnDisable)
-    void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) override;
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) override;
 
     // The price is left as it is when null.
     void SetState(std::int32_t state, System::String* price);

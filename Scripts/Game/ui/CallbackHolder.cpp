@@ -72,7 +72,7 @@ bool CallbackHolder::EventFromNestedButton()
     return false;
 }
 
-void CallbackHolder::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position)
+void CallbackHolder::OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position)
 {
     if (EventFromNestedButton())
         return;

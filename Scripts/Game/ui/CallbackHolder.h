@@ -74,7 +74,7 @@ public:
     void Activate();
     // The GUI manager's event, unless it was sent to a button nested in this one: that one
     // activates this one through the hierarchy.
-    void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) override;
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) override;
     void OnNotify() override { Activate(); }
     void OnNotifySecond() override { OnPressEnded(); }
 

@@ -32,7 +32,7 @@ ZizavEngine::Vector3 DragHandle::ScreenToWorld(ZizavEngine::Vector3 screenPositi
     return camera->ScreenToWorldPoint(screenPosition);
 }
 
-bool DragHandle::HandlePointerEvent(std::int32_t type, ZizavEngine::Vector3 screenPosition)
+bool DragHandle::OnPointerEvent(std::int32_t type, ZizavEngine::Vector3 screenPosition)
 {
     if (type == kPointerDrag)
     {
@@ -77,6 +77,6 @@ void DragHandle::CheckRelease()
         inputThisFrame = false;
         return;
     }
-    HandlePointerEvent(kPointerClick, ZizavEngine::Input::get_mousePosition());
+    OnPointerEvent(kPointerClick, ZizavEngine::Input::get_mousePosition());
 }
 }

@@ -35,8 +35,8 @@ public:
     DO2RUR_METHOD(LateUpdate)
 
     // Every event is consumed.
-    bool HandlePointerEvent(std::int32_t type, ZizavEngine::Vector3 screenPosition);
-    void OnPointerEvent(std::int32_t type, ZizavEngine::Vector3 screenPosition) override { HandlePointerEvent(type, screenPosition); }
+    bool OnPointerEvent(std::int32_t type, ZizavEngine::Vector3 screenPosition);
+    void OnNotifyArgs(std::int32_t type, ZizavEngine::Vector3 screenPosition) override { OnPointerEvent(type, screenPosition); }
     void FollowAnchor();
     void CheckRelease();
     // A screen point in the world as the panel's camera shows it: the level's camera while a

@@ -80,7 +80,7 @@ public:
 
     bool IsOn() { return IsAlive(target) && target->get_IsOn(); }
     void SnapHandle();
-    void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) override { OnInput(kind, position.x, position.y, position.z); }
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) override { OnInput(kind, position.x, position.y, position.z); }
     void OnInput(std::int32_t type, float x, float y, float z);
     void Press(bool down, ZizavEngine::Vector3 pointer);
     void Drag(ZizavEngine::Vector3 pointer);

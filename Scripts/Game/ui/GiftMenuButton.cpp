@@ -35,9 +35,9 @@ void GiftMenuButton::Start()
     calendar->SetDialog(made);
 }
 
-void GiftMenuButton::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position)
+void GiftMenuButton::OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position)
 {
-    MenuButton::OnPointerEvent(kind, position);
+    MenuButton::OnNotifyArgs(kind, position);
     if (kind == kPointerClick && IsAlive(dialog) && !dialog->get_gameObject()->get_activeSelf())
         dialog->Open();
 }

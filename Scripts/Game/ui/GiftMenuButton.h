@@ -26,7 +26,7 @@ public:
 
     void Start();
     DO2RUR_METHOD(Start)
-    void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) override;
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) override;
     DailyGiftDialog* get_Dialog() { return dialog; }
     DO2RUR_END
 };

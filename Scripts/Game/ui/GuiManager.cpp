@@ -459,18 +459,15 @@ void GuiManager::PlaceGuiCamera()
 
 void HierarchyNotifier::NotifyRootWithArgs(std::int32_t kind, float x, float y, float z)
 {
-    // The enclosing notifiers, innermost first, then called outermost first.
-    plat::do2rur::Array<HierarchyNotifier*>* chain = nullptr;
+    // The enclosing notifiers as far up as each parent carries one, called outermost first.
     std::int32_t count = 0;
-    for (ZizavEngine::Transform* node = get_transform(); IsAlive(node); node = node->get_parent())
-        if (HierarchyNotifier* notifier = GetComponentOf<HierarchyNotifier>(node->get_gameObject()))
-            chain = Append(chain, count, notifier);
+    plat::do2rur::Array<HierarchyNotifier*>* chain = DirectChain(count);
     HierarchyNotifier* outer = s_EventOrigin;
     s_EventOrigin = this;
     try
     {
         for (std::int32_t i = count - 1; i >= 0; --i)
-            (*chain)[i]->OnPointerEvent(kind, ZizavEngine::Vector3 {x, y, z});
+            (*chain)[i]->OnNotifyArgs(kind, ZizavEngine::Vector3 {x, y, z});
     }
     catch (...)
     {
@@ -511,7 +508,7 @@ void HierarchyNotifier::NotifyRootSecond()
         (*chain)[i]->OnNotifySecond();
 }
 
-void MenuButton::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3)
+void MenuButton::OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3)
 {
     if (kind != kPointerClick)
         return;

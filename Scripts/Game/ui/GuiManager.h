@@ -148,13 +148,14 @@ class HierarchyNotifier : public CachedBehaviour
 {
     DO2RUR_CLASS(HierarchyNotifier, CachedBehaviour)
 public:
-    // Hands the event to this notifier and every enclosing one, outermost first.
+    // Hands the event to this notifier and to those of its direct parents, as far up as each
+    // parent carries one, outermost first.
     void NotifyRootWithArgs(std::int32_t kind, float x, float y, float z);
     // Run OnNotify (or OnNotifySecond) on this notifier and on those of its direct parents, as
     // far up as each parent carries one, outermost first.
     void NotifyRoot();
     void NotifyRootSecond();
-    virtual void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) { (void)kind, (void)position; }
+    virtual void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) { (void)kind, (void)position; }
     virtual void OnNotify() {}
     virtual void OnNotifySecond() {}
     // The notifier a pointer event being handed up was sent to, or null between events.
@@ -164,7 +165,7 @@ public:
     DO2RUR_END
 
 private:
-    // The notifiers from the outermost down to this one, while each parent carries one.
+    // This notifier, then those of its parents upwards while each parent carries one.
     plat::do2rur::Array<HierarchyNotifier*>* DirectChain(std::int32_t& count);
     // Static data is a root of the collector.
     static inline HierarchyNotifier* s_EventOrigin = nullptr;
@@ -188,7 +189,7 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, action)
     DO2RUR_FIELD(Public, std::int32_t, argument)
     DO2RUR_FIELD(Public, std::int32_t, clickCount)
-    void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) override;
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) override;
     DO2RUR_END
 };
 }

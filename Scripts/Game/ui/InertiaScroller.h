@@ -47,7 +47,7 @@ public:
     DO2RUR_METHOD(Update)
     void OnDrawGizmos();
     DO2RUR_METHOD(OnDrawGizmos)
-    void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) override { OnInput(kind, position); }
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) override { OnInput(kind, position); }
     void OnInput(std::int32_t kind, ZizavEngine::Vector3 position);
     void BeginDrag(ZizavEngine::Vector3 position);
     void Drag(ZizavEngine::Vector3 position);
@@ -72,7 +72,7 @@ public:
     DO2RUR_FIELD(Public, float, pressY)
     DO2RUR_FIELD(Public, DragScroller*, scroller)
 
-    void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) override { OnInput(kind, position); }
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) override { OnInput(kind, position); }
     void OnInput(std::int32_t kind, ZizavEngine::Vector3 position);
     DO2RUR_END
 };

@@ -127,9 +127,9 @@ void ItemsMenuButton::ShowBadge()
     badgeShown = true;
 }
 
-void ItemsMenuButton::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position)
+void ItemsMenuButton::OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position)
 {
-    MenuButton::OnPointerEvent(kind, position);
+    MenuButton::OnNotifyArgs(kind, position);
     if (kind == kPointerClick)
         OnPressed();
 }

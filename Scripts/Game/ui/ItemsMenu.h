@@ -37,7 +37,7 @@ public:
     DO2RUR_METHOD(OnEnable)
     void OnDisable();
     DO2RUR_METHOD(OnDisable)
-    void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) override;
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) override;
 
     static std::int32_t GetSeenTotal();
     static void SetSeenTotal(std::int32_t total);

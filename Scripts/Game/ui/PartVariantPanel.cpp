@@ -1514,12 +1514,12 @@ void PartVariantPanel::HandlePointer()
     if (knobHeld)
     {
         if (IsAlive(knob) && pointer.held)
-            knob->HandlePointerEvent(kPointerDrag, pointer.position);
+            knob->OnPointerEvent(kPointerDrag, pointer.position);
         if (!pointer.held)
         {
             knobHeld = false;
             if (IsAlive(knob))
-                knob->HandlePointerEvent(kPointerClick, pointer.position);
+                knob->OnPointerEvent(kPointerClick, pointer.position);
         }
         ScrollFrame(pointer, false);
         return;

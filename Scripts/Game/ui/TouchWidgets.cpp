@@ -155,7 +155,7 @@ void TouchButton::StopDragVisual()
         listener->OnDragEnded(this, payload);
 }
 
-void TouchButton::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3)
+void TouchButton::OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3)
 {
     switch (kind)
     {
@@ -268,7 +268,7 @@ ZizavEngine::Vector3 DragScroller::ClampToBounds(float x, float y, float z)
     return ConstrainAxis(x, y, z);
 }
 
-void DragScroller::OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position)
+void DragScroller::OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position)
 {
     OnInput(kind, position.x, position.y, position.z);
 }

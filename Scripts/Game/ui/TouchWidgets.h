@@ -79,7 +79,7 @@ public:
     DO2RUR_METHOD(Start)
     void Update();
     DO2RUR_METHOD(Update)
-    void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) override;
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) override;
 
     void set_Listener(TouchButtonListener* value) { listener = value; }
     System::Object* get_Tag() { return tag; }
@@ -136,7 +136,7 @@ public:
     DO2RUR_METHOD(Start)
     void Update();
     DO2RUR_METHOD(Update)
-    void OnPointerEvent(std::int32_t kind, ZizavEngine::Vector3 position) override;
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) override;
     void OnInput(std::int32_t phase, float x, float y, float z);
     void ResetPosition();
     DO2RUR_METHOD(ResetPosition)

@@ -458,7 +458,7 @@ TEST_F(GameAreaEffectsStartup, TheCoroutineRunnerIsMadeOnceAndOutlivesTheLevel)
     }));
     ASSERT_TRUE(IsAlive(first));
     EXPECT_EQ(first, again);
-    EXPECT_EQ(Cobblecart::CoroutineRunner::kObjectName, Text(first->get_gameObject()->get_name()));
+    EXPECT_EQ(Cobblecart::CoroutineRunner::kRunnerObjectName, Text(first->get_gameObject()->get_name()));
     // A call the runner delays by three frames arrives after them, and the runner outlives the
     // next level's scene.
     const int before = s_Heard.calls;
