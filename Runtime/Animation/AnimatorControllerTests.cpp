@@ -918,6 +918,57 @@ TEST_F(AnimatorWriteTests, RootMotionMovesTheAnimatorByTheRootCurvesTravelAcross
 
 namespace
 {
+// In the fixed step the root's own curves are written with its root motion, before the physics
+// step, and the systems listening for animated changes (the physics one does) hear of them
+// then; the pose written after the step leaves the root where the step put it. In the other
+// modes the root is written with the pose.
+TEST_F(AnimatorWriteTests, TheFixedStepWritesTheRootsOwnCurvesBeforeThePhysicsStep)
+{
+    AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2)), Travel("Arm", Vector3f(0, 0, 0), Vector3f(4, 0, 0))});
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int system = dispatch.RegisterSystem("AnimatedWatch", TransformChangeDispatch::kAnimatedBit);
+    ASSERT_GE(system, 0);
+    struct Case
+    {
+        int mode;
+        bool beforeStep;
+    };
+    for (const Case& c : {Case {Animator::kAnimatePhysics, true}, Case {Animator::kNormal, false}, Case {Animator::kUnscaledTime, false}})
+    {
+        Animator& animator = Hero(walk, walk);
+        animator.SetUpdateMode(c.mode);
+        Transform& root = animator.GetGameObject().GetTransform();
+        TransformHierarchy& hierarchy = *root.GetHierarchyInternal();
+        for (int entry = 0; entry != -1; entry = hierarchy.nextIndex[entry])
+            dispatch.SetSystemInterested(hierarchy, entry, system, true);
+        Step(animator, 0.0f);
+        dynamic_array<TransformRef> changed;
+        dispatch.GetChangedTransforms(system, changed);
+        changed.clear();
+        animator.UpdatePass(0.25f);
+        EXPECT_NEAR(c.beforeStep ? 0.5f : 0.0f, root.GetLocalPosition().z, 1e-4f) << "mode " << c.mode;
+        dispatch.GetChangedTransforms(system, changed);
+        std::vector<Transform*> heard;
+        for (const TransformRef& ref : changed)
+            heard.push_back(ref.hierarchy->transforms[ref.index]);
+        // The root, and the arm it carries.
+        const std::vector<Transform*> carried = c.beforeStep ? std::vector<Transform*> {&root, &Arm(animator)} : std::vector<Transform*> {};
+        EXPECT_EQ(carried, heard) << "mode " << c.mode;
+        // Where the physics step leaves the root.
+        const Vector3f stepped(3, 0, 9);
+        root.SetLocalPosition(stepped);
+        animator.EvaluatePass(0);
+        EXPECT_NEAR(1.0f, Arm(animator).GetLocalPosition().x, 1e-4f) << "mode " << c.mode;
+        const Vector3f expected = c.beforeStep ? stepped : Vector3f(0, 0, 0.5f);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(expected[k], root.GetLocalPosition()[k], 1e-4f) << "mode " << c.mode << " axis " << k;
+    }
+    dispatch.UnregisterSystem(system);
+}
+}
+
+namespace
+{
 // Blended as displacements, a clip played at twice its speed travels twice as far each frame;
 // with linear velocity blending its travel is its velocity over the frame's delta time.
 TEST_F(AnimatorWriteTests, LinearVelocityBlendingCarriesTheClipsVelocityOverTheFramesDeltaTime)
