@@ -193,8 +193,8 @@ Animation::Animation(MemLabelId label, ObjectCreationMode mode)
     , m_Linked(false)
     , m_LinkedToFixedList(false)
     , m_ValidatedErasures(~uint64_t(0))
-    , m_ActiveStates {}
-    , m_ActiveStateCount(0)
+    , activeStates {}
+    , activeStateCount(0)
     , m_ActiveStatesChanged(true)
     , m_Dirty(0)
 {
@@ -231,10 +231,10 @@ void Animation::PreDestroyCleanup()
     m_States.clear();
     m_Queue.clear();
     RemoveFromManager();
-    for (const PPtr<AnimationClip>& clip : m_OwnedClips)
+    for (const PPtr<AnimationClip>& clip : ownedClips)
         if (AnimationClip* owned = clip)
             DestroySingleObject(owned);
-    m_OwnedClips.clear();
+    ownedClips.clear();
     UnregisterRenderers();
     if (!m_BoundCurves.empty())
         ClearBoundCurves();
@@ -610,7 +610,7 @@ void Animation::AddClip(AnimationClip* clip, const char* newName, int firstFrame
         copy->SetName(newName);
         if (cut)
             CopyClipRange(*clip, *copy, firstFrame, lastFrame, addLoopFrame);
-        m_OwnedClips.push_back(PPtr<AnimationClip>(copy));
+        ownedClips.push_back(PPtr<AnimationClip>(copy));
         clip = copy;
     }
     bool replaced = false;
@@ -712,7 +712,7 @@ void Animation::DestroyState(size_t index)
     m_States.erase(m_States.begin() + std::ptrdiff_t(index));
     delete state;
     m_Dirty |= 2;
-    m_ActiveStateCount = 0;
+    activeStateCount = 0;
     m_ActiveStatesChanged = true;
 }
 
@@ -766,7 +766,7 @@ void Animation::ProcessQueue()
 
 void Animation::UpdateAnimation(double now)
 {
-    for (int layer : m_SyncedLayers)
+    for (int layer : syncedLayers)
         SyncLayer(layer);
     bool needsSampling = false;
     std::vector<AnimationState*> stopped;
@@ -884,7 +884,7 @@ void Animation::ClearBoundCurves()
     m_BoundCurves.clear();
     m_BoundTargets.clear();
     m_CurveFamilies.clear();
-    m_AffectedTransforms.clear();
+    affectedTransforms.clear();
     m_Dirty |= 1;
 }
 
@@ -1051,7 +1051,7 @@ void Animation::RebindCurves()
     m_BoundCurves.clear();
     m_BoundTargets.clear();
     m_CurveFamilies.clear();
-    m_AffectedTransforms.clear();
+    affectedTransforms.clear();
     GameObject* gameObject = GetGameObjectPtr();
     CurveKeyTable keys;
     if (gameObject != nullptr)
@@ -1079,7 +1079,7 @@ void Animation::RebindCurves()
                     m_BoundTargets.push_back(target);
             }
         }
-        AddTopmostTransforms(marked, m_AffectedTransforms);
+        AddTopmostTransforms(marked, affectedTransforms);
     }
     // Owners fill the tables their clones share; a clone whose source is gone fills its own.
     for (AnimationState* state : m_States)
@@ -1098,7 +1098,7 @@ void Animation::RebindCurves()
         state.TakeCurveTable();
         FillStateCurveTable(state, keys, m_BoundCurves);
     }
-    m_ActiveStateCount = 0;
+    activeStateCount = 0;
     m_ActiveStatesChanged = true;
     m_ValidatedErasures = Object::GetInstanceIDTableErasures();
     m_Dirty &= ~1u;
@@ -1112,7 +1112,7 @@ void Animation::SortStates()
         return std::strcmp(a->GetName().c_str(), b->GetName().c_str()) < 0;
     });
     m_Dirty &= ~2u;
-    m_ActiveStateCount = 0;
+    activeStateCount = 0;
     m_ActiveStatesChanged = true;
 }
 
@@ -1138,16 +1138,16 @@ void Animation::CacheActiveStates(bool& general)
         m_ActiveStatesChanged = true;
         return;
     }
-    if (!m_ActiveStatesChanged && count == m_ActiveStateCount && std::equal(taken, taken + count, m_ActiveStates))
+    if (!m_ActiveStatesChanged && count == activeStateCount && std::equal(taken, taken + count, activeStates))
         return;
-    std::copy(taken, taken + count, m_ActiveStates);
-    m_ActiveStateCount = count;
+    std::copy(taken, taken + count, activeStates);
+    activeStateCount = count;
     m_ActiveStatesChanged = false;
     for (size_t c = 0; c < m_BoundCurves.size(); ++c)
     {
         uint32_t mask = 0;
         for (int s = 0; s < count; ++s)
-            if (m_ActiveStates[s]->GetCurveTable().size() > c && m_ActiveStates[s]->GetCurveTable()[c] != nullptr)
+            if (activeStates[s]->GetCurveTable().size() > c && activeStates[s]->GetCurveTable()[c] != nullptr)
                 mask |= 1u << s;
         m_BoundCurves[c].stateMask = mask;
     }
@@ -1293,7 +1293,7 @@ void Animation::BlendMasked(bool general)
     if (general)
         m_BlendList.assign(m_States.begin(), m_States.end());
     else
-        m_BlendList.assign(m_ActiveStates, m_ActiveStates + m_ActiveStateCount);
+        m_BlendList.assign(activeStates, activeStates + activeStateCount);
     const std::vector<AnimationState*>& list = m_BlendList;
     m_BlendWeights.resize(list.size());
     const std::vector<float>& weights = m_BlendWeights;
@@ -1451,7 +1451,7 @@ void Animation::SampleAnimation()
         return;
     bool general = false;
     CacheActiveStates(general);
-    if (general || m_ActiveStateCount > 0)
+    if (general || activeStateCount > 0)
         BlendMasked(general);
     BlendAdditive();
 }
