@@ -686,6 +686,18 @@ void AnimationOutputBinding::EvaluateAnimatorOutputs(const AnimationOutputSource
     PoseAvatar(result);
 }
 
+float AnimationOutputBinding::GetGravityWeight() const
+{
+    const int32_t at = m_Constant.weightValueIndex;
+    if (at < 0 || m_Constant.values == nullptr || uint32_t(at) >= m_Constant.values->m_Count)
+        return 1.0f;
+    const uint32_t index = m_Constant.values->m_ValueArray[at].m_Index;
+    const AnimationEvaluationResult& result = *m_Result;
+    if (index >= result.values->m_FloatCount || result.mask->m_FloatValues[index] == 0)
+        return 1.0f;
+    return result.values->m_FloatValues[index];
+}
+
 bool AnimationOutputBinding::EvaluateRootValues(const AnimationOutputSource* sources, size_t count, bool skipPositionAndRotation)
 {
     const ControllerBindings& bindings = controllerBindingSet.bindings;

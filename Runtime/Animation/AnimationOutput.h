@@ -138,6 +138,9 @@ public:
     // `changeMarks`.
     void WriteDefaultValues(const Transform* keep = nullptr, uint64_t changeMarks = 0);
     const AnimationEvaluationResult& GetResult() const { return *m_Result; }
+    // The share of gravity a body moved by the root motion keeps: the gravity weight value the
+    // last evaluation gave, 1 where it gave none.
+    float GetGravityWeight() const;
     // Appends the instance ID of the renderer of every float curve written into a renderer's
     // material properties, in curve order, unless it equals the last one appended.
     void CollectAnimatedMaterialRenderers(std::vector<int32_t>& renderers) const;

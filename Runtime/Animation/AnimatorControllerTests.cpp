@@ -2924,10 +2924,12 @@ TEST_F(AnimatorMoveTests, AScriptCannotDestroyTheAnimatorImmediatelyFromOnAnimat
 namespace
 {
 int s_BuiltinMoves = 0;
+float s_BuiltinGravityWeight = -1;
 
-void CountBuiltinMove(Object*, int, MessageData&)
+void CountBuiltinMove(Object*, int, MessageData& data)
 {
     ++s_BuiltinMoves;
+    s_BuiltinGravityWeight = reinterpret_cast<const RootMotionData*>(data.data)->gravityWeight;
 }
 
 class AnimatorBuiltinMoveTests : public AnimatorWriteTests
@@ -2964,6 +2966,37 @@ TEST_F(AnimatorBuiltinMoveTests, WithNoOutputOfAnyWeightTheRootIsOfferedNoMotion
     EXPECT_EQ(0, s_BuiltinMoves);
     EXPECT_NEAR(walked, animator.GetGameObject().GetTransform().GetLocalPosition().z, 1e-5f);
     EXPECT_NEAR(1.0f, animator.GetGameObject().GetTransform().GetLocalPosition().x, 1e-5f);
+}
+
+// The motion offered to a body carries the share of gravity the clips leave it: all of it,
+// unless a clip animates the gravity weight, whose value it then carries. Without it a body
+// driven by a walk would hover, gravity cancelled.
+TEST_F(AnimatorBuiltinMoveTests, TheOfferedMotionCarriesTheClipsGravityWeight)
+{
+    struct Case
+    {
+        const char* what;
+        bool animated;
+        float weight;
+    };
+    for (const Case& c : {Case {"walk", false, 1.0f}, Case {"walk with a gravity weight", true, 0.25f}})
+    {
+        AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2))});
+        if (c.animated)
+        {
+            walk.GetFloatCurves().push_back(PropertyCurve("", "GravityWeight", TypeOf<Animator>()->classID, 0.25f, 0.25f));
+            walk.MarkRangeStale();
+        }
+        Animator& animator = Hero(walk, walk);
+        animator.SetApplyRootMotion(true);
+        AddComponentOf<RecordingComponent>(animator.GetGameObject());
+        s_BuiltinMoves = 0;
+        s_BuiltinGravityWeight = -1;
+        Step(animator, 0.0f);
+        Step(animator, 0.25f);
+        EXPECT_EQ(2, s_BuiltinMoves) << c.what;
+        EXPECT_NEAR(c.weight, s_BuiltinGravityWeight, 1e-5f) << c.what;
+    }
 }
 
 TEST_F(AnimatorControllerTests, ANewControllerAttachesNoBehaviours)

@@ -470,7 +470,12 @@ void AnimatorJobs::RootMotionStage(Animator& animator)
             length > 1e-30f ? turned / std::sqrt(length) : Quaternionf(0, 0, 0, 1));
     }
     else if (!handled && animator.m_ApplyRootMotion && animator.IsBound())
-        animator.m_RootMotion.ApplyBuiltinRootMotion(*gameObject);
+    {
+        // A motion that is tracked carries its gravity weight; none leaves a body no gravity.
+        const AnimationOutputBinding* binding = animator.GetOutput() != nullptr ? animator.GetOutput()->GetBinding() : nullptr;
+        const bool motion = binding != nullptr && (context.humanoidRootMotion || context.genericRootMotion);
+        animator.m_RootMotion.ApplyBuiltinRootMotion(*gameObject, motion ? binding->GetGravityWeight() : 0.0f);
+    }
     WriteRootBindings(animator, overridden || animator.m_ApplyRootMotion);
     animator.stateFlags &= ~Animator::kInRootMotionStage;
 }
