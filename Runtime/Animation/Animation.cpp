@@ -25,18 +25,14 @@ IMPLEMENT_OBJECT_SERIALIZE(Animation)
 
 namespace
 {
-std::vector<Animation*> s_FrameList;
-std::vector<Animation*> s_FixedList;
+// Intrusive, so that joining and leaving are constant time.
+List<Animation> s_FrameList;
+List<Animation> s_FixedList;
 
 double AnimationCurrentTime()
 {
     TimeManager* time = GetTimeManagerPtr();
     return time != nullptr ? time->GetCurTime() : 0.0;
-}
-
-void Unlink(std::vector<Animation*>& list, Animation* animation)
-{
-    list.erase(std::remove(list.begin(), list.end(), animation), list.end());
 }
 
 void LogWithContext(const char* message, uint32_t mode, int32_t instanceID)
@@ -190,8 +186,6 @@ Animation::Animation(MemLabelId label, ObjectCreationMode mode)
     , m_AnimatePhysics(false)
     , m_CullingType(kAlwaysAnimate)
     , m_Visible(false)
-    , m_Linked(false)
-    , m_LinkedToFixedList(false)
     , m_ValidatedErasures(~uint64_t(0))
     , activeStates {}
     , activeStateCount(0)
@@ -269,17 +263,12 @@ void Animation::AddToManager()
     if (!GetEnabled() || (m_CullingType != kAlwaysAnimate && !m_Visible) || gameObject == nullptr || !gameObject->IsActiveInHierarchy() ||
         m_States.empty())
         return;
-    (m_AnimatePhysics ? s_FixedList : s_FrameList).push_back(this);
-    m_Linked = true;
-    m_LinkedToFixedList = m_AnimatePhysics;
+    (m_AnimatePhysics ? s_FixedList : s_FrameList).push_back(managerNode);
 }
 
 void Animation::RemoveFromManager()
 {
-    if (!m_Linked)
-        return;
-    Unlink(m_LinkedToFixedList ? s_FixedList : s_FrameList, this);
-    m_Linked = false;
+    managerNode.RemoveFromList();
 }
 
 AnimationClip* Animation::GetClip() const
@@ -302,7 +291,7 @@ void Animation::SetWrapMode(int mode)
 void Animation::SetAnimatePhysics(bool value)
 {
     m_AnimatePhysics = value;
-    if (m_Linked)
+    if (managerNode.IsInList())
         AddToManager();
 }
 
@@ -813,9 +802,9 @@ void Animation::UpdateAnimation(double now)
 void Animation::SetVisible(bool visible)
 {
     m_Visible = visible;
-    const bool wasLinked = m_Linked;
+    const bool wasLinked = managerNode.IsInList();
     AddToManager();
-    if (!wasLinked && m_Linked)
+    if (!wasLinked && managerNode.IsInList())
         UpdateAnimation(AnimationCurrentTime());
 }
 
@@ -1464,12 +1453,18 @@ void Animation::UpdateAnimationLists()
     if (time == nullptr)
         return;
     const double now = time->GetCurTime();
-    std::vector<Animation*>& list = time->IsUsingFixedTimeStep() ? s_FixedList : s_FrameList;
-    // Components that leave or join the list during the pass are handled on the copy.
-    const std::vector<Animation*> pass = list;
-    for (Animation* animation : pass)
-        if (std::find(list.begin(), list.end(), animation) != list.end())
-            animation->UpdateAnimation(now);
+    List<Animation>& list = time->IsUsingFixedTimeStep() ? s_FixedList : s_FrameList;
+    // The members wait in the pass and go back to the list one at a time, each just before its
+    // update: one that leaves (or is destroyed) while waiting is not reached, one that joins
+    // waits for the next pass.
+    List<Animation> pass;
+    while (ListNode<Animation>* node = list.first())
+        pass.push_back(*node);
+    while (ListNode<Animation>* node = pass.first())
+    {
+        list.push_back(*node);
+        node->GetData()->UpdateAnimation(now);
+    }
 }
 
 void Animation::CleanupUpdateLists()

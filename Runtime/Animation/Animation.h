@@ -5,6 +5,7 @@
 #include "Runtime/PropertyBinding/IAnimationBinding.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -95,7 +96,7 @@ public:
     void SetVisible(bool visible);
     bool IsVisible() const { return m_Visible; }
     // In the frame or fixed update list.
-    bool IsInUpdateList() const { return m_Linked; }
+    bool IsInUpdateList() const { return managerNode.IsInList(); }
 
     // Binding and sampling.
     void RebindCurves();
@@ -144,8 +145,8 @@ private:
     int32_t m_CullingType;
 
     bool m_Visible;
-    bool m_Linked;
-    bool m_LinkedToFixedList;
+    // The link into the frame or the fixed update list.
+    ListNode<Animation> managerNode {this};
     std::vector<Transform*> affectedTransforms;
     std::vector<int32_t> m_Renderers;
     std::vector<BoundCurveRecord> m_BoundCurves;
