@@ -2188,6 +2188,37 @@ TEST_F(AnimatorWriteTests, CulledAnimatorsWithoutAVisibleRendererWriteNothing)
     }
 }
 
+// Culled completely, an animator seen in frames that take time owes no update: from the frame
+// it is no longer seen its states stand still, and seen again it goes on from there.
+TEST_F(AnimatorWriteTests, AFullyCulledAnimatorStopsInTheFirstFrameItIsNotSeen)
+{
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    Animator& animator = Hero(travel, travel);
+    animator.SetCullingMode(Animator::kCullCompletely);
+    Step(animator, 0.0f);
+    animator.SetVisible(true);
+    auto frame = [&](float dt) {
+        animator.UpdatePass(dt);
+        animator.EvaluatePass(dt);
+        AnimatorStateInfo info;
+        EXPECT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, info));
+        return info.normalizedTime;
+    };
+    struct Case
+    {
+        bool seen;
+        float stateTime;
+    };
+    const Case frames[] = {{true, 0.25f}, {true, 0.5f}, {false, 0.5f}, {false, 0.5f}, {true, 0.75f}};
+    int at = 0;
+    for (const Case& c : frames)
+    {
+        animator.SetVisible(c.seen);
+        EXPECT_NEAR(c.stateTime, frame(0.25f), 1e-4f) << "frame " << at;
+        ++at;
+    }
+}
+
 // Another graph's source that targets a fully culled, unseen animator pauses with the
 // animator's own; one that culling lets play plays, without its delay.
 TEST_F(AnimatorWriteTests, EveryBoundOutputsSourcePausesWhileTheAnimatorIsCulled)

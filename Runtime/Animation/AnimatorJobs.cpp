@@ -508,8 +508,6 @@ void AnimatorJobs::FinishUpdatePass(Animator& animator, const UpdateJobRecord& r
     RootMotionStage(animator);
     if (!record.visible && record.deltaTime != 0)
         animator.avatarSet->SetPending(false);
-    else if (record.visible)
-        animator.avatarSet->SetPending(true);
 }
 
 void AnimatorJobs::FireAnimationEvents(Animator& animator)
@@ -898,6 +896,9 @@ void AnimatorJobs::WriteStage(Animator& animator, EvaluateJobRecord& record)
         // recorder's to report.
         if (animator.m_Recording.GetMode() == 2 && animator.speed >= 0 && animator.IsBound())
             RecordFrame(animator, record.deltaTime);
+        // A frame that took time brought the animator up to date: culled now, it owes nothing.
+        if (record.deltaTime != 0 && animator.IsBound())
+            animator.avatarSet->SetPending(false);
     }
     animator.stateFlags &= ~Animator::kInWriteStage;
 }
