@@ -174,9 +174,21 @@ bool BindRendererAttribute(Renderer& renderer, const char* attribute, Animation:
 }
 }
 
+namespace
+{
+void InitializeAnimationClass()
+{
+    // Data of earlier versions names two fields as they were then.
+    RegisterRenamedField("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
+    RegisterRenamedField("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
+}
+}
+
 void Animation::RegisterClass()
 {
-    RegisterObjectClass<Animation>(111, "Animation");
+    ObjectClassOptions options;
+    options.initializeClass = &InitializeAnimationClass;
+    RegisterObjectClass<Animation>(111, "Animation", options);
 }
 
 Animation::Animation(MemLabelId label, ObjectCreationMode mode)
@@ -213,6 +225,16 @@ void Animation::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_AnimatePhysics, "m_AnimatePhysics");
     transfer.Align();
     transfer.Transfer(m_CullingType, "m_CullingType");
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        // Version 2 and older culled with a flag: on, the renderers' visibility drives it.
+        if (transfer.FileVersionAtMost(2))
+        {
+            bool onlyIfVisible = false;
+            transfer.Transfer(onlyIfVisible, "m_AnimateOnlyIfVisible");
+            m_CullingType = onlyIfVisible ? int(kBasedOnRenderers) : int(kAlwaysAnimate);
+        }
+    }
     if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead)
         if (m_CullingType == 2 || m_CullingType == 3)
             m_CullingType = kBasedOnRenderers;
