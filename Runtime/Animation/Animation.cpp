@@ -25,18 +25,14 @@ IMPLEMENT_OBJECT_SERIALIZE(Animation)
 
 namespace
 {
-std::vector<Animation*> s_FrameList;
-std::vector<Animation*> s_FixedList;
+// Intrusive, so that joining and leaving are constant time.
+List<Animation> s_FrameList;
+List<Animation> s_FixedList;
 
 double AnimationCurrentTime()
 {
     TimeManager* time = GetTimeManagerPtr();
     return time != nullptr ? time->GetCurTime() : 0.0;
-}
-
-void Unlink(std::vector<Animation*>& list, Animation* animation)
-{
-    list.erase(std::remove(list.begin(), list.end(), animation), list.end());
 }
 
 void LogWithContext(const char* message, uint32_t mode, int32_t instanceID)
@@ -178,9 +174,21 @@ bool BindRendererAttribute(Renderer& renderer, const char* attribute, Animation:
 }
 }
 
+namespace
+{
+void InitializeAnimationClass()
+{
+    // Data of earlier versions names two fields as they were then.
+    RegisterRenamedField("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
+    RegisterRenamedField("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
+}
+}
+
 void Animation::RegisterClass()
 {
-    RegisterObjectClass<Animation>(111, "Animation");
+    ObjectClassOptions options;
+    options.initializeClass = &InitializeAnimationClass;
+    RegisterObjectClass<Animation>(111, "Animation", options);
 }
 
 Animation::Animation(MemLabelId label, ObjectCreationMode mode)
@@ -190,11 +198,9 @@ Animation::Animation(MemLabelId label, ObjectCreationMode mode)
     , m_AnimatePhysics(false)
     , m_CullingType(kAlwaysAnimate)
     , m_Visible(false)
-    , m_Linked(false)
-    , m_LinkedToFixedList(false)
     , m_ValidatedErasures(~uint64_t(0))
-    , m_ActiveStates {}
-    , m_ActiveStateCount(0)
+    , activeStates {}
+    , activeStateCount(0)
     , m_ActiveStatesChanged(true)
     , m_Dirty(0)
 {
@@ -219,6 +225,16 @@ void Animation::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_AnimatePhysics, "m_AnimatePhysics");
     transfer.Align();
     transfer.Transfer(m_CullingType, "m_CullingType");
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        // Version 2 and older culled with a flag: on, the renderers' visibility drives it.
+        if (transfer.FileVersionAtMost(2))
+        {
+            bool onlyIfVisible = false;
+            transfer.Transfer(onlyIfVisible, "m_AnimateOnlyIfVisible");
+            m_CullingType = onlyIfVisible ? int(kBasedOnRenderers) : int(kAlwaysAnimate);
+        }
+    }
     if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead)
         if (m_CullingType == 2 || m_CullingType == 3)
             m_CullingType = kBasedOnRenderers;
@@ -231,10 +247,10 @@ void Animation::PreDestroyCleanup()
     m_States.clear();
     m_Queue.clear();
     RemoveFromManager();
-    for (const PPtr<AnimationClip>& clip : m_OwnedClips)
+    for (const PPtr<AnimationClip>& clip : ownedClips)
         if (AnimationClip* owned = clip)
             DestroySingleObject(owned);
-    m_OwnedClips.clear();
+    ownedClips.clear();
     UnregisterRenderers();
     if (!m_BoundCurves.empty())
         ClearBoundCurves();
@@ -269,17 +285,12 @@ void Animation::AddToManager()
     if (!GetEnabled() || (m_CullingType != kAlwaysAnimate && !m_Visible) || gameObject == nullptr || !gameObject->IsActiveInHierarchy() ||
         m_States.empty())
         return;
-    (m_AnimatePhysics ? s_FixedList : s_FrameList).push_back(this);
-    m_Linked = true;
-    m_LinkedToFixedList = m_AnimatePhysics;
+    (m_AnimatePhysics ? s_FixedList : s_FrameList).push_back(managerNode);
 }
 
 void Animation::RemoveFromManager()
 {
-    if (!m_Linked)
-        return;
-    Unlink(m_LinkedToFixedList ? s_FixedList : s_FrameList, this);
-    m_Linked = false;
+    managerNode.RemoveFromList();
 }
 
 AnimationClip* Animation::GetClip() const
@@ -302,7 +313,7 @@ void Animation::SetWrapMode(int mode)
 void Animation::SetAnimatePhysics(bool value)
 {
     m_AnimatePhysics = value;
-    if (m_Linked)
+    if (managerNode.IsInList())
         AddToManager();
 }
 
@@ -610,7 +621,7 @@ void Animation::AddClip(AnimationClip* clip, const char* newName, int firstFrame
         copy->SetName(newName);
         if (cut)
             CopyClipRange(*clip, *copy, firstFrame, lastFrame, addLoopFrame);
-        m_OwnedClips.push_back(PPtr<AnimationClip>(copy));
+        ownedClips.push_back(PPtr<AnimationClip>(copy));
         clip = copy;
     }
     bool replaced = false;
@@ -712,7 +723,7 @@ void Animation::DestroyState(size_t index)
     m_States.erase(m_States.begin() + std::ptrdiff_t(index));
     delete state;
     m_Dirty |= 2;
-    m_ActiveStateCount = 0;
+    activeStateCount = 0;
     m_ActiveStatesChanged = true;
 }
 
@@ -766,7 +777,7 @@ void Animation::ProcessQueue()
 
 void Animation::UpdateAnimation(double now)
 {
-    for (int layer : m_SyncedLayers)
+    for (int layer : syncedLayers)
         SyncLayer(layer);
     bool needsSampling = false;
     std::vector<AnimationState*> stopped;
@@ -813,9 +824,9 @@ void Animation::UpdateAnimation(double now)
 void Animation::SetVisible(bool visible)
 {
     m_Visible = visible;
-    const bool wasLinked = m_Linked;
+    const bool wasLinked = managerNode.IsInList();
     AddToManager();
-    if (!wasLinked && m_Linked)
+    if (!wasLinked && managerNode.IsInList())
         UpdateAnimation(AnimationCurrentTime());
 }
 
@@ -884,7 +895,7 @@ void Animation::ClearBoundCurves()
     m_BoundCurves.clear();
     m_BoundTargets.clear();
     m_CurveFamilies.clear();
-    m_AffectedTransforms.clear();
+    affectedTransforms.clear();
     m_Dirty |= 1;
 }
 
@@ -1051,7 +1062,7 @@ void Animation::RebindCurves()
     m_BoundCurves.clear();
     m_BoundTargets.clear();
     m_CurveFamilies.clear();
-    m_AffectedTransforms.clear();
+    affectedTransforms.clear();
     GameObject* gameObject = GetGameObjectPtr();
     CurveKeyTable keys;
     if (gameObject != nullptr)
@@ -1079,7 +1090,7 @@ void Animation::RebindCurves()
                     m_BoundTargets.push_back(target);
             }
         }
-        AddTopmostTransforms(marked, m_AffectedTransforms);
+        AddTopmostTransforms(marked, affectedTransforms);
     }
     // Owners fill the tables their clones share; a clone whose source is gone fills its own.
     for (AnimationState* state : m_States)
@@ -1098,7 +1109,7 @@ void Animation::RebindCurves()
         state.TakeCurveTable();
         FillStateCurveTable(state, keys, m_BoundCurves);
     }
-    m_ActiveStateCount = 0;
+    activeStateCount = 0;
     m_ActiveStatesChanged = true;
     m_ValidatedErasures = Object::GetInstanceIDTableErasures();
     m_Dirty &= ~1u;
@@ -1112,7 +1123,7 @@ void Animation::SortStates()
         return std::strcmp(a->GetName().c_str(), b->GetName().c_str()) < 0;
     });
     m_Dirty &= ~2u;
-    m_ActiveStateCount = 0;
+    activeStateCount = 0;
     m_ActiveStatesChanged = true;
 }
 
@@ -1138,16 +1149,16 @@ void Animation::CacheActiveStates(bool& general)
         m_ActiveStatesChanged = true;
         return;
     }
-    if (!m_ActiveStatesChanged && count == m_ActiveStateCount && std::equal(taken, taken + count, m_ActiveStates))
+    if (!m_ActiveStatesChanged && count == activeStateCount && std::equal(taken, taken + count, activeStates))
         return;
-    std::copy(taken, taken + count, m_ActiveStates);
-    m_ActiveStateCount = count;
+    std::copy(taken, taken + count, activeStates);
+    activeStateCount = count;
     m_ActiveStatesChanged = false;
     for (size_t c = 0; c < m_BoundCurves.size(); ++c)
     {
         uint32_t mask = 0;
         for (int s = 0; s < count; ++s)
-            if (m_ActiveStates[s]->GetCurveTable().size() > c && m_ActiveStates[s]->GetCurveTable()[c] != nullptr)
+            if (activeStates[s]->GetCurveTable().size() > c && activeStates[s]->GetCurveTable()[c] != nullptr)
                 mask |= 1u << s;
         m_BoundCurves[c].stateMask = mask;
     }
@@ -1293,7 +1304,7 @@ void Animation::BlendMasked(bool general)
     if (general)
         m_BlendList.assign(m_States.begin(), m_States.end());
     else
-        m_BlendList.assign(m_ActiveStates, m_ActiveStates + m_ActiveStateCount);
+        m_BlendList.assign(activeStates, activeStates + activeStateCount);
     const std::vector<AnimationState*>& list = m_BlendList;
     m_BlendWeights.resize(list.size());
     const std::vector<float>& weights = m_BlendWeights;
@@ -1451,7 +1462,7 @@ void Animation::SampleAnimation()
         return;
     bool general = false;
     CacheActiveStates(general);
-    if (general || m_ActiveStateCount > 0)
+    if (general || activeStateCount > 0)
         BlendMasked(general);
     BlendAdditive();
 }
@@ -1464,12 +1475,18 @@ void Animation::UpdateAnimationLists()
     if (time == nullptr)
         return;
     const double now = time->GetCurTime();
-    std::vector<Animation*>& list = time->IsUsingFixedTimeStep() ? s_FixedList : s_FrameList;
-    // Components that leave or join the list during the pass are handled on the copy.
-    const std::vector<Animation*> pass = list;
-    for (Animation* animation : pass)
-        if (std::find(list.begin(), list.end(), animation) != list.end())
-            animation->UpdateAnimation(now);
+    List<Animation>& list = time->IsUsingFixedTimeStep() ? s_FixedList : s_FrameList;
+    // The members wait in the pass and go back to the list one at a time, each just before its
+    // update: one that leaves (or is destroyed) while waiting is not reached, one that joins
+    // waits for the next pass.
+    List<Animation> pass;
+    while (ListNode<Animation>* node = list.first())
+        pass.push_back(*node);
+    while (ListNode<Animation>* node = pass.first())
+    {
+        list.push_back(*node);
+        node->GetData()->UpdateAnimation(now);
+    }
 }
 
 void Animation::CleanupUpdateLists()

@@ -5,6 +5,7 @@
 #include "Runtime/PropertyBinding/IAnimationBinding.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -95,7 +96,7 @@ public:
     void SetVisible(bool visible);
     bool IsVisible() const { return m_Visible; }
     // In the frame or fixed update list.
-    bool IsInUpdateList() const { return m_Linked; }
+    bool IsInUpdateList() const { return managerNode.IsInList(); }
 
     // Binding and sampling.
     void RebindCurves();
@@ -144,9 +145,9 @@ private:
     int32_t m_CullingType;
 
     bool m_Visible;
-    bool m_Linked;
-    bool m_LinkedToFixedList;
-    std::vector<Transform*> m_AffectedTransforms;
+    // The link into the frame or the fixed update list.
+    ListNode<Animation> managerNode {this};
+    std::vector<Transform*> affectedTransforms;
     std::vector<int32_t> m_Renderers;
     std::vector<BoundCurveRecord> m_BoundCurves;
     // Each bound target once, as {instance ID, object}: sampling checks these for destruction.
@@ -157,12 +158,12 @@ private:
     // The curve kind of each bound curve: transform curves sample vector or rotation curves.
     std::vector<int> m_CurveFamilies;
     std::vector<AnimationState*> m_States;
-    AnimationState* m_ActiveStates[32];
-    int m_ActiveStateCount;
+    AnimationState* activeStates[32];
+    int activeStateCount;
     bool m_ActiveStatesChanged;
     uint32_t m_Dirty;
-    std::vector<int> m_SyncedLayers;
-    std::vector<PPtr<AnimationClip>> m_OwnedClips;
+    std::vector<int> syncedLayers;
+    std::vector<PPtr<AnimationClip>> ownedClips;
     std::vector<QueuedCrossFade> m_Queue;
     // Scratch of the blend, kept between samplings so that sampling allocates nothing.
     std::vector<AnimationState*> m_BlendList;

@@ -148,9 +148,9 @@ AnimationClip::AnimationClip(MemLabelId label, ObjectCreationMode mode)
     , m_WrapMode(0)
     , m_Legacy(false)
     , m_MuscleClipSize(0)
-    , m_ClipAllocator(label, 4096)
+    , clipAllocator(label, 4096)
     , m_MuscleClip(nullptr)
-    , m_CachedRange(0.0f, 0.0f)
+    , cachedRange(0.0f, 0.0f)
     , m_Bounds()
 {
 }
@@ -159,7 +159,7 @@ AnimationClip::~AnimationClip()
 {
     m_MuscleClip = nullptr;
     m_MuscleClipSize = 0;
-    m_ClipAllocator.Reset();
+    clipAllocator.Reset();
 }
 
 void AnimationClip::PreDestroyCleanup()
@@ -239,9 +239,9 @@ void AnimationClip::SetMuscleConstant(const ClipMuscleConstant& constant)
     }
     m_MuscleClip = nullptr;
     m_MuscleClipSize = 0;
-    m_ClipAllocator.Reset();
-    CountingBlobAllocator counting(m_ClipAllocator);
-    ClipMuscleConstant* copy = NewMuscleConstant(m_ClipAllocator);
+    clipAllocator.Reset();
+    CountingBlobAllocator counting(clipAllocator);
+    ClipMuscleConstant* copy = NewMuscleConstant(clipAllocator);
     if (copy == nullptr)
         return;
     {
@@ -283,14 +283,14 @@ void AnimationClip::ReleaseCompiledData()
 {
     m_MuscleClip = nullptr;
     m_MuscleClipSize = 0;
-    m_ClipAllocator.Reset();
+    clipAllocator.Reset();
     m_ClipBindingConstant.genericBindings.clear_dealloc();
     m_ClipBindingConstant.pptrCurveMapping.clear_dealloc();
 }
 
 void AnimationClip::MarkRangeStale()
 {
-    m_CachedRange = {kClipInfinity, -kClipInfinity};
+    cachedRange = {kClipInfinity, -kClipInfinity};
 }
 
 void AnimationClip::NotifyChanged()
@@ -303,8 +303,8 @@ void AnimationClip::NotifyChanged()
 
 std::pair<float, float> AnimationClip::ComputeRange()
 {
-    if (m_CachedRange.first != kClipInfinity || m_CachedRange.second != -kClipInfinity)
-        return m_CachedRange;
+    if (cachedRange.first != kClipInfinity || cachedRange.second != -kClipInfinity)
+        return cachedRange;
     float start = kClipInfinity, stop = -kClipInfinity;
     // Only a stored constant: the default one every read clip holds says nothing of its range.
     if (const ClipMuscleConstant* constant = m_Legacy ? nullptr : MuscleConstant())
@@ -330,8 +330,8 @@ std::pair<float, float> AnimationClip::ComputeRange()
     }
     if (start == kClipInfinity && stop == -kClipInfinity)
         start = 0.0f, stop = 1.0f;
-    m_CachedRange = {start, stop};
-    return m_CachedRange;
+    cachedRange = {start, stop};
+    return cachedRange;
 }
 
 void AnimationClip::InsertEvent(const AnimationEvent& event)
@@ -445,10 +445,10 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
         if (m_MuscleClip == nullptr)
         {
             if constexpr (reading)
-                m_ClipAllocator.Reserve(std::min(m_MuscleClipSize, kMaxReservedMuscleClipSize));
-            m_MuscleClip = NewMuscleConstant(m_ClipAllocator);
+                clipAllocator.Reserve(std::min(m_MuscleClipSize, kMaxReservedMuscleClipSize));
+            m_MuscleClip = NewMuscleConstant(clipAllocator);
         }
-        vuzuriz::ScopedBlobTransferAllocator scope(&m_ClipAllocator);
+        vuzuriz::ScopedBlobTransferAllocator scope(&clipAllocator);
         if (m_MuscleClip != nullptr)
         {
             transfer.Transfer(*m_MuscleClip, "m_MuscleClip");

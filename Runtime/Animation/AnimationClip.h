@@ -241,9 +241,9 @@ private:
     dynamic_array<AnimationEvent> m_Events;
     bool m_Legacy;
     uint32_t m_MuscleClipSize;
-    vuzuriz::memory::ChainedAllocator m_ClipAllocator;
+    vuzuriz::memory::ChainedAllocator clipAllocator;
     vuzuriz::animation::ClipMuscleConstant* m_MuscleClip;
     AnimationClipBindingConstant m_ClipBindingConstant;
-    std::pair<float, float> m_CachedRange;
+    std::pair<float, float> cachedRange;
     AABB m_Bounds;
 };

@@ -127,9 +127,9 @@ ScriptingClassPtr AnimationMixerPlayable::GetScriptType() const
     return GetAnimationScriptingClasses().animationMixerPlayable;
 }
 
-bool AnimationMixerPlayable::IsOfScriptType(ScriptingClassPtr klass) const
+bool AnimationMixerPlayable::IsOfType(ScriptingClassPtr klass) const
 {
-    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfScriptType(klass);
+    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfType(klass);
 }
 
 void AnimationMixerPlayable::AllocateBindings(const AnimationEvaluationConstant& constant)
@@ -239,9 +239,9 @@ ScriptingClassPtr AnimationLayerMixerPlayable::GetScriptType() const
     return GetAnimationScriptingClasses().animationLayerMixerPlayable;
 }
 
-bool AnimationLayerMixerPlayable::IsOfScriptType(ScriptingClassPtr klass) const
+bool AnimationLayerMixerPlayable::IsOfType(ScriptingClassPtr klass) const
 {
-    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfScriptType(klass);
+    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfType(klass);
 }
 
 void AnimationLayerMixerPlayable::SyncLayerCount()
@@ -279,9 +279,9 @@ void AnimationLayerMixerPlayable::SetInputWeight(int index, float weight)
         m_Layers[index].weight = weight;
 }
 
-int AnimationLayerMixerPlayable::SetInput(Playable* source, int inputPort, int sourcePort)
+int AnimationLayerMixerPlayable::ConnectInput(Playable* source, int inputPort, int sourcePort)
 {
-    const int connected = AnimationPlayable::SetInput(source, inputPort, sourcePort);
+    const int connected = AnimationPlayable::ConnectInput(source, inputPort, sourcePort);
     if (connected != 0)
         SyncLayerCount();
     return connected;
@@ -610,10 +610,10 @@ AnimationStateMachineMixerPlayable::AnimationStateMachineMixerPlayable()
 {
 }
 
-bool AnimationStateMachineMixerPlayable::IsOfScriptType(ScriptingClassPtr klass) const
+bool AnimationStateMachineMixerPlayable::IsOfType(ScriptingClassPtr klass) const
 {
     // Scripts see a state machine's mixer as a plain mixer.
-    return AnimationMixerPlayable::IsOfScriptType(klass);
+    return AnimationMixerPlayable::IsOfType(klass);
 }
 
 namespace

@@ -14,7 +14,7 @@ public:
     ~AnimationMixerPlayable() override;
 
     ScriptingClassPtr GetScriptType() const override;
-    bool IsOfScriptType(ScriptingClassPtr klass) const override;
+    bool IsOfType(ScriptingClassPtr klass) const override;
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
     void EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
     void AllocateBindings(const AnimationEvaluationConstant& constant) override;
@@ -60,10 +60,10 @@ public:
     ~AnimationLayerMixerPlayable() override;
 
     ScriptingClassPtr GetScriptType() const override;
-    bool IsOfScriptType(ScriptingClassPtr klass) const override;
+    bool IsOfType(ScriptingClassPtr klass) const override;
     bool SetInputCount(int count) override;
     void SetInputWeight(int index, float weight) override;
-    int SetInput(Playable* source, int inputPort, int sourcePort) override;
+    int ConnectInput(Playable* source, int inputPort, int sourcePort) override;
     void OnDestroy() override;
 
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
@@ -140,7 +140,7 @@ class AnimationStateMachineMixerPlayable : public AnimationMixerPlayable
 public:
     AnimationStateMachineMixerPlayable();
 
-    bool IsOfScriptType(ScriptingClassPtr klass) const override;
+    bool IsOfType(ScriptingClassPtr klass) const override;
 
     // The current state's mixer (input 0) or the next one's (input 1).
     AnimationMixerPlayable* GetStateMixer(bool current) const;

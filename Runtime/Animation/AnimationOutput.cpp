@@ -17,6 +17,7 @@
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformAccess.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 
 #include <algorithm>
@@ -579,6 +580,10 @@ void AnimationOutputBinding::OnControllerBindingTargetEvent(void* userData, Obje
 AnimationOutputBinding::~AnimationOutputBinding()
 {
     UntrackControllerBindingTargets();
+    if (m_RootResult != nullptr)
+        DestroyPlayableOutput(m_RootResult, m_Alloc);
+    if (m_RootMask != nullptr)
+        DestroyValueMask(m_RootMask, m_Alloc);
     DestroyPlayableOutput(m_Result, m_Alloc);
     DestroyBindingEvaluationRecord(controllerBindingSet.bindings.evaluation, m_Alloc);
     controllerBindingSet.bindings.Release(m_Alloc);
@@ -681,6 +686,100 @@ void AnimationOutputBinding::EvaluateAnimatorOutputs(const AnimationOutputSource
     PoseAvatar(result);
 }
 
+float AnimationOutputBinding::GetGravityWeight() const
+{
+    const int32_t at = m_Constant.weightValueIndex;
+    if (at < 0 || m_Constant.values == nullptr || uint32_t(at) >= m_Constant.values->m_Count)
+        return 1.0f;
+    const uint32_t index = m_Constant.values->m_ValueArray[at].m_Index;
+    const AnimationEvaluationResult& result = *m_Result;
+    if (index >= result.values->m_FloatCount || result.mask->m_FloatValues[index] == 0)
+        return 1.0f;
+    return result.values->m_FloatValues[index];
+}
+
+bool AnimationOutputBinding::EvaluateRootValues(const AnimationOutputSource* sources, size_t count, bool skipPositionAndRotation)
+{
+    const ControllerBindings& bindings = controllerBindingSet.bindings;
+    const ValueMask& wanted = *bindings.evaluation->wanted;
+    // Only what the whole evaluation would evaluate: values the constant-curve cut dropped stay.
+    const bool position = !skipPositionAndRotation && bindings.rootPositionIndex >= 0 && wanted.m_PositionValues[bindings.rootPositionIndex] != 0;
+    const bool rotation = !skipPositionAndRotation && bindings.rootRotationIndex >= 0 && wanted.m_QuaternionValues[bindings.rootRotationIndex] != 0;
+    const bool scale = bindings.rootScaleIndex >= 0 && wanted.m_ScaleValues[bindings.rootScaleIndex] != 0;
+    if (count == 0 || !(position || rotation || scale))
+        return false;
+    if (m_RootResult == nullptr)
+    {
+        m_RootResult = CreatePlayableOutput(m_Constant, m_Alloc);
+        m_RootMask = CreateValueMask(controllerBindingSet.animationSet->valueConstant, m_Alloc);
+    }
+    ValueMask& mask = *m_RootMask;
+    SetValueMask(mask, 0);
+    if (position)
+        mask.m_PositionValues[bindings.rootPositionIndex] = 1;
+    if (rotation)
+        mask.m_QuaternionValues[bindings.rootRotationIndex] = 1;
+    if (scale)
+        mask.m_ScaleValues[bindings.rootScaleIndex] = 1;
+    AnimationEvaluationInput input;
+    input.valuesWanted = true;
+    input.wantedMask = &mask;
+    input.defaults = bindings.evaluation->defaults;
+    AnimationEvaluationResult& result = *m_RootResult;
+    // The pose pass alone: the root motion and the after-evaluation pass are the full evaluation's.
+    if (count == 1 && sources[0].weight == 1.0f)
+    {
+        AnimationEvaluationOutput output {&result, 0};
+        sources[0].playable->EvaluatePose(m_Constant, input, output);
+        return true;
+    }
+    vuzuriz::memory::VuzurizAllocator temp(kMemTempAlloc);
+    ValueWeights* weights = CreateValueWeights(m_Constant.values, temp);
+    AnimationEvaluationResult* scratch = CreatePlayableOutput(m_Constant, temp);
+    SetValueMask(*result.mask, 0);
+    for (size_t i = 0; i < count; ++i)
+    {
+        AnimationEvaluationOutput output {scratch, 0};
+        sources[i].playable->EvaluatePose(m_Constant, input, output);
+        AccumulateWeighted(*scratch->values, *scratch->mask, sources[i].weight, *result.values, *result.mask, *weights);
+    }
+    CompleteWithDefaults(bindings.evaluation->defaults, *result.mask, *weights, *result.values);
+    DestroyPlayableOutput(scratch, temp);
+    DestroyValueWeights(weights, temp);
+    return true;
+}
+
+void AnimationOutputBinding::WriteRootBindings(bool skipPositionAndRotation, bool animatePhysics)
+{
+    const ControllerBindings& bindings = controllerBindingSet.bindings;
+    if (m_RootResult == nullptr)
+        return;
+    const uint64_t marks = animatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
+    const ValueArray& values = *m_RootResult->values;
+    const ValueMask& mask = *m_RootResult->mask;
+    auto vector = [](const float4& v) { return Vector3f(v.x, v.y, v.z); };
+    // Each value goes to the transform bound to it: a destroyed root was cleared from its entry.
+    if (!skipPositionAndRotation && bindings.rootPositionIndex >= 0 && mask.m_PositionValues[bindings.rootPositionIndex] != 0)
+        if (Transform* root = bindings.transforms[uint32_t(bindings.rootPositionIndex)].transform)
+        {
+            const Vector3f position = vector(values.m_PositionValues[bindings.rootPositionIndex]);
+            WriteAnimatedTransform(*root, &position, nullptr, nullptr, marks);
+        }
+    if (!skipPositionAndRotation && bindings.rootRotationIndex >= 0 && mask.m_QuaternionValues[bindings.rootRotationIndex] != 0)
+        if (Transform* root = bindings.transforms[bindings.positionCount + uint32_t(bindings.rootRotationIndex)].transform)
+        {
+            const float4& q = values.m_QuaternionValues[bindings.rootRotationIndex];
+            const Quaternionf rotation(q.x, q.y, q.z, q.w);
+            WriteAnimatedTransform(*root, nullptr, &rotation, nullptr, marks);
+        }
+    if (bindings.rootScaleIndex >= 0 && mask.m_ScaleValues[bindings.rootScaleIndex] != 0)
+        if (Transform* root = bindings.transforms[bindings.positionCount + bindings.rotationCount + uint32_t(bindings.rootScaleIndex)].transform)
+        {
+            const Vector3f scale = vector(values.m_ScaleValues[bindings.rootScaleIndex]);
+            WriteAnimatedTransform(*root, nullptr, nullptr, &scale, marks);
+        }
+}
+
 bool TransformWriteScope::Takes(const Transform& transform) const
 {
     return hierarchy == nullptr || (transform.GetTransformRef().hierarchy == hierarchy) == inside;
@@ -727,8 +826,21 @@ void AnimationOutputBinding::Write(const Transform* keepPlace, uint64_t changeMa
     WriteProperties();
 }
 
-bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope)
+Transform* AnimationOutputBinding::GetBoundRoot() const
 {
+    const ControllerBindings& bindings = controllerBindingSet.bindings;
+    if (bindings.rootPositionIndex >= 0)
+        return bindings.transforms[uint32_t(bindings.rootPositionIndex)].transform;
+    if (bindings.rootRotationIndex >= 0)
+        return bindings.transforms[bindings.positionCount + uint32_t(bindings.rootRotationIndex)].transform;
+    if (bindings.rootScaleIndex >= 0)
+        return bindings.transforms[bindings.positionCount + bindings.rotationCount + uint32_t(bindings.rootScaleIndex)].transform;
+    return nullptr;
+}
+
+bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope, bool keepRoot)
+{
+    const Transform* keepWhole = keepRoot ? GetBoundRoot() : nullptr;
     bool outside = m_AvatarPose != nullptr && m_AvatarPose->Write(changeMarks, scope);
     const ValueArray& values = *m_Result->values;
     const ValueMask& mask = *m_Result->mask;
@@ -745,10 +857,12 @@ bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_
         Transform* position = write.position >= 0 && mask.m_PositionValues[write.position] != 0 ? transform : nullptr;
         Transform* rotation = write.quaternion >= 0 && mask.m_QuaternionValues[write.quaternion] != 0 ? transform : nullptr;
         Transform* scale = write.scale >= 0 && mask.m_ScaleValues[write.scale] != 0 ? transform : nullptr;
-        if (position == keepPlace)
+        if (position == keepPlace || (keepWhole != nullptr && position == keepWhole))
             position = nullptr;
-        if (rotation == keepPlace)
+        if (rotation == keepPlace || (keepWhole != nullptr && rotation == keepWhole))
             rotation = nullptr;
+        if (keepWhole != nullptr && scale == keepWhole)
+            scale = nullptr;
         // All three are the one transform: within the scope or not, they go together.
         if ((position != nullptr || rotation != nullptr || scale != nullptr) && !scope.Takes(*transform))
         {
@@ -1242,9 +1356,20 @@ void AnimationPlayableOutput::WritePrepared(const Transform* keepPlace, uint64_t
     m_Binding->Write(keepPlace, changeMarks);
 }
 
-bool AnimationPlayableOutput::WritePreparedTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope)
+bool AnimationPlayableOutput::WritePreparedTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope, bool keepRoot)
 {
-    return m_Binding != nullptr && !m_Sources.empty() && m_Binding->WriteTransforms(keepPlace, changeMarks, scope);
+    return m_Binding != nullptr && !m_Sources.empty() && m_Binding->WriteTransforms(keepPlace, changeMarks, scope, keepRoot);
+}
+
+bool AnimationPlayableOutput::WriteRootBindings(bool skipPositionAndRotation, bool animatePhysics)
+{
+    SyncBindings();
+    const bool written = m_Binding != nullptr && m_Binding->EvaluateRootValues(m_Sources.data(), m_Sources.size(), skipPositionAndRotation);
+    if (written)
+        m_Binding->WriteRootBindings(skipPositionAndRotation, animatePhysics);
+    // The full evaluation prepares its sources again.
+    m_Sources.clear();
+    return written;
 }
 
 void AnimationPlayableOutput::WritePreparedProperties()

@@ -110,8 +110,19 @@ public:
     void Write(const Transform* keepPlace = nullptr, uint64_t changeMarks = 0);
     // The two halves of Write. The transforms (a humanoid's bones first) within the scope:
     // touching nothing but the binding and the transforms' hierarchies, it may run in a job that
-    // owns those; true when some bound transform lay outside the scope.
-    bool WriteTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope = {});
+    // owns those; true when some bound transform lay outside the scope. With `keepRoot` (its
+    // own values were written before) the avatar root is left alone altogether.
+    bool WriteTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope = {}, bool keepRoot = false);
+    // The transform the values that pose the avatar root are bound to; null for none.
+    Transform* GetBoundRoot() const;
+    // The values that pose the avatar root itself alone (its scale alone with
+    // `skipPositionAndRotation`), blended from the sources as the whole evaluation blends them,
+    // into a result of their own; false when the bindings have none of those values.
+    bool EvaluateRootValues(const AnimationOutputSource* sources, size_t count, bool skipPositionAndRotation);
+    // What EvaluateRootValues found onto the root as local values, its position and rotation
+    // left alone with `skipPositionAndRotation`; in the fixed step the physics system hears of
+    // the changes.
+    void WriteRootBindings(bool skipPositionAndRotation, bool animatePhysics);
     // The float, integer and object-reference properties, which may reach scripts: main thread.
     void WriteProperties();
     // Starts fetching the bound transforms, which lie scattered in memory, so that they are at
@@ -127,6 +138,9 @@ public:
     // `changeMarks`.
     void WriteDefaultValues(const Transform* keep = nullptr, uint64_t changeMarks = 0);
     const AnimationEvaluationResult& GetResult() const { return *m_Result; }
+    // The share of gravity a body moved by the root motion keeps: the gravity weight value the
+    // last evaluation gave, 1 where it gave none.
+    float GetGravityWeight() const;
     // Appends the instance ID of the renderer of every float curve written into a renderer's
     // material properties, in curve order, unless it equals the last one appended.
     void CollectAnimatedMaterialRenderers(std::vector<int32_t>& renderers) const;
@@ -169,6 +183,9 @@ private:
     // The animator's, which outlives the binding (its bindings are cleared first).
     AvatarSet* m_AvatarPose = nullptr;
     AnimationEvaluationResult* m_Result = nullptr;
+    // The root's own values evaluated apart, and the mask that picks them; made when first needed.
+    AnimationEvaluationResult* m_RootResult = nullptr;
+    vuzuriz::animation::ValueMask* m_RootMask = nullptr;
     // Every bound target hears of its destruction from us once, whatever it is bound to; a
     // destroyed one is cleared from every entry at once, so the writers never reach it.
     void TrackControllerBindingTargets();
@@ -255,7 +272,10 @@ public:
     void WritePrepared(const Transform* keepPlace = nullptr, uint64_t changeMarks = 0);
     // The write in its two halves (see AnimationOutputBinding): the transforms, any number of
     // times, and once the properties, which ends the prepared evaluation.
-    bool WritePreparedTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope);
+    bool WritePreparedTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope, bool keepRoot = false);
+    // The bindings made up to date, then the values that pose the target's root alone evaluated
+    // and written to it (see AnimationOutputBinding); false when nothing was written.
+    bool WriteRootBindings(bool skipPositionAndRotation, bool animatePhysics);
     void WritePreparedProperties();
     // The sources the prepared evaluation reads.
     const std::vector<AnimationOutputSource>& GetPreparedSources() const { return m_Sources; }

@@ -126,14 +126,14 @@ AnimationPlayable* AnimationPlayable::FromPlayable(Playable* playable)
     return playable != nullptr ? playable->AsAnimationPlayable() : nullptr;
 }
 
-bool AnimationPlayable::IsOfScriptType(ScriptingClassPtr klass) const
+bool AnimationPlayable::IsOfType(ScriptingClassPtr klass) const
 {
     return klass != nullptr && klass == FindClass("ZizavEngine.dll", "ZizavEngine.Playables", "Playable");
 }
 
-int AnimationPlayable::SetInput(Playable* source, int inputPort, int sourcePort)
+int AnimationPlayable::ConnectInput(Playable* source, int inputPort, int sourcePort)
 {
-    const int connected = Playable::SetInput(source, inputPort, sourcePort);
+    const int connected = Playable::ConnectInput(source, inputPort, sourcePort);
     m_InputsChanged = true;
     return connected;
 }
@@ -296,9 +296,9 @@ ScriptingClassPtr AnimationClipPlayable::GetScriptType() const
     return GetAnimationScriptingClasses().animationClipPlayable;
 }
 
-bool AnimationClipPlayable::IsOfScriptType(ScriptingClassPtr klass) const
+bool AnimationClipPlayable::IsOfType(ScriptingClassPtr klass) const
 {
-    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfScriptType(klass);
+    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfType(klass);
 }
 
 void AnimationClipPlayable::SetTime(double time)

@@ -197,13 +197,13 @@ public:
     explicit AnimationPlayable(int32_t kindCode = kKindOther);
     ~AnimationPlayable() override;
 
-    int SetInput(Playable* source, int inputPort, int sourcePort) override;
+    int ConnectInput(Playable* source, int inputPort, int sourcePort) override;
     void OnDestroy() override;
 
     // The script class the node answers with, from the module's class table; null for none.
     virtual ScriptingClassPtr GetScriptType() const { return nullptr; }
     // Its own class, else whether `klass` is the playable class every node is.
-    virtual bool IsOfScriptType(ScriptingClassPtr klass) const;
+    bool IsOfType(ScriptingClassPtr klass) const override;
     ScriptingClassPtr GetScriptClass() const override { return GetScriptType(); }
     AnimationPlayable* AsAnimationPlayable() override { return this; }
 
@@ -259,7 +259,7 @@ public:
     ~AnimationClipPlayable() override;
 
     ScriptingClassPtr GetScriptType() const override;
-    bool IsOfScriptType(ScriptingClassPtr klass) const override;
+    bool IsOfType(ScriptingClassPtr klass) const override;
     void SetTime(double time) override;
     void UpdateTime(double delta) override;
 

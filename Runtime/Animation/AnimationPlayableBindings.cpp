@@ -23,7 +23,7 @@ template<class T>
 T& PlayableOfKind(const void* handle, ScriptingClassPtr AnimationScriptingClasses::*entry, const char* kind)
 {
     AnimationPlayable* node = AnimationPlayable::FromPlayable(&PlayableFromScriptHandle(handle));
-    T* typed = node != nullptr && node->IsOfScriptType(GetAnimationScriptingClasses().*entry) ? dynamic_cast<T*>(node) : nullptr;
+    T* typed = node != nullptr && node->IsOfType(GetAnimationScriptingClasses().*entry) ? dynamic_cast<T*>(node) : nullptr;
     if (typed == nullptr)
         Scripting::RaiseInvalidOperationException("The playable passed as an argument is not an %s.", kind);
     return *typed;

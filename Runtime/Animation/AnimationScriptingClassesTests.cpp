@@ -191,7 +191,7 @@ TEST(AnimationScriptingClasses, PlayablesAnswerWithTheTablesClasses)
         EXPECT_EQ(c.own, c.playable->GetScriptType()) << c.node;
         EXPECT_EQ(c.own, c.playable->GetScriptClass()) << c.node;
         for (ScriptingClassPtr klass : all)
-            EXPECT_EQ(klass != nullptr && klass == c.own, c.playable->IsOfScriptType(klass)) << c.node << " asked for " << (klass ? scripting_class_get_name(klass) : "null");
+            EXPECT_EQ(klass != nullptr && klass == c.own, c.playable->IsOfType(klass)) << c.node << " asked for " << (klass ? scripting_class_get_name(klass) : "null");
     }
     graph.Destroy();
     DestroyDirectorManager();

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 #include <cmath>
 #include <cstring>
@@ -134,6 +135,57 @@ TEST_F(AnimationTests, ClipsRoundTripTheirCurvesEventsAndBindings)
         EXPECT_TRUE(back.isPPtrCurve);
         EXPECT_EQ(0, back.isIntCurve);
         EXPECT_EQ(std::make_pair(0.0f, 2.0f), copy.ComputeRange());
+    }
+}
+
+// Data of class version 2 culled with the flag "m_AnimateOnlyIfVisible" where "m_CullingType"
+// now stands; older data names that flag and the fixed-step flag as they were then.
+TEST_F(AnimationTests, EarlierDataReadsItsCullingFlagAndTheFormerFieldNames)
+{
+    GameObject& stored = MakeObject("Stored");
+    Animation& source = MakeAnimated(stored, {});
+    source.SetAnimatePhysics(true);
+    source.SetCullingType(Animation::kBasedOnRenderers);
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    source.TransferWrite(write);
+    ASSERT_GE(bytes.size(), 4u);
+    struct Case
+    {
+        const char* cullingName;
+        const char* physicsName;
+        uint8_t flag;
+        int culling;
+    };
+    const Case cases[] = {
+        {"m_AnimateOnlyIfVisible", "m_AnimatePhysics", 1, Animation::kBasedOnRenderers},
+        {"m_AnimateOnlyIfVisible", "m_AnimatePhysics", 0, Animation::kAlwaysAnimate},
+        {"m_AnimateIfVisible", "m_PlayFixedFrameRate", 1, Animation::kBasedOnRenderers},
+    };
+    for (const Case& c : cases)
+    {
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        source.TransferGenerateTypeTree(build);
+        tree.Node(0).m_Version = 2;
+        // The flag takes the place of the culling type: one byte, padded to four.
+        const int culling = tree.FindChild(0, "m_CullingType");
+        const int physics = tree.FindChild(0, "m_AnimatePhysics");
+        ASSERT_GE(culling, 0);
+        ASSERT_GE(physics, 0);
+        tree.SetNodeNames(culling, "bool", c.cullingName);
+        tree.Node(culling).m_ByteSize = 1;
+        tree.Node(culling).m_MetaFlag |= kAlignBytesMetaFlag;
+        tree.SetNodeNames(physics, "bool", c.physicsName);
+        dynamic_array<uint8_t> data = bytes;
+        const size_t at = data.size() - 4;
+        data[at] = c.flag;
+        data[at + 1] = data[at + 2] = data[at + 3] = 0;
+        Animation& copy = MakeAnimated(MakeObject("Copy"), {});
+        CheckedReadTransfer safe(tree, data.data(), data.size(), 0);
+        copy.TransferSafeRead(safe);
+        EXPECT_EQ(c.culling, copy.GetCullingType()) << c.cullingName << " " << int(c.flag);
+        EXPECT_TRUE(copy.GetAnimatePhysics()) << c.physicsName;
     }
 }
 

@@ -753,14 +753,17 @@ void Animator::SetVisible(bool visible)
         return;
     if (becameVisible)
     {
-        const float delta = GetTimeManager().GetDeltaTime();
+        // Without a clock no frame takes time.
+        const TimeManager* time = GetTimeManagerPtr();
+        const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
         if (delta == 0 || graph == nullptr)
             return;
         if (BindIfNeeded())
         {
             const bool runUpdate = m_CullingMode == kCullCompletely || avatarSet->IsPending();
             avatarSet->SetPending(true);
-            const float frameDelta = m_UpdateMode == kUnscaledTime ? GetTimeManager().GetUnscaledDeltaTime() : delta;
+            avatarSet->ClearPoseReady();
+            const float frameDelta = m_UpdateMode == kUnscaledTime ? time->GetUnscaledDeltaTime() : delta;
             if (runUpdate)
                 UpdatePass(frameDelta);
             EvaluatePass(frameDelta);

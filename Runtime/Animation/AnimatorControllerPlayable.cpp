@@ -61,9 +61,9 @@ ScriptingClassPtr AnimatorControllerPlayable::GetScriptType() const
     return GetAnimationScriptingClasses().animatorControllerPlayable;
 }
 
-bool AnimatorControllerPlayable::IsOfScriptType(ScriptingClassPtr klass) const
+bool AnimatorControllerPlayable::IsOfType(ScriptingClassPtr klass) const
 {
-    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfScriptType(klass);
+    return IsOwnScriptType(GetScriptType(), klass) || AnimationPlayable::IsOfType(klass);
 }
 
 RuntimeAnimatorController* AnimatorControllerPlayable::GetController() const

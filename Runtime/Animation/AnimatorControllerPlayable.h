@@ -56,7 +56,7 @@ public:
     ~AnimatorControllerPlayable() override;
 
     ScriptingClassPtr GetScriptType() const override;
-    bool IsOfScriptType(ScriptingClassPtr klass) const override;
+    bool IsOfType(ScriptingClassPtr klass) const override;
     void PrepareFrame(const PlayableFrameData& frame) override;
     void OnDestroy() override;
 

@@ -918,6 +918,57 @@ TEST_F(AnimatorWriteTests, RootMotionMovesTheAnimatorByTheRootCurvesTravelAcross
 
 namespace
 {
+// In the fixed step the root's own curves are written with its root motion, before the physics
+// step, and the systems listening for animated changes (the physics one does) hear of them
+// then; the pose written after the step leaves the root where the step put it. In the other
+// modes the root is written with the pose.
+TEST_F(AnimatorWriteTests, TheFixedStepWritesTheRootsOwnCurvesBeforeThePhysicsStep)
+{
+    AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2)), Travel("Arm", Vector3f(0, 0, 0), Vector3f(4, 0, 0))});
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int system = dispatch.RegisterSystem("AnimatedWatch", TransformChangeDispatch::kAnimatedBit);
+    ASSERT_GE(system, 0);
+    struct Case
+    {
+        int mode;
+        bool beforeStep;
+    };
+    for (const Case& c : {Case {Animator::kAnimatePhysics, true}, Case {Animator::kNormal, false}, Case {Animator::kUnscaledTime, false}})
+    {
+        Animator& animator = Hero(walk, walk);
+        animator.SetUpdateMode(c.mode);
+        Transform& root = animator.GetGameObject().GetTransform();
+        TransformHierarchy& hierarchy = *root.GetHierarchyInternal();
+        for (int entry = 0; entry != -1; entry = hierarchy.nextIndex[entry])
+            dispatch.SetSystemInterested(hierarchy, entry, system, true);
+        Step(animator, 0.0f);
+        dynamic_array<TransformRef> changed;
+        dispatch.GetChangedTransforms(system, changed);
+        changed.clear();
+        animator.UpdatePass(0.25f);
+        EXPECT_NEAR(c.beforeStep ? 0.5f : 0.0f, root.GetLocalPosition().z, 1e-4f) << "mode " << c.mode;
+        dispatch.GetChangedTransforms(system, changed);
+        std::vector<Transform*> heard;
+        for (const TransformRef& ref : changed)
+            heard.push_back(ref.hierarchy->transforms[ref.index]);
+        // The root, and the arm it carries.
+        const std::vector<Transform*> carried = c.beforeStep ? std::vector<Transform*> {&root, &Arm(animator)} : std::vector<Transform*> {};
+        EXPECT_EQ(carried, heard) << "mode " << c.mode;
+        // Where the physics step leaves the root.
+        const Vector3f stepped(3, 0, 9);
+        root.SetLocalPosition(stepped);
+        animator.EvaluatePass(0);
+        EXPECT_NEAR(1.0f, Arm(animator).GetLocalPosition().x, 1e-4f) << "mode " << c.mode;
+        const Vector3f expected = c.beforeStep ? stepped : Vector3f(0, 0, 0.5f);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(expected[k], root.GetLocalPosition()[k], 1e-4f) << "mode " << c.mode << " axis " << k;
+    }
+    dispatch.UnregisterSystem(system);
+}
+}
+
+namespace
+{
 // Blended as displacements, a clip played at twice its speed travels twice as far each frame;
 // with linear velocity blending its travel is its velocity over the frame's delta time.
 TEST_F(AnimatorWriteTests, LinearVelocityBlendingCarriesTheClipsVelocityOverTheFramesDeltaTime)
@@ -2137,6 +2188,37 @@ TEST_F(AnimatorWriteTests, CulledAnimatorsWithoutAVisibleRendererWriteNothing)
     }
 }
 
+// Culled completely, an animator seen in frames that take time owes no update: from the frame
+// it is no longer seen its states stand still, and seen again it goes on from there.
+TEST_F(AnimatorWriteTests, AFullyCulledAnimatorStopsInTheFirstFrameItIsNotSeen)
+{
+    AnimationClip& travel = Clip({Travel("Arm", Vector3f(0, 7, 0), Vector3f(2, 7, 0))});
+    Animator& animator = Hero(travel, travel);
+    animator.SetCullingMode(Animator::kCullCompletely);
+    Step(animator, 0.0f);
+    animator.SetVisible(true);
+    auto frame = [&](float dt) {
+        animator.UpdatePass(dt);
+        animator.EvaluatePass(dt);
+        AnimatorStateInfo info;
+        EXPECT_TRUE(animator.GetAnimatorStateInfo(0, Animator::kCurrentStateInfo, info));
+        return info.normalizedTime;
+    };
+    struct Case
+    {
+        bool seen;
+        float stateTime;
+    };
+    const Case frames[] = {{true, 0.25f}, {true, 0.5f}, {false, 0.5f}, {false, 0.5f}, {true, 0.75f}};
+    int at = 0;
+    for (const Case& c : frames)
+    {
+        animator.SetVisible(c.seen);
+        EXPECT_NEAR(c.stateTime, frame(0.25f), 1e-4f) << "frame " << at;
+        ++at;
+    }
+}
+
 // Another graph's source that targets a fully culled, unseen animator pauses with the
 // animator's own; one that culling lets play plays, without its delay.
 TEST_F(AnimatorWriteTests, EveryBoundOutputsSourcePausesWhileTheAnimatorIsCulled)
@@ -2873,10 +2955,12 @@ TEST_F(AnimatorMoveTests, AScriptCannotDestroyTheAnimatorImmediatelyFromOnAnimat
 namespace
 {
 int s_BuiltinMoves = 0;
+float s_BuiltinGravityWeight = -1;
 
-void CountBuiltinMove(Object*, int, MessageData&)
+void CountBuiltinMove(Object*, int, MessageData& data)
 {
     ++s_BuiltinMoves;
+    s_BuiltinGravityWeight = reinterpret_cast<const RootMotionData*>(data.data)->gravityWeight;
 }
 
 class AnimatorBuiltinMoveTests : public AnimatorWriteTests
@@ -2913,6 +2997,37 @@ TEST_F(AnimatorBuiltinMoveTests, WithNoOutputOfAnyWeightTheRootIsOfferedNoMotion
     EXPECT_EQ(0, s_BuiltinMoves);
     EXPECT_NEAR(walked, animator.GetGameObject().GetTransform().GetLocalPosition().z, 1e-5f);
     EXPECT_NEAR(1.0f, animator.GetGameObject().GetTransform().GetLocalPosition().x, 1e-5f);
+}
+
+// The motion offered to a body carries the share of gravity the clips leave it: all of it,
+// unless a clip animates the gravity weight, whose value it then carries. Without it a body
+// driven by a walk would hover, gravity cancelled.
+TEST_F(AnimatorBuiltinMoveTests, TheOfferedMotionCarriesTheClipsGravityWeight)
+{
+    struct Case
+    {
+        const char* what;
+        bool animated;
+        float weight;
+    };
+    for (const Case& c : {Case {"walk", false, 1.0f}, Case {"walk with a gravity weight", true, 0.25f}})
+    {
+        AnimationClip& walk = Clip({Travel("", Vector3f(0, 0, 0), Vector3f(0, 0, 2))});
+        if (c.animated)
+        {
+            walk.GetFloatCurves().push_back(PropertyCurve("", "GravityWeight", TypeOf<Animator>()->classID, 0.25f, 0.25f));
+            walk.MarkRangeStale();
+        }
+        Animator& animator = Hero(walk, walk);
+        animator.SetApplyRootMotion(true);
+        AddComponentOf<RecordingComponent>(animator.GetGameObject());
+        s_BuiltinMoves = 0;
+        s_BuiltinGravityWeight = -1;
+        Step(animator, 0.0f);
+        Step(animator, 0.25f);
+        EXPECT_EQ(2, s_BuiltinMoves) << c.what;
+        EXPECT_NEAR(c.weight, s_BuiltinGravityWeight, 1e-5f) << c.what;
+    }
 }
 
 TEST_F(AnimatorControllerTests, ANewControllerAttachesNoBehaviours)

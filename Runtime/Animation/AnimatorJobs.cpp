@@ -62,6 +62,8 @@ struct AnimatorJobs::EvaluateJobRecord : AnimatorJobs::AnimatorJobRecord
     // The bindings hold something to evaluate and write.
     bool evaluates = false;
     const Transform* keepPlace = nullptr;
+    // The update pass wrote the root's own values.
+    bool keepRoot = false;
     uint64_t marks = 0;
     // A humanoid pose is evaluated, so the IK passes prepare, solve and write it; the pose
     // binding the IK jobs solve, looked up before each batch of them.
@@ -425,6 +427,7 @@ bool AnimatorJobs::SendPendingStateMessages(Animator& animator, uint32_t mask)
 void AnimatorJobs::RootMotionStage(Animator& animator)
 {
     GameObject* gameObject = animator.GetGameObjectPtr();
+    animator.m_BatchState.rootWritten = false;
     if (gameObject == nullptr)
         return;
     // Played back, the root stands where the frame recorded it; no one else moves it.
@@ -434,6 +437,7 @@ void AnimatorJobs::RootMotionStage(Animator& animator)
         Quaternionf rotation;
         if (animator.m_ApplyRootMotion && animator.m_Recording.GetPlaybackRoot(position, rotation))
             gameObject->GetTransform().SetPositionAndRotation(position, Normalize(rotation));
+        WriteRootBindings(animator, animator.m_ApplyRootMotion);
         return;
     }
     animator.stateFlags |= Animator::kInRootMotionStage;
@@ -454,7 +458,8 @@ void AnimatorJobs::RootMotionStage(Animator& animator)
     // from clips that move it.
     const AnimatorEvaluationContext& context = animator.evaluationContext;
     const bool tracked = context.humanoidRootMotion || (context.genericRootMotion && context.rootMotionCurves);
-    if (animator.IsBound() && context.sourcesOverrideRoot && tracked)
+    const bool overridden = animator.IsBound() && context.sourcesOverrideRoot && tracked;
+    if (overridden)
     {
         // No output drives the root by any weight: it stands where the motion leaves it, and no
         // body is handed a motion to take over.
@@ -465,8 +470,29 @@ void AnimatorJobs::RootMotionStage(Animator& animator)
             length > 1e-30f ? turned / std::sqrt(length) : Quaternionf(0, 0, 0, 1));
     }
     else if (!handled && animator.m_ApplyRootMotion && animator.IsBound())
-        animator.m_RootMotion.ApplyBuiltinRootMotion(*gameObject);
+    {
+        // A motion that is tracked carries its gravity weight; none leaves a body no gravity.
+        const AnimationOutputBinding* binding = animator.GetOutput() != nullptr ? animator.GetOutput()->GetBinding() : nullptr;
+        const bool motion = binding != nullptr && (context.humanoidRootMotion || context.genericRootMotion);
+        animator.m_RootMotion.ApplyBuiltinRootMotion(*gameObject, motion ? binding->GetGravityWeight() : 0.0f);
+    }
+    WriteRootBindings(animator, overridden || animator.m_ApplyRootMotion);
     animator.stateFlags &= ~Animator::kInRootMotionStage;
+}
+
+void AnimatorJobs::WriteRootBindings(Animator& animator, bool skipPositionAndRotation)
+{
+    AnimationPlayableOutput* output = animator.GetOutput();
+    const GameObject* gameObject = animator.GetGameObjectPtr();
+    if (animator.m_UpdateMode != Animator::kAnimatePhysics || output == nullptr || !animator.IsBound() || gameObject == nullptr ||
+        !gameObject->IsActiveInHierarchy())
+        return;
+    // Nothing may clear or rebuild the bindings while they are evaluated and written.
+    const bool writing = (animator.stateFlags & Animator::kInWriteStage) != 0;
+    animator.stateFlags |= Animator::kInWriteStage;
+    animator.m_BatchState.rootWritten = output->WriteRootBindings(skipPositionAndRotation, true);
+    if (!writing)
+        animator.stateFlags &= ~Animator::kInWriteStage;
 }
 
 void AnimatorJobs::FinishUpdatePass(Animator& animator, const UpdateJobRecord& record)
@@ -482,8 +508,6 @@ void AnimatorJobs::FinishUpdatePass(Animator& animator, const UpdateJobRecord& r
     RootMotionStage(animator);
     if (!record.visible && record.deltaTime != 0)
         animator.avatarSet->SetPending(false);
-    else if (record.visible)
-        animator.avatarSet->SetPending(true);
 }
 
 void AnimatorJobs::FireAnimationEvents(Animator& animator)
@@ -570,6 +594,7 @@ bool AnimatorJobs::BeginEvaluatePass(Animator& animator, EvaluateJobRecord& reco
                        ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit)
                        : uint64_t(0);
     record.keepPlace = animator.m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr;
+    record.keepRoot = std::exchange(animator.m_BatchState.rootWritten, false);
     record.evaluates = animator.GetOutput()->PrepareEvaluation();
     if (animator.IsBound())
         animator.evaluationContext.sourcesOverrideRoot = animator.SourcesOverrideRoot();
@@ -774,7 +799,7 @@ void AnimatorJobs::WriteTransforms(EvaluateJobRecord& record, const TransformWri
     if (!record.writePending)
         return;
     record.writePending = false;
-    if (record.evaluates && record.animator->GetOutput()->WritePreparedTransforms(record.keepPlace, record.marks, scope))
+    if (record.evaluates && record.animator->GetOutput()->WritePreparedTransforms(record.keepPlace, record.marks, scope, record.keepRoot))
         record.outside = true;
 }
 
@@ -871,6 +896,9 @@ void AnimatorJobs::WriteStage(Animator& animator, EvaluateJobRecord& record)
         // recorder's to report.
         if (animator.m_Recording.GetMode() == 2 && animator.speed >= 0 && animator.IsBound())
             RecordFrame(animator, record.deltaTime);
+        // A frame that took time brought the animator up to date: culled now, it owes nothing.
+        if (record.deltaTime != 0 && animator.IsBound())
+            animator.avatarSet->SetPending(false);
     }
     animator.stateFlags &= ~Animator::kInWriteStage;
 }

@@ -21,6 +21,9 @@ struct AnimatorBatchState
     // together. A hint only: a line gone stale since costs a fetch, nothing more.
     std::vector<const void*> frameLines;
     uint32_t frameLinesBuild = 0;
+    // The update pass wrote the values that pose the root itself: the evaluate pass after it
+    // leaves the root alone.
+    bool rootWritten = false;
 };
 
 // The passes of a batch of animators (a director stage's outputs), each with its frame delta.
@@ -71,6 +74,9 @@ private:
     // "OnAnimatorMove" and the states' "OnStateMove" may take the frame's root motion over;
     // otherwise it moves the root as tracked, or through the built-in application.
     static void RootMotionStage(Animator& animator);
+    // In the fixed step the values that pose the root itself are written here, with its root
+    // motion and before the physics step, rather than with the pose after it.
+    static void WriteRootBindings(Animator& animator, bool skipPositionAndRotation);
     // After the events and messages: the frame's root motion and the root-motion stage.
     static void FinishUpdatePass(Animator& animator, const UpdateJobRecord& record);
     // Outputs other than the animator's own with a source: it then evaluates even without a

@@ -68,11 +68,12 @@ void AnimatorRootMotion::KeepFreshSources(const PlayableGraph* ownGraph, std::ve
     m_Takes = std::move(takes);
 }
 
-void AnimatorRootMotion::ApplyBuiltinRootMotion(GameObject& gameObject) const
+void AnimatorRootMotion::ApplyBuiltinRootMotion(GameObject& gameObject, float gravityWeight) const
 {
     Transform& transform = gameObject.GetTransform();
     RootMotionData data;
     data.deltaPosition = m_DeltaPosition;
+    data.gravityWeight = gravityWeight;
     // The root's new rotation, normalized (a quaternion of no length is the identity).
     data.rotation = m_DeltaRotation * transform.GetRotation();
     const float length = SqrMagnitude(data.rotation);

@@ -68,9 +68,10 @@ public:
     // (every fixed step, a catch-up when seen again), so its travel counts once per frame.
     // Sources of weight 0 are dropped, except for a single source of weight 1.
     void KeepFreshSources(const PlayableGraph* ownGraph, std::vector<AnimationOutputSource>& sources);
-    // "OnAnimatorMoveBuiltin" first (a rigid body takes the motion over); else the root turns
-    // when there is a turn and travels when there is a velocity.
-    void ApplyBuiltinRootMotion(GameObject& gameObject) const;
+    // "OnAnimatorMoveBuiltin" first, with the share of gravity the motion leaves (a rigid body
+    // takes the motion over); else the root turns when there is a turn and travels when there
+    // is a velocity.
+    void ApplyBuiltinRootMotion(GameObject& gameObject, float gravityWeight) const;
 
 private:
     // The frame of its graph at which another graph's source last gave its root travel.

@@ -13,6 +13,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -77,6 +78,13 @@ void SkinFromAnimatorPose(const AnimatorSkinningRequest& request, const Animator
         LogString("no animated pose. thread failure.", 0, __FILE__, __LINE__, kLogModeError);
         for (int32_t i = 0; i < request.boneCount; ++i)
             request.outputMatrices[i] = Matrix4x4f::identity;
+        return;
+    }
+    // The matrices are stored whole, 16 bytes at a time: storage out of line takes none of them.
+    if (request.boneCount > 0 && reinterpret_cast<uintptr_t>(request.outputMatrices) % alignof(Matrix4x4f) != 0)
+    {
+        LogString("Skin matrices must be 16-byte aligned", 0, __FILE__, __LINE__, kLogModeError);
+        vuzuriz::skeleton::DestroySkeletonAffinePose(temporary, temporaryAllocator);
         return;
     }
     Matrix4x4f toRoot(Matrix4x4f::identity);

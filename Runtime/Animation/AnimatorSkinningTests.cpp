@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -160,5 +161,22 @@ TEST_F(AnimatorSkinningTests, WithoutAPoseTheBonesStayInBindPoseAndTheFaultIsLog
     ScopedLogCapture logs;
     SkinFromAnimatorPose(request, &source);
     EXPECT_EQ(0u, logs.Count());
+}
+
+// Storage out of the matrices' 16-byte line is refused with the error and left as it was.
+TEST_F(AnimatorSkinningTests, MisalignedMatrixStorageIsRefusedAndLeftAlone)
+{
+    alignas(16) unsigned char storage[sizeof(Matrix4x4f) * 2 + 16];
+    std::memset(storage, 0x5a, sizeof(storage));
+    AnimatorSkinningRequest request;
+    request.boneNodes = bones;
+    request.boneCount = 2;
+    request.outputMatrices = reinterpret_cast<Matrix4x4f*>(storage + 4);
+    ScopedLogCapture logs;
+    SkinFromAnimatorPose(request, &source);
+    ASSERT_EQ(1u, logs.Errors().size());
+    EXPECT_EQ("Skin matrices must be 16-byte aligned", logs.Errors()[0]);
+    for (const unsigned char byte : storage)
+        ASSERT_EQ(0x5a, byte);
 }
 }

@@ -960,6 +960,43 @@ TEST_F(AnimatorStartup, ThePhysicsFiguresPoseReachesTheAnimatedChangeListeners)
     DestroyGameObjectHierarchy(*normal.root);
 }
 
+// A walking figure animating physics, its root carried by Walk's own curve (no root motion
+// applied), on a kinematic body: each physics step moves the body to where the curve puts the
+// root in that step, not where it stood a step before.
+TEST_F(AnimatorStartup, APhysicsFiguresBodyFollowsItsRootCurveInTheSameStep)
+{
+    ASSERT_TRUE(s_Booted);
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* controller = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, controller);
+    Figure figure = MakeFigure("BodyFigure", controller, true, false, Hidden());
+    figure.animator->SetUpdateMode(Animator::kAnimatePhysics);
+    figure.animator->SetApplyRootMotion(false);
+    Rigidbody* body = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        body = static_cast<Rigidbody*>(AddComponent(*figure.root, TypeOf<Rigidbody>()));
+        body->SetIsKinematic(true);
+        body->SetUseGravity(false);
+        figure.animator->SetFloat(Animator::StringToHash(S::kSpeed), 1);
+    }));
+    ASSERT_NE(nullptr, body);
+    // Past Walk's fade in.
+    ASSERT_TRUE(harness.Frames(30));
+    Transform& root = figure.root->GetTransform();
+    int moved = 0;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        const float before = root.GetPosition().z;
+        ASSERT_TRUE(harness.Frames(1));
+        moved += root.GetPosition().z != before ? 1 : 0;
+        Vector3f bodyAt;
+        ASSERT_TRUE(harness.Step([&] { bodyAt = body->GetPosition(); }));
+        ExpectAt(root.GetPosition(), bodyAt, frame, "body");
+    }
+    EXPECT_GT(moved, 10);
+    DestroyGameObjectHierarchy(*figure.root);
+}
+
 // Figures on the data set's controller in each update mode: a frozen clock stops the normal
 // and the physics figure while the unscaled one goes on by the frames' real time; on a running
 // clock the normal figure follows the game time and the physics figure the fixed steps.

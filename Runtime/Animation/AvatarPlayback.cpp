@@ -11,19 +11,19 @@ AvatarPlayback::AvatarPlayback(MemLabelId label)
 
 AvatarPlayback::~AvatarPlayback()
 {
-    for (Frame& frame : m_Frames)
+    for (Frame& frame : frames)
         FreeFrame(frame);
 }
 
 void AvatarPlayback::SetFrameCount(int32_t count)
 {
-    for (Frame& frame : m_Frames)
+    for (Frame& frame : frames)
         FreeFrame(frame);
-    m_Frames.clear();
-    m_FrameCount = count < -1 ? -1 : count;
-    if (m_FrameCount > 0)
-        m_Frames.resize(size_t(m_FrameCount));
-    m_StartIndex = m_StopIndex = m_Cursor = -1;
+    frames.clear();
+    frameCount = count < -1 ? -1 : count;
+    if (frameCount > 0)
+        frames.resize(size_t(frameCount));
+    startIndex = stopIndex = cursor = -1;
 }
 
 void* AvatarPlayback::CopyBlob(const void* source, size_t size)
@@ -47,55 +47,55 @@ void AvatarPlayback::FreeFrame(Frame& frame)
 
 void AvatarPlayback::RecordFrame(float deltaTime, const void* workspace, size_t workspaceSize, const void* controllerMemory, size_t controllerMemorySize)
 {
-    if (m_FrameCount == -1)
+    if (frameCount == -1)
     {
         LogString("Could not record Animator. Frame allocation has failed.", 0, __FILE__, __LINE__, kLogModeWarning, 0);
         return;
     }
     // Recording on from a frame played back gives up the frames after it: appended behind
     // them, the newest frame would not follow the frame it was timed from.
-    if (m_FrameCount == 0)
-        while (m_Frames.size() > size_t(m_Cursor + 1))
+    if (frameCount == 0)
+        while (frames.size() > size_t(cursor + 1))
         {
-            FreeFrame(m_Frames.back());
-            m_Frames.pop_back();
+            FreeFrame(frames.back());
+            frames.pop_back();
         }
     Frame frame;
-    frame.time = m_Cursor == -1 ? 0.0f : m_Frames[size_t(m_Cursor)].time + deltaTime;
+    frame.time = cursor == -1 ? 0.0f : frames[size_t(cursor)].time + deltaTime;
     frame.workspaceBlob = CopyBlob(workspace, workspaceSize);
     frame.workspaceSize = frame.workspaceBlob != nullptr ? workspaceSize : 0;
     frame.controllerMemoryBlob = CopyBlob(controllerMemory, controllerMemorySize);
-    m_Cursor = Next(m_Cursor);
+    cursor = Next(cursor);
     // A full ring gives up its oldest frame.
-    if (m_StartIndex == m_Cursor || m_StartIndex == -1)
-        m_StartIndex = Next(m_StartIndex);
-    m_StopIndex = m_Cursor;
-    if (m_FrameCount == 0)
+    if (startIndex == cursor || startIndex == -1)
+        startIndex = Next(startIndex);
+    stopIndex = cursor;
+    if (frameCount == 0)
     {
-        m_Frames.push_back(frame);
+        frames.push_back(frame);
         return;
     }
-    FreeFrame(m_Frames[size_t(m_Cursor)]);
-    m_Frames[size_t(m_Cursor)] = frame;
+    FreeFrame(frames[size_t(cursor)]);
+    frames[size_t(cursor)] = frame;
 }
 
 float AvatarPlayback::PlayFrame(float time, const void*& workspace, const void*& controllerMemory)
 {
-    if (m_StartIndex == -1)
+    if (startIndex == -1)
         return 0;
-    int32_t chosen = m_StopIndex;
-    for (int32_t index = m_StartIndex, previous = -1;; previous = index, index = Next(index))
+    int32_t chosen = stopIndex;
+    for (int32_t index = startIndex, previous = -1;; previous = index, index = Next(index))
     {
-        if (m_Frames[size_t(index)].time > time)
+        if (frames[size_t(index)].time > time)
         {
-            chosen = previous == -1 ? m_StartIndex : previous;
+            chosen = previous == -1 ? startIndex : previous;
             break;
         }
-        if (index == m_StopIndex)
+        if (index == stopIndex)
             break;
     }
-    m_Cursor = chosen;
-    const Frame& frame = m_Frames[size_t(chosen)];
+    cursor = chosen;
+    const Frame& frame = frames[size_t(chosen)];
     workspace = frame.workspaceBlob;
     controllerMemory = frame.controllerMemoryBlob;
     return frame.time;
@@ -103,10 +103,10 @@ float AvatarPlayback::PlayFrame(float time, const void*& workspace, const void*&
 
 float AvatarPlayback::GetPlaybackTime() const
 {
-    return m_Cursor == -1 ? -1.0f : m_Frames[size_t(m_Cursor)].time;
+    return cursor == -1 ? -1.0f : frames[size_t(cursor)].time;
 }
 
 float AvatarPlayback::GetRecorderStopTime() const
 {
-    return m_Cursor == -1 ? -1.0f : m_Frames[size_t(m_StopIndex)].time;
+    return cursor == -1 ? -1.0f : frames[size_t(stopIndex)].time;
 }

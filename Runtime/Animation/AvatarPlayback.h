@@ -32,7 +32,7 @@ public:
     // -1 refuses recording (the state after construction), 0 records without bound, above 0
     // keeps that many frames and overwrites the oldest.
     void SetFrameCount(int32_t count);
-    int32_t GetFrameCount() const { return m_FrameCount; }
+    int32_t GetFrameCount() const { return frameCount; }
 
     // Copies the flat workspace and (when given) controller memory as the newest frame: the
     // first at time 0, each later one at the last recorded time plus `deltaTime`.
@@ -45,20 +45,20 @@ public:
     // The newest frame's time, -1 when nothing was recorded or played.
     float GetRecorderStopTime() const;
 
-    int32_t GetStartIndex() const { return m_StartIndex; }
-    int32_t GetStopIndex() const { return m_StopIndex; }
-    int32_t GetCursor() const { return m_Cursor; }
-    const std::vector<Frame>& GetFrames() const { return m_Frames; }
+    int32_t GetStartIndex() const { return startIndex; }
+    int32_t GetStopIndex() const { return stopIndex; }
+    int32_t GetCursor() const { return cursor; }
+    const std::vector<Frame>& GetFrames() const { return frames; }
 
 private:
-    int32_t Next(int32_t index) const { return m_FrameCount > 0 ? (index + 1) % m_FrameCount : index + 1; }
+    int32_t Next(int32_t index) const { return frameCount > 0 ? (index + 1) % frameCount : index + 1; }
     void* CopyBlob(const void* source, size_t size);
     void FreeFrame(Frame& frame);
 
-    std::vector<Frame> m_Frames;
-    int32_t m_FrameCount = -1;
-    int32_t m_StartIndex = -1;
-    int32_t m_StopIndex = -1;
-    int32_t m_Cursor = -1;
+    std::vector<Frame> frames;
+    int32_t frameCount = -1;
+    int32_t startIndex = -1;
+    int32_t stopIndex = -1;
+    int32_t cursor = -1;
     vuzuriz::memory::VuzurizAllocator m_Allocator;
 };

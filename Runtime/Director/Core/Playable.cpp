@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 #include <cmath>
 #include <cstdio>
@@ -264,7 +265,21 @@ void Playable::UpdateTime(double delta)
     m_Flags &= ~kTimeSetThisFrame;
 }
 
-int Playable::SetInput(Playable* source, int inputPort, int sourcePort)
+ScriptingClassPtr Playable::GetPlayableType() const
+{
+    if (ScriptingObjectPtr behaviour = GetScriptBehaviour())
+        return scripting_object_get_class(behaviour);
+    if (ScriptingClassPtr klass = GetScriptClass())
+        return klass;
+    return FindClass("ZizavEngine.dll", "ZizavEngine.Playables", "PlayableBehaviour");
+}
+
+bool Playable::IsOfType(ScriptingClassPtr klass) const
+{
+    return klass != nullptr && klass == GetPlayableType();
+}
+
+int Playable::ConnectInput(Playable* source, int inputPort, int sourcePort)
 {
     if (inputPort < -1)
         return 0;

@@ -74,6 +74,11 @@ public:
     virtual AnimationPlayable* AsAnimationPlayable() { return nullptr; }
     // The script class scripts see the playable as; null: the default behaviour class.
     virtual ScriptingClassPtr GetScriptClass() const { return nullptr; }
+    // The class a script asking for the playable's type is told: the attached behaviour's, else
+    // the script class above, else the default behaviour class.
+    ScriptingClassPtr GetPlayableType() const;
+    // Whether `klass` is the playable's type.
+    virtual bool IsOfType(ScriptingClassPtr klass) const;
     // Negative counts are refused with the argument message; false then.
     virtual bool SetInputCount(int count);
     virtual bool SetOutputCount(int count);
@@ -91,7 +96,7 @@ public:
     virtual void OnPlayerPaused(bool) {}
     virtual void OnDestroy();
     virtual void UpdateTime(double delta);
-    virtual int SetInput(Playable* source, int inputPort, int sourcePort);
+    virtual int ConnectInput(Playable* source, int inputPort, int sourcePort);
     virtual int SetOutputConnection(Playable* target, int outputPort);
     virtual void DisconnectInput(int index);
     virtual void DisconnectOutput(int index);

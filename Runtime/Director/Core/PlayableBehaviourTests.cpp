@@ -190,6 +190,37 @@ TEST_F(PlayableBehaviourTests, OverridesAreFoundOnBaseClassesAndAClassWithoutAny
     EXPECT_EQ(behaviourtest::Silent::StaticClass(), scripting_object_get_class(silent.GetScriptBehaviour()));
 }
 
+// A playable's type is its behaviour's exact class; one without a behaviour is of the default
+// behaviour class.
+TEST_F(PlayableBehaviourTests, APlayableIsOfItsBehavioursClassOrElseOfTheDefaultBehaviourClass)
+{
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    ::Playable& child = NewPlayable(graph, behaviourtest::RecorderChild::StaticClass());
+    ::Playable& bare = *graph.CreatePlayable<::Playable>(0);
+    const ScriptingClassPtr defaultClass = ZizavEngine::Playables::PlayableBehaviour::StaticClass();
+    ASSERT_NE(nullptr, defaultClass);
+    struct Case
+    {
+        const char* what;
+        ::Playable* playable;
+        ScriptingClassPtr klass;
+        bool is;
+    };
+    const Case cases[] = {
+        {"child as child", &child, behaviourtest::RecorderChild::StaticClass(), true},
+        {"child as its base", &child, behaviourtest::Recorder::StaticClass(), false},
+        {"child as the default", &child, defaultClass, false},
+        {"child as nothing", &child, nullptr, false},
+        {"bare as the default", &bare, defaultClass, true},
+        {"bare as another", &bare, behaviourtest::Silent::StaticClass(), false},
+        {"bare as nothing", &bare, nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.is, c.playable->IsOfType(c.klass)) << c.what;
+    EXPECT_EQ(behaviourtest::RecorderChild::StaticClass(), child.GetPlayableType());
+    EXPECT_EQ(defaultClass, bare.GetPlayableType());
+}
+
 TEST_F(PlayableBehaviourTests, InvalidatedMethodLookupsMakeEveryCachedIDStale)
 {
     PlayableGraph& graph = *GetDirectorManager().CreateGraph();

@@ -40,12 +40,7 @@ bool PlayableHandle_IsValid(const void* handle)
 
 ScriptingObjectPtr PlayableHandle_GetPlayableType(const void* handle)
 {
-    Playable& playable = PlayableFromScriptHandle(handle);
-    ScriptingClassPtr klass = nullptr;
-    if (ScriptingObjectPtr behaviour = playable.GetScriptBehaviour())
-        klass = scripting_object_get_class(behaviour);
-    else if ((klass = playable.GetScriptClass()) == nullptr)
-        klass = FindClass("ZizavEngine.dll", "ZizavEngine.Playables", "PlayableBehaviour");
+    ScriptingClassPtr klass = PlayableFromScriptHandle(handle).GetPlayableType();
     return klass != nullptr ? scripting_class_get_object(klass) : nullptr;
 }
 

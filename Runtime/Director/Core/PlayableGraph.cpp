@@ -278,7 +278,7 @@ int ConnectPlayables(Playable* source, Playable* target, int sourcePort, int inp
             if (source->SetOutputConnection(target, sourcePort) == 0)
                 return 0;
         }
-        if (target->SetInput(source, inputPort, sourcePort) == 0)
+        if (target->ConnectInput(source, inputPort, sourcePort) == 0)
         {
             if (source != nullptr)
                 source->DisconnectOutput(sourcePort);

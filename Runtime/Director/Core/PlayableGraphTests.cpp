@@ -169,7 +169,7 @@ TEST_F(PlayableGraphTests, AppendedInputsMoveToLargerBlocksWithoutLosingTheirPor
     {
         ProbePlayable* source = graph.CreatePlayable<ProbePlayable>();
         sources.push_back(source);
-        ASSERT_EQ(1, mixer->SetInput(source, -1, 0));
+        ASSERT_EQ(1, mixer->ConnectInput(source, -1, 0));
         mixer->SetInputWeight(i, 0.01f * static_cast<float>(i));
         if (i < 8)
         {
