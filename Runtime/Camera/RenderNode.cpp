@@ -292,7 +292,7 @@ int FillRenderNode(RenderNodeQueue& queue, IntermediateRenderer& renderer, float
     return index;
 }
 
-int GetLightProbeMode(const ObjectLightingContext& context, const RenderNode& node, int pass)
+int GetNodeLightmapMode(const ObjectLightingContext& context, const RenderNode& node, int pass)
 {
     const bool usesProbes = ((node.probeFlags & kNodeLightProbeMask) != 0 && (context.probeFlags & ObjectLightingContext::kLightProbeData) != 0) ||
                             ((node.rendererFlags & kRenderNodeUsesProxyVolume) != 0 && (context.probeFlags & ObjectLightingContext::kProxyVolumesAvailable) != 0);

@@ -183,7 +183,7 @@ inline constexpr uint16_t kRenderNodeUsesProxyVolume = 0x2000;
 
 // The node's lightmap mode for a pass: 0 lightmapped, 1 neither lightmaps nor probes, 4
 // lightmapped with probes, 6 probes only.
-int GetLightProbeMode(const ObjectLightingContext& context, const RenderNode& node, int pass);
+int GetNodeLightmapMode(const ObjectLightingContext& context, const RenderNode& node, int pass);
 
 struct CullingResults;
 struct RenderNodeExtractionJob;

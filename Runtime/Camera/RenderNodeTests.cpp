@@ -339,6 +339,6 @@ TEST(RenderNodeLightmapMode, TheModeComesFromTheLightmapIndicesTheModeByteAndThe
         node.rendererFlags = c.flags;
         ObjectLightingContext context;
         context.probeFlags = c.context;
-        EXPECT_EQ(c.expected, GetLightProbeMode(context, node, c.pass)) << c.what;
+        EXPECT_EQ(c.expected, GetNodeLightmapMode(context, node, c.pass)) << c.what;
     }
 }
