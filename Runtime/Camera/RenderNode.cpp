@@ -177,6 +177,12 @@ void FillNodeBase(Renderer& renderer, float lodFade, RenderNode& node)
     node.probeFlags = ProbeFlagsOf(renderer.GetFlags());
     node.properties = renderer.GetPropertyBlock();
     node.rendererInstanceID = renderer.GetInstanceID();
+    // The levels of the renderer's LOD group that list it.
+    if (renderer.GetRendererType() <= kRendererSpriteMask)
+    {
+        int group = -1;
+        renderer.GetLODGroupInfo(group, node.lodMask);
+    }
     node.layer = renderer.GetLayer();
     node.renderer = &renderer;
     node.intermediate = nullptr;

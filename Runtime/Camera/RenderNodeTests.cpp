@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 namespace
 {
@@ -124,6 +126,43 @@ TEST_F(RenderNodeTests, ARendererWithoutMaterialsTakesNothingFromThePages)
     EXPECT_EQ(nullptr, queue.nodes[1].materials[0].material);
     EXPECT_EQ(-1, queue.nodes[1].materials[0].customQueue);
     EXPECT_EQ(1, queue.pages.GetPageCount());
+}
+
+// A component renderer's node carries the levels of its LOD group that list it.
+TEST_F(RenderNodeTests, AComponentRendererNodeCarriesTheLevelsOfItsLODGroupThatListIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool inGroup;
+        std::vector<bool> listedAt;
+        uint8_t mask;
+    };
+    const Case cases[] = {
+        {"no group", false, {}, 0x00},
+        {"levels 0 and 2 of 3", true, {true, false, true}, 0x05},
+        {"only the last of 9 (past the mask's 8 levels)", true, {false, false, false, false, false, false, false, false, true}, 0x00},
+        {"every one of 8", true, std::vector<bool>(8, true), 0xFF},
+    };
+    for (const Case& c : cases)
+    {
+        MeshRenderer& renderer = MakeQuad(nullptr);
+        LODGroup group;
+        for (bool listed : c.listedAt)
+        {
+            LODGroup::LOD level;
+            if (listed)
+                level.renderers.push_back(renderer.GetInstanceID());
+            group.lods.push_back(level);
+        }
+        if (c.inGroup)
+            renderer.SetLODGroup(&group);
+        RenderNodeQueue queue;
+        ASSERT_EQ(0, FillRenderNode(queue, renderer, 0.0f)) << c.what;
+        EXPECT_EQ(c.mask, queue.nodes[0].lodMask) << c.what;
+        queue.Clear();
+        renderer.SetLODGroup(nullptr);
+    }
 }
 
 TEST_F(RenderNodeTests, AnIntermediateRendererNodeHasNoInstanceIDAndNoLODMask)
