@@ -300,8 +300,9 @@ int FillRenderNode(RenderNodeQueue& queue, IntermediateRenderer& renderer, float
 
 int GetNodeLightmapMode(const ObjectLightingContext& context, const RenderNode& node, int pass)
 {
-    const bool usesProbes = ((node.probeFlags & kNodeLightProbeMask) != 0 && (context.probeFlags & ObjectLightingContext::kLightProbeData) != 0) ||
-                            ((node.rendererFlags & kRenderNodeUsesProxyVolume) != 0 && (context.probeFlags & ObjectLightingContext::kProxyVolumesAvailable) != 0);
+    // Blended probes are looked up in the set's cells; one fixed probe needs only the probes.
+    const bool usesProbes = ((node.probeFlags & kNodeLightProbeMask) != 0 && (context.probeFlags & ObjectLightingContext::kLightProbeTetrahedra) != 0) ||
+                            ((node.rendererFlags & Renderer::kFixedLightProbeBit) != 0 && (context.probeFlags & ObjectLightingContext::kLightProbeData) != 0);
     if (node.dynamicLightmapIndex < 0xFFFEu)
         return 0;
     const bool lightmapped = node.lightmapIndex < 0xFFFEu;

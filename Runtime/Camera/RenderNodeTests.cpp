@@ -340,8 +340,10 @@ TEST_F(RenderNodeTests, TypesExtractInJobsOrDeferToTheMainThreadWhichSkipsRemove
 TEST(RenderNodeLightmapMode, TheModeComesFromTheLightmapIndicesTheModeByteAndTheProbesInReach)
 {
     constexpr uint16_t kNone = 0xFFFF;
+    // A probe set with probes, and with the cells blended probes are looked up in.
     constexpr uint32_t kProbes = ObjectLightingContext::kLightProbeData;
-    constexpr uint32_t kProxies = ObjectLightingContext::kProxyVolumesAvailable;
+    constexpr uint32_t kCells = ObjectLightingContext::kLightProbeData | ObjectLightingContext::kLightProbeTetrahedra;
+    constexpr uint16_t kFixedProbe = Renderer::kFixedLightProbeBit;
     struct Case
     {
         const char* what;
@@ -355,18 +357,20 @@ TEST(RenderNodeLightmapMode, TheModeComesFromTheLightmapIndicesTheModeByteAndThe
         int expected;
     };
     const Case cases[] = {
-        {"plain", kNone, kNone, 0, 0, 0, kProbes | kProxies, 1, 1},
-        {"probes blended", kNone, kNone, 0, 1, 0, kProbes, 1, 6},
-        {"probes wanted, none in the scene", kNone, kNone, 0, 1, 0, kProxies, 1, 1},
-        {"proxy volume", kNone, kNone, 0, 0, kRenderNodeUsesProxyVolume, kProxies, 1, 6},
-        {"proxy volume, none in the scene", kNone, kNone, 0, 0, kRenderNodeUsesProxyVolume, kProbes, 1, 1},
-        {"lightmapped", 3, kNone, 0, 1, 0, kProbes, 1, 0},
+        {"plain", kNone, kNone, 0, 0, 0, kCells, 1, 1},
+        {"probes blended", kNone, kNone, 0, 1, 0, kCells, 1, 6},
+        {"probes through a proxy volume", kNone, kNone, 0, 2, 0, kCells, 1, 6},
+        {"probes wanted, none in the scene", kNone, kNone, 0, 1, 0, 0, 1, 1},
+        {"probes wanted, no cells to blend them in", kNone, kNone, 0, 1, 0, kProbes, 1, 1},
+        {"one fixed probe", kNone, kNone, 0, 0, kFixedProbe, kProbes, 1, 6},
+        {"one fixed probe, none in the scene", kNone, kNone, 0, 0, kFixedProbe, 0, 1, 1},
+        {"lightmapped", 3, kNone, 0, 1, 0, kCells, 1, 0},
         {"index 0xFFFE is none", 0xFFFE, kNone, 0, 0, 0, 0, 1, 1},
-        {"dynamic lightmap wins", kNone, 2, 2, 1, 0, kProbes, 1, 0},
-        {"mixed mode, pass 1, lightmapped", 3, kNone, 2, 1, 0, kProbes, 1, 4},
-        {"mixed mode, pass 1", kNone, kNone, 2, 1, 0, kProbes, 1, 6},
-        {"mixed mode, other pass, lightmapped", 3, kNone, 2, 1, 0, kProbes, 0, 0},
-        {"mixed mode without probes", 3, kNone, 2, 0, 0, kProbes, 1, 0},
+        {"dynamic lightmap wins", kNone, 2, 2, 1, 0, kCells, 1, 0},
+        {"mixed mode, pass 1, lightmapped", 3, kNone, 2, 1, 0, kCells, 1, 4},
+        {"mixed mode, pass 1", kNone, kNone, 2, 1, 0, kCells, 1, 6},
+        {"mixed mode, other pass, lightmapped", 3, kNone, 2, 1, 0, kCells, 0, 0},
+        {"mixed mode without probes", 3, kNone, 2, 0, 0, kCells, 1, 0},
     };
     for (const Case& c : cases)
     {
