@@ -271,7 +271,7 @@ public:
     {
         if (m_Shared == nullptr || !m_Shared->lightProbesHaveData)
             return;
-        const int mode = GetLightProbeMode(m_ProbeContext, node, 1);
+        const int mode = GetNodeLightmapMode(m_ProbeContext, node, 1);
         GetProxyVolume(m_Shared->proxyVolumes.data(), int(m_Shared->proxyVolumes.size()), node.proxyVolumeIndex, m_Record);
         if (node.proxyVolumeIndex == m_Index && mode == m_Mode)
             return;
@@ -1178,7 +1178,7 @@ void ClassifyDeferredObjects(const DeferredRenderLoopScratch& scratch, DeferredR
             loop.receiversInFallback = loop.receiversInFallback || receiver;
             continue;
         }
-        if (DeferredObjectFallsBack(node.lightmapIndex, GetLightProbeMode(probeContext, node, 1), scratch.mainLightBakeClassOne, scratch.shadowmaskMode))
+        if (DeferredObjectFallsBack(node.lightmapIndex, GetNodeLightmapMode(probeContext, node, 1), scratch.mainLightBakeClassOne, scratch.shadowmaskMode))
         {
             fallback.push_back(entry);
             loop.fallbackMarks[size_t(index)] |= 1;
@@ -1198,7 +1198,7 @@ bool MainLightHasBakeClassOne(const ActiveLightList& lights)
 
 uint32_t DeferredObjectStencil(const RenderNode& node, const ObjectLightingContext& probeContext, const LayerChannelMap& map)
 {
-    return DeferredObjectStencil(node.lightmapIndex, GetLightProbeMode(probeContext, node, 1), int(node.layer), map);
+    return DeferredObjectStencil(node.lightmapIndex, GetNodeLightmapMode(probeContext, node, 1), int(node.layer), map);
 }
 
 LightVolumeMesh ChooseLightVolume(const ActiveLightRecord& light, bool forceQuad)
@@ -1524,7 +1524,7 @@ void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const Gfx
         key.packedState = DeferredPackedDrawState(subShaderIndex, node);
         key.lightmapWord = node.GetLightmapIndices();
 
-        const int mode = GetLightProbeMode(loop.lightingContext, node, 1);
+        const int mode = GetNodeLightmapMode(loop.lightingContext, node, 1);
         SetGBufferObjectValues(perObject, batcher, loop, scratch, probes, node, mode);
 
         const RenderNodeItem item {entry.node, int(entry.materialSlot)};

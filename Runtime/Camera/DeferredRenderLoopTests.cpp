@@ -79,9 +79,10 @@ TEST(DeferredRenderLoop, AProbeLitNodeMarksItsPixelsAsBakedLighting)
     node.probeFlags = 4 | 1;
     node.layer = 8;
     ObjectLightingContext scene;
-    // Without probes in the scene it has no baked lighting; with them it is lit by probes.
+    // Without probes in the scene it has no baked lighting; with them (and their cells, which
+    // blending looks them up in) it is lit by probes.
     EXPECT_EQ(0xC8u, DeferredObjectStencil(node, scene, map));
-    scene.probeFlags = ObjectLightingContext::kLightProbeData;
+    scene.probeFlags = ObjectLightingContext::kLightProbeData | ObjectLightingContext::kLightProbeTetrahedra;
     EXPECT_EQ(0x88u, DeferredObjectStencil(node, scene, map));
     node.probeFlags = 4;
     EXPECT_EQ(0xC8u, DeferredObjectStencil(node, scene, map));

@@ -143,7 +143,7 @@ void BuildObjectLights(const ActiveLightList& activeLights, const AABB& bounds, 
 // probe takes that probe wherever it stands.
 void AddLightProbes(const ObjectLightingContext& context, const RenderNode& node, ForwardObjectLights& lights)
 {
-    const int mode = GetLightProbeMode(context, node, 1);
+    const int mode = GetNodeLightmapMode(context, node, 1);
     if (mode != 4 && mode != 6)
         return;
     const LightProbes* probes = GetLightProbes();
@@ -450,7 +450,7 @@ void FillSortObject(const ForwardObjectEntry& entry, const RenderNode& node, For
 // Lightmapped, vertex-lit and light-probe mode of an object.
 uint8_t ObjectLightingFlagsOf(const ObjectLightingContext& context, const RenderNode& node, bool forward)
 {
-    uint32_t flags = uint32_t(GetLightProbeMode(context, node, 1)) << kObjectLightsProbeModeShift;
+    uint32_t flags = uint32_t(GetNodeLightmapMode(context, node, 1)) << kObjectLightsProbeModeShift;
     if (node.lightmapIndex < 0xFFFEu)
         flags |= kObjectLightsLightmapped;
     if (!forward)

@@ -177,6 +177,12 @@ void FillNodeBase(Renderer& renderer, float lodFade, RenderNode& node)
     node.probeFlags = ProbeFlagsOf(renderer.GetFlags());
     node.properties = renderer.GetPropertyBlock();
     node.rendererInstanceID = renderer.GetInstanceID();
+    // The levels of the renderer's LOD group that list it.
+    if (renderer.GetRendererType() <= kRendererSpriteMask)
+    {
+        int group = -1;
+        renderer.GetLODGroupInfo(group, node.lodMask);
+    }
     node.layer = renderer.GetLayer();
     node.renderer = &renderer;
     node.intermediate = nullptr;
@@ -292,10 +298,11 @@ int FillRenderNode(RenderNodeQueue& queue, IntermediateRenderer& renderer, float
     return index;
 }
 
-int GetLightProbeMode(const ObjectLightingContext& context, const RenderNode& node, int pass)
+int GetNodeLightmapMode(const ObjectLightingContext& context, const RenderNode& node, int pass)
 {
-    const bool usesProbes = ((node.probeFlags & kNodeLightProbeMask) != 0 && (context.probeFlags & ObjectLightingContext::kLightProbeData) != 0) ||
-                            ((node.rendererFlags & kRenderNodeUsesProxyVolume) != 0 && (context.probeFlags & ObjectLightingContext::kProxyVolumesAvailable) != 0);
+    // Blended probes are looked up in the set's cells; one fixed probe needs only the probes.
+    const bool usesProbes = ((node.probeFlags & kNodeLightProbeMask) != 0 && (context.probeFlags & ObjectLightingContext::kLightProbeTetrahedra) != 0) ||
+                            ((node.rendererFlags & Renderer::kFixedLightProbeBit) != 0 && (context.probeFlags & ObjectLightingContext::kLightProbeData) != 0);
     if (node.dynamicLightmapIndex < 0xFFFEu)
         return 0;
     const bool lightmapped = node.lightmapIndex < 0xFFFEu;

@@ -164,7 +164,6 @@ struct ObjectLightingContext
         kLightProbeData = 1,
         // ... and cells to look them up in.
         kLightProbeTetrahedra = 2,
-        kProxyVolumesAvailable = 4,
     };
     float ambientSH[27] = {};
     // The weight of the second probe coefficient set.
@@ -178,12 +177,9 @@ struct ObjectLightingContext
     uint32_t probeFlags = 0;
 };
 
-// Node flag of a renderer that reads a light-probe proxy volume.
-inline constexpr uint16_t kRenderNodeUsesProxyVolume = 0x2000;
-
 // The node's lightmap mode for a pass: 0 lightmapped, 1 neither lightmaps nor probes, 4
 // lightmapped with probes, 6 probes only.
-int GetLightProbeMode(const ObjectLightingContext& context, const RenderNode& node, int pass);
+int GetNodeLightmapMode(const ObjectLightingContext& context, const RenderNode& node, int pass);
 
 struct CullingResults;
 struct RenderNodeExtractionJob;

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 namespace
 {
@@ -124,6 +126,43 @@ TEST_F(RenderNodeTests, ARendererWithoutMaterialsTakesNothingFromThePages)
     EXPECT_EQ(nullptr, queue.nodes[1].materials[0].material);
     EXPECT_EQ(-1, queue.nodes[1].materials[0].customQueue);
     EXPECT_EQ(1, queue.pages.GetPageCount());
+}
+
+// A component renderer's node carries the levels of its LOD group that list it.
+TEST_F(RenderNodeTests, AComponentRendererNodeCarriesTheLevelsOfItsLODGroupThatListIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool inGroup;
+        std::vector<bool> listedAt;
+        uint8_t mask;
+    };
+    const Case cases[] = {
+        {"no group", false, {}, 0x00},
+        {"levels 0 and 2 of 3", true, {true, false, true}, 0x05},
+        {"only the last of 9 (past the mask's 8 levels)", true, {false, false, false, false, false, false, false, false, true}, 0x00},
+        {"every one of 8", true, std::vector<bool>(8, true), 0xFF},
+    };
+    for (const Case& c : cases)
+    {
+        MeshRenderer& renderer = MakeQuad(nullptr);
+        LODGroup group;
+        for (bool listed : c.listedAt)
+        {
+            LODGroup::LOD level;
+            if (listed)
+                level.renderers.push_back(renderer.GetInstanceID());
+            group.lods.push_back(level);
+        }
+        if (c.inGroup)
+            renderer.SetLODGroup(&group);
+        RenderNodeQueue queue;
+        ASSERT_EQ(0, FillRenderNode(queue, renderer, 0.0f)) << c.what;
+        EXPECT_EQ(c.mask, queue.nodes[0].lodMask) << c.what;
+        queue.Clear();
+        renderer.SetLODGroup(nullptr);
+    }
 }
 
 TEST_F(RenderNodeTests, AnIntermediateRendererNodeHasNoInstanceIDAndNoLODMask)
@@ -301,8 +340,10 @@ TEST_F(RenderNodeTests, TypesExtractInJobsOrDeferToTheMainThreadWhichSkipsRemove
 TEST(RenderNodeLightmapMode, TheModeComesFromTheLightmapIndicesTheModeByteAndTheProbesInReach)
 {
     constexpr uint16_t kNone = 0xFFFF;
+    // A probe set with probes, and with the cells blended probes are looked up in.
     constexpr uint32_t kProbes = ObjectLightingContext::kLightProbeData;
-    constexpr uint32_t kProxies = ObjectLightingContext::kProxyVolumesAvailable;
+    constexpr uint32_t kCells = ObjectLightingContext::kLightProbeData | ObjectLightingContext::kLightProbeTetrahedra;
+    constexpr uint16_t kFixedProbe = Renderer::kFixedLightProbeBit;
     struct Case
     {
         const char* what;
@@ -316,18 +357,20 @@ TEST(RenderNodeLightmapMode, TheModeComesFromTheLightmapIndicesTheModeByteAndThe
         int expected;
     };
     const Case cases[] = {
-        {"plain", kNone, kNone, 0, 0, 0, kProbes | kProxies, 1, 1},
-        {"probes blended", kNone, kNone, 0, 1, 0, kProbes, 1, 6},
-        {"probes wanted, none in the scene", kNone, kNone, 0, 1, 0, kProxies, 1, 1},
-        {"proxy volume", kNone, kNone, 0, 0, kRenderNodeUsesProxyVolume, kProxies, 1, 6},
-        {"proxy volume, none in the scene", kNone, kNone, 0, 0, kRenderNodeUsesProxyVolume, kProbes, 1, 1},
-        {"lightmapped", 3, kNone, 0, 1, 0, kProbes, 1, 0},
+        {"plain", kNone, kNone, 0, 0, 0, kCells, 1, 1},
+        {"probes blended", kNone, kNone, 0, 1, 0, kCells, 1, 6},
+        {"probes through a proxy volume", kNone, kNone, 0, 2, 0, kCells, 1, 6},
+        {"probes wanted, none in the scene", kNone, kNone, 0, 1, 0, 0, 1, 1},
+        {"probes wanted, no cells to blend them in", kNone, kNone, 0, 1, 0, kProbes, 1, 1},
+        {"one fixed probe", kNone, kNone, 0, 0, kFixedProbe, kProbes, 1, 6},
+        {"one fixed probe, none in the scene", kNone, kNone, 0, 0, kFixedProbe, 0, 1, 1},
+        {"lightmapped", 3, kNone, 0, 1, 0, kCells, 1, 0},
         {"index 0xFFFE is none", 0xFFFE, kNone, 0, 0, 0, 0, 1, 1},
-        {"dynamic lightmap wins", kNone, 2, 2, 1, 0, kProbes, 1, 0},
-        {"mixed mode, pass 1, lightmapped", 3, kNone, 2, 1, 0, kProbes, 1, 4},
-        {"mixed mode, pass 1", kNone, kNone, 2, 1, 0, kProbes, 1, 6},
-        {"mixed mode, other pass, lightmapped", 3, kNone, 2, 1, 0, kProbes, 0, 0},
-        {"mixed mode without probes", 3, kNone, 2, 0, 0, kProbes, 1, 0},
+        {"dynamic lightmap wins", kNone, 2, 2, 1, 0, kCells, 1, 0},
+        {"mixed mode, pass 1, lightmapped", 3, kNone, 2, 1, 0, kCells, 1, 4},
+        {"mixed mode, pass 1", kNone, kNone, 2, 1, 0, kCells, 1, 6},
+        {"mixed mode, other pass, lightmapped", 3, kNone, 2, 1, 0, kCells, 0, 0},
+        {"mixed mode without probes", 3, kNone, 2, 0, 0, kCells, 1, 0},
     };
     for (const Case& c : cases)
     {
@@ -339,6 +382,6 @@ TEST(RenderNodeLightmapMode, TheModeComesFromTheLightmapIndicesTheModeByteAndThe
         node.rendererFlags = c.flags;
         ObjectLightingContext context;
         context.probeFlags = c.context;
-        EXPECT_EQ(c.expected, GetLightProbeMode(context, node, c.pass)) << c.what;
+        EXPECT_EQ(c.expected, GetNodeLightmapMode(context, node, c.pass)) << c.what;
     }
 }

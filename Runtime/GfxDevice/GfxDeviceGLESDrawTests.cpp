@@ -3,6 +3,10 @@
 #include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
 #include "Runtime/Logging/ConsoleTesting.h"
 #include "Runtime/Misc/CommandLine.h"
+#include "Runtime/Misc/LogOnce.h"
+#include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+
+#include <algorithm>
 
 using namespace gles_testing;
 
@@ -23,6 +27,54 @@ struct ImmediateLogErrors
 float PixelCentre(int i)
 {
     return -1.0f + (2.0f * float(i) + 1.0f) / 16.0f;
+}
+
+// A program whose geometry stage reads points.
+const char* const kPointGeometryES32 = "#version 320 es\n" GLES_TEST_FLAT_VERTEX_STAGE
+                                       "#ifdef GEOMETRY\n"
+                                       "layout(points) in;\n"
+                                       "layout(points, max_vertices = 1) out;\n"
+                                       "void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); EndPrimitive(); }\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "uniform vec4 _Color;\n"
+                                       "out vec4 fragColor;\n"
+                                       "void main() { fragColor = _Color; }\n"
+                                       "#endif\n";
+
+TEST_F(GfxDeviceGLESTests, DrawingOtherPrimitivesThanTheGeometryStageReadsIsReportedOnceAndStillDrawn)
+{
+    if (m_ES2 || (GetGraphicsCaps().shaderCaps & kShaderCapsGeometry) == 0)
+        GTEST_SKIP() << "no geometry stages on this device";
+    const std::string mismatch = "The given primitive topology does not match with the topology expected by the geometry shader";
+    // The log-once set is made by the start-up initializers, as at engine start.
+    RegisterRuntimeInitializeAndCleanup::RunInitializations();
+    ClearLogOnce();
+    ImmediateLogErrors errors;
+    MakeProgram(kPointGeometryES32);
+    ASSERT_EQ(5, static_cast<GlslGpuProgramGLES*>(m_Program)->GetGeometryInputTopology());
+    m_Device->ResetFrameStats();
+    // Points, as the stage reads them: nothing to report.
+    const float point[3] = {0.0f, 0.0f, 0.0f};
+    GfxBufferDesc desc;
+    desc.size = sizeof(point);
+    desc.stride = 12;
+    GfxBuffer* buffer = m_Device->CreateBuffer(desc, point);
+    m_Buffers.push_back(buffer);
+    VertexChannelsLayout layout;
+    layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
+    VertexStreamSource stream {buffer, 12};
+    DrawBuffersRange points;
+    points.topology = 5;
+    points.vertexCount = 1;
+    m_Device->DrawBuffers(nullptr, &stream, 1, &points, 1, m_Device->GetVertexDeclaration(layout), 1);
+    EXPECT_EQ(0, std::count(errors.messages.begin(), errors.messages.end(), mismatch));
+    // Triangles are reported, once however often they come, and drawn all the same.
+    DrawTriangle(-1.0f, 0.0f, 0.0f);
+    DrawTriangle(-1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(1, std::count(errors.messages.begin(), errors.messages.end(), mismatch));
+    EXPECT_EQ(3u, m_Device->GetFrameStats().counters[FrameStats::kDrawCalls]);
+    ClearLogOnce();
 }
 
 TEST_F(GfxDeviceGLESTests, ImmediateQuadsTrianglesAndLinesCoverTheirPixels)

@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/LogOnce.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -564,6 +566,10 @@ void GfxDeviceGLES::DrawRanges(const StereoDrawArguments& draw, bool instancedSt
             }
             baseVertex = 0;
         }
+        // A geometry stage reads the primitives it was written for; the draw still happens.
+        const int expected = m_Program != nullptr ? m_Program->GetGeometryInputTopology() : -1;
+        if (expected != -1 && expected != range.topology)
+            LogOnce("The given primitive topology does not match with the topology expected by the geometry shader", kLogModeError);
         // One draw for both eyes: each instance twice, the shader picks the eye.
         const uint32_t count = instancedStereo ? std::max(range.instanceCount, 1u) * 2u : range.instanceCount;
         const int instances = int(count);

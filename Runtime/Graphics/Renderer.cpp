@@ -293,12 +293,13 @@ void Renderer::RemoveFromScene()
     m_SceneHandle = -1;
     if (wasVisible)
     {
-        m_Flags &= ~kVisibleBit;
+        // Through the kind's own step, so that what follows the renderer's visibility (a
+        // particle system's culling, the skinned renderers' visible set) hears of it too;
+        // without its game object only the flag goes.
         if (gameObjectAlive && Object::IDToPointer(m_SceneTransformID) != nullptr)
-        {
-            GetGameObject().SendMessage(kOnBecameInvisible);
-            InvokeEvent(1);
-        }
+            OnBecameInvisible();
+        else
+            m_Flags &= ~kVisibleBit;
     }
     auto it = RendererCounts().find(m_SceneGameObjectID);
     if (it != RendererCounts().end() && --it->second <= 0)

@@ -176,6 +176,17 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, fl
     else
         block.SetVectorComponent(a.property, a.component, value, start, a.kind == kColorComponent ? ShaderPropertySheet::kFlagSRGBColor : 0u);
     block.ComputeHash();
+    // An emission colour animated channel by channel reaches realtime GI once per frame: at its
+    // blue channel, with the whole colour.
+    static const int kEmissionColor = ShaderLab::GetPropertyID("_EmissionColor");
+    IEnlighten* gi = a.component == 2 && a.kind != kFloat && a.property == kEmissionColor ? GetIEnlighten() : nullptr;
+    if (gi != nullptr && (renderer.GetLightmapIndices() >> 16) < 0xFFFEu)
+    {
+        const int position = block.FindPropertyIndex(a.property, ShaderPropertySheet::kKindVector);
+        float colour[4];
+        block.GetVectorAt(position, colour);
+        gi->SetRendererEmissiveColor(renderer.GetInstanceID(), colour);
+    }
 }
 
 void RendererMaterialAnimationBinding::SetPPtrValue(const BoundCurve&, int32_t) const

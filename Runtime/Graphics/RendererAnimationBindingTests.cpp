@@ -247,6 +247,77 @@ TEST_F(RendererAnimationBindingTests, WritingGoesToTheRenderersOwnBlockAndKeepsT
     shared->Release();
 }
 
+// Records the emission colours handed to realtime GI.
+class RecordingEnlighten : public IEnlighten
+{
+public:
+    bool SetRendererEmissiveColor(int32_t rendererInstanceID, const float colour[4]) override
+    {
+        calls.push_back({rendererInstanceID, {colour[0], colour[1], colour[2], colour[3]}});
+        return true;
+    }
+    bool QueueMaterialUpdate(int32_t) override { return false; }
+    void OnSceneLoaded(const RuntimeScene*, int) override {}
+    void LoadScene(const RuntimeScene*, bool, const EngineString&) override {}
+    bool IntegrateScene(float, const RuntimeScene*, LightmapSettings*, void*) override { return true; }
+    void QueueAllMaterialUpdates() override {}
+    void InvalidateEnvironment() override {}
+    void SetSceneLoadPending() override {}
+    struct Call
+    {
+        int32_t renderer;
+        std::vector<float> colour;
+    };
+    std::vector<Call> calls;
+};
+
+// Animating the emission colour hands the whole colour to realtime GI once per frame (at its
+// third channel), and only for renderers with a realtime lightmap.
+TEST_F(RendererAnimationBindingTests, AnimatedEmissionReachesRealtimeGIAtItsThirdChannel)
+{
+    struct Case
+    {
+        const char* channels[3];
+        uint16_t realtimeLightmap;
+        bool handed;
+    };
+    const Case cases[] = {
+        {{"material._EmissionColor.r", "material._EmissionColor.g", "material._EmissionColor.b"}, 0, true},
+        {{"material._EmissionColor.x", "material._EmissionColor.y", "material._EmissionColor.z"}, 3, true},
+        {{"material._EmissionColor.r", "material._EmissionColor.g", "material._EmissionColor.b"}, 0xFFFE, false},
+        {{"material._EmissionColor.a", "material._EmissionColor.r", "material._EmissionColor.g"}, 0, false},
+        {{"material._Color.r", "material._Color.g", "material._Color.b"}, 0, false},
+    };
+    RecordingEnlighten gi;
+    SetIEnlighten(&gi);
+    // The module goes again however the test ends.
+    struct Uninstall
+    {
+        ~Uninstall() { SetIEnlighten(nullptr); }
+    } uninstall;
+    RendererMaterialAnimationBinding binding;
+    for (const Case& c : cases)
+    {
+        gi.calls.clear();
+        Renderer& renderer = MakeRenderer(0);
+        renderer.SetLightmapIndices(0xFFFFu | (uint32_t(c.realtimeLightmap) << 16));
+        const float values[3] = {0.25f, 0.5f, 0.75f};
+        for (int i = 0; i < 3; ++i)
+        {
+            BoundCurve bound {nullptr, 0};
+            ASSERT_TRUE(Bind(binding, renderer, c.channels[i], false, bound)) << c.channels[i];
+            binding.SetFloatValue(bound, values[i]);
+        }
+        ASSERT_EQ(c.handed ? 1u : 0u, gi.calls.size()) << c.channels[2] << " " << c.realtimeLightmap;
+        if (!c.handed)
+            continue;
+        EXPECT_EQ(renderer.GetInstanceID(), gi.calls[0].renderer);
+        const float expected[4] = {0.25f, 0.5f, 0.75f, 0.0f};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(expected[k], gi.calls[0].colour[k], 1e-5f) << k;
+    }
+}
+
 TEST_F(RendererAnimationBindingTests, TheRendererTypeRegistersItsThreeBindingsOnlyWithTheAnimationModule)
 {
     CleanupRendererAnimationBindings();

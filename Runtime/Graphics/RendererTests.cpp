@@ -16,6 +16,13 @@ public:
     {
         SetLocalAABB(AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f)));
     }
+    // A kind's own visibility step, as the particle and skinned renderers add one.
+    void OnBecameInvisible() override
+    {
+        ++ownInvisibleSteps;
+        Renderer::OnBecameInvisible();
+    }
+    int ownInvisibleSteps = 0;
 };
 RuntimeTypeInfo BoxRenderer::s_RuntimeTypeInfo;
 
@@ -104,6 +111,33 @@ TEST_F(RendererTests, DisablingAVisibleRendererSendsOnBecameInvisibleOnce)
     renderer.SetEnabled(false);
     EXPECT_EQ(1, probe.invisible);
     EXPECT_FALSE(renderer.IsVisibleInScene());
+}
+
+// Every way out of the scene runs the kind's own invisibility step once for a visible renderer.
+TEST_F(RendererTests, AVisibleRendererLeavingTheSceneRunsItsKindsInvisibilityStepOnce)
+{
+    struct Case
+    {
+        const char* what;
+        void (*leave)(GameObject&, BoxRenderer&);
+    };
+    const Case cases[] = {
+        {"disabled", [](GameObject&, BoxRenderer& r) { r.SetEnabled(false); }},
+        {"rendering not allowed", [](GameObject&, BoxRenderer& r) { r.SetRenderingAllowed(false); }},
+        {"game object deactivated", [](GameObject& g, BoxRenderer&) { g.Deactivate(0); }},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& gameObject = MakeObject("Box");
+        VisibilityProbe& probe = *static_cast<VisibilityProbe*>(AddComponent(gameObject, TypeOf<VisibilityProbe>()));
+        BoxRenderer& renderer = AddRenderer(gameObject);
+        renderer.OnBecameVisible();
+        c.leave(gameObject, renderer);
+        EXPECT_EQ(-1, renderer.GetSceneHandle()) << c.what;
+        EXPECT_EQ(1, renderer.ownInvisibleSteps) << c.what;
+        EXPECT_EQ(1, probe.invisible) << c.what;
+        EXPECT_FALSE(renderer.IsVisibleInScene()) << c.what;
+    }
 }
 
 TEST_F(RendererTests, TheGameObjectsRendererCountFollowsItsRenderersInTheScene)

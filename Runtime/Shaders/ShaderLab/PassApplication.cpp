@@ -165,6 +165,18 @@ void SelectErrorShaderPrograms(SubProgram* slots[kProgramStageCount])
 }
 }
 
+void PassState::SelectSubPrograms(Shader* shader, const ShaderKeywordSet& requested, SubProgram* slots[kProgramStageCount])
+{
+    bool refresh = false;
+    if (TrySelectSubPrograms(*this, requested, slots, &refresh))
+        return;
+    SelectErrorShaderPrograms(slots);
+    if (refresh)
+        Shader::QueueForRevalidation(shader);
+    else
+        Shader::QueueForErrorShader(shader);
+}
+
 ShaderKeywordSet& GetGlobalShaderKeywords()
 {
     return GetShaderGlobalState().keywords;
@@ -217,15 +229,7 @@ int ApplyWithRequested(Pass& pass, const int* stateKey, const ShaderPropertyShee
 
     PassState& state = pass.GetState();
     SubProgram* slots[kProgramStageCount];
-    bool refresh = false;
-    if (!TrySelectSubPrograms(state, requested, slots, &refresh))
-    {
-        SelectErrorShaderPrograms(slots);
-        if (refresh)
-            Shader::QueueForRevalidation(shader);
-        else
-            Shader::QueueForErrorShader(shader);
-    }
+    state.SelectSubPrograms(shader, requested, slots);
     GraphicsHelper::StageProgram chosen[GraphicsHelper::kStageCount] = {};
     int channels = -1;
     for (int stage = kProgramStageVertex; stage < kProgramStageCount; ++stage)

@@ -16,6 +16,7 @@ namespace ShaderLab
 {
 class Pass;
 class Program;
+class SubProgram;
 
 // The four device states of one render-state evaluation.
 struct PassDeviceStates
@@ -75,6 +76,12 @@ public:
     void MergeUnsupported(const Program& program);
     bool HasUnsupportedVariants() const;
     void RemoveUnsupportedVariants();
+
+    // Each stage's subprogram for the requested keywords into `slots`; variants the device cannot
+    // create are dropped and the choice made again. When no choice stands the error shader's
+    // programs fill the slots and the shader is queued for revalidation (something was recorded)
+    // or for the error shader.
+    void SelectSubPrograms(Shader* shader, const ShaderKeywordSet& requested, SubProgram* slots[kProgramStageCount]);
 
     Program* GetProgram(int stage) const { return m_Programs[stage]; }
     bool IsUsable() const { return m_Usable; }
