@@ -15,6 +15,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -445,7 +446,8 @@ void EpisodeButton::OnActivate(ZizavEngine::GameObject* target)
     (void)target;
     if (newBadgePrefab != nullptr)
         GameProgress::SetBool(Utf8(sceneName) + Menus::kNewFlagSuffix, false);
-    GameProgress::SetString(Menus::kLastLevelSetKey, Utf8(get_gameObject()->get_name()));
+    // The settings remember the last opened level set, written through at once.
+    SaveSettings::SetStringAndSave(Menus::kLastLevelSetKey, Utf8(get_gameObject()->get_name()));
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
         flow->ShowScreen3(sceneName);
 }
