@@ -14,6 +14,7 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -265,6 +266,8 @@ void LevelPageScroller::OnScroll(float amount)
 
 void LevelPageScroller::GoBack()
 {
+    if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
+        reporter->LogEvent(System::String::New(Menus::kEpisodeBackEvent));
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
         flow->ShowScreen1();
 }
