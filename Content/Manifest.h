@@ -168,6 +168,7 @@
 #include "Content/Manifest/NotificationToggle.h"
 #include "Content/Manifest/TerrainLevels.h"
 #include "Content/Manifest/Text.h"
+#include "Content/Manifest/Toggles.h"
 #include "Content/Manifest/UIElements.h"
 #include "Content/Manifest/UIControls.h"
 #include "Content/Manifest/TextureSets.h"

@@ -164,6 +164,8 @@ inline constexpr const char* kPageDotFormat = "Dot{0}";
 inline constexpr float kPageDotZ = -0.5f;
 // The page the level flow moves on to is read here: the same key.
 inline constexpr const char* kPageKeySuffix = Progress::kPageSuffix;
+// The episode row's report of the player going back to the main menu.
+inline constexpr const char* kEpisodeBackEvent = "episode_select_back";
 inline constexpr const char* kEpisodeButton = "EpisodeButton";
 inline constexpr const char* kEpisodeStarsLabel = "Stars";
 inline constexpr const char* kEpisodeBackground = "Background";

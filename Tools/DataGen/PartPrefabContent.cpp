@@ -13,6 +13,7 @@
 #include "Content/Manifest/Air.h"
 #include "Content/Manifest/Detachers.h"
 #include "Content/Manifest/Launchers.h"
+#include "Content/Manifest/Toggles.h"
 #include "Content/Manifest/MotorWheels.h"
 #include "Content/Manifest/Rockets.h"
 #include "Content/Manifest/Ropes.h"
@@ -464,6 +465,16 @@ LinkedPartChildren AddLinkedPartChildren(GameObject& prefab, const PartPrefabSet
             constexpr int kSides[] = {0, 1, 2, 3, 0, 3, 2, 1};
             const float* offset = Level::kIndicatorOffsets[kSides[i]];
             piece.GetTransform().SetLocalPosition(Vector3f(offset[0], offset[1], -0.1f));
+        }
+    if (setup.partClass == PartClass::kToggle)
+        // The switch's arms toward the cells it joins: straight left, right, up and its default
+        // arm below; the diagonal set left, down, up, right.
+        for (size_t i = 0; i < std::size(Manifest::Toggles::kArmNames); ++i)
+        {
+            GameObject& arm = AddPartChild(prefab, Manifest::Toggles::kArmNames[i], Vector3f(0.15f, 0.15f, 0.15f), color, spriteLook, content);
+            constexpr int kSides[] = {0, 1, 2, 3, 0, 3, 2, 1};
+            const float* offset = Level::kIndicatorOffsets[kSides[i]];
+            arm.GetTransform().SetLocalPosition(Vector3f(offset[0], offset[1], -0.1f));
         }
     if (setup.partClass == PartClass::kDetacher)
         // One model per rotation, on the side the detacher faces.

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Cobblecart::GameDataTable::LoadTables(text);
             if (!Cobblecart::GameDataTable::get_IsLoaded())
                 abort();
-            for (const auto& [key, value] : Cobblecart::GameDataTable::GetTable("config"))
+            for (const auto& [key, value] : Cobblecart::GameDataTable::GetTableMap("config"))
                 (void)Cobblecart::GameDataTable::GetInt("config", key, 0), (void)Cobblecart::GameDataTable::GetFloat("config", key, 0.0f);
             break;
         case 1:

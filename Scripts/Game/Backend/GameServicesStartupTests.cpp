@@ -24,6 +24,9 @@
 #include "Platform/Core/Json.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/counters/FlyToCounter.h"
+#include "Scripts/Game/counters/ValueLabel.h"
+#include "Scripts/Game/screens/SlotPanel.h"
 
 namespace game_services_startup_tests
 {
@@ -367,6 +370,13 @@ TEST_F(GameServicesStartup, TheRewardedVideoOfferPaysItsTunedCoinsOnceAndWaitsOu
         ASSERT_TRUE(s_Harness->Step([&] { ads.Report(3); }));
         EXPECT_EQ(c.availableState, offer->get_State());
         EXPECT_EQ(c.availableState == 1, offer->availableObject->get_activeSelf());
+        // The coin counter of the heads-up strip, whose flights carry the paid coins.
+        ASSERT_TRUE(s_Harness->Step([] { ASSERT_NE(nullptr, Cobblecart::SlotPanel::get_Instance()); }));
+        Cobblecart::SavedValueLabelA* strip = Cobblecart::SavedValueLabelA::get_Instance();
+        ASSERT_TRUE(Cobblecart::IsAlive(strip));
+        ASSERT_TRUE(Cobblecart::IsAlive(strip->get_FlyerSpawner()));
+        const auto flyers = [&] { return strip->get_FlyerSpawner()->get_FlyingCount() + strip->get_FlyerSpawner()->get_PendingLaunches(); };
+        const std::int32_t flyersBefore = flyers();
         ASSERT_TRUE(s_Harness->Step([&] {
             offer->OnPressed();
             if (c.availableState != 1)
@@ -376,6 +386,7 @@ TEST_F(GameServicesStartup, TheRewardedVideoOfferPaysItsTunedCoinsOnceAndWaitsOu
             ads.Watched();
         }));
         EXPECT_EQ(coins + c.paid, Cobblecart::GameProgress::GetCurrencyB());
+        EXPECT_EQ(flyersBefore + c.paid, flyers());
         if (c.paid > 0)
         {
             EXPECT_FALSE(offer->get_gameObject()->get_activeSelf());

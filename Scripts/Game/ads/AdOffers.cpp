@@ -15,6 +15,7 @@
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
@@ -491,6 +492,9 @@ void RewardedVideoOffer::OnAdCompleted()
         if (auto* row = GetComponentOf<ChildGridLayout>(parent->get_gameObject()))
             row->Layout();
     CounterFlights::Fly(CounterFlights::kCoins, get_gameObject(), reward, reward);
+    // The coins fly from the offer one by one into the coin counter.
+    if (SavedValueLabelA* counter = SavedValueLabelA::get_Instance(); IsAlive(counter))
+        counter->SpawnFlyers(get_gameObject(), reward, 1.0f / static_cast<float>(reward), 0.0f);
     const float cooldown = GameDataTable::HasValue(OfferTexts::kOfferTable, OfferTexts::kVideoCooldownKey)
                                ? GameDataTable::GetValueAs<float>(OfferTexts::kOfferTable, OfferTexts::kVideoCooldownKey)
                                : OfferTexts::kDefaultVideoCooldown;

@@ -35,7 +35,7 @@ void CollectibleOrder::Build()
     if (s_IsBuilt)
         return;
     s_Ordered = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::GameObject*>>();
-    const std::map<std::string, std::string> table = GameDataTable::GetTable(Manifest::SceneComponents::kCollectibleOrderTable);
+    const std::map<std::string, std::string> table = GameDataTable::GetTableMap(Manifest::SceneComponents::kCollectibleOrderTable);
     plat::do2rur::Array<BasePart*>* candidates = ObjectNameFlags::GetObjects(kCandidateCategory, kCandidateMask);
     // The keys are read as 0, 1, ... up to the table's size: a gap ends what is reachable.
     const std::int32_t count = static_cast<std::int32_t>(table.size());

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <charconv>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace Cobblecart
@@ -21,6 +22,12 @@ std::map<std::pair<std::string, std::string>, std::string>& Tables()
 {
     static std::map<std::pair<std::string, std::string>, std::string> tables;
     return tables;
+}
+
+std::set<std::string>& TableNames()
+{
+    static std::set<std::string> names;
+    return names;
 }
 
 const std::string* Find(const std::string& table, const std::string& key)
@@ -79,23 +86,32 @@ void GameDataTable::LoadTables(const std::string& text)
         plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidCastException", "The section of tables is not a JSON object."));
     // Read whole before anything is replaced.
     std::map<std::pair<std::string, std::string>, std::string> tables;
+    std::set<std::string> names;
     for (const auto& [name, entries] : root.items())
     {
         if (!entries.is_object())
             plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidCastException", ("The table " + name + " is not a JSON object.").c_str()));
         for (const auto& [key, value] : entries.items())
             tables[{name, key}] = value.is_string() ? value.get<std::string>() : value.dump();
+        names.insert(name);
     }
     Tables() = std::move(tables);
+    TableNames() = std::move(names);
     MarkLoaded();
 }
 
 void GameDataTable::SetValue(const std::string& table, const std::string& key, const std::string& value)
 {
     Tables()[{table, key}] = value;
+    TableNames().insert(table);
 }
 
-std::map<std::string, std::string> GameDataTable::GetTable(const std::string& table)
+bool GameDataTable::HasTable(const std::string& table)
+{
+    return TableNames().count(table) != 0;
+}
+
+std::map<std::string, std::string> GameDataTable::GetTableMap(const std::string& table)
 {
     std::map<std::string, std::string> values;
     for (auto it = Tables().lower_bound({table, std::string()}); it != Tables().end() && it->first.first == table; ++it)
@@ -123,6 +139,7 @@ void GameDataTable::remove_OnLoaded(System::Object* target, LoadedHandler handle
 void GameDataTable::Clear()
 {
     Tables().clear();
+    TableNames().clear();
 }
 
 std::int32_t GameDataTable::GetInt(const std::string& table, const std::string& key, std::int32_t defaultValue)

@@ -43,9 +43,10 @@ public:
     static float GetFloat(const std::string& table, const std::string& key, float defaultValue);
     static std::string GetString(const std::string& table, const std::string& key, const std::string& defaultValue);
     static bool HasValue(const std::string& table, const std::string& key);
-    // Every key of the table with its text; empty when the table has none.
-    static std::map<std::string, std::string> GetTable(const std::string& table);
-    static bool HasTable(const std::string& table) { return !GetTable(table).empty(); }
+    // Every key of the table with its text; empty when the table is missing or has none.
+    static std::map<std::string, std::string> GetTableMap(const std::string& table);
+    // Whether the section named the table, even one without entries.
+    static bool HasTable(const std::string& table);
     // The typed read: the default of T (0, false, empty) for a missing table or key; an integer
     // or a number that does not read whole gives 0; a flag is true only for the word "true" in
     // any case. Made for std::int32_t, float, bool and std::string.

@@ -35,7 +35,7 @@ TEST_F(GameDataTableSection, ASectionOfOneTableAnswersItsEntryAndNothingElse)
     EXPECT_TRUE(GameDataTable::HasValue("t", "a"));
     EXPECT_FALSE(GameDataTable::HasValue("t", "b"));
     EXPECT_FALSE(GameDataTable::HasTable("u"));
-    EXPECT_EQ(1u, GameDataTable::GetTable("t").size());
+    EXPECT_EQ(1u, GameDataTable::GetTableMap("t").size());
     EXPECT_EQ(1, GameDataTable::GetValueAs<std::int32_t>("t", "a"));
 }
 
@@ -48,7 +48,27 @@ TEST_F(GameDataTableSection, EntriesThatAreNotTextsKeepTheirJsonTextAndANewSecti
     EXPECT_FLOAT_EQ(0.5f, GameDataTable::GetValueAs<float>("ads", "rate"));
     GameDataTable::LoadTables(R"({"other": {"k": "v"}})");
     EXPECT_FALSE(GameDataTable::HasValue("ads", "cooldown"));
+    EXPECT_FALSE(GameDataTable::HasTable("ads"));
     EXPECT_EQ("v", GameDataTable::GetString("other", "k", ""));
+}
+
+TEST_F(GameDataTableSection, ATableTheSectionNamesIsThereEvenWithoutEntries)
+{
+    GameDataTable::LoadTables(R"({"shop": {}, "ads": {"on": "true"}})");
+    const struct
+    {
+        const char* table;
+        bool present;
+        std::size_t entries;
+    } cases[] = {{"shop", true, 0}, {"ads", true, 1}, {"none", false, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(c.present, GameDataTable::HasTable(c.table));
+        EXPECT_EQ(c.entries, GameDataTable::GetTableMap(c.table).size());
+    }
+    GameDataTable::Clear();
+    EXPECT_FALSE(GameDataTable::HasTable("shop"));
 }
 
 TEST_F(GameDataTableSection, ASectionThatIsNotAnObjectOfTablesIsRefusedAndTheTablesStay)

@@ -46,6 +46,7 @@
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
+#include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/parts/BalloonAnchor.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -126,6 +127,33 @@ TEST_F(GameMachineStartup, ATapFlipsASwitchOfTheRunningMachine)
         EXPECT_FALSE(effect->active);
         ZizavEngine::Object::DestroyImmediate(object);
     }));
+}
+
+// The switch's arms point at the sides it joins as the machine is built: a frame on its left
+// shows the left arm; left on its own it stands on its default arm.
+TEST_F(GameMachineStartup, ASwitchShowsTheArmsTowardTheSidesItJoinsAsTheMachineIsBuilt)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PowerTogglePart* toggle = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        toggle = plat::do2rur::As<Cobblecart::PowerTogglePart>(Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kSwitch));
+        ASSERT_NE(nullptr, toggle);
+        machine->PlacePart(1, 0, toggle);
+    }));
+    ASSERT_NE(nullptr, toggle);
+    ASSERT_EQ(0, toggle->rotation);
+    const auto shownArms = [&] {
+        std::string text;
+        for (std::int32_t i = 0; i < 8; ++i)
+            text += toggle->GetArm(i) == nullptr ? '-' : toggle->GetArm(i)->get_activeSelf() ? '1'
+                                                                                             : '0';
+        return text;
+    };
+    ASSERT_TRUE(machine->CanConnectInDirection(toggle, Cobblecart::kLeft));
+    EXPECT_EQ("10000000", shownArms());
+    ASSERT_TRUE(s_Harness->Step([&] { machine->RemovePartAtCell(0, 0); }));
+    EXPECT_EQ("00010000", shownArms());
 }
 
 TEST_F(GameMachineStartup, ATappedSparklerSparklesHumsAndShakesUntilTappedAgainAndStaysOffOnceBroken)

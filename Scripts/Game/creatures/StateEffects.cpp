@@ -46,7 +46,7 @@ void StateEffectSwitcher::SetState(System::String* name)
 {
     if (IsAlive(spriteSelector))
     {
-        spriteSelector->add_AnimationStarted(this, &StateEffectSwitcher::OnSpriteStarted);
+        spriteSelector->add_animationStarted(this, &StateEffectSwitcher::OnSpriteStarted);
         spriteSelector->SelectByName(name);
         return;
     }
@@ -62,7 +62,7 @@ void StateEffectSwitcher::OnSpriteStarted(System::Object* target, System::String
 void StateEffectSwitcher::ApplyState(System::String* name)
 {
     if (IsAlive(spriteSelector))
-        spriteSelector->remove_AnimationStarted(this, &StateEffectSwitcher::OnSpriteStarted);
+        spriteSelector->remove_animationStarted(this, &StateEffectSwitcher::OnSpriteStarted);
     EffectState* next = FindState(name);
     if (currentState != nullptr)
     {

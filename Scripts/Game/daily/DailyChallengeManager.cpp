@@ -126,7 +126,7 @@ void DailyChallengeManager::ReadConfigs()
 {
     // The remote weights, else the built-in ones: without any, no level could be drawn.
     if (GameDataTable::HasTable(ChallengeConfigKey))
-        s_Configs = ChallengeConfigs::Parse(GameDataTable::GetTable(ChallengeConfigKey));
+        s_Configs = ChallengeConfigs::Parse(GameDataTable::GetTableMap(ChallengeConfigKey));
     else
         s_Configs = ChallengeConfigs::Parse(DailyTableOfJson(Utf8(defaultConfigs)));
 }

@@ -17,6 +17,9 @@ namespace jsoncodec
 using plat::do2rur::ClassOf;
 
 constexpr char16_t kBlanks[] = u" \t\n\r";
+// Containers nest this deep at most: the reader recurses per level, and a deeper text (from a
+// peer, say) would otherwise run the stack out.
+constexpr std::int32_t kMaxNesting = 512;
 constexpr char16_t kNumberChars[] = u"0123456789+-.eE";
 
 bool IsJsonCharOf(char16_t c, const char16_t* set)
@@ -31,6 +34,20 @@ bool IsJsonCharOf(char16_t c, const char16_t* set)
 struct Reader
 {
     std::u16string text;
+    mutable std::int32_t nesting = 0;
+
+    // Entering one more container; past the limit the rest of the text is given up, so that it
+    // and every container around it read as unterminated.
+    bool Enter(std::int32_t& at) const
+    {
+        if (nesting >= kMaxNesting)
+        {
+            at = Length();
+            return false;
+        }
+        ++nesting;
+        return true;
+    }
 
     std::int32_t Length() const { return static_cast<std::int32_t>(text.size()); }
 
@@ -93,8 +110,15 @@ struct Reader
         {
         case JsonToken::String: return ReadString(at);
         case JsonToken::Number: return ReadNumber(at);
-        case JsonToken::ObjectOpen: return ReadObject(at);
-        case JsonToken::ArrayOpen: return ReadArray(at);
+        case JsonToken::ObjectOpen:
+        case JsonToken::ArrayOpen:
+        {
+            if (!Enter(at))
+                return nullptr;
+            System::Object* container = PeekToken(at) == JsonToken::ObjectOpen ? ReadObject(at) : ReadArray(at);
+            --nesting;
+            return container;
+        }
         case JsonToken::True:
         case JsonToken::False:
         {

@@ -209,6 +209,61 @@ TEST(JsonDecoder, WhatTheWriterWritesTheReaderReadsBack)
     EXPECT_NE(nullptr, JsonExtensions::DecodeList(S("[1]")));
 }
 
+// Containers nested n deep, arrays or objects, around one number.
+std::string Nested(std::int32_t n, bool objects)
+{
+    std::string text;
+    for (std::int32_t i = 0; i < n; ++i)
+        text += objects ? "{\"a\":" : "[";
+    text += "1";
+    for (std::int32_t i = 0; i < n; ++i)
+        text += objects ? "}" : "]";
+    return text;
+}
+
+TEST(JsonDecoder, ContainersNestedPastTheLimitReadAsNullWithoutRunningTheStackOut)
+{
+    const struct
+    {
+        std::int32_t depth;
+        bool objects;
+        bool kept;
+    } cases[] = {
+        {512, false, true},
+        {512, true, true},
+        {513, false, false},
+        {513, true, false},
+        // Far deeper than any stack holds one call per level.
+        {1000000, false, false},
+        {1000000, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.depth) + (c.objects ? " objects" : " arrays"));
+        const std::string text = Nested(c.depth, c.objects);
+        System::Object* tree = JsonDecoder::Decode(S(text.c_str()));
+        // A fault inside a container: the decode still succeeds, the container reads as null.
+        EXPECT_TRUE(JsonDecoder::LastDecodeSucceeded());
+        if (!c.kept)
+        {
+            EXPECT_EQ(nullptr, tree);
+            continue;
+        }
+        System::String* written = JsonDecoder::Encode(tree);
+        ASSERT_NE(nullptr, written);
+        EXPECT_EQ(text, written->ToUtf8());
+    }
+    // The limit counts the containers open at once, not all the text's containers.
+    std::string wide = "[";
+    for (std::int32_t i = 0; i < 100; ++i)
+        wide += (i > 0 ? "," : "") + Nested(500, false);
+    wide += "]";
+    System::Object* tree = JsonDecoder::Decode(S(wide.c_str()));
+    auto* list = plat::do2rur::As<JsonList>(tree);
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(100, list->get_Count());
+}
+
 TEST(JsonRecords, ReadTheirTextsFromDecodedTablesAndRefuseOtherElements)
 {
     auto* a = JsonExtensions::DecodeList(S("[{\"id\":7,\"title\":\"Crate\",\"kind\":\"part\",\"price\":2.5,\"icon\":\"c\",\"link\":true}]"));

@@ -16,6 +16,7 @@
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
+#include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/common/TimeFormatter.h"
 #include "Scripts/Game/counters/CoinCounterLabel.h"
 #include "Scripts/Game/level/GameMode.h"
@@ -165,7 +166,12 @@ TEST_F(EpisodePlaythroughStartup, EveryLevelFromTheMainMenuToTheLastResultsWithO
     ASSERT_TRUE(TapMenu(ChildOf(menu->mainPanel, Menus::kPlayButton)));
     Cobblecart::LevelPageScroller* episodes = WaitForScreen<Cobblecart::LevelPageScroller>(Menus::kEpisodeSelectScene);
     ASSERT_NE(nullptr, episodes);
+    const std::string setName = Utf8(episodes->GetEpisodeButton(0)->get_gameObject()->get_name());
+    Cobblecart::GameProgress::DeleteKey(Menus::kLastLevelSetKey);
     ASSERT_TRUE(TapMenu(episodes->GetEpisodeButton(0)->get_gameObject()));
+    // The settings remember the level set opened last; the progress store is not where.
+    EXPECT_EQ(setName, Cobblecart::SaveSettings::GetString(Menus::kLastLevelSetKey, ""));
+    EXPECT_FALSE(Cobblecart::GameProgress::HasKey(Menus::kLastLevelSetKey));
     Cobblecart::EpisodeSelectionScreen* levels = WaitForScreen<Cobblecart::EpisodeSelectionScreen>(Menus::kLevelSelectScene);
     ASSERT_NE(nullptr, levels);
     const int count = Flow()->get_LevelCount();

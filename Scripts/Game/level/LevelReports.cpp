@@ -130,7 +130,7 @@ void LevelManager::ReportLevelStart()
     AnalyticsParameters* values = LevelMap();
     values->Set(System::String::New(LevelReportsNames::kObjectiveKey), GetObjectiveStatus());
     values->Set(LevelReportsNames::kVariantKey, LevelReportsNames::kVariantTexts[GameConfig::get_Flag12() ? 1 : 0]);
-    values->Set(LevelReportsNames::kMergeKey, std::to_string(GameProgress::MergeCloudProgress()));
+    values->Set(LevelReportsNames::kMergeKey, std::to_string(GameProgress::SyncWithCloud()));
     reporter->LogEvent(LevelReportsNames::kLevelStartEvent, values);
 }
 

@@ -241,7 +241,7 @@ void ExperienceMeter::Load()
 void ExperienceMeter::OnDataLoaded()
 {
     GameDataTable::remove_OnLoaded(this, &ExperienceMeter::OnTablesLoaded);
-    const std::map<std::string, std::string> table = GameDataTable::GetTable(LevelThresholdTable);
+    const std::map<std::string, std::string> table = GameDataTable::GetTableMap(LevelThresholdTable);
     if (table.empty())
         return;
     maxLevel = 0;

@@ -306,7 +306,7 @@ public:
     static void DecrementTypeTotal(const std::string& type);
     // The cloud merge of the progress store: the number of values taken from the cloud copy;
     // with no cloud storage on this device, none.
-    static std::int32_t MergeCloudProgress() { return 0; }
+    static std::int32_t SyncWithCloud() { return 0; }
 
     // The reward feature's accessors (defined with the rewards): the second currency, added
     // with a notification; coins paid only when the balance covers them; saved item counts,

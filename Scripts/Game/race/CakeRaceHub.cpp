@@ -110,7 +110,7 @@ void CakeRaceHub::BuildTrackLists()
 {
     rotationIndex = 0;
     trackLists.clear();
-    const std::map<std::string, std::string> table = GameDataTable::GetTable(Race::kRotationTable);
+    const std::map<std::string, std::string> table = GameDataTable::GetTableMap(Race::kRotationTable);
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(table.size()); ++i)
     {
         const auto found = table.find(std::to_string(i));
@@ -182,7 +182,7 @@ std::int32_t CakeRaceHub::ChooseLeagueReward(std::int32_t league, std::int32_t r
     const float bonus = static_cast<float>(GameDataTable::GetInt(Race::kLeagueBonusTable, std::to_string(league), 0)) * 0.01f;
     std::int32_t bestLimit = INT_MAX;
     std::int32_t amount = -1;
-    for (const auto& [key, value] : GameDataTable::GetTable(Race::kRankRewardTable))
+    for (const auto& [key, value] : GameDataTable::GetTableMap(Race::kRankRewardTable))
     {
         std::int32_t limit = 0;
         std::int32_t coins = 0;

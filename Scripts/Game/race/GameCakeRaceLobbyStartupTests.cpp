@@ -110,7 +110,7 @@ protected:
             const std::string text = Cobblecart::SealedFileReader(Manifest::Sections::kPassword).ReadVerified(path);
             ASSERT_FALSE(text.empty()) << path;
             Cobblecart::GameDataTable::LoadTables(text);
-            rotation = Cobblecart::GameDataTable::GetTable(Race::kRotationTable)["0"];
+            rotation = Cobblecart::GameDataTable::GetTableMap(Race::kRotationTable)["0"];
         }));
         return rotation;
     }

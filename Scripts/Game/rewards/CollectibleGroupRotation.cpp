@@ -78,8 +78,8 @@ void CollectibleGroupRotation::OnTablesLoaded(System::Object* target)
 void CollectibleGroupRotation::LoadGroups()
 {
     candidateGroups = plat::do2rur::New<System::Collections::Generic::List<CollectibleGroup>>();
-    const std::map<std::string, std::string> first = GameDataTable::GetTable(FirstGroupTable);
-    const std::map<std::string, std::string> rotation = GameDataTable::GetTable(RotationTable);
+    const std::map<std::string, std::string> first = GameDataTable::GetTableMap(FirstGroupTable);
+    const std::map<std::string, std::string> rotation = GameDataTable::GetTableMap(RotationTable);
     // Without its tables the rotation stays not ready rather than failing.
     if (first.empty() || rotation.empty())
         return;

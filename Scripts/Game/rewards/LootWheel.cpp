@@ -130,7 +130,7 @@ KeyedList* ReadKeyedTable(const char* name)
         return nullptr;
     auto* list = plat::do2rur::New<KeyedList>();
     list->Ctor(0);
-    for (const auto& [key, value] : GameDataTable::GetTable(name))
+    for (const auto& [key, value] : GameDataTable::GetTableMap(name))
         list->Add(System::String::New(key.c_str()), System::String::New(value.c_str()));
     return list;
 }

@@ -101,7 +101,7 @@ bool ShopPanel::IsEventRunning(const std::string& name)
 {
     if (name.empty())
         return false;
-    const auto table = GameDataTable::GetTable(Shop::kEventTable);
+    const auto table = GameDataTable::GetTableMap(Shop::kEventTable);
     for (const auto& [key, value] : table)
     {
         if (key != name)
@@ -117,7 +117,7 @@ bool ShopPanel::IsEventRunning(const std::string& name)
 
 void ShopPanel::ScheduleEventNotifications()
 {
-    const auto table = GameDataTable::GetTable(Shop::kEventTable);
+    const auto table = GameDataTable::GetTableMap(Shop::kEventTable);
     const std::int64_t now = NowSeconds();
     std::int32_t index = 0;
     for (const auto& [key, value] : table)

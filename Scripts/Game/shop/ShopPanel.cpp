@@ -853,7 +853,7 @@ void ShopPanel::BuildBadges()
 {
     badges = nullptr;
     badgeCount = 0;
-    const auto table = GameDataTable::GetTable(Shop::kBadgeTable);
+    const auto table = GameDataTable::GetTableMap(Shop::kBadgeTable);
     for (const auto& [key, value] : table)
     {
         std::vector<std::string> parts;

@@ -8,7 +8,11 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
@@ -99,6 +103,28 @@ TEST_F(GameMenuQuitAndEpisodeExtraStartup, TheQuitQuestionClosesThroughItsPanelA
     EXPECT_EQ(2, s_ClosedHeard);
     EXPECT_EQ(quits, Cobblecart::MainMenu::get_QuitRequests());
     ASSERT_TRUE(s_Harness->Step([&] { panel->remove_PanelClosed(menu, &HeardClosed); }));
+}
+
+// The back key on the episode row reports the way back while analytics is on, once a press,
+// and the main menu comes.
+TEST_F(GameMenuQuitAndEpisodeExtraStartup, TheEpisodeRowsBackKeyReportsTheWayBackAndLeadsToTheMainMenu)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_FALSE(AllOf<Cobblecart::LevelPageScroller>().empty());
+    // The reporter comes with the first level; this suite has played none.
+    ASSERT_TRUE(s_Harness->Step([] {
+        if (Cobblecart::GenericSingleton<Cobblecart::AnalyticsReporter>::GetStoredInstance() == nullptr)
+            Cobblecart::AddComponentTo<Cobblecart::AnalyticsReporter>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestReporter")));
+    }));
+    ASSERT_NE(nullptr, Cobblecart::GenericSingleton<Cobblecart::AnalyticsReporter>::GetStoredInstance());
+    const bool analytics = Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled;
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
+    const size_t since = plat::AnalyticsClient::Shared().Events().size();
+    ASSERT_TRUE(Key(27));
+    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = analytics;
+    EXPECT_EQ(1u, flow_testing::NativeEvents(Menus::kEpisodeBackEvent, since).size());
+    EXPECT_NE(nullptr, WaitForMenu(*s_Harness));
 }
 
 // Every episode button of the selection screen gets one copy of the extra object at (0, -0.5, 0),

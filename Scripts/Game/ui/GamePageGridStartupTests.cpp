@@ -427,6 +427,74 @@ TEST_F(GamePageGridStartup, ACellGridPlacesItsVisibleChildrenByAlignmentAndBalan
     }));
 }
 
+// The episode row keeps the page it settles on in the settings store, under the scene's key,
+// shows the kept page whenever it is enabled again, and turns a page on a scroll.
+TEST_F(GamePageGridStartup, TheEpisodeRowKeepsItsPageInTheSettingsShowsItOnReturnAndTurnsOnAScroll)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::LevelPageScroller* row = nullptr;
+    ZizavEngine::GameObject* root = nullptr;
+    std::string key;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        key = Utf8(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()) + Menus::kPageKeySuffix;
+        Cobblecart::SaveSettings::DeleteKey(key);
+        Cobblecart::GameProgress::DeleteKey(key);
+        root = NewObject("TestEpisodeRow");
+        root->SetActive(false);
+        NewObject(Menus::kPageContent, root->get_transform());
+        row = Cobblecart::AddComponentTo<Cobblecart::LevelPageScroller>(root);
+        row->buttons = plat::do2rur::NewArray<ZizavEngine::GameObject*>(20);
+        for (std::int32_t i = 0; i < 20; ++i)
+        {
+            ZizavEngine::GameObject* button = NewObject(("TestSetButton" + std::to_string(i)).c_str());
+            button->SetActive(false);
+            (*row->buttons)[i] = button;
+        }
+        row->dotPrefab = DotPrefab();
+        row->prevButton = NewObject("TestRowPrev", root->get_transform());
+        row->nextButton = NewObject("TestRowNext", root->get_transform());
+        root->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_GT(row->get_PageCount(), 2);
+    EXPECT_EQ(0, row->get_CurrentPage());
+
+    // Settled on the next page, the row keeps it in the settings, not in the progress store.
+    ASSERT_TRUE(s_Harness->Step([&] { row->NextPage(); }));
+    for (int frame = 0; frame < 600 && Cobblecart::SaveSettings::GetInt(key, -1) != 1; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, Cobblecart::SaveSettings::GetInt(key, -1));
+    EXPECT_FALSE(Cobblecart::GameProgress::HasKey(key));
+
+    // Away and back: it opens on the page the settings keep.
+    const std::int32_t last = row->get_PageCount() - 1;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        root->SetActive(false);
+        Cobblecart::SaveSettings::SetIntAndSave(key, last);
+        root->SetActive(true);
+    }));
+    EXPECT_EQ(last, row->get_CurrentPage());
+
+    // A scroll down turns to the next page while its arrow shows, one up to the previous.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        row->ShowPage(0);
+        row->nextButton->SetActive(true);
+        row->prevButton->SetActive(true);
+        Cobblecart::TypedEvent<Cobblecart::CodeDEvent>::Send(Cobblecart::CodeDEvent {-1});
+    }));
+    EXPECT_EQ(1, row->get_CurrentPage());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::CodeDEvent>::Send(Cobblecart::CodeDEvent {1}); }));
+    EXPECT_EQ(0, row->get_CurrentPage());
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(root);
+        for (std::int32_t i = 0; i < 20; ++i)
+            ZizavEngine::Object::Destroy((*row->buttons)[i]);
+        Cobblecart::SaveSettings::DeleteKey(key);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
 // An episode button with an extra puts it half a unit below its middle, where it shows while the
 // episode's first level is open; an extra without a button above it hides.
 TEST_F(GamePageGridStartup, AnEpisodeButtonsExtraStandsBelowItsMiddleAndShowsWhileTheEpisodesFirstLevelIsOpen)

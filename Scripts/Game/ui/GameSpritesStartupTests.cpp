@@ -264,7 +264,7 @@ TEST_F(GameSpritesStartup, TheAnimatorPlaysQueuesAndInterruptsFrameAnimations)
             each->animations->Add(animation("Fly", true, {{2, 0.1f}, {1, 0.1f}}));
         }
         selector->followers->Add(follower);
-        selector->add_AnimationStarted(nullptr, &OnStarted);
+        selector->add_animationStarted(nullptr, &OnStarted);
         s_Started.clear();
         selector->Bind(LocalizedTextTable::get_Instance());
         follower->Bind(LocalizedTextTable::get_Instance());
@@ -317,6 +317,51 @@ TEST_F(GameSpritesStartup, TheAnimatorPlaysQueuesAndInterruptsFrameAnimations)
         auto* empty = Cobblecart::AddComponentTo<MeshSpriteSelector>(MakeSprite("StillWren")->get_gameObject());
         EXPECT_EQ(nullptr, empty->SelectByName(System::String::New("Wake")));
         EXPECT_EQ(nullptr, empty->get_Current());
+    }));
+}
+
+// Listeners that leave or join while the start is announced: each one there as it began hears it.
+struct StartListener
+{
+    static inline std::vector<std::string> heard;
+    static inline MeshSpriteSelector* selector = nullptr;
+    static void Leaving(System::Object*, System::String*)
+    {
+        heard.push_back("leaving");
+        selector->remove_animationStarted(nullptr, &Leaving);
+    }
+    static void Joining(System::Object*, System::String*) { heard.push_back("joining"); }
+    static void Inviting(System::Object*, System::String*)
+    {
+        heard.push_back("inviting");
+        selector->remove_animationStarted(nullptr, &Inviting);
+        selector->add_animationStarted(nullptr, &Joining);
+    }
+    static void Staying(System::Object*, System::String*) { heard.push_back("staying"); }
+};
+
+TEST_F(GameSpritesStartup, AnAnimationStartReachesTheListenersThereAsItBegins)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        MeshSprite* sprite = MakeSprite("AnnouncingWren");
+        sprite->spriteName = System::String::New(Sheet::kEntries[0]);
+        auto* selector = Cobblecart::AddComponentTo<MeshSpriteSelector>(sprite->get_gameObject());
+        auto* wake = plat::do2rur::New<Cobblecart::SpriteAnimation>();
+        wake->name = System::String::New("Wake");
+        wake->frames->Add(plat::do2rur::New<Cobblecart::SpriteFrame>(System::String::New(Sheet::kEntries[0]), 0.1f));
+        selector->animations->Add(wake);
+        StartListener::selector = selector;
+        StartListener::heard.clear();
+        selector->add_animationStarted(nullptr, &StartListener::Leaving);
+        selector->add_animationStarted(nullptr, &StartListener::Inviting);
+        selector->add_animationStarted(nullptr, &StartListener::Staying);
+        selector->PlayNow(System::String::New("Wake"));
+        EXPECT_EQ(std::vector<std::string>({"leaving", "inviting", "staying"}), StartListener::heard);
+        // The next start: the two that left are gone, the one that joined hears it.
+        StartListener::heard.clear();
+        selector->PlayNow(System::String::New("Wake"));
+        EXPECT_EQ(std::vector<std::string>({"staying", "joining"}), StartListener::heard);
+        StartListener::selector = nullptr;
     }));
 }
 

@@ -55,7 +55,7 @@ void ProgressNumberLabel::Refresh()
     if (!IsAlive(label))
         return;
     // The merged value of the cloud copy while the store is there (no cloud copy on this device).
-    const std::int32_t value = GameProgress::IsAvailable() ? GameProgress::MergeCloudProgress() : 0;
+    const std::int32_t value = GameProgress::IsAvailable() ? GameProgress::SyncWithCloud() : 0;
     label->set_text(System::String::New(std::to_string(value).c_str()));
 }
 }

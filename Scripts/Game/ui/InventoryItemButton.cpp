@@ -204,7 +204,7 @@ bool InventoryItemButton::TryFindOffer(System::String* name, std::int32_t& secon
 {
     const std::string wanted = name != nullptr ? name->ToUtf8() : std::string();
     if (StoreItems::IsOfferable(offerItemKind))
-        for (const auto& [key, value] : GameDataTable::GetTable(Items::OfferTableName))
+        for (const auto& [key, value] : GameDataTable::GetTableMap(Items::OfferTableName))
         {
             if (key.find(wanted) == std::string::npos)
                 continue;

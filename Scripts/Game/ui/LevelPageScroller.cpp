@@ -14,7 +14,9 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -107,17 +109,34 @@ void LevelPageScroller::Start()
     Layout();
     if (pageCount > 1)
         CreateDots();
-    ShowPage(GameProgress::GetInt(Utf8(PageKey()), 0));
+    ShowPage(StoredPage());
+}
+
+std::int32_t LevelPageScroller::StoredPage()
+{
+    // The settings store is open from the boot scene on; before it, no page was kept.
+    return SaveSettings::get_IsOpen() ? SaveSettings::GetInt(Utf8(PageKey()), 0) : 0;
 }
 
 void LevelPageScroller::OnEnable()
 {
     InputBlocker::add_OnBlockChanged(this, &LevelPageScroller::OnKeyPressed);
+    InputBlocker::add_OnCodeD(this, &LevelPageScroller::OnScrollCode);
+    // The first enabling comes before the layout, which shows the stored page itself.
+    if (pageCount > 0)
+        ShowPage(StoredPage());
 }
 
 void LevelPageScroller::OnDisable()
 {
     InputBlocker::remove_OnBlockChanged(this, &LevelPageScroller::OnKeyPressed);
+    InputBlocker::remove_OnCodeD(this, &LevelPageScroller::OnScrollCode);
+}
+
+void LevelPageScroller::OnScrollCode(System::Object* target, const CodeDEvent& event)
+{
+    if (LevelPageScroller* scroller = plat::do2rur::As<LevelPageScroller>(target); IsAlive(scroller))
+        scroller->OnScroll(static_cast<float>(event.code));
 }
 
 void LevelPageScroller::OnKeyPressed(System::Object* target, const KeyPressedEvent& event)
@@ -247,6 +266,8 @@ void LevelPageScroller::OnScroll(float amount)
 
 void LevelPageScroller::GoBack()
 {
+    if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled())
+        reporter->LogEvent(System::String::New(Menus::kEpisodeBackEvent));
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
         flow->ShowScreen1();
 }
@@ -300,8 +321,8 @@ void LevelPageScroller::Update()
         const float target = PageX(currentPage);
         at.x += (target - at.x) * ZizavEngine::Time::get_deltaTime() * 4.0f;
         moved->set_localPosition(at);
-        if (std::fabs(target - at.x) < 1.0f && GameProgress::GetInt(Utf8(PageKey()), 0) != currentPage)
-            GameProgress::SetInt(Utf8(PageKey()), currentPage);
+        if (std::fabs(target - at.x) < 1.0f && SaveSettings::get_IsOpen() && StoredPage() != currentPage)
+            SaveSettings::SetIntAndSave(Utf8(PageKey()), currentPage);
     }
     PointerInput* pointer = GuiManager::GetPointerInput();
     const ZizavEngine::Vector2 position {pointer->position.x, pointer->position.y};
@@ -445,7 +466,8 @@ void EpisodeButton::OnActivate(ZizavEngine::GameObject* target)
     (void)target;
     if (newBadgePrefab != nullptr)
         GameProgress::SetBool(Utf8(sceneName) + Menus::kNewFlagSuffix, false);
-    GameProgress::SetString(Menus::kLastLevelSetKey, Utf8(get_gameObject()->get_name()));
+    // The settings remember the last opened level set, written through at once.
+    SaveSettings::SetStringAndSave(Menus::kLastLevelSetKey, Utf8(get_gameObject()->get_name()));
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
         flow->ShowScreen3(sceneName);
 }

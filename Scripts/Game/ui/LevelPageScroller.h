@@ -83,7 +83,10 @@ private:
     float WorldXOfScreen(float x);
     float VisibleWidth();
     System::String* PageKey();
+    // The page kept for this scene in the settings store.
+    std::int32_t StoredPage();
     static void OnKeyPressed(System::Object* target, const KeyPressedEvent& event);
+    static void OnScrollCode(System::Object* target, const CodeDEvent& event);
 };
 
 // One level set's button on the episode selection: the scene it leads to, its lock, its "new"

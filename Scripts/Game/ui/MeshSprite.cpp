@@ -405,8 +405,11 @@ void MeshSpriteSelector::Play(SpriteAnimation* animation)
         follower->current = nullptr;
         follower->SelectByName(animation->name);
     }
-    for (std::int32_t i = 0; startedTargets != nullptr && i < startedTargets->Count(); ++i)
-        reinterpret_cast<AnimationStartedHandler>((*startedHandlers)[i])((*startedTargets)[i], animation->name);
+    // The listeners as the raise begins: one that comes or goes meanwhile changes the next raise.
+    auto* targets = startedTargets;
+    auto* handlers = startedHandlers;
+    for (std::int32_t i = 0; targets != nullptr && i < targets->Count(); ++i)
+        reinterpret_cast<AnimationStartedHandler>((*handlers)[i])((*targets)[i], animation->name);
 }
 
 void MeshSpriteSelector::CopyFrom(MeshSpriteSelector* other)
@@ -424,7 +427,7 @@ void MeshSpriteSelector::CopyFrom(MeshSpriteSelector* other)
 
 void MeshSpriteSelector::Update()
 {
-    if (debugKeys && !ZizavEngine::Application::get_isPlaying() && animations != nullptr)
+    if (debugKeys && ZizavEngine::Application::get_isEditor() && animations != nullptr)
     {
         const std::int32_t keys = animations->Count() < 9 ? animations->Count() : 9;
         for (std::int32_t i = 1; i <= keys; ++i)
@@ -460,18 +463,23 @@ void MeshSpriteSelector::Advance(float seconds)
     }
 }
 
-void MeshSpriteSelector::add_AnimationStarted(System::Object* target, AnimationStartedHandler handler)
+void MeshSpriteSelector::add_animationStarted(System::Object* target, AnimationStartedHandler handler)
 {
-    if (startedTargets == nullptr)
+    // New lists, never the ones a raise under way walks.
+    auto* targets = plat::do2rur::New<System::Collections::Generic::List<System::Object*>>();
+    auto* handlers = plat::do2rur::New<System::Collections::Generic::List<std::intptr_t>>();
+    for (std::int32_t i = 0; startedTargets != nullptr && i < startedTargets->Count(); ++i)
     {
-        startedTargets = plat::do2rur::New<System::Collections::Generic::List<System::Object*>>();
-        startedHandlers = plat::do2rur::New<System::Collections::Generic::List<std::intptr_t>>();
+        targets->Add((*startedTargets)[i]);
+        handlers->Add((*startedHandlers)[i]);
     }
-    startedTargets->Add(target);
-    startedHandlers->Add(reinterpret_cast<std::intptr_t>(handler));
+    targets->Add(target);
+    handlers->Add(reinterpret_cast<std::intptr_t>(handler));
+    startedTargets = targets;
+    startedHandlers = handlers;
 }
 
-void MeshSpriteSelector::remove_AnimationStarted(System::Object* target, AnimationStartedHandler handler)
+void MeshSpriteSelector::remove_animationStarted(System::Object* target, AnimationStartedHandler handler)
 {
     if (startedTargets == nullptr)
         return;

@@ -269,8 +269,8 @@ public:
     // One step of the clock by the seconds given (the update's step by the frame time).
     void Advance(float seconds);
 
-    void add_AnimationStarted(System::Object* target, AnimationStartedHandler handler);
-    void remove_AnimationStarted(System::Object* target, AnimationStartedHandler handler);
+    void add_animationStarted(System::Object* target, AnimationStartedHandler handler);
+    void remove_animationStarted(System::Object* target, AnimationStartedHandler handler);
     SpriteAnimation* get_Current() { return current; }
     SpriteAnimation* get_Queued() { return queued; }
     std::int32_t get_FrameIndex() { return frameIndex; }
