@@ -87,5 +87,11 @@ inline constexpr const char* kDialogBuyMethod = "RaiseConfirm";
 inline constexpr const char* kDialogCloseButton = "CloseButton";
 inline constexpr const char* kDialogCloseText = "Close";
 inline constexpr const char* kDialogCloseMethod = "Close";
+// The meter's sounds in the level data's list, in the meter's order (the feed button, a feed, a
+// collect, too early, collected, the reveal, the level-up, a reset, points bought, the hatch),
+// each a chime of its pitch.
+inline constexpr const char* kSoundNames[10] = {"MeterFeedButton", "MeterFeed", "MeterCollect", "MeterNotReady", "MeterCollected", "MeterReveal", "MeterLevelUp",
+    "MeterReset", "MeterBought", "MeterHatch"};
+inline constexpr float kSoundPitches[10] = {880.0f, 660.0f, 784.0f, 220.0f, 1046.0f, 1318.0f, 988.0f, 330.0f, 1175.0f, 523.0f};
 }
 } // namespace Manifest

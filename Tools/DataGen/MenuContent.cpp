@@ -698,11 +698,15 @@ void AddMachinePrefab(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog
     catalog.contraptionPrefab = MenuWrap(machine);
 }
 
-// The growth meter's dialog that sells missing points: its text and the buy and close buttons,
-// which the dialog points at itself as it wakes (a copy's at the copy).
-void AddMeterPointsDialog(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& catalog)
+// The growth meter's sounds, and its dialog that sells missing points: its text and the buy and
+// close buttons, which the dialog points at itself as it wakes (a copy's at the copy).
+void AddGrowthMeterAssets(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& catalog)
 {
     namespace Meter = Manifest::GrowthMeter;
+    const std::int32_t sounds = static_cast<std::int32_t>(std::size(Meter::kSoundNames));
+    catalog.meterSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(sounds);
+    for (std::int32_t i = 0; i < sounds; ++i)
+        (*catalog.meterSounds)[i] = MenuChime(b, flow, Meter::kSoundNames[i], Meter::kSoundPitches[i]);
     const int orderBase = b.orderBase;
     b.orderBase = 60;
     GameObject& root = b.Make(Meter::kDialogPrefab, Vector3f(0, -30, 0), &flow);
@@ -798,7 +802,7 @@ GameObject& MenuMakeFlow(MenuBuilder& b)
     AddEffectMarkers(b, flow, *catalog);
     AddHiddenItems(b, flow, *catalog);
     AddMachinePrefab(b, flow, *catalog);
-    AddMeterPointsDialog(b, flow, *catalog);
+    AddGrowthMeterAssets(b, flow, *catalog);
     // The tapped pickup's crumbs, as the level scene's catalogue has them.
     GameObject& crumbs = b.Make(Manifest::Desserts::kBurstEffect, Vector3f(0, -30, -0.3f), &flow);
     AddEffectParticles(crumbs, b.scene->objects);

@@ -943,6 +943,13 @@ TEST_F(GameGrowthMeterStartup, TheMainMenusButtonOpensTheMetersScreenWhereTapsFe
     EXPECT_EQ(Names::kThresholds[0], meter->GetThreshold(1));
     EXPECT_EQ(Names::kThresholds[2], meter->GetThreshold(3));
     EXPECT_EQ(1, Cobblecart::RewardCatalog::CountAvailable(1, 3));
+    // Its sounds come with the level data.
+    Cobblecart::LevelCatalog* assets = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, assets);
+    ASSERT_NE(nullptr, assets->meterSounds);
+    ASSERT_EQ(static_cast<std::int32_t>(std::size(Names::kSoundNames)), assets->meterSounds->Length());
+    for (std::int32_t i = 0; i < assets->meterSounds->Length(); ++i)
+        EXPECT_TRUE(IsAlive((*assets->meterSounds)[i])) << Names::kSoundNames[i];
     Cobblecart::GrowthMeterScreen* screen = FirstOf<Cobblecart::GrowthMeterScreen>();
     ASSERT_TRUE(IsAlive(screen));
     EXPECT_EQ(meter, screen->meter);
