@@ -53,5 +53,45 @@ inline constexpr const char* kGrowAnimations[4] = {"grow_0", "grow_1", "grow_2",
 inline constexpr const char* kIdleAnimations[4] = {"idle_0", "idle_1", "idle_2", "idle_3"};
 inline constexpr float kGrowSeconds = 0.4f;
 inline constexpr float kIdleSeconds = 1.0f;
+// The meter's own screen, the main menu's way there and the screen's buttons.
+inline constexpr const char* kScene = "GrowthMeter";
+inline constexpr const char* kScreen = "GrowthMeterScreen";
+inline constexpr const char* kHolder = "MeterHolder";
+inline constexpr const char* kTitleText = "Growth meter";
+inline constexpr const char* kMenuButton = "GrowthMeterButton";
+inline constexpr const char* kMenuButtonText = "Meter";
+inline constexpr float kMenuButtonAt[2] = {7.6f, -1.8f};
+inline constexpr const char* kFeedButton = "FeedButton";
+inline constexpr const char* kFeedText = "Feed";
+inline constexpr const char* kCollectButton = "CollectButton";
+inline constexpr const char* kCollectText = "Collect";
+inline constexpr const char* kBackButton = "BackButton";
+inline constexpr const char* kBackText = "Back";
+inline constexpr const char* kShopButton = "ShopButton";
+inline constexpr const char* kShopText = "Shop";
+inline constexpr const char* kRevealLabel = "RevealLabel";
+inline constexpr const char* kRevealText = "OK";
+// The shipped thresholds of the three levels and the coins a point costs.
+inline constexpr int kThresholds[3] = {100, 500, 1500};
+inline constexpr int kPointPrice = 1;
+// The screen's rewards, one a level (kinds 1 to 3).
+inline constexpr const char* kRewardNames[3] = {"Bell", "Scarf", "Crown"};
+// The dialog that sells missing points: its prefab under the flow, its text and its buttons
+// with the dialog's methods they call.
+inline constexpr const char* kDialogPrefab = "GrowthMeterPointsDialog";
+inline constexpr const char* kDialogTitle = "Points for coins";
+inline constexpr const char* kDialogText = "DialogText";
+inline constexpr const char* kDialogBuyButton = "BuyButton";
+inline constexpr const char* kDialogBuyText = "Buy";
+inline constexpr const char* kDialogBuyMethod = "RaiseConfirm";
+inline constexpr const char* kDialogCloseButton = "CloseButton";
+inline constexpr const char* kDialogCloseText = "Close";
+inline constexpr const char* kDialogCloseMethod = "Close";
+// The meter's sounds in the level data's list, in the meter's order (the feed button, a feed, a
+// collect, too early, collected, the reveal, the level-up, a reset, points bought, the hatch),
+// each a chime of its pitch.
+inline constexpr const char* kSoundNames[10] = {"MeterFeedButton", "MeterFeed", "MeterCollect", "MeterNotReady", "MeterCollected", "MeterReveal", "MeterLevelUp",
+    "MeterReset", "MeterBought", "MeterHatch"};
+inline constexpr float kSoundPitches[10] = {880.0f, 660.0f, 784.0f, 220.0f, 1046.0f, 1318.0f, 988.0f, 330.0f, 1175.0f, 523.0f};
 }
 } // namespace Manifest

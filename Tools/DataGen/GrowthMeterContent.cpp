@@ -2,6 +2,8 @@
 
 #include "Content/Manifest/GrowthMeter.h"
 #include "Content/Manifest/Shaders.h"
+#include "Modules/Physics/BoxCollider.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -16,10 +18,13 @@
 #include "Scripts/Game/progress/GrowthMeter.h"
 #include "Scripts/Game/progress/MeterServices.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Game/ui/GuiManager.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
 
 namespace
 {
@@ -148,13 +153,19 @@ ZizavEngine::Transform* Wrap(GameObject& object)
 }
 }
 
-void MakeGrowthMeterContent(GameLevelContent& content, const FontContent& fonts, const LevelMaterialMaker& makeMaterial)
+namespace
 {
-    const float white[4] = {1, 1, 1, 1};
-    Material& look = makeMaterial("GrowthMeterLook", Manifest::Shaders::kSprite, white);
-    GameLevelContent made;
-    made.objects.push_back(&look);
-    made.assets.push_back(&look);
+struct BuiltMeter
+{
+    GameObject* root;
+    Cobblecart::GrowthMeter* meter;
+    Cobblecart::MeterHost* host;
+    GameObject* revealPanel;
+};
+
+// The meter as the resources and its screen both have it, drawn with the look.
+BuiltMeter BuildGrowthMeter(GameLevelContent& made, const FontContent& fonts, Material& look)
+{
     GameObject& root = MakeContentObject(Meter::kPrefab, nullptr, Vector3f(0, 0, 0), made);
     GameObject& dial = AddPictureChild(root, Meter::kDial, Vector3f(0, 1.2f, 0), Vector3f(2.4f, 1.2f, 1), DialPicture(), look, made, 0.5f, 0.05f);
     GameObject& needle = AddPictureChild(root, Meter::kNeedle, Vector3f(0, 1.26f, -0.05f), Vector3f(0.25f, 1.0f, 1), NeedlePicture(), look, made, 0.5f, 0.03f);
@@ -212,9 +223,15 @@ void MakeGrowthMeterContent(GameLevelContent& content, const FontContent& fonts,
     (*meter.coinPrefabs)[0] = ContentWrap(coin);
     meter.revealPanel = ContentWrap(revealPanel);
     meter.playArea = &area;
+    coin.SetActive(false);
+    revealPanel.SetActive(false);
+    return BuiltMeter {&root, &meter, &host, &revealPanel};
+}
 
-    // Drawn over the menu, each level one step above its parent.
-    for (Object* object : made.objects)
+// Drawn over the menu, each level one step above its parent.
+void OrderMeterRenderers(const std::vector<Object*>& objects)
+{
+    for (Object* object : objects)
         if (Renderer* renderer = dynamic_cast<Renderer*>(object))
         {
             int order = kMeterOrder;
@@ -222,12 +239,82 @@ void MakeGrowthMeterContent(GameLevelContent& content, const FontContent& fonts,
                 ++order;
             renderer->SetSortingOrder(order);
         }
-    coin.SetActive(false);
-    revealPanel.SetActive(false);
+}
+
+// A reward of the screen: a drawn keepsake of its level's colour.
+SpriteArt::Canvas RewardPicture(int level)
+{
+    using namespace SpriteArt;
+    static const Colour kColours[3] = {Rgb(240, 190, 60), Rgb(220, 80, 90), Rgb(150, 110, 230)};
+    Canvas canvas(64, 0.6f);
+    Style style;
+    style.fill = RadialGradient(0.22f, 0.38f, 0.3f, Mix(kColours[level], Rgb(255, 255, 255), 0.4f), kColours[level]);
+    style.outline = Shade(kColours[level], 0.4f);
+    style.outlineWidth = 0.02f;
+    canvas.Draw(Star(0.3f, 0.3f, 0.27f, 0.13f, 5 + level), style);
+    return canvas;
+}
+}
+
+void MakeGrowthMeterContent(GameLevelContent& content, const FontContent& fonts, const LevelMaterialMaker& makeMaterial)
+{
+    const float white[4] = {1, 1, 1, 1};
+    Material& look = makeMaterial("GrowthMeterLook", Manifest::Shaders::kSprite, white);
+    GameLevelContent made;
+    made.objects.push_back(&look);
+    made.assets.push_back(&look);
+    GameObject& root = *BuildGrowthMeter(made, fonts, look).root;
+    OrderMeterRenderers(made.objects);
 
     made.resources.emplace_back(Meter::kResource, &root);
     content.resourceObjects.insert(content.resourceObjects.end(), made.objects.begin(), made.objects.end());
     content.assets.insert(content.assets.end(), made.assets.begin(), made.assets.end());
     content.roots.insert(content.roots.end(), made.roots.begin(), made.roots.end());
     content.resources.insert(content.resources.end(), made.resources.begin(), made.resources.end());
+}
+
+Cobblecart::GrowthMeter& AddGrowthMeterToScene(std::vector<Object*>& sceneObjects, std::vector<Object*>& sceneAssets, GameObject& parent, const FontContent& fonts, Material& look,
+    Cobblecart::MenuScreen& screen, std::int32_t closeAction)
+{
+    GameLevelContent made;
+    const BuiltMeter built = BuildGrowthMeter(made, fonts, look);
+    GameObject& root = *built.root;
+    root.GetTransform().SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
+    built.host->opensOnStart = true;
+    // One reward a level, waiting unseen until the meter shows a copy.
+    built.host->rewards = plat::do2rur::NewArray<Cobblecart::MeterReward*>(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject& item = AddPictureChild(root, Meter::kRewardNames[i], Vector3f(0, 0, -0.3f), Vector3f(0.6f, 0.6f, 1), RewardPicture(i), look, made);
+        item.SetActive(false);
+        auto* reward = plat::do2rur::New<Cobblecart::MeterReward>();
+        reward->kind = i + 1;
+        reward->level = i + 1;
+        reward->name = System::String::New(Meter::kRewardNames[i]);
+        reward->item = ContentWrap(item);
+        (*built.host->rewards)[i] = reward;
+    }
+    // The reveal's panel closes it.
+    GameObject& reveal = *built.revealPanel;
+    BoxCollider* box = static_cast<BoxCollider*>(AddComponent(reveal, TypeOf<BoxCollider>()));
+    // The picture is one unit wide; the child's scale makes up the panel's height.
+    box->SetSize(Vector3f(1.0f, 0.25f, 0.2f));
+    made.objects.push_back(box);
+    auto& press = AttachContentScript<Cobblecart::MenuButton>(reveal, MakeContentScript(*Cobblecart::MenuButton::StaticClass(), made), made);
+    press.screen = &screen;
+    press.action = closeAction;
+    const uint8_t light[4] = {255, 250, 235, 255};
+    AddContentLabel(reveal, Meter::kRevealLabel, Vector3f(0, 0, -0.05f), Meter::kRevealText, 0.035f, light, fonts, made);
+    OrderMeterRenderers(made.objects);
+    sceneObjects.insert(sceneObjects.end(), made.objects.begin(), made.objects.end());
+    sceneAssets.insert(sceneAssets.end(), made.assets.begin(), made.assets.end());
+    return *built.meter;
+}
+
+std::string GrowthMeterTablesText()
+{
+    nlohmann::ordered_json thresholds = nlohmann::ordered_json::object();
+    for (int level = 1; level <= 3; ++level)
+        thresholds[Meter::kLevelNames[level]] = std::to_string(Meter::kThresholds[level - 1]);
+    return nlohmann::ordered_json {{Meter::kTableKey, thresholds}, {Meter::kPriceTable, {{Meter::kUnitPriceEntry, std::to_string(Meter::kPointPrice)}}}}.dump();
 }

@@ -95,6 +95,8 @@
 #include "Scripts/Game/ui/GiftMenuButton.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
 #include "Scripts/Game/rewards/DailyGiftCalendar.h"
+#include "Scripts/Game/progress/MeterServices.h"
+#include "Content/Manifest/GrowthMeter.h"
 #include "Scripts/Game/ui/TitleShine.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/tutorial/MenuHint.h"
@@ -124,6 +126,7 @@
 #include "Tools/DataGen/RegionBarContent.h"
 #include "Tools/DataGen/ShopContent.h"
 #include "Tools/DataGen/StoreManagerContent.h"
+#include "Tools/DataGen/GrowthMeterContent.h"
 #include "Tools/DataGen/CrashReporterContent.h"
 #include "Tools/DataGen/RewardPopupContent.h"
 #include "Tools/DataGen/GameCenterContent.h"
@@ -695,6 +698,51 @@ void AddMachinePrefab(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog
     catalog.contraptionPrefab = MenuWrap(machine);
 }
 
+// The growth meter's sounds, and its dialog that sells missing points: its text and the buy and
+// close buttons, which the dialog points at itself as it wakes (a copy's at the copy).
+void AddGrowthMeterAssets(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& catalog)
+{
+    namespace Meter = Manifest::GrowthMeter;
+    const std::int32_t sounds = static_cast<std::int32_t>(std::size(Meter::kSoundNames));
+    catalog.meterSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(sounds);
+    for (std::int32_t i = 0; i < sounds; ++i)
+        (*catalog.meterSounds)[i] = MenuChime(b, flow, Meter::kSoundNames[i], Meter::kSoundPitches[i]);
+    const int orderBase = b.orderBase;
+    b.orderBase = 60;
+    GameObject& root = b.Make(Meter::kDialogPrefab, Vector3f(0, -30, 0), &flow);
+    root.GetTransform().SetLocalScale(Vector3f(0.6f, 0.6f, 1.0f));
+    b.Picture(b.Make("Plate", Vector3f(0, 0, 0.2f), &root), MenuLook::kPanel);
+    BoxCollider& shield = *static_cast<BoxCollider*>(AddComponent(root, TypeOf<BoxCollider>()));
+    shield.SetSize(Vector3f(MenuStyleOf(MenuLook::kPanel).worldWidth, MenuStyleOf(MenuLook::kPanel).worldHeight, 0.1f));
+    b.Add(&shield);
+    Cobblecart::PointsDialog& dialog = b.Attach<Cobblecart::PointsDialog>(root);
+    b.Label(Menus::kTitle, Meter::kDialogTitle, Vector3f(0, 2.6f, -0.1f), &root, Menus::kLabelCharacterSize * 1.2f, kMenuDark);
+    dialog.contentA = MenuWrap(b.Label(Meter::kDialogText, "", Vector3f(0, 0.8f, -0.1f), &root, Menus::kLabelCharacterSize, kMenuDark));
+    const struct
+    {
+        const char* name;
+        const char* text;
+        float x;
+        ZizavEngine::GameObject*& field;
+    } buttons[] = {{Meter::kDialogBuyButton, Meter::kDialogBuyText, -2.2f, dialog.buyButton}, {Meter::kDialogCloseButton, Meter::kDialogCloseText, 2.2f, dialog.closeButton}};
+    for (const auto& entry : buttons)
+    {
+        GameObject& button = b.Make(entry.name, Vector3f(entry.x, -1.5f, -0.3f), &root);
+        b.Picture(button, MenuLook::kButton, 1);
+        BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
+        box.SetSize(Vector3f(MenuStyleOf(MenuLook::kButton).worldWidth, MenuStyleOf(MenuLook::kButton).worldHeight, 0.2f));
+        b.Add(&box);
+        button.GetTransform().SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
+        b.Attach<Cobblecart::CallbackHolder>(button).Ctor();
+        entry.field = MenuWrap(button);
+        static const unsigned char kLabelColour[4] = {255, 255, 245, 255};
+        b.Label(Menus::kButtonLabel, entry.text, Vector3f(0, 0, -0.1f), &button, Menus::kLabelCharacterSize, kLabelColour);
+    }
+    b.orderBase = orderBase;
+    root.SetActive(false);
+    catalog.meterDialogPrefab = MenuWrap(root);
+}
+
 // The flow's one-time prompt, as the level scene's catalogue has it.
 void AddFlowPrompt(MenuBuilder& b, GameObject& flow, Cobblecart::LevelCatalog& catalog)
 {
@@ -754,6 +802,7 @@ GameObject& MenuMakeFlow(MenuBuilder& b)
     AddEffectMarkers(b, flow, *catalog);
     AddHiddenItems(b, flow, *catalog);
     AddMachinePrefab(b, flow, *catalog);
+    AddGrowthMeterAssets(b, flow, *catalog);
     // The tapped pickup's crumbs, as the level scene's catalogue has them.
     GameObject& crumbs = b.Make(Manifest::Desserts::kBurstEffect, Vector3f(0, -30, -0.3f), &flow);
     AddEffectParticles(crumbs, b.scene->objects);
@@ -1155,6 +1204,10 @@ void MenuMakeMainMenu(MenuBuilder& b)
          Cobblecart::MainMenu::kShowroom)
         .GetTransform()
         .SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
+    namespace Meter = Manifest::GrowthMeter;
+    b.Button(Meter::kMenuButton, Meter::kMenuButtonText, Vector3f(Meter::kMenuButtonAt[0], Meter::kMenuButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kGrowthMeter)
+        .GetTransform()
+        .SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
     menu.mainPanel = MenuWrap(main);
     AddItemsAndGiftButtons(b, main, menu);
     DailyMenuAuthoring decorations = MenuDailyAuthoring(b);
@@ -1467,6 +1520,35 @@ void MenuMakeShowroom(MenuBuilder& b)
     }
 }
 
+// The growth meter's screen: the meter with its buttons under a camera far enough back for the
+// meter's dialog, which stands in front of it.
+void MenuMakeGrowthMeter(MenuBuilder& b)
+{
+    namespace Meter = Manifest::GrowthMeter;
+    b.BeginScene(Meter::kScene);
+    b.Camera(-20.0f);
+    GameObject& root = b.Make(Meter::kScreen, Vector3f(0, 0, 0), nullptr);
+    b.Label(Menus::kTitle, Meter::kTitleText, Vector3f(0, 4.9f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
+    GameObject& holder = b.Make(Meter::kHolder, Vector3f(0, -0.1f, 0), &root);
+    holder.GetTransform().SetLocalScale(Vector3f(1.8f, 1.8f, 1.0f));
+    Cobblecart::GrowthMeterScreen& screen = b.Attach<Cobblecart::GrowthMeterScreen>(root);
+    screen.meter = &AddGrowthMeterToScene(b.scene->objects, b.content.assets, holder, b.fonts, b.spriteLook, screen, Cobblecart::GrowthMeterScreen::kClose);
+    // In front of the meter, below it.
+    b.orderBase = 50;
+    const struct
+    {
+        const char* name;
+        const char* text;
+        float x;
+        std::int32_t action;
+    } buttons[] = {{Meter::kFeedButton, Meter::kFeedText, -4.8f, Cobblecart::GrowthMeterScreen::kFeed},
+        {Meter::kCollectButton, Meter::kCollectText, -1.6f, Cobblecart::GrowthMeterScreen::kCollect}, {Meter::kShopButton, Meter::kShopText, 1.6f, Cobblecart::GrowthMeterScreen::kShop},
+        {Meter::kBackButton, Meter::kBackText, 4.8f, Cobblecart::GrowthMeterScreen::kBack}};
+    for (const auto& entry : buttons)
+        b.Button(entry.name, entry.text, Vector3f(entry.x, -5.1f, -0.5f), &root, &screen, entry.action).GetTransform().SetLocalScale(Vector3f(0.62f, 0.62f, 1.0f));
+    b.orderBase = 0;
+}
+
 void MakeMenuContent(MenuContent& content, const FontContent& fonts, Material& spriteLook)
 {
     MenuBuilder builder(content, fonts, spriteLook);
@@ -1478,4 +1560,5 @@ void MakeMenuContent(MenuContent& content, const FontContent& fonts, Material& s
     MenuMakeFeeding(builder);
     MenuMakeDebugMenu(builder);
     MenuMakeShowroom(builder);
+    MenuMakeGrowthMeter(builder);
 }

@@ -33,6 +33,7 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Tools/DataGen/FontContent.h"
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/GrowthMeterContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 namespace
@@ -315,9 +316,10 @@ std::string WheelTablesText()
 void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
 {
     const Cobblecart::SaveDataCipher cipher(Manifest::Sections::kPassword);
-    // The section holds the race's tables beside the wheel's.
+    // The section holds the race's and the growth meter's tables beside the wheel's.
     nlohmann::ordered_json tables = nlohmann::ordered_json::parse(WheelTablesText());
     tables.update(nlohmann::ordered_json::parse(CakeRaceTablesText()));
+    tables.update(nlohmann::ordered_json::parse(GrowthMeterTablesText()));
     content.dataFiles.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Manifest::Config::kTablesPath, Cobblecart::SealedData::Seal(cipher, tables.dump()));
     GameLevelContent wheel;
     const BuiltWheel built = BuildPrizeWheel(nullptr, "PrizeWheel", spriteLook, wheel);

@@ -3,8 +3,11 @@
 // grow it to the next level on the needle and the counting label, collecting there hands out the
 // level's reward and reveals it, the shop hides the meter until it closes, and the edges of its
 // levels, its queue and its purchase filter hold.
+#include "Content/Manifest/Config.h"
 #include "Content/Manifest/GrowthMeter.h"
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Sections.h"
+#include "Content/Manifest/StoreCatalogue.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Mathf.h"
@@ -16,9 +19,11 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"
@@ -32,6 +37,7 @@
 #include "Scripts/Game/shop/ShopScreenView.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/ui/GuiManager.h"
+#include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>
@@ -893,6 +899,112 @@ TEST_F(GameGrowthMeterStartup, TheDataSetsMeterThrobsItsPointsWhenCollectedBefor
     EXPECT_FLOAT_EQ(rest.y, label->get_localScale().y);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(meter->get_gameObject()); }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+// The player's way, with the game data's tables as the game ships them (read without the
+// services): the main menu's button opens the meter's own screen, whose host starts the meter
+// with it; a tap on feed offers the missing points of the first level at the shipped price, the
+// dialog's buy pays for them and the creature grows, a tap on collect hands out the screen's
+// reward of that level, the shop button opens the store's shop in the meter's place, and back
+// leaves for the episodes.
+TEST_F(GameGrowthMeterStartup, TheMainMenusButtonOpensTheMetersScreenWhereTapsFeedBuyCollectAndLeave)
+{
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness));
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    struct Restore
+    {
+        ~Restore() { Cobblecart::SetPointerProvider(nullptr); }
+    } restore;
+    ZizavEngine::GameObject* button = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        GameProgress::SetInt(Names::kPointsKey, 0);
+        GameProgress::SetCurrencyA(0);
+        GameProgress::SetCurrencyB(300);
+        Cobblecart::RewardCatalog::Clear();
+        const std::string path = Cobblecart::PlatformServiceListener::LocalCopyPath(Manifest::Config::kTablesPath);
+        const std::string tables = Cobblecart::SealedFileReader(Manifest::Sections::kPassword).ReadVerified(path);
+        ASSERT_FALSE(tables.empty()) << path;
+        Cobblecart::GameDataTable::LoadTables(tables);
+        Cobblecart::MainMenu* menu = MenuUp();
+        ZizavEngine::Transform* found = menu != nullptr && IsAlive(menu->mainPanel) ? menu->mainPanel->get_transform()->Find(System::String::New(Names::kMenuButton)) : nullptr;
+        button = found != nullptr ? found->get_gameObject() : nullptr;
+    }));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, button, 2));
+    GrowthMeter* meter = nullptr;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            meter = ActiveScene() == Names::kScene ? FirstOf<GrowthMeter>() : nullptr;
+            return IsAlive(meter);
+        },
+        3000))
+        << "the meter's screen did not open: " << ActiveScene();
+    // The screen's host started the meter: the creature hatched and the sequence ended.
+    ASSERT_TRUE(FramesUntil([&] { return !meter->IsBusy(); }, 600));
+    EXPECT_EQ(Names::kThresholds[0], meter->GetThreshold(1));
+    EXPECT_EQ(Names::kThresholds[2], meter->GetThreshold(3));
+    EXPECT_EQ(1, Cobblecart::RewardCatalog::CountAvailable(1, 3));
+    // Its sounds come with the level data.
+    Cobblecart::LevelCatalog* assets = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, assets);
+    ASSERT_NE(nullptr, assets->meterSounds);
+    ASSERT_EQ(static_cast<std::int32_t>(std::size(Names::kSoundNames)), assets->meterSounds->Length());
+    for (std::int32_t i = 0; i < assets->meterSounds->Length(); ++i)
+        EXPECT_TRUE(IsAlive((*assets->meterSounds)[i])) << Names::kSoundNames[i];
+    Cobblecart::GrowthMeterScreen* screen = FirstOf<Cobblecart::GrowthMeterScreen>();
+    ASSERT_TRUE(IsAlive(screen));
+    EXPECT_EQ(meter, screen->meter);
+    const auto child = [&](const char* name) {
+        ZizavEngine::Transform* found = screen->get_transform()->Find(System::String::New(name));
+        return found != nullptr ? found->get_gameObject() : nullptr;
+    };
+
+    // Shop: the store's shop screen, with the meter put away until it closes.
+    Cobblecart::StoreManager* store = Cobblecart::GenericSingleton<Cobblecart::StoreManager>::GetStoredInstance();
+    ASSERT_NE(nullptr, store);
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, child(Names::kShopButton), 1));
+    EXPECT_TRUE(store->IsShopOpen());
+    EXPECT_FALSE(meter->get_gameObject()->get_activeSelf());
+    ZizavEngine::Transform* closeShop = IsAlive(store->shopScreen) ? store->shopScreen->get_transform()->Find(System::String::New(Manifest::StoreCatalogue::kShopScreenCloseButton)) : nullptr;
+    ASSERT_NE(nullptr, closeShop);
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, closeShop->get_gameObject(), 1));
+    EXPECT_FALSE(store->IsShopOpen());
+    EXPECT_TRUE(meter->get_gameObject()->get_activeSelf());
+
+    // Feed: no points earned, so the first level's 100 are offered at a coin each.
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, child(Names::kFeedButton), 2));
+    ASSERT_TRUE(IsAlive(meter->buyDialog)) << "feeding offered no points";
+    ASSERT_TRUE(meter->buyDialog->get_IsOpen());
+    EXPECT_EQ(Names::kThresholds[0], meter->buyDialog->points);
+    ZizavEngine::Transform* buy = meter->buyDialog->get_transform()->Find(System::String::New(Names::kDialogBuyButton));
+    ASSERT_NE(nullptr, buy);
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, buy->get_gameObject(), 2));
+    EXPECT_FALSE(meter->buyDialog->get_IsOpen());
+    EXPECT_EQ(300 - Names::kThresholds[0] * Names::kPointPrice, GameProgress::GetCurrencyB());
+    EXPECT_EQ(Names::kThresholds[0], GameProgress::GetInt(Names::kPointsKey, -1));
+    ASSERT_TRUE(FramesUntil([&] { return !meter->busy && meter->shownPoints == Names::kThresholds[0]; }, 300));
+    EXPECT_EQ(std::to_string(Names::kThresholds[0]), Utf8(meter->labelA->get_text()));
+
+    // Collect: the level's reward, paid with the points.
+    const std::string kindKey = std::string(Names::kRewardCounterPrefix) + "1";
+    const std::int32_t kindCount = GameProgress::GetInt(kindKey, 0);
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, child(Names::kCollectButton), 1));
+    EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
+    EXPECT_EQ(0, Cobblecart::RewardCatalog::CountAvailable(1, 3));
+    EXPECT_TRUE(Cobblecart::ObjectNameFlags::IsSetByName(Names::kRewardNames[0]));
+    EXPECT_EQ(kindCount + 1, GameProgress::GetInt(kindKey, 0));
+    ASSERT_TRUE(FramesUntil([&] { return meter->revealPanel->get_activeSelf(); }, 60 * 10));
+    // Back waits while the reward shows; a tap on the reveal's panel puts it away.
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, child(Names::kBackButton), 1));
+    EXPECT_EQ(Names::kScene, ActiveScene());
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, meter->revealPanel, 1));
+    EXPECT_FALSE(meter->revealPanel->get_activeSelf());
+    EXPECT_FALSE(IsAlive(meter->rewardObject));
+    ASSERT_TRUE(FramesUntil([&] { return !meter->IsBusy(); }, 120));
+
+    // Back: the episodes.
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, child(Names::kBackButton), 1));
+    ASSERT_TRUE(FramesUntil([&] { return ActiveScene() == Manifest::Menus::kEpisodeSelectScene; }, 3000)) << ActiveScene();
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness));
 }
 }
 }

@@ -9,7 +9,10 @@
 #include <cmath>
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/progress/GrowthMeter.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/MethodInvocation.h"
 
 namespace Cobblecart
 {
@@ -57,6 +60,53 @@ void MeterHost::Raise(std::int32_t slot)
         reinterpret_cast<MeterHostHandler>((*called)[i])((*calledTargets)[i]);
 }
 
+void MeterHost::Awake()
+{
+    for (std::int32_t i = 0; rewards != nullptr && i < rewards->Length(); ++i)
+        RewardCatalog::Add((*rewards)[i]);
+}
+
+void MeterHost::Start()
+{
+    // The order a meter needs: its creature's handlers first, then its level-up sequence.
+    if (!opensOnStart)
+        return;
+    Raise(1);
+    Raise(0);
+}
+
+void MeterHost::OnDestroy()
+{
+    for (std::int32_t i = 0; rewards != nullptr && i < rewards->Length(); ++i)
+        RewardCatalog::Remove((*rewards)[i]);
+}
+
+void PointsDialog::Awake()
+{
+    Dialog::Awake();
+    const auto point = [this](ZizavEngine::GameObject* button, const char* method) {
+        if (CallbackHolder* press = IsAlive(button) ? GetComponentOf<CallbackHolder>(button) : nullptr; IsAlive(press))
+            press->Invocation = plat::do2rur::New<MethodInvocation>(static_cast<ZizavEngine::Component*>(this), System::String::New(method));
+    };
+    point(buyButton, MeterServicesNames::kDialogBuyMethod);
+    point(closeButton, MeterServicesNames::kDialogCloseMethod);
+}
+
+void GrowthMeterScreen::OnMenuButton(std::int32_t action, std::int32_t)
+{
+    if (!IsAlive(meter))
+        return;
+    switch (action)
+    {
+    case kFeed: meter->OnFeedPressed(); break;
+    case kCollect: meter->Collect(); break;
+    case kBack: meter->GoBack(); break;
+    case kClose: meter->Close(true); break;
+    case kShop: meter->OpenShop(); break;
+    default: break;
+    }
+}
+
 bool MeterHost::GetSavedFlag()
 {
     return GameProgress::GetBool(MeterServicesNames::kHostFlagKey, false);
@@ -89,6 +139,18 @@ plat::do2rur::Iterator MeterHost::Sequence()
 void RewardCatalog::Add(MeterReward* reward)
 {
     s_Rewards = Append(s_Rewards, s_Count, reward);
+}
+
+void RewardCatalog::Remove(MeterReward* reward)
+{
+    for (std::int32_t i = 0; i < s_Count; ++i)
+        if ((*s_Rewards)[i] == reward)
+        {
+            for (std::int32_t j = i + 1; j < s_Count; ++j)
+                (*s_Rewards)[j - 1] = (*s_Rewards)[j];
+            (*s_Rewards)[--s_Count] = nullptr;
+            return;
+        }
 }
 
 void RewardCatalog::Clear()

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/GuiManager.h"
 
 namespace plat::do2rur
 {
@@ -23,6 +24,7 @@ class TextMesh;
 namespace Cobblecart
 {
 using MeterHostHandler = void (*)(System::Object* target);
+class MeterReward;
 
 class MeterHost : public ZizavEngine::NuboBehaviour
 {
@@ -36,7 +38,17 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, handlers)
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, slots)
     DO2RUR_FIELD(Private, std::int32_t, count)
+    // The meter's screen starts its meter with it (a host made by code waits to be raised);
+    // the rewards it offers are in the catalogue while the host is there.
+    DO2RUR_FIELD(Public, bool, opensOnStart)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<MeterReward*>*, rewards)
 
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void Start();
+    DO2RUR_METHOD(Start)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
     bool IsAlternate() { return alternate; }
     // Event 0, 1 or 2.
     void Subscribe(std::int32_t slot, System::Object* target, MeterHostHandler handler);
@@ -73,6 +85,7 @@ class RewardCatalog
 {
 public:
     static void Add(MeterReward* reward);
+    static void Remove(MeterReward* reward);
     static void Clear();
     // The rewards of the level still open; the mode is the catalogue's filter (3: every kind).
     static std::int32_t CountAvailable(std::int32_t level, std::int32_t mode);
@@ -176,6 +189,27 @@ class PointsDialog : public Dialog
 public:
     DO2RUR_FIELD(Public, std::int32_t, points)
     DO2RUR_FIELD(Public, std::int32_t, level)
+    // Its buttons: buy confirms, close only closes.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, buyButton)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, closeButton)
+    void Awake() override;
+    DO2RUR_END
+};
+
+// The meter's own screen: its buttons feed the meter, collect its level's reward, open the shop
+// and go back, and the reveal's panel dismisses the reward shown.
+class GrowthMeter;
+class GrowthMeterScreen : public MenuScreen
+{
+    DO2RUR_CLASS(GrowthMeterScreen, MenuScreen)
+public:
+    static constexpr std::int32_t kFeed = 1;
+    static constexpr std::int32_t kCollect = 2;
+    static constexpr std::int32_t kBack = 3;
+    static constexpr std::int32_t kClose = 4;
+    static constexpr std::int32_t kShop = 5;
+    DO2RUR_FIELD(Public, GrowthMeter*, meter)
+    void OnMenuButton(std::int32_t action, std::int32_t argument) override;
     DO2RUR_END
 };
 }

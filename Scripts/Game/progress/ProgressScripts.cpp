@@ -33,12 +33,13 @@ DO2RUR_DEFINE(Cobblecart::SaveSettings, "Cobblecart.dll", "Cobblecart", "SaveSet
 DO2RUR_DEFINE(Cobblecart::GameDataTable, "Cobblecart.dll", "Cobblecart", "GameDataTable")
 DO2RUR_DEFINE(Cobblecart::GrowthMeter, "Cobblecart.dll", "Cobblecart", "GrowthMeter")
 DO2RUR_DEFINE(Cobblecart::MeterHost, "Cobblecart.dll", "Cobblecart", "MeterHost")
-DO2RUR_DEFINE(Cobblecart::MeterReward, "Cobblecart.dll", "Cobblecart", "MeterReward")
+DO2RUR_DEFINE(Cobblecart::MeterReward, "Cobblecart.dll", "Cobblecart", "MeterReward", .serializable())
 DO2RUR_DEFINE(Cobblecart::PlayArea, "Cobblecart.dll", "Cobblecart", "PlayArea")
 DO2RUR_DEFINE(Cobblecart::MeterHints, "Cobblecart.dll", "Cobblecart", "MeterHints")
 DO2RUR_DEFINE(Cobblecart::CameraOffset, "Cobblecart.dll", "Cobblecart", "CameraOffset")
 DO2RUR_DEFINE(Cobblecart::LabelPulse, "Cobblecart.dll", "Cobblecart", "LabelPulse")
 DO2RUR_DEFINE(Cobblecart::PointsDialog, "Cobblecart.dll", "Cobblecart", "PointsDialog")
+DO2RUR_DEFINE(Cobblecart::GrowthMeterScreen, "Cobblecart.dll", "Cobblecart", "GrowthMeterScreen")
 DO2RUR_DEFINE(Cobblecart::Meter::SpeechBubble, "Cobblecart.dll", "Cobblecart.Meter", "SpeechBubble")
 
 void RegisterProgressClasses(plat::do2rur::AssemblyBuilder& a)
@@ -48,4 +49,5 @@ void RegisterProgressClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<Cobblecart::GameConfigData>().Reg<Cobblecart::GameConfig>().Reg<Cobblecart::SaveSettings>().Reg<Cobblecart::GameDataTable>();
     a.Reg<Cobblecart::GrowthMeter>().Reg<Cobblecart::MeterHost>().Reg<Cobblecart::MeterReward>().Reg<Cobblecart::PlayArea>().Reg<Cobblecart::MeterHints>();
     a.Reg<Cobblecart::CameraOffset>().Reg<Cobblecart::LabelPulse>().Reg<Cobblecart::PointsDialog>().Reg<Cobblecart::Meter::SpeechBubble>();
+    a.Reg<Cobblecart::GrowthMeterScreen>();
 }

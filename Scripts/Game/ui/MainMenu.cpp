@@ -4,6 +4,7 @@
 #include "Scripts/Game/contraption/MenuObjectHolder.h"
 
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/GrowthMeter.h"
 #include "Content/Manifest/MenuCarousel.h"
 #include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/AnimationModule.h"
@@ -184,6 +185,10 @@ void MainMenu::OnMenuButton(std::int32_t action, std::int32_t argument)
     case kShowroom:
         if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance(); flow != nullptr)
             flow->ShowScreen3(System::String::New(Manifest::MenuCarousel::kScene));
+        break;
+    case kGrowthMeter:
+        if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance(); flow != nullptr)
+            flow->ShowScreen3(System::String::New(Manifest::GrowthMeter::kScene));
         break;
     case kClosePanel: ShowMainPanel(); break;
     case kQuitYes: OnKey(13); break;

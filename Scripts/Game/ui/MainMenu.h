@@ -49,6 +49,8 @@ public:
     static constexpr std::int32_t kShowroom = 20;
     // The promotion button: the purchase manager's panel (see ShowCredits).
     static constexpr std::int32_t kPromo = 21;
+    // The growth meter's screen.
+    static constexpr std::int32_t kGrowthMeter = 22;
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, mainPanel)
     // The settings panel's prefab, and the panel the menu makes of it at start (inactive).
